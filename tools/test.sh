@@ -1,0 +1,44 @@
+#!/bin/bash
+# Installs what the tests need, builds the three configurations (native with
+# sanitizers, win64, win32) and runs every test. Fails on any failure.
+set -euo pipefail
+ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ZOR_ROOT/tools/deps.sh"
+zor_need_packages build-essential cmake ninja-build ccache libgtest-dev googletest \
+  mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine xvfb xauth \
+  openssh-server openssh-client socat python3-paramiko python3-cryptography openssl gnuplot
+B=$ZOR_ROOT/build
+mkdir -p "$B"
+export CCACHE_DIR=${CCACHE_DIR:-$B/ccache}
+
+# A display for tests that open windows.
+if [ -z "${DISPLAY:-}" ]; then
+  Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+  export DISPLAY=:77
+fi
+
+echo "== configure"
+pids=""
+zor_configure "$B/native" native -DZOR_SANITIZE=ON & pids="$pids $!"
+zor_configure "$B/win64" win64 & pids="$pids $!"
+zor_configure "$B/win32" win32 & pids="$pids $!"
+for p in $pids; do wait "$p" || true; done
+for c in native win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "configure $c failed"; cat "$B/$c.configure.log"; exit 1; }; done
+
+echo "== build"
+for c in native win64 win32; do
+  echo "-- $c"
+  cmake --build "$B/$c" -j "$ZOR_JOBS"
+done
+
+echo "== test native (ASan+UBSan)"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+status=0
+(cd "$B/native" && ctest --output-on-failure -j "$ZOR_JOBS") || status=1
+echo "== test win64 (wine64)"
+(cd "$B/win64" && ctest --output-on-failure -j "$ZOR_JOBS") || status=1
+echo "== win32: built and linked"
+exit $status
