@@ -6,8 +6,7 @@
 
 #include "crypto/cipher.h"
 #include "crypto/cipher_internal.h"
-#include "crypto/wipe.h"
-#include "util/memory.h"
+#include "util/misc.h"
 
 namespace {
 
@@ -170,7 +169,7 @@ void *aes_new_context()
 
 void aes_release_context(void *context)
 {
-    wipe_memory(context, sizeof(AesContext));
+    secure_wipe(context, sizeof(AesContext));
     safe_free(context);
 }
 
@@ -272,7 +271,7 @@ void aes256_decrypt_key_file(const unsigned char *key, unsigned char *data, size
     AesContext ctx;
     aes_set_key(&ctx, key, 32, 16);
     aes_cbc_decrypt(&ctx, data, length);
-    wipe_memory(&ctx, sizeof ctx);
+    secure_wipe(&ctx, sizeof ctx);
 }
 
 #define AES_RECORD(var, name, bytes, display)                                                  \

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "crypto/wipe.h"
-#include "util/memory.h"
+#include "crypto/hash.h"
+#include "util/misc.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ BignumWord *words_new(size_t count)
 
 void words_free(BignumWord *w, size_t count)
 {
-    wipe_memory(w, (count ? count : 1) * sizeof(BignumWord));
+    secure_wipe(w, (count ? count : 1) * sizeof(BignumWord));
     safe_free(w);
 }
 
@@ -227,7 +227,7 @@ void bignum_free(Bignum n)
 {
     if (!n || n == bignum_zero || n == bignum_one)
         return;
-    wipe_memory(n, (static_cast<size_t>(n[0]) + 1) * sizeof(BignumWord));
+    secure_wipe(n, (static_cast<size_t>(n[0]) + 1) * sizeof(BignumWord));
     safe_free(n);
 }
 
@@ -537,6 +537,45 @@ size_t ssh1_read_bignum(const unsigned char *data, size_t available, Bignum *res
 size_t ssh2_mpint_length(const BignumWord *n)
 {
     return 4 + (bignum_bit_count(n) + 8) / 8;
+}
+
+size_t ssh2_mpint_write(unsigned char *buffer, const BignumWord *n)
+{
+    size_t len = (bignum_bit_count(n) + 8) / 8;
+    buffer[0] = static_cast<unsigned char>(len >> 24);
+    buffer[1] = static_cast<unsigned char>(len >> 16);
+    buffer[2] = static_cast<unsigned char>(len >> 8);
+    buffer[3] = static_cast<unsigned char>(len);
+    for (size_t i = 0; i < len; i++)
+        buffer[4 + i] = static_cast<unsigned char>(bignum_get_byte(n, len - 1 - i));
+    return 4 + len;
+}
+
+namespace {
+
+template <typename State, void (*Update)(State *, const void *, size_t)>
+void hash_add_mpint(State *state, const BignumWord *n)
+{
+    size_t total = ssh2_mpint_length(n);
+    unsigned char small[256];
+    unsigned char *buf = total <= sizeof small ? small : static_cast<unsigned char *>(safe_malloc(total));
+    ssh2_mpint_write(buf, n);
+    Update(state, buf, total);
+    secure_wipe(buf, total);  // the integer may be a secret exponent
+    if (buf != small)
+        safe_free(buf);
+}
+
+}  // namespace
+
+void sha1_add_mpint(Sha1State *state, const BignumWord *n)
+{
+    hash_add_mpint<Sha1State, sha1_update>(state, n);
+}
+
+void sha512_add_mpint(Sha512State *state, const BignumWord *n)
+{
+    hash_add_mpint<Sha512State, sha512_update>(state, n);
 }
 
 char *bignum_to_hex(const BignumWord *n)

@@ -65,6 +65,17 @@ size_t ssh1_read_bignum(const unsigned char *data, size_t available, Bignum *res
 // Length of the SSH-2 mpint string form: 4 + (bit count + 8) / 8.
 size_t ssh2_mpint_length(const BignumWord *n);
 
+// Writes the SSH-2 mpint string form (4-byte length, then the bytes) and
+// returns its length, ssh2_mpint_length(n).
+size_t ssh2_mpint_write(unsigned char *buffer, const BignumWord *n);
+
+// Feed an integer to a digest in SSH-2 mpint form: 4-byte big-endian length
+// L = (bit count + 8) / 8, then its L lowest bytes, most significant first.
+struct Sha1State;
+struct Sha512State;
+void sha1_add_mpint(Sha1State *state, const BignumWord *n);
+void sha512_add_mpint(Sha512State *state, const BignumWord *n);
+
 // Lowercase hexadecimal without leading zeros (at least one digit); new
 // text from safe_malloc.
 char *bignum_to_hex(const BignumWord *n);

@@ -4,8 +4,7 @@
 
 #include "crypto/cipher.h"
 #include "crypto/cipher_internal.h"
-#include "crypto/wipe.h"
-#include "util/memory.h"
+#include "util/misc.h"
 
 namespace {
 
@@ -217,7 +216,7 @@ void *new_blowfish_contexts()
 template <int N>
 void release_blowfish_contexts(void *context)
 {
-    wipe_memory(context, N * sizeof(BlowfishContext));
+    secure_wipe(context, N * sizeof(BlowfishContext));
     safe_free(context);
 }
 

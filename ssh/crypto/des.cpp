@@ -6,8 +6,7 @@
 
 #include "crypto/cipher.h"
 #include "crypto/cipher_internal.h"
-#include "crypto/wipe.h"
-#include "util/memory.h"
+#include "util/misc.h"
 
 namespace {
 
@@ -182,7 +181,7 @@ void *new_des_contexts()
 template <int N>
 void release_des_contexts(void *context)
 {
-    wipe_memory(context, N * sizeof(DesContext));
+    secure_wipe(context, N * sizeof(DesContext));
     safe_free(context);
 }
 
@@ -407,7 +406,7 @@ void des3_decrypt_key_file(const unsigned char *key, unsigned char *data, size_t
     des_cbc_decrypt(&ctx[2], data, length);
     des_cbc_encrypt(&ctx[1], data, length);
     des_cbc_decrypt(&ctx[0], data, length);
-    wipe_memory(ctx, sizeof ctx);
+    secure_wipe(ctx, sizeof ctx);
 }
 
 void des_decrypt_xdm_auth(const unsigned char *key, unsigned char *data, size_t length)
@@ -423,8 +422,8 @@ void des_decrypt_xdm_auth(const unsigned char *key, unsigned char *data, size_t 
     DesContext ctx;
     des_set_key(&ctx, key8);
     des_cbc_decrypt(&ctx, data, 24);
-    wipe_memory(&ctx, sizeof ctx);
-    wipe_memory(key8, sizeof key8);
+    secure_wipe(&ctx, sizeof ctx);
+    secure_wipe(key8, sizeof key8);
 }
 
 size_t cipher_key_bytes(const CipherAlgorithm *cipher)

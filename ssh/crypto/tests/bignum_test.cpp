@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "crypto/bignum.h"
-#include "util/memory.h"
+#include "crypto/hash.h"
+#include "util/misc.h"
 
 #ifndef _WIN32
 #include <unistd.h>
@@ -118,6 +119,29 @@ TEST(Bignum, MaskShiftAndWireLengths)
     EXPECT_EQ(ssh2_mpint_length(x80), 6u);
     EXPECT_EQ(ssh2_mpint_length(bignum_zero), 5u);
 
+    // mpint form in digests: a set top bit gets a zero byte; zero is one byte.
+    struct {
+        const BignumWord *n;
+        std::vector<unsigned char> wire;
+    } mp[] = {{x80, {0, 0, 0, 2, 0, 0x80}}, {bignum_zero, {0, 0, 0, 1, 0}}};
+    for (auto &c : mp) {
+        unsigned char want1[20], got1[20], want5[64], got5[64];
+        sha1_buffer(c.wire.data(), c.wire.size(), want1);
+        Sha1State s1;
+        sha1_init(&s1);
+        sha1_add_mpint(&s1, c.n);
+        sha1_final(&s1, got1);
+        EXPECT_EQ(0, memcmp(want1, got1, 20));
+        Sha512State s5;
+        sha512_init(&s5);
+        sha512_update(&s5, c.wire.data(), c.wire.size());
+        sha512_final(&s5, want5);
+        sha512_init(&s5);
+        sha512_add_mpint(&s5, c.n);
+        sha512_final(&s5, got5);
+        EXPECT_EQ(0, memcmp(want5, got5, 64));
+    }
+
     unsigned char buf[8];
     Bn v(from_hex("1f0203"));
     ASSERT_EQ(ssh1_bignum_write(buf, v), 5u);
@@ -204,6 +228,7 @@ TEST(Bignum, LongDivisionRareBranches)
     }
 }
 
+#ifndef _WIN32
 // The Python side: reads one case per line and prints every mismatch.
 const char *kChecker = R"PY(
 import sys
@@ -239,6 +264,7 @@ print('checked', n, 'inverses', inverses, 'bad', bad)
 if inverses < 20: bad += 1; print('too few invertible cases')
 sys.exit(1 if bad else 0)
 )PY";
+#endif
 
 std::string random_hex(std::mt19937_64 &rng, unsigned bits)
 {
