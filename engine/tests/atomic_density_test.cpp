@@ -87,9 +87,11 @@ TEST(AtomicDensity, FileLinesArePairsInEightDigitExponentForm) {
   std::string error;
   fs::path p = dir / "N14.den";
   ASSERT_TRUE(WriteDensityFile(*DhfsFind(14), p.string(), error));
-  std::ifstream in(p);
   std::string first;
-  std::getline(in, first);
+  {
+    std::ifstream in(p);
+    std::getline(in, first);
+  }
   EXPECT_EQ(first.substr(0, 15), "1.00000000e-03 ");
   EXPECT_EQ(first.size(), 29u) << first;
   // No temporary file is left beside the table.
