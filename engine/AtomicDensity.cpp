@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "Fatal.h"
 #include "TableFile.h"
 
 extern const char* const kDhfsTableText;
@@ -60,8 +61,7 @@ const std::vector<DhfsFit>& DhfsTable() {
     std::vector<DhfsFit> fits;
     std::string error;
     if (!ParseDhfsTable(kDhfsTableText, fits, error)) {
-      std::fprintf(stderr, "# Error: DhfsTable, %s\n", error.c_str());
-      TableExit(300);
+      FatalError(300, "# Error: DhfsTable, " + error + "\n");
     }
     return fits;
   }();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Fatal.h"
 #include "StoppingModels.h"
 #include "TableFile.h"
 
@@ -20,10 +21,7 @@ EDT1D gAtomDensity[11];
 namespace {
 constexpr int kHeaderBytes = 301;
 
-void NoMemory() {
-  std::fprintf(stderr, "# No memory: %s\n", std::strerror(ENOMEM));
-  TableExit(302);
-}
+void NoMemory() { FatalError(302, std::string("# No memory: ") + std::strerror(ENOMEM) + "\n"); }
 }  // namespace
 
 // ---------------------------------------------------------------- EDT1D
@@ -36,10 +34,7 @@ EDT1D::EDT1D() : last_(0) {
 void EDT1D::ReadTable(const char* name, int useDir) {
   std::string path = useDir ? TableDirectory("EDTDIR") + name : std::string(name);
   std::FILE* f = std::fopen(path.c_str(), "r");
-  if (!f) {
-    std::fprintf(stderr, "# Error: EDT1D::ReadTable, File (1D) not found: %s\n", path.c_str());
-    TableExit(300);
-  }
+  if (!f) FatalError(300, "# Error: EDT1D::ReadTable, File (1D) not found: " + path + "\n");
   last_ = 0;
   double r, rho;
   while (last_ < kMaxPoints && std::fscanf(f, "%lf %lf", &r, &rho) == 2) {
@@ -49,10 +44,7 @@ void EDT1D::ReadTable(const char* name, int useDir) {
     lnRho_[last_] = std::log(rho);
   }
   std::fclose(f);
-  if (last_ < 2) {
-    std::fprintf(stderr, "# Error: EDT1D::ReadTable, Fewer than two points in: %s\n", path.c_str());
-    TableExit(300);
-  }
+  if (last_ < 2) FatalError(300, "# Error: EDT1D::ReadTable, Fewer than two points in: " + path + "\n");
   if (useDir) std::fprintf(stderr, "%s) ND = %d\n", path.c_str(), last_);
 }
 
@@ -111,10 +103,8 @@ std::string EDT::BinaryHeader(const std::string& twinPath) const {
 void EDT::SaveBinTable3D(const char* path) const {
   std::string twin = std::string(path) + ".lit";
   std::string header = BinaryHeader(twin);
-  if (!WriteTableAtomically(twin, header.data(), header.size(), values_.get(), bytes_)) {
-    std::fprintf(stderr, "# Error: EDT::SaveBinTable3D, File not found: %s\n", path);
-    TableExit(301);
-  }
+  if (!WriteTableAtomically(twin, header.data(), header.size(), values_.get(), bytes_))
+    FatalError(301, std::string("# Error: EDT::SaveBinTable3D, File not found: ") + path + "\n");
   std::fprintf(stderr, "# Binary 3D density table written (%s)\n", twin.c_str());
 }
 
@@ -222,24 +212,21 @@ double EDT::Value(double x, double y, double z) const {
   return v > 1e-10 ? v : 1e-10;
 }
 
-double EDT::Stopping(double Z1, double mass, double energy, const double start[3], const double end[3],
-                     int flag, const std::function<double(double, double, double)>& potentialEnergy) const {
-  double d[3] = {end[0] - start[0], end[1] - start[1], end[2] - start[2]};
-  double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
+                     const std::function<double(const Vec3&)>& potentialEnergy) const {
+  const Vec3 d = end - start;
+  double length = Norm(d);
   double step = length / 30.0;
   double velocityFactor = std::sqrt(4.0028650643040303e-05 / mass);
   double sum = 0.0;
   for (int s = 0; s < 30; ++s) {
     double t = s / 30.0;
-    double x = start[0] + t * d[0], y = start[1] + t * d[1], z = start[2] + t * d[2];
-    double potential = (flag && potentialEnergy) ? potentialEnergy(x, y, z) : 0.0;
+    const Vec3 point = start + t * d;
+    double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
     double kinetic = energy - sum * step - potential;
     if (kinetic < 0.0) continue;
-    double rho = Value(x, y, z);
-    if (rho == 0.0) {
-      std::fprintf(stderr, "Assertion failed: Value != 0.0, EDT::Stopping\n");
-      std::abort();
-    }
+    double rho = Value(point.x, point.y, point.z);
+    if (rho == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
     // The density is in e/A^3 while the stopping tables take rs in Bohr
     // radii: rs from the density is converted, or the loss would be off by a
     // large factor.

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "Vec3.h"
+
 class EDT1D {
  public:
   static constexpr int kMaxPoints = 2000;
@@ -63,12 +65,14 @@ class EDT {
 
   // Electronic energy loss (eV) of an ion of atomic number Z1 and mass (amu)
   // with the given energy (eV) along the straight path from start to end,
-  // integrated over the local density with the non-local stopping tables.
-  // With flag set, potentialEnergy(x, y, z) (eV) of the ion in the field of
-  // the lattice atoms is taken off the kinetic energy at each point.
-  double Stopping(double Z1, double mass, double energy, const double start[3], const double end[3],
-                  int flag,
-                  const std::function<double(double, double, double)>& potentialEnergy = nullptr) const;
+  // integrated over the local density with the non-local stopping tables
+  // (gSTP). With flag set, potentialEnergy(point) (eV) of the ion in the
+  // field of the lattice atoms is taken off the kinetic energy at each point.
+  // The collision cascade calls it with flag 0: the lattice potential is
+  // already accounted for by the scattering tables, and no caller supplies
+  // the field.
+  double Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
+                  const std::function<double(const Vec3&)>& potentialEnergy = nullptr) const;
 
   bool Empty() const { return !values_; }
   double Side(int axis) const { return side_[axis]; }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <new>
 
+#include <string>
+
+#include "Fatal.h"
 #include "TableFile.h"
 
 Inel gInel;
@@ -64,10 +67,7 @@ const double* Inel::Table(int Zmax, int Zmin) {
   if (table) return table;
   SetPair(Zmax, Zmin);
   table = new (std::nothrow) double[kEntries];
-  if (!table) {
-    std::fprintf(stderr, "# Error: Inel::FFF, No memory\n");
-    TableExit(302);
-  }
+  if (!table) FatalError(302, "# Error: Inel::FFF, No memory\n");
   char name[1024];
   TableName(Zmin, Zmax, name, sizeof name);
   // A file of any other size (an interrupted write) is built again.
@@ -80,10 +80,8 @@ const double* Inel::Table(int Zmax, int Zmin) {
   for (double R = 0.001; R <= 15.0 && n < kEntries; R += 0.015) table[n++] = Friction(R);
   for (int i = n; i < kEntries; ++i) table[i] = 0.0;
   std::fprintf(stderr, "%d\n", n);
-  if (!WriteTableAtomically(name, nullptr, 0, table, kTableBytes)) {
-    std::fprintf(stderr, "# Error: Inel::FFF, Can't write in %s\n", name);
-    TableExit(301);
-  }
+  if (!WriteTableAtomically(name, nullptr, 0, table, kTableBytes))
+    FatalError(301, std::string("# Error: Inel::FFF, Can't write in ") + name + "\n");
   return table;
 }
 
@@ -115,47 +113,34 @@ double SpeedWeight(double X) {
 
 double Speed(double E, double M1) { return std::sqrt(E * 4.0028650643040303e-05 / M1); }
 
-double Distance(const double a[3], const double b[3]) {
-  double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 }  // namespace
 
-double Inel::Stopping(double Z1, double M1, const double P[3], const double u[3], double Ea, double Eb,
-                      double L, double Z2, const double A0[3], const double A1[3], const double w[3],
-                      const double uOut[3]) {
+double Inel::Stopping(double Z1, double M1, const Vec3& P, const Vec3& u, double Ea, double Eb, double L,
+                      double Z2, const Vec3& A0, const Vec3& A1, const Vec3& w, const Vec3& uOut) {
   if (!(L > 0.0)) return 0.0;
   double h = L / 6.0;
-  double p[3] = {P[0], P[1], P[2]};
-  double q[3] = {A0[0], A0[1], A0[2]};
-  double dp[3] = {u[0] * h, u[1] * h, u[2] * h};
-  double dq[3] = {(A1[0] - A0[0]) / 6.0, (A1[1] - A0[1]) / 6.0, (A1[2] - A0[2]) / 6.0};
+  Vec3 p = P, q = A0;
+  Vec3 dp = u * h;
+  const Vec3 d = A1 - A0;
+  Vec3 dq{d.x / 6.0, d.y / 6.0, d.z / 6.0};
   double sum = 0.0;
   for (double s = 0.0; s < L; s += h) {
-    double F = FFF(Distance(p, q), Z1, Z2);
-    for (int c = 0; c < 3; ++c) {
-      p[c] += dp[c];
-      q[c] += dq[c];
-    }
+    double F = FFF(Norm(p - q), Z1, Z2);
+    p += dp;
+    q += dq;
     sum += F * SpeedWeight(Speed(Ea + s * (Eb - Ea) / L, M1));
   }
   // Outgoing stretch: the partner recoils along w by its incoming step length.
-  double partnerStep = std::sqrt(dq[0] * dq[0] + dq[1] * dq[1] + dq[2] * dq[2]);
-  double wl = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-  double wn[3] = {w[0], w[1], w[2]};
-  if (wl > 0.0)
-    for (double& c : wn) c /= wl;
-  for (int c = 0; c < 3; ++c) {
-    dp[c] = uOut[c] * h;
-    dq[c] = wn[c] * partnerStep;
-  }
+  double partnerStep = Norm(dq);
+  double wl = Norm(w);
+  Vec3 wn = wl > 0.0 ? w * (1.0 / wl) : w;
+  dp = uOut * h;
+  dq = wn * partnerStep;
   double k = SpeedWeight(Speed(Ea, M1));
   for (double s = 0.0; s < L; s += h) {
-    double F = FFF(Distance(p, q), Z1, Z2);
-    for (int c = 0; c < 3; ++c) {
-      p[c] += dp[c];
-      q[c] += dq[c];
-    }
+    double F = FFF(Norm(p - q), Z1, Z2);
+    p += dp;
+    q += dq;
     sum += F * k;
   }
   return sum * h * 1e-10 * 6.241506363094028e18;

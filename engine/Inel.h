@@ -5,6 +5,8 @@
 
 #include <cstddef>
 
+#include "Vec3.h"
+
 class Inel {
  public:
   // Pairs of atomic numbers up to 102 are cached; heavier pairs are computed
@@ -27,9 +29,8 @@ class Inel {
   // direction u, energies Ea before and Eb after, stretch length L, outgoing
   // unit direction uOut) and one partner (Z2, start A0, end A1 of its incoming
   // stretch, outgoing vector w). Points in A.
-  double Stopping(double Z1, double M1, const double P[3], const double u[3], double Ea, double Eb,
-                  double L, double Z2, const double A0[3], const double A1[3], const double w[3],
-                  const double uOut[3]);
+  double Stopping(double Z1, double M1, const Vec3& P, const Vec3& u, double Ea, double Eb, double L,
+                  double Z2, const Vec3& A0, const Vec3& A1, const Vec3& w, const Vec3& uOut);
 
   // F(R) computed from the screening integral of the pair last set up.
   double Friction(double R) const;

@@ -7,6 +7,8 @@
 #include <new>
 #include <string>
 
+#include "Fatal.h"
+#include "Simulation.h"
 #include "TableFile.h"
 
 // ---------------------------------------------------------------- ionization
@@ -34,22 +36,15 @@ double IonizationMP(double y) {
 
 // ---------------------------------------------------------------- stopping
 
-const ModelEntry kStoppingModels[4] = {
-    {"None", "No stopping", StoppingNone, nullptr},
-    {"ZBL", "BK stopping", StoppingBK, nullptr},
-    {"Our", "Our model", StoppingOur, nullptr},
-    {"?", "This help", nullptr, nullptr},
-};
+StoppingModelFn StoppingModelFunction(int index) {
+  static const StoppingModelFn models[] = {StoppingNone, StoppingBK, StoppingOur};
+  return index >= 0 && index < 3 ? models[index] : StoppingNone;
+}
 
-const ModelEntry kIonizationModels[4] = {
-    {"ZBL", "ZBL ionization", nullptr, IonizationZBL},
-    {"BK", "BK  ionization", nullptr, IonizationBK},
-    {"CGJ", "CGJ ionization", nullptr, IonizationCGJ},
-    {"MP", "MP  ionization", nullptr, IonizationMP},
-};
-
-int gStoppingModel = 2;
-int gIonizationModel = 1;
+IonizationModelFn IonizationModelFunction(int index) {
+  static const IonizationModelFn models[] = {IonizationZBL, IonizationBK, IonizationCGJ, IonizationMP};
+  return index >= 0 && index < 4 ? models[index] : IonizationBK;
+}
 
 double StoppingNone(double, double, double) { return 0.0; }
 
@@ -83,54 +78,11 @@ double StoppingBKWith(double v, double Z1, double rs, double rs0, IonizationMode
 }
 
 double StoppingBK(double v, double Z1, double rs) {
-  return StoppingBKWith(v, Z1, rs, rs, kIonizationModels[gIonizationModel].ionization);
+  return StoppingBKWith(v, Z1, rs, rs, IonizationModelFunction(TheSimulation().ionizationModel));
 }
 
 double StoppingOur(double v, double Z1, double rs) {
-  return StoppingBKWith(v, Z1, rs, gSTP.RS0(), kIonizationModels[gIonizationModel].ionization);
-}
-
-// ---------------------------------------------------------------- selection
-
-static std::string TrimmedKey(const char* key) {
-  std::string k = key ? key : "";
-  if (!k.empty() && k.back() == ' ') k.pop_back();
-  return k;
-}
-
-void SelectStoppingModel(const char* key, int verbose) {
-  std::string k = TrimmedKey(key);
-  int i = 0;
-  for (; i < 4; ++i) {
-    if (std::strcmp(kStoppingModels[i].key, "?") == 0) break;
-    if (k == kStoppingModels[i].key) {
-      gStoppingModel = i;
-      if (verbose)
-        std::printf(" Using %s for stopping. %s\n", kStoppingModels[i].key, kStoppingModels[i].description);
-      return;
-    }
-  }
-  std::fprintf(stderr, "# The stopping you can select are:\n");
-  for (; i >= 0; --i)
-    std::fprintf(stderr, "# %s\n#  %s\n", kStoppingModels[i].key, kStoppingModels[i].description);
-  TableExit(502);
-}
-
-void SelectIonizationModel(const char* key, int verbose) {
-  std::string k = TrimmedKey(key);
-  for (int i = 0; i < 4; ++i) {
-    if (k == kIonizationModels[i].key) {
-      gIonizationModel = i;
-      if (verbose)
-        std::printf(" Using %s as ionization. %s\n", kIonizationModels[i].key,
-                    kIonizationModels[i].description);
-      return;
-    }
-  }
-  std::fprintf(stderr, "# The ionization you can select are:\n");
-  for (int i = 3; i >= 0; --i)
-    std::fprintf(stderr, "# %s\n#  %s\n", kIonizationModels[i].key, kIonizationModels[i].description);
-  TableExit(503);
+  return StoppingBKWith(v, Z1, rs, gSTP.RS0(), IonizationModelFunction(TheSimulation().ionizationModel));
 }
 
 // ---------------------------------------------------------------- STP
@@ -159,17 +111,14 @@ void STP::SetLayer(int layer, double rs0) {
 
 void STP::TableName(int Z, char* name, size_t size) const {
   std::snprintf(name, size, "%sInelNonLocal%02d_%02d_%02d_%04.2f.dat", TableDirectory("TABLES3DDIR").c_str(), Z,
-                gStoppingModel, gIonizationModel, rs0_);
+                TheSimulation().stoppingModel, TheSimulation().ionizationModel, rs0_);
 }
 
 const double* STP::Table(int Z) {
   double*& table = tables_[Z][layer_];
   if (table) return table;
   table = new (std::nothrow) double[kRows * kColumns];
-  if (!table) {
-    std::fprintf(stderr, "#Error: STP::Stopping, No memory\n");
-    TableExit(302);
-  }
+  if (!table) FatalError(302, "#Error: STP::Stopping, No memory\n");
   char name[1024];
   TableName(Z, name, sizeof name);
   // A table file of any other size (an interrupted write) is generated again.
@@ -178,22 +127,20 @@ const double* STP::Table(int Z) {
     return table;
   }
   std::fprintf(stderr, "# Generating non-local inelastic stopping table Z = %d", Z);
-  StoppingModelFn model = kStoppingModels[gStoppingModel].stopping;
+  StoppingModelFn model = StoppingModelFunction(TheSimulation().stoppingModel);
   for (int i = 0; i < kRows; ++i) {
     double rs = 0.001 + 0.02 * i;
     for (int j = 0; j < kColumns; ++j) table[i * kColumns + j] = model(0.001 + 0.002 * j, Z, rs);
   }
   std::fprintf(stderr, "\n");
-  if (!WriteTableAtomically(name, nullptr, 0, table, kTableBytes)) {
-    std::fprintf(stderr, "# Error, STP::Stopping, Can't write in %s\n", name);
-    TableExit(301);
-  }
+  if (!WriteTableAtomically(name, nullptr, 0, table, kTableBytes))
+    FatalError(301, std::string("# Error, STP::Stopping, Can't write in ") + name + "\n");
   return table;
 }
 
 double STP::Stopping(double v, double Z1, double rs) {
   int Z = static_cast<int>(Z1);
-  StoppingModelFn model = kStoppingModels[gStoppingModel].stopping;
+  StoppingModelFn model = StoppingModelFunction(TheSimulation().stoppingModel);
   if (Z < 0 || Z >= kMaxZ || layer_ < 0 || layer_ >= kLayers) return model(v, Z, rs);
   const double* T = Table(Z);
   int i = static_cast<int>(50.0 * rs);

@@ -9,28 +9,12 @@
 using StoppingModelFn = double (*)(double v, double Z1, double rs);
 using IonizationModelFn = double (*)(double y);
 
-struct ModelEntry {
-  char key[10];
-  char description[82];
-  StoppingModelFn stopping;      // stopping table rows
-  IonizationModelFn ionization;  // ionization table rows
-};
-
-// "None", "ZBL", "Our", "?" (the last ends the table).
-extern const ModelEntry kStoppingModels[4];
-// "ZBL", "BK", "CGJ", "MP".
-extern const ModelEntry kIonizationModels[4];
-
-// Selected rows (defaults before the input is read: "Our" and "BK").
-extern int gStoppingModel;
-extern int gIonizationModel;
-
-// Looks up a model key as read from a bracketed input text (its trailing blank
-// is removed first). An unknown key (or "?") lists the table on standard error
-// and stops the run with 502 (stopping) or 503 (ionization). With verbose set
-// the choice is reported on standard output.
-void SelectStoppingModel(const char* key, int verbose);
-void SelectIonizationModel(const char* key, int verbose);
+// The model functions of the rows of the model tables (the keys are chosen
+// by SelectStoppingModel / SelectIonizationModel into the simulation's
+// stoppingModel and ionizationModel): stopping 0 "None", 1 "ZBL" (BK
+// stopping), 2 "Our"; ionization 0 "ZBL", 1 "BK", 2 "CGJ", 3 "MP".
+StoppingModelFn StoppingModelFunction(int index);
+IonizationModelFn IonizationModelFunction(int index);
 
 // Ionization fraction q of the reduced relative velocity y (never below 0).
 double IonizationZBL(double y);
@@ -74,7 +58,7 @@ class STP {
   int Layer() const { return layer_; }
   double RS0() const { return rs0_; }
 
-  // The file name of the table of (Z, current layer).
+  // The file name of the table of (Z, current layer) for the selected models.
   void TableName(int Z, char* name, size_t size) const;
 
  private:

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <iostream>
 #include <system_error>
 
 // The binary tables are the raw in-memory doubles; every supported target is
@@ -67,11 +66,4 @@ bool WriteTableAtomically(const std::string& path, const void* header, size_t he
   }
   if (!ok) std::remove(tmp.c_str());
   return ok;
-}
-
-void TableExit(int code) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  std::exit(code);
 }

@@ -22,6 +22,3 @@ bool ReadExactTable(const std::string& path, void* buffer, size_t n);
 // path. Returns false when the file cannot be written (no partial file stays).
 bool WriteTableAtomically(const std::string& path, const void* header, size_t headerBytes,
                           const void* data, size_t dataBytes);
-
-// Ends the run with an exit code after flushing the standard streams.
-[[noreturn]] void TableExit(int code);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ElectronDensity.h"
+#include "Simulation.h"
 #include "StoppingModels.h"
 #include "TableTestEnv.h"
 
@@ -252,14 +253,14 @@ TEST_F(DensityTest, ThreadedSuperpositionIsByteIdentical) {
 }
 
 TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
-  gStoppingModel = 1;  // BK stopping with the local rs
-  gIonizationModel = 1;
+  TheSimulation().stoppingModel = 1;  // BK stopping with the local rs
+  TheSimulation().ionizationModel = 1;
   gSTP.SetLayer(0, 1.85);
   const double rho = 0.2;  // e/A^3: rs = 1.0608 A = 2.0047 Bohr
   EDT e;
   e.Create(5.431, 5.431, 5.431, 4, 4, 4);
   for (int n = 0; n < 64; ++n) e.Data()[n] = rho;
-  const double start[3] = {0.1, 0.2, 0.3}, end[3] = {3.1, -1.8, 0.3};
+  const Vec3 start{0.1, 0.2, 0.3}, end{3.1, -1.8, 0.3};
   const double L = std::sqrt(9.0 + 4.0);
   const double mass = 11.009, E = 1e5;
   ::testing::internal::CaptureStderr();
@@ -274,7 +275,7 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
   // No path, no loss.
   EXPECT_EQ(e.Stopping(5, mass, E, start, start, 0), 0.0);
   // The potential-energy correction takes the field's energy off the kinetic energy.
-  double lossField = e.Stopping(5, mass, E, start, end, 1, [](double, double, double) { return 5e4; });
+  double lossField = e.Stopping(5, mass, E, start, end, 1, [](const Vec3&) { return 5e4; });
   EXPECT_LT(lossField, loss);
   gSTP.FreeTables();
 }

@@ -127,8 +127,8 @@ TEST_F(InelTest, UnwritableTableStopsWith301) {
 
 TEST_F(InelTest, StoppingSumsFrictionAlongBothStretches) {
   Inel inel;
-  const double P[3] = {-1.0, 0.3, 0.0}, u[3] = {1, 0, 0}, uOut[3] = {0.6, 0.8, 0};
-  const double A0[3] = {0, 0, 0}, A1[3] = {0.06, 0, 0}, w[3] = {0, -2.0, 0};
+  const Vec3 P{-1.0, 0.3, 0.0}, u{1, 0, 0}, uOut{0.6, 0.8, 0};
+  const Vec3 A0{0, 0, 0}, A1{0.06, 0, 0}, w{0, -2.0, 0};
   const double Z1 = 5, M1 = 11.009, Ea = 2000, Eb = 1500, L = 0.9, Z2 = 14;
   ::testing::internal::CaptureStderr();
   double loss = inel.Stopping(Z1, M1, P, u, Ea, Eb, L, Z2, A0, A1, w, uOut);
@@ -140,7 +140,7 @@ TEST_F(InelTest, StoppingSumsFrictionAlongBothStretches) {
     return 0.7 / v + g * (v - 0.7 / v);
   };
   double h = L / 6, sum = 0;
-  double p[3] = {P[0], P[1], P[2]}, q[3] = {0, 0, 0};
+  double p[3] = {P.x, P.y, P.z}, q[3] = {0, 0, 0};
   for (double s = 0; s < L; s += h) {
     sum += inel.FFF(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), Z1, Z2) * weight(Ea + s * (Eb - Ea) / L);
     p[0] += h;

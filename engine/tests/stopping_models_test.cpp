@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Simulation.h"
 #include "StoppingModels.h"
 #include "TableTestEnv.h"
 
@@ -49,12 +50,12 @@ long double RefStopping(long double v, int Z1, long double rs, long double rs0, 
 }
 
 struct ModelGuard {
-  int s = gStoppingModel, i = gIonizationModel;
+  int s = TheSimulation().stoppingModel, i = TheSimulation().ionizationModel;
   double rs0 = gSTP.RS0();
   int layer = gSTP.Layer();
   ~ModelGuard() {
-    gStoppingModel = s;
-    gIonizationModel = i;
+    TheSimulation().stoppingModel = s;
+    TheSimulation().ionizationModel = i;
     gSTP.SetLayer(layer, rs0);
     gSTP.FreeTables();
   }
@@ -94,7 +95,7 @@ TEST_F(StoppingTest, StoppingModelsMatchReference) {
                 {1.9, 5, 2.0},  {4.0, 5, 3.0},  {0.07, 33, 2.0}, {0.73, 33, 2.0}, {3.0, 33, 0.8},
                 {0.5, 14, 4.5}, {1.2, 79, 1.0}, {0.01, 2, 2.0}};
   for (int ion = 0; ion < 4; ++ion) {
-    gIonizationModel = ion;
+    TheSimulation().ionizationModel = ion;
     for (double rs0 : {1.85, 1.5}) {
       gSTP.SetLayer(0, rs0);
       for (const auto& p : points) {
@@ -109,16 +110,16 @@ TEST_F(StoppingTest, StoppingModelsMatchReference) {
     }
   }
   // Hydrogen is the bare proton stopping: no ionization model enters.
-  gIonizationModel = 0;
+  TheSimulation().ionizationModel = 0;
   double h0 = StoppingBK(0.4, 1, 2.0);
-  gIonizationModel = 3;
+  TheSimulation().ionizationModel = 3;
   EXPECT_EQ(StoppingBK(0.4, 1, 2.0), h0);
 }
 
 TEST_F(StoppingTest, TableFileIsNamedSizedAndReused) {
   ModelGuard guard;
-  gStoppingModel = 2;
-  gIonizationModel = 0;
+  TheSimulation().stoppingModel = 2;
+  TheSimulation().ionizationModel = 0;
   gSTP.SetLayer(0, 1.85);
   std::string name = g_dir + "InelNonLocal05_02_00_1.85.dat";
   std::remove(name.c_str());
@@ -152,8 +153,8 @@ TEST_F(StoppingTest, TableFileIsNamedSizedAndReused) {
 
 TEST_F(StoppingTest, ShortTableFileIsGeneratedAgain) {
   ModelGuard guard;
-  gStoppingModel = 1;
-  gIonizationModel = 1;
+  TheSimulation().stoppingModel = 1;
+  TheSimulation().ionizationModel = 1;
   gSTP.SetLayer(1, 2.25);
   std::string name = g_dir + "InelNonLocal14_01_01_2.25.dat";
   { std::ofstream(name, std::ios::binary) << std::string(4096, '\0'); }
@@ -167,7 +168,7 @@ TEST_F(StoppingTest, ShortTableFileIsGeneratedAgain) {
 
 TEST_F(StoppingTest, NoneIsZeroAlsoThroughTheTable) {
   ModelGuard guard;
-  gStoppingModel = 0;
+  TheSimulation().stoppingModel = 0;
   gSTP.SetLayer(2, 1.85);
   ::testing::internal::CaptureStderr();
   for (double v : {0.01, 0.5, 3.0, 6.0})
@@ -183,27 +184,6 @@ TEST_F(StoppingTest, UnwritableTableStopsWith301) {
   SetEnvVar("TABLES3DDIR", g_dir);
 }
 
-TEST(ModelSelection, KeysSelectRowsAndUnknownKeysListTheTable) {
-  ModelGuard guard;
-  ::testing::internal::CaptureStdout();
-  SelectStoppingModel("ZBL ", 1);
-  SelectIonizationModel("MP ", 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            " Using ZBL for stopping. BK stopping\n Using MP as ionization. MP  ionization\n");
-  EXPECT_EQ(gStoppingModel, 1);
-  EXPECT_EQ(gIonizationModel, 3);
-  SelectStoppingModel("None", 0);
-  EXPECT_EQ(gStoppingModel, 0);
-
-  EXPECT_EXIT(SelectStoppingModel("Foo ", 0), ::testing::ExitedWithCode(ExitStatus(502)),
-              "# The stopping you can select are:\n# \\?\n#  This help\n# Our\n#  Our model\n# ZBL\n"
-              "#  BK stopping\n# None\n#  No stopping\n");
-  EXPECT_EXIT(SelectStoppingModel("? ", 0), ::testing::ExitedWithCode(ExitStatus(502)), "This help");
-  EXPECT_EXIT(SelectIonizationModel("XX ", 0), ::testing::ExitedWithCode(ExitStatus(503)),
-              "# The ionization you can select are:\n# MP\n#  MP  ionization\n# CGJ\n#  CGJ ionization\n"
-              "# BK\n#  BK  ionization\n# ZBL\n#  ZBL ionization\n");
-}
-
 // Electronic stopping of B and As in silicon at the mean valence density
 // (4 electrons per atom, 8 atoms in a 5.431 A cell: 0.1998 e/A^3, rs = 2.005
 // Bohr), taken through the table, against the Lindhard-Scharff-Schiott
@@ -217,8 +197,8 @@ TEST(ModelSelection, KeysSelectRowsAndUnknownKeysListTheTable) {
 // and 1.55 for As (the model's fitted screening radius differs per ion).
 TEST_F(StoppingTest, BoronAndArsenicInSiliconAgreeWithPublishedStopping) {
   ModelGuard guard;
-  gStoppingModel = 2;
-  gIonizationModel = 0;
+  TheSimulation().stoppingModel = 2;
+  TheSimulation().ionizationModel = 0;
   const double rho = 8 * 4 / (5.431 * 5.431 * 5.431);
   const double rsBohr = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
   struct Case {
