@@ -2,7 +2,7 @@
 // groups offered by the server in group exchange.
 #include <cstring>
 
-#include "crypto/pool.h"
+#include "crypto/random_pool.h"
 #include "crypto/pubkey.h"
 #include "crypto/pubkey_internal.h"
 #include "util/misc.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "crypto/hash.h"
-#include "crypto/pool.h"
+#include "crypto/random_pool.h"
 #include "crypto/pubkey.h"
 #include "crypto/pubkey_internal.h"
 #include "util/misc.h"

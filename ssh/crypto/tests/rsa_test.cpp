@@ -10,6 +10,7 @@
 #include "crypto/pubkey.h"
 #include "crypto/random_pool.h"
 #include "peer_tools.h"
+#include "quiet_pool.h"
 #include "test_keys.h"
 #include "util/misc.h"
 #include "wire_forms.h"
@@ -61,7 +62,7 @@ std::string take_text(char *s)
     return r;
 }
 
-Bytes take_blob(unsigned char *b, int len)
+Bytes take_blob(unsigned char *b, const int &len)  // len read after the call that sets it
 {
     Bytes r(b, b + (b ? len : 0));
     safe_free(b);
@@ -350,7 +351,7 @@ TEST(Rsa, Ssh1KeyData)
 
 TEST(Rsa, SessionKeyEncryption)
 {
-    pool_start();
+    start_quiet_pool();
     RsaKey *key = load(fixed_parts());
     ASSERT_NE(key, nullptr);
     for (int length : {32, 117}) {
@@ -459,7 +460,7 @@ TEST(Rsa, CrossCheckWithOpenssl)
     EXPECT_EQ(check(key, sig_blob(theirs), msg), 1);
 
     // Session-key encryption as an SSH-1 server would decrypt it.
-    pool_start();
+    start_quiet_pool();
     Bytes buf(256, 0);
     for (int i = 0; i < 32; i++)
         buf[static_cast<size_t>(i)] = static_cast<unsigned char>(i * 7 + 1);
@@ -479,7 +480,8 @@ TEST(Rsa, CrossCheckWithOpenssl)
     std::string fp = take_text(rsa_algorithm.fingerprint_text(key));
     ASSERT_EQ(fp.substr(0, 13), "ssh-rsa 2048 ");
     EXPECT_NE(out.find("2048 MD5:" + fp.substr(13)), std::string::npos) << out << " vs " << fp;
-    std::string line = std::string(peer::read_file(dir.file("key.pub")).begin(), peer::read_file(dir.file("key.pub")).end());
+    Bytes pub_file = peer::read_file(dir.file("key.pub"));
+    std::string line(pub_file.begin(), pub_file.end());
     size_t sp1 = line.find(' '), sp2 = line.find_first_of(" \n", sp1 + 1);
     Bytes openssh_blob = base64_decode(line.substr(sp1 + 1, sp2 - sp1 - 1));
     int len;
