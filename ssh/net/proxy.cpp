@@ -207,8 +207,10 @@ int proxy_http_handshake(ProxySocket* ps, int change) {
 
   if (change == kChangeReceive && (ps->state == 1 || ps->state == 2)) {
     if (ps->state == 1) {
+      // The status line is never folded: it ends at its line feed.
       std::string text = pending_input_text(ps);
-      int end = http_header_line_end(text.data(), static_cast<int>(text.size()));
+      std::size_t lf = text.find('\n');
+      int end = lf == std::string::npos ? -1 : static_cast<int>(lf + 1);
       if (end < 0) {
         if (text.size() > static_cast<std::size_t>(kProxyHttpHeaderLimit))
           return proxy_fail(ps, "Proxy error: HTTP response headers too long", kProxyErrorCode);
