@@ -121,7 +121,7 @@ EOF
 
   wait_port "$sshd_port" || fail "sshd did not start"
   socksd_port=$(free_port)
-  run socksd ssh -N -D 127.0.0.1:"$socksd_port" -i "$D/clientkey" -p "$sshd_port" \
+  run socksd ssh -F /dev/null -N -D 127.0.0.1:"$socksd_port" -i "$D/clientkey" -p "$sshd_port" \
     -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes \
     -o ExitOnForwardFailure=yes "$(id -un)"@127.0.0.1
 
