@@ -526,6 +526,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     if (pClass == nullptr) {
         if (obTag >= m_state->loadArray.size() || m_state->loadArray[obTag].isClass) fail(CArchiveException::badIndex);
         auto* pOb = static_cast<CObject*>(m_state->loadArray[obTag].p);
+        if (pOb != nullptr && !m_bBackRefsAllowed) fail(CArchiveException::badIndex);
         if (pOb != nullptr && pClassRefRequested != nullptr && !pOb->IsKindOf(pClassRefRequested))
             fail(CArchiveException::badClass);
         return pOb;

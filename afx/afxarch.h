@@ -80,6 +80,12 @@ public:
     void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128) {}
     void SetLoadParams(UINT nGrowBy = 1024) {}
 
+    // Whether loading accepts references to objects loaded before (the
+    // format allows them; TRUE by default). Data whose objects each have one
+    // owner turns them off, so that a file cannot make two owners share (and
+    // both delete) one object: a reference then throws badIndex.
+    void SetBackReferencesAllowed(BOOL bAllowed) { m_bBackRefsAllowed = bAllowed; }
+
     DWORD_PTR ReadCount();
     void WriteCount(DWORD_PTR dwCount);
 
@@ -156,6 +162,7 @@ private:
     BYTE* m_lpBufMax;
     UINT m_nBufSize;
     BOOL m_bUserBuf;
+    BOOL m_bBackRefsAllowed = TRUE;
 };
 
 CArchive& AFXAPI operator<<(CArchive& ar, const CString& str);

@@ -171,6 +171,18 @@ TEST(Archive, EmptyListsAndNullsAndBackReferences) {
     EXPECT_EQ(static_cast<CMarker*>(b)->m_n, 9);
     delete b;
 
+    // Data whose objects have one owner each can refuse references.
+    EXPECT_EQ(ThrownCause([&] {
+                  LoadBytes(got, [&](CArchive& ar) {
+                      ar.SetBackReferencesAllowed(FALSE);
+                      CObject *n = nullptr, *o = nullptr, *r = nullptr;
+                      ar >> n >> o;
+                      std::unique_ptr<CObject> owner(o);
+                      ar >> r;
+                  });
+              }),
+              CArchiveException::badIndex);
+
     // Typed extraction checks the class.
     CMarker* typed = nullptr;
     LoadBytes(got, [&](CArchive& ar) {
