@@ -32,10 +32,25 @@ class EDT1D {
   double Radius(int i) const { return r_[i]; }
   double LnDensity(int i) const { return lnRho_[i]; }
 
+  // The interval that Value interpolates in: the bisection over the points 1
+  // to Last() (the index of its lower point).
+  int Interval(double r) const;
+
  private:
+  void Index();
+
+  static constexpr int kBuckets = 4096;
   double r_[kMaxPoints + 1];
   double lnRho_[kMaxPoints + 1];
   int last_;
+  // Values are looked up billions of times when a 3D table is built. For a
+  // strictly ascending table the bisection's interval is found from a bucket
+  // index instead, and the slopes are kept: the same interval and the same
+  // arithmetic, so the same results.
+  bool indexed_ = false;
+  double slope_[kMaxPoints + 1];
+  double bucketScale_ = 0.0;
+  int bucket_[kBuckets];
 };
 
 // The isolated-atom densities, indexed by species index (1-based into the

@@ -279,3 +279,40 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
   EXPECT_LT(lossField, loss);
   gSTP.FreeTables();
 }
+
+// The bucket search must find the bisection's interval for every radius,
+// including radii on the table points, below the first and beyond the last.
+TEST_F(DensityTest, IndexedLookupFindsTheBisectionInterval) {
+  std::vector<double> radii;
+  for (int i = 0; i < 700; ++i) radii.push_back(1e-3 * std::pow(2e4, i / 699.0));
+  WriteExponential("N83.den", 3.0, 0.5, radii);
+  EDT1D t;
+  ::testing::internal::CaptureStderr();
+  t.ReadTable("N83.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  auto bisection = [&](double r) {
+    int lo = 1, hi = t.Last();
+    while (hi - lo > 1) {
+      int mid = (lo + hi) / 2;
+      (r < t.Radius(mid) ? hi : lo) = mid;
+    }
+    return lo;
+  };
+  std::vector<double> probes = {1e-9, 5e-4, 30.0, 1e3};
+  for (int i = 1; i <= t.Last(); ++i) {
+    probes.push_back(t.Radius(i));
+    probes.push_back(std::nextafter(t.Radius(i), 0.0));
+    probes.push_back(std::nextafter(t.Radius(i), 1e9));
+  }
+  unsigned state = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    state = state * 1103515245u + 12345u;
+    probes.push_back(25.0 * (state >> 8) / 16777216.0);
+  }
+  for (double r : probes) {
+    int lo = bisection(r);
+    ASSERT_EQ(t.Interval(r), lo) << r;
+    double slope = (t.LnDensity(lo + 1) - t.LnDensity(lo)) / (t.Radius(lo + 1) - t.Radius(lo));
+    ASSERT_EQ(t.Value(r), std::exp(t.LnDensity(lo) + slope * (r - t.Radius(lo)))) << r;
+  }
+}
