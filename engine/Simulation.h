@@ -9,6 +9,7 @@
 
 #include "Atom.h"
 #include "List.h"
+#include "Ranmar.h"
 #include "Records.h"
 #include "Thermal.h"
 #include "Vec3.h"
@@ -115,6 +116,14 @@ class Simulation : public RunParameters {
   int32_t ionizationModel = kIonizationBK;
 
   ThermalTables thermal;
+  // The one generator of physical choices (seeded 1802/9373 until the set-up
+  // seeds it from "Seed1"/"Seed2") and the sign generator of thermal
+  // displacements.
+  Ranmar ranmar;
+  SignGenerator sign;
+  // Target axes: rows are the depth axis, the flat and their normal, in
+  // crystal coordinates.
+  Matrix3 axes;
 
   std::string inputFile;        // as given on the command line
   std::string outputDirectory;  // "D" + the input file's base name
