@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -216,6 +217,7 @@ int EDT::ReadTable3D(const char* name, int save) {
 }
 
 double EDT::Value(double x, double y, double z) const {
+  if (!values_ || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return 0.0;
   const double pos[3] = {x, y, z};
   const int n[3] = {nx_, ny_, nz_};
   int i0[3], i1[3];
@@ -330,4 +332,18 @@ void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const 
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
+}
+
+void BuildDensityTable(EDT& edt, double a, double b, double c, const DensitySite* sites, size_t count,
+                       const char* name, const EDT1D* tables) {
+  std::time_t started = std::time(nullptr);
+  edt.Create(a, b, c, kDensityGridPoints, kDensityGridPoints, kDensityGridPoints);
+  SuperposeDensities(edt, sites, count, tables, 0, [](int planes) {
+    // The counter overwrites itself on a terminal.
+    std::fprintf(stderr, "%8d\b\b\b\b\b\b\b\b\b", kDensityGridPoints - planes + 1);
+  });
+  std::string path = TableDirectory("EDTDIR") + name;
+  std::time_t finished = std::time(nullptr);
+  std::fprintf(stderr, "# %g seconds\n", static_cast<double>(finished - started));
+  edt.SaveBinTable3D(path.c_str());
 }

@@ -128,3 +128,11 @@ struct DensitySite {
 // number of planes finished.
 void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const EDT1D* tables,
                         unsigned threads, const std::function<void(int)>& planeDone);
+
+// The density table of a crystal box (a, b, c) from its sites: 112 points on
+// each axis, built on every core with the countdown of planes on standard
+// error, the time taken, and the binary twin written as $EDTDIR + name +
+// ".lit" (the body of Crystal::MakeDensity).
+constexpr int kDensityGridPoints = 112;
+void BuildDensityTable(EDT& edt, double a, double b, double c, const DensitySite* sites, size_t count,
+                       const char* name, const EDT1D* tables);

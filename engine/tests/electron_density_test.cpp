@@ -316,3 +316,44 @@ TEST_F(DensityTest, IndexedLookupFindsTheBisectionInterval) {
     ASSERT_EQ(t.Value(r), std::exp(t.LnDensity(lo) + slope * (r - t.Radius(lo)))) << r;
   }
 }
+
+TEST_F(DensityTest, BuiltTableHas112PointsPerAxisACountdownAndItsTwin) {
+  WriteExponential("N84.den", 3.0, 0.5, Radii(0.001, 20, 200));
+  EDT1D tables[2];
+  ::testing::internal::CaptureStderr();
+  tables[1].ReadTable("N84.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  DensitySite sites[] = {{0, 0, 0, 1, 1, 1.0}, {1.3, 1.3, 1.3, 1, 1, 1.0}};
+  EDT e;
+  EXPECT_EQ(e.Value(0, 0, 0), 0.0);  // no table yet
+  ::testing::internal::CaptureStderr();
+  BuildDensityTable(e, 5.431, 6.0, 7.0, sites, 2, "EDT_Built", tables);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string countdown;
+  for (int n = 112; n >= 1; --n) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%8d", n);
+    countdown += field + std::string(9, '\b');
+  }
+  ASSERT_EQ(err.substr(0, countdown.size()), countdown);
+  std::string rest = err.substr(countdown.size());
+  EXPECT_EQ(rest.substr(0, 2), "# ");
+  EXPECT_NE(rest.find(" seconds\n# Binary 3D density table written (" + g_dir + "EDT_Built.lit)\n"),
+            std::string::npos)
+      << rest;
+  EXPECT_EQ(FileBytes(g_dir + "EDT_Built.lit"), 11239725);
+  EXPECT_EQ(e.Points(0), 112);
+  EXPECT_EQ(e.Points(2), 112);
+  // The point at -a/2 is stored; +a/2 is its periodic image.
+  double x = -5.431 / 2, y = -3.0, z = -3.5;
+  double d0 = std::sqrt(x * x + y * y + z * z);
+  double d1 = std::sqrt((x - 1.3) * (x - 1.3) + (y - 1.3) * (y - 1.3) + (z - 1.3) * (z - 1.3));
+  EXPECT_EQ(e.At(0, 0, 0), tables[1].Value(d0) + tables[1].Value(d1));
+  EXPECT_DOUBLE_EQ(e.Value(5.431 / 2, 3.0, 3.5), e.At(0, 0, 0));
+  // The next run finds the twin.
+  EDT again;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(again.ReadTable3D("EDT_Built", 1), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "# 3D binary density table read\n#\t(" + g_dir + "EDT_Built.lit) 11239424/11239424\n");
+}
