@@ -31,4 +31,8 @@ void Simulation::Setup(int argc, char* argv[], int loadTables, int makeLayers) {
 
   ranmar.Init(seed1, seed2);
   Matrix3::MakeAxes(axes, abc, flat, cutPhi, cutTha, verbose != 0);
+
+  SetupLayers(1.5, interactionRadius, ghiLimit, simultaneousDistance, layers, makeLayers, verbose);
+  currentLayer = layers.At(1)->data;
+  crystal = crystals.At(1)->data;
 }
