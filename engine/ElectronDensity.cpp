@@ -89,7 +89,7 @@ int EDT1D::Interval(double r) const {
 }
 
 double EDT1D::Value(double r) const {
-  if (r <= 0.0) return 0.0;
+  if (r <= 0.0 || last_ < 2) return 0.0;  // no table read
   int lo = Interval(r);
   double slope = indexed_ ? slope_[lo] : (lnRho_[lo + 1] - lnRho_[lo]) / (r_[lo + 1] - r_[lo]);
   return std::exp(lnRho_[lo] + slope * (r - r_[lo]));
