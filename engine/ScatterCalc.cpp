@@ -421,7 +421,7 @@ void TC::CalcAll(int threads)
         t.join();
 }
 
-void TC::SAVE_ASCII(const std::string& name, int nEnergies)
+void TC::SAVE_ASCII(const std::string& name, int nEnergies) const
 {
     nEnergies = std::min(nEnergies, nEnergies_);
     TableFile::AtomicWriter out(name);

@@ -54,7 +54,7 @@ public:
     // Writes the text table of the first nEnergies rows; exit 300 when the
     // file cannot be written. The file appears under its name only when
     // complete.
-    void SAVE_ASCII(const std::string& name, int nEnergies);
+    void SAVE_ASCII(const std::string& name, int nEnergies) const;
 
     const float* Node(int e, int s) const { return result_ + (e * ScatterGrid::N_S + s) * N_V; }
     int NumberOfEnergies() const { return nEnergies_; }
