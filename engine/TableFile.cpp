@@ -1,86 +1,69 @@
 #include "TableFile.h"
 
 #include <atomic>
+#include <bit>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#define ZOR_GETPID _getpid
-#else
-#include <unistd.h>
-#define ZOR_GETPID getpid
-#endif
+// The binary tables are the raw in-memory doubles; every supported target is
+// little-endian, which is what the files are defined to hold.
+static_assert(std::endian::native == std::endian::little, "binary tables are little-endian");
 
-namespace TableFile {
-
-namespace {
-std::atomic<unsigned> gSerial{0};
+std::string TableDirectory(const char* envVar) {
+  const char* dir = std::getenv(envVar);
+  return dir ? std::string(dir) : std::string("./Tables/");
 }
 
-AtomicWriter::AtomicWriter(std::string path) : path_(std::move(path))
-{
-    temp_ = path_ + ".tmp" + std::to_string((long long)ZOR_GETPID()) + "-" +
-            std::to_string(gSerial.fetch_add(1));
+int64_t TableFileSize(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return -1;
+  int64_t size = 0;
+  char buf[1 << 16];
+  size_t got;
+  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) size += static_cast<int64_t>(got);
+  std::fclose(f);
+  return size;
 }
 
-AtomicWriter::~AtomicWriter()
-{
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-    if (!temp_.empty())
-        std::remove(temp_.c_str());
+bool ReadExactTable(const std::string& path, void* buffer, size_t n) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  size_t got = std::fread(buffer, 1, n, f);
+  int extra = std::fgetc(f);
+  std::fclose(f);
+  return got == n && extra == EOF;
 }
 
-bool AtomicWriter::Open()
-{
-    file_ = std::fopen(temp_.c_str(), "wb");
-    failed_ = file_ == nullptr;
-    return file_ != nullptr;
+static std::string TemporaryName(const std::string& path) {
+  static std::atomic<unsigned> counter{0};
+  auto ticks = static_cast<unsigned long long>(
+      std::chrono::steady_clock::now().time_since_epoch().count());
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".tmp%llx_%u", ticks, counter.fetch_add(1));
+  return path + suffix;
 }
 
-void AtomicWriter::Write(const void* data, std::size_t size)
-{
-    if (!file_ || failed_)
-        return;
-    if (size && std::fwrite(data, 1, size, file_) != size)
-        failed_ = true;
-}
-
-bool AtomicWriter::Commit()
-{
-    if (!file_)
-        return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_))
-        failed_ = true;
-    if (std::fclose(file_) != 0)
-        failed_ = true;
-    file_ = nullptr;
-    if (failed_)
-        return false;
+bool WriteTableAtomically(const std::string& path, const void* header, size_t headerBytes,
+                          const void* data, size_t dataBytes) {
+  std::string tmp = TemporaryName(path);
+  std::FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) return false;
+  bool ok = (headerBytes == 0 || std::fwrite(header, 1, headerBytes, f) == headerBytes) &&
+            (dataBytes == 0 || std::fwrite(data, 1, dataBytes, f) == dataBytes);
+  ok = (std::fclose(f) == 0) && ok;
+  if (ok) {
     std::error_code ec;
-    std::filesystem::rename(temp_, path_, ec);
-    if (ec)
-        return false;
-    temp_.clear();
-    return true;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+      // Some platforms refuse to rename over an existing file.
+      std::filesystem::remove(path, ec);
+      std::filesystem::rename(tmp, path, ec);
+    }
+    ok = !ec;
+  }
+  if (!ok) std::remove(tmp.c_str());
+  return ok;
 }
-
-bool ReadAll(const std::string& path, std::string& bytes)
-{
-    bytes.clear();
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        bytes.append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-} // namespace TableFile

@@ -1,34 +1,24 @@
-// Files of physics tables: written under a temporary name and renamed when
-// complete, so that a run that stops half-way, or two runs sharing one table
-// folder, never leave a short table behind.
+// File helpers shared by the cached physics tables (density, stopping and
+// inelastic tables): the table directories, exact-size checks and writes that
+// never leave a half-written table under the final name.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <cstdint>
 #include <string>
 
-namespace TableFile {
+// The directory named by the environment variable (its text is put directly in
+// front of file names), else "./Tables/".
+std::string TableDirectory(const char* envVar);
 
-class AtomicWriter {
-public:
-    explicit AtomicWriter(std::string path);
-    ~AtomicWriter(); // an uncommitted file is removed
-    AtomicWriter(const AtomicWriter&) = delete;
-    AtomicWriter& operator=(const AtomicWriter&) = delete;
+// Size of a file in bytes, or -1 when it cannot be opened.
+int64_t TableFileSize(const std::string& path);
 
-    bool Open();
-    void Write(const void* data, std::size_t size);
-    // Closes the file and gives it its name; false (and nothing left
-    // behind) when any step failed.
-    bool Commit();
+// Reads exactly n bytes when the file holds exactly n bytes. Returns false
+// (and leaves the buffer alone) for a missing file or one of another size.
+bool ReadExactTable(const std::string& path, void* buffer, size_t n);
 
-private:
-    std::string path_, temp_;
-    std::FILE* file_ = nullptr;
-    bool failed_ = false;
-};
-
-// Whole content of a file; false when it cannot be opened.
-bool ReadAll(const std::string& path, std::string& bytes);
-
-} // namespace TableFile
+// Writes header + data to a temporary file next to path and renames it over
+// path. Returns false when the file cannot be written (no partial file stays).
+bool WriteTableAtomically(const std::string& path, const void* header, size_t headerBytes,
+                          const void* data, size_t dataBytes);
