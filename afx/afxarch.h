@@ -31,6 +31,8 @@
 
 #include "afxfile.h"
 
+class CDocument;
+
 class CArchive {
 public:
     enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
@@ -128,8 +130,9 @@ public:
     CArchive& operator>>(float& f);
     CArchive& operator>>(double& d);
 
-    // The document being loaded or stored, for classes that need it.
-    void* m_pDocument;
+    // The document being loaded or stored, for classes that need it (the
+    // document class belongs to the window layer).
+    CDocument* m_pDocument;
 
     // Tags of the object format.
     static constexpr WORD wNullTag = 0;
