@@ -79,8 +79,8 @@ public:
     // The schema of the object being loaded (once; then (UINT)-1).
     UINT GetObjectSchema();
     void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
-    void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128) {}
-    void SetLoadParams(UINT nGrowBy = 1024) {}
+    void SetStoreParams(UINT /*nHashSize*/ = 2053, UINT /*nBlockSize*/ = 128) {}
+    void SetLoadParams(UINT /*nGrowBy*/ = 1024) {}
 
     // Whether loading accepts references to objects loaded before (the
     // format allows them; TRUE by default). Data whose objects each have one
