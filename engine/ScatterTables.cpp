@@ -170,10 +170,11 @@ bool TBL::LoadASCII(int i, int j, const std::string& path) {
       ("# Error: TBL::LoadASCII, Can't allocate " + std::to_string(TableBytes) + " bytes !! \n")
           .c_str());
 
-  // Header line: at most 200 characters (it may hold a terminating zero).
-  std::size_t end = 0;
-  while (end < bytes.size() && end < HeaderBytes && bytes[end] != '\n') end++;
-  std::string head = bytes.substr(0, end);
+  // Header line: its first 200 characters are kept (they may hold a
+  // terminating zero); a longer line is skipped to its end.
+  std::size_t end = bytes.find('\n');
+  if (end == std::string::npos) end = bytes.size();
+  std::string head = bytes.substr(0, std::min(end, HeaderBytes));
 
   // Exactly the table's count of numbers, and nothing else after them.
   std::string body = bytes.substr(end);

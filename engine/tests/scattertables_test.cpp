@@ -175,6 +175,14 @@ TEST(ScatterTables, TextTableGetsItsBinaryTwin) {
   second.LoadAll();
   EXPECT_EQ(second.err, "# Found " + dir.Path("Zel0514.lit") + " (100%) OK. \n");
   EXPECT_EQ(second.tbl.Table(1, 2)[5 * NV + 1], Synthetic(0, 5, 1));
+
+  // A header line longer than 200 characters is no damage.
+  dir.Write("Zel1405.dat", SyntheticText(std::string(300, '#') + " 1 2 3"));
+  EngineRun third;
+  third.LoadAll();
+  EXPECT_NE(third.err.find("# Found " + dir.Path("Zel1405.dat") + "\n"), std::string::npos)
+      << third.err;
+  EXPECT_EQ(third.tbl.Table(2, 1)[0], Synthetic(0, 0, 0));
 }
 
 TEST(ScatterTables, LookupInterpolatesInEnergyAndImpactParameter) {
