@@ -49,7 +49,7 @@ std::string SyntheticText(const std::string& header, int count = TBL::TableValue
 struct EngineRun {
   TBL tbl;
   std::string err;
-  explicit EngineRun(int threads = 0) {
+  explicit EngineRun(int threads = 2) {
     tbl.threads = threads;
     tbl.SetSpecies(2, kPair);
   }
@@ -363,6 +363,7 @@ TEST(ScatterTablesDeath, GenerationIntoAMissingFolderStops) {
   TempTables dir;
   SetEnvironment("TABLES3DDIR", (dir.prefix + "absent/").c_str());
   TBL tbl;
+  tbl.threads = 2;
   tbl.SetSpecies(2, kPair);
   double v[7];
   EXPECT_EXIT(
