@@ -39,7 +39,7 @@ void PutLE64(std::FILE* f, double d) {
 void SaveHisto(const Hist& h, int species, const std::string& dir, const std::string& base, int fullDose,
                int32_t c, int32_t n) {
   const std::string name = Numbered(dir, "." + base + "_", species);
-  std::FILE* f = std::fopen(name.c_str(), "w");
+  std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) FatalError(301, "# Error: SaveHisto, Can't create " + name + "\n");
   double F = Ratio(1e8 * Ratio(100.0 * h.dose, h.totalWeight), h.largestDepth);
   if (!fullDose) F *= Ratio(static_cast<double>(c), static_cast<double>(n));
@@ -54,7 +54,7 @@ void SaveHisto(const Hist& h, int species, const std::string& dir, const std::st
 
 void SaveHistoR(const Hist& h, int species, const std::string& dir, const std::string& base) {
   const std::string name = Numbered(dir, ".D_" + base + "_", species);
-  std::FILE* f = std::fopen(name.c_str(), "w");
+  std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) FatalError(301, "# Error: SaveHistoR, Can't create " + name + "\n");
   const double G = Ratio(Ratio(h.dose * 100.0, h.totalWeight) * 1e8, h.largestPath);
   std::fputs("#  Real ions = NumberOfImplants*EffectiveWeigth, Virtual ions\n", f);
@@ -83,7 +83,7 @@ void ShowFinalState1D(const std::string& plotFile, const std::string& dir, const
     std::fclose(in);
     names.push_back(name);
   }
-  std::FILE* f = std::fopen(plotFile.c_str(), "a");
+  std::FILE* f = std::fopen(plotFile.c_str(), "ab");
   if (!f) FatalError(301, "# ERROR, I can not write in " + plotFile + "\n");
   std::fputs("set style data lines; set log y\n", f);
   std::fputs("set xlabel \"Depth (nm)\"\n", f);
@@ -109,14 +109,14 @@ void ShowFinalState1D(const std::string& plotFile, const std::string& dir, const
 
 void SaveSplitZones(const Hist& h, int species, const std::string& dir, const std::string& plotFile, int32_t c) {
   const std::string name = Numbered(dir, "SplitZones_", species);
-  std::FILE* f = std::fopen(name.c_str(), "a+");
+  std::FILE* f = std::fopen(name.c_str(), "a+b");
   if (!f) FatalError(301, "# ERROR, I can not write in " + name + "\n");
   std::fprintf(f, "%d\t", c);
   for (int i = 0; i < h.zones; ++i) std::fprintf(f, "%g\t", h.splitDepth[i]);
   std::fputs("\n", f);
   std::fclose(f);
 
-  std::FILE* p = std::fopen(plotFile.c_str(), "a");
+  std::FILE* p = std::fopen(plotFile.c_str(), "ab");
   if (!p) FatalError(301, "# ERROR, I can not write in " + plotFile + "\n");
   std::fprintf(p, "set title \"Split. zones = %d\"\n", h.zones);
   std::fputs("set xlabel \"Times\"\n", p);
@@ -131,7 +131,7 @@ void SaveSplitZones(const Hist& h, int species, const std::string& dir, const st
 
 void SavePearsonIV(const Hist& h, int species, const std::string& dir) {
   const std::string name = Numbered(dir, "PearsonIV_", species) + ".dat";
-  std::FILE* f = std::fopen(name.c_str(), "w");
+  std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) FatalError(301, "# ERROR, I can not write in " + name + "\n");
   const double L = h.largestDepth;
   const double W = h.totalWeight;
@@ -236,7 +236,7 @@ void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double d
 
   if (ascii) {
     const std::string name = Numbered(dir, "Ion.", species) + ".histo3D.dat";
-    if (std::FILE* f = std::fopen(name.c_str(), "w")) {
+    if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
       std::fprintf(f, "# Real Ions    = %.1f\n", total);
       std::fprintf(f, "# Virtual Ions = %d\n", h3.samples.NumberOfElements());
       std::fprintf(f, "# Real Ions outside = %4.2f %%\n", 100.0 * outside / total);
@@ -266,7 +266,7 @@ void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double d
 
 void SaveCoordinates(const Hist3D& h3, const Hist& h, int species, const std::string& dir, double dose) {
   const std::string name = Numbered(dir, "Ion.", species) + ".coordinates.dat";
-  std::FILE* f = std::fopen(name.c_str(), "w");
+  std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) return;
   std::fputs("# Format\n", f);
   std::fputs("#    X (A)      Y (A)      Z (A) Stat. Weigth Dist. travel. (A)\n", f);

@@ -74,7 +74,7 @@ void AddProfile(VarHist& sum, VarHist piece) {
 
 void WriteJoined(const std::string& name, const VarHist& profile, const ProfileHeader& h) {
   std::cout << "Writting ... " << name << "\n";
-  std::FILE* f = std::fopen(name.c_str(), "w");
+  std::FILE* f = std::fopen(name.c_str(), "wb");
   if (!f) {
     std::cerr << "# Error: JoinSplitting, Can't create " << name << "\n";
     return;

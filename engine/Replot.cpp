@@ -17,7 +17,7 @@ void Simulation::Replot(int) {
 
     const std::string name = ProfileBase(k);
     for (const char* plotFile : {"GnuPlot_0.gplot", "GnuPlot_2.gplot"})
-      if (std::FILE* f = std::fopen(plotFile, "w")) std::fclose(f);
+      if (std::FILE* f = std::fopen(plotFile, "wb")) std::fclose(f);
     ShowFinalState1D("GnuPlot_0.gplot", outputDirectory, name, block.projectiles.data(), kMaxElements, gpInit,
                      gpPlot, 1);
     PlotAmorphization("GnuPlot_2.gplot", outputDirectory, gpInitDamage, gpPlotDamage);

@@ -74,7 +74,7 @@ uint32_t Simulation::WriteStepOutput() {
   }
 
   const std::string ddbc = outputDirectory + "/DDBC_1D.dat";
-  if (std::FILE* f = std::fopen(ddbc.c_str(), "a")) {
+  if (std::FILE* f = std::fopen(ddbc.c_str(), "ab")) {
     std::fprintf(f, "%f\n", damage.implantDamage);
     std::fclose(f);
   }
@@ -134,7 +134,7 @@ void Simulation::WriteFinalStatistics(int k) {
   char line[64];
   std::snprintf(line, sizeof line, "\nSigma_0 = %g cm^2\n\n", stats.sigma0);
   std::cout << line;
-  if (std::FILE* f = std::fopen("CrossSectionQuenby_vs_Energy", "a")) {
+  if (std::FILE* f = std::fopen("CrossSectionQuenby_vs_Energy", "ab")) {
     std::fprintf(f, "%g %g\n", block.energy, stats.sigma0);
     std::fclose(f);
   }
