@@ -214,8 +214,14 @@ TEST(Replot, PromptsPerBlockAndWritesPlotFiles) {
 
 TEST(Replot, ThirdArgumentZeroOrTextRunsNormally) {
   ScratchDir scratch;
+  // A silicon layer with a small uniform stand-in for its electron density.
+  fs::create_directory("Tables");
+  WriteFile("Tables/EDT_Si", "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n");
   for (const char* arg : {"0", "abc"}) {
-    WriteFile("n.in", "NumberOfImplants 1\n");
+    WriteFile("n.in",
+              "Atom B 5 11.009 1250 Atom Si 14 28.0855 645\n"
+              "XTal 2 6 0 0 0 15 XTal 2 6 0.25 0.25 0.25 15\n"
+              "NumberOfImplants 1\n");
     fs::remove_all("Dn.in");
     testing::internal::CaptureStdout();
     EXPECT_EQ(0, RunEngine({"zorsim", "n.in", arg}));
