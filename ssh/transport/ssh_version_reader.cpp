@@ -1,6 +1,6 @@
 #include "transport/ssh_version.h"
 
-#include "transport/transport_mem.h"
+#include "util/misc.h"
 
 #include <cctype>
 #include <cstring>
@@ -10,7 +10,7 @@ void version_reader_init(VersionLineReader* r) {
 }
 
 void version_reader_free(VersionLineReader* r) {
-    brisca_free(r->vstring);
+    safe_free(r->vstring);
     r->vstring = nullptr;
 }
 
@@ -25,7 +25,7 @@ bool version_reader_feed(VersionLineReader* r, unsigned char c) {
         if (r->i < 0) {
             r->found = true;
             r->vstrsize = 16;
-            r->vstring = (char*)brisca_realloc(r->vstring, (size_t)r->vstrsize);
+            r->vstring = (char*)safe_realloc(r->vstring, (size_t)r->vstrsize);
             std::memcpy(r->vstring, "SSH-", 4);
             r->vslen = 4;
             r->i = 0;
@@ -35,7 +35,7 @@ bool version_reader_feed(VersionLineReader* r, unsigned char c) {
     if (r->vslen < SSH_VERSION_LINE_MAX) {
         if (r->vslen >= r->vstrsize - 1) {
             r->vstrsize += 16;
-            r->vstring = (char*)brisca_realloc(r->vstring, (size_t)r->vstrsize);
+            r->vstring = (char*)safe_realloc(r->vstring, (size_t)r->vstrsize);
         }
         r->vstring[r->vslen++] = (char)c;
     }

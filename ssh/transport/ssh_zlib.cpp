@@ -3,7 +3,7 @@
 // running as one endless zlib stream per SSH connection direction.
 #include "transport/ssh_zlib.h"
 
-#include "transport/transport_mem.h"
+#include "util/misc.h"
 
 #include <cstdint>
 #include <cstring>
@@ -104,7 +104,7 @@ void put_bits(CompressCtx* c, uint32_t bits, int nbits) {
     while (c->noutbits >= 8) {
         if (c->outlen >= c->outsize) {
             c->outsize = c->outlen + 64;
-            c->out = (unsigned char*)brisca_realloc(c->out, (size_t)c->outsize);
+            c->out = (unsigned char*)safe_realloc(c->out, (size_t)c->outsize);
         }
         c->out[c->outlen++] = (unsigned char)(c->outbits & 0xFF);
         c->outbits >>= 8;
@@ -273,7 +273,7 @@ void start_output(CompressCtx* c) {
 }  // namespace
 
 void* zlib_compress_init() {
-    CompressCtx* c = (CompressCtx*)brisca_malloc(sizeof(CompressCtx));
+    CompressCtx* c = (CompressCtx*)safe_malloc(sizeof(CompressCtx));
     for (int i = 0; i < WINSIZE; i++)
         c->links[i].next = c->links[i].prev = c->links[i].hash = -1;
     std::memset(c->window, 0, sizeof c->window);
@@ -294,9 +294,9 @@ void zlib_compress_cleanup(void* ctx) {
     CompressCtx* c = (CompressCtx*)ctx;
     if (!c)
         return;
-    brisca_free(c->out);
+    safe_free(c->out);
     std::memset(c, 0, sizeof *c);
-    brisca_free(c);
+    safe_free(c);
 }
 
 int zlib_disable_compression(void* ctx) {
@@ -372,15 +372,15 @@ void free_table(DecodeTable* t) {
         return;
     for (int i = 0; i < (1 << t->bits); i++)
         free_table(t->table[i].next);
-    brisca_free(t->table);
-    brisca_free(t);
+    safe_free(t->table);
+    safe_free(t);
 }
 
 DecodeTable* build_level(const unsigned* rev, const unsigned char* lengths, int nsyms, unsigned pfx, int pfxbits, int bits) {
-    DecodeTable* t = (DecodeTable*)brisca_malloc(sizeof(DecodeTable));
+    DecodeTable* t = (DecodeTable*)safe_malloc(sizeof(DecodeTable));
     int size = 1 << bits;
     t->bits = bits;
-    t->table = (DecodeEntry*)brisca_malloc(sizeof(DecodeEntry) * (size_t)size);
+    t->table = (DecodeEntry*)safe_malloc(sizeof(DecodeEntry) * (size_t)size);
     int sublen[1 << 9];
     for (int i = 0; i < size; i++) {
         t->table[i].nbits = 0;
@@ -494,7 +494,7 @@ void emit(DecompressCtx* d, unsigned char c) {
     }
     if (d->outlen >= d->outsize) {
         d->outsize = d->outlen + 512;
-        d->out = (unsigned char*)brisca_realloc(d->out, (size_t)d->outsize);
+        d->out = (unsigned char*)safe_realloc(d->out, (size_t)d->outsize);
     }
     d->out[d->outlen++] = c;
 }
@@ -540,7 +540,7 @@ void drop_dynamic_tables(DecompressCtx* d) {
 }  // namespace
 
 void* zlib_decompress_init() {
-    DecompressCtx* d = (DecompressCtx*)brisca_malloc(sizeof(DecompressCtx));
+    DecompressCtx* d = (DecompressCtx*)safe_malloc(sizeof(DecompressCtx));
     std::memset(d, 0, sizeof *d);
     unsigned char lengths[288];
     for (int i = 0; i < 288; i++)
@@ -560,13 +560,13 @@ void zlib_decompress_cleanup(void* ctx) {
     drop_dynamic_tables(d);
     free_table(d->staticlentable);
     free_table(d->staticdisttable);
-    brisca_free(d->out);
+    safe_free(d->out);
     std::memset(d, 0, sizeof *d);
-    brisca_free(d);
+    safe_free(d);
 }
 
 void zlib_free_block(unsigned char* block) {
-    brisca_free(block);
+    safe_free(block);
 }
 
 int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsigned char** outblock, int* outlen) {
@@ -774,7 +774,7 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
             break;
         }
         if (invalid || d->overflow) {
-            brisca_free(d->out);
+            safe_free(d->out);
             d->out = nullptr;
             d->outlen = d->outsize = 0;
             *outblock = nullptr;
@@ -786,7 +786,7 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
     }
     *outblock = d->outlen ? d->out : nullptr;
     if (!d->outlen)
-        brisca_free(d->out);
+        safe_free(d->out);
     *outlen = d->outlen;
     d->out = nullptr;
     d->outlen = d->outsize = 0;
