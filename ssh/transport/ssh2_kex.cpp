@@ -8,7 +8,7 @@
 #include "crypto/cipher.h"
 #include "crypto/mac.h"
 #include "crypto/pubkey.h"
-#include "crypto/random.h"
+#include "crypto/random_pool.h"
 #include "util/frontend.h"
 #include "util/misc.h"
 
@@ -591,13 +591,13 @@ int ssh2_key_exchange(SshConnection* ssh, const unsigned char* data, int len, in
 
         s->n_preferred_ciphers = 0;
         for (int i = 0; i < 5; i++) {
-            int id = ssh->cfg.ssh_cipherlist[i];
+            int id = ssh->cfg.Cipher[i];
             switch (id) {
             case CIPHER_ID_3DES: s->preferred_ciphers[s->n_preferred_ciphers++] = &cipher_list_3des; break;
             case CIPHER_ID_BLOWFISH: s->preferred_ciphers[s->n_preferred_ciphers++] = &cipher_list_blowfish; break;
             case CIPHER_ID_AES: s->preferred_ciphers[s->n_preferred_ciphers++] = &cipher_list_aes; break;
             case CIPHER_ID_DES:
-                if (ssh->cfg.ssh2_des_cbc)
+                if (ssh->cfg.SSH2DES)
                     s->preferred_ciphers[s->n_preferred_ciphers++] = &cipher_list_des;
                 break;
             case CIPHER_ID_WARN:
@@ -608,7 +608,7 @@ int ssh2_key_exchange(SshConnection* ssh, const unsigned char* data, int len, in
                 break;
             }
         }
-        s->preferred_comp = ssh->cfg.compression ? &ssh_zlib : nullptr;
+        s->preferred_comp = ssh->cfg.Compression ? &ssh_zlib : nullptr;
         s->maclist = (ssh->remote_bugs & BUG_SSH2_HMAC) ? mac_list_hmac_bug : mac_list_normal;
         s->nmacs = 3;
 

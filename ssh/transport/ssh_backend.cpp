@@ -44,15 +44,15 @@ SshConnection* from_plug(Plug* plug) {
 
 ProxySettings proxy_settings(const SessionConfig& cfg) {
     ProxySettings p;
-    p.method = cfg.proxy_type;
-    p.dns = cfg.proxy_dns;
-    p.localhost = cfg.even_proxy_localhost;
-    p.exclude_list = cfg.proxy_exclude_list;
-    p.host = cfg.proxy_host;
-    p.port = cfg.proxy_port;
-    p.username = cfg.proxy_username;
-    p.password = cfg.proxy_password;
-    p.telnet_command = cfg.proxy_telnet_command;
+    p.method = cfg.ProxyMethod;
+    p.dns = cfg.ProxyDNS;
+    p.localhost = cfg.ProxyLocalhost;
+    p.exclude_list = cfg.ProxyExcludeList;
+    p.host = cfg.ProxyHost;
+    p.port = cfg.ProxyPort;
+    p.username = cfg.ProxyUsername;
+    p.password = cfg.ProxyPassword;
+    p.telnet_command = cfg.ProxyTelnetCommand;
     return p;
 }
 
@@ -341,8 +341,8 @@ const char* ssh_init(void* frontend, void** backend_handle, const SessionConfig*
     ssh->plug.session = frontend;
     ssh->exitcode = -1;
     ssh->state = SSH_STATE_OPENING;
-    ssh->term_width = cfg->width;
-    ssh->term_height = cfg->height;
+    ssh->term_width = cfg->TermWidth;
+    ssh->term_height = cfg->TermHeight;
     ssh->ssh2_upper = do_ssh2_authconn;
     *backend_handle = ssh;
     return ssh_connect_to_host(ssh, host, port, realhost, nodelay);
@@ -458,7 +458,7 @@ void ssh_window_change(void* handle, int width, int height) {
         ssh->size_needed = 1;
         return;
     }
-    if (ssh->state != SSH_STATE_SESSION_OPEN || ssh->cfg.nopty)
+    if (ssh->state != SSH_STATE_SESSION_OPEN || ssh->cfg.NoPTY)
         return;
     if (ssh->version == 1) {
         ssh1_send_packet(ssh, 11, PKT_INT, height, PKT_INT, width, PKT_INT, 0, PKT_INT, 0, PKT_END);

@@ -6,7 +6,7 @@
 
 #include "crypto/cipher.h"
 #include "crypto/hash.h"
-#include "crypto/random.h"
+#include "crypto/random_pool.h"
 #include "util/misc.h"
 #include "util/session_log.h"
 

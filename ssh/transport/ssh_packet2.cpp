@@ -7,7 +7,7 @@
 
 #include "crypto/cipher.h"
 #include "crypto/mac.h"
-#include "crypto/random.h"
+#include "crypto/random_pool.h"
 #include "util/frontend.h"
 #include "util/misc.h"
 #include "util/session_log.h"

@@ -55,23 +55,23 @@ void detect_server_bugs(SshConnection* ssh, const char* vstring) {
     };
     const bool not_vshell = wildcard_match("* VShell", imp) != 1;
     const Rule rules[] = {
-        {cfg.sshbug_ignore1, BUG_CHOKES_ON_SSH1_IGNORE,
+        {cfg.BugIgnore1, BUG_CHOKES_ON_SSH1_IGNORE,
          equals_any(imp, {"1.2.18", "1.2.19", "1.2.20", "1.2.21", "1.2.22", "Cisco-1.25", "OSU_1.4alpha3"}),
          "We believe remote version has SSH1 ignore bug"},
-        {cfg.sshbug_plainpw1, BUG_NEEDS_SSH1_PLAIN_PASSWORD, equals_any(imp, {"Cisco-1.25", "OSU_1.4alpha3"}),
+        {cfg.BugPlainPW1, BUG_NEEDS_SSH1_PLAIN_PASSWORD, equals_any(imp, {"Cisco-1.25", "OSU_1.4alpha3"}),
          "We believe remote version needs a plain SSH1 password"},
-        {cfg.sshbug_rsa1, BUG_CHOKES_ON_RSA, equals_any(imp, {"Cisco-1.25"}),
+        {cfg.BugRSA1, BUG_CHOKES_ON_RSA, equals_any(imp, {"Cisco-1.25"}),
          "We believe remote version can't handle RSA authentication"},
-        {cfg.sshbug_hmac2, BUG_SSH2_HMAC,
+        {cfg.BugHMAC2, BUG_SSH2_HMAC,
          not_vshell && matches_any(imp, {"2.1.0*", "2.0.*", "2.2.0*", "2.3.0*", "2.1 *"}),
          "We believe remote version has SSH2 HMAC bug"},
-        {cfg.sshbug_derivekey2, BUG_SSH2_DERIVEKEY, not_vshell && matches_any(imp, {"2.0.0*", "2.0.10*"}),
+        {cfg.BugDeriveKey2, BUG_SSH2_DERIVEKEY, not_vshell && matches_any(imp, {"2.0.0*", "2.0.10*"}),
          "We believe remote version has SSH2 key-derivation bug"},
-        {cfg.sshbug_rsapad2, BUG_SSH2_RSA_PADDING, matches_any(imp, {"OpenSSH_2.[5-9]*", "OpenSSH_3.[0-2]*"}),
+        {cfg.BugRSAPad2, BUG_SSH2_RSA_PADDING, matches_any(imp, {"OpenSSH_2.[5-9]*", "OpenSSH_3.[0-2]*"}),
          "We believe remote version has SSH2 RSA padding bug"},
-        {cfg.sshbug_pksessid2, BUG_SSH2_PK_SESSIONID, matches_any(imp, {"OpenSSH_2.[0-2]*"}),
+        {cfg.BugPKSessID2, BUG_SSH2_PK_SESSIONID, matches_any(imp, {"OpenSSH_2.[0-2]*"}),
          "We believe remote version has SSH2 public-key-session-ID bug"},
-        {cfg.sshbug_dhgex2, BUG_SSH2_DH_GEX, false, "We believe remote version has SSH2 DH group exchange bug"},
+        {cfg.BugDHGEx2, BUG_SSH2_DH_GEX, false, "We believe remote version has SSH2 DH group exchange bug"},
     };
     for (const Rule& r : rules) {
         if (r.setting == 0 || (r.setting == 2 && r.automatic)) {
@@ -103,7 +103,7 @@ int ssh_exchange_versions(SshConnection* ssh, unsigned char c) {
 
     s->proto1 = ssh_version_compare(s->version, "2.0") < 0;
     s->proto2 = ssh_version_compare(s->version, "1.99") >= 0;
-    const int sshprot = ssh->cfg.sshprot;
+    const int sshprot = ssh->cfg.SshProt;
     if (sshprot == 0 && !s->proto1) {
         version_reader_free(s);
         ssh_protocol_fatal(ssh, "SSH protocol version 1 required by user but not provided by server");
