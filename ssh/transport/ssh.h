@@ -61,6 +61,10 @@ struct BackendOps {
 
 extern const BackendOps ssh_backend;
 
+// A connection record with no socket yet (ssh_init makes one and connects
+// it). Tests attach a socket of their own and feed it through the plug.
+SshConnection* ssh_new_connection(void* frontend, const SessionConfig* cfg);
+
 // ------------------------------------------------------------------ state
 
 enum ConnectionState : int32_t {

@@ -330,10 +330,7 @@ void ssh2_handle_input(SshConnection* ssh, const unsigned char* data, int len, i
 
 // ------------------------------------------------------------------ backend
 
-namespace {
-
-const char* ssh_init(void* frontend, void** backend_handle, const SessionConfig* cfg, const char* host, int port,
-                     char** realhost, int nodelay) {
+SshConnection* ssh_new_connection(void* frontend, const SessionConfig* cfg) {
     SshConnection* ssh = (SshConnection*)safe_malloc(sizeof(SshConnection));
     std::memset(ssh, 0, sizeof *ssh);
     ssh->cfg = *cfg;
@@ -344,6 +341,14 @@ const char* ssh_init(void* frontend, void** backend_handle, const SessionConfig*
     ssh->term_width = cfg->TermWidth;
     ssh->term_height = cfg->TermHeight;
     ssh->ssh2_upper = do_ssh2_authconn;
+    return ssh;
+}
+
+namespace {
+
+const char* ssh_init(void* frontend, void** backend_handle, const SessionConfig* cfg, const char* host, int port,
+                     char** realhost, int nodelay) {
+    SshConnection* ssh = ssh_new_connection(frontend, cfg);
     *backend_handle = ssh;
     return ssh_connect_to_host(ssh, host, port, realhost, nodelay);
 }
