@@ -1,0 +1,301 @@
+#include "ElectronDensity.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "Fatal.h"
+#include "StoppingModels.h"
+#include "TableFile.h"
+
+EDT1D gAtomDensity[11];
+
+namespace {
+constexpr int kHeaderBytes = 301;
+
+void NoMemory() { FatalError(302, std::string("# No memory: ") + std::strerror(ENOMEM) + "\n"); }
+}  // namespace
+
+// ---------------------------------------------------------------- EDT1D
+
+EDT1D::EDT1D() : last_(0) {
+  r_[0] = 0.0;
+  lnRho_[0] = 0.0;
+}
+
+void EDT1D::ReadTable(const char* name, int useDir) {
+  std::string path = useDir ? TableDirectory("EDTDIR") + name : std::string(name);
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) FatalError(300, "# Error: EDT1D::ReadTable, File (1D) not found: " + path + "\n");
+  last_ = 0;
+  double r, rho;
+  while (last_ < kMaxPoints && std::fscanf(f, "%lf %lf", &r, &rho) == 2) {
+    if (r < 0.0 || rho <= 0.0) break;
+    ++last_;
+    r_[last_] = r;
+    lnRho_[last_] = std::log(rho);
+  }
+  std::fclose(f);
+  if (last_ < 2) FatalError(300, "# Error: EDT1D::ReadTable, Fewer than two points in: " + path + "\n");
+  if (useDir) std::fprintf(stderr, "%s) ND = %d\n", path.c_str(), last_);
+}
+
+double EDT1D::Value(double r) const {
+  if (r <= 0.0) return 0.0;
+  int lo = 1, hi = last_;
+  while (hi - lo > 1) {
+    int mid = (lo + hi) / 2;
+    if (r < r_[mid])
+      hi = mid;
+    else
+      lo = mid;
+  }
+  double slope = (lnRho_[lo + 1] - lnRho_[lo]) / (r_[lo + 1] - r_[lo]);
+  return std::exp(lnRho_[lo] + slope * (r - r_[lo]));
+}
+
+// ---------------------------------------------------------------- EDT
+
+void EDT::Create(double a, double b, double c, int nx, int ny, int nz) {
+  side_[0] = a;
+  side_[1] = b;
+  side_[2] = c;
+  nx_ = nx;
+  ny_ = ny;
+  nz_ = nz;
+  strideI_ = ny * nz;
+  strideJ_ = nz;
+  size_t count = static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz);
+  bytes_ = count * sizeof(double);
+  values_.reset();
+  double* p = new (std::nothrow) double[count == 0 ? 1 : count];
+  if (!p) NoMemory();
+  values_.reset(p);
+}
+
+std::string EDT::BinaryHeader(const std::string& twinPath) const {
+  const char* format = " EDT File ( %s ) \n  LADO (A)   N_POINTS\n %f %d\n %f %d\n %f %d ";
+  // The text, its terminating zero and the final line end must fit the 301
+  // bytes; a long path is shortened from the front so the sizes survive.
+  char text[kHeaderBytes + 128];
+  int base = std::snprintf(text, sizeof text, format, "", side_[0], nx_, side_[1], ny_, side_[2], nz_);
+  size_t room = base < kHeaderBytes - 2 ? static_cast<size_t>(kHeaderBytes - 2 - base) : 0;
+  std::string path = twinPath;
+  if (path.size() > room) path = room > 3 ? "..." + path.substr(path.size() - (room - 3)) : std::string();
+  std::snprintf(text, sizeof text, format, path.c_str(), side_[0], nx_, side_[1], ny_, side_[2], nz_);
+  text[kHeaderBytes - 2] = '\0';
+  std::string header(kHeaderBytes, ' ');
+  size_t len = std::strlen(text);
+  std::memcpy(&header[0], text, len);
+  header[len] = '\0';
+  header[kHeaderBytes - 1] = '\n';
+  return header;
+}
+
+void EDT::SaveBinTable3D(const char* path) const {
+  std::string twin = std::string(path) + ".lit";
+  std::string header = BinaryHeader(twin);
+  if (!WriteTableAtomically(twin, header.data(), header.size(), values_.get(), bytes_))
+    FatalError(301, std::string("# Error: EDT::SaveBinTable3D, File not found: ") + path + "\n");
+  std::fprintf(stderr, "# Binary 3D density table written (%s)\n", twin.c_str());
+}
+
+bool EDT::ReadBinary(const std::string& twin) {
+  std::FILE* f = std::fopen(twin.c_str(), "rb");
+  if (!f) return false;
+  char header[kHeaderBytes + 1];
+  size_t got = std::fread(header, 1, kHeaderBytes, f);
+  header[got] = '\0';
+  double a = 0, b = 0, c = 0;
+  int nx = 0, ny = 0, nz = 0;
+  const char* sizes = got == kHeaderBytes ? std::strstr(header, "N_POINTS") : nullptr;
+  bool ok = sizes && std::sscanf(sizes + 8, "%lf %d %lf %d %lf %d", &a, &nx, &b, &ny, &c, &nz) == 6 &&
+            nx > 0 && ny > 0 && nz > 0 && nx <= 4096 && ny <= 4096 && nz <= 4096;
+  if (!ok) {
+    std::fclose(f);
+    std::fprintf(stderr, "# 3D binary density table (%s) has no valid header, ignored\n", twin.c_str());
+    return false;
+  }
+  Create(a, b, c, nx, ny, nz);
+  size_t read = std::fread(values_.get(), 1, bytes_, f);
+  bool extra = std::fgetc(f) != EOF;
+  std::fclose(f);
+  if (read != bytes_ || extra) {
+    // A short (interrupted) or overlong twin is not used: the caller builds
+    // the table again and rewrites it.
+    std::fprintf(stderr, "# 3D binary density table (%s) has %zu%s of %zu bytes, ignored\n", twin.c_str(),
+                 read, extra ? "+" : "", bytes_);
+    values_.reset();
+    bytes_ = 0;
+    nx_ = ny_ = nz_ = 0;
+    return false;
+  }
+  std::fprintf(stderr, "# 3D binary density table read\n#\t(%s) %zu/%zu\n", twin.c_str(), read, bytes_);
+  return true;
+}
+
+bool EDT::ReadText(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return false;
+  double a, b, c;
+  int nx, ny, nz;
+  if (std::fscanf(f, "%lf %d %lf %d %lf %d", &a, &nx, &b, &ny, &c, &nz) != 6 || nx <= 0 || ny <= 0 ||
+      nz <= 0 || nx > 4096 || ny > 4096 || nz > 4096) {
+    std::fclose(f);
+    std::fprintf(stderr, "# 3D ASCII density table (%s) has no valid header, ignored\n", path.c_str());
+    return false;
+  }
+  Create(a, b, c, nx, ny, nz);
+  size_t count = bytes_ / sizeof(double);
+  double* v = values_.get();
+  for (size_t n = 0; n < count; ++n) {
+    if (std::fscanf(f, "%lf", &v[n]) != 1) {
+      std::fclose(f);
+      std::fprintf(stderr, "# 3D ASCII density table (%s) has %zu of %zu values, ignored\n", path.c_str(), n,
+                   count);
+      values_.reset();
+      bytes_ = 0;
+      nx_ = ny_ = nz_ = 0;
+      return false;
+    }
+  }
+  std::fclose(f);
+  std::fprintf(stderr, "# 3D ASCII density table read\n\t(%s)\n", path.c_str());
+  return true;
+}
+
+int EDT::ReadTable3D(const char* name, int save) {
+  std::string path = TableDirectory("EDTDIR") + name;
+  if (ReadBinary(path + ".lit")) return 0;
+  if (ReadText(path)) {
+    if (save) SaveBinTable3D(path.c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "# Error: EDT::ReadTable3D, File not found: %s\n", path.c_str());
+  return 1;
+}
+
+double EDT::Value(double x, double y, double z) const {
+  const double pos[3] = {x, y, z};
+  const int n[3] = {nx_, ny_, nz_};
+  int i0[3], i1[3];
+  double f[3];
+  for (int a = 0; a < 3; ++a) {
+    double s = side_[a];
+    double p = std::fmod(pos[a] + 0.5 * s, s);
+    if (p < 0.0) p += s;
+    double g = p / s * n[a];
+    int i = static_cast<int>(g);
+    f[a] = g - i;
+    i0[a] = i % n[a];
+    i1[a] = (i0[a] + 1) % n[a];
+  }
+  double c[8] = {At(i0[0], i0[1], i0[2]), At(i0[0], i0[1], i1[2]), At(i0[0], i1[1], i0[2]),
+                 At(i0[0], i1[1], i1[2]), At(i1[0], i0[1], i0[2]), At(i1[0], i0[1], i1[2]),
+                 At(i1[0], i1[1], i0[2]), At(i1[0], i1[1], i1[2])};
+  double largest = *std::max_element(c, c + 8);
+  for (double& v : c)
+    if (!(v > 1e-10)) v = largest;
+  double fx = f[0], fy = f[1], fz = f[2];
+  double c00 = c[0] + (c[4] - c[0]) * fx, c01 = c[1] + (c[5] - c[1]) * fx;
+  double c10 = c[2] + (c[6] - c[2]) * fx, c11 = c[3] + (c[7] - c[3]) * fx;
+  double c0 = c00 + (c10 - c00) * fy, c1 = c01 + (c11 - c01) * fy;
+  double v = c0 + (c1 - c0) * fz;
+  return v > 1e-10 ? v : 1e-10;
+}
+
+double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
+                     const std::function<double(const Vec3&)>& potentialEnergy) const {
+  const Vec3 d = end - start;
+  double length = Norm(d);
+  double step = length / 30.0;
+  double velocityFactor = std::sqrt(4.0028650643040303e-05 / mass);
+  double sum = 0.0;
+  for (int s = 0; s < 30; ++s) {
+    double t = s / 30.0;
+    const Vec3 point = start + t * d;
+    double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
+    double kinetic = energy - sum * step - potential;
+    if (kinetic < 0.0) continue;
+    double rho = Value(point.x, point.y, point.z);
+    if (rho == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
+    // The density is in e/A^3 while the stopping tables take rs in Bohr
+    // radii: rs from the density is converted, or the loss would be off by a
+    // large factor.
+    double rs = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
+    sum += gSTP.Stopping(velocityFactor * std::sqrt(kinetic), Z1, rs);
+  }
+  return sum * step;
+}
+
+// ---------------------------------------------------------------- superposition
+
+namespace {
+void SuperposePlane(EDT& edt, int i, const DensitySite* sites, size_t count, const EDT1D* tables) {
+  const int nx = edt.Points(0), ny = edt.Points(1), nz = edt.Points(2);
+  const double a = edt.Side(0), b = edt.Side(1), c = edt.Side(2);
+  const double x = -a / 2 + i * a / nx;
+  for (int j = 0; j < ny; ++j) {
+    const double y = -b / 2 + j * b / ny;
+    for (int k = 0; k < nz; ++k) {
+      const double z = -c / 2 + k * c / nz;
+      double sum = 0.0;
+      for (size_t s = 0; s < count; ++s) {
+        const DensitySite& site = sites[s];
+        double dx = x - site.x, dy = y - site.y, dz = z - site.z;
+        double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+        if (site.p == 1.0)
+          sum += tables[site.first].Value(d);
+        else
+          sum += site.p * tables[site.first].Value(d) + (1.0 - site.p) * tables[site.second].Value(d);
+      }
+      edt.SetValue(i, j, k, sum);
+    }
+  }
+}
+}  // namespace
+
+void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const EDT1D* tables,
+                        unsigned threads, const std::function<void(int)>& planeDone) {
+  const int planes = edt.Points(0);
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  threads = std::min<unsigned>(threads, static_cast<unsigned>(std::max(planes, 1)));
+  if (threads <= 1) {
+    for (int i = 0; i < planes; ++i) {
+      SuperposePlane(edt, i, sites, count, tables);
+      if (planeDone) planeDone(i + 1);
+    }
+    return;
+  }
+  // Workers take planes in turn; finished planes are reported in plane order
+  // so the countdown reads the same as a single-threaded build.
+  std::atomic<int> next{0};
+  std::mutex lock;
+  std::vector<char> done(planes, 0);
+  int reported = 0;
+  auto work = [&] {
+    for (;;) {
+      int i = next.fetch_add(1);
+      if (i >= planes) return;
+      SuperposePlane(edt, i, sites, count, tables);
+      std::lock_guard<std::mutex> guard(lock);
+      done[i] = 1;
+      while (reported < planes && done[reported]) {
+        ++reported;
+        if (planeDone) planeDone(reported);
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (auto& t : pool) t.join();
+}

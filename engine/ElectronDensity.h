@@ -1,0 +1,115 @@
+// Electron density tables: the radial density of an isolated atom (EDT1D) and
+// the periodic 3D density of a crystal box (EDT), read from files or built by
+// superposing isolated-atom densities. Distances in Angstrom, densities in
+// electrons per cubic Angstrom.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Vec3.h"
+
+class EDT1D {
+ public:
+  static constexpr int kMaxPoints = 2000;
+
+  EDT1D();
+
+  // Reads "name" (with useDir set: from $EDTDIR, else "./Tables/", and reports
+  // the path and the last index on standard error). A missing file stops the
+  // run with exit code 300; so does a table with fewer than two points, which
+  // leaves no interval to interpolate in.
+  void ReadTable(const char* name, int useDir);
+
+  // Density at r: 0 for r <= 0, else ln(density) interpolated linearly in r
+  // (extended beyond both ends of the table).
+  double Value(double r) const;
+
+  int Last() const { return last_; }
+  double Radius(int i) const { return r_[i]; }
+  double LnDensity(int i) const { return lnRho_[i]; }
+
+ private:
+  double r_[kMaxPoints + 1];
+  double lnRho_[kMaxPoints + 1];
+  int last_;
+};
+
+// The isolated-atom densities, indexed by species index (1-based into the
+// element list; 0 unused).
+extern EDT1D gAtomDensity[11];
+
+class EDT {
+ public:
+  EDT() = default;
+
+  // Returns 0 when the table was read, 1 when neither the binary twin
+  // (name + ".lit") nor the text table exists under $EDTDIR. With save set a
+  // text table read also writes its twin.
+  int ReadTable3D(const char* name, int save);
+
+  // Writes path + ".lit"; exit 301 when it cannot be written.
+  void SaveBinTable3D(const char* path) const;
+
+  // Allocates nx*ny*nz values (exit 302 when memory runs out).
+  void Create(double a, double b, double c, int nx, int ny, int nz);
+
+  void SetValue(int i, int j, int k, double value) { values_[(i * ny_ + j) * nz_ + k] = value; }
+  double At(int i, int j, int k) const { return values_[(i * ny_ + j) * nz_ + k]; }
+
+  // Trilinear, periodic in the box centred on the origin; never below 1e-10.
+  double Value(double x, double y, double z) const;
+
+  // Electronic energy loss (eV) of an ion of atomic number Z1 and mass (amu)
+  // with the given energy (eV) along the straight path from start to end,
+  // integrated over the local density with the non-local stopping tables
+  // (gSTP). With flag set, potentialEnergy(point) (eV) of the ion in the
+  // field of the lattice atoms is taken off the kinetic energy at each point.
+  // The collision cascade calls it with flag 0: the lattice potential is
+  // already accounted for by the scattering tables, and no caller supplies
+  // the field.
+  double Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
+                  const std::function<double(const Vec3&)>& potentialEnergy = nullptr) const;
+
+  bool Empty() const { return !values_; }
+  double Side(int axis) const { return side_[axis]; }
+  int Points(int axis) const { return axis == 0 ? nx_ : axis == 1 ? ny_ : nz_; }
+  size_t Bytes() const { return bytes_; }
+  const double* Data() const { return values_.get(); }
+  double* Data() { return values_.get(); }
+
+  // The 301-byte header of a binary twin.
+  std::string BinaryHeader(const std::string& twinPath) const;
+
+ private:
+  bool ReadBinary(const std::string& twin);
+  bool ReadText(const std::string& path);
+
+  double side_[3] = {0, 0, 0};
+  int nx_ = 0, ny_ = 0, nz_ = 0;
+  int strideI_ = 0, strideJ_ = 0;
+  size_t bytes_ = 0;
+  // Shared so that copies of a crystal (the ion loop keeps one per layer
+  // change) do not copy the 11 MB grid.
+  std::shared_ptr<double[]> values_;
+};
+
+// One lattice site of a density superposition: its position in the block (A),
+// its first and second species index and the occupation p of the first.
+struct DensitySite {
+  double x, y, z;
+  int first, second;
+  double p;
+};
+
+// Fills edt (already created) with the sum over every site of its atoms'
+// densities at each grid point of the box centred on the origin. Planes of
+// constant i are shared among `threads` workers (0: every core); each point's
+// sum runs over the sites in their order, so the result does not depend on
+// the number of threads. planeDone(n) is called in plane order with the
+// number of planes finished.
+void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const EDT1D* tables,
+                        unsigned threads, const std::function<void(int)>& planeDone);

@@ -1,0 +1,18 @@
+#include "Fatal.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+void FatalError(int code, const std::string& text) {
+  std::fflush(stdout);
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  std::exit(code);
+}
+
+void AssertionFailed(const char* condition, const char* file, int line) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "Assertion failed: %s, file %s, line %d\n", condition, file, line);
+  std::fflush(stderr);
+  std::abort();
+}

@@ -1,0 +1,31 @@
+// Simulation::Setup: models, plot files and the physics set-up of the run.
+#include <fstream>
+
+#include "ModelSelection.h"
+#include "Simulation.h"
+
+namespace {
+
+std::string WithoutEndingBlank(std::string text) {
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+void CreateEmpty(const char* name) { std::ofstream(name, std::ios::binary | std::ios::trunc); }
+
+}  // namespace
+
+void Simulation::Setup(int argc, char* argv[], int loadTables, int makeLayers) {
+  stopping = WithoutEndingBlank(stopping);
+  stoppingModel = SelectStoppingModel(stopping, verbose != 0);
+  ionization = WithoutEndingBlank(ionization);
+  ionizationModel = SelectIonizationModel(ionization, verbose != 0);
+
+  if (showHisto1D) CreateEmpty("gnuplot0.dat");
+  if (reShow) CreateEmpty("gnuplot1.dat");
+  if (showDamage) CreateEmpty("gnuplot2.dat");
+
+  ghiLimit += 1.0862e-05;
+  if (simultaneousDistance < 0.0) simultaneousDistance = 0.0;
+  if (sd2 < 0.0) sd2 = 0.0;
+}

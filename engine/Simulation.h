@@ -1,0 +1,124 @@
+// Simulation: the one global object of a zorsim run. It holds every
+// whole-run parameter of the input file, the element, layer and block lists,
+// the working copy of the current block and the state of the physics parts.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "Atom.h"
+#include "List.h"
+#include "Records.h"
+#include "Thermal.h"
+#include "Vec3.h"
+
+// Whole-run parameters of the keyword input file, with their defaults.
+struct RunParameters {
+  int32_t energySpread = 0;
+  double energySigma = 0.0;
+  double energyPercentage = 0.0;
+  Vec3 pos{0.0, 0.0, 0.0};
+  int32_t divType = 1;
+  double interactionRadius = 2.7155;
+  double thresholdEnergy = 10.0;
+  double ghiLimit = 0.1;
+  double simultaneousDistance = 0.5;
+  double sd2 = 0.25;
+  int32_t verbose = 0;
+  int32_t seed1 = 1234;
+  int32_t seed2 = 5678;
+  int32_t randomize = 1;
+  Vec3 abc{1.0, 0.0, 0.0};
+  Vec3 flat{0.0, 0.0, 0.0};  // (0, 0, 0): derived from abc
+  double cutTha = 0.0;
+  double cutPhi = 0.0;
+  double winA = 5.431;
+  double winB = 5.431;
+  int32_t therm = 1;
+  uint32_t maxIterationsPerImplant = 100000;
+  double maxDepth = 1e10;
+  int32_t levelOfSimulation = 1;
+  int32_t reThreshold = 100;
+  int32_t reInterval = 100;
+  int32_t reShow = 0;
+  int32_t reType = 0;
+  double pE = 0.0;
+  double pX = 0.0;
+  int32_t pearsonIV = 0;
+  int32_t showHisto1D = 0;
+  int32_t showDamage = 0;
+  int32_t fullDoseOutput = 1;
+  // Bracketed texts keep the blank that ends them ("Our ").
+  std::string hstFile = "Histo1D. ";
+  std::string gpInit;
+  std::string gpPlot = "t \"This work\"";
+  std::string gpInitDamage;
+  std::string gpPlotDamage = "t \"This work\"";
+  std::string stopping = "Our ";
+  std::string ionization = "ZBL ";
+  int32_t pause = 0;
+  double recombinationFactor = 0.06;
+  double kinchinPeaseConstant = 0.8;
+  double amorphizationDensity = 4.99e21;  // per cm^3
+  double cutOffEnergy = 0.15;
+  double displacementEnergy = 15.0;  // eV
+  std::string previousDamageFile;
+  double implantationArea = 100.0;
+  int32_t ascii = 0;
+  double doseRate = 1e11;
+  double cteA = 0.0;
+  double cteB = 1.0;
+  double cteC = 0.7;
+  double cteD = 1e-30;
+  double cteK = 0.0;
+  double anchoCajas = 0.0;
+};
+
+constexpr int kMaxAtomicNumberIndex = 100;
+// Potential code per pair of atomic numbers (0..99); 0 = none.
+using PairTable = std::array<std::array<int16_t, kMaxAtomicNumberIndex>, kMaxAtomicNumberIndex>;
+
+// Electronic stopping models ("Stopping[" keys) and ionization models
+// ("Ionization[" keys), by index.
+enum StoppingModel : int32_t { kStoppingNone = 0, kStoppingZBL = 1, kStoppingOur = 2 };
+enum IonizationModel : int32_t { kIonizationZBL = 0, kIonizationBK = 1, kIonizationCGJ = 2, kIonizationMP = 3 };
+
+class Simulation : public RunParameters {
+ public:
+  Simulation();
+
+  // Whole-run defaults of the keyword table; models "Our" and "BK"; an
+  // empty pair table.
+  void SetDefaults();
+  // Reads the input named by argv[1], checks and completes it, splits the
+  // doses, creates the output directory and writes "Parameters.out".
+  void ReadInput(int argc, char* argv[]);
+  // Model selection and the set-up of the run's physics.
+  void Setup(int argc, char* argv[], int loadTables, int makeLayers);
+
+  // Element, layer and block lists (element and projectile indices are
+  // 1-based into atoms).
+  List<Atom> atoms;
+  List<LayerRecord> layers;
+  List<SimulationBlock> blocks;
+  PairTable specificPotential{};
+
+  // The layer being read (and, after the set-up, the first layer's record).
+  LayerRecord currentLayer;
+  // Working copy of the block being simulated.
+  SimulationBlock block;
+  // Target temperature (K): the last block's, then the current block's.
+  double temperature = 300.0;
+
+  int32_t stoppingModel = kStoppingOur;
+  int32_t ionizationModel = kIonizationBK;
+
+  ThermalTables thermal;
+
+  std::string inputFile;        // as given on the command line
+  std::string outputDirectory;  // "D" + the input file's base name
+};
+
+// The global simulation object, constructed on first use.
+Simulation& TheSimulation();

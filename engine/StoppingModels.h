@@ -1,0 +1,72 @@
+// Electronic stopping of an ion in a free-electron gas of density radius rs
+// (Bohr radii) at velocity v (atomic units), in eV/A: the selectable stopping
+// and ionization models and the per projectile and layer table (STP) that
+// caches the selected model on disk.
+#pragma once
+
+#include <cstddef>
+
+using StoppingModelFn = double (*)(double v, double Z1, double rs);
+using IonizationModelFn = double (*)(double y);
+
+// The model functions of the rows of the model tables (the keys are chosen
+// by SelectStoppingModel / SelectIonizationModel into the simulation's
+// stoppingModel and ionizationModel): stopping 0 "None", 1 "ZBL" (BK
+// stopping), 2 "Our"; ionization 0 "ZBL", 1 "BK", 2 "CGJ", 3 "MP".
+StoppingModelFn StoppingModelFunction(int index);
+IonizationModelFn IonizationModelFunction(int index);
+
+// Ionization fraction q of the reduced relative velocity y (never below 0).
+double IonizationZBL(double y);
+double IonizationBK(double y);
+double IonizationCGJ(double y);
+double IonizationMP(double y);
+
+// Stopping models (eV/A).
+double StoppingNone(double v, double Z1, double rs);
+double StoppingBK(double v, double Z1, double rs);    // "ZBL" row
+double StoppingOur(double v, double Z1, double rs);   // BK with the layer's RS0
+
+// The BK stopping with an explicit screening radius for the effective charge
+// (rs0 == rs gives StoppingBK) and an explicit ionization model.
+double StoppingBKWith(double v, double Z1, double rs, double rs0, IonizationModelFn ionization);
+
+class STP {
+ public:
+  static constexpr int kMaxZ = 104;
+  static constexpr int kLayers = 5;
+  static constexpr int kRows = 300;     // rs = 0.001 + 0.02 i
+  static constexpr int kColumns = 2750; // v = 0.001 + 0.002 j
+  static constexpr size_t kTableBytes = sizeof(double) * kRows * kColumns;
+
+  STP();
+  ~STP();
+  STP(const STP&) = delete;
+  STP& operator=(const STP&) = delete;
+
+  // Stopping from the cached table of projectile Z1 in the current layer,
+  // loaded from $TABLES3DDIR (else "./Tables/") or generated and saved at the
+  // first use; the model itself outside the table.
+  double Stopping(double v, double Z1, double rs);
+
+  // Frees every cached table (end of a simulation block).
+  void FreeTables();
+
+  // The current layer (0-4) and its RS0: chosen by the ion loop when the
+  // particle changes layer; the table cache and the "Our" model use them.
+  void SetLayer(int layer, double rs0);
+  int Layer() const { return layer_; }
+  double RS0() const { return rs0_; }
+
+  // The file name of the table of (Z, current layer) for the selected models.
+  void TableName(int Z, char* name, size_t size) const;
+
+ private:
+  const double* Table(int Z);
+
+  double* tables_[kMaxZ][kLayers];
+  int layer_ = 0;
+  double rs0_ = 1.85;
+};
+
+extern STP gSTP;

@@ -1,0 +1,61 @@
+// 3-vectors and 3x3 matrices of the engine (lengths in Angstrom).
+#pragma once
+
+#include <iosfwd>
+
+// The engine's value of pi, used everywhere for degrees and solid angles.
+constexpr double kPi = 3.141592654;
+
+struct Vec3 {
+  double x = 0.0;
+  double y = 0.0;
+  double z = 0.0;
+
+  Vec3() = default;
+  constexpr Vec3(double ax, double ay, double az) : x(ax), y(ay), z(az) {}
+
+  Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
+  Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
+  Vec3 operator*(double f) const { return {x * f, y * f, z * f}; }
+  Vec3 operator-() const { return {-x, -y, -z}; }
+  Vec3& operator+=(const Vec3& o) {
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    return *this;
+  }
+  bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
+  bool operator!=(const Vec3& o) const { return !(*this == o); }
+};
+
+inline Vec3 operator*(double f, const Vec3& v) { return v * f; }
+double Dot(const Vec3& a, const Vec3& b);
+Vec3 Cross(const Vec3& a, const Vec3& b);
+double Norm(const Vec3& v);
+// v scaled to unit length; a vector of length exactly 0 is returned as is.
+Vec3 Normalized(const Vec3& v);
+
+// The constant vectors that the reader and the set-up compare against.
+inline constexpr Vec3 kZeroVector{0.0, 0.0, 0.0};
+inline constexpr Vec3 kUnitX{1.0, 0.0, 0.0};
+
+// Writes "( x, y, z )", each number in a field of 9 with the stream's
+// current precision and flags.
+std::ostream& PrintVector(std::ostream& out, const Vec3& v);
+// Reads x, y and z.
+std::istream& ReadVector(std::istream& in, Vec3& v);
+
+struct Matrix3 {
+  Vec3 row[3];
+
+  double DotRow1(const Vec3& v) const { return Dot(row[0], v); }
+  double DotRow2(const Vec3& v) const { return Dot(row[1], v); }
+  double DotRow3(const Vec3& v) const { return Dot(row[2], v); }
+  Vec3 operator*(const Vec3& v) const { return {DotRow1(v), DotRow2(v), DotRow3(v)}; }
+
+  // Target axes from the wafer normal a and flat b with a miscut of
+  // azimuth phi and tilt theta (degrees). The first row is the depth axis;
+  // without miscut the rows are a, b and b x a (normalised). With print set,
+  // the three axes are reported on standard output.
+  static void MakeAxes(Matrix3& result, Vec3 a, Vec3 b, double phi, double theta, bool print);
+};

@@ -1,0 +1,106 @@
+// Helpers shared by the engine's test programs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Driver.h"
+#include "Simulation.h"
+
+namespace zortest {
+
+namespace fs = std::filesystem;
+
+// Escapes text for the regular expressions of death tests (the simple form
+// that Windows builds of GoogleTest use, and POSIX extended ones).
+inline std::string Literal(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string("^$.*+?\\()[]{}|").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The exit status a parent sees for code: POSIX systems keep 8 bits of it
+// (300 arrives as 44), Windows all of it.
+inline ::testing::ExitedWithCode ExitCode(int code) {
+#ifdef _WIN32
+  return ::testing::ExitedWithCode(code);
+#else
+  return ::testing::ExitedWithCode(code & 0xff);
+#endif
+}
+
+inline std::string ReadFile(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// The directory of the committed test data, made absolute before any test
+// changes the working directory.
+inline const fs::path& DataDir() {
+  static const fs::path dir = fs::absolute(fs::path(ZOR_ENGINE_TEST_DATA));
+  return dir;
+}
+
+// Makes an empty working directory for the current test below the
+// directory the test program started in, and enters it; returns to the
+// start directory on destruction. A death-test child that Windows starts
+// afresh inside that directory keeps it as it is.
+class ScratchDir {
+ public:
+  ScratchDir() : start_(fs::current_path()) {
+    DataDir();
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string leaf = std::string(info->test_suite_name()) + "." + info->name();
+    if (start_.filename() == leaf && start_.parent_path().filename() == "scratch") {
+      dir_ = start_;
+      return;
+    }
+    dir_ = start_ / "scratch" / leaf;
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+    fs::create_directories(dir_);
+    fs::current_path(dir_);
+  }
+  ~ScratchDir() { fs::current_path(start_); }
+  const fs::path& path() const { return dir_; }
+
+ private:
+  fs::path start_;
+  fs::path dir_;
+};
+
+// Runs the zorsim program in this process on a fresh simulation object.
+inline int RunEngine(std::vector<std::string> args, std::unique_ptr<Simulation>* keep = nullptr) {
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  auto sim = std::make_unique<Simulation>();
+  int rc = RunZorsim(*sim, static_cast<int>(args.size()), argv.data());
+  if (keep) *keep = std::move(sim);
+  return rc;
+}
+
+// Writes name with text in the working directory and runs zorsim on it.
+inline int RunInput(const std::string& name, const std::string& text,
+                    std::unique_ptr<Simulation>* keep = nullptr) {
+  WriteFile(name, text);
+  return RunEngine({"zorsim", name}, keep);
+}
+
+}  // namespace zortest

@@ -1,0 +1,215 @@
+// The zorsim program from the command line to "Parameters.out": input
+// checks and their exit codes, dose splitting and the output directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "DoseSplitting.h"
+#include "EngineTestSupport.h"
+#include "OutputDirectory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zortest::Literal;
+using zortest::ReadFile;
+using zortest::RunEngine;
+using zortest::RunInput;
+using zortest::ScratchDir;
+
+TEST(Driver, NoArgumentCreatesNothing) {
+  ScratchDir dir;
+  EXPECT_EXIT(RunEngine({"zorsim"}), zortest::ExitCode(300),
+              Literal("# Error, I do not known the name of input file.\n"));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(Driver, MissingInputFile) {
+  ScratchDir dir;
+  EXPECT_EXIT(RunEngine({"zorsim", "nothere.in"}), zortest::ExitCode(300),
+              Literal("# Error: Input::ReadParameters, Can't open nothere.in\n"));
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+TEST(Driver, EmptyInputWritesTheDefaults) {
+  ScratchDir dir;
+  std::unique_ptr<Simulation> sim;
+  ASSERT_EQ(0, RunInput("e.in", "", &sim));
+  EXPECT_EQ(ReadFile(zortest::DataDir() / "empty.Parameters.out"), ReadFile("De.in/Parameters.out"));
+  ASSERT_EQ(2, sim->atoms.NumberOfElements());
+  EXPECT_STREQ("B", sim->atoms.At(1)->data.GetSymbol());
+  EXPECT_STREQ("Si", sim->atoms.At(2)->data.GetSymbol());
+  EXPECT_EQ(1, sim->layers.NumberOfElements());
+  EXPECT_EQ(1, sim->blocks.NumberOfElements());
+  EXPECT_EQ(Vec3(0, 1, 0), sim->flat);
+  EXPECT_EQ("Histo1D.", sim->hstFile);  // the ending blank goes after the echo
+  EXPECT_EQ("Our", sim->stopping);
+  EXPECT_EQ(kStoppingOur, sim->stoppingModel);
+  EXPECT_EQ(kIonizationZBL, sim->ionizationModel);
+  EXPECT_TRUE(fs::is_regular_file("De.in/MaxAmorf_vs_Dose.dat"));
+}
+
+TEST(Driver, FlatFromAbc) {
+  ScratchDir dir;
+  std::unique_ptr<Simulation> sim;
+  ASSERT_EQ(0, RunInput("a.in", "ABC 1 1 0", &sim));
+  EXPECT_EQ(Vec3(0, 0, 1), sim->flat);
+  ASSERT_EQ(0, RunInput("b.in", "ABC 1 1 1 FLAT 1 -1 0", &sim));
+  EXPECT_EQ(Vec3(1, -1, 0), sim->flat);
+}
+
+TEST(Driver, OutputDirectoryNames) {
+  EXPECT_EQ("Da.in", OutputDirectoryName("a.in"));
+  EXPECT_EQ("Da.in", OutputDirectoryName("some/where/a.in"));
+  EXPECT_EQ("Dplain", OutputDirectoryName("plain"));
+#ifdef _WIN32
+  EXPECT_EQ("Da.in", OutputDirectoryName("C:\\sims\\a.in"));
+#endif
+  ScratchDir dir;
+  fs::create_directories("sub dir");
+  // Blanks and shell characters are part of the name, never executed.
+  const std::string name = "sub dir/my run;touch x.in";
+  ASSERT_EQ(0, RunInput(name, "ENERGY 100"));
+  EXPECT_TRUE(fs::is_regular_file("Dmy run;touch x.in/Parameters.out"));
+  EXPECT_FALSE(fs::exists("x.in"));
+  // An existing directory is reused.
+  ASSERT_EQ(0, RunInput(name, "ENERGY 100"));
+}
+
+TEST(Driver, OutputDirectoryThatCannotBeMade) {
+  ScratchDir dir;
+  zortest::WriteFile("Dx.in", "a file in the way");
+  EXPECT_EXIT(RunInput("x.in", ""), zortest::ExitCode(301),
+              Literal("# Error: Simulation::ReadInput, Can't create the output directory Dx.in\n"));
+}
+
+struct BadInput {
+  std::string text;
+  int code;
+  std::string message;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) { *os << "[" << c.text << "] -> " << c.code; }
+
+class DriverErrors : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(DriverErrors, StopWithCodeAndText) {
+  ScratchDir dir;
+  const BadInput& c = GetParam();
+  EXPECT_EXIT(RunInput("bad.in", c.text), zortest::ExitCode(c.code), Literal(c.message));
+}
+
+std::string ElevenAtoms() {
+  std::string s;
+  for (int i = 0; i < 11; ++i) s += "Atom Si 14 28.0855 645\n";
+  return s;
+}
+
+const std::string R = "# Error: Simulation::ReadInput, ";
+const std::string kStoppingHelp =
+    "# The stopping you can select are:\n# ?\n#  This help\n# Our\n#  Our model\n"
+    "# ZBL\n#  BK stopping\n# None\n#  No stopping\n";
+const std::string kIonizationHelp =
+    "# The ionization you can select are:\n# MP\n#  MP  ionization\n# CGJ\n#  CGJ ionization\n"
+    "# BK\n#  BK  ionization\n# ZBL\n#  ZBL ionization\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DriverErrors,
+    ::testing::Values(
+        BadInput{"HSTFile[ x", 600, "# Error: Input::ReadParameters, Incomplete string in bad.in\n"},
+        BadInput{"Verbose yes", 602, "# Boolean error (Verbose) in: bad.in\n"},
+        BadInput{ElevenAtoms(), 404, "Maximum number of atoms reached. Please recompile.\n"},
+        BadInput{"ABC 1 1 1", 500, "# Error: You must define de Y axe with FLAT token\n"},
+        BadInput{"ABC 0 1 0", 500, "# Error: You must define de Y axe with FLAT token\n"},
+        BadInput{"DoseSplitting On Dose 5e13", 501, "# Error: Dose distribution greater than specified Dose\n"},
+        BadInput{"DoseSplitting On Dose 1e15 DoseDistribution 1e14 1e15 0.0", 501,
+                 "# Error: Dose distribution greater than specified Dose\n"},
+        BadInput{"Stopping[ ? ]", 502, kStoppingHelp},
+        BadInput{"Stopping[ our ]", 502, kStoppingHelp},
+        BadInput{"Stopping[ ]", 502, kStoppingHelp},
+        BadInput{"Ionization[ ? ]", 503, kIonizationHelp},
+        BadInput{"Ionization[ Bk ]", 503, kIonizationHelp},
+        BadInput{"FLAT 1 0 0", 510, R + "ABC and FLAT must be non-zero and perpendicular\n"},
+        BadInput{"ABC 0 0 0 FLAT 0 1 0", 510, R + "ABC and FLAT must be non-zero and perpendicular\n"},
+        BadInput{"ABC 1 0 0 FLAT 1 1 0", 510, R + "ABC and FLAT must be non-zero and perpendicular\n"},
+        BadInput{"NextLayer NextLayer NextLayer NextLayer NextLayer", 409,
+                 R + "Maximum number of layers reached\nMAXLAYER = 5\n"},
+        BadInput{"LatticeParameter 5.431 0 5.431", 505, R + "LatticeParameter and Angles of layer 1 must be greater than 0\n"},
+        BadInput{"NextLayer Angles 90 -90 90", 505, R + "LatticeParameter and Angles of layer 2 must be greater than 0\n"},
+        BadInput{"XTal 3 6 0 0 0 15", 507, R + "Element index of XTal in layer 1 must be 1..2\n"},
+        BadInput{"XTal2 1 0 0.5 6 0 0 0 15 15", 507, R + "Element index of XTal in layer 1 must be 1..2\n"},
+        BadInput{"Atom Si 14 28.0855 645 XTal 2 6 0 0 0 15", 507, R + "Element index of XTal in layer 1 must be 1..1\n"},
+        BadInput{"Projectiles 3 0", 507, R + "Projectile index in block 1 must be 1..2\n"},
+        BadInput{"NextSimulation Projectiles 1 -2 0", 507, R + "Projectile index in block 2 must be 1..2\n"},
+        BadInput{"Projectiles 1 0.5 2 0", 507, R + "Projectile index in block 1 must be 1..2\n"},
+        BadInput{"NumberOfImplants 0", 509, R + "NumberOfImplants of block 1 must be greater than 0\n"},
+        BadInput{"NextSimulation NumberOfImplants -4", 509, R + "NumberOfImplants of block 2 must be greater than 0\n"}));
+
+TEST(Driver, ModelKeysAreFoundInTheirTables) {
+  ScratchDir dir;
+  std::unique_ptr<Simulation> sim;
+  ASSERT_EQ(0, RunInput("m.in", "Stopping[ None ] Ionization[ MP ]", &sim));
+  EXPECT_EQ(kStoppingNone, sim->stoppingModel);
+  EXPECT_EQ(kIonizationMP, sim->ionizationModel);
+  ASSERT_EQ(0, RunInput("m.in", "Stopping[ ZBL ] Ionization[ CGJ ]", &sim));
+  EXPECT_EQ(kStoppingZBL, sim->stoppingModel);
+  EXPECT_EQ(kIonizationCGJ, sim->ionizationModel);
+}
+
+// Doses of the blocks after splitting, with their splitting flags.
+std::vector<std::pair<double, int>> Pieces(const std::string& input) {
+  std::unique_ptr<Simulation> sim;
+  EXPECT_EQ(0, RunInput("d.in", input, &sim));
+  std::vector<std::pair<double, int>> out;
+  for (const SimulationBlock& b : sim->blocks) out.push_back({b.dose, b.doseSplitting});
+  return out;
+}
+
+using P = std::vector<std::pair<double, int>>;
+
+TEST(DoseSplitting, AutomaticSeries) {
+  ScratchDir dir;
+  EXPECT_EQ((P{{1e14, 1}, {1e15, 1}, {1e16, 0}}), Pieces("DoseSplitting On Dose 1.11e16"));
+  // The last piece is capped by the dose left.
+  EXPECT_EQ((P{{1e14, 1}, {1e15, 1}, {2e15, 0}}), Pieces("DoseSplitting On Dose 3.1e15"));
+  std::string params = ReadFile("Dd.in/Parameters.out");
+  EXPECT_NE(std::string::npos, params.find("DoseSplitting  On\nDoseDistribution = 0.0\n"));
+}
+
+TEST(DoseSplitting, GivenDistribution) {
+  ScratchDir dir;
+  P pieces = Pieces("DoseSplitting On Dose 1e15 DoseDistribution 1e13 1e14 0.0");
+  ASSERT_EQ(3u, pieces.size());
+  EXPECT_EQ(1e13, pieces[0].first);
+  EXPECT_EQ(1e14, pieces[1].first);
+  EXPECT_DOUBLE_EQ(8.9e14, pieces[2].first);
+  EXPECT_EQ(0, pieces[2].second);
+  std::string params = ReadFile("Dd.in/Parameters.out");
+  EXPECT_NE(std::string::npos, params.find("Dose           = 1.000e+13at/cm^2\nDoseSplitting  On\n"
+                                           "DoseDistribution = 1.000e+13,1.000e+14,0.0\n"));
+  EXPECT_NE(std::string::npos, params.find("Dose           = 8.900e+14at/cm^2\n"));
+}
+
+TEST(DoseSplitting, ZeroDoseBlocksAndUnsplitBlocks) {
+  ScratchDir dir;
+  // Dropped when split, simulated as it is when not.
+  EXPECT_EQ((P{{5e13, 0}}), Pieces("DoseSplitting On Dose 0 NextSimulation DoseSplitting Off Dose 5e13"));
+  EXPECT_EQ((P{{0.0, 0}}), Pieces("Dose 0"));
+}
+
+TEST(DoseSplitting, AtMostTenPieces) {
+  List<SimulationBlock> in;
+  SimulationBlock b;
+  b.doseSplitting = 1;
+  b.dose = 1e30;
+  in.Add(b);
+  List<SimulationBlock> out = SplitDoses(in);
+  ASSERT_EQ(10, out.NumberOfElements());
+  EXPECT_EQ(1e14, out.At(1)->data.dose);
+  EXPECT_EQ(1e23, out.At(10)->data.dose);
+  EXPECT_EQ(1, out.At(10)->data.doseSplitting);
+}
+
+}  // namespace

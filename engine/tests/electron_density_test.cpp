@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ElectronDensity.h"
+#include "Simulation.h"
+#include "StoppingModels.h"
+#include "TableTestEnv.h"
+
+namespace {
+std::string g_dir;
+
+class DensityTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    g_dir = FreshTableDir("edt");
+    SetEnvVar("EDTDIR", g_dir);
+    SetEnvVar("TABLES3DDIR", g_dir);
+  }
+  static void TearDownTestSuite() { std::filesystem::remove_all(g_dir); }
+
+  // A table rho(r) = c exp(-r / s) on the given radii.
+  static void WriteExponential(const std::string& name, double c, double s, const std::vector<double>& radii) {
+    std::FILE* f = std::fopen((g_dir + name).c_str(), "w");
+    for (double r : radii) std::fprintf(f, "%.17g %.17g\n", r, c * std::exp(-r / s));
+    std::fclose(f);
+  }
+};
+
+std::vector<double> Radii(double from, double to, int n) {
+  std::vector<double> r;
+  for (int i = 0; i < n; ++i) r.push_back(from + (to - from) * i / (n - 1));
+  return r;
+}
+}  // namespace
+
+TEST_F(DensityTest, OneDimensionalTableInterpolatesLnDensityAndExtrapolates) {
+  WriteExponential("N90.den", 3.0, 0.5, {0.2, 0.4, 0.8, 1.6});
+  EDT1D t;
+  ::testing::internal::CaptureStderr();
+  t.ReadTable("N90.den", 1);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), g_dir + "N90.den) ND = 4\n");
+  EXPECT_EQ(t.Last(), 4);
+  EXPECT_EQ(t.Value(0.0), 0.0);
+  EXPECT_EQ(t.Value(-1.0), 0.0);
+  // ln(rho) is linear in r here, so interpolation and both extensions
+  // (below the first radius, beyond the last) reproduce the exponential.
+  for (double r : {0.01, 0.2, 0.3, 0.8, 1.0, 1.6, 5.0, 30.0})
+    EXPECT_NEAR(t.Value(r), 3.0 * std::exp(-r / 0.5), 1e-12 * 3.0 * std::exp(-r / 0.5) + 1e-300) << r;
+  EXPECT_GT(t.Value(100.0), 0.0);
+}
+
+TEST_F(DensityTest, OneDimensionalReadStopsAtNegativeRadiusOrNonPositiveDensity) {
+  {
+    std::ofstream f(g_dir + "N91.den");
+    f << "0.1 2\n0.2 1\n0.3 0.5\n-1 7\n0.5 0.1\n";
+  }
+  {
+    std::ofstream f(g_dir + "N92.den");
+    f << "0.1 2\n0.2 1\n0.3 0\n0.4 0.1\n";
+  }
+  EDT1D a, b;
+  ::testing::internal::CaptureStderr();
+  a.ReadTable((g_dir + "N91.den").c_str(), 0);  // without the directory flag: the name is the path, silent
+  b.ReadTable("N92.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(a.Last(), 3);
+  EXPECT_EQ(b.Last(), 2);
+  // Reading again replaces the table.
+  ::testing::internal::CaptureStderr();
+  a.ReadTable("N92.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(a.Last(), 2);
+}
+
+TEST_F(DensityTest, OneDimensionalErrorsStopWith300) {
+  EDT1D t;
+  EXPECT_EXIT(t.ReadTable("N14.den.missing", 1), ::testing::ExitedWithCode(ExitStatus(300)),
+              "# Error: EDT1D::ReadTable, File \\(1D\\) not found: .*N14.den.missing");
+  {
+    std::ofstream f(g_dir + "N93.den");
+    f << "0.1 2\n";
+  }
+  EXPECT_EXIT(t.ReadTable("N93.den", 1), ::testing::ExitedWithCode(ExitStatus(300)), "Fewer than two points");
+}
+
+TEST_F(DensityTest, TrilinearValueIsPeriodicAndNeverBelowFloor) {
+  EDT e;
+  e.Create(2.0, 4.0, 8.0, 2, 4, 8);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 8; ++k) e.SetValue(i, j, k, 1.0 + i + 10 * j + 100 * k);
+  // Grid point (i, j, k) sits at (-1 + i, -2 + j, -4 + k).
+  EXPECT_DOUBLE_EQ(e.Value(-1.0, -2.0, -4.0), 1.0);
+  EXPECT_DOUBLE_EQ(e.Value(0.0, -1.0, -3.0), 1.0 + 1 + 10 + 100);
+  EXPECT_DOUBLE_EQ(e.Value(-0.5, -2.0, -4.0), 1.5);
+  // +a/2 is the periodic image of -a/2; whole boxes away is the same point.
+  EXPECT_DOUBLE_EQ(e.Value(1.0, 2.0, 4.0), 1.0);
+  EXPECT_DOUBLE_EQ(e.Value(-1.0 + 6.0, -2.0 - 8.0, -4.0 + 16.0), 1.0);
+  // Between the last and the first point along x the value wraps.
+  EXPECT_DOUBLE_EQ(e.Value(0.5, -2.0, -4.0), 1.5);
+
+  // Corners not above 1e-10 take the largest of the eight; the result is
+  // never below 1e-10.
+  EDT z;
+  z.Create(1.0, 1.0, 1.0, 2, 2, 2);
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) z.SetValue(i, j, k, 0.0);
+  EXPECT_EQ(z.Value(0.1, 0.2, 0.3), 1e-10);
+  z.SetValue(0, 0, 0, 4.0);
+  EXPECT_DOUBLE_EQ(z.Value(-0.3, 0.1, 0.2), 4.0);
+}
+
+TEST_F(DensityTest, BinaryTwinHasFixedHeaderAndRoundTrips) {
+  EDT e;
+  e.Create(5.431, 5.431, 10.862, 3, 4, 5);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 4; ++j)
+      for (int k = 0; k < 5; ++k) e.SetValue(i, j, k, 0.125 * (i + 1) + j * 0.5 + k * 1e-3);
+  std::string path = g_dir + "EDT_Test";
+  ::testing::internal::CaptureStderr();
+  e.SaveBinTable3D(path.c_str());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "# Binary 3D density table written (" + path + ".lit)\n");
+  ASSERT_EQ(FileBytes(path + ".lit"), 301 + 8 * 60);
+
+  std::ifstream in(path + ".lit", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string expected = " EDT File ( " + path +
+                         ".lit ) \n  LADO (A)   N_POINTS\n 5.431000 3\n 5.431000 4\n 10.862000 5 ";
+  EXPECT_EQ(bytes.substr(0, expected.size()), expected);
+  EXPECT_EQ(bytes[expected.size()], '\0');
+  for (size_t i = expected.size() + 1; i < 300; ++i) ASSERT_EQ(bytes[i], ' ') << i;
+  EXPECT_EQ(bytes[300], '\n');
+  double first;
+  std::memcpy(&first, bytes.data() + 301, 8);
+  EXPECT_EQ(first, 0.125);
+
+  EDT r;
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(r.ReadTable3D("EDT_Test", 1), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "# 3D binary density table read\n#\t(" + path + ".lit) 480/480\n");
+  EXPECT_EQ(r.Points(0), 3);
+  EXPECT_EQ(r.Points(2), 5);
+  EXPECT_DOUBLE_EQ(r.Side(2), 10.862);
+  EXPECT_EQ(std::memcmp(r.Data(), e.Data(), 480), 0);
+}
+
+TEST_F(DensityTest, LongPathIsCutToFitTheHeader) {
+  EDT e;
+  e.Create(1, 1, 1, 2, 2, 2);
+  std::string header = e.BinaryHeader("/" + std::string(600, 'x') + "/EDT_Long.lit");
+  ASSERT_EQ(header.size(), 301u);
+  EXPECT_EQ(header[300], '\n');
+  EXPECT_NE(header.find("EDT_Long.lit ) \n  LADO (A)   N_POINTS\n 1.000000 2\n"), std::string::npos);
+  EXPECT_NE(header.find('\0'), std::string::npos);
+}
+
+TEST_F(DensityTest, ShortTwinIsIgnoredAndTextTableIsReadAndSaved) {
+  // A twin cut short (an interrupted write) is not used.
+  EDT e;
+  e.Create(2, 2, 2, 2, 2, 2);
+  for (int n = 0; n < 8; ++n) e.Data()[n] = n + 1;
+  std::string path = g_dir + "EDT_Short";
+  ::testing::internal::CaptureStderr();
+  e.SaveBinTable3D(path.c_str());
+  ::testing::internal::GetCapturedStderr();
+  std::filesystem::resize_file(path + ".lit", 301 + 8 * 7);
+  EDT r;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(r.ReadTable3D("EDT_Short", 1), 1);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("ignored"), std::string::npos);
+  EXPECT_NE(err.find("# Error: EDT::ReadTable3D, File not found: " + path), std::string::npos) << err;
+
+  // Neither file: failure for the caller to build the table.
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(r.ReadTable3D("EDT_None", 1), 1);
+  ::testing::internal::GetCapturedStderr();
+
+  // A text table: sides and counts in the order x, y, z, then the values.
+  {
+    std::ofstream f(g_dir + "EDT_Text");
+    f << "2.0 2\n3.0 1\n4.0 2\n0.5 0.25\n1.0 2.0\n";
+  }
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(r.ReadTable3D("EDT_Text", 1), 0);
+  err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("# 3D ASCII density table read\n\t(" + g_dir + "EDT_Text)"), std::string::npos) << err;
+  EXPECT_EQ(r.At(1, 0, 1), 2.0);
+  EXPECT_EQ(FileBytes(g_dir + "EDT_Text.lit"), 301 + 32);
+}
+
+TEST_F(DensityTest, UnwritableTwinStopsWith301) {
+  EDT e;
+  e.Create(1, 1, 1, 1, 1, 1);
+  e.SetValue(0, 0, 0, 1.0);
+  EXPECT_EXIT(e.SaveBinTable3D((g_dir + "no/dir/EDT_X").c_str()), ::testing::ExitedWithCode(ExitStatus(301)),
+              "# Error: EDT::SaveBinTable3D, File not found: .*no/dir/EDT_X");
+}
+
+TEST_F(DensityTest, SuperpositionSumsSitesAndIgnoresTheAbsentSecondAtom) {
+  WriteExponential("N80.den", 2.0, 0.7, Radii(0.001, 20, 400));
+  WriteExponential("N81.den", 5.0, 0.3, Radii(0.001, 20, 400));
+  EDT1D tables[3];
+  ::testing::internal::CaptureStderr();
+  tables[1].ReadTable("N80.den", 1);
+  tables[2].ReadTable("N81.den", 1);
+  ::testing::internal::GetCapturedStderr();
+
+  DensitySite sites[] = {{0.0, 0.0, 0.0, 1, 2, 1.0}, {1.0, 0.5, -0.5, 1, 2, 0.25}};
+  EDT e;
+  e.Create(4.0, 4.0, 4.0, 8, 8, 8);
+  std::vector<int> planes;
+  SuperposeDensities(e, sites, 2, tables, 1, [&](int n) { planes.push_back(n); });
+  ASSERT_EQ(planes.size(), 8u);
+  EXPECT_EQ(planes.front(), 1);
+  EXPECT_EQ(planes.back(), 8);
+  // Point (i, j, k) lies at (-2 + i/2, -2 + j/2, -2 + k/2).
+  for (auto [i, j, k] : {std::array<int, 3>{4, 4, 4}, {0, 0, 0}, {6, 5, 3}}) {
+    double x = -2 + 0.5 * i, y = -2 + 0.5 * j, z = -2 + 0.5 * k;
+    double d0 = std::sqrt(x * x + y * y + z * z);
+    double d1 = std::sqrt((x - 1) * (x - 1) + (y - 0.5) * (y - 0.5) + (z + 0.5) * (z + 0.5));
+    double expected = tables[1].Value(d0) + (0.25 * tables[1].Value(d1) + 0.75 * tables[2].Value(d1));
+    EXPECT_DOUBLE_EQ(e.At(i, j, k), expected);
+  }
+}
+
+TEST_F(DensityTest, ThreadedSuperpositionIsByteIdentical) {
+  WriteExponential("N82.den", 3.0, 0.5, Radii(0.001, 20, 1000));
+  EDT1D tables[2];
+  ::testing::internal::CaptureStderr();
+  tables[1].ReadTable("N82.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  std::vector<DensitySite> sites;
+  for (int n = 0; n < 40; ++n) sites.push_back({std::sin(n * 1.3) * 6, std::cos(n * 0.7) * 6, n * 0.3 - 6, 1, 1, 1.0});
+  EDT one, many;
+  one.Create(5.0, 6.0, 7.0, 23, 17, 19);
+  many.Create(5.0, 6.0, 7.0, 23, 17, 19);
+  SuperposeDensities(one, sites.data(), sites.size(), tables, 1, nullptr);
+  std::vector<int> planes;
+  SuperposeDensities(many, sites.data(), sites.size(), tables, 5, [&](int n) { planes.push_back(n); });
+  EXPECT_EQ(std::memcmp(one.Data(), many.Data(), one.Bytes()), 0);
+  ASSERT_EQ(planes.size(), 23u);
+  for (int n = 0; n < 23; ++n) EXPECT_EQ(planes[n], n + 1);
+}
+
+TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
+  TheSimulation().stoppingModel = 1;  // BK stopping with the local rs
+  TheSimulation().ionizationModel = 1;
+  gSTP.SetLayer(0, 1.85);
+  const double rho = 0.2;  // e/A^3: rs = 1.0608 A = 2.0047 Bohr
+  EDT e;
+  e.Create(5.431, 5.431, 5.431, 4, 4, 4);
+  for (int n = 0; n < 64; ++n) e.Data()[n] = rho;
+  const Vec3 start{0.1, 0.2, 0.3}, end{3.1, -1.8, 0.3};
+  const double L = std::sqrt(9.0 + 4.0);
+  const double mass = 11.009, E = 1e5;
+  ::testing::internal::CaptureStderr();
+  double loss = e.Stopping(5, mass, E, start, end, 0);
+  ::testing::internal::GetCapturedStderr();
+  // 30 points, each at the energy left after the loss so far.
+  double rs = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
+  double sum = 0, k = std::sqrt(4.0028650643040303e-05 / mass);
+  for (int s = 0; s < 30; ++s) sum += gSTP.Stopping(k * std::sqrt(E - sum * L / 30), 5, rs);
+  EXPECT_DOUBLE_EQ(loss, sum * L / 30);
+  EXPECT_NEAR(loss / L, StoppingBK(k * std::sqrt(E), 5, 2.0047), 0.03 * loss / L);
+  // No path, no loss.
+  EXPECT_EQ(e.Stopping(5, mass, E, start, start, 0), 0.0);
+  // The potential-energy correction takes the field's energy off the kinetic energy.
+  double lossField = e.Stopping(5, mass, E, start, end, 1, [](const Vec3&) { return 5e4; });
+  EXPECT_LT(lossField, loss);
+  gSTP.FreeTables();
+}
