@@ -18,7 +18,8 @@ struct Ssh2KexState {
     int nbits;
     int pbits;  // group size requested
     int warn;
-    Bignum p, g, e, f, K;
+    Bignum p, g, f, K;
+    const BignumWord* e;  // owned by the Diffie-Hellman context
     int kex_init_value, kex_reply_value;
     const MacAlgorithm* const* maclist;
     int nmacs;
@@ -53,7 +54,7 @@ enum {
 constexpr uint32_t GEX_MIN_BITS = 1024;
 constexpr uint32_t GEX_MAX_BITS = 8192;
 
-const KexAlgorithm* const kex_algorithms[] = {&kex_dh_gex_sha1, &kex_dh_group1_sha1};
+const KexAlgorithm* const kex_algorithms[] = {&kex_dh_group_exchange_sha1, &kex_dh_group1_sha1};
 const PublicKeyAlgorithm* const hostkey_algorithms[] = {&rsa_algorithm, &dsa_algorithm};
 
 const char* comp_name(const SshCompressor* c) {
@@ -101,7 +102,7 @@ void send_kexinit(SshConnection* ssh, Ssh2KexState* s) {
     ssh2_packet_add_bytes(ssh, cookie, 16);
     ssh2_packet_string_start(ssh);
     if (!(ssh->remote_bugs & BUG_SSH2_DH_GEX)) {
-        ssh2_packet_add_string_text(ssh, kex_dh_gex_sha1.name);
+        ssh2_packet_add_string_text(ssh, kex_dh_group_exchange_sha1.name);
         ssh2_packet_add_string_text(ssh, ",");
     }
     ssh2_packet_add_string_text(ssh, kex_dh_group1_sha1.name);
@@ -205,7 +206,7 @@ void handle_server_kexinit(SshConnection* ssh, Ssh2KexState* s) {
     const char* str = get_list(ssh, &len);
     ssh->kex = nullptr;
     for (const KexAlgorithm* k : kex_algorithms) {
-        if (k == &kex_dh_gex_sha1 && (ssh->remote_bugs & BUG_SSH2_DH_GEX))
+        if (k == &kex_dh_group_exchange_sha1 && (ssh->remote_bugs & BUG_SSH2_DH_GEX))
             continue;
         if (in_comma_list(k->name, str, len)) {
             ssh->kex = k;
@@ -281,7 +282,7 @@ void handle_server_kexinit(SshConnection* ssh, Ssh2KexState* s) {
         dh_end(ssh->kex_ctx);
         ssh->kex_ctx = nullptr;
     }
-    if (ssh->kex == &kex_dh_gex_sha1) {
+    if (ssh->kex == &kex_dh_group_exchange_sha1) {
         s->gex = true;
         ssh_log_eventf(ssh, "Doing Diffie-Hellman group exchange");
         ssh->pkt_ctx = (ssh->pkt_ctx & ~(SSH2_PKTCTX_DHGROUP1 | SSH2_PKTCTX_DHGEX)) | SSH2_PKTCTX_DHGEX;
@@ -315,28 +316,16 @@ void handle_group(SshConnection* ssh, Ssh2KexState* s) {
     s->g = ssh2_packet_get_mpint(ssh);
     if (ssh->state == SSH_STATE_CLOSED)
         return;
-    // A group must be a prime of a useful size with a generator inside it.
-    unsigned pbits = s->p ? bignum_bit_count(s->p) : 0;
-    if (!s->p || !s->g || pbits < GEX_MIN_BITS || pbits > GEX_MAX_BITS || bignum_compare(s->g, bignum_one) <= 0 ||
-        bignum_compare(s->g, s->p) >= 0) {
+    // The group must have a useful size and a generator inside it.
+    if (s->p && s->g)
+        ssh->kex_ctx = dh_begin_server_group(s->p, s->g);
+    if (!ssh->kex_ctx) {
         ssh_protocol_fatal(ssh, "Server sent an unusable Diffie-Hellman group");
         return;
     }
-    ssh->kex_ctx = dh_begin_server_group(s->p, s->g);
     s->kex_init_value = SSH2_MSG_KEX_DH_GEX_INIT;
     s->kex_reply_value = SSH2_MSG_KEX_DH_GEX_REPLY;
     send_dh_init(ssh, s);
-}
-
-// 1 < f < p - 1: anything else gives the attacker a known secret.
-bool f_in_range(const BignumWord* f, const BignumWord* p) {
-    if (bignum_compare(f, bignum_one) <= 0)
-        return false;
-    Bignum pm1 = bignum_copy(p);
-    bignum_minus_one(pm1);
-    bool ok = bignum_compare(f, pm1) < 0;
-    bignum_free(pm1);
-    return ok;
 }
 
 void handle_reply(SshConnection* ssh, Ssh2KexState* s) {
@@ -353,12 +342,13 @@ void handle_reply(SshConnection* ssh, Ssh2KexState* s) {
     const char* sigdata;
     int siglen;
     ssh2_packet_get_string(ssh, &sigdata, &siglen);
-    const BignumWord* p = s->gex ? s->p : dh_group_prime(ssh->kex_ctx);
-    if (!s->f || !f_in_range(s->f, p)) {
+    // f must lie in 2..p-2: anything else hands an attacker a known secret.
+    if (s->f)
+        s->K = dh_shared_secret(ssh->kex_ctx, s->f);
+    if (!s->K) {
         ssh_protocol_fatal(ssh, "Server sent an invalid Diffie-Hellman value");
         return;
     }
-    s->K = dh_shared_secret(ssh->kex_ctx, s->f);
 
     if (hostkeydata)
         hash_add_string(&ssh->exhash, hostkeydata, hostkeylen);
@@ -377,6 +367,7 @@ void handle_reply(SshConnection* ssh, Ssh2KexState* s) {
     sha1_final(&ssh->exhash, s->exchange_hash);
     dh_end(ssh->kex_ctx);
     ssh->kex_ctx = nullptr;
+    s->e = nullptr;
 
     s->hkey = hostkeydata ? ssh->hostkey->key_from_public_blob((const unsigned char*)hostkeydata, hostkeylen)
                           : nullptr;
@@ -467,9 +458,9 @@ int handle_newkeys(SshConnection* ssh, Ssh2KexState* s) {
 
     free_bignum(&s->f);
     free_bignum(&s->K);
-    free_bignum(&s->e);
     free_bignum(&s->g);
     free_bignum(&s->p);
+    s->e = nullptr;
 
     ssh->do_ssh2_transport_crstate = KEX_ESTABLISHED;
     ssh->kex_in_progress = 0;
@@ -559,7 +550,6 @@ void ssh2_kex_free_state(SshConnection* ssh) {
         return;
     free_bignum(&s->p);
     free_bignum(&s->g);
-    free_bignum(&s->e);
     free_bignum(&s->f);
     free_bignum(&s->K);
     free_host_key_texts(s);
