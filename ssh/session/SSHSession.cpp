@@ -49,9 +49,8 @@ int fe_prompt(void* s, const char* prompt, char* buffer, int size, int hidden) {
     return as_session(s)->AnswerPrompt(prompt, buffer, size, hidden);
 }
 
-const char* fe_select_socket(void* s, NetSocket*, int) {
-    // Sockets are selected through the network layer's hook, by handle.
-    return nullptr;
+const char* fe_select_socket(void* s, NetSocket* socket, int start) {
+    return as_session(s)->SelectSocketEvents(net_socket_handle(socket), start);
 }
 
 void fe_verify_host_key(void* s, const char* host, int port, const char* key_type, const char* key_text,
@@ -76,10 +75,6 @@ const FrontEndOps session_frontend = {
     fe_verify_host_key, fe_confirm_cipher, fe_ask_log_file_action, fe_warn_old_key_file,
 };
 
-const char* select_socket_hook(void* session, WinSocket socket, int start) {
-    return session ? as_session(session)->SelectSocketEvents(socket, start) : nullptr;
-}
-
 void fatal_without_session(const char* text) {
     pool_save_seed();
     throw new CSSHException(text, 0, nullptr);
@@ -90,12 +85,9 @@ int prompt_entry(void* session, const char* prompt, char* buffer, int size, int 
 }
 
 void install_front_end() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        frontend_install(&session_frontend);
-        fatal_error_set_handler(fatal_without_session);
-        net_set_select_socket_hook(select_socket_hook);
-    });
+    frontend_install(&session_frontend);
+    fatal_error_set_handler(fatal_without_session);
+    net_set_event_noise_hook(collect_event_noise);
     session_prompt_entry = prompt_entry;
 }
 
