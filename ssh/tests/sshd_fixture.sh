@@ -15,6 +15,9 @@
 #   BRISCA_SSHD_USER, BRISCA_SSHD_PASSWORD the test user
 #   BRISCA_SSHD_KEY                        the user's RSA private key (PEM), .pub beside it
 #   BRISCA_SSHD_HOSTKEY_RSA, _DSA          the server's public host keys (OpenSSH form)
+#   BRISCA_SSHD_HOSTKEY_RSA_MD5, _DSA_MD5  their MD5 fingerprints, "xx:xx:...:xx"
+#   BRISCA_RELAY_PORT                      a relay to the server that sends one byte
+#                                          per TCP segment (byte_relay.py)
 #   BRISCA_SSHD_LOG                        the server's log (LogLevel DEBUG3)
 #   BRISCA_SSHD_DIR                        the server's directory (config, keys, log)
 #   BRISCA_PEER_PORTS                      the paramiko peer (with --paramiko):
@@ -57,7 +60,9 @@ dir=$(mktemp -d /tmp/brisca-sshd-XXXXXX)
 chmod 755 "$dir"
 sshd_pid=""
 peer_pid=""
+relay_pid=""
 cleanup() {
+  [ -n "$relay_pid" ] && kill "$relay_pid" 2>/dev/null
   [ -n "$sshd_pid" ] && kill "$sshd_pid" 2>/dev/null
   [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null
   [ -n "$sshd_pid" ] && wait "$sshd_pid" 2>/dev/null
@@ -138,6 +143,17 @@ export BRISCA_SSHD_PASSWORD=$USER_PASSWORD
 export BRISCA_SSHD_KEY=$dir/client_rsa
 export BRISCA_SSHD_HOSTKEY_RSA=$dir/ssh_host_rsa_key.pub
 export BRISCA_SSHD_HOSTKEY_DSA=$dir/ssh_host_dsa_key.pub
+md5() { ssh-keygen -l -E md5 -f "$1" | awk '{print $2}' | sed 's/^MD5://'; }
+export BRISCA_SSHD_HOSTKEY_RSA_MD5=$(md5 "$dir/ssh_host_rsa_key.pub")
+export BRISCA_SSHD_HOSTKEY_DSA_MD5=$(md5 "$dir/ssh_host_dsa_key.pub")
+
+"$PY" "$here/byte_relay.py" "$port" "$dir/relay.port" >"$dir/relay.log" 2>&1 &
+relay_pid=$!
+for i in $(seq 1 50); do
+  [ -s "$dir/relay.port" ] && break
+  sleep 0.1
+done
+[ -s "$dir/relay.port" ] && export BRISCA_RELAY_PORT=$(cat "$dir/relay.port")
 export BRISCA_SSHD_LOG=$dir/sshd.log
 export BRISCA_SSHD_DIR=$dir
 

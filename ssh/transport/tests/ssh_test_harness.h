@@ -225,19 +225,23 @@ public:
     SshConnection* ssh = nullptr;
     std::string error;  // set when the connection could not be opened
 
-    Connection(const SessionConfig& cfg, int port, const char* host = "127.0.0.1") {
+    // The front end is the recorder unless another handle is given (which
+    // must then match the installed front-end table).
+    Connection(const SessionConfig& cfg, int port, const char* host = "127.0.0.1", void* frontend = nullptr) {
+        if (!frontend)
+            frontend = &rec;
 #if defined(_WIN32)
         char* realhost = nullptr;
         void* handle = nullptr;
         SessionConfig c = cfg;
-        const char* err = ssh_backend.init(&rec, &handle, &c, host, port, &realhost, 1);
+        const char* err = ssh_backend.init(frontend, &handle, &c, host, port, &realhost, 1);
         safe_free(realhost);
         ssh = (SshConnection*)handle;
         rec.ssh = ssh;
         if (err)
             error = err;
 #else
-        ssh = ssh_new_connection(&rec, &cfg);
+        ssh = ssh_new_connection(frontend, &cfg);
         rec.ssh = ssh;
         ssh->savedhost = dup_string(host);
         ssh->savedport = port;

@@ -1,0 +1,2 @@
+#pragma once
+#include "crypto/random_pool.h"
