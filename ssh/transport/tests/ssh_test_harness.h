@@ -231,6 +231,11 @@ public:
         if (!frontend)
             frontend = &rec;
 #if defined(_WIN32)
+        static const char* load_error = load_winsock();
+        if (load_error) {
+            error = load_error;
+            return;
+        }
         char* realhost = nullptr;
         void* handle = nullptr;
         SessionConfig c = cfg;

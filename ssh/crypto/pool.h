@@ -1,2 +1,0 @@
-#pragma once
-#include "crypto/random_pool.h"
