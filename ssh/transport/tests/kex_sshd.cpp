@@ -63,7 +63,12 @@ TEST(SshdKex, AgreesWithTheServer) {
 
     const Recorder& r = c.rec;
     ASSERT_FALSE(r.events.empty());
-    EXPECT_EQ(0u, r.all_events().find("Server version: SSH-2.0-OpenSSH_")) << r.all_events();
+    EXPECT_TRUE(r.has_event_prefix("Server version: SSH-2.0-OpenSSH_")) << r.all_events();
+#if defined(_WIN32)
+    // The whole road: name lookup and connection through the network layer.
+    EXPECT_EQ("Looking up host \"127.0.0.1\"", r.events[0]);
+    EXPECT_EQ("Connecting to 127.0.0.1 port " + env("BRISCA_SSHD_PORT"), r.events[1]);
+#endif
     EXPECT_TRUE(r.has_event("We claim version: SSH-2.0-ZeZAD-Local: Nov 12 2004 11:50:00")) << r.all_events();
     EXPECT_TRUE(r.has_event("Using SSH protocol version 2"));
     EXPECT_TRUE(r.has_event("Doing Diffie-Hellman key exchange"));

@@ -98,6 +98,12 @@ struct Recorder {
                 return true;
         return false;
     }
+    bool has_event_prefix(const std::string& prefix) const {
+        for (auto& x : events)
+            if (x.compare(0, prefix.size(), prefix) == 0)
+                return true;
+        return false;
+    }
     std::string all_events() const {
         std::string s;
         for (auto& x : events)
