@@ -33,7 +33,9 @@ void CheckConsistency(Simulation& s) {
     const std::string which = "layer " + std::to_string(layerNumber);
     const Vec3& a = layer.latticeParameter;
     const Vec3& g = layer.angles;
-    if (!(a.x > 0.0 && a.y > 0.0 && a.z > 0.0) || !(g.x > 0.0 && g.y > 0.0 && g.z > 0.0))
+    // (0, 0, 0) stands for the default 5.431 A cube.
+    const bool defaultBox = a == kZeroVector;
+    if (!(defaultBox || (a.x > 0.0 && a.y > 0.0 && a.z > 0.0)) || !(g.x > 0.0 && g.y > 0.0 && g.z > 0.0))
       FatalError(505, kWhere + "LatticeParameter and Angles of " + which + " must be greater than 0\n");
     for (const XTalEntry& x : layer.xtal)
       if (!ValidIndex(x.first, elements) || !ValidIndex(x.second, elements))

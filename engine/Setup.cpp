@@ -28,4 +28,11 @@ void Simulation::Setup(int argc, char* argv[], int loadTables, int makeLayers) {
   ghiLimit += 1.0862e-05;
   if (simultaneousDistance < 0.0) simultaneousDistance = 0.0;
   if (sd2 < 0.0) sd2 = 0.0;
+
+  ranmar.Init(seed1, seed2);
+  Matrix3::MakeAxes(axes, abc, flat, cutPhi, cutTha, verbose != 0);
+
+  SetupLayers(1.5, interactionRadius, ghiLimit, simultaneousDistance, layers, makeLayers, verbose);
+  currentLayer = layers.At(1)->data;
+  crystal = crystals.At(1)->data;
 }

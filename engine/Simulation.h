@@ -8,7 +8,9 @@
 #include <string>
 
 #include "Atom.h"
+#include "Crystal.h"
 #include "List.h"
+#include "Ranmar.h"
 #include "Records.h"
 #include "Thermal.h"
 #include "Vec3.h"
@@ -96,6 +98,11 @@ class Simulation : public RunParameters {
   void ReadInput(int argc, char* argv[]);
   // Model selection and the set-up of the run's physics.
   void Setup(int argc, char* argv[], int loadTables, int makeLayers);
+  // One crystal per layer (in crystals), the target's depth bounds and,
+  // with verbose, the layer reports and "Layer_NN.xyz" files. A layer
+  // without crystal entries becomes a diamond lattice of element 1.
+  void SetupLayers(double searchFactor, double radius, double minStep, double window,
+                   List<LayerRecord>& layerList, int wantDensities, int beVerbose);
 
   // Element, layer and block lists (element and projectile indices are
   // 1-based into atoms).
@@ -106,6 +113,13 @@ class Simulation : public RunParameters {
 
   // The layer being read (and, after the set-up, the first layer's record).
   LayerRecord currentLayer;
+  // One crystal per layer, in layer order, and the current layer's crystal
+  // (a copy sharing its sites with the stored one).
+  List<Crystal> crystals;
+  Crystal crystal;
+  // Depth bounds of the target: smallest front and largest back surface.
+  double targetTop = 0.0;
+  double targetBottom = 0.0;
   // Working copy of the block being simulated.
   SimulationBlock block;
   // Target temperature (K): the last block's, then the current block's.
@@ -115,6 +129,14 @@ class Simulation : public RunParameters {
   int32_t ionizationModel = kIonizationBK;
 
   ThermalTables thermal;
+  // The one generator of physical choices (seeded 1802/9373 until the set-up
+  // seeds it from "Seed1"/"Seed2") and the sign generator of thermal
+  // displacements.
+  Ranmar ranmar;
+  SignGenerator sign;
+  // Target axes: rows are the depth axis, the flat and their normal, in
+  // crystal coordinates.
+  Matrix3 axes;
 
   std::string inputFile;        // as given on the command line
   std::string outputDirectory;  // "D" + the input file's base name

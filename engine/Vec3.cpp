@@ -42,3 +42,9 @@ void Matrix3::MakeAxes(Matrix3& result, Vec3 a, Vec3 b, double phi, double theta
     PrintVector(std::cout, result.row[2]) << "\n";
   }
 }
+
+Vec3 BeamDirection(const Matrix3& axes, double tha, double phi) {
+  const double t = tha * kPi / 180.0, p = phi * kPi / 180.0;
+  const Vec3 target(std::cos(t), std::sin(t) * std::cos(p), std::sin(t) * std::sin(p));
+  return axes.ApplyTransposed(target);
+}

@@ -51,11 +51,20 @@ struct Matrix3 {
   double DotRow1(const Vec3& v) const { return Dot(row[0], v); }
   double DotRow2(const Vec3& v) const { return Dot(row[1], v); }
   double DotRow3(const Vec3& v) const { return Dot(row[2], v); }
-  Vec3 operator*(const Vec3& v) const { return {DotRow1(v), DotRow2(v), DotRow3(v)}; }
+  Vec3 Apply(const Vec3& v) const { return {DotRow1(v), DotRow2(v), DotRow3(v)}; }
+  Vec3 operator*(const Vec3& v) const { return Apply(v); }
 
   // Target axes from the wafer normal a and flat b with a miscut of
   // azimuth phi and tilt theta (degrees). The first row is the depth axis;
   // without miscut the rows are a, b and b x a (normalised). With print set,
   // the three axes are reported on standard output.
+  // The transpose applied to v: the crystal-frame vector whose target-frame
+  // image is v.
+  Vec3 ApplyTransposed(const Vec3& v) const { return row[0] * v.x + row[1] * v.y + row[2] * v.z; }
+
   static void MakeAxes(Matrix3& result, Vec3 a, Vec3 b, double phi, double theta, bool print);
 };
+
+// Beam direction in the crystal frame for a tilt tha from the depth axis and
+// an azimuth phi (degrees) in the target frame of axes.
+Vec3 BeamDirection(const Matrix3& axes, double tha, double phi);

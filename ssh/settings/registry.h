@@ -26,5 +26,6 @@ bool registry_set_value(RegistryKey* key, const char* name, uint32_t type, const
                         uint32_t size);
 bool registry_set_string(RegistryKey* key, const char* name, const char* text);
 bool registry_set_dword(RegistryKey* key, const char* name, uint32_t value);
+bool registry_delete_value(RegistryKey* key, const char* name);
 // Removes a key with everything below it (path below the hive).
 bool registry_delete_tree(const char* path);

@@ -118,6 +118,13 @@ bool registry_set_dword(RegistryKey* key, const char* name, uint32_t value)
     return registry_set_value(key, name, REGISTRY_DWORD, &value, 4);
 }
 
+bool registry_delete_value(RegistryKey* key, const char* name)
+{
+    std::lock_guard<std::mutex> g(hive_lock);
+    auto k = hive().find(key->path);
+    return k != hive().end() && k->second.erase(lower(name ? name : "")) > 0;
+}
+
 bool registry_delete_tree(const char* path)
 {
     std::lock_guard<std::mutex> g(hive_lock);

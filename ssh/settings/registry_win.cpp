@@ -69,6 +69,11 @@ bool registry_set_dword(RegistryKey* key, const char* name, uint32_t value)
     return registry_set_value(key, name, REG_DWORD, &v, sizeof v);
 }
 
+bool registry_delete_value(RegistryKey* key, const char* name)
+{
+    return RegDeleteValueA(reinterpret_cast<HKEY>(key), name) == ERROR_SUCCESS;
+}
+
 namespace {
 bool delete_tree(HKEY parent, const char* path)
 {

@@ -93,4 +93,66 @@ TEST(HashCrossCheck, RandomInputsAgreeWithPython)
     unlink(path);
 }
 
+std::string run(const std::string& cmd)
+{
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p))
+        out += buf;
+    pclose(p);
+    return out;
+}
+
+// The first hexadecimal word of openssl's "-r" output.
+std::string first_word(const std::string& s)
+{
+    return s.substr(0, s.find_first_of(" \n"));
+}
+
+TEST(HashCrossCheck, RandomInputsAgreeWithOpenssl)
+{
+    if (access("/usr/bin/openssl", X_OK) != 0)
+        GTEST_SKIP() << "no openssl";
+    std::mt19937 rng(99);
+    char path[] = "/tmp/brisca-ossl-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    for (int i = 0; i < 6; i++) {
+        std::string data(rng() % 5000, '\0'), key(i == 5 ? 100 : 20, '\0');
+        for (auto& c : data)
+            c = (char)rng();
+        for (auto& c : key)
+            c = (char)rng();
+        FILE* f = fopen(path, "wb");
+        fwrite(data.data(), 1, data.size(), f);
+        fclose(f);
+        std::string file = path;
+        unsigned char out[64];
+
+        sha1_buffer(data.data(), data.size(), out);
+        EXPECT_EQ(first_word(run("/usr/bin/openssl dgst -sha1 -r " + file)), hex(out, 20));
+        Md5State ms;
+        md5_init(&ms);
+        md5_update(&ms, data.data(), data.size());
+        md5_final(out, &ms);
+        EXPECT_EQ(first_word(run("/usr/bin/openssl dgst -md5 -r " + file)), hex(out, 16));
+        Sha512State ss;
+        sha512_init(&ss);
+        sha512_update(&ss, data.data(), data.size());
+        sha512_final(&ss, out);
+        EXPECT_EQ(first_word(run("/usr/bin/openssl dgst -sha512 -r " + file)), hex(out, 64));
+        hmac_sha1_buffer(key.data(), key.size(), data.data(), data.size(), out);
+        std::string keyhex = hex(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+        EXPECT_EQ(first_word(run("/usr/bin/openssl dgst -sha1 -r -mac HMAC -macopt hexkey:" +
+                                 keyhex + " " + file)),
+                  hex(out, 20))
+            << "key length " << key.size();
+    }
+    unlink(path);
+}
+
 }  // namespace

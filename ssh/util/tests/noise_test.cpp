@@ -78,6 +78,11 @@ TEST(Noise, SeedFileIsCreatedReadAndRewritten)
     pool_save_seed();
     EXPECT_EQ(file_size(path), 600);
     std::remove(path.c_str());
+
+    k = registry_open_key(nullptr, "Software\\Brisca\\Brisca");
+    ASSERT_NE(k, nullptr);
+    registry_delete_value(k, "RandSeedFile");
+    registry_close_key(k);
 }
 
 TEST(Noise, LightAndEventNoise)

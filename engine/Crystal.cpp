@@ -1,0 +1,151 @@
+#include "Crystal.h"
+
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+
+#include "Fatal.h"
+
+namespace {
+
+const Vec3 kDefaultBox{5.431, 5.431, 5.431};
+
+Vec3 EffectiveBox(const Vec3& box) { return box == kZeroVector ? kDefaultBox : box; }
+
+double Clean(double v) { return std::fabs(v) < 1.0862e-05 ? 0.0 : v; }
+Vec3 Clean(const Vec3& v) { return {Clean(v.x), Clean(v.y), Clean(v.z)}; }
+
+}  // namespace
+
+Crystal::Crystal() : sites(std::make_shared<CrystalSites>()) {}
+
+Crystal::Crystal(const Vec3& b, double h, double r, double g, double w)
+    : box(EffectiveBox(b)), halfSize(h), radius(r), radius2(r * r), minStep(g), window(w),
+      sites(std::make_shared<CrystalSites>()) {
+  cellA = Vec3(box.x, 0, 0);
+  cellB = Vec3(0, box.y, 0);
+  cellC = Vec3(0, 0, box.z);
+}
+
+void Crystal::MakeIt1(const XTalEntry& e) {
+  ZOR_ASSERT(e.cellType >= kPrimitive && e.cellType <= kFaceCentered);
+  ++basisEntries;
+  if (basisEntries > kMaxBasisEntries)
+    FatalError(401, "# Error: Crystal::MakeIt1, Maximum number of lattice sites reached " +
+                        std::to_string(basisEntries) + " " + std::to_string(kMaxBasisEntries) + "\n");
+  replication = static_cast<int32_t>((0.5 + halfSize) * 2 + 2) / 2;
+  static const Vec3 kExtra[7][3] = {
+      {},
+      {},
+      {{0.5, 0.5, -0.5}},
+      {{0.5, 0.5, 0.0}},
+      {{0.0, 0.5, -0.5}},
+      {{0.5, 0.0, -0.5}},
+      {{0.5, 0.5, 0.0}, {0.0, 0.5, -0.5}, {0.5, 0.0, -0.5}},
+  };
+  static const int kExtraCount[7] = {0, 0, 1, 1, 1, 1, 3};
+  const int n = replication;
+  auto add = [&](const Vec3& cellPosition) {
+    CrystalSite site;
+    site.entry = basisEntries;
+    site.atom = AtomState(static_cast<uint8_t>(e.first), kLatticeAtom, cellPosition, 0, e.fraction);
+    site.atom.species2 = static_cast<uint8_t>(e.second);
+    sites->working.Add(site);
+  };
+  for (int i = -n; i < n; ++i)
+    for (int j = -n; j < n; ++j)
+      for (int k = -n; k < n; ++k) {
+        const Vec3 base = e.position + Vec3(i, j, k);
+        add(base);
+        for (int x = 0; x < kExtraCount[e.cellType]; ++x) add(base + kExtra[e.cellType][x]);
+      }
+}
+
+void Crystal::SetCell(const Vec3& lattice, const Vec3& angles) {
+  const double a = lattice.x, b = lattice.y, c = lattice.z;
+  ZOR_ASSERT(a > 0 && b > 0 && c > 0);
+  ZOR_ASSERT(angles.x > 0 && angles.y > 0 && angles.z > 0);
+  const double rad = 0.017453292519943295;
+  const double ca = std::cos(angles.x * rad), cb = std::cos(angles.y * rad);
+  const double cg = std::cos(angles.z * rad), sg = std::sin(angles.z * rad);
+  cellA = Clean(Vec3(a, 0.0, 0.0));
+  cellB = Clean(Vec3(b * cg, b * sg, 0.0));
+  const double cy = (ca - cb * cg) / sg;
+  cellC = Clean(Vec3(c * cb, c * cy, c * std::sqrt(std::fmax(0.0, 1.0 - cb * cb - cy * cy))));
+  cellVolume = std::fabs(Dot(cellA, Cross(cellB, cellC)));
+
+  const double cells = 8.0 * replication * replication * replication;
+  const double perCell = NumberOfSites() / cells;
+  const double x = 0.75 * cellVolume / (3.141592654 * perCell);
+  const double r = std::exp(std::log(x) / 3.0);
+  wignerSeitz2 = r * r;
+  density = perCell / cellVolume * 1e24;
+
+  for (CrystalSite& s : sites->working) s.atom.position = ToAngstrom(s.atom.position);
+}
+
+void Crystal::MakeNeighbors(const Vec3& entryPosition) {
+  ++neighbourEntries;
+  if (neighbourEntries > kMaxBasisEntries)
+    FatalError(401, "# Error: Crystal::MakeNeighbors, Maximum number of lattice sites reached\n");
+  const Vec3 p = ToAngstrom(entryPosition);
+  const double cutoff = std::fmax(box.x, std::fmax(box.y, box.z)) * 0.8660254037844386 + radius;
+  List<CrystalSite>& list = sites->neighbours[neighbourEntries - 1];
+  list.Clear();
+  for (const CrystalSite& s : sites->working) {
+    if (Norm(s.atom.position - p) >= cutoff) continue;
+    CrystalSite relative = s;
+    relative.atom.position = s.atom.position - p;
+    list.Add(relative);
+  }
+  list.AddSorted(DistanceToSite, kZeroVector, 1);
+}
+
+void Crystal::CopySites(const Vec3& b, double h, double r, double g, double w) {
+  box = EffectiveBox(b);
+  halfSize = h;
+  radius = r;
+  radius2 = r * r;
+  minStep = g;
+  window = w;
+  sites->reference.Assign(sites->working);
+}
+
+void Crystal::RestoreSites() {
+  ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
+  auto* ref = sites->reference.FirstNode();
+  for (CrystalSite& s : sites->working) {
+    s.atom.position = ref->data.atom.position;
+    ref = ref->next;
+  }
+}
+
+int Crystal::RotateSites(const Matrix3& m) {
+  ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
+  auto* ref = sites->reference.FirstNode();
+  int n = 0;
+  for (CrystalSite& s : sites->working) {
+    s.atom.position = m.Apply(ref->data.atom.position);
+    ref = ref->next;
+    ++n;
+  }
+  return n;
+}
+
+int Crystal::ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const {
+  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+  if (!out) FatalError(300, "# Error: Crystal::ShowToXMol, Can not open the file " + fileName + "\n");
+  out << NumberOfSites() << "\n\n";
+  int n = 0;
+  for (const CrystalSite& s : sites->working) {
+    const int species = s.atom.species;
+    out << (species >= 1 && species <= atoms.NumberOfElements() ? atoms.At(species)->data.GetSymbol() : "X");
+    s.atom.WritePosition(out, axes);
+    ++n;
+  }
+  return n;
+}
+
+double Crystal::DistanceToSite(const CrystalSite& site, const Vec3& point) {
+  return Norm(site.atom.position - point);
+}

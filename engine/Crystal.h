@@ -1,0 +1,94 @@
+// The lattice of one target layer: a block of replicated unit cells round
+// the origin whose sites a moving particle meets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Atom.h"
+#include "List.h"
+#include "Particle.h"
+#include "Ranmar.h"
+#include "Records.h"
+#include "Thermal.h"
+#include "Vec3.h"
+
+constexpr int kMaxBasisEntries = 30;
+
+// A lattice site: the number (1-based) of the crystal entry it comes from,
+// and its atoms: species = first atom, species2 = second atom, value = the
+// first atom's share, position.
+struct CrystalSite {
+  int32_t entry = 0;
+  AtomState atom;
+};
+
+// The site lists of a crystal. Copies of a Crystal share them, so that the
+// ion loop's working copy of a layer's crystal rotates and restores the
+// sites of the crystal kept for that layer.
+struct CrystalSites {
+  List<CrystalSite> working;
+  List<CrystalSite> reference;
+  std::array<List<CrystalSite>, kMaxBasisEntries> neighbours;
+};
+
+class Crystal {
+ public:
+  Crystal();
+  // box: the periodic box (lattice parameters; (0, 0, 0) means 5.431 on each
+  // axis); halfSize: half-size of the replicated block in cells; the
+  // interaction radius, minimum step and simultaneous-collision window.
+  Crystal(const Vec3& box, double halfSize, double radius, double minStep, double window);
+
+  // Adds the sites of one crystal entry over the whole block (cell units).
+  void MakeIt1(const XTalEntry& entry);
+  // Cell geometry from the lattice parameters and angles (degrees): volume,
+  // Wigner-Seitz radius, density; site positions become Angstrom.
+  void SetCell(const Vec3& lattice, const Vec3& angles);
+  // The neighbour list of the entry at position (cell units), sorted by
+  // distance from the entry.
+  void MakeNeighbors(const Vec3& entryPosition);
+  // Stores the parameters and makes the working sites the reference ones.
+  void CopySites(const Vec3& box, double halfSize, double radius, double minStep, double window);
+  // Working sites back to the reference positions.
+  void RestoreSites();
+  // Working sites := m x reference sites; returns the number of sites.
+  int RotateSites(const Matrix3& m);
+  // Writes the sites as an XYZ file (positions in target axes); returns the
+  // number of sites. A file that cannot be opened stops the run (300).
+  int ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const;
+
+  // Places the lattice atoms ahead of particle, each displaced at random
+  // by its thermal vibration and with a random occupant, into neighbours;
+  // returns their number. top/bottom: the target's depth bounds. minMiss2
+  // receives the smallest squared miss distance of the sites not placed.
+  int PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particle, Ranmar& ranmar,
+                            SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
+                            double top, double bottom, double& minMiss2);
+
+  static double DistanceToSite(const CrystalSite& site, const Vec3& point);
+
+  // Cell units to Angstrom (the block's third axis runs against c).
+  Vec3 ToAngstrom(const Vec3& cell) const { return cellA * cell.x + cellB * cell.y - cellC * cell.z; }
+  int NumberOfSites() const { return sites->working.NumberOfElements(); }
+
+  Vec3 box{5.431, 5.431, 5.431};
+  double halfSize = 1.5;
+  int32_t replication = 3;  // cells per axis on each side
+  double radius = 0.0;
+  double radius2 = 0.0;
+  double minStep = 0.0;
+  double window = 0.0;
+  int32_t basisEntries = 0;     // entries added by MakeIt1
+  int32_t neighbourEntries = 0;  // entries given to MakeNeighbors
+  std::shared_ptr<CrystalSites> sites;
+  CrystalSite nearest;
+  Vec3 cellA, cellB, cellC;  // cell vectors, Angstrom
+  double cellVolume = 0.0;   // A^3
+  double wignerSeitz2 = 0.0;  // A^2
+  double density = 0.0;       // at/cm^3
+  std::string edtName;        // the layer's electron density table
+  List<Vec3> displaced;       // displaced atoms within 3 A of the particle
+};

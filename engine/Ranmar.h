@@ -1,0 +1,56 @@
+// The engine's random numbers: the universal generator RANMAR in its
+// 24-bit integer form, behind every physical choice of a run, and the small
+// 15-bit generator that picks the signs of thermal displacements.
+#pragma once
+
+#include <cstdint>
+
+#include "Vec3.h"
+
+class Ranmar {
+ public:
+  Ranmar() { Init(1802, 9373); }
+
+  // Seeds in 0..31328 and 0..30081; others are reported on standard error
+  // and used as given.
+  void Init(int32_t seed1, int32_t seed2);
+
+  // A deviate in [0, 1) with 24-bit resolution.
+  double Uniform() { return Next24() * (1.0 / 16777216.0); }
+  // The next 24-bit value.
+  int32_t Next24();
+
+  // A uniformly random rotation.
+  void RandomAzimuth(Matrix3& result);
+  // Replaces direction by a random direction within halfAngle (degrees)
+  // around it; type 0 uniform over the cone's solid angle, 1 weighted
+  // towards the axis, other values on the rim.
+  void SpreadDirection(Vec3& direction, int type, double halfAngle);
+
+  // Deviates drawn since construction (the draw order is part of a run's
+  // result).
+  uint64_t draws = 0;
+
+  int32_t i = 96;
+  int32_t j = 32;
+  int32_t c = 362436;
+  int32_t u[97] = {};
+
+ private:
+  // A random (cos, sin) of a uniform angle.
+  void AzimuthPair(double& cosine, double& sine);
+};
+
+// The linear congruential generator of the C library's classic rand():
+// state * 214013 + 2531011, values 0..32767. Starts at 1 and is never
+// reseeded during a run.
+class SignGenerator {
+ public:
+  int32_t Next() {
+    state = state * 214013u + 2531011u;
+    ++draws;
+    return static_cast<int32_t>((state >> 16) & 0x7fff);
+  }
+  uint32_t state = 1;
+  uint64_t draws = 0;
+};

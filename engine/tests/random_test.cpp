@@ -1,0 +1,103 @@
+// The generator and the random quantities drawn from it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "EngineTestSupport.h"
+#include "Ranmar.h"
+
+namespace {
+
+TEST(Ranmar, PublishedTestSequence) {
+  Ranmar r;  // seeded 1802, 9373 on construction
+  for (int n = 0; n < 20000; ++n) r.Uniform();
+  const int32_t expected[] = {6533892, 14220222, 7275067, 6172232, 8354498, 10633180};
+  for (int32_t e : expected) EXPECT_EQ(e, r.Next24());
+  EXPECT_EQ(20006u, r.draws);
+
+  Ranmar again;
+  again.Init(1802, 9373);
+  for (int n = 0; n < 20000; ++n) again.Uniform();
+  EXPECT_EQ(6533892.0 / 16777216.0, again.Uniform());
+}
+
+TEST(Ranmar, DefaultSeedsAreQuietAndDiffer) {
+  Ranmar a, b;
+  a.Init(1234, 5678);
+  b.Init(1234, 5679);
+  bool differ = false;
+  for (int n = 0; n < 10; ++n) {
+    double x = a.Uniform(), y = b.Uniform();
+    EXPECT_GE(x, 0.0);
+    EXPECT_LT(x, 1.0);
+    differ = differ || x != y;
+  }
+  EXPECT_TRUE(differ);
+}
+
+TEST(RanmarDeathTest, OutOfRangeSeedsWarnAndGoOn) {
+  EXPECT_EXIT(
+      {
+        Ranmar r;
+        r.Init(31329, 5);
+        r.Uniform();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0),
+      zortest::Literal("\nThe first SEED must have a value beetwen 0 and 31328\nThe second SEED beetwen 0 and 30081\n"));
+}
+
+TEST(Ranmar, SpreadWithoutDivergenceKeepsTheDirection) {
+  Ranmar r;
+  Vec3 d(3, 4, 0);
+  r.SpreadDirection(d, 0, 0.0);
+  EXPECT_NEAR(0.6, d.x, 1e-15);
+  EXPECT_NEAR(0.8, d.y, 1e-15);
+  EXPECT_EQ(0.0, d.z);
+}
+
+TEST(Ranmar, SpreadStaysInsideTheCone) {
+  Ranmar r;
+  const double limit = std::cos(2.0 * kPi / 180.0);
+  for (int type = 0; type <= 2; ++type) {
+    for (int n = 0; n < 200; ++n) {
+      Vec3 d(1, 0, 0);
+      uint64_t before = r.draws;
+      r.SpreadDirection(d, type, 2.0);
+      EXPECT_NEAR(1.0, Norm(d), 1e-12);
+      EXPECT_GE(d.x, limit - 1e-12);
+      if (type == 2) {
+        EXPECT_NEAR(std::cos(2.0 * 0.707106781 * kPi / 180.0), d.x, 1e-12);
+      }
+      // An azimuth pair takes at least three deviates; the uniform cone one
+      // more; the rim none.
+      if (type == 0) {
+        EXPECT_EQ(0u, (r.draws - before - 4) % 2);
+      } else if (type == 2) {
+        EXPECT_EQ(1u, (r.draws - before) % 2);
+      }
+    }
+  }
+}
+
+TEST(Ranmar, RandomAzimuthIsARotation) {
+  Ranmar r;
+  for (int n = 0; n < 50; ++n) {
+    Matrix3 m;
+    r.RandomAzimuth(m);
+    for (int a = 0; a < 3; ++a)
+      for (int b = 0; b < 3; ++b) EXPECT_NEAR(a == b ? 1.0 : 0.0, Dot(m.row[a], m.row[b]), 1e-12);
+    EXPECT_NEAR(1.0, Dot(Cross(m.row[0], m.row[1]), m.row[2]), 1e-12);
+  }
+}
+
+TEST(SignGenerator, ClassicSequence) {
+  SignGenerator g;
+  EXPECT_EQ(41, g.Next());
+  EXPECT_EQ(18467, g.Next());
+  EXPECT_EQ(6334, g.Next());
+  EXPECT_EQ(3u, g.draws);
+}
+
+}  // namespace
