@@ -5,7 +5,7 @@
 
 #include "util/frontend.h"
 #include "util/noise.h"
-#include "util/session_log.h"
+#include "net/session_log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -256,12 +256,12 @@ void CSSHSession::LogPrintf(const char* format, ...) {
     std::vsnprintf(text, sizeof text, format, ap);
     va_end(ap);
     if (logContext && (params.logType == 1 || params.logType == 2))
-        log_text(logContext, text, (int)std::strlen(text), params.logType);
+        log_text((LogContext*)logContext, text, (int)std::strlen(text), params.logType);
 }
 
 void CSSHSession::LogEvent(const char* text) {
     if (logContext)
-        log_event_line(logContext, text);
+        log_event_line((LogContext*)logContext, text);
     for (CSSHCallback* n = eventLogList; n; n = n->m_next)
         static_cast<EventLogCallback*>(n)->Invoke(text);
 }

@@ -22,6 +22,7 @@ struct SortedTree;
 struct SshChannel;
 struct VersionLineReader;
 struct Ssh2KexState;
+struct LogContext;
 
 // ------------------------------------------------------------------ backend
 
@@ -99,7 +100,7 @@ struct SshConnection {
     Sha1State exhashbase;  // holds both version strings
     Socket* s;
     void* ldisc;
-    void* logctx;
+    LogContext* logctx;
     int v1_compressing;
     int agentfwd_enabled;
     unsigned remote_bugs;

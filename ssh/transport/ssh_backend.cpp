@@ -15,7 +15,7 @@
 #include "net/proxy.h"
 #include "util/frontend.h"
 #include "util/misc.h"
-#include "util/session_log.h"
+#include "net/session_log.h"
 #include "util/sorted_tree.h"
 
 #include <cstdio>
@@ -554,7 +554,7 @@ void ssh_backend_set_ldisc(void* handle, void* ldisc) {
 }
 
 void ssh_backend_set_log(void* handle, void* logctx) {
-    ((SshConnection*)handle)->logctx = logctx;
+    ((SshConnection*)handle)->logctx = (LogContext*)logctx;
 }
 
 void ssh_backend_unthrottle(void* handle, int bufsize) {

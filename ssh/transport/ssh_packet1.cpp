@@ -8,7 +8,7 @@
 #include "crypto/hash.h"
 #include "crypto/random_pool.h"
 #include "util/misc.h"
-#include "util/session_log.h"
+#include "net/session_log.h"
 
 #include <cstring>
 

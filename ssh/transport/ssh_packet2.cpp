@@ -10,7 +10,7 @@
 #include "crypto/random_pool.h"
 #include "util/frontend.h"
 #include "util/misc.h"
-#include "util/session_log.h"
+#include "net/session_log.h"
 
 #include <cstdio>
 #include <cstring>
