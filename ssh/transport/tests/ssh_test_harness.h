@@ -162,6 +162,106 @@ inline SessionConfig default_config() {
     return cfg;
 }
 
+// ------------------------------------------------------------ capture
+
+// A socket that keeps what is written to it (for tests that play the
+// server themselves).
+struct CaptureSocket {
+    Socket base;
+    std::string written;
+    bool closed = false;
+};
+
+inline CaptureSocket* capture_of(Socket* s) {
+    return reinterpret_cast<CaptureSocket*>(s);
+}
+
+inline const SocketOps* capture_socket_ops() {
+    static const SocketOps ops = {
+        [](Socket*, Plug* p) { return p; },
+        [](Socket* s) { capture_of(s)->closed = true; },
+        [](Socket* s, const char* data, int len) {
+            capture_of(s)->written.append(data, (size_t)len);
+            return 0;
+        },
+        [](Socket*, const char*, int) { return 0; },
+        [](Socket*) {},
+        [](Socket*, void* w) { return w; },
+        [](Socket*) -> void* { return nullptr; },
+        [](Socket*, int) {},
+        [](Socket*) -> const char* { return nullptr; },
+    };
+    return &ops;
+}
+
+// A connection record fed by the test, writing into a CaptureSocket. The
+// socket outlives the record's closing so that what was sent stays readable.
+struct Scripted {
+    Recorder rec;
+    CaptureSocket sock{{capture_socket_ops()}};
+    SshConnection* ssh;
+    explicit Scripted(const SessionConfig& cfg = default_config()) {
+        ssh = ssh_new_connection(&rec, &cfg);
+        rec.ssh = ssh;
+        ssh->s = &sock.base;
+        ssh->savedhost = dup_string("server.example");
+        ssh->savedport = 22;
+    }
+    ~Scripted() { ssh_backend.free(ssh); }
+    void feed(const std::string& bytes) { ssh_receive_data(ssh, (const unsigned char*)bytes.data(), (int)bytes.size()); }
+    // Bytes written since the last call.
+    std::string take() {
+        std::string s = sock.written;
+        sock.written.clear();
+        return s;
+    }
+};
+
+// Wire helpers for building what a server would send.
+inline std::string be32(uint32_t v) {
+    std::string s(4, '\0');
+    s[0] = (char)(v >> 24);
+    s[1] = (char)(v >> 16);
+    s[2] = (char)(v >> 8);
+    s[3] = (char)v;
+    return s;
+}
+inline std::string sshstr(const std::string& s) {
+    return be32((uint32_t)s.size()) + s;
+}
+// An unencrypted SSH-2 packet: payload begins with the message number.
+inline std::string plain_packet(const std::string& payload, int block = 8) {
+    int len = (int)payload.size() + 5;
+    int pad = (block - len % block) % block + 4;
+    return be32((uint32_t)(payload.size() + 1 + pad)) + std::string(1, (char)pad) + payload + std::string((size_t)pad, '\0');
+}
+// A server's KEXINIT payload with the given name lists (both directions alike).
+inline std::string kexinit_payload(const std::string& kex, const std::string& hostkey, const std::string& ciphers,
+                                   const std::string& macs, const std::string& comp = "none") {
+    std::string p(1, (char)20);
+    p += std::string(16, 'c');
+    p += sshstr(kex) + sshstr(hostkey) + sshstr(ciphers) + sshstr(ciphers) + sshstr(macs) + sshstr(macs) +
+         sshstr(comp) + sshstr(comp) + sshstr("") + sshstr("");
+    p += std::string(1, '\0') + be32(0);
+    return p;
+}
+
+// Splits unencrypted SSH-2 packets out of a byte stream: their payloads.
+inline std::vector<std::string> plain_payloads(const std::string& stream) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i + 5 <= stream.size()) {
+        uint32_t len = (uint32_t)(unsigned char)stream[i] << 24 | (uint32_t)(unsigned char)stream[i + 1] << 16 |
+                       (uint32_t)(unsigned char)stream[i + 2] << 8 | (unsigned char)stream[i + 3];
+        unsigned pad = (unsigned char)stream[i + 4];
+        if (i + 4 + len > stream.size() || len < pad + 1)
+            break;
+        out.push_back(stream.substr(i + 5, len - pad - 1));
+        i += 4 + len;
+    }
+    return out;
+}
+
 #if !defined(_WIN32)
 // ------------------------------------------------------------ POSIX seam
 
