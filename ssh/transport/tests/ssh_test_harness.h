@@ -197,6 +197,7 @@ inline const SocketOps* capture_socket_ops() {
 // A connection record fed by the test, writing into a CaptureSocket. The
 // socket outlives the record's closing so that what was sent stays readable.
 struct Scripted {
+    FrontEndScope front_end;
     Recorder rec;
     CaptureSocket sock{{capture_socket_ops()}};
     SshConnection* ssh;
