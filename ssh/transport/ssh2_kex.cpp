@@ -540,6 +540,15 @@ void ssh2_derive_key(SshConnection* ssh, const BignumWord* K, const unsigned cha
     secure_wipe(&s, sizeof s);
 }
 
+bool ssh2_kex_choice(const SshConnection* ssh, Ssh2KexChoice* out) {
+    const Ssh2KexState* s = ssh->do_ssh2_transport_state;
+    if (!s)
+        return false;
+    *out = Ssh2KexChoice{s->cscipher_tobe, s->sccipher_tobe, s->csmac_tobe, s->scmac_tobe,
+                         s->cscomp_tobe,   s->sccomp_tobe,   s->nbits};
+    return true;
+}
+
 bool ssh2_kex_established(const SshConnection* ssh) {
     return ssh->do_ssh2_transport_crstate == KEX_ESTABLISHED && !ssh->kex_in_progress;
 }

@@ -32,5 +32,20 @@ int in_comma_list(const char* name, const char* list, int listlen);
 void ssh2_derive_key(SshConnection* ssh, const BignumWord* K, const unsigned char* H, char letter,
                      unsigned char out[40]);
 
+// The algorithms chosen by the exchange in progress (or the last one).
+struct CipherAlgorithm;
+struct MacAlgorithm;
+struct SshCompressor;
+struct Ssh2KexChoice {
+    const CipherAlgorithm* cscipher;
+    const CipherAlgorithm* sccipher;
+    const MacAlgorithm* csmac;
+    const MacAlgorithm* scmac;
+    const SshCompressor* cscomp;  // null: "none"
+    const SshCompressor* sccomp;
+    int nbits;  // bits of key needed
+};
+bool ssh2_kex_choice(const SshConnection* ssh, Ssh2KexChoice* out);
+
 // Sends the packets that the layers above offered during the exchange.
 void ssh2_release_held_packets(SshConnection* ssh);
