@@ -8,6 +8,7 @@
 
 #include "crypto/cipher.h"
 #include "crypto/mac.h"
+#include "crypto/pubkey.h"
 
 using namespace brisca_test;
 
