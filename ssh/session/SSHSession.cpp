@@ -19,7 +19,7 @@ namespace {
 
 std::atomic<int> live_sessions{0};
 std::atomic<int> network_loads{0};
-bool network_loaded = false;  // guarded by the process-wide session lock
+std::atomic<bool> network_loaded{false};  // changed under the process-wide session lock
 
 // Exceptions not yet released: Release() of an object no longer here does
 // nothing, so a second release is harmless.
@@ -186,6 +186,10 @@ int CSSHSession::LiveSessions() {
 
 int CSSHSession::NetworkLoads() {
     return network_loads.load();
+}
+
+bool CSSHSession::NetworkLoaded() {
+    return network_loaded;
 }
 
 void CSSHSession::StartNetwork() {

@@ -172,6 +172,7 @@ public:
     // Live sessions and loads of the socket library, for tests.
     static int LiveSessions();
     static int NetworkLoads();
+    static bool NetworkLoaded();
 
     SessionConfig settings;
     ConnectionParams params;
