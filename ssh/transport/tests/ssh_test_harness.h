@@ -199,7 +199,7 @@ inline const SocketOps* capture_socket_ops() {
 struct Scripted {
     FrontEndScope front_end;
     Recorder rec;
-    CaptureSocket sock{{capture_socket_ops()}};
+    CaptureSocket sock{{capture_socket_ops()}, {}, false};
     SshConnection* ssh;
     explicit Scripted(const SessionConfig& cfg = default_config()) {
         ssh = ssh_new_connection(&rec, &cfg);
