@@ -32,6 +32,7 @@ struct Ssh2KexState {
     char* keystr;
     char* fingerprint;
     void* hkey;
+    const PublicKeyAlgorithm* hkey_alg;  // made hkey
     unsigned char exchange_hash[20];
     int n_preferred_ciphers;
     const CipherList* preferred_ciphers[5];  // null: the warning marker
@@ -72,10 +73,9 @@ void free_host_key_texts(Ssh2KexState* s) {
     s->keystr = nullptr;
     safe_free(s->fingerprint);
     s->fingerprint = nullptr;
-    if (s->hkey) {
-        // The algorithm that made the key releases it.
-        s->hkey = nullptr;
-    }
+    if (s->hkey)
+        s->hkey_alg->release_key(s->hkey);
+    s->hkey = nullptr;
 }
 
 void add_cipher_names(SshConnection* ssh, Ssh2KexState* s) {
@@ -369,10 +369,12 @@ void handle_reply(SshConnection* ssh, Ssh2KexState* s) {
     ssh->kex_ctx = nullptr;
     s->e = nullptr;
 
+    s->hkey_alg = ssh->hostkey;
     s->hkey = hostkeydata ? ssh->hostkey->key_from_public_blob((const unsigned char*)hostkeydata, hostkeylen)
                           : nullptr;
     if (!s->hkey || !sigdata ||
         !ssh->hostkey->check_signature(s->hkey, (const unsigned char*)sigdata, siglen, s->exchange_hash, 20)) {
+        free_host_key_texts(s);
         ssh_protocol_fatal(ssh, "Server's host key did not match the signature supplied");
         return;
     }
