@@ -1,4 +1,5 @@
-# Transport tests against the fixture's OpenSSH server and the paramiko peer.
+# Transport tests against the fixture's OpenSSH server and the paramiko peer,
+# and the transport's libFuzzer target.
 set(_kex_sources ${CMAKE_CURRENT_LIST_DIR}/kex_sshd.cpp)
 
 # Every cipher with every MAC and both kinds of host key.
@@ -21,3 +22,19 @@ brisca_add_sshd_test(NAME brisca_kex_sshd_defaults PROGRAM brisca_kex_sshd
   SOURCES ${_kex_sources} PARAMIKO
   ARGS --gtest_filter=SshdKex.AgreesWithTheServer:SshdKex.OneBytePerSegment:HostKeyStore.*:PeerKex.*
   TIMEOUT 300)
+
+# The transport's libFuzzer target: built only in the clang tree that
+# run_libfuzzer.sh configures; the native build runs that script as a test.
+if(BRISCA_LIBFUZZER)
+  add_executable(brisca_transport_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/transport_libfuzzer.cpp)
+  target_link_libraries(brisca_transport_libfuzzer PRIVATE brisca)
+  target_link_options(brisca_transport_libfuzzer PRIVATE -fsanitize=fuzzer)
+elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  find_program(BRISCA_CLANGXX clang++)
+  if(BRISCA_CLANGXX)
+    zor_add_command_test(NAME brisca_transport_libfuzzer
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
+              ${CMAKE_BINARY_DIR}/libfuzzer-transport 30
+      LABELS fuzz TIMEOUT 1200)
+  endif()
+endif()
