@@ -19,5 +19,6 @@ fi
 cmake --build "$out" --target brisca_transport_libfuzzer -j "${ZOR_JOBS:-4}"
 mkdir -p "$out/corpus"
 export ASAN_OPTIONS=detect_leaks=1
+export BRISCA_FUZZ_SEED_DIR=$out/corpus
 "$out/ssh/brisca_transport_libfuzzer" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=20 \
   -print_final_stats=1 "$out/corpus"
