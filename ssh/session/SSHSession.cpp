@@ -91,8 +91,14 @@ void install_front_end() {
     session_prompt_entry = prompt_entry;
 }
 
+// Copies as much of the text as the field holds, always terminated (the
+// settings' proxy user and password fields are shorter than the record's).
 void copy_text(char* dst, size_t size, const char* src) {
-    std::snprintf(dst, size, "%s", src);
+    size_t n = 0;
+    while (n + 1 < size && src[n])
+        n++;
+    std::memcpy(dst, src, n);
+    dst[n] = '\0';
 }
 
 }  // namespace
