@@ -291,3 +291,26 @@ TEST(DamageHist, AnchoCajasSetsTheAxis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DamageHist, LaterBlocksKeepTheAccumulatedDamage) {
+  DamageHist d;
+  d.ReadPreviousDamage(1e14, 100.0, 2, 0.06, 0.8, 0.005, 0.15, 15.0, 0, "", 1e11, 1.0);
+  d.defects.bins[5] = 0.001f;
+  d.second.bins[5] = 0.5f;
+  d.third.bins[5] = 0.25f;
+  d.ReadPreviousDamage(2e14, 100.0, 2, 0.06, 0.8, 0.005, 0.15, 15.0, 1, "", 1e11, 2.0);
+  EXPECT_FLOAT_EQ(0.001f, d.defects.bins[5]);
+  EXPECT_FLOAT_EQ(0.5f, d.second.bins[5]);
+  EXPECT_FLOAT_EQ(0.25f, d.third.bins[5]);
+  EXPECT_EQ(2e14, d.dose);
+  // A first block of a run resets only the helper histograms.
+  d.ReadPreviousDamage(2e14, 100.0, 2, 0.06, 0.8, 0.005, 0.15, 15.0, 0, "", 1e11, 2.0);
+  EXPECT_FLOAT_EQ(0.001f, d.defects.bins[5]);
+  EXPECT_FLOAT_EQ(1.0f, d.second.bins[5]);
+  EXPECT_FLOAT_EQ(0.0f, d.third.bins[5]);
+  EXPECT_NEAR(20.0, d.MaxAmorphization(), 1e-4);
+}
+
+}  // namespace
