@@ -2,6 +2,9 @@
 // words separated by white space. Numbers are formatted in the C locale, so
 // they carry a point whatever the user's locale; strings are written as they
 // are.
+#include <locale>
+#include <sstream>
+
 #include "Cell.h"
 #include "Elem.h"
 #include "Layer.h"
@@ -30,6 +33,21 @@ void AddString(CString& text, LPCTSTR keyword, const CString& value) {
     text += "[ ";
     text += value;
     text += " ]\n";
+}
+
+// The mass as the user gave it: the shortest decimal that names the same
+// float, so that 28.0855 is written 28.085500 rather than 28.085501.
+double DecimalMass(double mass) {
+    float f = static_cast<float>(mass);
+    for (int digits = 6; digits <= 9; ++digits) {
+        CString text;
+        text.Format("%.*g", digits, static_cast<double>(f));
+        std::istringstream in(text.str());
+        in.imbue(std::locale::classic());
+        double back = 0.0;
+        if ((in >> back) && static_cast<float>(back) == f) return back;
+    }
+    return mass;
 }
 
 template <size_t N>
@@ -87,7 +105,7 @@ CString CSimulation::BuildEngineInput(CString& error) const {
     t = "//Atom definition\n\n";
     for (POSITION pos = m_Elements.GetHeadPosition(); pos != nullptr;) {
         const CElem* e = static_cast<const CElem*>(m_Elements.GetNext(pos));
-        Add(t, "\tAtom\t%s\t%i\t%lf\t%g\n", static_cast<LPCTSTR>(e->m_strSymbol), e->m_nZ, e->GetMass(),
+        Add(t, "\tAtom\t%s\t%i\t%lf\t%g\n", static_cast<LPCTSTR>(e->m_strSymbol), e->m_nZ, DecimalMass(e->GetMass()),
             e->m_dDebyeTemp);
     }
     all += t + "\n";
