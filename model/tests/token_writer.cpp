@@ -1,5 +1,6 @@
 // Writes a boron-into-silicon simulation (".sim" and token file) into the
 // folder given as the argument, for the end-to-end check with the engine.
+#include <clocale>
 #include <cstdio>
 
 #include "Cell.h"
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: token_writer folder\n");
         return 2;
     }
+    // Written under a decimal-comma locale where the machine has one: the
+    // engine must still read points.
+    for (const char* name : {"de_DE.UTF-8", "es_ES.UTF-8", "German", "Spanish"})
+        if (std::setlocale(LC_ALL, name) != nullptr) break;
     CSimulation sim(1, 1, 0, false);
     CElem* b = new CElem(5, "B");
     b->m_dDebyeTemp = 1250.0;
