@@ -94,7 +94,9 @@ TEST_F(SimulationModel, CreatedByClassName) {
                              "CSimResult", "CGraphsList", "CGraph", "CSimpleGraph", "CVersion"}) {
         CObject* p = CRuntimeClass::CreateObject(name);
         EXPECT_NE(p, nullptr) << name;
-        if (p != nullptr) EXPECT_EQ(p->GetRuntimeClass()->m_wSchema, 1u) << name;
+        if (p != nullptr) {
+            EXPECT_EQ(p->GetRuntimeClass()->m_wSchema, 1u) << name;
+        }
         delete p;
     }
 }
