@@ -19,6 +19,10 @@
 #endif
 #include <windows.h>
 #include <tchar.h>
+// The 16-bit alias of GetTickCount would rename CTime::GetCurrentTime.
+#ifdef GetCurrentTime
+#undef GetCurrentTime
+#endif
 
 #else  // !_WIN32
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Atom.h"
+#include "ElectronDensity.h"
 #include "List.h"
 #include "Particle.h"
 #include "Ranmar.h"
@@ -70,6 +71,10 @@ class Crystal {
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
 
+  // Builds edt from the isolated-atom densities (indexed by species) of all
+  // working sites and saves it as "name.lit" in $EDTDIR (CrystalDensity.cpp).
+  int MakeDensity(const std::string& name, const EDT1D* tables);
+
   // Cell units to Angstrom (the block's third axis runs against c).
   Vec3 ToAngstrom(const Vec3& cell) const { return cellA * cell.x + cellB * cell.y - cellC * cell.z; }
   int NumberOfSites() const { return sites->working.NumberOfElements(); }
@@ -90,5 +95,6 @@ class Crystal {
   double wignerSeitz2 = 0.0;  // A^2
   double density = 0.0;       // at/cm^3
   std::string edtName;        // the layer's electron density table
+  EDT edt;                    // its values (shared by copies of the crystal)
   List<Vec3> displaced;       // displaced atoms within 3 A of the particle
 };

@@ -31,6 +31,7 @@ void Simulation::Setup(int argc, char* argv[], int loadTables, int makeLayers) {
 
   ranmar.Init(seed1, seed2);
   Matrix3::MakeAxes(axes, abc, flat, cutPhi, cutTha, verbose != 0);
+  if (loadTables) scattering.LoadAll(atoms, specificPotential);
 
   SetupLayers(1.5, interactionRadius, ghiLimit, simultaneousDistance, layers, makeLayers, verbose);
   currentLayer = layers.At(1)->data;

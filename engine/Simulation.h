@@ -12,6 +12,7 @@
 #include "List.h"
 #include "Ranmar.h"
 #include "Records.h"
+#include "ScatterTables.h"
 #include "Thermal.h"
 #include "Vec3.h"
 
@@ -129,6 +130,9 @@ class Simulation : public RunParameters {
   int32_t ionizationModel = kIonizationBK;
 
   ThermalTables thermal;
+  // Scattering tables of every pair of elements (the target's; loaded at
+  // set-up, generated at a pair's first lookup).
+  TBL scattering;
   // The one generator of physical choices (seeded 1802/9373 until the set-up
   // seeds it from "Seed1"/"Seed2") and the sign generator of thermal
   // displacements.

@@ -1,0 +1,284 @@
+#include "ScatterTables.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "Atom.h"
+#include "Fatal.h"
+#include "List.h"
+#include "ScatterCalc.h"
+#include "Screening.h"
+#include "TableFile.h"
+
+namespace {
+
+// Whole content of a file; false when it cannot be opened.
+bool ReadAll(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+void Say(const std::string& text) {
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+// A real as the engine's streams show it (six significant digits).
+std::string Real(double v) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+std::string WithExtension(const std::string& path, const char* extension) {
+  std::size_t dot = path.rfind('.');
+  return path.substr(0, dot) + "." + extension;
+}
+
+const char kBinaryFormat[] = "nE=%2d,n_S=%2d,nV=%1d";
+
+}  // namespace
+
+TBL::TBL() {
+  std::memset(header_, '%', HeaderBytes);
+  header_[HeaderBytes] = '\0';
+}
+
+TBL::~TBL() {
+  for (auto& row : tables_)
+    for (double*& t : row) {
+      delete[] t;
+      t = nullptr;
+    }
+}
+
+void TBL::SetSpecies(int count, const Species* species, const PotentialCodes* codes) {
+  ZOR_ASSERT(count >= 0 && count <= MaxSpecies);
+  count_ = count;
+  for (int i = 0; i < count; i++) species_[i] = species[i];
+  for (int i = 0; i < count; i++)
+    for (int j = 0; j < count; j++) {
+      int zi = species[i].Z, zj = species[j].Z, code = 0;
+      if (codes && zi >= 0 && zi < 100 && zj >= 0 && zj < 100)
+        code = (*codes)[zi][zj] ? (*codes)[zi][zj] : (*codes)[zj][zi];
+      codes_[i][j] = code;
+    }
+}
+
+double*& TBL::Slot(int i, int j) {
+  ZOR_ASSERT(i >= 1 && i <= count_ && j >= 1 && j <= count_);
+  return tables_[i - 1][j - 1];
+}
+
+const double* TBL::Table(int i, int j) const {
+  ZOR_ASSERT(i >= 1 && i <= count_ && j >= 1 && j <= count_);
+  return tables_[i - 1][j - 1];
+}
+
+int TBL::PotentialCode(int i, int j) const {
+  ZOR_ASSERT(i >= 1 && i <= count_ && j >= 1 && j <= count_);
+  return codes_[i - 1][j - 1];
+}
+
+std::string TBL::Name(int i, int j) const {
+  ZOR_ASSERT(i >= 1 && i <= count_ && j >= 1 && j <= count_);
+  char name[32];
+  std::snprintf(name, sizeof name, "%cel%02d%02d.dat", SSF::Letter(codes_[i - 1][j - 1]),
+                species_[i - 1].Z, species_[j - 1].Z);
+  return name;
+}
+
+double* TBL::Allocate(const char* error) {
+  double* t = new (std::nothrow) double[TableValues];
+  if (!t) FatalError(302, error);
+  return t;
+}
+
+void TBL::LoadAll(const List<Atom>& atoms, const PotentialCodes& codes) {
+  int count = atoms.NumberOfElements();
+  ZOR_ASSERT(count <= MaxSpecies);
+  Species species[MaxSpecies];
+  for (int i = 1; i <= count; i++) {
+    const Atom& atom = atoms.At(i)->data;
+    species[i - 1].Z = atom.z;
+    species[i - 1].mass = atom.mass;
+  }
+  SetSpecies(count, species, &codes);
+  LoadAll();
+}
+
+void TBL::LoadAll() {
+  std::string dir = SSF::TablesDir();
+  for (int i = 1; i <= count_; i++)
+    for (int j = 1; j <= count_; j++) {
+      if (Slot(i, j)) continue;
+      std::string path = dir + Name(i, j);
+      if (LoadBinary(i, j, WithExtension(path, "lit"))) continue;
+      if (LoadASCII(i, j, path)) SaveBinary(i, j, WithExtension(path, "lit"));
+    }
+}
+
+bool TBL::LoadBinary(int i, int j, const std::string& path) {
+  std::string bytes;
+  if (!ReadAll(path, bytes)) return false;
+  double* t = Allocate(
+      ("# Error: TBL::LoadBinary, I Can't Allocate " + std::to_string(TableBytes) + " bytes !!\n")
+          .c_str());
+
+  // A twin is trusted only when it is whole: the right size, our header
+  // and finite numbers. Anything else (a run stopped while writing it, a
+  // file from elsewhere) is left for the text table or a new generation.
+  char format[32];
+  std::snprintf(format, sizeof format, kBinaryFormat, ScatterGrid::N_ENERGY, ScatterGrid::N_S,
+                ScatterGrid::N_V);
+  bool whole = bytes.size() == HeaderBytes + TableBytes &&
+               std::memcmp(bytes.data(), format, std::strlen(format) + 1) == 0;
+  if (whole) {
+    std::memcpy(t, bytes.data() + HeaderBytes, TableBytes);
+    for (int k = 0; k < TableValues && whole; k++) whole = std::isfinite(t[k]);
+  }
+  if (!whole) {
+    delete[] t;
+    Say("# Damaged table " + path + " (" + std::to_string(bytes.size()) + " bytes), not used\n");
+    return false;
+  }
+  std::memcpy(header_, bytes.data(), HeaderBytes);
+  delete[] Slot(i, j);
+  Slot(i, j) = t;
+  double percent = 100.0 * (double)(bytes.size() - HeaderBytes) / (double)TableBytes;
+  Say("# Found " + path + " (" + Real(percent) + "%) OK. \n");
+  return true;
+}
+
+bool TBL::LoadASCII(int i, int j, const std::string& path) {
+  std::string bytes;
+  if (!ReadAll(path, bytes)) return false;
+  double* t = Allocate(
+      ("# Error: TBL::LoadASCII, Can't allocate " + std::to_string(TableBytes) + " bytes !! \n")
+          .c_str());
+
+  // Header line: at most 200 characters (it may hold a terminating zero).
+  std::size_t end = 0;
+  while (end < bytes.size() && end < HeaderBytes && bytes[end] != '\n') end++;
+  std::string head = bytes.substr(0, end);
+
+  // Exactly the table's count of numbers, and nothing else after them.
+  std::string body = bytes.substr(end);
+  const char* cursor = body.c_str();
+  bool whole = true;
+  for (int k = 0; k < TableValues && whole; k++) {
+    char* next = nullptr;
+    t[k] = std::strtod(cursor, &next);
+    whole = next != cursor && std::isfinite(t[k]);
+    cursor = next;
+  }
+  if (whole) {
+    while (*cursor == ' ' || *cursor == '\t' || *cursor == '\r' || *cursor == '\n') cursor++;
+    whole = cursor == body.c_str() + body.size();
+  }
+  if (!whole) {
+    delete[] t;
+    Say("# Damaged table " + path + " (not " + std::to_string(TableValues) +
+        " numbers), not used\n");
+    return false;
+  }
+  std::memcpy(header_, head.data(), head.size());
+  delete[] Slot(i, j);
+  Slot(i, j) = t;
+  Say("# Found " + path + "\n");
+  return true;
+}
+
+void TBL::SaveBinary(int i, int j, const std::string& path) {
+  const double* t = Table(i, j);
+  // The format goes over the start of the header buffer; the rest keeps
+  // what the last text table left there.
+  char format[32];
+  int n = std::snprintf(format, sizeof format, kBinaryFormat, ScatterGrid::N_ENERGY,
+                        ScatterGrid::N_S, ScatterGrid::N_V);
+  std::memcpy(header_, format, (std::size_t)n + 1);
+  if (!t || !WriteTableAtomically(path, header_, HeaderBytes, t, TableBytes))
+    FatalError(301, "# Error: TBL::SaveBinary, Can't write in " + path + "\n");
+}
+
+void TBL::Generate(int i, int j) {
+  const Species& a = species_[i - 1];
+  const Species& b = species_[j - 1];
+  std::string name = Name(i, j);
+  std::string path = SSF::TablesDir() + name;
+  Say("# Generating nuclear stopping table " + name + "\n");
+  Say("# Z1 = " + std::to_string(a.Z) + ",Z2 = " + std::to_string(b.Z) + ",W1 = " + Real(a.mass) +
+      ",W2 = " + Real(b.mass) + "\n");
+  {
+    TC calc;
+    calc.Init(a.Z, b.Z, a.mass, b.mass, PotentialCode(i, j), ScatterGrid::N_ENERGY);
+    calc.CalcAll(threads);
+    calc.SAVE_ASCII(path, ScatterGrid::N_ENERGY);
+  }
+  if (!LoadASCII(i, j, path))
+    FatalError(300, "# Error: TBL::Generate, I can't read back " + path + "\n");
+  SaveBinary(i, j, WithExtension(path, "lit"));
+}
+
+namespace {
+
+// Bisection over a grid: the exact point when hit, else the point below
+// (0 below the first point).
+int Bracket(double x, double (*grid)(int), int n) {
+  int lo = 0, hi = n;
+  while (hi - lo > 1) {
+    int mid = (lo + hi) / 2;
+    double g = grid(mid);
+    if (x == g) return mid;
+    if (x < g)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  return std::max(lo, 0);
+}
+
+}  // namespace
+
+void TBL::Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_V]) {
+  if (!Slot(i, j)) Generate(i, j);
+  const double* T = Table(i, j);
+
+  int e = Bracket(E, ScatterGrid::Energy, ScatterGrid::N_ENERGY);
+  int s = Bracket(p, ScatterGrid::ImpactParameter, ScatterGrid::N_S);
+  if (e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1)
+    FatalError(407, "# Error: Maximum energy tabulated reached\n# E= " + Real(E) +
+                        " eV, p=" + Real(p) + " angstroms\n# nE= " + std::to_string(e) +
+                        ", np=" + std::to_string(s) + "\n");
+
+  double E0 = ScatterGrid::Energy(e), E1 = ScatterGrid::Energy(e + 1);
+  double p0 = ScatterGrid::ImpactParameter(s), p1 = ScatterGrid::ImpactParameter(s + 1);
+  double fE = (E - E0) / (E1 - E0);
+  double fp = (p - p0) / (p1 - p0);
+  const int N_S = ScatterGrid::N_S, N_V = ScatterGrid::N_V;
+  for (int v = 0; v < 5; v++) {
+    double t00 = T[(e * N_S + s) * N_V + v], t10 = T[((e + 1) * N_S + s) * N_V + v];
+    double t01 = T[(e * N_S + s + 1) * N_V + v], t11 = T[((e + 1) * N_S + s + 1) * N_V + v];
+    double lowP = t00 + fE * (t10 - t00);
+    double highP = t01 + fE * (t11 - t01);
+    values[v] = lowP + fp * (highP - lowP);
+  }
+  values[0] = std::min(values[0], 0.0);
+  values[3] = std::clamp(values[3], 0.0, std::max(E, 0.0));
+  values[4] = std::max(values[4], 0.0);
+  values[5] = 0.0;
+  values[6] = 0.0;
+}

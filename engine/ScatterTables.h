@@ -1,0 +1,89 @@
+// Scattering tables of every pair of atom species: seven values of the
+// two-body collision on a grid of 72 energies and 30 impact parameters,
+// loaded from the table directory (binary twin ".lit" first, else the text
+// table ".dat", which then gets its twin), generated with the scattering
+// calculator when missing, and interpolated by Lookup.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "ScatterGrid.h"
+
+struct Atom;
+template <class T>
+class List;
+
+class TBL {
+ public:
+  static constexpr int MaxSpecies = 10;
+  static constexpr int TableValues = ScatterGrid::N_ENERGY * ScatterGrid::N_S * ScatterGrid::N_V;
+  static constexpr std::size_t TableBytes = TableValues * sizeof(double);  // 120,960
+  static constexpr std::size_t HeaderBytes = 200;
+
+  // Potential code by pair of atomic numbers (0..99), 0 = none: the
+  // "SpecificPotential" table.
+  using PotentialCodes = std::array<std::array<std::int16_t, 100>, 100>;
+
+  struct Species {
+    int Z = 0;
+    double mass = 0.0;  // mass units
+  };
+
+  TBL();
+  ~TBL();
+  TBL(const TBL&) = delete;
+  TBL& operator=(const TBL&) = delete;
+
+  // The species of the run (atom list order; species numbers count from
+  // 1) and the table of potential codes by pair of atomic numbers (null:
+  // every pair universal). A pair takes the code given for it in either
+  // order.
+  void SetSpecies(int count, const Species* species, const PotentialCodes* codes = nullptr);
+  // Loads the tables of every ordered pair that has a valid file; a pair
+  // without one is generated at its first lookup.
+  void LoadAll();
+  // The same for the run's element list and its pair potential table.
+  void LoadAll(const List<Atom>& atoms, const PotentialCodes& codes);
+
+  // Pair (i, j): projectile species i on an atom of species j.
+  std::string Name(int i, int j) const;  // "Zel0514.dat"
+  int PotentialCode(int i, int j) const;
+  bool LoadBinary(int i, int j, const std::string& path);
+  bool LoadASCII(int i, int j, const std::string& path);
+  void SaveBinary(int i, int j, const std::string& path);
+  void Generate(int i, int j);
+
+  // The seven values for projectile species i with energy E (eV) hitting
+  // an atom of species j at rest with impact parameter p (A):
+  //   0 where the projectile's outgoing asymptote crosses its incoming
+  //     line, from the atom along the incoming direction (A, <= 0)
+  //   1 where the recoil's asymptote crosses the line of incidence
+  //     through the atom (A)
+  //   2 cosine of the recoil's angle to the incoming direction
+  //   3 projectile's energy after the collision (eV, 0..E)
+  //   4 energy of the recoil (eV, >= 0)
+  //   5, 6 zero
+  // Past the last energy or impact-parameter interval the program stops
+  // with exit 407.
+  void Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_V]);
+
+  // The table of a pair (energy-major: (e * 30 + s) * 7 + v), or null.
+  const double* Table(int i, int j) const;
+  const char* Header() const { return header_; }
+
+  // Threads used to generate a table: 0 one per core, 1 this thread only.
+  int threads = 0;
+
+ private:
+  double*& Slot(int i, int j);
+  double* Allocate(const char* error);
+
+  int count_ = 0;
+  Species species_[MaxSpecies];
+  int codes_[MaxSpecies][MaxSpecies] = {};
+  double* tables_[MaxSpecies][MaxSpecies] = {};
+  char header_[HeaderBytes + 1];
+};
