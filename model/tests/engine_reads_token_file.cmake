@@ -15,6 +15,9 @@ if(NOT EXISTS ${WORK}/BSi.sim OR NOT EXISTS ${WORK}/BSi.in)
   message(FATAL_ERROR "expected BSi.sim and BSi.in, found: ${made}")
 endif()
 
+# A small uniform stand-in for the layer's 3D electron density, under the
+# name the token file gives it.
+file(WRITE ${WORK}/Tables/BSi.edt "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n")
 execute_process(COMMAND ${EMULATOR} ${ZORSIM} BSi.in
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -27,6 +30,7 @@ set(expected
   # the lattice and the layer's state
   "==> CRISTALLINE layer ( 0.000 to 1.000e+09 ) A"
   "    LatticeParameter (     5.431,     5.431,     5.431 ) A"
+  "    EDTFile          ' BSi.edt ' (old)"
   # the cell type and the displacement energies, single and two species
   "    Atom 2 :   FACE CENTERED(     0.000,     0.000,     0.000 ) 15.50 eV"
   "    Atom 2 (75.00%)/1 (25.00%) :   FACE CENTERED(    0.2500,    0.2500,    0.2500 ) 14.50/13.25 eV"

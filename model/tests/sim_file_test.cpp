@@ -454,3 +454,31 @@ TEST_F(SimFile, SaveDialogRenameAndDestruction) {
     EXPECT_EQ(after, files);
     CSimulation::SetSaveDialogHook(old);
 }
+
+TEST_F(SimFile, DamagedBytesNeverCrash) {
+    VectorOptions o = Options();
+    o.curveFile = (dir / "results" / "Histo1D.dat").string();
+    const std::string good = SimVector(o);
+    const std::string path = Path("sims/mutant.sim");
+    const unsigned char values[] = {0x00, 0xFF};
+    size_t refused = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (unsigned char value : values) {
+            if (static_cast<unsigned char>(good[at]) == value) continue;
+            std::string bytes = good;
+            bytes[at] = static_cast<char>(value);
+            WriteBytes(path, bytes);
+            recorded() = zortest::Recorded();
+            CSimulation sim(0, 0, 0, false);
+            CString name = sim.m_strName;
+            if (sim.Load(path.c_str())) {
+                sim.m_strPath.Empty();
+                continue;
+            }
+            ++refused;
+            ASSERT_EQ(recorded().boxes.size(), 1u) << at;
+            ExpectDefaults(sim, name);
+        }
+    }
+    EXPECT_GT(refused, 0u);
+}

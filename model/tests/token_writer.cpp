@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     CLayer* layer = static_cast<CLayer*>(sim.m_Layers.GetHead());
     layer->m_dXMax = 1e9;
     layer->m_dA = layer->m_dB = layer->m_dC = 5.431;
+    layer->m_strEDTFile = "BSi.edt";
     CCell* first = static_cast<CCell*>(layer->m_Cells.GetHead());
     first->m_nFirst = 2;
     first->m_dEd1 = 15.5;
