@@ -95,7 +95,6 @@ bool CSimulation::Load(LPCTSTR lpszPath) {
         // Every object of the file has one owner: a file that names an
         // object twice is damaged, not shared.
         ar.SetBackReferencesAllowed(FALSE);
-        ar.m_pDocument = this;
         Serialize(ar);
         // Bytes after the simulation mean a file of another kind.
         if (!ar.IsBufferEmpty() || file.GetPosition() != file.GetLength())
@@ -131,10 +130,7 @@ bool CSimulation::Save(LPCTSTR lpszPath, bool bDialog, bool bRename) {
             m_pResults->RemoveAll();
         }
     }
-    bool ok = ZorSafeSave(m_strPath, [this](CArchive& ar) {
-        ar.m_pDocument = this;
-        Serialize(ar);
-    });
+    bool ok = ZorSafeSave(m_strPath, [this](CArchive& ar) { Serialize(ar); });
     if (!ok) return false;
     WriteEngineInput();
     return true;
