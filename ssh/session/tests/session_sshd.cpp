@@ -291,14 +291,16 @@ TEST(SftpClient, ConnectsAndRunsTheCommands)
     ASSERT_TRUE(c.StartGet("r.bin", nullptr, true));
     EXPECT_TRUE(c.Has("SFTP: reget: restarting at file position 70000\n"));
     EXPECT_EQ(slurp(d.local + "\\r.bin"), data);
-    spit(d.remote + "/run/r.bin", data.substr(0, 12345));
-    ASSERT_TRUE(c.StartPut("r.bin", nullptr, true));
+    spit(d.local + "\\p.bin", data.substr(0, 12345));
+    ASSERT_TRUE(c.StartPut("p.bin", nullptr, false));  // the server's user owns it
+    spit(d.local + "\\p.bin", data);
+    ASSERT_TRUE(c.StartPut("p.bin", nullptr, true));
     EXPECT_TRUE(c.Has("SFTP: reput: restarting at file position 12345\n"));
-    EXPECT_EQ(slurp(d.remote + "/run/r.bin"), data);
+    EXPECT_EQ(slurp(d.remote + "/run/p.bin"), data);
 
-    EXPECT_TRUE(c.ChangeMode("r.bin", "u+x"));
-    EXPECT_TRUE(c.Rename("r.bin", "s.bin"));
-    EXPECT_EQ(c.lines.back(), "SFTP: " + d.unixRemote + "/run/r.bin -> " + d.unixRemote + "/run/s.bin\n");
+    EXPECT_TRUE(c.ChangeMode("p.bin", "u+x"));
+    EXPECT_TRUE(c.Rename("p.bin", "s.bin"));
+    EXPECT_EQ(c.lines.back(), "SFTP: " + d.unixRemote + "/run/p.bin -> " + d.unixRemote + "/run/s.bin\n");
     EXPECT_TRUE(c.List(nullptr));
     EXPECT_TRUE(c.Remove("s.bin"));
     EXPECT_EQ(c.lines.back(), "SFTP: rm " + d.unixRemote + "/run/s.bin: file removed\n");

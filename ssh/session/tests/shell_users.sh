@@ -31,6 +31,11 @@ if [ "$(id -u)" = 0 ] && [ -z "${BRISCA_SSHD_SKIP:-}" ] && [ -n "${BRISCA_SSHD_P
     esac
   done
 fi
+# A directory that the test users may write to, for the SFTP tests.
+if [ -n "${BRISCA_SSHD_DIR:-}" ]; then
+  mkdir -p "$BRISCA_SSHD_DIR/sftp-remote" "$BRISCA_SSHD_DIR/sftp-local"
+  chmod 777 "$BRISCA_SSHD_DIR/sftp-remote"
+fi
 # Bound and released at once: nothing listens there while the test runs
 # (another program could take it meanwhile, which would only make the
 # test's connection fail in another way).
