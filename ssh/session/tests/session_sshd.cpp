@@ -362,4 +362,22 @@ TEST(SftpClient, ClosedPort)
     EXPECT_EQ(c.backend, nullptr);
 }
 
+// Registered against a server that has no "sftp" subsystem.
+TEST(SftpFallback, StartsTheServerProgramByCommand)
+{
+    REQUIRE_SSHD();
+    Sftp c;
+    std::vector<std::string> events;
+    c.AddLogEventCallback(new EventLogCallback(&events, std::function<void(const char*)>(
+                                                            [&](const char* e) { events.push_back(e); })));
+    ASSERT_EQ(raised([&] { c.Connect(params_for(env("BRISCA_SSHD_USER"))); }), "");
+    EXPECT_TRUE(c.connected);
+    bool fellBack = false;
+    for (const std::string& e : events)
+        fellBack = fellBack || e == "Primary command failed; attempting fallback";
+    EXPECT_TRUE(fellBack);
+    EXPECT_TRUE(c.List(nullptr));
+    EXPECT_TRUE(c.Disconnect());
+}
+
 }  // namespace

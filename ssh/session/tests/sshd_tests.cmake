@@ -11,6 +11,13 @@ if(WIN32)
   endif()
   zor_add_command_test(NAME brisca_session_sshd
     COMMAND bash ${BRISCA_SSHD_FIXTURE} --config "AllowUsers briscabash briscatcsh"
-            -- bash ${CMAKE_CURRENT_LIST_DIR}/shell_users.sh ${_run}
+            -- bash ${CMAKE_CURRENT_LIST_DIR}/shell_users.sh ${_run} --gtest_filter=-SftpFallback.*
     LABELS sshd TIMEOUT 600)
+  # A server without the "sftp" subsystem: the client starts the server
+  # program by its fallback command, found on the PATH the server sets.
+  zor_add_command_test(NAME brisca_session_sshd_no_subsystem
+    COMMAND bash ${BRISCA_SSHD_FIXTURE} --config "Subsystem nosftp /bin/false"
+            --config "SetEnv PATH=/usr/lib/openssh:/usr/bin:/bin"
+            -- bash ${CMAKE_CURRENT_LIST_DIR}/shell_users.sh ${_run} --gtest_filter=SftpFallback.*
+    LABELS sshd TIMEOUT 300)
 endif()
