@@ -122,6 +122,9 @@ TEST(RemoteShell, RunsCommandsUpToTheMarker)
     auto t0 = std::chrono::steady_clock::now();
     EXPECT_TRUE(sh.Interrupt(false));
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    // Ctrl-C and the carriage return after it each bring a prompt; let the
+    // second one pass before the next command waits for its own.
+    Sleep(1000);
     sh.ClearOutput();
     EXPECT_EQ(sh.SendCommand("echo next", 20000), 0u);
     EXPECT_NE(sh.Output().find("next\r\n"), std::string::npos) << sh.Output();
