@@ -9,10 +9,14 @@
 
 #include "Atom.h"
 #include "Crystal.h"
+#include "Damage.h"
+#include "Histogram.h"
 #include "List.h"
+#include "Particle.h"
 #include "Ranmar.h"
 #include "Records.h"
 #include "ScatterTables.h"
+#include "Target.h"
 #include "Thermal.h"
 #include "Vec3.h"
 
@@ -144,6 +148,60 @@ class Simulation : public RunParameters {
 
   std::string inputFile;        // as given on the command line
   std::string outputDirectory;  // "D" + the input file's base name
+
+  // ---- Dose steps of a simulation block.
+
+  // Prepares block number k (from 1): working copy of its values, beam
+  // direction, vibrations, per-species histograms, implant weight, damage
+  // model, and the per-ion table header on standard output.
+  void SetupDose(const SimulationBlock& b, int k);
+  // Follows one incoming ion and its cascade until no particle moves; the
+  // finished list then holds every particle whose history ended.
+  void RunDoseStep();
+  // The outputs after one implant; returns the implant counter after
+  // advancing it.
+  uint32_t WriteStepOutput();
+  // The end-of-block reports and files.
+  void WriteFinalStatistics(int k);
+
+  // The per-species histogram record of a projectile species (element
+  // index 1..10).
+  Hist& HistOf(int species) { return hist[species - 1]; }
+
+  Target target;
+  DamageHist damage;
+  std::array<Hist, kMaxElements> hist;
+
+  // Particles still to be followed (the head is the one moving) and those
+  // whose history ended with the current ion.
+  List<Particle> working;
+  List<Particle> finished;
+  Particle current;
+  // The current layer: its number (1-based into layers and crystals) and
+  // its "RS0"; currentLayer and crystal hold copies of its record and
+  // crystal.
+  int32_t currentLayerIndex = 1;
+  double currentRS0 = 1.85;
+  Vec3 beamDirection{1.0, 0.0, 0.0};
+  Vec3 workingDirection{1.0, 0.0, 0.0};
+  int32_t numberOfProjectiles = 1;
+  double ionWeight = 0.0;       // statistical weight of one implant
+  uint32_t implantCounter = 1;  // 1-based within the block
+  // Free flights in a row after which a particle is given up (the keyword
+  // "MaxIterationsPerImplant" sets the collision limit).
+  uint32_t maxFreeFlights = 50;
+  uint64_t steps = 0;           // steps of the block's particles
+  uint64_t reorientations = 0;  // random lattice re-orientations
+  bool restoreSites = false;    // the current crystal is turned this step
+
+ private:
+  // A fresh random orientation of the current crystal about the site
+  // nearest to p (whose in-cell position becomes relative to that site).
+  void Reorient(Particle& p);
+  // Makes layer number index (1-based) the current one.
+  void EnterLayer(int32_t index);
+  // Rare-event splitting of a projectile (copies go right after it).
+  void SplitRareEvents(Particle& p);
 };
 
 // The global simulation object, constructed on first use.
