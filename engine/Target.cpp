@@ -166,6 +166,14 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   return count;
 }
 
+double Target::Share(double E, double Q, double a, double b, double& r) {
+  r = 1.0 / (Q / E + a + b);
+  const double lost = b * r * E + Q * r;
+  if (lost <= E) return r * a * E;
+  r = r * E / lost;
+  return 0.0;
+}
+
 int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
   incoming = working.FirstNode()->data;
   double b = 0.0, a = 0.0, summed = 0.0;
@@ -195,16 +203,8 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
     Q += density_->Stopping(z1, m1, E, from, from + displacement_, 0);
   }
 
-  // Projectile, recoils and electronic loss share E exactly.
-  double r = 1.0 / (Q / E + a + b);
-  const double lost = b * r * E + Q * r;
-  double kept;
-  if (lost <= E) {
-    kept = r * a * E;
-  } else {
-    r = r * E / lost;
-    kept = 0.0;
-  }
+  double r = 0.0;
+  const double kept = Share(E, Q, a, b, r);
 
   const double depth = axes->DotRow1(incoming.position);
   double shares = 0.0;

@@ -69,6 +69,12 @@ class Target {
   // depth bounds.
   void IncrementPosition(List<Particle>& working, List<Particle>& finished, double top, double bottom);
 
+  // Shares the incoming energy E among the projectile (outgoing fraction
+  // a), the partners (fractions summing to b) and the electronic loss Q so
+  // that they add up to E: returns the projectile's energy; r is the factor
+  // of every partner's share (and of Q).
+  static double Share(double E, double Q, double a, double b, double& r);
+
   double Mass(int species) const { return mass_[species]; }
   double AtomicNumber(int species) const { return z_[species]; }
 
