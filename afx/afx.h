@@ -8,3 +8,7 @@
 #include "afxstr.h"
 #include "afxobj.h"
 #include "afxexcept.h"
+#include "afxtime.h"
+#include "afxfile.h"
+#include "afxarch.h"
+

@@ -19,6 +19,10 @@
 #endif
 #include <windows.h>
 #include <tchar.h>
+// The 16-bit alias of GetTickCount would rename CTime::GetCurrentTime.
+#ifdef GetCurrentTime
+#undef GetCurrentTime
+#endif
 
 #else  // !_WIN32
 
@@ -36,10 +40,12 @@ typedef char CHAR;
 typedef unsigned char UCHAR;
 typedef float FLOAT;
 typedef double DOUBLE;
-typedef std::int64_t LONGLONG;
-typedef std::uint64_t ULONGLONG;
-typedef std::int64_t __int64;
-typedef std::int64_t __time64_t;
+// long long, not int64_t (which is long here): archives write long as 4
+// bytes, like LONG, and 64-bit values must not take that overload.
+typedef long long LONGLONG;
+typedef unsigned long long ULONGLONG;
+typedef long long __int64;
+typedef long long __time64_t;
 typedef wchar_t WCHAR;
 typedef char TCHAR;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Atom.h"
+#include "ElectronDensity.h"
 #include "List.h"
 #include "Particle.h"
 #include "Ranmar.h"
@@ -86,6 +87,10 @@ class Crystal {
   // Fills sites->flat from the working list.
   void BuildFlatSites() const;
 
+  // Builds edt from the isolated-atom densities (indexed by species) of all
+  // working sites and saves it as "name.lit" in $EDTDIR (CrystalDensity.cpp).
+  int MakeDensity(const std::string& name, const EDT1D* tables);
+
   // Cell units to Angstrom (the block's third axis runs against c).
   Vec3 ToAngstrom(const Vec3& cell) const { return cellA * cell.x + cellB * cell.y - cellC * cell.z; }
   int NumberOfSites() const { return sites->working.NumberOfElements(); }
@@ -106,5 +111,6 @@ class Crystal {
   double wignerSeitz2 = 0.0;  // A^2
   double density = 0.0;       // at/cm^3
   std::string edtName;        // the layer's electron density table
+  EDT edt;                    // its values (shared by copies of the crystal)
   List<Vec3> displaced;       // displaced atoms within 3 A of the particle
 };

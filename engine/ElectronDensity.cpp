@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <new>
 #include <thread>
@@ -45,11 +46,37 @@ void EDT1D::ReadTable(const char* name, int useDir) {
   }
   std::fclose(f);
   if (last_ < 2) FatalError(300, "# Error: EDT1D::ReadTable, Fewer than two points in: " + path + "\n");
+  Index();
   if (useDir) std::fprintf(stderr, "%s) ND = %d\n", path.c_str(), last_);
 }
 
-double EDT1D::Value(double r) const {
-  if (r <= 0.0) return 0.0;
+void EDT1D::Index() {
+  indexed_ = false;
+  for (int i = 1; i < last_; ++i) {
+    if (!(r_[i + 1] > r_[i])) return;  // not strictly ascending: plain bisection
+    slope_[i] = (lnRho_[i + 1] - lnRho_[i]) / (r_[i + 1] - r_[i]);
+  }
+  bucketScale_ = kBuckets / (r_[last_] - r_[1]);
+  int lo = 1;
+  for (int b = 0; b < kBuckets; ++b) {
+    double start = r_[1] + b / bucketScale_;
+    while (lo < last_ - 1 && r_[lo + 1] <= start) ++lo;
+    bucket_[b] = lo;
+  }
+  indexed_ = true;
+}
+
+int EDT1D::Interval(double r) const {
+  if (indexed_) {
+    if (r >= r_[last_ - 1]) return last_ - 1;
+    if (r < r_[2]) return 1;
+    double g = (r - r_[1]) * bucketScale_;
+    int b = g < kBuckets ? static_cast<int>(g) : kBuckets - 1;
+    int lo = bucket_[b];
+    while (lo > 1 && r_[lo] > r) --lo;
+    while (r_[lo + 1] <= r) ++lo;
+    return lo;
+  }
   int lo = 1, hi = last_;
   while (hi - lo > 1) {
     int mid = (lo + hi) / 2;
@@ -58,7 +85,13 @@ double EDT1D::Value(double r) const {
     else
       lo = mid;
   }
-  double slope = (lnRho_[lo + 1] - lnRho_[lo]) / (r_[lo + 1] - r_[lo]);
+  return lo;
+}
+
+double EDT1D::Value(double r) const {
+  if (r <= 0.0 || last_ < 2) return 0.0;  // no table read
+  int lo = Interval(r);
+  double slope = indexed_ ? slope_[lo] : (lnRho_[lo + 1] - lnRho_[lo]) / (r_[lo + 1] - r_[lo]);
   return std::exp(lnRho_[lo] + slope * (r - r_[lo]));
 }
 
@@ -184,6 +217,7 @@ int EDT::ReadTable3D(const char* name, int save) {
 }
 
 double EDT::Value(double x, double y, double z) const {
+  if (!values_ || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return 0.0;
   const double pos[3] = {x, y, z};
   const int n[3] = {nx_, ny_, nz_};
   int i0[3], i1[3];
@@ -298,4 +332,18 @@ void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const 
   for (unsigned t = 1; t < threads; ++t) pool.emplace_back(work);
   work();
   for (auto& t : pool) t.join();
+}
+
+void BuildDensityTable(EDT& edt, double a, double b, double c, const DensitySite* sites, size_t count,
+                       const char* name, const EDT1D* tables) {
+  std::time_t started = std::time(nullptr);
+  edt.Create(a, b, c, kDensityGridPoints, kDensityGridPoints, kDensityGridPoints);
+  SuperposeDensities(edt, sites, count, tables, 0, [](int planes) {
+    // The counter overwrites itself on a terminal.
+    std::fprintf(stderr, "%8d\b\b\b\b\b\b\b\b\b", kDensityGridPoints - planes + 1);
+  });
+  std::string path = TableDirectory("EDTDIR") + name;
+  std::time_t finished = std::time(nullptr);
+  std::fprintf(stderr, "# %g seconds\n", static_cast<double>(finished - started));
+  edt.SaveBinTable3D(path.c_str());
 }

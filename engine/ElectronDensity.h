@@ -32,10 +32,25 @@ class EDT1D {
   double Radius(int i) const { return r_[i]; }
   double LnDensity(int i) const { return lnRho_[i]; }
 
+  // The interval that Value interpolates in: the bisection over the points 1
+  // to Last() (the index of its lower point).
+  int Interval(double r) const;
+
  private:
+  void Index();
+
+  static constexpr int kBuckets = 4096;
   double r_[kMaxPoints + 1];
   double lnRho_[kMaxPoints + 1];
   int last_;
+  // Values are looked up billions of times when a 3D table is built. For a
+  // strictly ascending table the bisection's interval is found from a bucket
+  // index instead, and the slopes are kept: the same interval and the same
+  // arithmetic, so the same results.
+  bool indexed_ = false;
+  double slope_[kMaxPoints + 1];
+  double bucketScale_ = 0.0;
+  int bucket_[kBuckets];
 };
 
 // The isolated-atom densities, indexed by species index (1-based into the
@@ -113,3 +128,11 @@ struct DensitySite {
 // number of planes finished.
 void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const EDT1D* tables,
                         unsigned threads, const std::function<void(int)>& planeDone);
+
+// The density table of a crystal box (a, b, c) from its sites: 112 points on
+// each axis, built on every core with the countdown of planes on standard
+// error, the time taken, and the binary twin written as $EDTDIR + name +
+// ".lit" (the body of Crystal::MakeDensity).
+constexpr int kDensityGridPoints = 112;
+void BuildDensityTable(EDT& edt, double a, double b, double c, const DensitySite* sites, size_t count,
+                       const char* name, const EDT1D* tables);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Crystal.h"
+#include "CrystalDensity.h"
 #include "Simulation.h"
 
 int GreatestCommonDivisor(int a, int b) {
@@ -87,7 +88,7 @@ void Simulation::SetupLayers(double searchFactor, double radius, double minStep,
     crystal.CopySites(crystal.box, 0.5, radius, minStep, window);
 
     crystal.edtName = DensityTableName(layer, atoms);
-    (void)wantDensities;  // electron densities are read or built with their tables
+    PrepareLayerDensity(crystal, layer, atoms, wantDensities);
 
     crystals.Add(crystal);
   }

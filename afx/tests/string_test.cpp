@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <string>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <cstring>
 
 #include "afx.h"
@@ -112,6 +117,15 @@ TEST(CString, FormatUsesTheCLocaleWhateverTheUsersLocale) {
             chosen = n;
             break;
         }
+#ifndef _WIN32
+    if (chosen == nullptr &&
+        std::system("mkdir -p afx_locales && localedef -i de_DE -f UTF-8 afx_locales/de_DE.UTF-8 >/dev/null 2>&1") == 0) {
+        // A private copy of a decimal-comma locale when the system has none.
+        char cwd[4096];
+        if (getcwd(cwd, sizeof cwd)) setenv("LOCPATH", (std::string(cwd) + "/afx_locales").c_str(), 1);
+        if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) chosen = "de_DE.UTF-8";
+    }
+#endif
     if (chosen == nullptr) GTEST_SKIP() << "no decimal-comma locale on this machine";
     char probe[32];
     std::snprintf(probe, sizeof probe, "%g", 5.431);

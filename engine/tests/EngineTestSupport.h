@@ -96,9 +96,20 @@ inline int RunEngine(std::vector<std::string> args, std::unique_ptr<Simulation>*
   return rc;
 }
 
-// Writes name with text in the working directory and runs zorsim on it.
+// Small uniform stand-ins (0.2 e/A^3 on a 2x2x2 grid) for the 3D electron
+// density tables that the tests' layers name, in ./Tables/: building a real
+// table from isolated-atom densities takes tens of seconds.
+inline void WriteStandInDensityTables() {
+  fs::create_directories("Tables");
+  for (const char* name : {"EDT_B", "EDT_Si", "EDT_GaAs", "EDT_Ga3As", "my.edt"})
+    WriteFile(fs::path("Tables") / name, "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n");
+}
+
+// Writes name with text in the working directory and runs zorsim on it
+// (with stand-in density tables).
 inline int RunInput(const std::string& name, const std::string& text,
                     std::unique_ptr<Simulation>* keep = nullptr) {
+  WriteStandInDensityTables();
   WriteFile(name, text);
   return RunEngine({"zorsim", name}, keep);
 }

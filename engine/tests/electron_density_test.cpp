@@ -279,3 +279,81 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
   EXPECT_LT(lossField, loss);
   gSTP.FreeTables();
 }
+
+// The bucket search must find the bisection's interval for every radius,
+// including radii on the table points, below the first and beyond the last.
+TEST_F(DensityTest, IndexedLookupFindsTheBisectionInterval) {
+  std::vector<double> radii;
+  for (int i = 0; i < 700; ++i) radii.push_back(1e-3 * std::pow(2e4, i / 699.0));
+  WriteExponential("N83.den", 3.0, 0.5, radii);
+  EDT1D t;
+  ::testing::internal::CaptureStderr();
+  t.ReadTable("N83.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  auto bisection = [&](double r) {
+    int lo = 1, hi = t.Last();
+    while (hi - lo > 1) {
+      int mid = (lo + hi) / 2;
+      (r < t.Radius(mid) ? hi : lo) = mid;
+    }
+    return lo;
+  };
+  std::vector<double> probes = {1e-9, 5e-4, 30.0, 1e3};
+  for (int i = 1; i <= t.Last(); ++i) {
+    probes.push_back(t.Radius(i));
+    probes.push_back(std::nextafter(t.Radius(i), 0.0));
+    probes.push_back(std::nextafter(t.Radius(i), 1e9));
+  }
+  unsigned state = 12345;
+  for (int n = 0; n < 20000; ++n) {
+    state = state * 1103515245u + 12345u;
+    probes.push_back(25.0 * (state >> 8) / 16777216.0);
+  }
+  for (double r : probes) {
+    int lo = bisection(r);
+    ASSERT_EQ(t.Interval(r), lo) << r;
+    double slope = (t.LnDensity(lo + 1) - t.LnDensity(lo)) / (t.Radius(lo + 1) - t.Radius(lo));
+    ASSERT_EQ(t.Value(r), std::exp(t.LnDensity(lo) + slope * (r - t.Radius(lo)))) << r;
+  }
+}
+
+TEST_F(DensityTest, BuiltTableHas112PointsPerAxisACountdownAndItsTwin) {
+  WriteExponential("N84.den", 3.0, 0.5, Radii(0.001, 20, 200));
+  EDT1D tables[2];
+  ::testing::internal::CaptureStderr();
+  tables[1].ReadTable("N84.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  DensitySite sites[] = {{0, 0, 0, 1, 1, 1.0}, {1.3, 1.3, 1.3, 1, 1, 1.0}};
+  EDT e;
+  EXPECT_EQ(e.Value(0, 0, 0), 0.0);  // no table yet
+  ::testing::internal::CaptureStderr();
+  BuildDensityTable(e, 5.431, 6.0, 7.0, sites, 2, "EDT_Built", tables);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  std::string countdown;
+  for (int n = 112; n >= 1; --n) {
+    char field[16];
+    std::snprintf(field, sizeof field, "%8d", n);
+    countdown += field + std::string(9, '\b');
+  }
+  ASSERT_EQ(err.substr(0, countdown.size()), countdown);
+  std::string rest = err.substr(countdown.size());
+  EXPECT_EQ(rest.substr(0, 2), "# ");
+  EXPECT_NE(rest.find(" seconds\n# Binary 3D density table written (" + g_dir + "EDT_Built.lit)\n"),
+            std::string::npos)
+      << rest;
+  EXPECT_EQ(FileBytes(g_dir + "EDT_Built.lit"), 11239725);
+  EXPECT_EQ(e.Points(0), 112);
+  EXPECT_EQ(e.Points(2), 112);
+  // The point at -a/2 is stored; +a/2 is its periodic image.
+  double x = -5.431 / 2, y = -3.0, z = -3.5;
+  double d0 = std::sqrt(x * x + y * y + z * z);
+  double d1 = std::sqrt((x - 1.3) * (x - 1.3) + (y - 1.3) * (y - 1.3) + (z - 1.3) * (z - 1.3));
+  EXPECT_EQ(e.At(0, 0, 0), tables[1].Value(d0) + tables[1].Value(d1));
+  EXPECT_DOUBLE_EQ(e.Value(5.431 / 2, 3.0, 3.5), e.At(0, 0, 0));
+  // The next run finds the twin.
+  EDT again;
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(again.ReadTable3D("EDT_Built", 1), 0);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "# 3D binary density table read\n#\t(" + g_dir + "EDT_Built.lit) 11239424/11239424\n");
+}

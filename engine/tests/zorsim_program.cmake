@@ -35,6 +35,9 @@ expect("missing file: message" "${err}" "# Error: Input::ReadParameters, Can't o
 
 # The example input: its echo must match the golden copy byte for byte.
 configure_file(${EXAMPLES}/si-boron.in ${WORK}/si-boron.in COPYONLY)
+# A small uniform stand-in for the layer's 3D electron density (building
+# the real one is the density program test's business).
+file(WRITE ${WORK}/Tables/EDT_Si "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n")
 run_zorsim(si-boron.in)
 expect("example: exit code" "${rc}" "0")
 execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files

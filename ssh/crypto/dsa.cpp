@@ -320,3 +320,5 @@ const PublicKeyAlgorithm dsa_algorithm = {
     dss_blob_bits,            dss_fingerprint_text, dss_check_signature,  dss_make_signature,
     "ssh-dss",                "dss",
 };
+
+const PublicKeyAlgorithm *const hostkey_algorithm_list[2] = {&rsa_algorithm, &dsa_algorithm};

@@ -61,6 +61,8 @@ struct PublicKeyAlgorithm {
 
 extern const PublicKeyAlgorithm dsa_algorithm;
 extern const PublicKeyAlgorithm rsa_algorithm;
+// The host-key algorithms in the order the key exchange offers them.
+extern const PublicKeyAlgorithm *const hostkey_algorithm_list[2];
 
 // --- RSA for SSH-1 and the key files ---------------------------------------
 

@@ -10,6 +10,7 @@
 #include "util/buffer_chain.h"
 #include "util/frontend.h"
 #include "util/misc.h"
+#include "util/noise.h"
 #include "util/sorted_tree.h"
 
 struct NetSocket : Socket {
@@ -49,7 +50,7 @@ SortedTree* g_tree = nullptr;
 unsigned char g_interfaces[kInterfaceBufferSize];
 int g_interface_count = 0;
 
-std::atomic<EventNoiseHook> g_noise{nullptr};
+std::atomic<EventNoiseHook> g_noise{collect_event_noise};
 
 void noise(std::uint32_t value) {
   EventNoiseHook hook = g_noise.load();

@@ -149,6 +149,7 @@ WinSocket socket_handle(Socket* s);
 WinSocket net_socket_handle(const NetSocket* s);
 
 // Every socket event word, send result and receive result is offered to the
-// entropy collector installed here (none by default).
+// entropy collector (collect_event_noise unless another is installed here;
+// null feeds nothing).
 using EventNoiseHook = void (*)(std::uint32_t value);
 void net_set_event_noise_hook(EventNoiseHook hook);

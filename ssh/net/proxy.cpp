@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "settings/settings.h"
 #include "util/buffer_chain.h"
 #include "util/misc.h"
 
@@ -666,6 +667,20 @@ bool is_entry_char(char c) {
 }  // namespace
 
 // --- public entry points --------------------------------------------------------
+
+ProxySettings proxy_settings_from_config(const SessionConfig& c) {
+  ProxySettings p;
+  p.method = c.ProxyMethod;
+  p.dns = c.ProxyDNS;
+  p.localhost = c.ProxyLocalhost;
+  p.exclude_list = c.ProxyExcludeList;
+  p.host = c.ProxyHost;
+  p.port = c.ProxyPort;
+  p.username = c.ProxyUsername;
+  p.password = c.ProxyPassword;
+  p.telnet_command = c.ProxyTelnetCommand;
+  return p;
+}
 
 int proxy_applies_to_host(const NetAddress* address, const char* host, const ProxySettings& proxy) {
   if (!proxy.localhost) {

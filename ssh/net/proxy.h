@@ -37,6 +37,10 @@ struct ProxySettings {
   std::string telnet_command = "connect %host %port\\n";
 };
 
+struct SessionConfig;
+// The proxy settings of a session's settings record.
+ProxySettings proxy_settings_from_config(const SessionConfig& config);
+
 // Error codes with which a failed handshake reaches the owner's closing.
 enum : int {
   kProxyErrorCode = 8000,

@@ -144,6 +144,8 @@ TEST_F(Dh, PeerValuesAndServerGroups)
 
     EXPECT_STREQ(kex_algorithm_list[0]->name, "diffie-hellman-group-exchange-sha1");
     EXPECT_STREQ(kex_algorithm_list[1]->name, "diffie-hellman-group1-sha1");
+    EXPECT_EQ(hostkey_algorithm_list[0], &rsa_algorithm);
+    EXPECT_EQ(hostkey_algorithm_list[1], &dsa_algorithm);
 }
 
 }  // namespace

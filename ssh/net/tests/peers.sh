@@ -64,7 +64,9 @@ start() {
 
   /usr/bin/python3 -c 'import sys; sys.stdout.buffer.write(bytes((i * 7 + 3) % 251 for i in range(100000)))' >"$D/blob"
   blob_port=$(free_port)
-  run blob socat TCP-LISTEN:"$blob_port",bind=127.0.0.1,reuseaddr,fork EXEC:"cat $D/blob"
+  # Opened anew by each connection, with no child process whose end could
+  # cut the transfer short.
+  run blob socat -U TCP-LISTEN:"$blob_port",bind=127.0.0.1,reuseaddr,fork OPEN:"$D/blob",rdonly
 
   closed_port=$(free_port)
 

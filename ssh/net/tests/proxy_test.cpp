@@ -8,6 +8,7 @@
 
 #include "fake_winsock.h"
 #include "net/proxy.h"
+#include "settings/settings.h"
 #include "util/misc.h"
 
 namespace {
@@ -633,6 +634,29 @@ TEST(TelnetProxy, SendsTheCommandAndPassesEverythingAfter) {
   EXPECT_EQ(owner.received, "SSH-2.0-server\r\n");
   EXPECT_EQ(f.sock(h).sent, "connect 127.0.0.1 22\nclient");
   sk_close(s);
+}
+
+TEST(ProxySettingsRecord, FromSessionSettings) {
+  static SessionConfig c{};
+  c.ProxyMethod = kProxySocks5;
+  c.ProxyDNS = kProxyDnsNever;
+  c.ProxyLocalhost = 1;
+  std::strcpy(c.ProxyExcludeList, "*.lan");
+  std::strcpy(c.ProxyHost, "proxy.example");
+  c.ProxyPort = 1080;
+  std::strcpy(c.ProxyUsername, "u");
+  std::strcpy(c.ProxyPassword, "p");
+  std::strcpy(c.ProxyTelnetCommand, "open %host %port\\n");
+  ProxySettings p = proxy_settings_from_config(c);
+  EXPECT_EQ(p.method, kProxySocks5);
+  EXPECT_EQ(p.dns, kProxyDnsNever);
+  EXPECT_EQ(p.localhost, 1);
+  EXPECT_EQ(p.exclude_list, "*.lan");
+  EXPECT_EQ(p.host, "proxy.example");
+  EXPECT_EQ(p.port, 1080);
+  EXPECT_EQ(p.username, "u");
+  EXPECT_EQ(p.password, "p");
+  EXPECT_EQ(p.telnet_command, "open %host %port\\n");
 }
 
 TEST(HttpLines, LineEnds) {

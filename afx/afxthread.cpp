@@ -1,0 +1,3 @@
+#include "afxthread.h"
+
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
