@@ -23,7 +23,7 @@ void WrongStatus(const char* where, int32_t status) {
 
 }  // namespace
 
-const EDT* DensityTable(const Crystal&) { return nullptr; }
+const EDT* DensityTable(const Crystal& crystal) { return &crystal.edt; }
 
 void Target::SetBox(const Vec3& b, double r, double ghiLimit, double thresholdEnergy, double window,
                     double t) {

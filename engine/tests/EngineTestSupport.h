@@ -114,9 +114,10 @@ inline int RunInput(const std::string& name, const std::string& text,
   return RunEngine({"zorsim", name}, keep);
 }
 
-// Reads and sets up name with text as a run does, without simulating any
-// block.
+// Reads and sets up name with text as a run does (with stand-in density
+// tables), without simulating any block.
 inline void SetUpInput(const std::string& name, const std::string& text, std::unique_ptr<Simulation>& sim) {
+  WriteStandInDensityTables();
   WriteFile(name, text);
   std::string program = "zorsim", input = name;
   char* argv[] = {program.data(), input.data(), nullptr};

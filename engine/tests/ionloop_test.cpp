@@ -27,14 +27,13 @@ const std::string kSilicon =
     "XTal 2 6 0 0 0 15\n"
     "XTal 2 6 0.25 0.25 0.25 15\n";
 
-// Tables go to the folder the test runner names; by hand, to one kept in
-// the temporary directory.
+// Scattering and stopping tables go to the folder the test runner names; by
+// hand, to one kept in the temporary directory.
 void NeedTables() {
   if (!std::getenv("TABLES3DDIR")) {
     const fs::path dir = fs::temp_directory_path() / "zor-engine-test-tables";
     fs::create_directories(dir);
     SetEnvVar("TABLES3DDIR", dir.generic_string() + "/");
-    SetEnvVar("EDTDIR", dir.generic_string() + "/");
   }
 }
 
@@ -55,6 +54,7 @@ std::string RunText(const std::string& name, const std::string& text, std::uniqu
 void Implants(const std::string& text, const std::function<void(Simulation&)>& look,
               const std::function<void(Simulation&)>& prepare = nullptr) {
   NeedTables();
+  ScratchDir dir;
   std::unique_ptr<Simulation> sim;
   ::testing::internal::CaptureStdout();
   ::testing::internal::CaptureStderr();
@@ -297,7 +297,7 @@ TEST(IonLoop, LayersAndTheirGaps) {
   // An oxide-like polycrystal over silicon: ions cross into the silicon.
   const std::string oxide =
       "Atom B 5 11.009 1250 Atom Si 14 28.0855 645 Atom O 8 15.999 500\n"
-      "XMin 0 XMax 30 Amorphous 1 LatticeParameter 4.91 4.91 5.40\n"
+      "XMin 0 XMax 30 Amorphous 1 LatticeParameter 4.91 4.91 5.40 EDTFile[ my.edt ]\n"
       "XTal2 2 3 0.5 1 0 0 0 15 15 XTal 3 1 0.25 0.25 0.25 15 XTal 2 6 0.5 0.5 0.5 15 NextLayer\n"
       "XMin 30 XMax 1e9\n" +
       kSilicon.substr(kSilicon.find("XTal")) + "RS0 1.7 1.85 0 Projectiles 1 0 ENERGY 10000 Tha 7 Phi 22 ";
