@@ -143,7 +143,7 @@ void DamageHist::ReadPreviousDamage(double blockDose, double binArea, int32_t mo
 
 void DamageHist::SaveAmorph1D() const {
   const std::string name = outputDirectory + "/Amorph1D.dat";
-  std::FILE* out = std::fopen(name.c_str(), "w");
+  std::FILE* out = std::fopen(name.c_str(), "wb");
   if (!out) FatalError(301, "# I can't write in " + name + "\n");
   std::fprintf(out, "# %g %g %g\n", defects.origin, defects.upper, defects.width);
   for (int i = 0; i < kDamageBins; ++i)

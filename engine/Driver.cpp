@@ -19,7 +19,7 @@ void AppendMaxAmorphization(const Simulation& sim, const std::string& name, uint
     if (v > largest) largest = v;
     sum += v;
   }
-  std::FILE* out = std::fopen(name.c_str(), "a");
+  std::FILE* out = std::fopen(name.c_str(), "ab");
   if (!out) return;
   std::fprintf(out, "%8g %lf %lf %lf\n", done * dose / implants, 100.0 * largest / sim.damage.amorphizationDensity,
                static_cast<double>(h.width), sum * h.width);

@@ -1,5 +1,6 @@
 // Simulation::RunDoseStep: one incoming ion (or molecule) and its cascade,
 // step by step, until no particle moves.
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -10,6 +11,26 @@
 #include "StoppingModels.h"
 
 namespace {
+
+// Adds the time since the last mark to one phase (no clock is read when the
+// simulation keeps no phase times).
+class PhaseClock {
+ public:
+  explicit PhaseClock(Simulation::PhaseTimes* times) : times_(times) {
+    if (times_) last_ = std::chrono::steady_clock::now();
+  }
+  ~PhaseClock() { Mark(&Simulation::PhaseTimes::other); }
+  void Mark(double Simulation::PhaseTimes::*phase) {
+    if (!times_) return;
+    const auto now = std::chrono::steady_clock::now();
+    times_->*phase += std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+  }
+
+ private:
+  Simulation::PhaseTimes* times_;
+  std::chrono::steady_clock::time_point last_;
+};
 
 // p brought into [-box/2, box/2] on each axis.
 double InCell(double p, double box) {
@@ -62,6 +83,7 @@ void Simulation::SplitRareEvents(Particle& p) {
 }
 
 void Simulation::RunDoseStep() {
+  PhaseClock clock(phaseTimes);
   finished.Clear();
   target.recorded.Clear();
 
@@ -179,14 +201,20 @@ void Simulation::RunDoseStep() {
       restoreSites = true;
     }
 
+    clock.Mark(&PhaseTimes::other);
     double minMiss2 = 0.0;
     const int placed = crystal.PlaceThermalNeighbors(target.neighbours, current, ranmar, sign, thermal, axes,
                                                      targetTop, targetBottom, minMiss2);
     working.FirstNode()->data = current;
+    clock.Mark(&PhaseTimes::placement);
 
-    if (placed == 0 || target.neighbours.FirstNode()->data.atom.species == 0 ||
-        target.Cascade(working, finished) == -1)
+    bool collided = placed > 0 && target.neighbours.FirstNode()->data.atom.species != 0 &&
+                    target.Cascade(working, finished) != -1;
+    clock.Mark(&PhaseTimes::collision);
+    if (!collided) {
       target.IncrementPosition(working, finished, targetTop, targetBottom);
+      clock.Mark(&PhaseTimes::flight);
+    }
     target.neighbours.Clear();
 
     if (working.NumberOfElements() > 0) {

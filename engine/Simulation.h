@@ -194,6 +194,16 @@ class Simulation : public RunParameters {
   uint64_t reorientations = 0;  // random lattice re-orientations
   bool restoreSites = false;    // the current crystal is turned this step
 
+  // Where the ion loop's time goes (seconds by phase), when set; for
+  // benchmarks.
+  struct PhaseTimes {
+    double placement = 0.0;  // thermal neighbours round the particle
+    double collision = 0.0;  // partner search, energy sharing, recoils
+    double flight = 0.0;     // free flights
+    double other = 0.0;      // start of ions, splitting, layers, limits
+  };
+  PhaseTimes* phaseTimes = nullptr;
+
  private:
   // A fresh random orientation of the current crystal about the site
   // nearest to p (whose in-cell position becomes relative to that site).
