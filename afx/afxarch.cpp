@@ -406,14 +406,16 @@ BOOL CArchive::ReadString(CString& rString) {
 LPTSTR CArchive::ReadString(LPTSTR lpsz, UINT nMax) {
     if (lpsz == nullptr || nMax == 0) AfxThrowInvalidArgException();
     UINT n = 0;
+    bool any = false;
     char c;
     while (n + 1 < nMax && Read(&c, 1) == 1) {
+        any = true;
         if (c == '\n') break;
         lpsz[n++] = c;
     }
     if (n > 0 && lpsz[n - 1] == '\r') --n;
     lpsz[n] = '\0';
-    return (n == 0 && IsBufferEmpty()) ? nullptr : lpsz;
+    return any ? lpsz : nullptr;
 }
 
 // ------------------------------------------------------------ class records

@@ -31,6 +31,8 @@
 
 #include "afxfile.h"
 
+class CDocument;
+
 class CArchive {
 public:
     enum Mode { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
@@ -77,8 +79,8 @@ public:
     // The schema of the object being loaded (once; then (UINT)-1).
     UINT GetObjectSchema();
     void SetObjectSchema(UINT nSchema) { m_nObjectSchema = nSchema; }
-    void SetStoreParams(UINT nHashSize = 2053, UINT nBlockSize = 128) {}
-    void SetLoadParams(UINT nGrowBy = 1024) {}
+    void SetStoreParams(UINT /*nHashSize*/ = 2053, UINT /*nBlockSize*/ = 128) {}
+    void SetLoadParams(UINT /*nGrowBy*/ = 1024) {}
 
     // Whether loading accepts references to objects loaded before (the
     // format allows them; TRUE by default). Data whose objects each have one
@@ -128,8 +130,9 @@ public:
     CArchive& operator>>(float& f);
     CArchive& operator>>(double& d);
 
-    // The document being loaded or stored, for classes that need it.
-    void* m_pDocument;
+    // The document being loaded or stored, for classes that need it (the
+    // document class belongs to the window layer).
+    CDocument* m_pDocument;
 
     // Tags of the object format.
     static constexpr WORD wNullTag = 0;

@@ -36,7 +36,7 @@ public:
     // TRUE when the object was acquired within the time (milliseconds).
     virtual BOOL Lock(DWORD dwTimeout = INFINITE);
     virtual BOOL Unlock() = 0;
-    virtual BOOL Unlock(LONG lCount, LPLONG lpPrevCount = nullptr) { return TRUE; }
+    virtual BOOL Unlock(LONG /*lCount*/, LPLONG /*lpPrevCount*/ = nullptr) { return TRUE; }
 
 #ifndef _WIN32
     struct NativeState;

@@ -55,7 +55,7 @@ void Run(const Case& c, double scale) {
   sim->RunDoseStep();
   Simulation::PhaseTimes times;
   sim->phaseTimes = &times;
-  const uint64_t steps = sim->steps;
+  const double steps = sim->stats.iterations;
   const auto start = std::chrono::steady_clock::now();
   for (int n = 0; n < ions; ++n) sim->RunDoseStep();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -63,7 +63,7 @@ void Run(const Case& c, double scale) {
   const double total = times.placement + times.collision + times.flight + times.other;
   std::printf("%-34s %6d ions %8.1f ions/s %8.0f steps/ion   placement %4.1f%%  collision %4.1f%%  "
               "flight %4.1f%%  other %4.1f%%\n",
-              c.name, ions, ions / seconds, static_cast<double>(sim->steps - steps) / ions,
+              c.name, ions, ions / seconds, (sim->stats.iterations - steps) / ions,
               100 * times.placement / total, 100 * times.collision / total, 100 * times.flight / total,
               100 * times.other / total);
   std::fflush(stdout);

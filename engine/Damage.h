@@ -1,6 +1,6 @@
 // The damage left by the collision cascades along the depth of the target:
 // a self-widening depth histogram of defect density with an amorphisation
-// limit and dynamic recombination.
+// limit and dynamic recombination, and the files that show it.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,10 @@ constexpr int kDamageBins = 100;
 class VarHist {
  public:
   VarHist() { Reset(0.0f); }
+  // Every bin set to value; the axis is left as it is.
   void Reset(float value);
+  // The axis [origin, upper) with width (upper - origin) / 100.
+  void SetAxis(float newOrigin, float newUpper);
 
   // The bin of depth x (A): x / width rounded; -1 for a negative depth. A
   // depth past the last bin first widens the axis (the contents re-binned,
@@ -25,6 +28,8 @@ class VarHist {
   void Rebin(float newUpper);
   // Integral of the piecewise-constant density over [a, b).
   double Integral(double a, double b) const;
+  // Sum of the bins times the width.
+  double Total() const;
 
   float bins[kDamageBins];
   float origin = 0.0f;
@@ -41,6 +46,11 @@ class DamageHist {
   VarHist second;  // all 1.0 at the start of a run
   VarHist third;   // all 0.0 at the start of a run
 
+  DamageHist() { second.Reset(1.0f); }
+
+  // Density factor of the collision code: the damage-rate factor over the
+  // amorphisation density.
+  double densityFactor = 0.0;
   // Damage-rate factor: recombination x Kinchin-Pease / (2 Ed) / area.
   double rateFactor = 0.0;
   double area = 100.0;            // A^2
@@ -62,7 +72,8 @@ class DamageHist {
 
   // One energy deposit on a lattice atom at depth x (A): E (eV, already
   // multiplied by the statistical weight p), code 'B' for an atom that leaves
-  // its site, 'I' for one that stays; T the target temperature (K).
+  // its site, 'I' for one that stays; T the target temperature (K). Defined
+  // with the collision code.
   void Add(double x, double E, char code, double p, double T);
 
   // Block set-up: the parameters of the damage model and, when a file is
@@ -76,4 +87,17 @@ class DamageHist {
   // "%s/Amorph1D.dat" in the output directory (exit 301 when it cannot be
   // written).
   void SaveAmorph1D() const;
+
+  // Largest amorphisation of a bin in percent (at least 0).
+  double MaxAmorphization() const;
 };
+
+// Appends the damage plot commands to the plot file plotFile (set-up text
+// and plot options of "GPInitDamage[" and "GPPlotDamage[").
+void PlotAmorphization(const std::string& plotFile, const std::string& outputDirectory,
+                       const std::string& setup, const std::string& options);
+// Appends to plotFile the commands that write the current plot to the
+// PostScript file name + ".ps" in the output directory, then return to the
+// terminal in use before.
+void GnuplotSetOutput(const std::string& plotFile, const std::string& outputDirectory,
+                      const std::string& name);

@@ -21,14 +21,13 @@ void Simulation::SetupDose(const SimulationBlock& b, int k) {
 
   if (block.projectiles[0] == 0) block.projectiles[0] = block.defaultProjectile;
   numberOfProjectiles = block.NumberOfProjectiles();
-  for (int i = 0; i < numberOfProjectiles; ++i)
-    HistOf(block.projectiles[i]).Initialize(block.rareEvent, maxDepth, block.dose);
+  for (int i = 0; i < numberOfProjectiles; ++i) {
+    const int s = block.projectiles[i];
+    HistOf(s).Initialize(block.rareEvent, maxDepth, block.dose);
+    hist3D[s - 1].samples.Clear();
+  }
 
   implantCounter = 1;
-  steps = 0;
-  reorientations = 0;
-  target.totalPartners = 0.0;
-  target.repeatsRemoved = 0;
   ionWeight = implantationArea * block.dose / (block.numberOfImplants * 1e16);
 
   damage.cteA = cteA;

@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -14,15 +15,10 @@ namespace {
 void AppendMaxAmorphization(const Simulation& sim, const std::string& name, uint32_t done, uint32_t implants,
                             double dose) {
   const VarHist& h = sim.damage.defects;
-  double largest = 0.0, sum = 0.0;
-  for (float v : h.bins) {
-    if (v > largest) largest = v;
-    sum += v;
-  }
   std::FILE* out = std::fopen(name.c_str(), "ab");
   if (!out) return;
-  std::fprintf(out, "%8g %lf %lf %lf\n", done * dose / implants, 100.0 * largest / sim.damage.amorphizationDensity,
-               static_cast<double>(h.width), sum * h.width);
+  std::fprintf(out, "%8g %lf %lf %lf\n", done * dose / implants, sim.damage.MaxAmorphization(),
+               static_cast<double>(h.width), h.Total());
   std::fclose(out);
 }
 
@@ -32,6 +28,16 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
   std::cout << "\n[ZOR] " << "Tesmor" << " (Version 2003.10.07)" << " DAMAGE1D" << "\n\n";
   sim.SetDefaults();
   sim.ReadInput(argc, argv);
+
+  if (argc > 2) {
+    const long n = std::strtol(argv[2], nullptr, 10);
+    if (n != 0) {
+      sim.Replot(static_cast<int>(n));
+      JoinSplitting(sim);
+      std::cout.flush();
+      return 0;
+    }
+  }
 
   sim.Setup(argc, argv, 1, 1);
   const std::string maxAmorf = sim.outputDirectory + "/MaxAmorf_vs_Dose.dat";
@@ -50,6 +56,7 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
     } while (c <= implants);
     sim.WriteFinalStatistics(k);
   }
+  JoinSplitting(sim);
   std::cout.flush();
   return 0;
 }

@@ -32,6 +32,23 @@ class PhaseClock {
   std::chrono::steady_clock::time_point last_;
 };
 
+// Moves the target's collision counters into the block's statistics when an
+// ion's history ends, however it ends.
+class TakeOverCounters {
+ public:
+  TakeOverCounters(Target& target, Simulation::BlockStatistics& stats) : target_(target), stats_(stats) {}
+  ~TakeOverCounters() {
+    stats_.partners += target_.totalPartners;
+    stats_.simultaneous += target_.simultaneous;
+    stats_.freePathSum += target_.freePath;
+    target_.totalPartners = target_.simultaneous = target_.freePath = 0.0;
+  }
+
+ private:
+  Target& target_;
+  Simulation::BlockStatistics& stats_;
+};
+
 // p brought into [-box/2, box/2] on each axis.
 double InCell(double p, double box) {
   double f = std::fmod(p, box);
@@ -84,6 +101,7 @@ void Simulation::SplitRareEvents(Particle& p) {
 
 void Simulation::RunDoseStep() {
   PhaseClock clock(phaseTimes);
+  TakeOverCounters counters(target, stats);
   finished.Clear();
   target.recorded.Clear();
 
@@ -139,13 +157,13 @@ void Simulation::RunDoseStep() {
     Particle& head = working.FirstNode()->data;
     Reorient(head);
     for (Particle& p : working) p.atom.position = head.atom.position;
-    ++reorientations;
+    stats.rotations += 1.0;
   }
   restoreSites = false;
 
   while (working.NumberOfElements() > 0) {
     current = working.FirstNode()->data;
-    ++steps;
+    stats.iterations += 1.0;
 
     // Following projectiles only: the history ends with the first particle
     // that is not one.
@@ -189,7 +207,7 @@ void Simulation::RunDoseStep() {
       // Entering a polycrystalline layer is entering a grain of its own.
       if (currentLayer.amorphous == kPolycrystalline) {
         Reorient(current);
-        ++reorientations;
+        stats.rotations += 1.0;
       }
     }
 
@@ -197,7 +215,7 @@ void Simulation::RunDoseStep() {
     // turned at random about the nearest site.
     if (currentLayer.amorphous == kAmorphousLayer) {
       Reorient(current);
-      ++reorientations;
+      stats.rotations += 1.0;
       restoreSites = true;
     }
 

@@ -44,8 +44,4 @@ void Simulation::Setup(int argc, char* argv[], int loadTables, int makeLayers) {
   target.SetBox(crystal.box, interactionRadius, ghiLimit, thresholdEnergy, sd2, temperature);
   target.SetLayer(crystal, currentLayer, DensityTable(crystal));
 
-  target.totalPartners = 0.0;
-  target.repeatsRemoved = 0;
-  steps = 0;
-  reorientations = 0;
 }

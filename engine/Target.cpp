@@ -183,6 +183,7 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
     return -1;
   }
   totalPartners += count;
+  if (count > 1) simultaneous += 1.0;
 
   const double E = incoming.energy;
   const int projectile = incoming.atom.species;
@@ -275,6 +276,7 @@ void Target::Makecollision(List<Particle>& working, List<Particle>& finished) {
   p.step = std::fmax(0.0, (incoming.step - moved) * Dot(incoming.direction, p.direction)) +
            std::fmax(farthest, minStep);
   p.path += moved;
+  freePath += moved;
   p.freeFlights = 0;
   p.collisions += 1;
   AdvanceClock(p, moved, incoming.energy);
@@ -299,6 +301,7 @@ void Target::IncrementPosition(List<Particle>& working, List<Particle>& finished
   p.position += move;
   p.atom.position = Wrap(from + move);
   p.path += p.step;
+  freePath += p.step;
   p.freeFlights += 1;
   AdvanceClock(p, p.step, energy);
 

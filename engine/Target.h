@@ -98,7 +98,12 @@ class Target {
   Particle outgoing;
   // The beam axis: lateral spreads are measured from the line along it.
   Vec3 beamAxis{1.0, 0.0, 0.0};
+  // Counters of the block's statistics, taken over by the ion loop after
+  // every ion: collision partners, collisions with more than one partner,
+  // distance moved in collisions and flights (A), and atoms not hit twice.
   double totalPartners = 0.0;
+  double simultaneous = 0.0;
+  double freePath = 0.0;
   uint64_t repeatsRemoved = 0;
 
   // Set up by the simulation: the target axes (depth = first row) and the

@@ -368,3 +368,35 @@ TEST(Archive, TimesAndStringListsRoundTrip) {
     EXPECT_EQ(t2, t);
     EXPECT_EQ(s2.GetTotalSeconds(), 93784);
 }
+
+TEST(Archive, ThroughADiskFileAndTextLines) {
+    const char* name = "afx_archive_disk.tmp";
+    Bytes want = TwoElements();
+    {
+        CFile f(name, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive);
+        CArchive ar(&f, CArchive::store, 4096);
+        OwnedList list;
+        LoadBytes(want, [&](CArchive& in) { list.Serialize(in); });
+        list.Serialize(ar);
+        ar.WriteString("line one\r\n\r\nlast");
+        ar.Close();
+        f.Close();
+    }
+    {
+        CFile f(name, CFile::modeRead | CFile::shareDenyWrite);
+        EXPECT_EQ(f.GetLength(), want.size() + 16);
+        CArchive ar(&f, CArchive::load, 4096);
+        OwnedList list;
+        list.Serialize(ar);
+        EXPECT_EQ(list.GetCount(), 2);
+        char buf[32];
+        EXPECT_STREQ(ar.ReadString(buf, sizeof buf), "line one");
+        EXPECT_STREQ(ar.ReadString(buf, sizeof buf), "");  // an empty line is not the end
+        CString last;
+        EXPECT_TRUE(ar.ReadString(last));
+        EXPECT_EQ(last, "last");
+        EXPECT_EQ(ar.ReadString(buf, sizeof buf), nullptr);
+        EXPECT_FALSE(ar.ReadString(last));
+    }
+    CFile::Remove(name);
+}

@@ -311,7 +311,13 @@ TEST(IonLoop, LayersAndTheirGaps) {
   EXPECT_EQ(2, sim->currentLayerIndex);
   EXPECT_EQ(1.85, sim->currentRS0);
   // A new grain at every entry into the polycrystal.
-  EXPECT_GE(sim->reorientations, 12u);
+  double rotations = 0.0;
+  int ions = 0;
+  Implants(oxide + "NumberOfImplants 6", [&](Simulation& s) {
+    rotations = s.stats.rotations;
+    ++ions;
+  });
+  EXPECT_GE(rotations, ions);
 
   // Nothing between 30 and 40 A: the first ion to get there stops the run.
   std::string gap = oxide;
