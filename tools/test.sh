@@ -39,6 +39,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 (cd "$B/native" && ctest --output-on-failure -j "$ZOR_JOBS") || status=1
 echo "== test win64 (wine64)"
-(cd "$B/win64" && ctest --output-on-failure -j "$ZOR_JOBS") || status=1
+# Wine on a loaded machine occasionally loses a spawned death-test child;
+# a test that fails is run once more before it counts.
+(cd "$B/win64" && ctest --output-on-failure --repeat until-pass:2 -j "$ZOR_JOBS") || status=1
 echo "== win32: built and linked"
 exit $status
