@@ -20,6 +20,8 @@ const uint32_t kWhoUser = 04700, kWhoGroup = 02070, kWhoOther = 00007, kWhoAll =
 bool sftp_parse_mode(const char* mode, uint32_t* clear, uint32_t* set, char** error)
 {
     *error = nullptr;
+    if (!mode)
+        mode = "";
     *clear = *set = 0;
     if (*mode >= '0' && *mode <= '9') {
         uint32_t value = 0;
@@ -248,6 +250,8 @@ char* SftpClientCore::CanonifyPath(const char* path)
 {
     if (!remoteDir)
         return nullptr;
+    if (!path)
+        path = "";
     Text joined(path[0] == '/' ? dup_string(path) : join_path(remoteDir, path));
     if (char* canonical = RealPath(joined.get()))
         return canonical;
@@ -297,6 +301,8 @@ char* SftpClientCore::LocalFileName(const char* name)
 
 bool SftpClientCore::LocalChangeDir(const char* path)
 {
+    if (!path)
+        path = "";
     char* wanted = (path[0] == '/' || path[0] == '\\' || std::strchr(path, ':'))
                        ? dup_string(path)
                        : dup_concat(localDir, path, nullptr);

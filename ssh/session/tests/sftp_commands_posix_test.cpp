@@ -152,6 +152,13 @@ TEST_F(SftpCommands, DirectoriesWithTheirLogLines)
     EXPECT_FALSE(c.RemoveDir("run"));
     EXPECT_EQ(c.Last(), "SFTP: rmdir " + remote + "/run: no such file or directory\n");
 
+    // Missing names are empty ones, never a crash.
+    EXPECT_TRUE(c.ChangeDir(nullptr));
+    EXPECT_STREQ(c.remoteDir, remote.c_str());
+    EXPECT_FALSE(c.MakeDir(nullptr));
+    EXPECT_FALSE(c.ChangeMode(nullptr, nullptr));
+    EXPECT_EQ(c.Last(), "SFTP: chmod: file mode '' is incomplete\n");
+
     char buf[300];
     EXPECT_EQ(c.PrintDir(buf, sizeof buf), int(remote.size()));
     EXPECT_EQ(c.Last(), "SFTP: Remote directory is " + remote + "\n");
