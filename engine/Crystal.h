@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Atom.h"
 #include "ElectronDensity.h"
@@ -33,6 +34,19 @@ struct CrystalSites {
   List<CrystalSite> working;
   List<CrystalSite> reference;
   std::array<List<CrystalSite>, kMaxBasisEntries> neighbours;
+
+  // The working sites as flat arrays, in list order, for the placement loop
+  // that runs over every site at every step. Built at the first placement;
+  // rotating and restoring keep the positions in step.
+  struct Flat {
+    std::vector<double> x, y, z, share;
+    std::vector<uint8_t> first, second;
+    std::vector<int32_t> entry;
+    std::vector<const CrystalSite*> site;
+  } flat;
+  bool flatValid = false;
+  // The draws of one placement (four deviates and three signs per site).
+  std::vector<int32_t> draws, signs;
 };
 
 class Crystal {
@@ -70,6 +84,8 @@ class Crystal {
                             double top, double bottom, double& minMiss2);
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
+  // Fills sites->flat from the working list.
+  void BuildFlatSites() const;
 
   // Builds edt from the isolated-atom densities (indexed by species) of all
   // working sites and saves it as "name.lit" in $EDTDIR (CrystalDensity.cpp).

@@ -1,4 +1,11 @@
 // Placement of thermally displaced lattice atoms round a moving particle.
+//
+// This loop runs over every site of the block at every step of every
+// particle, so it works on flat arrays of the sites and takes the step's
+// draws in two bulk runs (RANMAR: occupant, x, y, z per site; signs: x, y, z
+// per site). Each generator's sequence is exactly that of drawing site by
+// site, and every site's arithmetic is done in the same order as in the
+// straightforward form, so results do not depend on this arrangement.
 #include <cmath>
 
 #include "Crystal.h"
@@ -8,48 +15,63 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
                                    SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
                                    double top, double bottom, double& minMiss2) {
   ZOR_ASSERT(particle.step + 1.0862e-05 >= minStep);
-  const Vec3 r = particle.position;
-  const Vec3 c = particle.atom.position;
-  const Vec3 d = particle.direction;
-  const double s = particle.step;
+  const double rx = particle.position.x, ry = particle.position.y, rz = particle.position.z;
+  const double cx = particle.atom.position.x, cy = particle.atom.position.y, cz = particle.atom.position.z;
+  const double dx = particle.direction.x, dy = particle.direction.y, dz = particle.direction.z;
+  const double near = particle.step + 1.0862e-05;
+  const Vec3 row = axes.row[0];
+
+  if (!sites->flatValid) BuildFlatSites();
+  const CrystalSites::Flat& f = sites->flat;
+  const size_t n = f.x.size();
+  std::vector<int32_t>& draws = sites->draws;
+  std::vector<int32_t>& signs = sites->signs;
+  draws.resize(4 * n);
+  signs.resize(3 * n);
+  ranmar.Fill24(draws.data(), 4 * n);
+  sign.Fill(signs.data(), 3 * n);
+
+  const double* amplitude = thermal.amplitude.data();
+  const size_t species = thermal.amplitude.size();
+  const double* quantile = thermal.quantile.data();
+  const double r2 = radius2;
 
   displaced.Clear();
   double windowEnd = 4096.0;
   double nearestProjection = 4096.0;
   minMiss2 = 4096.0;
-  bool kept = false;
+  double smallestMiss2 = 4096.0;
   double keptProjection = 0.0;
-  CrystalSite keptSite;
+  size_t kept = n;
   int placed = 0;
 
-  for (const CrystalSite& site : sites->working) {
-    // Draw order per site: occupant, then x, y, z (one deviate and one sign
-    // each), whether or not the site is placed.
-    const bool second = site.atom.value <= ranmar.Uniform();
-    const int occupant = second ? site.atom.species2 : site.atom.species;
-    const double sigma = occupant >= 0 && occupant < static_cast<int>(thermal.amplitude.size())
-                             ? thermal.amplitude[occupant]
-                             : 0.0;
-    double shift[3];
-    for (double& axis : shift) {
-      const double q = thermal.quantile[static_cast<int>(ranmar.Uniform() * kQuantiles)];
-      const double signValue = sign.Next() < 16383 ? -1.0 : 1.0;
-      axis = signValue * q * sigma;
-    }
-    const Vec3 atom = site.atom.position + Vec3(shift[0], shift[1], shift[2]);
-    const Vec3 v = atom - c;
-    const double rho2 = Dot(v, v);
-    if (rho2 <= 9.0) displaced.Add(v + r);
+  for (size_t k = 0; k < n; ++k) {
+    const int32_t* u = &draws[4 * k];
+    const int32_t* s = &signs[3 * k];
+    const bool second = f.share[k] <= u[0] * (1.0 / 16777216.0);
+    const int occupant = second ? f.second[k] : f.first[k];
+    const double sigma = static_cast<size_t>(occupant) < species ? amplitude[occupant] : 0.0;
+    // A deviate's quantile index is trunc(u x 2048): its top 11 bits.
+    // Signs are -1.0 or +1.0 exactly, chosen without a branch (they are
+    // random, so a branch would be mispredicted half of the time).
+    const double sx = (1.0 - 2.0 * (s[0] < 16383)) * quantile[u[1] >> 13] * sigma;
+    const double sy = (1.0 - 2.0 * (s[1] < 16383)) * quantile[u[2] >> 13] * sigma;
+    const double sz = (1.0 - 2.0 * (s[2] < 16383)) * quantile[u[3] >> 13] * sigma;
+    const double ax = f.x[k] + sx, ay = f.y[k] + sy, az = f.z[k] + sz;
+    const double vx = ax - cx, vy = ay - cy, vz = az - cz;
+    const double rho2 = vx * vx + vy * vy + vz * vz;
+    const double px = vx + rx, py = vy + ry, pz = vz + rz;
+    if (rho2 <= 9.0) displaced.Add(Vec3(px, py, pz));
 
-    const double t = Dot(v, d);
+    const double t = vx * dx + vy * dy + vz * dz;
     const double b2 = rho2 - t * t;
-    const double depth = axes.DotRow1(v + r);
-    if (s + 1.0862e-05 < t && t <= windowEnd && b2 < radius2 && depth >= top && depth <= bottom) {
+    const double depth = row.x * px + row.y * py + row.z * pz;
+    if (near < t && t <= windowEnd && b2 < r2 && depth >= top && depth <= bottom) {
       Particle p;
-      p.atom = AtomState(static_cast<uint8_t>(occupant), kLatticeAtom, atom, static_cast<uint8_t>(site.entry),
-                         site.atom.value);
+      p.atom = AtomState(static_cast<uint8_t>(occupant), kLatticeAtom, Vec3(ax, ay, az),
+                         static_cast<uint8_t>(f.entry[k]), f.share[k]);
       p.atom.species2 = second ? 2 : 1;
-      p.position = v + r;
+      p.position = Vec3(px, py, pz);
       p.start = p.position;
       p.status = kLatticeAtom;
       p.weight = 1.0;
@@ -58,18 +80,18 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       if (t < nearestProjection) {
         windowEnd = t + window;
         nearestProjection = t;
-        nearest = site;
+        nearest = *f.site[k];
       }
-    } else if (b2 < minMiss2) {
-      minMiss2 = b2;
+    } else if (b2 < smallestMiss2) {
+      smallestMiss2 = b2;
       keptProjection = t;
-      keptSite = site;
-      kept = true;
+      kept = k;
     }
   }
+  minMiss2 = smallestMiss2;
   if (placed == 0) {
-    particle.step = kept ? keptProjection : minStep;
-    if (kept) nearest = keptSite;
+    particle.step = kept < n ? keptProjection : minStep;
+    if (kept < n) nearest = *f.site[kept];
   }
   return placed;
 }

@@ -45,6 +45,30 @@ int32_t Ranmar::Next24() {
   return v;
 }
 
+void Ranmar::Fill24(int32_t* out, size_t n) {
+  // Next24 with the state in registers: the thermal placement draws
+  // thousands of values per step.
+  // The differences are random in sign, so the wrap-arounds are done
+  // without branches (v >> 31 is -1 for a negative v, else 0).
+  int32_t ii = i, jj = j, cc = c;
+  for (size_t k = 0; k < n; ++k) {
+    int32_t v = u[ii] - u[jj];
+    v += (v >> 31) & 16777216;
+    u[ii] = v;
+    if (--ii < 0) ii = 96;
+    if (--jj < 0) jj = 96;
+    cc -= 7654321;
+    cc += (cc >> 31) & 16777213;
+    v -= cc;
+    v += (v >> 31) & 16777216;
+    out[k] = v;
+  }
+  i = ii;
+  j = jj;
+  c = cc;
+  draws += n;
+}
+
 void Ranmar::AzimuthPair(double& cosine, double& sine) {
   double x, y, r2;
   do {

@@ -3,6 +3,7 @@
 // 15-bit generator that picks the signs of thermal displacements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Vec3.h"
@@ -19,6 +20,8 @@ class Ranmar {
   double Uniform() { return Next24() * (1.0 / 16777216.0); }
   // The next 24-bit value.
   int32_t Next24();
+  // The next n 24-bit values, in order: the same as n calls of Next24.
+  void Fill24(int32_t* out, size_t n);
 
   // A uniformly random rotation.
   void RandomAzimuth(Matrix3& result);
@@ -50,6 +53,16 @@ class SignGenerator {
     state = state * 214013u + 2531011u;
     ++draws;
     return static_cast<int32_t>((state >> 16) & 0x7fff);
+  }
+  // The next n values, in order: the same as n calls of Next.
+  void Fill(int32_t* out, size_t n) {
+    uint32_t s = state;
+    for (size_t k = 0; k < n; ++k) {
+      s = s * 214013u + 2531011u;
+      out[k] = static_cast<int32_t>((s >> 16) & 0x7fff);
+    }
+    state = s;
+    draws += n;
   }
   uint32_t state = 1;
   uint64_t draws = 0;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "Ranmar.h"
@@ -98,6 +99,26 @@ TEST(SignGenerator, ClassicSequence) {
   EXPECT_EQ(18467, g.Next());
   EXPECT_EQ(6334, g.Next());
   EXPECT_EQ(3u, g.draws);
+}
+
+// The bulk draws of the thermal placement are the one-by-one sequences.
+TEST(Ranmar, BulkDrawsAreTheSequence) {
+  Ranmar one, bulk;
+  SignGenerator oneSign, bulkSign;
+  std::vector<int32_t> values, signs;
+  // Lengths that cross the wrap of both table indices at every offset.
+  for (size_t n : {1u, 32u, 33u, 97u, 200u, 6912u}) {
+    values.resize(n);
+    signs.resize(n);
+    bulk.Fill24(values.data(), n);
+    bulkSign.Fill(signs.data(), n);
+    for (size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(one.Next24(), values[k]) << n << " " << k;
+      ASSERT_EQ(oneSign.Next(), signs[k]) << n << " " << k;
+    }
+  }
+  EXPECT_EQ(one.draws, bulk.draws);
+  EXPECT_EQ(oneSign.draws, bulkSign.draws);
 }
 
 }  // namespace
