@@ -18,8 +18,11 @@ using ShellCommandDoneCallback = CSSHCallbackOf<void()>;
 struct BackendOps;
 
 // The backend for a protocol (0 raw, 1 telnet, 2 rlogin, 3 SSH), or null
-// when this build has none for it.
+// when none is installed for it.
 const BackendOps* shell_backend_for_protocol(int protocol);
+// Installs the backend of a protocol other than SSH (null removes it);
+// returns the previous one.
+const BackendOps* shell_install_backend(int protocol, const BackendOps* ops);
 
 class CSSHShell : public CSSHSession {
 public:

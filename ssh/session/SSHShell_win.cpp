@@ -334,7 +334,7 @@ void CSSHShell::ReceiveLoop()
             for (int k = 0; k < n; k++) {
                 // The socket connects in the background: a refused or timed-out
                 // attempt arrives here as the connect event's error.
-                m_connectFailing = first && (words[k] & 0xffffu) == uint32_t(kFdConnect) && (words[k] >> 16) != 0;
+                m_connectFailing = (words[k] & 0xffffu) == uint32_t(kFdConnect) && (words[k] >> 16) != 0;
                 int r = HandleSocketEvent(sockets[i], words[k]);
                 m_connectFailing = false;
                 socketOpen = socketOpen && r;

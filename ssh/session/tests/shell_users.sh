@@ -36,9 +36,20 @@ if [ -n "${BRISCA_SSHD_DIR:-}" ]; then
   mkdir -p "$BRISCA_SSHD_DIR/sftp-remote" "$BRISCA_SSHD_DIR/sftp-local"
   chmod 777 "$BRISCA_SSHD_DIR/sftp-remote"
 fi
-# Bound and released at once: nothing listens there while the test runs
-# (another program could take it meanwhile, which would only make the
-# test's connection fail in another way).
-BRISCA_CLOSED_PORT=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+# A free port outside the range of ephemeral ports: nothing listens there,
+# and a connection to it cannot meet its own source port (a TCP
+# self-connection would succeed).
+BRISCA_CLOSED_PORT=$(/usr/bin/python3 -c '
+import random, socket
+for _ in range(200):
+    p = random.randrange(20000, 30000)
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", p))
+    except OSError:
+        continue
+    print(p)
+    break
+')
 export BRISCA_CLOSED_PORT
 exec "$@"

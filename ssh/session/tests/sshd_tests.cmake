@@ -33,3 +33,18 @@ if(WIN32 AND ZOR_TESTS)
       LABELS sshd TIMEOUT 300)
   endif()
 endif()
+
+# The remote shell's machinery against bash and tcsh over plain TCP (socat
+# gives each connection a shell on a pseudo-terminal), through a raw
+# backend of the test's own.
+if(WIN32 AND ZOR_TESTS)
+  add_executable(brisca_shell_raw ${CMAKE_CURRENT_LIST_DIR}/shell_raw.cpp)
+  target_link_libraries(brisca_shell_raw PRIVATE brisca GTest::gtest_main GTest::gtest)
+  set(_run_raw $<TARGET_FILE:brisca_shell_raw>)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(_run_raw ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_shell_raw>)
+  endif()
+  zor_add_command_test(NAME brisca_shell_raw
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/shell_socat.sh ${_run_raw}
+    LABELS shell TIMEOUT 300)
+endif()
