@@ -28,7 +28,9 @@ CSFTPClient::CSFTPClient()
       entryList(nullptr),
       listingList(nullptr),
       progressList(nullptr),
-      doneList(nullptr)
+      doneList(nullptr),
+      synchronous(true),
+      m_transferError(nullptr)
 {
 }
 
@@ -41,6 +43,9 @@ CSFTPClient::~CSFTPClient()
             e->Release();
         }
     }
+    JoinTransferThread();
+    if (CSSHException* e = m_transferError.exchange(nullptr))
+        e->Release();
     safe_free(inBuffer);
     callback_list_clear(&entryList);
     callback_list_clear(&listingList);
@@ -130,14 +135,17 @@ bool CSFTPClient::Disconnect()
         connected = false;
         return false;
     }
+    bool onTransferThread = transferThread.load() == std::this_thread::get_id();
     if (busy) {
         abort = true;
         // Let the transfer on the other thread stop at its next packet
         // before the connection goes away under it.
-        if (transferThread.load() != std::this_thread::get_id())
+        if (!onTransferThread)
             while (busy)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    if (!onTransferThread)
+        JoinTransferThread();
     if (connected) {
         connected = false;
         if (BackendConnected()) {
@@ -159,6 +167,42 @@ bool CSFTPClient::Disconnect()
     abort = false;
     pool_save_seed();
     SetLogContext(nullptr);
+    return true;
+}
+
+bool CSFTPClient::IsSftpConnected()
+{
+    if (CSSHException* e = m_transferError.exchange(nullptr))
+        throw e;
+    return connected;
+}
+
+void CSFTPClient::JoinTransferThread()
+{
+    if (!m_transferThread.joinable())
+        return;
+    if (m_transferThread.get_id() == std::this_thread::get_id())
+        m_transferThread.detach();  // its last step is this very call
+    else
+        m_transferThread.join();
+}
+
+bool CSFTPClient::RunTransfer(bool upload)
+{
+    if (synchronous)
+        return SftpClientCore::RunTransfer(upload);
+    JoinTransferThread();  // the previous transfer has reported its end
+    m_transferThread = std::thread([this, upload] {
+        try {
+            SftpClientCore::RunTransfer(upload);
+        } catch (CSSHException* e) {
+            // The transfer has reported its end; the caller meets the
+            // connection's failure at its next command.
+            if (CSSHException* old = m_transferError.exchange(e))
+                old->Release();
+        } catch (...) {
+        }
+    });
     return true;
 }
 

@@ -2,9 +2,12 @@
 // subsystem, with the commands of an interactive SFTP client as member
 // operations. Commands log a line beginning "SFTP: " and return their
 // outcome; failures of the connection itself raise a CSSHException.
-// Transfers run on the calling thread; another thread may only set `abort`.
+// Transfers run on the calling thread, or, with `synchronous` cleared, on a
+// thread of their own: StartGet and StartPut then return at once and the
+// done list reports the end. Another thread may only set `abort`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <thread>
 
@@ -67,15 +70,27 @@ public:
     CSSHCallback* listingList;
     CSSHCallback* progressList;
     CSSHCallback* doneList;
+    // Cleared: transfers run on a thread of their own (the run manager's
+    // supervisor waits for the done report and may abort meanwhile).
+    bool synchronous;
 
 protected:
-    bool IsSftpConnected() override { return connected; }
+    bool IsSftpConnected() override;
+    bool RunTransfer(bool upload) override;
     void LogLine(const char* text) override;
     void OnListing(SftpNames* listing) override;
     void OnEntry(SftpName* entry) override;
     void OnTransferDone(int result) override;
 
 private:
+    // Ends the transfer thread once it is done (not from itself).
+    void JoinTransferThread();
+
+    std::thread m_transferThread;
+    // The connection's failure met by a transfer on its own thread; raised
+    // by the next command.
+    std::atomic<CSSHException*> m_transferError;
+
     // Waits until the socket is readable and hands a read event to the
     // network layer; false when there is no socket or the wait fails.
     bool PumpOnce();

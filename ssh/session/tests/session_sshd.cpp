@@ -350,6 +350,49 @@ TEST(SftpClient, AbortFromAnotherThread)
     EXPECT_EQ(slurp(d.local + "\\big.bin"), data);
 }
 
+// The run manager's way: transfers on the client's own thread, awaited
+// through the done report, aborted by the waiting thread.
+TEST(SftpClient, AsynchronousTransfers)
+{
+    REQUIRE_SSHD();
+    SftpDirs d;
+    std::string data = random_bytes(8u << 20, 9);
+    spit(d.local + "\\a.bin", data);
+    Sftp c;
+    HANDLE doneEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::atomic<int> result{-1};
+    c.AddDoneCallback(new SftpDoneCallback(&result, std::function<void(int)>([&](int r) {
+        result = r;
+        SetEvent(doneEvent);
+    })));
+    ASSERT_EQ(raised([&] { c.Connect(params_for(env("BRISCA_SSHD_USER"))); }), "");
+    c.synchronous = false;
+    ASSERT_TRUE(c.ChangeDir(d.unixRemote.c_str()));
+    ASSERT_TRUE(c.LocalChangeDir(d.local.c_str()));
+
+    ASSERT_TRUE(c.StartPut("a.bin", nullptr, false));
+    EXPECT_FALSE(c.StartGet("a.bin", "b.bin", false));  // one at a time
+    ASSERT_EQ(WaitForSingleObject(doneEvent, 120000), WAIT_OBJECT_0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slurp(d.remote + "/a.bin"), data);
+
+    ASSERT_TRUE(c.StartGet("a.bin", "b.bin", false));
+    c.abort = true;
+    ASSERT_EQ(WaitForSingleObject(doneEvent, 120000), WAIT_OBJECT_0);
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(c.StartGet("a.bin", "b.bin", true));
+    ASSERT_EQ(WaitForSingleObject(doneEvent, 120000), WAIT_OBJECT_0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slurp(d.local + "\\b.bin"), data);
+
+    // Disconnecting during a transfer stops it and waits for its thread.
+    ASSERT_TRUE(c.StartGet("a.bin", "c.bin", false));
+    EXPECT_TRUE(c.Disconnect());
+    EXPECT_EQ(WaitForSingleObject(doneEvent, 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(c.busy);
+    CloseHandle(doneEvent);
+}
+
 TEST(SftpClient, ClosedPort)
 {
     REQUIRE_SSHD();
