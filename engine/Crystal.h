@@ -45,8 +45,19 @@ struct CrystalSites {
     std::vector<const CrystalSite*> site;
   } flat;
   bool flatValid = false;
-  // The draws of one placement (four deviates and three signs per site).
-  std::vector<int32_t> draws, signs;
+  // Working arrays of one placement: the sites that may matter and their
+  // RANMAR draws (table values before the carry), the jumps of the sign
+  // generator to each of its draws, and the sites placed.
+  struct Scratch {
+    struct Step {
+      uint32_t a, b;  // state(m + 1) = a state(0) + b
+    };
+    std::vector<double> inside;
+    std::vector<uint32_t> candidates, wanted, placed;
+    std::vector<int32_t> raw, all;
+    std::vector<Step> signTable;
+    Ranmar before;
+  } scratch;
 };
 
 class Crystal {

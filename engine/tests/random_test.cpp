@@ -121,4 +121,28 @@ TEST(Ranmar, BulkDrawsAreTheSequence) {
   EXPECT_EQ(oneSign.draws, bulkSign.draws);
 }
 
+// Advancing without drawing every value keeps the sequences as they are.
+TEST(Ranmar, AdvanceKeepsTheWantedDraws) {
+  Ranmar one, bulk;
+  SignGenerator oneSign, bulkSign;
+  for (size_t n : {5u, 33u, 100u, 6912u}) {
+    std::vector<int32_t> all(n);
+    one.Fill24(all.data(), n);
+    std::vector<uint32_t> wanted;
+    for (uint32_t m = 0; m < n; m += 1 + m % 7) wanted.push_back(m);
+    std::vector<int32_t> raw(wanted.size());
+    int32_t carry0 = 0;
+    bulk.Advance24(n, wanted.data(), wanted.size(), raw.data(), carry0);
+    for (size_t w = 0; w < wanted.size(); ++w)
+      ASSERT_EQ(all[wanted[w]], Ranmar::Carried(raw[w], carry0, wanted[w])) << n << " " << wanted[w];
+    ASSERT_EQ(one.Next24(), bulk.Next24());
+
+    for (size_t k = 0; k < n; ++k) oneSign.Next();
+    bulkSign.Skip(n);
+    ASSERT_EQ(oneSign.state, bulkSign.state);
+  }
+  EXPECT_EQ(one.draws, bulk.draws);
+  EXPECT_EQ(oneSign.draws, bulkSign.draws);
+}
+
 }  // namespace
