@@ -4,6 +4,7 @@
 // the reporting helpers of the protocol layers.
 #include "transport/ssh.h"
 
+#include "transport/ssh2_userauth.h"
 #include "transport/ssh_channel.h"
 #include "transport/ssh_kex.h"
 #include "transport/ssh_version.h"
@@ -408,6 +409,7 @@ void ssh_backend_free(void* handle) {
     safe_free(ssh->do_ssh1_login_state);
     ssh2_kex_free_state(ssh);
     safe_free(ssh->do_ssh2_authconn_state);
+    ssh2_userauth_free_state(ssh);
     safe_free(ssh->pktout.data);
     safe_free(ssh->pktin.data);
     safe_free(ssh->crcda_ctx);

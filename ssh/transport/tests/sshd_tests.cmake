@@ -38,3 +38,6 @@ elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
       LABELS fuzz TIMEOUT 1200)
   endif()
 endif()
+
+# User authentication.
+include(${CMAKE_CURRENT_LIST_DIR}/userauth_tests.cmake)

@@ -1,0 +1,234 @@
+// User authentication against the fixture's OpenSSH server: password, key
+// files of both kinds with and without passphrase, keyboard-interactive
+// through PAM, and what the user is told when an attempt fails.
+#include "login_support.h"
+
+#include <cstdlib>
+
+using namespace brisca_test;
+
+namespace {
+
+int sshd_port() {
+    return std::atoi(env("BRISCA_SSHD_PORT").c_str());
+}
+
+std::string key_path(const std::string& name) {
+    return fixture_path(env("BRISCA_SSHD_DIR") + "/" + name);
+}
+
+std::string server_log() {
+    return read_file(fixture_path(env("BRISCA_SSHD_LOG")));
+}
+
+bool ended(SshConnection* ssh) {
+    return ssh->state == SSH_STATE_CLOSED;
+}
+
+std::string password_prompt() {
+    return env("BRISCA_SSHD_USER") + "@127.0.0.1's password: ";
+}
+
+TEST(SshdPassword, LogsIn) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = FLAG_INTERACTIVE;
+    login.answers = {env("BRISCA_SSHD_PASSWORD")};
+    Connection c(login_config(), sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); })) << c.rec.all_events() << c.rec.user_text;
+    EXPECT_TRUE(c.rec.fatals.empty());
+    ASSERT_EQ(1u, login.asked.size());
+    EXPECT_EQ(password_prompt(), login.asked[0].text);
+    EXPECT_TRUE(login.asked[0].hidden);
+    EXPECT_TRUE(c.rec.has_event("Sent password")) << c.rec.all_events();
+    EXPECT_TRUE(c.rec.has_event("Access granted"));
+    EXPECT_EQ("Using username \"" + env("BRISCA_SSHD_USER") + "\".\r\n", c.rec.user_text);
+    EXPECT_NE(std::string::npos, server_log().find("Accepted password for " + env("BRISCA_SSHD_USER")));
+}
+
+// A wrong password is denied and asked again from a new round; when the
+// user gives no further answer the connection ends.
+TEST(SshdPassword, WrongPasswordThenNoAnswer) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = FLAG_INTERACTIVE;
+    login.answers = {"not the password"};
+    Connection c(login_config(), sshd_port());
+    ASSERT_EQ("", c.error);
+    c.pump_until([&] { return ended(c.ssh); }, 30000);
+    EXPECT_TRUE(ended(c.ssh));
+    EXPECT_FALSE(logged_in(c.ssh));
+    EXPECT_EQ((std::vector<std::string>{password_prompt(), password_prompt()}), login.prompt_texts());
+    // The name of the first round stays (no second "Using username").
+    EXPECT_EQ("Using username \"" + env("BRISCA_SSHD_USER") + "\".\r\nAccess denied\r\n", c.rec.user_text);
+    EXPECT_TRUE(c.rec.has_event("Access denied"));
+    EXPECT_TRUE(c.rec.has_event("Unable to authenticate"));
+    EXPECT_EQ(std::vector<std::string>{"Unable to authenticate"}, c.rec.fatals);
+}
+
+struct KeyCase {
+    const char* file;
+    const char* comment;
+    const char* passphrase;  // null: not encrypted
+};
+
+class SshdKeyFile : public ::testing::TestWithParam<KeyCase> {};
+
+// The key is offered, accepted, signed with and the server lets us in;
+// no password is asked.
+TEST_P(SshdKeyFile, LogsIn) {
+    BRISCA_REQUIRE_SSHD();
+    const KeyCase& k = GetParam();
+    LoginScope login;
+    process_flags = 0;
+    if (k.passphrase)
+        login.answers = {k.passphrase};
+    SessionConfig cfg = login_config();
+    cfg.PublicKeyFile = filename_from_text(key_path(k.file).c_str());
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); })) << c.rec.all_events() << c.rec.user_text;
+    EXPECT_TRUE(c.rec.fatals.empty());
+    if (k.passphrase)
+        EXPECT_EQ(std::vector<std::string>{std::string("Passphrase for key \"") + k.comment + "\": "},
+                  login.prompt_texts());
+    else
+        EXPECT_TRUE(login.asked.empty());
+    EXPECT_EQ(std::string("Authenticating with public key \"") + k.comment + "\"\r\n", c.rec.user_text);
+    EXPECT_TRUE(c.rec.has_event("Reading private key file \"" + key_path(k.file) + "\""));
+    EXPECT_TRUE(c.rec.has_event("Offered public key"));
+    EXPECT_TRUE(c.rec.has_event("Offer of public key accepted"));
+    EXPECT_TRUE(c.rec.has_event("Access granted"));
+    EXPECT_FALSE(c.rec.has_event("Sent password"));
+    EXPECT_NE(std::string::npos, server_log().find("Accepted publickey for " + env("BRISCA_SSHD_USER")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SshdKeyFile,
+                         ::testing::Values(KeyCase{"rsa.zkey", "rsa key", nullptr},
+                                           KeyCase{"rsa_pass.zkey", "rsa key with passphrase", "rsa secret"},
+                                           KeyCase{"dsa.zkey", "dsa key", nullptr},
+                                           KeyCase{"dsa_pass.zkey", "dsa key with passphrase", "dsa secret"}));
+
+// A wrong passphrase is reported and the key offered and asked for again;
+// a right one then logs in.
+TEST(SshdKeyFileErrors, WrongPassphraseThenRight) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {"not it", "rsa secret"};
+    SessionConfig cfg = login_config();
+    cfg.PublicKeyFile = filename_from_text(key_path("rsa_pass.zkey").c_str());
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); })) << c.rec.all_events() << c.rec.user_text;
+    std::string auth = "Authenticating with public key \"rsa key with passphrase\"\r\n";
+    EXPECT_EQ(auth + "Wrong passphrase\r\n" + auth, c.rec.user_text);
+    EXPECT_EQ(2u, login.asked.size());
+}
+
+// Wrong passphrases until the user gives up: the session ends with
+// "Unable to authenticate".
+TEST(SshdKeyFileErrors, WrongPassphraseUntilNoAnswer) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {"not it", "nor this"};
+    SessionConfig cfg = login_config();
+    cfg.PublicKeyFile = filename_from_text(key_path("dsa_pass.zkey").c_str());
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    c.pump_until([&] { return ended(c.ssh); }, 30000);
+    EXPECT_TRUE(ended(c.ssh));
+    std::string auth = "Authenticating with public key \"dsa key with passphrase\"\r\n";
+    EXPECT_EQ(auth + "Wrong passphrase\r\n" + auth + "Wrong passphrase\r\n" + auth, c.rec.user_text);
+    std::string p = "Passphrase for key \"dsa key with passphrase\": ";
+    EXPECT_EQ((std::vector<std::string>{p, p, p}), login.prompt_texts());
+    EXPECT_EQ(std::vector<std::string>{"Unable to authenticate"}, c.rec.fatals);
+}
+
+// A key the server does not know is refused; the password follows.
+TEST(SshdKeyFileErrors, UnknownKeyFallsBackToPassword) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {env("BRISCA_SSHD_PASSWORD")};
+    SessionConfig cfg = login_config();
+    cfg.PublicKeyFile = filename_from_text(key_path("stranger.zkey").c_str());
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); })) << c.rec.all_events() << c.rec.user_text;
+    EXPECT_EQ("Server refused our key\r\n", c.rec.user_text);
+    EXPECT_TRUE(c.rec.has_event("Server refused public key"));
+    EXPECT_EQ(std::vector<std::string>{password_prompt()}, login.prompt_texts());
+}
+
+// A key file of another format is reported and not used.
+TEST(SshdKeyFileErrors, KeyFileOfAnotherFormat) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {env("BRISCA_SSHD_PASSWORD")};
+    SessionConfig cfg = login_config();
+    std::string pem = fixture_path(env("BRISCA_SSHD_KEY"));
+    cfg.PublicKeyFile = filename_from_text(pem.c_str());
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); })) << c.rec.all_events() << c.rec.user_text;
+    EXPECT_EQ("Unable to use key file \"" + pem + "\" (OpenSSH SSH2 private key)\r\n", c.rec.user_text);
+    EXPECT_TRUE(c.rec.has_event("Unable to use this key file (OpenSSH SSH2 private key)"));
+    EXPECT_FALSE(c.rec.has_event("Offered public key"));
+}
+
+// Registered against a server with PAM and keyboard-interactive only.
+TEST(SshdKeyboardInteractive, LogsInThroughPam) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {env("BRISCA_SSHD_PASSWORD")};
+    Connection c(login_config(), sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); })) << c.rec.all_events() << c.rec.user_text;
+    ASSERT_EQ(1u, login.asked.size());
+    EXPECT_EQ("Password: ", login.asked[0].text);
+    EXPECT_TRUE(c.rec.has_event("Access granted"));
+    EXPECT_FALSE(c.rec.has_event("Sent password"));
+    EXPECT_NE(std::string::npos, server_log().find("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
+}
+
+TEST(SshdKeyboardInteractive, WrongAnswerLeavesNoMethod) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {"not the password"};
+    Connection c(login_config(), sshd_port());
+    ASSERT_EQ("", c.error);
+    c.pump_until([&] { return ended(c.ssh); }, 30000);
+    EXPECT_TRUE(ended(c.ssh));
+    EXPECT_FALSE(logged_in(c.ssh));
+    // Keyboard-interactive is used once per round; the server offers
+    // nothing else.
+    EXPECT_EQ(1u, login.asked.size());
+    EXPECT_EQ("Access denied\r\nNo supported authentication methods left to try!\r\n", c.rec.user_text);
+    EXPECT_TRUE(c.rec.fatals.empty());
+}
+
+// With keyboard-interactive switched off in the settings the client does not
+// use it, and with nothing else offered it gives up.
+TEST(SshdKeyboardInteractive, SwitchedOffLeavesNoMethod) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    SessionConfig cfg = login_config();
+    cfg.AuthKI = 0;
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    c.pump_until([&] { return ended(c.ssh); }, 30000);
+    EXPECT_TRUE(ended(c.ssh));
+    EXPECT_TRUE(login.asked.empty());
+    EXPECT_EQ("No supported authentication methods left to try!\r\n", c.rec.user_text);
+    EXPECT_TRUE(c.rec.has_event("No supported authentications offered. Disconnecting"));
+    EXPECT_TRUE(c.rec.fatals.empty());
+}
+
+}  // namespace
