@@ -3,6 +3,10 @@
 // through PAM, and what the user is told when an attempt fails.
 #include "login_support.h"
 
+#if defined(_WIN32)
+#include "../../net/tests/varudiz_process.h"
+#endif
+
 #include <cstdlib>
 
 using namespace brisca_test;
@@ -230,5 +234,82 @@ TEST(SshdKeyboardInteractive, SwitchedOffLeavesNoMethod) {
     EXPECT_TRUE(c.rec.has_event("No supported authentications offered. Disconnecting"));
     EXPECT_TRUE(c.rec.fatals.empty());
 }
+
+#if defined(_WIN32)
+// Logins with the keys of the stand-in agent (started with key files of
+// the fixture).
+
+TEST(SshdAgent, LogsInWithAnAgentKey) {
+    BRISCA_REQUIRE_SSHD();
+    varudiz::Process agent({key_path("stranger.zkey"), key_path("rsa.zkey")});
+    ASSERT_TRUE(agent.ok());
+    LoginScope login;
+    process_flags = FLAG_VERBOSE;
+    Connection c(login_config(), sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); }, 30000)) << c.rec.all_events() << c.rec.user_text;
+    EXPECT_TRUE(login.asked.empty());
+    std::vector<std::string> expected = {"Varudiz is running. Requesting keys.",
+                                         "Varudiz has 2 SSH2 keys",
+                                         "Trying Varudiz key #0",
+                                         "Key refused",
+                                         "Trying Varudiz key #1",
+                                         "Sending Varudiz's response",
+                                         "Access granted"};
+    std::vector<std::string> got;
+    for (auto& e : c.rec.events)
+        for (auto& x : expected)
+            if (e == x)
+                got.push_back(e);
+    EXPECT_EQ(expected, got) << c.rec.all_events();
+    EXPECT_EQ("Using username \"" + env("BRISCA_SSHD_USER") +
+                  "\".\r\nAuthenticating with public key \"rsa key\" from agent\r\n",
+              c.rec.user_text);
+    EXPECT_NE(std::string::npos, server_log().find("Accepted publickey for " + env("BRISCA_SSHD_USER")));
+}
+
+// Three agent keys the server refuses, then the configured key file.
+TEST(SshdAgent, RefusedAgentKeysThenKeyFile) {
+    BRISCA_REQUIRE_SSHD();
+    std::string stranger = key_path("stranger.zkey");
+    varudiz::Process agent({stranger, stranger, stranger});
+    ASSERT_TRUE(agent.ok());
+    LoginScope login;
+    process_flags = 0;
+    SessionConfig cfg = login_config();
+    cfg.PublicKeyFile = filename_from_text(key_path("dsa.zkey").c_str());
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); }, 30000)) << c.rec.all_events() << c.rec.user_text;
+    int refused = 0;
+    for (auto& e : c.rec.events)
+        refused += e == "Key refused";
+    EXPECT_EQ(3, refused);
+    EXPECT_TRUE(c.rec.has_event("Varudiz has 3 SSH2 keys"));
+    EXPECT_TRUE(c.rec.has_event("Offered public key"));
+    EXPECT_FALSE(c.rec.has_event("Sending Varudiz's response"));
+    EXPECT_TRUE(login.asked.empty());
+}
+
+// The agent's key is the configured key file: once refused through the
+// agent, the file is not offered again; the password follows.
+TEST(SshdAgent, AgentKeyMatchingTheKeyFile) {
+    BRISCA_REQUIRE_SSHD();
+    varudiz::Process agent({key_path("stranger.zkey")});
+    ASSERT_TRUE(agent.ok());
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {env("BRISCA_SSHD_PASSWORD")};
+    SessionConfig cfg = login_config();
+    cfg.PublicKeyFile = filename_from_text(key_path("stranger.zkey").c_str());
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); }, 30000)) << c.rec.all_events() << c.rec.user_text;
+    EXPECT_TRUE(c.rec.has_event("This key matches configured key file"));
+    EXPECT_TRUE(c.rec.has_event("Key refused"));
+    EXPECT_FALSE(c.rec.has_event("Offered public key"));
+    EXPECT_EQ(std::vector<std::string>{password_prompt()}, login.prompt_texts());
+}
+#endif
 
 }  // namespace
