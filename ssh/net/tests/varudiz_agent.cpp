@@ -2,12 +2,13 @@
 // "Varudiz" that takes the name of a shared block in WM_COPYDATA, reads the
 // request from the block and writes its answer over it.
 //
-//   varudiz_agent [--hang | --overlong-reply | --refuse] KEYFILE...
+//   varudiz_agent [--hang | --overlong-reply | --refuse | --claim-more] KEYFILE...
 //
 // The key files are of the library's SSH-2 format, without passphrase.
 // --hang never returns from the message (an agent that hangs);
 // --overlong-reply answers with a length field that points past the block;
-// --refuse returns 0 without answering. Ends on WM_CLOSE.
+// --refuse returns 0 without answering; --claim-more states three keys more
+// in its key list than the list holds. Ends on WM_CLOSE.
 #include "varudiz_core.h"
 
 #include <windows.h>
@@ -17,7 +18,7 @@
 
 namespace {
 
-enum class Mode { Normal, Hang, OverlongReply, Refuse };
+enum class Mode { Normal, Hang, OverlongReply, Refuse, ClaimMore };
 
 varudiz::Core* g_core = nullptr;
 Mode g_mode = Mode::Normal;
@@ -45,6 +46,8 @@ LRESULT answer(const COPYDATASTRUCT* cds) {
     std::string reply = g_core->handle(view, AGENT_BLOCK_SIZE);
     if (g_mode == Mode::OverlongReply) {
         reply = std::string("\x00\x00\x20\x00", 4) + reply.substr(4);
+    } else if (g_mode == Mode::ClaimMore && reply.size() >= 9 && reply[4] == varudiz::IDENTITIES_ANSWER) {
+        reply[8] = (char)(reply[8] + 3);
     }
     std::memcpy(view, reply.data(), reply.size());
     UnmapViewOfFile(view);
@@ -76,6 +79,8 @@ int main(int argc, char** argv) {
             g_mode = Mode::Hang;
         } else if (std::strcmp(argv[i], "--overlong-reply") == 0) {
             g_mode = Mode::OverlongReply;
+        } else if (std::strcmp(argv[i], "--claim-more") == 0) {
+            g_mode = Mode::ClaimMore;
         } else if (std::strcmp(argv[i], "--refuse") == 0) {
             g_mode = Mode::Refuse;
         } else {

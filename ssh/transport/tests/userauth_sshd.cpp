@@ -310,6 +310,22 @@ TEST(SshdAgent, AgentKeyMatchingTheKeyFile) {
     EXPECT_FALSE(c.rec.has_event("Offered public key"));
     EXPECT_EQ(std::vector<std::string>{password_prompt()}, login.prompt_texts());
 }
+// A key list shorter than its stated count: the walk stops at its end.
+TEST(SshdAgent, KeyListShorterThanItsCount) {
+    BRISCA_REQUIRE_SSHD();
+    varudiz::Process agent({"--claim-more", key_path("stranger.zkey")});
+    ASSERT_TRUE(agent.ok());
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {env("BRISCA_SSHD_PASSWORD")};
+    Connection c(login_config(), sshd_port());
+    ASSERT_EQ("", c.error);
+    ASSERT_TRUE(c.pump_until([&] { return logged_in(c.ssh); }, 30000)) << c.rec.all_events() << c.rec.user_text;
+    EXPECT_TRUE(c.rec.has_event("Varudiz has 4 SSH2 keys"));
+    EXPECT_TRUE(c.rec.has_event("Key refused"));
+    EXPECT_FALSE(c.rec.has_event("Trying Varudiz key #2")) << c.rec.all_events();
+    EXPECT_EQ(std::vector<std::string>{password_prompt()}, login.prompt_texts());
+}
 #endif
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "../../crypto/tests/key_files_fixed.h"
 #include "crypto/cipher.h"
 #include "crypto/keyfile.h"
+#include "transport/ssh2_userauth.h"
 #include "transport/ssh_version.h"
 
 #include <cstdio>
@@ -62,6 +63,8 @@ struct Auth {
     explicit Auth(const SessionConfig& cfg, int flags = 0) : script(cfg), ssh(script.ssh) {
         process_flags = flags;
         ssh->version = 2;
+        // As after the service accept, where the layer above hands over.
+        ssh->do_ssh2_authconn_crstate = 2;
         result = do_ssh2_userauth(ssh, nullptr, 0, 0);
     }
     Recorder& rec() { return script.rec; }
@@ -266,6 +269,35 @@ TEST(UserauthMethods, StrangePacketIsFatal) {
     EXPECT_EQ(SSH_STATE_CLOSED, a.ssh->state);
     // Nothing more happens after the end.
     EXPECT_EQ(0, a.packet(byte(52)));
+}
+
+// Without a prompt entry the answer is typed in-band, not echoed.
+TEST(UserauthMethods, PasswordTypedInBand) {
+    Auth a(user_config());
+    session_prompt_entry = nullptr;
+    a.sent();
+    a.packet(failure("password"));
+    EXPECT_EQ("alice@server.example's password: ", a.rec().user_text);
+    EXPECT_TRUE(a.sent().empty());
+    a.type("sec");
+    a.type("ret\r");
+    EXPECT_EQ("alice@server.example's password: \r\n", a.rec().user_text);
+    EXPECT_EQ(std::vector<std::string>{request("alice", "password") + byte(0) + sshstr("secret")}, a.sent());
+}
+
+// An agent reply that nobody waits for changes nothing (and is freed with
+// the connection).
+TEST(UserauthMethods, StrayAgentReplyIsIgnored) {
+    Auth a(user_config());
+    a.login.answers = {"pw"};
+    a.sent();
+    unsigned char* reply = (unsigned char*)safe_malloc(5);
+    std::memcpy(reply, "\0\0\0\1\x05", 5);
+    ssh_resume_authentication(a.ssh, reply, 5);
+    EXPECT_TRUE(a.sent().empty());
+    EXPECT_TRUE(a.rec().fatals.empty());
+    a.packet(failure("password"));
+    EXPECT_EQ(1u, a.sent().size());
 }
 
 // ------------------------------------------------------------ password padding
