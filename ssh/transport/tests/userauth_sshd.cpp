@@ -71,6 +71,52 @@ TEST(SshdPassword, WrongPasswordThenNoAnswer) {
     EXPECT_EQ(std::vector<std::string>{"Unable to authenticate"}, c.rec.fatals);
 }
 
+// The library's own session as front end: it answers the password prompt
+// from the connection parameters, once; a second prompt (the first answer
+// was wrong) goes to the listeners, and with none the login fails with the
+// session's exception.
+class LoginSession : public CSSHSession {
+public:
+    SshConnection* ssh = nullptr;
+    std::vector<std::string> events;
+    int OnServerData(int, const char*, int) override { return 0; }
+    const char* SelectSocketEvents(WinSocket, int) override { return nullptr; }
+    void LogEvent(const char* text) override { events.push_back(text); }
+    bool CloseAfterError() override {
+        if (ssh)
+            ssh_close_connection(ssh);
+        return true;
+    }
+};
+
+std::string session_login(const std::string& password, bool* in) {
+    LoginSession s;
+    std::snprintf(s.params.password, sizeof s.params.password, "%s", password.c_str());
+    process_flags = 0;
+    Connection c(login_config(), sshd_port(), "127.0.0.1", &s);
+    s.ssh = c.ssh;
+    if (!c.error.empty())
+        return c.error;
+    try {
+        *in = c.pump_until([&] { return logged_in(c.ssh); });
+    } catch (CSSHException* e) {
+        std::string text = e->GetMessage();
+        e->Release();
+        return text;
+    }
+    return "";
+}
+
+TEST(SshdSession, PasswordFromTheConnectionParameters) {
+    BRISCA_REQUIRE_SSHD();
+    bool in = false;
+    EXPECT_EQ("", session_login(env("BRISCA_SSHD_PASSWORD"), &in));
+    EXPECT_TRUE(in);
+    in = false;
+    EXPECT_EQ("Unable to authenticate", session_login("wrong", &in));
+    EXPECT_FALSE(in);
+}
+
 struct KeyCase {
     const char* file;
     const char* comment;
