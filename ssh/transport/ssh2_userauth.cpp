@@ -84,8 +84,6 @@ enum {
     STEP_ENDED,     // the connection was closed from here
 };
 
-}  // namespace
-
 struct Ssh2AuthConnState {
     int method;
     int type;  // attempt kind
@@ -125,8 +123,6 @@ struct Ssh2AuthConnState {
     unsigned char* ki_response;
     int ki_response_len, ki_response_size;
 };
-
-namespace {
 
 Ssh2AuthConnState* state_of(SshConnection* ssh) {
     return static_cast<Ssh2AuthConnState*>(ssh->do_ssh2_userauth_state);
