@@ -1,6 +1,7 @@
 #include "Driver.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -11,8 +12,19 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
   sim.SetDefaults();
   sim.ReadInput(argc, argv);
 
+  if (argc > 2) {
+    const long n = std::strtol(argv[2], nullptr, 10);
+    if (n != 0) {
+      sim.Replot(static_cast<int>(n));
+      JoinSplitting(sim);
+      std::cout.flush();
+      return 0;
+    }
+  }
+
   sim.Setup(argc, argv, 1, 1);
   std::ofstream(sim.outputDirectory + "/MaxAmorf_vs_Dose.dat", std::ios::binary | std::ios::trunc);
+  JoinSplitting(sim);
   std::cout.flush();
   return 0;
 }

@@ -9,7 +9,10 @@
 
 #include "Atom.h"
 #include "Crystal.h"
+#include "Damage.h"
+#include "Histogram.h"
 #include "List.h"
+#include "Particle.h"
 #include "Ranmar.h"
 #include "Records.h"
 #include "ScatterTables.h"
@@ -144,7 +147,58 @@ class Simulation : public RunParameters {
 
   std::string inputFile;        // as given on the command line
   std::string outputDirectory;  // "D" + the input file's base name
+
+  // ---- Results of the dose steps.
+
+  // The outputs after one implant; returns the implant counter after
+  // advancing it.
+  uint32_t WriteStepOutput();
+  // The end-of-block reports and files of block k (from 1).
+  void WriteFinalStatistics(int k);
+  // Replot mode: the plot command files of every block, no simulation.
+  void Replot(int n);
+
+  // The per-species histogram record of a projectile species (element
+  // index 1..10).
+  Hist& HistOf(int species) { return hist[species - 1]; }
+
+  DamageHist damage;
+  std::array<Hist, kMaxElements> hist;
+  std::array<Hist3D, kMaxElements> hist3D;
+
+  // Particles whose history ended with the current ion.
+  List<Particle> finished;
+  int32_t numberOfProjectiles = 1;
+  double ionWeight = 0.0;       // statistical weight of one implant
+  uint32_t implantCounter = 1;  // 1-based within the block
+
+  // Running statistics of the block (reset by the block set-up) and of the
+  // run.
+  struct BlockStatistics {
+    uint64_t particles = 0;       // finished particles of the run
+    double collisions = 0.0;      // binary collisions of the block
+    double pathSum = 0.0;         // path lengths of finished particles (A)
+    double depthWeighted = 0.0;   // final depth x weight of finished particles
+    double largestDepth = 0.0;    // deepest final position of the block (A)
+    double freePathSum = 0.0;     // free path between collisions (A)
+    double partners = 0.0;        // target atoms taken in collisions
+    double rotations = 0.0;       // random lattice re-orientations
+    double iterations = 0.0;      // steps of the ion loop
+    double simultaneous = 0.0;    // collisions with more than one partner
+    double sigma0 = 0.0;          // cross section (cm^2), running average
+    double displacedBefore = 0.0; // displaced-atom total before this implant
+    int32_t blocksDone = 0;       // blocks whose final statistics are out
+  } stats;
+  // The block number (from 1) of the block being simulated.
+  int32_t CurrentBlockNumber() const { return stats.blocksDone + 1; }
+  // The base name of the block's profile files: "HSTFile[" and the block
+  // number.
+  std::string ProfileBase(int k) const;
 };
+
+// Joins the profiles of dose-split blocks into one visible profile per
+// group of pieces and species.
+void JoinSplitting(Simulation& sim);
 
 // The global simulation object, constructed on first use.
 Simulation& TheSimulation();
