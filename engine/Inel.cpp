@@ -14,7 +14,6 @@ Inel gInel;
 Inel::Inel() {
   for (auto& row : tables_)
     for (auto& t : row) t = nullptr;
-  for (double& p : phi_) p = 0.0;
 }
 
 Inel::~Inel() {
@@ -31,25 +30,20 @@ void Inel::SetPair(double Zmax, double Zmin) {
   zmin_ = Zmin;
   // The friction tables always use the universal screening function,
   // whatever potential the pair has for scattering.
-  a_ = 0.4683766 / (std::pow(Zmax, 0.23) + std::pow(Zmin, 0.23));
-  for (int i = 0; i <= 1000; ++i) {
-    double x = i * 0.005 / a_;
-    phi_[i] = 0.18179 * std::exp(-3.2 * x) + 0.50986 * std::exp(-0.9423 * x) +
-              0.28018 * std::exp(-0.4029 * x) + 0.02817 * std::exp(-0.2016 * x);
-  }
+  ssf_.Init(Zmax, Zmin, 0);
 }
 
 double Inel::Phi(double distance) const {
-  int i = static_cast<int>(distance * 200.0);
-  if (i >= 998 || i < 0) return 0.0;
-  return phi_[i] + (phi_[i + 1] - phi_[i]) * (distance * 200.0 - i);
+  double phi, dphi;
+  ssf_.At(distance, phi, dphi);
+  return phi;
 }
 
 double Inel::Integral(double x) const {
   if (x >= 30.0) return 1e-10;
   double sum = 0.0;
   for (double y = x; y < 30.0; y += 0.02) {
-    double phi = Phi(y * a_);
+    double phi = Phi(y * ssf_.a);
     sum += phi * phi / y * 0.02;
   }
   return sum;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "Screening.h"
 #include "Vec3.h"
 
 class Inel {
@@ -36,7 +37,7 @@ class Inel {
   double Friction(double R) const;
   // Sets up the universal screening table and length of the pair.
   void SetPair(double Zmax, double Zmin);
-  double ScreeningLength() const { return a_; }
+  double ScreeningLength() const { return ssf_.a; }
 
   // "%sInelLocal_%02d_%02d.dat" with the smaller and then the larger number.
   static void TableName(int Zmin, int Zmax, char* name, size_t size);
@@ -47,8 +48,8 @@ class Inel {
   const double* Table(int Zmax, int Zmin);
 
   double* tables_[kMaxZ][kMaxZ];
-  double zmax_ = 0, zmin_ = 0, a_ = 0;
-  double phi_[1001];  // universal screening function at r = 0, 0.005, ..., 5 A
+  double zmax_ = 0, zmin_ = 0;
+  SSF ssf_;  // universal screening of the pair last set up
 };
 
 extern Inel gInel;

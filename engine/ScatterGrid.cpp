@@ -46,6 +46,10 @@ double ImpactParameter(int Index) {
   return kImpact[Index];
 }
 
+const double* Energies() { return kEnergies.e; }
+
+const double* ImpactParameters() { return kImpact; }
+
 void CheckAzimuth(int Index) {
   Check(Index >= 0 && Index <= N_PHI - 1, "Index>=0&&Index<=N_PHI-1");
 }

@@ -14,4 +14,9 @@ double Energy(int index);           // eV
 double ImpactParameter(int index);  // A
 void CheckAzimuth(int index);
 
+// The whole grids (N_ENERGY and N_S values), for lookups that bracket a
+// value themselves.
+const double* Energies();
+const double* ImpactParameters();
+
 }  // namespace ScatterGrid

@@ -170,10 +170,11 @@ bool TBL::LoadASCII(int i, int j, const std::string& path) {
       ("# Error: TBL::LoadASCII, Can't allocate " + std::to_string(TableBytes) + " bytes !! \n")
           .c_str());
 
-  // Header line: at most 200 characters (it may hold a terminating zero).
-  std::size_t end = 0;
-  while (end < bytes.size() && end < HeaderBytes && bytes[end] != '\n') end++;
-  std::string head = bytes.substr(0, end);
+  // Header line: its first 200 characters are kept (they may hold a
+  // terminating zero); a longer line is skipped to its end.
+  std::size_t end = bytes.find('\n');
+  if (end == std::string::npos) end = bytes.size();
+  std::string head = bytes.substr(0, std::min(end, HeaderBytes));
 
   // Exactly the table's count of numbers, and nothing else after them.
   std::string body = bytes.substr(end);
@@ -237,13 +238,12 @@ namespace {
 
 // Bisection over a grid: the exact point when hit, else the point below
 // (0 below the first point).
-int Bracket(double x, double (*grid)(int), int n) {
+int Bracket(double x, const double* grid, int n) {
   int lo = 0, hi = n;
   while (hi - lo > 1) {
     int mid = (lo + hi) / 2;
-    double g = grid(mid);
-    if (x == g) return mid;
-    if (x < g)
+    if (x == grid[mid]) return mid;
+    if (x < grid[mid])
       hi = mid;
     else
       lo = mid;
@@ -257,15 +257,17 @@ void TBL::Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_
   if (!Slot(i, j)) Generate(i, j);
   const double* T = Table(i, j);
 
-  int e = Bracket(E, ScatterGrid::Energy, ScatterGrid::N_ENERGY);
-  int s = Bracket(p, ScatterGrid::ImpactParameter, ScatterGrid::N_S);
+  const double* energies = ScatterGrid::Energies();
+  const double* impacts = ScatterGrid::ImpactParameters();
+  int e = Bracket(E, energies, ScatterGrid::N_ENERGY);
+  int s = Bracket(p, impacts, ScatterGrid::N_S);
   if (e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1)
     FatalError(407, "# Error: Maximum energy tabulated reached\n# E= " + Real(E) +
                         " eV, p=" + Real(p) + " angstroms\n# nE= " + std::to_string(e) +
                         ", np=" + std::to_string(s) + "\n");
 
-  double E0 = ScatterGrid::Energy(e), E1 = ScatterGrid::Energy(e + 1);
-  double p0 = ScatterGrid::ImpactParameter(s), p1 = ScatterGrid::ImpactParameter(s + 1);
+  double E0 = energies[e], E1 = energies[e + 1];
+  double p0 = impacts[s], p1 = impacts[s + 1];
   double fE = (E - E0) / (E1 - E0);
   double fp = (p - p0) / (p1 - p0);
   const int N_S = ScatterGrid::N_S, N_V = ScatterGrid::N_V;

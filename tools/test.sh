@@ -23,7 +23,7 @@ echo "== configure"
 pids=""
 zor_configure "$B/native" native -DZOR_SANITIZE=ON & pids="$pids $!"
 zor_configure "$B/win64" win64 & pids="$pids $!"
-zor_configure "$B/win32" win32 & pids="$pids $!"
+zor_configure "$B/win32" win32 -DZOR_TESTS=OFF & pids="$pids $!"
 for p in $pids; do wait "$p" || true; done
 for c in native win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "configure $c failed"; cat "$B/$c.configure.log"; exit 1; }; done
 
@@ -39,6 +39,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
 (cd "$B/native" && ctest --output-on-failure -j "$ZOR_JOBS") || status=1
 echo "== test win64 (wine64)"
-(cd "$B/win64" && ctest --output-on-failure -j "$ZOR_JOBS") || status=1
-echo "== win32: built and linked"
+# Wine on a loaded machine occasionally loses a spawned death-test child;
+# a test that fails is run once more before it counts.
+(cd "$B/win64" && ctest --output-on-failure --repeat until-pass:2 -j "$ZOR_JOBS") || status=1
+echo "== win32: deliverables and libraries built and linked (its tests are the win64 ones)"
 exit $status

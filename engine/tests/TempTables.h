@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "TableTestEnv.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -24,24 +26,14 @@ inline long long ProcessId() {
 #endif
 
 inline void SetEnvironment(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value ? value : "");
-#else
   if (value)
-    setenv(name, value, 1);
+    SetEnvVar(name, value);
   else
-    unsetenv(name);
-#endif
+    UnsetEnvVar(name);
 }
 
-// The engine's exit codes are above 255; a POSIX parent sees them modulo
-// 256.
 inline ::testing::ExitedWithCode EngineExit(int code) {
-#ifdef _WIN32
-  return ::testing::ExitedWithCode(code);
-#else
-  return ::testing::ExitedWithCode(code & 0xFF);
-#endif
+  return ::testing::ExitedWithCode(ExitStatus(code));
 }
 
 // Death-test matcher: the output contains the text (no regex escaping of

@@ -25,6 +25,7 @@ TEST(ScatteringAtSetup, GeneratedTableIsFoundByTheNextRun) {
   double v[7];
   {
     TBL tbl;
+    tbl.threads = 2;
     tbl.SetSpecies(2, elements);
     ::testing::internal::CaptureStderr();
     tbl.LoadAll();

@@ -17,13 +17,14 @@ namespace {
 constexpr double kEV = 1.60217733e-19;
 constexpr double mB = 11.0, mSi = 28.086;
 
-// One full B -> Si table for the whole program (computed with every core).
+// One full B -> Si table for the whole program, computed side by side in
+// two threads (tests share the machine, so they keep to two).
 const TC& BoronOnSilicon() {
   static std::unique_ptr<TC> tc = [] {
     auto t = std::make_unique<TC>();
     t->Init(5, 14, mB, mSi, 0);
     ::testing::internal::CaptureStderr();
-    t->CalcAll(0);
+    t->CalcAll(2);
     ::testing::internal::GetCapturedStderr();
     return t;
   }();

@@ -49,7 +49,7 @@ std::string SyntheticText(const std::string& header, int count = TBL::TableValue
 struct EngineRun {
   TBL tbl;
   std::string err;
-  explicit EngineRun(int threads = 0) {
+  explicit EngineRun(int threads = 2) {
     tbl.threads = threads;
     tbl.SetSpecies(2, kPair);
   }
@@ -175,6 +175,14 @@ TEST(ScatterTables, TextTableGetsItsBinaryTwin) {
   second.LoadAll();
   EXPECT_EQ(second.err, "# Found " + dir.Path("Zel0514.lit") + " (100%) OK. \n");
   EXPECT_EQ(second.tbl.Table(1, 2)[5 * NV + 1], Synthetic(0, 5, 1));
+
+  // A header line longer than 200 characters is no damage.
+  dir.Write("Zel1405.dat", SyntheticText(std::string(300, '#') + " 1 2 3"));
+  EngineRun third;
+  third.LoadAll();
+  EXPECT_NE(third.err.find("# Found " + dir.Path("Zel1405.dat") + "\n"), std::string::npos)
+      << third.err;
+  EXPECT_EQ(third.tbl.Table(2, 1)[0], Synthetic(0, 0, 0));
 }
 
 TEST(ScatterTables, LookupInterpolatesInEnergyAndImpactParameter) {
@@ -355,6 +363,7 @@ TEST(ScatterTablesDeath, GenerationIntoAMissingFolderStops) {
   TempTables dir;
   SetEnvironment("TABLES3DDIR", (dir.prefix + "absent/").c_str());
   TBL tbl;
+  tbl.threads = 2;
   tbl.SetSpecies(2, kPair);
   double v[7];
   EXPECT_EXIT(

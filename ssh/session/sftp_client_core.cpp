@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "session/sftp_local.h"
 #include "util/misc.h"
@@ -123,6 +124,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Texts and handles held across requests: a connection error raised from
+// below unwinds through the commands and must not leak them.
+struct TextFree {
+    void operator()(char* p) const { safe_free(p); }
+};
+using Text = std::unique_ptr<char, TextFree>;
+struct HandleFree {
+    void operator()(SftpHandle* h) const { sftp_free_handle(h); }
+};
+using Handle = std::unique_ptr<SftpHandle, HandleFree>;
+struct NamesFree {
+    void operator()(SftpNames* n) const { sftp_free_names(n); }
+};
+using Names = std::unique_ptr<SftpNames, NamesFree>;
+
 // The part after the last of the given separators.
 const char* last_component(const char* path, const char* separators)
 {
@@ -189,6 +205,7 @@ bool SftpClientCore::StartSftp()
     safe_free(remoteDir);
     safe_free(homeDir);
     remoteDir = homeDir = nullptr;
+    streamBroken = false;  // a new connection
     if (!sftp_init(this))
         return false;
     char* home = RealPath(".");
@@ -205,6 +222,9 @@ bool SftpClientCore::StartSftp()
 void SftpClientCore::ResetSftp()
 {
     sftp_free_requests(this);
+    streamBroken = false;
+    errorText = nullptr;
+    errorCode = 0;
     safe_free(remoteDir);
     safe_free(homeDir);
     remoteDir = homeDir = nullptr;
@@ -228,32 +248,29 @@ char* SftpClientCore::CanonifyPath(const char* path)
 {
     if (!remoteDir)
         return nullptr;
-    char* joined = path[0] == '/' ? dup_string(path) : join_path(remoteDir, path);
-    if (char* canonical = RealPath(joined)) {
-        safe_free(joined);
+    Text joined(path[0] == '/' ? dup_string(path) : join_path(remoteDir, path));
+    if (char* canonical = RealPath(joined.get()))
         return canonical;
-    }
     // The server can only resolve names that exist; for a new name, resolve
     // its directory and put the last component back.
-    size_t n = std::strlen(joined);
-    if (n >= 3 && joined[n - 1] == '/')
-        joined[--n] = 0;
-    char* slash = std::strrchr(joined, '/');
-    if (!slash || !std::strcmp(slash, "/.") || !std::strcmp(slash, "/..") || !std::strcmp(joined, "/"))
-        return joined;
-    char* parent = slash == joined ? dup_string("/") : static_cast<char*>(safe_malloc(size_t(slash - joined) + 1));
-    if (slash != joined) {
-        std::memcpy(parent, joined, size_t(slash - joined));
-        parent[slash - joined] = 0;
+    char* j = joined.get();
+    size_t n = std::strlen(j);
+    if (n >= 3 && j[n - 1] == '/')
+        j[--n] = 0;
+    char* slash = std::strrchr(j, '/');
+    if (!slash || !std::strcmp(slash, "/.") || !std::strcmp(slash, "/..") || !std::strcmp(j, "/"))
+        return joined.release();
+    Text parent(static_cast<char*>(safe_malloc(size_t(slash - j) + 2)));
+    if (slash == j) {
+        std::strcpy(parent.get(), "/");
+    } else {
+        std::memcpy(parent.get(), j, size_t(slash - j));
+        parent.get()[slash - j] = 0;
     }
-    char* canonical = RealPath(parent);
-    safe_free(parent);
+    Text canonical(RealPath(parent.get()));
     if (!canonical)
-        return joined;
-    char* result = join_path(canonical, slash + 1);
-    safe_free(canonical);
-    safe_free(joined);
-    return result;
+        return joined.release();
+    return join_path(canonical.get(), slash + 1);
 }
 
 char* SftpClientCore::LocalFileName(const char* name)
@@ -340,18 +357,17 @@ bool SftpClientCore::ChangeDir(const char* path)
 {
     if (!Connected())
         return Refuse(path);
-    char* dir = CanonifyPath(path);
-    SftpRequest* req = sftp_opendir_request(this, dir);
+    Text dir(CanonifyPath(path));
+    SftpRequest* req = sftp_opendir_request(this, dir.get());
     SftpPacket* pkt = sftp_await_reply(this, req);
     SftpHandle* handle = pkt ? sftp_opendir_reply(this, pkt, req) : nullptr;
     if (!handle) {
-        Logf("SFTP: Directory %s: %s\n", dir, sftp_error(this));
-        safe_free(dir);
+        Logf("SFTP: Directory %s: %s\n", dir.get(), sftp_error(this));
         return false;
     }
     CloseRemote(handle);
     safe_free(remoteDir);
-    remoteDir = dir;
+    remoteDir = dir.release();
     Logf("SFTP: Remote directory is now %s\n", remoteDir);
     return true;
 }
@@ -361,15 +377,14 @@ bool SftpClientCore::SimplePathCommand(const char* path, SftpRequest* (*request)
 {
     if (!Connected())
         return Refuse(path);
-    char* canonical = CanonifyPath(path);
-    SftpRequest* req = request(this, canonical);
+    Text canonical(CanonifyPath(path));
+    SftpRequest* req = request(this, canonical.get());
     SftpPacket* pkt = sftp_await_reply(this, req);
     bool ok = pkt && sftp_simple_reply(this, pkt, req);
     if (ok)
-        Logf(okFormat, canonical);
+        Logf(okFormat, canonical.get());
     else
-        Logf(failFormat, canonical, sftp_error(this));
-    safe_free(canonical);
+        Logf(failFormat, canonical.get(), sftp_error(this));
     return ok;
 }
 
@@ -392,39 +407,35 @@ bool SftpClientCore::Rename(const char* from, const char* to)
 {
     if (!Connected())
         return Refuse(from);
-    char* source = CanonifyPath(from);
-    char* dest = CanonifyPath(to);
-    SftpRequest* req = sftp_rename_request(this, source, dest);
+    Text source(CanonifyPath(from));
+    Text dest(CanonifyPath(to));
+    SftpRequest* req = sftp_rename_request(this, source.get(), dest.get());
     SftpPacket* pkt = sftp_await_reply(this, req);
     bool ok = pkt && sftp_simple_reply(this, pkt, req);
     const char* error = sftp_error(this);
     if (ok) {
-        Logf("SFTP: %s -> %s\n", source, dest);
+        Logf("SFTP: %s -> %s\n", source.get(), dest.get());
     } else {
         // Onto an existing directory: move the file into it under its own name.
         SftpAttrs attrs;
-        req = sftp_stat_request(this, dest);
+        req = sftp_stat_request(this, dest.get());
         pkt = sftp_await_reply(this, req);
         if (pkt && sftp_stat_reply(this, pkt, req, &attrs) && (attrs.flags & SSH_FILEXFER_ATTR_PERMISSIONS) &&
             (attrs.permissions & 040000)) {
-            Logf("SFTP: (destination %s is a directory)\n", dest);
-            char* inside = join_path(dest, last_component(source, "/"));
-            safe_free(dest);
-            dest = CanonifyPath(inside);
-            safe_free(inside);
-            req = sftp_rename_request(this, source, dest);
+            Logf("SFTP: (destination %s is a directory)\n", dest.get());
+            Text inside(join_path(dest.get(), last_component(source.get(), "/")));
+            dest.reset(CanonifyPath(inside.get()));
+            req = sftp_rename_request(this, source.get(), dest.get());
             pkt = sftp_await_reply(this, req);
             ok = pkt && sftp_simple_reply(this, pkt, req);
             if (ok)
-                Logf("SFTP: %s -> %s\n", source, dest);
+                Logf("SFTP: %s -> %s\n", source.get(), dest.get());
             else
                 error = sftp_error(this);
         }
     }
     if (!ok)
-        Logf("SFTP: mv %s %s: %s\n", source, dest, error);
-    safe_free(source);
-    safe_free(dest);
+        Logf("SFTP: mv %s %s: %s\n", source.get(), dest.get(), error);
     return ok;
 }
 
@@ -439,32 +450,29 @@ bool SftpClientCore::ChangeMode(const char* path, const char* mode)
     }
     if (!Connected())
         return Refuse(path);
-    char* canonical = CanonifyPath(path);
+    Text canonical(CanonifyPath(path));
     SftpAttrs attrs;
-    SftpRequest* req = sftp_stat_request(this, canonical);
+    SftpRequest* req = sftp_stat_request(this, canonical.get());
     SftpPacket* pkt = sftp_await_reply(this, req);
     if (!pkt || !sftp_stat_reply(this, pkt, req, &attrs)) {
-        Logf("SFTP: get attrs for %s: %s\n", canonical, sftp_error(this));
-        safe_free(canonical);
+        Logf("SFTP: get attrs for %s: %s\n", canonical.get(), sftp_error(this));
         return false;
     }
     if (!(attrs.flags & SSH_FILEXFER_ATTR_PERMISSIONS)) {
-        Logf("SFTP: get attrs for %s: %s\n", canonical, "file permissions not provided");
-        safe_free(canonical);
+        Logf("SFTP: get attrs for %s: %s\n", canonical.get(), "file permissions not provided");
         return false;
     }
     uint32_t oldPerms = attrs.permissions;
     SftpAttrs change = {};
     change.flags = SSH_FILEXFER_ATTR_PERMISSIONS;
     change.permissions = (oldPerms & ~clear) | set;
-    req = sftp_setstat_request(this, canonical, &change);
+    req = sftp_setstat_request(this, canonical.get(), &change);
     pkt = sftp_await_reply(this, req);
     bool ok = pkt && sftp_simple_reply(this, pkt, req);
     if (ok)
-        Logf("SFTP: %s: %04o -> %04o\n", canonical, oldPerms & 07777, change.permissions & 07777);
+        Logf("SFTP: %s: %04o -> %04o\n", canonical.get(), oldPerms & 07777, change.permissions & 07777);
     else
-        Logf("SFTP: set attrs for %s: %s\n", canonical, sftp_error(this));
-    safe_free(canonical);
+        Logf("SFTP: set attrs for %s: %s\n", canonical.get(), sftp_error(this));
     return ok;
 }
 
@@ -485,63 +493,65 @@ bool SftpClientCore::List(const char* path)
 {
     if (!Connected())
         return Refuse(path);
-    char* dir = CanonifyPath(path ? path : ".");
-    Logf("SFTP: Listing directory %s\n", dir);
-    SftpRequest* req = sftp_opendir_request(this, dir);
+    Text dir(CanonifyPath(path ? path : "."));
+    Logf("SFTP: Listing directory %s\n", dir.get());
+    SftpRequest* req = sftp_opendir_request(this, dir.get());
     SftpPacket* pkt = sftp_await_reply(this, req);
-    SftpHandle* handle = pkt ? sftp_opendir_reply(this, pkt, req) : nullptr;
+    Handle handle(pkt ? sftp_opendir_reply(this, pkt, req) : nullptr);
     if (!handle) {
-        Logf("SFTP: Unable to open %s: %s\n", dir, sftp_error(this));
-        safe_free(dir);
+        Logf("SFTP: Unable to open %s: %s\n", dir.get(), sftp_error(this));
         return false;
     }
 
-    SftpNames listing = {0, nullptr};
-    int capacity = 0;
+    // The entries gathered so far; freed whichever way the listing ends.
+    struct Listing {
+        SftpNames names = {0, nullptr};
+        int capacity = 0;
+        ~Listing()
+        {
+            for (int i = 0; i < names.count; i++) {
+                safe_free(names.names[i].filename);
+                safe_free(names.names[i].longname);
+            }
+            safe_free(names.names);
+        }
+    } listing;
     bool ok = true;
     for (;;) {
-        req = sftp_readdir_request(this, handle);
+        req = sftp_readdir_request(this, handle.get());
         pkt = sftp_await_reply(this, req);
-        SftpNames* batch = pkt ? sftp_readdir_reply(this, pkt, req) : nullptr;
+        Names batch(pkt ? sftp_readdir_reply(this, pkt, req) : nullptr);
         if (!batch) {
             if (sftp_error_code(this) != SSH_FX_EOF) {
-                Logf("SFTP: Reading directory %s: %s\n", dir, sftp_error(this));
+                Logf("SFTP: Reading directory %s: %s\n", dir.get(), sftp_error(this));
                 ok = false;
             }
             break;
         }
-        if (batch->count == 0) {
-            sftp_free_names(batch);
+        if (batch->count == 0)
             break;
-        }
-        if (listing.count + batch->count > capacity) {
-            capacity = listing.count + batch->count + 128;
-            listing.names = static_cast<SftpName*>(safe_realloc(listing.names, size_t(capacity) * sizeof(SftpName)));
+        if (listing.names.count + batch->count > listing.capacity) {
+            listing.capacity = listing.names.count + batch->count + 128;
+            listing.names.names = static_cast<SftpName*>(
+                safe_realloc(listing.names.names, size_t(listing.capacity) * sizeof(SftpName)));
         }
         for (int i = 0; i < batch->count; i++) {
             SftpName* copy = sftp_dup_name(&batch->names[i]);
-            listing.names[listing.count++] = *copy;
+            listing.names.names[listing.names.count++] = *copy;
             safe_free(copy);  // the strings now belong to the listing
         }
-        sftp_free_names(batch);
     }
-    CloseRemote(handle);
+    CloseRemote(handle.release());
 
     if (ok) {
-        if (listing.count > 1)
-            std::qsort(listing.names, size_t(listing.count), sizeof(SftpName), compare_names);
-        OnListing(&listing);
-        for (int i = 0; i < listing.count; i++) {
-            Logf("SFTP: %s\n", listing.names[i].longname);
-            OnEntry(&listing.names[i]);
+        if (listing.names.count > 1)
+            std::qsort(listing.names.names, size_t(listing.names.count), sizeof(SftpName), compare_names);
+        OnListing(&listing.names);
+        for (int i = 0; i < listing.names.count; i++) {
+            Logf("SFTP: %s\n", listing.names.names[i].longname);
+            OnEntry(&listing.names.names[i]);
         }
     }
-    for (int i = 0; i < listing.count; i++) {
-        safe_free(listing.names[i].filename);
-        safe_free(listing.names[i].longname);
-    }
-    safe_free(listing.names);
-    safe_free(dir);
     return ok;
 }
 
@@ -645,48 +655,120 @@ private:
 
 }  // namespace
 
+// What a transfer holds; released in one place whichever way it ends.
+struct SftpClientCore::TransferState {
+    char* remote = nullptr;
+    char* local = nullptr;
+    FILE* fp = nullptr;
+    SftpHandle* handle = nullptr;
+    SftpTransfer* xfer = nullptr;
+    char* buffer = nullptr;
+};
+
+bool SftpClientCore::EndTransfer(TransferState& st, bool result, bool connectionUp)
+{
+    if (st.xfer)
+        sftp_transfer_cleanup(st.xfer);
+    st.xfer = nullptr;
+    if (st.handle) {
+        if (connectionUp) {
+            SftpHandle* h = st.handle;
+            st.handle = nullptr;
+            // The server may report a failed write only when the file is
+            // closed; a download's close result does not matter.
+            if (!CloseRemote(h) && result && uploading) {
+                Logf("SFTP: error while writing: %s\n", sftp_error(this));
+                result = false;
+            }
+        } else {
+            sftp_free_handle(st.handle);
+            st.handle = nullptr;
+        }
+    }
+    if (st.fp && !uploading) {
+        // Buffered data reach the file only now.
+        if (std::fclose(st.fp) != 0 && result) {
+            Logf("SFTP: error while writing local file\n");
+            result = false;
+        }
+        st.fp = nullptr;
+    }
+    if (st.fp && uploading)
+        std::fclose(st.fp);
+    st.fp = nullptr;
+    safe_free(st.buffer);
+    safe_free(st.local);
+    safe_free(st.remote);
+    st.buffer = st.local = st.remote = nullptr;
+    return FinishTransfer(result);
+}
+
 bool SftpClientCore::DoGet()
 {
+    TransferState st;
+    uploading = false;
+    transferThread = std::this_thread::get_id();
+    try {
+        return GetBody(st);
+    } catch (...) {
+        // The connection failed under the transfer (the session raises its
+        // error from below): release what is local, tell the waiting caller,
+        // and let the error go on up.
+        EndTransfer(st, false, false);
+        throw;
+    }
+}
+
+bool SftpClientCore::DoPut()
+{
+    TransferState st;
+    uploading = true;
+    transferThread = std::this_thread::get_id();
+    try {
+        return PutBody(st);
+    } catch (...) {
+        EndTransfer(st, false, false);
+        throw;
+    }
+}
+
+bool SftpClientCore::GetBody(TransferState& st)
+{
     const char* dest = destName[0] ? destName : last_component(sourceName, "/");
-    char* remote = CanonifyPath(sourceName);
-    SftpRequest* req = sftp_open_request(this, remote, SSH_FXF_READ);
+    st.remote = CanonifyPath(sourceName);
+    SftpRequest* req = sftp_open_request(this, st.remote, SSH_FXF_READ);
     SftpPacket* pkt = sftp_await_reply(this, req);
-    SftpHandle* handle = pkt ? sftp_open_reply(this, pkt, req) : nullptr;
-    if (!handle) {
-        Logf("SFTP: %s: %s\n", remote, sftp_error(this));
-        safe_free(remote);
-        return FinishTransfer(false);
+    st.handle = pkt ? sftp_open_reply(this, pkt, req) : nullptr;
+    if (!st.handle) {
+        Logf("SFTP: %s: %s\n", st.remote, sftp_error(this));
+        return EndTransfer(st, false, true);
     }
 
-    char* local = LocalFileName(dest);
+    st.local = LocalFileName(dest);
     uint64_t start = 0;
-    FILE* fp;
     if (restart) {
-        fp = std::fopen(local, "rb+");
-        if (fp && !sftp_local_seek_end(fp, &start)) {
-            std::fclose(fp);
-            fp = nullptr;
+        st.fp = std::fopen(st.local, "rb+");
+        if (st.fp && !sftp_local_seek_end(st.fp, &start)) {
+            std::fclose(st.fp);
+            st.fp = nullptr;
         }
-        if (fp) {
+        if (st.fp) {
             char text[24];
             uint64_decimal(uint64_from(start), text);
             Logf("SFTP: reget: restarting at file position %s\n", text);
         }
     } else {
-        fp = std::fopen(local, "wb");
+        st.fp = std::fopen(st.local, "wb");
     }
-    if (!fp) {
-        Logf("SFTP: local: unable to open %s\n", local);
-        CloseRemote(handle);
-        safe_free(local);
-        safe_free(remote);
-        return FinishTransfer(false);
+    if (!st.fp) {
+        Logf("SFTP: local: unable to open %s\n", st.local);
+        return EndTransfer(st, false, true);
     }
-    Logf("SFTP: remote:%s => local:%s\n", remote, local);
+    Logf("SFTP: remote:%s => local:%s\n", st.remote, st.local);
 
     SftpAttrs attrs;
     uint64_t total = 0;
-    req = sftp_fstat_request(this, handle);
+    req = sftp_fstat_request(this, st.handle);
     pkt = sftp_await_reply(this, req);
     if (pkt && sftp_fstat_reply(this, pkt, req, &attrs) && (attrs.flags & SSH_FILEXFER_ATTR_SIZE))
         total = (uint64_t(attrs.sizeHigh) << 32) | attrs.sizeLow;
@@ -695,22 +777,22 @@ bool SftpClientCore::DoGet()
     bool writeOk = true;
     uint64_t position = start;
     ProgressClock progress;
-    SftpTransfer* xfer = sftp_download_init(this, handle, uint64_from(start));
-    while (!sftp_transfer_done(xfer)) {
-        sftp_download_queue(xfer);
-        bool failedBefore = xfer->error;
-        if (sftp_transfer_read_reply(xfer, sftp_receive_packet(this)) < 0) {
-            sftp_transfer_set_error(xfer);
+    st.xfer = sftp_download_init(this, st.handle, uint64_from(start));
+    while (!sftp_transfer_done(st.xfer)) {
+        sftp_download_queue(st.xfer);
+        bool failedBefore = st.xfer->error;
+        if (sftp_transfer_read_reply(st.xfer, sftp_receive_packet(this)) < 0) {
+            sftp_transfer_set_error(st.xfer);
             if (!failedBefore && writeOk)
                 Logf("SFTP: error while reading: %s\n", sftp_error(this));
             result = false;
         }
         char* buf;
         int len;
-        while (sftp_download_data(xfer, &buf, &len)) {
-            if (std::fwrite(buf, 1, size_t(len), fp) != size_t(len)) {
+        while (sftp_download_data(st.xfer, &buf, &len)) {
+            if (std::fwrite(buf, 1, size_t(len), st.fp) != size_t(len)) {
                 Logf("SFTP: error while writing local file\n");
-                sftp_transfer_set_error(xfer);
+                sftp_transfer_set_error(st.xfer);
                 writeOk = false;
                 result = false;
             } else {
@@ -730,61 +812,40 @@ bool SftpClientCore::DoGet()
     }
     if (streamBroken)
         result = false;
-    sftp_transfer_cleanup(xfer);
-    if (std::fclose(fp) != 0 && writeOk) {
-        Logf("SFTP: error while writing local file\n");
-        result = false;
-    }
-    CloseRemote(handle);
-    safe_free(local);
-    safe_free(remote);
-    return FinishTransfer(result);
+    return EndTransfer(st, result, true);
 }
 
-bool SftpClientCore::DoPut()
+bool SftpClientCore::PutBody(TransferState& st)
 {
     const char* dest = destName[0] ? destName : last_component(sourceName, ":/\\");
-    char* remote = CanonifyPath(dest);
-    char* local = LocalFileName(sourceName);
-    FILE* fp = std::fopen(local, "rb");
-    if (!fp) {
-        Logf("SFTP: local: unable to open %s\n", local);
-        safe_free(local);
-        safe_free(remote);
-        return FinishTransfer(false);
+    st.remote = CanonifyPath(dest);
+    st.local = LocalFileName(sourceName);
+    st.fp = std::fopen(st.local, "rb");
+    if (!st.fp) {
+        Logf("SFTP: local: unable to open %s\n", st.local);
+        return EndTransfer(st, false, true);
     }
-    SftpRequest* req = sftp_open_request(this, remote, restart ? SSH_FXF_WRITE
-                                                               : SSH_FXF_WRITE | SSH_FXF_CREAT | SSH_FXF_TRUNC);
+    SftpRequest* req = sftp_open_request(this, st.remote, restart ? SSH_FXF_WRITE
+                                                                  : SSH_FXF_WRITE | SSH_FXF_CREAT | SSH_FXF_TRUNC);
     SftpPacket* pkt = sftp_await_reply(this, req);
-    SftpHandle* handle = pkt ? sftp_open_reply(this, pkt, req) : nullptr;
-    if (!handle) {
-        Logf("SFTP: %s: %s\n", remote, sftp_error(this));
-        std::fclose(fp);
-        safe_free(local);
-        safe_free(remote);
-        return FinishTransfer(false);
+    st.handle = pkt ? sftp_open_reply(this, pkt, req) : nullptr;
+    if (!st.handle) {
+        Logf("SFTP: %s: %s\n", st.remote, sftp_error(this));
+        return EndTransfer(st, false, true);
     }
-
-    auto fail = [&]() {
-        CloseRemote(handle);
-        std::fclose(fp);
-        safe_free(local);
-        safe_free(remote);
-        return FinishTransfer(false);
-    };
 
     uint64_t start = 0;
     if (restart) {
         SftpAttrs attrs;
-        req = sftp_fstat_request(this, handle);
+        req = sftp_fstat_request(this, st.handle);
         pkt = sftp_await_reply(this, req);
         if (!pkt || !sftp_fstat_reply(this, pkt, req, &attrs)) {
-            Logf("SFTP: read size of %s: %s\n", remote, sftp_error(this));
-            return fail();
+            Logf("SFTP: read size of %s: %s\n", st.remote, sftp_error(this));
+            return EndTransfer(st, false, true);
         }
         if (!(attrs.flags & SSH_FILEXFER_ATTR_SIZE)) {
-            Logf("SFTP: read size of %s: size was not given\n", remote);
-            return fail();
+            Logf("SFTP: read size of %s: size was not given\n", st.remote);
+            return EndTransfer(st, false, true);
         }
         char text[24];
         uint64_decimal(uint64_make(attrs.sizeHigh, attrs.sizeLow), text);
@@ -792,30 +853,30 @@ bool SftpClientCore::DoPut()
         start = (uint64_t(attrs.sizeHigh) << 32) | attrs.sizeLow;
         if (start > 2147483647u) {
             Logf("SFTP: reput: remote file is larger than we can deal with\n");
-            return fail();
-        }
-        if (!sftp_local_seek(fp, start)) {
-            uint64_t end;
-            sftp_local_seek_end(fp, &end);
+            return EndTransfer(st, false, true);
         }
     }
-    Logf("SFTP: local:%s => remote:%s\n", local, remote);
+    Logf("SFTP: local:%s => remote:%s\n", st.local, st.remote);
 
     uint64_t total = 0;
-    if (!sftp_local_seek_end(fp, &total) || !sftp_local_seek(fp, start))
+    if (!sftp_local_seek_end(st.fp, &total))
         total = 0;
+    if (!sftp_local_seek(st.fp, start)) {
+        uint64_t end;
+        sftp_local_seek_end(st.fp, &end);
+    }
 
     bool result = true;
     bool localEof = false, failed = false, reachedTotal = false;
     uint64_t reported = start;
     ProgressClock progress;
-    SftpTransfer* xfer = sftp_upload_init(this, handle, uint64_from(start));
-    char* buf = static_cast<char*>(safe_malloc(SFTP_BLOCK_SIZE));
+    st.xfer = sftp_upload_init(this, st.handle, uint64_from(start));
+    st.buffer = static_cast<char*>(safe_malloc(SFTP_BLOCK_SIZE));
     for (;;) {
-        while (sftp_upload_ready(xfer) && !failed && !localEof) {
-            size_t n = std::fread(buf, 1, SFTP_BLOCK_SIZE, fp);
+        while (sftp_upload_ready(st.xfer) && !failed && !localEof) {
+            size_t n = std::fread(st.buffer, 1, SFTP_BLOCK_SIZE, st.fp);
             if (n == 0) {
-                if (std::ferror(fp)) {
+                if (std::ferror(st.fp)) {
                     Logf("SFTP: error while reading local file\n");
                     failed = true;
                     result = false;
@@ -823,19 +884,19 @@ bool SftpClientCore::DoPut()
                     localEof = true;
                 }
             } else {
-                sftp_upload_data(xfer, buf, int(n));
+                sftp_upload_data(st.xfer, st.buffer, int(n));
             }
         }
-        if (xfer->head) {
-            if (sftp_transfer_write_reply(xfer, sftp_receive_packet(this)) < 0) {
+        if (st.xfer->head) {
+            if (sftp_transfer_write_reply(st.xfer, sftp_receive_packet(this)) < 0) {
                 if (!failed)
                     Logf("SFTP: error while writing: %s\n", sftp_error(this));
-                sftp_transfer_set_error(xfer);
+                sftp_transfer_set_error(st.xfer);
                 failed = true;
                 result = false;
             }
             // Bytes the server has confirmed.
-            uint64_t position = uint64_value(xfer->offset) - uint64_t(xfer->outstandingBytes);
+            uint64_t position = uint64_value(st.xfer->offset) - uint64_t(st.xfer->outstandingBytes);
             if (!reachedTotal && position != reported && progress.Due(position, total)) {
                 NotifyTransferProgress(uint64_from(total), uint64_from(position));
                 reported = position;
@@ -850,22 +911,12 @@ bool SftpClientCore::DoPut()
             result = false;
             break;
         }
-        if ((localEof || failed) && !xfer->head)
+        if ((localEof || failed) && !st.xfer->head)
             break;
         if (streamBroken) {
             result = false;
             break;
         }
     }
-    safe_free(buf);
-    sftp_transfer_cleanup(xfer);
-    // The server may report a failed write only when the file is closed.
-    if (!CloseRemote(handle) && result) {
-        Logf("SFTP: error while writing: %s\n", sftp_error(this));
-        result = false;
-    }
-    std::fclose(fp);
-    safe_free(local);
-    safe_free(remote);
-    return FinishTransfer(result);
+    return EndTransfer(st, result, true);
 }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstdint>
+#include <thread>
 
 #include "sftp/sftp.h"
 
@@ -61,6 +62,8 @@ public:
     char sourceName[NAME_SIZE + 1];
     char destName[NAME_SIZE + 1];
     bool restart;
+    // The thread of the transfer in progress (meaningful while busy).
+    std::atomic<std::thread::id> transferThread;
 
 protected:
     // Whether the connection is up (the session's flag).
@@ -84,8 +87,13 @@ private:
                            const char* okFormat, const char* failFormat);
     char* RealPath(const char* path);
     bool CloseRemote(SftpHandle* handle);
+    struct TransferState;
     bool TakeTransferNames(const char* first, const char* second, bool restart);
     bool FinishTransfer(bool result);
+    bool EndTransfer(TransferState& st, bool result, bool connectionUp);
     bool DoGet();
     bool DoPut();
+    bool GetBody(TransferState& st);
+    bool PutBody(TransferState& st);
+    bool uploading = false;
 };

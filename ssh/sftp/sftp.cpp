@@ -536,7 +536,16 @@ SftpPacket* sftp_receive_packet(SftpTransport* t)
     pkt->capacity = length ? length : 1;
     pkt->data = static_cast<unsigned char*>(safe_malloc(pkt->capacity));
     pkt->length = length;
-    if (length && !t->ReceiveData(reinterpret_cast<char*>(pkt->data), int(length))) {
+    bool received;
+    try {
+        received = !length || t->ReceiveData(reinterpret_cast<char*>(pkt->data), int(length));
+    } catch (...) {
+        // The transport may raise its connection's error from below.
+        sftp_packet_free(pkt);
+        t->streamBroken = true;
+        throw;
+    }
+    if (!received) {
         sftp_packet_free(pkt);
         t->streamBroken = true;
         return nullptr;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -486,6 +487,76 @@ TEST_F(SftpCommands, LostServerEndsATransferWithFailure)
     EXPECT_EQ(c.done, std::vector<int>{0});
     EXPECT_FALSE(c.busy);
     EXPECT_FALSE(c.MakeDir("after"));  // every later command fails at once
+}
+
+}  // namespace
+
+namespace {
+
+// A connection whose failure surfaces as an exception from below, the way
+// the session raises its error during a read.
+class FailingClient : public PipeClient {
+public:
+    int readsLeft = -1;
+    bool ReceiveData(char* buffer, int length) override
+    {
+        if (readsLeft >= 0 && readsLeft-- == 0)
+            throw std::runtime_error("connection lost");
+        return PipeClient::ReceiveData(buffer, length);
+    }
+};
+
+TEST_F(SftpCommands, ConnectionErrorDuringATransferStillReleasesTheCaller)
+{
+    std::string data = random_bytes(1u << 20, 21);
+    spit(remote + "/f.bin", data);
+    spit(local + "/f.bin", data);
+    for (bool get : {true, false}) {
+        for (int reads : {0, 3, 40}) {
+            SCOPED_TRACE(std::string(get ? "get" : "put") + " after " + std::to_string(reads) + " reads");
+            FailingClient f;
+            ASSERT_TRUE(f.Start(remote));
+            ASSERT_TRUE(f.StartSftp());
+            ASSERT_TRUE(f.LocalChangeDir(local.c_str()));
+            f.readsLeft = reads;
+            if (get)
+                EXPECT_THROW(f.StartGet("f.bin", "copy.bin", false), std::runtime_error);
+            else
+                EXPECT_THROW(f.StartPut("f.bin", "copy.bin", false), std::runtime_error);
+            EXPECT_EQ(f.done, std::vector<int>{0});
+            EXPECT_FALSE(f.busy);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SftpCommands, ConnectionErrorInACommandLeaksNothing)
+{
+    fs::create_directories(remote + "/d");
+    spit(remote + "/f", "x");
+    std::vector<std::function<bool(SftpClientCore&)>> commands = {
+        [](SftpClientCore& c) { return c.List("d"); },
+        [](SftpClientCore& c) { return c.ChangeDir("d"); },
+        [](SftpClientCore& c) { return c.MakeDir("new/sub"); },
+        [](SftpClientCore& c) { return c.Rename("f", "d"); },
+        [](SftpClientCore& c) { return c.ChangeMode("f", "u+x"); },
+    };
+    for (size_t i = 0; i < commands.size(); i++) {
+        for (int reads = 0; reads < 8; reads++) {
+            FailingClient f;
+            ASSERT_TRUE(f.Start(remote));
+            ASSERT_TRUE(f.StartSftp());
+            f.readsLeft = reads;
+            try {
+                commands[i](f);
+            } catch (const std::runtime_error&) {
+            }
+        }
+        spit(remote + "/f", "x");  // Rename may have moved it
+    }
 }
 
 }  // namespace
