@@ -229,9 +229,11 @@ void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double d
     const int i = cell(t.x, dx), j = cell(t.y - Ymin, dy), k = cell(t.z - Zmin, dz);
     grid[(static_cast<size_t>(i) * kCells3D + j) * kCells3D + k] += s.weight;
   }
-  if (total <= 0.0) FatalError(403, "RealIons <=0\n");
+  // Ions of no weight (a block of dose 0) give an empty histogram; only a
+  // block without any finished ion has nothing to show.
+  if (total <= 0.0 && h3.samples.NumberOfElements() == 0) FatalError(403, "RealIons <=0\n");
   const double volume = dx * dy * dz;
-  const double factor = volume > 0.0 ? dose / total * windowArea / volume * 1e8 : 0.0;
+  const double factor = volume > 0.0 && total > 0.0 ? dose / total * windowArea / volume * 1e8 : 0.0;
   for (double& v : grid) v *= factor;
 
   if (ascii) {
@@ -239,7 +241,7 @@ void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double d
     if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
       std::fprintf(f, "# Real Ions    = %.1f\n", total);
       std::fprintf(f, "# Virtual Ions = %d\n", h3.samples.NumberOfElements());
-      std::fprintf(f, "# Real Ions outside = %4.2f %%\n", 100.0 * outside / total);
+      std::fprintf(f, "# Real Ions outside = %4.2f %%\n", total > 0.0 ? 100.0 * outside / total : 0.0);
       std::fprintf(f, "# Volume cell  = %g cm^3\n", volume * 1e-24);
       std::fputs("# Format:\n", f);
       std::fputs("#   X (nm)     Y (nm)     Z (nm) Conc(at/cm^3)\n", f);

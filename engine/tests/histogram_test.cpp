@@ -183,6 +183,12 @@ TEST(Hist3DFiles, BinaryLayoutAndTextForm) {
   SaveHisto3D(flat, 2, ".", 1e14, identity, 29.5, 1);
   EXPECT_EQ(std::string::npos, ReadFile("Ion.02.histo3D.dat").find("inf"));
 
+  // Ions without weight (dose 0): an empty histogram, no failure.
+  Hist3D weightless;
+  weightless.AddStepSample(10.0, 1.0, 1.0, 0.0, 10.0);
+  SaveHisto3D(weightless, 4, ".", 0.0, identity, 29.5, 1);
+  EXPECT_EQ(std::string::npos, ReadFile("Ion.04.histo3D.dat").find("nan"));
+
   Hist3D none;
   EXPECT_EXIT(SaveHisto3D(none, 3, ".", 1e14, identity, 29.5, 0), ExitCode(403), Literal("RealIons <=0"));
 }
@@ -288,6 +294,29 @@ TEST(DamageHist, AnchoCajasSetsTheAxis) {
   d.ReadPreviousDamage(1e14, 100.0, 1, 0.06, 0.8, 0.005, 0.15, 15.0, 0, "", 1e11, 1.0);
   EXPECT_FLOAT_EQ(200.0f, d.defects.upper);
   EXPECT_FLOAT_EQ(2.0f, d.second.width);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DamageHist, LaterBlocksKeepTheAccumulatedDamage) {
+  DamageHist d;
+  d.ReadPreviousDamage(1e14, 100.0, 2, 0.06, 0.8, 0.005, 0.15, 15.0, 0, "", 1e11, 1.0);
+  d.defects.bins[5] = 0.001f;
+  d.second.bins[5] = 0.5f;
+  d.third.bins[5] = 0.25f;
+  d.ReadPreviousDamage(2e14, 100.0, 2, 0.06, 0.8, 0.005, 0.15, 15.0, 1, "", 1e11, 2.0);
+  EXPECT_FLOAT_EQ(0.001f, d.defects.bins[5]);
+  EXPECT_FLOAT_EQ(0.5f, d.second.bins[5]);
+  EXPECT_FLOAT_EQ(0.25f, d.third.bins[5]);
+  EXPECT_EQ(2e14, d.dose);
+  // A first block of a run resets only the helper histograms.
+  d.ReadPreviousDamage(2e14, 100.0, 2, 0.06, 0.8, 0.005, 0.15, 15.0, 0, "", 1e11, 2.0);
+  EXPECT_FLOAT_EQ(0.001f, d.defects.bins[5]);
+  EXPECT_FLOAT_EQ(1.0f, d.second.bins[5]);
+  EXPECT_FLOAT_EQ(0.0f, d.third.bins[5]);
+  EXPECT_NEAR(20.0, d.MaxAmorphization(), 1e-4);
 }
 
 }  // namespace

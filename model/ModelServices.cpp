@@ -1,0 +1,119 @@
+#include "ModelServices.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+
+namespace {
+
+struct BuiltInText {
+    UINT id;
+    const char* text;
+};
+
+// The program's own Spanish texts (Windows-1252).
+const BuiltInText kTexts[] = {
+    {IDS_UNDEFINED, "Undefined"},
+    {IDS_FILE_ERROR, "Ha ocurrido un error al acceder al fichero %s. %s"},
+    {IDS_SILICON, "Silicio"},
+    {IDS_STATE_STOPPED, "Parada"},
+    {IDS_STATE_RUNNING, "Simulando"},
+    {IDS_STATE_FINISHED, "Finalizada"},
+    {IDS_STATE_UNKNOWN, "Desconocido"},
+    {IDS_VERSION_TWICE, "No se puede a\xF1" "adir la misma versi\xF3n mas de una vez"},
+};
+
+ZOR_STRING_HOOK g_stringHook = nullptr;
+ZOR_MESSAGEBOX_HOOK g_messageBoxHook = nullptr;
+ZOR_SENDMESSAGE_HOOK g_sendHook = nullptr;
+ZOR_POSTMESSAGE_HOOK g_postHook = nullptr;
+
+std::mutex g_baseLock;
+CString g_basePath;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+ZOR_STRING_HOOK ZorSetStringHook(ZOR_STRING_HOOK pfn) {
+    ZOR_STRING_HOOK old = g_stringHook;
+    g_stringHook = pfn;
+    return old;
+}
+ZOR_MESSAGEBOX_HOOK ZorSetMessageBoxHook(ZOR_MESSAGEBOX_HOOK pfn) {
+    ZOR_MESSAGEBOX_HOOK old = g_messageBoxHook;
+    g_messageBoxHook = pfn;
+    return old;
+}
+ZOR_SENDMESSAGE_HOOK ZorSetSendMessageHook(ZOR_SENDMESSAGE_HOOK pfn) {
+    ZOR_SENDMESSAGE_HOOK old = g_sendHook;
+    g_sendHook = pfn;
+    return old;
+}
+ZOR_POSTMESSAGE_HOOK ZorSetPostMessageHook(ZOR_POSTMESSAGE_HOOK pfn) {
+    ZOR_POSTMESSAGE_HOOK old = g_postHook;
+    g_postHook = pfn;
+    return old;
+}
+
+CString ZorLoadString(UINT nID) {
+    if (g_stringHook != nullptr) {
+        CString s = g_stringHook(nID);
+        if (!s.IsEmpty()) return s;
+    }
+    for (const BuiltInText& t : kTexts)
+        if (t.id == nID) return CString(t.text);
+    return CString();
+}
+
+int ZorMessageBox(const CString& text, UINT nType) {
+    if (g_messageBoxHook != nullptr) return g_messageBoxHook(text, nType);
+    std::fprintf(stderr, "%s\n", static_cast<LPCTSTR>(text));
+    return 1;
+}
+
+LRESULT ZorSendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam) {
+    return g_sendHook != nullptr ? g_sendHook(message, wParam, lParam) : 0;
+}
+
+BOOL ZorPostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam) {
+    return g_postHook != nullptr ? g_postHook(message, wParam, lParam) : FALSE;
+}
+
+CString ZorGetBasePath() {
+    std::lock_guard<std::mutex> lock(g_baseLock);
+    if (g_basePath.IsEmpty()) {
+        std::error_code ec;
+        std::string cwd = std::filesystem::current_path(ec).string();
+        g_basePath = CString(cwd);
+        while (!g_basePath.IsEmpty() && IsSeparator(g_basePath[g_basePath.GetLength() - 1]))
+            g_basePath.Truncate(g_basePath.GetLength() - 1);
+        g_basePath += '\\';
+    }
+    return g_basePath;
+}
+
+void ZorSetBasePath(LPCTSTR lpszPath) {
+    std::lock_guard<std::mutex> lock(g_baseLock);
+    g_basePath = lpszPath;
+    while (!g_basePath.IsEmpty() && IsSeparator(g_basePath[g_basePath.GetLength() - 1]))
+        g_basePath.Truncate(g_basePath.GetLength() - 1);
+    if (!g_basePath.IsEmpty() || (lpszPath != nullptr && IsSeparator(lpszPath[0]))) g_basePath += '\\';
+}
+
+CString ZorDataPath(LPCTSTR lpszFileName) { return ZorGetBasePath() + "data\\" + lpszFileName; }
+
+CString ZorSimsPath(LPCTSTR lpszName) { return ZorGetBasePath() + "sims\\" + lpszName; }
+
+void ZorReportFileError(LPCTSTR lpszFileName, const CString& description) {
+    CString text;
+    text.Format(ZorLoadString(IDS_FILE_ERROR), lpszFileName != nullptr ? lpszFileName : "",
+                static_cast<LPCTSTR>(description));
+    if (text.GetLength() > 1024) text.Truncate(1024);
+    ZorMessageBox(text, ZOR_MB_ICONERROR);
+}
+
+void ZorReportException(LPCTSTR lpszFileName, CException* e) {
+    CString description = e != nullptr ? e->GetErrorMessage() : CString();
+    ZorReportFileError(lpszFileName, description);
+}

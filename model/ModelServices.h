@@ -1,0 +1,55 @@
+// What the model needs of the program around it, as replaceable hooks: the
+// string table in the interface language, message boxes, messages to the
+// main frame and the program's base path. The window layer installs its own
+// hooks at start-up; without them texts come from the built-in Spanish
+// table, message boxes go to standard error and messages go nowhere.
+#pragma once
+
+#include "afx.h"
+
+// Message box styles the model uses (the Win32 values).
+enum : UINT {
+    ZOR_MB_ICONERROR = 0x10,
+    ZOR_MB_ICONEXCLAMATION = 0x30,
+};
+
+// String-table identifiers of the texts the model shows or uses.
+enum : UINT {
+    IDS_UNDEFINED = 136,
+    IDS_FILE_ERROR = 415,
+    IDS_SILICON = 468,
+    IDS_STATE_STOPPED = 479,
+    IDS_STATE_RUNNING = 480,
+    IDS_STATE_FINISHED = 481,
+    IDS_STATE_UNKNOWN = 482,
+    IDS_VERSION_TWICE = 483,
+};
+
+typedef CString (*ZOR_STRING_HOOK)(UINT nID);
+typedef int (*ZOR_MESSAGEBOX_HOOK)(const CString& text, UINT nType);
+typedef LRESULT (*ZOR_SENDMESSAGE_HOOK)(UINT message, WPARAM wParam, LPARAM lParam);
+typedef BOOL (*ZOR_POSTMESSAGE_HOOK)(UINT message, WPARAM wParam, LPARAM lParam);
+
+ZOR_STRING_HOOK ZorSetStringHook(ZOR_STRING_HOOK pfn);
+ZOR_MESSAGEBOX_HOOK ZorSetMessageBoxHook(ZOR_MESSAGEBOX_HOOK pfn);
+ZOR_SENDMESSAGE_HOOK ZorSetSendMessageHook(ZOR_SENDMESSAGE_HOOK pfn);
+ZOR_POSTMESSAGE_HOOK ZorSetPostMessageHook(ZOR_POSTMESSAGE_HOOK pfn);
+
+// The text of a string-table entry in the interface language (the hook's, or
+// the built-in Spanish one; empty when neither has it).
+CString ZorLoadString(UINT nID);
+int ZorMessageBox(const CString& text, UINT nType);
+LRESULT ZorSendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
+BOOL ZorPostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
+
+// The base path under which "sims\\" and "data\\" lie, always ending in a
+// separator. Until set, the current folder at the first call.
+CString ZorGetBasePath();
+void ZorSetBasePath(LPCTSTR lpszPath);
+CString ZorDataPath(LPCTSTR lpszFileName);  // base + "data\\" + name
+CString ZorSimsPath(LPCTSTR lpszName);      // base + "sims\\" + name
+
+// Message 415 with the file name and the description of the error (at most
+// 1024 characters), in a message box with the error icon.
+void ZorReportFileError(LPCTSTR lpszFileName, const CString& description);
+void ZorReportException(LPCTSTR lpszFileName, CException* e);

@@ -1,0 +1,25 @@
+// The name counter of a fresh process: every construction of a simulation
+// takes the next number, an opened file included.
+#include "ModelTestSupport.h"
+#include "Simulation.h"
+
+using zortest::ModelTest;
+
+class Naming : public ModelTest {};
+
+TEST_F(Naming, FreshProcessCountsFromOne) {
+    ASSERT_EQ(CSimulation::GetNameCounter(), 1);
+    CSimulation first(1, 1, 1, false);
+    CSimulation second(1, 1, 1, false);
+    EXPECT_EQ(first.m_strName, "Simulation0001");
+    EXPECT_EQ(second.m_strName, "Simulation0002");
+    ASSERT_TRUE(first.Save(Path("sims/first.sim").c_str(), false, false));
+
+    CSimulation opened(0, 0, 0, false);
+    ASSERT_TRUE(opened.Load(Path("sims/first.sim").c_str()));
+    EXPECT_EQ(opened.m_strName, "Simulation0001");
+    CSimulation fourth(1, 1, 1, false);
+    EXPECT_EQ(fourth.m_strName, "Simulation0004");
+    opened.m_strPath.Empty();
+    first.m_strPath.Empty();
+}
