@@ -1,0 +1,48 @@
+# Tests run beside a private OpenSSH server (and optionally the paramiko
+# peer), started and stopped by sshd_fixture.sh around the test program.
+#
+#   brisca_add_sshd_test(NAME name [PROGRAM target] SOURCES a.cpp ...
+#                        [CONFIG "Option value"...] [PARAMIKO] [ARGS arg...] [TIMEOUT s])
+#
+# builds the program PROGRAM (default: NAME; sources not named *_test.cpp, so
+# the directory glob leaves them alone) once and registers the test NAME; in
+# the win64 build the program runs under wine. One program may be registered
+# several times, e.g. with other server options and a --gtest_filter.
+# Each layer lists its own in <dir>/tests/sshd_tests.cmake.
+set(BRISCA_SSHD_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/sshd_fixture.sh)
+
+function(brisca_add_sshd_test)
+  cmake_parse_arguments(T "PARAMIKO" "NAME;PROGRAM;TIMEOUT" "SOURCES;CONFIG;ARGS" ${ARGN})
+  if(NOT ZOR_TESTS)
+    return()
+  endif()
+  if(NOT T_PROGRAM)
+    set(T_PROGRAM ${T_NAME})
+  endif()
+  if(NOT TARGET ${T_PROGRAM})
+    add_executable(${T_PROGRAM} ${T_SOURCES})
+    target_link_libraries(${T_PROGRAM} PRIVATE brisca GTest::gtest_main GTest::gtest)
+  endif()
+  set(fixture_args)
+  foreach(line ${T_CONFIG})
+    list(APPEND fixture_args --config "${line}")
+  endforeach()
+  if(T_PARAMIKO)
+    list(APPEND fixture_args --paramiko)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(run $<TARGET_FILE:${T_PROGRAM}>)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_PROGRAM}>)
+  endif()
+  zor_add_command_test(NAME ${T_NAME}
+    COMMAND bash ${BRISCA_SSHD_FIXTURE} ${fixture_args} -- ${run} ${T_ARGS}
+    LABELS sshd TIMEOUT ${T_TIMEOUT})
+endfunction()
+
+file(GLOB _brisca_sshd_lists ${CMAKE_CURRENT_LIST_DIR}/../*/tests/sshd_tests.cmake)
+foreach(f ${_brisca_sshd_lists})
+  include(${f})
+endforeach()

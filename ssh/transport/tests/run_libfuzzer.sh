@@ -1,0 +1,24 @@
+#!/bin/bash
+# Builds the transport's libFuzzer target with clang (AddressSanitizer and
+# UndefinedBehaviorSanitizer, every source of the library instrumented) in a
+# build tree of its own, and runs it for a bounded time.
+#   run_libfuzzer.sh SOURCE_DIR BUILD_DIR SECONDS
+set -euo pipefail
+src=$1
+out=$2
+secs=${3:-30}
+mkdir -p "$out"
+if ! cmake -S "$src" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOR_TESTS=OFF -DBRISCA_LIBFUZZER=ON \
+    "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
+    "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
+    "-DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined" >"$out/configure.log" 2>&1; then
+  cat "$out/configure.log"
+  exit 1
+fi
+cmake --build "$out" --target brisca_transport_libfuzzer -j "${ZOR_JOBS:-4}"
+mkdir -p "$out/corpus"
+export ASAN_OPTIONS=detect_leaks=1
+export BRISCA_FUZZ_SEED_DIR=$out/corpus
+"$out/ssh/brisca_transport_libfuzzer" -max_total_time="$secs" -rss_limit_mb=2048 -timeout=20 \
+  -print_final_stats=1 "$out/corpus"

@@ -1,0 +1,40 @@
+# Transport tests against the fixture's OpenSSH server and the paramiko peer,
+# and the transport's libFuzzer target.
+set(_kex_sources ${CMAKE_CURRENT_LIST_DIR}/kex_sshd.cpp)
+
+# Every cipher with every MAC and both kinds of host key.
+foreach(cipher aes256-cbc aes192-cbc aes128-cbc 3des-cbc)
+  foreach(mac hmac-sha1 hmac-md5)
+    foreach(hostkey ssh-rsa ssh-dss)
+      brisca_add_sshd_test(NAME brisca_kex_sshd_${cipher}_${mac}_${hostkey} PROGRAM brisca_kex_sshd
+        SOURCES ${_kex_sources}
+        CONFIG "Ciphers ${cipher}" "MACs ${mac}" "HostKeyAlgorithms ${hostkey}"
+        ARGS --gtest_filter=SshdKex.AgreesWithTheServer TIMEOUT 120)
+    endforeach()
+  endforeach()
+endforeach()
+
+brisca_add_sshd_test(NAME brisca_kex_sshd_no_common_cipher PROGRAM brisca_kex_sshd
+  SOURCES ${_kex_sources} CONFIG "Ciphers aes128-ctr"
+  ARGS --gtest_filter=SshdKex.NoCommonCipher TIMEOUT 120)
+
+brisca_add_sshd_test(NAME brisca_kex_sshd_defaults PROGRAM brisca_kex_sshd
+  SOURCES ${_kex_sources} PARAMIKO
+  ARGS --gtest_filter=SshdKex.AgreesWithTheServer:SshdKex.OneBytePerSegment:HostKeyStore.*:PeerKex.*
+  TIMEOUT 300)
+
+# The transport's libFuzzer target: built only in the clang tree that
+# run_libfuzzer.sh configures; the native build runs that script as a test.
+if(BRISCA_LIBFUZZER)
+  add_executable(brisca_transport_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/transport_libfuzzer.cpp)
+  target_link_libraries(brisca_transport_libfuzzer PRIVATE brisca)
+  target_link_options(brisca_transport_libfuzzer PRIVATE -fsanitize=fuzzer)
+elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
+  find_program(BRISCA_CLANGXX clang++)
+  if(BRISCA_CLANGXX)
+    zor_add_command_test(NAME brisca_transport_libfuzzer
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
+              ${CMAKE_BINARY_DIR}/libfuzzer-transport 30
+      LABELS fuzz TIMEOUT 1200)
+  endif()
+endif()
