@@ -44,6 +44,7 @@ void Crystal::MakeIt1(const XTalEntry& e) {
       {{0.5, 0.5, 0.0}, {0.0, 0.5, -0.5}, {0.5, 0.0, -0.5}},
   };
   static const int kExtraCount[7] = {0, 0, 1, 1, 1, 1, 3};
+  sites->flatValid = false;
   const int n = replication;
   auto add = [&](const Vec3& cellPosition) {
     CrystalSite site;
@@ -82,6 +83,7 @@ void Crystal::SetCell(const Vec3& lattice, const Vec3& angles) {
   density = perCell / cellVolume * 1e24;
 
   for (CrystalSite& s : sites->working) s.atom.position = ToAngstrom(s.atom.position);
+  sites->flatValid = false;
 }
 
 void Crystal::MakeNeighbors(const Vec3& entryPosition) {
@@ -114,22 +116,64 @@ void Crystal::CopySites(const Vec3& b, double h, double r, double g, double w) {
 void Crystal::RestoreSites() {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
   auto* ref = sites->reference.FirstNode();
+  CrystalSites::Flat& f = sites->flat;
+  const bool flat = sites->flatValid;
+  size_t k = 0;
   for (CrystalSite& s : sites->working) {
     s.atom.position = ref->data.atom.position;
+    if (flat) {
+      f.x[k] = s.atom.position.x;
+      f.y[k] = s.atom.position.y;
+      f.z[k] = s.atom.position.z;
+    }
     ref = ref->next;
+    ++k;
   }
 }
 
 int Crystal::RotateSites(const Matrix3& m) {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
   auto* ref = sites->reference.FirstNode();
+  CrystalSites::Flat& f = sites->flat;
+  const bool flat = sites->flatValid;
   int n = 0;
   for (CrystalSite& s : sites->working) {
     s.atom.position = m.Apply(ref->data.atom.position);
+    if (flat) {
+      f.x[n] = s.atom.position.x;
+      f.y[n] = s.atom.position.y;
+      f.z[n] = s.atom.position.z;
+    }
     ref = ref->next;
     ++n;
   }
   return n;
+}
+
+void Crystal::BuildFlatSites() const {
+  CrystalSites::Flat& f = sites->flat;
+  const size_t n = static_cast<size_t>(sites->working.NumberOfElements());
+  f.x.resize(n);
+  f.y.resize(n);
+  f.z.resize(n);
+  f.share.resize(n);
+  f.first.resize(n);
+  f.second.resize(n);
+  f.entry.resize(n);
+  f.site.resize(n);
+  size_t k = 0;
+  for (const CrystalSite& s : sites->working) {
+    f.x[k] = s.atom.position.x;
+    f.y[k] = s.atom.position.y;
+    f.z[k] = s.atom.position.z;
+    f.share[k] = s.atom.value;
+    f.first[k] = s.atom.species;
+    f.second[k] = s.atom.species2;
+    f.entry[k] = s.entry;
+    f.site[k] = &s;
+    ++k;
+  }
+  sites->flatValid = true;
 }
 
 int Crystal::ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const {

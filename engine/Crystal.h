@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Atom.h"
 #include "ElectronDensity.h"
@@ -33,6 +34,30 @@ struct CrystalSites {
   List<CrystalSite> working;
   List<CrystalSite> reference;
   std::array<List<CrystalSite>, kMaxBasisEntries> neighbours;
+
+  // The working sites as flat arrays, in list order, for the placement loop
+  // that runs over every site at every step. Built at the first placement;
+  // rotating and restoring keep the positions in step.
+  struct Flat {
+    std::vector<double> x, y, z, share;
+    std::vector<uint8_t> first, second;
+    std::vector<int32_t> entry;
+    std::vector<const CrystalSite*> site;
+  } flat;
+  bool flatValid = false;
+  // Working arrays of one placement: the sites that may matter and their
+  // RANMAR draws (table values before the carry), the jumps of the sign
+  // generator to each of its draws, and the sites placed.
+  struct Scratch {
+    struct Step {
+      uint32_t a, b;  // state(m + 1) = a state(0) + b
+    };
+    std::vector<double> inside;
+    std::vector<uint32_t> candidates, wanted, placed;
+    std::vector<int32_t> raw, all;
+    std::vector<Step> signTable;
+    Ranmar before;
+  } scratch;
 };
 
 class Crystal {
@@ -70,6 +95,8 @@ class Crystal {
                             double top, double bottom, double& minMiss2);
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
+  // Fills sites->flat from the working list.
+  void BuildFlatSites() const;
 
   // Builds edt from the isolated-atom densities (indexed by species) of all
   // working sites and saves it as "name.lit" in $EDTDIR (CrystalDensity.cpp).

@@ -45,6 +45,122 @@ int32_t Ranmar::Next24() {
   return v;
 }
 
+void Ranmar::Fill24(int32_t* out, size_t n) {
+  // The lagged recurrence u[i] -= u[j] runs with j = i + 33 (mod 97) and both
+  // indices stepping down, so a value depends on the one made 33 draws
+  // earlier: runs of up to 33 draws without a wrap of either index are
+  // independent and are done together. The carry c steps down by 7654321
+  // modulo 16777213 at every draw, so its m-th value after a start c0 is
+  // c0 - (m x 7654321 mod 16777213), wrapped once.
+  static const int32_t kStep = 7654321, kModulus = 16777213;
+  static int32_t carryStep[34];
+  static bool ready = false;
+  if (!ready) {
+    for (int m = 0; m < 34; ++m) carryStep[m] = static_cast<int32_t>((static_cast<int64_t>(m) * kStep) % kModulus);
+    ready = true;
+  }
+  int32_t ii = i, jj = j, cc = c;
+  size_t k = 0;
+  while (k < n) {
+    size_t run = n - k;
+    if (run > 33) run = 33;
+    if (static_cast<size_t>(ii) + 1 < run) run = static_cast<size_t>(ii) + 1;
+    if (static_cast<size_t>(jj) + 1 < run) run = static_cast<size_t>(jj) + 1;
+    // Draw m of the run updates u[ii - m] from u[jj - m]; in ascending
+    // addresses the run is u[ii - run + 1 .. ii].
+    int32_t* ui = u + (ii - static_cast<int32_t>(run) + 1);
+    const int32_t* uj = u + (jj - static_cast<int32_t>(run) + 1);
+    for (size_t m = 0; m < run; ++m) {
+      int32_t v = ui[m] - uj[m];
+      v += (v >> 31) & 16777216;
+      ui[m] = v;
+    }
+    int32_t* o = out + k;
+    for (size_t m = 0; m < run; ++m) {
+      int32_t carry = cc - carryStep[m + 1];
+      carry += (carry >> 31) & kModulus;
+      int32_t v = ui[run - 1 - m] - carry;
+      v += (v >> 31) & 16777216;
+      o[m] = v;
+    }
+    cc -= carryStep[run];
+    cc += (cc >> 31) & kModulus;
+    ii -= static_cast<int32_t>(run);
+    jj -= static_cast<int32_t>(run);
+    if (ii < 0) ii = 96;
+    if (jj < 0) jj = 96;
+    k += run;
+  }
+  i = ii;
+  j = jj;
+  c = cc;
+  draws += n;
+}
+
+void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* raw, int32_t& carry0) {
+  // As Fill24, but only the table recurrence in runs of up to 33 draws,
+  // picking out the wanted values; the carry of a draw follows from carry0
+  // and the draw's number.
+  carry0 = c;
+  int32_t ii = i, jj = j;
+  size_t k = 0, w = 0;
+  while (k < n) {
+    size_t run = n - k;
+    if (run > 33) run = 33;
+    if (static_cast<size_t>(ii) + 1 < run) run = static_cast<size_t>(ii) + 1;
+    if (static_cast<size_t>(jj) + 1 < run) run = static_cast<size_t>(jj) + 1;
+    int32_t* ui = u + (ii - static_cast<int32_t>(run) + 1);
+    const int32_t* uj = u + (jj - static_cast<int32_t>(run) + 1);
+    for (size_t m = 0; m < run; ++m) {
+      int32_t v = ui[m] - uj[m];
+      v += (v >> 31) & 16777216;
+      ui[m] = v;
+    }
+    // Draw g of this run went to u[ii - (g - k)].
+    while (w < count && wanted[w] < k + run) {
+      raw[w] = u[ii - static_cast<int32_t>(wanted[w] - k)];
+      ++w;
+    }
+    ii -= static_cast<int32_t>(run);
+    jj -= static_cast<int32_t>(run);
+    if (ii < 0) ii = 96;
+    if (jj < 0) jj = 96;
+    k += run;
+  }
+  i = ii;
+  j = jj;
+  int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
+  if (carry < 0) carry += 16777213;
+  c = static_cast<int32_t>(carry);
+  draws += n;
+}
+
+void SignGenerator::Fill(int32_t* out, size_t n) {
+  uint32_t s = state;
+  for (size_t k = 0; k < n; ++k) {
+    s = s * 214013u + 2531011u;
+    out[k] = static_cast<int32_t>((s >> 16) & 0x7fff);
+  }
+  state = s;
+  draws += n;
+}
+
+uint32_t SignGenerator::Jump(uint32_t start, uint64_t n) {
+  // n steps of s -> a s + b at once, by squaring: (A, B) applied is s -> A s + B.
+  uint32_t A = 1u, B = 0u;
+  uint32_t a = 214013u, b = 2531011u;
+  while (n > 0) {
+    if (n & 1u) {
+      A = A * a;
+      B = B * a + b;
+    }
+    b = b * (a + 1u);
+    a = a * a;
+    n >>= 1;
+  }
+  return A * start + B;
+}
+
 void Ranmar::AzimuthPair(double& cosine, double& sine) {
   double x, y, r2;
   do {

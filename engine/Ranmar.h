@@ -3,6 +3,7 @@
 // 15-bit generator that picks the signs of thermal displacements.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "Vec3.h"
@@ -19,6 +20,20 @@ class Ranmar {
   double Uniform() { return Next24() * (1.0 / 16777216.0); }
   // The next 24-bit value.
   int32_t Next24();
+  // The next n 24-bit values, in order: the same as n calls of Next24.
+  void Fill24(int32_t* out, size_t n);
+  // Advances the generator by n draws and keeps, of the draws whose numbers
+  // (from 0, ascending) are listed in wanted, the table value before the
+  // carry is taken off: draw wanted[w] is Carried(raw[w], carry0,
+  // wanted[w]), with carry0 the carry before the first draw. For callers
+  // that need only a few of many draws.
+  void Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* raw, int32_t& carry0);
+  static int32_t Carried(int32_t raw, int32_t carry0, size_t m) {
+    int64_t carry = (static_cast<int64_t>(carry0) - static_cast<int64_t>(m + 1) * 7654321) % 16777213;
+    if (carry < 0) carry += 16777213;
+    int32_t v = raw - static_cast<int32_t>(carry);
+    return v < 0 ? v + 16777216 : v;
+  }
 
   // A uniformly random rotation.
   void RandomAzimuth(Matrix3& result);
@@ -50,6 +65,16 @@ class SignGenerator {
     state = state * 214013u + 2531011u;
     ++draws;
     return static_cast<int32_t>((state >> 16) & 0x7fff);
+  }
+  // The next n values, in order: the same as n calls of Next.
+  void Fill(int32_t* out, size_t n);
+  // The state n draws after the state start, computed without drawing
+  // (for callers that need only some of many draws).
+  static uint32_t Jump(uint32_t start, uint64_t n);
+  // Moves the generator n draws on without drawing.
+  void Skip(uint64_t n) {
+    state = Jump(state, n);
+    draws += n;
   }
   uint32_t state = 1;
   uint64_t draws = 0;

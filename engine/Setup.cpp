@@ -31,9 +31,17 @@ void Simulation::Setup(int argc, char* argv[], int loadTables, int makeLayers) {
 
   ranmar.Init(seed1, seed2);
   Matrix3::MakeAxes(axes, abc, flat, cutPhi, cutTha, verbose != 0);
-  if (loadTables) scattering.LoadAll(atoms, specificPotential);
+
+  target.axes = &axes;
+  target.damage = &damage;
+  damage.outputDirectory = outputDirectory;
+  if (loadTables) target.LoadTables(scattering, atoms, specificPotential);
 
   SetupLayers(1.5, interactionRadius, ghiLimit, simultaneousDistance, layers, makeLayers, verbose);
+  currentLayerIndex = 1;
   currentLayer = layers.At(1)->data;
   crystal = crystals.At(1)->data;
+  target.SetBox(crystal.box, interactionRadius, ghiLimit, thresholdEnergy, sd2, temperature);
+  target.SetLayer(crystal, currentLayer, DensityTable(crystal));
+
 }

@@ -16,6 +16,7 @@
 #include "Ranmar.h"
 #include "Records.h"
 #include "ScatterTables.h"
+#include "Target.h"
 #include "Thermal.h"
 #include "Vec3.h"
 
@@ -148,8 +149,15 @@ class Simulation : public RunParameters {
   std::string inputFile;        // as given on the command line
   std::string outputDirectory;  // "D" + the input file's base name
 
-  // ---- Results of the dose steps.
+  // ---- Dose steps of a simulation block and their results.
 
+  // Prepares block number k (from 1): working copy of its values, beam
+  // direction, vibrations, per-species histograms, implant weight, damage
+  // model, and the per-ion table header on standard output.
+  void SetupDose(const SimulationBlock& b, int k);
+  // Follows one incoming ion and its cascade until no particle moves; the
+  // finished list then holds every particle whose history ended.
+  void RunDoseStep();
   // The outputs after one implant; returns the implant counter after
   // advancing it.
   uint32_t WriteStepOutput();
@@ -162,6 +170,7 @@ class Simulation : public RunParameters {
   // index 1..10).
   Hist& HistOf(int species) { return hist[species - 1]; }
 
+  Target target;
   DamageHist damage;
   std::array<Hist, kMaxElements> hist;
   std::array<Hist3D, kMaxElements> hist3D;
@@ -194,6 +203,40 @@ class Simulation : public RunParameters {
   // The base name of the block's profile files: "HSTFile[" and the block
   // number.
   std::string ProfileBase(int k) const;
+
+  // Particles still to be followed (the head is the one moving).
+  List<Particle> working;
+  Particle current;
+  // The current layer: its number (1-based into layers and crystals) and
+  // its "RS0"; currentLayer and crystal hold copies of its record and
+  // crystal.
+  int32_t currentLayerIndex = 1;
+  double currentRS0 = 1.85;
+  Vec3 beamDirection{1.0, 0.0, 0.0};
+  Vec3 workingDirection{1.0, 0.0, 0.0};
+  // Free flights in a row after which a particle is given up (the keyword
+  // "MaxIterationsPerImplant" sets the collision limit).
+  uint32_t maxFreeFlights = 50;
+  bool restoreSites = false;    // the current crystal is turned this step
+
+  // Where the ion loop's time goes (seconds by phase), when set; for
+  // benchmarks.
+  struct PhaseTimes {
+    double placement = 0.0;  // thermal neighbours round the particle
+    double collision = 0.0;  // partner search, energy sharing, recoils
+    double flight = 0.0;     // free flights
+    double other = 0.0;      // start of ions, splitting, layers, limits
+  };
+  PhaseTimes* phaseTimes = nullptr;
+
+ private:
+  // A fresh random orientation of the current crystal about the site
+  // nearest to p (whose in-cell position becomes relative to that site).
+  void Reorient(Particle& p);
+  // Makes layer number index (1-based) the current one.
+  void EnterLayer(int32_t index);
+  // Rare-event splitting of a projectile (copies go right after it).
+  void SplitRareEvents(Particle& p);
 };
 
 // Joins the profiles of dose-split blocks into one visible profile per

@@ -7,17 +7,19 @@ ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 zor_need_packages build-essential cmake ninja-build ccache libgtest-dev googletest \
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine xvfb xauth \
   openssh-server openssh-client socat tinyproxy microsocks python3-paramiko python3-cryptography openssl gnuplot \
-  clang libclang-rt-dev
+  clang libclang-rt-dev tcsh
 B=$ZOR_ROOT/build
 mkdir -p "$B"
 export CCACHE_DIR=${CCACHE_DIR:-$B/ccache}
 
 # A display for tests that open windows.
 if [ -z "${DISPLAY:-}" ]; then
-  Xvfb :77 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
+  # Xvfb picks a free display number itself, so several runs can share a machine.
+  exec 8< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
+  read -r _ XVFB_PID <&8
+  read -r XVFB_DISPLAY <&8
   trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
-  export DISPLAY=:77
+  export DISPLAY=:$XVFB_DISPLAY
 fi
 
 echo "== configure"

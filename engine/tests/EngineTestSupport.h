@@ -114,4 +114,17 @@ inline int RunInput(const std::string& name, const std::string& text,
   return RunEngine({"zorsim", name}, keep);
 }
 
+// Reads and sets up name with text as a run does (with stand-in density
+// tables), without simulating any block.
+inline void SetUpInput(const std::string& name, const std::string& text, std::unique_ptr<Simulation>& sim) {
+  WriteStandInDensityTables();
+  WriteFile(name, text);
+  std::string program = "zorsim", input = name;
+  char* argv[] = {program.data(), input.data(), nullptr};
+  sim = std::make_unique<Simulation>();
+  sim->SetDefaults();
+  sim->ReadInput(2, argv);
+  sim->Setup(2, argv, 1, 1);
+}
+
 }  // namespace zortest

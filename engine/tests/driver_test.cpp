@@ -158,10 +158,11 @@ TEST(Driver, ModelKeysAreFoundInTheirTables) {
   EXPECT_EQ(kIonizationCGJ, sim->ionizationModel);
 }
 
-// Doses of the blocks after splitting, with their splitting flags.
+// Doses of the blocks after splitting (the blocks a run goes on to
+// simulate), with their splitting flags.
 std::vector<std::pair<double, int>> Pieces(const std::string& input) {
   std::unique_ptr<Simulation> sim;
-  EXPECT_EQ(0, RunInput("d.in", input, &sim));
+  zortest::SetUpInput("d.in", input, sim);
   std::vector<std::pair<double, int>> out;
   for (const SimulationBlock& b : sim->blocks) out.push_back({b.dose, b.doseSplitting});
   return out;

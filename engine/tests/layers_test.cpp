@@ -48,19 +48,20 @@ TEST(Layers, QuietRunsWriteNoCoordinates) {
 TEST(Layers, BoundsAndNames) {
   ScratchDir dir;
   std::unique_ptr<Simulation> sim;
-  ASSERT_EQ(0, RunInput("b.in",
-                        "Atom Ga 31 69.72 240 Atom As 33 74.92 285\n"
-                        "XMin 100 XMax 200 XTal 1 6 0 0 0 15 XTal 2 6 0.25 0.25 0.25 15 NextLayer\n"
-                        "XMin 0 XMax 100 EDTFile[ my.edt ] XTal 1 6 0 0 0 15 NextLayer\n"
-                        "XMin 200 XMax 300 XTal2 1 2 0.5 6 0 0 0 15 15 XTal 1 6 0.25 0.25 0.25 15",
-                        &sim));
+  zortest::SetUpInput("b.in",
+                      "Atom Ga 31 69.72 240 Atom As 33 74.92 285\n"
+                      "XMin 100 XMax 200 XTal 1 6 0 0 0 15 XTal 2 6 0.25 0.25 0.25 15 NextLayer\n"
+                      "XMin 0 XMax 100 EDTFile[ my.edt ] XTal 1 6 0 0 0 15 NextLayer\n"
+                      "XMin 200 XMax 300 XTal2 1 2 0.5 6 0 0 0 15 15 XTal 1 6 0.25 0.25 0.25 15",
+                      sim);
   EXPECT_EQ(0.0, sim->targetTop);
   EXPECT_EQ(300.0, sim->targetBottom);
   ASSERT_EQ(3, sim->crystals.NumberOfElements());
   EXPECT_EQ("EDT_GaAs", sim->crystals.At(1)->data.edtName);
   EXPECT_EQ("my.edt", sim->crystals.At(2)->data.edtName);
   EXPECT_EQ("EDT_Ga3As", sim->crystals.At(3)->data.edtName);
-  // The first layer read is the current one, whatever its depth.
+  // After the set-up the first layer read is the current one, whatever its
+  // depth.
   EXPECT_EQ(100.0, sim->currentLayer.xMin);
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "EngineTestSupport.h"
 #include "Ranmar.h"
@@ -98,6 +99,50 @@ TEST(SignGenerator, ClassicSequence) {
   EXPECT_EQ(18467, g.Next());
   EXPECT_EQ(6334, g.Next());
   EXPECT_EQ(3u, g.draws);
+}
+
+// The bulk draws of the thermal placement are the one-by-one sequences.
+TEST(Ranmar, BulkDrawsAreTheSequence) {
+  Ranmar one, bulk;
+  SignGenerator oneSign, bulkSign;
+  std::vector<int32_t> values, signs;
+  // Lengths that cross the wrap of both table indices at every offset.
+  for (size_t n : {1u, 32u, 33u, 97u, 200u, 6912u}) {
+    values.resize(n);
+    signs.resize(n);
+    bulk.Fill24(values.data(), n);
+    bulkSign.Fill(signs.data(), n);
+    for (size_t k = 0; k < n; ++k) {
+      ASSERT_EQ(one.Next24(), values[k]) << n << " " << k;
+      ASSERT_EQ(oneSign.Next(), signs[k]) << n << " " << k;
+    }
+  }
+  EXPECT_EQ(one.draws, bulk.draws);
+  EXPECT_EQ(oneSign.draws, bulkSign.draws);
+}
+
+// Advancing without drawing every value keeps the sequences as they are.
+TEST(Ranmar, AdvanceKeepsTheWantedDraws) {
+  Ranmar one, bulk;
+  SignGenerator oneSign, bulkSign;
+  for (size_t n : {5u, 33u, 100u, 6912u}) {
+    std::vector<int32_t> all(n);
+    one.Fill24(all.data(), n);
+    std::vector<uint32_t> wanted;
+    for (uint32_t m = 0; m < n; m += 1 + m % 7) wanted.push_back(m);
+    std::vector<int32_t> raw(wanted.size());
+    int32_t carry0 = 0;
+    bulk.Advance24(n, wanted.data(), wanted.size(), raw.data(), carry0);
+    for (size_t w = 0; w < wanted.size(); ++w)
+      ASSERT_EQ(all[wanted[w]], Ranmar::Carried(raw[w], carry0, wanted[w])) << n << " " << wanted[w];
+    ASSERT_EQ(one.Next24(), bulk.Next24());
+
+    for (size_t k = 0; k < n; ++k) oneSign.Next();
+    bulkSign.Skip(n);
+    ASSERT_EQ(oneSign.state, bulkSign.state);
+  }
+  EXPECT_EQ(one.draws, bulk.draws);
+  EXPECT_EQ(oneSign.draws, bulkSign.draws);
 }
 
 }  // namespace

@@ -12,7 +12,6 @@
 #include "TableTestEnv.h"
 
 namespace fs = std::filesystem;
-using zortest::RunInput;
 using zortest::ScratchDir;
 
 TEST(ScatteringAtSetup, GeneratedTableIsFoundByTheNextRun) {
@@ -43,7 +42,7 @@ TEST(ScatteringAtSetup, GeneratedTableIsFoundByTheNextRun) {
   // The next run (default elements B and Si) finds the twin at set-up.
   std::unique_ptr<Simulation> sim;
   ::testing::internal::CaptureStderr();
-  ASSERT_EQ(0, RunInput("bsi.in", "", &sim));
+  zortest::SetUpInput("bsi.in", "", sim);
   std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("# Found ./Tables/Zel0514.lit (100%) OK. \n"), std::string::npos) << err;
   EXPECT_EQ(err.find("Zel0505"), std::string::npos) << err;
@@ -62,7 +61,7 @@ TEST(ScatteringAtSetup, SpecificPotentialNamesThePairsTables) {
   ScratchDir dir;
   UnsetEnvVar("TABLES3DDIR");
   std::unique_ptr<Simulation> sim;
-  ASSERT_EQ(0, RunInput("m.in", "SpecificPotential 5 14 3", &sim));
+  zortest::SetUpInput("m.in", "SpecificPotential 5 14 3", sim);
   EXPECT_EQ(sim->scattering.Name(1, 2), "Mel0514.dat");
   EXPECT_EQ(sim->scattering.Name(2, 1), "Mel1405.dat");
   EXPECT_EQ(sim->scattering.Name(1, 1), "Zel0505.dat");

@@ -20,6 +20,8 @@ const uint32_t kWhoUser = 04700, kWhoGroup = 02070, kWhoOther = 00007, kWhoAll =
 bool sftp_parse_mode(const char* mode, uint32_t* clear, uint32_t* set, char** error)
 {
     *error = nullptr;
+    if (!mode)
+        mode = "";
     *clear = *set = 0;
     if (*mode >= '0' && *mode <= '9') {
         uint32_t value = 0;
@@ -200,6 +202,18 @@ bool SftpClientCore::Refuse(const char*)
     return false;
 }
 
+bool SftpClientCore::Ready()
+{
+    if (!Connected())
+        return Refuse(nullptr);
+    // A transfer running on another thread owns the connection until it ends.
+    if (busy && transferThread.load() != std::this_thread::get_id()) {
+        Logf("SFTP: Can't run a command while a file is being transferred\n");
+        return false;
+    }
+    return true;
+}
+
 bool SftpClientCore::StartSftp()
 {
     safe_free(remoteDir);
@@ -248,6 +262,8 @@ char* SftpClientCore::CanonifyPath(const char* path)
 {
     if (!remoteDir)
         return nullptr;
+    if (!path)
+        path = "";
     Text joined(path[0] == '/' ? dup_string(path) : join_path(remoteDir, path));
     if (char* canonical = RealPath(joined.get()))
         return canonical;
@@ -297,6 +313,8 @@ char* SftpClientCore::LocalFileName(const char* name)
 
 bool SftpClientCore::LocalChangeDir(const char* path)
 {
+    if (!path)
+        path = "";
     char* wanted = (path[0] == '/' || path[0] == '\\' || std::strchr(path, ':'))
                        ? dup_string(path)
                        : dup_concat(localDir, path, nullptr);
@@ -355,8 +373,8 @@ int SftpClientCore::PrintDir(char* buffer, int size)
 
 bool SftpClientCore::ChangeDir(const char* path)
 {
-    if (!Connected())
-        return Refuse(path);
+    if (!Ready())
+        return false;
     Text dir(CanonifyPath(path));
     SftpRequest* req = sftp_opendir_request(this, dir.get());
     SftpPacket* pkt = sftp_await_reply(this, req);
@@ -375,8 +393,8 @@ bool SftpClientCore::ChangeDir(const char* path)
 bool SftpClientCore::SimplePathCommand(const char* path, SftpRequest* (*request)(SftpTransport*, const char*),
                                        const char* okFormat, const char* failFormat)
 {
-    if (!Connected())
-        return Refuse(path);
+    if (!Ready())
+        return false;
     Text canonical(CanonifyPath(path));
     SftpRequest* req = request(this, canonical.get());
     SftpPacket* pkt = sftp_await_reply(this, req);
@@ -405,8 +423,8 @@ bool SftpClientCore::Remove(const char* path)
 
 bool SftpClientCore::Rename(const char* from, const char* to)
 {
-    if (!Connected())
-        return Refuse(from);
+    if (!Ready())
+        return false;
     Text source(CanonifyPath(from));
     Text dest(CanonifyPath(to));
     SftpRequest* req = sftp_rename_request(this, source.get(), dest.get());
@@ -448,8 +466,8 @@ bool SftpClientCore::ChangeMode(const char* path, const char* mode)
         safe_free(error);
         return false;
     }
-    if (!Connected())
-        return Refuse(path);
+    if (!Ready())
+        return false;
     Text canonical(CanonifyPath(path));
     SftpAttrs attrs;
     SftpRequest* req = sftp_stat_request(this, canonical.get());
@@ -491,8 +509,8 @@ int compare_names(const void* a, const void* b)
 
 bool SftpClientCore::List(const char* path)
 {
-    if (!Connected())
-        return Refuse(path);
+    if (!Ready())
+        return false;
     Text dir(CanonifyPath(path ? path : "."));
     Logf("SFTP: Listing directory %s\n", dir.get());
     SftpRequest* req = sftp_opendir_request(this, dir.get());
@@ -580,30 +598,34 @@ bool SftpClientCore::FinishTransfer(bool result)
     return result;
 }
 
-bool SftpClientCore::StartGet(const char* remote, const char* local, bool restartFlag)
+bool SftpClientCore::BeginTransfer(const char* first, const char* second, bool restartFlag)
 {
     if (busy.exchange(true))
         return false;
-    if (!TakeTransferNames(remote, local, restartFlag))
+    // No thread owns the connection until the transfer runs on one.
+    transferThread = std::thread::id();
+    if (!TakeTransferNames(first, second, restartFlag))
         return FinishTransfer(false);
     if (!Connected()) {
         Refuse(nullptr);
         return FinishTransfer(false);
     }
-    return DoGet();
+    return true;
+}
+
+bool SftpClientCore::RunTransfer(bool upload)
+{
+    return upload ? DoPut() : DoGet();
+}
+
+bool SftpClientCore::StartGet(const char* remote, const char* local, bool restartFlag)
+{
+    return BeginTransfer(remote, local, restartFlag) && RunTransfer(false);
 }
 
 bool SftpClientCore::StartPut(const char* local, const char* remote, bool restartFlag)
 {
-    if (busy.exchange(true))
-        return false;
-    if (!TakeTransferNames(local, remote, restartFlag))
-        return FinishTransfer(false);
-    if (!Connected()) {
-        Refuse(nullptr);
-        return FinishTransfer(false);
-    }
-    return DoPut();
+    return BeginTransfer(local, remote, restartFlag) && RunTransfer(true);
 }
 
 bool SftpClientCore::Get()

@@ -73,6 +73,13 @@ protected:
     virtual void OnListing(SftpNames* listing) {}
     virtual void OnEntry(SftpName* entry) {}
     virtual void OnTransferDone(int result) {}
+    // Runs a transfer whose start (BeginTransfer) succeeded; the client class
+    // may run it on a thread of its own. Ends with FinishTransfer.
+    virtual bool RunTransfer(bool upload);
+    // Takes the busy state, the names and the restart flag of a transfer;
+    // false when it cannot start (a refusal for any reason but a running
+    // transfer also reports its end).
+    bool BeginTransfer(const char* first, const char* second, bool restart);
 
     void Logf(const char* format, ...)
 #if defined(__GNUC__)
@@ -83,6 +90,8 @@ protected:
 private:
     bool Connected();
     bool Refuse(const char* path);
+    // Connected, and no transfer of another thread in progress.
+    bool Ready();
     bool SimplePathCommand(const char* path, SftpRequest* (*request)(SftpTransport*, const char*),
                            const char* okFormat, const char* failFormat);
     char* RealPath(const char* path);

@@ -8,6 +8,8 @@
 # with a password and an authorized key, and the older algorithms that the
 # Brisca client speaks switched on. Lines given with --config come first, so
 # they override the defaults below (sshd takes the first value of an option).
+# A --config line that defines a subsystem replaces the default "sftp" one
+# (sshd refuses a second definition), so a server without it can be had.
 # --paramiko also starts the scripted peer (paramiko_peer.py) beside it.
 #
 # The command sees:
@@ -92,6 +94,11 @@ free_port() {
   "$PY" -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
 }
 
+subsystem_line="Subsystem sftp /usr/lib/openssh/sftp-server"
+for line in "${extra[@]}"; do
+  case "$line" in Subsystem\ *) subsystem_line="" ;; esac
+done
+
 started=0
 for attempt in 1 2 3 4 5; do
   port=$(free_port)
@@ -116,7 +123,7 @@ HostKeyAlgorithms +ssh-rsa,ssh-dss
 PubkeyAcceptedAlgorithms +ssh-rsa,ssh-dss
 Ciphers +aes256-cbc,aes192-cbc,aes128-cbc,3des-cbc
 MACs +hmac-md5
-Subsystem sftp /usr/lib/openssh/sftp-server
+$subsystem_line
 EOF
   } >"$dir/sshd_config"
   : >"$dir/sshd.log"

@@ -185,6 +185,12 @@ struct SshConnection {
     void* do_ssh1_login_state;
     Ssh2KexState* do_ssh2_transport_state;
     void* do_ssh2_authconn_state;
+    // User authentication's and the connection layer's resumption points and
+    // state blocks, each owned and freed by its own layer.
+    int do_ssh2_userauth_crstate;
+    void* do_ssh2_userauth_state;
+    int do_ssh2_connection_crstate;
+    void* do_ssh2_connection_state;
 
     Ssh1ReaderState ssh1_rdpkt;
     Ssh2ReaderState ssh2_rdpkt;
@@ -256,4 +262,11 @@ enum { FLAG_VERBOSE = 1, FLAG_STDERR = 2, FLAG_INTERACTIVE = 4 };
 void ssh2_handle_input(SshConnection* ssh, const unsigned char* data, int len, int ispkt);
 // The layers above the transport, owned by the login and connection code.
 void do_ssh2_authconn(SshConnection* ssh, const unsigned char* data, int len, int ispkt);
+// User authentication, resumed on every input from the service accept on
+// (the first call has no packet): 1 once the server accepted us, 0 while it
+// goes on. Failures end the connection from inside.
+int do_ssh2_userauth(SshConnection* ssh, const unsigned char* data, int len, int ispkt);
+// The connection protocol after authentication (the first call has no
+// packet): the session channel's set-up, then the session's main loop.
+void do_ssh2_connection(SshConnection* ssh, const unsigned char* data, int len, int ispkt);
 void ssh1_handle_input(SshConnection* ssh, const unsigned char* data, int len, int ispkt);

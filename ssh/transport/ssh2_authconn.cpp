@@ -1,6 +1,7 @@
-// The SSH-2 layer above the transport: authentication and the connection
-// protocol. Its first step, the request for the authentication service,
-// starts on the packet that ended the first key exchange.
+// The SSH-2 layer above the transport: the request for the authentication
+// service, then user authentication (ssh2_userauth.cpp), then the connection
+// protocol (ssh2_connection.cpp). Its first step starts on the packet that
+// ended the first key exchange.
 #include "transport/ssh.h"
 #include "transport/ssh_packet.h"
 
@@ -20,8 +21,24 @@ void do_ssh2_authconn(SshConnection* ssh, const unsigned char* data, int len, in
             ssh_protocol_fatal(ssh, "Server refused user authentication protocol");
             return;
         }
-        // User authentication continues from here.
         ssh->do_ssh2_authconn_crstate = 2;
+        // Authentication speaks first: it asks for the user name or sends
+        // its first request without waiting for a packet.
+        data = nullptr;
+        len = 0;
+        ispkt = 0;
+        [[fallthrough]];
+    case 2:
+        if (do_ssh2_userauth(ssh, data, len, ispkt) != 1)
+            return;
+        ssh->do_ssh2_authconn_crstate = 3;
+        // Likewise the connection layer opens the session channel unasked.
+        data = nullptr;
+        len = 0;
+        ispkt = 0;
+        [[fallthrough]];
+    case 3:
+        do_ssh2_connection(ssh, data, len, ispkt);
         return;
     default:
         return;

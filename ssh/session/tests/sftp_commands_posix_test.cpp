@@ -8,7 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -45,7 +47,12 @@ public:
 
 protected:
     bool IsSftpConnected() override { return true; }
-    void LogLine(const char* text) override { lines.push_back(text); }
+    void LogLine(const char* text) override
+    {
+        std::lock_guard<std::mutex> g(linesLock);
+        lines.push_back(text);
+    }
+    std::mutex linesLock;
     void OnListing(SftpNames* names) override
     {
         listings++;
@@ -151,6 +158,13 @@ TEST_F(SftpCommands, DirectoriesWithTheirLogLines)
     EXPECT_EQ(c.Last(), "SFTP: rmdir " + remote + "/run: directory removed\n");
     EXPECT_FALSE(c.RemoveDir("run"));
     EXPECT_EQ(c.Last(), "SFTP: rmdir " + remote + "/run: no such file or directory\n");
+
+    // Missing names are empty ones, never a crash.
+    EXPECT_TRUE(c.ChangeDir(nullptr));
+    EXPECT_STREQ(c.remoteDir, remote.c_str());
+    EXPECT_FALSE(c.MakeDir(nullptr));
+    EXPECT_FALSE(c.ChangeMode(nullptr, nullptr));
+    EXPECT_EQ(c.Last(), "SFTP: chmod: file mode '' is incomplete\n");
 
     char buf[300];
     EXPECT_EQ(c.PrintDir(buf, sizeof buf), int(remote.size()));
@@ -557,6 +571,78 @@ TEST_F(SftpCommands, ConnectionErrorInACommandLeaksNothing)
         }
         spit(remote + "/f", "x");  // Rename may have moved it
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Transfers on a thread of their own, the way the client class runs them
+// for the run manager's supervisor.
+class ThreadedClient : public PipeClient {
+public:
+    ~ThreadedClient() override
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+    std::thread worker;
+    std::mutex lock;
+    std::condition_variable cv;
+    int ended = 0;
+
+protected:
+    bool RunTransfer(bool upload) override
+    {
+        if (worker.joinable())
+            worker.join();
+        worker = std::thread([this, upload] { SftpClientCore::RunTransfer(upload); });
+        return true;
+    }
+    void OnTransferDone(int result) override
+    {
+        PipeClient::OnTransferDone(result);
+        std::lock_guard<std::mutex> g(lock);
+        ended++;
+        cv.notify_all();
+    }
+
+public:
+    bool WaitEnded(int count)
+    {
+        std::unique_lock<std::mutex> g(lock);
+        return cv.wait_for(g, std::chrono::seconds(60), [&] { return ended >= count; });
+    }
+};
+
+TEST_F(SftpCommands, TransferOnItsOwnThreadOwnsTheConnection)
+{
+    std::string data = random_bytes(20u << 20, 31);
+    spit(remote + "/big.bin", data);
+    ThreadedClient t;
+    ASSERT_TRUE(t.Start(remote));
+    ASSERT_TRUE(t.StartSftp());
+    ASSERT_TRUE(t.LocalChangeDir(local.c_str()));
+
+    ASSERT_TRUE(t.StartGet("big.bin", nullptr, false));  // returns at once
+    // Meanwhile the caller's commands and a second transfer are refused.
+    EXPECT_FALSE(t.StartPut("big.bin", nullptr, false));
+    EXPECT_FALSE(t.MakeDir("x"));
+    ASSERT_TRUE(t.WaitEnded(1));
+    EXPECT_TRUE(t.Has("SFTP: Can't run a command while a file is being transferred\n"));
+    EXPECT_FALSE(fs::exists(remote + "/x"));
+    EXPECT_EQ(t.done, std::vector<int>{1});
+    t.worker.join();
+    EXPECT_EQ(slurp(local + "/big.bin"), data);
+
+    // The caller aborts the running transfer and waits for its end.
+    ASSERT_TRUE(t.StartGet("big.bin", "again.bin", false));
+    t.abort = true;
+    ASSERT_TRUE(t.WaitEnded(2));
+    t.worker.join();
+    EXPECT_EQ(t.done, std::vector<int>({1, 0}));
+    EXPECT_TRUE(t.Has("\nSFTP: Transfer aborted:big.bin\n"));
+    EXPECT_TRUE(t.MakeDir("after"));
 }
 
 }  // namespace

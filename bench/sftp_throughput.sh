@@ -1,0 +1,50 @@
+#!/bin/bash
+# Throughput of the SFTP client next to OpenSSH's own sftp client: both move
+# a 64 MiB file up and down over loopback to the same OpenSSH server, with
+# the same cipher and MAC; prints MiB/s of each and their ratio.
+#
+#   bash bench/sftp_throughput.sh [BUILD_DIR]   (default: build/win64)
+#
+# Needs root (the server fixture makes its test user), wine64 and the win64
+# build of sftp_throughput_bench.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/win64}
+cipher=${BRISCA_BENCH_CIPHER:-aes128-cbc}
+mac=${BRISCA_BENCH_MAC:-hmac-sha1}
+exe=$build/bench/sftp_throughput_bench.exe
+[ -f "$exe" ] || { echo "no $exe: build the win64 configuration first" >&2; exit 1; }
+
+if [ -z "${BRISCA_SSHD_PORT:-}" ]; then
+  exec bash "$root/ssh/tests/sshd_fixture.sh" --config "Ciphers $cipher" --config "MACs $mac" -- bash "$0" "$build"
+fi
+[ -z "${BRISCA_SSHD_SKIP:-}" ] || { echo "cannot start the server: $BRISCA_SSHD_SKIP" >&2; exit 1; }
+
+work=$BRISCA_SSHD_DIR/bench
+mkdir -p "$work/local" "$work/remote" "$work/openssh"
+chmod 777 "$work/remote" "$work/openssh"
+head -c $((64 * 1024 * 1024)) /dev/urandom > "$work/local/data.bin"
+
+echo "cipher $cipher, MAC $mac, 64 MiB over 127.0.0.1"
+ours=$("$build/wine-run.sh" "$exe" "Z:$work/local" "$work/remote" data.bin)
+cmp -s "$work/local/data.bin" "$work/remote/data.bin" || { echo "upload differs" >&2; exit 1; }
+cmp -s "$work/local/data.bin" "$work/local/data.bin.down" || { echo "download differs" >&2; exit 1; }
+
+# OpenSSH's client with the user's key (the same server, cipher and MAC).
+sftp_opts=(-q -b - -P "$BRISCA_SSHD_PORT" -i "$BRISCA_SSHD_KEY" -o Ciphers="$cipher" -o MACs="$mac"
+  -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes)
+t() { date +%s.%N; }
+a=$(t)
+echo "put $work/local/data.bin $work/openssh/data.bin" | sftp "${sftp_opts[@]}" "$BRISCA_SSHD_USER@127.0.0.1" >/dev/null
+b=$(t)
+echo "get $work/openssh/data.bin $work/openssh/data.bin.down" | sftp "${sftp_opts[@]}" "$BRISCA_SSHD_USER@127.0.0.1" >/dev/null
+c=$(t)
+
+awk -v ours="$ours" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
+  split(ours, l, "\n");
+  split(l[1], u, " "); split(l[2], d, " ");
+  ou = 64 / (b - a); od = 64 / (c - b);
+  printf "%-9s %12s %12s %8s\n", "", "Brisca", "OpenSSH", "ratio";
+  printf "%-9s %9.2f MiB/s %9.2f MiB/s %8.3f\n", "upload", u[3], ou, u[3] / ou;
+  printf "%-9s %9.2f MiB/s %9.2f MiB/s %8.3f\n", "download", d[3], od, d[3] / od;
+}'

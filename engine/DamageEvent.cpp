@@ -1,0 +1,34 @@
+// DamageHist::Add: one energy deposit of the collision cascade on a lattice
+// atom.
+#include <algorithm>
+#include <cmath>
+
+#include "Damage.h"
+
+void DamageHist::Add(double x, double E, char code, double p, double T) {
+  const int k = defects.BinFor(x);
+  if (k >= 0) {
+    const double volume = area * defects.width;
+    if (level == 1) {
+      E = std::min(E, cutOffEnergy * volume);
+    } else if (code == 'B') {
+      // A recoil counts as Kinchin-Pease x p / 2 displaced atoms whatever
+      // energy it carries.
+      E = displacementEnergy * p;
+    }
+    const double displaced = E * kinchinPease / (2.0 * displacementEnergy);
+    displacedTotal += displaced;
+
+    const double f = defects.bins[k] / amorphizationDensity;
+    double P = cteD * doseRate * 1.62e-13 * std::exp((cteC * f + cteB) * 1.602e-19 / (1.38e-23 * T));
+    if (!(P <= 1.0)) P = 1.0;
+    recombination = P;
+
+    const double damage = P * displaced * (1.0 - f);
+    implantDamage += damage;
+    const double density = defects.bins[k] + damage / volume;
+    defects.bins[k] = static_cast<float>(std::min(density, amorphizationDensity));
+  }
+  ++calls;
+  if (calls % 10000 == 0) SaveAmorph1D();
+}

@@ -1,0 +1,29 @@
+// An amorphous layer ("Amorphous 2") has no channels: boron 20 keV along
+// <100> stops as it does at a 7 deg tilt, in a profile without a deep tail,
+// at the depth that range tables give for amorphous silicon.
+#include "ChannelingSupport.h"
+
+namespace {
+
+using namespace channeling;
+
+TEST(Channeling, AmorphousLayerHasNoChannels) {
+  zortest::ScratchDir dir;
+  const std::vector<double> aligned = Depths(2, 0, 0, 150);
+  const std::vector<double> tilted = Depths(2, 7, 22, 150);
+  std::printf("mean %.1f / %.1f nm, Kolmogorov-Smirnov %.3f, deepest %.1f nm, median %.1f nm\n", Mean(aligned),
+              Mean(tilted), KolmogorovSmirnov(aligned, tilted), aligned.back(), Quantile(aligned, 0.5));
+  const double error =
+      std::sqrt((Deviation(aligned) * Deviation(aligned) + Deviation(tilted) * Deviation(tilted)) / 150.0);
+  EXPECT_LT(std::fabs(Mean(aligned) - Mean(tilted)), 4.0 * error) << Mean(aligned) << " " << Mean(tilted);
+  EXPECT_LT(KolmogorovSmirnov(aligned, tilted), 1.95 * std::sqrt(2.0 / 150.0));
+  // No channeling tail: the deepest ion of 150 is not three times as deep as
+  // the median one (crystalline silicon gives about four times at 7 deg).
+  EXPECT_LT(aligned.back(), 3.0 * Quantile(aligned, 0.5));
+  // Projected range of B 20 keV in amorphous Si: 65 nm from the LSS fits of
+  // Selberherr (1984: 33.0 nm at 10 keV, 97.2 nm at 30 keV, log-log
+  // interpolation); within 25 %.
+  EXPECT_NEAR(65.0, Mean(aligned), 0.25 * 65.0);
+}
+
+}  // namespace

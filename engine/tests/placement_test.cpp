@@ -1,0 +1,154 @@
+// The thermal placement of lattice atoms against the straightforward form:
+// every site, one by one, with its draws in turn. The engine's placement
+// treats only the sites near the particle and takes the generators' draws
+// in bulk; nothing it gives may differ.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "Crystal.h"
+#include "Layers.h"
+#include "Ranmar.h"
+
+namespace {
+
+struct Result {
+  int placed = 0;
+  double minMiss2 = 0.0;
+  double step = 0.0;
+  std::vector<Particle> neighbours;
+  std::vector<Vec3> displaced;
+  CrystalSite nearest;
+};
+
+// Site by site, as the placement is defined.
+Result Straightforward(Crystal& crystal, Particle particle, Ranmar& ranmar, SignGenerator& sign,
+                       const ThermalTables& thermal, const Matrix3& axes, double top, double bottom) {
+  Result out;
+  const Vec3 r = particle.position, c = particle.atom.position, d = particle.direction;
+  const double s = particle.step;
+  double windowEnd = 4096.0, nearestProjection = 4096.0, minMiss2 = 4096.0, keptProjection = 0.0;
+  bool kept = false;
+  CrystalSite keptSite;
+  for (const CrystalSite& site : crystal.sites->working) {
+    const bool second = site.atom.value <= ranmar.Uniform();
+    const int occupant = second ? site.atom.species2 : site.atom.species;
+    const double sigma = occupant < static_cast<int>(thermal.amplitude.size()) ? thermal.amplitude[occupant] : 0.0;
+    double shift[3];
+    for (double& axis : shift) {
+      const double q = thermal.quantile[static_cast<int>(ranmar.Uniform() * kQuantiles)];
+      axis = (sign.Next() < 16383 ? -1.0 : 1.0) * q * sigma;
+    }
+    const Vec3 atom = site.atom.position + Vec3(shift[0], shift[1], shift[2]);
+    const Vec3 v = atom - c;
+    const double rho2 = Dot(v, v);
+    if (rho2 <= 9.0) out.displaced.push_back(v + r);
+    const double t = Dot(v, d);
+    const double b2 = rho2 - t * t;
+    const double depth = axes.DotRow1(v + r);
+    if (s + 1.0862e-05 < t && t <= windowEnd && b2 < crystal.radius2 && depth >= top && depth <= bottom) {
+      Particle p;
+      p.atom = AtomState(static_cast<uint8_t>(occupant), kLatticeAtom, atom, static_cast<uint8_t>(site.entry),
+                         site.atom.value);
+      p.atom.species2 = second ? 2 : 1;
+      p.position = p.start = v + r;
+      p.status = kLatticeAtom;
+      p.weight = 1.0;
+      out.neighbours.push_back(p);
+      ++out.placed;
+      if (t < nearestProjection) {
+        windowEnd = t + crystal.window;
+        nearestProjection = t;
+        out.nearest = site;
+      }
+    } else if (b2 < minMiss2) {
+      minMiss2 = b2;
+      keptProjection = t;
+      keptSite = site;
+      kept = true;
+    }
+  }
+  out.minMiss2 = minMiss2;
+  out.step = particle.step;
+  if (out.placed == 0) {
+    out.step = kept ? keptProjection : crystal.minStep;
+    if (kept) out.nearest = keptSite;
+  }
+  return out;
+}
+
+bool Same(const Particle& a, const Particle& b) {
+  return a.atom.species == b.atom.species && a.atom.species2 == b.atom.species2 && a.atom.code2 == b.atom.code2 &&
+         a.atom.value == b.atom.value && a.atom.position == b.atom.position && a.position == b.position &&
+         a.start == b.start && a.status == b.status && a.weight == b.weight;
+}
+
+TEST(Placement, SameAsSiteBySite) {
+  // A silicon-germanium diamond lattice (shared sites, two amplitudes).
+  List<Atom> atoms;
+  atoms.Add(Atom("Si", 28.0855, 14, 645.0));
+  atoms.Add(Atom("Ge", 72.63, 32, 374.0));
+  ThermalTables thermal;
+  InitThermalVibrations(thermal, atoms, 600.0);
+  Crystal crystal(Vec3(5.5, 5.5, 5.5), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  LayerRecord layer;
+  XTalEntry e;
+  e.first = 1;
+  e.second = 2;
+  e.fraction = 0.7;
+  e.cellType = kFaceCentered;
+  crystal.MakeIt1(e);
+  e.position = Vec3(0.25, 0.25, 0.25);
+  crystal.MakeIt1(e);
+  crystal.SetCell(crystal.box, Vec3(90, 90, 90));
+  crystal.CopySites(crystal.box, 0.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  Matrix3 axes;
+  Matrix3::MakeAxes(axes, {1, 0, 0}, {0, 1, 0}, 0, 0, false);
+
+  Ranmar pick, ranmar, reference;
+  pick.Init(77, 99);
+  SignGenerator sign, referenceSign;
+  int withNeighbours = 0, without = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    // Anywhere in the cell, any direction, steps from the minimum to long
+    // ones, and now and then a target surface that cuts the block.
+    Particle p;
+    p.atom.position = Vec3(5.5 * (pick.Uniform() - 0.5), 5.5 * (pick.Uniform() - 0.5), 5.5 * (pick.Uniform() - 0.5));
+    p.position = p.atom.position + Vec3(100.0 * pick.Uniform(), 0.0, 0.0);
+    Vec3 d(pick.Uniform() - 0.5, pick.Uniform() - 0.5, pick.Uniform() - 0.5);
+    p.direction = Normalized(d);
+    p.step = 0.1 + 1.0862e-05 + (pick.Uniform() < 0.3 ? 6.0 * pick.Uniform() : 0.0);
+    const double top = pick.Uniform() < 0.2 ? p.position.x + 20.0 * (pick.Uniform() - 0.5) : -1e9;
+    if (trial % 50 == 7) crystal.RotateSites([&] {
+      Matrix3 m;
+      pick.RandomAzimuth(m);
+      return m;
+    }());
+    if (trial % 50 == 31) crystal.RestoreSites();
+
+    const Result expected = Straightforward(crystal, p, reference, referenceSign, thermal, axes, top, 1e9);
+    List<Particle> neighbours;
+    double minMiss2 = 0.0;
+    Particle q = p;
+    const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, top, 1e9, minMiss2);
+
+    ASSERT_EQ(expected.placed, placed) << trial;
+    ASSERT_EQ(expected.placed, neighbours.NumberOfElements());
+    size_t k = 0;
+    for (const Particle& n : neighbours) ASSERT_TRUE(Same(expected.neighbours[k++], n)) << trial;
+    ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.displaced.NumberOfElements())) << trial;
+    k = 0;
+    for (const Vec3& v : crystal.displaced) ASSERT_EQ(expected.displaced[k++], v) << trial;
+    ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
+    ASSERT_EQ(expected.step, q.step) << trial;
+    ASSERT_EQ(expected.nearest.atom.position, crystal.nearest.atom.position) << trial;
+    ASSERT_EQ(reference.Next24(), ranmar.Next24()) << trial;
+    ASSERT_EQ(referenceSign.Next(), sign.Next()) << trial;
+    (placed > 0 ? withNeighbours : without) += 1;
+  }
+  EXPECT_GT(withNeighbours, 100);
+  EXPECT_GT(without, 10);
+}
+
+}  // namespace

@@ -1,0 +1,429 @@
+// The remote shell and the SFTP client against the fixture's OpenSSH server
+// on 127.0.0.1, as a Windows program (the classes drive WinSock).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <mutex>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "session/SFTPClient.h"
+#include "session/SSHShell.h"
+
+namespace {
+
+std::string env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+#define REQUIRE_SSHD()                                                 \
+    do {                                                               \
+        if (!env("BRISCA_SSHD_SKIP").empty())                          \
+            GTEST_SKIP() << env("BRISCA_SSHD_SKIP");                   \
+        if (env("BRISCA_SSHD_PORT").empty())                           \
+            GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh"; \
+    } while (0)
+
+// wine's view of a Unix path.
+std::string host_path(const std::string& unix_path)
+{
+    return "Z:" + unix_path;
+}
+
+ConnectionParams params_for(const std::string& user, int shellType = 1)
+{
+    ConnectionParams p;
+    std::snprintf(p.hostName, sizeof p.hostName, "%s", env("BRISCA_SSHD_HOST").c_str());
+    std::snprintf(p.userName, sizeof p.userName, "%s", user.c_str());
+    std::snprintf(p.password, sizeof p.password, "%s", env("BRISCA_SSHD_PASSWORD").c_str());
+    p.port = std::atoi(env("BRISCA_SSHD_PORT").c_str());
+    p.shellType = shellType;
+    return p;
+}
+
+// Catches the library's exception and gives its text ("" when none).
+template <class F>
+std::string raised(F f)
+{
+    try {
+        f();
+    } catch (CSSHException* e) {
+        std::string text = e->GetMessage();
+        e->Release();
+        return text;
+    }
+    return "";
+}
+
+// Accepts every host key for the connection only: each fixture run has new
+// host keys, possibly on a port that an earlier run used.
+struct AcceptHostKeys {
+    int Answer(int, const char*, const char*, const char*) { return 1; }
+};
+
+class Shell : public CSSHShell {
+public:
+    Shell()
+    {
+        AddHostKeyCallback(new HostKeyCallback(&keys, &AcceptHostKeys::Answer));
+        AddOutputCallback(new ShellOutputCallback(this, std::function<void(int, const char*, int)>(
+                                                            [this](int stream, const char* d, int n) {
+                                                                std::lock_guard<std::mutex> g(lock);
+                                                                output.append(d, size_t(n));
+                                                            })));
+        AddCommandDoneCallback(new ShellCommandDoneCallback(this, std::function<void()>([this] { done++; })));
+    }
+    std::string Output()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return output;
+    }
+    void ClearOutput()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        output.clear();
+    }
+
+    AcceptHostKeys keys;
+    std::mutex lock;
+    std::string output;
+    std::atomic<int> done{0};
+};
+
+std::string bash_user()
+{
+    return env("BRISCA_BASH_USER").empty() ? env("BRISCA_SSHD_USER") : env("BRISCA_BASH_USER");
+}
+
+TEST(RemoteShell, RunsCommandsUpToTheMarker)
+{
+    REQUIRE_SSHD();
+    Shell sh;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(bash_user(), 1), 30000)); }), "");
+    sh.ClearOutput();
+    int before = sh.done;
+    EXPECT_EQ(sh.SendCommand("echo abc", 20000), 0u);
+    EXPECT_NE(sh.Output().find("abc\r\n"), std::string::npos) << sh.Output();
+    EXPECT_EQ(sh.done - before, 1);
+
+    // A command that outlives its wait, then Ctrl-C, then the next command.
+    EXPECT_EQ(sh.SendCommand("sleep 30", 2000), unsigned(CSSHShell::kWaitTimeout));
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sh.Interrupt(false));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    // Ctrl-C and the carriage return after it each bring a prompt; let the
+    // second one pass before the next command waits for its own.
+    Sleep(1000);
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("echo next", 20000), 0u);
+    EXPECT_NE(sh.Output().find("next\r\n"), std::string::npos) << sh.Output();
+
+    // An empty command is a lone carriage return and brings the prompt back.
+    EXPECT_EQ(sh.SendCommand("", 20000), 0u);
+
+    EXPECT_EQ(sh.SendCommand("(exit 5)", 20000), 0u);
+    int code = -1;
+    EXPECT_TRUE(sh.Disconnect(50000, &code));
+    EXPECT_EQ(code, 5);
+    EXPECT_FALSE(sh.connected);
+}
+
+TEST(RemoteShell, ShellTypesOfBashAndTcsh)
+{
+    REQUIRE_SSHD();
+    struct {
+        std::string user;
+        int type;
+    } cases[] = {{bash_user(), 1}, {env("BRISCA_TCSH_USER"), 2}};
+    for (auto& c : cases) {
+        if (c.user.empty())
+            continue;
+        SCOPED_TRACE(c.user);
+        Shell sh;
+        ASSERT_EQ(raised([&] { sh.Connect(params_for(c.user, c.type), 30000); }), "");
+        sh.ClearOutput();
+        EXPECT_EQ(sh.SendCommand("echo $0", 20000), 0u);
+        EXPECT_NE(sh.Output().find(c.type == 2 ? "tcsh" : "sh"), std::string::npos) << sh.Output();
+        int code = -1;
+        EXPECT_TRUE(sh.Disconnect(50000, &code));
+        EXPECT_EQ(code, 0);
+    }
+}
+
+TEST(RemoteShell, Failures)
+{
+    REQUIRE_SSHD();
+    {
+        Shell sh;
+        EXPECT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 3), 30000); }), "Unknown shell type");
+        EXPECT_FALSE(sh.connected);
+        EXPECT_EQ(sh.backend, nullptr);
+    }
+    {
+        Shell sh;
+        ASSERT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 1), 30000); }), "");
+        EXPECT_EQ(raised([&] { sh.SendCommand("kill -9 $$", 20000); }), "Receive thread is down");
+        EXPECT_FALSE(sh.connected);
+    }
+}
+
+TEST(RemoteShell, ClosedPort)
+{
+    REQUIRE_SSHD();
+    int port = std::atoi(env("BRISCA_CLOSED_PORT").c_str());
+    if (!port)
+        GTEST_SKIP() << "no closed port";
+    Shell sh;
+    ConnectionParams p = params_for(bash_user(), 1);
+    p.port = port;
+    std::string text = raised([&] { sh.Connect(p, 30000); });
+    EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: ", 0), 0u) << "[" << text << "]";
+    EXPECT_GT(text.size(), std::strlen("SSHELL: Unable to open connection: "));
+    EXPECT_FALSE(sh.connected);
+    EXPECT_EQ(sh.backend, nullptr);
+}
+
+// ------------------------------------------------------------------ SFTP
+
+class Sftp : public CSFTPClient {
+public:
+    Sftp()
+    {
+        AddHostKeyCallback(new HostKeyCallback(&keys, &AcceptHostKeys::Answer));
+        AddDoneCallback(new SftpDoneCallback(this, std::function<void(int)>([this](int r) { done.push_back(r); })));
+    }
+    std::vector<std::string> lines;
+    std::vector<int> done;
+    AcceptHostKeys keys;
+
+    bool Has(const std::string& line) const
+    {
+        for (const std::string& l : lines)
+            if (l == line)
+                return true;
+        return false;
+    }
+
+protected:
+    void LogLine(const char* text) override
+    {
+        lines.push_back(text);
+        CSFTPClient::LogLine(text);
+    }
+};
+
+std::string random_bytes(size_t n, unsigned seed)
+{
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (char& c : s)
+        c = char(gen());
+    return s;
+}
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void spit(const std::string& path, const std::string& data)
+{
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// A fresh directory on the server's side (the fixture's, under wine's Z:)
+// and one for local files.
+struct SftpDirs {
+    SftpDirs()
+    {
+        unixRemote = env("BRISCA_SSHD_DIR") + "/sftp-remote";
+        remote = host_path(unixRemote);
+        local = host_path(env("BRISCA_SSHD_DIR") + "/sftp-local");
+        CreateDirectoryA(remote.c_str(), nullptr);
+        CreateDirectoryA(local.c_str(), nullptr);
+    }
+    std::string unixRemote, remote, local;
+};
+
+TEST(SftpClient, ConnectsAndRunsTheCommands)
+{
+    REQUIRE_SSHD();
+    SftpDirs d;
+    Sftp c;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(c.Connect(params_for(env("BRISCA_SSHD_USER")))); }), "");
+    EXPECT_TRUE(c.connected);
+    ASSERT_NE(c.homeDir, nullptr);
+    EXPECT_TRUE(c.Has(std::string("SFTP: Remote working directory is ") + c.homeDir + "\n"));
+
+    ASSERT_TRUE(c.ChangeDir(d.unixRemote.c_str()));
+    EXPECT_TRUE(c.MakeDir("run"));
+    EXPECT_EQ(c.lines.back(), "SFTP: mkdir " + d.unixRemote + "/run: directory created\n");
+    EXPECT_TRUE(c.ChangeDir("run"));
+    EXPECT_FALSE(c.ChangeDir("nope"));
+    EXPECT_EQ(c.lines.back(), "SFTP: Directory " + d.unixRemote + "/run/nope: no such file or directory\n");
+    ASSERT_TRUE(c.LocalChangeDir(d.local.c_str()));
+
+    for (size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(16385), size_t(1) << 20}) {
+        SCOPED_TRACE(size);
+        std::string data = random_bytes(size, unsigned(size));
+        spit(d.local + "\\up.bin", data);
+        c.done.clear();
+        ASSERT_TRUE(c.StartPut("up.bin", nullptr, false));
+        ASSERT_TRUE(c.StartGet("up.bin", "down.bin", false));
+        EXPECT_EQ(c.done, std::vector<int>({1, 1}));
+        EXPECT_EQ(slurp(d.remote + "/run/up.bin"), data);
+        EXPECT_EQ(slurp(d.local + "\\down.bin"), data);
+    }
+
+    // Restart of an interrupted download and upload.
+    std::string data = random_bytes(300000, 77);
+    spit(d.remote + "/run/r.bin", data);
+    spit(d.local + "\\r.bin", data.substr(0, 70000));
+    ASSERT_TRUE(c.StartGet("r.bin", nullptr, true));
+    EXPECT_TRUE(c.Has("SFTP: reget: restarting at file position 70000\n"));
+    EXPECT_EQ(slurp(d.local + "\\r.bin"), data);
+    spit(d.local + "\\p.bin", data.substr(0, 12345));
+    ASSERT_TRUE(c.StartPut("p.bin", nullptr, false));  // the server's user owns it
+    spit(d.local + "\\p.bin", data);
+    ASSERT_TRUE(c.StartPut("p.bin", nullptr, true));
+    EXPECT_TRUE(c.Has("SFTP: reput: restarting at file position 12345\n"));
+    EXPECT_EQ(slurp(d.remote + "/run/p.bin"), data);
+
+    EXPECT_TRUE(c.ChangeMode("p.bin", "u+x"));
+    EXPECT_TRUE(c.Rename("p.bin", "s.bin"));
+    EXPECT_EQ(c.lines.back(), "SFTP: " + d.unixRemote + "/run/p.bin -> " + d.unixRemote + "/run/s.bin\n");
+    EXPECT_TRUE(c.List(nullptr));
+    EXPECT_TRUE(c.Remove("s.bin"));
+    EXPECT_EQ(c.lines.back(), "SFTP: rm " + d.unixRemote + "/run/s.bin: file removed\n");
+
+    // A failed open releases the caller.
+    c.done.clear();
+    EXPECT_FALSE(c.StartGet("missing", nullptr, false));
+    EXPECT_EQ(c.done, std::vector<int>{0});
+    EXPECT_FALSE(c.busy);
+
+    EXPECT_TRUE(c.Disconnect());
+    EXPECT_FALSE(c.connected);
+    EXPECT_FALSE(c.MakeDir("x"));
+    EXPECT_EQ(c.lines.back(), "SFTP: Not connected to a host\n");
+}
+
+TEST(SftpClient, AbortFromAnotherThread)
+{
+    REQUIRE_SSHD();
+    SftpDirs d;
+    std::string data = random_bytes(20u << 20, 5);
+    spit(d.remote + "/big.bin", data);
+    Sftp c;
+    ASSERT_EQ(raised([&] { c.Connect(params_for(env("BRISCA_SSHD_USER"))); }), "");
+    ASSERT_TRUE(c.ChangeDir(d.unixRemote.c_str()));
+    ASSERT_TRUE(c.LocalChangeDir(d.local.c_str()));
+    std::thread stopper([&] {
+        for (int i = 0; i < 6000; i++) {
+            WIN32_FILE_ATTRIBUTE_DATA a;
+            if (GetFileAttributesExA((d.local + "\\big.bin").c_str(), GetFileExInfoStandard, &a) &&
+                a.nFileSizeLow > (1u << 20))
+                break;
+            Sleep(5);
+        }
+        c.abort = true;
+    });
+    EXPECT_FALSE(c.StartGet("big.bin", nullptr, false));
+    stopper.join();
+    EXPECT_TRUE(c.Has("\nSFTP: Transfer aborted:big.bin\n"));
+    EXPECT_EQ(c.done, std::vector<int>{0});
+    // The next command works, and the download restarts where it stopped.
+    EXPECT_TRUE(c.List(nullptr));
+    ASSERT_TRUE(c.StartGet("big.bin", nullptr, true));
+    EXPECT_EQ(slurp(d.local + "\\big.bin"), data);
+}
+
+// The run manager's way: transfers on the client's own thread, awaited
+// through the done report, aborted by the waiting thread.
+TEST(SftpClient, AsynchronousTransfers)
+{
+    REQUIRE_SSHD();
+    SftpDirs d;
+    std::string data = random_bytes(8u << 20, 9);
+    spit(d.local + "\\a.bin", data);
+    Sftp c;
+    HANDLE doneEvent = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::atomic<int> result{-1};
+    c.AddDoneCallback(new SftpDoneCallback(&result, std::function<void(int)>([&](int r) {
+        result = r;
+        SetEvent(doneEvent);
+    })));
+    ASSERT_EQ(raised([&] { c.Connect(params_for(env("BRISCA_SSHD_USER"))); }), "");
+    c.synchronous = false;
+    ASSERT_TRUE(c.ChangeDir(d.unixRemote.c_str()));
+    ASSERT_TRUE(c.LocalChangeDir(d.local.c_str()));
+
+    ASSERT_TRUE(c.StartPut("a.bin", nullptr, false));
+    EXPECT_FALSE(c.StartGet("a.bin", "b.bin", false));  // one at a time
+    ASSERT_EQ(WaitForSingleObject(doneEvent, 120000), WAIT_OBJECT_0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slurp(d.remote + "/a.bin"), data);
+
+    ASSERT_TRUE(c.StartGet("a.bin", "b.bin", false));
+    c.abort = true;
+    ASSERT_EQ(WaitForSingleObject(doneEvent, 120000), WAIT_OBJECT_0);
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(c.StartGet("a.bin", "b.bin", true));
+    ASSERT_EQ(WaitForSingleObject(doneEvent, 120000), WAIT_OBJECT_0);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(slurp(d.local + "\\b.bin"), data);
+
+    // Disconnecting during a transfer stops it and waits for its thread.
+    ASSERT_TRUE(c.StartGet("a.bin", "c.bin", false));
+    EXPECT_TRUE(c.Disconnect());
+    EXPECT_EQ(WaitForSingleObject(doneEvent, 0), WAIT_OBJECT_0);
+    EXPECT_FALSE(c.busy);
+    CloseHandle(doneEvent);
+}
+
+TEST(SftpClient, ClosedPort)
+{
+    REQUIRE_SSHD();
+    int port = std::atoi(env("BRISCA_CLOSED_PORT").c_str());
+    if (!port)
+        GTEST_SKIP() << "no closed port";
+    Sftp c;
+    ConnectionParams p = params_for(env("BRISCA_SSHD_USER"));
+    p.port = port;
+    std::string text = raised([&] { c.Connect(p); });
+    EXPECT_EQ(text.rfind("SFTP: ssh_init: ", 0), 0u) << text;
+    EXPECT_FALSE(c.connected);
+    EXPECT_EQ(c.backend, nullptr);
+}
+
+// Registered against a server that has no "sftp" subsystem.
+TEST(SftpFallback, StartsTheServerProgramByCommand)
+{
+    REQUIRE_SSHD();
+    Sftp c;
+    std::vector<std::string> events;
+    c.AddLogEventCallback(new EventLogCallback(&events, std::function<void(const char*)>(
+                                                            [&](const char* e) { events.push_back(e); })));
+    ASSERT_EQ(raised([&] { c.Connect(params_for(env("BRISCA_SSHD_USER"))); }), "");
+    EXPECT_TRUE(c.connected);
+    bool fellBack = false;
+    for (const std::string& e : events)
+        fellBack = fellBack || e == "Primary command failed; attempting fallback";
+    EXPECT_TRUE(fellBack);
+    EXPECT_TRUE(c.List(nullptr));
+    EXPECT_TRUE(c.Disconnect());
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The remote shell's machinery (receive thread, events, prompt marker with
+// the echo of the prompt command, command waits, interrupt, a dying shell)
+// against real bash and tcsh on pseudo-terminals, reached over plain TCP
+// through a minimal raw backend of the test's own (shell_socat.sh starts the
+// shells). Windows program: the shell drives WinSock event selection.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "net/network.h"
+#include "session/SSHShell.h"
+#include "settings/settings.h"
+#include "transport/ssh.h"
+#include "util/frontend.h"
+#include "util/misc.h"
+
+namespace {
+
+std::string env(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+// ------------------------------------------------------------------ raw backend
+
+// Bytes both ways, untouched: what a raw connection does, and all that the
+// shell needs of a backend.
+struct RawConn {
+    Plug plug;
+    Socket* socket;
+    void* logContext;
+};
+
+int raw_closing(Plug* p, const char* error, int, int)
+{
+    RawConn* c = reinterpret_cast<RawConn*>(p);
+    if (c->socket) {
+        sk_close(c->socket);
+        c->socket = nullptr;
+    }
+    if (error)
+        session_fatal_printf(c->plug.session, "%s", error);
+    return 0;
+}
+
+int raw_receive(Plug* p, int, const char* data, int length)
+{
+    session_deliver_data(p->session, 0, data, length);
+    return 1;
+}
+
+void raw_sent(Plug*, int) {}
+
+const PlugOps kRawPlug = {raw_closing, raw_receive, raw_sent, nullptr};
+
+const char* raw_init(void* frontend, void** handle, const SessionConfig*, const char* host, int port,
+                     char** realhost, int nodelay)
+{
+    RawConn* c = new RawConn{{&kRawPlug, frontend}, nullptr, nullptr};
+    *handle = c;
+    NetAddress* a = lookup_host(host, realhost);
+    if (const char* e = address_error(a)) {
+        address_free(a);
+        return e;
+    }
+    c->socket = open_tcp_socket(a, port, false, true, nodelay != 0, &c->plug);
+    if (const char* e = sk_socket_error(c->socket)) {
+        address_free(a);
+        return e;
+    }
+    return nullptr;
+}
+
+void raw_free(void* h)
+{
+    RawConn* c = static_cast<RawConn*>(h);
+    if (c->socket)
+        sk_close(c->socket);
+    delete c;
+}
+
+void raw_reconfig(void*, const SessionConfig*) {}
+
+int raw_send(void* h, const char* data, int length)
+{
+    RawConn* c = static_cast<RawConn*>(h);
+    return c->socket ? sk_write(c->socket, data, length) : 0;
+}
+
+int raw_backlog(void*)
+{
+    return 0;
+}
+
+void raw_size(void*, int, int) {}
+void raw_special(void*, int) {}
+
+const SpecialCommand* raw_specials(void*)
+{
+    return nullptr;
+}
+
+Socket* raw_connected(void* h)
+{
+    return static_cast<RawConn*>(h)->socket;
+}
+
+int raw_exitcode(void*)
+{
+    return -1;  // a raw connection carries no exit status
+}
+
+int raw_sendok(void* h)
+{
+    return static_cast<RawConn*>(h)->socket != nullptr;
+}
+
+int raw_ldisc(void*, int)
+{
+    return 0;
+}
+
+void raw_provide_ldisc(void*, void*) {}
+void raw_provide_logctx(void*, void*) {}
+void raw_unthrottle(void*, int) {}
+
+const BackendOps kRawBackend = {raw_init,     raw_free,    raw_reconfig,      raw_send,           raw_backlog,
+                                raw_size,     raw_special, raw_specials,      raw_connected,      raw_exitcode,
+                                raw_sendok,   raw_ldisc,   raw_provide_ldisc, raw_provide_logctx, raw_unthrottle,
+                                1};
+
+struct InstallRaw {
+    InstallRaw() { shell_install_backend(PROT_RAW, &kRawBackend); }
+    ~InstallRaw() { shell_install_backend(PROT_RAW, nullptr); }
+};
+
+// ------------------------------------------------------------------ tests
+
+template <class F>
+std::string raised(F f)
+{
+    try {
+        f();
+    } catch (CSSHException* e) {
+        std::string text = e->GetMessage();
+        e->Release();
+        return text;
+    }
+    return "";
+}
+
+class Shell : public CSSHShell {
+public:
+    Shell()
+    {
+        AddOutputCallback(new ShellOutputCallback(this, std::function<void(int, const char*, int)>(
+                                                            [this](int, const char* d, int n) {
+                                                                std::lock_guard<std::mutex> g(lock);
+                                                                output.append(d, size_t(n));
+                                                            })));
+        AddCommandDoneCallback(new ShellCommandDoneCallback(this, std::function<void()>([this] { done++; })));
+    }
+    std::string Output()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return output;
+    }
+    void ClearOutput()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        output.clear();
+    }
+    std::mutex lock;
+    std::string output;
+    std::atomic<int> done{0};
+};
+
+ConnectionParams raw_params(const std::string& port, int shellType)
+{
+    ConnectionParams p;
+    std::snprintf(p.hostName, sizeof p.hostName, "127.0.0.1");
+    p.port = std::atoi(port.c_str());
+    p.protocol = PROT_RAW;
+    p.shellType = shellType;
+    return p;
+}
+
+#define REQUIRE_PORT(var)                                            \
+    do {                                                             \
+        if (env(var).empty())                                        \
+            GTEST_SKIP() << var " not set (run by shell_socat.sh)"; \
+    } while (0)
+
+TEST(RawShell, CommandsRunUpToTheMarker)
+{
+    REQUIRE_PORT("BRISCA_SHELL_BASH_PORT");
+    InstallRaw raw;
+    Shell sh;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(raw_params(env("BRISCA_SHELL_BASH_PORT"), 1), 30000)); }), "");
+    EXPECT_TRUE(sh.connected);
+    // The first prompt after the prompt command was the marker, not the
+    // command's echo: exactly one command-done so far.
+    EXPECT_EQ(sh.done, 1);
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("echo abc", 20000), 0u);
+    EXPECT_NE(sh.Output().find("abc\r\n"), std::string::npos) << sh.Output();
+    EXPECT_EQ(sh.done, 2);
+
+    EXPECT_EQ(sh.SendCommand("sleep 30", 2000), unsigned(CSSHShell::kWaitTimeout));
+    auto t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sh.Interrupt(false));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    Sleep(1000);  // the prompt of the carriage return after Ctrl-C
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("echo next", 20000), 0u);
+    EXPECT_NE(sh.Output().find("next\r\n"), std::string::npos) << sh.Output();
+    EXPECT_EQ(sh.SendCommand("", 20000), 0u);  // a lone carriage return
+
+    int code = -1;
+    EXPECT_TRUE(sh.Disconnect(20000, &code));
+    EXPECT_EQ(code, 1);  // no exit status over a raw connection
+    EXPECT_FALSE(sh.connected);
+    EXPECT_EQ(sh.backend, nullptr);
+}
+
+TEST(RawShell, ShellTypes)
+{
+    InstallRaw raw;
+    struct {
+        const char* portVar;
+        int type;
+        const char* name;
+    } cases[] = {
+        {"BRISCA_SHELL_BASH_PORT", 1, "bash"},
+        {"BRISCA_SHELL_TCSH_PORT", 2, "tcsh"},
+        // Type 0 tries "prompt " first, which bash does not know: the
+        // prompt comes back without the marker, the wait runs out, and
+        // "PS1=" follows.
+        {"BRISCA_SHELL_BASH_PORT", 0, "bash"},
+    };
+    for (auto& c : cases) {
+        if (env(c.portVar).empty())
+            continue;
+        SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(c.type));
+        Shell sh;
+        ASSERT_EQ(raised([&] { sh.Connect(raw_params(env(c.portVar), c.type), 90000); }), "");
+        sh.ClearOutput();
+        EXPECT_EQ(sh.SendCommand("echo $0", 20000), 0u);
+        EXPECT_NE(sh.Output().find(c.name), std::string::npos) << sh.Output();
+        EXPECT_TRUE(sh.Disconnect(20000, nullptr));
+    }
+}
+
+TEST(RawShell, Failures)
+{
+    REQUIRE_PORT("BRISCA_SHELL_BASH_PORT");
+    InstallRaw raw;
+    {
+        Shell sh;
+        EXPECT_EQ(raised([&] { sh.Connect(raw_params(env("BRISCA_SHELL_BASH_PORT"), 3), 30000); }),
+                  "Unknown shell type");
+        EXPECT_FALSE(sh.connected);
+        EXPECT_EQ(sh.backend, nullptr);
+    }
+    {
+        Shell sh;
+        ASSERT_EQ(raised([&] { sh.Connect(raw_params(env("BRISCA_SHELL_BASH_PORT"), 1), 30000); }), "");
+        EXPECT_EQ(raised([&] { sh.SendCommand("kill -9 $$", 20000); }), "Receive thread is down");
+        EXPECT_FALSE(sh.connected);
+        EXPECT_EQ(sh.backend, nullptr);
+    }
+    if (!env("BRISCA_CLOSED_PORT").empty()) {
+        Shell sh;
+        std::string text = raised([&] { sh.Connect(raw_params(env("BRISCA_CLOSED_PORT"), 1), 30000); });
+        EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: Network error: ", 0), 0u) << text;
+    }
+    {
+        // No backend for the protocol.
+        shell_install_backend(PROT_RAW, nullptr);
+        Shell sh;
+        std::string text = raised([&] { sh.Connect(raw_params("1", 1), 30000); });
+        EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: ", 0), 0u) << text;
+    }
+}
+
+}  // namespace

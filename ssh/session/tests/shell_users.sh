@@ -1,0 +1,55 @@
+#!/bin/bash
+# Runs a command (inside sshd_fixture.sh) with the users of the shell tests:
+# a bash user and a tcsh user with the fixture user's password, made once
+# per machine. Also gives a local port that nobody listens on.
+#
+#   shell_users.sh command [args...]
+#
+# The command sees BRISCA_BASH_USER and BRISCA_TCSH_USER (unset when the
+# user could not be made) and BRISCA_CLOSED_PORT.
+set -u
+if [ "$(id -u)" = 0 ] && [ -z "${BRISCA_SSHD_SKIP:-}" ] && [ -n "${BRISCA_SSHD_PASSWORD:-}" ]; then
+  made=$(
+    (
+      flock 9
+      for entry in briscabash:/bin/bash briscatcsh:/usr/bin/tcsh; do
+        name=${entry%%:*}
+        shell=${entry#*:}
+        [ -x "$shell" ] || continue
+        if ! getent passwd "$name" >/dev/null; then
+          useradd -m -s "$shell" "$name" >/dev/null 2>&1 || continue
+        fi
+        echo "$name:$BRISCA_SSHD_PASSWORD" | chpasswd 2>/dev/null || continue
+        echo "$name"
+      done
+    ) 9>/tmp/brisca-shell-users.lock
+  )
+  for name in $made; do
+    case $name in
+      briscabash) export BRISCA_BASH_USER=$name ;;
+      briscatcsh) export BRISCA_TCSH_USER=$name ;;
+    esac
+  done
+fi
+# A directory that the test users may write to, for the SFTP tests.
+if [ -n "${BRISCA_SSHD_DIR:-}" ]; then
+  mkdir -p "$BRISCA_SSHD_DIR/sftp-remote" "$BRISCA_SSHD_DIR/sftp-local"
+  chmod 777 "$BRISCA_SSHD_DIR/sftp-remote"
+fi
+# A free port outside the range of ephemeral ports: nothing listens there,
+# and a connection to it cannot meet its own source port (a TCP
+# self-connection would succeed).
+BRISCA_CLOSED_PORT=$(/usr/bin/python3 -c '
+import random, socket
+for _ in range(200):
+    p = random.randrange(20000, 30000)
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", p))
+    except OSError:
+        continue
+    print(p)
+    break
+')
+export BRISCA_CLOSED_PORT
+exec "$@"

@@ -1,0 +1,50 @@
+# The remote shell and the SFTP client against the fixture's OpenSSH server,
+# as Windows programs under wine (the classes drive WinSock). The server
+# also lets in the shell tests' bash and tcsh users (shell_users.sh).
+#
+# Until the SSH-2 login and session layer is built, only the tests that need
+# no login run (the others wait for the prompt that never comes); set
+# BRISCA_SESSION_LOGIN to ON to run them all.
+option(BRISCA_SESSION_LOGIN "Run the session tests that log in" OFF)
+if(WIN32 AND ZOR_TESTS)
+  set(_session_sshd_sources ${CMAKE_CURRENT_LIST_DIR}/session_sshd.cpp)
+  add_executable(brisca_session_sshd ${_session_sshd_sources})
+  target_link_libraries(brisca_session_sshd PRIVATE brisca GTest::gtest_main GTest::gtest)
+  set(_run $<TARGET_FILE:brisca_session_sshd>)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(_run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_session_sshd>)
+  endif()
+  if(BRISCA_SESSION_LOGIN)
+    set(_filter -SftpFallback.*)
+  else()
+    set(_filter *.ClosedPort)
+  endif()
+  zor_add_command_test(NAME brisca_session_sshd
+    COMMAND bash ${BRISCA_SSHD_FIXTURE} --config "AllowUsers briscabash briscatcsh"
+            -- bash ${CMAKE_CURRENT_LIST_DIR}/shell_users.sh ${_run} --gtest_filter=${_filter}
+    LABELS sshd TIMEOUT 600)
+  # A server without the "sftp" subsystem: the client starts the server
+  # program by its fallback command, found on the PATH the server sets.
+  if(BRISCA_SESSION_LOGIN)
+    zor_add_command_test(NAME brisca_session_sshd_no_subsystem
+      COMMAND bash ${BRISCA_SSHD_FIXTURE} --config "Subsystem nosftp /bin/false"
+              --config "SetEnv PATH=/usr/lib/openssh:/usr/bin:/bin"
+              -- bash ${CMAKE_CURRENT_LIST_DIR}/shell_users.sh ${_run} --gtest_filter=SftpFallback.*
+      LABELS sshd TIMEOUT 300)
+  endif()
+endif()
+
+# The remote shell's machinery against bash and tcsh over plain TCP (socat
+# gives each connection a shell on a pseudo-terminal), through a raw
+# backend of the test's own.
+if(WIN32 AND ZOR_TESTS)
+  add_executable(brisca_shell_raw ${CMAKE_CURRENT_LIST_DIR}/shell_raw.cpp)
+  target_link_libraries(brisca_shell_raw PRIVATE brisca GTest::gtest_main GTest::gtest)
+  set(_run_raw $<TARGET_FILE:brisca_shell_raw>)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(_run_raw ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_shell_raw>)
+  endif()
+  zor_add_command_test(NAME brisca_shell_raw
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/shell_socat.sh ${_run_raw}
+    LABELS shell TIMEOUT 300)
+endif()
