@@ -253,6 +253,7 @@ TEST_F(LocalRun, StopEndsTheEngineAndARunStartsRightAfter) {
     CSimulation* sim = MakeSim("Long", 1000000, "runs/long/");
     CSimRun* run = sim->m_pRun;
     EXPECT_FALSE(run->Stop(false)) << "nothing runs yet";
+    DWORD started = GetTickCount();
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 180000))
         << Text(run->m_StdOut) << Text(run->m_StdErr);
@@ -261,6 +262,9 @@ TEST_F(LocalRun, StopEndsTheEngineAndARunStartsRightAfter) {
     HANDLE engine = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, engines[0]);
     ASSERT_NE(engine, nullptr);
 
+    // The engine writes continuously; the views hear of it at most once per
+    // refresh period (100 ms here), plus the start's and the end's notices.
+    EXPECT_LE(Count(WM_SIM_OUTPUT, sim), (GetTickCount() - started) / 100 + 3);
     DWORD before = GetTickCount();
     EXPECT_TRUE(run->Stop(false));
     EXPECT_LT(GetTickCount() - before, 1000u) << "a stop without waiting returns at once";
