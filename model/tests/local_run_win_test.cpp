@@ -302,6 +302,17 @@ TEST_F(LocalRun, ClosingARunningSimulationWaitsWithoutDeadlock) {
     EXPECT_TRUE(EngineChildren().empty());
 }
 
+TEST_F(LocalRun, ClosingRightAfterAStopWaitsForTheStop) {
+    CSimulation* sim = MakeSim("StopThenClose", 1000000, "runs/stopclose/");
+    ASSERT_TRUE(sim->m_pRun->Start());
+    ASSERT_TRUE(PumpUntil([&] { return Text(sim->m_pRun->m_StdOut).find("\n      1 ") != std::string::npos; },
+                          180000));
+    EXPECT_TRUE(sim->m_pRun->Stop(false));
+    m_sims.clear();
+    delete sim;  // waits for the stop under way and for both threads
+    EXPECT_TRUE(EngineChildren().empty());
+}
+
 TEST_F(LocalRun, TwoSimulationsRunAtOnce) {
     CSimulation* a = MakeSim("First", 3, "runs/first/");
     CSimulation* b = MakeSim("Second", 3, "runs/second/");
