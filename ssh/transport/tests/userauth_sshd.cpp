@@ -100,7 +100,8 @@ std::string session_login(const std::string& password, bool* in) {
     try {
         *in = c.pump_until([&] { return logged_in(c.ssh); });
     } catch (CSSHException* e) {
-        std::string text = e->GetMessage();
+        // The message member, since <windows.h> renames GetMessage.
+        std::string text = e->m_message;
         e->Release();
         return text;
     }
