@@ -7,7 +7,9 @@
 #include "../../net/tests/varudiz_process.h"
 #endif
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 using namespace brisca_test;
 
@@ -21,8 +23,15 @@ std::string key_path(const std::string& name) {
     return fixture_path(env("BRISCA_SSHD_DIR") + "/" + name);
 }
 
-std::string server_log() {
-    return read_file(fixture_path(env("BRISCA_SSHD_LOG")));
+// Whether the server logged the text; the server may write its line a
+// moment after the client has seen the answer, so this waits a little.
+bool server_logged(const std::string& text) {
+    for (int i = 0; i < 50; i++) {
+        if (read_file(fixture_path(env("BRISCA_SSHD_LOG"))).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 bool ended(SshConnection* ssh) {
@@ -48,7 +57,7 @@ TEST(SshdPassword, LogsIn) {
     EXPECT_TRUE(c.rec.has_event("Sent password")) << c.rec.all_events();
     EXPECT_TRUE(c.rec.has_event("Access granted"));
     EXPECT_EQ("Using username \"" + env("BRISCA_SSHD_USER") + "\".\r\n", c.rec.user_text);
-    EXPECT_NE(std::string::npos, server_log().find("Accepted password for " + env("BRISCA_SSHD_USER")));
+    EXPECT_TRUE(server_logged("Accepted password for " + env("BRISCA_SSHD_USER")));
 }
 
 // A wrong password is denied and asked again from a new round; when the
@@ -152,7 +161,7 @@ TEST_P(SshdKeyFile, LogsIn) {
     EXPECT_TRUE(c.rec.has_event("Offer of public key accepted"));
     EXPECT_TRUE(c.rec.has_event("Access granted"));
     EXPECT_FALSE(c.rec.has_event("Sent password"));
-    EXPECT_NE(std::string::npos, server_log().find("Accepted publickey for " + env("BRISCA_SSHD_USER")));
+    EXPECT_TRUE(server_logged("Accepted publickey for " + env("BRISCA_SSHD_USER")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SshdKeyFile,
@@ -244,7 +253,7 @@ TEST(SshdKeyboardInteractive, LogsInThroughPam) {
     EXPECT_EQ("Password: ", login.asked[0].text);
     EXPECT_TRUE(c.rec.has_event("Access granted"));
     EXPECT_FALSE(c.rec.has_event("Sent password"));
-    EXPECT_NE(std::string::npos, server_log().find("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
+    EXPECT_TRUE(server_logged("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
 }
 
 TEST(SshdKeyboardInteractive, WrongAnswerLeavesNoMethod) {
@@ -312,7 +321,7 @@ TEST(SshdAgent, LogsInWithAnAgentKey) {
     EXPECT_EQ("Using username \"" + env("BRISCA_SSHD_USER") +
                   "\".\r\nAuthenticating with public key \"rsa key\" from agent\r\n",
               c.rec.user_text);
-    EXPECT_NE(std::string::npos, server_log().find("Accepted publickey for " + env("BRISCA_SSHD_USER")));
+    EXPECT_TRUE(server_logged("Accepted publickey for " + env("BRISCA_SSHD_USER")));
 }
 
 // Three agent keys the server refuses, then the configured key file.
