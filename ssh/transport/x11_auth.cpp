@@ -8,7 +8,6 @@
 #include <ctime>
 
 #include "crypto/cipher.h"
-#include "crypto/random_pool.h"
 #include "util/misc.h"
 
 const char* const x11_auth_names[3] = {"", "MIT-MAGIC-COOKIE-1", "XDM-AUTHORIZATION-1"};
@@ -41,39 +40,6 @@ uint32_t get32_be(const unsigned char* p) {
 }
 
 }  // namespace
-
-X11Cookie* x11_make_fake_auth(char* proto, int protomaxlen, char* data, int datamaxlen, int authtype) {
-    X11Cookie* c = static_cast<X11Cookie*>(safe_malloc(sizeof(X11Cookie)));
-    std::memset(c, 0, sizeof *c);
-    c->fakeproto = authtype == 1 ? X11_MIT : X11_XDM;
-    c->fakelen = 16;
-    for (int i = 0; i < c->fakelen; i++)
-        c->fakedata[i] = static_cast<unsigned char>(pool_next_byte());
-    if (c->fakeproto == X11_XDM)
-        c->fakedata[8] = 0;
-    if (protomaxlen > 0)
-        std::snprintf(proto, static_cast<size_t>(protomaxlen), "%s", x11_auth_names[c->fakeproto]);
-    if (datamaxlen > 0) {
-        char hex[33];
-        for (int i = 0; i < c->fakelen; i++)
-            std::snprintf(hex + 2 * i, 3, "%02x", c->fakedata[i]);
-        std::snprintf(data, static_cast<size_t>(datamaxlen), "%s", hex);
-    }
-    return c;
-}
-
-void x11_fetch_real_auth(X11Cookie* cookie, const char*) {
-    cookie->realproto = X11_NO_AUTH;
-    cookie->reallen = 64;
-}
-
-int x11_screen_number(const char* display) {
-    const char* colon = display ? std::strchr(display, ':') : nullptr;
-    if (!colon)
-        return 0;
-    const char* dot = std::strchr(colon, '.');
-    return dot ? std::atoi(dot + 1) : 0;
-}
 
 char* x11_display_host(const char* display) {
     if (!display || !*display) {

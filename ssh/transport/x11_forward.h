@@ -23,14 +23,6 @@ struct X11Cookie {
     int reallen;
 };
 
-// A new cookie of the given kind (1 MIT-MAGIC-COOKIE-1, any other value
-// XDM-AUTHORIZATION-1) with random data; its protocol name and the data as
-// lowercase hex go to the buffers (cut to their sizes, terminated).
-X11Cookie* x11_make_fake_auth(char* proto, int protomaxlen, char* data, int datamaxlen, int authtype);
-// The authorisation the local X server wants; this platform has none.
-void x11_fetch_real_auth(X11Cookie* cookie, const char* display);
-// The screen: the number after the "." that follows the ":", else 0.
-int x11_screen_number(const char* display);
 // The display with a host part: ":N" becomes "localhost:N"; an empty or
 // missing display comes from the environment variable DISPLAY, else
 // "localhost:0". A new text (safe_free).

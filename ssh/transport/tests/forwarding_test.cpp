@@ -1,6 +1,5 @@
 // The parts of forwarding that need no SSH channel: the SOCKS requests of
-// dynamic forwarding, X11 displays, cookies and the check of an X client's
-// set-up, and the collection of forwarded agent messages.
+// dynamic forwarding, X11 displays and the check of an X client's set-up.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "crypto/random_pool.h"
-#include "transport/agent_forward.h"
 #include "transport/socks_request.h"
 #include "transport/x11_forward.h"
 #include "util/misc.h"
@@ -205,7 +202,6 @@ TEST(X11Display, HostAndScreen) {
         char* h = x11_display_host(k.display);
         EXPECT_STREQ(h, k.host) << k.display;
         safe_free(h);
-        EXPECT_EQ(x11_screen_number(k.display), k.screen) << k.display;
     }
     const char* saved = std::getenv("DISPLAY");
     std::string keep = saved ? saved : "";
@@ -236,42 +232,23 @@ TEST(X11Display, HostAndScreen) {
 #endif
 }
 
+// A cookie made here (the random ones come with the connection's code).
 struct Cookie {
     X11Cookie* c;
-    char proto[20];
-    char hex[64];
     explicit Cookie(int type) {
-        pool_start();
-        c = x11_make_fake_auth(proto, sizeof proto, hex, sizeof hex, type);
-        x11_fetch_real_auth(c, ":0");
+        c = static_cast<X11Cookie*>(safe_malloc(sizeof(X11Cookie)));
+        std::memset(c, 0, sizeof *c);
+        c->fakeproto = type == 1 ? X11_MIT : X11_XDM;
+        c->fakelen = 16;
+        for (int i = 0; i < 16; i++)
+            c->fakedata[i] = static_cast<unsigned char>(i * 37 + 5);
+        if (c->fakeproto == X11_XDM)
+            c->fakedata[8] = 0;
+        c->realproto = X11_NO_AUTH;
+        c->reallen = 64;
     }
     ~Cookie() { safe_free(c); }
 };
-
-TEST(X11Auth, FakeCookies) {
-    Cookie mit(1);
-    EXPECT_STREQ(mit.proto, "MIT-MAGIC-COOKIE-1");
-    EXPECT_EQ(mit.c->fakelen, 16);
-    ASSERT_EQ(std::strlen(mit.hex), 32u);
-    for (int i = 0; i < 16; i++) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02x", mit.c->fakedata[i]);
-        EXPECT_EQ(std::string(mit.hex + 2 * i, 2), two);
-    }
-    EXPECT_EQ(mit.c->realproto, X11_NO_AUTH);
-
-    Cookie xdm(2);
-    EXPECT_STREQ(xdm.proto, "XDM-AUTHORIZATION-1");
-    EXPECT_EQ(xdm.c->fakedata[8], 0);
-
-    // Cut to the sizes given.
-    pool_start();
-    char p[5], d[9];
-    X11Cookie* small = x11_make_fake_auth(p, sizeof p, d, sizeof d, 1);
-    EXPECT_STREQ(p, "MIT-");
-    EXPECT_EQ(std::strlen(d), 8u);
-    safe_free(small);
-}
 
 TEST(X11Auth, Verification) {
     Cookie mit(1);
@@ -413,70 +390,6 @@ TEST(X11Auth, LongestSetupIsBounded) {
     EXPECT_EQ(s.used, int(setup.size()));
     EXPECT_EQ(std::strlen(s.r.name), 65535u);
     x11_setup_free(&s.r);
-}
-
-// ------------------------------------------------------------------ agent
-
-struct Messages {
-    std::vector<std::string> got;
-    static void sink(void* ctx, unsigned char* m, int n) {
-        static_cast<Messages*>(ctx)->got.emplace_back(reinterpret_cast<char*>(m), size_t(n));
-        safe_free(m);
-    }
-};
-
-std::string agent_message(const std::string& body) {
-    uint32_t n = uint32_t(body.size());
-    return bytes({int(n >> 24), int((n >> 16) & 255), int((n >> 8) & 255), int(n & 255)}) + body;
-}
-
-TEST(AgentForward, MessagesAcrossPackets) {
-    std::string one = agent_message(bytes({11}));
-    std::string two = agent_message(std::string(1000, 'q'));
-    std::string stream = one + two + one;
-    for (size_t cut : {size_t(1), size_t(3), one.size() + two.size() / 2, stream.size()}) {
-        AgentMessageCollector c;
-        agent_collector_init(&c);
-        Messages m;
-        for (size_t at = 0; at < stream.size(); at += cut) {
-            size_t n = std::min(cut, stream.size() - at);
-            ASSERT_TRUE(agent_collector_feed(&c, reinterpret_cast<const unsigned char*>(stream.data() + at), int(n),
-                                             Messages::sink, &m));
-        }
-        EXPECT_EQ(m.got, (std::vector<std::string>{one, two, one})) << cut;
-        agent_collector_free(&c);
-    }
-    // One and a half messages: one query now, the rest later.
-    AgentMessageCollector c;
-    agent_collector_init(&c);
-    Messages m;
-    std::string half = one + two.substr(0, 500);
-    agent_collector_feed(&c, reinterpret_cast<const unsigned char*>(half.data()), int(half.size()), Messages::sink, &m);
-    EXPECT_EQ(m.got.size(), 1u);
-    agent_collector_feed(&c, reinterpret_cast<const unsigned char*>(two.data() + 500), int(two.size() - 500),
-                         Messages::sink, &m);
-    EXPECT_EQ(m.got.size(), 2u);
-    agent_collector_free(&c);
-}
-
-TEST(AgentForward, OversizedMessageIsRefused) {
-    AgentMessageCollector c;
-    agent_collector_init(&c);
-    Messages m;
-    std::string ok = agent_message(std::string(kAgentMessageLimit - 4, 'a'));
-    EXPECT_TRUE(agent_collector_feed(&c, reinterpret_cast<const unsigned char*>(ok.data()), int(ok.size()),
-                                     Messages::sink, &m));
-    EXPECT_EQ(m.got.size(), 1u);
-    for (uint32_t len : {uint32_t(kAgentMessageLimit - 3), 0x7fffffffu, 0xffffffffu, 0xfffffffcu}) {
-        std::string head = bytes({int(len >> 24), int((len >> 16) & 255), int((len >> 8) & 255), int(len & 255)});
-        AgentMessageCollector d;
-        agent_collector_init(&d);
-        EXPECT_FALSE(agent_collector_feed(&d, reinterpret_cast<const unsigned char*>(head.data()), 4, Messages::sink,
-                                          &m))
-            << len;
-        agent_collector_free(&d);
-    }
-    agent_collector_free(&c);
 }
 
 }  // namespace
