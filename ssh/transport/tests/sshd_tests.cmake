@@ -53,3 +53,11 @@ elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING AND BRISCA_CLANGXX)
     LABELS fuzz TIMEOUT 1200)
   set_tests_properties(brisca_socks_libfuzzer PROPERTIES DEPENDS brisca_transport_libfuzzer)
 endif()
+
+# Port and X11 forwarding through the remote shell's connection to the
+# fixture's server, as a Windows program; forward_peers.sh starts the echo
+# server and the Xvfb display that the forwardings reach.
+if(WIN32 AND ZOR_TESTS)
+  add_executable(brisca_forwarding_sshd ${CMAKE_CURRENT_LIST_DIR}/forwarding_sshd.cpp)
+  target_link_libraries(brisca_forwarding_sshd PRIVATE brisca ws2_32 GTest::gtest_main GTest::gtest)
+endif()
