@@ -98,9 +98,11 @@ void ssh_channel_free(SshChannel* c) {
 void ssh_channel_close_forward(SshChannel* c) {
     Socket* s = static_cast<Socket*>(c->forward);
     c->forward = nullptr;
-    if (!s)
+    if (!s || (c->type != CHAN_X11 && c->type != CHAN_SOCKDATA))
         return;
-    if (c->type == CHAN_X11)
+    if (c->forward_close)
+        c->forward_close(s);
+    else if (c->type == CHAN_X11)
         x11_close_connection(s);
     else if (c->type == CHAN_SOCKDATA)
         port_forward_close(s);
@@ -108,9 +110,11 @@ void ssh_channel_close_forward(SshChannel* c) {
 
 void ssh_channel_throttle_forward(SshChannel* c, int enable) {
     Socket* s = static_cast<Socket*>(c->forward);
-    if (!s)
+    if (!s || (c->type != CHAN_X11 && c->type != CHAN_SOCKDATA))
         return;
-    if (c->type == CHAN_X11)
+    if (c->forward_throttle)
+        c->forward_throttle(s, enable);
+    else if (c->type == CHAN_X11)
         x11_set_throttle_override(s, enable);
     else if (c->type == CHAN_SOCKDATA)
         port_forward_set_throttle_override(s, enable);

@@ -57,7 +57,9 @@ struct SshChannel {
     // channel was closed from our side. The connection layer reaches it
     // through the operations of ssh_forward.h, chosen by type.
     void* forward;
-    // Unused by the SSH-2 layer (kept for callers that set them).
+    // When set, these replace the operations of ssh_forward.h for closing
+    // the forwarded connection with the SSH connection and for throttling
+    // it while the SSH socket's backlog is high.
     void (*forward_close)(void* forward);
     void (*forward_throttle)(void* forward, int enable);
     // State of an agent message being collected (agent channels).
