@@ -49,7 +49,7 @@ bool ssh2_agent_channel_data(SshChannel* c, const unsigned char* data, int len, 
         uint32_t total = a->totallen;
         a->message = nullptr;
         a->lensofar = a->totallen = 0;
-        void* reply = nullptr;
+        unsigned char* reply = nullptr;
         int replylen = 0;
         if (query(message, (int)total, &reply, &replylen, ssh_agent_reply, c) == 1)
             ssh_agent_reply(c, reply, replylen);

@@ -5,8 +5,9 @@ bool agent_is_running() {
     return false;
 }
 
-int agent_request(void*, int, void** reply, int* replylen, void (*)(void*, void*, int), void*) {
+int agent_request(const void*, int, unsigned char** reply, int* reply_length,
+                  void (*)(void*, unsigned char*, int), void*) {
     *reply = nullptr;
-    *replylen = 0;
+    *reply_length = 0;
     return 1;
 }

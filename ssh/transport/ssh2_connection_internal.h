@@ -53,11 +53,10 @@ void ssh2_session_send_pending(SshConnection* ssh, bool include_main);
 
 // ------------------------------------------------------------ agent
 
-// Sends one agent request; the answer is complete on return when the
-// result is 1 (reply null when the agent gave none), else `done` is
-// called with `ctx` later.
-typedef int (*AgentQuery)(void* request, int reqlen, void** reply, int* replylen,
-                          void (*done)(void* ctx, void* reply, int replylen), void* ctx);
+// Sends one agent request (the agent client's agent_request, or a test's
+// stand-in).
+typedef int (*AgentQuery)(const void* request, int request_length, unsigned char** reply, int* reply_length,
+                          void (*callback)(void* context, unsigned char* reply, int reply_length), void* context);
 // Collects the agent messages that a data packet of an agent channel
 // carries and hands every complete one to `query`. False when a message
 // claims more than the limit (the caller closes the channel).
@@ -107,5 +106,5 @@ void ssh2_conn_free_state(SshConnection* ssh);
 // True when a key agent runs on this desktop.
 bool agent_is_running();
 // One request to the agent (synchronous here: always returns 1).
-int agent_request(void* request, int reqlen, void** reply, int* replylen,
-                  void (*done)(void* ctx, void* reply, int replylen), void* ctx);
+int agent_request(const void* request, int request_length, unsigned char** reply, int* reply_length,
+                  void (*callback)(void* context, unsigned char* reply, int reply_length), void* context);

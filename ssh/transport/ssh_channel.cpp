@@ -225,7 +225,7 @@ void ssh_forwarding_closed(SshChannel* c) {
     }
 }
 
-void ssh_agent_reply(void* channel, void* reply, int replylen) {
+void ssh_agent_reply(void* channel, unsigned char* reply, int replylen) {
     static const unsigned char failure[5] = {0, 0, 0, 1, 5};
     SshChannel* c = static_cast<SshChannel*>(channel);
     SshConnection* ssh = c->ssh;

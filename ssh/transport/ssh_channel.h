@@ -122,7 +122,7 @@ int ssh_channel_write(SshChannel* c, const char* buf, int len);
 void ssh_channel_unthrottle(SshChannel* c, int bufsize);
 void ssh_forwarding_closed(SshChannel* c);
 // The agent's answer to a forwarded request (null: no answer); frees it.
-void ssh_agent_reply(void* channel, void* reply, int replylen);
+void ssh_agent_reply(void* channel, unsigned char* reply, int replylen);
 
 // ------------------------------------------------------------ SSH-2 windows
 

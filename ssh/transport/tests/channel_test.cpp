@@ -217,7 +217,7 @@ TEST(Channel, AgentAnswers) {
     c->v2.remwindow = 1000;
     c->v2.remmaxpkt = 1000;
     ssh_agent_reply(c, nullptr, 0);
-    void* reply = safe_malloc(6);
+    unsigned char* reply = (unsigned char*)safe_malloc(6);
     std::memcpy(reply, "\0\0\0\2\x0c\0", 6);
     ssh_agent_reply(c, reply, 6);  // freed by the call
     std::vector<std::string> out = f.sent();
@@ -231,7 +231,8 @@ TEST(Channel, AgentAnswers) {
 TEST(Channel, AgentMessagesAcrossPackets) {
     static std::vector<std::string> queries;
     queries.clear();
-    AgentQuery query = [](void* req, int len, void** reply, int* replylen, void (*)(void*, void*, int), void*) {
+    AgentQuery query = [](const void* req, int len, unsigned char** reply, int* replylen,
+                          void (*)(void*, unsigned char*, int), void*) {
         queries.push_back(std::string((const char*)req, (size_t)len));
         *reply = nullptr;
         *replylen = 0;
