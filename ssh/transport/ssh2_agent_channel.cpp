@@ -31,29 +31,33 @@ bool ssh2_agent_channel_data(SshChannel* c, const unsigned char* data, int len, 
             if (body > SSH2_AGENT_MAX_MESSAGE - 4)
                 return false;
             a->totallen = body + 4;
-            a->message = static_cast<unsigned char*>(safe_malloc(a->totallen));
-            std::memcpy(a->message, a->lenbuf, 4);
+            a = static_cast<SshAgentCollect*>(safe_realloc(a, sizeof(SshAgentCollect) + a->totallen));
+            c->agent_state = a;
+            std::memcpy(a->message(), a->lenbuf, 4);
         }
         int n = (int)(a->totallen - a->lensofar);
         if (n > len)
             n = len;
-        std::memcpy(a->message + a->lensofar, data, (size_t)n);
+        std::memcpy(a->message() + a->lensofar, data, (size_t)n);
         a->lensofar += (uint32_t)n;
         data += n;
         len -= n;
         if (a->lensofar < a->totallen)
             break;
-        // Whole: the collection starts afresh before the agent is asked, as
-        // its answer may come back through this channel at once.
-        unsigned char* message = a->message;
+        // Whole: the collection starts afresh (the block is handed over) so
+        // that the agent's answer may come back through this channel at once.
         uint32_t total = a->totallen;
-        a->message = nullptr;
-        a->lensofar = a->totallen = 0;
+        c->agent_state = nullptr;
         unsigned char* reply = nullptr;
         int replylen = 0;
-        if (query(message, (int)total, &reply, &replylen, ssh_agent_reply, c) == 1)
+        if (query(a->message(), (int)total, &reply, &replylen, ssh_agent_reply, c) == 1)
             ssh_agent_reply(c, reply, replylen);
-        safe_free(message);
+        safe_free(a);
+        if (len > 0) {
+            a = static_cast<SshAgentCollect*>(safe_malloc(sizeof(SshAgentCollect)));
+            std::memset(a, 0, sizeof *a);
+            c->agent_state = a;
+        }
     }
     return true;
 }

@@ -88,10 +88,7 @@ void ssh_channel_free(SshChannel* c) {
     if (!c)
         return;
     buffer_chain_clear(&c->v2.outbuffer);
-    if (SshAgentCollect* a = static_cast<SshAgentCollect*>(c->agent_state)) {
-        safe_free(a->message);
-        safe_free(a);
-    }
+    safe_free(c->agent_state);
     safe_free(c);
 }
 

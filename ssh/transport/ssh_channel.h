@@ -62,16 +62,18 @@ struct SshChannel {
     // it while the SSH socket's backlog is high.
     void (*forward_close)(void* forward);
     void (*forward_throttle)(void* forward, int enable);
-    // State of an agent message being collected (agent channels).
+    // State of an agent message being collected (agent channels): one
+    // heap block, freed whole with safe_free by whoever frees the channel.
     void* agent_state;
 };
 
-// The agent message being collected on a forwarded agent channel.
+// The agent message being collected on a forwarded SSH-2 agent channel;
+// the message itself follows the record in the same block.
 struct SshAgentCollect {
     unsigned char lenbuf[4];
     uint32_t lensofar;  // bytes of the message (length field included) so far
     uint32_t totallen;  // length field + 4, once the field is complete
-    unsigned char* message;
+    unsigned char* message() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
 
 // A remote forwarding the client asked for: connections to the server's

@@ -10,21 +10,18 @@
 #include <cstdlib>
 #include <cstring>
 
-struct X11Cookie {
-    unsigned char fakedata[64];
-};
-
 X11Cookie* x11_make_fake_auth(char* proto, int proto_size, char* data_text, int data_size, int) {
-    X11Cookie* cookie = static_cast<X11Cookie*>(safe_malloc(sizeof(X11Cookie)));
-    std::memset(cookie, 0, sizeof *cookie);
+    // Nothing will check it: random bytes in a block of the right size.
+    unsigned char* cookie = static_cast<unsigned char*>(safe_malloc(16));
     std::snprintf(proto, (size_t)proto_size, "%s", "MIT-MAGIC-COOKIE-1");
     if (data_size > 0)
         data_text[0] = '\0';
-    for (int i = 0; i < 16 && 2 * i + 2 < data_size; i++) {
-        cookie->fakedata[i] = (unsigned char)pool_next_byte();
-        std::snprintf(data_text + 2 * i, 3, "%02x", cookie->fakedata[i]);
+    for (int i = 0; i < 16; i++) {
+        cookie[i] = (unsigned char)pool_next_byte();
+        if (2 * i + 2 < data_size)
+            std::snprintf(data_text + 2 * i, 3, "%02x", cookie[i]);
     }
-    return cookie;
+    return reinterpret_cast<X11Cookie*>(cookie);
 }
 
 void x11_fetch_real_auth(X11Cookie*, const char*) {}
