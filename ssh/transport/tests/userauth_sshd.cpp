@@ -60,6 +60,27 @@ TEST(SshdPassword, LogsIn) {
     EXPECT_TRUE(server_logged("Accepted password for " + env("BRISCA_SSHD_USER")));
 }
 
+// The whole road: password login, then the connection layer runs a
+// command to its exit status.
+TEST(SshdPassword, CommandAfterLogin) {
+    BRISCA_REQUIRE_SSHD();
+    LoginScope login;
+    process_flags = 0;
+    login.answers = {env("BRISCA_SSHD_PASSWORD")};
+    SessionConfig cfg = login_config();
+    std::snprintf(cfg.RemoteCommand, sizeof cfg.RemoteCommand, "echo hi; exit 3");
+    cfg.RemoteCommandPtr = cfg.RemoteCommand;
+    cfg.NoPTY = 1;
+    Connection c(cfg, sshd_port());
+    ASSERT_EQ("", c.error);
+    c.pump_until([&] { return ended(c.ssh); }, 30000);
+    EXPECT_TRUE(ended(c.ssh)) << c.rec.all_events();
+    EXPECT_TRUE(c.rec.has_event("Access granted"));
+    EXPECT_TRUE(c.rec.has_event("Started a shell/command")) << c.rec.all_events();
+    EXPECT_EQ("hi\n", c.rec.user_text);
+    EXPECT_EQ(3, ssh_backend.exitcode(c.ssh));
+}
+
 // A wrong password is denied and asked again from a new round; when the
 // user gives no further answer the connection ends.
 TEST(SshdPassword, WrongPasswordThenNoAnswer) {
