@@ -4,6 +4,7 @@
 // the reporting helpers of the protocol layers.
 #include "transport/ssh.h"
 
+#include "transport/ssh1.h"
 #include "transport/ssh_channel.h"
 #include "transport/ssh_kex.h"
 #include "transport/ssh_version.h"
@@ -125,6 +126,7 @@ void free_channel(SshChannel* c) {
     if ((c->type == CHAN_X11 || c->type == CHAN_SOCKDATA) && c->forward && c->forward_close)
         c->forward_close(c->forward);
     c->forward = nullptr;
+    safe_free(c->agent_state);
     buffer_chain_clear(&c->v2.outbuffer);
     safe_free(c);
 }
@@ -405,12 +407,11 @@ void ssh_backend_free(void* handle) {
         version_reader_free(ssh->do_ssh_init_state);
         safe_free(ssh->do_ssh_init_state);
     }
-    safe_free(ssh->do_ssh1_login_state);
+    ssh1_free_state(ssh);
     ssh2_kex_free_state(ssh);
     safe_free(ssh->do_ssh2_authconn_state);
     safe_free(ssh->pktout.data);
     safe_free(ssh->pktin.data);
-    safe_free(ssh->crcda_ctx);
     if (ssh->held_packets)
         secure_wipe(ssh->held_packets, (size_t)ssh->held_size);
     safe_free(ssh->held_packets);
