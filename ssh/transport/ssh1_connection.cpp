@@ -300,7 +300,9 @@ void start_compression(SshConnection* ssh) {
 }
 
 void start_command(SshConnection* ssh) {
-    const char* cmd = ssh->cfg.RemoteCommandPtr ? ssh->cfg.RemoteCommandPtr : ssh->cfg.RemoteCommand;
+    // The record's own text: its pointer field may point into the copy the
+    // settings were loaded into.
+    const char* cmd = ssh->cfg.RemoteCommand;
     if (ssh->cfg.SshSubsystem && ssh->cfg.FallbackCommandPtr) {
         // SSH-1 has no named services: the fallback command stands in.
         cmd = ssh->cfg.FallbackCommandPtr;
