@@ -103,6 +103,14 @@ struct Ssh1State {
     Ssh1ConnState conn;
 };
 
+// Resume points of the connection that others may look at: not started,
+// the session loop, finished.
+enum { SSH1_CONN_START = 0, SSH1_CONN_SESSION = 7, SSH1_CONN_DONE = 8 };
+
+// Puts a connection whose login and set-up happened elsewhere (tests, fuzz
+// targets) into the session loop.
+void ssh1_enter_session_loop(SshConnection* ssh);
+
 // The login: 1 once finished (authenticated, or the connection is closed),
 // else 0.
 int do_ssh1_login(SshConnection* ssh, const unsigned char* data, int len, int ispkt);

@@ -25,7 +25,7 @@ Ssh1ForwardingHooks ssh1_forwarding = {};
 namespace {
 
 enum {
-    C_START = 0,
+    C_START = SSH1_CONN_START,
     C_LOGIN,
     C_AGENT_REPLY,
     C_X11_REPLY,
@@ -35,6 +35,7 @@ enum {
     C_SESSION,
     C_DONE,
 };
+static_assert(C_SESSION == SSH1_CONN_SESSION && C_DONE == SSH1_CONN_DONE, "resume points");
 
 // An agent message being collected from a forwarded agent channel.
 // One block, the message after the header, so that whoever frees the
@@ -617,6 +618,17 @@ bool request_pty(SshConnection* ssh) {
 }
 
 }  // namespace
+
+void ssh1_enter_session_loop(SshConnection* ssh) {
+    conn_state(ssh);
+    ssh->state = SSH_STATE_SESSION_OPEN;
+    ssh->send_ok = 1;
+    if (!ssh->channels)
+        ssh->channels = sorted_tree_new(compare_channels);
+    if (!ssh->rportfwds)
+        ssh->rportfwds = sorted_tree_new(compare_rportfwd);
+    ssh->do_ssh1_connection_crstate = C_SESSION;
+}
 
 void ssh1_handle_input(SshConnection* ssh, const unsigned char* data, int len, int ispkt) {
     Ssh1ConnState* st = conn_state(ssh);

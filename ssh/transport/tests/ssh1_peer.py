@@ -383,7 +383,7 @@ class Peer:
                     self.decompress = zlib.decompressobj()
             elif t in (CMSG_AGENT_REQUEST_FORWARDING, CMSG_X11_REQUEST_FORWARDING, CMSG_PORT_FORWARD_REQUEST):
                 requests.append({'forwarding': t, 'body': b.rest().hex()})
-                self.send(SMSG_FAILURE)
+                self.send(SMSG_SUCCESS if cfg.get('accept_forwarding') else SMSG_FAILURE)
             elif t in (CMSG_EXEC_CMD, CMSG_EXEC_SHELL):
                 cmd = b.string().decode() if t == CMSG_EXEC_CMD else ''
                 requests.append({'exec': cmd})

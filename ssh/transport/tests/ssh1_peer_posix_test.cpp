@@ -430,6 +430,40 @@ TEST(Ssh1Peer, RefusedPtyTurnsOnLocalEditing) {
                              std::to_string(cfg.TermWidth) + ", 0, 0], \"modes\": \"00\"")) << res;
 }
 
+TEST(Ssh1Peer, PortForwardingRequests) {
+    for (bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "refused");
+        Peer peer(std::string(R"({"password": "pw", "camouflage_packets": 16, "accept_forwarding": )") +
+                  (accept ? "true" : "false") + "}");
+        ASSERT_NE(0, peer.port);
+        SessionConfig cfg = ssh1_config();
+        static const char list[] =
+            "L127.0.0.1:2022\tmyhost:2222\0R2000\tlocalhost:80\0R2001\tlocalhost:80\0R1.2.3.4:2002\tother:81\0"
+            "Dnosuchservice-xyz\0D8000\0\0";
+        std::memcpy(cfg.PortForwardings, list, sizeof list);
+        Session s(cfg, peer, {"pw"});
+        ASSERT_TRUE(s.run()) << s.diagnostics();
+        const Recorder& r = s.rec();
+        for (const char* e : {"Local port 127.0.0.1:2022 forwarding to myhost:2222",
+                              "Requesting remote port 2000 forward to localhost:80",
+                              "Duplicate remote port forwarding to localhost:80",
+                              "SSH1 cannot handle source address spec \"1.2.3.4:2002\"; ignoring",
+                              "Requesting remote port 2002 forward to other:81",
+                              "Service lookup failed for source port \"nosuchservice-xyz\"",
+                              "Local port 8000 doing SOCKS dynamic forwarding", "Started session"})
+            EXPECT_TRUE(r.has_event(e)) << e << "\n" << s.diagnostics();
+        EXPECT_FALSE(r.has_event("Requesting remote port 2001 forward to localhost:80"));
+        EXPECT_EQ(accept, r.has_event("Remote port forwarding enabled"));
+        EXPECT_EQ(!accept, has(r.user_text, "Server refused port forwarding\r\n"));
+        std::string res = peer.result();
+        EXPECT_FALSE(has(res, "\"error\"")) << res;
+        // source port, host, destination port
+        EXPECT_TRUE(has(res, "{\"forwarding\": 28, \"body\": \"000007d0000000096c6f63616c686f737400000050\"}")) << res;
+        EXPECT_TRUE(has(res, "{\"forwarding\": 28, \"body\": \"000007d2000000056f7468657200000051\"}")) << res;
+        EXPECT_TRUE(has(res, "\"exit_confirmed\": true")) << res;
+    }
+}
+
 TEST(Ssh1Peer, RepeatedBlockAttackIsDetected) {
     Peer peer(R"({"password": "pw", "camouflage_packets": 16, "crc_attack": true})");
     ASSERT_NE(0, peer.port);

@@ -25,16 +25,24 @@ brisca_add_sshd_test(NAME brisca_kex_sshd_defaults PROGRAM brisca_kex_sshd
 
 # The transport's libFuzzer target: built only in the clang tree that
 # run_libfuzzer.sh configures; the native build runs that script as a test.
+# The SSH-1 side has a target of its own, built in the same tree.
 if(BRISCA_LIBFUZZER)
   add_executable(brisca_transport_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/transport_libfuzzer.cpp)
   target_link_libraries(brisca_transport_libfuzzer PRIVATE brisca)
   target_link_options(brisca_transport_libfuzzer PRIVATE -fsanitize=fuzzer)
+  add_executable(brisca_ssh1_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/ssh1_libfuzzer.cpp)
+  target_link_libraries(brisca_ssh1_libfuzzer PRIVATE brisca)
+  target_link_options(brisca_ssh1_libfuzzer PRIVATE -fsanitize=fuzzer)
 elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
   find_program(BRISCA_CLANGXX clang++)
   if(BRISCA_CLANGXX)
     zor_add_command_test(NAME brisca_transport_libfuzzer
       COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
               ${CMAKE_BINARY_DIR}/libfuzzer-transport 30
+      LABELS fuzz TIMEOUT 1200)
+    zor_add_command_test(NAME brisca_ssh1_libfuzzer
+      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
+              ${CMAKE_BINARY_DIR}/libfuzzer-ssh1 30 brisca_ssh1_libfuzzer
       LABELS fuzz TIMEOUT 1200)
   endif()
 endif()
