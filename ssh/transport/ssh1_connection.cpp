@@ -35,7 +35,7 @@ enum {
     C_SESSION,
     C_DONE,
 };
-static_assert(C_SESSION == SSH1_CONN_SESSION && C_DONE == SSH1_CONN_DONE, "resume points");
+static_assert((int)C_SESSION == (int)SSH1_CONN_SESSION && (int)C_DONE == (int)SSH1_CONN_DONE, "resume points");
 
 // An agent message being collected from a forwarded agent channel.
 // One block, the message after the header, so that whoever frees the
