@@ -257,6 +257,28 @@ TEST(Ssh1Peer, PasswordForms) {
     }
 }
 
+TEST(Ssh1Peer, UserNameTypedInBand) {
+    Peer peer(R"({"password": "pw", "camouflage_packets": 16})");
+    ASSERT_NE(0, peer.port);
+    SessionConfig cfg = ssh1_config();
+    cfg.UserName[0] = '\0';
+    const int saved = process_flags;
+    process_flags = FLAG_INTERACTIVE;
+    Session s(cfg, peer, {"pw"});
+    bool asked = s.conn->pump_until([&] { return has(s.rec().user_text, "login as: "); });
+    // Typing with a correction; input before the question was dropped.
+    s.conn->send("tesx\bter\r");
+    bool done = s.run();
+    process_flags = saved;
+    ASSERT_TRUE(asked) << s.diagnostics();
+    ASSERT_TRUE(done) << s.diagnostics();
+    EXPECT_TRUE(has(s.rec().user_text, "login as: tesx\b \bter\r\nSent username \"tester\"\r\n")) << s.diagnostics();
+    EXPECT_TRUE(s.rec().has_event("Sent username \"tester\""));
+    ASSERT_EQ(1u, s.front.prompts.size());
+    EXPECT_EQ("tester@127.0.0.1's password: ", s.front.prompts[0]);
+    EXPECT_TRUE(has(peer.result(), "\"user\": \"tester\""));
+}
+
 TEST(Ssh1Peer, RefusedPasswordsEndInUnableToAuthenticate) {
     Peer peer(R"({"password": "right", "camouflage_packets": 16})");
     ASSERT_NE(0, peer.port);
@@ -414,6 +436,20 @@ TEST(Ssh1Peer, UnknownKeyFallsBackToThePassword) {
     EXPECT_TRUE(s.rec().has_event("Authentication successful"));
     std::string res = peer.result();
     EXPECT_TRUE(has(res, "\"method\": \"rsa\", \"known\": false")) << res;
+}
+
+TEST(Ssh1Peer, KeyFileOfTheWrongKindFallsBackToThePassword) {
+    Peer peer(R"({"password": "pw", "camouflage_packets": 16})");
+    ASSERT_NE(0, peer.port);
+    SessionConfig cfg = ssh1_config();
+    std::snprintf(cfg.PublicKeyFile.path, sizeof cfg.PublicKeyFile.path, "%s", peer.path("config.json").c_str());
+    Session s(cfg, peer, {"pw"});
+    ASSERT_TRUE(s.run()) << s.diagnostics();
+    EXPECT_TRUE(s.rec().has_event("Key is of wrong type (not a private key)")) << s.diagnostics();
+    EXPECT_TRUE(has(s.rec().user_text, "Key is of wrong type (not a private key)\r\n"));
+    EXPECT_TRUE(s.rec().has_event("Authentication successful"));
+    ASSERT_EQ(1u, s.front.prompts.size());
+    EXPECT_FALSE(has(peer.result(), "\"method\": \"rsa\""));
 }
 
 TEST(Ssh1Peer, TisChallengePrompt) {
