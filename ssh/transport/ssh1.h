@@ -151,3 +151,19 @@ struct Ssh1ForwardingHooks {
     int (*send)(SshChannel* c, const unsigned char* data, int length);
 };
 extern Ssh1ForwardingHooks ssh1_forwarding;
+
+// Channel services for the local ends of forwarded connections on an SSH-1
+// connection. A new channel for a local connection (none when the session
+// is not open yet); `forward` is the local end's handle.
+SshChannel* ssh1_channel_new(SshConnection* ssh, void* forward);
+// Asks the server to open the channel to host:port; it waits for the
+// server's confirmation (or failure) as a dormant port channel.
+void ssh1_channel_open(SshChannel* c, const char* host, int port);
+// Data from the local end to the server; returns the connection's backlog.
+int ssh1_channel_write(SshChannel* c, const unsigned char* data, int length);
+// The local end closed: tells the server (at once, or once it confirms the
+// open). The local end must not be used by the channel afterwards.
+void ssh1_channel_close(SshChannel* c);
+// The local end's backlog went down to `bufsize`: reading from the server
+// resumes once no channel or output holds it back.
+void ssh1_channel_unthrottle(SshChannel* c, int bufsize);

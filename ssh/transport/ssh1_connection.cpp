@@ -432,7 +432,7 @@ void session_packet(SshConnection* ssh) {
             c->remoteid = remoteid;
             c->type = CHAN_SOCKDATA;
             c->v1.throttling = 0;
-            if (ssh1_forwarding.port_confirm)
+            if (ssh1_forwarding.port_confirm && c->forward)
                 ssh1_forwarding.port_confirm(c);
         }
         if (c && c->closes) {
@@ -618,6 +618,48 @@ bool request_pty(SshConnection* ssh) {
 }
 
 }  // namespace
+
+SshChannel* ssh1_channel_new(SshConnection* ssh, void* forward) {
+    if (!ssh->channels || ssh->state == SSH_STATE_CLOSED)
+        return nullptr;
+    SshChannel* c = new_channel(ssh, CHAN_SOCKDATA_DORMANT, 0xFFFFFFFFu);
+    c->forward = forward;
+    sorted_tree_add(ssh->channels, c);
+    return c;
+}
+
+void ssh1_channel_open(SshChannel* c, const char* host, int port) {
+    SshConnection* ssh = c->ssh;
+    ssh_log_eventf(ssh, "Opening forwarded connection to %s:%d", host, port);
+    ssh1_send_packet(ssh, SSH1_MSG_PORT_OPEN, PKT_INT, c->localid, PKT_STR, host, PKT_INT, (uint32_t)port, PKT_END);
+}
+
+int ssh1_channel_write(SshChannel* c, const unsigned char* data, int length) {
+    SshConnection* ssh = c->ssh;
+    if (c->closes || c->type == CHAN_SOCKDATA_DORMANT || ssh->state == SSH_STATE_CLOSED)
+        return 0;
+    ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)length, PKT_DATA, data,
+                     length, PKT_END);
+    return ssh->s ? sk_write(ssh->s, "", 0) : 0;
+}
+
+void ssh1_channel_close(SshChannel* c) {
+    SshConnection* ssh = c->ssh;
+    c->forward = nullptr;
+    if (c->closes & 1)
+        return;
+    c->closes |= 1;
+    // A channel the server has not confirmed yet is closed when it does.
+    if (c->remoteid != 0xFFFFFFFFu && ssh->state != SSH_STATE_CLOSED)
+        ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
+}
+
+void ssh1_channel_unthrottle(SshChannel* c, int bufsize) {
+    if (c->v1.throttling && bufsize < SSH1_BUFFER_LIMIT) {
+        c->v1.throttling = 0;
+        ssh1_adjust_throttle(c->ssh, -1);
+    }
+}
 
 void ssh1_enter_session_loop(SshConnection* ssh) {
     conn_state(ssh);

@@ -251,6 +251,78 @@ TEST(Ssh1Session, RefusalsAndFailures) {
     }
 }
 
+// The services the local ends of forwarded ports use.
+TEST(Ssh1Session, ForwardedPortChannels) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    Ssh1ForwardingHooks saved = ssh1_forwarding;
+    ssh1_forwarding.port_confirm = [](SshChannel* c) { calls.push_back("confirm " + std::to_string(c->remoteid)); };
+    ssh1_forwarding.send = [](SshChannel*, const unsigned char* d, int n) {
+        calls.push_back("send " + std::string((const char*)d, (size_t)n));
+        return 40000;  // backed up: reading from the server stops
+    };
+    auto closer = [](void* f) { calls.push_back(std::string("close ") + (const char*)f); };
+    {
+        Session1 s;
+        static char first[] = "first", second[] = "second", third[] = "third";
+        SshChannel* a = ssh1_channel_new(s.ssh, first);
+        ASSERT_NE(nullptr, a);
+        a->forward_close = closer;
+        ssh1_channel_open(a, "db.internal", 5432);
+        EXPECT_TRUE(s.rec.has_event("Opening forwarded connection to db.internal:5432"));
+        std::vector<Packet1> out = s.packets();
+        ASSERT_EQ(1u, out.size());
+        EXPECT_EQ(29, out[0].type);
+        EXPECT_EQ(be32(a->localid) + sshstr("db.internal") + be32(5432), out[0].body);
+        // Nothing goes out before the server confirms.
+        EXPECT_EQ(0, ssh1_channel_write(a, (const unsigned char*)"early", 5));
+        EXPECT_TRUE(s.packets().empty());
+
+        s.feed(ssh1_packet(21, be32(a->localid) + be32(77)));
+        EXPECT_EQ(CHAN_SOCKDATA, a->type);
+        EXPECT_EQ(77u, a->remoteid);
+        ssh1_channel_write(a, (const unsigned char*)"query", 5);
+        s.feed(ssh1_packet(23, be32(a->localid) + sshstr("rows")));
+        EXPECT_EQ(1, a->v1.throttling);
+        EXPECT_EQ(1, s.ssh->v1_throttle_count);
+        ssh1_channel_unthrottle(a, 100);
+        EXPECT_EQ(0, a->v1.throttling);
+        EXPECT_EQ(0, s.ssh->v1_throttle_count);
+        ssh1_channel_close(a);
+        out = s.packets();
+        ASSERT_EQ(2u, out.size());
+        EXPECT_EQ(be32(77) + sshstr("query"), out[0].body);
+        EXPECT_EQ(24, out[1].type);
+        EXPECT_EQ(be32(77), out[1].body);
+
+        // Closed before the confirmation: the close follows it.
+        SshChannel* b = ssh1_channel_new(s.ssh, second);
+        b->forward_close = closer;
+        ssh1_channel_open(b, "h", 1);
+        s.packets();
+        ssh1_channel_close(b);
+        EXPECT_TRUE(s.packets().empty());
+        s.feed(ssh1_packet(21, be32(b->localid) + be32(78)));
+        out = s.packets();
+        ASSERT_EQ(1u, out.size());
+        EXPECT_EQ(24, out[0].type);
+        EXPECT_EQ(be32(78), out[0].body);
+
+        // Refused by the server: the local end is closed and the channel goes.
+        SshChannel* c = ssh1_channel_new(s.ssh, third);
+        c->forward_close = closer;
+        ssh1_channel_open(c, "h", 2);
+        int before = s.channels();
+        s.feed(ssh1_packet(22, be32(c->localid)));
+        EXPECT_TRUE(s.rec.has_event("Forwarded connection refused by server"));
+        EXPECT_EQ(before - 1, s.channels());
+        EXPECT_TRUE(s.rec.fatals.empty());
+    }
+    ssh1_forwarding = saved;
+    std::vector<std::string> expected = {"confirm 77", "send rows", "close third"};
+    EXPECT_EQ(expected, calls);
+}
+
 TEST(Ssh1Session, InputAndExitStatus) {
     Session1 s;
     std::string input(1300, 'q');
