@@ -307,7 +307,6 @@ void start_command(SshConnection* ssh) {
     if (ssh->cfg.SshSubsystem && ssh->cfg.FallbackCommandPtr) {
         // SSH-1 has no named services: the fallback command stands in.
         cmd = ssh->cfg.FallbackCommandPtr;
-        ssh->cfg.FallbackSshSubsystem = 1;
     }
     if (*cmd)
         ssh1_send_packet(ssh, SSH1_CMSG_EXEC_CMD, PKT_STR, cmd, PKT_END);
