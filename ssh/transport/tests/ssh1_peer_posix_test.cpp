@@ -552,6 +552,34 @@ TEST(Ssh1Peer, Compression) {
     }
 }
 
+TEST(Ssh1Peer, ShellOrFallbackCommand) {
+    struct Case {
+        const char* name;
+        const char* command;
+        bool subsystem;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {"empty command starts the shell", "", false, "{\"exec\": \"\"}"},
+        {"a subsystem runs its fallback command", "sftp", true, "{\"exec\": \"/usr/lib/sftp-server\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Peer peer(R"({"password": "pw", "camouflage_packets": 16})");
+        ASSERT_NE(0, peer.port);
+        SessionConfig cfg = ssh1_config();
+        std::snprintf(cfg.RemoteCommand, sizeof cfg.RemoteCommand, "%s", c.command);
+        cfg.SshSubsystem = c.subsystem;
+        cfg.FallbackCommandPtr = c.subsystem ? "/usr/lib/sftp-server" : nullptr;
+        Session s(cfg, peer, {"pw"});
+        ASSERT_TRUE(s.run()) << s.diagnostics();
+        EXPECT_TRUE(s.rec().has_event("Started session"));
+        std::string res = peer.result();
+        EXPECT_TRUE(has(res, c.expect)) << res;
+        EXPECT_TRUE(has(res, "\"exit_confirmed\": true")) << res;
+    }
+}
+
 TEST(Ssh1Peer, RefusedPtyTurnsOnLocalEditing) {
     Peer peer(R"({"password": "pw", "camouflage_packets": 16, "refuse_pty": true})");
     ASSERT_NE(0, peer.port);
