@@ -1,7 +1,7 @@
 // Ions per second of whole ion histories into crystalline silicon <100>,
 // where the time goes, and the time to make a fresh table set.
 //
-//   cascade_bench [ions scale, default 1]
+//   cascade_bench [ions scale, default 1] [--reuse-tables [case number]]
 //
 // Cases: B 10 keV at 7 deg tilt (22 deg twist) following projectiles only
 // (LevelOfSimulation 1); B 10 keV at 0 deg (along the <100> channel),
@@ -9,7 +9,9 @@
 // table the B case needs is made afresh in an empty folder: the isolated-atom
 // density, the silicon 3D electron density (112^3 points), the scattering,
 // local and non-local stopping tables. The As case makes its own tables in
-// the same folder before its clock runs. For a profile by function:
+// the same folder before its clock runs. With --reuse-tables the folder of
+// the last run is used as it is and no fresh set is made. For a profile by
+// function:
 //   valgrind --tool=callgrind bench/cascade_bench 0.1   (instruction counts)
 //   perf record -g bench/cascade_bench; perf report
 #include <algorithm>
@@ -98,9 +100,10 @@ void Run(const Case& c, double scale) {
 
 int main(int argc, char* argv[]) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const bool reuse = argc > 2 && std::string(argv[2]) == "--reuse-tables";
   const fs::path work = fs::temp_directory_path() / "zor_cascade_bench";
   const fs::path tables = work / "Tables";
-  fs::remove_all(work);
+  if (!reuse) fs::remove_all(work);
   fs::create_directories(tables);
   const std::string folder = tables.string() + "/";
   SetVariable("EDTDIR", folder);
@@ -114,17 +117,17 @@ int main(int argc, char* argv[]) {
   };
 
   // A fresh table set for the first case: everything its first ion needs.
-  {
-    const auto start = std::chrono::steady_clock::now();
-    std::string error;
-    for (int z : {5, 14, 33}) {
-      char name[16];
-      std::snprintf(name, sizeof name, "N%02d.den", z);
-      if (!WriteDensityFile(*DhfsFind(z), folder + name, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-      }
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  for (int z : {5, 14, 33}) {
+    char name[16];
+    std::snprintf(name, sizeof name, "N%02d.den", z);
+    if (!fs::exists(folder + name) && !WriteDensityFile(*DhfsFind(z), folder + name, error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return 1;
     }
+  }
+  if (!reuse) {
     std::streambuf* out = std::cout.rdbuf(nullptr);
     auto sim = Prepare(cases[0], 1);
     sim->RunDoseStep();
@@ -134,8 +137,9 @@ int main(int argc, char* argv[]) {
                 Seconds(start));
     std::fflush(stdout);
   }
-  for (const Case& c : cases) Run(c, scale);
-  fs::current_path(fs::temp_directory_path());
-  fs::remove_all(work);
+  const int only = reuse && argc > 3 ? std::atoi(argv[3]) : 0;
+  int number = 0;
+  for (const Case& c : cases)
+    if (++number == only || only == 0) Run(c, scale);
   return 0;
 }

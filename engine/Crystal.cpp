@@ -115,6 +115,7 @@ void Crystal::CopySites(const Vec3& b, double h, double r, double g, double w) {
 
 void Crystal::RestoreSites() {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
+  sites->rotated = false;
   auto* ref = sites->reference.FirstNode();
   CrystalSites::Flat& f = sites->flat;
   const bool flat = sites->flatValid;
@@ -133,6 +134,7 @@ void Crystal::RestoreSites() {
 
 int Crystal::RotateSites(const Matrix3& m) {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
+  sites->rotated = true;
   auto* ref = sites->reference.FirstNode();
   CrystalSites::Flat& f = sites->flat;
   const bool flat = sites->flatValid;

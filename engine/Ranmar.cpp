@@ -135,6 +135,67 @@ void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* 
   draws += n;
 }
 
+namespace {
+
+// value[97 + g] = value[g] - value[g + 64] modulo 2^24 for g < n: the lagged
+// recurrence of the table laid out as one sequence (each value depends on
+// the ones 97 and 33 places before it), in blocks of 32 values that depend
+// on none of each other.
+template <bool kWide>
+inline void RecurBlocks(int32_t* value, size_t n) {
+  size_t g = 0;
+  for (; g + 32 <= n; g += 32) {
+    int32_t* __restrict out = value + 97 + g;
+    const int32_t* __restrict a = value + g;
+    const int32_t* __restrict b = value + g + 64;
+    for (int m = 0; m < 32; ++m) {
+      int32_t v = a[m] - b[m];
+      v += (v >> 31) & 16777216;
+      out[m] = v;
+    }
+  }
+  for (; g < n; ++g) {
+    int32_t v = value[g] - value[g + 64];
+    v += (v >> 31) & 16777216;
+    value[97 + g] = v;
+  }
+}
+
+void RecurPlain(int32_t* value, size_t n) { RecurBlocks<false>(value, n); }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target("avx2"))) void RecurWide(int32_t* value, size_t n) { RecurBlocks<true>(value, n); }
+bool HasWide() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#else
+void RecurWide(int32_t* value, size_t n) { RecurBlocks<false>(value, n); }
+bool HasWide() { return false; }
+#endif
+
+}  // namespace
+
+const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
+  // The table as a sequence: buffer[k] is u[i - k] (indices modulo 97), the
+  // value the (k - 97)-th draw from now would read as its "u[i]"; u[j] is
+  // the value 33 draws back. After n draws the last 97 values are the
+  // table, laid out the same way from the new i.
+  carry0 = c;
+  for (int k = 0; k < 97; ++k) buffer[k] = u[(i - k + 97) % 97];
+  if (HasWide()) RecurWide(buffer, n);
+  else RecurPlain(buffer, n);
+  const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
+  for (int k = 0; k < 97; ++k) u[(ii - k + 97) % 97] = buffer[n + static_cast<size_t>(k)];
+  i = ii;
+  j = (ii + 33) % 97;
+  int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
+  if (carry < 0) carry += 16777213;
+  c = static_cast<int32_t>(carry);
+  draws += n;
+  return buffer + 97;
+}
+
 void SignGenerator::Fill(int32_t* out, size_t n) {
   uint32_t s = state;
   for (size_t k = 0; k < n; ++k) {
