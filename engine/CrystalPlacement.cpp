@@ -82,12 +82,17 @@ bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, dou
   const double margin = 1e-3 + 1e-9 * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz));
   auto mark = [&](int i0, int i1, int j0, int j1, int k0, int k1) {
     // Bins [i0, i1] x [j0, j1] x [k0, k1] of the x, y, z axes.
+    // The bins of a run of k follow one another, and so do their sites.
+    uint64_t* m = marks.data();
     for (int i = i0; i <= i1; ++i)
-      for (int j = j0; j <= j1; ++j)
-        for (int k = k0; k <= k1; ++k) {
-          const size_t b = static_cast<size_t>((i * count[1] + j) * count[2] + k);
-          for (uint32_t e = start[b]; e < start[b + 1]; ++e) marks[order[e] >> 6] |= uint64_t{1} << (order[e] & 63);
+      for (int j = j0; j <= j1; ++j) {
+        const size_t b = static_cast<size_t>((i * count[1] + j) * count[2]);
+        const uint32_t end = start[b + static_cast<size_t>(k1) + 1];
+        for (uint32_t e = start[b + static_cast<size_t>(k0)]; e < end; ++e) {
+          const uint32_t site = order[e];
+          m[site >> 6] |= uint64_t{1} << (site & 63);
         }
+      }
   };
   // The bin range of [low, high] on axis a; false when it misses the bins.
   auto range = [&](int a, double low, double high, int& first, int& last) {

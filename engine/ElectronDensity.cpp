@@ -231,7 +231,8 @@ inline double Wrapped(double x, double s) {
 }  // namespace
 
 double EDT::Value(double x, double y, double z) const {
-  if (!values_ || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return 0.0;
+  const double* values = values_.get();
+  if (!values || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return 0.0;
   const double pos[3] = {x, y, z};
   const int n[3] = {nx_, ny_, nz_};
   int i0[3], i1[3];
@@ -247,10 +248,17 @@ double EDT::Value(double x, double y, double z) const {
     i0[a] = i >= n[a] ? i - n[a] : i;
     i1[a] = i0[a] + 1 == n[a] ? 0 : i0[a] + 1;
   }
-  double c[8] = {At(i0[0], i0[1], i0[2]), At(i0[0], i0[1], i1[2]), At(i0[0], i1[1], i0[2]),
-                 At(i0[0], i1[1], i1[2]), At(i1[0], i0[1], i0[2]), At(i1[0], i0[1], i1[2]),
-                 At(i1[0], i1[1], i0[2]), At(i1[0], i1[1], i1[2])};
-  double largest = *std::max_element(c, c + 8);
+  const size_t ny = static_cast<size_t>(ny_), nz = static_cast<size_t>(nz_);
+  const double* p00 = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i0[1])) * nz;
+  const double* p01 = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i1[1])) * nz;
+  const double* p10 = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i0[1])) * nz;
+  const double* p11 = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i1[1])) * nz;
+  const size_t k0 = static_cast<size_t>(i0[2]), k1 = static_cast<size_t>(i1[2]);
+  double c[8] = {p00[k0], p00[k1], p01[k0], p01[k1], p10[k0], p10[k1], p11[k0], p11[k1]};
+  // The first largest, as std::max_element finds it.
+  double largest = c[0];
+  for (int m = 1; m < 8; ++m)
+    if (largest < c[m]) largest = c[m];
   for (double& v : c)
     if (!(v > 1e-10)) v = largest;
   double fx = f[0], fy = f[1], fz = f[2];

@@ -182,11 +182,15 @@ const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
   // the value 33 draws back. After n draws the last 97 values are the
   // table, laid out the same way from the new i.
   carry0 = c;
-  for (int k = 0; k < 97; ++k) buffer[k] = u[(i - k + 97) % 97];
+  // buffer[0..i] = u[i..0], buffer[i + 1..96] = u[96..i + 1].
+  for (int k = 0; k <= i; ++k) buffer[k] = u[i - k];
+  for (int k = i + 1; k < 97; ++k) buffer[k] = u[i - k + 97];
   if (HasWide()) RecurWide(buffer, n);
   else RecurPlain(buffer, n);
   const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
-  for (int k = 0; k < 97; ++k) u[(ii - k + 97) % 97] = buffer[n + static_cast<size_t>(k)];
+  const int32_t* last = buffer + n;
+  for (int k = 0; k <= ii; ++k) u[ii - k] = last[k];
+  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = last[k];
   i = ii;
   j = (ii + 33) % 97;
   int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
