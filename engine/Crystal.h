@@ -60,14 +60,17 @@ struct CrystalSites {
   // rotating and restoring keep the positions in step.
   struct Flat {
     std::vector<double> x, y, z, share;
+    std::vector<double> rx, ry, rz;  // the reference positions
     std::vector<uint8_t> first, second;
     std::vector<int32_t> entry;
-    std::vector<const CrystalSite*> site;
+    std::vector<CrystalSite*> site;  // the working sites themselves
   } flat;
   bool flatValid = false;
-  // Whether the working sites are turned away from the reference ones, and
-  // the bins of the reference positions.
+  // Whether the working sites are turned away from the reference ones (by
+  // rotation), and the bins of the reference positions.
   bool rotated = false;
+  Matrix3 rotation;
+  bool rigid = true;
   SiteBins bins;
   // Working arrays of one placement: the sites that may matter, the RANMAR
   // table values of the step's draws and the carry steps to each draw, the
@@ -119,6 +122,9 @@ class Crystal {
                             double top, double bottom, double& minMiss2);
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
+  // The working site nearest to point (the first of equals in site order),
+  // as List::FindMin with DistanceToSite finds it.
+  CrystalSite NearestSite(const Vec3& point) const;
   // Fills sites->flat from the working list.
   void BuildFlatSites() const;
 

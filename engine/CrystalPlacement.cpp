@@ -158,11 +158,20 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     const double t = vx * dx + vy * dy + vz * dz;
     return std::min(rho2 - sphere, rho2 - t * t - cylinder);
   };
-  if (!sites->rotated && !sites->bins.valid) sites->bins.Build(f.x.data(), f.y.data(), f.z.data(), n);
-  if (!sites->rotated &&
-      sites->bins.Gather(cx, cy, cz, dx, dy, dz, std::sqrt(cylinder), std::sqrt(sphere), w.gathered)) {
-    // The lattice as built: the sites of the bins that the sphere and the
-    // cylinder reach are tested, and taken in site order.
+  // The sites of the bins (of the unturned lattice) that the sphere and the
+  // cylinder reach are tested, and taken in site order.
+  if (!sites->bins.valid) sites->bins.Build(f.rx.data(), f.ry.data(), f.rz.data(), n);
+  bool gathered = false;
+  if (!sites->rotated) {
+    gathered = sites->bins.Gather(cx, cy, cz, dx, dy, dz, std::sqrt(cylinder), std::sqrt(sphere), w.gathered);
+  } else if (sites->rigid) {
+    // The particle and its path seen from the unturned lattice.
+    const Vec3 c0 = sites->rotation.ApplyTransposed(Vec3(cx, cy, cz));
+    const Vec3 d0 = sites->rotation.ApplyTransposed(Vec3(dx, dy, dz));
+    gathered = sites->bins.Gather(c0.x, c0.y, c0.z, d0.x, d0.y, d0.z, std::sqrt(cylinder) + 1e-6,
+                                  std::sqrt(sphere) + 1e-6, w.gathered);
+  }
+  if (gathered) {
     uint32_t* picked = w.candidates.data();
     for (size_t word = 0; word < w.gathered.size(); ++word) {
       uint64_t bits = w.gathered[word];
