@@ -72,18 +72,20 @@ struct CrystalSites {
   Matrix3 rotation;
   bool rigid = true;
   SiteBins bins;
-  // Working arrays of one placement: the sites that may matter, the RANMAR
-  // table values of the step's draws and the carry steps to each draw, the
-  // jumps of the sign generator to each of its draws, and the sites placed.
+  // Working arrays of one placement: the sites that may matter, their RANMAR
+  // draws (table values before the carry) and the carry steps to each draw,
+  // the jumps of the sign generator to each of its draws, the sites placed,
+  // and the generator as it was (for the rare case that needs every draw).
   struct Scratch {
     struct Step {
       uint32_t a, b;  // state(m + 1) = a state(0) + b
     };
     std::vector<double> inside;
-    std::vector<uint32_t> candidates, placed;
+    std::vector<uint32_t> candidates, placed, wanted;
     std::vector<uint64_t> gathered;
-    std::vector<int32_t> stream, carryStep;
+    std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
+    Ranmar before;
   } scratch;
 };
 

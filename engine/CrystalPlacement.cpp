@@ -204,13 +204,18 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     }
   }
 
-  // Both generators move on by the whole step's draws: RANMAR's table values
-  // of all of them are kept (the deviates of the sites examined follow from
-  // them), the sign generator jumps.
+  // Both generators move on by the whole step's draws: of RANMAR's, the
+  // table values of the candidates' draws are kept (their deviates follow
+  // from them and the carry), and a copy of the generator as it was serves
+  // the rare case that needs every draw; the sign generator jumps.
   const size_t draws = 4 * n;
-  if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
+  if (w.wanted.size() < 4 * candidates) w.wanted.resize(4 * candidates);
+  if (w.raw.size() < 4 * candidates) w.raw.resize(4 * candidates);
+  for (size_t c = 0; c < candidates; ++c)
+    for (uint32_t d = 0; d < 4; ++d) w.wanted[4 * c + d] = 4 * w.candidates[c] + d;
+  w.before = ranmar;
   int32_t carry0 = 0;
-  const int32_t* raw = ranmar.Stream24(draws, w.stream.data(), carry0);
+  ranmar.Advance24(draws, w.wanted.data(), 4 * candidates, w.raw.data(), carry0);
   if (w.carryStep.size() != draws) {
     // The carry after draw m is carry0 less (m + 1) x 7654321, modulo
     // 16777213.
@@ -219,10 +224,11 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       w.carryStep[m] = static_cast<int32_t>((static_cast<uint64_t>(m + 1) * 7654321u) % 16777213u);
   }
   const int32_t* carryStep = w.carryStep.data();
-  auto deviate = [&](size_t m) {
+  // Deviate of draw m from its table value.
+  auto deviate = [&](int32_t raw, size_t m) {
     int32_t carry = carry0 - carryStep[m];
     carry += (carry >> 31) & 16777213;
-    int32_t v = raw[m] - carry;
+    int32_t v = raw - carry;
     return v + ((v >> 31) & 16777216);
   };
   const uint32_t sign0 = sign.state;
@@ -276,7 +282,9 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   SiteGeometry g;
   for (size_t c = 0; c < candidates; ++c) {
     const uint32_t k = w.candidates[c];
-    const int32_t deviates[4] = {deviate(4 * k), deviate(4 * k + 1), deviate(4 * k + 2), deviate(4 * k + 3)};
+    const int32_t* r = &w.raw[4 * c];
+    const int32_t deviates[4] = {deviate(r[0], 4 * k), deviate(r[1], 4 * k + 1), deviate(r[2], 4 * k + 2),
+                                 deviate(r[3], 4 * k + 3)};
     geometry(k, deviates, g);
     if (g.rho2 <= 9.0) displaced.Add(Vec3(g.px, g.py, g.pz));
     if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
@@ -307,13 +315,17 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (!(smallestMiss2 < r2)) {
     smallestMiss2 = 4096.0;
     kept = n;
+    if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
+    int32_t again = 0;
+    const int32_t* raw = w.before.Stream24(draws, w.stream.data(), again);
     size_t next = 0;
     for (size_t k = 0; k < n; ++k) {
       if (next < w.placed.size() && w.placed[next] == k) {
         ++next;
         continue;
       }
-      const int32_t deviates[4] = {deviate(4 * k), deviate(4 * k + 1), deviate(4 * k + 2), deviate(4 * k + 3)};
+      const int32_t deviates[4] = {deviate(raw[4 * k], 4 * k), deviate(raw[4 * k + 1], 4 * k + 1),
+                                   deviate(raw[4 * k + 2], 4 * k + 2), deviate(raw[4 * k + 3], 4 * k + 3)};
       geometry(k, deviates, g);
       if (g.b2 < smallestMiss2) {
         smallestMiss2 = g.b2;
