@@ -1,0 +1,35 @@
+// Building the command lines and environment of an engine run. Names of
+// simulations and folders come from the user: they are quoted so that they
+// always reach the engine (or the remote shell) as one argument and are
+// never taken as commands.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "afx.h"
+
+// One argument for a Windows command line, as the C runtime's argument
+// splitting will give it back (quoted only when it needs to be).
+CString QuoteWindowsArg(const CString& arg);
+
+// One word for a POSIX shell, always in single quotes.
+CString QuotePosixArg(const CString& arg);
+
+// A complete environment block (NAME=value entries, each ended by a NUL, the
+// block by one more) made of the entries of parentBlock (in the same form;
+// may be null) with every variable named in overrides (compared without
+// regard to letter case) replaced by the given value.
+std::string BuildEnvironmentBlock(const char* parentBlock,
+                                  const std::vector<std::pair<CString, CString>>& overrides);
+
+// The commands a remote run sends to its shell. Names that come from the
+// user (folders, the engine, the simulation's title) are single-quoted; the
+// environment script is a command by design and is sent as the user wrote
+// it. Shell type 0 runs the engine by name (found on the remote PATH), the
+// others as "./" + name in the run directory; type 1 sources the script with
+// ". ", type 2 with "source ".
+CString BuildRemoteCdCommand(const CString& runDir);
+CString BuildRemoteScriptCommand(const CString& script, int shellType);
+CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType);
