@@ -9,12 +9,13 @@
 // cylinder along its path can neither be placed nor listed as displaced,
 // nor be the smallest miss of the sites not placed while one of them misses
 // by less than the interaction radius. So the step picks out the sites
-// that may matter by their undisplaced positions, advances both generators
-// in bulk (their sequences exactly as if drawn site by site, keeping the
-// draws of those sites), and treats those sites alone, in site order and
-// with the same arithmetic as every site would get. When the smallest miss
-// among them might not be the smallest of all (rare), every site is
-// treated.
+// that may matter by their undisplaced positions (looking only into the
+// bins of the lattice that the sphere and the cylinder reach), advances
+// both generators in bulk (their sequences exactly as if drawn site by
+// site, keeping the draws of those sites), and treats those sites alone, in
+// site order and with the same arithmetic as every site would get. When the
+// smallest miss among them might not be the smallest of all (rare), every
+// site is treated.
 #include <algorithm>
 #include <bit>
 #include <cmath>
