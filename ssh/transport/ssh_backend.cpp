@@ -4,6 +4,7 @@
 // the reporting helpers of the protocol layers.
 #include "transport/ssh.h"
 
+#include "transport/ssh1.h"
 #include "transport/ssh2_userauth.h"
 #include "transport/ssh_channel.h"
 #include "transport/ssh2_connection_internal.h"
@@ -414,14 +415,13 @@ void ssh_backend_free(void* handle) {
         version_reader_free(ssh->do_ssh_init_state);
         safe_free(ssh->do_ssh_init_state);
     }
-    safe_free(ssh->do_ssh1_login_state);
+    ssh1_free_state(ssh);
     ssh2_kex_free_state(ssh);
     safe_free(ssh->do_ssh2_authconn_state);
     ssh2_userauth_free_state(ssh);
     ssh2_conn_free_state(ssh);
     safe_free(ssh->pktout.data);
     safe_free(ssh->pktin.data);
-    safe_free(ssh->crcda_ctx);
     if (ssh->held_packets)
         secure_wipe(ssh->held_packets, (size_t)ssh->held_size);
     safe_free(ssh->held_packets);
