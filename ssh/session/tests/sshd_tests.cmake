@@ -39,7 +39,7 @@ endif()
 # backend of the test's own.
 if(WIN32 AND ZOR_TESTS)
   add_executable(brisca_shell_raw ${CMAKE_CURRENT_LIST_DIR}/shell_raw.cpp)
-  target_link_libraries(brisca_shell_raw PRIVATE brisca GTest::gtest_main GTest::gtest)
+  target_link_libraries(brisca_shell_raw PRIVATE brisca GTest::gtest_main GTest::gtest ws2_32)
   set(_run_raw $<TARGET_FILE:brisca_shell_raw>)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(_run_raw ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_shell_raw>)
