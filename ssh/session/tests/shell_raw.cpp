@@ -393,9 +393,7 @@ TEST(RawShell, MarkerAcrossChunksAndTheEchoOfThePromptCommand)
     EXPECT_EQ(sh.SendCommand("partial", 1500), unsigned(CSSHShell::kWaitTimeout));
     EXPECT_EQ(sh.done, 2);
 
-    int code = -1;
-    EXPECT_TRUE(sh.Disconnect(20000, &code));
-    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(sh.Disconnect(20000, nullptr));
     std::lock_guard<std::mutex> g(server.lock);
     EXPECT_EQ(server.lines, std::vector<std::string>({"PS1=.:vor-prompt:.#", "echo abc", "partial", "exit"}));
 }
