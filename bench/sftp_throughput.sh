@@ -5,6 +5,9 @@
 #
 #   bash bench/sftp_throughput.sh [BUILD_DIR]   (default: build/win64)
 #
+# BRISCA_BENCH_CIPHER, BRISCA_BENCH_MAC and BRISCA_BENCH_MIB change the
+# cipher (aes128-cbc), the MAC (hmac-sha1) and the size in MiB (64).
+#
 # Needs root (the server fixture makes its test user), wine64 and the win64
 # build of sftp_throughput_bench.
 set -eu
@@ -12,6 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build/win64}
 cipher=${BRISCA_BENCH_CIPHER:-aes128-cbc}
 mac=${BRISCA_BENCH_MAC:-hmac-sha1}
+mib=${BRISCA_BENCH_MIB:-64}
 exe=$build/bench/sftp_throughput_bench.exe
 [ -f "$exe" ] || { echo "no $exe: build the win64 configuration first" >&2; exit 1; }
 
@@ -23,9 +27,9 @@ fi
 work=$BRISCA_SSHD_DIR/bench
 mkdir -p "$work/local" "$work/remote" "$work/openssh"
 chmod 777 "$work/remote" "$work/openssh"
-head -c $((64 * 1024 * 1024)) /dev/urandom > "$work/local/data.bin"
+head -c $((mib * 1024 * 1024)) /dev/urandom > "$work/local/data.bin"
 
-echo "cipher $cipher, MAC $mac, 64 MiB over 127.0.0.1"
+echo "cipher $cipher, MAC $mac, $mib MiB over 127.0.0.1"
 rc=0
 ours=$("$build/wine-run.sh" "$exe" "Z:$work/local" "$work/remote" data.bin) || rc=$?
 case $rc in
@@ -52,8 +56,8 @@ b=$(t)
 echo "get $work/openssh/data.bin $work/openssh/data.bin.down" | sftp "${sftp_opts[@]}" "$BRISCA_SSHD_USER@127.0.0.1" >/dev/null
 c=$(t)
 
-awk -v ours="$ours" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
-  ou = 64 / (b - a); od = 64 / (c - b);
+awk -v mib="$mib" -v ours="$ours" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
+  ou = mib / (b - a); od = mib / (c - b);
   printf "%-9s %15s %15s %8s\n", "", "Brisca", "OpenSSH", "ratio";
   if (ours == "") {
     printf "%-9s %15s %9.2f MiB/s %8s\n", "upload", "-", ou, "-";
