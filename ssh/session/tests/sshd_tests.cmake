@@ -2,10 +2,10 @@
 # as Windows programs under wine (the classes drive WinSock). The server
 # also lets in the shell tests' bash and tcsh users (shell_users.sh).
 #
-# Until the SSH-2 login and session layer is built, only the tests that need
-# no login run (the others wait for the prompt that never comes); set
-# BRISCA_SESSION_LOGIN to ON to run them all.
-option(BRISCA_SESSION_LOGIN "Run the session tests that log in" OFF)
+# The tests that log in always run; the variable stays for the lists of
+# other directories that ask for it (forced, so that a build directory made
+# while it was off follows too).
+set(BRISCA_SESSION_LOGIN ON CACHE BOOL "Run the session tests that log in" FORCE)
 if(WIN32 AND ZOR_TESTS)
   set(_session_sshd_sources ${CMAKE_CURRENT_LIST_DIR}/session_sshd.cpp)
   add_executable(brisca_session_sshd ${_session_sshd_sources})
