@@ -6,6 +6,8 @@
 //
 // The connection comes from BRISCA_SSHD_HOST, _PORT, _USER and _PASSWORD.
 // Output lines: "upload <seconds> <MiB/s>" and "download <seconds> <MiB/s>".
+// Exit code 3 when it cannot connect or log in (the script then reports the
+// figures of OpenSSH's client alone), 1 when a transfer fails.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -45,12 +47,12 @@ int main(int argc, char** argv)
     try {
         if (!c.Connect(p)) {
             std::fprintf(stderr, "connect failed\n");
-            return 1;
+            return 3;
         }
     } catch (CSSHException* e) {
         std::fprintf(stderr, "connect failed: %s\n", e->GetMessage());
         e->Release();
-        return 1;
+        return 3;
     }
     if (!c.LocalChangeDir(argv[1]) || !c.ChangeDir(argv[2])) {
         std::fprintf(stderr, "no such directory\n");

@@ -40,6 +40,8 @@ struct NetSocket : Socket {
 namespace {
 
 constexpr int kReceiveBufferSize = 20480;
+// The most bytes of the output queue handed to one send call.
+constexpr int kSendGatherSize = 16384;
 constexpr int kMaxInterfaces = 16;
 constexpr int kInterfaceBufferSize = 1216;
 
@@ -153,6 +155,7 @@ int queued_total(NetSocket* s) {
 
 void socket_try_send(NetSocket* s) {
   const WinsockApi& ws = winsock();
+  char gather[kSendGatherSize];
   while (s->failed_code == 0) {
     const char* data;
     int length;
@@ -161,10 +164,19 @@ void socket_try_send(NetSocket* s) {
       data = s->urgent.data();
       length = static_cast<int>(s->urgent.size());
     } else {
-      if (buffer_chain_size(&s->output) == 0) break;
+      int queued = buffer_chain_size(&s->output);
+      if (queued == 0) break;
       void* p;
       buffer_chain_prefix(&s->output, &p, &length);
       data = static_cast<const char*>(p);
+      if (length < queued) {
+        // Several blocks go out in one call: each call is a system call
+        // (under wine a round trip to its server), far dearer per byte than
+        // the copy.
+        length = queued < kSendGatherSize ? queued : kSendGatherSize;
+        buffer_chain_fetch(&s->output, gather, length);
+        data = gather;
+      }
     }
     int sent = ws.p_send(s->handle, data, length, urgent ? kWsMsgOob : 0);
     noise(static_cast<std::uint32_t>(sent));

@@ -98,7 +98,11 @@ bool CSFTPClient::Connect(ConnectionParams p)
     socket = kInvalidSocket;
     backend = &ssh_backend;
     char* realhost = nullptr;
-    const char* error = BackendInit(settings.HostName, settings.PortNumber, &realhost, 0);
+    // No-delay: a transfer keeps only a few small requests in flight, and
+    // with Nagle's algorithm each of them would wait for the server's
+    // delayed acknowledgement of the one before (tens of milliseconds per
+    // round, a tenth of the throughput).
+    const char* error = BackendInit(settings.HostName, settings.PortNumber, &realhost, 1);
     if (error) {
         LogEvent(error);
         safe_free(realhost);

@@ -25,7 +25,17 @@ public:
     CSSHException(const char* message, int code, CSSHSession* session);
     // Deletes the object; a second release of the same object does nothing.
     void Release();
+    // windows.h turns GetMessage into GetMessageA or GetMessageW where it is
+    // included; the text answers to every spelling, whichever header came
+    // first in the caller's file.
+#pragma push_macro("GetMessage")
+#undef GetMessage
     const char* GetMessage() const { return m_message; }
+#pragma pop_macro("GetMessage")
+#if defined(_WIN32)
+    const char* GetMessageA() const { return m_message; }
+    const char* GetMessageW() const { return m_message; }
+#endif
     int GetCode() const { return m_code; }
     CSSHSession* GetSession() const { return m_session; }
 

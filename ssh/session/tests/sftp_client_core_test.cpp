@@ -2,6 +2,7 @@
 // are resolved (drive letters matter in the Windows build).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -59,6 +60,59 @@ TEST(SftpClientCore, EveryCommandRefusesWithoutAConnection)
     EXPECT_EQ(c.lines.size(), 4u);
     EXPECT_EQ(c.sends, 0);
     EXPECT_EQ(c.CanonifyPath("x"), nullptr);
+}
+
+// A session that is up, but whose server answers INIT with something other
+// than a version this client speaks: the client must not count as connected.
+class InitFails : public Offline {
+public:
+    std::string reply;  // the server's bytes, whole packets
+    size_t readPos = 0;
+    bool ReceiveData(char* buffer, int length) override
+    {
+        if (reply.size() - readPos < size_t(length))
+            return false;
+        std::memcpy(buffer, reply.data() + readPos, size_t(length));
+        readPos += size_t(length);
+        return true;
+    }
+
+protected:
+    bool IsSftpConnected() override { return true; }
+};
+
+TEST(SftpClientCore, FailedInitLeavesNoUsableConnection)
+{
+    struct {
+        std::string reply;
+        const char* error;
+    } cases[] = {
+        {std::string("\0\0\0\5\2\0\0\0\4", 9), "remote protocol is more advanced than we support"},
+        {std::string("\0\0\0\5\1\0\0\0\3", 9), "did not receive FXP_VERSION"},  // an echo
+        {"", "could not connect"},
+    };
+    for (auto& cs : cases) {
+        SCOPED_TRACE(cs.error);
+        InitFails c;
+        c.reply = cs.reply;
+        EXPECT_FALSE(c.StartSftp());
+        EXPECT_STREQ(sftp_error(&c), cs.error);
+        EXPECT_EQ(c.remoteDir, nullptr);
+        int sends = c.sends;  // the INIT
+
+        char buf[16] = "";
+        EXPECT_EQ(c.PrintDir(buf, sizeof buf), 0);
+        EXPECT_FALSE(c.List(nullptr));
+        EXPECT_FALSE(c.MakeDir("x"));
+        EXPECT_FALSE(c.ChangeMode("x", "u+x"));
+        EXPECT_FALSE(c.StartGet("a", nullptr, false));
+        EXPECT_FALSE(c.StartPut("a", nullptr, false));
+        EXPECT_EQ(c.done, std::vector<int>({0, 0}));
+        EXPECT_FALSE(c.busy);
+        for (const std::string& l : c.lines)
+            EXPECT_EQ(l, "SFTP: Not connected to a host\n");
+        EXPECT_EQ(c.sends, sends);  // nothing more went to the server
+    }
 }
 
 TEST(SftpClientCore, LocalDirectoryStartsAtTheCurrentOne)

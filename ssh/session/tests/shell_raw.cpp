@@ -4,6 +4,7 @@
 // through the raw backend (shell_socat.sh starts the shells). Windows program: the shell drives WinSock event selection.
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "net/network.h"
 #include "session/SSHShell.h"
@@ -185,6 +188,109 @@ TEST(RawShell, Failures)
         EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: ", 0), 0u) << text;
         shell_install_backend(PROT_RAW, kRawBackend);
     }
+}
+
+// ------------------------------------------------------------------ scripted shell
+
+// A pretend shell on a local port whose output the test cuts into chunks of
+// its choosing: a pause between two sends makes them arrive as two reads.
+class ScriptedShell {
+public:
+    explicit ScriptedShell(std::function<void(ScriptedShell&)> script)
+    {
+        WSADATA wsa;
+        WSAStartup(MAKEWORD(2, 2), &wsa);
+        m_listen = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a = {};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_listen, 1);
+        int len = sizeof a;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+        m_thread = std::thread([this, script] {
+            m_conn = ::accept(m_listen, nullptr, nullptr);
+            if (m_conn == INVALID_SOCKET)
+                return;
+            BOOL one = TRUE;
+            setsockopt(m_conn, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+            script(*this);
+            closesocket(m_conn);
+        });
+    }
+    ~ScriptedShell()
+    {
+        closesocket(m_listen);  // ends a pending accept
+        if (m_thread.joinable())
+            m_thread.join();
+        WSACleanup();
+    }
+
+    // Sends one chunk, then pauses so that the next one is a read of its own.
+    void Chunk(const std::string& text)
+    {
+        ::send(m_conn, text.data(), int(text.size()), 0);
+        Sleep(300);
+    }
+    // The next command line the client typed, without its carriage return.
+    std::string Line()
+    {
+        std::string line;
+        char c;
+        while (::recv(m_conn, &c, 1, 0) == 1 && c != '\r')
+            line += c;
+        std::lock_guard<std::mutex> g(lock);
+        lines.push_back(line);
+        return line;
+    }
+
+    int port = 0;
+    std::mutex lock;
+    std::vector<std::string> lines;
+
+private:
+    SOCKET m_listen = INVALID_SOCKET;
+    SOCKET m_conn = INVALID_SOCKET;
+    std::thread m_thread;
+};
+
+TEST(RawShell, MarkerAcrossChunksAndTheEchoOfThePromptCommand)
+{
+    InstallRaw raw;
+    ScriptedShell server([](ScriptedShell& s) {
+        s.Chunk("$ ");
+        std::string command = s.Line();
+        // The terminal's echo of the prompt command comes alone; the new
+        // prompt follows, cut after its first eight characters.
+        s.Chunk(command + "\r\n");
+        s.Chunk(".:vor-pr");
+        s.Chunk("ompt:.#");
+        s.Line();
+        s.Chunk("echo abc\r\nabc\r\n.:vor-pr");
+        s.Chunk("ompt:.#");
+        // A beginning of the marker that the next chunk does not go on with.
+        s.Line();
+        s.Chunk("partial\r\n.:vor-pr");
+        s.Chunk("XXompt:.#\r\n");
+        s.Line();  // "exit"
+    });
+    Shell sh;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(raw_params(std::to_string(server.port), 1), 30000)); }), "");
+    Sleep(500);  // anything still on its way arrives
+    EXPECT_EQ(sh.done, 1);  // the echo alone was not the prompt
+    sh.ClearOutput();
+
+    EXPECT_EQ(sh.SendCommand("echo abc", 20000), 0u);
+    EXPECT_NE(sh.Output().find("abc\r\n.:vor-prompt:.#"), std::string::npos) << sh.Output();
+    EXPECT_EQ(sh.done, 2);
+
+    EXPECT_EQ(sh.SendCommand("partial", 1500), unsigned(CSSHShell::kWaitTimeout));
+    EXPECT_EQ(sh.done, 2);
+
+    EXPECT_TRUE(sh.Disconnect(20000, nullptr));
+    std::lock_guard<std::mutex> g(server.lock);
+    EXPECT_EQ(server.lines, std::vector<std::string>({"PS1=.:vor-prompt:.#", "echo abc", "partial", "exit"}));
 }
 
 }  // namespace

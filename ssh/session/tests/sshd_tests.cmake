@@ -2,10 +2,10 @@
 # as Windows programs under wine (the classes drive WinSock). The server
 # also lets in the shell tests' bash and tcsh users (shell_users.sh).
 #
-# Until the SSH-2 login and session layer is built, only the tests that need
-# no login run (the others wait for the prompt that never comes); set
-# BRISCA_SESSION_LOGIN to ON to run them all.
-option(BRISCA_SESSION_LOGIN "Run the session tests that log in" OFF)
+# The tests that log in always run; the variable stays for the lists of
+# other directories that ask for it (forced, so that a build directory made
+# while it was off follows too).
+set(BRISCA_SESSION_LOGIN ON CACHE BOOL "Run the session tests that log in" FORCE)
 if(WIN32 AND ZOR_TESTS)
   set(_session_sshd_sources ${CMAKE_CURRENT_LIST_DIR}/session_sshd.cpp)
   add_executable(brisca_session_sshd ${_session_sshd_sources})
@@ -39,7 +39,7 @@ endif()
 # library's raw backend.
 if(WIN32 AND ZOR_TESTS)
   add_executable(brisca_shell_raw ${CMAKE_CURRENT_LIST_DIR}/shell_raw.cpp)
-  target_link_libraries(brisca_shell_raw PRIVATE brisca GTest::gtest_main GTest::gtest)
+  target_link_libraries(brisca_shell_raw PRIVATE brisca GTest::gtest_main GTest::gtest ws2_32)
   set(_run_raw $<TARGET_FILE:brisca_shell_raw>)
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set(_run_raw ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_shell_raw>)
