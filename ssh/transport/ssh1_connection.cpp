@@ -314,15 +314,7 @@ void start_command(SshConnection* ssh) {
         ssh1_send_packet(ssh, SSH1_CMSG_EXEC_SHELL, PKT_END);
     ssh_log_eventf(ssh, "Started session");
     ssh->state = SSH_STATE_SESSION_OPEN;
-    if (ssh->size_needed) {
-        ssh->size_needed = 0;
-        ssh_backend.size(ssh, ssh->term_width, ssh->term_height);
-    }
-    if (ssh->eof_needed) {
-        ssh->eof_needed = 0;
-        ssh_backend.special(ssh, SPECIAL_EOF);
-    }
-    ssh->send_ok = 1;
+    ssh_session_opened(ssh);
     if (!ssh->channels)
         ssh->channels = sorted_tree_new(compare_channels);
 }
