@@ -15,6 +15,7 @@
 #include "util/frontend.h"
 #include "util/misc.h"
 #include "util/sorted_tree.h"
+#include "util/byte_order.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -76,10 +77,6 @@ int find_channel_by_id(void* keyv, void* cv) {
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-uint32_t get32(const unsigned char* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
 Ssh1ConnState* conn_state(SshConnection* ssh) {
     if (!ssh->do_ssh1_login_state) {
         Ssh1State* st = (Ssh1State*)safe_malloc(sizeof(Ssh1State));
@@ -105,7 +102,7 @@ struct Reader {
             bad = true;
             return 0;
         }
-        uint32_t v = get32(p);
+        uint32_t v = get_be32(p);
         p += 4;
         left -= 4;
         return v;
@@ -195,7 +192,7 @@ void agent_channel_data(SshConnection* ssh, SshChannel* c, const unsigned char* 
             len -= n;
             if (a->lensofar < 4)
                 return;
-            uint32_t body = get32(a->lenbuf);
+            uint32_t body = get_be32(a->lenbuf);
             if (body > (uint32_t)AGENT_MAX_MESSAGE) {
                 ssh_log_eventf(ssh, "Forwarded agent message of %u bytes refused", (unsigned)body);
                 c->closes |= 1;
