@@ -38,21 +38,6 @@ enum {
 };
 static_assert((int)C_SESSION == (int)SSH1_CONN_SESSION && (int)C_DONE == (int)SSH1_CONN_DONE, "resume points");
 
-// An agent message being collected from a forwarded agent channel.
-// One block, the message after the header, so that whoever frees the
-// channel frees it whole.
-struct AgentCollect {
-    unsigned char lenbuf[4];
-    int lensofar;
-    int totallen;
-    int sofar;
-    unsigned char* message() { return reinterpret_cast<unsigned char*>(this + 1); }
-};
-
-// Agent messages larger than this close the channel: the agent's block is
-// far smaller, and a hostile server must not make us allocate at will.
-constexpr int AGENT_MAX_MESSAGE = 256 * 1024;
-
 struct RemoteForward {
     int sport, dport;
     char dhost[256];
@@ -177,53 +162,29 @@ void throttle_channel(SshConnection* ssh, SshChannel* c, int backlog) {
 void agent_channel_data(SshConnection* ssh, SshChannel* c, const unsigned char* p, int len) {
     if (c->closes)
         return;
-    AgentCollect* a = (AgentCollect*)c->agent_state;
-    if (!a) {
-        a = (AgentCollect*)safe_malloc(sizeof(AgentCollect));
-        std::memset(a, 0, sizeof *a);
-        c->agent_state = a;
-    }
     while (len > 0) {
-        if (a->lensofar < 4) {
-            int n = 4 - a->lensofar < len ? 4 - a->lensofar : len;
-            std::memcpy(a->lenbuf + a->lensofar, p, (size_t)n);
-            a->lensofar += n;
-            p += n;
-            len -= n;
-            if (a->lensofar < 4)
-                return;
-            uint32_t body = get_be32(a->lenbuf);
-            if (body > (uint32_t)AGENT_MAX_MESSAGE) {
-                ssh_log_eventf(ssh, "Forwarded agent message of %u bytes refused", (unsigned)body);
-                c->closes |= 1;
-                ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
-                a->lensofar = 0;
-                return;
-            }
-            a->totallen = (int)body + 4;
-            a = (AgentCollect*)safe_realloc(a, sizeof(AgentCollect) + (size_t)a->totallen);
-            c->agent_state = a;
-            std::memcpy(a->message(), a->lenbuf, 4);
-            a->sofar = 4;
+        SshAgentCollect* a = nullptr;
+        uint32_t announced = 0;
+        AgentCollectResult r = ssh_agent_collect(c, &p, &len, &a, &announced);
+        if (r == AGENT_COLLECT_PARTIAL)
+            return;
+        if (r == AGENT_COLLECT_TOO_LARGE) {
+            ssh_log_eventf(ssh, "Forwarded agent message of %u bytes refused", (unsigned)announced);
+            c->closes |= 1;
+            ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
+            return;
         }
-        int n = a->totallen - a->sofar < len ? a->totallen - a->sofar : len;
-        std::memcpy(a->message() + a->sofar, p, (size_t)n);
-        a->sofar += n;
-        p += n;
-        len -= n;
-        if (a->sofar == a->totallen) {
-            unsigned char* reply = nullptr;
-            int replylen = 0;
-            if (ssh1_agent_client.request)
-                ssh1_agent_client.request(a->message(), a->totallen, &reply, &replylen);
-            static const unsigned char failure[5] = {0, 0, 0, 1, 5};
-            const unsigned char* out = reply ? reply : failure;
-            int outlen = reply ? replylen : 5;
-            ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)outlen, PKT_DATA,
-                             out, outlen, PKT_END);
-            safe_free(reply);
-            a->lensofar = a->sofar = a->totallen = 0;
-        }
+        unsigned char* reply = nullptr;
+        int replylen = 0;
+        if (ssh1_agent_client.request)
+            ssh1_agent_client.request(a->message(), (int)a->totallen, &reply, &replylen);
+        static const unsigned char failure[5] = {0, 0, 0, 1, 5};
+        const unsigned char* out = reply ? reply : failure;
+        int outlen = reply ? replylen : 5;
+        ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)outlen, PKT_DATA, out,
+                         outlen, PKT_END);
+        safe_free(reply);
+        safe_free(a);
     }
 }
 
