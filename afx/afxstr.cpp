@@ -37,9 +37,9 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 // Formats one floating conversion with the host printf and makes sure the
 // decimal separator is a point whatever the current C locale says.
-void appendFloat(std::string& out, const char* spec, bool isLong, long double ld, double d) {
+void appendFloat(std::string& out, const char* directive, bool isLong, long double ld, double d) {
     char small[128];
-    int n = isLong ? std::snprintf(small, sizeof small, spec, ld) : std::snprintf(small, sizeof small, spec, d);
+    int n = isLong ? std::snprintf(small, sizeof small, directive, ld) : std::snprintf(small, sizeof small, directive, d);
     if (n < 0) return;
     std::string piece;
     if (static_cast<std::size_t>(n) < sizeof small) {
@@ -47,9 +47,9 @@ void appendFloat(std::string& out, const char* spec, bool isLong, long double ld
     } else {
         piece.resize(static_cast<std::size_t>(n) + 1);
         if (isLong)
-            std::snprintf(piece.data(), piece.size(), spec, ld);
+            std::snprintf(piece.data(), piece.size(), directive, ld);
         else
-            std::snprintf(piece.data(), piece.size(), spec, d);
+            std::snprintf(piece.data(), piece.size(), directive, d);
         piece.resize(static_cast<std::size_t>(n));
     }
     const lconv* lc = std::localeconv();
@@ -62,15 +62,15 @@ void appendFloat(std::string& out, const char* spec, bool isLong, long double ld
 }
 
 template <class T>
-void appendInt(std::string& out, const std::string& spec, T value) {
+void appendInt(std::string& out, const std::string& directive, T value) {
     char small[128];
-    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    int n = std::snprintf(small, sizeof small, directive.c_str(), value);
     if (n < 0) return;
     if (static_cast<std::size_t>(n) < sizeof small) {
         out.append(small, static_cast<std::size_t>(n));
     } else {
         std::string piece(static_cast<std::size_t>(n) + 1, '\0');
-        std::snprintf(piece.data(), piece.size(), spec.c_str(), value);
+        std::snprintf(piece.data(), piece.size(), directive.c_str(), value);
         piece.resize(static_cast<std::size_t>(n));
         out += piece;
     }
@@ -156,25 +156,25 @@ std::string AfxFormatV(LPCTSTR fmt, va_list args) {
             ++p;
             continue;
         }
-        std::string spec = "%";
+        std::string directive = "%";
         while (*p && std::strchr("-+ #0'", *p)) {
-            if (*p != '\'') spec.push_back(*p);  // no digit grouping: C locale
+            if (*p != '\'') directive.push_back(*p);  // no digit grouping: C locale
             ++p;
         }
         if (*p == '*') {
-            spec += std::to_string(va_arg(ap, int));
+            directive += std::to_string(va_arg(ap, int));
             ++p;
         } else {
-            while (*p >= '0' && *p <= '9') spec.push_back(*p++);
+            while (*p >= '0' && *p <= '9') directive.push_back(*p++);
         }
         if (*p == '.') {
-            spec.push_back(*p++);
+            directive.push_back(*p++);
             if (*p == '*') {
                 int prec = va_arg(ap, int);
-                spec += std::to_string(prec < 0 ? 0 : prec);
+                directive += std::to_string(prec < 0 ? 0 : prec);
                 ++p;
             } else {
-                while (*p >= '0' && *p <= '9') spec.push_back(*p++);
+                while (*p >= '0' && *p <= '9') directive.push_back(*p++);
             }
         }
         // Size prefix: 0 int, 1 short, 2 char, 3 long, 4 long long, 5 size_t/ptr,
@@ -209,7 +209,7 @@ std::string AfxFormatV(LPCTSTR fmt, va_list args) {
             case 6: v = static_cast<long long>(va_arg(ap, std::intmax_t)); break;
             default: v = va_arg(ap, int); break;
             }
-            appendInt(out, spec + "lld", v);
+            appendInt(out, directive + "lld", v);
             break;
         }
         case 'u': case 'o': case 'x': case 'X': {
@@ -223,16 +223,16 @@ std::string AfxFormatV(LPCTSTR fmt, va_list args) {
             case 6: v = static_cast<unsigned long long>(va_arg(ap, std::uintmax_t)); break;
             default: v = va_arg(ap, unsigned); break;
             }
-            appendInt(out, spec + "ll" + conv, v);
+            appendInt(out, directive + "ll" + conv, v);
             break;
         }
         case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A': {
             if (size == 8) {
                 long double v = va_arg(ap, long double);
-                appendFloat(out, (spec + "L" + conv).c_str(), true, v, 0.0);
+                appendFloat(out, (directive + "L" + conv).c_str(), true, v, 0.0);
             } else {
                 double v = va_arg(ap, double);
-                appendFloat(out, (spec + conv).c_str(), false, 0.0L, v);
+                appendFloat(out, (directive + conv).c_str(), false, 0.0L, v);
             }
             break;
         }
@@ -240,9 +240,9 @@ std::string AfxFormatV(LPCTSTR fmt, va_list args) {
             int v = va_arg(ap, int);
             if (size == 3 || conv == 'C') {
                 wchar_t w = static_cast<wchar_t>(v);
-                appendInt(out, spec + "s", AfxWideTo1252(&w, 1).c_str());
+                appendInt(out, directive + "s", AfxWideTo1252(&w, 1).c_str());
             } else {
-                appendInt(out, spec + "c", v);
+                appendInt(out, directive + "c", v);
             }
             break;
         }
@@ -250,10 +250,10 @@ std::string AfxFormatV(LPCTSTR fmt, va_list args) {
             if (size == 3 || conv == 'S') {
                 const wchar_t* w = va_arg(ap, const wchar_t*);
                 std::string narrow = w ? AfxWideTo1252(w, std::wcslen(w)) : std::string("(null)");
-                appendInt(out, spec + "s", narrow.c_str());
+                appendInt(out, directive + "s", narrow.c_str());
             } else {
                 const char* s = va_arg(ap, const char*);
-                appendInt(out, spec + "s", s ? s : "(null)");
+                appendInt(out, directive + "s", s ? s : "(null)");
             }
             break;
         }

@@ -11,7 +11,7 @@
 #include "ModelServices.h"
 #include "SafeSave.h"
 #include "Simulation.h"
-#include "SpecPot.h"
+#include "SpecificPotential.h"
 #include "SubImp.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "FixedField.h"
 #include "ModelServices.h"
 #include "ResultsList.h"
 #include "RunCommand.h"
@@ -12,20 +13,6 @@
 #include "Simulation.h"
 
 namespace {
-
-// A fixed character field filled with a text, cut to fit.
-template <size_t N>
-void CopyField(char (&field)[N], const CString& text) {
-    size_t n = static_cast<size_t>(text.GetLength());
-    if (n > N - 1) n = N - 1;
-    std::memcpy(field, static_cast<LPCTSTR>(text), n);
-    field[n] = '\0';
-}
-
-bool FileExists(const CString& path) {
-    DWORD a = ::GetFileAttributesA(path);
-    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool FindLocal(const CString& path, WIN32_FIND_DATAA& fd) {
     HANDLE h = ::FindFirstFileA(path, &fd);

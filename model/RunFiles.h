@@ -15,6 +15,9 @@ bool PeekEvent(CEvent& event);
 // Timer procedure whose timer id is the address of a CEvent to set.
 void CALLBACK SetEventTimerProc(HWND hWnd, UINT nMsg, UINT_PTR nIDEvent, DWORD dwTime);
 
+// True when a file (not a folder) is at path.
+bool FileExists(const CString& path);
+
 enum : UINT { findSize = 1, findLastAccess = 2, findLastWrite = 4 };
 
 // True when folder holds a file of the entry's name that agrees with the

@@ -12,6 +12,11 @@ void CALLBACK SetEventTimerProc(HWND, UINT, UINT_PTR nIDEvent, DWORD) {
     if (nIDEvent != 0) reinterpret_cast<CEvent*>(nIDEvent)->SetEvent();
 }
 
+bool FileExists(const CString& path) {
+    DWORD a = ::GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 bool CompareFindData(const CString& folder, const WIN32_FIND_DATAA& entry, UINT nFlags) {
     CString path = folder;
     if (path.IsEmpty() || (path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/')) path += "\\";

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "FixedField.h"
 #include "ModelServices.h"
 #include "SimMessages.h"
 #include "Simulation.h"
@@ -10,15 +11,6 @@
 IMPLEMENT_SERIAL(CSimRun, CObject, 1)
 
 namespace {
-
-// A stored text copied into a fixed character field, cut to fit.
-template <size_t N>
-void CopyField(char (&field)[N], const CString& text) {
-    size_t n = static_cast<size_t>(text.GetLength());
-    if (n > N - 1) n = N - 1;
-    std::memcpy(field, static_cast<LPCTSTR>(text), n);
-    field[n] = '\0';
-}
 
 CSimRun::EditRunSettingsHook g_editRunSettings = nullptr;
 

@@ -11,7 +11,7 @@
 #include "SerializeHelpers.h"
 #include "SimRun.h"
 #include "Simulation.h"
-#include "SpecPot.h"
+#include "SpecificPotential.h"
 #include "SubImp.h"
 
 namespace {

@@ -12,75 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "Cell.h"
-#include "Elem.h"
-#include "Isotop.h"
-#include "Layer.h"
-#include "ModelServices.h"
 #include "ResultsList.h"
-#include "SimMessages.h"
+#include "RunTestSupport.h"
 #include "SimResult.h"
-#include "SimRun.h"
-#include "Simulation.h"
-#include "SubImp.h"
 
 namespace {
 
-struct Message {
-    UINT id;
-    WPARAM w;
-    LPARAM l;
-};
+using namespace runtest;
 
-HWND g_frame = nullptr;
-std::vector<Message> g_messages;  // touched on the main thread only
-std::mutex g_boxLock;
-std::vector<std::string> g_boxes;
-
-LRESULT CALLBACK FrameProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
-    if (msg >= WM_SIM_EDIT && msg <= WM_GRAPHS_REFRESH) {
-        g_messages.push_back({msg, w, l});
-        return 0;
-    }
-    return DefWindowProcA(hWnd, msg, w, l);
-}
-
-LRESULT SendToFrame(UINT msg, WPARAM w, LPARAM l) { return SendMessageA(g_frame, msg, w, l); }
-BOOL PostToFrame(UINT msg, WPARAM w, LPARAM l) { return PostMessageA(g_frame, msg, w, l); }
-int RecordBox(const CString& text, UINT) {
-    std::lock_guard<std::mutex> lock(g_boxLock);
-    g_boxes.push_back(text.str());
-    return IDOK;
-}
 CString NoSaveDialog(const CString&) { return CString(); }
-
-// Runs the message loop until done() or the deadline.
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-    }
-    return true;
-}
-
-size_t Count(UINT id, CSimulation* sim) {
-    size_t n = 0;
-    for (const Message& m : g_messages)
-        if (m.id == id && m.w == reinterpret_cast<WPARAM>(sim)) ++n;
-    return n;
-}
-
-std::string Text(CSafeMemFile& f) {
-    std::string s;
-    f.CopyText(0, s);
-    return s;
-}
 
 // The engine as Windows sees it (the build tree is on the Unix side).
 CString EnginePath() {
@@ -109,14 +49,7 @@ std::vector<DWORD> EngineChildren() {
 
 class LocalRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = FrameProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ZorTestFrame";
-        RegisterClassA(&wc);
-        g_frame = CreateWindowA("ZorTestFrame", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }
+    static void SetUpTestSuite() { CreateFrame("ZorTestFrame"); }
 
     void SetUp() override {
         ASSERT_NE(g_frame, nullptr);
@@ -127,16 +60,9 @@ protected:
         std::filesystem::remove_all(m_base.str());
         std::filesystem::create_directories(std::string(m_base) + "sims\\Tables");
         std::filesystem::create_directories(std::string(m_base) + "data");
-        // A small uniform stand-in for silicon's electron density.
-        std::ofstream(std::string(m_base) + "sims\\Tables\\BSi.edt")
-            << "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n";
+        WriteStandInDensity(std::string(m_base) + "sims\\Tables\\");
         ZorSetBasePath(m_base);
-        ZorSetSendMessageHook(SendToFrame);
-        ZorSetPostMessageHook(PostToFrame);
-        ZorSetMessageBoxHook(RecordBox);
-        ZorSetStdRefreshTimeOut(100);
-        g_messages.clear();
-        g_boxes.clear();
+        InstallFrameHooks(100);
         GetCurrentDirectoryA(sizeof m_cwd, m_cwd);
     }
 
@@ -148,9 +74,7 @@ protected:
         char cwd[MAX_PATH];
         GetCurrentDirectoryA(sizeof cwd, cwd);
         EXPECT_STREQ(cwd, m_cwd) << "a run changed the current directory";
-        ZorSetSendMessageHook(nullptr);
-        ZorSetPostMessageHook(nullptr);
-        ZorSetMessageBoxHook(nullptr);
+        RemoveFrameHooks();
         std::error_code ec;
         std::filesystem::remove_all(m_base.str(), ec);
     }
@@ -159,45 +83,16 @@ protected:
     CSimulation* MakeSim(const char* name, int implants, const char* runDir) {
         auto* sim = new CSimulation(1, 1, 0, false);
         m_sims.push_back(sim);
-        CElem* b = new CElem(5, "B");
-        b->m_dDebyeTemp = 1250.0;
-        b->m_Isotopes.Add(new CIsotop("B11", 11.009f));
-        CElem* si = new CElem(14, "Si");
-        si->m_dDebyeTemp = 645.0;
-        si->m_Isotopes.Add(new CIsotop("Si28", 28.0855f));
-        sim->m_Elements.AddTail(b);
-        sim->m_Elements.AddTail(si);
-        CLayer* layer = static_cast<CLayer*>(sim->m_Layers.GetHead());
-        layer->m_dXMax = 1e9;
-        layer->m_dA = layer->m_dB = layer->m_dC = 5.431;
-        layer->m_strEDTFile = "BSi.edt";
-        static_cast<CCell*>(layer->m_Cells.GetHead())->m_nFirst = 2;
-        CCell* second = static_cast<CCell*>(layer->m_Cells.GetTail());
-        second->m_nFirst = 2;
-        second->m_nSecond = 2;
-        CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
-        imp->m_Projectiles = {1};
-        imp->m_nImplants = implants;
-        imp->m_dEnergy = 3000.0;
-        imp->m_dDose = 2.5e13;
-        sim->m_bRandomize = false;
-        sim->m_strName = name;
-
+        MakeBoronIntoSilicon(sim, name, implants);
         CSimRun* run = sim->m_pRun;
         run->m_Version.m_strExecutable = EnginePath();
         run->m_strRunDir = runDir;
         run->m_strTablesDir = CString(runDir) + "Tables";
-        run->m_TablesUp.AddTail("BSi.edt");
-        run->m_TablesDown.AddTail("Zel0514.dat");
-        run->m_dwDownloadInterval = 1000;
         EXPECT_TRUE(sim->Save(m_base + "sims\\" + name + ".sim", false, false));
         return sim;
     }
 
-    bool WaitEnded(CSimulation* sim, DWORD ms = 180000) {
-        return PumpUntil([&] { return Count(WM_SIM_STATE, sim) > 0 && sim->m_pRun->m_nState != CSimRun::stateRunning; },
-                         ms);
-    }
+    bool WaitEnded(CSimulation* sim, DWORD ms = 180000) { return runtest::WaitEnded(sim, ms); }
 
     bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 

@@ -15,17 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "Cell.h"
-#include "Elem.h"
-#include "Isotop.h"
-#include "Layer.h"
-#include "ModelServices.h"
 #include "ResultsList.h"
-#include "SimMessages.h"
+#include "RunTestSupport.h"
 #include "SimResult.h"
-#include "SimRun.h"
-#include "Simulation.h"
-#include "SubImp.h"
 
 namespace {
 
@@ -40,59 +32,7 @@ std::string Env(const char* name) {
         if (Env("BRISCA_SSHD_PORT").empty()) GTEST_SKIP() << "not run under sshd_fixture.sh"; \
     } while (0)
 
-struct Message {
-    UINT id;
-    WPARAM w;
-    LPARAM l;
-};
-
-HWND g_frame = nullptr;
-std::vector<Message> g_messages;
-std::mutex g_boxLock;
-std::vector<std::string> g_boxes;
-
-LRESULT CALLBACK FrameProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
-    if (msg >= WM_SIM_EDIT && msg <= WM_GRAPHS_REFRESH) {
-        g_messages.push_back({msg, w, l});
-        return 0;
-    }
-    return DefWindowProcA(hWnd, msg, w, l);
-}
-
-LRESULT SendToFrame(UINT msg, WPARAM w, LPARAM l) { return SendMessageA(g_frame, msg, w, l); }
-BOOL PostToFrame(UINT msg, WPARAM w, LPARAM l) { return PostMessageA(g_frame, msg, w, l); }
-int RecordBox(const CString& text, UINT) {
-    std::lock_guard<std::mutex> lock(g_boxLock);
-    g_boxes.push_back(text.str());
-    return IDOK;
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
-    DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > ms) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-    }
-    return true;
-}
-
-size_t Count(UINT id, CSimulation* sim) {
-    size_t n = 0;
-    for (const Message& m : g_messages)
-        if (m.id == id && m.w == reinterpret_cast<WPARAM>(sim)) ++n;
-    return n;
-}
-
-std::string Text(CSafeMemFile& f) {
-    std::string s;
-    f.CopyText(0, s);
-    return s;
-}
+using namespace runtest;
 
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -140,14 +80,7 @@ void ForgetHostKeys(int port) {
 
 class RemoteRun : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = FrameProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "ZorRemoteTestFrame";
-        RegisterClassA(&wc);
-        g_frame = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    }
+    static void SetUpTestSuite() { CreateFrame("ZorRemoteTestFrame"); }
 
     void SetUp() override {
         REQUIRE_SSHD();
@@ -163,19 +96,13 @@ protected:
         std::filesystem::remove_all(m_base);
         std::filesystem::create_directories(m_base + "sims\\Tables");
         std::filesystem::create_directories(m_base + "data");
-        std::ofstream(m_base + "sims\\Tables\\BSi.edt")
-            << "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n";
+        WriteStandInDensity(m_base + "sims\\Tables\\");
         // The engine under a name of this test's own, so that its processes
         // can be told from any other.
         m_engineName = m_tag;
         ASSERT_TRUE(CopyFileA(m_engineSource.c_str(), (m_base + m_engineName).c_str(), FALSE));
         ZorSetBasePath(m_base.c_str());
-        ZorSetSendMessageHook(SendToFrame);
-        ZorSetPostMessageHook(PostToFrame);
-        ZorSetMessageBoxHook(RecordBox);
-        ZorSetStdRefreshTimeOut(300);
-        g_messages.clear();
-        g_boxes.clear();
+        InstallFrameHooks(300);
         m_home = "/home/" + Env("BRISCA_SSHD_USER") + "/";
         ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
     }
@@ -183,9 +110,7 @@ protected:
     void TearDown() override {
         for (CSimulation* s : m_sims) delete s;
         PumpUntil([] { return false; }, 200);
-        ZorSetSendMessageHook(nullptr);
-        ZorSetPostMessageHook(nullptr);
-        ZorSetMessageBoxHook(nullptr);
+        RemoveFrameHooks();
         std::error_code ec;
         if (!m_base.empty()) std::filesystem::remove_all(m_base, ec);
         if (!m_tag.empty()) std::filesystem::remove_all(Host(m_home + m_tag), ec);
@@ -194,30 +119,7 @@ protected:
     CSimulation* MakeSim(const std::string& name, int implants) {
         auto* sim = new CSimulation(1, 1, 0, false);
         m_sims.push_back(sim);
-        CElem* b = new CElem(5, "B");
-        b->m_dDebyeTemp = 1250.0;
-        b->m_Isotopes.Add(new CIsotop("B11", 11.009f));
-        CElem* si = new CElem(14, "Si");
-        si->m_dDebyeTemp = 645.0;
-        si->m_Isotopes.Add(new CIsotop("Si28", 28.0855f));
-        sim->m_Elements.AddTail(b);
-        sim->m_Elements.AddTail(si);
-        CLayer* layer = static_cast<CLayer*>(sim->m_Layers.GetHead());
-        layer->m_dXMax = 1e9;
-        layer->m_dA = layer->m_dB = layer->m_dC = 5.431;
-        layer->m_strEDTFile = "BSi.edt";
-        static_cast<CCell*>(layer->m_Cells.GetHead())->m_nFirst = 2;
-        CCell* second = static_cast<CCell*>(layer->m_Cells.GetTail());
-        second->m_nFirst = 2;
-        second->m_nSecond = 2;
-        CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
-        imp->m_Projectiles = {1};
-        imp->m_nImplants = implants;
-        imp->m_dEnergy = 3000.0;
-        imp->m_dDose = 2.5e13;
-        sim->m_bRandomize = false;
-        sim->m_strName = name.c_str();
-
+        MakeBoronIntoSilicon(sim, name.c_str(), implants);
         CSimRun* run = sim->m_pRun;
         run->m_bLocal = false;
         ConnectionParams& p = run->m_ConnParams;
@@ -229,17 +131,11 @@ protected:
         run->m_Version.m_strExecutable = (m_base + m_engineName).c_str();
         run->m_strRunDir = ("/" + m_tag + "/run/").c_str();
         run->m_strTablesDir = ("/" + m_tag + "/run/Tables").c_str();
-        run->m_TablesUp.AddTail("BSi.edt");
-        run->m_TablesDown.AddTail("Zel0514.dat");
-        run->m_dwDownloadInterval = 1000;
         EXPECT_TRUE(sim->Save((m_base + "sims\\" + name + ".sim").c_str(), false, false));
         return sim;
     }
 
-    bool WaitEnded(CSimulation* sim, DWORD ms = 240000) {
-        return PumpUntil([&] { return Count(WM_SIM_STATE, sim) > 0 && sim->m_pRun->m_nState != CSimRun::stateRunning; },
-                         ms);
-    }
+    bool WaitEnded(CSimulation* sim, DWORD ms = 240000) { return runtest::WaitEnded(sim, ms); }
 
     std::string Remote(const std::string& rel) { return Host(m_home + m_tag + "/run/" + rel); }
 

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "util/byte_order.h"
+
 struct DesContext {
     uint32_t subkeys[32];  // two words per round, six-bit groups in bytes
     uint32_t iv[2];        // block halves, read big-endian
@@ -43,28 +45,3 @@ void aes_set_key(AesContext *ctx, const unsigned char *key, size_t key_length, s
 void aes_cbc_encrypt(AesContext *ctx, unsigned char *data, size_t length);
 void aes_cbc_decrypt(AesContext *ctx, unsigned char *data, size_t length);
 
-inline uint32_t get_be32(const unsigned char *p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-inline void put_be32(unsigned char *p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v >> 24);
-    p[1] = static_cast<unsigned char>(v >> 16);
-    p[2] = static_cast<unsigned char>(v >> 8);
-    p[3] = static_cast<unsigned char>(v);
-}
-
-inline uint32_t get_le32(const unsigned char *p)
-{
-    return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-}
-
-inline void put_le32(unsigned char *p, uint32_t v)
-{
-    p[0] = static_cast<unsigned char>(v);
-    p[1] = static_cast<unsigned char>(v >> 8);
-    p[2] = static_cast<unsigned char>(v >> 16);
-    p[3] = static_cast<unsigned char>(v >> 24);
-}

@@ -246,6 +246,10 @@ void ssh_socket_write(SshConnection* ssh, const void* data, int len);
 void ssh_throttle_forwardings(SshConnection* ssh, int enable, int bufsize);
 void ssh1_adjust_throttle(SshConnection* ssh, int adjust);
 
+// The session is open: a window size and an EOF asked for during set-up go
+// out now, and user data is accepted from here on.
+void ssh_session_opened(SshConnection* ssh);
+
 // Session text for the user (banners, prompts, messages of the login layers).
 void ssh_write_to_user(SshConnection* ssh, const char* buf, int len);
 void ssh_write_string_to_user(SshConnection* ssh, const char* text);

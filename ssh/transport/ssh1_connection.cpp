@@ -15,6 +15,7 @@
 #include "util/frontend.h"
 #include "util/misc.h"
 #include "util/sorted_tree.h"
+#include "util/byte_order.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,21 +37,6 @@ enum {
     C_DONE,
 };
 static_assert((int)C_SESSION == (int)SSH1_CONN_SESSION && (int)C_DONE == (int)SSH1_CONN_DONE, "resume points");
-
-// An agent message being collected from a forwarded agent channel.
-// One block, the message after the header, so that whoever frees the
-// channel frees it whole.
-struct AgentCollect {
-    unsigned char lenbuf[4];
-    int lensofar;
-    int totallen;
-    int sofar;
-    unsigned char* message() { return reinterpret_cast<unsigned char*>(this + 1); }
-};
-
-// Agent messages larger than this close the channel: the agent's block is
-// far smaller, and a hostile server must not make us allocate at will.
-constexpr int AGENT_MAX_MESSAGE = 256 * 1024;
 
 struct RemoteForward {
     int sport, dport;
@@ -74,10 +60,6 @@ int compare_channels(void* av, void* bv) {
 int find_channel_by_id(void* keyv, void* cv) {
     uint32_t a = *(uint32_t*)keyv, b = ((SshChannel*)cv)->localid;
     return a < b ? -1 : a > b ? 1 : 0;
-}
-
-uint32_t get32(const unsigned char* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
 }
 
 Ssh1ConnState* conn_state(SshConnection* ssh) {
@@ -105,7 +87,7 @@ struct Reader {
             bad = true;
             return 0;
         }
-        uint32_t v = get32(p);
+        uint32_t v = get_be32(p);
         p += 4;
         left -= 4;
         return v;
@@ -180,53 +162,29 @@ void throttle_channel(SshConnection* ssh, SshChannel* c, int backlog) {
 void agent_channel_data(SshConnection* ssh, SshChannel* c, const unsigned char* p, int len) {
     if (c->closes)
         return;
-    AgentCollect* a = (AgentCollect*)c->agent_state;
-    if (!a) {
-        a = (AgentCollect*)safe_malloc(sizeof(AgentCollect));
-        std::memset(a, 0, sizeof *a);
-        c->agent_state = a;
-    }
     while (len > 0) {
-        if (a->lensofar < 4) {
-            int n = 4 - a->lensofar < len ? 4 - a->lensofar : len;
-            std::memcpy(a->lenbuf + a->lensofar, p, (size_t)n);
-            a->lensofar += n;
-            p += n;
-            len -= n;
-            if (a->lensofar < 4)
-                return;
-            uint32_t body = get32(a->lenbuf);
-            if (body > (uint32_t)AGENT_MAX_MESSAGE) {
-                ssh_log_eventf(ssh, "Forwarded agent message of %u bytes refused", (unsigned)body);
-                c->closes |= 1;
-                ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
-                a->lensofar = 0;
-                return;
-            }
-            a->totallen = (int)body + 4;
-            a = (AgentCollect*)safe_realloc(a, sizeof(AgentCollect) + (size_t)a->totallen);
-            c->agent_state = a;
-            std::memcpy(a->message(), a->lenbuf, 4);
-            a->sofar = 4;
+        SshAgentCollect* a = nullptr;
+        uint32_t announced = 0;
+        AgentCollectResult r = ssh_agent_collect(c, &p, &len, &a, &announced);
+        if (r == AGENT_COLLECT_PARTIAL)
+            return;
+        if (r == AGENT_COLLECT_TOO_LARGE) {
+            ssh_log_eventf(ssh, "Forwarded agent message of %u bytes refused", (unsigned)announced);
+            c->closes |= 1;
+            ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
+            return;
         }
-        int n = a->totallen - a->sofar < len ? a->totallen - a->sofar : len;
-        std::memcpy(a->message() + a->sofar, p, (size_t)n);
-        a->sofar += n;
-        p += n;
-        len -= n;
-        if (a->sofar == a->totallen) {
-            unsigned char* reply = nullptr;
-            int replylen = 0;
-            if (ssh1_agent_client.request)
-                ssh1_agent_client.request(a->message(), a->totallen, &reply, &replylen);
-            static const unsigned char failure[5] = {0, 0, 0, 1, 5};
-            const unsigned char* out = reply ? reply : failure;
-            int outlen = reply ? replylen : 5;
-            ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)outlen, PKT_DATA,
-                             out, outlen, PKT_END);
-            safe_free(reply);
-            a->lensofar = a->sofar = a->totallen = 0;
-        }
+        unsigned char* reply = nullptr;
+        int replylen = 0;
+        if (ssh1_agent_client.request)
+            ssh1_agent_client.request(a->message(), (int)a->totallen, &reply, &replylen);
+        static const unsigned char failure[5] = {0, 0, 0, 1, 5};
+        const unsigned char* out = reply ? reply : failure;
+        int outlen = reply ? replylen : 5;
+        ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)outlen, PKT_DATA, out,
+                         outlen, PKT_END);
+        safe_free(reply);
+        safe_free(a);
     }
 }
 
@@ -314,15 +272,7 @@ void start_command(SshConnection* ssh) {
         ssh1_send_packet(ssh, SSH1_CMSG_EXEC_SHELL, PKT_END);
     ssh_log_eventf(ssh, "Started session");
     ssh->state = SSH_STATE_SESSION_OPEN;
-    if (ssh->size_needed) {
-        ssh->size_needed = 0;
-        ssh_backend.size(ssh, ssh->term_width, ssh->term_height);
-    }
-    if (ssh->eof_needed) {
-        ssh->eof_needed = 0;
-        ssh_backend.special(ssh, SPECIAL_EOF);
-    }
-    ssh->send_ok = 1;
+    ssh_session_opened(ssh);
     if (!ssh->channels)
         ssh->channels = sorted_tree_new(compare_channels);
 }

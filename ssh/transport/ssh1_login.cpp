@@ -17,6 +17,7 @@
 #include "crypto/random_pool.h"
 #include "util/frontend.h"
 #include "util/misc.h"
+#include "util/byte_order.h"
 
 #include <cstdio>
 #include <cstring>
@@ -39,17 +40,6 @@ enum {
     L_KEY_RESPONSE_REPLY,
     L_PASSWORD_REPLY,
 };
-
-uint32_t get32(const unsigned char* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
-
-void put32(unsigned char* p, uint32_t v) {
-    p[0] = (unsigned char)(v >> 24);
-    p[1] = (unsigned char)(v >> 16);
-    p[2] = (unsigned char)(v >> 8);
-    p[3] = (unsigned char)v;
-}
 
 Ssh1LoginState* login_state(SshConnection* ssh) {
     if (!ssh->do_ssh1_login_state) {
@@ -89,7 +79,7 @@ void wipe_answer(Ssh1LoginState* s) {
 void challenge_prompt(SshConnection* ssh, Ssh1LoginState* s) {
     const SshPacket& p = ssh->pktin;
     // The packet reader has checked that the string fills the packet.
-    uint32_t n = p.length >= 4 ? get32(p.body) : 0;
+    uint32_t n = p.length >= 4 ? get_be32(p.body) : 0;
     if (n > (uint32_t)(p.length >= 4 ? p.length - 4 : 0))
         n = (uint32_t)(p.length >= 4 ? p.length - 4 : 0);
     if (n > sizeof s->prompt - 1)
@@ -217,8 +207,8 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
             return fail(ssh, "Public key packet is too short");
         }
         // The server's protocol flags are not acted on.
-        s->supported_ciphers_mask = get32(p + 4);
-        s->supported_auths_mask = get32(p + 8);
+        s->supported_ciphers_mask = get_be32(p + 4);
+        s->supported_auths_mask = get_be32(p + 8);
 
         {
             char fingerprint[100];
@@ -429,17 +419,17 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
             size_t total = 4 + 1 + 4 + elen + nlen + clen + 16 + 4;
             unsigned char* req = (unsigned char*)safe_malloc(total);
             unsigned char* q = req;
-            put32(q, (uint32_t)(total - 4));
+            put_be32(q, (uint32_t)(total - 4));
             q += 4;
             *q++ = 3;
-            put32(q, bignum_bit_count(s->key.modulus));
+            put_be32(q, bignum_bit_count(s->key.modulus));
             q += 4;
             q += ssh1_bignum_write(q, s->key.public_exponent);
             q += ssh1_bignum_write(q, s->key.modulus);
             q += ssh1_bignum_write(q, s->challenge);
             std::memcpy(q, s->session_id, 16);
             q += 16;
-            put32(q, 1);
+            put_be32(q, 1);
             unsigned char* reply = nullptr;
             int replylen = 0;
             if (ssh1_agent_client.request)
@@ -583,10 +573,10 @@ attempt:
             ssh1_agent_client.request(s->request, 5, &s->response, &s->responselen);
         if (s->response && s->responselen >= 9 && s->response[4] == 2) {
             // The key list: 4 length bytes, type, key count, keys.
-            uint32_t stated = get32(s->response);
+            uint32_t stated = get_be32(s->response);
             if ((int64_t)stated + 4 < s->responselen)
                 s->responselen = (int)stated + 4;
-            s->nkeys = (int)(get32(s->response + 5) & 0x7fffffff);
+            s->nkeys = (int)(get_be32(s->response + 5) & 0x7fffffff);
             ssh_log_eventf(ssh, "Varudiz has %d SSH1 keys", s->nkeys);
             s->p = s->response + 9;
             s->keyi = 0;
@@ -615,7 +605,7 @@ agent_key:
             goto agent_done;  // a malformed list ends the walk
         }
         s->p += n;
-        uint32_t clen = get32(s->p);
+        uint32_t clen = get_be32(s->p);
         s->p += 4;
         if (clen > (uint32_t)(end - s->p)) {
             rsa_free_key(&s->key);

@@ -154,15 +154,7 @@ void session_started(SshConnection* ssh) {
     ssh2_session_send_pending(ssh, true);
     if (ssh->state == SSH_STATE_CLOSED)
         return;
-    if (ssh->size_needed) {
-        ssh->size_needed = 0;
-        ssh_backend.size(ssh, ssh->term_width, ssh->term_height);
-    }
-    if (ssh->eof_needed) {
-        ssh->eof_needed = 0;
-        ssh_backend.special(ssh, SPECIAL_EOF);
-    }
-    ssh->send_ok = 1;
+    ssh_session_opened(ssh);
 }
 
 // Runs the set-up from `step` until a request waits for its reply or the

@@ -602,3 +602,15 @@ const BackendOps ssh_backend = {
     ssh_backend_unthrottle,
     22,
 };
+
+void ssh_session_opened(SshConnection* ssh) {
+    if (ssh->size_needed) {
+        ssh->size_needed = 0;
+        ssh_backend.size(ssh, ssh->term_width, ssh->term_height);
+    }
+    if (ssh->eof_needed) {
+        ssh->eof_needed = 0;
+        ssh_backend.special(ssh, SPECIAL_EOF);
+    }
+    ssh->send_ok = 1;
+}

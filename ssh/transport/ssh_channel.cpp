@@ -4,6 +4,7 @@
 
 #include "transport/ssh.h"
 #include "transport/ssh_forward.h"
+#include "util/byte_order.h"
 #include "util/misc.h"
 #include "util/sorted_tree.h"
 
@@ -236,4 +237,51 @@ void ssh_agent_reply(void* channel, unsigned char* reply, int replylen) {
         ssh2_channel_try_send(c);
     }
     safe_free(reply);
+}
+
+// ------------------------------------------------------------ agent messages
+
+AgentCollectResult ssh_agent_collect(SshChannel* c, const unsigned char** data, int* len, SshAgentCollect** whole,
+                                     uint32_t* announced) {
+    SshAgentCollect* a = static_cast<SshAgentCollect*>(c->agent_state);
+    if (!a) {
+        a = static_cast<SshAgentCollect*>(safe_malloc(sizeof(SshAgentCollect)));
+        std::memset(a, 0, sizeof *a);
+        c->agent_state = a;
+    }
+    if (a->lensofar < 4) {
+        int n = 4 - (int)a->lensofar;
+        if (n > *len)
+            n = *len;
+        std::memcpy(a->lenbuf + a->lensofar, *data, (size_t)n);
+        a->lensofar += (uint32_t)n;
+        *data += n;
+        *len -= n;
+        if (a->lensofar < 4)
+            return AGENT_COLLECT_PARTIAL;
+        uint32_t body = get_be32(a->lenbuf);
+        if (body > SSH_AGENT_MAX_MESSAGE - 4) {
+            *announced = body;
+            a->lensofar = 0;
+            return AGENT_COLLECT_TOO_LARGE;
+        }
+        a->totallen = body + 4;
+        a = static_cast<SshAgentCollect*>(safe_realloc(a, sizeof(SshAgentCollect) + a->totallen));
+        c->agent_state = a;
+        std::memcpy(a->message(), a->lenbuf, 4);
+    }
+    int n = (int)(a->totallen - a->lensofar);
+    if (n > *len)
+        n = *len;
+    std::memcpy(a->message() + a->lensofar, *data, (size_t)n);
+    a->lensofar += (uint32_t)n;
+    *data += n;
+    *len -= n;
+    if (a->lensofar < a->totallen)
+        return AGENT_COLLECT_PARTIAL;
+    // The block is handed over and collection starts afresh, so that the
+    // agent's answer may come back through this channel at once.
+    c->agent_state = nullptr;
+    *whole = a;
+    return AGENT_COLLECT_WHOLE;
 }

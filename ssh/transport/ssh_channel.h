@@ -34,9 +34,10 @@ enum {
 constexpr uint32_t SSH2_OUR_WINDOW = 16384;
 constexpr uint32_t SSH2_OUR_MAX_PACKET = 16384;
 
-// Largest agent message taken from a forwarded agent channel; a longer one
-// closes the channel instead of committing memory to it.
-constexpr uint32_t SSH2_AGENT_MAX_MESSAGE = 256 * 1024;
+// Largest agent message (length field included) taken from a forwarded
+// agent channel; a longer one closes the channel instead of committing
+// memory to it.
+constexpr uint32_t SSH_AGENT_MAX_MESSAGE = 256 * 1024;
 
 struct SshChannel {
     SshConnection* ssh;
@@ -67,14 +68,26 @@ struct SshChannel {
     void* agent_state;
 };
 
-// The agent message being collected on a forwarded SSH-2 agent channel;
-// the message itself follows the record in the same block.
+// The agent message being collected on a forwarded agent channel (either
+// protocol); the message itself follows the record in the same block.
 struct SshAgentCollect {
     unsigned char lenbuf[4];
     uint32_t lensofar;  // bytes of the message (length field included) so far
     uint32_t totallen;  // length field + 4, once the field is complete
     unsigned char* message() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
+
+enum AgentCollectResult { AGENT_COLLECT_PARTIAL, AGENT_COLLECT_WHOLE, AGENT_COLLECT_TOO_LARGE };
+
+// Takes bytes of a forwarded agent channel's stream up to the end of one
+// message (several may come in one packet, one over several) and advances
+// *data and *len past them. WHOLE hands the block to the caller in *whole
+// (message() holds totallen bytes, length field included; free it with
+// safe_free) and the channel starts on the next message. TOO_LARGE: the
+// length field announced a body of *announced bytes, more than
+// SSH_AGENT_MAX_MESSAGE allows.
+AgentCollectResult ssh_agent_collect(SshChannel* c, const unsigned char** data, int* len, SshAgentCollect** whole,
+                                     uint32_t* announced);
 
 // A remote forwarding the client asked for: connections to the server's
 // source port are joined to the destination on this side.

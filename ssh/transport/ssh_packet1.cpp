@@ -9,21 +9,11 @@
 #include "crypto/random_pool.h"
 #include "util/misc.h"
 #include "net/session_log.h"
+#include "util/byte_order.h"
 
 #include <cstring>
 
 namespace {
-
-void put_uint32(unsigned char* p, uint32_t v) {
-    p[0] = (unsigned char)(v >> 24);
-    p[1] = (unsigned char)(v >> 16);
-    p[2] = (unsigned char)(v >> 8);
-    p[3] = (unsigned char)v;
-}
-
-uint32_t get_uint32(const unsigned char* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
 
 void defer_bytes(SshConnection* ssh, const unsigned char* data, int len) {
     if (ssh->deferred_len + len > ssh->deferred_size) {
@@ -116,7 +106,7 @@ void ssh1_build_packet(SshConnection* ssh, int type, va_list ap) {
     for (int code = va_arg(ap, int); code != PKT_END; code = va_arg(ap, int)) {
         switch (code) {
         case PKT_INT:
-            put_uint32(q, va_arg(ap, uint32_t));
+            put_be32(q, va_arg(ap, uint32_t));
             q += 4;
             break;
         case PKT_CHAR:
@@ -132,7 +122,7 @@ void ssh1_build_packet(SshConnection* ssh, int type, va_list ap) {
         case PKT_STR: {
             const char* s = va_arg(ap, const char*);
             int n = (int)std::strlen(s);
-            put_uint32(q, (uint32_t)n);
+            put_be32(q, (uint32_t)n);
             std::memcpy(q + 4, s, (size_t)n);
             q += 4 + n;
             break;
@@ -165,8 +155,8 @@ int ssh1_prepare_packet(SshConnection* ssh) {
     for (int i = 0; i < pad; i++)
         p.data[i + 4] = (unsigned char)pool_next_byte();
     uint32_t crc = crc32_of_bytes(p.data + 4, (size_t)(biglen - 4));
-    put_uint32(p.data + biglen, crc);
-    put_uint32(p.data, (uint32_t)len);
+    put_be32(p.data + biglen, crc);
+    put_be32(p.data, (uint32_t)len);
     if (ssh->cipher)
         ssh->cipher->encrypt(ssh->v1_cipher_ctx, p.data + 4, (size_t)biglen);
     return biglen + 4;
@@ -249,7 +239,7 @@ int ssh1_read_packet(SshConnection* ssh, const unsigned char** data, int* datale
                 ssh->cipher->decrypt(ssh->v1_cipher_ctx, p.data, (size_t)st.biglen);
             }
             st.realcrc = crc32_of_bytes(p.data, (size_t)(st.biglen - 4));
-            st.gotcrc = get_uint32(p.data + st.biglen - 4);
+            st.gotcrc = get_be32(p.data + st.biglen - 4);
             if (st.realcrc != st.gotcrc) {
                 ssh_protocol_fatal(ssh, "Incorrect CRC received on packet");
                 return 0;
@@ -284,13 +274,13 @@ int ssh1_read_packet(SshConnection* ssh, const unsigned char** data, int* datale
 
             if (p.type == SSH1_SMSG_STDOUT_DATA || p.type == SSH1_SMSG_STDERR_DATA || p.type == SSH1_MSG_DEBUG ||
                 p.type == SSH1_SMSG_AUTH_TIS_CHALLENGE || p.type == SSH1_SMSG_AUTH_CCARD_CHALLENGE) {
-                if (p.length < 4 || (int64_t)get_uint32(p.body) + 4 != p.length) {
+                if (p.length < 4 || (int64_t)get_be32(p.body) + 4 != p.length) {
                     ssh_protocol_fatal(ssh, "Received data packet with bogus string length");
                     return 0;
                 }
             }
             if (p.type == SSH1_MSG_DEBUG) {
-                int n = (int)get_uint32(p.body);
+                int n = (int)get_be32(p.body);
                 ssh_log_eventf(ssh, "Remote debug message: %.*s", n < 480 ? n : 480, (const char*)p.body + 4);
                 continue;
             }
@@ -300,7 +290,7 @@ int ssh1_read_packet(SshConnection* ssh, const unsigned char** data, int* datale
                 int n = 0;
                 const char* text = "";
                 if (p.length >= 4) {
-                    uint32_t declared = get_uint32(p.body);
+                    uint32_t declared = get_be32(p.body);
                     // Only what the packet really holds.
                     n = declared <= (uint32_t)(p.length - 4) ? (int)declared : p.length - 4;
                     text = (const char*)p.body + 4;

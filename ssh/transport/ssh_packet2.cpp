@@ -11,22 +11,12 @@
 #include "util/frontend.h"
 #include "util/misc.h"
 #include "net/session_log.h"
+#include "util/byte_order.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-void put_uint32(unsigned char* p, uint32_t v) {
-    p[0] = (unsigned char)(v >> 24);
-    p[1] = (unsigned char)(v >> 16);
-    p[2] = (unsigned char)(v >> 8);
-    p[3] = (unsigned char)v;
-}
-
-uint32_t get_uint32(const unsigned char* p) {
-    return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | p[3];
-}
 
 void pktout_ensure(SshConnection* ssh, int32_t needed) {
     SshPacket& p = ssh->pktout;
@@ -156,7 +146,7 @@ void ssh2_packet_add_bool(SshConnection* ssh, int value) {
 
 void ssh2_packet_add_uint32(SshConnection* ssh, uint32_t value) {
     unsigned char b[4];
-    put_uint32(b, value);
+    put_be32(b, value);
     ssh2_packet_add_bytes(ssh, b, 4);
 }
 
@@ -167,7 +157,7 @@ void ssh2_packet_string_start(SshConnection* ssh) {
 
 void ssh2_packet_add_string_data(SshConnection* ssh, const void* data, int len) {
     ssh2_packet_add_bytes(ssh, data, len);
-    put_uint32(ssh->pktout.data + ssh->pktout.position - 4, (uint32_t)(ssh->pktout.length - ssh->pktout.position));
+    put_be32(ssh->pktout.data + ssh->pktout.position - 4, (uint32_t)(ssh->pktout.length - ssh->pktout.position));
 }
 
 void ssh2_packet_add_string_text(SshConnection* ssh, const char* text) {
@@ -229,7 +219,7 @@ int ssh2_send_packet(SshConnection* ssh) {
     p.data[4] = (unsigned char)padding;
     for (int i = 0; i < padding; i++)
         p.data[p.length + i] = (unsigned char)pool_next_byte();
-    put_uint32(p.data, (uint32_t)(p.length + padding - 4));
+    put_be32(p.data, (uint32_t)(p.length + padding - 4));
     if (ssh->csmac)
         ssh->csmac->append_mac(ssh->cs_mac_ctx, p.data, p.length + padding, ssh->v2_outgoing_sequence);
     ssh->v2_outgoing_sequence++;
@@ -251,7 +241,7 @@ bool hold_for_kex(SshConnection* ssh) {
         ssh->held_size = need + 256;
         ssh->held_packets = (unsigned char*)safe_realloc(ssh->held_packets, (size_t)ssh->held_size);
     }
-    put_uint32(ssh->held_packets + ssh->held_len, (uint32_t)len);
+    put_be32(ssh->held_packets + ssh->held_len, (uint32_t)len);
     std::memcpy(ssh->held_packets + ssh->held_len + 4, p.data + 5, (size_t)len);
     ssh->held_len = need;
     return true;
@@ -293,7 +283,7 @@ void ssh2_release_held_packets(SshConnection* ssh) {
     ssh->held_packets = nullptr;
     ssh->held_len = ssh->held_size = 0;
     for (int pos = 0; pos + 4 <= held_len && ssh->state != SSH_STATE_CLOSED;) {
-        int len = (int)get_uint32(held + pos);
+        int len = (int)get_be32(held + pos);
         ssh->pktout.length = 5;
         ssh2_packet_add_bytes(ssh, held + pos + 4, len);
         ssh->pktout.type = held[pos + 4];
@@ -309,16 +299,16 @@ void ssh2_add_signature_blob(SshConnection* ssh, const unsigned char* pkblob, in
                              const unsigned char* sigblob, int sigblob_len) {
     // Servers with the RSA padding bug want the signature integer as long
     // as the modulus.
-    if ((ssh->remote_bugs & BUG_SSH2_RSA_PADDING) && pkblob_len >= 11 && get_uint32(pkblob) == 7 &&
+    if ((ssh->remote_bugs & BUG_SSH2_RSA_PADDING) && pkblob_len >= 11 && get_be32(pkblob) == 7 &&
         std::memcmp(pkblob + 4, "ssh-rsa", 7) == 0) {
         int pos = 11;
         // Skip the exponent, then read the modulus length.
         if (pos + 4 <= pkblob_len) {
-            uint32_t elen = get_uint32(pkblob + pos);
+            uint32_t elen = get_be32(pkblob + pos);
             if (elen <= (uint32_t)(pkblob_len - pos - 4)) {
                 pos += 4 + (int)elen;
                 if (pos + 4 <= pkblob_len) {
-                    uint32_t mlen = get_uint32(pkblob + pos);
+                    uint32_t mlen = get_be32(pkblob + pos);
                     if (mlen <= (uint32_t)(pkblob_len - pos - 4)) {
                         pos += 4;
                         while (mlen > 0 && pkblob[pos] == 0) {
@@ -326,12 +316,12 @@ void ssh2_add_signature_blob(SshConnection* ssh, const unsigned char* pkblob, in
                             pos++;
                         }
                         if (sigblob_len >= 15) {
-                            uint32_t siglen = get_uint32(sigblob + 11);
+                            uint32_t siglen = get_be32(sigblob + 11);
                             if (siglen == (uint32_t)(sigblob_len - 15) && siglen < mlen) {
                                 ssh2_packet_string_start(ssh);
                                 ssh2_packet_add_string_data(ssh, sigblob, 11);
                                 unsigned char len[4];
-                                put_uint32(len, mlen);
+                                put_be32(len, mlen);
                                 ssh2_packet_add_string_data(ssh, len, 4);
                                 for (uint32_t i = siglen; i < mlen; i++) {
                                     unsigned char zero = 0;
@@ -356,7 +346,7 @@ uint32_t ssh2_packet_get_uint32(SshConnection* ssh) {
     SshPacket& p = ssh->pktin;
     if (p.length - p.position < 4)
         return 0;
-    uint32_t v = get_uint32(p.data + p.position);
+    uint32_t v = get_be32(p.data + p.position);
     p.position += 4;
     return v;
 }
@@ -374,7 +364,7 @@ void ssh2_packet_get_string(SshConnection* ssh, const char** str, int* length) {
     *length = 0;
     if (p.length - p.position < 4)
         return;
-    uint32_t len = get_uint32(p.data + p.position);
+    uint32_t len = get_be32(p.data + p.position);
     if (len & 0x80000000u)
         return;
     *length = (int)len;
@@ -429,7 +419,7 @@ int ssh2_read_packet(SshConnection* ssh, const unsigned char** data, int* datale
                 return st.cipherblk - st.i;
             if (ssh->sccipher)
                 ssh->sccipher->decrypt(ssh->sc_cipher_ctx, p.data, (size_t)st.cipherblk);
-            uint32_t len = get_uint32(p.data);
+            uint32_t len = get_be32(p.data);
             st.pad = p.data[4];
             // Every length is checked before memory is committed to it: a
             // packet must hold its padding and a type byte, fit the limit,

@@ -256,7 +256,7 @@ TEST(Channel, AgentMessagesAcrossPackets) {
     EXPECT_EQ(2u, f.sent().size());  // a failure answer for each
 
     // A message that claims more than the limit is not collected.
-    std::string huge = be32(SSH2_AGENT_MAX_MESSAGE) + "x";
+    std::string huge = be32(SSH_AGENT_MAX_MESSAGE) + "x";
     EXPECT_FALSE(ssh2_agent_channel_data(c, (const unsigned char*)huge.data(), (int)huge.size(), query));
     EXPECT_EQ(2u, queries.size());
 }

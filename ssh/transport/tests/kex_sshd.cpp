@@ -12,24 +12,6 @@ using namespace brisca_test;
 
 namespace {
 
-std::string host_path(const std::string& unix_path) {
-#if defined(_WIN32)
-    return "Z:" + unix_path;  // wine's view of the Unix file system
-#else
-    return unix_path;
-#endif
-}
-
-// The first value of an option in the fixture's server configuration.
-std::string server_option(const std::string& option) {
-    std::stringstream ss(read_file(host_path(env("BRISCA_SSHD_DIR") + "/sshd_config")));
-    std::string line;
-    while (std::getline(ss, line))
-        if (line.compare(0, option.size() + 1, option + " ") == 0)
-            return line.substr(option.size() + 1);
-    return "";
-}
-
 std::string display_name(const std::string& cipher) {
     if (cipher == "aes256-cbc") return "AES-256";
     if (cipher == "aes192-cbc") return "AES-192";

@@ -1,21 +1,9 @@
 // libFuzzer entry for the SSH-1 side (built by run_libfuzzer.sh with clang).
+#include "mutation_fuzz.h"
 #include "ssh1_fuzz.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = std::getenv("BRISCA_FUZZ_SEED_DIR");
-    if (!dir)
-        return 0;
-    int n = 0;
-    for (const std::string& s : brisca_test::ssh1_fuzz_seeds()) {
-        std::string path = std::string(dir) + "/seed-" + std::to_string(n++);
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(s.data(), 1, s.size(), f);
-            std::fclose(f);
-        }
-    }
+    brisca_test::write_fuzz_seeds(brisca_test::ssh1_fuzz_seeds());
     return 0;
 }
 

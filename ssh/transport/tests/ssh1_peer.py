@@ -469,9 +469,9 @@ def main():
     signal.alarm(cfg.get('timeout', 60))
     result = {}
     if cfg.get('write_user_key'):
-        spec = cfg['write_user_key']
-        k = rsa.generate_private_key(public_exponent=65537, key_size=spec.get('bits', 1024))
-        data = make_key_files.ssh1_file(k, spec.get('comment', 'peer key'), spec.get('passphrase'))
+        wanted = cfg['write_user_key']
+        k = rsa.generate_private_key(public_exponent=65537, key_size=wanted.get('bits', 1024))
+        data = make_key_files.ssh1_file(k, wanted.get('comment', 'peer key'), wanted.get('passphrase'))
         with open(os.path.join(d, 'user.key'), 'wb') as f:
             f.write(data)
         pn = k.private_numbers().public_numbers

@@ -76,6 +76,25 @@ inline std::string read_file(const std::string& path) {
     return ss.str();
 }
 
+// A path of the fixture (a Unix path) as this program opens it.
+inline std::string host_path(const std::string& unix_path) {
+#if defined(_WIN32)
+    return "Z:" + unix_path;  // wine's view of the Unix file system
+#else
+    return unix_path;
+#endif
+}
+
+// The first value of an option in the fixture's server configuration.
+inline std::string server_option(const std::string& option) {
+    std::stringstream ss(read_file(host_path(env("BRISCA_SSHD_DIR") + "/sshd_config")));
+    std::string line;
+    while (std::getline(ss, line))
+        if (line.compare(0, option.size() + 1, option + " ") == 0)
+            return line.substr(option.size() + 1);
+    return "";
+}
+
 // What the protocol core told its front end.
 struct Recorder {
     std::vector<std::string> events;

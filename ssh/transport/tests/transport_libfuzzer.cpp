@@ -1,23 +1,9 @@
 // libFuzzer entry for the transport (built by run_libfuzzer.sh with clang).
+#include "mutation_fuzz.h"
 #include "transport_fuzz.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-// Puts the valid inputs into the corpus directory named by
-// BRISCA_FUZZ_SEED_DIR before the corpus is read.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = std::getenv("BRISCA_FUZZ_SEED_DIR");
-    if (!dir)
-        return 0;
-    int n = 0;
-    for (const std::string& s : brisca_test::fuzz_seeds()) {
-        std::string path = std::string(dir) + "/seed-" + std::to_string(n++);
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fwrite(s.data(), 1, s.size(), f);
-            std::fclose(f);
-        }
-    }
+    brisca_test::write_fuzz_seeds(brisca_test::fuzz_seeds());
     return 0;
 }
 

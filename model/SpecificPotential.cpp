@@ -1,4 +1,4 @@
-#include "SpecPot.h"
+#include "SpecificPotential.h"
 
 IMPLEMENT_SERIAL(CSpecPot, CObject, 1)
 
