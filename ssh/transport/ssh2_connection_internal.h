@@ -103,8 +103,4 @@ void ssh2_conn_free_state(SshConnection* ssh);
 
 // ------------------------------------------------------------ agent client
 
-// True when a key agent runs on this desktop.
-bool agent_is_running();
-// One request to the agent (synchronous here: always returns 1).
-int agent_request(const void* request, int request_length, unsigned char** reply, int* reply_length,
-                  void (*callback)(void* context, unsigned char* reply, int reply_length), void* context);
+#include "net/agent.h"

@@ -4,6 +4,7 @@
 // the reporting helpers of the protocol layers.
 #include "transport/ssh.h"
 
+#include "transport/ssh2_userauth.h"
 #include "transport/ssh_channel.h"
 #include "transport/ssh2_connection_internal.h"
 #include "transport/ssh_kex.h"
@@ -416,6 +417,7 @@ void ssh_backend_free(void* handle) {
     safe_free(ssh->do_ssh1_login_state);
     ssh2_kex_free_state(ssh);
     safe_free(ssh->do_ssh2_authconn_state);
+    ssh2_userauth_free_state(ssh);
     ssh2_conn_free_state(ssh);
     safe_free(ssh->pktout.data);
     safe_free(ssh->pktin.data);

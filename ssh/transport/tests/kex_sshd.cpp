@@ -266,16 +266,20 @@ TEST(PeerKex, ZlibBothWays) {
 }
 
 // The layer above, as the test sees it: packets after the first exchange
-// and the user data that reached it.
+// and the user data that reached it. It goes as far as the accepted
+// authentication service and no further, so that the login that follows
+// does not end the connection while the transport is under test.
 struct UpperLayer {
     static UpperLayer* current;
     std::string data;
     std::vector<int> packets;
     static void entry(SshConnection* ssh, const unsigned char* d, int len, int ispkt) {
         if (ispkt) {
-            current->packets.push_back(ssh->pktin.type);
-            do_ssh2_authconn(ssh, d, len, ispkt);
-        } else if (len > 0) {
+            if (current)
+                current->packets.push_back(ssh->pktin.type);
+            if (!service_accepted(ssh))
+                do_ssh2_authconn(ssh, d, len, ispkt);
+        } else if (len > 0 && current) {
             current->data.append((const char*)d, (size_t)len);
         }
     }
@@ -330,8 +334,11 @@ TEST(PeerKex, ReExchangeKeepsUserDataAndSessionId) {
 TEST(PeerKex, UnknownMessagesDoNotEndTheSession) {
     BRISCA_REQUIRE_PEER("junk");
     FrontEndScope fe;
+    UpperLayer upper;
+    UpperLayer::current = &upper;
     Connection c(default_config(), peer_port("junk"));
     ASSERT_EQ("", c.error);
+    c.ssh->ssh2_upper = UpperLayer::entry;
     ASSERT_TRUE(c.pump_until([&] { return count_events(c.rec, "Server initiated key re-exchange") == 1 &&
                                           !c.ssh->kex_in_progress; }))
         << c.rec.all_events();

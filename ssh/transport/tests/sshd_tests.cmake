@@ -64,3 +64,6 @@ if(WIN32 AND ZOR_TESTS)
   add_executable(brisca_forwarding_sshd ${CMAKE_CURRENT_LIST_DIR}/forwarding_sshd.cpp)
   target_link_libraries(brisca_forwarding_sshd PRIVATE brisca ws2_32 GTest::gtest_main GTest::gtest)
 endif()
+
+# User authentication.
+include(${CMAKE_CURRENT_LIST_DIR}/userauth_tests.cmake)
