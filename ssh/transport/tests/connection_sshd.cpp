@@ -2,6 +2,7 @@
 // status, a megabyte through cat (also across the key re-exchanges that a
 // small RekeyLimit forces), pseudo-terminal, shell, command and subsystem.
 #include "conn_test_util.h"
+#include "login_support.h"
 
 #include <algorithm>
 
@@ -13,64 +14,35 @@ int sshd_port() {
     return std::atoi(env("BRISCA_SSHD_PORT").c_str());
 }
 
-// The password login that the session layers above will do for real.
-struct PasswordLogin {
-    static std::map<SshConnection*, int>& steps() {
-        static std::map<SshConnection*, int> s;
-        return s;
-    }
-    static void upper(SshConnection* ssh, const unsigned char* data, int len, int ispkt) {
-        int& step = steps()[ssh];
-        if (step == 3)
-            return do_ssh2_connection(ssh, data, len, ispkt);
-        if (!ispkt && step != 0)
-            return;
-        switch (step) {
-        case 0:
-            ssh2_packet_init(ssh, SSH2_MSG_SERVICE_REQUEST);
-            ssh2_packet_add_string(ssh, "ssh-userauth");
-            ssh2_send_now(ssh);
-            step = 1;
-            return;
-        case 1:
-            ssh2_packet_init(ssh, 50);
-            ssh2_packet_add_string(ssh, env("BRISCA_SSHD_USER").c_str());
-            ssh2_packet_add_string(ssh, "ssh-connection");
-            ssh2_packet_add_string(ssh, "password");
-            ssh2_packet_add_bool(ssh, 0);
-            ssh2_packet_add_string(ssh, env("BRISCA_SSHD_PASSWORD").c_str());
-            ssh2_send_now(ssh);
-            step = 2;
-            return;
-        case 2:
-            if (ssh->pktin.type == 53)
-                return;
-            if (ssh->pktin.type != 52)
-                return ssh_protocol_fatal(ssh, "login refused");
-            step = 3;
-            return do_ssh2_connection(ssh, nullptr, 0, 0);
-        }
-    }
-};
+// The front end of a logged-in session: prompts answered as LoginScope
+// does, data recorded with the backlog the test chooses.
+const FrontEndOps* session_front_end() {
+    static FrontEndOps ops = [] {
+        FrontEndOps o = *LoginScope::ops();
+        o.deliver_data = backlog_front_end()->deliver_data;
+        return o;
+    }();
+    return &ops;
+}
 
+// A password login of the test user, then the session the settings ask for.
 struct SessionRun {
-    FrontEndScope scope;
+    LoginScope login;
     const FrontEndOps* previous;
     SessionConfig cfg;
     std::unique_ptr<Connection> c;
 
     explicit SessionRun(std::function<void(SessionConfig&)> edit) {
-        previous = frontend_install(backlog_front_end());
+        previous = frontend_install(session_front_end());
+        login.answers = {env("BRISCA_SSHD_PASSWORD")};
         consumer_backlog() = 0;
         delivered(0).clear();
         delivered(1).clear();
-        cfg = default_config();
+        cfg = login_config();
         edit(cfg);
         c = std::make_unique<Connection>(cfg, sshd_port());
-        c->ssh->ssh2_upper = PasswordLogin::upper;
     }
     ~SessionRun() {
-        PasswordLogin::steps().erase(c->ssh);
         c.reset();
         frontend_install(previous);
     }
