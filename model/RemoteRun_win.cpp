@@ -117,7 +117,7 @@ int CRemoteProcessThread::Run() {
         m_pStopEvent->SetEvent();
     } else {
         try {
-            m_Shell.Connect(params, 60000);
+            if (!m_Shell.Connect(params, 60000)) throw new CSSHException("SSHELL: Unable to connect", 0, nullptr);
             m_Shell.SendCommand(BuildRemoteCdCommand(run->m_strRunPath), CSSHShell::kInfinite);
             if (!run->m_strEnvScript.IsEmpty() && !PeekEvent(*m_pStopEvent))
                 m_Shell.SendCommand(BuildRemoteScriptCommand(run->m_strEnvScript, params.shellType),
@@ -128,10 +128,15 @@ int CRemoteProcessThread::Run() {
                 m_Shell.AddOutputCallback(new ShellOutputCallback(this, &CRemoteProcessThread::OnShellOutput));
                 m_CommandDone.ResetEvent();
                 m_Shell.SendCommand(engine, 0);
-                HANDLE engineWaits[2] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject};
-                if (::WaitForMultipleObjects(2, engineWaits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+                // A connection that goes down ends the wait too: its prompt
+                // would never come back.
+                HANDLE engineWaits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject,
+                                         static_cast<HANDLE>(m_Shell.receiveThread)};
+                DWORD n = engineWaits[2] != nullptr ? 3 : 2;
+                DWORD w = ::WaitForMultipleObjects(n, engineWaits, FALSE, INFINITE);
+                if (w != WAIT_OBJECT_0) {
                     m_pStopEvent->SetEvent();
-                    m_Shell.Interrupt(false);
+                    if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
                 }
             }
         } catch (CSSHException* e) {

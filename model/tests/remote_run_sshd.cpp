@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -294,6 +295,53 @@ TEST_F(RemoteRun, RunsTheUploadedEngineAndBringsItsFilesBack) {
     }
 }
 
+FILETIME LastWrite(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d);
+    return d.ftLastWriteTime;
+}
+
+TEST_F(RemoteRun, ARerunFetchesRewrittenResultsAndSendsOnlyARebuiltEngine) {
+    CSimulation* sim = MakeSim("Again", 3);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished);
+    FILETIME engineTime = LastWrite(Remote(m_engineName));
+
+    // The same simulation again: its results are rewritten with the same
+    // sizes, and must still come down again; the engine is unchanged and
+    // stays where it is.
+    Sleep(1100);
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished);
+    EXPECT_GE(Count(WM_SIM_RESULTCHANGED, sim), 2u);
+    FILETIME unchanged = LastWrite(Remote(m_engineName));
+    EXPECT_EQ(CompareFileTime(&engineTime, &unchanged), 0) << "the engine was sent again";
+    std::string local = m_base + "sims\\Again\\";
+    EXPECT_EQ(ReadAll(local + "Parameters.out"), ReadAll(Remote("DAgain.in/Parameters.out")));
+
+    // A rebuilt engine of the same size is sent again.
+    Sleep(1100);
+    HANDLE h = CreateFileA((m_base + m_engineName).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SYSTEMTIME st;
+    GetSystemTime(&st);
+    FILETIME now;
+    SystemTimeToFileTime(&st, &now);
+    SetFileTime(h, nullptr, nullptr, &now);
+    CloseHandle(h);
+    Sleep(1100);
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished);
+    FILETIME resent = LastWrite(Remote(m_engineName));
+    EXPECT_EQ(CompareFileTime(&engineTime, &resent), -1) << "the rebuilt engine stayed behind";
+}
+
 TEST_F(RemoteRun, StopInterruptsTheEngine) {
     CSimulation* sim = MakeSim("Long", 1000000);
     CSimRun* run = sim->m_pRun;
@@ -319,6 +367,7 @@ TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
     std::lock_guard<std::mutex> lock(g_boxLock);
     ASSERT_EQ(g_boxes.size(), 1u);
     EXPECT_FALSE(g_boxes[0].empty());
+    std::printf("the library said: %s\n", g_boxes[0].c_str());
 }
 
 }  // namespace
