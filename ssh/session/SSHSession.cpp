@@ -101,6 +101,20 @@ void copy_text(char* dst, size_t size, const char* src) {
     dst[n] = '\0';
 }
 
+// Copies a list of NUL-ended entries (ended by an empty one) as far as the
+// field holds whole entries; the copy always ends with the empty entry.
+void copy_list(char* dst, size_t size, const char* src, size_t src_size) {
+    size_t n = 0;
+    while (n < src_size && src[n]) {
+        size_t len = strnlen(src + n, src_size - n);
+        if (n + len + 2 > size || n + len >= src_size)
+            break;
+        n += len + 1;
+    }
+    std::memcpy(dst, src, n);
+    std::memset(dst + n, 0, size - n);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ exception
@@ -379,7 +393,8 @@ bool CSSHSession::PrepareConnection(ConnectionParams p) {
     copy_text(settings.ProxyTelnetCommand, sizeof settings.ProxyTelnetCommand, params.proxyTelnetCommand);
     settings.LocalPortAcceptAll = params.localPortsAcceptAll;
     settings.RemotePortAcceptAll = params.remotePortsAcceptAll;
-    copy_text(settings.PortForwardings, sizeof settings.PortForwardings, params.portForwardings);
+    copy_list(settings.PortForwardings, sizeof settings.PortForwardings, params.portForwardings,
+              sizeof params.portForwardings);
     copy_text(settings.LocalUserName, sizeof settings.LocalUserName, params.localUserName);
     settings.RFCEnviron = params.telnetRFCEnviron;
     settings.PassiveTelnet = params.passiveTelnet;

@@ -326,7 +326,10 @@ void CSSHShell::ReceiveLoop()
         for (int i = 0; i < socketCount; i++) {
             uint32_t words[6];
             int mask = 0;
-            int n = socket_take_events(sockets[i], socketEvent, words, &mask);
+            // The wait has reset the shared event already; resetting it
+            // here again would lose the wake-up of a socket handled earlier
+            // in this round whose events came in meanwhile.
+            int n = socket_take_events(sockets[i], nullptr, words, &mask);
             if (n < 0)
                 continue;
             collect_event_noise(uint32_t(sockets[i]));

@@ -7,6 +7,7 @@
 #include "transport/ssh1.h"
 #include "transport/ssh2_userauth.h"
 #include "transport/ssh_channel.h"
+#include "transport/ssh_forward.h"
 #include "transport/ssh2_connection_internal.h"
 #include "transport/ssh_kex.h"
 #include "transport/ssh_version.h"
@@ -169,6 +170,7 @@ void ssh_protocol_fatal(SshConnection* ssh, const char* fmt, ...) {
 
 void ssh_close_connection(SshConnection* ssh) {
     ssh->state = SSH_STATE_CLOSED;
+    port_forward_close_listeners(ssh);
     if (ssh->s) {
         Socket* s = ssh->s;
         ssh->s = nullptr;

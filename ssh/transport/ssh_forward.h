@@ -48,4 +48,6 @@ void port_forward_confirm(Socket* s);
 // Bytes from the server; returns what the local side still holds.
 int port_forward_send(Socket* s, const char* data, int len);
 void port_forward_resume(Socket* s);
+// Closes the listeners of a connection (when it ends).
+void port_forward_close_listeners(SshConnection* ssh);
 void port_forward_set_throttle_override(Socket* s, int enable);

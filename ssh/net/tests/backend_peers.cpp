@@ -44,6 +44,7 @@ struct Session {
     }
     HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
     std::string delivered;
+    int held = 0;  // what delivery reports as still held by the session
     std::vector<std::string> log;
     std::vector<std::string> fatal;
     FrontEndOps ops{};
@@ -53,7 +54,7 @@ struct Session {
         current() = this;
         ops.deliver_data = [](void*, int, const char* d, int n) {
             current()->delivered.append(d, static_cast<size_t>(n));
-            return 0;
+            return current()->held;
         };
         ops.log_event = [](void*, const char* text) { current()->log.emplace_back(text); };
         ops.fatal = [](void*, const char* text) { current()->fatal.emplace_back(text); };
@@ -153,6 +154,27 @@ TEST(RawPeer, EchoThroughSocat) {
         << session.delivered.size();
     EXPECT_TRUE(session.delivered == data);
     EXPECT_TRUE(session.fatal.empty());
+}
+
+// A session that holds too much stops the reading; once it has room again
+// the bytes that arrived meanwhile come, and the rest after them.
+TEST(RawPeer, ReadingResumesAfterThrottling) {
+    REQUIRE_PEER("BRISCA_ECHO_PORT");
+    Session session;
+    Backend b(session, &raw_backend, *settings(), env_port("BRISCA_ECHO_PORT"));
+    ASSERT_EQ(b.error, nullptr) << b.error;
+    session.held = 5000;
+    std::string data = pattern(200000);
+    b.send(data);
+    ASSERT_TRUE(session.pump([&] { return !session.delivered.empty(); }));
+    size_t first = session.delivered.size();
+    session.pump([] { return false; }, 1000);
+    EXPECT_EQ(session.delivered.size(), first);  // frozen
+    session.held = 0;
+    b.ops->unthrottle(b.handle, 0);
+    ASSERT_TRUE(session.pump([&] { return session.delivered.size() >= data.size(); }, 30000))
+        << session.delivered.size() << " of " << data.size();
+    EXPECT_TRUE(session.delivered == data);
 }
 
 TEST(TelnetPeer, NegotiatesWithTelnetd) {

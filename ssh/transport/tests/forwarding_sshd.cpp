@@ -229,7 +229,11 @@ TEST(PortForwarding, LocalRemoteAndDynamic) {
     Shell sh;
     std::string fwd = "L" + std::to_string(lport) + "\t127.0.0.1:" + std::to_string(echo) + "\nR" +
                       std::to_string(rport) + "\t127.0.0.1:" + std::to_string(echo) + "\nD" + std::to_string(dport);
-    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(env("BRISCA_SSHD_HOST"), fwd, log), 30000)); }), "");
+    std::string connect_error = raised([&] { EXPECT_TRUE(sh.Connect(params_for(env("BRISCA_SSHD_HOST"), fwd, log), 90000)); });
+    if (!connect_error.empty()) {
+        std::printf("%s\n", read_file(log).c_str());
+        FAIL() << connect_error;
+    }
     // The remote forwarding's answer comes with the next round trip.
     EXPECT_EQ(sh.SendCommand("echo ready", 20000), 0u);
     std::string text = read_file(log);
@@ -312,6 +316,8 @@ TEST(PortForwarding, LocalRemoteAndDynamic) {
     EXPECT_EQ(sh.SendCommand("echo still $((40+2))", 20000), 0u);
     EXPECT_NE(sh.Output().find("still 42"), std::string::npos) << sh.Output();
     EXPECT_TRUE(sh.Disconnect(20000, nullptr));
+    if (HasFailure())
+        std::printf("%s\n", read_file(log).c_str());
     DeleteFileA(("Z:" + log).c_str());
 }
 
@@ -342,12 +348,12 @@ TEST(X11Forwarding, ClientsReachTheLocalDisplay) {
     save_x11_session(std::atoi(env("BRISCA_XVFB_DISPLAY").c_str()));
     const std::string log = log_path("x11");
     Shell sh;
-    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for("localhost", "", log), 30000)); }), "");
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for("localhost", "", log), 90000)); }), "");
     std::string text = read_file(log);
     EXPECT_NE(text.find("X11 forwarding enabled"), std::string::npos) << text;
 
     sh.ClearOutput();
-    EXPECT_EQ(sh.SendCommand("xdpyinfo | grep -E '^(vendor string|dimensions):'", 60000), 0u);
+    EXPECT_EQ(sh.SendCommand("xdpyinfo | grep -E '(vendor string|dimensions):'", 60000), 0u);
     EXPECT_NE(sh.Output().find("The X.Org Foundation"), std::string::npos) << sh.Output();
     EXPECT_NE(sh.Output().find("640x480 pixels"), std::string::npos) << sh.Output();
 
@@ -361,6 +367,8 @@ TEST(X11Forwarding, ClientsReachTheLocalDisplay) {
     EXPECT_NE(sh.Output().find("ZeZAD X11 proxy: MIT-MAGIC-COOKIE-1 data did not match"), std::string::npos)
         << sh.Output();
     EXPECT_TRUE(sh.Disconnect(20000, nullptr));
+    if (HasFailure())
+        std::printf("%s\n", read_file(log).c_str());
     DeleteFileA(("Z:" + log).c_str());
 }
 

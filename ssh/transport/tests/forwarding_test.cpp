@@ -1,5 +1,6 @@
 // The parts of forwarding that need no SSH channel: the SOCKS requests of
-// dynamic forwarding, X11 displays and the check of an X client's set-up.
+// dynamic forwarding, X11 cookies and displays and the check of an X
+// client's set-up.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,7 +10,9 @@
 #include <vector>
 
 #include "transport/socks_request.h"
+#include "transport/ssh_forward.h"
 #include "transport/x11_forward.h"
+#include "crypto/random_pool.h"
 #include "util/misc.h"
 
 namespace {
@@ -202,6 +205,7 @@ TEST(X11Display, HostAndScreen) {
         char* h = x11_display_host(k.display);
         EXPECT_STREQ(h, k.host) << k.display;
         safe_free(h);
+        EXPECT_EQ(x11_screen_number(k.display), k.screen) << k.display;
     }
     const char* saved = std::getenv("DISPLAY");
     std::string keep = saved ? saved : "";
@@ -232,7 +236,7 @@ TEST(X11Display, HostAndScreen) {
 #endif
 }
 
-// A cookie made here (the random ones come with the connection's code).
+// A cookie with known data.
 struct Cookie {
     X11Cookie* c;
     explicit Cookie(int type) {
@@ -249,6 +253,43 @@ struct Cookie {
     }
     ~Cookie() { safe_free(c); }
 };
+
+struct RandomCookie {
+    X11Cookie* c;
+    char proto[20];
+    char hex[64];
+    explicit RandomCookie(int type) {
+        pool_start();
+        c = x11_make_fake_auth(proto, sizeof proto, hex, sizeof hex, type);
+        x11_fetch_real_auth(c, ":0");
+    }
+    ~RandomCookie() { safe_free(c); }
+};
+
+TEST(X11Auth, FakeCookies) {
+    RandomCookie mit(1);
+    EXPECT_STREQ(mit.proto, "MIT-MAGIC-COOKIE-1");
+    EXPECT_EQ(mit.c->fakelen, 16);
+    ASSERT_EQ(std::strlen(mit.hex), 32u);
+    for (int i = 0; i < 16; i++) {
+        char two[3];
+        std::snprintf(two, sizeof two, "%02x", mit.c->fakedata[i]);
+        EXPECT_EQ(std::string(mit.hex + 2 * i, 2), two);
+    }
+    EXPECT_EQ(mit.c->realproto, X11_NO_AUTH);
+
+    RandomCookie xdm(2);
+    EXPECT_STREQ(xdm.proto, "XDM-AUTHORIZATION-1");
+    EXPECT_EQ(xdm.c->fakedata[8], 0);
+
+    // Cut to the sizes given.
+    pool_start();
+    char p[5], d[9];
+    X11Cookie* small = x11_make_fake_auth(p, sizeof p, d, sizeof d, 1);
+    EXPECT_STREQ(p, "MIT-");
+    EXPECT_EQ(std::strlen(d), 8u);
+    safe_free(small);
+}
 
 TEST(X11Auth, Verification) {
     Cookie mit(1);
