@@ -9,6 +9,7 @@
 #include "DoseSplitting.h"
 #include "EngineTestSupport.h"
 #include "OutputDirectory.h"
+#include "StoppingModels.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST(Driver, EmptyInputWritesTheDefaults) {
   EXPECT_EQ(Vec3(0, 1, 0), sim->flat);
   EXPECT_EQ("Histo1D.", sim->hstFile);  // the ending blank goes after the echo
   EXPECT_EQ("Our", sim->stopping);
-  EXPECT_EQ(kStoppingOur, sim->stoppingModel);
-  EXPECT_EQ(kIonizationZBL, sim->ionizationModel);
+  EXPECT_EQ(kStoppingOur, gSTP.StoppingModel());
+  EXPECT_EQ(kIonizationZBL, gSTP.IonizationModel());
   EXPECT_TRUE(fs::is_regular_file("De.in/MaxAmorf_vs_Dose.dat"));
 }
 
@@ -147,15 +148,17 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NumberOfImplants 0", 509, R + "NumberOfImplants of block 1 must be greater than 0\n"},
         BadInput{"NextSimulation NumberOfImplants -4", 509, R + "NumberOfImplants of block 2 must be greater than 0\n"}));
 
+// The stopping code uses the models that the run's set-up selected, also
+// when the run is not the global simulation object.
 TEST(Driver, ModelKeysAreFoundInTheirTables) {
   ScratchDir dir;
   std::unique_ptr<Simulation> sim;
   ASSERT_EQ(0, RunInput("m.in", "Stopping[ None ] Ionization[ MP ]", &sim));
-  EXPECT_EQ(kStoppingNone, sim->stoppingModel);
-  EXPECT_EQ(kIonizationMP, sim->ionizationModel);
+  EXPECT_EQ(kStoppingNone, gSTP.StoppingModel());
+  EXPECT_EQ(kIonizationMP, gSTP.IonizationModel());
   ASSERT_EQ(0, RunInput("m.in", "Stopping[ ZBL ] Ionization[ CGJ ]", &sim));
-  EXPECT_EQ(kStoppingZBL, sim->stoppingModel);
-  EXPECT_EQ(kIonizationCGJ, sim->ionizationModel);
+  EXPECT_EQ(kStoppingZBL, gSTP.StoppingModel());
+  EXPECT_EQ(kIonizationCGJ, gSTP.IonizationModel());
 }
 
 // Doses of the blocks after splitting (the blocks a run goes on to
