@@ -1,0 +1,60 @@
+#include "RunFiles.h"
+
+#include "DiskObject.h"
+
+bool PeekEvent(CEvent& event) {
+    if (::WaitForSingleObject(event.m_hObject, 0) != WAIT_OBJECT_0) return false;
+    event.SetEvent();
+    return true;
+}
+
+void CALLBACK SetEventTimerProc(HWND, UINT, UINT_PTR nIDEvent, DWORD) {
+    if (nIDEvent != 0) reinterpret_cast<CEvent*>(nIDEvent)->SetEvent();
+}
+
+bool CompareFindData(const CString& folder, const WIN32_FIND_DATAA& entry, UINT nFlags) {
+    CString path = folder;
+    if (path.IsEmpty() || (path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/')) path += "\\";
+    path += entry.cFileName;
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA(path, &found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(h);
+    if ((nFlags & findSize) &&
+        (found.nFileSizeLow != entry.nFileSizeLow || found.nFileSizeHigh != entry.nFileSizeHigh))
+        return false;
+    if ((nFlags & findLastAccess) && ::CompareFileTime(&found.ftLastAccessTime, &entry.ftLastAccessTime) != 0)
+        return false;
+    if ((nFlags & findLastWrite) && ::CompareFileTime(&found.ftLastWriteTime, &entry.ftLastWriteTime) != 0)
+        return false;
+    return true;
+}
+
+namespace {
+
+bool Listed(const CStringList& list, const char* name) {
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        if (list.GetNext(pos).CompareNoCase(name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+void CopyChangedFiles(CDiskObject& disk, const CString& source, const CString& dest, const CStringList* pList,
+                      bool bExcludeListed, CEvent* pStop, const std::function<void(const CString&)>& onCopied) {
+    CString src = source;
+    if (src.IsEmpty() || (src[src.GetLength() - 1] != '\\' && src[src.GetLength() - 1] != '/')) src += "\\";
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA(src + "*", &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        CString name = fd.cFileName;
+        // Folders are not results; copying one would only fail.
+        bool skip = name == "." || name == ".." || (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (!skip && pList != nullptr && Listed(*pList, fd.cFileName) == bExcludeListed) skip = true;
+        if (!skip && CompareFindData(dest, fd, findSize | findLastWrite)) skip = true;
+        if (!skip && disk.CopyFile(src + name, dest) && onCopied) onCopied(name);
+        if (pStop != nullptr && PeekEvent(*pStop)) break;
+    } while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+}
