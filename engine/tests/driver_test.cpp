@@ -148,6 +148,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NumberOfImplants 0", 509, R + "NumberOfImplants of block 1 must be greater than 0\n"},
         BadInput{"NextSimulation NumberOfImplants -4", 509, R + "NumberOfImplants of block 2 must be greater than 0\n"}));
 
+// A block of dose 0 that is not split is simulated: its ions carry no
+// weight, and the run ends normally with empty profiles, nothing undefined
+// in them.
+TEST(Driver, UnsplitBlockOfDoseZeroRuns) {
+  ScratchDir dir;
+  ASSERT_EQ(0, RunInput("z.in", "Projectiles 1 0 ENERGY 2000 NumberOfImplants 3 Dose 0 DoseSplitting 0 "
+                                "PearsonIV 1 ASCII 1 ShowHisto1D 1 ShowDamage 1"));
+  EXPECT_EQ(1000060u, fs::file_size("Dz.in/Ion.01.histo3D.bin"));
+  for (const char* f : {"Dz.in/.Histo1D.01_01", "Dz.in/Histo1D.01_01", "Dz.in/PearsonIV_01.dat",
+                        "Dz.in/Ion.01.histo3D.dat", "Dz.in/Amorph1D.dat", "Dz.in/MaxAmorf_vs_Dose.dat"}) {
+    const std::string text = ReadFile(f);
+    EXPECT_FALSE(text.empty()) << f;
+    EXPECT_EQ(std::string::npos, text.find("nan")) << f;
+    EXPECT_EQ(std::string::npos, text.find("inf")) << f;
+  }
+}
+
 // The stopping code uses the models that the run's set-up selected, also
 // when the run is not the global simulation object.
 TEST(Driver, ModelKeysAreFoundInTheirTables) {
