@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -27,6 +28,8 @@ ZOR_STRING_HOOK g_stringHook = nullptr;
 ZOR_MESSAGEBOX_HOOK g_messageBoxHook = nullptr;
 ZOR_SENDMESSAGE_HOOK g_sendHook = nullptr;
 ZOR_POSTMESSAGE_HOOK g_postHook = nullptr;
+
+std::atomic<DWORD> g_stdRefreshTimeOut{5000};
 
 std::mutex g_baseLock;
 CString g_basePath;
@@ -104,6 +107,10 @@ void ZorSetBasePath(LPCTSTR lpszPath) {
 CString ZorDataPath(LPCTSTR lpszFileName) { return ZorGetBasePath() + "data\\" + lpszFileName; }
 
 CString ZorSimsPath(LPCTSTR lpszName) { return ZorGetBasePath() + "sims\\" + lpszName; }
+
+DWORD ZorGetStdRefreshTimeOut() { return g_stdRefreshTimeOut.load(); }
+
+void ZorSetStdRefreshTimeOut(DWORD dwMilliseconds) { g_stdRefreshTimeOut.store(dwMilliseconds); }
 
 void ZorReportFileError(LPCTSTR lpszFileName, const CString& description) {
     CString text;

@@ -51,5 +51,10 @@ CString ZorSimsPath(LPCTSTR lpszName);      // base + "sims\\" + name
 
 // Message 415 with the file name and the description of the error (at most
 // 1024 characters), in a message box with the error icon.
+// The "StdRefreshTimeOut" preference: the least time in milliseconds between
+// two refreshes of the engine output views during a run (5000 until set).
+DWORD ZorGetStdRefreshTimeOut();
+void ZorSetStdRefreshTimeOut(DWORD dwMilliseconds);
+
 void ZorReportFileError(LPCTSTR lpszFileName, const CString& description);
 void ZorReportException(LPCTSTR lpszFileName, CException* e);

@@ -61,3 +61,16 @@ std::string BuildEnvironmentBlock(const char* parentBlock,
     block.push_back('\0');
     return block;
 }
+
+CString BuildRemoteCdCommand(const CString& runDir) { return "cd " + QuotePosixArg(runDir); }
+
+CString BuildRemoteScriptCommand(const CString& script, int shellType) {
+    if (shellType == 1) return ". " + script;
+    if (shellType == 2) return "source " + script;
+    return script;
+}
+
+CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType) {
+    return QuotePosixArg(shellType != 0 ? "./" + engine : engine) + " " + QuotePosixArg(title + ".in") + " 2>" +
+           QuotePosixArg(title + "_stderr");
+}

@@ -23,3 +23,13 @@ CString QuotePosixArg(const CString& arg);
 // regard to letter case) replaced by the given value.
 std::string BuildEnvironmentBlock(const char* parentBlock,
                                   const std::vector<std::pair<CString, CString>>& overrides);
+
+// The commands a remote run sends to its shell. Names that come from the
+// user (folders, the engine, the simulation's title) are single-quoted; the
+// environment script is a command by design and is sent as the user wrote
+// it. Shell type 0 runs the engine by name (found on the remote PATH), the
+// others as "./" + name in the run directory; type 1 sources the script with
+// ". ", type 2 with "source ".
+CString BuildRemoteCdCommand(const CString& runDir);
+CString BuildRemoteScriptCommand(const CString& script, int shellType);
+CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType);

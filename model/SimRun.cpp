@@ -1,8 +1,10 @@
 #include "SimRun.h"
 
 #include <cstring>
+#include <ctime>
 
 #include "ModelServices.h"
+#include "SimMessages.h"
 #include "Simulation.h"
 
 IMPLEMENT_SERIAL(CSimRun, CObject, 1)
@@ -18,18 +20,63 @@ void CopyField(char (&field)[N], const CString& text) {
     field[n] = '\0';
 }
 
+CSimRun::EditRunSettingsHook g_editRunSettings = nullptr;
+
 }  // namespace
 
 CSimRun::CSimRun()
-    : m_bLocal(true), m_bStopRequested(false), m_nState(stateStopped), m_pOwner(nullptr),
-      m_dwDownloadInterval(kDefaultDownloadInterval), m_tStart(0), m_tEnd(0), m_tElapsed(0), m_bSSHLog(false) {}
+    : m_bLocal(true),
+      m_bStopRequested(false),
+      m_nState(stateStopped),
+      m_pOwner(nullptr),
+      m_dwDownloadInterval(kDefaultDownloadInterval),
+      m_tStart(0),
+      m_tEnd(0),
+      m_tElapsed(0),
+      m_bSSHLog(false),
+      m_pProcessThread(nullptr),
+      m_pRunThread(nullptr),
+      m_StartEvent(FALSE, FALSE),
+      m_StopEvent(FALSE, FALSE),
+      m_EndedEvent(FALSE, FALSE)
+#ifdef _WIN32
+      ,
+      m_hProcessJoin(nullptr),
+      m_hRunJoin(nullptr),
+      m_pStopThread(nullptr)
+#endif
+{
+}
 
 CSimRun::CSimRun(CSimulation* pOwner) : CSimRun() {
     m_pOwner = pOwner;
     ResetSettings();
 }
 
-CSimRun::~CSimRun() { ClearStderrFile(false); }
+CSimRun::~CSimRun() {
+#ifdef _WIN32
+    // No thread of this run may outlive it, whatever state it is in (a
+    // supervisor that has just called SetEnded is still finishing).
+    if (m_nState == stateRunning) Stop(true);
+    JoinThreads();
+#endif
+    ClearStderrFile(false);
+}
+
+CSimRun::EditRunSettingsHook CSimRun::SetEditRunSettingsHook(EditRunSettingsHook pfn) {
+    EditRunSettingsHook old = g_editRunSettings;
+    g_editRunSettings = pfn;
+    return old;
+}
+
+bool CSimRun::EditRunSettings() { return g_editRunSettings == nullptr || g_editRunSettings(this); }
+
+void CSimRun::SetEnded(bool bFinished) {
+    m_nState = bFinished ? stateFinished : stateStopped;
+    m_tEnd = static_cast<__time64_t>(std::time(nullptr));
+    m_tElapsed = m_tEnd - m_tStart;
+    ZorPostToMainFrame(WM_SIM_STATE, reinterpret_cast<WPARAM>(m_pOwner), 0);
+}
 
 void CSimRun::ResetSettings() {
     m_bLocal = true;

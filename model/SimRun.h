@@ -4,11 +4,15 @@
 #pragma once
 
 #include "afx.h"
+#include "afxmt.h"
 #include "FileNameList.h"
+#include "SafeMemFile.h"
 #include "Version.h"
 #include "session/ConnectionParams.h"
 
 class CSimulation;
+class CSimThread;
+class CWinThread;
 
 class CSimRun : public CObject {
     DECLARE_SERIAL(CSimRun)
@@ -28,6 +32,37 @@ public:
     CString GetStderrPath() const;  // empty when the simulation has no title
     CString GetHostText() const;
     CString GetStateText() const;
+
+    // Shows the run sheet on this run; true when the user confirms. The
+    // window layer installs the sheet; without it the settings stand.
+    typedef bool (*EditRunSettingsHook)(CSimRun* pRun);
+    static EditRunSettingsHook SetEditRunSettingsHook(EditRunSettingsHook pfn);
+    bool EditRunSettings();
+
+    // The end of a run, by its supervisor: state, end and elapsed times, and
+    // WM_SIM_STATE to the main frame.
+    void SetEnded(bool bFinished);
+
+#ifdef _WIN32
+    // Starts a run (the state must not be running): saves the simulation,
+    // empties the output buffers and starts the two worker threads. False
+    // when nothing was started.
+    bool Start();
+    // Asks a running run to stop. Without waiting the stop runs on a thread
+    // of its own and the caller never blocks; with waiting it returns once
+    // both worker threads have ended.
+    bool Stop(bool bWait);
+    static UINT StopThreadProc(LPVOID pRun);
+    // Deletes threads that were made but must not run, then state stopped.
+    void DeleteThreads();
+
+    // For the worker threads: clears the thread pointer that designates
+    // pThread (and only that one), under the run lock.
+    void ClearThread(CSimThread* pThread);
+    // True while the run is being stopped or has ended: workers then post
+    // their messages instead of sending them.
+    bool IsStopping();
+#endif
 
     bool m_bLocal;
     bool m_bStopRequested;
@@ -50,10 +85,38 @@ public:
     CString m_strShellLog;
     CString m_strTransferLog;
 
+    // The current (or last) run. The thread pointers change only under the
+    // run lock.
+    CSimThread* m_pProcessThread;
+    CSimThread* m_pRunThread;
+    CEvent m_StartEvent;   // auto-reset: the supervisor lets the engine start
+    CEvent m_StopEvent;    // auto-reset: stop the run
+    CEvent m_EndedEvent;   // auto-reset: the engine has ended
+    CMutex m_RunLock;
+    CSafeMemFile m_StdOut;
+    CSafeMemFile m_StdErr;
+    // The folders of the current run, normalised for its place at start;
+    // the stored settings above keep the form the user gave them.
+    CString m_strRunPath;
+    CString m_strTablesPath;
+    CString m_strResultsPath;
+
     static constexpr DWORD kMinDownloadInterval = 1000;
     static constexpr DWORD kMaxDownloadInterval = 300000;
     static constexpr DWORD kDefaultDownloadInterval = 60000;
 
 protected:
     CSimRun();  // for creation by class name
+
+private:
+#ifdef _WIN32
+    // Makes sure no thread of an earlier run (nor a stop thread) is alive:
+    // waits for each, answering messages sent to this thread meanwhile.
+    void JoinThreads();
+    void StopThreads();
+    CSimThread* TakeThreadForStop(bool bProcess);
+    HANDLE m_hProcessJoin;
+    HANDLE m_hRunJoin;
+    CWinThread* m_pStopThread;
+#endif
 };

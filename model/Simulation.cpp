@@ -54,8 +54,11 @@ CSimulation::CSimulation(const CSimulation& src) : CObject() {
 }
 
 CSimulation::~CSimulation() {
-    // A saved simulation leaves its files up to date. (The run is stopped by
-    // the run machinery before this point.)
+#ifdef _WIN32
+    // Its run's threads use every part of it.
+    m_pRun->Stop(true);
+#endif
+    // A saved simulation leaves its files up to date.
     if (!m_strPath.IsEmpty()) Save(CString(), false, false);
     DeleteElements();
     DeleteLayers();

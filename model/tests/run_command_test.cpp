@@ -1,7 +1,12 @@
 // Quoting of engine command lines and the engine's environment block.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "RunCommand.h"
 
@@ -56,3 +61,53 @@ TEST(RunCommand, EnvironmentBlockReplacesByNameIgnoringCase) {
     std::string empty = BuildEnvironmentBlock(nullptr, {});
     EXPECT_EQ(empty, std::string(2, '\0'));
 }
+
+TEST(RunCommand, RemoteCommandsByShellType) {
+    EXPECT_EQ(BuildRemoteCdCommand("zor/"), CString("cd 'zor/'"));
+    EXPECT_EQ(BuildRemoteScriptCommand("env.sh", 0), CString("env.sh"));
+    EXPECT_EQ(BuildRemoteScriptCommand("env.sh", 1), CString(". env.sh"));
+    EXPECT_EQ(BuildRemoteScriptCommand("env.sh", 2), CString("source env.sh"));
+    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "B Si", 0), CString("'zorsim' 'B Si.in' 2>'B Si_stderr'"));
+    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 1), CString("'./zorsim' 'BSi.in' 2>'BSi_stderr'"));
+}
+
+#ifndef _WIN32
+// The commands as a real shell runs them: hostile names stay names.
+TEST(RunCommand, RemoteCommandsRunNamesNeverCommands) {
+    char tmpl[] = "/tmp/zor-remote-cmd-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    std::string root = tmpl;
+    const std::string dir = "run dir; touch cdpwned $(touch cdpwned2)";
+    const std::string title = "t 'q'; touch pwned $(touch pwned2) `touch pwned3`";
+    ASSERT_EQ(std::system(("mkdir -p " + std::string(QuotePosixArg((root + "/" + dir).c_str()))).c_str()), 0);
+    // An engine that records its arguments and writes to its standard error.
+    std::string engine = root + "/" + dir + "/eng ine";
+    {
+        FILE* f = std::fopen(engine.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("#!/bin/sh\nprintf '%s\\n' \"$@\" > args.txt\necho problem >&2\n", f);
+        std::fclose(f);
+    }
+    ASSERT_EQ(std::system(("chmod u+x " + std::string(QuotePosixArg(engine.c_str()))).c_str()), 0);
+    std::string script = "cd " + std::string(QuotePosixArg(root.c_str())) + " && " +
+                         std::string(BuildRemoteCdCommand(dir.c_str())) + " && " +
+                         std::string(BuildRemoteEngineCommand("eng ine", title.c_str(), 1));
+    EXPECT_EQ(std::system(("/bin/sh -c " + std::string(QuotePosixArg(script.c_str()))).c_str()), 0) << script;
+
+    std::string runDir = root + "/" + dir + "/";
+    FILE* args = std::fopen((runDir + "args.txt").c_str(), "r");
+    ASSERT_NE(args, nullptr);
+    char line[512] = "";
+    ASSERT_NE(std::fgets(line, sizeof line, args), nullptr);
+    std::fclose(args);
+    EXPECT_EQ(std::string(line), title + ".in\n");
+    FILE* err = std::fopen((runDir + title + "_stderr").c_str(), "r");
+    EXPECT_NE(err, nullptr);
+    if (err != nullptr) std::fclose(err);
+    for (const char* f : {"cdpwned", "cdpwned2", "pwned", "pwned2", "pwned3"}) {
+        EXPECT_NE(access((root + "/" + f).c_str(), F_OK), 0) << f;
+        EXPECT_NE(access((runDir + f).c_str(), F_OK), 0) << f;
+    }
+    std::system(("rm -rf " + std::string(QuotePosixArg(root.c_str()))).c_str());
+}
+#endif

@@ -1,7 +1,9 @@
 // The backends that a session can drive, by protocol number. SSH is built
-// in; the raw, telnet and rlogin backends are installed here by the code
-// that provides them (tests install stand-ins of their own).
+// in; raw, telnet and rlogin are the plain backends of the network layer
+// unless another table was installed in their place (tests do so).
 #include <atomic>
+
+#include "net/backends.h"
 
 #include "session/SSHShell.h"
 #include "settings/settings.h"
@@ -9,7 +11,7 @@
 
 namespace {
 
-std::atomic<const BackendOps*> installed[4] = {{nullptr}, {nullptr}, {nullptr}, {nullptr}};
+std::atomic<const BackendOps*> installed[4] = {{&raw_backend}, {&telnet_backend}, {&rlogin_backend}, {nullptr}};
 
 }  // namespace
 

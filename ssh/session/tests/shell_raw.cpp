@@ -1,8 +1,7 @@
 // The remote shell's machinery (receive thread, events, prompt marker with
 // the echo of the prompt command, command waits, interrupt, a dying shell)
 // against real bash and tcsh on pseudo-terminals, reached over plain TCP
-// through a minimal raw backend of the test's own (shell_socat.sh starts the
-// shells). Windows program: the shell drives WinSock event selection.
+// through the raw backend (shell_socat.sh starts the shells). Windows program: the shell drives WinSock event selection.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -30,117 +29,12 @@ std::string env(const char* name)
     return v ? v : "";
 }
 
-// ------------------------------------------------------------------ raw backend
-
-// Bytes both ways, untouched: what a raw connection does, and all that the
-// shell needs of a backend.
-struct RawConn {
-    Plug plug;
-    Socket* socket;
-    void* logContext;
-};
-
-int raw_closing(Plug* p, const char* error, int, int)
-{
-    RawConn* c = reinterpret_cast<RawConn*>(p);
-    if (c->socket) {
-        sk_close(c->socket);
-        c->socket = nullptr;
-    }
-    if (error)
-        session_fatal_printf(c->plug.session, "%s", error);
-    return 0;
-}
-
-int raw_receive(Plug* p, int, const char* data, int length)
-{
-    session_deliver_data(p->session, 0, data, length);
-    return 1;
-}
-
-void raw_sent(Plug*, int) {}
-
-const PlugOps kRawPlug = {raw_closing, raw_receive, raw_sent, nullptr};
-
-const char* raw_init(void* frontend, void** handle, const SessionConfig*, const char* host, int port,
-                     char** realhost, int nodelay)
-{
-    RawConn* c = new RawConn{{&kRawPlug, frontend}, nullptr, nullptr};
-    *handle = c;
-    NetAddress* a = lookup_host(host, realhost);
-    if (const char* e = address_error(a)) {
-        address_free(a);
-        return e;
-    }
-    c->socket = open_tcp_socket(a, port, false, true, nodelay != 0, &c->plug);
-    if (const char* e = sk_socket_error(c->socket)) {
-        address_free(a);
-        return e;
-    }
-    return nullptr;
-}
-
-void raw_free(void* h)
-{
-    RawConn* c = static_cast<RawConn*>(h);
-    if (c->socket)
-        sk_close(c->socket);
-    delete c;
-}
-
-void raw_reconfig(void*, const SessionConfig*) {}
-
-int raw_send(void* h, const char* data, int length)
-{
-    RawConn* c = static_cast<RawConn*>(h);
-    return c->socket ? sk_write(c->socket, data, length) : 0;
-}
-
-int raw_backlog(void*)
-{
-    return 0;
-}
-
-void raw_size(void*, int, int) {}
-void raw_special(void*, int) {}
-
-const SpecialCommand* raw_specials(void*)
-{
-    return nullptr;
-}
-
-Socket* raw_connected(void* h)
-{
-    return static_cast<RawConn*>(h)->socket;
-}
-
-int raw_exitcode(void*)
-{
-    return -1;  // a raw connection carries no exit status
-}
-
-int raw_sendok(void* h)
-{
-    return static_cast<RawConn*>(h)->socket != nullptr;
-}
-
-int raw_ldisc(void*, int)
-{
-    return 0;
-}
-
-void raw_provide_ldisc(void*, void*) {}
-void raw_provide_logctx(void*, void*) {}
-void raw_unthrottle(void*, int) {}
-
-const BackendOps kRawBackend = {raw_init,     raw_free,    raw_reconfig,      raw_send,           raw_backlog,
-                                raw_size,     raw_special, raw_specials,      raw_connected,      raw_exitcode,
-                                raw_sendok,   raw_ldisc,   raw_provide_ldisc, raw_provide_logctx, raw_unthrottle,
-                                1};
+// The library's own raw backend carries the bytes (it is installed for
+// PROT_RAW unless a test takes it out).
+const BackendOps* const kRawBackend = shell_backend_for_protocol(PROT_RAW);
 
 struct InstallRaw {
-    InstallRaw() { shell_install_backend(PROT_RAW, &kRawBackend); }
-    ~InstallRaw() { shell_install_backend(PROT_RAW, nullptr); }
+    InstallRaw() { shell_install_backend(PROT_RAW, kRawBackend); }
 };
 
 // ------------------------------------------------------------------ tests
@@ -227,7 +121,7 @@ TEST(RawShell, CommandsRunUpToTheMarker)
 
     int code = -1;
     EXPECT_TRUE(sh.Disconnect(20000, &code));
-    EXPECT_EQ(code, 1);  // no exit status over a raw connection
+    EXPECT_EQ(code, 0);  // a raw connection that ended carries no exit status
     EXPECT_FALSE(sh.connected);
     EXPECT_EQ(sh.backend, nullptr);
 }
@@ -289,6 +183,7 @@ TEST(RawShell, Failures)
         Shell sh;
         std::string text = raised([&] { sh.Connect(raw_params("1", 1), 30000); });
         EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: ", 0), 0u) << text;
+        shell_install_backend(PROT_RAW, kRawBackend);
     }
 }
 

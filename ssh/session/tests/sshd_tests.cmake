@@ -35,8 +35,8 @@ if(WIN32 AND ZOR_TESTS)
 endif()
 
 # The remote shell's machinery against bash and tcsh over plain TCP (socat
-# gives each connection a shell on a pseudo-terminal), through a raw
-# backend of the test's own.
+# gives each connection a shell on a pseudo-terminal), through the
+# library's raw backend.
 if(WIN32 AND ZOR_TESTS)
   add_executable(brisca_shell_raw ${CMAKE_CURRENT_LIST_DIR}/shell_raw.cpp)
   target_link_libraries(brisca_shell_raw PRIVATE brisca GTest::gtest_main GTest::gtest)

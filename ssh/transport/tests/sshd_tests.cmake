@@ -38,3 +38,26 @@ elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
       LABELS fuzz TIMEOUT 1200)
   endif()
 endif()
+
+# The SOCKS request parser of dynamic forwarding under libFuzzer, in the same
+# clang tree (after the transport's target, so that the library is built
+# once).
+if(BRISCA_LIBFUZZER)
+  add_executable(brisca_socks_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/socks_libfuzzer.cpp)
+  target_link_libraries(brisca_socks_libfuzzer PRIVATE brisca)
+  target_link_options(brisca_socks_libfuzzer PRIVATE -fsanitize=fuzzer)
+elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING AND BRISCA_CLANGXX)
+  zor_add_command_test(NAME brisca_socks_libfuzzer
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
+            ${CMAKE_BINARY_DIR}/libfuzzer-transport 20 brisca_socks_libfuzzer
+    LABELS fuzz TIMEOUT 1200)
+  set_tests_properties(brisca_socks_libfuzzer PROPERTIES DEPENDS brisca_transport_libfuzzer)
+endif()
+
+# Port and X11 forwarding through the remote shell's connection to the
+# fixture's server, as a Windows program; forward_peers.sh starts the echo
+# server and the Xvfb display that the forwardings reach.
+if(WIN32 AND ZOR_TESTS)
+  add_executable(brisca_forwarding_sshd ${CMAKE_CURRENT_LIST_DIR}/forwarding_sshd.cpp)
+  target_link_libraries(brisca_forwarding_sshd PRIVATE brisca ws2_32 GTest::gtest_main GTest::gtest)
+endif()

@@ -1,0 +1,96 @@
+// The two worker threads of a run on a remote Unix host over SSH: the
+// process thread drives an interactive shell (change to the run directory,
+// the environment script, the engine); the supervisor creates the remote
+// folders and uploads the engine, input, script and tables over SFTP, then
+// downloads result files while the engine runs and after it ended, mirrors
+// the engine's standard-error file and brings the listed tables back.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "afxcoll.h"
+#include "SimThread.h"
+
+#ifdef _WIN32
+
+#include "session/SFTPClient.h"
+#include "session/SSHShell.h"
+
+// One entry of the latest remote listing.
+struct RemoteFileEntry {
+    CString strName;
+    uint64_t nSize;
+    uint32_t nOwner;
+    uint32_t nGroup;
+    uint32_t nPermissions;
+    uint32_t tAccess;  // seconds since 1970-01-01 UTC
+    uint32_t tModify;
+};
+typedef std::vector<RemoteFileEntry> CRemoteFileList;
+
+class CRemoteProcessThread : public CSimThread {
+public:
+    CRemoteProcessThread(const ConnectionParams& params, CSimRun* pRun, const SimRunEvents& events);
+    ~CRemoteProcessThread() override;
+
+    BOOL InitInstance() override;
+    int Run() override;
+    int ExitInstance() override;
+
+    void OnCommandDone();
+    void OnShellOutput(int nStream, const char* pData, int nLength);
+
+    CSSHShell m_Shell;
+
+protected:
+    const ConnectionParams* m_pParams;
+    CEvent* m_pStartEvent;
+    CEvent* m_pEndedEvent;
+    CEvent m_CommandDone;
+};
+
+class CRemoteRunThread : public CSimThread {
+public:
+    CRemoteRunThread(const ConnectionParams& params, CSimRun* pRun, const SimRunEvents& events);
+    ~CRemoteRunThread() override;
+
+    BOOL InitInstance() override;
+    int Run() override;
+    int ExitInstance() override;
+
+    void OnRemoteListing(SftpNames* pListing);
+    void OnTransferDone(int nResult);
+
+    CSFTPClient m_Client;
+
+protected:
+    // A transfer between the client's current local and remote folders (or
+    // full names); an empty destination means the source's name. False
+    // when it failed, could not start or the run is stopping.
+    bool Transfer(const CString& source, const CString& dest, bool bUpload);
+    void CreateRemoteDirectory(const CString& name);
+    void MakeRemotePath(const CString& path);
+    void SetLocalDir(const CString& folder);
+    void ListRemote();
+    void UploadFolder(const CStringList* pList, bool bExcludeListed);
+    void DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord);
+    bool RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName, UINT nFlags) const;
+    bool LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const;
+    bool FetchStderr(bool bSend);
+    void Prepare();
+    void PollResults();
+    bool Stopped();
+
+    const ConnectionParams* m_pParams;
+    CEvent* m_pStartEvent;
+    CEvent* m_pEndedEvent;
+    CRemoteFileList m_Files;
+    CEvent m_TransferDone;
+    bool m_bTransferResult;
+    CString m_strLocalDir;
+    CString m_strRemoteBase;
+    bool m_bCompleted;
+};
+
+#endif  // _WIN32

@@ -1,0 +1,444 @@
+#include "RemoteRun.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "ModelServices.h"
+#include "ResultsList.h"
+#include "RunCommand.h"
+#include "RunFiles.h"
+#include "SimMessages.h"
+#include "SimRun.h"
+#include "Simulation.h"
+
+namespace {
+
+// A fixed character field filled with a text, cut to fit.
+template <size_t N>
+void CopyField(char (&field)[N], const CString& text) {
+    size_t n = static_cast<size_t>(text.GetLength());
+    if (n > N - 1) n = N - 1;
+    std::memcpy(field, static_cast<LPCTSTR>(text), n);
+    field[n] = '\0';
+}
+
+bool FileExists(const CString& path) {
+    DWORD a = ::GetFileAttributesA(path);
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FindLocal(const CString& path, WIN32_FIND_DATAA& fd) {
+    HANDLE h = ::FindFirstFileA(path, &fd);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(h);
+    return true;
+}
+
+int64_t FileTimeSeconds(const FILETIME& ft) {
+    uint64_t t = (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<int64_t>(t / 10000000u) - 11644473600LL;
+}
+
+uint64_t FindSize(const WIN32_FIND_DATAA& fd) {
+    return (static_cast<uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+}
+
+bool Listed(const CStringList& list, const CString& name) {
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;)
+        if (list.GetNext(pos).CompareNoCase(name) == 0) return true;
+    return false;
+}
+
+// The name part of a path of either kind.
+CString NamePart(const CString& path) {
+    int cut = path.FindOneOf("\\/") < 0 ? -1 : std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
+    return path.Mid(cut + 1);
+}
+
+// A local name taken under the program's "sims\\" folder unless absolute.
+CString UnderSims(const CString& name) {
+    if (name.GetLength() >= 2 && (name[1] == ':' || (name[0] == '\\' && name[1] == '\\'))) return name;
+    return ZorSimsPath(name);
+}
+
+void ShowError(CSSHException* e) {
+    ZorMessageBox(CString(e->GetMessage()), ZOR_MB_ICONERROR);
+    e->Release();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Process thread
+
+CRemoteProcessThread::CRemoteProcessThread(const ConnectionParams& params, CSimRun* pRun,
+                                           const SimRunEvents& events)
+    : CSimThread(pRun, true),
+      m_pParams(&params),
+      m_pStartEvent(events.pStart),
+      m_pEndedEvent(events.pEnded),
+      m_CommandDone(FALSE, FALSE) {
+    m_pStopEvent = events.pStop;
+}
+
+CRemoteProcessThread::~CRemoteProcessThread() = default;
+
+BOOL CRemoteProcessThread::InitInstance() {
+    m_Shell.AddCommandDoneCallback(new ShellCommandDoneCallback(this, &CRemoteProcessThread::OnCommandDone));
+    return TRUE;
+}
+
+int CRemoteProcessThread::ExitInstance() {
+    m_Shell.RemoveOutputCallbacks(this);
+    m_Shell.RemoveCommandDoneCallbacks(this);
+    m_Shell.RemovePromptCallbacks(this);
+    m_Shell.RemoveHostKeyCallbacks(this);
+    m_Shell.RemoveLogEventCallbacks(this);
+    m_Shell.RemoveCipherCallbacks(this);
+    m_Shell.RemoveLogFileCallbacks(this);
+    m_Shell.RemoveOldKeyFileCallbacks(this);
+    return CSimThread::ExitInstance();
+}
+
+void CRemoteProcessThread::OnCommandDone() { m_CommandDone.SetEvent(); }
+
+void CRemoteProcessThread::OnShellOutput(int, const char* pData, int nLength) {
+    if (nLength <= 0) return;
+    CSingleLock lock(&m_pOwner->m_RunLock, TRUE);
+    m_pOwner->m_StdOut.Append(pData, static_cast<SIZE_T>(nLength));
+}
+
+int CRemoteProcessThread::Run() {
+    CSimRun* run = m_pOwner;
+    ConnectionParams params = *m_pParams;
+    CopyField(params.logFileName, run->m_strShellLog);
+    HANDLE waits[2] = {m_pStartEvent->m_hObject, m_pStopEvent->m_hObject};
+    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
+        m_pStopEvent->SetEvent();
+    } else {
+        try {
+            if (!m_Shell.Connect(params, 60000)) throw new CSSHException("SSHELL: Unable to connect", 0, nullptr);
+            m_Shell.SendCommand(BuildRemoteCdCommand(run->m_strRunPath), CSSHShell::kInfinite);
+            if (!run->m_strEnvScript.IsEmpty() && !PeekEvent(*m_pStopEvent))
+                m_Shell.SendCommand(BuildRemoteScriptCommand(run->m_strEnvScript, params.shellType),
+                                    CSSHShell::kInfinite);
+            if (!PeekEvent(*m_pStopEvent)) {
+                CString engine = BuildRemoteEngineCommand(NamePart(run->m_Version.m_strExecutable),
+                                                          run->m_pOwner->GetTitle(), params.shellType);
+                m_Shell.AddOutputCallback(new ShellOutputCallback(this, &CRemoteProcessThread::OnShellOutput));
+                m_CommandDone.ResetEvent();
+                m_Shell.SendCommand(engine, 0);
+                // A connection that goes down ends the wait too: its prompt
+                // would never come back.
+                HANDLE engineWaits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject,
+                                         static_cast<HANDLE>(m_Shell.receiveThread)};
+                DWORD n = engineWaits[2] != nullptr ? 3 : 2;
+                DWORD w = ::WaitForMultipleObjects(n, engineWaits, FALSE, INFINITE);
+                if (w != WAIT_OBJECT_0) {
+                    m_pStopEvent->SetEvent();
+                    if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
+                }
+            }
+        } catch (CSSHException* e) {
+            m_pStopEvent->SetEvent();
+            ShowError(e);
+        }
+    }
+    m_pEndedEvent->SetEvent();
+    PostOutput(1);
+    try {
+        m_Shell.Disconnect(50000);
+    } catch (CSSHException* e) {
+        e->Release();
+    }
+    return ExitInstance();
+}
+
+// ---------------------------------------------------------------------------
+// Supervisor
+
+CRemoteRunThread::CRemoteRunThread(const ConnectionParams& params, CSimRun* pRun, const SimRunEvents& events)
+    : CSimThread(pRun, false),
+      m_pParams(&params),
+      m_pStartEvent(events.pStart),
+      m_pEndedEvent(events.pEnded),
+      m_TransferDone(FALSE, FALSE),
+      m_bTransferResult(false),
+      m_bCompleted(false) {
+    m_pStopEvent = events.pStop;
+}
+
+CRemoteRunThread::~CRemoteRunThread() = default;
+
+BOOL CRemoteRunThread::InitInstance() {
+    m_Client.synchronous = false;
+    m_Client.AddListingCallback(new SftpListingCallback(this, &CRemoteRunThread::OnRemoteListing));
+    m_Client.AddDoneCallback(new SftpDoneCallback(this, &CRemoteRunThread::OnTransferDone));
+    return TRUE;
+}
+
+int CRemoteRunThread::ExitInstance() {
+    m_Client.RemoveCallbacks(this);
+    return CSimThread::ExitInstance();
+}
+
+void CRemoteRunThread::OnRemoteListing(SftpNames* pListing) {
+    m_Files.clear();
+    for (int i = 0; pListing != nullptr && i < pListing->count; ++i) {
+        const SftpName& n = pListing->names[i];
+        if (n.filename == nullptr || std::strcmp(n.filename, ".") == 0 || std::strcmp(n.filename, "..") == 0)
+            continue;
+        RemoteFileEntry e;
+        e.strName = n.filename;
+        e.nSize = (static_cast<uint64_t>(n.attrs.sizeHigh) << 32) | n.attrs.sizeLow;
+        e.nOwner = n.attrs.uid;
+        e.nGroup = n.attrs.gid;
+        e.nPermissions = n.attrs.permissions;
+        e.tAccess = n.attrs.atime;
+        e.tModify = n.attrs.mtime;
+        m_Files.push_back(e);
+    }
+}
+
+void CRemoteRunThread::OnTransferDone(int nResult) {
+    m_bTransferResult = nResult != 0;
+    m_TransferDone.SetEvent();
+}
+
+bool CRemoteRunThread::Stopped() { return PeekEvent(*m_pStopEvent); }
+
+bool CRemoteRunThread::Transfer(const CString& source, const CString& dest, bool bUpload) {
+    if (Stopped()) return false;
+    m_TransferDone.ResetEvent();
+    const char* to = dest.IsEmpty() ? nullptr : static_cast<LPCTSTR>(dest);
+    bool started = bUpload ? m_Client.StartPut(source, to, false) : m_Client.StartGet(source, to, false);
+    if (!started) return false;
+    HANDLE waits[2] = {m_TransferDone.m_hObject, m_pStopEvent->m_hObject};
+    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) return m_bTransferResult;
+    m_pStopEvent->SetEvent();
+    if (m_Client.busy) m_Client.abort = true;
+    // An aborted transfer reports its end; bounded all the same.
+    ::WaitForSingleObject(m_TransferDone.m_hObject, 60000);
+    return false;
+}
+
+void CRemoteRunThread::CreateRemoteDirectory(const CString& name) {
+    if (m_Client.ChangeDir(name)) return;
+    if (m_Client.MakeDir(name) && m_Client.ChangeDir(name)) return;
+    CString text = "Unable to create remote directory: " + name;
+    throw new CSSHException(text, 0, nullptr);
+}
+
+void CRemoteRunThread::MakeRemotePath(const CString& path) {
+    if (m_Client.ChangeDir(path)) return;
+    // Created below the folder it names: an absolute path from the root.
+    if (!path.IsEmpty() && path[0] == '/' && !m_Client.ChangeDir("/")) CreateRemoteDirectory("/");
+    int start = 0;
+    while (start < path.GetLength()) {
+        int end = start;
+        while (end < path.GetLength() && path[end] != '/' && path[end] != '\\') ++end;
+        if (end > start) CreateRemoteDirectory(path.Mid(start, end - start));
+        start = end + 1;
+    }
+}
+
+void CRemoteRunThread::SetLocalDir(const CString& folder) {
+    m_strLocalDir = folder;
+    m_Client.LocalChangeDir(folder);
+}
+
+void CRemoteRunThread::ListRemote() {
+    m_Files.clear();
+    m_Client.List(nullptr);
+}
+
+// Unchanged means: the copy has the same size and (when asked) was made
+// after the original last changed; times are whole seconds, so a copy made
+// in the same second as a change is taken again.
+bool CRemoteRunThread::RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName,
+                                           UINT nFlags) const {
+    for (const RemoteFileEntry& e : m_Files) {
+        if (e.strName.CompareNoCase(remoteName) != 0) continue;
+        if ((nFlags & findSize) && e.nSize != FindSize(local)) return false;
+        if ((nFlags & findLastAccess) && static_cast<int64_t>(e.tAccess) < FileTimeSeconds(local.ftLastAccessTime))
+            return false;
+        if ((nFlags & findLastWrite) && static_cast<int64_t>(e.tModify) <= FileTimeSeconds(local.ftLastWriteTime))
+            return false;
+        return true;
+    }
+    return false;
+}
+
+bool CRemoteRunThread::LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const {
+    WIN32_FIND_DATAA fd;
+    if (!FindLocal(folder + remote.strName, fd)) return false;
+    if ((nFlags & findSize) && FindSize(fd) != remote.nSize) return false;
+    if ((nFlags & findLastAccess) && FileTimeSeconds(fd.ftLastAccessTime) < static_cast<int64_t>(remote.tAccess))
+        return false;
+    if ((nFlags & findLastWrite) && FileTimeSeconds(fd.ftLastWriteTime) <= static_cast<int64_t>(remote.tModify))
+        return false;
+    return true;
+}
+
+void CRemoteRunThread::UploadFolder(const CStringList* pList, bool bExcludeListed) {
+    ListRemote();
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA(m_strLocalDir + "*", &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        CString name = fd.cFileName;
+        if (name == "." || name == ".." || (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        if (pList != nullptr && Listed(*pList, name) == bExcludeListed) continue;
+        if (!RemoteFileUnchanged(fd, name, findSize)) Transfer(name, name, true);
+    } while (!Stopped() && ::FindNextFileA(h, &fd));
+    ::FindClose(h);
+}
+
+void CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord) {
+    ListRemote();
+    CRemoteFileList files = m_Files;
+    CResultsList* results = m_pOwner->m_pOwner->m_pResults;
+    for (const RemoteFileEntry& e : files) {
+        if (Stopped()) break;
+        if ((e.nPermissions & 0170000) == 0040000) continue;  // a folder
+        if (pList != nullptr && Listed(*pList, e.strName) == bExcludeListed) continue;
+        if (LocalFileUnchanged(m_strLocalDir, e, findSize | findLastWrite)) continue;
+        if (Transfer(e.strName, e.strName, false) && bRecord) results->AddResult(e.strName);
+    }
+}
+
+bool CRemoteRunThread::FetchStderr(bool bSend) {
+    CString title = m_pOwner->m_pOwner->GetTitle();
+    ::CreateDirectoryA(ZorSimsPath(title), nullptr);
+    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr",
+                       ZorSimsPath(title + "\\" + title + "_stderr"), false);
+    // Not under the run lock: a main frame that waits for that lock would
+    // never answer.
+    if (bSend)
+        NotifyOutput(3);
+    else
+        PostOutput(3);
+    return ok;
+}
+
+void CRemoteRunThread::Prepare() {
+    CSimRun* run = m_pOwner;
+    CSimulation* sim = run->m_pOwner;
+    SetLocalDir(ZorSimsPath("Tables\\"));
+    MakeRemotePath(m_strRemoteBase + run->m_strTablesPath);
+    if (Stopped()) return;
+    UploadFolder(&run->m_TablesUp, false);
+    if (Stopped()) return;
+
+    SetLocalDir(ZorSimsPath(""));
+    MakeRemotePath(m_strRemoteBase + run->m_strRunPath);
+    if (Stopped()) return;
+    // The token file as the simulation wrote it, under the name the engine
+    // command gives it.
+    CString input = CSimulation::GetEngineInputPath(sim->GetPathName());
+    if (FileExists(input)) Transfer(input, sim->GetTitle() + ".in", true);
+    if (Stopped()) return;
+    if (!run->m_strEnvScript.IsEmpty()) {
+        CString script = UnderSims(run->m_strEnvScript);
+        if (FileExists(script)) Transfer(script, NamePart(script), true);
+    }
+    if (Stopped()) return;
+
+    ListRemote();
+    const CString& exe = run->m_Version.m_strExecutable;
+    if (!exe.IsEmpty()) {
+        CString local = UnderSims(exe), remote = NamePart(exe);
+        WIN32_FIND_DATAA fd;
+        // A rebuilt engine of the same size is sent again too.
+        if (FindLocal(local, fd) && !RemoteFileUnchanged(fd, remote, findSize | findLastWrite))
+            Transfer(local, remote, true);
+        if (Stopped()) return;
+        if (m_pParams->shellType != 0) m_Client.ChangeMode(remote, "u+x");
+    }
+    if (Stopped()) return;
+    m_pStartEvent->SetEvent();
+}
+
+void CRemoteRunThread::PollResults() {
+    CSimRun* run = m_pOwner;
+    CSimulation* sim = run->m_pOwner;
+    CString folder = ZorSimsPath(sim->GetTitle() + "\\");
+    bool prepared = false;
+    DWORD interval = run->m_dwDownloadInterval;
+    DWORD refresh = ZorGetStdRefreshTimeOut();
+    if (refresh == 0) refresh = 1;
+    DWORD lastDownload = ::GetTickCount(), lastStderr = lastDownload;
+    for (;;) {
+        // The two periods are waits of this thread: no timer on the
+        // user-interface thread, which may be busy or waiting for us.
+        DWORD now = ::GetTickCount();
+        DWORD untilDownload = now - lastDownload >= interval ? 0 : interval - (now - lastDownload);
+        DWORD untilStderr = now - lastStderr >= refresh ? 0 : refresh - (now - lastStderr);
+        HANDLE waits[2] = {m_pStopEvent->m_hObject, m_pEndedEvent->m_hObject};
+        DWORD w = ::WaitForMultipleObjects(2, waits, FALSE, std::min(untilDownload, untilStderr));
+        if (w == WAIT_OBJECT_0 || w == WAIT_FAILED) {
+            m_pStopEvent->SetEvent();
+            FetchStderr(false);
+            return;
+        }
+        bool ended = w == WAIT_OBJECT_0 + 1;
+        now = ::GetTickCount();
+        if (ended) {
+            m_pEndedEvent->SetEvent();
+            FetchStderr(false);
+        }
+        if (ended || now - lastDownload >= interval) {
+            if (!prepared && m_Client.ChangeDir(m_strRemoteBase + run->m_strResultsPath)) {
+                sim->m_pResults->m_strFolder = folder;
+                ::CreateDirectoryA(folder, nullptr);
+                prepared = true;
+            }
+            if (prepared && m_Client.ChangeDir(m_strRemoteBase + run->m_strResultsPath)) {
+                SetLocalDir(folder);
+                DownloadFolder(ended ? nullptr : &run->m_ResultsNotDown, true, true);
+            }
+            lastDownload = ::GetTickCount();
+        }
+        if (ended) {
+            if (m_Client.ChangeDir(m_strRemoteBase + run->m_strTablesPath)) {
+                SetLocalDir(ZorSimsPath("Tables\\"));
+                DownloadFolder(&run->m_TablesDown, false, false);
+            }
+            m_bCompleted = !Stopped();
+            return;
+        }
+        if (now - lastStderr >= refresh) {
+            FetchStderr(true);
+            lastStderr = ::GetTickCount();
+        }
+    }
+}
+
+int CRemoteRunThread::Run() {
+    CSimRun* run = m_pOwner;
+    m_bCompleted = false;
+    ConnectionParams params = *m_pParams;
+    CopyField(params.logFileName, run->m_strTransferLog);
+    try {
+        if (!m_Client.Connect(params)) {
+            m_pStopEvent->SetEvent();
+        } else {
+            char dir[261] = "";
+            m_Client.PrintDir(dir, sizeof dir);
+            m_strRemoteBase = dir;
+            while (!m_strRemoteBase.IsEmpty() && (m_strRemoteBase[m_strRemoteBase.GetLength() - 1] == '/' ||
+                                                   m_strRemoteBase[m_strRemoteBase.GetLength() - 1] == '\\'))
+                m_strRemoteBase.Truncate(m_strRemoteBase.GetLength() - 1);
+            m_strRemoteBase += '/';
+            if (!Stopped()) Prepare();
+            if (!Stopped()) PollResults();
+            m_Client.Disconnect();
+        }
+    } catch (CSSHException* e) {
+        // The process thread ends too.
+        m_pStopEvent->SetEvent();
+        ShowError(e);
+    }
+    run->SetEnded(m_bCompleted);
+    return ExitInstance();
+}

@@ -1,0 +1,201 @@
+// Starting and stopping runs, and the lifetimes of their worker threads.
+#include <ctime>
+
+#include "LocalRun.h"
+#include "ModelServices.h"
+#include "PathNormalize.h"
+#include "RemoteRun.h"
+#include "RunFiles.h"
+#include "SimMessages.h"
+#include "SimRun.h"
+#include "SimThread.h"
+#include "Simulation.h"
+
+bool CSimRun::Start() {
+    if (m_nState == stateRunning || m_pOwner == nullptr) return false;
+    // A new run only once every thread of the last one has gone: they use
+    // the same events, buffers and pointers.
+    JoinThreads();
+    CSimulation* sim = m_pOwner;
+    // The engine's input is named after the simulation's file: a simulation
+    // that was never saved is saved first, and does not run if it is not.
+    if (sim->GetPathName().IsEmpty() && !sim->Save(CString(), true, false)) return false;
+
+    CString previousResults = m_strResultsDir;
+    if (m_strResultsDir.IsEmpty()) {
+        // The engine writes its results into "D" + the name of its input,
+        // inside the run directory.
+        CString dir = m_strRunDir;
+        if (!dir.IsEmpty() && dir[dir.GetLength() - 1] != '/' && dir[dir.GetLength() - 1] != '\\') dir += '/';
+        m_strResultsDir.Format("%sD%s.in", static_cast<LPCTSTR>(dir), static_cast<LPCTSTR>(sim->GetTitle()));
+    }
+    if (!EditRunSettings()) {
+        m_strResultsDir = previousResults;
+        return false;
+    }
+    // The engine must read what the user sees: a failed save (already
+    // reported to the user) starts nothing.
+    if (!sim->Save(CString(), false, false)) return false;
+
+    // Run-time copies in the form of the place of the run; the stored
+    // settings keep the user's form.
+    m_strRunPath = m_strRunDir;
+    m_strTablesPath = m_strTablesDir;
+    m_strResultsPath = m_strResultsDir;
+    NormalizePath(m_strRunPath, m_bLocal, m_bLocal);
+    NormalizePath(m_strTablesPath, m_bLocal, m_bLocal);
+    NormalizePath(m_strResultsPath, m_bLocal, m_bLocal);
+
+    m_bStopRequested = false;
+    m_nState = stateRunning;
+    m_ConnParams.logType = m_bSSHLog ? 2 : 0;
+    m_ConnParams.logFileClash = 1;
+
+    m_StdOut.Clear();
+    m_StdOut.Append(" ", 1);
+    m_StdErr.Clear();
+    m_StdErr.Append(" ", 1);
+    ClearStderrFile(true);
+    ZorSendToMainFrame(WM_SIM_OUTPUT, reinterpret_cast<WPARAM>(sim), 3);
+
+    m_StartEvent.ResetEvent();
+    m_StopEvent.ResetEvent();
+    m_EndedEvent.ResetEvent();
+
+    SimRunEvents events = {&m_StartEvent, &m_StopEvent, &m_EndedEvent};
+    CSimThread* pProcess = nullptr;
+    CSimThread* pRun = nullptr;
+    try {
+        if (m_bLocal) {
+            pProcess = new CLocalProcessThread(this, events);
+            pRun = new CLocalRunThread(this, events);
+        } else {
+            pProcess = new CRemoteProcessThread(m_ConnParams, this, events);
+            pRun = new CRemoteRunThread(m_ConnParams, this, events);
+        }
+    } catch (...) {
+    }
+    {
+        CSingleLock lock(&m_RunLock, TRUE);
+        m_pProcessThread = pProcess;
+        m_pRunThread = pRun;
+    }
+    if (pProcess == nullptr || pRun == nullptr || !pProcess->CreateThread(CREATE_SUSPENDED) ||
+        !pRun->CreateThread(CREATE_SUSPENDED)) {
+        DeleteThreads();
+        return false;
+    }
+    HANDLE self = ::GetCurrentProcess();
+    ::DuplicateHandle(self, pProcess->m_hThread, self, &m_hProcessJoin, SYNCHRONIZE, FALSE, 0);
+    ::DuplicateHandle(self, pRun->m_hThread, self, &m_hRunJoin, SYNCHRONIZE, FALSE, 0);
+    // Before the threads run: a run that ends at once reads the start time.
+    m_tStart = static_cast<__time64_t>(std::time(nullptr));
+    m_tEnd = 0;
+    m_tElapsed = 0;
+    pRun->ResumeThread();
+    pProcess->ResumeThread();
+    return true;
+}
+
+bool CSimRun::Stop(bool bWait) {
+    if (m_nState != stateRunning) return false;
+    if (m_bStopRequested) {
+        if (!bWait) return false;
+        JoinThreads();
+        return true;
+    }
+    m_bStopRequested = true;
+    if (!bWait) {
+        CWinThread* pThread = AfxBeginThread(&CSimRun::StopThreadProc, this, THREAD_PRIORITY_NORMAL, 0,
+                                             CREATE_SUSPENDED);
+        if (pThread != nullptr) {
+            // Joined (and deleted) by the next start or by the destructor.
+            pThread->m_bAutoDelete = FALSE;
+            m_pStopThread = pThread;
+            pThread->ResumeThread();
+            return true;
+        }
+        // No thread for it: stop here rather than not at all.
+    }
+    StopThreads();
+    return true;
+}
+
+UINT CSimRun::StopThreadProc(LPVOID pRun) {
+    static_cast<CSimRun*>(pRun)->StopThreads();
+    return 0;
+}
+
+CSimThread* CSimRun::TakeThreadForStop(bool bProcess) {
+    CSingleLock lock(&m_RunLock, TRUE);
+    CSimThread* p = bProcess ? m_pProcessThread : m_pRunThread;
+    // Under the lock: a thread that has not yet passed its end-of-thread
+    // check will now leave its deletion to us; one that has passed it has
+    // cleared the pointer already.
+    if (p != nullptr) p->m_bAutoDelete = FALSE;
+    return p;
+}
+
+void CSimRun::StopThreads() {
+    if (CSimThread* p = TakeThreadForStop(true)) p->StopAndWait();
+    if (CSimThread* p = TakeThreadForStop(false)) p->StopAndWait();
+    {
+        CSingleLock lock(&m_RunLock, TRUE);
+        m_pProcessThread = nullptr;
+        m_pRunThread = nullptr;
+    }
+    // The supervisor normally ended the run itself (and told the main
+    // frame); a run that finished just as the stop came stays finished.
+    if (m_nState == stateRunning) {
+        m_nState = stateStopped;
+        ZorPostToMainFrame(WM_SIM_STATE, reinterpret_cast<WPARAM>(m_pOwner), 0);
+    }
+}
+
+void CSimRun::DeleteThreads() {
+    CSimThread* threads[2];
+    {
+        CSingleLock lock(&m_RunLock, TRUE);
+        threads[0] = m_pProcessThread;
+        threads[1] = m_pRunThread;
+        m_pProcessThread = nullptr;
+        m_pRunThread = nullptr;
+    }
+    for (CSimThread* p : threads) {
+        if (p == nullptr) continue;
+        if (p->m_hThread != nullptr) {
+            // A system thread that exists but never ran: let it see the stop
+            // and end by itself, rather than leave it suspended for ever.
+            p->m_bAutoDelete = FALSE;
+            m_StopEvent.SetEvent();
+            p->ResumeThread();
+            WaitAnswering(p->m_hThread);
+        }
+        delete p;
+    }
+    m_nState = stateStopped;
+    ZorPostToMainFrame(WM_SIM_STATE, reinterpret_cast<WPARAM>(m_pOwner), 0);
+}
+
+void CSimRun::ClearThread(CSimThread* pThread) {
+    CSingleLock lock(&m_RunLock, TRUE);
+    if (m_pProcessThread == pThread) m_pProcessThread = nullptr;
+    if (m_pRunThread == pThread) m_pRunThread = nullptr;
+}
+
+bool CSimRun::IsStopping() { return m_bStopRequested || PeekEvent(m_StopEvent) || PeekEvent(m_EndedEvent); }
+
+void CSimRun::JoinThreads() {
+    if (m_pStopThread != nullptr) {
+        WaitAnswering(m_pStopThread->m_hThread);
+        delete m_pStopThread;
+        m_pStopThread = nullptr;
+    }
+    for (HANDLE* ph : {&m_hProcessJoin, &m_hRunJoin}) {
+        if (*ph == nullptr) continue;
+        if (::WaitForSingleObject(*ph, 0) == WAIT_TIMEOUT) m_StopEvent.SetEvent();
+        WaitAnswering(*ph);
+        ::CloseHandle(*ph);
+        *ph = nullptr;
+    }
+}

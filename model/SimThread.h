@@ -1,0 +1,53 @@
+// The base of the two worker threads of a run (the process thread, which
+// runs the engine, and the supervisor, which stages and collects files), and
+// the waits they share.
+#pragma once
+
+#include "afx.h"
+#include "afxmt.h"
+#include "afxthread.h"
+
+#ifdef _WIN32
+
+class CSimRun;
+
+// The run's three events, in the order the threads are given them.
+struct SimRunEvents {
+    CEvent* pStart;
+    CEvent* pStop;
+    CEvent* pEnded;
+};
+
+// Waits for any of the handles like WaitForMultipleObjects, but answers
+// messages that other threads send to windows of the calling thread while
+// it waits: a worker that sends to the main frame can never deadlock with a
+// main frame that waits for it.
+DWORD WaitAnswering(DWORD nCount, const HANDLE* pHandles, DWORD dwTimeout = INFINITE);
+inline DWORD WaitAnswering(HANDLE h, DWORD dwTimeout = INFINITE) { return WaitAnswering(1, &h, dwTimeout); }
+
+class CSimThread : public CWinThread {
+public:
+    CSimThread(CSimRun* pOwner, bool bProcessThread);
+    ~CSimThread() override;
+
+    // At the end of the thread: sets the done event; with automatic
+    // deletion clears the run's pointer to this thread and deletes it.
+    void Delete() override;
+    // Sets the run's stop event, waits for this thread to end and deletes
+    // it. The caller has turned automatic deletion off under the run lock.
+    virtual void StopAndWait();
+
+    CEvent m_DoneEvent;
+    CEvent* m_pStopEvent;
+    CSimRun* m_pOwner;
+    bool m_bProcessThread;
+
+protected:
+    // WM_SIM_OUTPUT (simulation, lParam) to the main frame: sent while the
+    // run goes on, posted once it is stopping (a stopper may be waiting for
+    // this thread on the user-interface thread).
+    void NotifyOutput(LPARAM lParam);
+    void PostOutput(LPARAM lParam);
+};
+
+#endif  // _WIN32

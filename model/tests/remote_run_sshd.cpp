@@ -1,0 +1,373 @@
+// Remote runs against the loopback OpenSSH server of the SSH tests (started
+// around this program by ssh/tests/sshd_fixture.sh), with the native Linux
+// engine of this build uploaded as the remote engine. This program stands in
+// for the main frame like the local run tests do.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Cell.h"
+#include "Elem.h"
+#include "Isotop.h"
+#include "Layer.h"
+#include "ModelServices.h"
+#include "ResultsList.h"
+#include "SimMessages.h"
+#include "SimResult.h"
+#include "SimRun.h"
+#include "Simulation.h"
+#include "SubImp.h"
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+#define REQUIRE_SSHD()                                                 \
+    do {                                                               \
+        if (!Env("BRISCA_SSHD_SKIP").empty()) GTEST_SKIP() << Env("BRISCA_SSHD_SKIP"); \
+        if (Env("BRISCA_SSHD_PORT").empty()) GTEST_SKIP() << "not run under sshd_fixture.sh"; \
+    } while (0)
+
+struct Message {
+    UINT id;
+    WPARAM w;
+    LPARAM l;
+};
+
+HWND g_frame = nullptr;
+std::vector<Message> g_messages;
+std::mutex g_boxLock;
+std::vector<std::string> g_boxes;
+
+LRESULT CALLBACK FrameProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
+    if (msg >= WM_SIM_EDIT && msg <= WM_GRAPHS_REFRESH) {
+        g_messages.push_back({msg, w, l});
+        return 0;
+    }
+    return DefWindowProcA(hWnd, msg, w, l);
+}
+
+LRESULT SendToFrame(UINT msg, WPARAM w, LPARAM l) { return SendMessageA(g_frame, msg, w, l); }
+BOOL PostToFrame(UINT msg, WPARAM w, LPARAM l) { return PostMessageA(g_frame, msg, w, l); }
+int RecordBox(const CString& text, UINT) {
+    std::lock_guard<std::mutex> lock(g_boxLock);
+    g_boxes.push_back(text.str());
+    return IDOK;
+}
+
+bool PumpUntil(const std::function<bool()>& done, DWORD ms) {
+    DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > ms) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+    return true;
+}
+
+size_t Count(UINT id, CSimulation* sim) {
+    size_t n = 0;
+    for (const Message& m : g_messages)
+        if (m.id == id && m.w == reinterpret_cast<WPARAM>(sim)) ++n;
+    return n;
+}
+
+std::string Text(CSafeMemFile& f) {
+    std::string s;
+    f.CopyText(0, s);
+    return s;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// wine's view of a Unix path.
+std::string Host(const std::string& unixPath) {
+    std::string p = "Z:" + unixPath;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+// Processes of the machine whose command line holds the text (the test user
+// runs the uploaded engine under a name of this test's own).
+bool ProcessRunning(const std::string& text) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator("Z:\\proc", ec)) {
+        std::string name = e.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string cmd = ReadAll(e.path().string() + "\\cmdline");
+        if (cmd.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Each fixture run has new host keys, perhaps on a port an earlier run used:
+// the stored keys of this port are forgotten first.
+void ForgetHostKeys(int port) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", 0, KEY_ALL_ACCESS, &key) != 0)
+        return;
+    std::string mark = "@" + std::to_string(port) + ":";
+    std::vector<std::string> doomed;
+    char name[512];
+    for (DWORD i = 0;; ++i) {
+        DWORD n = sizeof name;
+        if (RegEnumValueA(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != 0) break;
+        if (std::string(name).find(mark) != std::string::npos) doomed.push_back(name);
+    }
+    for (const std::string& d : doomed) RegDeleteValueA(key, d.c_str());
+    RegCloseKey(key);
+}
+
+class RemoteRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = FrameProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "ZorRemoteTestFrame";
+        RegisterClassA(&wc);
+        g_frame = CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    }
+
+    void SetUp() override {
+        REQUIRE_SSHD();
+        ASSERT_NE(g_frame, nullptr);
+        m_engineSource = Host(ZOR_NATIVE_ZORSIM);
+        if (GetFileAttributesA(m_engineSource.c_str()) == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_tag = std::string("zorrun-") + std::to_string(GetCurrentProcessId()) + "-" + info->name();
+        char tmp[MAX_PATH];
+        GetTempPathA(sizeof tmp, tmp);
+        m_base = std::string(tmp) + m_tag + "\\";
+        std::filesystem::remove_all(m_base);
+        std::filesystem::create_directories(m_base + "sims\\Tables");
+        std::filesystem::create_directories(m_base + "data");
+        std::ofstream(m_base + "sims\\Tables\\BSi.edt")
+            << "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n";
+        // The engine under a name of this test's own, so that its processes
+        // can be told from any other.
+        m_engineName = m_tag;
+        ASSERT_TRUE(CopyFileA(m_engineSource.c_str(), (m_base + m_engineName).c_str(), FALSE));
+        ZorSetBasePath(m_base.c_str());
+        ZorSetSendMessageHook(SendToFrame);
+        ZorSetPostMessageHook(PostToFrame);
+        ZorSetMessageBoxHook(RecordBox);
+        ZorSetStdRefreshTimeOut(300);
+        g_messages.clear();
+        g_boxes.clear();
+        m_home = "/home/" + Env("BRISCA_SSHD_USER") + "/";
+        ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
+    }
+
+    void TearDown() override {
+        for (CSimulation* s : m_sims) delete s;
+        PumpUntil([] { return false; }, 200);
+        ZorSetSendMessageHook(nullptr);
+        ZorSetPostMessageHook(nullptr);
+        ZorSetMessageBoxHook(nullptr);
+        std::error_code ec;
+        if (!m_base.empty()) std::filesystem::remove_all(m_base, ec);
+        if (!m_tag.empty()) std::filesystem::remove_all(Host(m_home + m_tag), ec);
+    }
+
+    CSimulation* MakeSim(const std::string& name, int implants) {
+        auto* sim = new CSimulation(1, 1, 0, false);
+        m_sims.push_back(sim);
+        CElem* b = new CElem(5, "B");
+        b->m_dDebyeTemp = 1250.0;
+        b->m_Isotopes.Add(new CIsotop("B11", 11.009f));
+        CElem* si = new CElem(14, "Si");
+        si->m_dDebyeTemp = 645.0;
+        si->m_Isotopes.Add(new CIsotop("Si28", 28.0855f));
+        sim->m_Elements.AddTail(b);
+        sim->m_Elements.AddTail(si);
+        CLayer* layer = static_cast<CLayer*>(sim->m_Layers.GetHead());
+        layer->m_dXMax = 1e9;
+        layer->m_dA = layer->m_dB = layer->m_dC = 5.431;
+        layer->m_strEDTFile = "BSi.edt";
+        static_cast<CCell*>(layer->m_Cells.GetHead())->m_nFirst = 2;
+        CCell* second = static_cast<CCell*>(layer->m_Cells.GetTail());
+        second->m_nFirst = 2;
+        second->m_nSecond = 2;
+        CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
+        imp->m_Projectiles = {1};
+        imp->m_nImplants = implants;
+        imp->m_dEnergy = 3000.0;
+        imp->m_dDose = 2.5e13;
+        sim->m_bRandomize = false;
+        sim->m_strName = name.c_str();
+
+        CSimRun* run = sim->m_pRun;
+        run->m_bLocal = false;
+        ConnectionParams& p = run->m_ConnParams;
+        std::snprintf(p.hostName, sizeof p.hostName, "%s", Env("BRISCA_SSHD_HOST").c_str());
+        std::snprintf(p.userName, sizeof p.userName, "%s", Env("BRISCA_SSHD_USER").c_str());
+        std::snprintf(p.password, sizeof p.password, "%s", Env("BRISCA_SSHD_PASSWORD").c_str());
+        p.port = std::atoi(Env("BRISCA_SSHD_PORT").c_str());
+        p.shellType = 1;
+        run->m_Version.m_strExecutable = (m_base + m_engineName).c_str();
+        run->m_strRunDir = ("/" + m_tag + "/run/").c_str();
+        run->m_strTablesDir = ("/" + m_tag + "/run/Tables").c_str();
+        run->m_TablesUp.AddTail("BSi.edt");
+        run->m_TablesDown.AddTail("Zel0514.dat");
+        run->m_dwDownloadInterval = 1000;
+        EXPECT_TRUE(sim->Save((m_base + "sims\\" + name + ".sim").c_str(), false, false));
+        return sim;
+    }
+
+    bool WaitEnded(CSimulation* sim, DWORD ms = 240000) {
+        return PumpUntil([&] { return Count(WM_SIM_STATE, sim) > 0 && sim->m_pRun->m_nState != CSimRun::stateRunning; },
+                         ms);
+    }
+
+    std::string Remote(const std::string& rel) { return Host(m_home + m_tag + "/run/" + rel); }
+
+    std::string m_engineSource, m_engineName, m_tag, m_base, m_home;
+    std::vector<CSimulation*> m_sims;
+};
+
+TEST_F(RemoteRun, RunsTheUploadedEngineAndBringsItsFilesBack) {
+    // A name with blanks and shell characters is only ever a name.
+    const std::string name = "B Si; touch pwned $(touch pwned2) `touch pwned3` & x";
+    CSimulation* sim = MakeSim(name, 3);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut);
+    // The remote folders lie under the login folder (the settings' leading
+    // "/" is gone); the stored settings keep it.
+    EXPECT_EQ(run->m_strRunPath, CString((m_tag + "/run/").c_str()));
+    EXPECT_EQ(run->m_strRunDir, CString(("/" + m_tag + "/run/").c_str()));
+    std::string out = Text(run->m_StdOut);
+    EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+    EXPECT_NE(out.find("Ion      Depth"), std::string::npos) << out;
+
+    // Engine (made executable), input and tables went up.
+    EXPECT_EQ(ReadAll(Remote(m_engineName)), ReadAll(m_base + m_engineName));
+    EXPECT_EQ(ReadAll(Remote(name + ".in")), ReadAll(m_base + "sims\\" + name + ".in"));
+    EXPECT_EQ(ReadAll(Remote("Tables/BSi.edt")), ReadAll(m_base + "sims\\Tables\\BSi.edt"));
+
+    // Results and the standard-error file came down, equal to the remote ones.
+    std::string local = m_base + "sims\\" + name + "\\";
+    CResultsList* results = sim->m_pResults;
+    EXPECT_EQ(results->m_strFolder, CString(local.c_str()));
+    for (const char* f : {"Parameters.out", "Histo1D.01_01"}) {
+        EXPECT_NE(results->FindResult(f), nullptr) << f;
+        std::string remote = ReadAll(Remote("D" + name + ".in/" + f));
+        EXPECT_FALSE(remote.empty()) << f;
+        EXPECT_EQ(ReadAll(local + f), remote) << f;
+    }
+    EXPECT_EQ(ReadAll(local + name + "_stderr"), ReadAll(Remote(name + "_stderr")));
+    EXPECT_NE(ReadAll(local + name + "_stderr").find("Tables"), std::string::npos);
+    // The table the engine made came back to the table store.
+    EXPECT_EQ(ReadAll(m_base + "sims\\Tables\\Zel0514.dat"), ReadAll(Remote("Tables/Zel0514.dat")));
+    EXPECT_GE(Count(WM_SIM_RESULTS, sim), 2u);
+    EXPECT_GE(Count(WM_SIM_OUTPUT, sim), 2u);
+
+    for (const char* f : {"pwned", "pwned2", "pwned3"}) {
+        EXPECT_EQ(GetFileAttributesA(Remote(f).c_str()), INVALID_FILE_ATTRIBUTES) << f;
+        EXPECT_EQ(GetFileAttributesA(Host(m_home + f).c_str()), INVALID_FILE_ATTRIBUTES) << f;
+    }
+}
+
+FILETIME LastWrite(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA d = {};
+    GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &d);
+    return d.ftLastWriteTime;
+}
+
+TEST_F(RemoteRun, ARerunFetchesRewrittenResultsAndSendsOnlyARebuiltEngine) {
+    CSimulation* sim = MakeSim("Again", 3);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished);
+    FILETIME engineTime = LastWrite(Remote(m_engineName));
+
+    // The same simulation again: its results are rewritten with the same
+    // sizes, and must still come down again; the engine is unchanged and
+    // stays where it is.
+    Sleep(1100);
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished);
+    EXPECT_GE(Count(WM_SIM_RESULTCHANGED, sim), 2u);
+    FILETIME unchanged = LastWrite(Remote(m_engineName));
+    EXPECT_EQ(CompareFileTime(&engineTime, &unchanged), 0) << "the engine was sent again";
+    std::string local = m_base + "sims\\Again\\";
+    EXPECT_EQ(ReadAll(local + "Parameters.out"), ReadAll(Remote("DAgain.in/Parameters.out")));
+
+    // A rebuilt engine of the same size is sent again.
+    Sleep(1100);
+    HANDLE h = CreateFileA((m_base + m_engineName).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0,
+                           nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SYSTEMTIME st;
+    GetSystemTime(&st);
+    FILETIME now;
+    SystemTimeToFileTime(&st, &now);
+    SetFileTime(h, nullptr, nullptr, &now);
+    CloseHandle(h);
+    Sleep(1100);
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished);
+    FILETIME resent = LastWrite(Remote(m_engineName));
+    EXPECT_EQ(CompareFileTime(&engineTime, &resent), -1) << "the rebuilt engine stayed behind";
+}
+
+TEST_F(RemoteRun, StopInterruptsTheEngine) {
+    CSimulation* sim = MakeSim("Long", 1000000);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 240000))
+        << Text(run->m_StdOut);
+    EXPECT_TRUE(ProcessRunning(m_engineName));
+    EXPECT_TRUE(run->Stop(false));
+    ASSERT_TRUE(WaitEnded(sim, 60000));
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+    EXPECT_TRUE(PumpUntil([&] { return !ProcessRunning(m_engineName); }, 20000)) << "the engine still runs";
+    std::lock_guard<std::mutex> lock(g_boxLock);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
+    CSimulation* sim = MakeSim("Denied", 3);
+    std::snprintf(sim->m_pRun->m_ConnParams.password, sizeof sim->m_pRun->m_ConnParams.password, "wrong-%s",
+                  Env("BRISCA_SSHD_PASSWORD").c_str());
+    ASSERT_TRUE(sim->m_pRun->Start());
+    ASSERT_TRUE(WaitEnded(sim, 120000));
+    EXPECT_EQ(sim->m_pRun->m_nState, CSimRun::stateStopped);
+    std::lock_guard<std::mutex> lock(g_boxLock);
+    ASSERT_EQ(g_boxes.size(), 1u);
+    EXPECT_FALSE(g_boxes[0].empty());
+    std::printf("the library said: %s\n", g_boxes[0].c_str());
+}
+
+}  // namespace

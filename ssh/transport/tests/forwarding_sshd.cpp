@@ -1,0 +1,367 @@
+// Port and X11 forwarding through the remote shell's SSH-2 connection to the
+// fixture's OpenSSH server, as a Windows program: local, remote and dynamic
+// (SOCKS 4, 4A and 5) forwardings reach an echo server (forward_peers.sh
+// starts it), and X clients run on the server reach an Xvfb display here.
+#define WIN32_LEAN_AND_MEAN
+#include <winsock2.h>
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "session/SSHShell.h"
+
+namespace {
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+#define REQUIRE_SSHD()                                                 \
+    do {                                                               \
+        if (!env("BRISCA_SSHD_SKIP").empty())                          \
+            GTEST_SKIP() << env("BRISCA_SSHD_SKIP");                   \
+        if (env("BRISCA_SSHD_PORT").empty())                           \
+            GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh"; \
+        if (env("BRISCA_ECHO_PORT").empty())                           \
+            GTEST_SKIP() << "no echo server (forward_peers.sh)";       \
+    } while (0)
+
+std::vector<int> free_ports() {
+    std::vector<int> out;
+    std::stringstream ss(env("BRISCA_FREE_PORTS"));
+    std::string item;
+    while (std::getline(ss, item, ','))
+        out.push_back(std::atoi(item.c_str()));
+    return out;
+}
+
+std::string read_file(const std::string& unix_path) {
+    std::ifstream f("Z:" + unix_path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+template <class F>
+std::string raised(F f) {
+    try {
+        f();
+    } catch (CSSHException* e) {
+        std::string text = e->GetMessage();
+        e->Release();
+        return text;
+    }
+    return "";
+}
+
+struct AcceptHostKeys {
+    int Answer(int, const char*, const char*, const char*) { return 1; }
+};
+
+class Shell : public CSSHShell {
+public:
+    Shell() {
+        AddHostKeyCallback(new HostKeyCallback(&keys, &AcceptHostKeys::Answer));
+        AddOutputCallback(new ShellOutputCallback(this, std::function<void(int, const char*, int)>(
+                                                            [this](int, const char* d, int n) {
+                                                                std::lock_guard<std::mutex> g(lock);
+                                                                output.append(d, size_t(n));
+                                                            })));
+    }
+    std::string Output() {
+        std::lock_guard<std::mutex> g(lock);
+        return output;
+    }
+    void ClearOutput() {
+        std::lock_guard<std::mutex> g(lock);
+        output.clear();
+    }
+    AcceptHostKeys keys;
+    std::mutex lock;
+    std::string output;
+};
+
+std::string user() {
+    return env("BRISCA_BASH_USER").empty() ? env("BRISCA_SSHD_USER") : env("BRISCA_BASH_USER");
+}
+
+// A connection's parameters with the forwardings given (entries separated
+// by '\n' here, NUL-separated in the record) and a raw log in log_path.
+ConnectionParams params_for(const std::string& host, const std::string& forwardings, const std::string& log_path) {
+    ConnectionParams p;
+    std::snprintf(p.hostName, sizeof p.hostName, "%s", host.c_str());
+    std::snprintf(p.userName, sizeof p.userName, "%s", user().c_str());
+    std::snprintf(p.password, sizeof p.password, "%s", env("BRISCA_SSHD_PASSWORD").c_str());
+    p.port = std::atoi(env("BRISCA_SSHD_PORT").c_str());
+    p.protocol = 3;
+    p.shellType = 1;
+    std::memset(p.portForwardings, 0, sizeof p.portForwardings);
+    size_t at = 0;
+    std::stringstream ss(forwardings);
+    std::string entry;
+    while (std::getline(ss, entry, '\n')) {
+        std::memcpy(p.portForwardings + at, entry.data(), entry.size());
+        at += entry.size() + 1;
+    }
+    std::snprintf(p.logFileName, sizeof p.logFileName, "Z:%s", log_path.c_str());
+    p.logType = 2;
+    p.logFileClash = 1;
+    return p;
+}
+
+std::string log_path(const char* what) {
+    return "/tmp/zor-forwarding-" + std::to_string(GetCurrentProcessId()) + "-" + what + ".log";
+}
+
+// ------------------------------------------------------------------ sockets
+
+struct Winsock {
+    Winsock() {
+        WSADATA d;
+        WSAStartup(MAKEWORD(2, 2), &d);
+    }
+    ~Winsock() { WSACleanup(); }
+};
+
+struct Client {
+    SOCKET s = INVALID_SOCKET;
+    explicit Client(int port) {
+        s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<u_short>(port));
+        a.sin_addr.s_addr = htonl(0x7f000001);
+        DWORD timeout = 20000;
+        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            closesocket(s);
+            s = INVALID_SOCKET;
+        }
+    }
+    ~Client() {
+        if (s != INVALID_SOCKET)
+            closesocket(s);
+    }
+    bool ok() const { return s != INVALID_SOCKET; }
+    bool send_all(const std::string& data) {
+        size_t at = 0;
+        while (at < data.size()) {
+            int n = send(s, data.data() + at, int(std::min<size_t>(data.size() - at, 65536)), 0);
+            if (n <= 0)
+                return false;
+            at += size_t(n);
+        }
+        return true;
+    }
+    // Reads exactly n bytes ("" with fewer when the peer closes or is silent).
+    std::string read_exactly(size_t n) {
+        std::string out;
+        char buf[65536];
+        while (out.size() < n) {
+            int got = recv(s, buf, int(std::min<size_t>(sizeof buf, n - out.size())), 0);
+            if (got <= 0)
+                break;
+            out.append(buf, size_t(got));
+        }
+        return out;
+    }
+    // True when the peer closes the connection (rather than sending or
+    // staying silent).
+    bool closed_by_peer() {
+        char c;
+        return recv(s, &c, 1, 0) == 0;
+    }
+};
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b)
+        s += static_cast<char>(c);
+    return s;
+}
+
+std::string pattern(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; i++)
+        s[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    return s;
+}
+
+// Sends data and reads its echo at the same time (the echo server does not
+// buffer a whole mebibyte).
+bool echoes(Client& c, const std::string& data) {
+    std::atomic<bool> sent{false};
+    std::thread writer([&] { sent = c.send_all(data); });
+    std::string back = c.read_exactly(data.size());
+    writer.join();
+    return sent && back == data;
+}
+
+std::string socks4(int port, const std::string& user, unsigned ip) {
+    return bytes({4, 1, port >> 8, port & 255, int(ip >> 24), int((ip >> 16) & 255), int((ip >> 8) & 255),
+                  int(ip & 255)}) +
+           user + bytes({0});
+}
+
+// ------------------------------------------------------------------ tests
+
+TEST(PortForwarding, LocalRemoteAndDynamic) {
+    REQUIRE_SSHD();
+    std::vector<int> ports = free_ports();
+    ASSERT_EQ(ports.size(), 3u);
+    const int lport = ports[0], rport = ports[1], dport = ports[2];
+    const int echo = std::atoi(env("BRISCA_ECHO_PORT").c_str());
+    const std::string log = log_path("ports");
+    Winsock ws;
+    Shell sh;
+    std::string fwd = "L" + std::to_string(lport) + "\t127.0.0.1:" + std::to_string(echo) + "\nR" +
+                      std::to_string(rport) + "\t127.0.0.1:" + std::to_string(echo) + "\nD" + std::to_string(dport);
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(env("BRISCA_SSHD_HOST"), fwd, log), 30000)); }), "");
+    // The remote forwarding's answer comes with the next round trip.
+    EXPECT_EQ(sh.SendCommand("echo ready", 20000), 0u);
+    std::string text = read_file(log);
+    EXPECT_NE(text.find("Local port " + std::to_string(lport) + " forwarding to 127.0.0.1:" + std::to_string(echo)),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Remote port forwarding enabled"), std::string::npos) << text;
+
+    {
+        SCOPED_TRACE("local");
+        Client c(lport);
+        ASSERT_TRUE(c.ok());
+        EXPECT_TRUE(echoes(c, pattern(1 << 20)));
+    }
+    {
+        SCOPED_TRACE("remote: a connection made on the server's side");
+        Client c(rport);
+        ASSERT_TRUE(c.ok());
+        EXPECT_TRUE(echoes(c, pattern(100000)));
+    }
+    {
+        SCOPED_TRACE("SOCKS 4");
+        Client c(dport);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(c.send_all(socks4(echo, "me", 0x7f000001) + "early bytes "));
+        std::string reply = c.read_exactly(8);
+        EXPECT_EQ(reply, bytes({0, 0x5a, echo >> 8, echo & 255, 127, 0, 0, 1}));
+        // What the client sent right after its request arrives after the
+        // channel opened, in order.
+        EXPECT_EQ(c.read_exactly(12), "early bytes ");
+        EXPECT_TRUE(echoes(c, pattern(50000)));
+    }
+    {
+        SCOPED_TRACE("SOCKS 4A");
+        Client c(dport);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(c.send_all(socks4(echo, "me", 0x00000001) + "localhost" + bytes({0})));
+        EXPECT_EQ(c.read_exactly(2), bytes({0, 0x5a}));
+        c.read_exactly(6);
+        EXPECT_TRUE(echoes(c, "through 4A"));
+    }
+    {
+        SCOPED_TRACE("SOCKS 5, address");
+        Client c(dport);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(c.send_all(bytes({5, 1, 0})));
+        EXPECT_EQ(c.read_exactly(2), bytes({5, 0}));
+        ASSERT_TRUE(c.send_all(bytes({5, 1, 0, 1, 127, 0, 0, 1, echo >> 8, echo & 255})));
+        EXPECT_EQ(c.read_exactly(10), bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+        EXPECT_TRUE(echoes(c, pattern(70000)));
+    }
+    {
+        SCOPED_TRACE("SOCKS 5, name");
+        Client c(dport);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(c.send_all(bytes({5, 2, 2, 0})));
+        EXPECT_EQ(c.read_exactly(2), bytes({5, 0}));
+        ASSERT_TRUE(c.send_all(bytes({5, 1, 0, 3, 9}) + "localhost" + bytes({echo >> 8, echo & 255})));
+        EXPECT_EQ(c.read_exactly(10), bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+        EXPECT_TRUE(echoes(c, "through 5"));
+    }
+    {
+        SCOPED_TRACE("SOCKS 5 with user and password only");
+        Client c(dport);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(c.send_all(bytes({5, 1, 2})));
+        EXPECT_EQ(c.read_exactly(2), bytes({5, 0xff}));
+        EXPECT_TRUE(c.closed_by_peer());
+    }
+    {
+        SCOPED_TRACE("SOCKS 4 bind");
+        Client c(dport);
+        ASSERT_TRUE(c.ok());
+        ASSERT_TRUE(c.send_all(bytes({4, 2, 0, 80, 127, 0, 0, 1, 0})));
+        EXPECT_EQ(c.read_exactly(8), bytes({0, 0x5b, 0, 0, 0, 0, 0, 0}));
+        EXPECT_TRUE(c.closed_by_peer());
+    }
+    // The session goes on after all of that.
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("echo still $((40+2))", 20000), 0u);
+    EXPECT_NE(sh.Output().find("still 42"), std::string::npos) << sh.Output();
+    EXPECT_TRUE(sh.Disconnect(20000, nullptr));
+    DeleteFileA(("Z:" + log).c_str());
+}
+
+// The session "localhost" (the fixture's server under another name) asks
+// for X11 forwarding to the Xvfb display.
+void save_x11_session(int display) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\Sessions\\localhost", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    auto text = [&](const char* name, const std::string& value) {
+        RegSetValueExA(k, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD(value.size() + 1));
+    };
+    auto number = [&](const char* name, DWORD value) {
+        RegSetValueExA(k, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    };
+    text("HostName", "localhost");
+    number("X11Forward", 1);
+    number("X11AuthType", 1);
+    text("X11Display", "127.0.0.1:" + std::to_string(display));
+    RegCloseKey(k);
+}
+
+TEST(X11Forwarding, ClientsReachTheLocalDisplay) {
+    REQUIRE_SSHD();
+    if (env("BRISCA_XVFB_DISPLAY").empty())
+        GTEST_SKIP() << "no Xvfb display (forward_peers.sh)";
+    save_x11_session(std::atoi(env("BRISCA_XVFB_DISPLAY").c_str()));
+    const std::string log = log_path("x11");
+    Shell sh;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for("localhost", "", log), 30000)); }), "");
+    std::string text = read_file(log);
+    EXPECT_NE(text.find("X11 forwarding enabled"), std::string::npos) << text;
+
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("xdpyinfo | grep -E '^(vendor string|dimensions):'", 60000), 0u);
+    EXPECT_NE(sh.Output().find("The X.Org Foundation"), std::string::npos) << sh.Output();
+    EXPECT_NE(sh.Output().find("640x480 pixels"), std::string::npos) << sh.Output();
+
+    // A client with a cookie of its own is refused by the proxy, never
+    // reaching the display.
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("f=$(mktemp); xauth -f $f add $DISPLAY MIT-MAGIC-COOKIE-1 "
+                             "00112233445566778899aabbccddeeff; XAUTHORITY=$f xdpyinfo 2>&1 | head -5; rm -f $f",
+                             60000),
+              0u);
+    EXPECT_NE(sh.Output().find("ZeZAD X11 proxy: MIT-MAGIC-COOKIE-1 data did not match"), std::string::npos)
+        << sh.Output();
+    EXPECT_TRUE(sh.Disconnect(20000, nullptr));
+    DeleteFileA(("Z:" + log).c_str());
+}
+
+}  // namespace
