@@ -45,6 +45,7 @@ void Crystal::MakeIt1(const XTalEntry& e) {
   };
   static const int kExtraCount[7] = {0, 0, 1, 1, 1, 1, 3};
   sites->flatValid = false;
+  sites->bins.valid = false;
   const int n = replication;
   auto add = [&](const Vec3& cellPosition) {
     CrystalSite site;
@@ -84,6 +85,7 @@ void Crystal::SetCell(const Vec3& lattice, const Vec3& angles) {
 
   for (CrystalSite& s : sites->working) s.atom.position = ToAngstrom(s.atom.position);
   sites->flatValid = false;
+  sites->bins.valid = false;
 }
 
 void Crystal::MakeNeighbors(const Vec3& entryPosition) {
@@ -111,58 +113,84 @@ void Crystal::CopySites(const Vec3& b, double h, double r, double g, double w) {
   minStep = g;
   window = w;
   sites->reference.Assign(sites->working);
+  sites->flatValid = false;
+  sites->bins.valid = false;
+  sites->rotated = false;
 }
 
 void Crystal::RestoreSites() {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
-  auto* ref = sites->reference.FirstNode();
+  if (!sites->flatValid) BuildFlatSites();
+  sites->rotated = false;
   CrystalSites::Flat& f = sites->flat;
-  const bool flat = sites->flatValid;
-  size_t k = 0;
-  for (CrystalSite& s : sites->working) {
-    s.atom.position = ref->data.atom.position;
-    if (flat) {
-      f.x[k] = s.atom.position.x;
-      f.y[k] = s.atom.position.y;
-      f.z[k] = s.atom.position.z;
-    }
-    ref = ref->next;
-    ++k;
+  const size_t n = f.site.size();
+  for (size_t k = 0; k < n; ++k) {
+    f.x[k] = f.rx[k];
+    f.y[k] = f.ry[k];
+    f.z[k] = f.rz[k];
+    f.site[k]->atom.position = Vec3(f.rx[k], f.ry[k], f.rz[k]);
   }
 }
 
 int Crystal::RotateSites(const Matrix3& m) {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
-  auto* ref = sites->reference.FirstNode();
+  if (!sites->flatValid) BuildFlatSites();
+  sites->rotated = true;
+  sites->rotation = m;
+  // The placement looks for sites near the particle in the unturned lattice,
+  // which is only right for a turn that keeps lengths.
+  sites->rigid = true;
+  for (int a = 0; a < 3; ++a)
+    for (int b = 0; b < 3; ++b)
+      if (std::fabs(Dot(m.row[a], m.row[b]) - (a == b ? 1.0 : 0.0)) > 1e-9) sites->rigid = false;
   CrystalSites::Flat& f = sites->flat;
-  const bool flat = sites->flatValid;
-  int n = 0;
-  for (CrystalSite& s : sites->working) {
-    s.atom.position = m.Apply(ref->data.atom.position);
-    if (flat) {
-      f.x[n] = s.atom.position.x;
-      f.y[n] = s.atom.position.y;
-      f.z[n] = s.atom.position.z;
-    }
-    ref = ref->next;
-    ++n;
+  const size_t n = f.site.size();
+  for (size_t k = 0; k < n; ++k) {
+    const Vec3 w = m.Apply(Vec3(f.rx[k], f.ry[k], f.rz[k]));
+    f.x[k] = w.x;
+    f.y[k] = w.y;
+    f.z[k] = w.z;
+    f.site[k]->atom.position = w;
   }
-  return n;
+  return static_cast<int>(n);
+}
+
+CrystalSite Crystal::NearestSite(const Vec3& point) const {
+  ZOR_ASSERT(sites->working.NumberOfElements() > 0);
+  if (!sites->flatValid) BuildFlatSites();
+  const CrystalSites::Flat& f = sites->flat;
+  const size_t n = f.site.size();
+  double best = 1e10;
+  size_t found = 0;
+  for (size_t k = 0; k < n; ++k) {
+    const double dx = f.x[k] - point.x, dy = f.y[k] - point.y, dz = f.z[k] - point.z;
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (d < best) {
+      best = d;
+      found = k;
+    }
+  }
+  return *f.site[found];
 }
 
 void Crystal::BuildFlatSites() const {
   CrystalSites::Flat& f = sites->flat;
   const size_t n = static_cast<size_t>(sites->working.NumberOfElements());
+  ZOR_ASSERT(sites->reference.NumberOfElements() == 0 ||
+             static_cast<size_t>(sites->reference.NumberOfElements()) == n);
   f.x.resize(n);
   f.y.resize(n);
   f.z.resize(n);
+  f.rx.resize(n);
+  f.ry.resize(n);
+  f.rz.resize(n);
   f.share.resize(n);
   f.first.resize(n);
   f.second.resize(n);
   f.entry.resize(n);
   f.site.resize(n);
   size_t k = 0;
-  for (const CrystalSite& s : sites->working) {
+  for (CrystalSite& s : sites->working) {
     f.x[k] = s.atom.position.x;
     f.y[k] = s.atom.position.y;
     f.z[k] = s.atom.position.z;
@@ -172,6 +200,20 @@ void Crystal::BuildFlatSites() const {
     f.entry[k] = s.entry;
     f.site[k] = &s;
     ++k;
+  }
+  // Without reference sites yet the working ones stand in.
+  k = 0;
+  if (sites->reference.NumberOfElements() > 0) {
+    for (const CrystalSite& s : sites->reference) {
+      f.rx[k] = s.atom.position.x;
+      f.ry[k] = s.atom.position.y;
+      f.rz[k] = s.atom.position.z;
+      ++k;
+    }
+  } else {
+    f.rx = f.x;
+    f.ry = f.y;
+    f.rz = f.z;
   }
   sites->flatValid = true;
 }

@@ -27,6 +27,26 @@ struct CrystalSite {
   AtomState atom;
 };
 
+// The sites of a lattice sorted into cubic bins by position, to find the
+// sites near a line and near a point without testing every site.
+struct SiteBins {
+  bool valid = false;
+  double lo[3] = {0, 0, 0};
+  double size = 1.0;
+  int count[3] = {0, 0, 0};
+  std::vector<uint32_t> start;  // per bin, its first place in order (and the end)
+  std::vector<uint32_t> order;  // site numbers, bin by bin
+  size_t sites = 0;
+
+  void Build(const double* x, const double* y, const double* z, size_t n);
+  // Sets in marks (one bit per site number) at least every site closer than
+  // cylinder to the line through c along the unit vector d, or closer than
+  // sphere to c. Returns false (and marks nothing) when it cannot tell (a
+  // position or direction that is not a number).
+  bool Gather(double cx, double cy, double cz, double dx, double dy, double dz, double cylinder, double sphere,
+              std::vector<uint64_t>& marks) const;
+};
+
 // The site lists of a crystal. Copies of a Crystal share them, so that the
 // ion loop's working copy of a layer's crystal rotates and restores the
 // sites of the crystal kept for that layer.
@@ -40,21 +60,30 @@ struct CrystalSites {
   // rotating and restoring keep the positions in step.
   struct Flat {
     std::vector<double> x, y, z, share;
+    std::vector<double> rx, ry, rz;  // the reference positions
     std::vector<uint8_t> first, second;
     std::vector<int32_t> entry;
-    std::vector<const CrystalSite*> site;
+    std::vector<CrystalSite*> site;  // the working sites themselves
   } flat;
   bool flatValid = false;
-  // Working arrays of one placement: the sites that may matter and their
-  // RANMAR draws (table values before the carry), the jumps of the sign
-  // generator to each of its draws, and the sites placed.
+  // Whether the working sites are turned away from the reference ones (by
+  // rotation), and the bins of the reference positions.
+  bool rotated = false;
+  Matrix3 rotation;
+  bool rigid = true;
+  SiteBins bins;
+  // Working arrays of one placement: the sites that may matter, their RANMAR
+  // draws (table values before the carry) and the carry steps to each draw,
+  // the jumps of the sign generator to each of its draws, the sites placed,
+  // and the generator as it was (for the rare case that needs every draw).
   struct Scratch {
     struct Step {
       uint32_t a, b;  // state(m + 1) = a state(0) + b
     };
     std::vector<double> inside;
-    std::vector<uint32_t> candidates, wanted, placed;
-    std::vector<int32_t> raw, all;
+    std::vector<uint32_t> candidates, placed, wanted;
+    std::vector<uint64_t> gathered;
+    std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
     Ranmar before;
   } scratch;
@@ -95,6 +124,9 @@ class Crystal {
                             double top, double bottom, double& minMiss2);
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
+  // The working site nearest to point (the first of equals in site order),
+  // as List::FindMin with DistanceToSite finds it.
+  CrystalSite NearestSite(const Vec3& point) const;
   // Fills sites->flat from the working list.
   void BuildFlatSites() const;
 

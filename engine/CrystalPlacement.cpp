@@ -9,13 +9,15 @@
 // cylinder along its path can neither be placed nor listed as displaced,
 // nor be the smallest miss of the sites not placed while one of them misses
 // by less than the interaction radius. So the step picks out the sites
-// that may matter by their undisplaced positions, advances both generators
-// in bulk (their sequences exactly as if drawn site by site, keeping the
-// draws of those sites), and treats those sites alone, in site order and
-// with the same arithmetic as every site would get. When the smallest miss
-// among them might not be the smallest of all (rare), every site is
-// treated.
+// that may matter by their undisplaced positions (looking only into the
+// bins of the lattice that the sphere and the cylinder reach), advances
+// both generators in bulk (their sequences exactly as if drawn site by
+// site, keeping the draws of those sites), and treats those sites alone, in
+// site order and with the same arithmetic as every site would get. When the
+// smallest miss among them might not be the smallest of all (rare), every
+// site is treated.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "Crystal.h"
@@ -34,6 +36,95 @@ struct SiteGeometry {
 
 }  // namespace
 
+void SiteBins::Build(const double* x, const double* y, const double* z, size_t n) {
+  const double* axis[3] = {x, y, z};
+  // Bins of about half a silicon cell: a few sites each.
+  size = 2.5;
+  size_t bins = 1;
+  for (int a = 0; a < 3; ++a) {
+    double low = 0.0, high = 0.0;
+    for (size_t k = 0; k < n; ++k) {
+      if (k == 0 || axis[a][k] < low) low = axis[a][k];
+      if (k == 0 || axis[a][k] > high) high = axis[a][k];
+    }
+    lo[a] = low - 1e-3;
+    count[a] = static_cast<int>((high - lo[a]) / size) + 1;
+    bins *= static_cast<size_t>(count[a]);
+  }
+  std::vector<uint32_t> binOf(n);
+  start.assign(bins + 1, 0);
+  for (size_t k = 0; k < n; ++k) {
+    int index[3];
+    for (int a = 0; a < 3; ++a)
+      index[a] = std::clamp(static_cast<int>((axis[a][k] - lo[a]) / size), 0, count[a] - 1);
+    binOf[k] = static_cast<uint32_t>((index[0] * count[1] + index[1]) * count[2] + index[2]);
+    ++start[binOf[k] + 1];
+  }
+  for (size_t b = 0; b < bins; ++b) start[b + 1] += start[b];
+  order.resize(n);
+  std::vector<uint32_t> next(start.begin(), start.end() - 1);
+  for (size_t k = 0; k < n; ++k) order[next[binOf[k]]++] = static_cast<uint32_t>(k);
+  sites = n;
+  valid = true;
+}
+
+bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, double dz, double cylinder,
+                      double sphere, std::vector<uint64_t>& marks) const {
+  const double c[3] = {cx, cy, cz}, d[3] = {dx, dy, dz};
+  for (int a = 0; a < 3; ++a)
+    if (!std::isfinite(c[a]) || !std::isfinite(d[a])) return false;
+  // Along the axis the line runs most along, slab by slab of bins.
+  int A = 0;
+  for (int a = 1; a < 3; ++a)
+    if (std::fabs(d[a]) > std::fabs(d[A])) A = a;
+  if (!(std::fabs(d[A]) > 0.5) || !std::isfinite(cylinder) || !std::isfinite(sphere)) return false;
+  const int B = (A + 1) % 3, C = (A + 2) % 3;
+  marks.assign((sites + 63) / 64, 0);
+  const double margin = 1e-3 + 1e-9 * (std::fabs(cx) + std::fabs(cy) + std::fabs(cz));
+  auto mark = [&](int i0, int i1, int j0, int j1, int k0, int k1) {
+    // Bins [i0, i1] x [j0, j1] x [k0, k1] of the x, y, z axes.
+    // The bins of a run of k follow one another, and so do their sites.
+    uint64_t* m = marks.data();
+    for (int i = i0; i <= i1; ++i)
+      for (int j = j0; j <= j1; ++j) {
+        const size_t b = static_cast<size_t>((i * count[1] + j) * count[2]);
+        const uint32_t end = start[b + static_cast<size_t>(k1) + 1];
+        for (uint32_t e = start[b + static_cast<size_t>(k0)]; e < end; ++e) {
+          const uint32_t site = order[e];
+          m[site >> 6] |= uint64_t{1} << (site & 63);
+        }
+      }
+  };
+  // The bin range of [low, high] on axis a; false when it misses the bins.
+  auto range = [&](int a, double low, double high, int& first, int& last) {
+    const double f = std::floor((low - lo[a]) / size), l = std::floor((high - lo[a]) / size);
+    if (l < 0.0 || f > count[a] - 1) return false;
+    first = f < 0.0 ? 0 : static_cast<int>(f);
+    last = l > count[a] - 1 ? count[a] - 1 : static_cast<int>(l);
+    return true;
+  };
+  // Within the cylinder, at a given A the other coordinates lie within
+  // cylinder x sqrt(1 + (d_o / d_A)^2) of the line's.
+  const double slopeB = d[B] / d[A], slopeC = d[C] / d[A];
+  const double halfB = cylinder * std::sqrt(1.0 + slopeB * slopeB) + margin;
+  const double halfC = cylinder * std::sqrt(1.0 + slopeC * slopeC) + margin;
+  for (int s = 0; s < count[A]; ++s) {
+    const double a0 = lo[A] + s * size - margin, a1 = lo[A] + (s + 1) * size + margin;
+    const double b0 = c[B] + (a0 - c[A]) * slopeB, b1 = c[B] + (a1 - c[A]) * slopeB;
+    const double e0 = c[C] + (a0 - c[A]) * slopeC, e1 = c[C] + (a1 - c[A]) * slopeC;
+    int first[3], last[3];
+    first[A] = last[A] = s;
+    if (!range(B, std::min(b0, b1) - halfB, std::max(b0, b1) + halfB, first[B], last[B])) continue;
+    if (!range(C, std::min(e0, e1) - halfC, std::max(e0, e1) + halfC, first[C], last[C])) continue;
+    mark(first[0], last[0], first[1], last[1], first[2], last[2]);
+  }
+  int first[3], last[3];
+  for (int a = 0; a < 3; ++a)
+    if (!range(a, c[a] - sphere - margin, c[a] + sphere + margin, first[a], last[a])) return true;
+  mark(first[0], last[0], first[1], last[1], first[2], last[2]);
+  return true;
+}
+
 int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particle, Ranmar& ranmar,
                                    SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
                                    double top, double bottom, double& minMiss2) {
@@ -48,7 +139,6 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const CrystalSites::Flat& f = sites->flat;
   const size_t n = f.x.size();
   CrystalSites::Scratch& w = sites->scratch;
-  w.inside.resize(n);
 
   const double* amplitude = thermal.amplitude.data();
   const size_t species = thermal.amplitude.size();
@@ -60,35 +150,88 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double reach = std::sqrt(3.0) * quantile[kQuantiles - 1] * largestSigma + 1e-6;
   const double sphere = (3.0 + reach) * (3.0 + reach);
   const double cylinder = (radius + reach) * (radius + reach);
-  {
+  if (w.candidates.size() < n + 1) w.candidates.resize(n + 1);
+  size_t candidates = 0;
+  // Below 0 for a site inside the sphere or the cylinder.
+  auto inside = [&](size_t k) {
+    const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
+    const double rho2 = vx * vx + vy * vy + vz * vz;
+    const double t = vx * dx + vy * dy + vz * dz;
+    return std::min(rho2 - sphere, rho2 - t * t - cylinder);
+  };
+  // The sites of the bins (of the unturned lattice) that the sphere and the
+  // cylinder reach are tested, and taken in site order.
+  if (!sites->bins.valid) sites->bins.Build(f.rx.data(), f.ry.data(), f.rz.data(), n);
+  bool gathered = false;
+  if (!sites->rotated) {
+    gathered = sites->bins.Gather(cx, cy, cz, dx, dy, dz, std::sqrt(cylinder), std::sqrt(sphere), w.gathered);
+  } else if (sites->rigid) {
+    // The particle and its path seen from the unturned lattice.
+    const Vec3 c0 = sites->rotation.ApplyTransposed(Vec3(cx, cy, cz));
+    const Vec3 d0 = sites->rotation.ApplyTransposed(Vec3(dx, dy, dz));
+    gathered = sites->bins.Gather(c0.x, c0.y, c0.z, d0.x, d0.y, d0.z, std::sqrt(cylinder) + 1e-6,
+                                  std::sqrt(sphere) + 1e-6, w.gathered);
+  }
+  if (gathered) {
+    uint32_t* picked = w.candidates.data();
+    for (size_t word = 0; word < w.gathered.size(); ++word) {
+      uint64_t bits = w.gathered[word];
+      while (bits != 0) {
+        const size_t k = 64 * word + static_cast<size_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        picked[candidates] = static_cast<uint32_t>(k);
+        candidates += inside(k) < 0.0 ? 1 : 0;
+      }
+    }
+  } else {
     const double* x = f.x.data();
     const double* y = f.y.data();
     const double* z = f.z.data();
-    // Below 0 for a site inside the sphere or the cylinder (a form the
-    // compiler does for several sites at once).
-    double* inside = w.inside.data();
+    // A form the compiler does for several sites at once.
+    w.inside.resize(n);
+    double* in = w.inside.data();
     for (size_t k = 0; k < n; ++k) {
       const double vx = x[k] - cx, vy = y[k] - cy, vz = z[k] - cz;
       const double rho2 = vx * vx + vy * vy + vz * vz;
       const double t = vx * dx + vy * dy + vz * dz;
-      inside[k] = std::min(rho2 - sphere, rho2 - t * t - cylinder);
+      in[k] = std::min(rho2 - sphere, rho2 - t * t - cylinder);
+    }
+    // The candidates in site order (a branch-free pick: the test falls
+    // either way without pattern).
+    uint32_t* picked = w.candidates.data();
+    for (size_t k = 0; k < n; ++k) {
+      picked[candidates] = static_cast<uint32_t>(k);
+      candidates += in[k] < 0.0 ? 1 : 0;
     }
   }
-  w.candidates.clear();
-  w.wanted.clear();
-  for (size_t k = 0; k < n; ++k)
-    if (w.inside[k] < 0.0) {
-      w.candidates.push_back(static_cast<uint32_t>(k));
-      for (uint32_t d = 0; d < 4; ++d) w.wanted.push_back(static_cast<uint32_t>(4 * k + d));
-    }
 
-  // Both generators move on by the whole step's draws, keeping the
-  // candidates' deviates; RANMAR as it was serves the rare case that needs
-  // every draw.
+  // Both generators move on by the whole step's draws: of RANMAR's, the
+  // table values of the candidates' draws are kept (their deviates follow
+  // from them and the carry), and a copy of the generator as it was serves
+  // the rare case that needs every draw; the sign generator jumps.
+  const size_t draws = 4 * n;
+  if (w.wanted.size() < 4 * candidates) w.wanted.resize(4 * candidates);
+  if (w.raw.size() < 4 * candidates) w.raw.resize(4 * candidates);
+  for (size_t c = 0; c < candidates; ++c)
+    for (uint32_t d = 0; d < 4; ++d) w.wanted[4 * c + d] = 4 * w.candidates[c] + d;
   w.before = ranmar;
-  w.raw.resize(w.wanted.size());
   int32_t carry0 = 0;
-  ranmar.Advance24(4 * n, w.wanted.data(), w.wanted.size(), w.raw.data(), carry0);
+  ranmar.Advance24(draws, w.wanted.data(), 4 * candidates, w.raw.data(), carry0);
+  if (w.carryStep.size() != draws) {
+    // The carry after draw m is carry0 less (m + 1) x 7654321, modulo
+    // 16777213.
+    w.carryStep.resize(draws);
+    for (size_t m = 0; m < draws; ++m)
+      w.carryStep[m] = static_cast<int32_t>((static_cast<uint64_t>(m + 1) * 7654321u) % 16777213u);
+  }
+  const int32_t* carryStep = w.carryStep.data();
+  // Deviate of draw m from its table value.
+  auto deviate = [&](int32_t raw, size_t m) {
+    int32_t carry = carry0 - carryStep[m];
+    carry += (carry >> 31) & 16777213;
+    int32_t v = raw - carry;
+    return v + ((v >> 31) & 16777216);
+  };
   const uint32_t sign0 = sign.state;
   sign.Skip(3 * n);
   if (w.signTable.size() != 3 * n) {
@@ -138,10 +281,11 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double r2 = radius2;
   w.placed.clear();
   SiteGeometry g;
-  for (size_t c = 0; c < w.candidates.size(); ++c) {
+  for (size_t c = 0; c < candidates; ++c) {
     const uint32_t k = w.candidates[c];
-    int32_t deviates[4];
-    for (uint32_t d = 0; d < 4; ++d) deviates[d] = Ranmar::Carried(w.raw[4 * c + d], carry0, 4 * k + d);
+    const int32_t* r = &w.raw[4 * c];
+    const int32_t deviates[4] = {deviate(r[0], 4 * k), deviate(r[1], 4 * k + 1), deviate(r[2], 4 * k + 2),
+                                 deviate(r[3], 4 * k + 3)};
     geometry(k, deviates, g);
     if (g.rho2 <= 9.0) displaced.Add(Vec3(g.px, g.py, g.pz));
     if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
@@ -173,15 +317,18 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (!(smallestMiss2 < r2)) {
     smallestMiss2 = 4096.0;
     kept = n;
-    w.all.resize(4 * n);
-    w.before.Fill24(w.all.data(), 4 * n);
+    if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
+    int32_t again = 0;
+    const int32_t* raw = w.before.Stream24(draws, w.stream.data(), again);
     size_t next = 0;
     for (size_t k = 0; k < n; ++k) {
       if (next < w.placed.size() && w.placed[next] == k) {
         ++next;
         continue;
       }
-      geometry(k, &w.all[4 * k], g);
+      const int32_t deviates[4] = {deviate(raw[4 * k], 4 * k), deviate(raw[4 * k + 1], 4 * k + 1),
+                                   deviate(raw[4 * k + 2], 4 * k + 2), deviate(raw[4 * k + 3], 4 * k + 3)};
+      geometry(k, deviates, g);
       if (g.b2 < smallestMiss2) {
         smallestMiss2 = g.b2;
         keptProjection = g.t;

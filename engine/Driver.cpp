@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "Progress.h"
 #include "Simulation.h"
 
 namespace {
@@ -48,12 +49,15 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
     ++k;
     sim.SetupDose(b, k);
     const uint32_t implants = static_cast<uint32_t>(b.numberOfImplants);
+    IonProgress progress(k, implants);
     uint32_t c;
     do {
       sim.RunDoseStep();
       c = sim.WriteStepOutput();
       AppendMaxAmorphization(sim, maxAmorf, c - 1, implants, b.dose);
+      progress.Update(c - 1);
     } while (c <= implants);
+    progress.Finish(c - 1);
     sim.WriteFinalStatistics(k);
   }
   JoinSplitting(sim);

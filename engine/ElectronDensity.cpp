@@ -216,26 +216,49 @@ int EDT::ReadTable3D(const char* name, int save) {
   return 1;
 }
 
+namespace {
+
+// std::fmod(x, s) for s > 0, without the library call in the usual cases: a
+// coordinate within one box length of the box (both results are exact, the
+// second by Sterbenz's lemma).
+inline double Wrapped(double x, double s) {
+  if (x >= 0.0 && x < s) return x;
+  if (x >= s && x < 2.0 * s) return x - s;
+  if (x < 0.0 && x > -s) return x;
+  return std::fmod(x, s);
+}
+
+}  // namespace
+
 double EDT::Value(double x, double y, double z) const {
-  if (!values_ || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return 0.0;
+  const double* values = values_.get();
+  if (!values || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return 0.0;
   const double pos[3] = {x, y, z};
   const int n[3] = {nx_, ny_, nz_};
   int i0[3], i1[3];
   double f[3];
   for (int a = 0; a < 3; ++a) {
     double s = side_[a];
-    double p = std::fmod(pos[a] + 0.5 * s, s);
+    double p = Wrapped(pos[a] + 0.5 * s, s);
     if (p < 0.0) p += s;
     double g = p / s * n[a];
+    // p lies in [0, s], so the point index in [0, n].
     int i = static_cast<int>(g);
     f[a] = g - i;
-    i0[a] = i % n[a];
-    i1[a] = (i0[a] + 1) % n[a];
+    i0[a] = i >= n[a] ? i - n[a] : i;
+    i1[a] = i0[a] + 1 == n[a] ? 0 : i0[a] + 1;
   }
-  double c[8] = {At(i0[0], i0[1], i0[2]), At(i0[0], i0[1], i1[2]), At(i0[0], i1[1], i0[2]),
-                 At(i0[0], i1[1], i1[2]), At(i1[0], i0[1], i0[2]), At(i1[0], i0[1], i1[2]),
-                 At(i1[0], i1[1], i0[2]), At(i1[0], i1[1], i1[2])};
-  double largest = *std::max_element(c, c + 8);
+  const size_t ny = static_cast<size_t>(ny_), nz = static_cast<size_t>(nz_);
+  const double* p00 = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i0[1])) * nz;
+  const double* p01 = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i1[1])) * nz;
+  const double* p10 = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i0[1])) * nz;
+  const double* p11 = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i1[1])) * nz;
+  const size_t k0 = static_cast<size_t>(i0[2]), k1 = static_cast<size_t>(i1[2]);
+  double c[8] = {p00[k0], p00[k1], p01[k0], p01[k1], p10[k0], p10[k1], p11[k0], p11[k1]};
+  // The first largest, as std::max_element finds it.
+  double largest = c[0];
+  for (int m = 1; m < 8; ++m)
+    if (largest < c[m]) largest = c[m];
   for (double& v : c)
     if (!(v > 1e-10)) v = largest;
   double fx = f[0], fy = f[1], fz = f[2];
@@ -252,14 +275,23 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   double length = Norm(d);
   double step = length / 30.0;
   double velocityFactor = std::sqrt(4.0028650643040303e-05 / mass);
-  double sum = 0.0;
+  // The densities at the 30 points first: their table reads do not wait on
+  // one another (nor on the stopping sums), so the memory serves them
+  // together.
+  Vec3 points[30];
+  double densities[30];
   for (int s = 0; s < 30; ++s) {
     double t = s / 30.0;
-    const Vec3 point = start + t * d;
+    points[s] = start + t * d;
+    densities[s] = Value(points[s].x, points[s].y, points[s].z);
+  }
+  double sum = 0.0;
+  for (int s = 0; s < 30; ++s) {
+    const Vec3& point = points[s];
     double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
     double kinetic = energy - sum * step - potential;
     if (kinetic < 0.0) continue;
-    double rho = Value(point.x, point.y, point.z);
+    double rho = densities[s];
     if (rho == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
     // The density is in e/A^3 while the stopping tables take rs in Bohr
     // radii: rs from the density is converted, or the loss would be off by a

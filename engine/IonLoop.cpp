@@ -69,7 +69,7 @@ void Simulation::EnterLayer(int32_t index) {
 void Simulation::Reorient(Particle& p) {
   Matrix3 m;
   ranmar.RandomAzimuth(m);
-  const CrystalSite nearest = crystal.sites->working.FindMin(p.atom.position, Crystal::DistanceToSite);
+  const CrystalSite nearest = crystal.NearestSite(p.atom.position);
   crystal.nearest = nearest;
   p.atom.position = p.atom.position - nearest.atom.position;
   crystal.RotateSites(m);

@@ -34,7 +34,14 @@ class List {
     }
     return *this;
   }
-  ~List() { Clear(); }
+  ~List() {
+    Clear();
+    while (spare_ != nullptr) {
+      Node* next = spare_->next;
+      delete spare_;
+      spare_ = next;
+    }
+  }
 
   int32_t NumberOfElements() const { return count_; }
 
@@ -90,11 +97,9 @@ class List {
   }
 
   int32_t Clear() {
-    Node* walk = begin_;
-    while (walk != nullptr) {
-      Node* next = walk->next;
-      delete walk;
-      walk = next;
+    if (end_ != nullptr) {
+      end_->next = spare_;
+      spare_ = begin_;
     }
     begin_ = end_ = current_ = nullptr;
     count_ = 0;
@@ -226,7 +231,17 @@ class List {
   const Node* LastNode() const { return end_; }
 
  private:
-  static Node* NewNode(const T& value, const char* failure) {
+  // Nodes of removed elements are kept for later additions: lists that are
+  // filled and emptied at every step of the ion loop allocate nothing once
+  // they have reached their size.
+  Node* NewNode(const T& value, const char* failure) {
+    if (spare_ != nullptr) {
+      Node* node = spare_;
+      spare_ = node->next;
+      node->next = nullptr;
+      node->data = value;
+      return node;
+    }
     Node* node = new (std::nothrow) Node{nullptr, value};
     if (node == nullptr) FatalError(302, failure);
     return node;
@@ -243,7 +258,8 @@ class List {
     else begin_ = node->next;
     if (end_ == node) end_ = before;
     if (current_ == node) current_ = node->next;
-    delete node;
+    node->next = spare_;
+    spare_ = node;
     --count_;
   }
   void AppendAll(const List& other) {
@@ -262,4 +278,5 @@ class List {
   Node* begin_ = nullptr;
   Node* end_ = nullptr;
   Node* current_ = nullptr;
+  Node* spare_ = nullptr;
 };

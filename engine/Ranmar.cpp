@@ -1,7 +1,9 @@
 #include "Ranmar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 void Ranmar::Init(int32_t seed1, int32_t seed2) {
   if (seed1 < 0 || seed1 > 31328 || seed2 < 0 || seed2 > 30081) {
@@ -97,38 +99,115 @@ void Ranmar::Fill24(int32_t* out, size_t n) {
   draws += n;
 }
 
-void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* raw, int32_t& carry0) {
-  // As Fill24, but only the table recurrence in runs of up to 33 draws,
-  // picking out the wanted values; the carry of a draw follows from carry0
-  // and the draw's number.
-  carry0 = c;
-  int32_t ii = i, jj = j;
-  size_t k = 0, w = 0;
-  while (k < n) {
-    size_t run = n - k;
-    if (run > 33) run = 33;
-    if (static_cast<size_t>(ii) + 1 < run) run = static_cast<size_t>(ii) + 1;
-    if (static_cast<size_t>(jj) + 1 < run) run = static_cast<size_t>(jj) + 1;
-    int32_t* ui = u + (ii - static_cast<int32_t>(run) + 1);
-    const int32_t* uj = u + (jj - static_cast<int32_t>(run) + 1);
-    for (size_t m = 0; m < run; ++m) {
-      int32_t v = ui[m] - uj[m];
-      v += (v >> 31) & 16777216;
-      ui[m] = v;
-    }
-    // Draw g of this run went to u[ii - (g - k)].
-    while (w < count && wanted[w] < k + run) {
-      raw[w] = u[ii - static_cast<int32_t>(wanted[w] - k)];
-      ++w;
-    }
-    ii -= static_cast<int32_t>(run);
-    jj -= static_cast<int32_t>(run);
-    if (ii < 0) ii = 96;
-    if (jj < 0) jj = 96;
-    k += run;
+namespace {
+
+// value[97 + g] = value[g] - value[g + 64] modulo 2^24 for g < n: the lagged
+// recurrence of the table laid out as one sequence, x[m] = x[m - 97] -
+// x[m - 33]. Read so, each value waits on one written 33 places before,
+// which a processor has barely stored (a load across two fresh stores
+// stalls). Put into itself three times over, x[m] = x[m - 97] - x[m - 130] +
+// x[m - 163] - x[m - 196] + x[m - 132], each value depends only on values at
+// least 97 places back: blocks of 32 then go at full speed. The arithmetic
+// is modulo 2^32, of which 2^24 is a divisor, so the remainders are the
+// same. older: how many values before value[0] are valid; the first values
+// that lack the 196 places of history take the plain recurrence.
+template <bool kWide>
+inline void RecurBlocks(int32_t* value, size_t n, size_t older) {
+  const size_t head = std::min(n, older >= 99 ? size_t{0} : 99 - older);
+  for (size_t g = 0; g < head; ++g) {
+    int32_t v = value[g] - value[g + 64];
+    v += (v >> 31) & 16777216;
+    value[97 + g] = v;
   }
+  size_t g = head;
+  for (; g + 32 <= n; g += 32) {
+    int32_t* __restrict out = value + 97 + g;
+    const int32_t* __restrict a = value + g;       // x[m - 97]
+    const int32_t* __restrict b = value + g - 33;  // x[m - 130]
+    const int32_t* __restrict c = value + g - 66;  // x[m - 163]
+    const int32_t* __restrict d = value + g - 99;  // x[m - 196]
+    const int32_t* __restrict e = value + g - 35;  // x[m - 132]
+    for (int m = 0; m < 32; ++m) {
+      const uint32_t v = static_cast<uint32_t>(a[m]) - static_cast<uint32_t>(b[m]) + static_cast<uint32_t>(c[m]) -
+                         static_cast<uint32_t>(d[m]) + static_cast<uint32_t>(e[m]);
+      out[m] = static_cast<int32_t>(v & 0xffffffu);
+    }
+  }
+  for (; g < n; ++g) {
+    int32_t v = value[g] - value[g + 64];
+    v += (v >> 31) & 16777216;
+    value[97 + g] = v;
+  }
+}
+
+void RecurPlain(int32_t* value, size_t n, size_t older) { RecurBlocks<false>(value, n, older); }
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+__attribute__((target("avx2"))) void RecurWide(int32_t* value, size_t n, size_t older) {
+  RecurBlocks<true>(value, n, older);
+}
+bool HasWide() {
+  static const bool wide = __builtin_cpu_supports("avx2");
+  return wide;
+}
+#else
+void RecurWide(int32_t* value, size_t n, size_t older) { RecurBlocks<false>(value, n, older); }
+bool HasWide() { return false; }
+#endif
+
+}  // namespace
+
+const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
+  // The table as a sequence: buffer[k] is u[i - k] (indices modulo 97), the
+  // value the (k - 97)-th draw from now would read as its "u[i]"; u[j] is
+  // the value 33 draws back. After n draws the last 97 values are the
+  // table, laid out the same way from the new i.
+  carry0 = c;
+  // buffer[0..i] = u[i..0], buffer[i + 1..96] = u[96..i + 1].
+  for (int k = 0; k <= i; ++k) buffer[k] = u[i - k];
+  for (int k = i + 1; k < 97; ++k) buffer[k] = u[i - k + 97];
+  if (HasWide()) RecurWide(buffer, n, 0);
+  else RecurPlain(buffer, n, 0);
+  const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
+  const int32_t* last = buffer + n;
+  for (int k = 0; k <= ii; ++k) u[ii - k] = last[k];
+  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = last[k];
   i = ii;
-  j = jj;
+  j = (ii + 33) % 97;
+  int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
+  if (carry < 0) carry += 16777213;
+  c = static_cast<int32_t>(carry);
+  draws += n;
+  return buffer + 97;
+}
+
+void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* raw, int32_t& carry0) {
+  // As Stream24, a segment at a time in a small buffer that stays in the
+  // fastest cache, picking out the wanted values as they go by. The buffer
+  // keeps 99 values before the table's 97 for the recurrence's history.
+  constexpr size_t kSegment = 1024, kOlder = 99;
+  int32_t buffer[kOlder + 97 + kSegment];
+  int32_t* value = buffer + kOlder;
+  carry0 = c;
+  for (int k = 0; k <= i; ++k) value[k] = u[i - k];
+  for (int k = i + 1; k < 97; ++k) value[k] = u[i - k + 97];
+  const bool wide = HasWide();
+  size_t done = 0, w = 0, older = 0;
+  while (done < n) {
+    const size_t length = std::min(kSegment, n - done);
+    if (wide) RecurWide(value, length, older);
+    else RecurPlain(value, length, older);
+    for (; w < count && wanted[w] < done + length; ++w) raw[w] = value[97 + (wanted[w] - done)];
+    const size_t keep = std::min(kOlder, older + length);
+    std::memmove(value - keep, value + length - keep, (keep + 97) * sizeof(int32_t));
+    older = keep;
+    done += length;
+  }
+  const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
+  for (int k = 0; k <= ii; ++k) u[ii - k] = value[k];
+  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = value[k];
+  i = ii;
+  j = (ii + 33) % 97;
   int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
   if (carry < 0) carry += 16777213;
   c = static_cast<int32_t>(carry);

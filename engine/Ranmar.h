@@ -28,6 +28,12 @@ class Ranmar {
   // wanted[w]), with carry0 the carry before the first draw. For callers
   // that need only a few of many draws.
   void Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* raw, int32_t& carry0);
+  // Advances the generator by n draws and writes their table values (before
+  // the carry is taken off) to buffer, which has room for n + 97 values:
+  // draw m (from 0) is Carried(result[m], carry0, m), with result the
+  // returned pointer (buffer + 97) and carry0 the carry before the first
+  // draw. The fastest way through many draws of which some are needed.
+  const int32_t* Stream24(size_t n, int32_t* buffer, int32_t& carry0);
   static int32_t Carried(int32_t raw, int32_t carry0, size_t m) {
     int64_t carry = (static_cast<int64_t>(carry0) - static_cast<int64_t>(m + 1) * 7654321) % 16777213;
     if (carry < 0) carry += 16777213;

@@ -152,4 +152,53 @@ TEST(Placement, SameAsSiteBySite) {
   EXPECT_GT(without, 10);
 }
 
+// The bins of a lattice give at least every site near a line and a point,
+// wherever the line runs through the block.
+TEST(Placement, BinsFindEverySiteNearTheLine) {
+  Crystal crystal(Vec3(5.431, 5.431, 5.431), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  XTalEntry e;
+  e.first = e.second = 1;
+  e.fraction = 1.0;
+  e.cellType = kFaceCentered;
+  crystal.MakeIt1(e);
+  e.position = Vec3(0.25, 0.25, 0.25);
+  crystal.MakeIt1(e);
+  crystal.SetCell(crystal.box, Vec3(90, 90, 90));
+  crystal.CopySites(crystal.box, 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  crystal.BuildFlatSites();
+  const CrystalSites::Flat& f = crystal.sites->flat;
+  const size_t n = f.x.size();
+  SiteBins bins;
+  bins.Build(f.x.data(), f.y.data(), f.z.data(), n);
+  Ranmar pick;
+  std::vector<uint64_t> marks;
+  for (int trial = 0; trial < 300; ++trial) {
+    const Vec3 c(5.431 * (pick.Uniform() - 0.5), 5.431 * (pick.Uniform() - 0.5), 5.431 * (pick.Uniform() - 0.5));
+    // Along the axes and the diagonals now and then, else anywhere.
+    Vec3 d(pick.Uniform() - 0.5, pick.Uniform() - 0.5, pick.Uniform() - 0.5);
+    if (trial % 7 == 0) d = Vec3(trial % 2 ? 1.0 : -1.0, 0.0, 0.0);
+    if (trial % 7 == 1) d = Vec3(1.0, 1.0, trial % 2 ? 1.0 : -1.0);
+    d = Normalized(d);
+    const double cylinder = 2.0 + 2.0 * pick.Uniform(), sphere = 3.0 + pick.Uniform();
+    ASSERT_TRUE(bins.Gather(c.x, c.y, c.z, d.x, d.y, d.z, cylinder, sphere, marks));
+    size_t near = 0, marked = 0;
+    for (size_t k = 0; k < n; ++k) {
+      const Vec3 v(f.x[k] - c.x, f.y[k] - c.y, f.z[k] - c.z);
+      const double t = Dot(v, d), rho2 = Dot(v, v);
+      const bool isMarked = (marks[k >> 6] >> (k & 63)) & 1u;
+      marked += isMarked;
+      if (rho2 < sphere * sphere || rho2 - t * t < cylinder * cylinder) {
+        ++near;
+        ASSERT_TRUE(isMarked) << trial << " site " << k;
+      }
+    }
+    // A filter, not every site.
+    EXPECT_LT(marked, n / 2) << trial;
+    EXPECT_GT(near, 0u);
+  }
+  // A position or direction that is not a number: the caller tests every site.
+  EXPECT_FALSE(bins.Gather(std::nan(""), 0, 0, 1, 0, 0, 3.0, 3.0, marks));
+  EXPECT_FALSE(bins.Gather(0, 0, 0, 0, 0, 0, 3.0, 3.0, marks));
+}
+
 }  // namespace

@@ -145,4 +145,25 @@ TEST(Ranmar, AdvanceKeepsTheWantedDraws) {
   EXPECT_EQ(oneSign.draws, bulkSign.draws);
 }
 
+// The streamed table values give every draw, and the generator goes on
+// from where the draws end (lengths across the wraps of both indices, and
+// a start in the middle of the table).
+TEST(Ranmar, StreamGivesEveryDraw) {
+  Ranmar one, bulk;
+  (void)one.Next24();
+  (void)bulk.Next24();
+  for (size_t n : {1u, 31u, 32u, 33u, 64u, 96u, 97u, 98u, 200u, 6913u}) {
+    std::vector<int32_t> all(n), buffer(n + 97);
+    one.Fill24(all.data(), n);
+    int32_t carry0 = 0;
+    const int32_t* raw = bulk.Stream24(n, buffer.data(), carry0);
+    for (size_t m = 0; m < n; ++m) ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << m;
+    ASSERT_EQ(one.i, bulk.i);
+    ASSERT_EQ(one.j, bulk.j);
+    ASSERT_EQ(one.c, bulk.c);
+    ASSERT_EQ(one.Next24(), bulk.Next24());
+  }
+  EXPECT_EQ(one.draws, bulk.draws);
+}
+
 }  // namespace

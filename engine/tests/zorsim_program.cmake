@@ -33,16 +33,24 @@ run_zorsim(missing.in)
 expect("missing file: exit code" "${rc}" "${code300}")
 expect("missing file: message" "${err}" "# Error: Input::ReadParameters, Can't open missing.in\n")
 
-# The example input: its echo must match the golden copy byte for byte.
-configure_file(${EXAMPLES}/si-boron.in ${WORK}/si-boron.in COPYONLY)
-# A small uniform stand-in for the layer's 3D electron density (building
+# Example inputs, with a few ions: their echo must match the golden copies
+# byte for byte (one with a dose split into pieces).
+# A small uniform stand-in for the layers' 3D electron density (building
 # the real one is the density program test's business).
 file(WRITE ${WORK}/Tables/EDT_Si "5.431 2\n5.431 2\n5.431 2\n0.2 0.2 0.2 0.2 0.2 0.2 0.2 0.2\n")
-run_zorsim(si-boron.in)
-expect("example: exit code" "${rc}" "0")
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-  ${WORK}/Dsi-boron.in/Parameters.out ${DATA}/si-boron.Parameters.out RESULT_VARIABLE differ)
-if(differ)
-  file(READ ${WORK}/Dsi-boron.in/Parameters.out got)
-  message(FATAL_ERROR "Dsi-boron.in/Parameters.out differs from the golden copy:\n${got}")
-endif()
+foreach(example si-boron:20 damage-lowtemp:1)
+  string(REPLACE ":" ";" example ${example})
+  list(GET example 0 name)
+  list(GET example 1 ions)
+  file(READ ${EXAMPLES}/${name}.in input)
+  string(REGEX REPLACE "NumberOfImplants[ \t]+[0-9]+" "NumberOfImplants\t${ions}" input "${input}")
+  file(WRITE ${WORK}/${name}.in "${input}")
+  run_zorsim(${name}.in)
+  expect("${name}.in: exit code" "${rc}" "0")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+    ${WORK}/D${name}.in/Parameters.out ${DATA}/${name}.Parameters.out RESULT_VARIABLE differ)
+  if(differ)
+    file(READ ${WORK}/D${name}.in/Parameters.out got)
+    message(FATAL_ERROR "D${name}.in/Parameters.out differs from the golden copy:\n${got}")
+  endif()
+endforeach()

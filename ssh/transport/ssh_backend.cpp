@@ -5,6 +5,7 @@
 #include "transport/ssh.h"
 
 #include "transport/ssh_channel.h"
+#include "transport/ssh2_connection_internal.h"
 #include "transport/ssh_kex.h"
 #include "transport/ssh_version.h"
 #include "transport/ssh_zlib.h"
@@ -121,12 +122,20 @@ const char* ssh_connect_to_host(SshConnection* ssh, const char* host, int port, 
     return nullptr;
 }
 
+// The command pointers usually point into the record they came with; the
+// copy must then point into itself, not at a caller's record that may be
+// gone by the time the session starts its command.
+void copy_config(SessionConfig* to, const SessionConfig* from) {
+    *to = *from;
+    if (from->RemoteCommandPtr == from->RemoteCommand)
+        to->RemoteCommandPtr = to->RemoteCommand;
+    if (from->FallbackCommandPtr == from->RemoteCommand)
+        to->FallbackCommandPtr = to->RemoteCommand;
+}
+
 void free_channel(SshChannel* c) {
-    if ((c->type == CHAN_X11 || c->type == CHAN_SOCKDATA) && c->forward && c->forward_close)
-        c->forward_close(c->forward);
-    c->forward = nullptr;
-    buffer_chain_clear(&c->v2.outbuffer);
-    safe_free(c);
+    ssh_channel_close_forward(c);
+    ssh_channel_free(c);
 }
 
 }  // namespace
@@ -192,8 +201,7 @@ void ssh_throttle_forwardings(SshConnection* ssh, int enable, int bufsize) {
         SshChannel* c = (SshChannel*)sorted_tree_index(ssh->channels, i);
         if (!c)
             break;
-        if ((c->type == CHAN_X11 || c->type == CHAN_SOCKDATA) && c->forward && c->forward_throttle)
-            c->forward_throttle(c->forward, enable);
+        ssh_channel_throttle_forward(c, enable);
     }
 }
 
@@ -333,7 +341,7 @@ void ssh2_handle_input(SshConnection* ssh, const unsigned char* data, int len, i
 SshConnection* ssh_new_connection(void* frontend, const SessionConfig* cfg) {
     SshConnection* ssh = (SshConnection*)safe_malloc(sizeof(SshConnection));
     std::memset(ssh, 0, sizeof *ssh);
-    ssh->cfg = *cfg;
+    copy_config(&ssh->cfg, cfg);
     ssh->plug.ops = &ssh_plug_ops;
     ssh->plug.session = frontend;
     ssh->exitcode = -1;
@@ -408,6 +416,7 @@ void ssh_backend_free(void* handle) {
     safe_free(ssh->do_ssh1_login_state);
     ssh2_kex_free_state(ssh);
     safe_free(ssh->do_ssh2_authconn_state);
+    ssh2_conn_free_state(ssh);
     safe_free(ssh->pktout.data);
     safe_free(ssh->pktin.data);
     safe_free(ssh->crcda_ctx);
@@ -427,7 +436,7 @@ void ssh_backend_free(void* handle) {
 }
 
 void ssh_backend_reconfig(void* handle, const SessionConfig* cfg) {
-    ((SshConnection*)handle)->cfg = *cfg;
+    copy_config(&((SshConnection*)handle)->cfg, cfg);
 }
 
 int ssh_backend_backlog(void* handle) {
@@ -480,7 +489,9 @@ void ssh_window_change(void* handle, int width, int height) {
 void ssh_backend_special(void* handle, int code) {
     SshConnection* ssh = (SshConnection*)handle;
     if (code == SPECIAL_EOF) {
-        if (ssh->state != SSH_STATE_SESSION_OPEN) {
+        // Nor may it overtake typed bytes still waiting for the window.
+        if (ssh->state != SSH_STATE_SESSION_OPEN ||
+            (ssh->version == 2 && ssh->mainchan && buffer_chain_size(&ssh->mainchan->v2.outbuffer) > 0)) {
             ssh->eof_needed = 1;
             return;
         }

@@ -2,6 +2,9 @@
 # and the transport's libFuzzer target.
 set(_kex_sources ${CMAKE_CURRENT_LIST_DIR}/kex_sshd.cpp)
 
+# Sessions over the connection layer.
+include(${CMAKE_CURRENT_LIST_DIR}/connection_tests.cmake)
+
 # Every cipher with every MAC and both kinds of host key.
 foreach(cipher aes256-cbc aes192-cbc aes128-cbc 3des-cbc)
   foreach(mac hmac-sha1 hmac-md5)
