@@ -295,6 +295,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       p.atom.species2 = g.second ? 2 : 1;
       p.position = Vec3(g.px, g.py, g.pz);
       p.start = p.position;
+      p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
       p.status = kLatticeAtom;
       p.weight = 1.0;
       neighbours.Add(p);

@@ -47,4 +47,8 @@ struct Particle {
   uint32_t freeFlights = 0;
   double path = 0.0;
   double stats[4] = {0.0, 0.0, 0.0, 0.0};
+  // A lattice atom placed round a moving particle: its undisplaced site in
+  // the simulation frame. This tells which atom it is, as its thermal
+  // displacement is drawn afresh at every placement.
+  Vec3 site;
 };

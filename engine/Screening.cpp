@@ -187,9 +187,10 @@ void SSF::ReadSpecific(double Z1, double Z2, int potentialCode) {
   }
   if (!withSlope) {
     // The gridded function, for checking what the engine made of the
-    // points; a folder that cannot take it loses nothing of the run.
+    // points; a folder that cannot take it loses nothing of the run. Written
+    // byte for byte like every other file of the engine (no CRLF on Windows).
     std::string out = SpecificName("ssf%02d%02d.w", Z1, Z2);
-    if (std::FILE* f = std::fopen(out.c_str(), "w")) {
+    if (std::FILE* f = std::fopen(out.c_str(), "wb")) {
       for (int i = 0; i < NPoints && i / PointsPerA < 4.995; i++)
         std::fprintf(f, "%g %g %g\n", i / PointsPerA, Phi[i], DPhi[i]);
       std::fclose(f);

@@ -3,6 +3,7 @@
 
 #include "ModelSelection.h"
 #include "Simulation.h"
+#include "StoppingModels.h"
 
 namespace {
 
@@ -17,9 +18,12 @@ void CreateEmpty(const char* name) { std::ofstream(name, std::ios::binary | std:
 
 void Simulation::Setup(int argc, char* argv[], int loadTables, int makeLayers) {
   stopping = WithoutEndingBlank(stopping);
-  stoppingModel = SelectStoppingModel(stopping, verbose != 0);
+  const int stoppingModel = SelectStoppingModel(stopping, verbose != 0);
   ionization = WithoutEndingBlank(ionization);
-  ionizationModel = SelectIonizationModel(ionization, verbose != 0);
+  const int ionizationModel = SelectIonizationModel(ionization, verbose != 0);
+  // The stopping code reads the selection from gSTP, whichever simulation
+  // object ran the set-up.
+  gSTP.SelectModels(stoppingModel, ionizationModel);
 
   if (showHisto1D) CreateEmpty("gnuplot0.dat");
   if (reShow) CreateEmpty("gnuplot1.dat");

@@ -2,12 +2,13 @@
 
 #include <memory>
 
+#include "StoppingModels.h"
+
 Simulation::Simulation() = default;
 
 void Simulation::SetDefaults() {
   static_cast<RunParameters&>(*this) = RunParameters{};
-  stoppingModel = kStoppingOur;
-  ionizationModel = kIonizationBK;
+  gSTP.SelectModels(kStoppingOur, kIonizationBK);
   for (auto& row : specificPotential) row.fill(0);
 }
 

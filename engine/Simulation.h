@@ -95,8 +95,8 @@ class Simulation : public RunParameters {
  public:
   Simulation();
 
-  // Whole-run defaults of the keyword table; models "Our" and "BK"; an
-  // empty pair table.
+  // Whole-run defaults of the keyword table; models "Our" and "BK" (in
+  // gSTP, which the stopping code reads); an empty pair table.
   void SetDefaults();
   // Reads the input named by argv[1], checks and completes it, splits the
   // doses, creates the output directory and writes "Parameters.out".
@@ -129,9 +129,6 @@ class Simulation : public RunParameters {
   SimulationBlock block;
   // Target temperature (K): the last block's, then the current block's.
   double temperature = 300.0;
-
-  int32_t stoppingModel = kStoppingOur;
-  int32_t ionizationModel = kIonizationBK;
 
   ThermalTables thermal;
   // Scattering tables of every pair of elements (the target's; loaded at

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "Fatal.h"
-#include "Simulation.h"
 #include "TableFile.h"
 
 // ---------------------------------------------------------------- ionization
@@ -78,11 +77,11 @@ double StoppingBKWith(double v, double Z1, double rs, double rs0, IonizationMode
 }
 
 double StoppingBK(double v, double Z1, double rs) {
-  return StoppingBKWith(v, Z1, rs, rs, IonizationModelFunction(TheSimulation().ionizationModel));
+  return StoppingBKWith(v, Z1, rs, rs, IonizationModelFunction(gSTP.IonizationModel()));
 }
 
 double StoppingOur(double v, double Z1, double rs) {
-  return StoppingBKWith(v, Z1, rs, gSTP.RS0(), IonizationModelFunction(TheSimulation().ionizationModel));
+  return StoppingBKWith(v, Z1, rs, gSTP.RS0(), IonizationModelFunction(gSTP.IonizationModel()));
 }
 
 // ---------------------------------------------------------------- STP
@@ -92,6 +91,7 @@ STP gSTP;
 STP::STP() {
   for (auto& row : tables_)
     for (auto& t : row) t = nullptr;
+  for (double& r : tableRS0_) r = rs0_;
 }
 
 STP::~STP() { FreeTables(); }
@@ -104,14 +104,31 @@ void STP::FreeTables() {
     }
 }
 
+void STP::FreeLayer(int layer) {
+  for (auto& row : tables_) {
+    delete[] row[layer];
+    row[layer] = nullptr;
+  }
+}
+
+void STP::SelectModels(int stopping, int ionization) {
+  if (stopping != stoppingModel_ || ionization != ionizationModel_) FreeTables();
+  stoppingModel_ = stopping;
+  ionizationModel_ = ionization;
+}
+
 void STP::SetLayer(int layer, double rs0) {
   layer_ = layer;
   rs0_ = rs0;
+  if (layer >= 0 && layer < kLayers && tableRS0_[layer] != rs0) {
+    FreeLayer(layer);
+    tableRS0_[layer] = rs0;
+  }
 }
 
 void STP::TableName(int Z, char* name, size_t size) const {
   std::snprintf(name, size, "%sInelNonLocal%02d_%02d_%02d_%04.2f.dat", TableDirectory("TABLES3DDIR").c_str(), Z,
-                TheSimulation().stoppingModel, TheSimulation().ionizationModel, rs0_);
+                stoppingModel_, ionizationModel_, rs0_);
 }
 
 const double* STP::Table(int Z) {
@@ -127,7 +144,7 @@ const double* STP::Table(int Z) {
     return table;
   }
   std::fprintf(stderr, "# Generating non-local inelastic stopping table Z = %d", Z);
-  StoppingModelFn model = StoppingModelFunction(TheSimulation().stoppingModel);
+  StoppingModelFn model = StoppingModelFunction(stoppingModel_);
   for (int i = 0; i < kRows; ++i) {
     double rs = 0.001 + 0.02 * i;
     for (int j = 0; j < kColumns; ++j) table[i * kColumns + j] = model(0.001 + 0.002 * j, Z, rs);
@@ -140,7 +157,7 @@ const double* STP::Table(int Z) {
 
 double STP::Stopping(double v, double Z1, double rs) {
   int Z = static_cast<int>(Z1);
-  StoppingModelFn model = StoppingModelFunction(TheSimulation().stoppingModel);
+  StoppingModelFn model = StoppingModelFunction(stoppingModel_);
   if (Z < 0 || Z >= kMaxZ || layer_ < 0 || layer_ >= kLayers) return model(v, Z, rs);
   const double* T = Table(Z);
   int i = static_cast<int>(50.0 * rs);

@@ -10,9 +10,9 @@ using StoppingModelFn = double (*)(double v, double Z1, double rs);
 using IonizationModelFn = double (*)(double y);
 
 // The model functions of the rows of the model tables (the keys are chosen
-// by SelectStoppingModel / SelectIonizationModel into the simulation's
-// stoppingModel and ionizationModel): stopping 0 "None", 1 "ZBL" (BK
-// stopping), 2 "Our"; ionization 0 "ZBL", 1 "BK", 2 "CGJ", 3 "MP".
+// by SelectStoppingModel / SelectIonizationModel, and the set-up hands the
+// indices to gSTP.SelectModels): stopping 0 "None", 1 "ZBL" (BK stopping),
+// 2 "Our"; ionization 0 "ZBL", 1 "BK", 2 "CGJ", 3 "MP".
 StoppingModelFn StoppingModelFunction(int index);
 IonizationModelFn IonizationModelFunction(int index);
 
@@ -52,8 +52,16 @@ class STP {
   // Frees every cached table (end of a simulation block).
   void FreeTables();
 
+  // The selected stopping and ionization models (indices into the model
+  // tables; 2 "Our" and 1 "BK" until the run's set-up selects by the keys).
+  // Tables cached for other models are dropped.
+  void SelectModels(int stopping, int ionization);
+  int StoppingModel() const { return stoppingModel_; }
+  int IonizationModel() const { return ionizationModel_; }
+
   // The current layer (0-4) and its RS0: chosen by the ion loop when the
-  // particle changes layer; the table cache and the "Our" model use them.
+  // particle changes layer; the table cache and the "Our" model use them. A
+  // layer's cached tables made with another RS0 are dropped.
   void SetLayer(int layer, double rs0);
   int Layer() const { return layer_; }
   double RS0() const { return rs0_; }
@@ -64,9 +72,15 @@ class STP {
  private:
   const double* Table(int Z);
 
+  void FreeLayer(int layer);
+
   double* tables_[kMaxZ][kLayers];
+  // The RS0 that each layer's cached tables were made with.
+  double tableRS0_[kLayers];
   int layer_ = 0;
   double rs0_ = 1.85;
+  int stoppingModel_ = 2;
+  int ionizationModel_ = 1;
 };
 
 extern STP gSTP;

@@ -16,6 +16,14 @@ constexpr double kTiny = 1.0862e-05;
 double Clean(double v) { return std::fabs(v) < kTiny ? 0.0 : v; }
 Vec3 Clean(const Vec3& v) { return {Clean(v.x), Clean(v.y), Clean(v.z)}; }
 
+// Two site positions of one step and the next stand for the same atom: the
+// frame offsets they were computed with differ only by rounding, while
+// distinct sites lie Angstroms apart.
+bool SameSite(const Vec3& a, const Vec3& b) {
+  const Vec3 d = a - b;
+  return Dot(d, d) < 1e-12;
+}
+
 void WrongStatus(const char* where, int32_t status) {
   std::fflush(stdout);
   std::fprintf(stderr, "%s, Wrong status %s %d\n", where, ParticleStatusText(status), static_cast<int>(status));
@@ -86,12 +94,16 @@ void Target::Finish(List<Particle>& working, List<Particle>& finished, Particle&
 
 int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec3& displacement) {
   if (neighbours.NumberOfElements() == 0) FatalError(400, "# Error: Target::Phase1, No targets atoms\n");
-  // The atoms just hit are not hit again at once.
+  // The atoms just hit are not hit again at once. They are known by their
+  // lattice sites: every placement draws their thermal displacements afresh,
+  // so the displaced positions of the same atom never repeat (and with
+  // thermal vibrations on, the atom just hit would be hit again whenever its
+  // new displacement put it ahead of the particle).
   if (recorded.NumberOfElements() > 0) {
     for (auto* n = neighbours.FirstNode(); n != nullptr;) {
       auto* next = n->next;
       for (const Vec3& r : recorded)
-        if (r == n->data.position) {
+        if (SameSite(r, n->data.site)) {
           neighbours.Remove(n);
           ++repeatsRemoved;
           break;
@@ -147,7 +159,7 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   double largest = -1e10;
   for (Particle& c : partners) {
     if (c.step < limit) {
-      recorded.Add(c.start);
+      recorded.Add(c.site);
       if (c.step > largest) largest = c.step;
       b += c.energy;
       momentum += c.direction;

@@ -82,7 +82,7 @@ class Target {
   List<Particle> neighbours;
   // One candidate per neighbour; after the search non-partners have species 0.
   List<Particle> partners;
-  // Where the partners of the last collision stood.
+  // The lattice sites of the partners of the last collision.
   List<Vec3> recorded;
 
   double radius = 2.7155;

@@ -91,15 +91,18 @@ struct Bench {
     working.Add(p);
     return working.FirstNode()->data;
   }
-  // A lattice atom of the first entry at the frame position.
-  void Site(int species, const Vec3& position) {
+  // A lattice atom of the first entry at the frame position, displaced
+  // there from its site.
+  void Site(int species, const Vec3& position, const Vec3& site) {
     Particle n;
     n.atom = AtomState(static_cast<uint8_t>(species), kLatticeAtom, position, 1, 1.0);
     n.atom.species2 = 1;
     n.position = n.start = position;
+    n.site = site;
     n.weight = 1.0;
     target.neighbours.Add(n);
   }
+  void Site(int species, const Vec3& position) { Site(species, position, position); }
 };
 
 TEST(Cascade, EnergySharing) {
@@ -196,6 +199,24 @@ TEST(Cascade, SimultaneousPartnersWithinSD2) {
   b.target.neighbours.Clear();
   b.Site(1, Vec3(1.5, 0, 0.3));
   EXPECT_EQ(-1, b.target.Cascade(b.working, b.finished));
+}
+
+TEST(Cascade, AtomJustHitIsKnownByItsSiteNotItsDisplacement) {
+  // Thermal vibrations place the atom just hit elsewhere at the next step
+  // (here ahead of the projectile again): it is still the same atom.
+  Bench b;
+  b.Table(0.0, 0.1, 0.5, 0.0, 5.0);
+  b.Moving(2, 5000.0);
+  b.Site(1, Vec3(1.0, 0.3, 0), Vec3(1.02, 0.28, 0.01));
+  ASSERT_EQ(1, b.target.Cascade(b.working, b.finished));
+  b.target.neighbours.Clear();
+  b.Site(1, Vec3(1.4, 0.25, -0.03), Vec3(1.02, 0.28, 0.01));
+  EXPECT_EQ(-1, b.target.Cascade(b.working, b.finished));
+  EXPECT_EQ(1u, b.target.repeatsRemoved);
+  // Another atom at the place where the first one was displaced to is hit.
+  b.target.neighbours.Clear();
+  b.Site(1, Vec3(1.4, 0.25, -0.03), Vec3(1.4, 0.25, -0.03));
+  EXPECT_EQ(1, b.target.Cascade(b.working, b.finished));
 }
 
 TEST(CascadeDeathTest, NoNeighbourAtAll) {

@@ -9,6 +9,7 @@
 #include "DoseSplitting.h"
 #include "EngineTestSupport.h"
 #include "OutputDirectory.h"
+#include "StoppingModels.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ TEST(Driver, EmptyInputWritesTheDefaults) {
   EXPECT_EQ(Vec3(0, 1, 0), sim->flat);
   EXPECT_EQ("Histo1D.", sim->hstFile);  // the ending blank goes after the echo
   EXPECT_EQ("Our", sim->stopping);
-  EXPECT_EQ(kStoppingOur, sim->stoppingModel);
-  EXPECT_EQ(kIonizationZBL, sim->ionizationModel);
+  EXPECT_EQ(kStoppingOur, gSTP.StoppingModel());
+  EXPECT_EQ(kIonizationZBL, gSTP.IonizationModel());
   EXPECT_TRUE(fs::is_regular_file("De.in/MaxAmorf_vs_Dose.dat"));
 }
 
@@ -147,15 +148,34 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NumberOfImplants 0", 509, R + "NumberOfImplants of block 1 must be greater than 0\n"},
         BadInput{"NextSimulation NumberOfImplants -4", 509, R + "NumberOfImplants of block 2 must be greater than 0\n"}));
 
+// A block of dose 0 that is not split is simulated: its ions carry no
+// weight, and the run ends normally with empty profiles, nothing undefined
+// in them.
+TEST(Driver, UnsplitBlockOfDoseZeroRuns) {
+  ScratchDir dir;
+  ASSERT_EQ(0, RunInput("z.in", "Projectiles 1 0 ENERGY 2000 NumberOfImplants 3 Dose 0 DoseSplitting 0 "
+                                "PearsonIV 1 ASCII 1 ShowHisto1D 1 ShowDamage 1"));
+  EXPECT_EQ(1000060u, fs::file_size("Dz.in/Ion.01.histo3D.bin"));
+  for (const char* f : {"Dz.in/.Histo1D.01_01", "Dz.in/Histo1D.01_01", "Dz.in/PearsonIV_01.dat",
+                        "Dz.in/Ion.01.histo3D.dat", "Dz.in/Amorph1D.dat", "Dz.in/MaxAmorf_vs_Dose.dat"}) {
+    const std::string text = ReadFile(f);
+    EXPECT_FALSE(text.empty()) << f;
+    EXPECT_EQ(std::string::npos, text.find("nan")) << f;
+    EXPECT_EQ(std::string::npos, text.find("inf")) << f;
+  }
+}
+
+// The stopping code uses the models that the run's set-up selected, also
+// when the run is not the global simulation object.
 TEST(Driver, ModelKeysAreFoundInTheirTables) {
   ScratchDir dir;
   std::unique_ptr<Simulation> sim;
   ASSERT_EQ(0, RunInput("m.in", "Stopping[ None ] Ionization[ MP ]", &sim));
-  EXPECT_EQ(kStoppingNone, sim->stoppingModel);
-  EXPECT_EQ(kIonizationMP, sim->ionizationModel);
+  EXPECT_EQ(kStoppingNone, gSTP.StoppingModel());
+  EXPECT_EQ(kIonizationMP, gSTP.IonizationModel());
   ASSERT_EQ(0, RunInput("m.in", "Stopping[ ZBL ] Ionization[ CGJ ]", &sim));
-  EXPECT_EQ(kStoppingZBL, sim->stoppingModel);
-  EXPECT_EQ(kIonizationCGJ, sim->ionizationModel);
+  EXPECT_EQ(kStoppingZBL, gSTP.StoppingModel());
+  EXPECT_EQ(kIonizationCGJ, gSTP.IonizationModel());
 }
 
 // Doses of the blocks after splitting (the blocks a run goes on to

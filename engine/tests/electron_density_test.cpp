@@ -253,8 +253,7 @@ TEST_F(DensityTest, ThreadedSuperpositionIsByteIdentical) {
 }
 
 TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
-  TheSimulation().stoppingModel = 1;  // BK stopping with the local rs
-  TheSimulation().ionizationModel = 1;
+  gSTP.SelectModels(1, 1);  // BK stopping with the local rs
   gSTP.SetLayer(0, 1.85);
   const double rho = 0.2;  // e/A^3: rs = 1.0608 A = 2.0047 Bohr
   EDT e;

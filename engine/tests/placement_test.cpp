@@ -53,6 +53,7 @@ Result Straightforward(Crystal& crystal, Particle particle, Ranmar& ranmar, Sign
                          site.atom.value);
       p.atom.species2 = second ? 2 : 1;
       p.position = p.start = v + r;
+      p.site = site.atom.position - c + r;  // the atom's own place, undisplaced
       p.status = kLatticeAtom;
       p.weight = 1.0;
       out.neighbours.push_back(p);
@@ -81,7 +82,7 @@ Result Straightforward(Crystal& crystal, Particle particle, Ranmar& ranmar, Sign
 bool Same(const Particle& a, const Particle& b) {
   return a.atom.species == b.atom.species && a.atom.species2 == b.atom.species2 && a.atom.code2 == b.atom.code2 &&
          a.atom.value == b.atom.value && a.atom.position == b.atom.position && a.position == b.position &&
-         a.start == b.start && a.status == b.status && a.weight == b.weight;
+         a.start == b.start && a.site == b.site && a.status == b.status && a.weight == b.weight;
 }
 
 TEST(Placement, SameAsSiteBySite) {

@@ -50,12 +50,11 @@ long double RefStopping(long double v, int Z1, long double rs, long double rs0, 
 }
 
 struct ModelGuard {
-  int s = TheSimulation().stoppingModel, i = TheSimulation().ionizationModel;
+  int s = gSTP.StoppingModel(), i = gSTP.IonizationModel();
   double rs0 = gSTP.RS0();
   int layer = gSTP.Layer();
   ~ModelGuard() {
-    TheSimulation().stoppingModel = s;
-    TheSimulation().ionizationModel = i;
+    gSTP.SelectModels(s, i);
     gSTP.SetLayer(layer, rs0);
     gSTP.FreeTables();
   }
@@ -95,7 +94,7 @@ TEST_F(StoppingTest, StoppingModelsMatchReference) {
                 {1.9, 5, 2.0},  {4.0, 5, 3.0},  {0.07, 33, 2.0}, {0.73, 33, 2.0}, {3.0, 33, 0.8},
                 {0.5, 14, 4.5}, {1.2, 79, 1.0}, {0.01, 2, 2.0}};
   for (int ion = 0; ion < 4; ++ion) {
-    TheSimulation().ionizationModel = ion;
+    gSTP.SelectModels(gSTP.StoppingModel(), ion);
     for (double rs0 : {1.85, 1.5}) {
       gSTP.SetLayer(0, rs0);
       for (const auto& p : points) {
@@ -110,16 +109,15 @@ TEST_F(StoppingTest, StoppingModelsMatchReference) {
     }
   }
   // Hydrogen is the bare proton stopping: no ionization model enters.
-  TheSimulation().ionizationModel = 0;
+  gSTP.SelectModels(gSTP.StoppingModel(), 0);
   double h0 = StoppingBK(0.4, 1, 2.0);
-  TheSimulation().ionizationModel = 3;
+  gSTP.SelectModels(gSTP.StoppingModel(), 3);
   EXPECT_EQ(StoppingBK(0.4, 1, 2.0), h0);
 }
 
 TEST_F(StoppingTest, TableFileIsNamedSizedAndReused) {
   ModelGuard guard;
-  TheSimulation().stoppingModel = 2;
-  TheSimulation().ionizationModel = 0;
+  gSTP.SelectModels(2, 0);
   gSTP.SetLayer(0, 1.85);
   std::string name = g_dir + "InelNonLocal05_02_00_1.85.dat";
   std::remove(name.c_str());
@@ -153,8 +151,7 @@ TEST_F(StoppingTest, TableFileIsNamedSizedAndReused) {
 
 TEST_F(StoppingTest, ShortTableFileIsGeneratedAgain) {
   ModelGuard guard;
-  TheSimulation().stoppingModel = 1;
-  TheSimulation().ionizationModel = 1;
+  gSTP.SelectModels(1, 1);
   gSTP.SetLayer(1, 2.25);
   std::string name = g_dir + "InelNonLocal14_01_01_2.25.dat";
   { std::ofstream(name, std::ios::binary) << std::string(4096, '\0'); }
@@ -168,7 +165,7 @@ TEST_F(StoppingTest, ShortTableFileIsGeneratedAgain) {
 
 TEST_F(StoppingTest, NoneIsZeroAlsoThroughTheTable) {
   ModelGuard guard;
-  TheSimulation().stoppingModel = 0;
+  gSTP.SelectModels(0, gSTP.IonizationModel());
   gSTP.SetLayer(2, 1.85);
   ::testing::internal::CaptureStderr();
   for (double v : {0.01, 0.5, 3.0, 6.0})
@@ -197,8 +194,7 @@ TEST_F(StoppingTest, UnwritableTableStopsWith301) {
 // and 1.55 for As (the model's fitted screening radius differs per ion).
 TEST_F(StoppingTest, BoronAndArsenicInSiliconAgreeWithPublishedStopping) {
   ModelGuard guard;
-  TheSimulation().stoppingModel = 2;
-  TheSimulation().ionizationModel = 0;
+  gSTP.SelectModels(2, 0);
   const double rho = 8 * 4 / (5.431 * 5.431 * 5.431);
   const double rsBohr = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
   struct Case {

@@ -1,0 +1,91 @@
+// Channeling of boron in (100) silicon, against published implant studies
+// (for instance the SIMS profiles of boron implanted along and off the
+// <100> axis in G. Hobler, Nucl. Instr. Meth. B 96 (1995) 155): the
+// channeling tail reaches deepest along <100> (tilt 0), less deep at the
+// usual 7 deg tilt and 22 deg twist, and least in amorphous silicon; along
+// <110> it reaches deeper than along <100>. The profiles are the engine's
+// own (rare-event splitting down to 2^-10 of the ions), and a tail's depth
+// is where the profile has fallen to 1e-3 of its peak.
+#include <sstream>
+
+#include "PhysicsSupport.h"
+
+namespace {
+
+using namespace physics;
+
+struct Profile {
+  double peakDepth = 0.0;  // nm
+  double tailDepth = 0.0;  // nm, the last bin at or above 1e-3 of the peak
+};
+
+// B 20 keV, 200 ions, with rare-event splitting; the profile of the run's
+// hidden profile file. Bin 0 is left out of the peak: ions scattered back
+// out of the surface end there.
+Profile Channeling(int kind, double tha, double phi) {
+  const int ions = 200;
+  auto sim = SetUp(Input(kBoron, 20e3, kind, tha, phi, ions, "RareEvent 3 REThreshold 50 REInterval 50"));
+  ::testing::internal::CaptureStdout();
+  uint32_t c;
+  do {
+    sim->RunDoseStep();
+    c = sim->WriteStepOutput();
+  } while (c <= static_cast<uint32_t>(ions));
+  sim->WriteFinalStatistics(1);
+  ::testing::internal::GetCapturedStdout();
+  std::vector<std::pair<double, double>> bins;
+  std::istringstream in(zortest::ReadFile("Drun.in/.Histo1D.01_01"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream l(line);
+    double depth, concentration;
+    if (l >> depth >> concentration) bins.emplace_back(depth, concentration);
+  }
+  Profile p;
+  double peak = 0.0;
+  for (size_t i = 1; i < bins.size(); ++i)
+    if (bins[i].second > peak) {
+      peak = bins[i].second;
+      p.peakDepth = bins[i].first;
+    }
+  for (size_t i = 1; i < bins.size(); ++i)
+    if (bins[i].second >= 1e-3 * peak) p.tailDepth = bins[i].first;
+  std::printf("kind %d, tilt %g, twist %g: peak at %.1f nm, 1e-3 of the peak at %.1f nm\n", kind, tha, phi,
+              p.peakDepth, p.tailDepth);
+  return p;
+}
+
+TEST(Channeling, TailsOfBoronInSilicon) {
+  zortest::ScratchDir dir;
+  const Profile aligned = Channeling(0, 0, 0);
+  const Profile tilted = Channeling(0, 7, 22);
+  const Profile amorphous = Channeling(2, 0, 0);
+  const Profile along110 = Channeling(0, 45, 0);
+  EXPECT_GT(aligned.tailDepth, tilted.tailDepth);
+  EXPECT_GT(tilted.tailDepth, amorphous.tailDepth);
+  EXPECT_GT(along110.tailDepth, aligned.tailDepth);
+}
+
+// Known to fail. The aligned tail reaches 1.31 times as deep as the tilted
+// one (372 and 285 nm with 1000 ions; at least 2 is published) and the
+// tilted peak lies 24 % deeper than the amorphous one (62.5 and 50.5 nm
+// with 1000 ions, 49.1 and 54.8 nm with 300: the tilted profile is flat
+// round its peak; within 10 % is published). In the channel the ion loses 0.95 of the
+// random non-local electronic stopping (the "Our" model takes the local
+// electron density only in the logarithm of the friction of the electron
+// gas, its effective charge uses the layer's RS0) and about half of the
+// local one (impact parameters near 1.4 A in the channel): about 0.7 of the
+// random electronic stopping overall, where about 0.5 would carry the
+// channeled ions twice as deep. With "Stopping[ ZBL ]" (the effective charge
+// from the local density) the ratio is 1.7.
+TEST(Channeling, DISABLED_TailsAsPublished) {
+  zortest::ScratchDir dir;
+  const Profile aligned = Channeling(0, 0, 0);
+  const Profile tilted = Channeling(0, 7, 22);
+  const Profile amorphous = Channeling(2, 0, 0);
+  EXPECT_GE(aligned.tailDepth, 2.0 * tilted.tailDepth);
+  EXPECT_NEAR(tilted.peakDepth, amorphous.peakDepth, 0.1 * amorphous.peakDepth);
+}
+
+}  // namespace
