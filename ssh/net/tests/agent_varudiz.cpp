@@ -4,6 +4,7 @@
 #include "net/agent.h"
 #include "varudiz_core.h"
 #include "varudiz_process.h"
+#include "agent_reply_reader.h"
 
 #include "../../crypto/tests/key_files_fixed.h"
 
@@ -45,24 +46,6 @@ Reply ask(const std::string& message) {
     return r;
 }
 
-struct Fields {
-    std::string s;
-    size_t pos = 0;
-    uint32_t u32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4 && pos < s.size(); i++)
-            v = v << 8 | (unsigned char)s[pos++];
-        return v;
-    }
-    int byte() { return pos < s.size() ? (unsigned char)s[pos++] : -1; }
-    std::string str() {
-        uint32_t n = u32();
-        std::string r = s.substr(pos, n);
-        pos += n;
-        return r;
-    }
-};
-
 const std::string kList = varudiz::message(std::string(1, (char)varudiz::REQUEST_IDENTITIES));
 
 class AgentVarudiz : public ::testing::Test {
@@ -89,7 +72,7 @@ TEST_F(AgentVarudiz, ListsAndSigns) {
 
     Reply list = ask(kList);
     EXPECT_EQ(1, list.result);
-    Fields f{list.bytes};
+    AgentReplyReader f{list.bytes};
     EXPECT_EQ(list.bytes.size() - 4, f.u32());
     ASSERT_EQ(varudiz::IDENTITIES_ANSWER, f.byte());
     ASSERT_EQ(2u, f.u32());
@@ -108,7 +91,7 @@ TEST_F(AgentVarudiz, ListsAndSigns) {
         varudiz::put_str(req, data);
         varudiz::put_u32(req, 0);
         Reply sig = ask(varudiz::message(req));
-        Fields s{sig.bytes};
+        AgentReplyReader s{sig.bytes};
         EXPECT_EQ(sig.bytes.size() - 4, s.u32());
         ASSERT_EQ(varudiz::SIGN_RESPONSE, s.byte()) << i;
         std::string blob = s.str();

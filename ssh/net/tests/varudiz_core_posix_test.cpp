@@ -3,6 +3,7 @@
 // verify with openssl. Keys come from ssh-keygen, key files from
 // make_key_files.py, so the library checks itself against outside tools.
 #include "varudiz_core.h"
+#include "agent_reply_reader.h"
 #include "util/tests/source_tree.h"
 
 #include "../../crypto/tests/peer_tools.h"
@@ -23,24 +24,6 @@ std::string slurp(const std::string& path) {
     peer::Bytes b = peer::read_file(path);
     return std::string(b.begin(), b.end());
 }
-
-struct Reader {
-    std::string s;
-    size_t pos = 0;
-    uint32_t u32() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4 && pos < s.size(); i++)
-            v = v << 8 | (unsigned char)s[pos++];
-        return v;
-    }
-    int byte() { return pos < s.size() ? (unsigned char)s[pos++] : -1; }
-    std::string str() {
-        uint32_t n = u32();
-        std::string r = s.substr(pos, n);
-        pos += n;
-        return r;
-    }
-};
 
 // A DER INTEGER from big-endian magnitude bytes.
 std::string der_integer(std::string m) {
@@ -125,7 +108,7 @@ TEST_F(VarudizCore, ListsItsKeysWithTheirBlobs) {
     varudiz::Core core;
     ASSERT_EQ("", core.add_key_file(dir.file("rsa.zkey")));
     ASSERT_EQ("", core.add_key_file(dir.file("dsa.zkey")));
-    Reader r{ask(core, std::string(1, (char)varudiz::REQUEST_IDENTITIES))};
+    AgentReplyReader r{ask(core, std::string(1, (char)varudiz::REQUEST_IDENTITIES))};
     EXPECT_EQ(r.s.size() - 4, r.u32());
     EXPECT_EQ(varudiz::IDENTITIES_ANSWER, r.byte());
     EXPECT_EQ(2u, r.u32());
@@ -142,10 +125,10 @@ TEST_F(VarudizCore, SignaturesVerifyWithOpenssl) {
     ASSERT_EQ("", core.add_key_file(dir.file("dsa.zkey")));
     std::string data = "\x00\x00\x00\x14session identifier..." + std::string(200, 'x') + "\x01\xff";
     for (std::string kind : {"rsa", "dsa"}) {
-        Reader r{ask(core, sign_request(slurp(dir.file(kind + ".blob")), data))};
+        AgentReplyReader r{ask(core, sign_request(slurp(dir.file(kind + ".blob")), data))};
         r.u32();
         ASSERT_EQ(varudiz::SIGN_RESPONSE, r.byte()) << kind;
-        Reader sig{r.str()};
+        AgentReplyReader sig{r.str()};
         EXPECT_EQ(r.s.size(), r.pos);
         EXPECT_EQ(kind == "rsa" ? "ssh-rsa" : "ssh-dss", sig.str());
         std::string s = sig.str();
