@@ -168,7 +168,9 @@ void ssh_open_forwarded_channel(SshChannel* c, const char* hostname, int port, c
 int ssh_channel_write(SshChannel* c, const char* buf, int len) {
     SshConnection* ssh = c->ssh;
     if (ssh->version == 1) {
-        if (ssh->state != SSH_STATE_SESSION_OPEN)
+        // Nothing may go to a channel the server has not confirmed (it has
+        // no remote id yet) or that this side has closed.
+        if (ssh->state != SSH_STATE_SESSION_OPEN || c->closes != 0 || c->type == CHAN_SOCKDATA_DORMANT)
             return 0;
         ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)len, PKT_DATA, buf, len,
                          PKT_END);
