@@ -73,6 +73,50 @@ TEST(Ssh1Login, PublicKeysAnsweredWithTheSessionKey) {
     EXPECT_TRUE(s.rec.fatals.empty());
 }
 
+// The session key goes out under both moduli, the shorter first: each
+// layer needs 11 bytes of padding around what it carries, so the longer
+// modulus must be 11 bytes longer than the shorter (which, at 512 bits or
+// more, always holds the 32 key bytes and their padding).
+TEST(Ssh1Login, SessionKeyNeedsRoomInBothModuli) {
+    struct Case {
+        int server_bytes;  // beside the 128-byte host key
+        bool fits;
+    } cases[] = {{63, false}, {64, true}, {117, true}, {118, false}, {128, false}, {138, false}, {139, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server_bytes);
+        std::string servn = "c3";
+        for (int i = 0; i < c.server_bytes - 2; i++)
+            servn += "5a";
+        servn += "a7";
+        std::string p = "cookie!!";
+        p += be32((uint32_t)c.server_bytes * 8) + ssh1_mp_hex("10001") + ssh1_mp_hex(servn.c_str());
+        p += be32(1024) + ssh1_mp_hex(test_keys::rsa_e) + ssh1_mp_hex(test_keys::rsa_n);
+        p += be32(1) + be32(1u << 3) + be32(1u << 3);
+        Scripted s(ssh1_config());
+        s.feed("SSH-1.5-srv\n");
+        s.take();
+        s.feed(ssh1_packet(2, p));
+        std::vector<Packet1> out = ssh1_packets(s.take());
+        if (c.fits) {
+            EXPECT_TRUE(s.rec.fatals.empty()) << s.rec.fatals[0];
+            ASSERT_EQ(1u, out.size());
+            EXPECT_EQ(3, out[0].type);
+            // The key as an integer of the longer modulus's length.
+            const int longer = c.server_bytes > 128 ? c.server_bytes : 128;
+            EXPECT_EQ(1u + 8 + 2 + (size_t)longer + 4, out[0].body.size());
+        } else {
+            ASSERT_EQ(1u, s.rec.fatals.size());
+            EXPECT_EQ(c.server_bytes < 64 ? std::string("Server's public key packet holds no usable server key")
+                                          : "Server's host key (128 bytes) and server key (" +
+                                                std::to_string(c.server_bytes) +
+                                                " bytes) leave no room to encrypt the session key",
+                      s.rec.fatals[0]);
+            EXPECT_TRUE(out.empty());
+            EXPECT_EQ(SSH_STATE_CLOSED, s.ssh->state);
+        }
+    }
+}
+
 TEST(Ssh1Login, MalformedPublicKeyPacketsFailCleanly) {
     std::string good = ssh1_public_key_packet();
     // The packet's payload, cut at every length.
