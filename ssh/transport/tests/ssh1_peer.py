@@ -698,6 +698,8 @@ class Channels:
                 cookie = bytes(x ^ 0x5a for x in cookie)
             elif kind == 'short':
                 cookie = cookie[:15]
+            elif kind == 'xdm':
+                name, cookie = b'XDM-AUTHORIZATION-1', os.urandom(24)
             self.data(c, x11_setup(name, cookie))
 
             def whole():

@@ -518,6 +518,30 @@ TEST(Ssh1PeerForwarding, X11ClientsReachTheLocalDisplay) {
     EXPECT_TRUE(has(res, "\"exit_confirmed\": true")) << res;
 }
 
+// SSH-1 does not say where an X client comes from, which the XDM check
+// needs: such clients are refused.
+TEST(Ssh1PeerForwarding, XdmClientsAreRefusedWithoutAnAddress) {
+    REQUIRE_SPOOL();
+    if (env("BRISCA_XVFB_DISPLAY").empty())
+        GTEST_SKIP() << "no Xvfb display (forward_peers.sh)";
+    Peer peer(R"({"password": "pw", "camouflage_packets": 16, "accept_forwarding": true, "x11_clients": ["xdm"]})");
+    ASSERT_NE(0, peer.port);
+    SessionConfig cfg = ssh1_config();
+    cfg.X11Forward = 1;
+    cfg.X11AuthType = 2;
+    std::snprintf(cfg.X11Display, sizeof cfg.X11Display, "127.0.0.1:%s", env("BRISCA_XVFB_DISPLAY").c_str());
+    Session s(cfg, peer, {"pw"});
+    ASSERT_TRUE(s.run_to_end()) << s.diagnostics();
+    EXPECT_TRUE(s.front.has_event("X11 forwarding enabled")) << s.diagnostics();
+    std::string res = peer.result();
+    // XDM-AUTHORIZATION-1 and 32 hex digits.
+    EXPECT_TRUE(has(res, "\"forwarding\": 34, \"body\": \"0000001358444d2d415554484f52495a4154494f4e2d3100000020"))
+        << res;
+    EXPECT_TRUE(has(res, "\"reason\": \"ZeZAD X11 proxy: cannot do XDM-AUTHORIZATION-1 without remote address data\""))
+        << res;
+    EXPECT_TRUE(has(res, "\"exit_confirmed\": true")) << res;
+}
+
 TEST(Ssh1PeerForwarding, X11OpenWithoutForwardingIsRejected) {
     REQUIRE_SPOOL();
     // The server asks although the client never requested X11 forwarding.
