@@ -95,14 +95,16 @@ void ssh_channel_free(SshChannel* c) {
 
 void ssh_channel_close_forward(SshChannel* c) {
     Socket* s = static_cast<Socket*>(c->forward);
-    c->forward = nullptr;
-    if (!s || (c->type != CHAN_X11 && c->type != CHAN_SOCKDATA))
+    // A local connection still waiting for the server's confirmation is
+    // closed too: left open, it would call back into a freed channel.
+    if (!s || (c->type != CHAN_X11 && c->type != CHAN_SOCKDATA && c->type != CHAN_SOCKDATA_DORMANT))
         return;
+    c->forward = nullptr;
     if (c->forward_close)
         c->forward_close(s);
     else if (c->type == CHAN_X11)
         x11_close_connection(s);
-    else if (c->type == CHAN_SOCKDATA)
+    else
         port_forward_close(s);
 }
 

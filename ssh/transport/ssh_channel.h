@@ -116,7 +116,8 @@ uint32_t ssh_alloc_channel_id(SshConnection* ssh);
 // Frees a record that is no longer in the tree (buffers and agent message
 // included; the forwarded connection is not touched).
 void ssh_channel_free(SshChannel* c);
-// Closes the forwarded connection of an X11 or confirmed port channel.
+// Closes the forwarded connection of an X11 or port channel (confirmed or
+// not).
 void ssh_channel_close_forward(SshChannel* c);
 // Stops or resumes reading from the forwarded connection while the SSH
 // socket's backlog is high.

@@ -8,6 +8,8 @@
 
 #include "util/sorted_tree.h"
 
+#include <algorithm>
+
 using namespace brisca_test;
 
 namespace {
@@ -350,6 +352,32 @@ TEST(Ssh1Session, ForwardedPortChannels) {
     }
     std::vector<std::string> expected = {"close third"};
     EXPECT_EQ(expected, calls);
+}
+
+// When the connection ends, the local end of every forwarded connection is
+// closed with it, also one still waiting for the server's confirmation
+// (left open, its later events would reach a freed channel).
+TEST(Ssh1Session, ConnectionEndClosesEveryLocalEnd) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    auto closer = [](void* f) { calls.push_back(std::string("close ") + (const char*)f); };
+    Session1 s;
+    static char waiting[] = "waiting", open[] = "open";
+    SshChannel* a = ssh_create_channel(s.ssh, reinterpret_cast<Socket*>(waiting));
+    a->forward_close = closer;
+    ssh_open_forwarded_channel(a, "h", 1, "forwarding");
+    SshChannel* b = ssh_create_channel(s.ssh, nullptr);
+    ssh_open_forwarded_channel(b, "h", 2, "forwarding");
+    s.feed(ssh1_packet(21, be32(b->localid) + be32(90)));
+    ASSERT_EQ(CHAN_SOCKDATA, b->type);
+    b->forward = open;
+    b->forward_close = closer;
+    ASSERT_EQ(CHAN_SOCKDATA_DORMANT, a->type);
+    ssh_close_connection(s.ssh);
+    std::sort(calls.begin(), calls.end());
+    std::vector<std::string> expected = {"close open", "close waiting"};
+    EXPECT_EQ(expected, calls);
+    EXPECT_EQ(0, s.channels());
 }
 
 TEST(Ssh1Session, InputAndExitStatus) {
