@@ -133,6 +133,10 @@ void ssh_channel_destroy(SshConnection* ssh, SshChannel* c) {
 SshChannel* ssh_create_channel(SshConnection* ssh, Socket* s) {
     if (ssh->state == SSH_STATE_CLOSED)
         return nullptr;
+    // SSH-1 opens no channel before the session has started: the server's
+    // answer would arrive where the set-up waits for its own replies.
+    if (ssh->version == 1 && ssh->state != SSH_STATE_SESSION_OPEN)
+        return nullptr;
     SshChannel* c = static_cast<SshChannel*>(safe_malloc(sizeof(SshChannel)));
     std::memset(c, 0, sizeof *c);
     c->ssh = ssh;

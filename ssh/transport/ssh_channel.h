@@ -129,7 +129,8 @@ void ssh_channel_destroy(SshConnection* ssh, SshChannel* c);
 // ------------------------------------------------------------ operations
 
 // A new forwarded-port record (unconfirmed, type 4) in the tree, or null
-// when the connection has already ended.
+// when the connection has already ended (or, for SSH-1, has not yet
+// started its session).
 SshChannel* ssh_create_channel(SshConnection* ssh, Socket* s);
 void ssh_open_forwarded_channel(SshChannel* c, const char* hostname, int port, const char* org);
 // Returns the bytes still queued in the channel.

@@ -286,6 +286,15 @@ TEST(Ssh1Session, ForwardedPortChannels) {
     calls.clear();
     auto closer = [](void* f) { calls.push_back(std::string("close ") + (const char*)f); };
     {
+        // Before the session has started no channel can be opened: a local
+        // connection accepted then is closed instead.
+        Scripted early(ssh1_config());
+        early.feed("SSH-1.5-srv\n");
+        EXPECT_EQ(nullptr, ssh_create_channel(early.ssh, nullptr));
+        EXPECT_TRUE(early.take().find("SSH-1.5-") == 0);
+        EXPECT_EQ(nullptr, early.ssh->channels ? sorted_tree_index(early.ssh->channels, 0) : nullptr);
+    }
+    {
         Session1 s;
         SshChannel* a = ssh_create_channel(s.ssh, nullptr);
         ASSERT_NE(nullptr, a);
