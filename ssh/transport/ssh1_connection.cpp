@@ -98,18 +98,10 @@ SshChannel* new_channel(SshConnection* ssh, int type, uint32_t remoteid) {
     return c;
 }
 
-// Closes the local end of a channel (whatever its type) and frees the
-// record, which must not be in the tree.
+// Closes the local end of a channel and frees the record, which must not
+// be in the tree.
 void free_channel(SshChannel* c) {
-    if (Socket* s = (Socket*)c->forward) {
-        c->forward = nullptr;
-        if (c->forward_close)
-            c->forward_close(s);
-        else if (c->type == CHAN_X11)
-            x11_close_connection(s);
-        else
-            port_forward_close(s);
-    }
+    ssh_channel_close_forward(c);
     ssh_channel_free(c);
 }
 
