@@ -335,19 +335,20 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   }
   double densities[30];
   for (int s = 0; s < 30; ++s) densities[s] = located[s] ? Interpolate(cells[s]) : 0.0;
+  // The density is in e/A^3 while the stopping tables take rs in Bohr
+  // radii: rs from the density is converted, or the loss would be off by a
+  // large factor. The radii do not depend on the sum, so they are worked
+  // out together before it.
+  double radii[30];
+  for (int s = 0; s < 30; ++s) radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
   double sum = 0.0;
   for (int s = 0; s < 30; ++s) {
     const Vec3& point = points[s];
     double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
     double kinetic = energy - sum * step - potential;
     if (kinetic < 0.0) continue;
-    double rho = densities[s];
-    if (rho == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
-    // The density is in e/A^3 while the stopping tables take rs in Bohr
-    // radii: rs from the density is converted, or the loss would be off by a
-    // large factor.
-    double rs = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
-    sum += gSTP.Stopping(velocityFactor * std::sqrt(kinetic), Z1, rs);
+    if (densities[s] == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
+    sum += gSTP.Stopping(velocityFactor * std::sqrt(kinetic), Z1, radii[s]);
   }
   return sum * step;
 }
