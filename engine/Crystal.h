@@ -117,11 +117,12 @@ class Crystal {
 
   // Places the lattice atoms ahead of particle, each displaced at random
   // by its thermal vibration and with a random occupant, into neighbours;
-  // returns their number. top/bottom: the target's depth bounds. minMiss2
-  // receives the smallest squared miss distance of the sites not placed.
+  // returns their number. top/bottom: the target's depth bounds. minMiss2,
+  // unless null, receives the smallest squared miss distance of the sites
+  // not placed (worked out only when it is asked for or no site is placed).
   int PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particle, Ranmar& ranmar,
                             SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
-                            double top, double bottom, double& minMiss2);
+                            double top, double bottom, double* minMiss2);
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
   // The working site nearest to point (the first of equals in site order),

@@ -127,7 +127,7 @@ bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, dou
 
 int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particle, Ranmar& ranmar,
                                    SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
-                                   double top, double bottom, double& minMiss2) {
+                                   double top, double bottom, double* minMiss2) {
   ZOR_ASSERT(particle.step + 1.0862e-05 >= minStep);
   const double rx = particle.position.x, ry = particle.position.y, rz = particle.position.z;
   const double cx = particle.atom.position.x, cy = particle.atom.position.y, cz = particle.atom.position.z;
@@ -281,11 +281,23 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double r2 = radius2;
   w.placed.clear();
   SiteGeometry g;
+  auto deviatesOf = [&](size_t c, uint32_t k, int32_t* deviates) {
+    const int32_t* r = &w.raw[4 * c];
+    for (uint32_t d = 0; d < 4; ++d) deviates[d] = deviate(r[d], 4 * k + d);
+  };
+  // A site's displacement moves its projection on the path by at most
+  // reach: a site whose undisplaced projection lies further than that
+  // behind the minimum step or past the window's end as it stands (the end
+  // only comes nearer) cannot be placed, and one outside the sphere cannot
+  // be listed as displaced. Such a site only counts for the smallest miss,
+  // which is needed when no site is placed or when the caller asks for it.
   for (size_t c = 0; c < candidates; ++c) {
     const uint32_t k = w.candidates[c];
-    const int32_t* r = &w.raw[4 * c];
-    const int32_t deviates[4] = {deviate(r[0], 4 * k), deviate(r[1], 4 * k + 1), deviate(r[2], 4 * k + 2),
-                                 deviate(r[3], 4 * k + 3)};
+    const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
+    const double t0 = vx * dx + vy * dy + vz * dz;
+    if ((t0 <= near - reach || t0 - reach > windowEnd) && vx * vx + vy * vy + vz * vz > sphere) continue;
+    int32_t deviates[4];
+    deviatesOf(c, k, deviates);
     geometry(k, deviates, g);
     if (g.rho2 <= 9.0) displaced.Add(Vec3(g.px, g.py, g.pz));
     if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
@@ -306,7 +318,20 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         nearestProjection = g.t;
         nearest = *f.site[k];
       }
-    } else if (g.b2 < smallestMiss2) {
+    }
+  }
+  if (placed > 0 && !minMiss2) return placed;
+  // The smallest miss of the sites not placed, in site order.
+  for (size_t c = 0, next = 0; c < candidates; ++c) {
+    const uint32_t k = w.candidates[c];
+    if (next < w.placed.size() && w.placed[next] == k) {
+      ++next;
+      continue;
+    }
+    int32_t deviates[4];
+    deviatesOf(c, k, deviates);
+    geometry(k, deviates, g);
+    if (g.b2 < smallestMiss2) {
       smallestMiss2 = g.b2;
       keptProjection = g.t;
       kept = k;
@@ -336,7 +361,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       }
     }
   }
-  minMiss2 = smallestMiss2;
+  if (minMiss2) *minMiss2 = smallestMiss2;
   if (placed == 0) {
     particle.step = kept < n ? keptProjection : minStep;
     if (kept < n) nearest = *f.site[kept];

@@ -132,7 +132,11 @@ TEST(Placement, SameAsSiteBySite) {
     List<Particle> neighbours;
     double minMiss2 = 0.0;
     Particle q = p;
-    const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, top, 1e9, minMiss2);
+    // Every other trial does not ask for the smallest miss (as the ion loop
+    // does), which must change nothing else.
+    const bool askMiss = trial % 2 == 0;
+    const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, top, 1e9,
+                                                     askMiss ? &minMiss2 : nullptr);
 
     ASSERT_EQ(expected.placed, placed) << trial;
     ASSERT_EQ(expected.placed, neighbours.NumberOfElements());
@@ -141,7 +145,9 @@ TEST(Placement, SameAsSiteBySite) {
     ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.displaced.NumberOfElements())) << trial;
     k = 0;
     for (const Vec3& v : crystal.displaced) ASSERT_EQ(expected.displaced[k++], v) << trial;
-    ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
+    if (askMiss) {
+      ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
+    }
     ASSERT_EQ(expected.step, q.step) << trial;
     ASSERT_EQ(expected.nearest.atom.position, crystal.nearest.atom.position) << trial;
     ASSERT_EQ(reference.Next24(), ranmar.Next24()) << trial;
