@@ -69,7 +69,7 @@ void SiteBins::Build(const double* x, const double* y, const double* z, size_t n
 }
 
 bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, double dz, double cylinder,
-                      double sphere, std::vector<uint64_t>& marks) const {
+                      double sphere, double from, std::vector<uint64_t>& marks) const {
   const double c[3] = {cx, cy, cz}, d[3] = {dx, dy, dz};
   for (int a = 0; a < 3; ++a)
     if (!std::isfinite(c[a]) || !std::isfinite(d[a])) return false;
@@ -110,6 +110,9 @@ bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, dou
   const double halfC = cylinder * std::sqrt(1.0 + slopeC * slopeC) + margin;
   for (int s = 0; s < count[A]; ++s) {
     const double a0 = lo[A] + s * size - margin, a1 = lo[A] + (s + 1) * size + margin;
+    // A site of the slab within the cylinder lies off the line by at most
+    // cylinder along A too: its projection is bounded so.
+    if (std::max((a0 - cylinder - c[A]) / d[A], (a1 + cylinder - c[A]) / d[A]) + margin < from) continue;
     const double b0 = c[B] + (a0 - c[A]) * slopeB, b1 = c[B] + (a1 - c[A]) * slopeB;
     const double e0 = c[C] + (a0 - c[A]) * slopeC, e1 = c[C] + (a1 - c[A]) * slopeC;
     int first[3], last[3];
@@ -151,7 +154,6 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double sphere = (3.0 + reach) * (3.0 + reach);
   const double cylinder = (radius + reach) * (radius + reach);
   if (w.candidates.size() < n + 1) w.candidates.resize(n + 1);
-  size_t candidates = 0;
   // Below 0 for a site inside the sphere or the cylinder.
   auto inside = [&](size_t k) {
     const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
@@ -159,64 +161,82 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     const double t = vx * dx + vy * dy + vz * dz;
     return std::min(rho2 - sphere, rho2 - t * t - cylinder);
   };
-  // The sites of the bins (of the unturned lattice) that the sphere and the
-  // cylinder reach are tested, and taken in site order.
   if (!sites->bins.valid) sites->bins.Build(f.rx.data(), f.ry.data(), f.rz.data(), n);
-  bool gathered = false;
-  if (!sites->rotated) {
-    gathered = sites->bins.Gather(cx, cy, cz, dx, dy, dz, std::sqrt(cylinder), std::sqrt(sphere), w.gathered);
-  } else if (sites->rigid) {
-    // The particle and its path seen from the unturned lattice.
-    const Vec3 c0 = sites->rotation.ApplyTransposed(Vec3(cx, cy, cz));
-    const Vec3 d0 = sites->rotation.ApplyTransposed(Vec3(dx, dy, dz));
-    gathered = sites->bins.Gather(c0.x, c0.y, c0.z, d0.x, d0.y, d0.z, std::sqrt(cylinder) + 1e-6,
-                                  std::sqrt(sphere) + 1e-6, w.gathered);
-  }
-  if (gathered) {
-    uint32_t* picked = w.candidates.data();
-    for (size_t word = 0; word < w.gathered.size(); ++word) {
-      uint64_t bits = w.gathered[word];
-      while (bits != 0) {
-        const size_t k = 64 * word + static_cast<size_t>(std::countr_zero(bits));
-        bits &= bits - 1;
+  // The candidates in site order: every site inside the sphere or the
+  // cylinder, or (complete false) at least those of the cylinder whose
+  // projection on the path may exceed from. Returns their number.
+  bool complete = true;
+  auto collect = [&](double from) {
+    size_t candidates = 0;
+    // The sites of the bins (of the unturned lattice) that the sphere and
+    // the cylinder reach are tested, and taken in site order.
+    bool gathered = false;
+    if (!sites->rotated) {
+      gathered = sites->bins.Gather(cx, cy, cz, dx, dy, dz, std::sqrt(cylinder), std::sqrt(sphere), from,
+                                    w.gathered);
+    } else if (sites->rigid) {
+      // The particle and its path seen from the unturned lattice.
+      const Vec3 c0 = sites->rotation.ApplyTransposed(Vec3(cx, cy, cz));
+      const Vec3 d0 = sites->rotation.ApplyTransposed(Vec3(dx, dy, dz));
+      gathered = sites->bins.Gather(c0.x, c0.y, c0.z, d0.x, d0.y, d0.z, std::sqrt(cylinder) + 1e-6,
+                                    std::sqrt(sphere) + 1e-6, from - 1e-6, w.gathered);
+    }
+    complete = !gathered || from == -HUGE_VAL;
+    if (gathered) {
+      uint32_t* picked = w.candidates.data();
+      for (size_t word = 0; word < w.gathered.size(); ++word) {
+        uint64_t bits = w.gathered[word];
+        while (bits != 0) {
+          const size_t k = 64 * word + static_cast<size_t>(std::countr_zero(bits));
+          bits &= bits - 1;
+          picked[candidates] = static_cast<uint32_t>(k);
+          candidates += inside(k) < 0.0 ? 1 : 0;
+        }
+      }
+    } else {
+      const double* x = f.x.data();
+      const double* y = f.y.data();
+      const double* z = f.z.data();
+      // A form the compiler does for several sites at once.
+      w.inside.resize(n);
+      double* in = w.inside.data();
+      for (size_t k = 0; k < n; ++k) {
+        const double vx = x[k] - cx, vy = y[k] - cy, vz = z[k] - cz;
+        const double rho2 = vx * vx + vy * vy + vz * vz;
+        const double t = vx * dx + vy * dy + vz * dz;
+        in[k] = std::min(rho2 - sphere, rho2 - t * t - cylinder);
+      }
+      // The candidates in site order (a branch-free pick: the test falls
+      // either way without pattern).
+      uint32_t* picked = w.candidates.data();
+      for (size_t k = 0; k < n; ++k) {
         picked[candidates] = static_cast<uint32_t>(k);
-        candidates += inside(k) < 0.0 ? 1 : 0;
+        candidates += in[k] < 0.0 ? 1 : 0;
       }
     }
-  } else {
-    const double* x = f.x.data();
-    const double* y = f.y.data();
-    const double* z = f.z.data();
-    // A form the compiler does for several sites at once.
-    w.inside.resize(n);
-    double* in = w.inside.data();
-    for (size_t k = 0; k < n; ++k) {
-      const double vx = x[k] - cx, vy = y[k] - cy, vz = z[k] - cz;
-      const double rho2 = vx * vx + vy * vy + vz * vz;
-      const double t = vx * dx + vy * dy + vz * dz;
-      in[k] = std::min(rho2 - sphere, rho2 - t * t - cylinder);
-    }
-    // The candidates in site order (a branch-free pick: the test falls
-    // either way without pattern).
-    uint32_t* picked = w.candidates.data();
-    for (size_t k = 0; k < n; ++k) {
-      picked[candidates] = static_cast<uint32_t>(k);
-      candidates += in[k] < 0.0 ? 1 : 0;
-    }
-  }
+    return candidates;
+  };
+  // The sites behind the particle cannot be placed (see below): they are
+  // looked for only when the smallest miss is needed.
+  size_t candidates = collect(near - reach);
 
   // Both generators move on by the whole step's draws: of RANMAR's, the
   // table values of the candidates' draws are kept (their deviates follow
   // from them and the carry), and a copy of the generator as it was serves
   // the rare case that needs every draw; the sign generator jumps.
   const size_t draws = 4 * n;
-  if (w.wanted.size() < 4 * candidates) w.wanted.resize(4 * candidates);
-  if (w.raw.size() < 4 * candidates) w.raw.resize(4 * candidates);
-  for (size_t c = 0; c < candidates; ++c)
-    for (uint32_t d = 0; d < 4; ++d) w.wanted[4 * c + d] = 4 * w.candidates[c] + d;
+  // Moves generator on by the step's draws, keeping those of the
+  // candidates.
+  auto keepDraws = [&](Ranmar& generator, int32_t& carry0) {
+    if (w.wanted.size() < 4 * candidates) w.wanted.resize(4 * candidates);
+    if (w.raw.size() < 4 * candidates) w.raw.resize(4 * candidates);
+    for (size_t c = 0; c < candidates; ++c)
+      for (uint32_t d = 0; d < 4; ++d) w.wanted[4 * c + d] = 4 * w.candidates[c] + d;
+    generator.Advance24(draws, w.wanted.data(), 4 * candidates, w.raw.data(), carry0);
+  };
   w.before = ranmar;
   int32_t carry0 = 0;
-  ranmar.Advance24(draws, w.wanted.data(), 4 * candidates, w.raw.data(), carry0);
+  keepDraws(ranmar, carry0);
   if (w.carryStep.size() != draws) {
     // The carry after draw m is carry0 less (m + 1) x 7654321, modulo
     // 16777213.
@@ -321,6 +341,12 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     }
   }
   if (placed > 0 && !minMiss2) return placed;
+  if (!complete) {
+    // Every candidate now, with its draws from the generator as it was.
+    candidates = collect(-HUGE_VAL);
+    Ranmar again = w.before;
+    keepDraws(again, carry0);
+  }
   // The smallest miss of the sites not placed, in site order.
   for (size_t c = 0, next = 0; c < candidates; ++c) {
     const uint32_t k = w.candidates[c];

@@ -186,14 +186,16 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
     if (trial % 7 == 1) d = Vec3(1.0, 1.0, trial % 2 ? 1.0 : -1.0);
     d = Normalized(d);
     const double cylinder = 2.0 + 2.0 * pick.Uniform(), sphere = 3.0 + pick.Uniform();
-    ASSERT_TRUE(bins.Gather(c.x, c.y, c.z, d.x, d.y, d.z, cylinder, sphere, marks));
+    // Half of the time only the sites ahead of a projection count.
+    const double from = trial % 2 ? -HUGE_VAL : 20.0 * (pick.Uniform() - 0.5);
+    ASSERT_TRUE(bins.Gather(c.x, c.y, c.z, d.x, d.y, d.z, cylinder, sphere, from, marks));
     size_t near = 0, marked = 0;
     for (size_t k = 0; k < n; ++k) {
       const Vec3 v(f.x[k] - c.x, f.y[k] - c.y, f.z[k] - c.z);
       const double t = Dot(v, d), rho2 = Dot(v, v);
       const bool isMarked = (marks[k >> 6] >> (k & 63)) & 1u;
       marked += isMarked;
-      if (rho2 < sphere * sphere || rho2 - t * t < cylinder * cylinder) {
+      if (rho2 < sphere * sphere || (rho2 - t * t < cylinder * cylinder && t > from)) {
         ++near;
         ASSERT_TRUE(isMarked) << trial << " site " << k;
       }
@@ -203,8 +205,8 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
     EXPECT_GT(near, 0u);
   }
   // A position or direction that is not a number: the caller tests every site.
-  EXPECT_FALSE(bins.Gather(std::nan(""), 0, 0, 1, 0, 0, 3.0, 3.0, marks));
-  EXPECT_FALSE(bins.Gather(0, 0, 0, 0, 0, 0, 3.0, 3.0, marks));
+  EXPECT_FALSE(bins.Gather(std::nan(""), 0, 0, 1, 0, 0, 3.0, 3.0, -HUGE_VAL, marks));
+  EXPECT_FALSE(bins.Gather(0, 0, 0, 0, 0, 0, 3.0, 3.0, -HUGE_VAL, marks));
 }
 
 }  // namespace
