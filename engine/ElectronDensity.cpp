@@ -342,13 +342,30 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   double radii[30];
   for (int s = 0; s < 30; ++s) radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
   double sum = 0.0;
+  STP::Lookup table{nullptr, nullptr};
   for (int s = 0; s < 30; ++s) {
     const Vec3& point = points[s];
     double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
     double kinetic = energy - sum * step - potential;
     if (kinetic < 0.0) continue;
     if (densities[s] == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
-    sum += gSTP.Stopping(velocityFactor * std::sqrt(kinetic), Z1, radii[s]);
+    if (!table.model) {
+      // The stopping table's rows of the points, at about the velocity
+      // they will be read at, asked of the memory before the sum needs
+      // them one after the other.
+      table = gSTP.TableFor(Z1);
+      if (table.table) {
+        const int j = static_cast<int>(500.0 * velocityFactor * std::sqrt(kinetic));
+        for (int r = s; r < 30; ++r) {
+          const int i = static_cast<int>(50.0 * radii[r]);
+          if (i >= 0 && j >= 0 && i < STP::kRows - 1 && j < STP::kColumns - 1) {
+            Prefetch(table.table + i * STP::kColumns + j);
+            Prefetch(table.table + (i + 1) * STP::kColumns + j);
+          }
+        }
+      }
+    }
+    sum += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, radii[s]);
   }
   return sum * step;
 }
