@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 #include <immintrin.h>
@@ -197,6 +198,16 @@ void (*PickWide())(int32_t*, size_t, size_t) {
   if (__builtin_cpu_supports("avx2")) return RecurAvx2;
   return nullptr;
 }
+// Whether the sequence is made in registers, needing no history before the
+// table and going fastest in one long run.
+bool InRegisters() {
+#ifdef ZOR_RANMAR_AVX512
+  static const bool registers = PickWide() == RecurAvx512;
+  return registers;
+#else
+  return false;
+#endif
+}
 void RecurWide(int32_t* value, size_t n, size_t older) {
   static void (*const wide)(int32_t*, size_t, size_t) = PickWide();
   wide(value, n, older);
@@ -208,6 +219,7 @@ bool HasWide() {
 #else
 void RecurWide(int32_t* value, size_t n, size_t older) { RecurBlocks<false>(value, n, older); }
 bool HasWide() { return false; }
+bool InRegisters() { return false; }
 #endif
 
 }  // namespace
@@ -240,6 +252,13 @@ void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* 
   // As Stream24, a segment at a time in a small buffer that stays in the
   // fastest cache, picking out the wanted values as they go by. The buffer
   // keeps 99 values before the table's 97 for the recurrence's history.
+  if (InRegisters()) {
+    thread_local std::vector<int32_t> stream;
+    if (stream.size() < n + 97) stream.resize(n + 97);
+    const int32_t* all = Stream24(n, stream.data(), carry0);
+    for (size_t w = 0; w < count; ++w) raw[w] = all[wanted[w]];
+    return;
+  }
   constexpr size_t kSegment = 1024, kOlder = 99;
   int32_t buffer[kOlder + 97 + kSegment];
   int32_t* value = buffer + kOlder;
