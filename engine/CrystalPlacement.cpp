@@ -154,12 +154,13 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double sphere = (3.0 + reach) * (3.0 + reach);
   const double cylinder = (radius + reach) * (radius + reach);
   if (w.candidates.size() < n + 1) w.candidates.resize(n + 1);
-  // Below 0 for a site inside the sphere or the cylinder.
-  auto inside = [&](size_t k) {
+  // Below 0 for a site inside the sphere, or inside the cylinder with its
+  // projection above from.
+  auto inside = [&](size_t k, double from) {
     const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
     const double rho2 = vx * vx + vy * vy + vz * vz;
     const double t = vx * dx + vy * dy + vz * dz;
-    return std::min(rho2 - sphere, rho2 - t * t - cylinder);
+    return std::min(rho2 - sphere, std::max(rho2 - t * t - cylinder, from - t));
   };
   if (!sites->bins.valid) sites->bins.Build(f.rx.data(), f.ry.data(), f.rz.data(), n);
   // The candidates in site order: every site inside the sphere or the
@@ -190,7 +191,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
           const size_t k = 64 * word + static_cast<size_t>(std::countr_zero(bits));
           bits &= bits - 1;
           picked[candidates] = static_cast<uint32_t>(k);
-          candidates += inside(k) < 0.0 ? 1 : 0;
+          candidates += inside(k, from) < 0.0 ? 1 : 0;
         }
       }
     } else {
