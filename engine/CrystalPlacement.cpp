@@ -277,7 +277,9 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       const CrystalSites::Scratch::Step& jump = w.signTable[3 * k + a];
       const uint32_t state = jump.a * sign0 + jump.b;
       const int32_t value = static_cast<int32_t>((state >> 16) & 0x7fff);
-      shift[a] = (value < 16383 ? -1.0 : 1.0) * q * sigma;
+      // The sign from a table, not a branch: it falls either way at random.
+      static constexpr double kSign[2] = {-1.0, 1.0};
+      shift[a] = kSign[value >= 16383] * q * sigma;
     }
     g.ax = f.x[k] + shift[0];
     g.ay = f.y[k] + shift[1];
