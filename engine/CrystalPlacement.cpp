@@ -13,7 +13,10 @@
 // bins of the lattice that the sphere and the cylinder reach), advances
 // both generators in bulk (their sequences exactly as if drawn site by
 // site, keeping the draws of those sites), and treats those sites alone, in
-// site order and with the same arithmetic as every site would get. When the
+// site order and with the same arithmetic as every site would get. Of the
+// cylinder only the part ahead of the particle can hold atoms to place, and
+// the smallest miss matters only when none is placed (or the caller asks
+// for it): only then are the sites behind looked for and treated. When the
 // smallest miss among them might not be the smallest of all (rare), every
 // site is treated.
 #include <algorithm>
