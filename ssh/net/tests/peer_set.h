@@ -76,9 +76,7 @@ class PeerSet {
 
  private:
   static std::string script() {
-    std::string here = __FILE__;
-    std::size_t slash = here.find_last_of('/');
-    return "/bin/bash " + here.substr(0, slash) + "/peers.sh";
+    return "/bin/bash " + std::string(ZOR_SSH_SOURCE_DIR) + "/net/tests/peers.sh";
   }
 
   static std::string local_path(const std::string& unix_path) {

@@ -14,10 +14,7 @@ namespace {
 
 using peer::run;
 
-std::string here() {
-    std::string f = __FILE__;
-    return f.substr(0, f.find_last_of('/'));
-}
+std::string here() { return std::string(ZOR_SSH_SOURCE_DIR) + "/net/tests"; }
 
 std::string slurp(const std::string& path) {
     peer::Bytes b = peer::read_file(path);

@@ -24,8 +24,7 @@ using namespace brisca_test;
 namespace {
 
 std::string peer_script() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/ssh1_peer.py";
+    return std::string(ZOR_SSH_SOURCE_DIR) + "/transport/tests/ssh1_peer.py";
 }
 
 // One run of the peer: started on a config, its port read back, its
