@@ -3,6 +3,7 @@
 // verify with openssl. Keys come from ssh-keygen, key files from
 // make_key_files.py, so the library checks itself against outside tools.
 #include "varudiz_core.h"
+#include "util/tests/source_tree.h"
 
 #include "../../crypto/tests/peer_tools.h"
 
@@ -14,7 +15,9 @@ namespace {
 
 using peer::run;
 
-std::string here() { return std::string(ZOR_SSH_SOURCE_DIR) + "/net/tests"; }
+std::string here() {
+    return source_tree_path("ssh/net/tests");
+}
 
 std::string slurp(const std::string& path) {
     peer::Bytes b = peer::read_file(path);
