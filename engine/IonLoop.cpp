@@ -231,9 +231,9 @@ void Simulation::RunDoseStep() {
       stats.rotations += 1.0;
     }
 
-    clock.Mark(&PhaseTimes::other);
     const int32_t workingBefore = working.NumberOfElements();
     const int32_t finishedBefore = finished.NumberOfElements();
+    clock.Mark(&PhaseTimes::other);
     double minMiss2 = 0.0;
     const int placed = crystal.PlaceThermalNeighbors(target.neighbours, current, ranmar, sign, thermal, axes,
                                                      targetTop, targetBottom, minMiss2);
