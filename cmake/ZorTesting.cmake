@@ -55,9 +55,9 @@ function(zor_add_gtest)
     if(T_LABELS)
       set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
     endif()
-    if(T_ENV)
-      set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
-    endif()
+    # Tests that start scripts kept beside their sources find them through
+    # this variable: __FILE__ is relative when ccache rewrites paths.
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "ZOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
   endif()
 endfunction()
 

@@ -16,6 +16,7 @@
 #include "test_keys.h"
 #include "util/frontend.h"
 #include "util/misc.h"
+#include "util/tests/source_tree.h"
 #include "wire_forms.h"
 
 namespace {
@@ -412,7 +413,7 @@ TEST_F(KeyFiles, FreshKeysFromOpenssl)
 {
     if (!peer::have("openssl") || !peer::have("ssh-keygen") || access("/usr/bin/python3", X_OK) != 0)
         GTEST_SKIP() << "openssl, ssh-keygen or python3 missing";
-    std::string script = fs::path(__FILE__).parent_path().string() + "/make_key_files.py", out;
+    std::string script = source_tree_path("ssh/crypto/tests/make_key_files.py"), out;
     std::string rsa_pem = path("rsa.pem"), dsa_pem = path("dsa.pem");
     ASSERT_EQ(peer::run("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:2048 -out " + rsa_pem, &out), 0) << out;
     ASSERT_EQ(peer::run("openssl genpkey -genparam -algorithm DSA -pkeyopt dsa_paramgen_bits:1024 "

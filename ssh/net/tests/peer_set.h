@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "util/tests/source_tree.h"
+
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
@@ -76,9 +78,7 @@ class PeerSet {
 
  private:
   static std::string script() {
-    std::string here = __FILE__;
-    std::size_t slash = here.find_last_of('/');
-    return "/bin/bash " + here.substr(0, slash) + "/peers.sh";
+    return "/bin/bash " + source_tree_path("ssh/net/tests/peers.sh");
   }
 
   static std::string local_path(const std::string& unix_path) {

@@ -3,6 +3,7 @@
 // verify with openssl. Keys come from ssh-keygen, key files from
 // make_key_files.py, so the library checks itself against outside tools.
 #include "varudiz_core.h"
+#include "util/tests/source_tree.h"
 
 #include "../../crypto/tests/peer_tools.h"
 
@@ -15,8 +16,7 @@ namespace {
 using peer::run;
 
 std::string here() {
-    std::string f = __FILE__;
-    return f.substr(0, f.find_last_of('/'));
+    return source_tree_path("ssh/net/tests");
 }
 
 std::string slurp(const std::string& path) {

@@ -10,6 +10,7 @@
 #include "crypto/hash.h"
 #include "crypto/keyfile.h"
 #include "crypto/pubkey.h"
+#include "util/tests/source_tree.h"
 
 #include <csignal>
 #include <cstdio>
@@ -24,8 +25,7 @@ using namespace brisca_test;
 namespace {
 
 std::string peer_script() {
-    std::string here = __FILE__;
-    return here.substr(0, here.rfind('/')) + "/ssh1_peer.py";
+    return source_tree_path("ssh/transport/tests/ssh1_peer.py");
 }
 
 // One run of the peer: started on a config, its port read back, its
