@@ -234,9 +234,8 @@ void Simulation::RunDoseStep() {
     const int32_t workingBefore = working.NumberOfElements();
     const int32_t finishedBefore = finished.NumberOfElements();
     clock.Mark(&PhaseTimes::other);
-    double minMiss2 = 0.0;
     const int placed = crystal.PlaceThermalNeighbors(target.neighbours, current, ranmar, sign, thermal, axes,
-                                                     targetTop, targetBottom, minMiss2);
+                                                     targetTop, targetBottom, nullptr);
     working.FirstNode()->data = current;
     clock.Mark(&PhaseTimes::placement);
 
