@@ -5,11 +5,16 @@
 //
 // Cases: B 10 keV at 7 deg tilt (22 deg twist) following projectiles only
 // (LevelOfSimulation 1); B 10 keV at 0 deg (along the <100> channel),
-// projectiles only; As 50 keV at 7 deg with full cascades. First every
+// projectiles only; then B 15 keV and As 50 keV at 7 deg, each following
+// projectiles only and with full cascades (LevelOfSimulation 0). Each line
+// ends with where the time goes: placing the lattice atoms round the
+// particle (thermal displacements and their random draws), collisions
+// (partner search, scattering tables, electronic loss, recoils), free
+// flights and the rest of the ion loop. First every
 // table the B case needs is made afresh in an empty folder: the isolated-atom
 // density, the silicon 3D electron density (112^3 points), the scattering,
-// local and non-local stopping tables. The As case makes its own tables in
-// the same folder before its clock runs. With --reuse-tables the folder of
+// local and non-local stopping tables. The As cases make their own tables in
+// the same folder before their clocks run. With --reuse-tables the folder of
 // the last run is used as it is and no fresh set is made. For a profile by
 // function:
 //   valgrind --tool=callgrind bench/cascade_bench 0.1   (instruction counts)
@@ -89,7 +94,7 @@ void Run(const Case& c, double scale) {
   const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   std::cout.rdbuf(out);
   const double total = times.placement + times.collision + times.flight + times.other;
-  std::printf("%-44s %5d ions %8.1f ions/s/core %6.0f steps/ion   placement %4.1f%%  collision %4.1f%%  "
+  std::printf("%-45s %5d ions %8.1f ions/s/core %6.0f steps/ion   placement %4.1f%%  collision %4.1f%%  "
               "flight %4.1f%%  other %4.1f%%\n",
               c.name, ions, ions / seconds, (sim->stats.iterations - steps) / ions, 100 * times.placement / total,
               100 * times.collision / total, 100 * times.flight / total, 100 * times.other / total);
@@ -113,6 +118,9 @@ int main(int argc, char* argv[]) {
   static const Case cases[] = {
       {"B 10 keV, Si <100> 7 deg, projectiles only", "Atom B 5 11.009 1250", 10000.0, 7.0, 1, 1000},
       {"B 10 keV, Si <100> 0 deg, projectiles only", "Atom B 5 11.009 1250", 10000.0, 0.0, 1, 300},
+      {"B 15 keV, Si <100> 7 deg, projectiles only", "Atom B 5 11.009 1250", 15000.0, 7.0, 1, 700},
+      {"B 15 keV, Si <100> 7 deg, full cascades", "Atom B 5 11.009 1250", 15000.0, 7.0, 0, 100},
+      {"As 50 keV, Si <100> 7 deg, projectiles only", "Atom As 33 74.9216 285", 50000.0, 7.0, 1, 300},
       {"As 50 keV, Si <100> 7 deg, full cascades", "Atom As 33 74.9216 285", 50000.0, 7.0, 0, 5},
   };
 
@@ -133,7 +141,7 @@ int main(int argc, char* argv[]) {
     sim->RunDoseStep();
     std::cout.rdbuf(out);
     std::fprintf(stderr, "\n");
-    std::printf("%-44s %8.2f s (densities, EDT_Si, scattering, stopping)\n", "fresh table set for B into Si",
+    std::printf("%-45s %8.2f s (densities, EDT_Si, scattering, stopping)\n", "fresh table set for B into Si",
                 Seconds(start));
     std::fflush(stdout);
   }

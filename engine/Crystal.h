@@ -40,11 +40,12 @@ struct SiteBins {
 
   void Build(const double* x, const double* y, const double* z, size_t n);
   // Sets in marks (one bit per site number) at least every site closer than
-  // cylinder to the line through c along the unit vector d, or closer than
-  // sphere to c. Returns false (and marks nothing) when it cannot tell (a
-  // position or direction that is not a number).
+  // cylinder to the line through c along the unit vector d whose projection
+  // on the line (from c) may exceed from (-HUGE_VAL: all of them), and every
+  // site closer than sphere to c. Returns false (and marks nothing) when it
+  // cannot tell (a position or direction that is not a number).
   bool Gather(double cx, double cy, double cz, double dx, double dy, double dz, double cylinder, double sphere,
-              std::vector<uint64_t>& marks) const;
+              double from, std::vector<uint64_t>& marks) const;
 };
 
 // The site lists of a crystal. Copies of a Crystal share them, so that the
@@ -117,11 +118,12 @@ class Crystal {
 
   // Places the lattice atoms ahead of particle, each displaced at random
   // by its thermal vibration and with a random occupant, into neighbours;
-  // returns their number. top/bottom: the target's depth bounds. minMiss2
-  // receives the smallest squared miss distance of the sites not placed.
+  // returns their number. top/bottom: the target's depth bounds. minMiss2,
+  // unless null, receives the smallest squared miss distance of the sites
+  // not placed (worked out only when it is asked for or no site is placed).
   int PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particle, Ranmar& ranmar,
                             SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
-                            double top, double bottom, double& minMiss2);
+                            double top, double bottom, double* minMiss2);
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
   // The working site nearest to point (the first of equals in site order),

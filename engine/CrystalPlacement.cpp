@@ -13,7 +13,10 @@
 // bins of the lattice that the sphere and the cylinder reach), advances
 // both generators in bulk (their sequences exactly as if drawn site by
 // site, keeping the draws of those sites), and treats those sites alone, in
-// site order and with the same arithmetic as every site would get. When the
+// site order and with the same arithmetic as every site would get. Of the
+// cylinder only the part ahead of the particle can hold atoms to place, and
+// the smallest miss matters only when none is placed (or the caller asks
+// for it): only then are the sites behind looked for and treated. When the
 // smallest miss among them might not be the smallest of all (rare), every
 // site is treated.
 #include <algorithm>
@@ -69,7 +72,7 @@ void SiteBins::Build(const double* x, const double* y, const double* z, size_t n
 }
 
 bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, double dz, double cylinder,
-                      double sphere, std::vector<uint64_t>& marks) const {
+                      double sphere, double from, std::vector<uint64_t>& marks) const {
   const double c[3] = {cx, cy, cz}, d[3] = {dx, dy, dz};
   for (int a = 0; a < 3; ++a)
     if (!std::isfinite(c[a]) || !std::isfinite(d[a])) return false;
@@ -110,6 +113,9 @@ bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, dou
   const double halfC = cylinder * std::sqrt(1.0 + slopeC * slopeC) + margin;
   for (int s = 0; s < count[A]; ++s) {
     const double a0 = lo[A] + s * size - margin, a1 = lo[A] + (s + 1) * size + margin;
+    // A site of the slab within the cylinder lies off the line by at most
+    // cylinder along A too: its projection is bounded so.
+    if (std::max((a0 - cylinder - c[A]) / d[A], (a1 + cylinder - c[A]) / d[A]) + margin < from) continue;
     const double b0 = c[B] + (a0 - c[A]) * slopeB, b1 = c[B] + (a1 - c[A]) * slopeB;
     const double e0 = c[C] + (a0 - c[A]) * slopeC, e1 = c[C] + (a1 - c[A]) * slopeC;
     int first[3], last[3];
@@ -127,7 +133,7 @@ bool SiteBins::Gather(double cx, double cy, double cz, double dx, double dy, dou
 
 int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particle, Ranmar& ranmar,
                                    SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
-                                   double top, double bottom, double& minMiss2) {
+                                   double top, double bottom, double* minMiss2) {
   ZOR_ASSERT(particle.step + 1.0862e-05 >= minStep);
   const double rx = particle.position.x, ry = particle.position.y, rz = particle.position.z;
   const double cx = particle.atom.position.x, cy = particle.atom.position.y, cz = particle.atom.position.z;
@@ -151,72 +157,90 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double sphere = (3.0 + reach) * (3.0 + reach);
   const double cylinder = (radius + reach) * (radius + reach);
   if (w.candidates.size() < n + 1) w.candidates.resize(n + 1);
-  size_t candidates = 0;
-  // Below 0 for a site inside the sphere or the cylinder.
-  auto inside = [&](size_t k) {
+  // Below 0 for a site inside the sphere, or inside the cylinder with its
+  // projection above from.
+  auto inside = [&](size_t k, double from) {
     const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
     const double rho2 = vx * vx + vy * vy + vz * vz;
     const double t = vx * dx + vy * dy + vz * dz;
-    return std::min(rho2 - sphere, rho2 - t * t - cylinder);
+    return std::min(rho2 - sphere, std::max(rho2 - t * t - cylinder, from - t));
   };
-  // The sites of the bins (of the unturned lattice) that the sphere and the
-  // cylinder reach are tested, and taken in site order.
   if (!sites->bins.valid) sites->bins.Build(f.rx.data(), f.ry.data(), f.rz.data(), n);
-  bool gathered = false;
-  if (!sites->rotated) {
-    gathered = sites->bins.Gather(cx, cy, cz, dx, dy, dz, std::sqrt(cylinder), std::sqrt(sphere), w.gathered);
-  } else if (sites->rigid) {
-    // The particle and its path seen from the unturned lattice.
-    const Vec3 c0 = sites->rotation.ApplyTransposed(Vec3(cx, cy, cz));
-    const Vec3 d0 = sites->rotation.ApplyTransposed(Vec3(dx, dy, dz));
-    gathered = sites->bins.Gather(c0.x, c0.y, c0.z, d0.x, d0.y, d0.z, std::sqrt(cylinder) + 1e-6,
-                                  std::sqrt(sphere) + 1e-6, w.gathered);
-  }
-  if (gathered) {
-    uint32_t* picked = w.candidates.data();
-    for (size_t word = 0; word < w.gathered.size(); ++word) {
-      uint64_t bits = w.gathered[word];
-      while (bits != 0) {
-        const size_t k = 64 * word + static_cast<size_t>(std::countr_zero(bits));
-        bits &= bits - 1;
+  // The candidates in site order: every site inside the sphere or the
+  // cylinder, or (complete false) at least those of the cylinder whose
+  // projection on the path may exceed from. Returns their number.
+  bool complete = true;
+  auto collect = [&](double from) {
+    size_t candidates = 0;
+    // The sites of the bins (of the unturned lattice) that the sphere and
+    // the cylinder reach are tested, and taken in site order.
+    bool gathered = false;
+    if (!sites->rotated) {
+      gathered = sites->bins.Gather(cx, cy, cz, dx, dy, dz, std::sqrt(cylinder), std::sqrt(sphere), from,
+                                    w.gathered);
+    } else if (sites->rigid) {
+      // The particle and its path seen from the unturned lattice.
+      const Vec3 c0 = sites->rotation.ApplyTransposed(Vec3(cx, cy, cz));
+      const Vec3 d0 = sites->rotation.ApplyTransposed(Vec3(dx, dy, dz));
+      gathered = sites->bins.Gather(c0.x, c0.y, c0.z, d0.x, d0.y, d0.z, std::sqrt(cylinder) + 1e-6,
+                                    std::sqrt(sphere) + 1e-6, from - 1e-6, w.gathered);
+    }
+    complete = !gathered || from == -HUGE_VAL;
+    if (gathered) {
+      uint32_t* picked = w.candidates.data();
+      for (size_t word = 0; word < w.gathered.size(); ++word) {
+        uint64_t bits = w.gathered[word];
+        while (bits != 0) {
+          const size_t k = 64 * word + static_cast<size_t>(std::countr_zero(bits));
+          bits &= bits - 1;
+          picked[candidates] = static_cast<uint32_t>(k);
+          candidates += inside(k, from) < 0.0 ? 1 : 0;
+        }
+      }
+    } else {
+      const double* x = f.x.data();
+      const double* y = f.y.data();
+      const double* z = f.z.data();
+      // A form the compiler does for several sites at once.
+      w.inside.resize(n);
+      double* in = w.inside.data();
+      for (size_t k = 0; k < n; ++k) {
+        const double vx = x[k] - cx, vy = y[k] - cy, vz = z[k] - cz;
+        const double rho2 = vx * vx + vy * vy + vz * vz;
+        const double t = vx * dx + vy * dy + vz * dz;
+        in[k] = std::min(rho2 - sphere, rho2 - t * t - cylinder);
+      }
+      // The candidates in site order (a branch-free pick: the test falls
+      // either way without pattern).
+      uint32_t* picked = w.candidates.data();
+      for (size_t k = 0; k < n; ++k) {
         picked[candidates] = static_cast<uint32_t>(k);
-        candidates += inside(k) < 0.0 ? 1 : 0;
+        candidates += in[k] < 0.0 ? 1 : 0;
       }
     }
-  } else {
-    const double* x = f.x.data();
-    const double* y = f.y.data();
-    const double* z = f.z.data();
-    // A form the compiler does for several sites at once.
-    w.inside.resize(n);
-    double* in = w.inside.data();
-    for (size_t k = 0; k < n; ++k) {
-      const double vx = x[k] - cx, vy = y[k] - cy, vz = z[k] - cz;
-      const double rho2 = vx * vx + vy * vy + vz * vz;
-      const double t = vx * dx + vy * dy + vz * dz;
-      in[k] = std::min(rho2 - sphere, rho2 - t * t - cylinder);
-    }
-    // The candidates in site order (a branch-free pick: the test falls
-    // either way without pattern).
-    uint32_t* picked = w.candidates.data();
-    for (size_t k = 0; k < n; ++k) {
-      picked[candidates] = static_cast<uint32_t>(k);
-      candidates += in[k] < 0.0 ? 1 : 0;
-    }
-  }
+    return candidates;
+  };
+  // The sites behind the particle cannot be placed (see below): they are
+  // looked for only when the smallest miss is needed.
+  size_t candidates = collect(near - reach);
 
   // Both generators move on by the whole step's draws: of RANMAR's, the
   // table values of the candidates' draws are kept (their deviates follow
   // from them and the carry), and a copy of the generator as it was serves
   // the rare case that needs every draw; the sign generator jumps.
   const size_t draws = 4 * n;
-  if (w.wanted.size() < 4 * candidates) w.wanted.resize(4 * candidates);
-  if (w.raw.size() < 4 * candidates) w.raw.resize(4 * candidates);
-  for (size_t c = 0; c < candidates; ++c)
-    for (uint32_t d = 0; d < 4; ++d) w.wanted[4 * c + d] = 4 * w.candidates[c] + d;
+  // Moves generator on by the step's draws, keeping those of the
+  // candidates.
+  auto keepDraws = [&](Ranmar& generator, int32_t& carry0) {
+    if (w.wanted.size() < 4 * candidates) w.wanted.resize(4 * candidates);
+    if (w.raw.size() < 4 * candidates) w.raw.resize(4 * candidates);
+    for (size_t c = 0; c < candidates; ++c)
+      for (uint32_t d = 0; d < 4; ++d) w.wanted[4 * c + d] = 4 * w.candidates[c] + d;
+    generator.Advance24(draws, w.wanted.data(), 4 * candidates, w.raw.data(), carry0);
+  };
   w.before = ranmar;
   int32_t carry0 = 0;
-  ranmar.Advance24(draws, w.wanted.data(), 4 * candidates, w.raw.data(), carry0);
+  keepDraws(ranmar, carry0);
   if (w.carryStep.size() != draws) {
     // The carry after draw m is carry0 less (m + 1) x 7654321, modulo
     // 16777213.
@@ -256,7 +280,9 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       const CrystalSites::Scratch::Step& jump = w.signTable[3 * k + a];
       const uint32_t state = jump.a * sign0 + jump.b;
       const int32_t value = static_cast<int32_t>((state >> 16) & 0x7fff);
-      shift[a] = (value < 16383 ? -1.0 : 1.0) * q * sigma;
+      // The sign from a table, not a branch: it falls either way at random.
+      static constexpr double kSign[2] = {-1.0, 1.0};
+      shift[a] = kSign[value >= 16383] * q * sigma;
     }
     g.ax = f.x[k] + shift[0];
     g.ay = f.y[k] + shift[1];
@@ -281,11 +307,23 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double r2 = radius2;
   w.placed.clear();
   SiteGeometry g;
+  auto deviatesOf = [&](size_t c, uint32_t k, int32_t* deviates) {
+    const int32_t* r = &w.raw[4 * c];
+    for (uint32_t d = 0; d < 4; ++d) deviates[d] = deviate(r[d], 4 * k + d);
+  };
+  // A site's displacement moves its projection on the path by at most
+  // reach: a site whose undisplaced projection lies further than that
+  // behind the minimum step or past the window's end as it stands (the end
+  // only comes nearer) cannot be placed, and one outside the sphere cannot
+  // be listed as displaced. Such a site only counts for the smallest miss,
+  // which is needed when no site is placed or when the caller asks for it.
   for (size_t c = 0; c < candidates; ++c) {
     const uint32_t k = w.candidates[c];
-    const int32_t* r = &w.raw[4 * c];
-    const int32_t deviates[4] = {deviate(r[0], 4 * k), deviate(r[1], 4 * k + 1), deviate(r[2], 4 * k + 2),
-                                 deviate(r[3], 4 * k + 3)};
+    const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
+    const double t0 = vx * dx + vy * dy + vz * dz;
+    if ((t0 <= near - reach || t0 - reach > windowEnd) && vx * vx + vy * vy + vz * vz > sphere) continue;
+    int32_t deviates[4];
+    deviatesOf(c, k, deviates);
     geometry(k, deviates, g);
     if (g.rho2 <= 9.0) displaced.Add(Vec3(g.px, g.py, g.pz));
     if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
@@ -306,7 +344,26 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         nearestProjection = g.t;
         nearest = *f.site[k];
       }
-    } else if (g.b2 < smallestMiss2) {
+    }
+  }
+  if (placed > 0 && !minMiss2) return placed;
+  if (!complete) {
+    // Every candidate now, with its draws from the generator as it was.
+    candidates = collect(-HUGE_VAL);
+    Ranmar again = w.before;
+    keepDraws(again, carry0);
+  }
+  // The smallest miss of the sites not placed, in site order.
+  for (size_t c = 0, next = 0; c < candidates; ++c) {
+    const uint32_t k = w.candidates[c];
+    if (next < w.placed.size() && w.placed[next] == k) {
+      ++next;
+      continue;
+    }
+    int32_t deviates[4];
+    deviatesOf(c, k, deviates);
+    geometry(k, deviates, g);
+    if (g.b2 < smallestMiss2) {
       smallestMiss2 = g.b2;
       keptProjection = g.t;
       kept = k;
@@ -336,7 +393,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       }
     }
   }
-  minMiss2 = smallestMiss2;
+  if (minMiss2) *minMiss2 = smallestMiss2;
   if (placed == 0) {
     particle.step = kept < n ? keptProjection : minStep;
     if (kept < n) nearest = *f.site[kept];

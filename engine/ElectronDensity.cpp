@@ -6,12 +6,17 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include "Fatal.h"
 #include "StoppingModels.h"
@@ -23,6 +28,25 @@ namespace {
 constexpr int kHeaderBytes = 301;
 
 void NoMemory() { FatalError(302, std::string("# No memory: ") + std::strerror(ENOMEM) + "\n"); }
+
+// Room for count doubles. The cascade reads a 3D table at scattered points
+// many times per step: on Linux a large table goes into huge pages, so that
+// those reads do not also miss the address translation cache.
+std::shared_ptr<double[]> AllocateValues(size_t count) {
+  if (count == 0) count = 1;
+#if defined(__linux__)
+  constexpr size_t kHugePage = size_t{2} << 20;
+  const size_t bytes = count * sizeof(double);
+  if (bytes >= kHugePage) {
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
+    if (!memory) return nullptr;
+    madvise(memory, rounded, MADV_HUGEPAGE);
+    return std::shared_ptr<double[]>(static_cast<double*>(memory), [](double* v) { std::free(v); });
+  }
+#endif
+  return std::shared_ptr<double[]>(new (std::nothrow) double[count]);
+}
 }  // namespace
 
 // ---------------------------------------------------------------- EDT1D
@@ -109,9 +133,8 @@ void EDT::Create(double a, double b, double c, int nx, int ny, int nz) {
   size_t count = static_cast<size_t>(nx) * static_cast<size_t>(ny) * static_cast<size_t>(nz);
   bytes_ = count * sizeof(double);
   values_.reset();
-  double* p = new (std::nothrow) double[count == 0 ? 1 : count];
-  if (!p) NoMemory();
-  values_.reset(p);
+  values_ = AllocateValues(count);
+  if (!values_) NoMemory();
 }
 
 std::string EDT::BinaryHeader(const std::string& twinPath) const {
@@ -218,6 +241,14 @@ int EDT::ReadTable3D(const char* name, int save) {
 
 namespace {
 
+inline void Prefetch(const double* p) {
+#if defined(__GNUC__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // std::fmod(x, s) for s > 0, without the library call in the usual cases: a
 // coordinate within one box length of the box (both results are exact, the
 // second by Sterbenz's lemma).
@@ -230,13 +261,12 @@ inline double Wrapped(double x, double s) {
 
 }  // namespace
 
-double EDT::Value(double x, double y, double z) const {
+bool EDT::Locate(double x, double y, double z, Cell& cell) const {
   const double* values = values_.get();
-  if (!values || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return 0.0;
+  if (!values || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return false;
   const double pos[3] = {x, y, z};
   const int n[3] = {nx_, ny_, nz_};
   int i0[3], i1[3];
-  double f[3];
   for (int a = 0; a < 3; ++a) {
     double s = side_[a];
     double p = Wrapped(pos[a] + 0.5 * s, s);
@@ -244,29 +274,41 @@ double EDT::Value(double x, double y, double z) const {
     double g = p / s * n[a];
     // p lies in [0, s], so the point index in [0, n].
     int i = static_cast<int>(g);
-    f[a] = g - i;
+    cell.f[a] = g - i;
     i0[a] = i >= n[a] ? i - n[a] : i;
     i1[a] = i0[a] + 1 == n[a] ? 0 : i0[a] + 1;
   }
   const size_t ny = static_cast<size_t>(ny_), nz = static_cast<size_t>(nz_);
-  const double* p00 = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i0[1])) * nz;
-  const double* p01 = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i1[1])) * nz;
-  const double* p10 = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i0[1])) * nz;
-  const double* p11 = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i1[1])) * nz;
-  const size_t k0 = static_cast<size_t>(i0[2]), k1 = static_cast<size_t>(i1[2]);
-  double c[8] = {p00[k0], p00[k1], p01[k0], p01[k1], p10[k0], p10[k1], p11[k0], p11[k1]};
+  const size_t k0 = static_cast<size_t>(i0[2]);
+  cell.row[0] = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i0[1])) * nz + k0;
+  cell.row[1] = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i1[1])) * nz + k0;
+  cell.row[2] = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i0[1])) * nz + k0;
+  cell.row[3] = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i1[1])) * nz + k0;
+  cell.next = static_cast<ptrdiff_t>(i1[2]) - static_cast<ptrdiff_t>(k0);
+  return true;
+}
+
+double EDT::Interpolate(const Cell& cell) {
+  const ptrdiff_t k = cell.next;
+  double c[8] = {cell.row[0][0], cell.row[0][k], cell.row[1][0], cell.row[1][k],
+                 cell.row[2][0], cell.row[2][k], cell.row[3][0], cell.row[3][k]};
   // The first largest, as std::max_element finds it.
   double largest = c[0];
   for (int m = 1; m < 8; ++m)
     if (largest < c[m]) largest = c[m];
   for (double& v : c)
     if (!(v > 1e-10)) v = largest;
-  double fx = f[0], fy = f[1], fz = f[2];
+  double fx = cell.f[0], fy = cell.f[1], fz = cell.f[2];
   double c00 = c[0] + (c[4] - c[0]) * fx, c01 = c[1] + (c[5] - c[1]) * fx;
   double c10 = c[2] + (c[6] - c[2]) * fx, c11 = c[3] + (c[7] - c[3]) * fx;
   double c0 = c00 + (c10 - c00) * fy, c1 = c01 + (c11 - c01) * fy;
   double v = c0 + (c1 - c0) * fz;
   return v > 1e-10 ? v : 1e-10;
+}
+
+double EDT::Value(double x, double y, double z) const {
+  Cell cell;
+  return Locate(x, y, z, cell) ? Interpolate(cell) : 0.0;
 }
 
 double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
@@ -275,29 +317,55 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   double length = Norm(d);
   double step = length / 30.0;
   double velocityFactor = std::sqrt(4.0028650643040303e-05 / mass);
-  // The densities at the 30 points first: their table reads do not wait on
-  // one another (nor on the stopping sums), so the memory serves them
-  // together.
+  // The 30 points' cells first, and their table rows asked of the memory
+  // at once: the table is far larger than the caches and the reads are
+  // scattered, so waiting for them one by one would cost most of the step.
   Vec3 points[30];
-  double densities[30];
+  Cell cells[30];
+  bool located[30];
   for (int s = 0; s < 30; ++s) {
     double t = s / 30.0;
     points[s] = start + t * d;
-    densities[s] = Value(points[s].x, points[s].y, points[s].z);
+    located[s] = Locate(points[s].x, points[s].y, points[s].z, cells[s]);
+    if (located[s])
+      for (const double* row : cells[s].row) {
+        Prefetch(row);
+        Prefetch(row + cells[s].next);
+      }
   }
+  double densities[30];
+  for (int s = 0; s < 30; ++s) densities[s] = located[s] ? Interpolate(cells[s]) : 0.0;
+  // The density is in e/A^3 while the stopping tables take rs in Bohr
+  // radii: rs from the density is converted, or the loss would be off by a
+  // large factor. The radii do not depend on the sum, so they are worked
+  // out together before it.
+  double radii[30];
+  for (int s = 0; s < 30; ++s) radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
   double sum = 0.0;
+  STP::Lookup table{nullptr, nullptr};
   for (int s = 0; s < 30; ++s) {
     const Vec3& point = points[s];
     double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
     double kinetic = energy - sum * step - potential;
     if (kinetic < 0.0) continue;
-    double rho = densities[s];
-    if (rho == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
-    // The density is in e/A^3 while the stopping tables take rs in Bohr
-    // radii: rs from the density is converted, or the loss would be off by a
-    // large factor.
-    double rs = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
-    sum += gSTP.Stopping(velocityFactor * std::sqrt(kinetic), Z1, rs);
+    if (densities[s] == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
+    if (!table.model) {
+      // The stopping table's rows of the points, at about the velocity
+      // they will be read at, asked of the memory before the sum needs
+      // them one after the other.
+      table = gSTP.TableFor(Z1);
+      if (table.table) {
+        const int j = static_cast<int>(500.0 * velocityFactor * std::sqrt(kinetic));
+        for (int r = s; r < 30; ++r) {
+          const int i = static_cast<int>(50.0 * radii[r]);
+          if (i >= 0 && j >= 0 && i < STP::kRows - 1 && j < STP::kColumns - 1) {
+            Prefetch(table.table + i * STP::kColumns + j);
+            Prefetch(table.table + (i + 1) * STP::kColumns + j);
+          }
+        }
+      }
+    }
+    sum += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, radii[s]);
   }
   return sum * step;
 }

@@ -77,6 +77,16 @@ class EDT {
 
   // Trilinear, periodic in the box centred on the origin; never below 1e-10.
   double Value(double x, double y, double z) const;
+  // Value in two halves: the grid cell of a point (false for an empty
+  // table), then the interpolation in it. The table rows of many points can
+  // so be asked for before any is read.
+  struct Cell {
+    const double* row[4];  // the cell's four rows of z values, at its lower z point
+    ptrdiff_t next;        // from the lower z point to the upper one
+    double f[3];
+  };
+  bool Locate(double x, double y, double z, Cell& cell) const;
+  static double Interpolate(const Cell& cell);
 
   // Electronic energy loss (eV) of an ion of atomic number Z1 and mass (amu)
   // with the given energy (eV) along the straight path from start to end,

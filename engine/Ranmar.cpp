@@ -4,6 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
 
 void Ranmar::Init(int32_t seed1, int32_t seed2) {
   if (seed1 < 0 || seed1 > 31328 || seed2 < 0 || seed2 > 30081) {
@@ -143,16 +148,78 @@ inline void RecurBlocks(int32_t* value, size_t n, size_t older) {
 void RecurPlain(int32_t* value, size_t n, size_t older) { RecurBlocks<false>(value, n, older); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-__attribute__((target("avx2"))) void RecurWide(int32_t* value, size_t n, size_t older) {
+__attribute__((target("avx2"))) void RecurAvx2(int32_t* value, size_t n, size_t older) {
   RecurBlocks<true>(value, n, older);
 }
+// (Compilers for Windows of this family do not keep 64-byte vectors aligned
+// on the stack, so the 16-lane form is left to the other systems.)
+#if !defined(_WIN32)
+#define ZOR_RANMAR_AVX512 1
+// With 16 lanes the sequence goes a vector at a time, held in registers:
+// value vector q (values 97 + 16q on) is the one 6 back and the one 2 back,
+// each shifted in by one lane from the vector before it. Reading the values
+// just written back from memory instead would stall on the stores, which
+// never line up with the reads at lags of 97 and 33.
+__attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, size_t) {
+  // Seven vectors end at value[96]; the first one's first 15 lanes are
+  // never read into a result.
+  alignas(64) int32_t start[112] = {};
+  std::memcpy(start + 15, value, 97 * sizeof(int32_t));
+  __m512i q0 = _mm512_load_si512(start), q1 = _mm512_load_si512(start + 16), q2 = _mm512_load_si512(start + 32),
+          q3 = _mm512_load_si512(start + 48), q4 = _mm512_load_si512(start + 64),
+          q5 = _mm512_load_si512(start + 80), q6 = _mm512_load_si512(start + 96);
+  const __m512i mask = _mm512_set1_epi32(0xffffff);
+  const size_t vectors = n / 16;
+  int32_t* out = value + 97;
+  for (size_t v = 0; v < vectors; ++v) {
+    const __m512i lag97 = _mm512_maskz_alignr_epi32(0xffff, q1, q0, 15);
+    const __m512i lag33 = _mm512_maskz_alignr_epi32(0xffff, q5, q4, 15);
+    const __m512i x = _mm512_and_si512(_mm512_sub_epi32(lag97, lag33), mask);
+    _mm512_storeu_si512(out + 16 * v, x);
+    q0 = q1;
+    q1 = q2;
+    q2 = q3;
+    q3 = q4;
+    q4 = q5;
+    q5 = q6;
+    q6 = x;
+  }
+  for (size_t g = 16 * vectors; g < n; ++g) {
+    int32_t v = value[g] - value[g + 64];
+    v += (v >> 31) & 16777216;
+    value[97 + g] = v;
+  }
+}
+#endif
+void (*PickWide())(int32_t*, size_t, size_t) {
+#ifdef ZOR_RANMAR_AVX512
+  if (__builtin_cpu_supports("avx512f")) return RecurAvx512;
+#endif
+  if (__builtin_cpu_supports("avx2")) return RecurAvx2;
+  return nullptr;
+}
+// Whether the sequence is made in registers, needing no history before the
+// table and going fastest in one long run.
+bool InRegisters() {
+#ifdef ZOR_RANMAR_AVX512
+  static const bool registers = PickWide() == RecurAvx512;
+  return registers;
+#else
+  return false;
+#endif
+}
+void RecurWide(int32_t* value, size_t n, size_t older) {
+  static void (*const wide)(int32_t*, size_t, size_t) = PickWide();
+  wide(value, n, older);
+}
 bool HasWide() {
-  static const bool wide = __builtin_cpu_supports("avx2");
+  static const bool wide = PickWide() != nullptr;
   return wide;
 }
 #else
 void RecurWide(int32_t* value, size_t n, size_t older) { RecurBlocks<false>(value, n, older); }
 bool HasWide() { return false; }
+bool InRegisters() { return false; }
 #endif
 
 }  // namespace
@@ -185,6 +252,13 @@ void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* 
   // As Stream24, a segment at a time in a small buffer that stays in the
   // fastest cache, picking out the wanted values as they go by. The buffer
   // keeps 99 values before the table's 97 for the recurrence's history.
+  if (InRegisters()) {
+    thread_local std::vector<int32_t> stream;
+    if (stream.size() < n + 97) stream.resize(n + 97);
+    const int32_t* all = Stream24(n, stream.data(), carry0);
+    for (size_t w = 0; w < count; ++w) raw[w] = all[wanted[w]];
+    return;
+  }
   constexpr size_t kSegment = 1024, kOlder = 99;
   int32_t buffer[kOlder + 97 + kSegment];
   int32_t* value = buffer + kOlder;

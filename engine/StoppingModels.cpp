@@ -155,21 +155,11 @@ const double* STP::Table(int Z) {
   return table;
 }
 
-double STP::Stopping(double v, double Z1, double rs) {
+STP::Lookup STP::TableFor(double Z1) {
   int Z = static_cast<int>(Z1);
   StoppingModelFn model = StoppingModelFunction(stoppingModel_);
-  if (Z < 0 || Z >= kMaxZ || layer_ < 0 || layer_ >= kLayers) return model(v, Z, rs);
-  const double* T = Table(Z);
-  int i = static_cast<int>(50.0 * rs);
-  int j = static_cast<int>(500.0 * v);
-  if (i < 0 || j < 0 || i >= kRows - 1 || j >= kColumns - 1) return model(v, Z, rs);
-  // The cell index counts from 0 at rs = 0 and v = 0 while the table starts
-  // at 0.001: the lookup keeps that half-step offset.
-  double fv = 500.0 * v - j;
-  double fr = 50.0 * rs - i;
-  const double* r0 = T + i * kColumns;
-  const double* r1 = r0 + kColumns;
-  double low = r0[j] + fv * (r0[j + 1] - r0[j]);
-  double high = r1[j] + fv * (r1[j + 1] - r1[j]);
-  return low + fr * (high - low);
+  if (Z < 0 || Z >= kMaxZ || layer_ < 0 || layer_ >= kLayers) return {nullptr, model};
+  return {Table(Z), model};
 }
+
+double STP::Stopping(double v, double Z1, double rs) { return Stopping(TableFor(Z1), v, Z1, rs); }

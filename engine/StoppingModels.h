@@ -49,6 +49,32 @@ class STP {
   // first use; the model itself outside the table.
   double Stopping(double v, double Z1, double rs);
 
+  // For many lookups of one projectile in a row: Stopping(v, Z1, rs) is
+  // Stopping(table, v, Z1, rs) with table = TableFor(Z1) (made or loaded now
+  // if need be).
+  struct Lookup {
+    const double* table;  // null: the model alone
+    StoppingModelFn model;
+  };
+  Lookup TableFor(double Z1);
+  static double Stopping(const Lookup& table, double v, double Z1, double rs) {
+    const double* T = table.table;
+    int Z = static_cast<int>(Z1);
+    if (!T) return table.model(v, Z, rs);
+    int i = static_cast<int>(50.0 * rs);
+    int j = static_cast<int>(500.0 * v);
+    if (i < 0 || j < 0 || i >= kRows - 1 || j >= kColumns - 1) return table.model(v, Z, rs);
+    // The cell index counts from 0 at rs = 0 and v = 0 while the table
+    // starts at 0.001: the lookup keeps that half-step offset.
+    double fv = 500.0 * v - j;
+    double fr = 50.0 * rs - i;
+    const double* r0 = T + i * kColumns;
+    const double* r1 = r0 + kColumns;
+    double low = r0[j] + fv * (r0[j + 1] - r0[j]);
+    double high = r1[j] + fv * (r1[j + 1] - r1[j]);
+    return low + fr * (high - low);
+  }
+
   // Frees every cached table (end of a simulation block).
   void FreeTables();
 

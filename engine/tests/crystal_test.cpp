@@ -148,7 +148,7 @@ struct Placement {
     particle.step = 0.5;
   }
   int Place(double top = 0.0, double bottom = 1e9) {
-    return crystal.PlaceThermalNeighbors(neighbours, particle, ranmar, sign, thermal, axes, top, bottom, minMiss2);
+    return crystal.PlaceThermalNeighbors(neighbours, particle, ranmar, sign, thermal, axes, top, bottom, &minMiss2);
   }
 };
 

@@ -132,7 +132,11 @@ TEST(Placement, SameAsSiteBySite) {
     List<Particle> neighbours;
     double minMiss2 = 0.0;
     Particle q = p;
-    const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, top, 1e9, minMiss2);
+    // Every other trial does not ask for the smallest miss (as the ion loop
+    // does), which must change nothing else.
+    const bool askMiss = trial % 2 == 0;
+    const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, top, 1e9,
+                                                     askMiss ? &minMiss2 : nullptr);
 
     ASSERT_EQ(expected.placed, placed) << trial;
     ASSERT_EQ(expected.placed, neighbours.NumberOfElements());
@@ -141,7 +145,9 @@ TEST(Placement, SameAsSiteBySite) {
     ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.displaced.NumberOfElements())) << trial;
     k = 0;
     for (const Vec3& v : crystal.displaced) ASSERT_EQ(expected.displaced[k++], v) << trial;
-    ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
+    if (askMiss) {
+      ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
+    }
     ASSERT_EQ(expected.step, q.step) << trial;
     ASSERT_EQ(expected.nearest.atom.position, crystal.nearest.atom.position) << trial;
     ASSERT_EQ(reference.Next24(), ranmar.Next24()) << trial;
@@ -180,14 +186,16 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
     if (trial % 7 == 1) d = Vec3(1.0, 1.0, trial % 2 ? 1.0 : -1.0);
     d = Normalized(d);
     const double cylinder = 2.0 + 2.0 * pick.Uniform(), sphere = 3.0 + pick.Uniform();
-    ASSERT_TRUE(bins.Gather(c.x, c.y, c.z, d.x, d.y, d.z, cylinder, sphere, marks));
+    // Half of the time only the sites ahead of a projection count.
+    const double from = trial % 2 ? -HUGE_VAL : 20.0 * (pick.Uniform() - 0.5);
+    ASSERT_TRUE(bins.Gather(c.x, c.y, c.z, d.x, d.y, d.z, cylinder, sphere, from, marks));
     size_t near = 0, marked = 0;
     for (size_t k = 0; k < n; ++k) {
       const Vec3 v(f.x[k] - c.x, f.y[k] - c.y, f.z[k] - c.z);
       const double t = Dot(v, d), rho2 = Dot(v, v);
       const bool isMarked = (marks[k >> 6] >> (k & 63)) & 1u;
       marked += isMarked;
-      if (rho2 < sphere * sphere || rho2 - t * t < cylinder * cylinder) {
+      if (rho2 < sphere * sphere || (rho2 - t * t < cylinder * cylinder && t > from)) {
         ++near;
         ASSERT_TRUE(isMarked) << trial << " site " << k;
       }
@@ -197,8 +205,8 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
     EXPECT_GT(near, 0u);
   }
   // A position or direction that is not a number: the caller tests every site.
-  EXPECT_FALSE(bins.Gather(std::nan(""), 0, 0, 1, 0, 0, 3.0, 3.0, marks));
-  EXPECT_FALSE(bins.Gather(0, 0, 0, 0, 0, 0, 3.0, 3.0, marks));
+  EXPECT_FALSE(bins.Gather(std::nan(""), 0, 0, 1, 0, 0, 3.0, 3.0, -HUGE_VAL, marks));
+  EXPECT_FALSE(bins.Gather(0, 0, 0, 0, 0, 0, 3.0, 3.0, -HUGE_VAL, marks));
 }
 
 }  // namespace

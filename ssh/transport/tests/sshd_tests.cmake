@@ -87,8 +87,18 @@ if(WIN32 AND ZOR_TESTS)
             -- bash ${CMAKE_SOURCE_DIR}/ssh/session/tests/shell_users.sh
                bash ${CMAKE_CURRENT_LIST_DIR}/forward_peers.sh ${_run_fwd}
     LABELS sshd TIMEOUT 600)
+  # Not while the login tests' stand-in agent is up (its login would turn
+  # to it).
+  if(ZOR_RUN_TESTS)
+    set_tests_properties(brisca_forwarding_sshd PROPERTIES RESOURCE_LOCK varudiz)
+  endif()
   endif()
 endif()
 
 # User authentication.
 include(${CMAKE_CURRENT_LIST_DIR}/userauth_tests.cmake)
+
+# SSH-1 sessions as a Windows program against the scripted SSH-1 server
+# (ssh1_spool.sh serves it to the program), with the stand-in agent and the
+# echo server and Xvfb display of forward_peers.sh.
+include(${CMAKE_CURRENT_LIST_DIR}/ssh1_tests.cmake)
