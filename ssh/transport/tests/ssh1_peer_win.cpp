@@ -15,6 +15,7 @@
 
 #include "net/network.h"
 #include "transport/ssh1.h"
+#include "loopback_client_win.h"
 
 #include <atomic>
 #include <cstdio>
@@ -26,6 +27,8 @@
 using namespace brisca_test;
 
 namespace {
+
+using namespace loopback;
 
 std::string spool() {
     return env("BRISCA_SSH1_SPOOL");
@@ -197,75 +200,6 @@ void set_forwardings(SessionConfig& cfg, const std::string& entries) {
 
 // ------------------------------------------------------------ local clients
 
-struct Winsock {
-    Winsock() {
-        WSADATA d;
-        WSAStartup(MAKEWORD(2, 2), &d);
-    }
-    ~Winsock() { WSACleanup(); }
-};
-
-struct Client {
-    SOCKET s = INVALID_SOCKET;
-    explicit Client(int port) {
-        s = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<u_short>(port));
-        a.sin_addr.s_addr = htonl(0x7f000001);
-        DWORD timeout = 20000;
-        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-        if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            closesocket(s);
-            s = INVALID_SOCKET;
-        }
-    }
-    ~Client() {
-        if (s != INVALID_SOCKET)
-            closesocket(s);
-    }
-    bool ok() const { return s != INVALID_SOCKET; }
-    bool send_all(const std::string& data) {
-        size_t at = 0;
-        while (at < data.size()) {
-            int n = send(s, data.data() + at, int(std::min<size_t>(data.size() - at, 65536)), 0);
-            if (n <= 0)
-                return false;
-            at += size_t(n);
-        }
-        return true;
-    }
-    std::string read_exactly(size_t n) {
-        std::string out;
-        char buf[65536];
-        while (out.size() < n) {
-            int got = recv(s, buf, int(std::min<size_t>(sizeof buf, n - out.size())), 0);
-            if (got <= 0)
-                break;
-            out.append(buf, size_t(got));
-        }
-        return out;
-    }
-    bool closed_by_peer() {
-        char c;
-        return recv(s, &c, 1, 0) == 0;
-    }
-};
-
-std::string bytes(std::initializer_list<int> b) {
-    std::string s;
-    for (int c : b)
-        s += static_cast<char>(c);
-    return s;
-}
-
-std::string pattern(size_t n) {
-    std::string s(n, '\0');
-    for (size_t i = 0; i < n; i++)
-        s[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
-    return s;
-}
-
 // A client of the forwarded ports on a thread of its own, while the test's
 // thread runs the connection.
 class Background {
@@ -286,14 +220,6 @@ private:
 };
 
 // Sends data and reads its echo at the same time.
-bool echoes(Client& c, const std::string& data) {
-    std::atomic<bool> sent{false};
-    std::thread writer([&] { sent = c.send_all(data); });
-    std::string back = c.read_exactly(data.size());
-    writer.join();
-    return sent && back == data;
-}
-
 // ------------------------------------------------------------ tests
 
 TEST(Ssh1PeerAgent, LoginWithTheAgentsKey) {

@@ -1,0 +1,100 @@
+// Loopback clients of the forwarded ports in the Windows forwarding tests:
+// a WinSock client with a receive time-out, byte strings, a test pattern and
+// an echo check that writes and reads at once.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <thread>
+
+namespace loopback {
+
+struct Winsock {
+    Winsock() {
+        WSADATA d;
+        WSAStartup(MAKEWORD(2, 2), &d);
+    }
+    ~Winsock() { WSACleanup(); }
+};
+
+struct Client {
+    SOCKET s = INVALID_SOCKET;
+    explicit Client(int port) {
+        s = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<u_short>(port));
+        a.sin_addr.s_addr = htonl(0x7f000001);
+        DWORD timeout = 20000;
+        setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            closesocket(s);
+            s = INVALID_SOCKET;
+        }
+    }
+    ~Client() {
+        if (s != INVALID_SOCKET)
+            closesocket(s);
+    }
+    bool ok() const { return s != INVALID_SOCKET; }
+    bool send_all(const std::string& data) {
+        size_t at = 0;
+        while (at < data.size()) {
+            int n = send(s, data.data() + at, int(std::min<size_t>(data.size() - at, 65536)), 0);
+            if (n <= 0)
+                return false;
+            at += size_t(n);
+        }
+        return true;
+    }
+    // Reads exactly n bytes ("" with fewer when the peer closes or is silent).
+    std::string read_exactly(size_t n) {
+        std::string out;
+        char buf[65536];
+        while (out.size() < n) {
+            int got = recv(s, buf, int(std::min<size_t>(sizeof buf, n - out.size())), 0);
+            if (got <= 0)
+                break;
+            out.append(buf, size_t(got));
+        }
+        return out;
+    }
+    // True when the peer closes the connection (rather than sending or
+    // staying silent).
+    bool closed_by_peer() {
+        char c;
+        return recv(s, &c, 1, 0) == 0;
+    }
+};
+
+std::string bytes(std::initializer_list<int> b) {
+    std::string s;
+    for (int c : b)
+        s += static_cast<char>(c);
+    return s;
+}
+
+std::string pattern(size_t n) {
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; i++)
+        s[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
+    return s;
+}
+
+// Sends data and reads its echo at the same time (the echo server does not
+// buffer a whole mebibyte).
+bool echoes(Client& c, const std::string& data) {
+    std::atomic<bool> sent{false};
+    std::thread writer([&] { sent = c.send_all(data); });
+    std::string back = c.read_exactly(data.size());
+    writer.join();
+    return sent && back == data;
+}
+
+}  // namespace loopback
