@@ -37,12 +37,7 @@ case $rc in
     cmp -s "$work/local/data.bin" "$work/remote/data.bin" || { echo "upload differs" >&2; exit 1; }
     cmp -s "$work/local/data.bin" "$work/local/data.bin.down" || { echo "download differs" >&2; exit 1; }
     ;;
-  3)
-    # No session to measure (no login yet, or the server refused it): the
-    # figures of OpenSSH's client alone, and no ratio.
-    echo "Brisca skipped: it could not connect and log in"
-    ours=""
-    ;;
+  3) echo "Brisca could not connect and log in" >&2; exit 1 ;;
   *) echo "Brisca's transfers failed (exit code $rc)" >&2; exit 1 ;;
 esac
 
@@ -59,13 +54,12 @@ c=$(t)
 awk -v mib="$mib" -v ours="$ours" -v a="$a" -v b="$b" -v c="$c" 'BEGIN {
   ou = mib / (b - a); od = mib / (c - b);
   printf "%-9s %15s %15s %8s\n", "", "Brisca", "OpenSSH", "ratio";
-  if (ours == "") {
-    printf "%-9s %15s %9.2f MiB/s %8s\n", "upload", "-", ou, "-";
-    printf "%-9s %15s %9.2f MiB/s %8s\n", "download", "-", od, "-";
-    exit;
+  n = split(ours, l, "\n");
+  for (i = 1; i <= n; i++) {
+    split(l[i], f, " ");
+    if (f[1] == "upload") split(l[i], u, " ");
+    if (f[1] == "download") split(l[i], d, " ");
   }
-  split(ours, l, "\n");
-  split(l[1], u, " "); split(l[2], d, " ");
   printf "%-9s %9.2f MiB/s %9.2f MiB/s %8.3f\n", "upload", u[3], ou, u[3] / ou;
   printf "%-9s %9.2f MiB/s %9.2f MiB/s %8.3f\n", "download", d[3], od, d[3] / od;
 }'

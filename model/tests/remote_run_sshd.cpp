@@ -262,8 +262,8 @@ TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
     EXPECT_EQ(sim->m_pRun->m_nState, CSimRun::stateStopped);
     std::lock_guard<std::mutex> lock(g_boxLock);
     ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_FALSE(g_boxes[0].empty());
-    std::printf("the library said: %s\n", g_boxes[0].c_str());
+    // The login's own text, as the library raised it.
+    EXPECT_EQ(g_boxes[0], "Unable to authenticate");
 }
 
 }  // namespace

@@ -147,8 +147,10 @@ TEST(RemoteShell, ShellTypesOfBashAndTcsh)
         int type;
     } cases[] = {{bash_user(), 1}, {env("BRISCA_TCSH_USER"), 2}};
     for (auto& c : cases) {
-        if (c.user.empty())
+        if (c.user.empty()) {
+            ADD_FAILURE() << "no user of this shell (made by shell_users.sh; is tcsh installed?)";
             continue;
+        }
         SCOPED_TRACE(c.user);
         Shell sh;
         ASSERT_EQ(raised([&] { sh.Connect(params_for(c.user, c.type), 30000); }), "");

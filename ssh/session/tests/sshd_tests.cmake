@@ -32,6 +32,15 @@ if(WIN32 AND ZOR_TESTS)
               -- bash ${CMAKE_CURRENT_LIST_DIR}/shell_users.sh ${_run} --gtest_filter=SftpFallback.*
       LABELS sshd TIMEOUT 300)
   endif()
+  # Their logins would turn to the login tests' stand-in agent, whose window
+  # every program of the wine prefix sees (a hung one delays each login by
+  # the agent time-out): they take turns with the tests that start it.
+  if(ZOR_RUN_TESTS)
+    set_tests_properties(brisca_session_sshd PROPERTIES RESOURCE_LOCK varudiz)
+    if(TEST brisca_session_sshd_no_subsystem)
+      set_tests_properties(brisca_session_sshd_no_subsystem PROPERTIES RESOURCE_LOCK varudiz)
+    endif()
+  endif()
 endif()
 
 # The remote shell's machinery against bash and tcsh over plain TCP (socat

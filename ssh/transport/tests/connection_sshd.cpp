@@ -80,9 +80,7 @@ TEST(SshdSession, CommandToExitStatus) {
     // The server announced its host keys right after login, while the
     // session channel was being opened.
     std::string log = read_file(host_path(env("BRISCA_SSHD_LOG")));
-    if (!log.empty()) {
-        EXPECT_NE(std::string::npos, log.find("notify_hostkeys: sent")) << "no host-key announcement in the server log";
-    }
+    EXPECT_NE(std::string::npos, log.find("notify_hostkeys: sent")) << "no host-key announcement in the server log";
 }
 
 std::string pattern(size_t n) {

@@ -215,6 +215,51 @@ TEST(Ssh2Setup, FailuresOfTheSetUp) {
     }
 }
 
+// Whatever else the server sends while a request waits for its reply is
+// handled as the session would handle it, and the wait goes on: the next
+// reply still answers the request.
+TEST(Ssh2Setup, OtherMessagesWhileARequestWaits) {
+    struct Side {
+        const char* what;
+        std::string packet;
+        std::vector<std::string> answer;
+    } sides[] = {
+        {"host-key announcement", global_request("hostkeys-00@openssh.com", false), {}},
+        {"global request wanting a reply", global_request("keepalive@openssh.com", true), {msg(82)}},
+        {"channel request wanting a reply", channel_request(256, "keepalive@openssh.com", true), {msg(100) + be32(7)}},
+        {"channel request without reply", channel_request(256, "keepalive@openssh.com", false), {}},
+        {"exit status", channel_request(256, "exit-status", false, be32(0)), {}},
+        {"open of an X11 channel", msg(90) + sshstr("x11") + be32(4) + be32(16384) + be32(16384) +
+                                       sshstr("127.0.0.1") + be32(6010),
+         {msg(92) + be32(4) + be32(2) + sshstr("X11 forwarding is not enabled") + sshstr("en")}},
+        {"data for no channel", msg(94) + be32(999) + sshstr("x"), {}},
+    };
+    for (const Side& k : sides) {
+        for (int wait : {0, 1}) {  // the pty request's reply, then the shell's
+            SCOPED_TRACE(std::string(k.what) + (wait ? " (shell)" : " (pty)"));
+            Session s;
+            do_ssh2_connection(s.ssh, nullptr, 0, 0);
+            s.packet(confirmation(256, 7));
+            if (wait == 1)
+                s.packet(msg(99) + be32(256));
+            s.sent();
+            s.packet(k.packet);
+            EXPECT_EQ(k.answer, s.sent());
+            EXPECT_TRUE(s.rec.fatals.empty());
+            EXPECT_EQ(SSH_STATE_SETTING_UP, s.ssh->state);
+            if (wait == 0) {
+                s.packet(msg(99) + be32(256));
+                EXPECT_TRUE(s.rec.has_event("Allocated pty"));
+                EXPECT_EQ(std::vector<std::string>{channel_request(7, "shell", true)}, s.sent());
+            }
+            s.packet(msg(99) + be32(256));
+            EXPECT_TRUE(s.rec.has_event("Started a shell/command"));
+            EXPECT_EQ(SSH_STATE_SESSION_OPEN, s.ssh->state);
+            EXPECT_TRUE(s.rec.fatals.empty());
+        }
+    }
+}
+
 TEST(Ssh2Setup, PtyRefusedSwitchesToLocalEditing) {
     Session s;
     do_ssh2_connection(s.ssh, nullptr, 0, 0);

@@ -87,6 +87,11 @@ if(WIN32 AND ZOR_TESTS)
             -- bash ${CMAKE_SOURCE_DIR}/ssh/session/tests/shell_users.sh
                bash ${CMAKE_CURRENT_LIST_DIR}/forward_peers.sh ${_run_fwd}
     LABELS sshd TIMEOUT 600)
+  # Not while the login tests' stand-in agent is up (its login would turn
+  # to it).
+  if(ZOR_RUN_TESTS)
+    set_tests_properties(brisca_forwarding_sshd PROPERTIES RESOURCE_LOCK varudiz)
+  endif()
   endif()
 endif()
 

@@ -277,6 +277,37 @@ TEST(SshdKeyboardInteractive, LogsInThroughPam) {
     EXPECT_TRUE(server_logged("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
 }
 
+// The library's own session as front end: PAM's prompt is not the password
+// prompt that the stored password answers; a prompt listener answers it.
+TEST(SshdKeyboardInteractive, PromptListenerAnswers) {
+    BRISCA_REQUIRE_SSHD();
+    LoginSession s;
+    std::snprintf(s.params.password, sizeof s.params.password, "%s", env("BRISCA_SSHD_PASSWORD").c_str());
+    std::vector<std::string> asked;
+    int owner = 0;
+    s.AddPromptCallback(new PromptCallback(&owner, [&](const char* prompt, char* buffer, int size) {
+        asked.push_back(prompt);
+        std::snprintf(buffer, (size_t)size, "%s", env("BRISCA_SSHD_PASSWORD").c_str());
+        return 1;
+    }));
+    process_flags = 0;
+    Connection c(login_config(), sshd_port(), "127.0.0.1", &s);
+    s.ssh = c.ssh;
+    ASSERT_EQ("", c.error);
+    bool in = false;
+    std::string error;
+    try {
+        in = c.pump_until([&] { return logged_in(c.ssh); });
+    } catch (CSSHException* e) {
+        error = e->m_message;
+        e->Release();
+    }
+    EXPECT_EQ("", error);
+    EXPECT_TRUE(in);
+    EXPECT_EQ(std::vector<std::string>{"Password: "}, asked);
+    EXPECT_TRUE(server_logged("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
+}
+
 TEST(SshdKeyboardInteractive, WrongAnswerLeavesNoMethod) {
     BRISCA_REQUIRE_SSHD();
     LoginScope login;
