@@ -75,7 +75,8 @@ void Simulation::Reorient(Particle& p) {
   crystal.RotateSites(m);
 }
 
-void Simulation::SplitRareEvents(Particle& p) {
+int Simulation::SplitRareEvents(Particle& p) {
+  int copies = 0;
   Hist& h = HistOf(p.atom.species);
   const int32_t zones = h.zones;
   if (p.energy < pE * block.energy) {
@@ -87,6 +88,7 @@ void Simulation::SplitRareEvents(Particle& p) {
       p.energySplitLevel = static_cast<int16_t>(level - 1);
       working.FirstNode()->data = p;
       working.InsertAt(2, p);
+      ++copies;
     }
   }
   const double variable = reType == 0 ? axes.DotRow1(p.position) : p.path;
@@ -96,7 +98,9 @@ void Simulation::SplitRareEvents(Particle& p) {
     p.depthSplitLevel = static_cast<int16_t>(level + 1);
     working.FirstNode()->data = p;
     working.InsertAt(2, p);
+    ++copies;
   }
+  return copies;
 }
 
 void Simulation::RunDoseStep() {
@@ -172,7 +176,7 @@ void Simulation::RunDoseStep() {
       crystal.RestoreSites();
       return;
     }
-    if (current.status == kProjectile) SplitRareEvents(current);
+    const int copies = current.status == kProjectile ? SplitRareEvents(current) : 0;
 
     // One deviate per step, and the damage axis follows the deepest step.
     (void)ranmar.Uniform();
@@ -212,13 +216,23 @@ void Simulation::RunDoseStep() {
     }
 
     // An amorphous layer has no lasting order: every step sees the lattice
-    // turned at random about the nearest site.
-    if (currentLayer.amorphous == kAmorphousLayer) {
+    // turned at random about the nearest site. The turn stays until the
+    // next one: the nearest site is the nearest of the lattice the particle
+    // has just moved through, so that the particle keeps its place beside
+    // that atom (in the lattice turned back it would stand anywhere, even
+    // inside an atom). The copies split off this step stand beside the same
+    // atom.
+    const bool amorphous = currentLayer.amorphous == kAmorphousLayer;
+    if (amorphous) {
       Reorient(current);
+      auto* copy = working.FirstNode()->next;
+      for (int i = 0; i < copies && copy != nullptr; ++i, copy = copy->next)
+        copy->data.atom.position = current.atom.position;
       stats.rotations += 1.0;
-      restoreSites = true;
     }
 
+    const int32_t workingBefore = working.NumberOfElements();
+    const int32_t finishedBefore = finished.NumberOfElements();
     clock.Mark(&PhaseTimes::other);
     const int placed = crystal.PlaceThermalNeighbors(target.neighbours, current, ranmar, sign, thermal, axes,
                                                      targetTop, targetBottom, nullptr);
@@ -233,6 +247,19 @@ void Simulation::RunDoseStep() {
       clock.Mark(&PhaseTimes::flight);
     }
     target.neighbours.Clear();
+    // The recoils set moving in an amorphous layer are followed later, when
+    // the lattice has turned again: each is placed beside the atom it is
+    // nearest to now, as the particle above.
+    if (amorphous) {
+      const int32_t ended = finished.NumberOfElements() - finishedBefore;
+      const int32_t added = working.NumberOfElements() - (workingBefore - ended);
+      int32_t i = 1;
+      for (auto* n = working.FirstNode(); n != nullptr; n = n->next, ++i)
+        if (i > working.NumberOfElements() - added) {
+          Vec3& c = n->data.atom.position;
+          c = c - crystal.NearestSite(c).atom.position;
+        }
+    }
 
     if (working.NumberOfElements() > 0) {
       Particle& head = working.FirstNode()->data;

@@ -232,8 +232,9 @@ class Simulation : public RunParameters {
   void Reorient(Particle& p);
   // Makes layer number index (1-based) the current one.
   void EnterLayer(int32_t index);
-  // Rare-event splitting of a projectile (copies go right after it).
-  void SplitRareEvents(Particle& p);
+  // Rare-event splitting of a projectile (copies go right after it);
+  // returns the number of copies made.
+  int SplitRareEvents(Particle& p);
 };
 
 // Joins the profiles of dose-split blocks into one visible profile per

@@ -62,11 +62,19 @@ void Target::SetLayer(const Crystal& crystal, const LayerRecord& layer, const ED
   siteEnergy_.clear();
   for (const XTalEntry& e : layer.xtal) siteEnergy_.emplace_back(e.energyFirst, e.energySecond);
   density_ = density && !density->Empty() ? density : nullptr;
+  lattice_ = crystal.sites.get();
 }
 
 Vec3 Target::Wrap(const Vec3& c) const {
-  return {c.x - std::trunc(c.x / halfBox.x) * box.x, c.y - std::trunc(c.y / halfBox.y) * box.y,
-          c.z - std::trunc(c.z / halfBox.z) * box.z};
+  auto wrap = [this](const Vec3& v) {
+    return Vec3(v.x - std::trunc(v.x / halfBox.x) * box.x, v.y - std::trunc(v.y / halfBox.y) * box.y,
+                v.z - std::trunc(v.z / halfBox.z) * box.z);
+  };
+  // A shift by the box along the simulation axes is no lattice vector of a
+  // turned lattice: it would put the particle at another place among the
+  // atoms (even into one).
+  if (Turned()) return lattice_->rotation.Apply(wrap(lattice_->rotation.ApplyTransposed(c)));
+  return wrap(c);
 }
 
 void Target::AdvanceClock(Particle& p, double length, double energy) const {
@@ -212,8 +220,8 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
                         c.position, c.direction, outDirection_);
   }
   if (density_) {
-    const Vec3 from = incoming.atom.position;
-    Q += density_->Stopping(z1, m1, E, from, from + displacement_, 0);
+    const Vec3 from = Unturned(incoming.atom.position);
+    Q += density_->Stopping(z1, m1, E, from, from + Unturned(displacement_), 0);
   }
 
   double r = 0.0;
@@ -338,7 +346,8 @@ void Target::IncrementPosition(List<Particle>& working, List<Particle>& finished
   }
   if (density_) {
     const int species = p.atom.species;
-    p.energy -= density_->Stopping(z_[species], mass_[species], energy, from, from + move, 0);
+    const Vec3 start = Unturned(from);
+    p.energy -= density_->Stopping(z_[species], mass_[species], energy, start, start + Unturned(move), 0);
   }
   if (p.energy > threshold) return;
   int32_t status = p.status;

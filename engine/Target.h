@@ -115,8 +115,15 @@ class Target {
   std::function<void(const CollisionEnergies&)> onCollision;
 
  private:
-  // The in-cell coordinate c brought back into the box.
+  // The in-cell coordinate c brought back into the box. In a turned lattice
+  // the box is turned with it: c is brought back along the lattice's own
+  // axes, so that it keeps its place among the atoms.
   Vec3 Wrap(const Vec3& c) const;
+  // Whether the current lattice is turned away from its reference sites.
+  bool Turned() const { return lattice_ && lattice_->rotated && lattice_->rigid; }
+  // A vector of the turned lattice in the frame of its reference sites,
+  // which the electron density table describes.
+  Vec3 Unturned(const Vec3& v) const { return Turned() ? lattice_->rotation.ApplyTransposed(v) : v; }
   // Time of flight over length at energy, the particle's clock and its
   // lateral spread statistics.
   void AdvanceClock(Particle& p, double length, double energy) const;
@@ -129,6 +136,8 @@ class Target {
   // number - 1): of the entry's first and second atom.
   std::vector<std::pair<double, double>> siteEnergy_;
   const EDT* density_ = nullptr;
+  // The current layer's sites (their turn, if any).
+  const CrystalSites* lattice_ = nullptr;
   Vec3 outDirection_;
   Vec3 displacement_;
   double largestL_ = 0.0;

@@ -252,6 +252,73 @@ TEST(Cascade, FreeFlight) {
   EXPECT_EQ(0.0, still.finished.FirstNode()->data.stats[1]);
 }
 
+TEST(Cascade, InTurnedLatticeTheCellIsTurnedToo) {
+  // A grain turned 30 deg about the third axis: a particle that leaves the
+  // box comes back in along the grain's own axes, so that it stays at its
+  // place among the grain's atoms (a shift along the frame's axes would put
+  // it somewhere else in the grain). Without the turn the box is the frame's.
+  const double c = std::cos(0.5235987755982988), s = std::sin(0.5235987755982988);
+  Matrix3 turn;
+  turn.row[0] = Vec3(c, -s, 0);
+  turn.row[1] = Vec3(s, c, 0);
+  turn.row[2] = Vec3(0, 0, 1);
+  for (bool turned : {true, false}) {
+    Bench b;
+    b.Table(0.0, 0.1, 0.5, 0.0, 5.0);
+    b.crystal.sites->rotated = turned;
+    b.crystal.sites->rotation = turn;
+    b.target.SetLayer(b.crystal, b.layer, nullptr);
+    const Vec3 start(2.5, 1.0, -2.0), direction = Normalized(Vec3(1, 0.6, -0.3));
+    Particle& p = b.Moving(2, 1000.0, start, direction);
+    p.step = 1.5;
+    b.target.IncrementPosition(b.working, b.finished, -1000.0, 1000.0);
+    ASSERT_EQ(1, b.working.NumberOfElements());
+    const Vec3 cell = b.working.FirstNode()->data.atom.position;
+    // The shift the wrap made, in the lattice's own axes: whole boxes.
+    const Vec3 shift = cell - (start + 1.5 * direction);
+    const Vec3 own = turned ? turn.ApplyTransposed(shift) : shift;
+    for (double v : {own.x, own.y, own.z}) EXPECT_NEAR(0.0, std::remainder(v, 5.431), 1e-9) << turned;
+    EXPECT_GT(Norm(shift), 1.0) << turned;  // it did leave the box
+    const Vec3 inside = turned ? turn.ApplyTransposed(cell) : cell;
+    for (double v : {inside.x, inside.y, inside.z}) EXPECT_LE(std::fabs(v), 0.5 * 5.431 + 1e-9) << turned;
+  }
+}
+
+TEST(Cascade, InTurnedLatticeTheDensityIsTurnedToo) {
+  // The electron density table describes the grain in its own axes: a
+  // flight through a turned grain loses what the same flight seen in the
+  // grain's axes loses, not what the unturned table holds along the frame's
+  // axes (here the density rises along the grain's first axis only).
+  const double c = std::cos(0.7853981633974483), s = std::sin(0.7853981633974483);
+  Matrix3 turn;
+  turn.row[0] = Vec3(c, -s, 0);
+  turn.row[1] = Vec3(s, c, 0);
+  turn.row[2] = Vec3(0, 0, 1);
+  EDT density;
+  const int n = 8;
+  density.Create(5.431, 5.431, 5.431, n, n, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) density.SetValue(i, j, k, 0.02 + 0.3 * i);
+  Bench b;
+  b.Table(0.0, 0.1, 0.5, 0.0, 5.0);
+  b.crystal.sites->rotated = true;
+  b.crystal.sites->rotation = turn;
+  b.target.SetLayer(b.crystal, b.layer, &density);
+  const Vec3 start(-2.5, 2.0, 0.0), direction(1, 0, 0);
+  Particle& p = b.Moving(2, 5000.0, start, direction);
+  p.step = 2.0;
+  ::testing::internal::CaptureStderr();
+  b.target.IncrementPosition(b.working, b.finished, -1000.0, 1000.0);
+  const double own = density.Stopping(5, 11.009, 5000.0, turn.ApplyTransposed(start),
+                                      turn.ApplyTransposed(start + 2.0 * direction), 0);
+  const double frame = density.Stopping(5, 11.009, 5000.0, start, start + 2.0 * direction, 0);
+  ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(1, b.working.NumberOfElements());
+  EXPECT_NEAR(5000.0 - own, b.working.FirstNode()->data.energy, 1e-9);
+  EXPECT_GT(std::fabs(own - frame), 0.05 * own);  // the turn matters here
+}
+
 TEST(Cascade, LeavingThroughTheSurfaces) {
   struct Case {
     double top;

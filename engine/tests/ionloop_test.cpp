@@ -328,3 +328,47 @@ TEST(IonLoop, LayersAndTheirGaps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lattice sites of the crystal as they stand, in the simulation frame of
+// a particle (its position and in-cell position).
+std::vector<Vec3> SitesAround(const Simulation& sim, const Particle& p) {
+  std::vector<Vec3> sites;
+  for (const CrystalSite& s : sim.crystal.sites->working) sites.push_back(s.atom.position - p.atom.position + p.position);
+  return sites;
+}
+
+}  // namespace
+
+TEST(IonLoop, AmorphousLayerTurnsAboutTheAtomBesideTheIon) {
+  // Each step in an amorphous layer turns the lattice about the atom that
+  // stands nearest to the ion: that atom stays where the ion has it, while
+  // the others take a new random place round it. Seen from one collision of
+  // the ion to the next (no free flight between): the lattice of the second
+  // has an atom exactly where the first had the atom nearest to the place
+  // where the ion starts the second.
+  int pairs = 0, kept = 0;
+  std::vector<Vec3> before;
+  uint32_t collisionsBefore = 0;
+  auto watch = [&](Simulation& sim) {
+    sim.target.onCollision = [&](const CollisionEnergies&) {
+      const Particle& p = sim.target.incoming;
+      if (!before.empty() && p.freeFlights == 0 && p.collisions == collisionsBefore + 1) {
+        const Vec3* nearest = nullptr;
+        for (const Vec3& s : before)
+          if (!nearest || Norm(s - p.position) < Norm(*nearest - p.position)) nearest = &s;
+        bool found = false;
+        for (const Vec3& s : SitesAround(sim, p)) found = found || Norm(s - *nearest) < 1e-6;
+        ++pairs;
+        kept += found ? 1 : 0;
+      }
+      before = SitesAround(sim, p);
+      collisionsBefore = p.collisions;
+    };
+  };
+  Implants(kSilicon + "Amorphous 2 Therm Off\nProjectiles 1 0 ENERGY 5000 NumberOfImplants 5\n",
+           [&](Simulation&) { before.clear(); }, watch);
+  EXPECT_GT(pairs, 50);
+  EXPECT_EQ(pairs, kept);
+}

@@ -67,18 +67,20 @@ TEST(Channeling, TailsOfBoronInSilicon) {
   EXPECT_GT(along110.tailDepth, aligned.tailDepth);
 }
 
-// Known to fail. The aligned tail reaches 1.31 times as deep as the tilted
-// one (372 and 285 nm with 1000 ions; at least 2 is published) and the
-// tilted peak lies 24 % deeper than the amorphous one (62.5 and 50.5 nm
-// with 1000 ions, 49.1 and 54.8 nm with 300: the tilted profile is flat
-// round its peak; within 10 % is published). In the channel the ion loses 0.95 of the
-// random non-local electronic stopping (the "Our" model takes the local
-// electron density only in the logarithm of the friction of the electron
-// gas, its effective charge uses the layer's RS0) and about half of the
-// local one (impact parameters near 1.4 A in the channel): about 0.7 of the
-// random electronic stopping overall, where about 0.5 would carry the
-// channeled ions twice as deep. With "Stopping[ ZBL ]" (the effective charge
-// from the local density) the ratio is 1.7.
+// Known to fail. The aligned tail reaches 1.3-1.6 times as deep as the
+// tilted one (366 and 235 nm with the 200 ions here, 371 and 291 nm with
+// 1000; at least 2 is published); the tilted peak lies within 10 % of the
+// amorphous one (55 and 59 nm here, 52 and 50 nm with 1000 ions). The
+// channeled ions lose 10.2 eV/A to electrons where ions in a random
+// direction lose 13.1: 0.78 of it, where about 0.5 would carry them twice as
+// deep. Of that, the non-local part is 0.94 of its random value along the
+// channel's axis: the "Our" model takes the local electron density only in
+// the logarithm of the friction of the electron gas and gives the ion the
+// effective charge of the layer's RS0, and the low density of the channel
+// is met in the open spaces of a random path as well; the local part, from
+// collisions at impact parameters near 1.4 A in the channel, is about half
+// of its random value. With "Stopping[ ZBL ]" (the effective charge from the
+// local density) the ratio is 1.8 (488 and 271 nm with 200 ions).
 TEST(Channeling, DISABLED_TailsAsPublished) {
   zortest::ScratchDir dir;
   const Profile aligned = Channeling(0, 0, 0);

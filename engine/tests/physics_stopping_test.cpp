@@ -66,10 +66,15 @@ TEST(PublishedStopping, ElectronicStoppingInSilicon) {
   }
 }
 
-// Known to fail: phosphorus at 10 keV loses 6.8 eV/A against the table's
-// 16.4 (-59 %). The tables carry the oscillation of the stopping with the
-// ion's atomic number, which is large for phosphorus at low speed; the
-// models here have no such term.
+// Known to fail: phosphorus at 10 keV loses 6.3 eV/A against the table's
+// 16.4 (-61 %; at 100 keV it is 24.3 against 38.9, -37 %). The tables carry
+// the oscillation of the stopping with the ion's atomic number, which is
+// large for phosphorus at low speed: they give phosphorus 1.6 (100 keV) to
+// 2.2 (10 keV) times the stopping of arsenic at the same energy. The models
+// here have no such term; they follow the smooth dependence on the atomic
+// number and the speed of the ion (phosphorus 0.93-0.96 times arsenic here,
+// as the smooth Lindhard-Scharff form gives 0.98), and boron and arsenic come
+// within 22 % of the tables.
 TEST(PublishedStopping, DISABLED_PhosphorusAt10keV) {
   zortest::ScratchDir dir;
   const double s = ElectronicStopping(kPhosphorus, 10e3, 300);
