@@ -493,11 +493,19 @@ NetAddress* x11_unix_address(const char*) {
 
 // --- sockets -------------------------------------------------------------------
 
+// Sockets asked for while no socket library is loaded fail with this
+// instead of calling through an empty table.
+const char* const kNotStarted = "Network error: A successful WSAStartup call must occur before using this function";
+
 Socket* open_tcp_socket(NetAddress* address, int port, bool privileged, bool oob_inline, bool no_delay,
                         Plug* plug) {
   const WinsockApi& ws = winsock();
   NetSocket* s = new_socket(&kClientOps, plug);
   s->oob_inline = oob_inline;
+  if (!ws.p_socket) {
+    s->error = kNotStarted;
+    return s;
+  }
   if (address->kind != kAddressKindIpv4) {
     s->error = winsock_error_text(10047);
     return s;
@@ -552,6 +560,10 @@ Socket* open_tcp_listener(const char* local_address, int port, Plug* plug, bool 
   const WinsockApi& ws = winsock();
   NetSocket* s = new_socket(&kListenerOps, plug);
   s->local_only = local_only;
+  if (!ws.p_socket) {
+    s->error = kNotStarted;
+    return s;
+  }
   WinSocket h = ws.p_socket(kWsAfInet, kWsSockStream, 0);
   if (h == kInvalidSocket) {
     s->error = winsock_error_text(last_error());

@@ -1,6 +1,7 @@
 // The SSH-1 protocol handler: login (ssh1_login.cpp) and connection
-// (ssh1_connection.cpp), their shared state record, and the seams through
-// which they reach the key agent and the forwarding code.
+// (ssh1_connection.cpp) and their shared state record. Both reach the key
+// agent through the agent client (net/agent.h) and the local ends of
+// forwarded connections through ssh_forward.h.
 #pragma once
 
 #include <cstdint>
@@ -119,51 +120,3 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* data, int len, int is
 void ssh1_free_state(SshConnection* ssh);
 // The detector behind SshConnection::crcda_detect.
 int ssh1_crcda_detect(void* ctx, unsigned char* buf, uint32_t len);
-
-// ------------------------------------------------------------ seams
-
-// The key agent. Null members: no agent. `request` answers before it
-// returns: a new reply block (safe_malloc) or null with 0.
-struct Ssh1AgentClient {
-    bool (*is_running)();
-    void (*request)(const unsigned char* request, int length, unsigned char** reply, int* reply_length);
-};
-extern Ssh1AgentClient ssh1_agent_client;
-
-// The local ends of forwarded connections (X11 display and ports). Null
-// members: that kind of forwarding cannot be set up, and the server's open
-// requests of that kind are refused.
-struct Ssh1ForwardingHooks {
-    // X11: the fake authorisation for the server (protocol name and hex
-    // cookie, texts owned by the hooks) and the display's screen number.
-    bool (*x11_fake_auth)(SshConnection* ssh, int auth_type, const char** protocol, const char** hexdata);
-    int (*x11_screen)(const char* display);
-    // Opens the local X11 connection for a channel: error text or null.
-    const char* (*x11_open)(SshChannel* c, const char* display);
-    // Local listeners (L: host is the destination; D: host is null).
-    const char* (*add_listener)(SshConnection* ssh, const char* host, int port, const char* source_address,
-                                int source_port);
-    // Connects a remote forwarding's destination for a channel.
-    const char* (*port_open)(SshChannel* c, const char* host, int port);
-    // The server confirmed a channel that we opened.
-    void (*port_confirm)(SshChannel* c);
-    // Data from the server to the local end; returns its backlog.
-    int (*send)(SshChannel* c, const unsigned char* data, int length);
-};
-extern Ssh1ForwardingHooks ssh1_forwarding;
-
-// Channel services for the local ends of forwarded connections on an SSH-1
-// connection. A new channel for a local connection (none when the session
-// is not open yet); `forward` is the local end's handle.
-SshChannel* ssh1_channel_new(SshConnection* ssh, void* forward);
-// Asks the server to open the channel to host:port; it waits for the
-// server's confirmation (or failure) as a dormant port channel.
-void ssh1_channel_open(SshChannel* c, const char* host, int port);
-// Data from the local end to the server; returns the connection's backlog.
-int ssh1_channel_write(SshChannel* c, const unsigned char* data, int length);
-// The local end closed: tells the server (at once, or once it confirms the
-// open). The local end must not be used by the channel afterwards.
-void ssh1_channel_close(SshChannel* c);
-// The local end's backlog went down to `bufsize`: reading from the server
-// resumes once no channel or output holds it back.
-void ssh1_channel_unthrottle(SshChannel* c, int bufsize);

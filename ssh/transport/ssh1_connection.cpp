@@ -7,10 +7,13 @@
 
 #include "transport/ssh.h"
 #include "transport/ssh_channel.h"
+#include "transport/ssh_forward.h"
 #include "transport/ssh_packet.h"
 #include "transport/ssh_zlib.h"
+#include "transport/x11_forward.h"
 
 #include "crypto/random_pool.h"
+#include "net/agent.h"
 #include "net/network.h"
 #include "util/frontend.h"
 #include "util/misc.h"
@@ -20,8 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-Ssh1ForwardingHooks ssh1_forwarding = {};
 
 namespace {
 
@@ -37,30 +38,6 @@ enum {
     C_DONE,
 };
 static_assert((int)C_SESSION == (int)SSH1_CONN_SESSION && (int)C_DONE == (int)SSH1_CONN_DONE, "resume points");
-
-struct RemoteForward {
-    int sport, dport;
-    char dhost[256];
-};
-
-int compare_rportfwd(void* av, void* bv) {
-    RemoteForward* a = (RemoteForward*)av;
-    RemoteForward* b = (RemoteForward*)bv;
-    int i = std::strcmp(a->dhost, b->dhost);
-    if (i)
-        return i < 0 ? -1 : 1;
-    return a->dport < b->dport ? -1 : a->dport > b->dport ? 1 : 0;
-}
-
-int compare_channels(void* av, void* bv) {
-    uint32_t a = ((SshChannel*)av)->localid, b = ((SshChannel*)bv)->localid;
-    return a < b ? -1 : a > b ? 1 : 0;
-}
-
-int find_channel_by_id(void* keyv, void* cv) {
-    uint32_t a = *(uint32_t*)keyv, b = ((SshChannel*)cv)->localid;
-    return a < b ? -1 : a > b ? 1 : 0;
-}
 
 Ssh1ConnState* conn_state(SshConnection* ssh) {
     if (!ssh->do_ssh1_login_state) {
@@ -108,41 +85,28 @@ struct Reader {
     }
 };
 
-uint32_t next_local_id(SshConnection* ssh) {
-    // The lowest free id from 256 up; the tree is ordered by id.
-    uint32_t id = 256;
-    for (int i = 0;; i++) {
-        SshChannel* c = (SshChannel*)sorted_tree_index(ssh->channels, i);
-        if (!c || c->localid > id)
-            return id;
-        if (c->localid == id)
-            id++;
-    }
-}
-
+// A channel the server opens towards us; it joins the tree once it is
+// confirmed.
 SshChannel* new_channel(SshConnection* ssh, int type, uint32_t remoteid) {
     SshChannel* c = (SshChannel*)safe_malloc(sizeof(SshChannel));
     std::memset(c, 0, sizeof *c);
     c->ssh = ssh;
     c->type = type;
     c->remoteid = remoteid;
-    c->localid = next_local_id(ssh);
+    c->localid = ssh_alloc_channel_id(ssh);
     buffer_chain_init(&c->v2.outbuffer);
     return c;
 }
 
+// Closes the local end of a channel and frees the record, which must not
+// be in the tree.
 void free_channel(SshChannel* c) {
-    if (c->forward && c->forward_close)
-        c->forward_close(c->forward);
-    c->forward = nullptr;
-    safe_free(c->agent_state);
-    c->agent_state = nullptr;
-    buffer_chain_clear(&c->v2.outbuffer);
-    safe_free(c);
+    ssh_channel_close_forward(c);
+    ssh_channel_free(c);
 }
 
 void confirm_channel(SshConnection* ssh, SshChannel* c) {
-    sorted_tree_add(ssh->channels, c);
+    sorted_tree_add(ssh_channel_tree(ssh), c);
     ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_OPEN_CONFIRMATION, PKT_INT, c->remoteid, PKT_INT, c->localid, PKT_END);
 }
 
@@ -174,17 +138,15 @@ void agent_channel_data(SshConnection* ssh, SshChannel* c, const unsigned char* 
             ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
             return;
         }
+        // The agent answers before the call returns; no answer sends the
+        // agent's failure message instead.
         unsigned char* reply = nullptr;
         int replylen = 0;
-        if (ssh1_agent_client.request)
-            ssh1_agent_client.request(a->message(), (int)a->totallen, &reply, &replylen);
-        static const unsigned char failure[5] = {0, 0, 0, 1, 5};
-        const unsigned char* out = reply ? reply : failure;
-        int outlen = reply ? replylen : 5;
-        ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)outlen, PKT_DATA, out,
-                         outlen, PKT_END);
-        safe_free(reply);
+        agent_request(a->message(), (int)a->totallen, &reply, &replylen, nullptr, nullptr);
         safe_free(a);
+        ssh_agent_reply(c, reply, replylen);
+        if (ssh->state == SSH_STATE_CLOSED)
+            return;
     }
 }
 
@@ -273,8 +235,7 @@ void start_command(SshConnection* ssh) {
     ssh_log_eventf(ssh, "Started session");
     ssh->state = SSH_STATE_SESSION_OPEN;
     ssh_session_opened(ssh);
-    if (!ssh->channels)
-        ssh->channels = sorted_tree_new(compare_channels);
+    ssh_channel_tree(ssh);
 }
 
 void session_packet(SshConnection* ssh) {
@@ -306,19 +267,21 @@ void session_packet(SshConnection* ssh) {
             return;
         }
         ssh_log_eventf(ssh, "Received X11 connect request");
-        if (!conn_state(ssh)->x11_enabled || !ssh1_forwarding.x11_open) {
+        if (!conn_state(ssh)->x11_enabled || !ssh->x11auth) {
             refuse_open(ssh, remoteid);
             ssh_log_eventf(ssh, "Rejected X11 connect request");
             return;
         }
         SshChannel* c = new_channel(ssh, CHAN_X11, remoteid);
-        if (const char* err = ssh1_forwarding.x11_open(c, ssh->cfg.X11Display)) {
-            (void)err;
+        // SSH-1 does not say where the X client is: no peer address.
+        Socket* s = nullptr;
+        if (x11_open(&s, ssh->cfg.X11Display, c, (X11Cookie*)ssh->x11auth, nullptr, -1, &ssh->cfg)) {
             ssh_log_eventf(ssh, "opening X11 forward connection failed");
             free_channel(c);
             refuse_open(ssh, remoteid);
             return;
         }
+        c->forward = s;
         ssh_log_eventf(ssh, "opening X11 forward connection succeeded");
         confirm_channel(ssh, c);
         ssh_log_eventf(ssh, "Opened X11 forward channel");
@@ -347,24 +310,24 @@ void session_packet(SshConnection* ssh) {
             fail(ssh, "Received truncated port open request");
             return;
         }
-        RemoteForward key{};
+        RemoteForwarding key{};
         std::snprintf(key.dhost, sizeof key.dhost, "%.*s", hostlen < 255 ? hostlen : 255, (const char*)host);
         key.dport = (int)port;
-        if (!ssh->rportfwds || !sorted_tree_find(ssh->rportfwds, &key, nullptr)) {
+        if (!ssh->rportfwds || !sorted_tree_find(ssh->rportfwds, &key, ssh1_remote_forward_compare)) {
             ssh_log_eventf(ssh, "Rejected remote port open request for %s:%d", key.dhost, key.dport);
             refuse_open(ssh, remoteid);
             return;
         }
         ssh_log_eventf(ssh, "Received remote port open request for %s:%d", key.dhost, key.dport);
         SshChannel* c = new_channel(ssh, CHAN_SOCKDATA, remoteid);
-        const char* err = ssh1_forwarding.port_open ? ssh1_forwarding.port_open(c, key.dhost, key.dport)
-                                                    : "port forwarding is not available";
-        if (err) {
+        Socket* s = nullptr;
+        if (const char* err = port_forward_open(&s, key.dhost, key.dport, c, &ssh->cfg)) {
             ssh_log_eventf(ssh, "Port open failed: %s", err);
             free_channel(c);
             refuse_open(ssh, remoteid);
             return;
         }
+        c->forward = s;
         confirm_channel(ssh, c);
         ssh_log_eventf(ssh, "Forwarded port opened successfully");
         return;
@@ -376,15 +339,16 @@ void session_packet(SshConnection* ssh) {
             fail(ssh, "Received truncated channel open confirmation");
             return;
         }
-        SshChannel* c = (SshChannel*)sorted_tree_find(ssh->channels, &localid, find_channel_by_id);
-        if (c && c->type == CHAN_SOCKDATA_DORMANT) {
-            c->remoteid = remoteid;
-            c->type = CHAN_SOCKDATA;
-            c->v1.throttling = 0;
-            if (ssh1_forwarding.port_confirm && c->forward)
-                ssh1_forwarding.port_confirm(c);
-        }
-        if (c && c->closes) {
+        SshChannel* c = ssh_find_channel(ssh, localid);
+        if (!c || c->type != CHAN_SOCKDATA_DORMANT)
+            return;
+        c->remoteid = remoteid;
+        c->type = CHAN_SOCKDATA;
+        c->v1.throttling = 0;
+        port_forward_confirm((Socket*)c->forward);
+        if (ssh->state == SSH_STATE_CLOSED)
+            return;
+        if (c->closes) {
             // Closed on our side before the server confirmed it.
             ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
         }
@@ -396,7 +360,7 @@ void session_packet(SshConnection* ssh) {
             fail(ssh, "Received truncated channel open failure");
             return;
         }
-        SshChannel* c = (SshChannel*)sorted_tree_find(ssh->channels, &localid, find_channel_by_id);
+        SshChannel* c = ssh_find_channel(ssh, localid);
         if (c && c->type == CHAN_SOCKDATA_DORMANT) {
             ssh_log_eventf(ssh, "Forwarded connection refused by server");
             sorted_tree_delete(ssh->channels, c);
@@ -412,7 +376,7 @@ void session_packet(SshConnection* ssh) {
             return;
         }
         const bool confirmation = pkt.type == SSH1_MSG_CHANNEL_CLOSE_CONFIRMATION;
-        SshChannel* c = (SshChannel*)sorted_tree_find(ssh->channels, &localid, find_channel_by_id);
+        SshChannel* c = ssh_find_channel(ssh, localid);
         if (!c || c->remoteid == 0xFFFFFFFFu) {
             ssh->do_ssh1_connection_crstate = C_DONE;
             ssh_protocol_fatal(ssh, "Received CHANNEL_CLOSE%s for %s channel %d\n", confirmation ? "_CONFIRMATION" : "",
@@ -426,10 +390,7 @@ void session_packet(SshConnection* ssh) {
             } else if (c->type == CHAN_SOCKDATA) {
                 ssh_log_eventf(ssh, "Forwarded port closed");
             }
-            if ((c->type == CHAN_X11 || c->type == CHAN_SOCKDATA) && c->forward && c->forward_close) {
-                c->forward_close(c->forward);
-                c->forward = nullptr;
-            }
+            ssh_channel_close_forward(c);
         }
         c->closes |= k << 2;  // received
         if (!(c->closes & k)) {
@@ -450,20 +411,25 @@ void session_packet(SshConnection* ssh) {
             fail(ssh, "Received channel data packet with bogus string length");
             return;
         }
-        SshChannel* c = (SshChannel*)sorted_tree_find(ssh->channels, &localid, find_channel_by_id);
+        SshChannel* c = ssh_find_channel(ssh, localid);
         if (!c)
             return;
         int backlog = 0;
         switch (c->type) {
         case CHAN_X11:
+            backlog = x11_send_data((Socket*)c->forward, (const char*)data, len);
+            break;
         case CHAN_SOCKDATA:
-            if (ssh1_forwarding.send && c->forward)
-                backlog = ssh1_forwarding.send(c, data, len);
+            backlog = port_forward_send((Socket*)c->forward, (const char*)data, len);
             break;
         case CHAN_AGENT:
             agent_channel_data(ssh, c, data, len);
             break;
         }
+        // The local end may have closed the connection meanwhile (a
+        // refused X client, a failed write).
+        if (ssh->state == SSH_STATE_CLOSED || !ssh_find_channel(ssh, localid))
+            return;
         throttle_channel(ssh, c, backlog);
         return;
     }
@@ -515,17 +481,24 @@ bool walk_forwardings(SshConnection* ssh, Ssh1ConnState* st) {
         const int salen = has_saddr ? (int)std::strlen(saddr) : 0;
         const int snlen = sname ? (int)std::strlen(st->fwd_sport) : 0;
         const int dnlen = dname ? (int)std::strlen(st->fwd_dport) : 0;
+        if (type == 'L' || type == 'D') {
+            const char* err = port_forward_add_listener(type == 'L' ? st->fwd_host : nullptr,
+                                                        type == 'L' ? st->fwd_dportnum : -1,
+                                                        has_saddr ? saddr : nullptr, st->fwd_sportnum, ssh, &ssh->cfg);
+            if (err) {
+                // Nothing listens: the log must not say that it does.
+                ssh_log_eventf(ssh, "Local port %.*s%.*s%.*s%.*s%d%.*s forwarding failed: %s", salen, saddr,
+                               has_saddr ? 1 : 0, ":", snlen, st->fwd_sport, sname ? 1 : 0, "(", st->fwd_sportnum,
+                               sname ? 1 : 0, ")", err);
+                continue;
+            }
+        }
         if (type == 'L') {
-            if (ssh1_forwarding.add_listener)
-                ssh1_forwarding.add_listener(ssh, st->fwd_host, st->fwd_dportnum, has_saddr ? saddr : nullptr,
-                                             st->fwd_sportnum);
             ssh_log_eventf(ssh, "Local port %.*s%.*s%.*s%.*s%d%.*s forwarding to %s:%.*s%.*s%d%.*s", salen, saddr,
                            has_saddr ? 1 : 0, ":", snlen, st->fwd_sport, sname ? 1 : 0, "(", st->fwd_sportnum,
                            sname ? 1 : 0, ")", st->fwd_host, dnlen, st->fwd_dport, dname ? 1 : 0, "(",
                            st->fwd_dportnum, dname ? 1 : 0, ")");
         } else if (type == 'D') {
-            if (ssh1_forwarding.add_listener)
-                ssh1_forwarding.add_listener(ssh, nullptr, -1, has_saddr ? saddr : nullptr, st->fwd_sportnum);
             ssh_log_eventf(ssh, "Local port %.*s%.*s%.*s%.*s%d%.*s doing SOCKS dynamic forwarding", salen, saddr,
                            has_saddr ? 1 : 0, ":", snlen, st->fwd_sport, sname ? 1 : 0, "(", st->fwd_sportnum,
                            sname ? 1 : 0, ")");
@@ -533,7 +506,7 @@ bool walk_forwardings(SshConnection* ssh, Ssh1ConnState* st) {
             if (has_saddr)
                 ssh_log_eventf(ssh, "SSH1 cannot handle source address spec \"%s:%d\"; ignoring", saddr,
                                st->fwd_sportnum);
-            RemoteForward* pf = (RemoteForward*)safe_malloc(sizeof(RemoteForward));
+            RemoteForwarding* pf = (RemoteForwarding*)safe_malloc(sizeof(RemoteForwarding));
             std::memset(pf, 0, sizeof *pf);
             std::snprintf(pf->dhost, sizeof pf->dhost, "%s", st->fwd_host);
             pf->dport = st->fwd_dportnum;
@@ -568,56 +541,13 @@ bool request_pty(SshConnection* ssh) {
 
 }  // namespace
 
-SshChannel* ssh1_channel_new(SshConnection* ssh, void* forward) {
-    if (!ssh->channels || ssh->state == SSH_STATE_CLOSED)
-        return nullptr;
-    SshChannel* c = new_channel(ssh, CHAN_SOCKDATA_DORMANT, 0xFFFFFFFFu);
-    c->forward = forward;
-    sorted_tree_add(ssh->channels, c);
-    return c;
-}
-
-void ssh1_channel_open(SshChannel* c, const char* host, int port) {
-    SshConnection* ssh = c->ssh;
-    ssh_log_eventf(ssh, "Opening forwarded connection to %s:%d", host, port);
-    ssh1_send_packet(ssh, SSH1_MSG_PORT_OPEN, PKT_INT, c->localid, PKT_STR, host, PKT_INT, (uint32_t)port, PKT_END);
-}
-
-int ssh1_channel_write(SshChannel* c, const unsigned char* data, int length) {
-    SshConnection* ssh = c->ssh;
-    if (c->closes || c->type == CHAN_SOCKDATA_DORMANT || ssh->state == SSH_STATE_CLOSED)
-        return 0;
-    ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)length, PKT_DATA, data,
-                     length, PKT_END);
-    return ssh->s ? sk_write(ssh->s, "", 0) : 0;
-}
-
-void ssh1_channel_close(SshChannel* c) {
-    SshConnection* ssh = c->ssh;
-    c->forward = nullptr;
-    if (c->closes & 1)
-        return;
-    c->closes |= 1;
-    // A channel the server has not confirmed yet is closed when it does.
-    if (c->remoteid != 0xFFFFFFFFu && ssh->state != SSH_STATE_CLOSED)
-        ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_CLOSE, PKT_INT, c->remoteid, PKT_END);
-}
-
-void ssh1_channel_unthrottle(SshChannel* c, int bufsize) {
-    if (c->v1.throttling && bufsize < SSH1_BUFFER_LIMIT) {
-        c->v1.throttling = 0;
-        ssh1_adjust_throttle(c->ssh, -1);
-    }
-}
-
 void ssh1_enter_session_loop(SshConnection* ssh) {
     conn_state(ssh);
     ssh->state = SSH_STATE_SESSION_OPEN;
     ssh->send_ok = 1;
-    if (!ssh->channels)
-        ssh->channels = sorted_tree_new(compare_channels);
+    ssh_channel_tree(ssh);
     if (!ssh->rportfwds)
-        ssh->rportfwds = sorted_tree_new(compare_rportfwd);
+        ssh->rportfwds = sorted_tree_new(ssh1_remote_forward_compare);
     ssh->do_ssh1_connection_crstate = C_SESSION;
 }
 
@@ -637,7 +567,7 @@ void ssh1_handle_input(SshConnection* ssh, const unsigned char* data, int len, i
             ssh->do_ssh1_connection_crstate = C_DONE;
             return;
         }
-        if (ssh->cfg.AgentFwd && ssh1_agent_client.is_running && ssh1_agent_client.is_running()) {
+        if (ssh->cfg.AgentFwd && agent_is_running()) {
             ssh_log_eventf(ssh, "Requesting agent forwarding");
             ssh1_send_packet(ssh, SSH1_CMSG_AGENT_REQUEST_FORWARDING, PKT_END);
             ssh->do_ssh1_connection_crstate = C_AGENT_REPLY;
@@ -735,21 +665,21 @@ void ssh1_handle_input(SshConnection* ssh, const unsigned char* data, int len, i
 x11:
     if (ssh->cfg.X11Forward) {
         ssh_log_eventf(ssh, "Requesting X11 forwarding");
-        const char *proto = nullptr, *hex = nullptr;
-        if (ssh1_forwarding.x11_fake_auth &&
-            ssh1_forwarding.x11_fake_auth(ssh, ssh->cfg.X11AuthType, &proto, &hex)) {
-            int screen = ssh1_forwarding.x11_screen ? ssh1_forwarding.x11_screen(ssh->cfg.X11Display) : 0;
-            ssh1_send_packet(ssh, SSH1_CMSG_X11_REQUEST_FORWARDING, PKT_STR, proto, PKT_STR, hex, PKT_INT,
-                             (uint32_t)screen, PKT_END);
-            ssh->do_ssh1_connection_crstate = C_X11_REPLY;
-            return;
-        }
-        ssh_log_eventf(ssh, "X11 forwarding is not available");
+        char proto[20], hex[64];
+        X11Cookie* cookie = x11_make_fake_auth(proto, (int)sizeof proto, hex, (int)sizeof hex, ssh->cfg.X11AuthType);
+        safe_free(ssh->x11auth);
+        ssh->x11auth = cookie;
+        x11_fetch_real_auth(cookie, ssh->cfg.X11Display);
+        // Our protocol flags always carry the screen number.
+        ssh1_send_packet(ssh, SSH1_CMSG_X11_REQUEST_FORWARDING, PKT_STR, proto, PKT_STR, hex, PKT_INT,
+                         (uint32_t)x11_screen_number(ssh->cfg.X11Display), PKT_END);
+        ssh->do_ssh1_connection_crstate = C_X11_REPLY;
+        return;
     }
 
 forwardings:
     if (!ssh->rportfwds)
-        ssh->rportfwds = sorted_tree_new(compare_rportfwd);
+        ssh->rportfwds = sorted_tree_new(ssh1_remote_forward_compare);
     st->fwd_cursor = ssh->cfg.PortForwardings;
 
 more_forwardings:

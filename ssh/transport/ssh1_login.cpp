@@ -15,14 +15,13 @@
 #include "crypto/keyfile.h"
 #include "crypto/pubkey.h"
 #include "crypto/random_pool.h"
+#include "net/agent.h"
 #include "util/frontend.h"
 #include "util/misc.h"
 #include "util/byte_order.h"
 
 #include <cstdio>
 #include <cstring>
-
-Ssh1AgentClient ssh1_agent_client = {nullptr, nullptr};
 
 namespace {
 
@@ -432,8 +431,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
             put_be32(q, 1);
             unsigned char* reply = nullptr;
             int replylen = 0;
-            if (ssh1_agent_client.request)
-                ssh1_agent_client.request(req, (int)total, &reply, &replylen);
+            agent_request(req, (int)total, &reply, &replylen, nullptr, nullptr);
             safe_free(req);
             free_agent_key(s);
             if (!reply) {
@@ -560,7 +558,7 @@ attempt:
         goto success;
     s->pwpkt_type = SSH1_CMSG_AUTH_PASSWORD;
 
-    if (ssh1_agent_client.is_running && ssh1_agent_client.is_running() && !s->tried_agent) {
+    if (!s->tried_agent && agent_is_running()) {
         s->authed = false;
         s->tried_agent = true;
         ssh_log_eventf(ssh, "Varudiz is running. Requesting keys.");
@@ -569,8 +567,7 @@ attempt:
         safe_free(s->response);
         s->response = nullptr;
         s->responselen = 0;
-        if (ssh1_agent_client.request)
-            ssh1_agent_client.request(s->request, 5, &s->response, &s->responselen);
+        agent_request(s->request, 5, &s->response, &s->responselen, nullptr, nullptr);
         if (s->response && s->responselen >= 9 && s->response[4] == 2) {
             // The key list: 4 length bytes, type, key count, keys.
             uint32_t stated = get_be32(s->response);

@@ -95,14 +95,16 @@ void ssh_channel_free(SshChannel* c) {
 
 void ssh_channel_close_forward(SshChannel* c) {
     Socket* s = static_cast<Socket*>(c->forward);
-    c->forward = nullptr;
-    if (!s || (c->type != CHAN_X11 && c->type != CHAN_SOCKDATA))
+    // A local connection still waiting for the server's confirmation is
+    // closed too: left open, it would call back into a freed channel.
+    if (!s || (c->type != CHAN_X11 && c->type != CHAN_SOCKDATA && c->type != CHAN_SOCKDATA_DORMANT))
         return;
+    c->forward = nullptr;
     if (c->forward_close)
         c->forward_close(s);
     else if (c->type == CHAN_X11)
         x11_close_connection(s);
-    else if (c->type == CHAN_SOCKDATA)
+    else
         port_forward_close(s);
 }
 
@@ -130,6 +132,10 @@ void ssh_channel_destroy(SshConnection* ssh, SshChannel* c) {
 
 SshChannel* ssh_create_channel(SshConnection* ssh, Socket* s) {
     if (ssh->state == SSH_STATE_CLOSED)
+        return nullptr;
+    // SSH-1 opens no channel before the session has started: the server's
+    // answer would arrive where the set-up waits for its own replies.
+    if (ssh->version == 1 && ssh->state != SSH_STATE_SESSION_OPEN)
         return nullptr;
     SshChannel* c = static_cast<SshChannel*>(safe_malloc(sizeof(SshChannel)));
     std::memset(c, 0, sizeof *c);
@@ -168,7 +174,9 @@ void ssh_open_forwarded_channel(SshChannel* c, const char* hostname, int port, c
 int ssh_channel_write(SshChannel* c, const char* buf, int len) {
     SshConnection* ssh = c->ssh;
     if (ssh->version == 1) {
-        if (ssh->state != SSH_STATE_SESSION_OPEN)
+        // Nothing may go to a channel the server has not confirmed (it has
+        // no remote id yet) or that this side has closed.
+        if (ssh->state != SSH_STATE_SESSION_OPEN || c->closes != 0 || c->type == CHAN_SOCKDATA_DORMANT)
             return 0;
         ssh1_send_packet(ssh, SSH1_MSG_CHANNEL_DATA, PKT_INT, c->remoteid, PKT_INT, (uint32_t)len, PKT_DATA, buf, len,
                          PKT_END);

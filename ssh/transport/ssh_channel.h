@@ -116,7 +116,8 @@ uint32_t ssh_alloc_channel_id(SshConnection* ssh);
 // Frees a record that is no longer in the tree (buffers and agent message
 // included; the forwarded connection is not touched).
 void ssh_channel_free(SshChannel* c);
-// Closes the forwarded connection of an X11 or confirmed port channel.
+// Closes the forwarded connection of an X11 or port channel (confirmed or
+// not).
 void ssh_channel_close_forward(SshChannel* c);
 // Stops or resumes reading from the forwarded connection while the SSH
 // socket's backlog is high.
@@ -128,7 +129,8 @@ void ssh_channel_destroy(SshConnection* ssh, SshChannel* c);
 // ------------------------------------------------------------ operations
 
 // A new forwarded-port record (unconfirmed, type 4) in the tree, or null
-// when the connection has already ended.
+// when the connection has already ended (or, for SSH-1, has not yet
+// started its session).
 SshChannel* ssh_create_channel(SshConnection* ssh, Socket* s);
 void ssh_open_forwarded_channel(SshChannel* c, const char* hostname, int port, const char* org);
 // Returns the bytes still queued in the channel.

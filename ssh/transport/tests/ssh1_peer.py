@@ -5,19 +5,37 @@ three ciphers, CRC-32 packets, RSA, TIS and password authentication, the
 session requests, compression and the command's output and exit status.
 
   ssh1_peer.py DIR
+  ssh1_peer.py --spool SPOOL LIFETIME
 
 DIR/config.json says what to offer and expect; the peer listens on
 127.0.0.1 (port 0), writes the port to DIR/port, serves one connection and
 writes what it saw to DIR/result.json ("error" set when the client broke
-the protocol). Every run is bounded in time.
+the protocol). Every run is bounded in time. In the second form the peer
+serves, for LIFETIME seconds, every directory that appears in SPOOL with a
+config.json in it (for clients that cannot start the peer themselves).
+
+Forwarding, once the command runs (each part only when the config asks):
+the server side of agent forwarding (an agent channel carrying the
+requests of "agent_requests", the first one split over two data packets),
+X11 forwarding ("x11_clients": X clients that present the cookie the client
+gave, another one, or one of the wrong length, and read the display's
+answer), remote port forwarding ("listen_remote": the forwarded ports are
+listened on here and their connections opened towards the client;
+"port_opens": opens of destinations the client did not ask for) and the
+client's port opens (connected to the destination when it is on this
+machine). With "until_quit" the command ends when the client's input
+carries "quit".
 """
+import errno
 import hashlib
 import json
 import os
+import select
 import signal
 import socket
 import struct
 import sys
+import time
 import warnings
 import zlib
 
@@ -38,6 +56,9 @@ CMSG_EOF, SMSG_EXIT_STATUS, MSG_IGNORE, CMSG_EXIT_CONFIRMATION = 19, 20, 32, 33
 MSG_DEBUG, CMSG_REQUEST_COMPRESSION = 36, 37
 CMSG_AUTH_TIS, SMSG_AUTH_TIS_CHALLENGE, CMSG_AUTH_TIS_RESPONSE = 39, 40, 41
 CMSG_PORT_FORWARD_REQUEST, CMSG_AGENT_REQUEST_FORWARDING, CMSG_X11_REQUEST_FORWARDING = 28, 30, 34
+MSG_CHANNEL_OPEN_CONFIRMATION, MSG_CHANNEL_OPEN_FAILURE, MSG_CHANNEL_DATA = 21, 22, 23
+MSG_CHANNEL_CLOSE, MSG_CHANNEL_CLOSE_CONFIRMATION = 24, 25
+SMSG_X11_OPEN, MSG_PORT_OPEN, SMSG_AGENT_OPEN = 27, 29, 31
 
 CIPHER_DES, CIPHER_3DES, CIPHER_BLOWFISH = 2, 3, 6
 AUTH_RSA, AUTH_PASSWORD, AUTH_TIS = 2, 3, 5
@@ -198,6 +219,21 @@ class Peer:
         self.send_cipher = self.recv_cipher = None
         self.compress = self.decompress = None
         self.log = result.setdefault('packets', [])
+        self.x11_auth = None
+        self.remote_listeners = []
+
+    def listen_remote(self, port, host, dport):
+        """A remote forwarding: connections to the port here are opened
+        towards the client for host:dport."""
+        ls = socket.socket()
+        try:
+            ls.bind(('127.0.0.1', port))
+        except OSError:
+            ls.close()
+            return False
+        ls.listen(8)
+        self.remote_listeners.append((ls, host, dport))
+        return True
 
     def read(self, n):
         while len(self.buf) < n:
@@ -382,8 +418,14 @@ class Peer:
                     self.compress = zlib.compressobj(6)
                     self.decompress = zlib.decompressobj()
             elif t in (CMSG_AGENT_REQUEST_FORWARDING, CMSG_X11_REQUEST_FORWARDING, CMSG_PORT_FORWARD_REQUEST):
-                requests.append({'forwarding': t, 'body': b.rest().hex()})
-                self.send(SMSG_SUCCESS if cfg.get('accept_forwarding') else SMSG_FAILURE)
+                body = b.rest()
+                requests.append({'forwarding': t, 'body': body.hex()})
+                ok = bool(cfg.get('accept_forwarding'))
+                if ok and t == CMSG_X11_REQUEST_FORWARDING:
+                    self.x11_auth = (b.string(), b.string().decode(), b.u32())
+                elif ok and t == CMSG_PORT_FORWARD_REQUEST and cfg.get('listen_remote'):
+                    ok = self.listen_remote(b.u32(), b.string().decode(), b.u32())
+                self.send(SMSG_SUCCESS if ok else SMSG_FAILURE)
             elif t in (CMSG_EXEC_CMD, CMSG_EXEC_SHELL):
                 cmd = b.string().decode() if t == CMSG_EXEC_CMD else ''
                 requests.append({'exec': cmd})
@@ -405,9 +447,14 @@ class Peer:
                 pass
             self.result['dropped'] = True
             return
-        stdin = b''
+        if any(k in cfg for k in ('agent_requests', 'x11_clients', 'port_opens', 'until_quit')):
+            self.channels = Channels(self)
+            self.channels.run()
+        stdin = getattr(self, 'stdin', b'')
         want = cfg.get('stdin_bytes', 0)
         sizes = self.result.setdefault('stdin_packets', [])
+        if cfg.get('until_quit'):
+            want = 0
         while len(stdin) < want:
             t, b = self.recv()
             if t == CMSG_STDIN_DATA:
@@ -426,8 +473,270 @@ class Peer:
             self.send(SMSG_STDOUT_DATA, string(out[i:i + 4000]))
         self.send(SMSG_STDERR_DATA, string(b'warning on stderr\n'))
         self.send(SMSG_EXIT_STATUS, u32(cfg.get('exit_status', 0)))
-        t, b = self.expect(CMSG_EXIT_CONFIRMATION)
+        while True:
+            t, b = self.recv()
+            if t == CMSG_EXIT_CONFIRMATION:
+                break
+            if not getattr(self, 'channels', None):
+                raise ProtocolError('expected the exit confirmation, got %d' % t)
+            self.channels.handle(t, b)
         self.result['exit_confirmed'] = True
+
+
+class Chan:
+    def __init__(self, kind, ours):
+        self.kind = kind
+        self.ours = ours
+        self.theirs = None
+        self.state = 'opening'  # open, refused
+        self.sock = None
+        self.out = b''          # bytes waiting to go to the local socket
+        self.inbuf = b''        # bytes the client sent on the channel
+        self.sent_close = self.sent_conf = self.got_close = self.got_conf = False
+
+    def done(self):
+        return self.state == 'refused' or (self.sent_close and self.got_conf and self.got_close)
+
+
+def x11_setup(name, data):
+    pad = lambda b: b + b'\0' * (-len(b) % 4)
+    return (b'l\0' + struct.pack('<HHHH', 11, 0, len(name), len(data)) + b'\0\0' + pad(name) + pad(data))
+
+
+class Channels:
+    """The session's channels: those the peer opens towards the client
+    (agent, X11, remote port forwardings) and those the client opens here
+    (its local and dynamic forwardings), relayed to local sockets."""
+
+    def __init__(self, peer):
+        self.p = peer
+        self.cfg = peer.cfg
+        self.result = peer.result
+        self.chans = {}
+        self.next_id = 100
+        self.quit = False
+        self.peer_stdin = b''
+        self.opens = self.result.setdefault('client_opens', [])
+
+    def new(self, kind):
+        c = Chan(kind, self.next_id)
+        self.next_id += 1
+        self.chans[c.ours] = c
+        return c
+
+    def data(self, c, payload):
+        for i in range(0, len(payload), 8192):
+            self.p.send(MSG_CHANNEL_DATA, u32(c.theirs) + string(payload[i:i + 8192]))
+
+    def close(self, c):
+        if not c.sent_close and c.theirs is not None:
+            c.sent_close = True
+            self.p.send(MSG_CHANNEL_CLOSE, u32(c.theirs))
+        if c.sock:
+            c.sock.close()
+            c.sock = None
+
+    def handle(self, t, b):
+        """One packet from the client."""
+        if t == CMSG_STDIN_DATA:
+            d = b.string()
+            self.result.setdefault('stdin_packets', []).append(len(d))
+            self.peer_stdin += d
+            if self.cfg.get('until_quit') and b'quit' in self.peer_stdin:
+                self.quit = True
+            return
+        if t in (CMSG_WINDOW_SIZE, CMSG_EOF):
+            return
+        if t == MSG_PORT_OPEN:
+            theirs, host, port = b.u32(), b.string().decode(), b.u32()
+            self.opens.append([host, port])
+            c = self.new('port')
+            c.theirs = theirs
+            ok = host in ('127.0.0.1', 'localhost')
+            if ok:
+                try:
+                    c.sock = socket.create_connection(('127.0.0.1', port), timeout=10)
+                    c.sock.setblocking(False)
+                except OSError:
+                    ok = False
+            if ok:
+                c.state = 'open'
+                self.p.send(MSG_CHANNEL_OPEN_CONFIRMATION, u32(theirs) + u32(c.ours))
+            else:
+                c.state = 'refused'
+                self.p.send(MSG_CHANNEL_OPEN_FAILURE, u32(theirs))
+            return
+        c = self.chans.get(b.u32())
+        if c is None:
+            raise ProtocolError('message %d for an unknown channel' % t)
+        if t == MSG_CHANNEL_OPEN_CONFIRMATION:
+            c.theirs = b.u32()
+            c.state = 'open'
+        elif t == MSG_CHANNEL_OPEN_FAILURE:
+            c.state = 'refused'
+            if c.sock:
+                c.sock.close()
+                c.sock = None
+        elif t == MSG_CHANNEL_DATA:
+            d = b.string()
+            if c.sock:
+                c.out += d
+            else:
+                c.inbuf += d
+        elif t == MSG_CHANNEL_CLOSE:
+            # The client is done with the channel: we close our side too and
+            # confirm.
+            c.got_close = True
+            if c.kind == 'port' and c.sock and c.out:
+                try:
+                    c.sock.setblocking(True)
+                    c.sock.sendall(c.out)
+                except OSError:
+                    pass
+            self.close(c)
+            if not c.sent_conf:
+                c.sent_conf = True
+                self.p.send(MSG_CHANNEL_CLOSE_CONFIRMATION, u32(c.theirs))
+        elif t == MSG_CHANNEL_CLOSE_CONFIRMATION:
+            c.got_conf = True
+            if c.got_close and not c.sent_conf:
+                c.sent_conf = True
+                self.p.send(MSG_CHANNEL_CLOSE_CONFIRMATION, u32(c.theirs))
+        else:
+            raise ProtocolError('unexpected message %d in the session' % t)
+
+    def step(self, timeout=0.2):
+        """Waits for one round of events and handles them."""
+        rd = [self.p.s] + [ls for ls, _, _ in self.p.remote_listeners]
+        wr = []
+        for c in self.chans.values():
+            if c.sock:
+                rd.append(c.sock)
+                if c.out:
+                    wr.append(c.sock)
+        if self.p.buf:
+            timeout = 0
+        r, w, _ = select.select(rd, wr, [], timeout)
+        if self.p.s in r or self.p.buf:
+            t, b = self.p.recv()
+            self.handle(t, b)
+        for ls, host, dport in self.p.remote_listeners:
+            if ls in r:
+                sock, _ = ls.accept()
+                sock.setblocking(False)
+                c = self.new('port')
+                c.sock = sock
+                self.result.setdefault('remote_connections', []).append([host, dport])
+                self.p.send(MSG_PORT_OPEN, u32(c.ours) + string(host.encode()) + u32(dport))
+        for c in list(self.chans.values()):
+            if c.sock and c.sock in w and c.out:
+                try:
+                    n = c.sock.send(c.out)
+                    c.out = c.out[n:]
+                except OSError as e:
+                    if e.errno not in (errno.EAGAIN, errno.EWOULDBLOCK):
+                        self.close(c)
+            if c.sock and c.sock in r and c.state == 'open':
+                try:
+                    d = c.sock.recv(65536)
+                except OSError as e:
+                    if e.errno in (errno.EAGAIN, errno.EWOULDBLOCK):
+                        continue
+                    d = b''
+                if d:
+                    self.data(c, d)
+                else:
+                    self.close(c)
+
+    def wait(self, what, pred, seconds=30):
+        end = time.time() + seconds
+        while not pred():
+            if time.time() > end:
+                raise ProtocolError('timed out waiting for ' + what)
+            self.step()
+
+    def open_towards_client(self, kind, payload):
+        c = self.new(kind)
+        msg = {'agent': SMSG_AGENT_OPEN, 'x11': SMSG_X11_OPEN, 'port': MSG_PORT_OPEN}[kind]
+        self.p.send(msg, u32(c.ours) + payload)
+        self.wait(kind + ' channel confirmation', lambda: c.state != 'opening')
+        return c
+
+    def agent(self):
+        replies = self.result.setdefault('agent_replies', [])
+        c = self.open_towards_client('agent', b'')
+        self.result['agent_channel'] = c.state
+        if c.state != 'open':
+            return
+        for i, req in enumerate(self.cfg['agent_requests']):
+            req = bytes.fromhex(req)
+            if i == 0:
+                # One message over two data packets.
+                self.data(c, req[:3])
+                self.data(c, req[3:])
+            else:
+                self.data(c, req)
+
+            def whole():
+                return len(c.inbuf) >= 4 and len(c.inbuf) >= 4 + struct.unpack('>I', c.inbuf[:4])[0]
+            self.wait('agent reply', whole)
+            n = 4 + struct.unpack('>I', c.inbuf[:4])[0]
+            replies.append(c.inbuf[:n].hex())
+            c.inbuf = c.inbuf[n:]
+        self.close(c)
+        self.wait('agent channel close', c.done)
+
+    def x11(self):
+        answers = self.result.setdefault('x11_answers', [])
+        for kind in self.cfg['x11_clients']:
+            c = self.open_towards_client('x11', b'')
+            if c.state != 'open':
+                answers.append({'channel': c.state})
+                continue
+            name, cookie = b'MIT-MAGIC-COOKIE-1', bytes.fromhex(self.p.x11_auth[1]) if self.p.x11_auth else b''
+            if kind == 'wrong':
+                cookie = bytes(x ^ 0x5a for x in cookie)
+            elif kind == 'short':
+                cookie = cookie[:15]
+            elif kind == 'xdm':
+                name, cookie = b'XDM-AUTHORIZATION-1', os.urandom(24)
+            self.data(c, x11_setup(name, cookie))
+
+            def whole():
+                return len(c.inbuf) >= 8 and len(c.inbuf) >= 8 + 4 * struct.unpack('<H', c.inbuf[6:8])[0]
+            self.wait('X11 set-up answer', whole)
+            a = c.inbuf
+            if a[0] == 1:
+                vlen = struct.unpack('<H', a[24:26])[0]
+                answers.append({'status': 1, 'vendor': a[40:40 + vlen].decode(errors='replace')})
+                self.close(c)
+            else:
+                answers.append({'status': a[0], 'reason': a[8:8 + a[1]].decode(errors='replace'),
+                                'reason_length': a[1], 'units': struct.unpack('<H', a[6:8])[0]})
+                # The client closes a refused one itself.
+                self.wait('refused X11 channel close', lambda: c.got_close)
+            self.wait('X11 channel close', c.done)
+
+    def port_opens(self):
+        out = self.result.setdefault('port_open_results', [])
+        for o in self.cfg['port_opens']:
+            c = self.open_towards_client('port', string(o['host'].encode()) + u32(o['port']))
+            out.append(c.state)
+            if c.state == 'open':
+                self.close(c)
+                self.wait('port channel close', c.done)
+
+    def run(self):
+        if self.cfg.get('agent_requests'):
+            self.agent()
+        if self.cfg.get('x11_clients'):
+            self.x11()
+        if self.cfg.get('port_opens'):
+            self.port_opens()
+        self.p.send(SMSG_STDOUT_DATA, string(b'steps done\n'))
+        if self.cfg.get('until_quit'):
+            self.wait('quit', lambda: self.quit, self.cfg.get('timeout', 60))
+        self.p.stdin = self.peer_stdin
 
 
 def crafted_attack_packet():
@@ -462,8 +771,7 @@ def crafted_attack_packet():
     return u32(length) + b''.join(blocks)
 
 
-def main():
-    d = sys.argv[1]
+def serve(d):
     with open(os.path.join(d, 'config.json')) as f:
         cfg = json.load(f)
     signal.alarm(cfg.get('timeout', 60))
@@ -476,6 +784,7 @@ def main():
             f.write(data)
         pn = k.private_numbers().public_numbers
         cfg['user_key'] = {'n': '%x' % pn.n, 'e': '%x' % pn.e}
+        result['user_key_n'] = '%x' % pn.n
     ls = socket.socket()
     ls.bind(('127.0.0.1', 0))
     ls.listen(1)
@@ -504,5 +813,33 @@ def main():
         json.dump(result, f)
 
 
+def spool(top, lifetime):
+    end = time.time() + lifetime
+    children = []
+    while time.time() < end:
+        for name in sorted(os.listdir(top)):
+            d = os.path.join(top, name)
+            if not os.path.exists(os.path.join(d, 'config.json')) or os.path.exists(os.path.join(d, 'taken')):
+                continue
+            open(os.path.join(d, 'taken'), 'w').close()
+            pid = os.fork()
+            if pid == 0:
+                try:
+                    serve(d)
+                finally:
+                    os._exit(0)
+            children.append(pid)
+        for pid in list(children):
+            if os.waitpid(pid, os.WNOHANG)[0] == pid:
+                children.remove(pid)
+        time.sleep(0.05)
+    for pid in children:
+        os.kill(pid, signal.SIGKILL)
+        os.waitpid(pid, 0)
+
+
 if __name__ == '__main__':
-    main()
+    if sys.argv[1] == '--spool':
+        spool(sys.argv[2], int(sys.argv[3]))
+    else:
+        serve(sys.argv[1])

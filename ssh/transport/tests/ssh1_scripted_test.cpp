@@ -8,6 +8,8 @@
 
 #include "util/sorted_tree.h"
 
+#include <algorithm>
+
 using namespace brisca_test;
 
 namespace {
@@ -73,6 +75,50 @@ TEST(Ssh1Login, PublicKeysAnsweredWithTheSessionKey) {
     EXPECT_TRUE(s.rec.fatals.empty());
 }
 
+// The session key goes out under both moduli, the shorter first: each
+// layer needs 11 bytes of padding around what it carries, so the longer
+// modulus must be 11 bytes longer than the shorter (which, at 512 bits or
+// more, always holds the 32 key bytes and their padding).
+TEST(Ssh1Login, SessionKeyNeedsRoomInBothModuli) {
+    struct Case {
+        int server_bytes;  // beside the 128-byte host key
+        bool fits;
+    } cases[] = {{63, false}, {64, true}, {117, true}, {118, false}, {128, false}, {138, false}, {139, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server_bytes);
+        std::string servn = "c3";
+        for (int i = 0; i < c.server_bytes - 2; i++)
+            servn += "5a";
+        servn += "a7";
+        std::string p = "cookie!!";
+        p += be32((uint32_t)c.server_bytes * 8) + ssh1_mp_hex("10001") + ssh1_mp_hex(servn.c_str());
+        p += be32(1024) + ssh1_mp_hex(test_keys::rsa_e) + ssh1_mp_hex(test_keys::rsa_n);
+        p += be32(1) + be32(1u << 3) + be32(1u << 3);
+        Scripted s(ssh1_config());
+        s.feed("SSH-1.5-srv\n");
+        s.take();
+        s.feed(ssh1_packet(2, p));
+        std::vector<Packet1> out = ssh1_packets(s.take());
+        if (c.fits) {
+            EXPECT_TRUE(s.rec.fatals.empty()) << s.rec.fatals[0];
+            ASSERT_EQ(1u, out.size());
+            EXPECT_EQ(3, out[0].type);
+            // The key as an integer of the longer modulus's length.
+            const int longer = c.server_bytes > 128 ? c.server_bytes : 128;
+            EXPECT_EQ(1u + 8 + 2 + (size_t)longer + 4, out[0].body.size());
+        } else {
+            ASSERT_EQ(1u, s.rec.fatals.size());
+            EXPECT_EQ(c.server_bytes < 64 ? std::string("Server's public key packet holds no usable server key")
+                                          : "Server's host key (128 bytes) and server key (" +
+                                                std::to_string(c.server_bytes) +
+                                                " bytes) leave no room to encrypt the session key",
+                      s.rec.fatals[0]);
+            EXPECT_TRUE(out.empty());
+            EXPECT_EQ(SSH_STATE_CLOSED, s.ssh->state);
+        }
+    }
+}
+
 TEST(Ssh1Login, MalformedPublicKeyPacketsFailCleanly) {
     std::string good = ssh1_public_key_packet();
     // The packet's payload, cut at every length.
@@ -93,29 +139,16 @@ TEST(Ssh1Login, MalformedPublicKeyPacketsFailCleanly) {
     EXPECT_EQ("Public key packet not received", s.rec.fatals[0]);
 }
 
-// A connection in its session loop with a recording agent.
+// A connection in its session loop, with agent forwarding on. No agent
+// runs here (the Windows build holds the agent's test lock), so every whole
+// agent message is answered with the agent failure message.
 struct Session1 : Scripted {
-    static std::vector<std::string>& agent_messages() {
-        static std::vector<std::string> v;
-        return v;
-    }
-    Ssh1AgentClient saved = ssh1_agent_client;
     Session1() : Scripted(ssh1_config()) {
         feed("SSH-1.5-srv\n");
         take();
         ssh1_enter_session_loop(ssh);
         ssh->agentfwd_enabled = 1;
-        agent_messages().clear();
-        ssh1_agent_client.is_running = [] { return true; };
-        ssh1_agent_client.request = [](const unsigned char* req, int len, unsigned char** reply, int* replylen) {
-            agent_messages().push_back(std::string((const char*)req, (size_t)len));
-            static const unsigned char answer[6] = {0, 0, 0, 2, 6, 42};
-            *reply = (unsigned char*)safe_malloc(6);
-            std::memcpy(*reply, answer, 6);
-            *replylen = 6;
-        };
     }
-    ~Session1() { ssh1_agent_client = saved; }
     std::vector<Packet1> packets() { return ssh1_packets(take()); }
     int channels() { return sorted_tree_count(ssh->channels); }
 };
@@ -127,37 +160,32 @@ TEST(Ssh1Session, AgentMessagesAreJoinedAndSplit) {
     ASSERT_EQ(1u, out.size());
     EXPECT_EQ(21, out[0].type);
     EXPECT_EQ(be32(5) + be32(256), out[0].body);
+    const std::string failure = be32(5) + sshstr(std::string("\0\0\0\x01\x05", 5));
 
-    // One 9-byte message over two data packets.
+    // One 9-byte message over two data packets: one answer, after the
+    // second.
     std::string msg = be32(5) + "\x0b" "abcd";
     s.feed(ssh1_packet(23, be32(256) + sshstr(msg.substr(0, 3))));
-    EXPECT_TRUE(Session1::agent_messages().empty());
     EXPECT_TRUE(s.packets().empty());
     s.feed(ssh1_packet(23, be32(256) + sshstr(msg.substr(3))));
-    ASSERT_EQ(1u, Session1::agent_messages().size());
-    EXPECT_EQ(msg, Session1::agent_messages()[0]);
     out = s.packets();
     ASSERT_EQ(1u, out.size());
     EXPECT_EQ(23, out[0].type);
-    EXPECT_EQ(be32(5) + sshstr(std::string("\0\0\0\x02\x06\x2a", 6)), out[0].body);
+    EXPECT_EQ(failure, out[0].body);
 
-    // Two messages in one packet go one after the other.
-    std::string two = be32(1) + "\x01" + be32(2) + "\x0b" "z";
+    // Two messages in one packet are answered one after the other; a third
+    // begun in the same packet waits for its rest.
+    std::string two = be32(1) + "\x01" + be32(2) + "\x0b" "z" + be32(1);
     s.feed(ssh1_packet(23, be32(256) + sshstr(two)));
-    ASSERT_EQ(3u, Session1::agent_messages().size());
-    EXPECT_EQ(be32(1) + "\x01", Session1::agent_messages()[1]);
-    EXPECT_EQ(be32(2) + "\x0b" "z", Session1::agent_messages()[2]);
-    EXPECT_EQ(2u, s.packets().size());
-
-    // Without an answer the agent failure message goes back.
-    ssh1_agent_client.request = [](const unsigned char*, int, unsigned char** reply, int* replylen) {
-        *reply = nullptr;
-        *replylen = 0;
-    };
-    s.feed(ssh1_packet(23, be32(256) + sshstr(be32(1) + "\x01")));
+    out = s.packets();
+    ASSERT_EQ(2u, out.size());
+    EXPECT_EQ(failure, out[0].body);
+    EXPECT_EQ(failure, out[1].body);
+    s.feed(ssh1_packet(23, be32(256) + sshstr("\x01")));
     out = s.packets();
     ASSERT_EQ(1u, out.size());
-    EXPECT_EQ(be32(5) + sshstr(std::string("\0\0\0\x01\x05", 5)), out[0].body);
+    EXPECT_EQ(failure, out[0].body);
+    EXPECT_TRUE(s.rec.fatals.empty());
 }
 
 TEST(Ssh1Session, HugeAgentMessageClosesTheChannel) {
@@ -169,7 +197,8 @@ TEST(Ssh1Session, HugeAgentMessageClosesTheChannel) {
     ASSERT_EQ(1u, out.size());
     EXPECT_EQ(24, out[0].type);
     EXPECT_EQ(be32(8), out[0].body);
-    EXPECT_TRUE(Session1::agent_messages().empty());
+    // Only the close went out: the agent was not asked.
+    EXPECT_TRUE(s.rec.has_event("Forwarded agent message of 268435456 bytes refused")) << s.rec.all_events();
     EXPECT_TRUE(s.rec.fatals.empty());
 }
 
@@ -251,56 +280,67 @@ TEST(Ssh1Session, RefusalsAndFailures) {
     }
 }
 
-// The services the local ends of forwarded ports use.
+// The channel operations that the local ends of forwarded ports use.
 TEST(Ssh1Session, ForwardedPortChannels) {
     static std::vector<std::string> calls;
     calls.clear();
-    Ssh1ForwardingHooks saved = ssh1_forwarding;
-    ssh1_forwarding.port_confirm = [](SshChannel* c) { calls.push_back("confirm " + std::to_string(c->remoteid)); };
-    ssh1_forwarding.send = [](SshChannel*, const unsigned char* d, int n) {
-        calls.push_back("send " + std::string((const char*)d, (size_t)n));
-        return 40000;  // backed up: reading from the server stops
-    };
     auto closer = [](void* f) { calls.push_back(std::string("close ") + (const char*)f); };
     {
+        // Before the session has started no channel can be opened: a local
+        // connection accepted then is closed instead.
+        Scripted early(ssh1_config());
+        early.feed("SSH-1.5-srv\n");
+        EXPECT_EQ(nullptr, ssh_create_channel(early.ssh, nullptr));
+        EXPECT_TRUE(early.take().find("SSH-1.5-") == 0);
+        EXPECT_EQ(nullptr, early.ssh->channels ? sorted_tree_index(early.ssh->channels, 0) : nullptr);
+    }
+    {
         Session1 s;
-        static char first[] = "first", second[] = "second", third[] = "third";
-        SshChannel* a = ssh1_channel_new(s.ssh, first);
+        SshChannel* a = ssh_create_channel(s.ssh, nullptr);
         ASSERT_NE(nullptr, a);
-        a->forward_close = closer;
-        ssh1_channel_open(a, "db.internal", 5432);
+        EXPECT_EQ(CHAN_SOCKDATA_DORMANT, a->type);
+        ssh_open_forwarded_channel(a, "db.internal", 5432, "forwarding");
         EXPECT_TRUE(s.rec.has_event("Opening forwarded connection to db.internal:5432"));
         std::vector<Packet1> out = s.packets();
         ASSERT_EQ(1u, out.size());
         EXPECT_EQ(29, out[0].type);
         EXPECT_EQ(be32(a->localid) + sshstr("db.internal") + be32(5432), out[0].body);
         // Nothing goes out before the server confirms.
-        EXPECT_EQ(0, ssh1_channel_write(a, (const unsigned char*)"early", 5));
+        EXPECT_EQ(0, ssh_channel_write(a, "early", 5));
         EXPECT_TRUE(s.packets().empty());
 
         s.feed(ssh1_packet(21, be32(a->localid) + be32(77)));
         EXPECT_EQ(CHAN_SOCKDATA, a->type);
         EXPECT_EQ(77u, a->remoteid);
-        ssh1_channel_write(a, (const unsigned char*)"query", 5);
+        ssh_channel_write(a, "query", 5);
+        // Data for a channel whose local end is gone is dropped.
         s.feed(ssh1_packet(23, be32(a->localid) + sshstr("rows")));
+        EXPECT_EQ(0, s.ssh->v1_throttle_count);
+        // A backed-up channel holds reading from the server until its local
+        // end drains.
+        a->v1.throttling = 1;
+        ssh1_adjust_throttle(s.ssh, 1);
+        ssh_channel_unthrottle(a, 40000);
         EXPECT_EQ(1, a->v1.throttling);
-        EXPECT_EQ(1, s.ssh->v1_throttle_count);
-        ssh1_channel_unthrottle(a, 100);
+        ssh_channel_unthrottle(a, 100);
         EXPECT_EQ(0, a->v1.throttling);
         EXPECT_EQ(0, s.ssh->v1_throttle_count);
-        ssh1_channel_close(a);
+        ssh_forwarding_closed(a);
+        EXPECT_TRUE(s.rec.has_event("Forwarded port closed"));
         out = s.packets();
         ASSERT_EQ(2u, out.size());
         EXPECT_EQ(be32(77) + sshstr("query"), out[0].body);
         EXPECT_EQ(24, out[1].type);
         EXPECT_EQ(be32(77), out[1].body);
+        // Closed: nothing more goes out on it.
+        EXPECT_EQ(0, ssh_channel_write(a, "late", 4));
+        EXPECT_TRUE(s.packets().empty());
 
         // Closed before the confirmation: the close follows it.
-        SshChannel* b = ssh1_channel_new(s.ssh, second);
-        b->forward_close = closer;
-        ssh1_channel_open(b, "h", 1);
+        SshChannel* b = ssh_create_channel(s.ssh, nullptr);
+        ssh_open_forwarded_channel(b, "h", 1, "forwarding");
         s.packets();
-        ssh1_channel_close(b);
+        ssh_forwarding_closed(b);
         EXPECT_TRUE(s.packets().empty());
         s.feed(ssh1_packet(21, be32(b->localid) + be32(78)));
         out = s.packets();
@@ -309,18 +349,44 @@ TEST(Ssh1Session, ForwardedPortChannels) {
         EXPECT_EQ(be32(78), out[0].body);
 
         // Refused by the server: the local end is closed and the channel goes.
-        SshChannel* c = ssh1_channel_new(s.ssh, third);
+        static char third[] = "third";
+        SshChannel* c = ssh_create_channel(s.ssh, reinterpret_cast<Socket*>(third));
         c->forward_close = closer;
-        ssh1_channel_open(c, "h", 2);
+        ssh_open_forwarded_channel(c, "h", 2, "forwarding");
         int before = s.channels();
         s.feed(ssh1_packet(22, be32(c->localid)));
         EXPECT_TRUE(s.rec.has_event("Forwarded connection refused by server"));
         EXPECT_EQ(before - 1, s.channels());
         EXPECT_TRUE(s.rec.fatals.empty());
     }
-    ssh1_forwarding = saved;
-    std::vector<std::string> expected = {"confirm 77", "send rows", "close third"};
+    std::vector<std::string> expected = {"close third"};
     EXPECT_EQ(expected, calls);
+}
+
+// When the connection ends, the local end of every forwarded connection is
+// closed with it, also one still waiting for the server's confirmation
+// (left open, its later events would reach a freed channel).
+TEST(Ssh1Session, ConnectionEndClosesEveryLocalEnd) {
+    static std::vector<std::string> calls;
+    calls.clear();
+    auto closer = [](void* f) { calls.push_back(std::string("close ") + (const char*)f); };
+    Session1 s;
+    static char waiting[] = "waiting", open[] = "open";
+    SshChannel* a = ssh_create_channel(s.ssh, reinterpret_cast<Socket*>(waiting));
+    a->forward_close = closer;
+    ssh_open_forwarded_channel(a, "h", 1, "forwarding");
+    SshChannel* b = ssh_create_channel(s.ssh, nullptr);
+    ssh_open_forwarded_channel(b, "h", 2, "forwarding");
+    s.feed(ssh1_packet(21, be32(b->localid) + be32(90)));
+    ASSERT_EQ(CHAN_SOCKDATA, b->type);
+    b->forward = open;
+    b->forward_close = closer;
+    ASSERT_EQ(CHAN_SOCKDATA_DORMANT, a->type);
+    ssh_close_connection(s.ssh);
+    std::sort(calls.begin(), calls.end());
+    std::vector<std::string> expected = {"close open", "close waiting"};
+    EXPECT_EQ(expected, calls);
+    EXPECT_EQ(0, s.channels());
 }
 
 TEST(Ssh1Session, InputAndExitStatus) {

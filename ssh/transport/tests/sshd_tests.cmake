@@ -97,3 +97,8 @@ endif()
 
 # User authentication.
 include(${CMAKE_CURRENT_LIST_DIR}/userauth_tests.cmake)
+
+# SSH-1 sessions as a Windows program against the scripted SSH-1 server
+# (ssh1_spool.sh serves it to the program), with the stand-in agent and the
+# echo server and Xvfb display of forward_peers.sh.
+include(${CMAKE_CURRENT_LIST_DIR}/ssh1_tests.cmake)
