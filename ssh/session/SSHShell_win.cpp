@@ -185,8 +185,17 @@ bool CSSHShell::Connect(ConnectionParams p, unsigned timeoutMs)
         failure = "SSHELL: WaitForSingleObject failed!";
     else if (!connected)
         failure = "SSHELL: Unable to connect";
-    else if (!SetPrompt())
+    else if (!SetPrompt()) {
         failure = "SSHELL: Unable to change prompt";
+        // The connection went down before the marker came (a refused
+        // connection is only reported once the receive thread has seen it):
+        // the receive thread's own error, recorded by the time it ends, is
+        // the one to report.
+        if (!socketOpen || !BackendConnected()) {
+            WaitForSingleObject(receiveThread, kStopGraceMs);
+            failure = "Receive thread is down";
+        }
+    }
     if (failure) {
         session_fatal_printf(this, "%s", failure);
         return false;
@@ -208,9 +217,13 @@ bool CSSHShell::SetPrompt()
         Disconnect(50000, nullptr);
         ThrowError("Unknown shell type");
     }
-    for (const char* command : orders[type])
-        if (SendCommand(command, 20000) == 0)
-            return true;
+    for (const char* command : orders[type]) {
+        if (SendCommand(command, 20000) != 0)
+            continue;
+        // A result of 0 also means that nothing was sent because the
+        // connection is down: only the marker seen sets the prompt event.
+        return WaitForSingleObject(promptEvent, 0) == WAIT_OBJECT_0;
+    }
     return false;
 }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -254,6 +255,44 @@ private:
     SOCKET m_conn = INVALID_SOCKET;
     std::thread m_thread;
 };
+
+// A connection that ends before the prompt is set fails the connect with
+// its own text, however early the end is seen: never a shell that claims
+// to be connected. A few rounds each, since the end races the prompt
+// command.
+TEST(RawShell, ConnectionEndingBeforeThePromptFailsTheConnect)
+{
+    InstallRaw raw;
+    struct {
+        const char* what;
+        bool refused;
+    } cases[] = {{"closed at once", false}, {"refused", true}};
+    for (auto& c : cases) {
+        if (c.refused && env("BRISCA_CLOSED_PORT").empty()) {
+            ADD_FAILURE() << "no closed port (shell_socat.sh)";
+            continue;
+        }
+        for (int round = 0; round < 5; round++) {
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(round));
+            std::unique_ptr<ScriptedShell> server;
+            std::string port = env("BRISCA_CLOSED_PORT");
+            if (!c.refused) {
+                server = std::make_unique<ScriptedShell>([](ScriptedShell&) {});  // accepts, then closes
+                port = std::to_string(server->port);
+            }
+            Shell sh;
+            bool result = false;
+            std::string text = raised([&] { result = sh.Connect(raw_params(port, 1), 30000); });
+            if (c.refused)
+                EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: Network error: ", 0), 0u) << text;
+            else
+                EXPECT_EQ(text, "Receive thread is down");
+            EXPECT_FALSE(result);
+            EXPECT_FALSE(sh.connected);
+            EXPECT_EQ(sh.backend, nullptr);
+        }
+    }
+}
 
 TEST(RawShell, MarkerAcrossChunksAndTheEchoOfThePromptCommand)
 {

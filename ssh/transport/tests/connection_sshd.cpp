@@ -127,8 +127,10 @@ TEST(SshdSession, SlowConsumerHoldsTheServerBack) {
         cfg.NoPTY = 1;
         command(cfg, "head -c 200000 /dev/zero");
     });
+    // Full from the start: no window is reopened (the command's first data
+    // may come in with the replies that open the session).
+    consumer_backlog() = 16384;
     ASSERT_TRUE(r.open()) << r.events();
-    consumer_backlog() = 16384;  // full: no window is reopened
     r.c->pump_until([] { return false; }, 1500);
     EXPECT_EQ(16384u, delivered(0).size());
     EXPECT_EQ(0u, r.ssh()->mainchan->v2.locwindow);
