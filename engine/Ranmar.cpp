@@ -174,8 +174,10 @@ __attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, si
   for (size_t v = 0; v < vectors; ++v) {
     const __m512i lag97 = _mm512_maskz_alignr_epi32(0xffff, q1, q0, 15);
     const __m512i lag33 = _mm512_maskz_alignr_epi32(0xffff, q5, q4, 15);
-    const __m512i x = _mm512_and_si512(_mm512_sub_epi32(lag97, lag33), mask);
-    _mm512_storeu_si512(out + 16 * v, x);
+    // Modulo 2^32 the low 24 bits are the values themselves: the mask is
+    // left out of the chain from one vector to the next.
+    const __m512i x = _mm512_sub_epi32(lag97, lag33);
+    _mm512_storeu_si512(out + 16 * v, _mm512_and_si512(x, mask));
     q0 = q1;
     q1 = q2;
     q2 = q3;
