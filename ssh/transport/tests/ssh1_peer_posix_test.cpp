@@ -88,23 +88,12 @@ public:
 };
 
 // A front end that answers prompts from a list and keeps what it was asked.
-struct Front : Recorder {
-    std::vector<std::string> answers;
-    std::vector<std::string> prompts;
-};
+using Front = AnsweringRecorder;
 
 const FrontEndOps* answering_front_end() {
     static FrontEndOps ops = [] {
         FrontEndOps o = *recording_front_end();
-        o.prompt = [](void* s, const char* prompt, char* buffer, int size, int) {
-            Front* f = static_cast<Front*>(static_cast<Recorder*>(s));
-            f->prompts.push_back(prompt);
-            if (f->answers.empty())
-                return 0;
-            std::snprintf(buffer, (size_t)size, "%s", f->answers.front().c_str());
-            f->answers.erase(f->answers.begin());
-            return 1;
-        };
+        o.prompt = answer_prompt_from_list;
         return o;
     }();
     return &ops;

@@ -96,23 +96,12 @@ public:
 // shell's sockets do.
 HANDLE g_socket_event = nullptr;
 
-struct Front : Recorder {
-    std::vector<std::string> answers;
-    std::vector<std::string> prompts;
-};
+using Front = AnsweringRecorder;
 
 const FrontEndOps* pumping_front_end() {
     static FrontEndOps ops = [] {
         FrontEndOps o = *recording_front_end();
-        o.prompt = [](void* s, const char* prompt, char* buffer, int size, int) {
-            Front* f = static_cast<Front*>(static_cast<Recorder*>(s));
-            f->prompts.push_back(prompt);
-            if (f->answers.empty())
-                return 0;
-            std::snprintf(buffer, (size_t)size, "%s", f->answers.front().c_str());
-            f->answers.erase(f->answers.begin());
-            return 1;
-        };
+        o.prompt = answer_prompt_from_list;
         o.select_socket = [](void*, NetSocket* sock, int start) -> const char* {
             if (socket_event_select(net_socket_handle(sock), g_socket_event, start ? kFdAllEvents : 0) != 0)
                 return "WSAEventSelect(): unknown error";

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -166,6 +167,23 @@ inline const FrontEndOps* recording_front_end() {
         [](void*) {},
     };
     return &ops;
+}
+
+// A recorder that answers prompts from its list, in order, and keeps what it
+// was asked; with the list used up it answers nothing (the user gave up).
+struct AnsweringRecorder : Recorder {
+    std::vector<std::string> answers;
+    std::vector<std::string> prompts;
+};
+
+inline int answer_prompt_from_list(void* s, const char* prompt, char* buffer, int size, int) {
+    AnsweringRecorder* f = static_cast<AnsweringRecorder*>(recorder_of(s));
+    f->prompts.push_back(prompt);
+    if (f->answers.empty())
+        return 0;
+    std::snprintf(buffer, (size_t)size, "%s", f->answers.front().c_str());
+    f->answers.erase(f->answers.begin());
+    return 1;
 }
 
 // Installs the recording front end for the life of the object.
