@@ -11,7 +11,7 @@
 #include "ModelServices.h"
 #include "SafeSave.h"
 #include "Simulation.h"
-#include "SpecificPotential.h"
+#include "PairPotential.h"
 #include "SubImp.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "ResultsList.h"
 #include "SerializeHelpers.h"
 #include "SimRun.h"
-#include "SpecificPotential.h"
+#include "PairPotential.h"
 #include "SubImp.h"
 
 IMPLEMENT_SERIAL(CSimulation, CObject, 1)

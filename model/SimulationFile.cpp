@@ -11,7 +11,7 @@
 #include "SerializeHelpers.h"
 #include "SimRun.h"
 #include "Simulation.h"
-#include "SpecificPotential.h"
+#include "PairPotential.h"
 #include "SubImp.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "Layer.h"
 #include "ModelTestSupport.h"
 #include "Simulation.h"
-#include "SpecificPotential.h"
+#include "PairPotential.h"
 #include "SubImp.h"
 
 using zortest::ModelTest;

@@ -14,7 +14,7 @@
 #include "SimRun.h"
 #include "SimpleGraph.h"
 #include "Simulation.h"
-#include "SpecificPotential.h"
+#include "PairPotential.h"
 #include "SubImp.h"
 
 using zortest::Bytes;

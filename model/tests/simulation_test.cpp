@@ -6,7 +6,7 @@
 #include "Layer.h"
 #include "ModelTestSupport.h"
 #include "Simulation.h"
-#include "SpecificPotential.h"
+#include "PairPotential.h"
 #include "SubImp.h"
 
 using zortest::ModelTest;

@@ -504,7 +504,7 @@ bool walk_forwardings(SshConnection* ssh, Ssh1ConnState* st) {
                            sname ? 1 : 0, ")");
         } else if (type == 'R') {
             if (has_saddr)
-                ssh_log_eventf(ssh, "SSH1 cannot handle source address spec \"%s:%d\"; ignoring", saddr,
+                ssh_log_eventf(ssh, "SSH1 cannot handle source address \"%s:%d\"; ignoring", saddr,
                                st->fwd_sportnum);
             RemoteForwarding* pf = (RemoteForwarding*)safe_malloc(sizeof(RemoteForwarding));
             std::memset(pf, 0, sizeof *pf);

@@ -286,7 +286,7 @@ TEST(Ssh1Peer, RefusedPasswordsEndInUnableToAuthenticate) {
 TEST(Ssh1Peer, RsaKeyFileLogin) {
     struct Case {
         const char* name;
-        const char* key_spec;
+        const char* key_json;
         std::vector<std::string> answers;
         int prompts;
         bool wrong_passphrase;
@@ -297,7 +297,7 @@ TEST(Ssh1Peer, RsaKeyFileLogin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Peer peer(std::string("{\"write_user_key\": ") + c.key_spec + ", \"exit_status\": 0}");
+        Peer peer(std::string("{\"write_user_key\": ") + c.key_json + ", \"exit_status\": 0}");
         ASSERT_NE(0, peer.port);
         SessionConfig cfg = ssh1_config();
         std::snprintf(cfg.PublicKeyFile.path, sizeof cfg.PublicKeyFile.path, "%s", peer.path("user.key").c_str());
@@ -512,7 +512,7 @@ TEST(Ssh1Peer, PortForwardingRequests) {
                               "occur before using this function",
                               "Requesting remote port 2000 forward to localhost:80",
                               "Duplicate remote port forwarding to localhost:80",
-                              "SSH1 cannot handle source address spec \"1.2.3.4:2002\"; ignoring",
+                              "SSH1 cannot handle source address \"1.2.3.4:2002\"; ignoring",
                               "Requesting remote port 2002 forward to other:81",
                               "Service lookup failed for source port \"nosuchservice-xyz\"", "Started session"})
             EXPECT_TRUE(r.has_event(e)) << e << "\n" << s.diagnostics();

@@ -1,4 +1,4 @@
-#include "SpecificPotential.h"
+#include "PairPotential.h"
 
 IMPLEMENT_SERIAL(CSpecPot, CObject, 1)
 
