@@ -42,15 +42,6 @@ std::string env(const char* name) {
             GTEST_SKIP() << "no echo server (forward_peers.sh)";       \
     } while (0)
 
-std::vector<int> free_ports() {
-    std::vector<int> out;
-    std::stringstream ss(env("BRISCA_FREE_PORTS"));
-    std::string item;
-    while (std::getline(ss, item, ','))
-        out.push_back(std::atoi(item.c_str()));
-    return out;
-}
-
 std::string read_file(const std::string& unix_path) {
     std::ifstream f("Z:" + unix_path, std::ios::binary);
     std::stringstream ss;

@@ -1,6 +1,7 @@
 // Loopback clients of the forwarded ports in the Windows forwarding tests:
 // a WinSock client with a receive time-out, byte strings, a test pattern and
-// an echo check that writes and reads at once.
+// an echo check that writes and reads at once; the free ports for their
+// listeners.
 #pragma once
 
 #include <winsock2.h>
@@ -8,12 +9,26 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstddef>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace loopback {
+
+// The ports forward_peers.sh found free for the test's listeners.
+inline std::vector<int> free_ports() {
+    std::vector<int> out;
+    const char* list = std::getenv("BRISCA_FREE_PORTS");
+    std::stringstream ss(list ? list : "");
+    std::string item;
+    while (std::getline(ss, item, ','))
+        out.push_back(std::atoi(item.c_str()));
+    return out;
+}
 
 struct Winsock {
     Winsock() {
@@ -73,14 +88,14 @@ struct Client {
     }
 };
 
-std::string bytes(std::initializer_list<int> b) {
+inline std::string bytes(std::initializer_list<int> b) {
     std::string s;
     for (int c : b)
         s += static_cast<char>(c);
     return s;
 }
 
-std::string pattern(size_t n) {
+inline std::string pattern(size_t n) {
     std::string s(n, '\0');
     for (size_t i = 0; i < n; i++)
         s[i] = static_cast<char>((i * 131 + i / 251) & 0xff);
@@ -89,7 +104,7 @@ std::string pattern(size_t n) {
 
 // Sends data and reads its echo at the same time (the echo server does not
 // buffer a whole mebibyte).
-bool echoes(Client& c, const std::string& data) {
+inline bool echoes(Client& c, const std::string& data) {
     std::atomic<bool> sent{false};
     std::thread writer([&] { sent = c.send_all(data); });
     std::string back = c.read_exactly(data.size());

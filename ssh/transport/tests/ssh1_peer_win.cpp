@@ -40,15 +40,6 @@ std::string spool() {
             GTEST_SKIP() << "not run under ssh1_spool.sh (no SSH-1 server)";   \
     } while (0)
 
-std::vector<int> free_ports() {
-    std::vector<int> out;
-    std::stringstream ss(env("BRISCA_FREE_PORTS"));
-    std::string item;
-    while (std::getline(ss, item, ','))
-        out.push_back(std::atoi(item.c_str()));
-    return out;
-}
-
 bool has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
