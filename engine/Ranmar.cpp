@@ -226,27 +226,38 @@ bool InRegisters() { return false; }
 
 }  // namespace
 
+void Ranmar::UnpackTable(int32_t* value) const {
+  // value[0..i] = u[i..0], value[i + 1..96] = u[96..i + 1].
+  for (int k = 0; k <= i; ++k) value[k] = u[i - k];
+  for (int k = i + 1; k < 97; ++k) value[k] = u[i - k + 97];
+}
+
+void Ranmar::RepackTable(const int32_t* value, size_t n) {
+  const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
+  for (int k = 0; k <= ii; ++k) u[ii - k] = value[k];
+  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = value[k];
+  i = ii;
+  j = (ii + 33) % 97;
+}
+
+void Ranmar::AdvanceCarry(size_t n) {
+  int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
+  if (carry < 0) carry += 16777213;
+  c = static_cast<int32_t>(carry);
+  draws += n;
+}
+
 const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
   // The table as a sequence: buffer[k] is u[i - k] (indices modulo 97), the
   // value the (k - 97)-th draw from now would read as its "u[i]"; u[j] is
   // the value 33 draws back. After n draws the last 97 values are the
   // table, laid out the same way from the new i.
   carry0 = c;
-  // buffer[0..i] = u[i..0], buffer[i + 1..96] = u[96..i + 1].
-  for (int k = 0; k <= i; ++k) buffer[k] = u[i - k];
-  for (int k = i + 1; k < 97; ++k) buffer[k] = u[i - k + 97];
+  UnpackTable(buffer);
   if (HasWide()) RecurWide(buffer, n, 0);
   else RecurPlain(buffer, n, 0);
-  const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
-  const int32_t* last = buffer + n;
-  for (int k = 0; k <= ii; ++k) u[ii - k] = last[k];
-  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = last[k];
-  i = ii;
-  j = (ii + 33) % 97;
-  int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
-  if (carry < 0) carry += 16777213;
-  c = static_cast<int32_t>(carry);
-  draws += n;
+  RepackTable(buffer + n, n);
+  AdvanceCarry(n);
   return buffer + 97;
 }
 
@@ -265,8 +276,7 @@ void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* 
   int32_t buffer[kOlder + 97 + kSegment];
   int32_t* value = buffer + kOlder;
   carry0 = c;
-  for (int k = 0; k <= i; ++k) value[k] = u[i - k];
-  for (int k = i + 1; k < 97; ++k) value[k] = u[i - k + 97];
+  UnpackTable(value);
   const bool wide = HasWide();
   size_t done = 0, w = 0, older = 0;
   while (done < n) {
@@ -279,15 +289,8 @@ void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* 
     older = keep;
     done += length;
   }
-  const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
-  for (int k = 0; k <= ii; ++k) u[ii - k] = value[k];
-  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = value[k];
-  i = ii;
-  j = (ii + 33) % 97;
-  int64_t carry = (static_cast<int64_t>(c) - static_cast<int64_t>(n % 16777213) * 7654321) % 16777213;
-  if (carry < 0) carry += 16777213;
-  c = static_cast<int32_t>(carry);
-  draws += n;
+  RepackTable(value, n);
+  AdvanceCarry(n);
 }
 
 void SignGenerator::Fill(int32_t* out, size_t n) {
