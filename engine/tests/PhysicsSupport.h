@@ -1,11 +1,10 @@
 // Whole ion histories in silicon for the physics checks: an input for any
-// projectile, the final depths of its ions and their moments.
+// projectile, the final depths of its ions, their moments and how they
+// compare with published ranges.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,53 +24,33 @@ constexpr Ion kArsenic{"As", 33, 74.922};
 constexpr Ion kAntimony{"Sb", 51, 121.76};
 constexpr Ion kIndium{"In", 49, 114.82};
 
-// The silicon layer (kind 0 crystalline, 2 amorphous) with the density
-// table "si.edt" (channeling::WriteDensity), projectiles followed only.
+// The silicon layer of channeling::SiliconInput for any projectile,
+// followed by the lines of extra.
 inline std::string Input(const Ion& ion, double energy, int kind, double tha, double phi, int ions,
                          const std::string& extra = "") {
-  char text[640];
-  std::snprintf(text, sizeof text,
-                "Atom %s %d %g 300\nAtom Si 14 28.0855 645\n"
-                "Amorphous %d EDTFile[ si.edt ] XTal 2 6 0 0 0 15 XTal 2 6 0.25 0.25 0.25 15\n"
-                "Projectiles 1 0 ENERGY %g Tha %g Phi %g Divergence 0 NumberOfImplants %d\n"
-                "LevelOfSimulation 1\n%s\n",
-                ion.symbol, ion.z, ion.mass, kind, energy, tha, phi, ions, extra.c_str());
-  return text;
+  char atom[64];
+  std::snprintf(atom, sizeof atom, "Atom %s %d %g 300", ion.symbol, ion.z, ion.mass);
+  return channeling::SiliconInput(atom, energy, kind, tha, phi, ions, extra + "\n");
 }
 
-// Sets up a simulation of text (written as run.in) and its first block,
-// with standard output and standard error kept off the test's output.
-inline std::unique_ptr<Simulation> SetUp(const std::string& text) {
-  channeling::WriteDensity();
-  zortest::WriteFile("run.in", text);
-  std::string program = "zorsim", input = "run.in";
-  char* argv[] = {program.data(), input.data(), nullptr};
-  ::testing::internal::CaptureStdout();
-  ::testing::internal::CaptureStderr();
-  auto sim = std::make_unique<Simulation>();
-  sim->SetDefaults();
-  sim->ReadInput(2, argv);
-  sim->Setup(2, argv, 1, 1);
-  const SimulationBlock block = sim->blocks.At(1)->data;
-  sim->SetupDose(block, 1);
-  ::testing::internal::GetCapturedStderr();
-  ::testing::internal::GetCapturedStdout();
-  return sim;
-}
+using channeling::SetUp;
 
 // Final depths (nm) of the ions that came to rest in the target, sorted.
 inline std::vector<double> RestDepths(const std::string& text, int ions) {
-  auto sim = SetUp(text);
-  std::vector<double> depths;
+  return channeling::FinalDepths(text, ions, [](int status) { return status == kImplantedIon; });
+}
+
+// Runs the block of sim to its end as the program does, with its step
+// output and final statistics; returns what it printed.
+inline std::string RunToEnd(Simulation& sim, int ions) {
   ::testing::internal::CaptureStdout();
-  for (int n = 0; n < ions; ++n) {
-    sim->RunDoseStep();
-    for (const Particle& p : sim->finished)
-      if (p.status == kImplantedIon) depths.push_back(0.1 * sim->axes.DotRow1(p.position));
-  }
-  ::testing::internal::GetCapturedStdout();
-  std::sort(depths.begin(), depths.end());
-  return depths;
+  uint32_t c;
+  do {
+    sim.RunDoseStep();
+    c = sim.WriteStepOutput();
+  } while (c <= static_cast<uint32_t>(ions));
+  sim.WriteFinalStatistics(1);
+  return ::testing::internal::GetCapturedStdout();
 }
 
 struct Moments {
@@ -92,6 +71,28 @@ inline Moments MomentsOf(const std::vector<double>& depths) {
   }
   m.straggle = std::sqrt(s2 / depths.size());
   m.skewness = m.straggle > 0.0 ? s3 / depths.size() / (m.straggle * m.straggle * m.straggle) : 0.0;
+  return m;
+}
+
+struct RangeCase {
+  Ion ion;
+  double energy;  // eV
+  int ions;
+  double rp, straggle;  // nm, published (0 where no fit is published)
+};
+
+// The moments of the case's ions at rest in an "Amorphous 2" layer along
+// the surface normal: nearly all of them stay, and Rp and dRp lie within 25 %
+// and 35 % of the published ones.
+inline Moments ExpectPublishedRange(const RangeCase& c) {
+  const Moments m = MomentsOf(RestDepths(Input(c.ion, c.energy, 2, 0, 0, c.ions), c.ions));
+  std::printf("%-2s %6.0f keV: Rp %6.1f nm (published %6.1f), dRp %5.1f nm (%5.1f), skewness %5.2f, %zu ions\n",
+              c.ion.symbol, c.energy / 1000, m.rp, c.rp, m.straggle, c.straggle, m.skewness, m.ions);
+  EXPECT_GE(m.ions, static_cast<size_t>(0.9 * c.ions)) << c.ion.symbol << " " << c.energy;
+  if (c.rp > 0.0) {
+    EXPECT_NEAR(m.rp, c.rp, 0.25 * c.rp) << c.ion.symbol << " " << c.energy;
+    EXPECT_NEAR(m.straggle, c.straggle, 0.35 * c.straggle) << c.ion.symbol << " " << c.energy;
+  }
   return m;
 }
 

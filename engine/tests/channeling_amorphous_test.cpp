@@ -13,10 +13,7 @@ TEST(Channeling, AmorphousLayerHasNoChannels) {
   const std::vector<double> tilted = Depths(2, 7, 22, 150);
   std::printf("mean %.1f / %.1f nm, Kolmogorov-Smirnov %.3f, deepest %.1f nm, median %.1f nm\n", Mean(aligned),
               Mean(tilted), KolmogorovSmirnov(aligned, tilted), aligned.back(), Quantile(aligned, 0.5));
-  const double error =
-      std::sqrt((Deviation(aligned) * Deviation(aligned) + Deviation(tilted) * Deviation(tilted)) / 150.0);
-  EXPECT_LT(std::fabs(Mean(aligned) - Mean(tilted)), 4.0 * error) << Mean(aligned) << " " << Mean(tilted);
-  EXPECT_LT(KolmogorovSmirnov(aligned, tilted), 1.95 * std::sqrt(2.0 / 150.0));
+  ExpectSameProfile(aligned, tilted, 150);
   // No channeling tail: the deepest ion of 150 is not three times as deep as
   // the median one (crystalline silicon gives about four times at 7 deg).
   EXPECT_LT(aligned.back(), 3.0 * Quantile(aligned, 0.5));

@@ -25,14 +25,7 @@ struct Profile {
 Profile Channeling(int kind, double tha, double phi) {
   const int ions = 200;
   auto sim = SetUp(Input(kBoron, 20e3, kind, tha, phi, ions, "RareEvent 3 REThreshold 50 REInterval 50"));
-  ::testing::internal::CaptureStdout();
-  uint32_t c;
-  do {
-    sim->RunDoseStep();
-    c = sim->WriteStepOutput();
-  } while (c <= static_cast<uint32_t>(ions));
-  sim->WriteFinalStatistics(1);
-  ::testing::internal::GetCapturedStdout();
+  RunToEnd(*sim, ions);
   std::vector<std::pair<double, double>> bins;
   std::istringstream in(zortest::ReadFile("Drun.in/.Histo1D.01_01"));
   std::string line;

@@ -15,30 +15,11 @@ namespace {
 
 using namespace physics;
 
-struct RangeCase {
-  Ion ion;
-  double energy;  // eV
-  int ions;
-  double rp, straggle;  // nm, published
-};
-
-Moments RunCase(const RangeCase& c) {
-  const Moments m = MomentsOf(RestDepths(Input(c.ion, c.energy, 2, 0, 0, c.ions), c.ions));
-  std::printf("%-2s %6.0f keV: Rp %6.1f nm (published %6.1f), dRp %5.1f nm (%5.1f), skewness %5.2f, %zu ions\n",
-              c.ion.symbol, c.energy / 1000, m.rp, c.rp, m.straggle, c.straggle, m.skewness, m.ions);
-  EXPECT_GE(m.ions, static_cast<size_t>(0.9 * c.ions)) << c.ion.symbol << " " << c.energy;
-  if (c.rp > 0.0) {
-    EXPECT_NEAR(m.rp, c.rp, 0.25 * c.rp) << c.ion.symbol << " " << c.energy;
-    EXPECT_NEAR(m.straggle, c.straggle, 0.35 * c.straggle) << c.ion.symbol << " " << c.energy;
-  }
-  return m;
-}
-
 TEST(PublishedRanges, ArsenicInAmorphousSilicon) {
   zortest::ScratchDir dir;
-  const Moments low = RunCase({kArsenic, 10e3, 200, 8.9, 3.3});
-  const Moments mid = RunCase({kArsenic, 30e3, 200, 22.4, 8.3});
-  const Moments high = RunCase({kArsenic, 100e3, 150, 56.8, 20.3});
+  const Moments low = ExpectPublishedRange({kArsenic, 10e3, 200, 8.9, 3.3});
+  const Moments mid = ExpectPublishedRange({kArsenic, 30e3, 200, 22.4, 8.3});
+  const Moments high = ExpectPublishedRange({kArsenic, 100e3, 150, 56.8, 20.3});
   EXPECT_LT(low.rp, mid.rp);
   EXPECT_LT(mid.rp, high.rp);
   EXPECT_GT(mid.skewness, 0.0);
@@ -53,8 +34,9 @@ TEST(PublishedRanges, AntimonyAndIndiumInAmorphousSilicon) {
   // takes 1000 ions of each: with 200 the mean depths scatter by 3 % on
   // their own.
   for (double energy : {30e3, 100e3}) {
-    const Moments sb = RunCase({kAntimony, energy, 1000, energy == 30e3 ? 0.0 : 44.8, energy == 30e3 ? 0.0 : 13.8});
-    const Moments in = RunCase({kIndium, energy, 1000, 0.0, 0.0});
+    const Moments sb =
+        ExpectPublishedRange({kAntimony, energy, 1000, energy == 30e3 ? 0.0 : 44.8, energy == 30e3 ? 0.0 : 13.8});
+    const Moments in = ExpectPublishedRange({kIndium, energy, 1000, 0.0, 0.0});
     EXPECT_NEAR(in.rp, sb.rp, 0.05 * sb.rp) << energy;
   }
 }
@@ -69,7 +51,7 @@ TEST(PublishedRanges, AntimonyAndIndiumInAmorphousSilicon) {
 // the fits, where modern codes give ranges 10-25 % longer than the fits).
 TEST(PublishedRanges, AntimonyAt30keVInAmorphousSilicon) {
   zortest::ScratchDir dir;
-  RunCase({kAntimony, 30e3, 200, 19.6, 6.0});
+  ExpectPublishedRange({kAntimony, 30e3, 200, 19.6, 6.0});
 }
 
 }  // namespace

@@ -15,24 +15,9 @@ namespace {
 
 using namespace physics;
 
-struct RangeCase {
-  Ion ion;
-  double energy;  // eV
-  int ions;
-  double rp, straggle;  // nm, published
-};
-
 void ExpectPublishedRanges(const std::vector<RangeCase>& cases, std::vector<Moments>& seen) {
   zortest::ScratchDir dir;
-  for (const RangeCase& c : cases) {
-    const Moments m = MomentsOf(RestDepths(Input(c.ion, c.energy, 2, 0, 0, c.ions), c.ions));
-    std::printf("%-2s %6.0f keV: Rp %6.1f nm (published %6.1f), dRp %5.1f nm (%5.1f), skewness %5.2f, %zu ions\n",
-                c.ion.symbol, c.energy / 1000, m.rp, c.rp, m.straggle, c.straggle, m.skewness, m.ions);
-    EXPECT_GE(m.ions, static_cast<size_t>(0.9 * c.ions)) << c.ion.symbol << " " << c.energy;
-    EXPECT_NEAR(m.rp, c.rp, 0.25 * c.rp) << c.ion.symbol << " " << c.energy;
-    EXPECT_NEAR(m.straggle, c.straggle, 0.35 * c.straggle) << c.ion.symbol << " " << c.energy;
-    seen.push_back(m);
-  }
+  for (const RangeCase& c : cases) seen.push_back(ExpectPublishedRange(c));
   for (size_t i = 1; i < seen.size(); ++i) EXPECT_GT(seen[i].rp, seen[i - 1].rp) << "Rp grows with the energy";
 }
 

@@ -85,14 +85,7 @@ TEST(PublishedStopping, EffectiveDensityOfSilicon) {
   zortest::ScratchDir dir;
   const int ions = 100;
   auto sim = physics::SetUp(Input(kBoron, 15e3, 0, 7, 22, ions, "Verbose 1"));
-  ::testing::internal::CaptureStdout();
-  uint32_t c;
-  do {
-    sim->RunDoseStep();
-    c = sim->WriteStepOutput();
-  } while (c <= static_cast<uint32_t>(ions));
-  sim->WriteFinalStatistics(1);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = RunToEnd(*sim, ions);
   const size_t at = out.find("Effective density = ");
   ASSERT_NE(std::string::npos, at) << out;
   const double density = std::strtod(out.c_str() + at + 20, nullptr);
