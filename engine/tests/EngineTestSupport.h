@@ -50,6 +50,23 @@ inline void WriteFile(const fs::path& p, const std::string& text) {
   out << text;
 }
 
+// The numbers of each line of a data file that is neither empty nor a
+// comment ('#').
+inline std::vector<std::vector<double>> DataLines(const fs::path& p) {
+  std::vector<std::vector<double>> rows;
+  std::istringstream in(ReadFile(p));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream l(line);
+    std::vector<double> row;
+    double v;
+    while (l >> v) row.push_back(v);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 // The directory of the committed test data, made absolute before any test
 // changes the working directory.
 inline const fs::path& DataDir() {

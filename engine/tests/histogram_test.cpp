@@ -11,21 +11,6 @@ namespace {
 
 using namespace zortest;
 
-std::vector<std::vector<double>> DataLines(const fs::path& p) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(ReadFile(p));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream l(line);
-    std::vector<double> row;
-    double v;
-    while (l >> v) row.push_back(v);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 std::string FirstLine(const fs::path& p) {
   std::istringstream in(ReadFile(p));
   std::string line;

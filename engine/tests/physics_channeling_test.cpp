@@ -6,8 +6,6 @@
 // <110> it reaches deeper than along <100>. The profiles are the engine's
 // own (rare-event splitting down to 2^-10 of the ions), and a tail's depth
 // is where the profile has fallen to 1e-3 of its peak.
-#include <sstream>
-
 #include "PhysicsSupport.h"
 
 namespace {
@@ -27,14 +25,8 @@ Profile Channeling(int kind, double tha, double phi) {
   auto sim = SetUp(Input(kBoron, 20e3, kind, tha, phi, ions, "RareEvent 3 REThreshold 50 REInterval 50"));
   RunToEnd(*sim, ions);
   std::vector<std::pair<double, double>> bins;
-  std::istringstream in(zortest::ReadFile("Drun.in/.Histo1D.01_01"));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream l(line);
-    double depth, concentration;
-    if (l >> depth >> concentration) bins.emplace_back(depth, concentration);
-  }
+  for (const std::vector<double>& row : zortest::DataLines("Drun.in/.Histo1D.01_01"))
+    if (row.size() >= 2) bins.emplace_back(row[0], row[1]);
   Profile p;
   double peak = 0.0;
   for (size_t i = 1; i < bins.size(); ++i)

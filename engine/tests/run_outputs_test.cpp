@@ -10,21 +10,6 @@ namespace {
 
 using namespace zortest;
 
-std::vector<std::vector<double>> DataLines(const fs::path& p) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(ReadFile(p));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream l(line);
-    std::vector<double> row;
-    double v;
-    while (l >> v) row.push_back(v);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 const char* kSilicon =
     "Atom B 5 11.009 1250 Atom Si 14 28.0855 645\n"
     "XTal 2 6 0 0 0 15 XTal 2 6 0.25 0.25 0.25 15\n"

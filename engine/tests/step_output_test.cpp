@@ -9,21 +9,6 @@ namespace {
 
 using namespace zortest;
 
-std::vector<std::vector<double>> DataLines(const fs::path& p) {
-  std::vector<std::vector<double>> rows;
-  std::istringstream in(ReadFile(p));
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream l(line);
-    std::vector<double> row;
-    double v;
-    while (l >> v) row.push_back(v);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
