@@ -100,8 +100,9 @@ private:
     bool TakeTransferNames(const char* first, const char* second, bool restart);
     bool FinishTransfer(bool result);
     bool EndTransfer(TransferState& st, bool result, bool connectionUp);
-    bool DoGet();
-    bool DoPut();
+    // A transfer on the caller's thread, refused when not connected or busy.
+    bool TransferHere(bool upload);
+    bool DoTransfer(bool upload);
     bool GetBody(TransferState& st);
     bool PutBody(TransferState& st);
     bool uploading = false;

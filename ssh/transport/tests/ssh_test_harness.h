@@ -58,6 +58,11 @@ inline std::string env(const char* name) {
             GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh";             \
     } while (0)
 
+// The port of the fixture's server.
+inline int sshd_port() {
+    return std::atoi(env("BRISCA_SSHD_PORT").c_str());
+}
+
 // The port of one scenario of the paramiko peer ("" when it does not run).
 inline int peer_port(const std::string& scenario) {
     std::stringstream ss(env("BRISCA_PEER_PORTS"));
