@@ -737,6 +737,16 @@ bool SftpClientCore::DoTransfer(bool upload)
     }
 }
 
+bool SftpClientCore::TakeAbort()
+{
+    if (!abort)
+        return false;
+    sftp_drain_replies(this);
+    Logf("\nSFTP: Transfer aborted:%s\n", sourceName);
+    abort = false;
+    return true;
+}
+
 bool SftpClientCore::GetBody(TransferState& st)
 {
     const char* dest = destName[0] ? destName : last_component(sourceName, "/");
@@ -807,10 +817,7 @@ bool SftpClientCore::GetBody(TransferState& st)
             }
             safe_free(buf);
         }
-        if (abort) {
-            sftp_drain_replies(this);
-            Logf("\nSFTP: Transfer aborted:%s\n", sourceName);
-            abort = false;
+        if (TakeAbort()) {
             result = false;
             break;
         }
@@ -909,10 +916,7 @@ bool SftpClientCore::PutBody(TransferState& st)
             if (position == total)
                 reachedTotal = true;
         }
-        if (abort) {
-            sftp_drain_replies(this);
-            Logf("\nSFTP: Transfer aborted:%s\n", sourceName);
-            abort = false;
+        if (TakeAbort()) {
             result = false;
             break;
         }

@@ -103,6 +103,9 @@ private:
     // A transfer on the caller's thread, refused when not connected or busy.
     bool TransferHere(bool upload);
     bool DoTransfer(bool upload);
+    // Whether another thread asked the transfer to stop: the replies still
+    // due are taken and the stop is logged, and the request is cleared.
+    bool TakeAbort();
     bool GetBody(TransferState& st);
     bool PutBody(TransferState& st);
     bool uploading = false;

@@ -18,22 +18,12 @@
 
 #include "session/SFTPClient.h"
 #include "session/SSHShell.h"
+#include "session/tests/file_bytes.h"
+#include "session/tests/recording_shell.h"
 
 namespace {
 
-std::string env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-#define REQUIRE_SSHD()                                                 \
-    do {                                                               \
-        if (!env("BRISCA_SSHD_SKIP").empty())                          \
-            GTEST_SKIP() << env("BRISCA_SSHD_SKIP");                   \
-        if (env("BRISCA_SSHD_PORT").empty())                           \
-            GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh"; \
-    } while (0)
+using namespace shell_test;
 
 // wine's view of a Unix path.
 std::string host_path(const std::string& unix_path)
@@ -52,64 +42,10 @@ ConnectionParams params_for(const std::string& user, int shellType = 1)
     return p;
 }
 
-// Catches the library's exception and gives its text ("" when none).
-template <class F>
-std::string raised(F f)
-{
-    try {
-        f();
-    } catch (CSSHException* e) {
-        std::string text = e->GetMessage();
-        e->Release();
-        return text;
-    }
-    return "";
-}
-
-// Accepts every host key for the connection only: each fixture run has new
-// host keys, possibly on a port that an earlier run used.
-struct AcceptHostKeys {
-    int Answer(int, const char*, const char*, const char*) { return 1; }
-};
-
-class Shell : public CSSHShell {
-public:
-    Shell()
-    {
-        AddHostKeyCallback(new HostKeyCallback(&keys, &AcceptHostKeys::Answer));
-        AddOutputCallback(new ShellOutputCallback(this, std::function<void(int, const char*, int)>(
-                                                            [this](int stream, const char* d, int n) {
-                                                                std::lock_guard<std::mutex> g(lock);
-                                                                output.append(d, size_t(n));
-                                                            })));
-        AddCommandDoneCallback(new ShellCommandDoneCallback(this, std::function<void()>([this] { done++; })));
-    }
-    std::string Output()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        return output;
-    }
-    void ClearOutput()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        output.clear();
-    }
-
-    AcceptHostKeys keys;
-    std::mutex lock;
-    std::string output;
-    std::atomic<int> done{0};
-};
-
-std::string bash_user()
-{
-    return env("BRISCA_BASH_USER").empty() ? env("BRISCA_SSHD_USER") : env("BRISCA_BASH_USER");
-}
-
 TEST(RemoteShell, RunsCommandsUpToTheMarker)
 {
     REQUIRE_SSHD();
-    Shell sh;
+    SshdShell sh;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(bash_user(), 1), 30000)); }), "");
     sh.ClearOutput();
     int before = sh.done;
@@ -152,7 +88,7 @@ TEST(RemoteShell, ShellTypesOfBashAndTcsh)
             continue;
         }
         SCOPED_TRACE(c.user);
-        Shell sh;
+        SshdShell sh;
         ASSERT_EQ(raised([&] { sh.Connect(params_for(c.user, c.type), 30000); }), "");
         sh.ClearOutput();
         EXPECT_EQ(sh.SendCommand("echo $0", 20000), 0u);
@@ -167,13 +103,13 @@ TEST(RemoteShell, Failures)
 {
     REQUIRE_SSHD();
     {
-        Shell sh;
+        SshdShell sh;
         EXPECT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 3), 30000); }), "Unknown shell type");
         EXPECT_FALSE(sh.connected);
         EXPECT_EQ(sh.backend, nullptr);
     }
     {
-        Shell sh;
+        SshdShell sh;
         ASSERT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 1), 30000); }), "");
         EXPECT_EQ(raised([&] { sh.SendCommand("kill -9 $$", 20000); }), "Receive thread is down");
         EXPECT_FALSE(sh.connected);
@@ -186,7 +122,7 @@ TEST(RemoteShell, ClosedPort)
     int port = std::atoi(env("BRISCA_CLOSED_PORT").c_str());
     if (!port)
         GTEST_SKIP() << "no closed port";
-    Shell sh;
+    SshdShell sh;
     ConnectionParams p = params_for(bash_user(), 1);
     p.port = port;
     std::string text = raised([&] { sh.Connect(p, 30000); });
@@ -224,26 +160,6 @@ protected:
         CSFTPClient::LogLine(text);
     }
 };
-
-std::string random_bytes(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = char(gen());
-    return s;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spit(const std::string& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary) << data;
-}
 
 // A fresh directory on the server's side (the fixture's, under wine's Z:)
 // and one for local files.

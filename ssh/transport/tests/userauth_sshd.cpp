@@ -19,7 +19,7 @@ std::string key_path(const std::string& name) {
     return host_path(env("BRISCA_SSHD_DIR") + "/" + name);
 }
 
-Filename key_file(const std::string& name) {
+FileName key_file(const std::string& name) {
     return filename_from_text(key_path(name).c_str());
 }
 
