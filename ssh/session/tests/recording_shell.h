@@ -1,6 +1,5 @@
 // Support for the Windows tests of the remote shell: the library's exception
-// as text, a shell that keeps what it is sent, and the fixture's server and
-// user.
+// as text, a shell that keeps what it is sent, and the fixture's user.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,23 +11,11 @@
 #include <string>
 
 #include "session/SSHShell.h"
+#include "tests/fixture_env.h"
 
 namespace shell_test {
 
-inline std::string env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-// Skips the test unless the fixture's OpenSSH server runs.
-#define REQUIRE_SSHD()                                                                      \
-    do {                                                                                    \
-        if (!::shell_test::env("BRISCA_SSHD_SKIP").empty())                                \
-            GTEST_SKIP() << ::shell_test::env("BRISCA_SSHD_SKIP");                         \
-        if (::shell_test::env("BRISCA_SSHD_PORT").empty())                                 \
-            GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh";                     \
-    } while (0)
+using brisca_test::env;
 
 // The user the shell tests log in as on the fixture's server: the one with
 // bash as login shell where the fixture made one.

@@ -44,7 +44,7 @@ ConnectionParams params_for(const std::string& user, int shellType = 1)
 
 TEST(RemoteShell, RunsCommandsUpToTheMarker)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     SshdShell sh;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(bash_user(), 1), 30000)); }), "");
     sh.ClearOutput();
@@ -77,7 +77,7 @@ TEST(RemoteShell, RunsCommandsUpToTheMarker)
 
 TEST(RemoteShell, ShellTypesOfBashAndTcsh)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     struct {
         std::string user;
         int type;
@@ -101,7 +101,7 @@ TEST(RemoteShell, ShellTypesOfBashAndTcsh)
 
 TEST(RemoteShell, Failures)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     {
         SshdShell sh;
         EXPECT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 3), 30000); }), "Unknown shell type");
@@ -118,7 +118,7 @@ TEST(RemoteShell, Failures)
 
 TEST(RemoteShell, ClosedPort)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     int port = std::atoi(env("BRISCA_CLOSED_PORT").c_str());
     if (!port)
         GTEST_SKIP() << "no closed port";
@@ -177,7 +177,7 @@ struct SftpDirs {
 
 TEST(SftpClient, ConnectsAndRunsTheCommands)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     SftpDirs d;
     Sftp c;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(c.Connect(params_for(env("BRISCA_SSHD_USER")))); }), "");
@@ -240,7 +240,7 @@ TEST(SftpClient, ConnectsAndRunsTheCommands)
 
 TEST(SftpClient, AbortFromAnotherThread)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     SftpDirs d;
     std::string data = random_bytes(20u << 20, 5);
     spit(d.remote + "/big.bin", data);
@@ -272,7 +272,7 @@ TEST(SftpClient, AbortFromAnotherThread)
 // through the done report, aborted by the waiting thread.
 TEST(SftpClient, AsynchronousTransfers)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     SftpDirs d;
     std::string data = random_bytes(8u << 20, 9);
     spit(d.local + "\\a.bin", data);
@@ -313,7 +313,7 @@ TEST(SftpClient, AsynchronousTransfers)
 
 TEST(SftpClient, ClosedPort)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     int port = std::atoi(env("BRISCA_CLOSED_PORT").c_str());
     if (!port)
         GTEST_SKIP() << "no closed port";
@@ -329,7 +329,7 @@ TEST(SftpClient, ClosedPort)
 // Registered against a server that has no "sftp" subsystem.
 TEST(SftpFallback, StartsTheServerProgramByCommand)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     Sftp c;
     std::vector<std::string> events;
     c.AddLogEventCallback(new EventLogCallback(&events, std::function<void(const char*)>(

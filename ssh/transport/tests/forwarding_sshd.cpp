@@ -32,7 +32,7 @@ using namespace shell_test;
 // The forwardings' local ends also need the echo server.
 #define REQUIRE_PEERS()                                                \
     do {                                                               \
-        REQUIRE_SSHD();                                                \
+        BRISCA_REQUIRE_SSHD();                                         \
         if (env("BRISCA_ECHO_PORT").empty())                           \
             GTEST_SKIP() << "no echo server (forward_peers.sh)";       \
     } while (0)
