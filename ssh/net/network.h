@@ -135,6 +135,15 @@ Socket* register_accepted_socket(WinSocket handle, Plug* plug);
 // connection is to be considered ended), 1 when no owner was called.
 int handle_socket_event(WinSocket handle, std::uint32_t event_word);
 
+// Holds back a socket's output: while held, writes only queue their bytes.
+// A session that drives a blocking socket from its own thread holds it
+// between its waits, so that what one turn of its work writes (many small
+// packets) leaves in one send call: under wine each call costs several
+// round trips to the wine server. Releasing sends what is queued; a send
+// failure is reported at the socket's next event, as for any write. An
+// unknown handle is ignored.
+void socket_hold_output(WinSocket handle, bool hold);
+
 // Enumerates the handles of a session's sockets in handle order. The cursor
 // holds the last handle returned, so that sockets opened or closed by other
 // threads in between never make the walk skip or repeat one. The result is

@@ -161,6 +161,8 @@ bool CSFTPClient::Disconnect()
         }
     }
     ResetSftp();
+    if (socket != kInvalidSocket)
+        socket_hold_output(socket, false);
     BackendFree();
     socket = kInvalidSocket;
     safe_free(inBuffer);
@@ -249,6 +251,10 @@ bool CSFTPClient::PumpOnce()
 {
     if (socket == kInvalidSocket)
         return false;
+    // What was written since the last wait (requests, window adjusts) leaves
+    // now in one send; from here on writes queue until the next wait.
+    socket_hold_output(socket, false);
+    socket_hold_output(socket, true);
     if (socket_wait_readable(socket, -1) < 0)
         return false;
     HandleSocketEvent(socket, kFdRead);
