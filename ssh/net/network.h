@@ -11,7 +11,9 @@
 //     object (socket_event_select, which also makes the socket non-blocking),
 //     waits on it, and dispatches the words from socket_take_events;
 //   - blocking: the session leaves the socket blocking, waits until it is
-//     readable (socket_wait_readable) and dispatches a read event (kFdRead).
+//     readable (socket_wait_readable) and dispatches a read event (kFdRead);
+//     or it dispatches the read event at once, whose receive call then
+//     waits for the data.
 #pragma once
 
 #include <cstdint>
