@@ -9,6 +9,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "ssh1_peer_support.h"
 #include "ssh_test_harness.h"
 
 #include "../../net/tests/varudiz_process.h"
@@ -39,10 +40,6 @@ std::string spool() {
         if (spool().empty())                                                   \
             GTEST_SKIP() << "not run under ssh1_spool.sh (no SSH-1 server)";   \
     } while (0)
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // One run of the server: a directory of the spool with its config; the
 // server writes its port and, at the end, its result there.
@@ -147,23 +144,11 @@ struct Session {
     bool run_to_end(int timeout_ms = 60000) {
         return pump([&] { return ssh()->state == SSH_STATE_CLOSED; }, timeout_ms);
     }
-    std::string diagnostics() const {
-        std::string s = "events:\n" + front.all_events() + "fatals:\n";
-        for (auto& f : front.fatals)
-            s += f + "\n";
-        return s + "user text:\n" + front.user_text;
-    }
+    std::string diagnostics() const { return front_end_report(front); }
 };
 
 SessionConfig ssh1_config() {
-    SessionConfig cfg = default_config();
-    cfg.SshProt = 0;
-    std::snprintf(cfg.UserName, sizeof cfg.UserName, "tester");
-    std::snprintf(cfg.RemoteCommand, sizeof cfg.RemoteCommand, "run it");
-    cfg.RemoteCommandPtr = cfg.RemoteCommand;
-    const int order[5] = {CIPHER_3DES, CIPHER_BLOWFISH, CIPHER_DES, CIPHER_AES, CIPHER_WARN};
-    std::memcpy(cfg.Cipher, order, sizeof order);
-    return cfg;
+    return ssh1_peer_config("run it");
 }
 
 // ------------------------------------------------------------ local clients
