@@ -320,6 +320,7 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // The 30 points' cells first, and their table rows asked of the memory
   // at once: the table is far larger than the caches and the reads are
   // scattered, so waiting for them one by one would cost most of the step.
+  // Neighbouring points share rows; each memory line is asked for once.
   Vec3 points[30];
   Cell cells[30];
   bool located[30];
@@ -333,35 +334,49 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
         Prefetch(row + cells[s].next);
       }
   }
+  // The sum below is one long chain of dependent operations (each point's
+  // velocity follows from the loss before it). The density and the
+  // Wigner-Seitz radius of each point do not depend on it: they are worked
+  // out a few points ahead, in the same loop, so that the processor does
+  // them while the chain waits on its own results. The density is in e/A^3
+  // while the stopping tables take rs in Bohr radii.
   double densities[30];
-  for (int s = 0; s < 30; ++s) densities[s] = located[s] ? Interpolate(cells[s]) : 0.0;
-  // The density is in e/A^3 while the stopping tables take rs in Bohr
-  // radii: rs from the density is converted, or the loss would be off by a
-  // large factor. The radii do not depend on the sum, so they are worked
-  // out together before it.
   double radii[30];
-  for (int s = 0; s < 30; ++s) radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
+  auto radiusAt = [&](int s) {
+    densities[s] = located[s] ? Interpolate(cells[s]) : 0.0;
+    radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
+  };
+  constexpr int kAhead = 2;
+  for (int s = 0; s < kAhead; ++s) radiusAt(s);
   double sum = 0.0;
   STP::Lookup table{nullptr, nullptr};
+  int column = -1;
+  // The stopping table's rows of a point, at about the velocity they will
+  // be read at, asked of the memory before the sum needs them.
+  auto askRows = [&](int r) {
+    const int i = static_cast<int>(50.0 * radii[r]);
+    if (i >= 0 && i < STP::kRows - 1) {
+      Prefetch(table.table + i * STP::kColumns + column);
+      Prefetch(table.table + (i + 1) * STP::kColumns + column);
+    }
+  };
   for (int s = 0; s < 30; ++s) {
+    if (s + kAhead < 30) {
+      radiusAt(s + kAhead);
+      if (column >= 0) askRows(s + kAhead);
+    }
     const Vec3& point = points[s];
     double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
     double kinetic = energy - sum * step - potential;
     if (kinetic < 0.0) continue;
     if (densities[s] == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
     if (!table.model) {
-      // The stopping table's rows of the points, at about the velocity
-      // they will be read at, asked of the memory before the sum needs
-      // them one after the other.
       table = gSTP.TableFor(Z1);
       if (table.table) {
         const int j = static_cast<int>(500.0 * velocityFactor * std::sqrt(kinetic));
-        for (int r = s; r < 30; ++r) {
-          const int i = static_cast<int>(50.0 * radii[r]);
-          if (i >= 0 && j >= 0 && i < STP::kRows - 1 && j < STP::kColumns - 1) {
-            Prefetch(table.table + i * STP::kColumns + j);
-            Prefetch(table.table + (i + 1) * STP::kColumns + j);
-          }
+        if (j >= 0 && j < STP::kColumns - 1) {
+          column = j;
+          for (int r = s; r < 30 && r <= s + kAhead; ++r) askRows(r);
         }
       }
     }
