@@ -65,6 +65,14 @@ struct CrystalSites {
     std::vector<uint8_t> first, second;
     std::vector<int32_t> entry;
     std::vector<CrystalSite*> site;  // the working sites themselves
+    // The reference positions again in single precision, padded with
+    // zeros to a whole number of 64 sites, and the largest magnitude of any
+    // of their coordinates: for a quick first look over every site, whose
+    // rounding the look allows for.
+    std::vector<float> fx, fy, fz;
+    double extent = 0.0;
+    // Copies the reference positions into fx, fy, fz and sets extent.
+    void SetFloats();
   } flat;
   bool flatValid = false;
   // Whether the working sites are turned away from the reference ones (by
@@ -83,7 +91,7 @@ struct CrystalSites {
     };
     std::vector<double> inside;
     std::vector<uint32_t> candidates, placed, wanted;
-    std::vector<uint64_t> gathered;
+    std::vector<uint64_t> gathered, nearAll;
     std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
     Ranmar before;

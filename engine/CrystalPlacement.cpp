@@ -10,7 +10,9 @@
 // nor be the smallest miss of the sites not placed while one of them misses
 // by less than the interaction radius. So the step picks out the sites
 // that may matter by their undisplaced positions (looking only into the
-// bins of the lattice that the sphere and the cylinder reach), advances
+// bins of the lattice that the sphere and the cylinder reach, or, where the
+// processor has 16-lane vector instructions, at every site at once in
+// single precision with the bounds widened by its rounding), advances
 // both generators in bulk (their sequences exactly as if drawn site by
 // site, keeping the draws of those sites), and treats those sites alone, in
 // site order and with the same arithmetic as every site would get. Of the
@@ -26,7 +28,61 @@
 #include "Crystal.h"
 #include "Fatal.h"
 
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#include <immintrin.h>
+// (Compilers for Windows of this family do not keep 64-byte vectors aligned
+// on the stack, so the 16-lane look is left to the other systems.)
+#define ZOR_PLACEMENT_AVX512 1
+#endif
+
 namespace {
+
+#ifdef ZOR_PLACEMENT_AVX512
+// The quick look over every site in single precision, 16 sites at a time:
+// for each word of 64 sites, the bits of those inside the sphere of radius
+// squared sphere round c or inside the cylinder of radius squared cylinder
+// round the line through c along d, into all, and of those inside the
+// sphere or inside the cylinder with a projection on the line above from,
+// into ahead. The caller widens the bounds by the rounding of single
+// precision: a site that the exact test takes is always marked.
+struct SiteLook {
+  float cx, cy, cz, dx, dy, dz, sphere, cylinder, from;
+};
+
+__attribute__((target("avx512f"))) void LookAvx512(const float* x, const float* y, const float* z, size_t words,
+                                                   const SiteLook& q, uint64_t* ahead, uint64_t* all) {
+  const __m512 cx = _mm512_set1_ps(q.cx), cy = _mm512_set1_ps(q.cy), cz = _mm512_set1_ps(q.cz);
+  const __m512 dx = _mm512_set1_ps(q.dx), dy = _mm512_set1_ps(q.dy), dz = _mm512_set1_ps(q.dz);
+  const __m512 sphere = _mm512_set1_ps(q.sphere), cylinder = _mm512_set1_ps(q.cylinder);
+  const __m512 from = _mm512_set1_ps(q.from);
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t a = 0, b = 0;
+    for (int part = 0; part < 4; ++part) {
+      const size_t k = 64 * w + 16 * static_cast<size_t>(part);
+      const __m512 vx = _mm512_sub_ps(_mm512_loadu_ps(x + k), cx);
+      const __m512 vy = _mm512_sub_ps(_mm512_loadu_ps(y + k), cy);
+      const __m512 vz = _mm512_sub_ps(_mm512_loadu_ps(z + k), cz);
+      const __m512 rho2 =
+          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(vx, vx), _mm512_mul_ps(vy, vy)), _mm512_mul_ps(vz, vz));
+      const __m512 t =
+          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(vx, dx), _mm512_mul_ps(vy, dy)), _mm512_mul_ps(vz, dz));
+      const __m512 miss2 = _mm512_sub_ps(rho2, _mm512_mul_ps(t, t));
+      const __mmask16 inSphere = _mm512_cmp_ps_mask(rho2, sphere, _CMP_LT_OQ);
+      const __mmask16 inCylinder = _mm512_cmp_ps_mask(miss2, cylinder, _CMP_LT_OQ);
+      const __mmask16 past = _mm512_cmp_ps_mask(t, from, _CMP_GT_OQ);
+      b |= static_cast<uint64_t>(static_cast<uint16_t>(inSphere | inCylinder)) << (16 * part);
+      a |= static_cast<uint64_t>(static_cast<uint16_t>(inSphere | (inCylinder & past))) << (16 * part);
+    }
+    ahead[w] = a;
+    all[w] = b;
+  }
+}
+
+bool HaveAvx512() {
+  static const bool have = __builtin_cpu_supports("avx512f");
+  return have;
+}
+#endif
 
 // Occupant, displaced position and geometry of one site.
 struct SiteGeometry {
@@ -170,8 +226,66 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // cylinder, or (complete false) at least those of the cylinder whose
   // projection on the path may exceed from. Returns their number.
   bool complete = true;
+  // The quick look in single precision marks the sites of the sphere and
+  // of the cylinder ahead, and of the whole cylinder, in one pass.
+  bool looked = false;
+#ifdef ZOR_PLACEMENT_AVX512
+  if (!sites->rotated || sites->rigid) {
+    // The look runs over the reference sites: a turned lattice is seen with
+    // the particle and its path turned back.
+    Vec3 c0(cx, cy, cz), d0(dx, dy, dz);
+    if (sites->rotated) {
+      c0 = sites->rotation.ApplyTransposed(c0);
+      d0 = sites->rotation.ApplyTransposed(d0);
+    }
+    const double from = near - reach;
+    const double size = f.extent + std::fmax(std::fabs(c0.x), std::fmax(std::fabs(c0.y), std::fabs(c0.z)));
+    if (HaveAvx512() && size < 1e6 && std::isfinite(c0.x) && std::isfinite(c0.y) && std::isfinite(c0.z) &&
+        std::isfinite(d0.x) && std::isfinite(d0.y) && std::isfinite(d0.z) && std::fabs(Norm(d0) - 1.0) < 1e-3 &&
+        std::isfinite(from) && std::fabs(from) < 1e6) {
+      // Each coordinate difference is off by a few units of 2^-24 of size,
+      // squares and projections by a few of size^2 and size: bounds wider
+      // by far more than that let no site through that the exact test
+      // takes.
+      const double area = 1e-5 * (size * size + 1.0), length = 1e-5 * (size + 1.0);
+      const SiteLook q{static_cast<float>(c0.x),
+                       static_cast<float>(c0.y),
+                       static_cast<float>(c0.z),
+                       static_cast<float>(d0.x),
+                       static_cast<float>(d0.y),
+                       static_cast<float>(d0.z),
+                       static_cast<float>(sphere + area),
+                       static_cast<float>(cylinder + area),
+                       static_cast<float>(from - length)};
+      const size_t words = f.fx.size() / 64;
+      w.gathered.resize(words);
+      w.nearAll.resize(words);
+      LookAvx512(f.fx.data(), f.fy.data(), f.fz.data(), words, q, w.gathered.data(), w.nearAll.data());
+      if (words > 0 && n % 64 != 0) {
+        const uint64_t valid = (uint64_t{1} << (n % 64)) - 1;
+        w.gathered[words - 1] &= valid;
+        w.nearAll[words - 1] &= valid;
+      }
+      looked = true;
+    }
+  }
+#endif
   auto collect = [&](double from) {
     size_t candidates = 0;
+    if (looked) {
+      // Every marked site is a candidate: the tests that follow are exact.
+      complete = from == -HUGE_VAL;
+      const std::vector<uint64_t>& marks = complete ? w.nearAll : w.gathered;
+      uint32_t* picked = w.candidates.data();
+      for (size_t word = 0; word < marks.size(); ++word) {
+        uint64_t bits = marks[word];
+        while (bits != 0) {
+          picked[candidates++] = static_cast<uint32_t>(64 * word + static_cast<size_t>(std::countr_zero(bits)));
+          bits &= bits - 1;
+        }
+      }
+      return candidates;
+    }
     // The sites of the bins (of the unturned lattice) that the sphere and
     // the cylinder reach are tested, and taken in site order.
     bool gathered = false;
