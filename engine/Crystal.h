@@ -98,6 +98,17 @@ struct CrystalSites {
   } scratch;
 };
 
+// The quick look over every site for the placement: sets in all (one bit
+// per site number) at least every site whose reference position lies closer
+// than sqrt(sphere) to c or than sqrt(cylinder) to the line through c along
+// the unit vector d, and in ahead at least those of the sphere and those of
+// the cylinder whose projection on the line (from c) exceeds from
+// (-HUGE_VAL: all). Works in single precision with the bounds widened for
+// its rounding. Returns false (and sets nothing) where the processor lacks
+// the vector instructions or the values are out of its range.
+bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+                   double from, std::vector<uint64_t>& ahead, std::vector<uint64_t>& all);
+
 class Crystal {
  public:
   Crystal();

@@ -84,6 +84,49 @@ bool HaveAvx512() {
 }
 #endif
 
+}  // namespace
+
+bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+                   double from, std::vector<uint64_t>& ahead, std::vector<uint64_t>& all) {
+#ifdef ZOR_PLACEMENT_AVX512
+  const size_t n = f.rx.size();
+  const double size = f.extent + std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
+  if (!HaveAvx512() || f.fx.size() != (n + 63) / 64 * 64 || !(size < 1e6) || !std::isfinite(c.x) ||
+      !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(d.x) || !std::isfinite(d.y) ||
+      !std::isfinite(d.z) || !(std::fabs(Norm(d) - 1.0) < 1e-3) || !(sphere >= 0.0 && sphere < 1e12) ||
+      !(cylinder >= 0.0 && cylinder < 1e12) || !(from == -HUGE_VAL || std::fabs(from) < 1e6))
+    return false;
+  // Each coordinate difference is off by a few units of 2^-24 of size,
+  // squares and projections by a few of size^2 and size: bounds wider by
+  // far more than that let no site through that the exact test takes.
+  const double area = 1e-5 * (size * size + 1.0), length = 1e-5 * (size + 1.0);
+  const SiteLook q{static_cast<float>(c.x),
+                   static_cast<float>(c.y),
+                   static_cast<float>(c.z),
+                   static_cast<float>(d.x),
+                   static_cast<float>(d.y),
+                   static_cast<float>(d.z),
+                   static_cast<float>(sphere + area),
+                   static_cast<float>(cylinder + area),
+                   from == -HUGE_VAL ? -HUGE_VALF : static_cast<float>(from - length)};
+  const size_t words = f.fx.size() / 64;
+  ahead.resize(words);
+  all.resize(words);
+  LookAvx512(f.fx.data(), f.fy.data(), f.fz.data(), words, q, ahead.data(), all.data());
+  if (words > 0 && n % 64 != 0) {
+    const uint64_t valid = (uint64_t{1} << (n % 64)) - 1;
+    ahead[words - 1] &= valid;
+    all[words - 1] &= valid;
+  }
+  return true;
+#else
+  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)ahead, (void)all;
+  return false;
+#endif
+}
+
+namespace {
+
 // Occupant, displaced position and geometry of one site.
 struct SiteGeometry {
   bool second;
@@ -227,49 +270,18 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // projection on the path may exceed from. Returns their number.
   bool complete = true;
   // The quick look in single precision marks the sites of the sphere and
-  // of the cylinder ahead, and of the whole cylinder, in one pass.
+  // of the cylinder ahead, and of the whole cylinder, in one pass. It runs
+  // over the reference sites: a turned lattice is seen with the particle
+  // and its path turned back.
   bool looked = false;
-#ifdef ZOR_PLACEMENT_AVX512
   if (!sites->rotated || sites->rigid) {
-    // The look runs over the reference sites: a turned lattice is seen with
-    // the particle and its path turned back.
     Vec3 c0(cx, cy, cz), d0(dx, dy, dz);
     if (sites->rotated) {
       c0 = sites->rotation.ApplyTransposed(c0);
       d0 = sites->rotation.ApplyTransposed(d0);
     }
-    const double from = near - reach;
-    const double size = f.extent + std::fmax(std::fabs(c0.x), std::fmax(std::fabs(c0.y), std::fabs(c0.z)));
-    if (HaveAvx512() && size < 1e6 && std::isfinite(c0.x) && std::isfinite(c0.y) && std::isfinite(c0.z) &&
-        std::isfinite(d0.x) && std::isfinite(d0.y) && std::isfinite(d0.z) && std::fabs(Norm(d0) - 1.0) < 1e-3 &&
-        std::isfinite(from) && std::fabs(from) < 1e6) {
-      // Each coordinate difference is off by a few units of 2^-24 of size,
-      // squares and projections by a few of size^2 and size: bounds wider
-      // by far more than that let no site through that the exact test
-      // takes.
-      const double area = 1e-5 * (size * size + 1.0), length = 1e-5 * (size + 1.0);
-      const SiteLook q{static_cast<float>(c0.x),
-                       static_cast<float>(c0.y),
-                       static_cast<float>(c0.z),
-                       static_cast<float>(d0.x),
-                       static_cast<float>(d0.y),
-                       static_cast<float>(d0.z),
-                       static_cast<float>(sphere + area),
-                       static_cast<float>(cylinder + area),
-                       static_cast<float>(from - length)};
-      const size_t words = f.fx.size() / 64;
-      w.gathered.resize(words);
-      w.nearAll.resize(words);
-      LookAvx512(f.fx.data(), f.fy.data(), f.fz.data(), words, q, w.gathered.data(), w.nearAll.data());
-      if (words > 0 && n % 64 != 0) {
-        const uint64_t valid = (uint64_t{1} << (n % 64)) - 1;
-        w.gathered[words - 1] &= valid;
-        w.nearAll[words - 1] &= valid;
-      }
-      looked = true;
-    }
+    looked = LookNearSites(f, c0, d0, sphere, cylinder, near - reach, w.gathered, w.nearAll);
   }
-#endif
   auto collect = [&](double from) {
     size_t candidates = 0;
     if (looked) {
