@@ -58,7 +58,7 @@ EDT1D::EDT1D() : last_(0) {
 
 void EDT1D::ReadTable(const char* name, int useDir) {
   std::string path = useDir ? TableDirectory("EDTDIR") + name : std::string(name);
-  std::FILE* f = std::fopen(path.c_str(), "r");
+  std::FILE* f = OpenTableFile(path, "r");
   if (!f) FatalError(300, "# Error: EDT1D::ReadTable, File (1D) not found: " + path + "\n");
   last_ = 0;
   double r, rho;
@@ -165,7 +165,7 @@ void EDT::SaveBinTable3D(const char* path) const {
 }
 
 bool EDT::ReadBinary(const std::string& twin) {
-  std::FILE* f = std::fopen(twin.c_str(), "rb");
+  std::FILE* f = OpenTableFile(twin, "rb");
   if (!f) return false;
   char header[kHeaderBytes + 1];
   size_t got = std::fread(header, 1, kHeaderBytes, f);

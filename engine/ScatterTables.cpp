@@ -21,7 +21,7 @@ namespace {
 // Whole content of a file; false when it cannot be opened.
 bool ReadAll(const std::string& path, std::string& bytes) {
   bytes.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenTableFile(path, "rb");
   if (!f) return false;
   char buffer[65536];
   std::size_t n;

@@ -2,11 +2,16 @@
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 // The binary tables are the raw in-memory doubles; every supported target is
 // little-endian, which is what the files are defined to hold.
@@ -17,8 +22,23 @@ std::string TableDirectory(const char* envVar) {
   return dir ? std::string(dir) : std::string("./Tables/");
 }
 
+std::FILE* OpenTableFile(const std::string& path, const char* mode) {
+  for (int attempt = 0;; ++attempt) {
+    std::FILE* f = std::fopen(path.c_str(), mode);
+#ifdef _WIN32
+    // While another run moves a fresh copy of the table into place, Windows
+    // refuses to open the name for a moment (a sharing violation, EACCES).
+    if (!f && errno == EACCES && attempt < 200) {
+      Sleep(5);
+      continue;
+    }
+#endif
+    return f;
+  }
+}
+
 int64_t TableFileSize(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenTableFile(path, "rb");
   if (!f) return -1;
   int64_t size = 0;
   char buf[1 << 16];
@@ -29,7 +49,7 @@ int64_t TableFileSize(const std::string& path) {
 }
 
 bool ReadExactTable(const std::string& path, void* buffer, size_t n) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenTableFile(path, "rb");
   if (!f) return false;
   size_t got = std::fread(buffer, 1, n, f);
   int extra = std::fgetc(f);
@@ -46,6 +66,17 @@ static std::string TemporaryName(const std::string& path) {
   return path + suffix;
 }
 
+// Moves the finished temporary file over the final name in one step, so that
+// a reader (another run sharing the table directory) sees either the old
+// table or the new one, never a missing or half-written file.
+static bool ReplaceFile(const std::string& from, const std::string& to) {
+#ifdef _WIN32
+  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+#else
+  return std::rename(from.c_str(), to.c_str()) == 0;
+#endif
+}
+
 bool WriteTableAtomically(const std::string& path, const void* header, size_t headerBytes,
                           const void* data, size_t dataBytes) {
   std::string tmp = TemporaryName(path);
@@ -54,16 +85,14 @@ bool WriteTableAtomically(const std::string& path, const void* header, size_t he
   bool ok = (headerBytes == 0 || std::fwrite(header, 1, headerBytes, f) == headerBytes) &&
             (dataBytes == 0 || std::fwrite(data, 1, dataBytes, f) == dataBytes);
   ok = (std::fclose(f) == 0) && ok;
+  if (ok && ReplaceFile(tmp, path)) return true;
   if (ok) {
+    // Windows refuses to replace a file that another run holds open. That run
+    // made the table under the same name, so it holds the same content:
+    // keep its file rather than removing it under the reader's feet.
     std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-      // Some platforms refuse to rename over an existing file.
-      std::filesystem::remove(path, ec);
-      std::filesystem::rename(tmp, path, ec);
-    }
-    ok = !ec;
+    ok = std::filesystem::is_regular_file(path, ec);
   }
-  if (!ok) std::remove(tmp.c_str());
+  std::remove(tmp.c_str());
   return ok;
 }
