@@ -261,30 +261,43 @@ inline double Wrapped(double x, double s) {
 
 }  // namespace
 
+namespace {
+
+// The grid point below coordinate x (index i, fraction f) on an axis of
+// side s (half its length half) and n points: x shifted by half the side,
+// wrapped periodically into the box and scaled to the grid. The lower point
+// and the upper one (wrapped) come out in i0 and i1.
+inline void GridPoint(double x, double s, double half, int n, double& f, int& i0, int& i1) {
+  double p = x + half;
+  if (!(p >= 0.0 && p < s)) {
+    p = Wrapped(p, s);
+    if (p < 0.0) p += s;
+  }
+  const double g = p / s * n;
+  // p lies in [0, s], so the point index in [0, n].
+  const int i = static_cast<int>(g);
+  f = g - i;
+  i0 = i >= n ? i - n : i;
+  i1 = i0 + 1 == n ? 0 : i0 + 1;
+}
+
+}  // namespace
+
 bool EDT::Locate(double x, double y, double z, Cell& cell) const {
   const double* values = values_.get();
   if (!values || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return false;
-  const double pos[3] = {x, y, z};
-  const int n[3] = {nx_, ny_, nz_};
-  int i0[3], i1[3];
-  for (int a = 0; a < 3; ++a) {
-    double s = side_[a];
-    double p = Wrapped(pos[a] + 0.5 * s, s);
-    if (p < 0.0) p += s;
-    double g = p / s * n[a];
-    // p lies in [0, s], so the point index in [0, n].
-    int i = static_cast<int>(g);
-    cell.f[a] = g - i;
-    i0[a] = i >= n[a] ? i - n[a] : i;
-    i1[a] = i0[a] + 1 == n[a] ? 0 : i0[a] + 1;
-  }
-  const size_t ny = static_cast<size_t>(ny_), nz = static_cast<size_t>(nz_);
-  const size_t k0 = static_cast<size_t>(i0[2]);
-  cell.row[0] = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i0[1])) * nz + k0;
-  cell.row[1] = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i1[1])) * nz + k0;
-  cell.row[2] = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i0[1])) * nz + k0;
-  cell.row[3] = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i1[1])) * nz + k0;
-  cell.next = static_cast<ptrdiff_t>(i1[2]) - static_cast<ptrdiff_t>(k0);
+  int a0, a1, b0, b1, c0, c1;
+  GridPoint(x, side_[0], 0.5 * side_[0], nx_, cell.f[0], a0, a1);
+  GridPoint(y, side_[1], 0.5 * side_[1], ny_, cell.f[1], b0, b1);
+  GridPoint(z, side_[2], 0.5 * side_[2], nz_, cell.f[2], c0, c1);
+  const ptrdiff_t ny = ny_, nz = nz_;
+  const double* i0 = values + a0 * ny * nz;
+  const double* i1 = values + a1 * ny * nz;
+  cell.row[0] = i0 + b0 * nz + c0;
+  cell.row[1] = i0 + b1 * nz + c0;
+  cell.row[2] = i1 + b0 * nz + c0;
+  cell.row[3] = i1 + b1 * nz + c0;
+  cell.next = c1 - c0;
   return true;
 }
 
@@ -292,12 +305,17 @@ double EDT::Interpolate(const Cell& cell) {
   const ptrdiff_t k = cell.next;
   double c[8] = {cell.row[0][0], cell.row[0][k], cell.row[1][0], cell.row[1][k],
                  cell.row[2][0], cell.row[2][k], cell.row[3][0], cell.row[3][k]};
-  // The first largest, as std::max_element finds it.
-  double largest = c[0];
-  for (int m = 1; m < 8; ++m)
-    if (largest < c[m]) largest = c[m];
-  for (double& v : c)
-    if (!(v > 1e-10)) v = largest;
+  // Corner values not above 1e-10 take the largest of the eight (the first
+  // largest, as std::max_element finds it); usually there are none.
+  bool small = false;
+  for (double v : c) small |= !(v > 1e-10);
+  if (small) {
+    double largest = c[0];
+    for (int m = 1; m < 8; ++m)
+      if (largest < c[m]) largest = c[m];
+    for (double& v : c)
+      if (!(v > 1e-10)) v = largest;
+  }
   double fx = cell.f[0], fy = cell.f[1], fz = cell.f[2];
   double c00 = c[0] + (c[4] - c[0]) * fx, c01 = c[1] + (c[5] - c[1]) * fx;
   double c10 = c[2] + (c[6] - c[2]) * fx, c11 = c[3] + (c[7] - c[3]) * fx;
