@@ -283,33 +283,59 @@ inline void GridPoint(double x, double s, double half, int n, double& f, int& i0
 
 }  // namespace
 
-bool EDT::Locate(double x, double y, double z, Cell& cell) const {
+// The grid of a table, for locating many points in a row.
+struct EDT::Grid {
+  const double* values;
+  double side[3], half[3];
+  int n[3];
+  ptrdiff_t strideI, strideJ;
+};
+
+inline void EDT::LocateIn(const Grid& grid, double x, double y, double z, Cell& cell) {
+  int a0, a1, b0, b1, c0, c1;
+  GridPoint(x, grid.side[0], grid.half[0], grid.n[0], cell.f[0], a0, a1);
+  GridPoint(y, grid.side[1], grid.half[1], grid.n[1], cell.f[1], b0, b1);
+  GridPoint(z, grid.side[2], grid.half[2], grid.n[2], cell.f[2], c0, c1);
+  const double* i0 = grid.values + a0 * grid.strideI;
+  const double* i1 = grid.values + a1 * grid.strideI;
+  cell.row[0] = i0 + b0 * grid.strideJ + c0;
+  cell.row[1] = i0 + b1 * grid.strideJ + c0;
+  cell.row[2] = i1 + b0 * grid.strideJ + c0;
+  cell.row[3] = i1 + b1 * grid.strideJ + c0;
+  cell.next = c1 - c0;
+}
+
+bool EDT::GridOf(Grid& grid) const {
   const double* values = values_.get();
   if (!values || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return false;
-  int a0, a1, b0, b1, c0, c1;
-  GridPoint(x, side_[0], 0.5 * side_[0], nx_, cell.f[0], a0, a1);
-  GridPoint(y, side_[1], 0.5 * side_[1], ny_, cell.f[1], b0, b1);
-  GridPoint(z, side_[2], 0.5 * side_[2], nz_, cell.f[2], c0, c1);
-  const ptrdiff_t ny = ny_, nz = nz_;
-  const double* i0 = values + a0 * ny * nz;
-  const double* i1 = values + a1 * ny * nz;
-  cell.row[0] = i0 + b0 * nz + c0;
-  cell.row[1] = i0 + b1 * nz + c0;
-  cell.row[2] = i1 + b0 * nz + c0;
-  cell.row[3] = i1 + b1 * nz + c0;
-  cell.next = c1 - c0;
+  grid.values = values;
+  for (int a = 0; a < 3; ++a) {
+    grid.side[a] = side_[a];
+    grid.half[a] = 0.5 * side_[a];
+  }
+  grid.n[0] = nx_;
+  grid.n[1] = ny_;
+  grid.n[2] = nz_;
+  grid.strideJ = nz_;
+  grid.strideI = static_cast<ptrdiff_t>(ny_) * nz_;
   return true;
 }
 
-double EDT::Interpolate(const Cell& cell) {
+bool EDT::Locate(double x, double y, double z, Cell& cell) const {
+  Grid grid;
+  if (!GridOf(grid)) return false;
+  LocateIn(grid, x, y, z, cell);
+  return true;
+}
+
+inline double EDT::InterpolateIn(const Cell& cell) {
   const ptrdiff_t k = cell.next;
   double c[8] = {cell.row[0][0], cell.row[0][k], cell.row[1][0], cell.row[1][k],
                  cell.row[2][0], cell.row[2][k], cell.row[3][0], cell.row[3][k]};
   // Corner values not above 1e-10 take the largest of the eight (the first
   // largest, as std::max_element finds it); usually there are none.
-  bool small = false;
-  for (double v : c) small |= !(v > 1e-10);
-  if (small) {
+  if (!(c[0] > 1e-10 && c[1] > 1e-10 && c[2] > 1e-10 && c[3] > 1e-10 && c[4] > 1e-10 && c[5] > 1e-10 &&
+        c[6] > 1e-10 && c[7] > 1e-10)) {
     double largest = c[0];
     for (int m = 1; m < 8; ++m)
       if (largest < c[m]) largest = c[m];
@@ -323,6 +349,8 @@ double EDT::Interpolate(const Cell& cell) {
   double v = c0 + (c1 - c0) * fz;
   return v > 1e-10 ? v : 1e-10;
 }
+
+double EDT::Interpolate(const Cell& cell) { return InterpolateIn(cell); }
 
 double EDT::Value(double x, double y, double z) const {
   Cell cell;
@@ -341,16 +369,19 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // Neighbouring points share rows; each memory line is asked for once.
   Vec3 points[30];
   Cell cells[30];
-  bool located[30];
+  Grid grid;
+  const bool located = GridOf(grid);
   for (int s = 0; s < 30; ++s) {
     double t = s / 30.0;
     points[s] = start + t * d;
-    located[s] = Locate(points[s].x, points[s].y, points[s].z, cells[s]);
-    if (located[s])
-      for (const double* row : cells[s].row) {
+    if (located) {
+      Cell& cell = cells[s];
+      LocateIn(grid, points[s].x, points[s].y, points[s].z, cell);
+      for (const double* row : cell.row) {
         Prefetch(row);
-        Prefetch(row + cells[s].next);
+        Prefetch(row + cell.next);
       }
+    }
   }
   // The sum below is one long chain of dependent operations (each point's
   // velocity follows from the loss before it). The density and the
@@ -361,7 +392,7 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   double densities[30];
   double radii[30];
   auto radiusAt = [&](int s) {
-    densities[s] = located[s] ? Interpolate(cells[s]) : 0.0;
+    densities[s] = located ? InterpolateIn(cells[s]) : 0.0;
     radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
   };
   constexpr int kAhead = 2;
