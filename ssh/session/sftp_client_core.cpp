@@ -615,7 +615,7 @@ bool SftpClientCore::BeginTransfer(const char* first, const char* second, bool r
 
 bool SftpClientCore::RunTransfer(bool upload)
 {
-    return upload ? DoPut() : DoGet();
+    return DoTransfer(upload);
 }
 
 bool SftpClientCore::StartGet(const char* remote, const char* local, bool restartFlag)
@@ -630,19 +630,15 @@ bool SftpClientCore::StartPut(const char* local, const char* remote, bool restar
 
 bool SftpClientCore::Get()
 {
-    if (!Connected()) {
-        Refuse(nullptr);
-        return FinishTransfer(false);
-    }
-    if (busy.exchange(true)) {
-        Logf("SFTP: Can't transfer file:%s (busy)\n", sourceName);
-        OnTransferDone(0);
-        return false;
-    }
-    return DoGet();
+    return TransferHere(false);
 }
 
 bool SftpClientCore::Put()
+{
+    return TransferHere(true);
+}
+
+bool SftpClientCore::TransferHere(bool upload)
 {
     if (!Connected()) {
         Refuse(nullptr);
@@ -653,7 +649,7 @@ bool SftpClientCore::Put()
         OnTransferDone(0);
         return false;
     }
-    return DoPut();
+    return DoTransfer(upload);
 }
 
 namespace {
@@ -725,13 +721,13 @@ bool SftpClientCore::EndTransfer(TransferState& st, bool result, bool connection
     return FinishTransfer(result);
 }
 
-bool SftpClientCore::DoGet()
+bool SftpClientCore::DoTransfer(bool upload)
 {
     TransferState st;
-    uploading = false;
+    uploading = upload;
     transferThread = std::this_thread::get_id();
     try {
-        return GetBody(st);
+        return upload ? PutBody(st) : GetBody(st);
     } catch (...) {
         // The connection failed under the transfer (the session raises its
         // error from below): release what is local, tell the waiting caller,
@@ -741,17 +737,14 @@ bool SftpClientCore::DoGet()
     }
 }
 
-bool SftpClientCore::DoPut()
+bool SftpClientCore::TakeAbort()
 {
-    TransferState st;
-    uploading = true;
-    transferThread = std::this_thread::get_id();
-    try {
-        return PutBody(st);
-    } catch (...) {
-        EndTransfer(st, false, false);
-        throw;
-    }
+    if (!abort)
+        return false;
+    sftp_drain_replies(this);
+    Logf("\nSFTP: Transfer aborted:%s\n", sourceName);
+    abort = false;
+    return true;
 }
 
 bool SftpClientCore::GetBody(TransferState& st)
@@ -824,10 +817,7 @@ bool SftpClientCore::GetBody(TransferState& st)
             }
             safe_free(buf);
         }
-        if (abort) {
-            sftp_drain_replies(this);
-            Logf("\nSFTP: Transfer aborted:%s\n", sourceName);
-            abort = false;
+        if (TakeAbort()) {
             result = false;
             break;
         }
@@ -926,10 +916,7 @@ bool SftpClientCore::PutBody(TransferState& st)
             if (position == total)
                 reachedTotal = true;
         }
-        if (abort) {
-            sftp_drain_replies(this);
-            Logf("\nSFTP: Transfer aborted:%s\n", sourceName);
-            abort = false;
+        if (TakeAbort()) {
             result = false;
             break;
         }

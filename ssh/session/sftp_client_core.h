@@ -100,8 +100,12 @@ private:
     bool TakeTransferNames(const char* first, const char* second, bool restart);
     bool FinishTransfer(bool result);
     bool EndTransfer(TransferState& st, bool result, bool connectionUp);
-    bool DoGet();
-    bool DoPut();
+    // A transfer on the caller's thread, refused when not connected or busy.
+    bool TransferHere(bool upload);
+    bool DoTransfer(bool upload);
+    // Whether another thread asked the transfer to stop: the replies still
+    // due are taken and the stop is logged, and the request is cleared.
+    bool TakeAbort();
     bool GetBody(TransferState& st);
     bool PutBody(TransferState& st);
     bool uploading = false;

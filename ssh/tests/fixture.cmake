@@ -11,6 +11,16 @@
 # Each layer lists its own in <dir>/tests/sshd_tests.cmake.
 set(BRISCA_SSHD_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/sshd_fixture.sh)
 
+# Sets VAR to the command line that runs the test program TARGET (under
+# wine in the win64 build), for tests that a script starts.
+function(brisca_test_run VAR TARGET)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set(${VAR} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${TARGET}> PARENT_SCOPE)
+  else()
+    set(${VAR} $<TARGET_FILE:${TARGET}> PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(brisca_add_sshd_test)
   cmake_parse_arguments(T "PARAMIKO" "NAME;PROGRAM;TIMEOUT" "SOURCES;CONFIG;ARGS" ${ARGN})
   if(NOT ZOR_TESTS)
@@ -33,10 +43,7 @@ function(brisca_add_sshd_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(run $<TARGET_FILE:${T_PROGRAM}>)
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${T_PROGRAM}>)
-  endif()
+  brisca_test_run(run ${T_PROGRAM})
   zor_add_command_test(NAME ${T_NAME}
     COMMAND bash ${BRISCA_SSHD_FIXTURE} ${fixture_args} -- ${run} ${T_ARGS}
     LABELS sshd TIMEOUT ${T_TIMEOUT})

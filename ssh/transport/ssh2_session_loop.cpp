@@ -79,25 +79,30 @@ void handle_data(SshConnection* ssh) {
     ssh2_channel_consumed(c, backlog);
 }
 
-void handle_eof(SshConnection* ssh) {
-    SshChannel* c = packet_channel(ssh);
-    if (!c)
-        return;
+// The server is done with a forwarded channel (its EOF or its CLOSE): the
+// local end closes and our side of the channel with it. The main session
+// and an unconfirmed port channel have nothing to close here. The local end
+// may be gone already: the closing functions take a null socket.
+void close_forwarded_channel(SshChannel* c) {
     switch (c->type) {
     case CHAN_X11:
         x11_close_connection(forward_socket(c));
-        ssh_forwarding_closed(c);
-        break;
-    case CHAN_AGENT:
-        ssh_forwarding_closed(c);
         break;
     case CHAN_SOCKDATA:
         port_forward_close(forward_socket(c));
-        ssh_forwarding_closed(c);
+        break;
+    case CHAN_AGENT:
         break;
     default:
-        break;
+        return;
     }
+    ssh_forwarding_closed(c);
+}
+
+void handle_eof(SshConnection* ssh) {
+    SshChannel* c = packet_channel(ssh);
+    if (c)
+        close_forwarded_channel(c);
 }
 
 void handle_close(SshConnection* ssh) {
@@ -108,23 +113,7 @@ void handle_close(SshConnection* ssh) {
                            (int)id);
         return;
     }
-    switch (c->type) {
-    case CHAN_X11:
-        if (c->forward)
-            x11_close_connection(forward_socket(c));
-        ssh_forwarding_closed(c);
-        break;
-    case CHAN_AGENT:
-        ssh_forwarding_closed(c);
-        break;
-    case CHAN_SOCKDATA:
-        if (c->forward)
-            port_forward_close(forward_socket(c));
-        ssh_forwarding_closed(c);
-        break;
-    default:
-        break;
-    }
+    close_forwarded_channel(c);
     if (ssh->state == SSH_STATE_CLOSED)
         return;
     if (c->closes == 0)

@@ -46,20 +46,6 @@ SshConnection* from_plug(Plug* plug) {
     return reinterpret_cast<SshConnection*>(plug);
 }
 
-ProxySettings proxy_settings(const SessionConfig& cfg) {
-    ProxySettings p;
-    p.method = cfg.ProxyMethod;
-    p.dns = cfg.ProxyDNS;
-    p.localhost = cfg.ProxyLocalhost;
-    p.exclude_list = cfg.ProxyExcludeList;
-    p.host = cfg.ProxyHost;
-    p.port = cfg.ProxyPort;
-    p.username = cfg.ProxyUsername;
-    p.password = cfg.ProxyPassword;
-    p.telnet_command = cfg.ProxyTelnetCommand;
-    return p;
-}
-
 int ssh_plug_closing(Plug* plug, const char* error_msg, int error_code, int calling_back) {
     SshConnection* ssh = from_plug(plug);
     ssh_close_connection(ssh);
@@ -100,7 +86,7 @@ const char* ssh_connect_to_host(SshConnection* ssh, const char* host, int port, 
     ssh->savedport = port;
 
     ssh_log_eventf(ssh, "Looking up host \"%s\"", host);
-    ProxySettings proxy = proxy_settings(ssh->cfg);
+    ProxySettings proxy = proxy_settings_from_config(ssh->cfg);
     NetAddress* addr = lookup_name_for_connection(host, realhost, proxy);
     if (const char* err = address_error(addr)) {
         address_free(addr);

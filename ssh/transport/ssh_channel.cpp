@@ -3,6 +3,8 @@
 #include "transport/ssh_channel.h"
 
 #include "transport/ssh.h"
+#include "transport/ssh1.h"
+#include "transport/ssh2_connection_internal.h"
 #include "transport/ssh_forward.h"
 #include "util/byte_order.h"
 #include "util/misc.h"
@@ -11,14 +13,6 @@
 #include <cstring>
 
 namespace {
-
-enum {
-    SSH1_MSG_PORT_OPEN = 29,
-    SSH1_MSG_CHANNEL_DATA = 23,
-    SSH1_MSG_CHANNEL_CLOSE = 24,
-    SSH2_MSG_CHANNEL_OPEN = 90,
-    SSH2_MSG_CHANNEL_CLOSE = 97,
-};
 
 constexpr int SSH1_MAX_BACKLOG = 32768;
 

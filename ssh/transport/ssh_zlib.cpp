@@ -504,6 +504,13 @@ void eat_bits(DecompressCtx* d, int n) {
     d->nbits -= n;
 }
 
+// The next n bits (at most 16), which are then used up.
+uint32_t take_bits(DecompressCtx* d, int n) {
+    uint32_t v = d->bits & ((1u << n) - 1);
+    eat_bits(d, n);
+    return v;
+}
+
 // Decodes one symbol: >= 0 the symbol, -1 not enough bits yet, -2 invalid.
 // Nothing is consumed unless a whole symbol is available.
 int decode_symbol(DecompressCtx* d, const DecodeTable* t) {
@@ -584,22 +591,34 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
             len--;
         }
         bool progressed = true;
+        // Every state waits, consuming nothing, until what it reads has
+        // arrived whole: fewer bits than it needs, or only part of a symbol.
+        auto short_of = [&](int n) {
+            if (d->nbits >= n)
+                return false;
+            progressed = false;
+            return true;
+        };
+        // A symbol of the table, or below 0 when there is none to go on with.
+        auto symbol = [&](const DecodeTable* t) {
+            int code = decode_symbol(d, t);
+            if (code == -1)
+                progressed = false;
+            else if (code == -2)
+                invalid = true;
+            return code;
+        };
         switch (d->state) {
         case ST_HEADER:
-            if (d->nbits < 16) {
-                progressed = false;
+            if (short_of(16))
                 break;
-            }
             eat_bits(d, 16);  // the zlib header is not checked
             d->state = ST_OUTSIDEBLK;
             break;
         case ST_OUTSIDEBLK: {
-            if (d->nbits < 3) {
-                progressed = false;
+            if (short_of(3))
                 break;
-            }
-            int type = (int)((d->bits >> 1) & 3);
-            eat_bits(d, 3);  // the final-block bit is ignored: the stream never ends
+            int type = (int)(take_bits(d, 3) >> 1);  // the final-block bit is ignored: the stream never ends
             if (type == 0) {
                 eat_bits(d, d->nbits % 8);
                 d->state = ST_UNCOMP_LEN;
@@ -613,25 +632,19 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
             break;
         }
         case ST_TREES_HDR:
-            if (d->nbits < 14) {
-                progressed = false;
+            if (short_of(14))
                 break;
-            }
-            d->hlit = (int)(d->bits & 31) + 257;
-            d->hdist = (int)((d->bits >> 5) & 31) + 1;
-            d->hclen = (int)((d->bits >> 10) & 15) + 4;
-            eat_bits(d, 14);
+            d->hlit = (int)take_bits(d, 5) + 257;
+            d->hdist = (int)take_bits(d, 5) + 1;
+            d->hclen = (int)take_bits(d, 4) + 4;
             std::memset(d->lenlen, 0, sizeof d->lenlen);
             d->lenptr = 0;
             d->state = ST_TREES_LENLEN;
             break;
         case ST_TREES_LENLEN:
-            if (d->nbits < 3) {
-                progressed = false;
+            if (short_of(3))
                 break;
-            }
-            d->lenlen[lenlenmap[d->lenptr++]] = (unsigned char)(d->bits & 7);
-            eat_bits(d, 3);
+            d->lenlen[lenlenmap[d->lenptr++]] = (unsigned char)take_bits(d, 3);
             if (d->lenptr == d->hclen) {
                 d->lenlentable = build_table(d->lenlen, 19);
                 d->lenptr = 0;
@@ -647,15 +660,9 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
                 d->state = ST_INBLK;
                 break;
             }
-            int code = decode_symbol(d, d->lenlentable);
-            if (code == -1) {
-                progressed = false;
+            int code = symbol(d->lenlentable);
+            if (code < 0)
                 break;
-            }
-            if (code == -2) {
-                invalid = true;
-                break;
-            }
             if (code < 16) {
                 d->lengths[d->lenptr++] = (unsigned char)code;
             } else {
@@ -667,12 +674,9 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
             break;
         }
         case ST_TREES_LENREP: {
-            if (d->nbits < d->lenextrabits) {
-                progressed = false;
+            if (short_of(d->lenextrabits))
                 break;
-            }
-            int rep = d->lenaddon + (int)(d->bits & ((1u << d->lenextrabits) - 1));
-            eat_bits(d, d->lenextrabits);
+            int rep = d->lenaddon + (int)take_bits(d, d->lenextrabits);
             while (rep > 0 && d->lenptr < d->hlit + d->hdist) {
                 d->lengths[d->lenptr++] = (unsigned char)d->lenrep;
                 rep--;
@@ -681,15 +685,9 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
             break;
         }
         case ST_INBLK: {
-            int code = decode_symbol(d, d->currlentable);
-            if (code == -1) {
-                progressed = false;
+            int code = symbol(d->currlentable);
+            if (code < 0)
                 break;
-            }
-            if (code == -2) {
-                invalid = true;
-                break;
-            }
             if (code < 256) {
                 emit(d, (unsigned char)code);
             } else if (code == 256) {
@@ -705,22 +703,17 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
         }
         case ST_GOTLENSYM: {
             const CodeRange& r = lencodes[d->sym - 257];
-            if (d->nbits < r.extrabits) {
-                progressed = false;
+            if (short_of(r.extrabits))
                 break;
-            }
-            d->len = r.min + (int)(d->bits & ((1u << r.extrabits) - 1));
-            eat_bits(d, r.extrabits);
+            d->len = r.min + (int)take_bits(d, r.extrabits);
             d->state = ST_GOTLEN;
             break;
         }
         case ST_GOTLEN: {
-            int code = decode_symbol(d, d->currdisttable);
-            if (code == -1) {
-                progressed = false;
+            int code = symbol(d->currdisttable);
+            if (code < 0)
                 break;
-            }
-            if (code == -2 || code >= 30) {
+            if (code >= 30) {
                 invalid = true;
                 break;
             }
@@ -730,12 +723,9 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
         }
         case ST_GOTDISTSYM: {
             const CodeRange& r = distcodes[d->sym];
-            if (d->nbits < r.extrabits) {
-                progressed = false;
+            if (short_of(r.extrabits))
                 break;
-            }
-            int dist = r.min + (int)(d->bits & ((1u << r.extrabits) - 1));
-            eat_bits(d, r.extrabits);
+            int dist = r.min + (int)take_bits(d, r.extrabits);
             if (dist > d->produced) {  // reaches back before the stream began
                 invalid = true;
                 break;
@@ -746,29 +736,21 @@ int zlib_decompress_block(void* ctx, const unsigned char* block, int len, unsign
             break;
         }
         case ST_UNCOMP_LEN:
-            if (d->nbits < 16) {
-                progressed = false;
+            if (short_of(16))
                 break;
-            }
-            d->uncomplen = (int)(d->bits & 0xFFFF);
-            eat_bits(d, 16);
+            d->uncomplen = (int)take_bits(d, 16);
             d->state = ST_UNCOMP_NLEN;
             break;
         case ST_UNCOMP_NLEN:
-            if (d->nbits < 16) {
-                progressed = false;
+            if (short_of(16))
                 break;
-            }
             eat_bits(d, 16);  // the complement is not checked
             d->state = d->uncomplen == 0 ? ST_OUTSIDEBLK : ST_UNCOMP_DATA;
             break;
         case ST_UNCOMP_DATA:
-            if (d->nbits < 8) {
-                progressed = false;
+            if (short_of(8))
                 break;
-            }
-            emit(d, (unsigned char)(d->bits & 0xFF));
-            eat_bits(d, 8);
+            emit(d, (unsigned char)take_bits(d, 8));
             if (--d->uncomplen == 0)
                 d->state = ST_OUTSIDEBLK;
             break;

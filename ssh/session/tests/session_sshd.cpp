@@ -18,22 +18,12 @@
 
 #include "session/SFTPClient.h"
 #include "session/SSHShell.h"
+#include "session/tests/file_bytes.h"
+#include "session/tests/recording_shell.h"
 
 namespace {
 
-std::string env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-#define REQUIRE_SSHD()                                                 \
-    do {                                                               \
-        if (!env("BRISCA_SSHD_SKIP").empty())                          \
-            GTEST_SKIP() << env("BRISCA_SSHD_SKIP");                   \
-        if (env("BRISCA_SSHD_PORT").empty())                           \
-            GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh"; \
-    } while (0)
+using namespace shell_test;
 
 // wine's view of a Unix path.
 std::string host_path(const std::string& unix_path)
@@ -52,64 +42,10 @@ ConnectionParams params_for(const std::string& user, int shellType = 1)
     return p;
 }
 
-// Catches the library's exception and gives its text ("" when none).
-template <class F>
-std::string raised(F f)
-{
-    try {
-        f();
-    } catch (CSSHException* e) {
-        std::string text = e->GetMessage();
-        e->Release();
-        return text;
-    }
-    return "";
-}
-
-// Accepts every host key for the connection only: each fixture run has new
-// host keys, possibly on a port that an earlier run used.
-struct AcceptHostKeys {
-    int Answer(int, const char*, const char*, const char*) { return 1; }
-};
-
-class Shell : public CSSHShell {
-public:
-    Shell()
-    {
-        AddHostKeyCallback(new HostKeyCallback(&keys, &AcceptHostKeys::Answer));
-        AddOutputCallback(new ShellOutputCallback(this, std::function<void(int, const char*, int)>(
-                                                            [this](int stream, const char* d, int n) {
-                                                                std::lock_guard<std::mutex> g(lock);
-                                                                output.append(d, size_t(n));
-                                                            })));
-        AddCommandDoneCallback(new ShellCommandDoneCallback(this, std::function<void()>([this] { done++; })));
-    }
-    std::string Output()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        return output;
-    }
-    void ClearOutput()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        output.clear();
-    }
-
-    AcceptHostKeys keys;
-    std::mutex lock;
-    std::string output;
-    std::atomic<int> done{0};
-};
-
-std::string bash_user()
-{
-    return env("BRISCA_BASH_USER").empty() ? env("BRISCA_SSHD_USER") : env("BRISCA_BASH_USER");
-}
-
 TEST(RemoteShell, RunsCommandsUpToTheMarker)
 {
-    REQUIRE_SSHD();
-    Shell sh;
+    BRISCA_REQUIRE_SSHD();
+    SshdShell sh;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(bash_user(), 1), 30000)); }), "");
     sh.ClearOutput();
     int before = sh.done;
@@ -141,7 +77,7 @@ TEST(RemoteShell, RunsCommandsUpToTheMarker)
 
 TEST(RemoteShell, ShellTypesOfBashAndTcsh)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     struct {
         std::string user;
         int type;
@@ -152,7 +88,7 @@ TEST(RemoteShell, ShellTypesOfBashAndTcsh)
             continue;
         }
         SCOPED_TRACE(c.user);
-        Shell sh;
+        SshdShell sh;
         ASSERT_EQ(raised([&] { sh.Connect(params_for(c.user, c.type), 30000); }), "");
         sh.ClearOutput();
         EXPECT_EQ(sh.SendCommand("echo $0", 20000), 0u);
@@ -165,15 +101,15 @@ TEST(RemoteShell, ShellTypesOfBashAndTcsh)
 
 TEST(RemoteShell, Failures)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     {
-        Shell sh;
+        SshdShell sh;
         EXPECT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 3), 30000); }), "Unknown shell type");
         EXPECT_FALSE(sh.connected);
         EXPECT_EQ(sh.backend, nullptr);
     }
     {
-        Shell sh;
+        SshdShell sh;
         ASSERT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 1), 30000); }), "");
         EXPECT_EQ(raised([&] { sh.SendCommand("kill -9 $$", 20000); }), "Receive thread is down");
         EXPECT_FALSE(sh.connected);
@@ -182,11 +118,11 @@ TEST(RemoteShell, Failures)
 
 TEST(RemoteShell, ClosedPort)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     int port = std::atoi(env("BRISCA_CLOSED_PORT").c_str());
     if (!port)
         GTEST_SKIP() << "no closed port";
-    Shell sh;
+    SshdShell sh;
     ConnectionParams p = params_for(bash_user(), 1);
     p.port = port;
     std::string text = raised([&] { sh.Connect(p, 30000); });
@@ -225,26 +161,6 @@ protected:
     }
 };
 
-std::string random_bytes(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = char(gen());
-    return s;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spit(const std::string& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary) << data;
-}
-
 // A fresh directory on the server's side (the fixture's, under wine's Z:)
 // and one for local files.
 struct SftpDirs {
@@ -261,7 +177,7 @@ struct SftpDirs {
 
 TEST(SftpClient, ConnectsAndRunsTheCommands)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     SftpDirs d;
     Sftp c;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(c.Connect(params_for(env("BRISCA_SSHD_USER")))); }), "");
@@ -324,7 +240,7 @@ TEST(SftpClient, ConnectsAndRunsTheCommands)
 
 TEST(SftpClient, AbortFromAnotherThread)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     SftpDirs d;
     std::string data = random_bytes(20u << 20, 5);
     spit(d.remote + "/big.bin", data);
@@ -356,7 +272,7 @@ TEST(SftpClient, AbortFromAnotherThread)
 // through the done report, aborted by the waiting thread.
 TEST(SftpClient, AsynchronousTransfers)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     SftpDirs d;
     std::string data = random_bytes(8u << 20, 9);
     spit(d.local + "\\a.bin", data);
@@ -397,7 +313,7 @@ TEST(SftpClient, AsynchronousTransfers)
 
 TEST(SftpClient, ClosedPort)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     int port = std::atoi(env("BRISCA_CLOSED_PORT").c_str());
     if (!port)
         GTEST_SKIP() << "no closed port";
@@ -413,7 +329,7 @@ TEST(SftpClient, ClosedPort)
 // Registered against a server that has no "sftp" subsystem.
 TEST(SftpFallback, StartsTheServerProgramByCommand)
 {
-    REQUIRE_SSHD();
+    BRISCA_REQUIRE_SSHD();
     Sftp c;
     std::vector<std::string> events;
     c.AddLogEventCallback(new EventLogCallback(&events, std::function<void(const char*)>(

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "session/sftp_client_core.h"
+#include "session/tests/file_bytes.h"
 #include "sftp/tests/sftp_server_pipe.h"
 #include "util/misc.h"
 
@@ -74,26 +75,6 @@ protected:
     }
     void OnTransferDone(int result) override { done.push_back(result); }
 };
-
-std::string random_bytes(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = char(gen());
-    return s;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void spit(const std::string& path, const std::string& data)
-{
-    std::ofstream(path, std::ios::binary) << data;
-}
 
 class SftpCommands : public ::testing::Test {
 protected:

@@ -20,6 +20,7 @@
 
 #include "net/network.h"
 #include "session/SSHShell.h"
+#include "session/tests/recording_shell.h"
 #include "settings/settings.h"
 #include "transport/ssh.h"
 #include "util/frontend.h"
@@ -27,11 +28,7 @@
 
 namespace {
 
-std::string env(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
+using namespace shell_test;
 
 // The library's own raw backend carries the bytes (it is installed for
 // PROT_RAW unless a test takes it out).
@@ -42,45 +39,6 @@ struct InstallRaw {
 };
 
 // ------------------------------------------------------------------ tests
-
-template <class F>
-std::string raised(F f)
-{
-    try {
-        f();
-    } catch (CSSHException* e) {
-        std::string text = e->GetMessage();
-        e->Release();
-        return text;
-    }
-    return "";
-}
-
-class Shell : public CSSHShell {
-public:
-    Shell()
-    {
-        AddOutputCallback(new ShellOutputCallback(this, std::function<void(int, const char*, int)>(
-                                                            [this](int, const char* d, int n) {
-                                                                std::lock_guard<std::mutex> g(lock);
-                                                                output.append(d, size_t(n));
-                                                            })));
-        AddCommandDoneCallback(new ShellCommandDoneCallback(this, std::function<void()>([this] { done++; })));
-    }
-    std::string Output()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        return output;
-    }
-    void ClearOutput()
-    {
-        std::lock_guard<std::mutex> g(lock);
-        output.clear();
-    }
-    std::mutex lock;
-    std::string output;
-    std::atomic<int> done{0};
-};
 
 ConnectionParams raw_params(const std::string& port, int shellType)
 {
@@ -102,7 +60,7 @@ TEST(RawShell, CommandsRunUpToTheMarker)
 {
     REQUIRE_PORT("BRISCA_SHELL_BASH_PORT");
     InstallRaw raw;
-    Shell sh;
+    RecordingShell sh;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(raw_params(env("BRISCA_SHELL_BASH_PORT"), 1), 30000)); }), "");
     EXPECT_TRUE(sh.connected);
     // The first prompt after the prompt command was the marker, not the
@@ -149,7 +107,7 @@ TEST(RawShell, ShellTypes)
         if (env(c.portVar).empty())
             continue;
         SCOPED_TRACE(std::string(c.name) + " type " + std::to_string(c.type));
-        Shell sh;
+        RecordingShell sh;
         ASSERT_EQ(raised([&] { sh.Connect(raw_params(env(c.portVar), c.type), 90000); }), "");
         sh.ClearOutput();
         EXPECT_EQ(sh.SendCommand("echo $0", 20000), 0u);
@@ -163,28 +121,28 @@ TEST(RawShell, Failures)
     REQUIRE_PORT("BRISCA_SHELL_BASH_PORT");
     InstallRaw raw;
     {
-        Shell sh;
+        RecordingShell sh;
         EXPECT_EQ(raised([&] { sh.Connect(raw_params(env("BRISCA_SHELL_BASH_PORT"), 3), 30000); }),
                   "Unknown shell type");
         EXPECT_FALSE(sh.connected);
         EXPECT_EQ(sh.backend, nullptr);
     }
     {
-        Shell sh;
+        RecordingShell sh;
         ASSERT_EQ(raised([&] { sh.Connect(raw_params(env("BRISCA_SHELL_BASH_PORT"), 1), 30000); }), "");
         EXPECT_EQ(raised([&] { sh.SendCommand("kill -9 $$", 20000); }), "Receive thread is down");
         EXPECT_FALSE(sh.connected);
         EXPECT_EQ(sh.backend, nullptr);
     }
     if (!env("BRISCA_CLOSED_PORT").empty()) {
-        Shell sh;
+        RecordingShell sh;
         std::string text = raised([&] { sh.Connect(raw_params(env("BRISCA_CLOSED_PORT"), 1), 30000); });
         EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: Network error: ", 0), 0u) << text;
     }
     {
         // No backend for the protocol.
         shell_install_backend(PROT_RAW, nullptr);
-        Shell sh;
+        RecordingShell sh;
         std::string text = raised([&] { sh.Connect(raw_params("1", 1), 30000); });
         EXPECT_EQ(text.rfind("SSHELL: Unable to open connection: ", 0), 0u) << text;
         shell_install_backend(PROT_RAW, kRawBackend);
@@ -280,7 +238,7 @@ TEST(RawShell, ConnectionEndingBeforeThePromptFailsTheConnect)
                 server = std::make_unique<ScriptedShell>([](ScriptedShell&) {});  // accepts, then closes
                 port = std::to_string(server->port);
             }
-            Shell sh;
+            RecordingShell sh;
             bool result = false;
             std::string text = raised([&] { result = sh.Connect(raw_params(port, 1), 30000); });
             if (c.refused)
@@ -314,7 +272,7 @@ TEST(RawShell, MarkerAcrossChunksAndTheEchoOfThePromptCommand)
         s.Chunk("XXompt:.#\r\n");
         s.Line();  // "exit"
     });
-    Shell sh;
+    RecordingShell sh;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(raw_params(std::to_string(server.port), 1), 30000)); }), "");
     Sleep(500);  // anything still on its way arrives
     EXPECT_EQ(sh.done, 1);  // the echo alone was not the prompt

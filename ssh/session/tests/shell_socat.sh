@@ -47,19 +47,6 @@ start_shell() {  # variable, shell command line
 }
 start_shell BRISCA_SHELL_BASH_PORT "/bin/bash --norc --noprofile -i"
 start_shell BRISCA_SHELL_TCSH_PORT "/usr/bin/tcsh -f -i"
-# Outside the range of ephemeral ports, so that a connection to it cannot
-# meet its own source port (a TCP self-connection would succeed).
-BRISCA_CLOSED_PORT=$(/usr/bin/python3 -c '
-import random, socket
-for _ in range(200):
-    p = random.randrange(20000, 30000)
-    s = socket.socket()
-    try:
-        s.bind(("127.0.0.1", p))
-    except OSError:
-        continue
-    print(p)
-    break
-')
+BRISCA_CLOSED_PORT=$(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/closed_port.py")
 export BRISCA_CLOSED_PORT
 "$@"

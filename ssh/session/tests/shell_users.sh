@@ -36,20 +36,7 @@ if [ -n "${BRISCA_SSHD_DIR:-}" ]; then
   mkdir -p "$BRISCA_SSHD_DIR/sftp-remote" "$BRISCA_SSHD_DIR/sftp-local"
   chmod 777 "$BRISCA_SSHD_DIR/sftp-remote"
 fi
-# A free port outside the range of ephemeral ports: nothing listens there,
-# and a connection to it cannot meet its own source port (a TCP
-# self-connection would succeed).
-BRISCA_CLOSED_PORT=$(/usr/bin/python3 -c '
-import random, socket
-for _ in range(200):
-    p = random.randrange(20000, 30000)
-    s = socket.socket()
-    try:
-        s.bind(("127.0.0.1", p))
-    except OSError:
-        continue
-    print(p)
-    break
-')
+# A port that nobody listens on.
+BRISCA_CLOSED_PORT=$(/usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/closed_port.py")
 export BRISCA_CLOSED_PORT
 exec "$@"

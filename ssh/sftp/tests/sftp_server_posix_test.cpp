@@ -10,6 +10,7 @@
 #include <string>
 
 #include "sftp/sftp.h"
+#include "session/tests/file_bytes.h"
 #include "sftp/tests/sftp_server_pipe.h"
 #include "util/misc.h"
 
@@ -57,21 +58,6 @@ protected:
     std::string dir;
     SftpServerPipe<> t;
 };
-
-std::string random_bytes(size_t n, unsigned seed)
-{
-    std::mt19937 gen(seed);
-    std::string s(n, '\0');
-    for (char& c : s)
-        c = char(gen());
-    return s;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST_F(SftpServer, RealpathStatAndDirectories)
 {

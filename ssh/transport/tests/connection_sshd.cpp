@@ -10,10 +10,6 @@ using namespace brisca_test;
 
 namespace {
 
-int sshd_port() {
-    return std::atoi(env("BRISCA_SSHD_PORT").c_str());
-}
-
 // The front end of a logged-in session: prompts answered as LoginScope
 // does, data recorded with the backlog the test chooses.
 const FrontEndOps* session_front_end() {

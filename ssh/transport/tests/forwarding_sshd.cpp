@@ -21,23 +21,18 @@
 #include <vector>
 
 #include "session/SSHShell.h"
+#include "session/tests/recording_shell.h"
 #include "loopback_client_win.h"
 
 namespace {
 
 using namespace loopback;
+using namespace shell_test;
 
-std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-#define REQUIRE_SSHD()                                                 \
+// The forwardings' local ends also need the echo server.
+#define REQUIRE_PEERS()                                                \
     do {                                                               \
-        if (!env("BRISCA_SSHD_SKIP").empty())                          \
-            GTEST_SKIP() << env("BRISCA_SSHD_SKIP");                   \
-        if (env("BRISCA_SSHD_PORT").empty())                           \
-            GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh"; \
+        BRISCA_REQUIRE_SSHD();                                         \
         if (env("BRISCA_ECHO_PORT").empty())                           \
             GTEST_SKIP() << "no echo server (forward_peers.sh)";       \
     } while (0)
@@ -49,67 +44,17 @@ std::string read_file(const std::string& unix_path) {
     return ss.str();
 }
 
-template <class F>
-std::string raised(F f) {
-    try {
-        f();
-    } catch (CSSHException* e) {
-        std::string text = e->GetMessage();
-        e->Release();
-        return text;
-    }
-    return "";
-}
-
-struct AcceptHostKeys {
-    int Answer(int, const char*, const char*, const char*) { return 1; }
-};
-
-class Shell : public CSSHShell {
-public:
-    Shell() {
-        AddHostKeyCallback(new HostKeyCallback(&keys, &AcceptHostKeys::Answer));
-        AddOutputCallback(new ShellOutputCallback(this, std::function<void(int, const char*, int)>(
-                                                            [this](int, const char* d, int n) {
-                                                                std::lock_guard<std::mutex> g(lock);
-                                                                output.append(d, size_t(n));
-                                                            })));
-    }
-    std::string Output() {
-        std::lock_guard<std::mutex> g(lock);
-        return output;
-    }
-    void ClearOutput() {
-        std::lock_guard<std::mutex> g(lock);
-        output.clear();
-    }
-    AcceptHostKeys keys;
-    std::mutex lock;
-    std::string output;
-};
-
-std::string user() {
-    return env("BRISCA_BASH_USER").empty() ? env("BRISCA_SSHD_USER") : env("BRISCA_BASH_USER");
-}
-
 // A connection's parameters with the forwardings given (entries separated
 // by '\n' here, NUL-separated in the record) and a raw log in log_path.
 ConnectionParams params_for(const std::string& host, const std::string& forwardings, const std::string& log_path) {
     ConnectionParams p;
     std::snprintf(p.hostName, sizeof p.hostName, "%s", host.c_str());
-    std::snprintf(p.userName, sizeof p.userName, "%s", user().c_str());
+    std::snprintf(p.userName, sizeof p.userName, "%s", bash_user().c_str());
     std::snprintf(p.password, sizeof p.password, "%s", env("BRISCA_SSHD_PASSWORD").c_str());
     p.port = std::atoi(env("BRISCA_SSHD_PORT").c_str());
     p.protocol = 3;
     p.shellType = 1;
-    std::memset(p.portForwardings, 0, sizeof p.portForwardings);
-    size_t at = 0;
-    std::stringstream ss(forwardings);
-    std::string entry;
-    while (std::getline(ss, entry, '\n')) {
-        std::memcpy(p.portForwardings + at, entry.data(), entry.size());
-        at += entry.size() + 1;
-    }
+    write_forwardings(p.portForwardings, sizeof p.portForwardings, forwardings);
     std::snprintf(p.logFileName, sizeof p.logFileName, "Z:%s", log_path.c_str());
     p.logType = 2;
     p.logFileClash = 1;
@@ -131,14 +76,14 @@ std::string socks4(int port, const std::string& user, unsigned ip) {
 // ------------------------------------------------------------------ tests
 
 TEST(PortForwarding, LocalRemoteAndDynamic) {
-    REQUIRE_SSHD();
+    REQUIRE_PEERS();
     std::vector<int> ports = free_ports();
     ASSERT_EQ(ports.size(), 3u);
     const int lport = ports[0], rport = ports[1], dport = ports[2];
     const int echo = std::atoi(env("BRISCA_ECHO_PORT").c_str());
     const std::string log = log_path("ports");
     Winsock ws;
-    Shell sh;
+    SshdShell sh;
     std::string fwd = "L" + std::to_string(lport) + "\t127.0.0.1:" + std::to_string(echo) + "\nR" +
                       std::to_string(rport) + "\t127.0.0.1:" + std::to_string(echo) + "\nD" + std::to_string(dport);
     std::string connect_error = raised([&] { EXPECT_TRUE(sh.Connect(params_for(env("BRISCA_SSHD_HOST"), fwd, log), 90000)); });
@@ -254,12 +199,12 @@ void save_x11_session(int display) {
 }
 
 TEST(X11Forwarding, ClientsReachTheLocalDisplay) {
-    REQUIRE_SSHD();
+    REQUIRE_PEERS();
     if (env("BRISCA_XVFB_DISPLAY").empty())
         GTEST_SKIP() << "no Xvfb display (forward_peers.sh)";
     save_x11_session(std::atoi(env("BRISCA_XVFB_DISPLAY").c_str()));
     const std::string log = log_path("x11");
-    Shell sh;
+    SshdShell sh;
     ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for("localhost", "", log), 90000)); }), "");
     std::string text = read_file(log);
     EXPECT_NE(text.find("X11 forwarding enabled"), std::string::npos) << text;

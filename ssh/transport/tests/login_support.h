@@ -1,6 +1,7 @@
 // Logging in from tests: a recording front end whose prompts are answered
 // from a list the test fills, the prompt entry through which the login layer
-// asks, and the settings of the fixture's test user.
+// asks, the settings of the fixture's test user, and a test fixture that
+// puts these together for a login to the fixture's server.
 //
 //   LoginScope login;                      // instead of FrontEndScope
 //   login.answers = {env("BRISCA_SSHD_PASSWORD")};
@@ -16,6 +17,8 @@
 #include "session/SSHSession.h"
 
 #include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,13 +107,43 @@ inline bool logged_in(SshConnection* ssh) {
     return ssh->do_ssh2_authconn_crstate >= 3;
 }
 
-// A path of the fixture's directory as this program sees it.
-inline std::string fixture_path(const std::string& unix_path) {
-#if defined(_WIN32)
-    return "Z:" + unix_path;  // wine's view of the Unix file system
-#else
-    return unix_path;
-#endif
-}
+// A test case that logs the fixture's test user in through the recording
+// front end; skipped when the fixture's server does not run. The case sets
+// process_flags (0 to begin with), `login.answers` and `cfg`, then connects
+// with logs_in() or runs_to_end() and reads what happened from `c`.
+//
+//   TEST_F(SshdLoginTest, Password) {
+//       login.answers = {env("BRISCA_SSHD_PASSWORD")};
+//       ASSERT_TRUE(logs_in());
+//       EXPECT_TRUE(c->rec.has_event("Access granted"));
+//   }
+class SshdLoginTest : public ::testing::Test {
+protected:
+    LoginScope login;
+    SessionConfig cfg = login_config();
+    std::unique_ptr<Connection> c;  // declared after `login`: freed while its front end is still in place
+
+    SshdLoginTest() { process_flags = 0; }
+    void SetUp() override { BRISCA_REQUIRE_SSHD(); }
+
+    // Connects with `cfg` and runs until the server has let the user in.
+    ::testing::AssertionResult logs_in(int timeout_ms = 15000) {
+        return connect_until([this] { return logged_in(c->ssh); }, timeout_ms, "not logged in");
+    }
+    // Connects with `cfg` and runs until the connection has ended.
+    ::testing::AssertionResult runs_to_end(int timeout_ms = 30000) {
+        return connect_until([this] { return c->ssh->state == SSH_STATE_CLOSED; }, timeout_ms, "still connected");
+    }
+
+private:
+    ::testing::AssertionResult connect_until(const std::function<bool()>& done, int timeout_ms, const char* what) {
+        c = std::make_unique<Connection>(cfg, sshd_port());
+        if (!c->error.empty())
+            return ::testing::AssertionFailure() << "could not connect: " << c->error;
+        if (c->pump_until(done, timeout_ms))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << what << "\n" << c->rec.all_events() << c->rec.user_text;
+    }
+};
 
 }  // namespace brisca_test

@@ -1,7 +1,7 @@
 // Loopback clients of the forwarded ports in the Windows forwarding tests:
 // a WinSock client with a receive time-out, byte strings, a test pattern and
 // an echo check that writes and reads at once; the free ports for their
-// listeners.
+// listeners and the forwardings list that sets them up.
 #pragma once
 
 #include <winsock2.h>
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstddef>
+#include <cstring>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -28,6 +29,20 @@ inline std::vector<int> free_ports() {
     while (std::getline(ss, item, ','))
         out.push_back(std::atoi(item.c_str()));
     return out;
+}
+
+// Writes a forwardings list as the settings keep it (each entry ended by a
+// NUL, an empty one last) from entries separated by '\n'; what does not fit
+// is left out.
+inline void write_forwardings(char* list, size_t size, const std::string& entries) {
+    std::memset(list, 0, size);
+    size_t at = 0;
+    std::stringstream ss(entries);
+    std::string entry;
+    while (std::getline(ss, entry, '\n') && at + entry.size() + 2 <= size) {
+        std::memcpy(list + at, entry.data(), entry.size());
+        at += entry.size() + 1;
+    }
 }
 
 struct Winsock {

@@ -166,18 +166,6 @@ SessionConfig ssh1_config() {
     return cfg;
 }
 
-// A forwardings list from entries separated by '\n'.
-void set_forwardings(SessionConfig& cfg, const std::string& entries) {
-    std::memset(cfg.PortForwardings, 0, sizeof cfg.PortForwardings);
-    size_t at = 0;
-    std::stringstream ss(entries);
-    std::string entry;
-    while (std::getline(ss, entry, '\n')) {
-        std::memcpy(cfg.PortForwardings + at, entry.data(), entry.size());
-        at += entry.size() + 1;
-    }
-}
-
 // ------------------------------------------------------------ local clients
 
 // A client of the forwarded ports on a thread of its own, while the test's
@@ -301,9 +289,10 @@ TEST(Ssh1PeerForwarding, LocalRemoteAndDynamic) {
                   "port_opens": [{"host": "unregistered.example", "port": 9}]})");
     ASSERT_NE(0, peer.port);
     SessionConfig cfg = ssh1_config();
-    set_forwardings(cfg, "L" + std::to_string(lport) + "\t127.0.0.1:" + std::to_string(echo) + "\nR" +
-                             std::to_string(rport) + "\t127.0.0.1:" + std::to_string(echo) + "\nD" +
-                             std::to_string(dport));
+    write_forwardings(cfg.PortForwardings, sizeof cfg.PortForwardings,
+                      "L" + std::to_string(lport) + "\t127.0.0.1:" + std::to_string(echo) + "\nR" +
+                          std::to_string(rport) + "\t127.0.0.1:" + std::to_string(echo) + "\nD" +
+                          std::to_string(dport));
     Session s(cfg, peer, {"pw"});
     ASSERT_EQ("", s.conn->error);
     ASSERT_TRUE(s.pump([&] { return has(s.front.user_text, "steps done\n"); })) << s.diagnostics();

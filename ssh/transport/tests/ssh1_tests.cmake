@@ -7,10 +7,7 @@ if(WIN32 AND ZOR_TESTS)
   add_executable(brisca_ssh1_peer_win ${CMAKE_CURRENT_LIST_DIR}/ssh1_peer_win.cpp)
   target_link_libraries(brisca_ssh1_peer_win PRIVATE brisca ws2_32 GTest::gtest_main GTest::gtest)
   add_dependencies(brisca_ssh1_peer_win varudiz_agent)
-  set(_run_ssh1 $<TARGET_FILE:brisca_ssh1_peer_win>)
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(_run_ssh1 ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_ssh1_peer_win>)
-  endif()
+  brisca_test_run(_run_ssh1 brisca_ssh1_peer_win)
   zor_add_command_test(NAME brisca_ssh1_peer_win
     COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/forward_peers.sh
             bash ${CMAKE_CURRENT_LIST_DIR}/ssh1_spool.sh ${_run_ssh1}

@@ -14,6 +14,7 @@
 #include "transport/ssh_packet.h"
 
 #include "settings/settings.h"
+#include "tests/fixture_env.h"
 #include "util/frontend.h"
 #include "util/misc.h"
 
@@ -43,20 +44,6 @@
 #endif
 
 namespace brisca_test {
-
-inline std::string env(const char* name) {
-    const char* v = std::getenv(name);
-    return v ? v : "";
-}
-
-// Skips the test unless the fixture's server runs.
-#define BRISCA_REQUIRE_SSHD()                                                      \
-    do {                                                                           \
-        if (!::brisca_test::env("BRISCA_SSHD_SKIP").empty())                      \
-            GTEST_SKIP() << ::brisca_test::env("BRISCA_SSHD_SKIP");                \
-        if (::brisca_test::env("BRISCA_SSHD_PORT").empty())                       \
-            GTEST_SKIP() << "not run under ssh/tests/sshd_fixture.sh";             \
-    } while (0)
 
 // The port of one scenario of the paramiko peer ("" when it does not run).
 inline int peer_port(const std::string& scenario) {

@@ -74,10 +74,7 @@ endif()
 if(WIN32 AND ZOR_TESTS)
   add_executable(brisca_forwarding_sshd ${CMAKE_CURRENT_LIST_DIR}/forwarding_sshd.cpp)
   target_link_libraries(brisca_forwarding_sshd PRIVATE brisca ws2_32 GTest::gtest_main GTest::gtest)
-  set(_run_fwd $<TARGET_FILE:brisca_forwarding_sshd>)
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(_run_fwd ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_forwarding_sshd>)
-  endif()
+  brisca_test_run(_run_fwd brisca_forwarding_sshd)
   # It logs in: it runs with the session tests that log in.
   if(BRISCA_SESSION_LOGIN)
   zor_add_command_test(NAME brisca_forwarding_sshd

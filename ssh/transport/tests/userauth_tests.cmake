@@ -4,13 +4,10 @@
 if(ZOR_TESTS)
   add_executable(brisca_userauth_sshd ${CMAKE_CURRENT_LIST_DIR}/userauth_sshd.cpp)
   target_link_libraries(brisca_userauth_sshd PRIVATE brisca GTest::gtest_main GTest::gtest)
-  set(_ua_run $<TARGET_FILE:brisca_userauth_sshd>)
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set(_ua_run ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:brisca_userauth_sshd>)
-  endif()
+  brisca_test_run(_ua_run brisca_userauth_sshd)
   set(_ua_keys bash ${CMAKE_CURRENT_LIST_DIR}/userauth_keys.sh)
   zor_add_command_test(NAME brisca_userauth_sshd
-    COMMAND bash ${BRISCA_SSHD_FIXTURE} -- ${_ua_keys} ${_ua_run} --gtest_filter=-SshdKeyboardInteractive.*
+    COMMAND bash ${BRISCA_SSHD_FIXTURE} -- ${_ua_keys} ${_ua_run} --gtest_filter=-SshdKeyboardInteractive.*:SshdSessionKeyboardInteractive.*
     LABELS sshd TIMEOUT 300)
   if(WIN32)
     include(${CMAKE_CURRENT_LIST_DIR}/../../net/tests/varudiz.cmake)
@@ -19,7 +16,7 @@ if(ZOR_TESTS)
   zor_add_command_test(NAME brisca_userauth_sshd_pam
     COMMAND bash ${BRISCA_SSHD_FIXTURE} --config "UsePAM yes" --config "KbdInteractiveAuthentication yes"
             --config "PasswordAuthentication no"
-            -- ${_ua_keys} ${_ua_run} --gtest_filter=SshdKeyboardInteractive.*
+            -- ${_ua_keys} ${_ua_run} --gtest_filter=SshdKeyboardInteractive.*:SshdSessionKeyboardInteractive.*
     LABELS sshd TIMEOUT 300)
   # The stand-in agent's window is seen by every program of the wine prefix:
   # the tests that start it, and those whose login would turn to it, take
