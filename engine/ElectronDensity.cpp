@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "CubeRoot.h"
 #include "Fatal.h"
 #include "StoppingModels.h"
 #include "TableFile.h"
@@ -386,37 +387,64 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // The sum below is one long chain of dependent operations (each point's
   // velocity follows from the loss before it). The density and the
   // Wigner-Seitz radius of each point do not depend on it: they are worked
-  // out a few points ahead, in the same loop, so that the processor does
-  // them while the chain waits on its own results. The density is in e/A^3
-  // while the stopping tables take rs in Bohr radii.
+  // out ahead of the sum in the same loop, so that the processor does them
+  // while the chain waits on its own results, the cube roots eight points
+  // at a time. The density is in e/A^3 while the stopping tables take rs in
+  // Bohr radii.
   double densities[30];
-  double radii[30];
-  auto radiusAt = [&](int s) {
+  double radii[32];
+  int interpolated = 0, rooted = 0;
+  auto interpolateNext = [&] {
+    if (interpolated == 30) return;
+    const int s = interpolated++;
     densities[s] = located ? InterpolateIn(cells[s]) : 0.0;
-    radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
+    radii[s] = 0.23873241460667102 / densities[s];
   };
-  constexpr int kAhead = 2;
-  for (int s = 0; s < kAhead; ++s) radiusAt(s);
+  auto rootNext = [&] {
+    const int end = std::min(rooted + 8, 30);
+    if (rooted == 30 || interpolated < end) return false;
+    PowThirdMany(radii + rooted, end - rooted, radii + rooted);
+    for (int s = rooted; s < end; ++s) radii[s] /= 0.529177;
+    rooted = end;
+    return true;
+  };
+  for (int s = 0; s < 8; ++s) interpolateNext();
+  rootNext();
+
   double sum = 0.0;
   STP::Lookup table{nullptr, nullptr};
+  // The stopping table's column at the velocity of the first point: the
+  // velocity falls little along a path, so the points mostly read that
+  // column, and their rows and differences there are taken before the sum
+  // needs them (a point at another column takes the plain lookup).
   int column = -1;
-  // The stopping table's rows of a point, at about the velocity they will
-  // be read at, asked of the memory before the sum needs them.
-  auto askRows = [&](int r) {
-    const int i = static_cast<int>(50.0 * radii[r]);
-    if (i >= 0 && i < STP::kRows - 1) {
-      Prefetch(table.table + i * STP::kColumns + column);
-      Prefetch(table.table + (i + 1) * STP::kColumns + column);
+  double columnValue = 0.0;
+  int rowOf[30];
+  double fractionOf[30];
+  auto askRows = [&](int from, int to) {
+    for (int r = from; r < to; ++r) {
+      const int i = static_cast<int>(50.0 * radii[r]);
+      rowOf[r] = i >= 0 && i < STP::kRows - 1 ? i : -1;
+      fractionOf[r] = 50.0 * radii[r] - i;
+      if (rowOf[r] >= 0) {
+        Prefetch(table.table + i * STP::kColumns + column);
+        Prefetch(table.table + (i + 1) * STP::kColumns + column);
+      }
     }
   };
+  const bool withPotential = flag && potentialEnergy;
   for (int s = 0; s < 30; ++s) {
-    if (s + kAhead < 30) {
-      radiusAt(s + kAhead);
-      if (column >= 0) askRows(s + kAhead);
+    // Work ahead of the chain.
+    interpolateNext();
+    interpolateNext();
+    {
+      const int before = rooted;
+      if (rootNext() && column >= 0) askRows(before, rooted);
     }
-    const Vec3& point = points[s];
-    double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
-    double kinetic = energy - sum * step - potential;
+    // The chain. (Without a potential the kinetic energy is the same as
+    // with a potential of 0: x - 0 is x.)
+    double kinetic = energy - sum * step;
+    if (withPotential) kinetic -= potentialEnergy(points[s]);
     if (kinetic < 0.0) continue;
     if (densities[s] == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
     if (!table.model) {
@@ -425,11 +453,27 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
         const int j = static_cast<int>(500.0 * velocityFactor * std::sqrt(kinetic));
         if (j >= 0 && j < STP::kColumns - 1) {
           column = j;
-          for (int r = s; r < 30 && r <= s + kAhead; ++r) askRows(r);
+          columnValue = j;
+          askRows(s, rooted);
         }
       }
     }
-    sum += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, radii[s]);
+    const double v = velocityFactor * std::sqrt(kinetic);
+    if (column >= 0 && rowOf[s] >= 0) {
+      // STP::Stopping at the column taken, the same arithmetic.
+      const double* r0 = table.table + rowOf[s] * STP::kColumns + column;
+      const double* r1 = r0 + STP::kColumns;
+      const double a = r0[0], b = r0[1] - r0[0], c = r1[0], e = r1[1] - r1[0];
+      const double w = 500.0 * v;
+      if (static_cast<int>(w) == column) {
+        const double fv = w - columnValue;
+        const double low = a + fv * b;
+        const double high = c + fv * e;
+        sum += low + fractionOf[s] * (high - low);
+        continue;
+      }
+    }
+    sum += STP::Stopping(table, v, Z1, radii[s]);
   }
   return sum * step;
 }
