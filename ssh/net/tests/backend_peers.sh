@@ -16,25 +16,8 @@ D=$(mktemp -d /tmp/zor-backends.XXXXXX)
 chmod 755 "$D"
 cp "$HERE/accept_exec.py" "$HERE/rlogin_peer.py" "$D/"
 chmod 644 "$D"/*.py
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$D"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+. "$HERE/../../tests/local_peers.sh"
 
-free_port() {
-  /usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
-}
-wait_port() {
-  for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # start_printing VAR command...: the command prints its port first.
 start_printing() {
   local var=$1 port=""
@@ -56,19 +39,7 @@ start_printing() {
   fi
 }
 
-if command -v socat >/dev/null; then
-  for attempt in 1 2 3; do
-    port=$(free_port)
-    timeout "$LIFETIME" socat "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" EXEC:cat 2>/dev/null &
-    pid=$!
-    if wait_port "$port"; then
-      pids+=("$pid")
-      export BRISCA_ECHO_PORT=$port
-      break
-    fi
-    kill "$pid" 2>/dev/null
-  done
-fi
+start_echo
 
 as_nobody=()
 [ "$(id -u)" = 0 ] && as_nobody=(setpriv --reuid=nobody --regid=nogroup --clear-groups)

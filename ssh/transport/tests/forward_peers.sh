@@ -13,44 +13,9 @@ set -u
 export PATH=/usr/sbin:/usr/bin:/sbin:/bin
 LIFETIME=${ZOR_PEER_LIFETIME:-580}
 D=$(mktemp -d /tmp/zor-forward.XXXXXX)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$D"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
+. "$(dirname "${BASH_SOURCE[0]}")/../../tests/local_peers.sh"
 
-free_ports() {
-  /usr/bin/python3 -c '
-import socket
-ss = [socket.socket() for _ in range(int(__import__("sys").argv[1]))]
-for s in ss:
-    s.bind(("127.0.0.1", 0))
-print(",".join(str(s.getsockname()[1]) for s in ss))' "$1"
-}
-wait_port() {
-  for _ in $(seq 100); do
-    (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-if command -v socat >/dev/null; then
-  for attempt in 1 2 3; do
-    port=$(free_ports 1)
-    timeout "$LIFETIME" socat "TCP-LISTEN:$port,bind=127.0.0.1,reuseaddr,fork" EXEC:cat 2>/dev/null &
-    pid=$!
-    if wait_port "$port"; then
-      pids+=("$pid")
-      export BRISCA_ECHO_PORT=$port
-      break
-    fi
-    kill "$pid" 2>/dev/null
-  done
-fi
+start_echo
 
 if command -v Xvfb >/dev/null; then
   # Xvfb chooses a free display itself and writes its number to the pipe.

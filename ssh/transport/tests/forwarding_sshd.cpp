@@ -65,14 +65,6 @@ std::string log_path(const char* what) {
     return "/tmp/zor-forwarding-" + std::to_string(GetCurrentProcessId()) + "-" + what + ".log";
 }
 
-// ------------------------------------------------------------------ sockets
-
-std::string socks4(int port, const std::string& user, unsigned ip) {
-    return bytes({4, 1, port >> 8, port & 255, int(ip >> 24), int((ip >> 16) & 255), int((ip >> 8) & 255),
-                  int(ip & 255)}) +
-           user + bytes({0});
-}
-
 // ------------------------------------------------------------------ tests
 
 TEST(PortForwarding, LocalRemoteAndDynamic) {
@@ -101,46 +93,23 @@ TEST(PortForwarding, LocalRemoteAndDynamic) {
 
     {
         SCOPED_TRACE("local");
-        Client c(lport);
-        ASSERT_TRUE(c.ok());
-        EXPECT_TRUE(echoes(c, pattern(1 << 20)));
+        check_echoed_through(lport, 1 << 20);
     }
     {
         SCOPED_TRACE("remote: a connection made on the server's side");
-        Client c(rport);
-        ASSERT_TRUE(c.ok());
-        EXPECT_TRUE(echoes(c, pattern(100000)));
+        check_echoed_through(rport, 100000);
     }
     {
         SCOPED_TRACE("SOCKS 4");
-        Client c(dport);
-        ASSERT_TRUE(c.ok());
-        ASSERT_TRUE(c.send_all(socks4(echo, "me", 0x7f000001) + "early bytes "));
-        std::string reply = c.read_exactly(8);
-        EXPECT_EQ(reply, bytes({0, 0x5a, echo >> 8, echo & 255, 127, 0, 0, 1}));
-        // What the client sent right after its request arrives after the
-        // channel opened, in order.
-        EXPECT_EQ(c.read_exactly(12), "early bytes ");
-        EXPECT_TRUE(echoes(c, pattern(50000)));
+        check_socks4(dport, echo);
     }
     {
         SCOPED_TRACE("SOCKS 4A");
-        Client c(dport);
-        ASSERT_TRUE(c.ok());
-        ASSERT_TRUE(c.send_all(socks4(echo, "me", 0x00000001) + "localhost" + bytes({0})));
-        EXPECT_EQ(c.read_exactly(2), bytes({0, 0x5a}));
-        c.read_exactly(6);
-        EXPECT_TRUE(echoes(c, "through 4A"));
+        check_socks4a(dport, echo);
     }
     {
         SCOPED_TRACE("SOCKS 5, address");
-        Client c(dport);
-        ASSERT_TRUE(c.ok());
-        ASSERT_TRUE(c.send_all(bytes({5, 1, 0})));
-        EXPECT_EQ(c.read_exactly(2), bytes({5, 0}));
-        ASSERT_TRUE(c.send_all(bytes({5, 1, 0, 1, 127, 0, 0, 1, echo >> 8, echo & 255})));
-        EXPECT_EQ(c.read_exactly(10), bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-        EXPECT_TRUE(echoes(c, pattern(70000)));
+        check_socks5(dport, echo);
     }
     {
         SCOPED_TRACE("SOCKS 5, name");
@@ -154,11 +123,7 @@ TEST(PortForwarding, LocalRemoteAndDynamic) {
     }
     {
         SCOPED_TRACE("SOCKS 5 with user and password only");
-        Client c(dport);
-        ASSERT_TRUE(c.ok());
-        ASSERT_TRUE(c.send_all(bytes({5, 1, 2})));
-        EXPECT_EQ(c.read_exactly(2), bytes({5, 0xff}));
-        EXPECT_TRUE(c.closed_by_peer());
+        check_socks5_password_only_refused(dport);
     }
     {
         SCOPED_TRACE("SOCKS 4 bind");

@@ -1,11 +1,14 @@
 // Loopback clients of the forwarded ports in the Windows forwarding tests:
 // a WinSock client with a receive time-out, byte strings, a test pattern and
 // an echo check that writes and reads at once; the free ports for their
-// listeners and the forwardings list that sets them up.
+// listeners and the forwardings list that sets them up; and the checks of
+// the forwarded ports that the SSH-1 and SSH-2 tests both make.
 #pragma once
 
 #include <winsock2.h>
 #include <windows.h>
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -125,6 +128,65 @@ inline bool echoes(Client& c, const std::string& data) {
     std::string back = c.read_exactly(data.size());
     writer.join();
     return sent && back == data;
+}
+
+// ------------------------------------------------------------ checks
+// Each over a connection of its own; `echo` is the echo server's port, the
+// destination of every forwarding.
+
+// A local or remote forwarding carries n bytes there and back intact.
+inline void check_echoed_through(int port, size_t n) {
+    Client c(port);
+    ASSERT_TRUE(c.ok());
+    EXPECT_TRUE(echoes(c, pattern(n)));
+}
+
+inline std::string socks4_request(int port, const std::string& user, unsigned ip) {
+    return bytes({4, 1, port >> 8, port & 255, int(ip >> 24), int((ip >> 16) & 255), int((ip >> 8) & 255),
+                  int(ip & 255)}) +
+           user + bytes({0});
+}
+
+// SOCKS 4 to the echo server's address. What the client sends right after
+// its request arrives once the channel is open, in order.
+inline void check_socks4(int dport, int echo) {
+    Client c(dport);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.send_all(socks4_request(echo, "me", 0x7f000001) + "early bytes "));
+    EXPECT_EQ(c.read_exactly(8), bytes({0, 0x5a, echo >> 8, echo & 255, 127, 0, 0, 1}));
+    EXPECT_EQ(c.read_exactly(12), "early bytes ");
+    EXPECT_TRUE(echoes(c, pattern(50000)));
+}
+
+// SOCKS 4A: the destination by name.
+inline void check_socks4a(int dport, int echo) {
+    Client c(dport);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.send_all(socks4_request(echo, "me", 0x00000001) + "localhost" + bytes({0})));
+    EXPECT_EQ(c.read_exactly(2), bytes({0, 0x5a}));
+    c.read_exactly(6);
+    EXPECT_TRUE(echoes(c, "through 4A"));
+}
+
+// SOCKS 5 without authentication, the destination by address.
+inline void check_socks5(int dport, int echo) {
+    Client c(dport);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.send_all(bytes({5, 1, 0})));
+    EXPECT_EQ(c.read_exactly(2), bytes({5, 0}));
+    ASSERT_TRUE(c.send_all(bytes({5, 1, 0, 1, 127, 0, 0, 1, echo >> 8, echo & 255})));
+    EXPECT_EQ(c.read_exactly(10), bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(echoes(c, pattern(70000)));
+}
+
+// SOCKS 5 offering only user-and-password authentication: none acceptable,
+// and the connection closes.
+inline void check_socks5_password_only_refused(int dport) {
+    Client c(dport);
+    ASSERT_TRUE(c.ok());
+    ASSERT_TRUE(c.send_all(bytes({5, 1, 2})));
+    EXPECT_EQ(c.read_exactly(2), bytes({5, 0xff}));
+    EXPECT_TRUE(c.closed_by_peer());
 }
 
 }  // namespace loopback

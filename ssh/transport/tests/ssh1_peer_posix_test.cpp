@@ -3,6 +3,7 @@
 // forms, RSA key files, TIS challenges, input, compression, exit status and
 // the CRC compensation attack detector, plus the refusals of bad server keys
 // and cipher offers.
+#include "ssh1_peer_support.h"
 #include "ssh_test_harness.h"
 
 #include "transport/ssh1.h"
@@ -106,14 +107,7 @@ struct FrontScope {
 };
 
 SessionConfig ssh1_config() {
-    SessionConfig cfg = default_config();
-    cfg.SshProt = 0;
-    std::snprintf(cfg.UserName, sizeof cfg.UserName, "tester");
-    std::snprintf(cfg.RemoteCommand, sizeof cfg.RemoteCommand, "echo hi");
-    cfg.RemoteCommandPtr = cfg.RemoteCommand;
-    const int order[5] = {CIPHER_3DES, CIPHER_BLOWFISH, CIPHER_DES, CIPHER_AES, CIPHER_WARN};
-    std::memcpy(cfg.Cipher, order, sizeof order);
-    return cfg;
+    return ssh1_peer_config("echo hi");
 }
 
 // One client session against a running peer, to its end.
@@ -130,17 +124,8 @@ struct Session {
         return conn->pump_until([&] { return conn->ssh->state == SSH_STATE_CLOSED; }, timeout_ms);
     }
     const Recorder& rec() const { return front; }
-    std::string diagnostics() const {
-        std::string s = "events:\n" + front.all_events() + "fatals:\n";
-        for (auto& f : front.fatals)
-            s += f + "\n";
-        return s + "user text:\n" + front.user_text;
-    }
+    std::string diagnostics() const { return front_end_report(front); }
 };
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 struct CipherCase {
     int cipher_setting;

@@ -9,6 +9,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include "ssh1_peer_support.h"
 #include "ssh_test_harness.h"
 
 #include "../../net/tests/varudiz_process.h"
@@ -39,10 +40,6 @@ std::string spool() {
         if (spool().empty())                                                   \
             GTEST_SKIP() << "not run under ssh1_spool.sh (no SSH-1 server)";   \
     } while (0)
-
-bool has(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
 
 // One run of the server: a directory of the spool with its config; the
 // server writes its port and, at the end, its result there.
@@ -147,23 +144,11 @@ struct Session {
     bool run_to_end(int timeout_ms = 60000) {
         return pump([&] { return ssh()->state == SSH_STATE_CLOSED; }, timeout_ms);
     }
-    std::string diagnostics() const {
-        std::string s = "events:\n" + front.all_events() + "fatals:\n";
-        for (auto& f : front.fatals)
-            s += f + "\n";
-        return s + "user text:\n" + front.user_text;
-    }
+    std::string diagnostics() const { return front_end_report(front); }
 };
 
 SessionConfig ssh1_config() {
-    SessionConfig cfg = default_config();
-    cfg.SshProt = 0;
-    std::snprintf(cfg.UserName, sizeof cfg.UserName, "tester");
-    std::snprintf(cfg.RemoteCommand, sizeof cfg.RemoteCommand, "run it");
-    cfg.RemoteCommandPtr = cfg.RemoteCommand;
-    const int order[5] = {CIPHER_3DES, CIPHER_BLOWFISH, CIPHER_DES, CIPHER_AES, CIPHER_WARN};
-    std::memcpy(cfg.Cipher, order, sizeof order);
-    return cfg;
+    return ssh1_peer_config("run it");
 }
 
 // ------------------------------------------------------------ local clients
@@ -309,49 +294,12 @@ TEST(Ssh1PeerForwarding, LocalRemoteAndDynamic) {
         Background b(client);
         EXPECT_TRUE(s.pump([&] { return b.done(); }, 90000)) << s.diagnostics();
     };
-    through("local: a mebibyte echoed intact", [&] {
-        Client c(lport);
-        EXPECT_TRUE(c.ok());
-        EXPECT_TRUE(echoes(c, pattern(1 << 20)));
-    });
-    through("remote: a connection made on the server's side", [&] {
-        Client c(rport);
-        EXPECT_TRUE(c.ok());
-        EXPECT_TRUE(echoes(c, pattern(100000)));
-    });
-    through("SOCKS 4", [&] {
-        Client c(dport);
-        EXPECT_TRUE(c.ok());
-        EXPECT_TRUE(c.send_all(bytes({4, 1, echo >> 8, echo & 255, 127, 0, 0, 1}) + "me" + bytes({0}) + "early "));
-        EXPECT_EQ(c.read_exactly(8), bytes({0, 0x5a, echo >> 8, echo & 255, 127, 0, 0, 1}));
-        EXPECT_EQ(c.read_exactly(6), "early ");
-        EXPECT_TRUE(echoes(c, pattern(50000)));
-    });
-    through("SOCKS 4A", [&] {
-        Client c(dport);
-        EXPECT_TRUE(c.ok());
-        EXPECT_TRUE(c.send_all(bytes({4, 1, echo >> 8, echo & 255, 0, 0, 0, 1}) + "me" + bytes({0}) + "localhost" +
-                               bytes({0})));
-        EXPECT_EQ(c.read_exactly(2), bytes({0, 0x5a}));
-        c.read_exactly(6);
-        EXPECT_TRUE(echoes(c, "through 4A"));
-    });
-    through("SOCKS 5", [&] {
-        Client c(dport);
-        EXPECT_TRUE(c.ok());
-        EXPECT_TRUE(c.send_all(bytes({5, 1, 0})));
-        EXPECT_EQ(c.read_exactly(2), bytes({5, 0}));
-        EXPECT_TRUE(c.send_all(bytes({5, 1, 0, 1, 127, 0, 0, 1, echo >> 8, echo & 255})));
-        EXPECT_EQ(c.read_exactly(10), bytes({5, 0, 0, 1, 0, 0, 0, 0, 0, 0}));
-        EXPECT_TRUE(echoes(c, pattern(70000)));
-    });
-    through("SOCKS 5 with user and password only", [&] {
-        Client c(dport);
-        EXPECT_TRUE(c.ok());
-        EXPECT_TRUE(c.send_all(bytes({5, 1, 2})));
-        EXPECT_EQ(c.read_exactly(2), bytes({5, 0xff}));
-        EXPECT_TRUE(c.closed_by_peer());
-    });
+    through("local: a mebibyte echoed intact", [&] { check_echoed_through(lport, 1 << 20); });
+    through("remote: a connection made on the server's side", [&] { check_echoed_through(rport, 100000); });
+    through("SOCKS 4", [&] { check_socks4(dport, echo); });
+    through("SOCKS 4A", [&] { check_socks4a(dport, echo); });
+    through("SOCKS 5", [&] { check_socks5(dport, echo); });
+    through("SOCKS 5 with user and password only", [&] { check_socks5_password_only_refused(dport); });
     through("a destination the server will not reach is refused and closed", [&] {
         Client c(dport);
         EXPECT_TRUE(c.ok());
