@@ -243,7 +243,9 @@ void aes_cbc_encrypt(AesContext *ctx, unsigned char *data, size_t length)
     for (size_t i = 0; i + 16 <= length; i += 16) {
         for (int j = 0; j < 4; j++)
             iv[j] ^= get_be32(data + i + 4 * j);
-        ctx->encrypt_block(ctx, iv);
+        // Called directly (the only block size there is), so that the
+        // rounds are compiled into this loop.
+        encrypt_block_nb4(ctx, iv);
         for (int j = 0; j < 4; j++)
             put_be32(data + i + 4 * j, iv[j]);
     }
@@ -257,7 +259,7 @@ void aes_cbc_decrypt(AesContext *ctx, unsigned char *data, size_t length)
         uint32_t c[4], b[4];
         for (int j = 0; j < 4; j++)
             b[j] = c[j] = get_be32(data + i + 4 * j);
-        ctx->decrypt_block(ctx, b);
+        decrypt_block_nb4(ctx, b);
         for (int j = 0; j < 4; j++) {
             put_be32(data + i + 4 * j, b[j] ^ iv[j]);
             iv[j] = c[j];

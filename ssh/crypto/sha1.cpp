@@ -7,43 +7,65 @@ static inline uint32_t rol(uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
+// The 80 rounds written out, with the message schedule kept as a ring of
+// 16 words: no per-round branch on the round number, no 80-word array
+// (the MAC of every packet goes through here, so this is the transport's
+// inner loop).
+#define SHA1_F1(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
+#define SHA1_F2(b, c, d) ((b) ^ (c) ^ (d))
+#define SHA1_F3(b, c, d) (((b) & (c)) | (((b) | (c)) & (d)))
+#define SHA1_W(t) (w[(t) & 15] = rol(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
+#define SHA1_R(a, b, c, d, e, f, k, x)          \
+    do {                                        \
+        e += rol(a, 5) + f(b, c, d) + (k) + (x); \
+        b = rol(b, 30);                         \
+    } while (0)
+#define SHA1_R5(f, k, x0, x1, x2, x3, x4)  \
+    do {                                   \
+        SHA1_R(a, b, c, d, e, f, k, x0);   \
+        SHA1_R(e, a, b, c, d, f, k, x1);   \
+        SHA1_R(d, e, a, b, c, f, k, x2);   \
+        SHA1_R(c, d, e, a, b, f, k, x3);   \
+        SHA1_R(b, c, d, e, a, f, k, x4);   \
+    } while (0)
+#define SHA1_R20(f, k, t)                                                                      \
+    do {                                                                                       \
+        SHA1_R5(f, k, SHA1_W(t), SHA1_W(t + 1), SHA1_W(t + 2), SHA1_W(t + 3), SHA1_W(t + 4));  \
+        SHA1_R5(f, k, SHA1_W(t + 5), SHA1_W(t + 6), SHA1_W(t + 7), SHA1_W(t + 8), SHA1_W(t + 9)); \
+        SHA1_R5(f, k, SHA1_W(t + 10), SHA1_W(t + 11), SHA1_W(t + 12), SHA1_W(t + 13),           \
+                SHA1_W(t + 14));                                                               \
+        SHA1_R5(f, k, SHA1_W(t + 15), SHA1_W(t + 16), SHA1_W(t + 17), SHA1_W(t + 18),           \
+                SHA1_W(t + 19));                                                               \
+    } while (0)
+
 void sha1_block(uint32_t h[5], const uint32_t in[16])
 {
-    uint32_t w[80];
+    uint32_t w[16];
     for (int t = 0; t < 16; t++)
         w[t] = in[t];
-    for (int t = 16; t < 80; t++)
-        w[t] = rol(w[t - 3] ^ w[t - 8] ^ w[t - 14] ^ w[t - 16], 1);
-
     uint32_t a = h[0], b = h[1], c = h[2], d = h[3], e = h[4];
-    for (int t = 0; t < 80; t++) {
-        uint32_t f, k;
-        if (t < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5a827999;
-        } else if (t < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ed9eba1;
-        } else if (t < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8f1bbcdc;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xca62c1d6;
-        }
-        uint32_t tmp = rol(a, 5) + f + e + w[t] + k;
-        e = d;
-        d = c;
-        c = rol(b, 30);
-        b = a;
-        a = tmp;
-    }
+    const uint32_t k1 = 0x5a827999, k2 = 0x6ed9eba1, k3 = 0x8f1bbcdc, k4 = 0xca62c1d6;
+    SHA1_R5(SHA1_F1, k1, w[0], w[1], w[2], w[3], w[4]);
+    SHA1_R5(SHA1_F1, k1, w[5], w[6], w[7], w[8], w[9]);
+    SHA1_R5(SHA1_F1, k1, w[10], w[11], w[12], w[13], w[14]);
+    SHA1_R5(SHA1_F1, k1, w[15], SHA1_W(16), SHA1_W(17), SHA1_W(18), SHA1_W(19));
+    SHA1_R20(SHA1_F2, k2, 20);
+    SHA1_R20(SHA1_F3, k3, 40);
+    SHA1_R20(SHA1_F2, k4, 60);
     h[0] += a;
     h[1] += b;
     h[2] += c;
     h[3] += d;
     h[4] += e;
 }
+
+#undef SHA1_R20
+#undef SHA1_R5
+#undef SHA1_R
+#undef SHA1_W
+#undef SHA1_F3
+#undef SHA1_F2
+#undef SHA1_F1
 
 static void sha1_chunk(uint32_t h[5], const unsigned char* p)
 {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "net/net_internal.h"
 #include "util/buffer_chain.h"
@@ -20,6 +21,7 @@ struct NetSocket : Socket {
   void* private_word = nullptr;
   BufferChain output;
   std::string urgent;  // out-of-band bytes waiting to be sent
+  std::vector<char> gather;  // several queued blocks copied for one send call
   bool writable = false;
   bool frozen = false;
   bool frozen_readable = false;
@@ -27,6 +29,7 @@ struct NetSocket : Socket {
   bool oob_inline = false;
   bool in_tree = false;
   bool selected = false;  // the session was told of the socket
+  bool held = false;      // writes only queue (socket_hold_output)
   // A socket closed by its owner from inside one of its own callbacks is
   // freed only when the dispatch that made the call has unwound.
   int dispatching = 0;
@@ -40,8 +43,10 @@ struct NetSocket : Socket {
 namespace {
 
 constexpr int kReceiveBufferSize = 20480;
-// The most bytes of the output queue handed to one send call.
-constexpr int kSendGatherSize = 16384;
+// The most bytes of the output queue handed to one send call: what a
+// session writes in one turn (an SFTP upload keeps 16 KiB of data in flight,
+// cut into 512-byte packets with their headers and MACs) goes in one call.
+constexpr int kSendGatherSize = 65536;
 constexpr int kMaxInterfaces = 16;
 constexpr int kInterfaceBufferSize = 1216;
 
@@ -155,7 +160,6 @@ int queued_total(NetSocket* s) {
 
 void socket_try_send(NetSocket* s) {
   const WinsockApi& ws = winsock();
-  char gather[kSendGatherSize];
   while (s->failed_code == 0) {
     const char* data;
     int length;
@@ -174,8 +178,9 @@ void socket_try_send(NetSocket* s) {
         // (under wine a round trip to its server), far dearer per byte than
         // the copy.
         length = queued < kSendGatherSize ? queued : kSendGatherSize;
-        buffer_chain_fetch(&s->output, gather, length);
-        data = gather;
+        if (s->gather.size() < static_cast<std::size_t>(length)) s->gather.resize(static_cast<std::size_t>(length));
+        buffer_chain_fetch(&s->output, s->gather.data(), length);
+        data = s->gather.data();
       }
     }
     int sent = ws.p_send(s->handle, data, length, urgent ? kWsMsgOob : 0);
@@ -232,7 +237,7 @@ void net_close(Socket* sock) {
 int net_write(Socket* sock, const char* data, int length) {
   NetSocket* s = as_net(sock);
   if (length > 0) buffer_chain_add(&s->output, data, length);
-  if (s->writable) socket_try_send(s);
+  if (s->writable && !s->held) socket_try_send(s);
   return buffer_chain_size(&s->output);
 }
 
@@ -611,6 +616,13 @@ Socket* register_accepted_socket(WinSocket handle, Plug* plug) {
   if (s->error) return s;
   tree_add(s);
   return s;
+}
+
+void socket_hold_output(WinSocket handle, bool hold) {
+  NetSocket* s = tree_find(handle);
+  if (!s) return;
+  s->held = hold;
+  if (!hold && s->writable) socket_try_send(s);
 }
 
 // --- event dispatch --------------------------------------------------------------

@@ -11,7 +11,9 @@
 //     object (socket_event_select, which also makes the socket non-blocking),
 //     waits on it, and dispatches the words from socket_take_events;
 //   - blocking: the session leaves the socket blocking, waits until it is
-//     readable (socket_wait_readable) and dispatches a read event (kFdRead).
+//     readable (socket_wait_readable) and dispatches a read event (kFdRead);
+//     or it dispatches the read event at once, whose receive call then
+//     waits for the data.
 #pragma once
 
 #include <cstdint>
@@ -134,6 +136,15 @@ Socket* register_accepted_socket(WinSocket handle, Plug* plug);
 // high 16 bits). The result is what the owner's callback answered (0 when the
 // connection is to be considered ended), 1 when no owner was called.
 int handle_socket_event(WinSocket handle, std::uint32_t event_word);
+
+// Holds back a socket's output: while held, writes only queue their bytes.
+// A session that drives a blocking socket from its own thread holds it
+// between its waits, so that what one turn of its work writes (many small
+// packets) leaves in one send call: under wine each call costs several
+// round trips to the wine server. Releasing sends what is queued; a send
+// failure is reported at the socket's next event, as for any write. An
+// unknown handle is ignored.
+void socket_hold_output(WinSocket handle, bool hold);
 
 // Enumerates the handles of a session's sockets in handle order. The cursor
 // holds the last handle returned, so that sockets opened or closed by other

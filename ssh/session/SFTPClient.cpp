@@ -161,6 +161,8 @@ bool CSFTPClient::Disconnect()
         }
     }
     ResetSftp();
+    if (socket != kInvalidSocket)
+        socket_hold_output(socket, false);
     BackendFree();
     socket = kInvalidSocket;
     safe_free(inBuffer);
@@ -249,8 +251,15 @@ bool CSFTPClient::PumpOnce()
 {
     if (socket == kInvalidSocket)
         return false;
-    if (socket_wait_readable(socket, -1) < 0)
-        return false;
+    // What was written since the last wait (requests, window adjusts) leaves
+    // now in one send; from here on writes queue until the next wait.
+    socket_hold_output(socket, false);
+    socket_hold_output(socket, true);
+    // The socket is blocking: the read event's receive call is the wait.
+    // (A separate readiness wait first would double the calls per turn, and
+    // under wine each call is several round trips to the wine server.) A
+    // lost connection shows through the read: the session closes and the
+    // socket becomes invalid.
     HandleSocketEvent(socket, kFdRead);
     return true;
 }

@@ -35,6 +35,7 @@ struct FakeSocket {
   // unlimited); an error to answer instead.
   int send_room = INT_MAX;
   int send_error = 0;
+  int send_calls = 0;
   std::string sent;
   std::string sent_oob;
   // Receiving: chunks handed out in order; an empty chunk reads as the end
@@ -238,6 +239,7 @@ class FakeWinsock {
       FakeWinsock* f = current();
       std::lock_guard<std::recursive_mutex> g(f->lock);
       FakeSocket& s = f->sockets.at(h);
+      s.send_calls++;
       if (s.send_error) return fail(s.send_error);
       if (s.send_room <= 0) return fail(10035);
       int n = length < s.send_room ? length : s.send_room;

@@ -416,6 +416,46 @@ TEST_F(Sockets, SendFailuresCloseTheConnectionAtItsNextEvent) {
   sk_close(s);
 }
 
+TEST_F(Sockets, HeldOutputLeavesInOneSendWhenReleased) {
+  Socket* s = connect_to("192.0.2.1", 22);
+  WinSocket h = socket_handle(s);
+  FakeSocket& fs = f.sock(h);
+  std::string data = pattern(100000);
+
+  // Held: writes only queue, across many blocks of the queue.
+  socket_hold_output(h, true);
+  EXPECT_EQ(sk_write(s, data.data(), 700), 700);
+  EXPECT_EQ(sk_write(s, data.data() + 700, 1100), 1800);
+  EXPECT_EQ(fs.send_calls, 0);
+  socket_hold_output(h, false);
+  EXPECT_EQ(fs.send_calls, 1) << "everything queued goes in one call";
+  EXPECT_EQ(fs.sent, data.substr(0, 1800));
+
+  // Released: a write goes out at once again.
+  EXPECT_EQ(sk_write(s, data.data() + 1800, 200), 0);
+  EXPECT_EQ(fs.send_calls, 2);
+
+  // A larger queue goes in calls of at most 64 KiB, in order.
+  socket_hold_output(h, true);
+  EXPECT_EQ(sk_write(s, data.data() + 2000, 98000), 98000);
+  socket_hold_output(h, false);
+  EXPECT_EQ(fs.send_calls, 4);
+  EXPECT_EQ(fs.sent, data);
+
+  // A send that fails on release is reported at the socket's next event,
+  // not from inside the release.
+  socket_hold_output(h, true);
+  sk_write(s, "tail", 4);
+  fs.send_error = 10055;
+  socket_hold_output(h, false);
+  EXPECT_EQ(owner.closings, 0);
+  EXPECT_EQ(handle_socket_event(h, event_word(kFdRead)), 0);
+  EXPECT_EQ(owner.closing_error, "Network error: No buffer space available");
+  sk_close(s);
+
+  socket_hold_output(4242, true);  // an unknown handle is ignored
+}
+
 TEST_F(Sockets, FrozenSocketsHoldReadsUntilUnfrozen) {
   Socket* s = connect_to("192.0.2.1", 22);
   WinSocket h = socket_handle(s);
