@@ -215,7 +215,26 @@ void Crystal::BuildFlatSites() const {
     f.ry = f.y;
     f.rz = f.z;
   }
+  f.SetFloats();
   sites->flatValid = true;
+}
+
+void CrystalSites::Flat::SetFloats() {
+  const size_t n = rx.size();
+  const size_t padded = (n + 63) / 64 * 64;
+  fx.assign(padded, 0.0f);
+  fy.assign(padded, 0.0f);
+  fz.assign(padded, 0.0f);
+  double largest = 0.0;
+  bool finite = true;
+  for (size_t k = 0; k < n; ++k) {
+    fx[k] = static_cast<float>(rx[k]);
+    fy[k] = static_cast<float>(ry[k]);
+    fz[k] = static_cast<float>(rz[k]);
+    finite = finite && std::isfinite(rx[k]) && std::isfinite(ry[k]) && std::isfinite(rz[k]);
+    largest = std::fmax(largest, std::fmax(std::fabs(rx[k]), std::fmax(std::fabs(ry[k]), std::fabs(rz[k]))));
+  }
+  extent = finite ? largest : HUGE_VAL;
 }
 
 int Crystal::ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const {

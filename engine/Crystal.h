@@ -65,6 +65,14 @@ struct CrystalSites {
     std::vector<uint8_t> first, second;
     std::vector<int32_t> entry;
     std::vector<CrystalSite*> site;  // the working sites themselves
+    // The reference positions again in single precision, padded with
+    // zeros to a whole number of 64 sites, and the largest magnitude of any
+    // of their coordinates: for a quick first look over every site, whose
+    // rounding the look allows for.
+    std::vector<float> fx, fy, fz;
+    double extent = 0.0;
+    // Copies the reference positions into fx, fy, fz and sets extent.
+    void SetFloats();
   } flat;
   bool flatValid = false;
   // Whether the working sites are turned away from the reference ones (by
@@ -83,12 +91,23 @@ struct CrystalSites {
     };
     std::vector<double> inside;
     std::vector<uint32_t> candidates, placed, wanted;
-    std::vector<uint64_t> gathered;
+    std::vector<uint64_t> gathered, nearAll;
     std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
     Ranmar before;
   } scratch;
 };
+
+// The quick look over every site for the placement: sets in all (one bit
+// per site number) at least every site whose reference position lies closer
+// than sqrt(sphere) to c or than sqrt(cylinder) to the line through c along
+// the unit vector d, and in ahead at least those of the sphere and those of
+// the cylinder whose projection on the line (from c) exceeds from
+// (-HUGE_VAL: all). Works in single precision with the bounds widened for
+// its rounding. Returns false (and sets nothing) where the processor lacks
+// the vector instructions or the values are out of its range.
+bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+                   double from, std::vector<uint64_t>& ahead, std::vector<uint64_t>& all);
 
 class Crystal {
  public:

@@ -10,7 +10,9 @@
 // nor be the smallest miss of the sites not placed while one of them misses
 // by less than the interaction radius. So the step picks out the sites
 // that may matter by their undisplaced positions (looking only into the
-// bins of the lattice that the sphere and the cylinder reach), advances
+// bins of the lattice that the sphere and the cylinder reach, or, where the
+// processor has 16-lane vector instructions, at every site at once in
+// single precision with the bounds widened by its rounding), advances
 // both generators in bulk (their sequences exactly as if drawn site by
 // site, keeping the draws of those sites), and treats those sites alone, in
 // site order and with the same arithmetic as every site would get. Of the
@@ -25,6 +27,103 @@
 
 #include "Crystal.h"
 #include "Fatal.h"
+
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#include <immintrin.h>
+// (Compilers for Windows of this family do not keep 64-byte vectors aligned
+// on the stack, so the 16-lane look is left to the other systems.)
+#define ZOR_PLACEMENT_AVX512 1
+#endif
+
+namespace {
+
+#ifdef ZOR_PLACEMENT_AVX512
+// The quick look over every site in single precision, 16 sites at a time:
+// for each word of 64 sites, the bits of those inside the sphere of radius
+// squared sphere round c or inside the cylinder of radius squared cylinder
+// round the line through c along d, into all, and of those inside the
+// sphere or inside the cylinder with a projection on the line above from,
+// into ahead. The caller widens the bounds by the rounding of single
+// precision: a site that the exact test takes is always marked.
+struct SiteLook {
+  float cx, cy, cz, dx, dy, dz, sphere, cylinder, from;
+};
+
+__attribute__((target("avx512f"))) void LookAvx512(const float* x, const float* y, const float* z, size_t words,
+                                                   const SiteLook& q, uint64_t* ahead, uint64_t* all) {
+  const __m512 cx = _mm512_set1_ps(q.cx), cy = _mm512_set1_ps(q.cy), cz = _mm512_set1_ps(q.cz);
+  const __m512 dx = _mm512_set1_ps(q.dx), dy = _mm512_set1_ps(q.dy), dz = _mm512_set1_ps(q.dz);
+  const __m512 sphere = _mm512_set1_ps(q.sphere), cylinder = _mm512_set1_ps(q.cylinder);
+  const __m512 from = _mm512_set1_ps(q.from);
+  for (size_t w = 0; w < words; ++w) {
+    uint64_t a = 0, b = 0;
+    for (int part = 0; part < 4; ++part) {
+      const size_t k = 64 * w + 16 * static_cast<size_t>(part);
+      const __m512 vx = _mm512_sub_ps(_mm512_loadu_ps(x + k), cx);
+      const __m512 vy = _mm512_sub_ps(_mm512_loadu_ps(y + k), cy);
+      const __m512 vz = _mm512_sub_ps(_mm512_loadu_ps(z + k), cz);
+      const __m512 rho2 =
+          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(vx, vx), _mm512_mul_ps(vy, vy)), _mm512_mul_ps(vz, vz));
+      const __m512 t =
+          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(vx, dx), _mm512_mul_ps(vy, dy)), _mm512_mul_ps(vz, dz));
+      const __m512 miss2 = _mm512_sub_ps(rho2, _mm512_mul_ps(t, t));
+      const __mmask16 inSphere = _mm512_cmp_ps_mask(rho2, sphere, _CMP_LT_OQ);
+      const __mmask16 inCylinder = _mm512_cmp_ps_mask(miss2, cylinder, _CMP_LT_OQ);
+      const __mmask16 past = _mm512_cmp_ps_mask(t, from, _CMP_GT_OQ);
+      b |= static_cast<uint64_t>(static_cast<uint16_t>(inSphere | inCylinder)) << (16 * part);
+      a |= static_cast<uint64_t>(static_cast<uint16_t>(inSphere | (inCylinder & past))) << (16 * part);
+    }
+    ahead[w] = a;
+    all[w] = b;
+  }
+}
+
+bool HaveAvx512() {
+  static const bool have = __builtin_cpu_supports("avx512f");
+  return have;
+}
+#endif
+
+}  // namespace
+
+bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+                   double from, std::vector<uint64_t>& ahead, std::vector<uint64_t>& all) {
+#ifdef ZOR_PLACEMENT_AVX512
+  const size_t n = f.rx.size();
+  const double size = f.extent + std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
+  if (!HaveAvx512() || f.fx.size() != (n + 63) / 64 * 64 || !(size < 1e6) || !std::isfinite(c.x) ||
+      !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(d.x) || !std::isfinite(d.y) ||
+      !std::isfinite(d.z) || !(std::fabs(Norm(d) - 1.0) < 1e-3) || !(sphere >= 0.0 && sphere < 1e12) ||
+      !(cylinder >= 0.0 && cylinder < 1e12) || !(from == -HUGE_VAL || std::fabs(from) < 1e6))
+    return false;
+  // Each coordinate difference is off by a few units of 2^-24 of size,
+  // squares and projections by a few of size^2 and size: bounds wider by
+  // far more than that let no site through that the exact test takes.
+  const double area = 1e-5 * (size * size + 1.0), length = 1e-5 * (size + 1.0);
+  const SiteLook q{static_cast<float>(c.x),
+                   static_cast<float>(c.y),
+                   static_cast<float>(c.z),
+                   static_cast<float>(d.x),
+                   static_cast<float>(d.y),
+                   static_cast<float>(d.z),
+                   static_cast<float>(sphere + area),
+                   static_cast<float>(cylinder + area),
+                   from == -HUGE_VAL ? -HUGE_VALF : static_cast<float>(from - length)};
+  const size_t words = f.fx.size() / 64;
+  ahead.resize(words);
+  all.resize(words);
+  LookAvx512(f.fx.data(), f.fy.data(), f.fz.data(), words, q, ahead.data(), all.data());
+  if (words > 0 && n % 64 != 0) {
+    const uint64_t valid = (uint64_t{1} << (n % 64)) - 1;
+    ahead[words - 1] &= valid;
+    all[words - 1] &= valid;
+  }
+  return true;
+#else
+  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)ahead, (void)all;
+  return false;
+#endif
+}
 
 namespace {
 
@@ -170,8 +269,35 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // cylinder, or (complete false) at least those of the cylinder whose
   // projection on the path may exceed from. Returns their number.
   bool complete = true;
+  // The quick look in single precision marks the sites of the sphere and
+  // of the cylinder ahead, and of the whole cylinder, in one pass. It runs
+  // over the reference sites: a turned lattice is seen with the particle
+  // and its path turned back.
+  bool looked = false;
+  if (!sites->rotated || sites->rigid) {
+    Vec3 c0(cx, cy, cz), d0(dx, dy, dz);
+    if (sites->rotated) {
+      c0 = sites->rotation.ApplyTransposed(c0);
+      d0 = sites->rotation.ApplyTransposed(d0);
+    }
+    looked = LookNearSites(f, c0, d0, sphere, cylinder, near - reach, w.gathered, w.nearAll);
+  }
   auto collect = [&](double from) {
     size_t candidates = 0;
+    if (looked) {
+      // Every marked site is a candidate: the tests that follow are exact.
+      complete = from == -HUGE_VAL;
+      const std::vector<uint64_t>& marks = complete ? w.nearAll : w.gathered;
+      uint32_t* picked = w.candidates.data();
+      for (size_t word = 0; word < marks.size(); ++word) {
+        uint64_t bits = marks[word];
+        while (bits != 0) {
+          picked[candidates++] = static_cast<uint32_t>(64 * word + static_cast<size_t>(std::countr_zero(bits)));
+          bits &= bits - 1;
+        }
+      }
+      return candidates;
+    }
     // The sites of the bins (of the unturned lattice) that the sphere and
     // the cylinder reach are tested, and taken in site order.
     bool gathered = false;

@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "CubeRoot.h"
 #include "Fatal.h"
 #include "StoppingModels.h"
 #include "TableFile.h"
@@ -261,43 +262,87 @@ inline double Wrapped(double x, double s) {
 
 }  // namespace
 
-bool EDT::Locate(double x, double y, double z, Cell& cell) const {
+namespace {
+
+// The grid point below coordinate x (index i, fraction f) on an axis of
+// side s (half its length half) and n points: x shifted by half the side,
+// wrapped periodically into the box and scaled to the grid. The lower point
+// and the upper one (wrapped) come out in i0 and i1.
+inline void GridPoint(double x, double s, double half, int n, double& f, int& i0, int& i1) {
+  double p = x + half;
+  if (!(p >= 0.0 && p < s)) {
+    p = Wrapped(p, s);
+    if (p < 0.0) p += s;
+  }
+  const double g = p / s * n;
+  // p lies in [0, s], so the point index in [0, n].
+  const int i = static_cast<int>(g);
+  f = g - i;
+  i0 = i >= n ? i - n : i;
+  i1 = i0 + 1 == n ? 0 : i0 + 1;
+}
+
+}  // namespace
+
+// The grid of a table, for locating many points in a row.
+struct EDT::Grid {
+  const double* values;
+  double side[3], half[3];
+  int n[3];
+  ptrdiff_t strideI, strideJ;
+};
+
+inline void EDT::LocateIn(const Grid& grid, double x, double y, double z, Cell& cell) {
+  int a0, a1, b0, b1, c0, c1;
+  GridPoint(x, grid.side[0], grid.half[0], grid.n[0], cell.f[0], a0, a1);
+  GridPoint(y, grid.side[1], grid.half[1], grid.n[1], cell.f[1], b0, b1);
+  GridPoint(z, grid.side[2], grid.half[2], grid.n[2], cell.f[2], c0, c1);
+  const double* i0 = grid.values + a0 * grid.strideI;
+  const double* i1 = grid.values + a1 * grid.strideI;
+  cell.row[0] = i0 + b0 * grid.strideJ + c0;
+  cell.row[1] = i0 + b1 * grid.strideJ + c0;
+  cell.row[2] = i1 + b0 * grid.strideJ + c0;
+  cell.row[3] = i1 + b1 * grid.strideJ + c0;
+  cell.next = c1 - c0;
+}
+
+bool EDT::GridOf(Grid& grid) const {
   const double* values = values_.get();
   if (!values || nx_ <= 0 || ny_ <= 0 || nz_ <= 0) return false;
-  const double pos[3] = {x, y, z};
-  const int n[3] = {nx_, ny_, nz_};
-  int i0[3], i1[3];
+  grid.values = values;
   for (int a = 0; a < 3; ++a) {
-    double s = side_[a];
-    double p = Wrapped(pos[a] + 0.5 * s, s);
-    if (p < 0.0) p += s;
-    double g = p / s * n[a];
-    // p lies in [0, s], so the point index in [0, n].
-    int i = static_cast<int>(g);
-    cell.f[a] = g - i;
-    i0[a] = i >= n[a] ? i - n[a] : i;
-    i1[a] = i0[a] + 1 == n[a] ? 0 : i0[a] + 1;
+    grid.side[a] = side_[a];
+    grid.half[a] = 0.5 * side_[a];
   }
-  const size_t ny = static_cast<size_t>(ny_), nz = static_cast<size_t>(nz_);
-  const size_t k0 = static_cast<size_t>(i0[2]);
-  cell.row[0] = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i0[1])) * nz + k0;
-  cell.row[1] = values + (static_cast<size_t>(i0[0]) * ny + static_cast<size_t>(i1[1])) * nz + k0;
-  cell.row[2] = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i0[1])) * nz + k0;
-  cell.row[3] = values + (static_cast<size_t>(i1[0]) * ny + static_cast<size_t>(i1[1])) * nz + k0;
-  cell.next = static_cast<ptrdiff_t>(i1[2]) - static_cast<ptrdiff_t>(k0);
+  grid.n[0] = nx_;
+  grid.n[1] = ny_;
+  grid.n[2] = nz_;
+  grid.strideJ = nz_;
+  grid.strideI = static_cast<ptrdiff_t>(ny_) * nz_;
   return true;
 }
 
-double EDT::Interpolate(const Cell& cell) {
+bool EDT::Locate(double x, double y, double z, Cell& cell) const {
+  Grid grid;
+  if (!GridOf(grid)) return false;
+  LocateIn(grid, x, y, z, cell);
+  return true;
+}
+
+inline double EDT::InterpolateIn(const Cell& cell) {
   const ptrdiff_t k = cell.next;
   double c[8] = {cell.row[0][0], cell.row[0][k], cell.row[1][0], cell.row[1][k],
                  cell.row[2][0], cell.row[2][k], cell.row[3][0], cell.row[3][k]};
-  // The first largest, as std::max_element finds it.
-  double largest = c[0];
-  for (int m = 1; m < 8; ++m)
-    if (largest < c[m]) largest = c[m];
-  for (double& v : c)
-    if (!(v > 1e-10)) v = largest;
+  // Corner values not above 1e-10 take the largest of the eight (the first
+  // largest, as std::max_element finds it); usually there are none.
+  if (!(c[0] > 1e-10 && c[1] > 1e-10 && c[2] > 1e-10 && c[3] > 1e-10 && c[4] > 1e-10 && c[5] > 1e-10 &&
+        c[6] > 1e-10 && c[7] > 1e-10)) {
+    double largest = c[0];
+    for (int m = 1; m < 8; ++m)
+      if (largest < c[m]) largest = c[m];
+    for (double& v : c)
+      if (!(v > 1e-10)) v = largest;
+  }
   double fx = cell.f[0], fy = cell.f[1], fz = cell.f[2];
   double c00 = c[0] + (c[4] - c[0]) * fx, c01 = c[1] + (c[5] - c[1]) * fx;
   double c10 = c[2] + (c[6] - c[2]) * fx, c11 = c[3] + (c[7] - c[3]) * fx;
@@ -305,6 +350,8 @@ double EDT::Interpolate(const Cell& cell) {
   double v = c0 + (c1 - c0) * fz;
   return v > 1e-10 ? v : 1e-10;
 }
+
+double EDT::Interpolate(const Cell& cell) { return InterpolateIn(cell); }
 
 double EDT::Value(double x, double y, double z) const {
   Cell cell;
@@ -320,52 +367,113 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // The 30 points' cells first, and their table rows asked of the memory
   // at once: the table is far larger than the caches and the reads are
   // scattered, so waiting for them one by one would cost most of the step.
+  // Neighbouring points share rows; each memory line is asked for once.
   Vec3 points[30];
   Cell cells[30];
-  bool located[30];
+  Grid grid;
+  const bool located = GridOf(grid);
   for (int s = 0; s < 30; ++s) {
     double t = s / 30.0;
     points[s] = start + t * d;
-    located[s] = Locate(points[s].x, points[s].y, points[s].z, cells[s]);
-    if (located[s])
-      for (const double* row : cells[s].row) {
+    if (located) {
+      Cell& cell = cells[s];
+      LocateIn(grid, points[s].x, points[s].y, points[s].z, cell);
+      for (const double* row : cell.row) {
         Prefetch(row);
-        Prefetch(row + cells[s].next);
+        Prefetch(row + cell.next);
       }
+    }
   }
+  // The sum below is one long chain of dependent operations (each point's
+  // velocity follows from the loss before it). The density and the
+  // Wigner-Seitz radius of each point do not depend on it: they are worked
+  // out ahead of the sum in the same loop, so that the processor does them
+  // while the chain waits on its own results, the cube roots eight points
+  // at a time. The density is in e/A^3 while the stopping tables take rs in
+  // Bohr radii.
   double densities[30];
-  for (int s = 0; s < 30; ++s) densities[s] = located[s] ? Interpolate(cells[s]) : 0.0;
-  // The density is in e/A^3 while the stopping tables take rs in Bohr
-  // radii: rs from the density is converted, or the loss would be off by a
-  // large factor. The radii do not depend on the sum, so they are worked
-  // out together before it.
-  double radii[30];
-  for (int s = 0; s < 30; ++s) radii[s] = std::pow(0.23873241460667102 / densities[s], 1.0 / 3.0) / 0.529177;
+  double radii[32];
+  int interpolated = 0, rooted = 0;
+  auto interpolateNext = [&] {
+    if (interpolated == 30) return;
+    const int s = interpolated++;
+    densities[s] = located ? InterpolateIn(cells[s]) : 0.0;
+    radii[s] = 0.23873241460667102 / densities[s];
+  };
+  auto rootNext = [&] {
+    const int end = std::min(rooted + 8, 30);
+    if (rooted == 30 || interpolated < end) return false;
+    PowThirdMany(radii + rooted, end - rooted, radii + rooted);
+    for (int s = rooted; s < end; ++s) radii[s] /= 0.529177;
+    rooted = end;
+    return true;
+  };
+  for (int s = 0; s < 8; ++s) interpolateNext();
+  rootNext();
+
   double sum = 0.0;
   STP::Lookup table{nullptr, nullptr};
+  // The stopping table's column at the velocity of the first point: the
+  // velocity falls little along a path, so the points mostly read that
+  // column, and their rows and differences there are taken before the sum
+  // needs them (a point at another column takes the plain lookup).
+  int column = -1;
+  double columnValue = 0.0;
+  int rowOf[30];
+  double fractionOf[30];
+  auto askRows = [&](int from, int to) {
+    for (int r = from; r < to; ++r) {
+      const int i = static_cast<int>(50.0 * radii[r]);
+      rowOf[r] = i >= 0 && i < STP::kRows - 1 ? i : -1;
+      fractionOf[r] = 50.0 * radii[r] - i;
+      if (rowOf[r] >= 0) {
+        Prefetch(table.table + i * STP::kColumns + column);
+        Prefetch(table.table + (i + 1) * STP::kColumns + column);
+      }
+    }
+  };
+  const bool withPotential = flag && potentialEnergy;
   for (int s = 0; s < 30; ++s) {
-    const Vec3& point = points[s];
-    double potential = (flag && potentialEnergy) ? potentialEnergy(point) : 0.0;
-    double kinetic = energy - sum * step - potential;
+    // Work ahead of the chain.
+    interpolateNext();
+    interpolateNext();
+    {
+      const int before = rooted;
+      if (rootNext() && column >= 0) askRows(before, rooted);
+    }
+    // The chain. (Without a potential the kinetic energy is the same as
+    // with a potential of 0: x - 0 is x.)
+    double kinetic = energy - sum * step;
+    if (withPotential) kinetic -= potentialEnergy(points[s]);
     if (kinetic < 0.0) continue;
     if (densities[s] == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
     if (!table.model) {
-      // The stopping table's rows of the points, at about the velocity
-      // they will be read at, asked of the memory before the sum needs
-      // them one after the other.
       table = gSTP.TableFor(Z1);
       if (table.table) {
         const int j = static_cast<int>(500.0 * velocityFactor * std::sqrt(kinetic));
-        for (int r = s; r < 30; ++r) {
-          const int i = static_cast<int>(50.0 * radii[r]);
-          if (i >= 0 && j >= 0 && i < STP::kRows - 1 && j < STP::kColumns - 1) {
-            Prefetch(table.table + i * STP::kColumns + j);
-            Prefetch(table.table + (i + 1) * STP::kColumns + j);
-          }
+        if (j >= 0 && j < STP::kColumns - 1) {
+          column = j;
+          columnValue = j;
+          askRows(s, rooted);
         }
       }
     }
-    sum += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, radii[s]);
+    const double v = velocityFactor * std::sqrt(kinetic);
+    if (column >= 0 && rowOf[s] >= 0) {
+      // STP::Stopping at the column taken, the same arithmetic.
+      const double* r0 = table.table + rowOf[s] * STP::kColumns + column;
+      const double* r1 = r0 + STP::kColumns;
+      const double a = r0[0], b = r0[1] - r0[0], c = r1[0], e = r1[1] - r1[0];
+      const double w = 500.0 * v;
+      if (static_cast<int>(w) == column) {
+        const double fv = w - columnValue;
+        const double low = a + fv * b;
+        const double high = c + fv * e;
+        sum += low + fractionOf[s] * (high - low);
+        continue;
+      }
+    }
+    sum += STP::Stopping(table, v, Z1, radii[s]);
   }
   return sum * step;
 }

@@ -110,6 +110,12 @@ class EDT {
   std::string BinaryHeader(const std::string& twinPath) const;
 
  private:
+  struct Grid;
+  // The grid for LocateIn (false for an empty table).
+  bool GridOf(Grid& grid) const;
+  static void LocateIn(const Grid& grid, double x, double y, double z, Cell& cell);
+  static double InterpolateIn(const Cell& cell);
+
   bool ReadBinary(const std::string& twin);
   bool ReadText(const std::string& path);
 

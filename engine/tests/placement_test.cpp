@@ -209,4 +209,94 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
   EXPECT_FALSE(bins.Gather(0, 0, 0, 0, 0, 0, 3.0, 3.0, -HUGE_VAL, marks));
 }
 
+// The quick look in single precision marks at least every site that the
+// exact tests take, also sites that lie on the bounds within a unit of the
+// last place, in a lattice of large cells far from the origin.
+TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
+  for (double a : {5.431, 40.0}) {
+    Crystal crystal(Vec3(a, a, a), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+    XTalEntry e;
+    e.first = e.second = 1;
+    e.fraction = 1.0;
+    e.cellType = kFaceCentered;
+    crystal.MakeIt1(e);
+    e.position = Vec3(0.25, 0.25, 0.25);
+    crystal.MakeIt1(e);
+    crystal.SetCell(crystal.box, Vec3(90, 90, 90));
+    crystal.CopySites(crystal.box, 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+    crystal.BuildFlatSites();
+    const CrystalSites::Flat& f = crystal.sites->flat;
+    const size_t n = f.rx.size();
+    Ranmar pick;
+    std::vector<uint64_t> ahead, all;
+    if (!LookNearSites(f, Vec3(0, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead, all))
+      GTEST_SKIP() << "no 16-lane vector instructions here";
+    for (int trial = 0; trial < 300; ++trial) {
+      const Vec3 c(a * (pick.Uniform() - 0.5), a * (pick.Uniform() - 0.5), a * (pick.Uniform() - 0.5));
+      Vec3 d(pick.Uniform() - 0.5, pick.Uniform() - 0.5, pick.Uniform() - 0.5);
+      if (trial % 7 == 0) d = Vec3(trial % 2 ? 1.0 : -1.0, 0.0, 0.0);
+      if (trial % 7 == 1) d = Vec3(1.0, 1.0, trial % 2 ? 1.0 : -1.0);
+      d = Normalized(d);
+      auto geometry = [&](size_t k, double& rho2, double& t) {
+        const Vec3 v(f.rx[k] - c.x, f.ry[k] - c.y, f.rz[k] - c.z);
+        rho2 = Dot(v, v);
+        t = Dot(v, d);
+      };
+      double sphere = std::pow(3.0 + pick.Uniform(), 2), cylinder = std::pow(2.0 + 2.0 * pick.Uniform(), 2);
+      double from = trial % 2 ? -HUGE_VAL : 20.0 * (pick.Uniform() - 0.5);
+      // A third of the time the bounds pass a unit of the last place
+      // beyond some sites near c.
+      double nearest = HUGE_VAL;
+      for (size_t k = 0; k < n; ++k) {
+        double rho2, t;
+        geometry(k, rho2, t);
+        nearest = std::fmin(nearest, rho2);
+      }
+      auto someSite = [&](double& rho2, double& t) {
+        for (size_t k = static_cast<size_t>(pick.Uniform() * n);; k = (k + 1) % n) {
+          geometry(k, rho2, t);
+          if (rho2 < nearest + 16.0) return;
+        }
+      };
+      const bool onBounds = trial % 3 == 2;
+      if (onBounds) {
+        double rho2, t;
+        someSite(rho2, t);
+        sphere = std::nextafter(rho2, HUGE_VAL);
+        someSite(rho2, t);
+        cylinder = std::nextafter(rho2 - t * t, HUGE_VAL);
+        if (from != -HUGE_VAL) from = std::nextafter(t, -HUGE_VAL);
+      }
+      ASSERT_TRUE(LookNearSites(f, c, d, sphere, cylinder, from, ahead, all));
+      ASSERT_EQ(ahead.size(), (n + 63) / 64);
+      size_t near = 0, marked = 0;
+      for (size_t k = 0; k < n; ++k) {
+        double rho2, t;
+        geometry(k, rho2, t);
+        const bool inAhead = (ahead[k >> 6] >> (k & 63)) & 1u, inAll = (all[k >> 6] >> (k & 63)) & 1u;
+        marked += inAll;
+        if (rho2 < sphere || (rho2 - t * t < cylinder && t > from)) {
+          ++near;
+          ASSERT_TRUE(inAhead) << trial << " site " << k;
+        }
+        if (rho2 < sphere || rho2 - t * t < cylinder) {
+          ASSERT_TRUE(inAll) << trial << " site " << k;
+        }
+      }
+      // A filter, not every site; nothing past the last site.
+      EXPECT_LT(marked, n / 4) << trial;
+      if (n % 64 != 0) {
+        EXPECT_EQ(all.back() >> (n % 64), 0u);
+      }
+      if (onBounds) {
+        EXPECT_GT(near, 0u);
+      }
+    }
+    // Values out of its range: the caller looks by other means.
+    EXPECT_FALSE(LookNearSites(f, Vec3(std::nan(""), 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead, all));
+    EXPECT_FALSE(LookNearSites(f, Vec3(0, 0, 0), Vec3(0, 0, 0), 9.0, 9.0, 0.0, ahead, all));
+    EXPECT_FALSE(LookNearSites(f, Vec3(1e300, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead, all));
+  }
+}
+
 }  // namespace
