@@ -367,7 +367,6 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // The 30 points' cells first, and their table rows asked of the memory
   // at once: the table is far larger than the caches and the reads are
   // scattered, so waiting for them one by one would cost most of the step.
-  // Neighbouring points share rows; each memory line is asked for once.
   Vec3 points[30];
   Cell cells[30];
   Grid grid;
