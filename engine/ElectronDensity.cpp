@@ -367,7 +367,6 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // The 30 points' cells first, and their table rows asked of the memory
   // at once: the table is far larger than the caches and the reads are
   // scattered, so waiting for them one by one would cost most of the step.
-  // Neighbouring points share rows; each memory line is asked for once.
   Vec3 points[30];
   Cell cells[30];
   Grid grid;
@@ -423,10 +422,14 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   double fractionOf[30];
   auto askRows = [&](int from, int to) {
     for (int r = from; r < to; ++r) {
-      const int i = static_cast<int>(50.0 * radii[r]);
-      rowOf[r] = i >= 0 && i < STP::kRows - 1 ? i : -1;
-      fractionOf[r] = 50.0 * radii[r] - i;
-      if (rowOf[r] >= 0) {
+      // (A radius outside the table, or not a number, takes the plain
+      // lookup.)
+      const double scaled = 50.0 * radii[r];
+      rowOf[r] = -1;
+      if (scaled > -1.0 && scaled < STP::kRows - 1) {
+        const int i = static_cast<int>(scaled);
+        rowOf[r] = i;
+        fractionOf[r] = scaled - i;
         Prefetch(table.table + i * STP::kColumns + column);
         Prefetch(table.table + (i + 1) * STP::kColumns + column);
       }
