@@ -79,6 +79,21 @@ Result Straightforward(Crystal& crystal, Particle particle, Ranmar& ranmar, Sign
   return out;
 }
 
+// One species on the two face-centred sublattices of a diamond lattice, with
+// its flat site arrays, in a block of 90 A.
+void BuildDiamond(Crystal& crystal) {
+  XTalEntry e;
+  e.first = e.second = 1;
+  e.fraction = 1.0;
+  e.cellType = kFaceCentered;
+  crystal.MakeIt1(e);
+  e.position = Vec3(0.25, 0.25, 0.25);
+  crystal.MakeIt1(e);
+  crystal.SetCell(crystal.box, Vec3(90, 90, 90));
+  crystal.CopySites(crystal.box, 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  crystal.BuildFlatSites();
+}
+
 bool Same(const Particle& a, const Particle& b) {
   return a.atom.species == b.atom.species && a.atom.species2 == b.atom.species2 && a.atom.code2 == b.atom.code2 &&
          a.atom.value == b.atom.value && a.atom.position == b.atom.position && a.position == b.position &&
@@ -162,16 +177,7 @@ TEST(Placement, SameAsSiteBySite) {
 // wherever the line runs through the block.
 TEST(Placement, BinsFindEverySiteNearTheLine) {
   Crystal crystal(Vec3(5.431, 5.431, 5.431), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
-  XTalEntry e;
-  e.first = e.second = 1;
-  e.fraction = 1.0;
-  e.cellType = kFaceCentered;
-  crystal.MakeIt1(e);
-  e.position = Vec3(0.25, 0.25, 0.25);
-  crystal.MakeIt1(e);
-  crystal.SetCell(crystal.box, Vec3(90, 90, 90));
-  crystal.CopySites(crystal.box, 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
-  crystal.BuildFlatSites();
+  BuildDiamond(crystal);
   const CrystalSites::Flat& f = crystal.sites->flat;
   const size_t n = f.x.size();
   SiteBins bins;
@@ -215,16 +221,7 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
 TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
   for (double a : {5.431, 40.0}) {
     Crystal crystal(Vec3(a, a, a), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
-    XTalEntry e;
-    e.first = e.second = 1;
-    e.fraction = 1.0;
-    e.cellType = kFaceCentered;
-    crystal.MakeIt1(e);
-    e.position = Vec3(0.25, 0.25, 0.25);
-    crystal.MakeIt1(e);
-    crystal.SetCell(crystal.box, Vec3(90, 90, 90));
-    crystal.CopySites(crystal.box, 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
-    crystal.BuildFlatSites();
+    BuildDiamond(crystal);
     const CrystalSites::Flat& f = crystal.sites->flat;
     const size_t n = f.rx.size();
     Ranmar pick;
