@@ -43,14 +43,6 @@ struct Ssh2KexState {
 
 namespace {
 
-enum {
-    KEX_START = 0,
-    KEX_WAIT_GROUP,
-    KEX_WAIT_REPLY,
-    KEX_WAIT_NEWKEYS,
-    KEX_ESTABLISHED,
-};
-
 // Group sizes of the group exchange request.
 constexpr uint32_t GEX_MIN_BITS = 1024;
 constexpr uint32_t GEX_MAX_BITS = 8192;

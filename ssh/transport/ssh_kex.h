@@ -10,6 +10,15 @@
 
 struct SshConnection;
 
+// Where the exchange stands (the connection's do_ssh2_transport_crstate).
+enum Ssh2KexStep {
+    KEX_START = 0,
+    KEX_WAIT_GROUP,
+    KEX_WAIT_REPLY,
+    KEX_WAIT_NEWKEYS,
+    KEX_ESTABLISHED,
+};
+
 // Returns 0 when it consumed the call (every call while an exchange runs)
 // and 1 when the packet, or the user data of a call without a packet,
 // belongs to the layer above. User data offered during an exchange is kept

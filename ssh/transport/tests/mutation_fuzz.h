@@ -60,16 +60,20 @@ inline std::string fuzz_mutate(const std::string& in, uint32_t& rng) {
     return s;
 }
 
-// Runs `one` on mutations of `corpus` for BRISCA_FUZZ_SECONDS (5 s under
-// Windows, 15 s elsewhere); returns the number of runs.
+// Runs `one` on mutations of `corpus` for BRISCA_FUZZ_SECONDS, or else for
+// `default_seconds` (by default 5 s under Windows, 15 s elsewhere); returns
+// the number of runs.
 inline long run_mutation_loop(std::vector<std::string> corpus, uint32_t rng,
-                              void (*one)(const uint8_t* data, size_t size)) {
+                              void (*one)(const uint8_t* data, size_t size), double default_seconds = 0) {
     const char* env_seconds = std::getenv("BRISCA_FUZZ_SECONDS");
 #if defined(_WIN32)
-    double seconds = env_seconds ? std::atof(env_seconds) : 5;
+    double fallback = 5;
 #else
-    double seconds = env_seconds ? std::atof(env_seconds) : 15;
+    double fallback = 15;
 #endif
+    if (default_seconds > 0)
+        fallback = default_seconds;
+    double seconds = env_seconds ? std::atof(env_seconds) : fallback;
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds((long)(seconds * 1000));
     long runs = 0;
     while (std::chrono::steady_clock::now() < end) {

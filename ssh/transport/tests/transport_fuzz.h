@@ -4,6 +4,7 @@
 // and the libFuzzer target.
 #pragma once
 
+#include "conn_fuzz.h"
 #include "ssh_test_harness.h"
 
 #include "transport/ssh_zlib.h"
@@ -61,7 +62,7 @@ inline void fuzz_transport_one(const uint8_t* data, size_t size) {
     fuzz_quiet_noise();
     if (size < 1)
         return;
-    const int mode = data[0] % 6;
+    const int mode = data[0] % 8;
     data++;
     size--;
     switch (mode) {
@@ -122,6 +123,11 @@ inline void fuzz_transport_one(const uint8_t* data, size_t size) {
         ssh->sccomp = &ssh_zlib;
         ssh->sc_comp_ctx = ssh_zlib.decompress_init();
         fuzz_feed(s, data, size);
+        break;
+    }
+    case 6:    // user authentication and the connection layer past the key exchange
+    case 7: {  // the connection layer from the session channel's open
+        fuzz_conn_one(data, size, mode == 7);
         break;
     }
     }

@@ -3,7 +3,10 @@
 #include "transport_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    brisca_test::write_fuzz_seeds(brisca_test::fuzz_seeds());
+    std::vector<std::string> seeds = brisca_test::fuzz_seeds();
+    for (const std::string& s : brisca_test::conn_fuzz_seeds())
+        seeds.push_back(s);
+    brisca_test::write_fuzz_seeds(seeds);
     return 0;
 }
 
