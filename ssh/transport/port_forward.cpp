@@ -36,13 +36,36 @@ struct PortForward {
     int port;
     char* pending;     // client bytes that came before the channel was confirmed
     int pending_len;
+    bool owned;        // in the connection's list below
 };
 
-// The listeners of each connection, closed with it.
+// What each connection owns directly, closed with it: its listeners, and
+// the connections they accepted that are still reading their SOCKS request
+// (no channel holds those yet; left behind, they would outlive the
+// connection and call back into it).
 std::mutex listeners_lock;
 std::multimap<SshConnection*, PortForward*>& listeners() {
     static std::multimap<SshConnection*, PortForward*> m;
     return m;
+}
+
+void own(PortForward* pf) {
+    std::lock_guard<std::mutex> g(listeners_lock);
+    listeners().emplace(pf->ssh, pf);
+    pf->owned = true;
+}
+
+void forget(PortForward* pf) {
+    std::lock_guard<std::mutex> g(listeners_lock);
+    if (!pf->owned)
+        return;
+    pf->owned = false;
+    for (auto it = listeners().begin(); it != listeners().end(); ++it) {
+        if (it->second == pf) {
+            listeners().erase(it);
+            return;
+        }
+    }
 }
 
 PortForward* from_plug(Plug* p) {
@@ -57,6 +80,7 @@ PortForward* new_record(const PlugOps* ops, void* session) {
 }
 
 void free_record(PortForward* pf) {
+    forget(pf);
     safe_free(pf->pending);
     delete pf;
 }
@@ -83,20 +107,9 @@ void to_channel(PortForward* pf, const char* data, int length) {
     }
 }
 
-void forget_listener(PortForward* pf) {
-    std::lock_guard<std::mutex> g(listeners_lock);
-    for (auto it = listeners().begin(); it != listeners().end(); ++it) {
-        if (it->second == pf) {
-            listeners().erase(it);
-            return;
-        }
-    }
-}
-
 int pf_closing(Plug* plug, const char*, int, int) {
     PortForward* pf = from_plug(plug);
-    if (pf->listener)
-        forget_listener(pf);
+    forget(pf);
     if (pf->c) {
         SshChannel* c = pf->c;
         pf->c = nullptr;
@@ -130,6 +143,8 @@ int pf_receive(Plug* plug, int, const char* data, int length) {
         if (r.verdict == SOCKS_NEED_MORE)
             return 1;
         pf->dynamic = false;
+        // From here the channel holds the connection, or it closes.
+        forget(pf);
         if (r.verdict == SOCKS_CONNECT) {
             std::snprintf(pf->host, sizeof pf->host, "%s", r.host.c_str());
             pf->port = r.port;
@@ -174,6 +189,7 @@ int pf_accept(Plug* plug, WinSocket handle) {
     sk_set_private(pf->s, pf);
     if (listener->dynamic) {
         pf->dynamic = true;
+        own(pf);
         sk_set_frozen(pf->s, 0);
         return 0;
     }
@@ -211,8 +227,7 @@ const char* port_forward_add_listener(const char* host, int port, const char* sr
         return text;
     }
     sk_set_private(pf->s, pf);
-    std::lock_guard<std::mutex> g(listeners_lock);
-    listeners().emplace(ssh, pf);
+    own(pf);
     return nullptr;
 }
 
@@ -221,8 +236,10 @@ void port_forward_close_listeners(SshConnection* ssh) {
     {
         std::lock_guard<std::mutex> g(listeners_lock);
         auto range = listeners().equal_range(ssh);
-        for (auto it = range.first; it != range.second; ++it)
+        for (auto it = range.first; it != range.second; ++it) {
+            it->second->owned = false;
             mine.push_back(it->second);
+        }
         listeners().erase(range.first, range.second);
     }
     for (PortForward* pf : mine) {

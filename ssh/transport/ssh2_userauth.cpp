@@ -899,7 +899,18 @@ int run(SshConnection* ssh, Ssh2AuthConnState* s, Event ev) {
                         ssh_write_string_to_user(ssh, "\r\n");
                     }
                     uint32_t count = ssh2_packet_get_uint32(ssh);
-                    s->num_prompts = count > (uint32_t)INT_MAX ? INT_MAX : (int)count;
+                    // Every prompt takes at least its length word and echo
+                    // flag: a count the packet cannot hold would have the
+                    // user answer prompts, and the answer grow, without end.
+                    int left = ssh->pktin.length - ssh->pktin.position;
+                    if (count > (uint32_t)(left > 0 ? left : 0) / 5) {
+                        step = STEP_ENDED;
+                        ssh_protocol_fatal(ssh,
+                                           "Server sent a keyboard-interactive request of %u prompts in %d bytes",
+                                           (unsigned)count, left > 0 ? left : 0);
+                        return 0;
+                    }
+                    s->num_prompts = (int)count;
                 }
                 if (s->curr_prompt < s->num_prompts) {
                     const char* prompt;

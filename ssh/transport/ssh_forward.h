@@ -48,6 +48,7 @@ void port_forward_confirm(Socket* s);
 // Bytes from the server; returns what the local side still holds.
 int port_forward_send(Socket* s, const char* data, int len);
 void port_forward_resume(Socket* s);
-// Closes the listeners of a connection (when it ends).
+// Closes the listeners of a connection (when it ends), and the connections
+// they accepted that are still reading their SOCKS request.
 void port_forward_close_listeners(SshConnection* ssh);
 void port_forward_set_throttle_override(Socket* s, int enable);

@@ -403,6 +403,38 @@ TEST(Ssh2Forwardings, EntriesThatAreSkipped) {
     EXPECT_EQ(channel_request(7, "shell", true), out[0]);
 }
 
+// A SOCKS client that has not finished its request when the connection
+// ends (closed, or freed with it) belongs to no channel yet: it is closed
+// with the connection, and the rest of its request, coming later, finds
+// nothing left to call back into.
+TEST(Ssh2Forwardings, SocksClientMidRequestEndsWithTheConnection) {
+    FakeWinsock ws;
+    FakeBinding binding(ws);
+    for (bool freed : {false, true}) {
+        WinSocket client;
+        {
+            Session s(with_forwardings(forwardings({"D1080"})));
+            s.open(false);
+            WinSocket listener = ws.last();
+            ASSERT_TRUE(ws.sock(listener).listening);
+            ws.sock(listener).pending_accepts.push_back(FakeWinsock::quad("127.0.0.1"));
+            handle_socket_event(listener, kFdAccept);
+            client = ws.last();
+            ASSERT_NE(listener, client);
+            ws.sock(client).incoming.push_back(std::string("\x04\x01\x00", 3));
+            handle_socket_event(client, kFdRead);
+            EXPECT_FALSE(ws.sock(client).closed);
+            if (!freed) {
+                ssh_close_connection(s.ssh);
+                EXPECT_TRUE(ws.sock(client).closed);
+            }
+        }
+        EXPECT_TRUE(ws.sock(client).closed) << freed;
+        ws.sock(client).incoming.push_back(std::string("\x50\x7f\x00\x00\x01u\0", 7));
+        EXPECT_EQ(1, handle_socket_event(client, kFdRead)) << freed;
+    }
+}
+
 TEST(Ssh2Forwardings, ReadingTheList) {
     struct Case {
         std::string list;

@@ -387,6 +387,41 @@ TEST(UserauthKeyboardInteractive, LongAndEmptyPrompts) {
               a.login.prompt_texts());
 }
 
+// A request whose prompt count the packet cannot hold (each prompt takes
+// at least five bytes) ends the connection before the user is asked
+// anything; one whose prompts just fit is answered.
+TEST(UserauthKeyboardInteractive, PromptCountMustFitThePacket) {
+    struct Case {
+        uint32_t count;
+        std::string prompts;
+        const char* fatal;  // null: answered
+    } cases[] = {
+        {0x7fffffffu, sshstr("Code: ") + byte(0),
+         "Server sent a keyboard-interactive request of 2147483647 prompts in 11 bytes"},
+        {0xffffffffu, "", "Server sent a keyboard-interactive request of 4294967295 prompts in 0 bytes"},
+        {3, sshstr("a") + byte(0) + sshstr("b") + byte(0),
+         "Server sent a keyboard-interactive request of 3 prompts in 12 bytes"},
+        {2, sshstr("") + byte(0) + sshstr("") + byte(1), nullptr},
+    };
+    for (const Case& c : cases) {
+        Auth a(user_config());
+        a.login.answers = {"x", "y"};
+        a.sent();
+        a.packet(failure("keyboard-interactive"));
+        a.sent();
+        a.packet(byte(60) + sshstr("") + sshstr("") + sshstr("") + be32(c.count) + c.prompts);
+        if (c.fatal) {
+            EXPECT_TRUE(a.login.asked.empty()) << c.count;
+            EXPECT_EQ(std::vector<std::string>{c.fatal}, a.rec().fatals);
+            EXPECT_EQ(SSH_STATE_CLOSED, a.ssh->state);
+        } else {
+            EXPECT_EQ(2u, a.login.asked.size());
+            EXPECT_EQ(std::vector<std::string>{byte(61) + be32(2) + sshstr("x") + sshstr("y")}, a.sent());
+            EXPECT_TRUE(a.rec().fatals.empty());
+        }
+    }
+}
+
 TEST(UserauthKeyboardInteractive, RefusedThenPassword) {
     Auth a(user_config());
     a.login.answers = {"pw"};
