@@ -49,7 +49,9 @@ enum : uint8_t {
     CONN_FUZZ_COMPRESSED = 16,  // what we send is compressed
 };
 
-// An RSA key file, written once for the process (removed at exit).
+// An RSA key file, written once for the process (removed at exit). Its
+// passphrase is not the one the prompts give: signing would cost the fuzz
+// run far more than all else, and it reads nothing the server sent.
 inline const std::string& conn_fuzz_key_file() {
     struct File {
         std::string path;
@@ -58,7 +60,7 @@ inline const std::string& conn_fuzz_key_file() {
             path = (std::filesystem::temp_directory_path() / ("brisca_conn_fuzz_" + std::to_string(rd()) + ".zkey"))
                        .string();
             std::string bytes;
-            const char* hex = key_files::rsa_plain;
+            const char* hex = key_files::rsa_enc;
             for (size_t i = 0; hex[i] && hex[i + 1]; i += 2)
                 bytes += (char)std::stoi(std::string(hex + i, 2), nullptr, 16);
             std::ofstream(path, std::ios::binary) << bytes;
@@ -462,11 +464,15 @@ inline std::vector<std::string> conn_fuzz_seeds() {
         conn_session_traffic(s);
         v.push_back(s.bytes);
     }
-    // The key file: refused once, then the offer accepted.
-    v.push_back(ConnScript(6, 0, CONN_FUZZ_KEY_FILE | CONN_FUZZ_COMPRESSED)
+    // The key file: the offer accepted, the passphrase wrong (twice), then
+    // a password.
+    v.push_back(ConnScript(6, CONN_FUZZ_TALKATIVE, CONN_FUZZ_KEY_FILE | CONN_FUZZ_COMPRESSED)
                     .packet(accept)
                     .packet(conn_failure("publickey,password"))
                     .packet(msg(60) + sshstr("ssh-rsa") + sshstr("blob"))
+                    .packet(conn_failure("publickey,password"))
+                    .packet(msg(60) + sshstr("ssh-rsa") + sshstr("blob"))
+                    .packet(conn_failure("password"))
                     .packet(success)
                     .bytes);
     // A password change request, and the prompt entry giving up.
