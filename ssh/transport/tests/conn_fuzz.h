@@ -47,6 +47,7 @@ enum : uint8_t {
     CONN_FUZZ_SUBSYSTEM = 4,    // the command is a subsystem
     CONN_FUZZ_REFUSE = 8,       // the prompt entry refuses after two answers
     CONN_FUZZ_COMPRESSED = 16,  // what we send is compressed
+    CONN_FUZZ_XDM = 32,         // X11 cookies of XDM-AUTHORIZATION-1
 };
 
 // An RSA key file, written once for the process (removed at exit). Its
@@ -120,7 +121,7 @@ inline SessionConfig conn_fuzz_config(uint8_t a, uint8_t b) {
     cfg.AuthKI = (a & CONN_FUZZ_KBD_INTER) != 0;
     cfg.X11Forward = (a & CONN_FUZZ_X11) != 0;
     std::snprintf(cfg.X11Display, sizeof cfg.X11Display, "127.0.0.1:0");
-    cfg.X11AuthType = 1;
+    cfg.X11AuthType = (b & CONN_FUZZ_XDM) ? 2 : 1;
     std::memset(cfg.PortForwardings, 0, sizeof cfg.PortForwardings);
     if (a & CONN_FUZZ_FORWARDS) {
         std::string list = conn_fuzz_forwardings();
@@ -407,6 +408,13 @@ inline void conn_session_traffic(ConnScript& s) {
         .packet(msg(97) + be32(256));
 }
 
+// The session channel's open and the replies to its two requests (pty or
+// command, then shell or fallback), then the session's traffic.
+inline void conn_session(ConnScript& s, int first_reply = 99, int second_reply = 99) {
+    s.packet(conn_confirmation(256, 7)).packet(msg(first_reply) + be32(256)).packet(msg(second_reply) + be32(256));
+    conn_session_traffic(s);
+}
+
 inline std::vector<std::string> conn_fuzz_seeds() {
     std::vector<std::string> v;
     const std::string accept = msg(6) + sshstr("ssh-userauth");
@@ -419,11 +427,8 @@ inline std::vector<std::string> conn_fuzz_seeds() {
             .packet(conn_failure("publickey,password"))
             .packet(conn_failure("password"))
             .packet(conn_failure("password"))
-            .packet(success)
-            .packet(conn_confirmation(256, 7))
-            .packet(msg(99) + be32(256))
-            .packet(msg(99) + be32(256));
-        conn_session_traffic(s);
+            .packet(success);
+        conn_session(s);
         v.push_back(s.bytes);
     }
     // Keyboard-interactive with two prompts, then partial success.
@@ -434,11 +439,8 @@ inline std::vector<std::string> conn_fuzz_seeds() {
             .packet(conn_info_request({{"Password: ", false}, {"Code: ", true}}))
             .packet(conn_info_request({}))
             .packet(conn_failure("password", true))
-            .packet(success)
-            .packet(conn_confirmation(256, 3))
-            .packet(msg(100) + be32(256))
-            .packet(msg(99) + be32(256));
-        conn_session_traffic(s);
+            .packet(success);
+        conn_session(s, 100, 99);
         v.push_back(s.bytes);
     }
     // Everything typed: the user name and the answers.
@@ -457,11 +459,8 @@ inline std::vector<std::string> conn_fuzz_seeds() {
             .typed("carol\r")
             .packet(conn_failure("password"))
             .typed("pw2\r")
-            .packet(success)
-            .packet(conn_confirmation(256, 1))
-            .packet(msg(99) + be32(256))
-            .packet(msg(99) + be32(256));
-        conn_session_traffic(s);
+            .packet(success);
+        conn_session(s);
         v.push_back(s.bytes);
     }
     // The key file: the offer accepted, the passphrase wrong (twice), then
