@@ -76,6 +76,7 @@ inline const std::string& conn_fuzz_key_file() {
 struct ConnFuzzRun {
     int answers_left = 1 << 30;  // the prompt entry refuses once none are left
     int ssh_backlog = 0;         // what writes to the SSH socket report queued
+    std::string sent;            // what went to the server (its first megabyte)
 };
 
 inline ConnFuzzRun*& conn_fuzz_run() {
@@ -99,12 +100,19 @@ inline const FrontEndOps* conn_fuzz_front_end() {
     return &ops;
 }
 
-// The SSH socket: keeps nothing (the fuzz run only looks at what the
-// client survives), reports the backlog the input chose.
+// The SSH socket: keeps what is sent up to a bound, reports the backlog the
+// input chose.
 inline const SocketOps* conn_fuzz_socket_ops() {
     static const SocketOps ops = [] {
         SocketOps o = *capture_socket_ops();
-        o.write = [](Socket*, const char*, int) { return conn_fuzz_run() ? conn_fuzz_run()->ssh_backlog : 0; };
+        o.write = [](Socket*, const char* data, int len) {
+            ConnFuzzRun* r = conn_fuzz_run();
+            if (!r)
+                return 0;
+            if (r->sent.size() < (1u << 20))
+                r->sent.append(data, (size_t)len);
+            return r->ssh_backlog;
+        };
         return o;
     }();
     return &ops;
@@ -252,8 +260,9 @@ struct ConnFuzzSession {
 };
 
 // One action of the user or of a forwarded connection's local end:
-// op = a % 8, with the argument a / 8 (0 to 7).
-inline void fuzz_conn_action(ConnFuzzSession& f, unsigned a) {
+// op = a % 8, with the argument a / 8 (0 to 7). Bytes from a local end take
+// the socket's number from the byte that follows (`next`).
+inline void fuzz_conn_action(ConnFuzzSession& f, unsigned a, unsigned next) {
     SshConnection* ssh = f.s->ssh;
     unsigned arg = a / 8;
     switch (a % 8) {
@@ -270,12 +279,17 @@ inline void fuzz_conn_action(ConnFuzzSession& f, unsigned a) {
         f.run.ssh_backlog = arg >= 4 ? 40000 : 0;
         ssh_backend.unthrottle(ssh, consumer_backlog());
         break;
-    case 3: {  // bytes from a local end (a SOCKS request or plain bytes)
-        WinSocket h = f.fake_socket(arg / 2, false);
+    case 3: {  // bytes from a local end: plain, or a SOCKS request of some kind
+        WinSocket h = f.fake_socket(next, false);
         if (h == kInvalidSocket)
             break;
-        static const std::string socks4("\x04\x01\x00\x50\x7f\x00\x00\x01u\0", 10);
-        f.ws.sock(h).incoming.push_back(arg % 2 ? socks4 : std::string("local bytes\n"));
+        static const std::string kinds[4] = {
+            "local bytes\n",
+            std::string("\x04\x01\x00\x50\x7f\x00\x00\x01u\0", 10),
+            std::string("\x05\x01\x00\x05\x01\x00\x03\x09localhost\x00\x50", 19),
+            std::string("\x04\x01\x00\x50\x00\x00\x00\x01u\0localhost\0", 20),
+        };
+        f.ws.sock(h).incoming.push_back(kinds[arg % 4]);
         handle_socket_event(h, kFdRead);
         break;
     }
@@ -321,7 +335,10 @@ inline void fuzz_conn_one(const uint8_t* data, size_t size, bool skip_auth,
     while (i < size && f.s->ssh->state != SSH_STATE_CLOSED) {
         uint8_t c = data[i++];
         if (c >= 0xC0) {
-            fuzz_conn_action(f, c - 0xC0u);
+            unsigned next = i < size ? data[i] : 0;
+            if ((c - 0xC0u) % 8 == 3 && i < size)
+                i++;
+            fuzz_conn_action(f, c - 0xC0u, next);
         } else {
             size_t n = c < 0x80 ? 1u + c : 1u + (c - 0x80u);
             if (n > size - i)
@@ -366,6 +383,12 @@ struct ConnScript {
     }
     ConnScript& action(int op, int arg = 0) {
         bytes += (char)(0xC0 + op + 8 * arg);
+        return *this;
+    }
+    // Bytes from the local end of the n-th open connection.
+    ConnScript& local(int n, int kind = 0) {
+        action(3, kind);
+        bytes += (char)n;
         return *this;
     }
 };
@@ -491,14 +514,25 @@ inline std::vector<std::string> conn_fuzz_seeds() {
             .packet(msg(82))              // port 2223
             .packet(msg(99) + be32(256))  // pty
             .packet(msg(99) + be32(256))  // shell
+            // Open local connections, in order: the X display of 257, the
+            // forwarded port of 258, then the two accepted by the listeners.
             .packet(conn_open("x11", 20, sshstr("127.0.0.1") + be32(5000)))
             .action(6)
             .packet(msg(94) + be32(257) + sshstr("more x11"))
-            .action(3, 0)
+            .local(0)
+            .action(7, 0)
+            .packet(msg(94) + be32(257) + sshstr("held while the display is slow"))
+            .action(7, 1)
+            // An X client with a cookie of the wrong kind is turned away.
+            .packet(conn_open("x11", 24, sshstr("127.0.0.1") + be32(5001)))
+            .packet(msg(94) + be32(258) +
+                    sshstr(std::string("l\0\x0b\0\0\0\x04\0\x04\0\0\0", 12) + "BAD!" + "cook"))
+            .packet(msg(97) + be32(258))
             .packet(conn_open("forwarded-tcpip", 21, sshstr("0.0.0.0") + be32(2222) + sshstr("10.0.0.9") + be32(4000)))
             .packet(msg(94) + be32(258) + sshstr("to the port"))
-            .action(3, 2)
+            .local(1)
             .action(7, 2)
+            .packet(msg(94) + be32(258) + sshstr("held while the port is slow"))
             .packet(msg(93) + be32(258) + be32(100))
             .action(7, 3)
             .packet(conn_open("auth-agent@openssh.com", 22))
@@ -509,17 +543,17 @@ inline std::vector<std::string> conn_fuzz_seeds() {
             .packet(msg(94) + be32(259) + sshstr("cd"))
             .packet(conn_open("session", 23))
             .action(5, 0)
+            .local(2)
             .action(5, 1)
             .packet(conn_confirmation(260, 30))
-            .action(3, 7)
+            .local(3, 2)
             .packet(msg(92) + be32(261) + be32(2) + sshstr("no") + sshstr(""))
-            .action(3, 4)
             .action(4, 2)
+            .packet(msg(97) + be32(260))
             .packet(msg(96) + be32(258))
             .packet(msg(97) + be32(258))
             .packet(msg(97) + be32(257))
-            .packet(msg(97) + be32(259))
-            .packet(msg(97) + be32(260));
+            .packet(msg(97) + be32(259));
         conn_session_traffic(s);
         v.push_back(s.bytes);
     }
@@ -541,7 +575,7 @@ inline std::vector<std::string> conn_fuzz_seeds() {
             .action(1, 0)
             .packet(conn_open("forwarded-tcpip", 40, sshstr("") + be32(2223) + sshstr("") + be32(1)))
             .action(2, 4)
-            .action(3, 0)
+            .local(0)
             .action(2, 0)
             .packet(msg(97) + be32(257));
         conn_session_traffic(s);

@@ -67,6 +67,7 @@ TEST(ConnFuzz, ForwardingSeedOpensEveryKindOfChannel) {
         for (const char* e : {"X11 forwarding enabled", "Remote port forwarding enabled",
                               "Received remote port open request for 127.0.0.1:22", "Forwarded port opened successfully",
                               "Forwarded X11 connection terminated", "Opening forwarded connection to 127.0.0.1:80",
+                              "Opening forwarded connection to localhost:80",
                               "Forwarded connection refused by server"})
             EXPECT_TRUE(r.has_event(e)) << e << "\n" << r.all_events();
         // The X client showed the right cookie: its requests reached the
@@ -74,8 +75,11 @@ TEST(ConnFuzz, ForwardingSeedOpensEveryKindOfChannel) {
         std::string sent;
         for (auto& e : f.ws.sockets)
             sent += e.second.sent;
-        EXPECT_NE(std::string::npos, sent.find("x11 requests"));
-        EXPECT_NE(std::string::npos, sent.find("to the port"));
+        for (const char* e : {"x11 requests", "held while the display is slow", "to the port",
+                              "held while the port is slow"})
+            EXPECT_NE(std::string::npos, sent.find(e)) << e;
+        // The X client with the wrong cookie was told why.
+        EXPECT_NE(std::string::npos, f.run.sent.find("wrong authentication protocol attempted"));
     });
 }
 
