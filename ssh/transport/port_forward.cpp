@@ -29,7 +29,6 @@ struct PortForward {
     Socket* s;
     int throttled, throttle_override;
     int ready;         // the channel is open: data may flow
-    bool listener;
     bool dynamic;      // a SOCKS request is still being read (for a listener: its connections start so)
     SocksParser socks;
     char host[256];
@@ -212,7 +211,6 @@ const char* port_forward_add_listener(const char* host, int port, const char* sr
                                       SshConnection* ssh, const SessionConfig* cfg) {
     PortForward* pf = new_record(&kListenerOps, ssh->plug.session);
     pf->ssh = ssh;
-    pf->listener = true;
     if (host) {
         std::snprintf(pf->host, sizeof pf->host, "%s", host);
         pf->port = port;
