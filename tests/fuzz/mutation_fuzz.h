@@ -1,11 +1,10 @@
 // The bounded mutation loop of the test suite's fuzz tests and the seed
-// writer of the libFuzzer targets: valid inputs are mutated (bit flips,
-// random bytes, insertions, cuts, hostile length words) for a fixed time and
+// writer of the libFuzzer targets, shared by every subsystem: valid inputs
+// are mutated (bit flips, random bytes, insertions, cuts, hostile length
+// words and, for text formats, words of the format) for a fixed time and
 // handed to one fuzz entry. Inputs that survive become seeds in turn, a few
 // of them.
 #pragma once
-
-#include "ssh_test_harness.h"
 
 #include <chrono>
 #include <cstdint>
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace brisca_test {
+namespace zor_fuzz {
 
 inline uint32_t fuzz_next(uint32_t& x) {
     x ^= x << 13;
@@ -23,12 +22,26 @@ inline uint32_t fuzz_next(uint32_t& x) {
     return x;
 }
 
-inline std::string fuzz_mutate(const std::string& in, uint32_t& rng) {
+inline std::string fuzz_be32(uint32_t v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; i++)
+        s[(size_t)i] = (char)(v >> (24 - 8 * i));
+    return s;
+}
+
+// `words`, when given, are tokens of a text format (its keywords, numbers
+// that its readers treat specially): two more edits put one in place of a
+// blank-separated word or insert it with a blank, so that mutants keep
+// reaching the readers behind the keywords instead of stopping at the first
+// unknown token.
+inline std::string fuzz_mutate(const std::string& in, uint32_t& rng,
+                               const std::vector<std::string>* words = nullptr) {
     std::string s = in;
     int edits = 1 + (int)(fuzz_next(rng) % 8);
+    const uint32_t kinds = words && !words->empty() ? 8 : 6;
     for (int e = 0; e < edits; e++) {
         size_t at = s.empty() ? 0 : 1 + fuzz_next(rng) % (s.size() > 1 ? s.size() - 1 : 1);
-        switch (fuzz_next(rng) % 6) {
+        switch (fuzz_next(rng) % kinds) {
         case 0:
             if (at < s.size())
                 s[at] = (char)(s[at] ^ (1 << (fuzz_next(rng) % 8)));
@@ -46,25 +59,43 @@ inline std::string fuzz_mutate(const std::string& in, uint32_t& rng) {
             break;
         case 4: {  // an interesting length word
             static const uint32_t values[] = {0, 1, 4, 5, 0x7fffffff, 0x80000000u, 0xffffffffu, 35000, 256 * 1024 + 100};
-            std::string w = be32(values[fuzz_next(rng) % 9]);
+            std::string w = fuzz_be32(values[fuzz_next(rng) % 9]);
             if (at + 4 <= s.size())
                 s.replace(at, 4, w);
             break;
         }
-        default:
+        case 5:
             if (s.size() > 2)
                 s.resize(1 + fuzz_next(rng) % (s.size() - 1));
             break;
+        case 6: {  // a word of the format in place of the word at `at`
+            const std::string& w = (*words)[fuzz_next(rng) % words->size()];
+            if (at >= s.size())
+                break;
+            size_t begin = s.find_last_of(" \t\r\n", at);
+            begin = begin == std::string::npos ? 0 : begin + 1;
+            size_t end = s.find_first_of(" \t\r\n", at);
+            if (end == std::string::npos)
+                end = s.size();
+            s.replace(begin, end - begin, w);
+            break;
+        }
+        default: {  // a word of the format, inserted
+            const std::string& w = (*words)[fuzz_next(rng) % words->size()];
+            s.insert(at < s.size() ? at : s.size(), " " + w + " ");
+            break;
+        }
         }
     }
     return s;
 }
 
-// Runs `one` on mutations of `corpus` for BRISCA_FUZZ_SECONDS (5 s under
+// Runs `one` on mutations of `corpus` for ZOR_FUZZ_SECONDS (5 s under
 // Windows, 15 s elsewhere); returns the number of runs.
 inline long run_mutation_loop(std::vector<std::string> corpus, uint32_t rng,
-                              void (*one)(const uint8_t* data, size_t size)) {
-    const char* env_seconds = std::getenv("BRISCA_FUZZ_SECONDS");
+                              void (*one)(const uint8_t* data, size_t size),
+                              const std::vector<std::string>* words = nullptr) {
+    const char* env_seconds = std::getenv("ZOR_FUZZ_SECONDS");
 #if defined(_WIN32)
     double seconds = env_seconds ? std::atof(env_seconds) : 5;
 #else
@@ -74,7 +105,7 @@ inline long run_mutation_loop(std::vector<std::string> corpus, uint32_t rng,
     long runs = 0;
     while (std::chrono::steady_clock::now() < end) {
         const std::string& base = corpus[fuzz_next(rng) % corpus.size()];
-        std::string input = fuzz_mutate(base, rng);
+        std::string input = fuzz_mutate(base, rng, words);
         one((const uint8_t*)input.data(), input.size());
         runs++;
         if (runs % 97 == 0 && corpus.size() < 200)
@@ -84,9 +115,9 @@ inline long run_mutation_loop(std::vector<std::string> corpus, uint32_t rng,
 }
 
 // Puts the valid inputs into the corpus directory named by
-// BRISCA_FUZZ_SEED_DIR (libFuzzer targets, before the corpus is read).
+// ZOR_FUZZ_SEED_DIR (libFuzzer targets, before the corpus is read).
 inline void write_fuzz_seeds(const std::vector<std::string>& seeds) {
-    const char* dir = std::getenv("BRISCA_FUZZ_SEED_DIR");
+    const char* dir = std::getenv("ZOR_FUZZ_SEED_DIR");
     if (!dir)
         return;
     int n = 0;
@@ -99,4 +130,4 @@ inline void write_fuzz_seeds(const std::vector<std::string>& seeds) {
     }
 }
 
-}  // namespace brisca_test
+}  // namespace zor_fuzz
