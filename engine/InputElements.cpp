@@ -39,6 +39,10 @@ bool InputElements(const std::string& path, std::vector<int>& atomicNumbers, std
       atomicNumbers.push_back(static_cast<int>(value));
     }
   }
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
   if (atomicNumbers.empty()) atomicNumbers = {5, 14};
   return true;
 }

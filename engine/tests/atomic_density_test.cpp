@@ -124,5 +124,8 @@ TEST(InputElementsTest, AtomLinesOutsideBracketedTexts) {
   ASSERT_TRUE(InputElements(p.string(), zs, error));
   EXPECT_EQ(zs, (std::vector<int>{5, 14}));
   EXPECT_FALSE(InputElements((dir / "missing.in").string(), zs, error));
+  // A folder is no input without elements (which would get B and Si).
+  fs::create_directory(dir / "folder.in");
+  EXPECT_FALSE(InputElements((dir / "folder.in").string(), zs, error));
   fs::remove_all(dir);
 }
