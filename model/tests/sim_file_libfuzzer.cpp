@@ -1,30 +1,13 @@
 // libFuzzer entry for the ".sim" loader (built by tests/fuzz/run_libfuzzer.sh
 // with clang). The base folder is a folder of its own below the system's
 // temporary folder.
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include <unistd.h>
-
 #include "SimFileFuzz.h"
 #include "fuzz/mutation_fuzz.h"
 
-namespace {
-std::filesystem::path g_dir;
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  g_dir = std::filesystem::temp_directory_path() / ("zor-sim-file-fuzz-" + std::to_string(getpid()));
-  std::filesystem::create_directories(g_dir);
-  std::filesystem::current_path(g_dir);
+  zor_fuzz::enter_fuzz_scratch_dir("zor-sim-file-fuzz-");
   zor_fuzz::SetUpSimFileFolder();
   zor_fuzz::write_fuzz_seeds(zor_fuzz::SimFileSeeds());
-  std::atexit([] {
-    std::error_code ec;
-    std::filesystem::current_path(g_dir.parent_path(), ec);
-    std::filesystem::remove_all(g_dir, ec);
-  });
   return 0;
 }
 

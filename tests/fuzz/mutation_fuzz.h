@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,22 @@ inline void write_fuzz_seeds(const std::vector<std::string>& seeds) {
             std::fclose(f);
         }
     }
+}
+
+// Makes a fresh folder below the system's temporary folder and enters it,
+// for libFuzzer targets whose inputs are files or leave files; it is removed
+// when the process exits.
+inline void enter_fuzz_scratch_dir(const std::string& prefix) {
+    static std::filesystem::path dir;
+    dir = std::filesystem::temp_directory_path() /
+          (prefix + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::current_path(dir.parent_path(), ec);
+        std::filesystem::remove_all(dir, ec);
+    });
 }
 
 }  // namespace zor_fuzz
