@@ -1,10 +1,10 @@
 // One fuzz input for the engine's keyword input file: the bytes are written
 // as "fuzz.in" in the working directory and read by Simulation::ReadInput as
 // zorsim reads a user's file (its output folder "Dfuzz.in" and echo
-// included). An input either reads or ends in one of the engine's own errors
-// (a code of the 3xx-6xx families and a text ending in a line break);
-// anything else (a crash, an assertion, a sanitizer report, a read that never
-// ends) is a finding. Shared by the bounded fuzz loop of the test suite and
+// included), and by the element finder of zordens. An input either reads or
+// ends in one of the engine's own errors (a code of the 3xx-6xx families and
+// a text ending in a line break); anything else (a crash, an assertion, a
+// sanitizer report, a read that never ends) is a finding. Shared by the bounded fuzz loop of the test suite and
 // the libFuzzer target.
 #pragma once
 
@@ -20,6 +20,7 @@
 
 #include "Fatal.h"
 #include "Input.h"
+#include "InputElements.h"
 #include "KeywordTable.h"
 #include "Simulation.h"
 
@@ -39,6 +40,12 @@ inline void FuzzEngineInputOne(const uint8_t* data, size_t size) {
   {
     std::ofstream out("fuzz.in", std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  std::vector<int> atomicNumbers;
+  std::string error;
+  if (!InputElements("fuzz.in", atomicNumbers, error) && error.empty()) {
+    std::fprintf(stderr, "the element finder failed without a message\n");
+    std::abort();
   }
   std::string program = "zorsim", input = "fuzz.in";
   char* argv[] = {program.data(), input.data(), nullptr};
