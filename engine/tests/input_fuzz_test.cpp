@@ -2,7 +2,7 @@
 // inputs, mutated for a fixed time, must read or end in one of the engine's
 // own errors, never crash or touch memory outside their objects (the native
 // build runs this under AddressSanitizer). The same inputs drive the
-// libFuzzer target; inputs that it once found crashing are replayed here.
+// libFuzzer target.
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
