@@ -1,0 +1,16 @@
+// libFuzzer entry for the SFTP client's reply handling (built by
+// ssh/transport/tests/run_libfuzzer.sh with clang).
+#include "sftp/tests/sftp_fuzz.h"
+#include "transport/tests/mutation_fuzz.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    brisca_test::write_fuzz_seeds(sftp_fuzz::fuzz_seeds());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    sftp_fuzz::fuzz_sftp_one(data, size);
+    return 0;
+}
