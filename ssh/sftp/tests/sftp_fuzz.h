@@ -179,13 +179,20 @@ inline void run_upload(ScriptedTransport& t, Uint64 offset)
 
 // The client class with the network replaced: the server's bytes reach its
 // receive buffer in arrivals of varying sizes, as the channel would hand
-// them over, and what it sends goes nowhere.
+// them over, and what it sends goes nowhere. With bit 0x40 of the split
+// byte the user aborts at some receive (the next transfer then drains the
+// replies still due).
 class FuzzClient : public CSFTPClient {
 public:
-    FuzzClient(const uint8_t* data, size_t size, uint32_t split) : m_data(data), m_size(size), m_split(split | 1) {}
+    FuzzClient(const uint8_t* data, size_t size, uint32_t split)
+        : m_data(data), m_size(size), m_split(split | 1), m_abortAt(split & 0x40 ? 2 * (split & 0x3f) : -1)
+    {
+    }
     bool SendData(const char*, int) override { return true; }
     bool ReceiveData(char* buffer, int length) override
     {
+        if (m_abortAt-- == 0)
+            abort = true;
         while (inCount < unsigned(length) && m_at < m_size) {
             uint32_t r = next_split(m_split);
             size_t piece = 1 + r % ((r & 0x100) ? 5000 : 16);
@@ -202,6 +209,7 @@ private:
     size_t m_size;
     size_t m_at = 0;
     uint32_t m_split;
+    int m_abortAt;
 };
 
 #if defined(_WIN32)
@@ -418,6 +426,7 @@ inline std::vector<std::string> fuzz_seeds()
     c.Names(256, {"/home/u/sub/d"}).Status(256, SSH_FX_OK);
     v.push_back(c.Seed(kClient, 0x11));
     v.push_back(c.Seed(kClient, 0x16));
+    v.push_back(c.Seed(kClient, 0x40 | 26));  // aborted in the download
     return v;
 }
 
