@@ -1,8 +1,9 @@
 // One fuzz input for the SFTP client: the first byte picks what is attacked,
-// the second how the server's bytes are cut into arrivals, and the rest is
-// the hostile server's byte stream (packet lengths, request ids and bodies
-// all come from the input). Shared by the bounded fuzz loop of the test
-// suite and the libFuzzer target.
+// the second the run's own choices (how the server's bytes are cut into
+// arrivals, the first request, offsets, restart, abort), and the rest is the
+// hostile server's byte stream (packet lengths, request ids and bodies all
+// come from the input). Shared by the bounded fuzz loop of the test suite
+// and the libFuzzer target.
 #pragma once
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "session/SFTPClient.h"
 #include "sftp/sftp.h"
 #include "sftp/tests/scripted_transport.h"
+#include "transport/tests/mutation_fuzz.h"
 #include "util/misc.h"
 
 namespace sftp_fuzz {
@@ -36,14 +38,6 @@ inline void require(bool ok)
 {
     if (!ok)
         std::abort();
-}
-
-inline uint32_t next_split(uint32_t& x)
-{
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    return x;
 }
 
 inline SftpHandle* new_handle(const char* bytes)
@@ -194,7 +188,7 @@ public:
         if (m_abortAt-- == 0)
             abort = true;
         while (inCount < unsigned(length) && m_at < m_size) {
-            uint32_t r = next_split(m_split);
+            uint32_t r = brisca_test::fuzz_next(m_split);
             size_t piece = 1 + r % ((r & 0x100) ? 5000 : 16);
             if (piece > m_size - m_at)
                 piece = m_size - m_at;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "sftp/tests/sftp_fuzz.h"
-#include "transport/tests/mutation_fuzz.h"
 
 namespace {
 

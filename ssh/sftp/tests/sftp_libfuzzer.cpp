@@ -1,7 +1,6 @@
 // libFuzzer entry for the SFTP client's reply handling (built by
 // ssh/transport/tests/run_libfuzzer.sh with clang).
 #include "sftp/tests/sftp_fuzz.h"
-#include "transport/tests/mutation_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
