@@ -46,6 +46,8 @@ function(zor_add_gtest)
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gtest)
+  # Test support shared by the subsystems ("fuzz/mutation_fuzz.h").
+  target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(ZOR_RUN_TESTS)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     if(NOT T_TIMEOUT)
@@ -155,4 +157,37 @@ function(zor_glob_tests)
     endif()
     zor_add_gtest(${args})
   endforeach()
+endfunction()
+
+# libFuzzer targets. tests/fuzz/run_libfuzzer.sh configures a clang tree of
+# their own with ZOR_LIBFUZZER on, where this function builds the target
+# (ASan and UBSan over every library source); in the native build it
+# registers a test that runs the script on TREE (a folder of the build tree),
+# fuzzing the target for SECONDS. Targets of one tree take turns in it.
+#   zor_add_libfuzzer(NAME target TREE folder SECONDS s SOURCES ... LIBS ...
+#                     [DEFINITIONS ...] [OPTIONS libfuzzer-option...])
+option(ZOR_LIBFUZZER "Build the libFuzzer targets (the clang tree of tests/fuzz/run_libfuzzer.sh)" OFF)
+function(zor_add_libfuzzer)
+  cmake_parse_arguments(F "" "NAME;TREE;SECONDS" "SOURCES;LIBS;DEFINITIONS;OPTIONS" ${ARGN})
+  if(ZOR_LIBFUZZER)
+    add_executable(${F_NAME} ${F_SOURCES})
+    target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+    target_include_directories(${F_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+    if(F_DEFINITIONS)
+      target_compile_definitions(${F_NAME} PRIVATE ${F_DEFINITIONS})
+    endif()
+    target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
+    find_program(ZOR_CLANGXX clang++)
+    if(NOT ZOR_CLANGXX)
+      return()
+    endif()
+    zor_add_command_test(NAME ${F_NAME}
+      COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fuzz/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
+              ${CMAKE_BINARY_DIR}/${F_TREE} ${F_SECONDS} ${F_NAME} ${F_OPTIONS}
+      LABELS fuzz TIMEOUT 1200)
+    if(TEST ${F_NAME})
+      set_tests_properties(${F_NAME} PROPERTIES RESOURCE_LOCK ${F_TREE})
+    endif()
+  endif()
 endfunction()

@@ -3,7 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+FatalHook g_fatalHook = nullptr;
+}  // namespace
+
+FatalHook SetFatalHook(FatalHook hook) {
+  FatalHook old = g_fatalHook;
+  g_fatalHook = hook;
+  return old;
+}
+
 void FatalError(int code, const std::string& text) {
+  if (g_fatalHook) g_fatalHook(code, text);
   std::fflush(stdout);
   std::fputs(text.c_str(), stderr);
   std::fflush(stderr);

@@ -10,6 +10,14 @@
 // Writes text to standard error exactly as given and exits with code.
 [[noreturn]] void FatalError(int code, const std::string& text);
 
+// Programs that read many inputs in one process (the input fuzzers) cannot
+// let an input end the process: a hook, when set, receives the code and the
+// text in place of the write and the exit, and leaves by throwing. Should it
+// return, the error is written and the process exits as without it.
+using FatalHook = void (*)(int code, const std::string& text);
+// Sets the hook (nullptr: none); returns the previous one.
+FatalHook SetFatalHook(FatalHook hook);
+
 // Reports a broken internal invariant, naming the condition and the source
 // file, and aborts.
 [[noreturn]] void AssertionFailed(const char* condition, const char* file, int line);

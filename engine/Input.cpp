@@ -243,6 +243,9 @@ int Input::ReadStream(std::istream& in, int append) {
       reader.Value(e);
     }
   }
+  // A read that failed (a folder given as the file, an I/O error) is not
+  // the end of the file: the run must not go on with what came before.
+  if (in.bad()) FatalError(300, kWhere + "Can't read " + fileName + "\n");
   if (append == 0) {
     for (const KeywordEntry& e : keywords) {
       if (e.type != kKindLayerSeparator) continue;

@@ -32,12 +32,18 @@ bool InputElements(const std::string& path, std::vector<int>& atomicNumbers, std
       if (!(in >> symbol >> z)) break;
       char* end = nullptr;
       double value = std::strtod(z.c_str(), &end);
-      if (end == z.c_str()) {
+      // Out of the range of int (or not a number) is no atomic number, and
+      // its conversion would be undefined.
+      if (end == z.c_str() || !(value > -2147483649.0 && value < 2147483648.0)) {
         error = "bad atomic number '" + z + "' for " + symbol + " in " + path;
         return false;
       }
       atomicNumbers.push_back(static_cast<int>(value));
     }
+  }
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
   }
   if (atomicNumbers.empty()) atomicNumbers = {5, 14};
   return true;

@@ -124,5 +124,14 @@ TEST(InputElementsTest, AtomLinesOutsideBracketedTexts) {
   ASSERT_TRUE(InputElements(p.string(), zs, error));
   EXPECT_EQ(zs, (std::vector<int>{5, 14}));
   EXPECT_FALSE(InputElements((dir / "missing.in").string(), zs, error));
+  // Atomic numbers that are no int (the conversion would be undefined).
+  for (const char* z : {"1e300", "-3e9", "nan", "inf"}) {
+    std::ofstream(p) << "Atom B " << z << " 11.0 519\n";
+    EXPECT_FALSE(InputElements(p.string(), zs, error)) << z;
+    EXPECT_NE(error.find("bad atomic number"), std::string::npos) << z;
+  }
+  // A folder is no input without elements (which would get B and Si).
+  fs::create_directory(dir / "folder.in");
+  EXPECT_FALSE(InputElements((dir / "folder.in").string(), zs, error));
   fs::remove_all(dir);
 }

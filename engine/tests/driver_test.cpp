@@ -34,6 +34,20 @@ TEST(Driver, MissingInputFile) {
   EXPECT_TRUE(fs::is_empty(dir.path()));
 }
 
+// A folder named as the input file is not an empty input: the run stops
+// before it makes its output folder.
+TEST(Driver, FolderAsInputFile) {
+  ScratchDir dir;
+  fs::create_directory("folder.in");
+#ifdef _WIN32
+  const char* message = "# Error: Input::ReadParameters, Can't open folder.in\n";
+#else
+  const char* message = "# Error: Input::ReadParameters, Can't read folder.in\n";
+#endif
+  EXPECT_EXIT(RunEngine({"zorsim", "folder.in"}), zortest::ExitCode(300), Literal(message));
+  EXPECT_FALSE(fs::exists("Dfolder.in"));
+}
+
 TEST(Driver, EmptyInputWritesTheDefaults) {
   ScratchDir dir;
   std::unique_ptr<Simulation> sim;

@@ -580,6 +580,12 @@ int sftp_check_status(SftpTransport* t, SftpPacket* pkt)
         set_error(t, "expected FXP_STATUS packet", -1);
         return -1;
     }
+    // A status cut off before its code is no answer at all; read as 0 it
+    // would report success for a request nothing was said about.
+    if (pkt->length - pkt->position < 4) {
+        set_error(t, "malformed FXP_STATUS packet", -1);
+        return -1;
+    }
     uint32_t code = sftp_get_uint32(pkt);
     set_error(t, sftp_status_text(code), int(code));
     if (code == SSH_FX_OK)
@@ -635,14 +641,16 @@ SftpHandle* handle_reply(SftpTransport* t, SftpPacket* pkt, SftpRequest* req, co
     return handle;
 }
 
-bool attrs_reply(SftpTransport* t, SftpPacket* pkt, SftpRequest* req, SftpAttrs* attrs)
+bool attrs_reply(SftpTransport* t, SftpPacket* pkt, SftpRequest* req, SftpAttrs* attrs, const char* malformed)
 {
     bool ok = false;
     if (pkt->type != SSH_FXP_ATTRS) {
         sftp_check_status(t, pkt);
+    } else if (!sftp_get_attrs(pkt, attrs)) {
+        // A field that the flags announce but the reply lacks would read as
+        // 0: chmod would then clear every permission it was not told to set.
+        set_error(t, malformed, -1);
     } else {
-        // Fields missing at the end of a short reply read as 0.
-        sftp_get_attrs(pkt, attrs);
         ok = true;
     }
     finish(pkt, req);
@@ -663,12 +671,12 @@ SftpHandle* sftp_opendir_reply(SftpTransport* t, SftpPacket* pkt, SftpRequest* r
 
 bool sftp_stat_reply(SftpTransport* t, SftpPacket* pkt, SftpRequest* req, SftpAttrs* attrs)
 {
-    return attrs_reply(t, pkt, req, attrs);
+    return attrs_reply(t, pkt, req, attrs, "STAT returned malformed FXP_ATTRS");
 }
 
 bool sftp_fstat_reply(SftpTransport* t, SftpPacket* pkt, SftpRequest* req, SftpAttrs* attrs)
 {
-    return attrs_reply(t, pkt, req, attrs);
+    return attrs_reply(t, pkt, req, attrs, "FSTAT returned malformed FXP_ATTRS");
 }
 
 bool sftp_simple_reply(SftpTransport* t, SftpPacket* pkt, SftpRequest* req)

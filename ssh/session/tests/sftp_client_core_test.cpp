@@ -10,6 +10,7 @@
 
 #include "session/sftp_client_core.h"
 #include "session/sftp_local.h"
+#include "sftp/tests/scripted_transport.h"
 #include "util/misc.h"
 
 namespace {
@@ -62,9 +63,8 @@ TEST(SftpClientCore, EveryCommandRefusesWithoutAConnection)
     EXPECT_EQ(c.CanonifyPath("x"), nullptr);
 }
 
-// A session that is up, but whose server answers INIT with something other
-// than a version this client speaks: the client must not count as connected.
-class InitFails : public Offline {
+// A session that is up, whose server's bytes are given in advance.
+class ScriptedServer : public Offline {
 public:
     std::string reply;  // the server's bytes, whole packets
     size_t readPos = 0;
@@ -81,6 +81,8 @@ protected:
     bool IsSftpConnected() override { return true; }
 };
 
+// A server that answers INIT with something other than a version this
+// client speaks: the client must not count as connected.
 TEST(SftpClientCore, FailedInitLeavesNoUsableConnection)
 {
     struct {
@@ -93,7 +95,7 @@ TEST(SftpClientCore, FailedInitLeavesNoUsableConnection)
     };
     for (auto& cs : cases) {
         SCOPED_TRACE(cs.error);
-        InitFails c;
+        ScriptedServer c;
         c.reply = cs.reply;
         EXPECT_FALSE(c.StartSftp());
         EXPECT_STREQ(sftp_error(&c), cs.error);
@@ -113,6 +115,38 @@ TEST(SftpClientCore, FailedInitLeavesNoUsableConnection)
             EXPECT_EQ(l, "SFTP: Not connected to a host\n");
         EXPECT_EQ(c.sends, sends);  // nothing more went to the server
     }
+}
+
+// chmod reads the mode and writes it back changed: a mode that the reply
+// announces but lacks must not be taken for 0, which would clear every
+// permission the command did not set.
+TEST(SftpClientCore, ChmodChangesNothingWhenTheAttributesAreCutShort)
+{
+    ScriptedTransport server;  // builds the stream
+    SftpPacket* p = sftp_packet_new(SSH_FXP_VERSION);
+    sftp_put_uint32(p, 3);
+    server.Reply(p);
+    for (const char* path : {"/home/u", "/home/u/f"}) {
+        p = sftp_packet_new(SSH_FXP_NAME);
+        sftp_put_uint32(p, 256);
+        sftp_put_uint32(p, 1);
+        sftp_put_cstring(p, path);
+        sftp_put_cstring(p, path);
+        sftp_put_uint32(p, 0);
+        server.Reply(p);
+    }
+    p = sftp_packet_new(SSH_FXP_ATTRS);
+    sftp_put_uint32(p, 256);
+    sftp_put_uint32(p, SSH_FILEXFER_ATTR_PERMISSIONS);
+    server.Reply(p);
+
+    ScriptedServer c;
+    c.reply = server.incoming;
+    ASSERT_TRUE(c.StartSftp());
+    int sends = c.sends;
+    EXPECT_FALSE(c.ChangeMode("f", "go-w"));
+    EXPECT_EQ(c.lines.back(), "SFTP: get attrs for /home/u/f: STAT returned malformed FXP_ATTRS\n");
+    EXPECT_EQ(c.sends, sends + 2);  // REALPATH and STAT, no SETSTAT
 }
 
 TEST(SftpClientCore, LocalDirectoryStartsAtTheCurrentOne)

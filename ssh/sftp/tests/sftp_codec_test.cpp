@@ -156,7 +156,7 @@ TEST(SftpCodec, RepliesThatDoNotFitTheRequestFail)
 {
     struct Case {
         const char* what;
-        int request;  // 0 realpath, 1 open, 2 read of 8 bytes, 3 readdir, 4 stat
+        int request;  // 0 realpath, 1 open, 2 read of 8 bytes, 3 readdir, 4 stat, 5 remove
         std::string afterId;
         int type;
         const char* error;
@@ -173,6 +173,12 @@ TEST(SftpCodec, RepliesThatDoNotFitTheRequestFail)
          "READDIR returned malformed FXP_NAME"},
         {"wrong reply type", 4, be32(1) + "h", SSH_FXP_HANDLE, "expected FXP_STATUS packet"},
         {"OK where a handle is due", 1, be32(0), SSH_FXP_STATUS, "unexpected OK response"},
+        {"attributes cut short", 4, be32(SSH_FILEXFER_ATTR_SIZE | SSH_FILEXFER_ATTR_PERMISSIONS) + be32(0) + be32(9),
+         SSH_FXP_ATTRS, "STAT returned malformed FXP_ATTRS"},
+        {"extended pairs cut short", 4, be32(SSH_FILEXFER_ATTR_EXTENDED) + be32(2) + be32(1) + "k" + be32(1) + "v",
+         SSH_FXP_ATTRS, "STAT returned malformed FXP_ATTRS"},
+        {"status without its code", 5, "", SSH_FXP_STATUS, "malformed FXP_STATUS packet"},
+        {"status code cut short", 3, std::string(2, '\0'), SSH_FXP_STATUS, "malformed FXP_STATUS packet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,7 +188,8 @@ TEST(SftpCodec, RepliesThatDoNotFitTheRequestFail)
                            : c.request == 1 ? sftp_open_request(&t, "/f", 1)
                            : c.request == 2 ? sftp_read_request(&t, h, uint64_make(0, 0), 8)
                            : c.request == 3 ? sftp_readdir_request(&t, h)
-                                            : sftp_stat_request(&t, "/f");
+                           : c.request == 4 ? sftp_stat_request(&t, "/f")
+                                            : sftp_remove_request(&t, "/f");
         t.ReplyBody(std::string(1, char(c.type)) + be32(req->id) + c.afterId);
         SftpPacket* pkt = sftp_await_reply(&t, req);
         ASSERT_NE(pkt, nullptr);
@@ -201,8 +208,11 @@ TEST(SftpCodec, RepliesThatDoNotFitTheRequestFail)
         case 3:
             EXPECT_EQ(sftp_readdir_reply(&t, pkt, req), nullptr);
             break;
-        default:
+        case 4:
             EXPECT_FALSE(sftp_stat_reply(&t, pkt, req, &attrs));
+            break;
+        default:
+            EXPECT_FALSE(sftp_simple_reply(&t, pkt, req));
         }
         EXPECT_STREQ(sftp_error(&t), c.error);
         sftp_free_handle(h);

@@ -3,10 +3,11 @@
 // past the key exchange: valid inputs, mutated for a fixed time, must never
 // crash or read outside their buffers (the native build runs this under
 // AddressSanitizer). The same inputs drive the libFuzzer target.
-#include "mutation_fuzz.h"
+#include "fuzz/mutation_fuzz.h"
 #include "transport_fuzz.h"
 
 using namespace brisca_test;
+using namespace zor_fuzz;
 
 namespace {
 
@@ -135,7 +136,7 @@ TEST(ConnFuzz, FoundInputsRunClean) {
 }
 
 TEST(ConnFuzz, MutatedInputsForABoundedTime) {
-    long runs = run_mutation_loop(conn_fuzz_seeds(), 0x85ebca6bu, fuzz_transport_one, 3);
+    long runs = run_mutation_loop(conn_fuzz_seeds(), 0x85ebca6bu, fuzz_transport_one, nullptr, 3);
     RecordProperty("runs", (int)runs);
     EXPECT_GT(runs, 10);
 }

@@ -22,7 +22,7 @@ const int kSeedLengths[] = {13, 19, 16, 14, 3};
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = std::getenv("BRISCA_FUZZ_SEED_DIR");
+    const char* dir = std::getenv("ZOR_FUZZ_SEED_DIR");
     if (!dir)
         return 0;
     for (int i = 0; i < 5; i++) {

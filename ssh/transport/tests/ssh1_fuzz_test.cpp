@@ -3,10 +3,11 @@
 // session loop's. Valid inputs, mutated for a fixed time, must never crash
 // or read outside their buffers (the native build runs this under
 // AddressSanitizer). The same inputs drive the libFuzzer target.
-#include "mutation_fuzz.h"
+#include "fuzz/mutation_fuzz.h"
 #include "ssh1_fuzz.h"
 
 using namespace brisca_test;
+using namespace zor_fuzz;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // libFuzzer entry for the SSH-1 side (built by run_libfuzzer.sh with clang).
-#include "mutation_fuzz.h"
+#include "fuzz/mutation_fuzz.h"
 #include "ssh1_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    brisca_test::write_fuzz_seeds(brisca_test::ssh1_fuzz_seeds());
+    zor_fuzz::write_fuzz_seeds(brisca_test::ssh1_fuzz_seeds());
     return 0;
 }
 

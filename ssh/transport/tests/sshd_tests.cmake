@@ -26,47 +26,15 @@ brisca_add_sshd_test(NAME brisca_kex_sshd_defaults PROGRAM brisca_kex_sshd
   ARGS --gtest_filter=SshdKex.AgreesWithTheServer:SshdKex.OneBytePerSegment:HostKeyStore.*:PeerKex.*
   TIMEOUT 300)
 
-# The transport's libFuzzer target: built only in the clang tree that
-# run_libfuzzer.sh configures; the native build runs that script as a test.
-# The SSH-1 side has a target of its own, built in the same tree.
-if(BRISCA_LIBFUZZER)
-  add_executable(brisca_transport_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/transport_libfuzzer.cpp)
-  target_link_libraries(brisca_transport_libfuzzer PRIVATE brisca)
-  target_link_options(brisca_transport_libfuzzer PRIVATE -fsanitize=fuzzer)
-  add_executable(brisca_ssh1_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/ssh1_libfuzzer.cpp)
-  target_link_libraries(brisca_ssh1_libfuzzer PRIVATE brisca)
-  target_link_options(brisca_ssh1_libfuzzer PRIVATE -fsanitize=fuzzer)
-elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
-  find_program(BRISCA_CLANGXX clang++)
-  if(BRISCA_CLANGXX)
-    zor_add_command_test(NAME brisca_transport_libfuzzer
-      COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
-              ${CMAKE_BINARY_DIR}/libfuzzer-transport 30
-      LABELS fuzz TIMEOUT 1200)
-  endif()
-endif()
-
-# The SOCKS request parser of dynamic forwarding under libFuzzer, in the same
-# clang tree (after the transport's target, so that the library is built
-# once).
-if(BRISCA_LIBFUZZER)
-  add_executable(brisca_socks_libfuzzer ${CMAKE_CURRENT_LIST_DIR}/socks_libfuzzer.cpp)
-  target_link_libraries(brisca_socks_libfuzzer PRIVATE brisca)
-  target_link_options(brisca_socks_libfuzzer PRIVATE -fsanitize=fuzzer)
-elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING AND BRISCA_CLANGXX)
-  zor_add_command_test(NAME brisca_socks_libfuzzer
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
-            ${CMAKE_BINARY_DIR}/libfuzzer-transport 20 brisca_socks_libfuzzer
-    LABELS fuzz TIMEOUT 1200)
-  set_tests_properties(brisca_socks_libfuzzer PROPERTIES DEPENDS brisca_transport_libfuzzer)
-  # The SSH-1 side's target, in the same tree after the other two (one build
-  # at a time in it).
-  zor_add_command_test(NAME brisca_ssh1_libfuzzer
-    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/run_libfuzzer.sh ${CMAKE_SOURCE_DIR}
-            ${CMAKE_BINARY_DIR}/libfuzzer-transport 30 brisca_ssh1_libfuzzer
-    LABELS fuzz TIMEOUT 1200)
-  set_tests_properties(brisca_ssh1_libfuzzer PROPERTIES DEPENDS "brisca_transport_libfuzzer;brisca_socks_libfuzzer")
-endif()
+# The transport's libFuzzer targets (cmake/ZorTesting.cmake): the
+# transport, the SOCKS request parser of dynamic forwarding and the SSH-1
+# side, in one clang tree (the library is built once there).
+zor_add_libfuzzer(NAME brisca_transport_libfuzzer TREE libfuzzer-transport SECONDS 30
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/transport_libfuzzer.cpp LIBS brisca)
+zor_add_libfuzzer(NAME brisca_socks_libfuzzer TREE libfuzzer-transport SECONDS 20
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/socks_libfuzzer.cpp LIBS brisca)
+zor_add_libfuzzer(NAME brisca_ssh1_libfuzzer TREE libfuzzer-transport SECONDS 30
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ssh1_libfuzzer.cpp LIBS brisca)
 
 # Port and X11 forwarding through the remote shell's connection to the
 # fixture's server, as a Windows program; forward_peers.sh starts the echo

@@ -1,12 +1,12 @@
 // libFuzzer entry for the transport (built by run_libfuzzer.sh with clang).
-#include "mutation_fuzz.h"
+#include "fuzz/mutation_fuzz.h"
 #include "transport_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::vector<std::string> seeds = brisca_test::fuzz_seeds();
     for (const std::string& s : brisca_test::conn_fuzz_seeds())
         seeds.push_back(s);
-    brisca_test::write_fuzz_seeds(seeds);
+    zor_fuzz::write_fuzz_seeds(seeds);
     return 0;
 }
 
