@@ -64,6 +64,11 @@ struct ProxySocket {
   ProxyPlug* plug = nullptr;
   void* private_word = nullptr;  // kept here when there is no socket below
   int http_header_bytes = 0;
+  // The HTTP reply read so far, the start of its unread part and where the
+  // scan for the current line's end resumes.
+  std::string http_reply;
+  std::size_t http_at = 0;
+  std::size_t http_scan = 0;
   std::string failure_text;
   // Closing from inside a call to the owner defers the free until the
   // call has unwound.
@@ -181,6 +186,20 @@ std::string base64(const std::string& in) {
   return out;
 }
 
+// http_header_line_end with the scan resumed at `from`: no byte before it
+// ends the line.
+int header_line_end_from(const char* data, int length, int from) {
+  for (int i = from; i < length; i++) {
+    if (data[i] != '\n') continue;
+    // An empty line (CR LF, or a bare LF) ends at once.
+    if (i == 0 || (i == 1 && data[0] == '\r')) return i + 1;
+    // A line that the next one folds onto continues.
+    if (i + 1 >= length) return -1;
+    if (data[i + 1] != ' ' && data[i + 1] != '\t') return i + 1;
+  }
+  return -1;
+}
+
 std::string pending_input_text(ProxySocket* ps) {
   std::string text(static_cast<std::size_t>(buffer_chain_size(&ps->pending_input)), '\0');
   buffer_chain_fetch(&ps->pending_input, text.data(), static_cast<int>(text.size()));
@@ -207,16 +226,23 @@ int proxy_http_handshake(ProxySocket* ps, int change) {
   }
 
   if (change == kChangeReceive && (ps->state == 1 || ps->state == 2)) {
+    // The reply moves out of pending_input as it arrives, and each scan for
+    // a line end resumes where the last stopped: a proxy that sends its
+    // headers a byte at a time must not cost a pass over all of them per
+    // byte.
+    std::string& text = ps->http_reply;
+    text += pending_input_text(ps);
+    buffer_chain_clear(&ps->pending_input);
     if (ps->state == 1) {
       // The status line is never folded: it ends at its line feed.
-      std::string text = pending_input_text(ps);
-      std::size_t lf = text.find('\n');
-      int end = lf == std::string::npos ? -1 : static_cast<int>(lf + 1);
-      if (end < 0) {
+      std::size_t lf = text.find('\n', ps->http_scan);
+      if (lf == std::string::npos) {
+        ps->http_scan = text.size();
         if (text.size() > static_cast<std::size_t>(kProxyHttpHeaderLimit))
           return proxy_fail(ps, "Proxy error: HTTP response headers too long", kProxyErrorCode);
         return 1;
       }
+      int end = static_cast<int>(lf + 1);
       std::string line = text.substr(0, static_cast<std::size_t>(end));
       // "HTTP/" major "." minor, then blanks, then the status code.
       std::size_t i = 0;
@@ -234,7 +260,8 @@ int proxy_http_handshake(ProxySocket* ps, int change) {
       ok = ok && digits();
       if (!ok) return proxy_fail(ps, "Proxy error: HTTP response was absent", kProxyErrorCode);
       while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) i++;
-      buffer_chain_consume(&ps->pending_input, end);
+      ps->http_at = static_cast<std::size_t>(end);
+      ps->http_scan = ps->http_at;
       ps->http_header_bytes = end;
       if (i >= line.size() || line[i] != '2') {
         std::string status = line.substr(i);
@@ -245,19 +272,32 @@ int proxy_http_handshake(ProxySocket* ps, int change) {
     }
     // Header lines up to the empty line.
     for (;;) {
-      std::string text = pending_input_text(ps);
-      int end = http_header_line_end(text.data(), static_cast<int>(text.size()));
+      const char* line = text.data() + ps->http_at;
+      int length = static_cast<int>(text.size() - ps->http_at);
+      int end = header_line_end_from(line, length, static_cast<int>(ps->http_scan - ps->http_at));
       if (end < 0) {
-        if (ps->http_header_bytes + static_cast<long long>(text.size()) > kProxyHttpHeaderLimit)
+        if (ps->http_header_bytes + static_cast<long long>(length) > kProxyHttpHeaderLimit)
           return proxy_fail(ps, "Proxy error: HTTP response headers too long", kProxyErrorCode);
+        // A line feed at the end is decided by the byte after it.
+        ps->http_scan = ps->http_at + static_cast<std::size_t>(length > 0 ? length - 1 : 0);
+        // What is consumed goes, so that the text holds one line at most.
+        text.erase(0, ps->http_at);
+        ps->http_scan -= ps->http_at;
+        ps->http_at = 0;
         return 1;
       }
       ps->http_header_bytes += end;
       if (ps->http_header_bytes > kProxyHttpHeaderLimit)
         return proxy_fail(ps, "Proxy error: HTTP response headers too long", kProxyErrorCode);
-      bool empty = (end == 1 && text[0] == '\n') || (end == 2 && text[0] == '\r' && text[1] == '\n');
-      buffer_chain_consume(&ps->pending_input, end);
-      if (empty) return proxy_start_handshake(ps);
+      bool empty = (end == 1 && line[0] == '\n') || (end == 2 && line[0] == '\r' && line[1] == '\n');
+      ps->http_at += static_cast<std::size_t>(end);
+      ps->http_scan = ps->http_at;
+      if (empty) {
+        // What follows the headers is the connection's own data.
+        buffer_chain_add(&ps->pending_input, text.data() + ps->http_at, static_cast<int>(text.size() - ps->http_at));
+        std::string().swap(text);
+        return proxy_start_handshake(ps);
+      }
     }
   }
   return proxy_fail(ps, "Proxy error: unexpected proxy error", kProxyUnexpectedErrorCode);
@@ -873,14 +913,4 @@ std::string format_telnet_proxy_command(const NetAddress* address, int port, con
   return out;
 }
 
-int http_header_line_end(const char* data, int length) {
-  for (int i = 0; i < length; i++) {
-    if (data[i] != '\n') continue;
-    // An empty line (CR LF, or a bare LF) ends at once.
-    if (i == 0 || (i == 1 && data[0] == '\r')) return i + 1;
-    // A line that the next one folds onto continues.
-    if (i + 1 >= length) return -1;
-    if (data[i + 1] != ' ' && data[i + 1] != '\t') return i + 1;
-  }
-  return -1;
-}
+int http_header_line_end(const char* data, int length) { return header_line_end_from(data, length, 0); }

@@ -3,6 +3,7 @@
 // connection, the exclusion list and the telnet proxy's command.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,33 @@ TEST_F(Proxied, HttpHeadersAreCapped) {
   while (!f.sock(h).incoming.empty() && owner.closings == 0) handle_socket_event(h, read_event());
   EXPECT_EQ(owner.closings, 1);
   EXPECT_EQ(owner.closing_error, "Proxy error: HTTP response headers too long");
+}
+
+// Headers a byte at a time: a line folded across pieces stays one line, the
+// data after the empty line reaches the owner, and a long line dribbled in
+// costs no pass over all of it per byte (it once took seconds under
+// AddressSanitizer).
+TEST_F(Proxied, HttpHeadersAByteAtATime) {
+  open(kProxyHttp);
+  std::string r = "HTTP/1.1 200 OK\r\nX-Folded: a\r\n\tb\r\nVia: x\n\nSSH-2.0-server\r\n";
+  for (char c : r) reply(std::string(1, c));
+  EXPECT_EQ(owner.closings, 0);
+  EXPECT_EQ(owner.received, "SSH-2.0-server\r\n");
+  sk_close(s);
+
+  owner.closings = 0;
+  owner.received.clear();
+  open(kProxyHttp);
+  auto start = std::chrono::steady_clock::now();
+  reply("HTTP/1.1 200 OK\r\n");
+  std::string line = "X-Long: " + std::string(60 * 1024, 'x');
+  for (char c : line) reply(std::string(1, c));
+  EXPECT_EQ(owner.closings, 0);
+  reply("\r\n\r\n");
+  EXPECT_EQ(owner.closings, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+  for (int i = 0; i < 8 * 1024 && owner.closings == 0; i++) reply("x");
+  EXPECT_EQ(owner.received, std::string(8 * 1024, 'x'));
 }
 
 TEST_F(Proxied, Socks4Requests) {
