@@ -272,4 +272,13 @@ inline std::vector<std::string> fuzz_seeds() {
     return seeds;
 }
 
+// Inputs that once found faults; too large to be mutation seeds.
+inline std::vector<std::string> regression_inputs() {
+    return {
+        // An HTTP header line of 60 KiB arriving a byte or two at a time:
+        // each piece once cost a copy and a scan of the whole line.
+        seed(kHttp, 0, "HTTP/1.1 200 OK\r\nX-Long: " + std::string(60 * 1024, 'x')),
+    };
+}
+
 }  // namespace net_fuzz

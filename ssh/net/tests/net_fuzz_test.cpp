@@ -14,6 +14,11 @@ TEST(NetFuzz, SeedsRunClean) {
         net_fuzz::fuzz_net_one(reinterpret_cast<const uint8_t*>(s.data()), s.size());
 }
 
+TEST(NetFuzz, EarlierFindingsRunClean) {
+    for (const std::string& s : net_fuzz::regression_inputs())
+        net_fuzz::fuzz_net_one(reinterpret_cast<const uint8_t*>(s.data()), s.size());
+}
+
 TEST(NetFuzz, MutatedInputsForABoundedTime) {
     long runs = zor_fuzz::run_mutation_loop(net_fuzz::fuzz_seeds(), 0x5eed4e37u, net_fuzz::fuzz_net_one, nullptr, 4);
     RecordProperty("runs", int(runs));

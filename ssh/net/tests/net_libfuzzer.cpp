@@ -3,7 +3,12 @@
 #include "net_fuzz.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    zor_fuzz::write_fuzz_seeds(net_fuzz::fuzz_seeds());
+    // The earlier findings go in too: their size lets the inputs grow to
+    // the limits of the headers and subnegotiations.
+    std::vector<std::string> seeds = net_fuzz::fuzz_seeds();
+    for (const std::string& s : net_fuzz::regression_inputs())
+        seeds.push_back(s);
+    zor_fuzz::write_fuzz_seeds(seeds);
     return 0;
 }
 
