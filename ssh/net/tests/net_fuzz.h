@@ -163,12 +163,20 @@ inline void fuzz_proxy(int kind, const std::vector<Piece>& pieces) {
         sk_close(s);
 }
 
-// The session side of a backend: takes what it is given and forgets it.
+// The session side of a backend: keeps what it is given.
 struct Frontend {
+    static std::string& delivered() {
+        static std::string d;
+        return d;
+    }
     FrontEndOps ops{};
     const FrontEndOps* previous;
     Frontend() {
-        ops.deliver_data = [](void*, int, const char*, int) { return 0; };
+        delivered().clear();
+        ops.deliver_data = [](void*, int, const char* data, int length) {
+            delivered().append(data, size_t(length));
+            return 0;
+        };
         ops.log_event = [](void*, const char*) {};
         ops.fatal = [](void*, const char*) {};
         previous = frontend_install(&ops);
@@ -197,7 +205,7 @@ inline void fuzz_backend(int kind, uint8_t settings_bits, const std::vector<Piec
     const BackendOps* ops = kind == kTelnet ? &telnet_backend : kind == kRlogin ? &rlogin_backend : &raw_backend;
     void* handle = nullptr;
     char* realhost = nullptr;
-    const char* error = ops->init(nullptr, &handle, cfg.get(), "127.0.0.1", -1, &realhost, 0);
+    const char* error = ops->init(&frontend, &handle, cfg.get(), "127.0.0.1", -1, &realhost, 0);
     safe_free(realhost);
     if (error || !handle) {
         if (handle)
@@ -209,6 +217,17 @@ inline void fuzz_backend(int kind, uint8_t settings_bits, const std::vector<Piec
     if (ops->size)
         ops->size(handle, 132, 50);
     ops->free(handle);
+
+    // Raw hands up every byte as it came (urgent ones too); rlogin all but
+    // the urgent bytes and the server's leading zero.
+    std::string stream;
+    for (const Piece& p : pieces)
+        if (kind == kRaw || !p.urgent)
+            stream += p.bytes;
+    if (kind == kRlogin && !stream.empty() && stream[0] == 0)
+        stream.erase(0, 1);
+    if (kind != kTelnet)
+        check(Frontend::delivered() == stream, "the backend lost or changed the server's bytes");
 }
 
 inline void fuzz_net_one(const uint8_t* data, size_t size) {
