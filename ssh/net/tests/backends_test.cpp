@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backend_settings.h"
 #include "fake_winsock.h"
 #include "net/backends.h"
 #include "net/network.h"
@@ -62,21 +63,7 @@ std::string bytes(std::initializer_list<int> b) {
 
 const int IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL = 251, SB = 250, SE = 240;
 
-std::unique_ptr<SessionConfig> settings() {
-    std::unique_ptr<SessionConfig> cfg(new SessionConfig);
-    load_default_settings("", cfg.get());
-    cfg->TermWidth = 80;
-    cfg->TermHeight = 24;
-    std::snprintf(cfg->TerminalType, sizeof cfg->TerminalType, "xterm");
-    std::snprintf(cfg->TerminalSpeed, sizeof cfg->TerminalSpeed, "38400,38400");
-    cfg->UserName[0] = 0;
-    cfg->LocalUserName[0] = 0;
-    std::memset(cfg->Environment, 0, sizeof cfg->Environment);
-    cfg->PassiveTelnet = 0;
-    cfg->RFCEnviron = 0;
-    cfg->ProxyMethod = 0;
-    return cfg;
-}
+std::unique_ptr<SessionConfig> settings() { return plain_backend_settings(); }
 
 // One backend over one fake connection (one at a time: every fake hands
 // out the same socket handles).

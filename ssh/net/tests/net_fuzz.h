@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "backend_settings.h"
 #include "fake_winsock.h"
 #include "fuzz/mutation_fuzz.h"
 #include "net/backends.h"
@@ -188,20 +189,13 @@ inline void fuzz_backend(int kind, uint8_t settings_bits, const std::vector<Piec
     FakeWinsock fake;
     FakeBinding binding{fake};
     Frontend frontend;
-    std::unique_ptr<SessionConfig> cfg(new SessionConfig);
-    load_default_settings("", cfg.get());
-    cfg->TermWidth = 80;
-    cfg->TermHeight = 24;
-    std::snprintf(cfg->TerminalType, sizeof cfg->TerminalType, "xterm");
-    std::snprintf(cfg->TerminalSpeed, sizeof cfg->TerminalSpeed, "38400,38400");
+    std::unique_ptr<SessionConfig> cfg = plain_backend_settings();
     std::snprintf(cfg->UserName, sizeof cfg->UserName, "remoteu");
     std::snprintf(cfg->LocalUserName, sizeof cfg->LocalUserName, "localu");
-    std::memset(cfg->Environment, 0, sizeof cfg->Environment);
     if (settings_bits & 1)
         std::memcpy(cfg->Environment, "LANG\tC\0TZ\tUTC\0\0", 15);
     cfg->PassiveTelnet = (settings_bits & 2) ? 1 : 0;
     cfg->RFCEnviron = (settings_bits & 4) ? 1 : 0;
-    cfg->ProxyMethod = 0;
     const BackendOps* ops = kind == kTelnet ? &telnet_backend : kind == kRlogin ? &rlogin_backend : &raw_backend;
     void* handle = nullptr;
     char* realhost = nullptr;
