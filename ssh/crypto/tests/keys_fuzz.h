@@ -294,32 +294,42 @@ inline void run_agent_reply(const uint8_t* data, size_t size)
     require(m == 0 || (m >= 4 && (size_t)m <= size));
 }
 
+// Names of stored values: the readers' own, so that mutants reach them.
+inline const std::vector<std::string>& value_names()
+{
+    static const std::vector<std::string> names = {
+        "HostName", "Protocol", "PortNumber", "LogFileName", "TerminalType", "TerminalSpeed",
+        "Environment", "PortForwardings", "Cipher", "Font", "FontIsBold", "FontCharSet", "FontHeight",
+        "Colour0", "Colour21", "Wordness0", "Wordness96", "Wordness224", "ProxyMethod", "ProxyType",
+        "PublicKeyFile", "RemoteCommand", "UserName", "CloseOnExit", "PingInterval", "PingIntervalSecs",
+        "BugIgnore1", "BugHMAC2", "BuggyMAC", "ProxyHost", "ProxyExcludeList", "LineCodePage", "FontVTMode",
+        "BellWaveFile", "Answerback", "ProxyTelnetCommand",
+    };
+    return names;
+}
+
+// One stored value of a kSettings input: the index of its name, its type,
+// its length (255 stands for 4000 bytes) and its bytes.
+inline std::string stored_value(const std::string& name, uint32_t type, const std::string& bytes)
+{
+    size_t i = 0;
+    while (i < value_names().size() && value_names()[i] != name)
+        i++;
+    require(i < value_names().size() && bytes.size() < 255);
+    return std::string(1, (char)i) + (char)type + (char)bytes.size() + bytes;
+}
+
 #if !defined(_WIN32)
 // The stored values go into the in-memory hive of builds without the
 // Windows registry; under Windows these are the user's real keys, which a
 // fuzz run leaves alone.
 const char kSettingsRoot[] = "Software\\Brisca";
 
-// A stored value: a name (from the readers' own names when the byte says
-// so), a type and the bytes.
-inline const char* value_name(uint8_t b)
-{
-    static const char* const names[] = {
-        "HostName", "Protocol", "PortNumber", "LogFileName", "TerminalType", "TerminalSpeed",
-        "Environment", "PortForwardings", "Cipher", "Font", "FontIsBold", "FontCharSet", "FontHeight",
-        "Colour0", "Colour21", "Wordness0", "Wordness96", "Wordness224", "ProxyMethod", "ProxyType",
-        "PublicKeyFile", "RemoteCommand", "UserName", "CloseOnExit", "PingInterval", "PingIntervalSecs",
-        "BugIgnore1", "BugHMAC2", "BuggyMAC", "ProxyHost",
-        "ProxyExcludeList", "LineCodePage", "FontVTMode", "BellWaveFile", "Answerback", "ProxyTelnetCommand",
-    };
-    return names[b % (sizeof names / sizeof names[0])];
-}
-
 inline void put_values(RegistryKey* k, const uint8_t* data, size_t size)
 {
     size_t i = 0;
     while (i + 3 <= size) {
-        const char* name = value_name(data[i]);
+        const char* name = value_names()[data[i] % value_names().size()].c_str();
         uint32_t type = data[i + 1] % 5;
         size_t len = data[i + 2];
         if (len == 255)
@@ -477,21 +487,18 @@ inline std::vector<std::string> fuzz_seeds()
     seeds.push_back(seed(kHostKey, 0, std::string("example.org\0", 12) + std::string("0x23,0xc0ffee\0", 14) + "0x23,0xc0ffee"));
     seeds.push_back(seed(kHostKey, 3, std::string("old host\0", 9) + std::string("0x23,0xc0ffee\0", 14) + "0023/eeff0fc0"));
     {
-        std::string values;
-        auto add = [&](uint8_t name, uint8_t type, const std::string& v) {
-            values += (char)name;
-            values += (char)type;
-            values += (char)v.size();
-            values += v;
-        };
-        add(0, REGISTRY_STRING, std::string("host.example\0", 13));
-        add(1, REGISTRY_STRING, std::string("ssh\0", 4));
-        add(2, REGISTRY_DWORD, std::string("\x16\0\0\0", 4));
-        add(6, REGISTRY_STRING, std::string("A=1,B\\,=2\0", 10));
-        add(7, REGISTRY_STRING, std::string("L8080=localhost:80,R22=h:22\0", 28));
-        add(8, REGISTRY_STRING, std::string("blowfish,aes,WARN\0", 18));
-        add(13, REGISTRY_STRING, std::string("1,2,3\0", 6));
-        add(15, REGISTRY_STRING, std::string("0,1,1,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2\0", 65));
+        std::string values = stored_value("HostName", REGISTRY_STRING, std::string("host.example\0", 13)) +
+                             stored_value("Protocol", REGISTRY_STRING, std::string("ssh\0", 4)) +
+                             stored_value("PortNumber", REGISTRY_DWORD, std::string("\x16\0\0\0", 4)) +
+                             stored_value("PingInterval", REGISTRY_DWORD, std::string("\x05\0\0\0", 4)) +
+                             stored_value("BugHMAC2", REGISTRY_DWORD, std::string("\x01\0\0\0", 4)) +
+                             stored_value("Environment", REGISTRY_STRING, std::string("A=1,B\\,=2\0", 10)) +
+                             stored_value("PortForwardings", REGISTRY_STRING,
+                                          std::string("L8080=localhost:80,R22=h:22\0", 28)) +
+                             stored_value("Cipher", REGISTRY_STRING, std::string("blowfish,aes,WARN\0", 18)) +
+                             stored_value("Colour0", REGISTRY_STRING, std::string("1,2,3\0", 6)) +
+                             stored_value("Wordness0", REGISTRY_STRING,
+                                          "0,1,1,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2" + std::string(1, '\0'));
         seeds.push_back(seed(kSettings, 1, values));
         seeds.push_back(seed(kSettings, 0, values));
     }
