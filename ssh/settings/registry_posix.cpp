@@ -92,7 +92,9 @@ int registry_query_value(RegistryKey* key, const char* name, uint32_t* type, voi
         return REGISTRY_OK;
     if (have < need)
         return REGISTRY_MORE_DATA;
-    std::memcpy(data, v->second.data.data(), need);
+    // An empty value has no bytes to copy (and its vector no storage).
+    if (need)
+        std::memcpy(data, v->second.data.data(), need);
     return REGISTRY_OK;
 }
 

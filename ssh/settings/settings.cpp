@@ -32,6 +32,19 @@ int gppi(RegistryKey* key, const char* name, int def)
     return read_setting_int(key, name, def);
 }
 
+// Stored integers are whatever the registry holds: arithmetic on them is
+// done wide and held to the range of the field, instead of overflowing.
+int saturate(long long v)
+{
+    return v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : (int)v;
+}
+
+// The bug switches are stored as 0 auto, 1 off, 2 on, and kept as 2 - that.
+int gppbug(RegistryKey* key, const char* name)
+{
+    return saturate(2 - (long long)gppi(key, name, 0));
+}
+
 void gppfile(RegistryKey* key, const char* name, FileName* field)
 {
     if (!read_setting_file_name(key, name, field))
@@ -308,7 +321,7 @@ void load_session_settings(RegistryKey* key, bool with_host, SessionConfig* cfg)
     cfg->CloseOnExit = mod3_plus_one(gppi(k, "CloseOnExit", 1));
     cfg->WarnOnClose = gppi(k, "WarnOnClose", 1);
     int minutes = gppi(k, "PingInterval", 0);
-    cfg->PingInterval = minutes * 60 + gppi(k, "PingIntervalSecs", 0);
+    cfg->PingInterval = saturate(minutes * 60LL + gppi(k, "PingIntervalSecs", 0));
     cfg->TCPNoDelay = gppi(k, "TCPNoDelay", 1);
     gpps(k, "TerminalType", "xterm", cfg->TerminalType, sizeof cfg->TerminalType);
     gpps(k, "TerminalSpeed", "38400,38400", cfg->TerminalSpeed, sizeof cfg->TerminalSpeed);
@@ -453,16 +466,16 @@ void load_session_settings(RegistryKey* key, bool with_host, SessionConfig* cfg)
     cfg->LocalPortAcceptAll = gppi(k, "LocalPortAcceptAll", 0);
     cfg->RemotePortAcceptAll = gppi(k, "RemotePortAcceptAll", 0);
     gppmap(k, "PortForwardings", cfg->PortForwardings, sizeof cfg->PortForwardings);
-    cfg->BugIgnore1 = 2 - gppi(k, "BugIgnore1", 0);
-    cfg->BugPlainPW1 = 2 - gppi(k, "BugPlainPW1", 0);
-    cfg->BugRSA1 = 2 - gppi(k, "BugRSA1", 0);
-    cfg->BugHMAC2 = 2 - gppi(k, "BugHMAC2", 0);
+    cfg->BugIgnore1 = gppbug(k, "BugIgnore1");
+    cfg->BugPlainPW1 = gppbug(k, "BugPlainPW1");
+    cfg->BugRSA1 = gppbug(k, "BugRSA1");
+    cfg->BugHMAC2 = gppbug(k, "BugHMAC2");
     if (cfg->BugHMAC2 == 2 && gppi(k, "BuggyMAC", 0) == 1)
         cfg->BugHMAC2 = 0;
-    cfg->BugDeriveKey2 = 2 - gppi(k, "BugDeriveKey2", 0);
-    cfg->BugRSAPad2 = 2 - gppi(k, "BugRSAPad2", 0);
-    cfg->BugDHGEx2 = 2 - gppi(k, "BugDHGEx2", 0);
-    cfg->BugPKSessID2 = 2 - gppi(k, "BugPKSessID2", 0);
+    cfg->BugDeriveKey2 = gppbug(k, "BugDeriveKey2");
+    cfg->BugRSAPad2 = gppbug(k, "BugRSAPad2");
+    cfg->BugDHGEx2 = gppbug(k, "BugDHGEx2");
+    cfg->BugPKSessID2 = gppbug(k, "BugPKSessID2");
     cfg->StampUtmp = gppi(k, "StampUtmp", 1);
     cfg->LoginShell = gppi(k, "LoginShell", 1);
     cfg->ScrollbarOnLeft = gppi(k, "ScrollbarOnLeft", 0);

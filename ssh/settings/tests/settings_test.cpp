@@ -181,6 +181,31 @@ TEST(Settings, StoredFormsOfBugSwitchesAndModuloKeys)
     EXPECT_EQ(load(s.name.c_str())->CloseOnExit, 0);
 }
 
+// Integers derived from stored ones by arithmetic: stored values at the
+// ends of the range are held to the field's range instead of overflowing
+// (the sanitizer build stops on an overflow).
+TEST(Settings, ArithmeticOnStoredIntegersStaysInRange)
+{
+    SessionKey s("range test");
+    const struct {
+        int32_t minutes, seconds, bug;
+        int ping, bug_field;
+    } cases[] = {
+        {2, 30, 1, 150, 1},
+        {INT_MAX, 0, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MIN, -1, INT_MIN + 3, INT_MIN, INT_MAX},
+        {35791394, 7, -5, INT_MAX, 7},  // exactly the largest interval
+    };
+    for (const auto& c : cases) {
+        registry_set_dword(s.key, "PingInterval", (uint32_t)c.minutes);
+        registry_set_dword(s.key, "PingIntervalSecs", (uint32_t)c.seconds);
+        registry_set_dword(s.key, "BugRSA1", (uint32_t)c.bug);
+        auto loaded = load(s.name.c_str());
+        EXPECT_EQ(loaded->PingInterval, c.ping) << c.minutes;
+        EXPECT_EQ(loaded->BugRSA1, c.bug_field) << c.bug;
+    }
+}
+
 TEST(Settings, MistypedAndOversizedValues)
 {
     SessionKey s("types test");
@@ -200,8 +225,14 @@ TEST(Settings, MistypedAndOversizedValues)
     registry_set_dword(s.key, "FontIsBold", 1);
     registry_set_dword(s.key, "FontHeight", 14);
     registry_set_string(s.key, "Wordness64", "9,8,x,7");
+    // Values of no bytes at all: an integer without its four bytes takes
+    // the default, a text without even its terminator is empty.
+    registry_set_value(s.key, "LogType", REGISTRY_DWORD, two, 0);
+    registry_set_value(s.key, "TerminalType", REGISTRY_STRING, two, 0);
 
     auto c = load(s.name.c_str());
+    EXPECT_EQ(c->LogType, 0);
+    EXPECT_STREQ(c->TerminalType, "");
     EXPECT_EQ(c->TermWidth, 80);
     EXPECT_EQ(c->TermHeight, 24);
     EXPECT_EQ(c->ScrollbackLines, 200);
