@@ -79,19 +79,22 @@ Result Straightforward(Crystal& crystal, Particle particle, Ranmar& ranmar, Sign
   return out;
 }
 
-// One species on the two face-centred sublattices of a diamond lattice, with
-// its flat site arrays, in a block of 90 A.
-void BuildDiamond(Crystal& crystal) {
+// The two face-centred sublattices of a diamond lattice in a block of 90 A,
+// each site held by species 1 (fraction) or else species `second`; with
+// its flat site arrays unless asked not to.
+void BuildDiamond(Crystal& crystal, int second = 1, double fraction = 1.0, double copyFactor = 1.5,
+                  bool flat = true) {
   XTalEntry e;
-  e.first = e.second = 1;
-  e.fraction = 1.0;
+  e.first = 1;
+  e.second = second;
+  e.fraction = fraction;
   e.cellType = kFaceCentered;
   crystal.MakeIt1(e);
   e.position = Vec3(0.25, 0.25, 0.25);
   crystal.MakeIt1(e);
   crystal.SetCell(crystal.box, Vec3(90, 90, 90));
-  crystal.CopySites(crystal.box, 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
-  crystal.BuildFlatSites();
+  crystal.CopySites(crystal.box, copyFactor, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  if (flat) crystal.BuildFlatSites();
 }
 
 bool Same(const Particle& a, const Particle& b) {
@@ -109,16 +112,7 @@ TEST(Placement, SameAsSiteBySite) {
   InitThermalVibrations(thermal, atoms, 600.0);
   Crystal crystal(Vec3(5.5, 5.5, 5.5), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
   LayerRecord layer;
-  XTalEntry e;
-  e.first = 1;
-  e.second = 2;
-  e.fraction = 0.7;
-  e.cellType = kFaceCentered;
-  crystal.MakeIt1(e);
-  e.position = Vec3(0.25, 0.25, 0.25);
-  crystal.MakeIt1(e);
-  crystal.SetCell(crystal.box, Vec3(90, 90, 90));
-  crystal.CopySites(crystal.box, 0.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  BuildDiamond(crystal, 2, 0.7, 0.5, false);
   Matrix3 axes;
   Matrix3::MakeAxes(axes, {1, 0, 0}, {0, 1, 0}, 0, 0, false);
 
