@@ -2,37 +2,23 @@
 // run_libfuzzer.sh with clang). The first input byte chooses how the rest is
 // cut into reads; every reply must be one of the protocol's.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "fuzz/mutation_fuzz.h"
 #include "transport/socks_request.h"
 
-namespace {
-
-const char* const kSeeds[] = {
-    "\x04\x01\x00\x50\x01\x02\x03\x04user\x00",
-    "\x04\x01\x00\x50\x00\x00\x00\x01user\x00myhost\x00",
-    "\x05\x01\x00\x05\x01\x00\x03\x06myhost\x00\x16",
-    "\x05\x02\x00\x02\x05\x01\x00\x01\x7f\x00\x00\x01\x00\x50",
-    "\x05\x01\x02",
-};
-const int kSeedLengths[] = {13, 19, 16, 14, 3};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    const char* dir = std::getenv("ZOR_FUZZ_SEED_DIR");
-    if (!dir)
-        return 0;
-    for (int i = 0; i < 5; i++) {
-        std::string path = std::string(dir) + "/seed-" + std::to_string(i);
-        if (FILE* f = std::fopen(path.c_str(), "wb")) {
-            std::fputc(3, f);
-            std::fwrite(kSeeds[i], 1, size_t(kSeedLengths[i]), f);
-            std::fclose(f);
-        }
-    }
+    // Valid requests, each read three bytes at a time (the leading byte).
+    using namespace std::string_literals;
+    zor_fuzz::write_fuzz_seeds({
+        "\x03\x04\x01\x00\x50\x01\x02\x03\x04user\x00"s,
+        "\x03\x04\x01\x00\x50\x00\x00\x00\x01user\x00myhost\x00"s,
+        "\x03\x05\x01\x00\x05\x01\x00\x03\x06myhost\x00\x16"s,
+        "\x03\x05\x02\x00\x02\x05\x01\x00\x01\x7f\x00\x00\x01\x00\x50"s,
+        "\x03\x05\x01\x02"s,
+    });
     return 0;
 }
 
