@@ -142,21 +142,15 @@ inline void put_u32(std::string& out, uint32_t v)
 
 inline std::string base64_lines(const std::string& b, int* lines)
 {
-    static const char d[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string out;
     *lines = 0;
     for (size_t i = 0; i < b.size(); i += 48) {
         size_t end = i + 48 < b.size() ? i + 48 : b.size();
         for (size_t j = i; j < end; j += 3) {
-            uint32_t v = (uint32_t)(uint8_t)b[j] << 16;
-            if (j + 1 < end)
-                v |= (uint32_t)(uint8_t)b[j + 1] << 8;
-            if (j + 2 < end)
-                v |= (uint8_t)b[j + 2];
-            out += d[v >> 18];
-            out += d[(v >> 12) & 63];
-            out += j + 1 < end ? d[(v >> 6) & 63] : '=';
-            out += j + 2 < end ? d[v & 63] : '=';
+            char quad[4];
+            base64_encode_triplet(reinterpret_cast<const unsigned char*>(b.data() + j), int(end - j < 3 ? end - j : 3),
+                                  quad);
+            out.append(quad, 4);
         }
         out += "\n";
         (*lines)++;
