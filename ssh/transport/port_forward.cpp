@@ -59,7 +59,8 @@ void forget(PortForward* pf) {
     if (!pf->owned)
         return;
     pf->owned = false;
-    for (auto it = listeners().begin(); it != listeners().end(); ++it) {
+    auto range = listeners().equal_range(pf->ssh);
+    for (auto it = range.first; it != range.second; ++it) {
         if (it->second == pf) {
             listeners().erase(it);
             return;
