@@ -4,8 +4,8 @@
 // included), and by the element finder of zordens. An input either reads or
 // ends in one of the engine's own errors (a code of the 3xx-6xx families and
 // a text ending in a line break); anything else (a crash, an assertion, a
-// sanitizer report, a read that never ends) is a finding. Shared by the bounded fuzz loop of the test suite and
-// the libFuzzer target.
+// sanitizer report, a read that never ends) is a finding. Shared by the
+// bounded fuzz loop of the test suite and the libFuzzer target.
 #pragma once
 
 #include <cstdint>
