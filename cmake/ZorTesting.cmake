@@ -1,13 +1,33 @@
 # Test support shared by every subsystem.
 #
 #   zor_add_gtest(NAME name SOURCES a.cpp b.cpp [LIBS lib...] [LABELS l...]
-#                 [ENV VAR=value...] [TIMEOUT seconds])
+#                 [ENV VAR=value...] [TIMEOUT seconds] [PORTABLE] [WINE] [PHYSICS])
 #
 # builds a GoogleTest program and registers it with CTest. In the win64 build
-# the program runs under wine64 in a prefix private to the build tree; in the
-# win32 build tests are compiled and linked only (this host cannot run 32-bit
-# code). Tests labelled "gui" need an X display: .ci/run starts Xvfb and
-# exports DISPLAY; tools/with-xvfb.sh does the same by hand.
+# the program runs under wine64 (cmake/wine-run.sh.in); in the win32 build
+# tests are compiled and linked only (this host cannot run 32-bit code).
+# Tests labelled "gui" need an X display: tools/test.sh starts Xvfb and
+# exports DISPLAY.
+#
+# Where a test runs (tools/test.sh follows these labels):
+#   (none)    the test needs Windows when built for it (window code, Win32
+#             file and process code, the Windows builds of the programs):
+#             it runs natively, and under wine in the win64 build.
+#   PORTABLE  the same code on every platform: it runs natively only. In a
+#             Windows build the program is left out of "all" and the test is
+#             labelled "portable" (build the target by hand to run it there).
+#             zor_glob_tests gives it to every *_test.cpp that is not a
+#             *_win_test.cpp.
+#   WINE      a portable test that runs under wine too, as a sample of the
+#             portable suites that meets what differs there (32-bit long,
+#             CRLF text files, the C runtime's number formatting, full exit
+#             codes, WinSock).
+#   PHYSICS   statistical physics (ranges, channeling, the examples): it runs
+#             in an optimised build without sanitizers (label "physics"; a
+#             sanitizer build does not build it; the target zor_physics
+#             builds every such test). Portable unless WINE is given too.
+# The sanitizer build keeps every other test: they are the ones that can
+# meet memory and undefined-behaviour faults.
 
 set(ZOR_RUN_TESTS ON)
 if(CMAKE_CROSSCOMPILING AND WIN32)
@@ -39,23 +59,65 @@ if(ZOR_TESTS)
   endif()
 endif()
 
+# The test programs' own sources need no optimisation (the code under test
+# keeps the build's) and line tables are enough for their reports: they
+# compile in a fraction of the time. Physics tests keep the build's options,
+# so that the engine's inline functions run at full speed there too.
+set(ZOR_TEST_COMPILE_OPTIONS -O0 -g1)
+if(ZOR_TESTS)
+  add_custom_target(zor_physics)
+  # The source tree's place for tests/source_path.h.
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/zor_source_dir.cpp
+       CONTENT "const char* zor_source_dir() { return \"${PROJECT_SOURCE_DIR}\"; }\n")
+  add_library(zor_source_dir STATIC ${CMAKE_BINARY_DIR}/zor_source_dir.cpp)
+endif()
+
+# Sets VAR_LABELS to the labels of a test (see the top of this file) and
+# makes zor_physics build the TARGETS of a physics test; VAR is set to false
+# when this build leaves the test out.
+function(zor_place_test VAR PORTABLE WINE PHYSICS LABELS TARGETS)
+  if(PHYSICS AND ZOR_SANITIZE)
+    set(${VAR} FALSE PARENT_SCOPE)
+    return()
+  endif()
+  set(labels ${LABELS})
+  if(PHYSICS)
+    list(APPEND labels physics)
+    foreach(t ${TARGETS})
+      add_dependencies(zor_physics ${t})
+    endforeach()
+  endif()
+  if(WIN32 AND (PORTABLE OR PHYSICS) AND NOT WINE)
+    list(APPEND labels portable)
+  endif()
+  set(${VAR} TRUE PARENT_SCOPE)
+  set(${VAR}_LABELS "${labels}" PARENT_SCOPE)
+endfunction()
+
 function(zor_add_gtest)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
-  if(NOT ZOR_TESTS)
+  cmake_parse_arguments(T "PORTABLE;WINE;PHYSICS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  if(NOT ZOR_TESTS OR (T_PHYSICS AND ZOR_SANITIZE))
     return()
   endif()
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gtest)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} zor_source_dir GTest::gtest_main GTest::gtest)
   # Test support shared by the subsystems ("fuzz/mutation_fuzz.h").
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  if(NOT T_PHYSICS)
+    target_compile_options(${T_NAME} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
+  endif()
+  zor_place_test(placed "${T_PORTABLE}" "${T_WINE}" "${T_PHYSICS}" "${T_LABELS}" ${T_NAME})
+  if(WIN32 AND "portable" IN_LIST placed_LABELS)
+    set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   if(ZOR_RUN_TESTS)
     add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     if(NOT T_TIMEOUT)
       set(T_TIMEOUT 300)
     endif()
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
-    if(T_LABELS)
-      set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+    if(placed_LABELS)
+      set_tests_properties(${T_NAME} PROPERTIES LABELS "${placed_LABELS}")
     endif()
     # Tests that start scripts kept beside their sources find them through
     # this variable: __FILE__ is relative when ccache rewrites paths.
@@ -65,9 +127,17 @@ endfunction()
 
 # A test that is a command (a script, or a built program with arguments).
 # In the win64 build, a built target named as the first word runs under wine.
+# The targets that the command names through $<TARGET_FILE:...> are the ones
+# zor_physics builds for a PHYSICS test.
 function(zor_add_command_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT;WORKING_DIRECTORY" "COMMAND;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PORTABLE;WINE;PHYSICS" "NAME;TIMEOUT;WORKING_DIRECTORY" "COMMAND;LABELS;ENV" ${ARGN})
   if(NOT ZOR_TESTS OR NOT ZOR_RUN_TESTS)
+    return()
+  endif()
+  string(REGEX MATCHALL "\\$<TARGET_FILE:[^>]+>" used "${T_COMMAND}")
+  list(TRANSFORM used REPLACE "^\\$<TARGET_FILE:(.+)>$" "\\1")
+  zor_place_test(placed "${T_PORTABLE}" "${T_WINE}" "${T_PHYSICS}" "${T_LABELS}" "${used}")
+  if(NOT placed)
     return()
   endif()
   if(T_WORKING_DIRECTORY)
@@ -79,8 +149,8 @@ function(zor_add_command_test)
     set(T_TIMEOUT 300)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(T_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  if(placed_LABELS)
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${placed_LABELS}")
   endif()
   if(T_ENV)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
@@ -130,9 +200,12 @@ function(zor_glob_library)
   endif()
 endfunction()
 
-# zor_glob_tests(PREFIX p DIR dir LIBS ... [LABELS ...] [TIMEOUT s])
+# zor_glob_tests(PREFIX p DIR dir LIBS ... [LABELS ...] [TIMEOUT s]
+#                [WINE file...] [PHYSICS file...])
+# Every test is PORTABLE but the *_win_test.cpp ones; the files (base names,
+# e.g. "input_test") listed after WINE and PHYSICS get those options.
 function(zor_glob_tests)
-  cmake_parse_arguments(G "" "PREFIX;DIR;TIMEOUT" "LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(G "" "PREFIX;DIR;TIMEOUT" "LIBS;LABELS;ENV;WINE;PHYSICS" ${ARGN})
   file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${G_DIR}/*_test.cpp)
   foreach(t ${tests})
     if(NOT t MATCHES "/tests/")
@@ -146,6 +219,15 @@ function(zor_glob_tests)
     endif()
     get_filename_component(base ${t} NAME_WE)
     set(args NAME ${G_PREFIX}_${base} SOURCES ${t} LIBS ${G_LIBS})
+    if(NOT t MATCHES "_win_test\\.cpp$")
+      list(APPEND args PORTABLE)
+    endif()
+    if(base IN_LIST G_WINE)
+      list(APPEND args WINE)
+    endif()
+    if(base IN_LIST G_PHYSICS)
+      list(APPEND args PHYSICS)
+    endif()
     if(G_LABELS)
       list(APPEND args LABELS ${G_LABELS})
     endif()
@@ -162,8 +244,10 @@ endfunction()
 # libFuzzer targets. tests/fuzz/run_libfuzzer.sh configures a clang tree of
 # their own with ZOR_LIBFUZZER on, where this function builds the target
 # (ASan and UBSan over every library source); in the native build it
-# registers a test that runs the script on TREE (a folder of the build tree),
-# fuzzing the target for SECONDS. Targets of one tree take turns in it.
+# registers a test (label "fuzz") that runs the script on TREE (a folder of
+# the build tree): it replays the target's corpus and fuzzes for SECONDS, or
+# for $ZOR_LIBFUZZER_SECONDS when that is set (tools/test.sh keeps it short).
+# Targets of one tree take turns in it.
 #   zor_add_libfuzzer(NAME target TREE folder SECONDS s SOURCES ... LIBS ...
 #                     [DEFINITIONS ...] [OPTIONS libfuzzer-option...])
 option(ZOR_LIBFUZZER "Build the libFuzzer targets (the clang tree of tests/fuzz/run_libfuzzer.sh)" OFF)

@@ -1,21 +1,42 @@
 #!/bin/bash
-# Installs what the tests need, builds the three configurations (native with
-# sanitizers, win64, win32) and runs every test. Fails on any failure.
+# Installs what the tests need, builds the configurations and runs every test
+# in the configuration where it finds what it was written for (the labels
+# are described at the top of cmake/ZorTesting.cmake). Fails on any failure.
+#   build/native  gcc with AddressSanitizer and UndefinedBehaviorSanitizer:
+#                 every test but the statistical physics; the libFuzzer
+#                 targets build in clang trees of their own below it
+#   build/opt     optimised, no sanitizers: the physics (label "physics")
+#   build/win64   mingw-w64 under wine64: what needs Windows and a sample of
+#                 the portable suites (every test not labelled "portable")
+#   build/win32   mingw-w64 i686: built and linked only
+# The configurations compile side by side when there are cores for it.
+# ZOR_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ZOR_ROOT/tools/deps.sh"
 zor_need_packages build-essential cmake ninja-build ccache libgtest-dev googletest \
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine xvfb xauth \
+  fonts-wine fonts-liberation \
   openssh-server openssh-client socat tinyproxy microsocks python3-paramiko python3-cryptography openssl gnuplot \
   clang libclang-rt-dev tcsh inetutils-telnetd x11-utils
 B=$ZOR_ROOT/build
 mkdir -p "$B"
-export CCACHE_DIR=${CCACHE_DIR:-$B/ccache}
+export ZOR_JOBS
+
+# One compiler cache for every clone on this machine: paths below the
+# clone's root are made relative, so a fresh clone finds what the last one
+# compiled.
+export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zor-ccache}
+export CCACHE_BASEDIR=$ZOR_ROOT CCACHE_NOHASHDIR=1
+export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-30G}
+# The libFuzzer targets replay their corpus and fuzz briefly here (README:
+# how to fuzz longer).
+export ZOR_LIBFUZZER_SECONDS=${ZOR_LIBFUZZER_SECONDS:-10}
 
 # A display for tests that open windows.
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display number itself, so several runs can share a machine.
-  exec 8< <(Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
+  exec 8< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
   read -r _ XVFB_PID <&8
   read -r XVFB_DISPLAY <&8
   trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
@@ -25,25 +46,43 @@ fi
 echo "== configure"
 pids=""
 zor_configure "$B/native" native -DZOR_SANITIZE=ON & pids="$pids $!"
+zor_configure "$B/opt" native & pids="$pids $!"
 zor_configure "$B/win64" win64 & pids="$pids $!"
-zor_configure "$B/win32" win32 -DZOR_TESTS=OFF & pids="$pids $!"
+# Built and linked only: no debug information.
+zor_configure "$B/win32" win32 -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" & pids="$pids $!"
 for p in $pids; do wait "$p" || true; done
-for c in native win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "configure $c failed"; cat "$B/$c.configure.log"; exit 1; }; done
+for c in native opt win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "configure $c failed"; cat "$B/$c.configure.log"; exit 1; }; done
+
+# One wine prefix for the run, made while the builds compile.
+export ZOR_WINEPREFIX=$B/wineprefix
+rm -rf "$ZOR_WINEPREFIX"
+"$B/win64/wine-run.sh" --prefix-only & prefix_pid=$!
 
 echo "== build"
-for c in native win64 win32; do
-  echo "-- $c"
-  cmake --build "$B/$c" -j "$ZOR_JOBS"
-done
+build() {  # build CONFIG [TARGET]
+  echo "-- $1${2:+ ($2)}"
+  cmake --build "$B/$1" -j "$ZOR_JOBS" ${2:+--target "$2"} >"$B/$1.build.log" 2>&1 \
+    || { tail -n 60 "$B/$1.build.log"; echo "build $1 failed"; return 1; }
+}
+builds=("native" "opt zor_physics" "win64" "win32")
+if [ "$ZOR_JOBS" -ge 6 ]; then
+  pids=""
+  for b in "${builds[@]}"; do build $b & pids="$pids $!"; done
+  for p in $pids; do wait "$p"; done
+else
+  for b in "${builds[@]}"; do build $b; done
+fi
+wait "$prefix_pid" || { echo "the wine prefix could not be made"; exit 1; }
 
-echo "== test native (ASan+UBSan)"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 status=0
-(cd "$B/native" && ctest --output-on-failure -j "$ZOR_JOBS") || status=1
+echo "== test native (ASan+UBSan)"
+(cd "$B/native" && ctest --output-on-failure -j "$ZOR_JOBS" -LE physics) || status=1
+echo "== test physics (optimised)"
+(cd "$B/opt" && ctest --output-on-failure -j "$ZOR_JOBS" -L physics) || status=1
 echo "== test win64 (wine64)"
-# Wine on a loaded machine occasionally loses a spawned death-test child;
-# a test that fails is run once more before it counts.
-(cd "$B/win64" && ctest --output-on-failure --repeat until-pass:2 -j "$ZOR_JOBS") || status=1
+(cd "$B/win64" && ctest --output-on-failure -j "$ZOR_JOBS" -LE portable) || status=1
 echo "== win32: deliverables and libraries built and linked (its tests are the win64 ones)"
 exit $status

@@ -12,6 +12,7 @@
 
 #include "Driver.h"
 #include "Simulation.h"
+#include "source_path.h"
 
 namespace zortest {
 

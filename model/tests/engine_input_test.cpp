@@ -13,6 +13,7 @@
 #include "Simulation.h"
 #include "PairPotential.h"
 #include "SubImp.h"
+#include "source_path.h"
 
 using zortest::ModelTest;
 using zortest::ReadBytes;

@@ -2,12 +2,15 @@
 # peer), started and stopped by sshd_fixture.sh around the test program.
 #
 #   brisca_add_sshd_test(NAME name [PROGRAM target] SOURCES a.cpp ...
-#                        [CONFIG "Option value"...] [PARAMIKO] [ARGS arg...] [TIMEOUT s])
+#                        [CONFIG "Option value"...] [PARAMIKO] [ARGS arg...] [TIMEOUT s]
+#                        [WINE])
 #
 # builds the program PROGRAM (default: NAME; sources not named *_test.cpp, so
 # the directory glob leaves them alone) once and registers the test NAME; in
 # the win64 build the program runs under wine. One program may be registered
 # several times, e.g. with other server options and a --gtest_filter.
+# The tests are portable (cmake/ZorTesting.cmake); those marked WINE run
+# under wine too, for the WinSock side of the sessions.
 # Each layer lists its own in <dir>/tests/sshd_tests.cmake.
 set(BRISCA_SSHD_FIXTURE ${CMAKE_CURRENT_LIST_DIR}/sshd_fixture.sh)
 
@@ -22,7 +25,7 @@ function(brisca_test_run VAR TARGET)
 endfunction()
 
 function(brisca_add_sshd_test)
-  cmake_parse_arguments(T "PARAMIKO" "NAME;PROGRAM;TIMEOUT" "SOURCES;CONFIG;ARGS" ${ARGN})
+  cmake_parse_arguments(T "PARAMIKO;WINE" "NAME;PROGRAM;TIMEOUT" "SOURCES;CONFIG;ARGS" ${ARGN})
   if(NOT ZOR_TESTS)
     return()
   endif()
@@ -43,10 +46,14 @@ function(brisca_add_sshd_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  set(placement PORTABLE)
+  if(T_WINE)
+    set(placement WINE)
+  endif()
   brisca_test_run(run ${T_PROGRAM})
   zor_add_command_test(NAME ${T_NAME}
     COMMAND bash ${BRISCA_SSHD_FIXTURE} ${fixture_args} -- ${run} ${T_ARGS}
-    LABELS sshd TIMEOUT ${T_TIMEOUT})
+    LABELS sshd TIMEOUT ${T_TIMEOUT} ${placement})
 endfunction()
 
 file(GLOB _brisca_sshd_lists ${CMAKE_CURRENT_LIST_DIR}/../*/tests/sshd_tests.cmake)

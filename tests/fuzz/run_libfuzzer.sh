@@ -3,18 +3,21 @@
 # UndefinedBehaviorSanitizer, every source of its libraries instrumented) in a
 # build tree of its own, and runs it for a bounded time.
 #   run_libfuzzer.sh SOURCE_DIR BUILD_DIR SECONDS TARGET [LIBFUZZER_OPTION...]
+# ZOR_LIBFUZZER_SECONDS, when set, takes the place of SECONDS.
 # Each target of a tree keeps a corpus of its own there; crashing inputs are
 # left in the tree as crash-*, leak-*, timeout-* or oom-*.
 set -euo pipefail
 src=$1
 out=$2
-secs=$3
+secs=${ZOR_LIBFUZZER_SECONDS:-$3}
 target=$4
 shift 4
 corpus=$out/corpus-$target
 mkdir -p "$out"
 if ! cmake -S "$src" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZOR_TESTS=OFF -DZOR_LIBFUZZER=ON \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" \
     "-DCMAKE_RUNTIME_OUTPUT_DIRECTORY=$out/bin" \
     "-DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \
     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined" \

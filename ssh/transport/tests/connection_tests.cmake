@@ -2,7 +2,7 @@
 # that re-exchanges keys every 32 KiB, through which a megabyte must pass
 # intact.
 set(_conn_sources ${CMAKE_CURRENT_LIST_DIR}/connection_sshd.cpp)
-brisca_add_sshd_test(NAME brisca_connection_sshd SOURCES ${_conn_sources} TIMEOUT 300)
+brisca_add_sshd_test(NAME brisca_connection_sshd SOURCES ${_conn_sources} TIMEOUT 300 WINE)
 brisca_add_sshd_test(NAME brisca_connection_sshd_rekey PROGRAM brisca_connection_sshd
   SOURCES ${_conn_sources} CONFIG "RekeyLimit 32K"
   ARGS --gtest_filter=SshdSession.MegabyteThroughCat TIMEOUT 300)

@@ -24,7 +24,7 @@ brisca_add_sshd_test(NAME brisca_kex_sshd_no_common_cipher PROGRAM brisca_kex_ss
 brisca_add_sshd_test(NAME brisca_kex_sshd_defaults PROGRAM brisca_kex_sshd
   SOURCES ${_kex_sources} PARAMIKO
   ARGS --gtest_filter=SshdKex.AgreesWithTheServer:SshdKex.OneBytePerSegment:HostKeyStore.*:PeerKex.*
-  TIMEOUT 300)
+  TIMEOUT 300 WINE)
 
 # The transport's libFuzzer targets (cmake/ZorTesting.cmake): the
 # transport, the SOCKS request parser of dynamic forwarding and the SSH-1
