@@ -59,30 +59,60 @@ export ZOR_WINEPREFIX=$B/wineprefix
 rm -rf "$ZOR_WINEPREFIX"
 "$B/win64/wine-run.sh" --prefix-only & prefix_pid=$!
 
-echo "== build"
-build() {  # build CONFIG [TARGET]
-  echo "-- $1${2:+ ($2)}"
-  cmake --build "$B/$1" -j "$ZOR_JOBS" ${2:+--target "$2"} >"$B/$1.build.log" 2>&1 \
-    || { tail -n 60 "$B/$1.build.log"; echo "build $1 failed"; return 1; }
-}
-builds=("native" "opt zor_physics" "win64" "win32")
-if [ "$ZOR_JOBS" -ge 6 ]; then
-  pids=""
-  for b in "${builds[@]}"; do build $b & pids="$pids $!"; done
-  for p in $pids; do wait "$p"; done
-else
-  for b in "${builds[@]}"; do build $b; done
-fi
-wait "$prefix_pid" || { echo "the wine prefix could not be made"; exit 1; }
-
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+
+lower=""  # "nice -n 10" once tests run beside the compiles
+build() {  # build CONFIG [TARGET]
+  echo "-- build $1${2:+ ($2)}"
+  $lower cmake --build "$B/$1" -j "$ZOR_JOBS" ${2:+--target "$2"} >"$B/$1.build.log" 2>&1 \
+    || { tail -n 60 "$B/$1.build.log"; echo "build $1 failed"; return 1; }
+}
+suite() {  # suite NAME CONFIG CTEST_ARGS...: in the background, its output in build/NAME.test.log
+  local name=$1 dir=$B/$2
+  shift 2
+  echo "-- test $name"
+  ( cd "$dir" && ctest --output-on-failure -j "$ZOR_JOBS" "$@" ) >"$B/$name.test.log" 2>&1 &
+  suite_pids="$suite_pids $!"
+  suite_names="$suite_names $name"
+}
+suite_pids="" suite_names=""
+trap 'kill $suite_pids ${XVFB_PID:-} 2>/dev/null || true' EXIT
+wine_suite() {
+  wait "$prefix_pid" || { echo "the wine prefix could not be made"; exit 1; }
+  suite win64 win64 -LE portable
+}
+
+echo "== build and test"
+if [ "$ZOR_JOBS" -ge 6 ]; then
+  pids=""
+  for b in "native" "opt zor_physics" "win64" "win32"; do build $b & pids="$pids $!"; done
+  for p in $pids; do wait "$p"; done
+  suite native native -LE physics
+  suite physics opt -L physics
+  wine_suite
+else
+  # Few cores: each suite starts as soon as its tree is built, and the
+  # compiles that follow run at a lower priority in the time that the tests
+  # spend waiting on servers, wine and each other.
+  build native
+  suite native native -LE physics
+  lower="nice -n 10"
+  build opt zor_physics
+  suite physics opt -L physics
+  build win64
+  wine_suite
+  build win32
+fi
+
 status=0
-echo "== test native (ASan+UBSan)"
-(cd "$B/native" && ctest --output-on-failure -j "$ZOR_JOBS" -LE physics) || status=1
-echo "== test physics (optimised)"
-(cd "$B/opt" && ctest --output-on-failure -j "$ZOR_JOBS" -L physics) || status=1
-echo "== test win64 (wine64)"
-(cd "$B/win64" && ctest --output-on-failure -j "$ZOR_JOBS" -LE portable) || status=1
+set -- $suite_names
+for p in $suite_pids; do
+  name=$1; shift
+  rc=0; wait "$p" || rc=$?
+  echo "== test $name"
+  cat "$B/$name.test.log"
+  [ $rc -eq 0 ] || status=1
+done
 echo "== win32: deliverables and libraries built and linked (its tests are the win64 ones)"
 exit $status
