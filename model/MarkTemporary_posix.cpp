@@ -1,0 +1,3 @@
+#include "CrystalPage.h"
+
+void ZorMarkTemporaryFile(LPCTSTR) {}
