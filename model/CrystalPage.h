@@ -46,6 +46,6 @@ public:
 // Writes a generated page file (text, "\r\n" line ends) and marks it as a
 // temporary file kept for backup (the archive attribute).
 bool ZorWritePageFile(LPCTSTR lpszPath, const CString& text);
-// Gives the file the temporary and archive attributes; nothing where files
-// have no such attributes.
-void ZorMarkTemporaryFile(LPCTSTR lpszPath);
+// Gives the file the temporary and archive attributes; nothing (and true)
+// where files have no such attributes.
+bool ZorMarkTemporaryFile(LPCTSTR lpszPath);

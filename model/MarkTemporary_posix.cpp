@@ -1,3 +1,3 @@
 #include "CrystalPage.h"
 
-void ZorMarkTemporaryFile(LPCTSTR) {}
+bool ZorMarkTemporaryFile(LPCTSTR) { return true; }

@@ -2,6 +2,6 @@
 
 #include "CrystalPage.h"
 
-void ZorMarkTemporaryFile(LPCTSTR lpszPath) {
-    SetFileAttributesA(lpszPath, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_ARCHIVE);
+bool ZorMarkTemporaryFile(LPCTSTR lpszPath) {
+    return SetFileAttributesA(lpszPath, FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_ARCHIVE) != FALSE;
 }
