@@ -1,5 +1,7 @@
 #include "MaterialsCatalog.h"
 
+#include <utility>
+
 #include "Cell.h"
 #include "Layer.h"
 #include "ModelServices.h"
@@ -107,15 +109,11 @@ CMaterialsCatalog::~CMaterialsCatalog() {
 void CMaterialsCatalog::SetMenu(CMaterialsMenu* pMenu) { m_pMenu = pMenu != nullptr ? pMenu : &m_ownMenu; }
 
 CMaterialsCatalog::NameDialogHook CMaterialsCatalog::SetNameDialogHook(NameDialogHook pfn) {
-    NameDialogHook old = g_nameDialog;
-    g_nameDialog = pfn;
-    return old;
+    return std::exchange(g_nameDialog, pfn);
 }
 
 CMaterialsCatalog::ListDialogHook CMaterialsCatalog::SetListDialogHook(ListDialogHook pfn) {
-    ListDialogHook old = g_listDialog;
-    g_listDialog = pfn;
-    return old;
+    return std::exchange(g_listDialog, pfn);
 }
 
 CString CMaterialsCatalog::GetMaterialsPath() { return ZorDataPath("materials.dat"); }

@@ -104,10 +104,7 @@ TEST_F(ElemTable, IsotopesFileLines) {
 TEST_F(ElemTable, MissingIsotopesFileLeavesTheStandardOnes) {
     CElemTableBase table;
     ASSERT_EQ(recorded().boxes.size(), 1u);
-    EXPECT_EQ(recorded().boxes[0].rfind("Ha ocurrido un error al acceder al fichero " +
-                                            CElemTableBase::GetIsotopesPath().str() + ". ",
-                                        0),
-              0u);
+    EXPECT_TRUE(zortest::IsFileError(recorded().boxes[0], CElemTableBase::GetIsotopesPath()));
     EXPECT_EQ(recorded().boxTypes[0], ZOR_MB_ICONERROR);
     EXPECT_EQ(table.FindElement("Uuq")->m_nZ, 114);
     EXPECT_EQ(table.GetElement(14)->m_Isotopes.GetSize(), 1);

@@ -71,6 +71,7 @@ TEST_F(Materials, BuiltInMaterialsAndTheirMenu) {
     CMaterialsCatalog c;
     EXPECT_FALSE(c.LoadMaterials());  // no file yet: message 415
     ASSERT_EQ(recorded().boxes.size(), 1u);
+    EXPECT_TRUE(zortest::IsFileError(recorded().boxes[0], CMaterialsCatalog::GetMaterialsPath()));
     EXPECT_EQ(recorded().boxTypes[0], ZOR_MB_ICONERROR);
     EXPECT_EQ(c.GetBuiltInCount(), 8);
     ASSERT_EQ(c.GetCount(), 8);

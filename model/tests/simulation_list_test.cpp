@@ -149,10 +149,7 @@ TEST_F(SimulationList, FailedSaveKeepsTheOldWorkspace) {
     std::filesystem::create_directory(dir / "data" / "workspace.dat.tmp~");
     EXPECT_FALSE(list.SaveWorkspace());
     ASSERT_EQ(recorded().boxes.size(), 1u);
-    EXPECT_EQ(recorded().boxes[0].rfind("Ha ocurrido un error al acceder al fichero " +
-                                            CSimulationList::GetWorkspacePath().str() + ". ",
-                                        0),
-              0u);
+    EXPECT_TRUE(zortest::IsFileError(recorded().boxes[0], CSimulationList::GetWorkspacePath()));
     EXPECT_EQ(recorded().boxTypes[0], ZOR_MB_ICONERROR);
     EXPECT_EQ(ReadBytes(dir / "data" / "workspace.dat"), "C:\\viejo.sim\r\n");
     static_cast<CSimulation*>(list.GetHead())->m_strPath.Empty();
