@@ -41,6 +41,11 @@ inline LRESULT RecordMessage(UINT id, WPARAM w, LPARAM l) {
     return 0;
 }
 
+// Whether a message box text is message 415 about this file.
+inline bool IsFileError(const std::string& box, const CString& path) {
+    return box.rfind("Ha ocurrido un error al acceder al fichero " + path.str() + ". ", 0) == 0;
+}
+
 inline std::string ReadBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

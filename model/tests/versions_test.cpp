@@ -97,10 +97,7 @@ TEST_F(Versions, MissingOrDamagedFileIsReported) {
     CVersionList list;
     EXPECT_FALSE(list.LoadVersions());
     ASSERT_EQ(recorded().boxes.size(), 1u);
-    EXPECT_EQ(recorded().boxes[0].rfind("Ha ocurrido un error al acceder al fichero " +
-                                            CVersionList::GetVersionsPath().str() + ". ",
-                                        0),
-              0u);
+    EXPECT_TRUE(zortest::IsFileError(recorded().boxes[0], CVersionList::GetVersionsPath()));
 
     // A cut file keeps the versions read before the cut.
     std::string two = TwoVersions();

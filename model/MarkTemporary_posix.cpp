@@ -1,0 +1,3 @@
+#include "CrystalPage.h"
+
+bool ZorMarkTemporaryFile(LPCTSTR) { return true; }
