@@ -1,0 +1,20 @@
+# Stand-ins and tests of GreltShim (included by ../CMakeLists.txt).
+add_library(nptest SHARED tests/nptest/nptest.cpp tests/nptest/nptest.rc tests/nptest/nptest.def)
+set_target_properties(nptest PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_include_directories(nptest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+
+add_executable(shimclient tests/shimclient/shimclient.cpp)
+set_target_properties(shimclient PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_link_libraries(shimclient PRIVATE ole32 oleaut32 uuid user32 gdi32)
+
+# The tests share the wine prefix's registry (class registration, the
+# browser's plug-in keys): they take turns.
+zor_add_gtest(NAME pluginhost_host_win_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_win_test.cpp
+  LIBS advapi32 LABELS gui TIMEOUT 600)
+if(TARGET pluginhost_host_win_test)
+  set_target_properties(pluginhost_host_win_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  add_dependencies(pluginhost_host_win_test GreltShim nptest shimclient)
+  if(TEST pluginhost_host_win_test)
+    set_tests_properties(pluginhost_host_win_test PROPERTIES RESOURCE_LOCK pluginhost_registry)
+  endif()
+endif()
