@@ -20,7 +20,7 @@ namespace {
 const char kClsid[] = "{221ACFCF-26FF-4D53-AFC7-94ABB30D2EB8}";
 const char kPlugins[] = "Software\\Microsoft\\Internet Explorer\\Plugins";
 const char kAppPaths[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
-const int kAtoms = 4000;
+const int kAtoms = 5000;  // about 120 KB: room for a 100 KB read range
 
 std::string HereDir() {
   char path[MAX_PATH];
@@ -80,6 +80,7 @@ RunResult RunProgram(const std::string& commandLine, DWORD timeoutMs = 120000) {
     }
   }
   WaitForSingleObject(pi.hProcess, 5000);
+  result.output.erase(std::remove(result.output.begin(), result.output.end(), '\r'), result.output.end());
   GetExitCodeProcess(pi.hProcess, &result.exitCode);
   CloseHandle(pi.hProcess);
   CloseHandle(pi.hThread);
@@ -429,9 +430,14 @@ TEST_F(PluginHostTest, CrashInNewLeavesPlaceholder) {
   EXPECT_EQ(FindLine(log, "NPP_SetWindow"), -1);
   EXPECT_EQ(FindLine(log, "NPP_NewStream"), -1);
   EXPECT_GE(FindLine(log, "client: done"), 0);
-  // The icon: its dark frame at (2, 8) and its orange corner at (11, 2).
+  // The icon: its dark frame at (2, 8) and its blue corner at (11, 2); the
+  // edge's shadow down the left side.
   EXPECT_NE(r.output.find("pixel 6 13 505050"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("pixel 15 7 c87828"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("pixel 15 7 2878c8"), std::string::npos) << r.output;
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  char edge[64];
+  snprintf(edge, sizeof edge, "pixel 0 100 %02x%02x%02x", GetRValue(shadow), GetGValue(shadow), GetBValue(shadow));
+  EXPECT_NE(r.output.find(edge), std::string::npos) << edge << "\n" << r.output;
 }
 
 TEST_F(PluginHostTest, FaultInInitializeFailsTheStart) {
@@ -520,6 +526,67 @@ TEST_F(PluginHostTest, StreamFailurePaths) {
     SCOPED_TRACE(Joined(log));
     c.check(log);
     EXPECT_GE(FindLine(log, "client: done"), 0);
+  }
+}
+
+// Runs a program as a debuggee and collects its debug-output lines (what
+// WINEDEBUG=+debugstr shows on Wine's standard error).
+std::string DebugOutputOf(const std::string& commandLine, DWORD timeoutMs = 120000) {
+  std::string text;
+  STARTUPINFOA si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, DEBUG_ONLY_THIS_PROCESS, nullptr, nullptr, &si,
+                      &pi))
+    return text;
+  DWORD start = GetTickCount();
+  for (bool running = true; running && GetTickCount() - start < timeoutMs;) {
+    DEBUG_EVENT event;
+    if (!WaitForDebugEvent(&event, 1000)) continue;
+    DWORD status = DBG_CONTINUE;
+    switch (event.dwDebugEventCode) {
+      case OUTPUT_DEBUG_STRING_EVENT: {
+        std::string piece(event.u.DebugString.nDebugStringLength, '\0');
+        SIZE_T got = 0;
+        ReadProcessMemory(pi.hProcess, event.u.DebugString.lpDebugStringData, piece.data(), piece.size(), &got);
+        text += piece.c_str();
+        break;
+      }
+      case EXCEPTION_DEBUG_EVENT:
+        // The debuggee's own handlers (the call guard among them) decide.
+        if (event.u.Exception.ExceptionRecord.ExceptionCode != EXCEPTION_BREAKPOINT) status = DBG_EXCEPTION_NOT_HANDLED;
+        break;
+      case CREATE_PROCESS_DEBUG_EVENT:
+        if (event.u.CreateProcessInfo.hFile) CloseHandle(event.u.CreateProcessInfo.hFile);
+        break;
+      case LOAD_DLL_DEBUG_EVENT:
+        if (event.u.LoadDll.hFile) CloseHandle(event.u.LoadDll.hFile);
+        break;
+      case EXIT_PROCESS_DEBUG_EVENT:
+        running = false;
+        break;
+    }
+    ContinueDebugEvent(event.dwProcessId, event.dwThreadId, status);
+  }
+  DebugActiveProcessStop(pi.dwProcessId);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return text;
+}
+
+// Every control method and host service entered leaves a debug-output line.
+TEST_F(PluginHostTest, DebugOutputTracesCallsInOrder) {
+  std::string trace =
+      DebugOutputOf("\"" + HereDir() + "shimclient.exe\" --param src=" + xyzUrl_ + " --hide");
+  size_t at = 0;
+  for (const char* name : {"DllGetClassObject()", "CreateInstance()", "Load(IPropertyBag2)()", "AddParam()",
+                           "DoVerb()", "NPP_Initialize()", "NPP_New()", "NPP_SetWindow()", "NPN_GetURL()",
+                           "NPP_NewStream()", "NPP_WriteReady()", "NPP_Write()", "NPP_DestroyStream()", "Hide()",
+                           "NPP_Destroy()", "NPP_Shutdown()"}) {
+    size_t found = trace.find(std::string(name) + "\n", at);
+    EXPECT_NE(found, std::string::npos) << name << " after offset " << at << "\n" << trace.substr(0, 3000);
+    if (found != std::string::npos) at = found;
   }
 }
 

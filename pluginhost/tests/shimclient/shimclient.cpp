@@ -326,7 +326,7 @@ int main(int argc, char** argv) {
       RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
       Pump(200);
       HDC dc = GetDC(control);
-      const POINT points[] = {{4 + 6, 5 + 8}, {4 + 2, 5 + 8}, {4 + 11, 5 + 2}, {150, 100}};
+      const POINT points[] = {{4 + 6, 5 + 8}, {4 + 2, 5 + 8}, {4 + 11, 5 + 2}, {0, 100}, {150, 100}};
       for (const POINT& p : points) {
         COLORREF c = GetPixel(dc, p.x, p.y);
         Say("pixel %ld %ld %02x%02x%02x", p.x, p.y, GetRValue(c), GetGValue(c), GetBValue(c));
