@@ -269,8 +269,13 @@ TEST_F(PluginHostTest, RegistrationAsRegQuerySeesIt) {
 }
 
 TEST_F(PluginHostTest, ContainerCreatesControlByClassAndProgId) {
+  const std::string planted = std::string(kPlugins) + "\\Extension\\.planted";
+  WriteValue(HKEY_LOCAL_MACHINE, planted, "Location", "C:\\x\\npplanted.dll");
   RunResult r;
   RunClient("--interfaces", &r);
+  // A scripted Load(url, 1) leaves the machine's plug-in cache alone.
+  std::string value;
+  EXPECT_TRUE(ReadDefault(HKEY_LOCAL_MACHINE, planted, "Location", value));
   for (const char* expected :
        {"progid ok", "create clsid hr=00000000", "create progid hr=00000000", "interface IActiveXPlugin ok",
         "interface IPersistPropertyBag ok", "interface IPersistPropertyBag2 ok", "interface IOleObject ok",
@@ -278,7 +283,8 @@ TEST_F(PluginHostTest, ContainerCreatesControlByClassAndProgId) {
         "interface IProvideClassInfo2 ok", "interface IConnectionPointContainer ok", "interface IOleControl ok",
         "dispid AddParam 2 hr=00000000", "dispid Load 1 hr=00000000", "dispid dispatch 6 hr=00000000",
         // Clear answers the count and forgets the entries with it.
-        "clear 1 hr=00000000\nclear 0 hr=00000000"})
+        "clear 1 hr=00000000\nclear 0 hr=00000000", "load reset hr=00000000",
+        "foreign stream number hr=00000000"})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << "\n" << r.output;
   EXPECT_EQ(r.output.find("missing"), std::string::npos) << r.output;
 }
@@ -513,6 +519,8 @@ TEST_F(PluginHostTest, StreamFailurePaths) {
          EXPECT_EQ(CountLines(log, "NPP_NewStream"), 2);
          EXPECT_EQ(CountLines(log, "atoms " + std::to_string(kAtoms)), 2);
        }},
+      {"allocations that would overflow are refused", "--param memalloc=yes",
+       [](const std::vector<std::string>& log) { EXPECT_GE(FindLine(log, "NPN_MemAlloc huge=null small=zeroed"), 0); }},
       {"status text and a new stream without a page", "--param status=loading --param newstream=_blank",
        [](const std::vector<std::string>& log) {
          EXPECT_GE(FindLine(log, "NPN_Status"), 0);

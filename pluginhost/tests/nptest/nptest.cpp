@@ -13,6 +13,7 @@
 //   posturl=URL, postdata=TEXT   NPN_PostURL (length 0 without postdata)
 //   newstream=T        NPN_NewStream into target T
 //   requestread=OFFSET:LENGTH   NPN_RequestRead from the first block
+//   memalloc=yes       NPN_MemAlloc of a size that would overflow, and a small one
 // and, from the environment, NPTEST_MODE=crash-init faults in NP_Initialize.
 #include <windows.h>
 
@@ -122,6 +123,13 @@ NPError SetWindow(NPP instance, NPWindow* window) {
     Log("NPN_PostURL result=%d",
         g_host.posturl(instance, url, nullptr, data ? static_cast<uint32_t>(std::strlen(data)) : 0,
                        data ? data : "", false));
+  }
+  if (self->Get("memalloc")) {
+    void* huge = g_host.memalloc(0xFFFFFFF0u);
+    char* small = static_cast<char*>(g_host.memalloc(100));
+    bool zeroed = small && small[0] == 0 && small[99] == 0;
+    Log("NPN_MemAlloc huge=%s small=%s", huge ? "block" : "null", zeroed ? "zeroed" : "bad");
+    g_host.memfree(small);
   }
   if (const char* target = self->Get("newstream")) {
     NPStream* stream = nullptr;

@@ -229,6 +229,29 @@ int CheckInterfaces() {
         Say("clear %ld hr=%08lx", result.vt == VT_I4 ? static_cast<long>(result.lVal) : -1L,
             static_cast<unsigned long>(hr));
       }
+      // A script's Load with the reset flag, and a marshalling-stream
+      // number that no Save of the control made: both must leave the
+      // machine alone.
+      LPOLESTR load[1] = {const_cast<LPOLESTR>(L"Load")};
+      dispatch->GetIDsOfNames(IID_NULL, load, 1, LOCALE_USER_DEFAULT, &id);
+      VARIANT loadArgs[2];
+      loadArgs[1].vt = VT_BSTR;
+      loadArgs[1].bstrVal = SysAllocString(L"file:///C:/somewhere/cristal.xyz");
+      loadArgs[0].vt = VT_I4;
+      loadArgs[0].lVal = 1;
+      DISPPARAMS loadParams = {loadArgs, nullptr, 2, 0};
+      hr = dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &loadParams, nullptr, nullptr, nullptr);
+      VariantClear(&loadArgs[1]);
+      Say("load reset hr=%08lx", static_cast<unsigned long>(hr));
+      LPOLESTR addName[1] = {const_cast<LPOLESTR>(L"AddParam")};
+      dispatch->GetIDsOfNames(IID_NULL, addName, 1, LOCALE_USER_DEFAULT, &id);
+      args[1].vt = args[0].vt = VT_BSTR;
+      args[1].bstrVal = SysAllocString(L"_Marshaled_pUnk");
+      args[0].bstrVal = SysAllocString(L"4096");
+      hr = dispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+      VariantClear(&args[0]);
+      VariantClear(&args[1]);
+      Say("foreign stream number hr=%08lx", static_cast<unsigned long>(hr));
       dispatch->Release();
     }
     object->Release();
