@@ -15,19 +15,12 @@
 // The browser object is asked for as a service under its own interface id.
 #include "plugin_control.h"
 #include "plugin_modules.h"
+#include "text_util.h"
 
 namespace grelt {
 namespace {
 
 CPluginControl* ControlOf(NPP instance) { return instance ? static_cast<CPluginControl*>(instance->ndata) : nullptr; }
-
-std::wstring Wide(const char* text) {
-  if (!text) return std::wstring();
-  int n = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-  std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-  if (n > 1) MultiByteToWideChar(CP_ACP, 0, text, -1, wide.data(), n);
-  return wide;
-}
 
 bool IsSelfTarget(const char* target) {
   return target && (std::strcmp(target, "_current") == 0 || std::strcmp(target, "_self") == 0);

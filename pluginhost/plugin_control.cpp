@@ -17,26 +17,13 @@
 #include "plugin_modules.h"
 #include "plugin_search.h"
 #include "resource.h"
+#include "text_util.h"
 
 namespace grelt {
 namespace {
 
 const char kWindowClass[] = "RadedWndClass";
 const char kWindowName[] = "a Plugin Window";
-
-std::string Narrow(const wchar_t* text) {
-  if (!text) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string narrow(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), n, nullptr, nullptr);
-  return narrow;
-}
-
-void CopyBounded(char* to, size_t size, const std::string& from) {
-  size_t n = from.size() < size - 1 ? from.size() : size - 1;
-  std::memcpy(to, from.data(), n);
-  to[n] = '\0';
-}
 
 char* HeapCopy(const std::string& text) {
   char* copy = new char[text.size() + 1];

@@ -231,93 +231,86 @@ void NPP_Shutdown(CPluginControl* control) {
   ClearEntryPoints(control);
 }
 
+namespace {
+
+// One guarded call through an entry of the plug-in's table: `failure` when
+// the plug-in has no such entry or faults inside it.
+template <class R, class F>
+R CallEntry(CPluginControl* control, const char* name, const void* entry, R failure, F&& call) {
+  Trace(name);
+  R result = failure;
+  if (!entry || !CallPlugin(control, [&] { result = call(); })) return failure;
+  return result;
+}
+
+template <class F>
+void CallEntry(CPluginControl* control, const char* name, const void* entry, F&& call) {
+  Trace(name);
+  if (entry) CallPlugin(control, call);
+}
+
+}  // namespace
+
 NPError NPP_New(CPluginControl* control, NPMIMEType type, uint16_t mode, int16_t argc, char* argn[], char* argv[],
                 NPSavedData* saved) {
-  Trace("NPP_New");
-  NPError result = NPERR_GENERIC_ERROR;
-  if (!control->pluginFuncs_.newp) return result;
-  if (!CallPlugin(control, [&] {
-        result = control->pluginFuncs_.newp(type, &control->instance_, mode, argc, argn, argv, saved);
-      }))
-    return NPERR_GENERIC_ERROR;
-  return result;
+  NPPluginFuncs& f = control->pluginFuncs_;
+  return CallEntry(control, "NPP_New", reinterpret_cast<const void*>(f.newp), NPError(NPERR_GENERIC_ERROR),
+                   [&] { return f.newp(type, &control->instance_, mode, argc, argn, argv, saved); });
 }
 
 NPError NPP_Destroy(CPluginControl* control, NPSavedData** save) {
-  Trace("NPP_Destroy");
-  NPError result = NPERR_GENERIC_ERROR;
-  if (!control->pluginFuncs_.destroy) return result;
-  if (!CallPlugin(control, [&] { result = control->pluginFuncs_.destroy(&control->instance_, save); }))
-    return NPERR_GENERIC_ERROR;
-  return result;
+  NPPluginFuncs& f = control->pluginFuncs_;
+  return CallEntry(control, "NPP_Destroy", reinterpret_cast<const void*>(f.destroy), NPError(NPERR_GENERIC_ERROR),
+                   [&] { return f.destroy(&control->instance_, save); });
 }
 
 NPError NPP_SetWindow(CPluginControl* control, NPWindow* window) {
-  Trace("NPP_SetWindow");
-  NPError result = NPERR_GENERIC_ERROR;
-  if (!control->pluginFuncs_.setwindow) return result;
-  if (!CallPlugin(control, [&] { result = control->pluginFuncs_.setwindow(&control->instance_, window); }))
-    return NPERR_GENERIC_ERROR;
-  return result;
+  NPPluginFuncs& f = control->pluginFuncs_;
+  return CallEntry(control, "NPP_SetWindow", reinterpret_cast<const void*>(f.setwindow),
+                   NPError(NPERR_GENERIC_ERROR), [&] { return f.setwindow(&control->instance_, window); });
 }
 
 NPError NPP_NewStream(CPluginControl* control, NPMIMEType type, NPStream* stream, NPBool seekable,
                       uint16_t* stype) {
-  Trace("NPP_NewStream");
-  NPError result = NPERR_GENERIC_ERROR;
-  if (!control->pluginFuncs_.newstream) return result;
-  if (!CallPlugin(control, [&] {
-        result = control->pluginFuncs_.newstream(&control->instance_, type, stream, seekable, stype);
-      }))
-    return NPERR_GENERIC_ERROR;
-  return result;
+  NPPluginFuncs& f = control->pluginFuncs_;
+  return CallEntry(control, "NPP_NewStream", reinterpret_cast<const void*>(f.newstream),
+                   NPError(NPERR_GENERIC_ERROR),
+                   [&] { return f.newstream(&control->instance_, type, stream, seekable, stype); });
 }
 
 NPError NPP_DestroyStream(CPluginControl* control, NPStream* stream, NPReason reason) {
-  Trace("NPP_DestroyStream");
-  NPError result = NPERR_GENERIC_ERROR;
-  if (!control->pluginFuncs_.destroystream) return result;
-  if (!CallPlugin(control,
-                  [&] { result = control->pluginFuncs_.destroystream(&control->instance_, stream, reason); }))
-    return NPERR_GENERIC_ERROR;
-  return result;
+  NPPluginFuncs& f = control->pluginFuncs_;
+  return CallEntry(control, "NPP_DestroyStream", reinterpret_cast<const void*>(f.destroystream),
+                   NPError(NPERR_GENERIC_ERROR), [&] { return f.destroystream(&control->instance_, stream, reason); });
 }
 
 int32_t NPP_WriteReady(CPluginControl* control, NPStream* stream) {
-  Trace("NPP_WriteReady");
-  int32_t result = -1;
-  if (!control->pluginFuncs_.writeready) return result;
-  if (!CallPlugin(control, [&] { result = control->pluginFuncs_.writeready(&control->instance_, stream); }))
-    return -1;
-  return result;
+  NPPluginFuncs& f = control->pluginFuncs_;
+  return CallEntry(control, "NPP_WriteReady", reinterpret_cast<const void*>(f.writeready), int32_t(-1),
+                   [&] { return f.writeready(&control->instance_, stream); });
 }
 
 int32_t NPP_Write(CPluginControl* control, NPStream* stream, int32_t offset, int32_t len, void* buffer) {
-  Trace("NPP_Write");
-  int32_t result = -1;
-  if (!control->pluginFuncs_.write) return result;
-  if (!CallPlugin(control,
-                  [&] { result = control->pluginFuncs_.write(&control->instance_, stream, offset, len, buffer); }))
-    return -1;
-  return result;
+  NPPluginFuncs& f = control->pluginFuncs_;
+  return CallEntry(control, "NPP_Write", reinterpret_cast<const void*>(f.write), int32_t(-1),
+                   [&] { return f.write(&control->instance_, stream, offset, len, buffer); });
 }
 
 void NPP_StreamAsFile(CPluginControl* control, NPStream* stream, const char* fname) {
-  Trace("NPP_StreamAsFile");
-  if (control->pluginFuncs_.asfile)
-    CallPlugin(control, [&] { control->pluginFuncs_.asfile(&control->instance_, stream, fname); });
+  NPPluginFuncs& f = control->pluginFuncs_;
+  CallEntry(control, "NPP_StreamAsFile", reinterpret_cast<const void*>(f.asfile),
+            [&] { f.asfile(&control->instance_, stream, fname); });
 }
 
 void NPP_Print(CPluginControl* control, NPPrint* print) {
-  Trace("NPP_Print");
-  if (control->pluginFuncs_.print)
-    CallPlugin(control, [&] { control->pluginFuncs_.print(&control->instance_, print); });
+  NPPluginFuncs& f = control->pluginFuncs_;
+  CallEntry(control, "NPP_Print", reinterpret_cast<const void*>(f.print), [&] { f.print(&control->instance_, print); });
 }
 
 void NPP_URLNotify(CPluginControl* control, const char* url, NPReason reason, void* notifyData) {
-  Trace("NPP_URLNotify");
-  if (control->pluginFuncs_.urlnotify)
-    CallPlugin(control, [&] { control->pluginFuncs_.urlnotify(&control->instance_, url, reason, notifyData); });
+  NPPluginFuncs& f = control->pluginFuncs_;
+  CallEntry(control, "NPP_URLNotify", reinterpret_cast<const void*>(f.urlnotify),
+            [&] { f.urlnotify(&control->instance_, url, reason, notifyData); });
 }
 
 }  // namespace grelt

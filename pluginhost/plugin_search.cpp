@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "text_util.h"
+
 namespace grelt {
 namespace {
 
@@ -10,12 +12,6 @@ constexpr size_t kText = 260;
 const char kExtensionKey[] = GRELT_PLUGINS_KEY "\\Extension";
 const char kMimeKey[] = GRELT_PLUGINS_KEY "\\MIME";
 const char kAppPaths[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
-
-void CopyBounded(char* to, const std::string& from) {
-  size_t n = from.size() < kText - 1 ? from.size() : kText - 1;
-  std::memcpy(to, from.data(), n);
-  to[n] = '\0';
-}
 
 // A string value of a key, or false (missing, not text, too long).
 bool ReadString(HKEY root, const std::string& key, const char* name, std::string& value) {
@@ -169,8 +165,8 @@ BOOL Search(Arguments& a) {
             (mime = a.mime, SearchFolder("NETSCAPE.EXE", extension, path, mime));
   }
   if (!found) return FALSE;
-  CopyBounded(a.path, path);
-  CopyBounded(a.mimeOut, mime);
+  CopyBounded(a.path, kText, path);
+  CopyBounded(a.mimeOut, kText, mime);
   return TRUE;
 }
 

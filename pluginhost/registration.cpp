@@ -11,6 +11,7 @@
 
 #include "plugin_control.h"
 #include "plugin_search.h"
+#include "text_util.h"
 
 namespace grelt {
 namespace {
@@ -90,7 +91,7 @@ bool RegisterControlClass() {
             SetKey(GRELT_PROGID_INDEPENDENT "\\CLSID", nullptr, GRELT_CLSID_TEXT) &&
             SetKey(GRELT_PROGID_INDEPENDENT "\\CurVer", nullptr, GRELT_PROGID);
   if (!ok) return false;
-  std::wstring widePath(path.begin(), path.end());
+  std::wstring widePath = Wide(path.c_str());
   ITypeLib* library = nullptr;
   if (FAILED(LoadTypeLibEx(widePath.c_str(), REGKIND_REGISTER, &library))) return false;
   library->Release();

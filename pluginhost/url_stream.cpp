@@ -13,6 +13,7 @@
 #include "browser_services.h"
 #include "plugin_control.h"
 #include "plugin_modules.h"
+#include "text_util.h"
 
 namespace grelt {
 namespace {
@@ -20,20 +21,6 @@ namespace {
 constexpr DWORD kReadChunk = 30720;
 constexpr int kNotReadyTries = 100;  // 10 ms apart: a plug-in gets a second
 constexpr DWORD kNotReadyPause = 10;
-
-std::string Narrow(LPCWSTR text) {
-  if (!text) return std::string();
-  int n = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
-  std::string narrow(n > 0 ? n - 1 : 0, '\0');
-  if (n > 1) WideCharToMultiByte(CP_ACP, 0, text, -1, narrow.data(), n, nullptr, nullptr);
-  return narrow;
-}
-
-void CopyBounded(char* to, size_t size, const std::string& from) {
-  size_t n = std::min(from.size(), size - 1);
-  std::memcpy(to, from.data(), n);
-  to[n] = '\0';
-}
 
 class CBSC final : public IBindStatusCallback, public IHttpNegotiate {
  public:
@@ -310,7 +297,7 @@ HRESULT CBSC::ReadLocalFile(const char* path) {
   if (SUCCEEDED(hr)) {
     STATSTG stat = {};
     file->Stat(&stat, STATFLAG_NONAME);
-    std::wstring widePath(path, path + std::strlen(path));
+    std::wstring widePath = Wide(path);
     ULONG size = static_cast<ULONG>(stat.cbSize.QuadPart);
     OnProgress(size, size, BINDSTATUS_BEGINDOWNLOADDATA, nullptr);
     OnProgress(size, size, BINDSTATUS_CACHEFILENAMEAVAILABLE, widePath.c_str());
