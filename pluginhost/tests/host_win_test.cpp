@@ -159,6 +159,7 @@ class PluginHostTest : public ::testing::Test {
     CreateDirectoryA((browser_ + "PLUGINS").c_str(), nullptr);
     pluginPath_ = browser_ + "PLUGINS\\nptest.dll";
     CopyFileA((HereDir() + "nptest.dll").c_str(), pluginPath_.c_str(), FALSE);
+    CopyFileA((HereDir() + "npnoentry.dll").c_str(), (browser_ + "PLUGINS\\npnoentry.dll").c_str(), FALSE);
 
     // The crystal: a count line, a comment line and one line per atom.
     xyzPath_ = root_ + "cristal.xyz";
@@ -194,6 +195,7 @@ class PluginHostTest : public ::testing::Test {
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kPlugins) + "\\DisableErrorMessages").c_str());
     ClearCache();
     DeleteFileA(pluginPath_.c_str());
+    DeleteFileA((browser_ + "PLUGINS\\npnoentry.dll").c_str());
     DeleteFileA(xyzPath_.c_str());
     DeleteFileA(log_.c_str());
     RemoveDirectoryA((browser_ + "PLUGINS").c_str());
@@ -426,8 +428,19 @@ TEST_F(PluginHostTest, TwoControlsShareOneModuleStart) {
   EXPECT_GT(FindLine(log, "NP_Shutdown"), secondDestroy);
 }
 
+// The placeholder as shimclient --pixels reads it: the icon's dark frame at
+// (2, 8) and its blue corner at (11, 2), the edge's shadow down the left.
+void ExpectPlaceholder(const std::string& output) {
+  EXPECT_NE(output.find("pixel 6 13 505050"), std::string::npos) << output;
+  EXPECT_NE(output.find("pixel 15 7 2878c8"), std::string::npos) << output;
+  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+  char edge[64];
+  snprintf(edge, sizeof edge, "pixel 0 100 %02x%02x%02x", GetRValue(shadow), GetGValue(shadow), GetBValue(shadow));
+  EXPECT_NE(output.find(edge), std::string::npos) << edge << "\n" << output;
+}
+
 // A plug-in that faults in NPP_New: the container goes on, the control
-// draws its placeholder (the sunken edge and its icon at (4, 5)).
+// draws its placeholder.
 TEST_F(PluginHostTest, CrashInNewLeavesPlaceholder) {
   RunResult r;
   std::vector<std::string> log = RunClient("--param src=" + xyzUrl_ + " --param crash=new --pixels", &r);
@@ -436,14 +449,26 @@ TEST_F(PluginHostTest, CrashInNewLeavesPlaceholder) {
   EXPECT_EQ(FindLine(log, "NPP_SetWindow"), -1);
   EXPECT_EQ(FindLine(log, "NPP_NewStream"), -1);
   EXPECT_GE(FindLine(log, "client: done"), 0);
-  // The icon: its dark frame at (2, 8) and its blue corner at (11, 2); the
-  // edge's shadow down the left side.
-  EXPECT_NE(r.output.find("pixel 6 13 505050"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("pixel 15 7 2878c8"), std::string::npos) << r.output;
-  COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-  char edge[64];
-  snprintf(edge, sizeof edge, "pixel 0 100 %02x%02x%02x", GetRValue(shadow), GetGValue(shadow), GetBValue(shadow));
-  EXPECT_NE(r.output.find(edge), std::string::npos) << edge << "\n" << r.output;
+  ExpectPlaceholder(r.output);
+}
+
+// A library without NP_GetEntryPoints is found but never started.
+TEST_F(PluginHostTest, PluginWithoutTableNeverStarts) {
+  std::string file = root_ + "molecule.noe";
+  std::ofstream(file) << "1\nnothing\nH 0 0 0\n";
+  std::string url = "file:///" + file;
+  std::replace(url.begin(), url.end(), '\\', '/');
+  RunResult r;
+  std::vector<std::string> log = RunClient("--param src=" + url + " --pixels --hide", &r);
+  DeleteFileA(file.c_str());
+  SCOPED_TRACE(Joined(log));
+  std::string location;
+  EXPECT_TRUE(ReadDefault(HKEY_LOCAL_MACHINE, std::string(kPlugins) + "\\Extension\\.noe", "Location", location));
+  EXPECT_NE(location.find("npnoentry.dll"), std::string::npos) << location;
+  EXPECT_EQ(FindLine(log, "NP_Initialize"), -1);
+  EXPECT_EQ(FindLine(log, "NP_Shutdown"), -1);
+  EXPECT_GE(FindLine(log, "client: done"), 0);
+  ExpectPlaceholder(r.output);
 }
 
 TEST_F(PluginHostTest, FaultInInitializeFailsTheStart) {

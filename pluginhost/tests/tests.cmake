@@ -3,6 +3,13 @@ add_library(nptest SHARED tests/nptest/nptest.cpp tests/nptest/nptest.rc tests/n
 set_target_properties(nptest PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_include_directories(nptest PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 
+add_library(npnoentry SHARED tests/nptest/nptest.cpp tests/nptest/npnoentry.rc tests/nptest/npnoentry.def)
+set_target_properties(npnoentry PROPERTIES PREFIX "" RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+target_include_directories(npnoentry PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(npnoentry PRIVATE NPTEST_WITHOUT_ENTRY_POINTS)
+# Its entry points exist but nothing hands them out.
+target_compile_options(npnoentry PRIVATE -Wno-unused-function)
+
 add_executable(shimclient tests/shimclient/shimclient.cpp)
 set_target_properties(shimclient PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(shimclient PRIVATE ole32 oleaut32 uuid user32 gdi32)
@@ -13,7 +20,7 @@ zor_add_gtest(NAME pluginhost_host_win_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/
   LIBS advapi32 LABELS gui TIMEOUT 600)
 if(TARGET pluginhost_host_win_test)
   set_target_properties(pluginhost_host_win_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-  add_dependencies(pluginhost_host_win_test GreltShim nptest shimclient)
+  add_dependencies(pluginhost_host_win_test GreltShim nptest npnoentry shimclient)
   if(TEST pluginhost_host_win_test)
     set_tests_properties(pluginhost_host_win_test PROPERTIES RESOURCE_LOCK pluginhost_registry)
   endif()

@@ -203,6 +203,9 @@ void URLNotify(NPP, const char* url, NPReason reason, void*) { Log("NPP_URLNotif
 
 }  // namespace
 
+// Built without its table export (npnoentry.dll), the library is a plug-in
+// that the host must refuse to start.
+#ifndef NPTEST_WITHOUT_ENTRY_POINTS
 extern "C" NPError WINAPI NP_GetEntryPoints(NPPluginFuncs* funcs) {
   Log("NP_GetEntryPoints size=%u", funcs ? funcs->size : 0);
   if (!funcs || funcs->size < sizeof(NPPluginFuncs)) return NPERR_INVALID_FUNCTABLE_ERROR;
@@ -221,6 +224,7 @@ extern "C" NPError WINAPI NP_GetEntryPoints(NPPluginFuncs* funcs) {
   funcs->javaClass = nullptr;
   return NPERR_NO_ERROR;
 }
+#endif
 
 extern "C" NPError WINAPI NP_Initialize(NPNetscapeFuncs* host) {
   Log("NP_Initialize size=%u version=%u", host ? host->size : 0, host ? host->version : 0);
