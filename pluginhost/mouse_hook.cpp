@@ -49,21 +49,9 @@ LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
       case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_RBUTTONDOWN: case WM_RBUTTONUP:
       case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_NCLBUTTONDOWN: case WM_NCLBUTTONUP:
-      case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONUP: {
-        HWND under = reinterpret_cast<MOUSEHOOKSTRUCT*>(lParam)->hwnd;
-        LPCSTR name = MAKEINTATOM(record->property);
-        if (HANDLE cached = GetPropA(under, name)) {
-          // The window was looked up before: -1 means it is no control's.
-          if (cached != kNoControl)
-            if (const Watch* w = Find(record, static_cast<HWND>(cached))) Post(*w, under);
-          break;
-        }
-        const Watch* found = nullptr;
-        for (HWND w = under; w && !found; w = GetParent(w)) found = Find(record, w);
-        SetPropA(under, name, found ? static_cast<HANDLE>(found->control) : kNoControl);
-        if (found) Post(*found, under);
+      case WM_NCRBUTTONDOWN: case WM_NCRBUTTONUP: case WM_NCMBUTTONDOWN: case WM_NCMBUTTONUP:
+        NotifyClick(reinterpret_cast<MOUSEHOOKSTRUCT*>(lParam)->hwnd);
         break;
-      }
     }
   }
   return CallNextHookEx(record ? record->hook : nullptr, code, wParam, lParam);
@@ -86,6 +74,25 @@ void FreeRecord() {
 }
 
 }  // namespace
+
+HWND NotifyClick(HWND under) {
+  ThreadHook* record = Record(false);
+  if (!record || !under) return nullptr;
+  LPCSTR name = MAKEINTATOM(record->property);
+  if (HANDLE cached = GetPropA(under, name)) {
+    // The window was looked up before: -1 means it is no control's.
+    if (cached == kNoControl) return nullptr;
+    const Watch* w = Find(record, static_cast<HWND>(cached));
+    if (w) Post(*w, under);
+    return w ? w->control : nullptr;
+  }
+  const Watch* found = nullptr;
+  for (HWND w = under; w && !found; w = GetParent(w)) found = Find(record, w);
+  SetPropA(under, name, found ? static_cast<HANDLE>(found->control) : kNoControl);
+  if (!found) return nullptr;
+  Post(*found, under);
+  return found->control;
+}
 
 void MouseWatchProcessAttach() {
   if (GetSystemMetrics(SM_MOUSEPRESENT) && g_slot == TLS_OUT_OF_INDEXES) g_slot = TlsAlloc();

@@ -15,6 +15,11 @@ void InstallMouseWatch(HWND control, UINT message, WPARAM wParam);
 void RemoveMouseWatch(HWND control);
 bool MouseHookInstalled();  // on this thread
 
+// What the hook does for a click into a window: the watched control window
+// it belongs to gets its message (lParam the window clicked), or null when
+// it belongs to none. The answer is kept on the window as a property.
+HWND NotifyClick(HWND under);
+
 }  // namespace grelt
 
 #endif

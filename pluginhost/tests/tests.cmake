@@ -25,3 +25,11 @@ if(TARGET pluginhost_host_win_test)
     set_tests_properties(pluginhost_host_win_test PROPERTIES RESOURCE_LOCK pluginhost_registry)
   endif()
 endif()
+
+# The mouse watch needs only its own source and a thread with windows.
+zor_add_gtest(NAME pluginhost_mouse_hook_win_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/mouse_hook_win_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/mouse_hook.cpp
+  LIBS user32 LABELS gui)
+if(TARGET pluginhost_mouse_hook_win_test)
+  target_include_directories(pluginhost_mouse_hook_win_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+endif()
