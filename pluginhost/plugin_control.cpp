@@ -8,6 +8,7 @@
 #include <urlmon.h>
 #include <wininet.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -22,7 +23,12 @@
 namespace grelt {
 namespace {
 
+}  // namespace
+
 const char kWindowClass[] = "RadedWndClass";
+
+namespace {
+
 const char kWindowName[] = "a Plugin Window";
 
 char* HeapCopy(const std::string& text) {
@@ -197,7 +203,8 @@ STDMETHODIMP CPluginControl::AddParam(BSTR name, BSTR value) {
     // number would be a pointer that nobody vouches for.
     char* end = nullptr;
     unsigned long long number = std::strtoull(v.c_str(), &end, 10);
-    if (end != v.c_str() && *end == '\0') {
+    // A number wider than a pointer (a 32-bit build) names no stream.
+    if (end != v.c_str() && *end == '\0' && number <= UINTPTR_MAX) {
       if (IStream* stream = TakeSavedStream(static_cast<uintptr_t>(number))) {
         IUnknown* container = nullptr;
         if (SUCCEEDED(CoGetInterfaceAndReleaseStream(stream, IID_IUnknown, reinterpret_cast<void**>(&container)))) {

@@ -241,6 +241,10 @@ const HostSwitches& Switches();
 // over once; null for any other number.
 IStream* TakeSavedStream(uintptr_t number);
 
+// The control window's class, registered on first use and unregistered
+// when the library leaves the process.
+extern const char kWindowClass[];
+
 HMODULE ThisModule();
 void ObjectCreated();
 void ObjectDestroyed();

@@ -85,6 +85,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
       MouseWatchThreadDetach();
       break;
     case DLL_PROCESS_DETACH:
+      UnregisterClassA(kWindowClass, instance);
       MouseWatchProcessDetach();
       RemoveCallGuard();
       FreeModuleTable();
