@@ -322,8 +322,10 @@ STDMETHODIMP CPluginControl::Load(IPropertyBag* bag, IErrorLog* log) {
 }
 
 // The container goes to a copy of the control on another thread through a
-// marshalling stream, named by its number in decimal text.
-static HRESULT SaveContainer(IUnknown* container, VARIANT& value) {
+// marshalling stream, named by its number in decimal text; `write` puts the
+// property into the bag.
+template <class Write>
+static HRESULT SaveContainer(IUnknown* container, Write&& write) {
   if (!container) return E_FAIL;
   IStream* stream = nullptr;
   HRESULT hr = CoMarshalInterThreadInterfaceInStream(IID_IUnknown, container, &stream);
@@ -333,37 +335,29 @@ static HRESULT SaveContainer(IUnknown* container, VARIANT& value) {
     std::lock_guard<std::mutex> lock(g_streamsLock);
     g_streams.insert(number);
   }
-  std::wstring text = std::to_wstring(static_cast<unsigned long long>(number));
+  VARIANT value;
   value.vt = VT_BSTR;
-  value.bstrVal = SysAllocString(text.c_str());
-  return S_OK;
+  value.bstrVal = SysAllocString(std::to_wstring(static_cast<unsigned long long>(number)).c_str());
+  hr = write(&value);
+  VariantClear(&value);
+  return hr;
 }
 
 STDMETHODIMP CPluginControl::Save(IPropertyBag* bag, BOOL, BOOL) {
   Trace("Save(IPropertyBag)");
   if (!bag) return E_POINTER;
-  VARIANT value;
-  VariantInit(&value);
-  HRESULT hr = SaveContainer(Container(), value);
-  if (SUCCEEDED(hr)) hr = bag->Write(L"_Marshaled_pUnk", &value);
-  VariantClear(&value);
-  return hr;
+  return SaveContainer(Container(), [bag](VARIANT* value) { return bag->Write(L"_Marshaled_pUnk", value); });
 }
 
 STDMETHODIMP CPluginControl::Save(IPropertyBag2* bag, BOOL, BOOL) {
   Trace("Save(IPropertyBag2)");
   if (!bag) return E_POINTER;
-  VARIANT value;
-  VariantInit(&value);
-  HRESULT hr = SaveContainer(Container(), value);
-  if (SUCCEEDED(hr)) {
+  return SaveContainer(Container(), [bag](VARIANT* value) {
     PROPBAG2 info = {};
     info.vt = VT_BSTR;
     info.pstrName = const_cast<LPOLESTR>(L"_Marshaled_pUnk");
-    hr = bag->Write(1, &info, &value);
-  }
-  VariantClear(&value);
-  return hr;
+    return bag->Write(1, &info, value);
+  });
 }
 
 STDMETHODIMP CPluginControl::GetSizeMax(ULARGE_INTEGER* size) {
