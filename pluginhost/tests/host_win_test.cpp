@@ -546,6 +546,10 @@ TEST_F(PluginHostTest, StreamFailurePaths) {
        }},
       {"allocations that would overflow are refused", "--param memalloc=yes",
        [](const std::vector<std::string>& log) { EXPECT_GE(FindLine(log, "NPN_MemAlloc huge=null small=zeroed"), 0); }},
+      {"a Java environment that answers zero", "--param javaenv=yes",
+       [](const std::vector<std::string>& log) {
+         EXPECT_GE(FindLine(log, "NPN_GetJavaEnv reserved=null version=0 double=0"), 0);
+       }},
       {"status text and a new stream without a page", "--param status=loading --param newstream=_blank",
        [](const std::vector<std::string>& log) {
          EXPECT_GE(FindLine(log, "NPN_Status"), 0);

@@ -14,6 +14,7 @@
 //   newstream=T        NPN_NewStream into target T
 //   requestread=OFFSET:LENGTH   NPN_RequestRead from the first block
 //   memalloc=yes       NPN_MemAlloc of a size that would overflow, and a small one
+//   javaenv=yes        calls a few entries of the Java environment it gets
 // and, from the environment, NPTEST_MODE=crash-init faults in NP_Initialize.
 #include <windows.h>
 
@@ -130,6 +131,21 @@ NPError SetWindow(NPP instance, NPWindow* window) {
     bool zeroed = small && small[0] == 0 && small[99] == 0;
     Log("NPN_MemAlloc huge=%s small=%s", huge ? "block" : "null", zeroed ? "zeroed" : "bad");
     g_host.memfree(small);
+  }
+  if (self->Get("javaenv")) {
+    // GetVersion (entry 4) and CallStaticDoubleMethodA (entry 140).
+    void* env = g_host.getJavaEnv ? g_host.getJavaEnv() : nullptr;
+    void** table = env ? *static_cast<void***>(env) : nullptr;
+    if (table) {
+      using Version = int32_t(WINAPI*)(void*);
+      using DoubleCall = double(WINAPI*)(void*, void*, void*, const void*);
+      int32_t version = reinterpret_cast<Version>(table[4])(env);
+      double value = reinterpret_cast<DoubleCall>(table[140])(env, nullptr, nullptr, nullptr);
+      Log("NPN_GetJavaEnv reserved=%s version=%d double=%g", !table[0] && !table[1] && !table[2] ? "null" : "set",
+          version, value);
+    } else {
+      Log("NPN_GetJavaEnv null");
+    }
   }
   if (const char* target = self->Get("newstream")) {
     NPStream* stream = nullptr;
