@@ -11,6 +11,9 @@
 namespace grelt {
 namespace {
 
+// The event sink's cookie, told apart from the advise holder's small numbers.
+constexpr DWORD kEventCookie = 0x45564E54;
+
 constexpr DWORD kMiscStatus = OLEMISC_RECOMPOSEONRESIZE | OLEMISC_CANTLINKINSIDE | OLEMISC_INSIDEOUT |
                               OLEMISC_ACTIVATEWHENVISIBLE | OLEMISC_SETCLIENTSITEFIRST;
 
@@ -413,8 +416,17 @@ STDMETHODIMP CPluginControl::Advise(IUnknown* sink, DWORD* cookie) {
   if (eventSink_) return CONNECT_E_ADVISELIMIT;
   sink->AddRef();
   eventSink_ = sink;
-  *cookie = 1;
+  *cookie = kEventCookie;
   return S_OK;
+}
+
+STDMETHODIMP CPluginControl::Unadvise(DWORD cookie) {
+  if (cookie == kEventCookie && eventSink_) {
+    eventSink_->Release();
+    eventSink_ = nullptr;
+    return S_OK;
+  }
+  return adviseHolder_ ? adviseHolder_->Unadvise(cookie) : OLE_E_NOCONNECTION;
 }
 
 STDMETHODIMP CPluginControl::EnumConnections(IEnumConnections** e) {

@@ -92,7 +92,7 @@ class CPluginControl final : public IActiveXPlugin,
   STDMETHODIMP SetExtent(DWORD aspect, SIZEL* size) override;
   STDMETHODIMP GetExtent(DWORD aspect, SIZEL* size) override;
   STDMETHODIMP Advise(IAdviseSink*, DWORD* cookie) override;
-  STDMETHODIMP Unadvise(DWORD) override { return S_OK; }
+  STDMETHODIMP Unadvise(DWORD cookie) override;  // IOleObject's and the connection point's
   STDMETHODIMP EnumAdvise(IEnumSTATDATA** e) override;
   STDMETHODIMP GetMiscStatus(DWORD aspect, DWORD* status) override;
   STDMETHODIMP SetColorScheme(LOGPALETTE*) override { return E_NOTIMPL; }

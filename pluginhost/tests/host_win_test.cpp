@@ -416,6 +416,23 @@ TEST_F(PluginHostTest, ActivationFeedsSourceToPlugin) {
   EXPECT_GE(FindLine(log, "client: done"), 0);
 }
 
+// Attributes of the tag that the control reads itself, besides passing them on.
+TEST_F(PluginHostTest, TagAttributesChooseModeAndType) {
+  struct Case {
+    std::string params, expected;
+  } cases[] = {
+      {"--param fullscreen=YES", "NPP_New type=chemical/x-qrb-qrbfile mode=2 argc=2"},
+      {"--param fullscreen=no", "NPP_New type=chemical/x-qrb-qrbfile mode=1 argc=2"},
+      {"--param type=chemical/x-pdb", "NPP_New type=chemical/x-pdb mode=1 argc=2"},
+  };
+  for (const Case& c : cases) {
+    DeleteFileA(log_.c_str());
+    ClearCache();  // a cached ".xyz" would answer with its own type
+    std::vector<std::string> log = RunClient("--param src=" + xyzUrl_ + " " + c.params + " --hide");
+    EXPECT_GE(FindLine(log, c.expected), 0) << c.params << "\n" << Joined(log);
+  }
+}
+
 TEST_F(PluginHostTest, TwoControlsShareOneModuleStart) {
   std::vector<std::string> log = RunClient("--param src=" + xyzUrl_ + " --controls 2 --hide");
   SCOPED_TRACE(Joined(log));
