@@ -563,6 +563,12 @@ TEST_F(PluginHostTest, StreamFailurePaths) {
        }},
       {"allocations that would overflow are refused", "--param memalloc=yes",
        [](const std::vector<std::string>& log) { EXPECT_GE(FindLine(log, "NPN_MemAlloc huge=null small=zeroed"), 0); }},
+      {"a download stream is not the plug-in's to destroy", "--param destroyown=yes",
+       [](const std::vector<std::string>& log) {
+         EXPECT_GE(FindLine(log, "NPN_DestroyStream result=1"), 0);
+         EXPECT_EQ(StreamBytes(log), xyzSize_);
+         EXPECT_GE(FindLine(log, "NPP_DestroyStream reason=0"), 0);
+       }},
       {"a Java environment that answers zero", "--param javaenv=yes",
        [](const std::vector<std::string>& log) {
          EXPECT_GE(FindLine(log, "NPN_GetJavaEnv reserved=null version=0 double=0"), 0);

@@ -15,6 +15,7 @@
 //   requestread=OFFSET:LENGTH   NPN_RequestRead from the first block
 //   memalloc=yes       NPN_MemAlloc of a size that would overflow, and a small one
 //   javaenv=yes        calls a few entries of the Java environment it gets
+//   destroyown=yes     NPN_DestroyStream on the download stream it is fed
 // and, from the environment, NPTEST_MODE=crash-init faults in NP_Initialize.
 #include <windows.h>
 
@@ -201,6 +202,8 @@ int32_t Write(NPP instance, NPStream* stream, int32_t offset, int32_t len, void*
   }
   if (self->firstWrite) {
     self->firstWrite = false;
+    if (self->Get("destroyown"))
+      Log("NPN_DestroyStream result=%d", g_host.destroystream(instance, stream, NPRES_USER_BREAK));
     if (const char* range = self->Get("requestread")) {
       NPByteRange request = {};
       request.offset = atoi(range);
