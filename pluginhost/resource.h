@@ -1,0 +1,14 @@
+// Resource identifiers of GreltShim.dll.
+#ifndef GRELT_RESOURCE_H
+#define GRELT_RESOURCE_H
+
+#define IDI_PLACEHOLDER 2
+#define IDS_NO_VIEWER 4001
+#define IDS_ERROR_CAPTION 4002
+#define IDS_DOWNLOAD_FAILED 4003
+#define IDS_INIT_FAILED 4004
+#define IDS_PLUGIN_EXCEPTION 4090
+#define IDS_EXCEPTION_CAPTION 4091
+#define IDS_PLUGIN_FAILED 4099
+
+#endif
