@@ -450,6 +450,7 @@ private:
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK AfxCbtFilterHook(int, WPARAM, LPARAM);
     BOOL DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL DispatchCtlColor(UINT nMapMessage, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 };
 
 // The window procedure of every window that has a CWnd: finds the object and
