@@ -51,4 +51,10 @@ struct Particle {
   // the simulation frame. This tells which atom it is, as its thermal
   // displacement is drawn afresh at every placement.
   Vec3 site;
+  // In an amorphous layer: whether the lattice has been turned for this
+  // particle while it was being followed, and its path length then (A). A
+  // particle not yet followed (a new ion, a recoil, a split copy) stands
+  // beside its nearest atom and is given a turn of its own.
+  bool turned = false;
+  double turnedPath = 0.0;
 };
