@@ -95,6 +95,7 @@ void Simulation::ReadInput(int argc, char* argv[]) {
 
   outputDirectory = OutputDirectoryName(inputFile);
   CreateOutputDirectory(outputDirectory);
+  outputHold = HoldOutputDirectory(outputDirectory);
 
   input.fileName = outputDirectory + "/Parameters.out";
   input.WriteParameters();

@@ -69,7 +69,7 @@ static std::string TemporaryName(const std::string& path) {
 // Moves the finished temporary file over the final name in one step, so that
 // a reader (another run sharing the table directory) sees either the old
 // table or the new one, never a missing or half-written file.
-static bool ReplaceFile(const std::string& from, const std::string& to) {
+bool ReplaceFile(const std::string& from, const std::string& to) {
 #ifdef _WIN32
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 #else
