@@ -248,7 +248,7 @@ void Simulation::RunDoseStep() {
       if (enteredLayer || !current.turned || current.path - current.turnedPath >= 2.0 * crystal.radius) {
         Reorient(current);
         current.turned = true;
-        current.turnedPath = current.path;
+        current.turnedPath = static_cast<float>(current.path);
         stats.rotations += 1.0;
       }
     }

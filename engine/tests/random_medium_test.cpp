@@ -131,9 +131,11 @@ TEST(RandomMedium, NuclearLossInAmorphousSlabMatchesTables) {
     int ions;
   };
   // Light and heavy ions at their usual energies, and both at a few keV,
-  // where the heavy one loses most of its energy in the slab.
+  // where the heavy one loses most of its energy in the slab; enough ions
+  // for a standard error of the ratio near 2.5 % (the same seeds give other
+  // histories where the arithmetic of the system differs in its last bits).
   const Case cases[] = {
-      {kBoron, 10e3, 4000}, {kPhosphorus, 30e3, 3000}, {kArsenic, 100e3, 3000}, {kBoron, 3e3, 4000},
+      {kBoron, 10e3, 12000}, {kPhosphorus, 30e3, 10000}, {kArsenic, 100e3, 10000}, {kBoron, 3e3, 4000},
       {kArsenic, 3e3, 3000},
   };
   for (const Case& c : cases) {
