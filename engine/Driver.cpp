@@ -36,6 +36,7 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
       sim.Replot(static_cast<int>(n));
       JoinSplitting(sim);
       std::cout.flush();
+      sim.outputHold.reset();
       return 0;
     }
   }
@@ -71,5 +72,7 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
   }
   JoinSplitting(sim);
   std::cout.flush();
+  // The run is over: its folder is free for the next.
+  sim.outputHold.reset();
   return 0;
 }

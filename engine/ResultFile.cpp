@@ -23,7 +23,7 @@ bool ResultFile::Commit() {
     std::remove(temporary_.c_str());
     return false;
   }
-  if (ReplaceFile(temporary_, name_)) return true;
+  if (MoveFileOver(temporary_, name_)) return true;
   // Windows refuses to replace a file that a reader (the desktop program
   // plotting it) holds open without sharing: the content is copied over
   // it instead, so the new results are not lost.

@@ -32,4 +32,4 @@ bool WriteTableAtomically(const std::string& path, const void* header, size_t he
 
 // Moves the file from over the file to in one step (to need not exist);
 // false when the system refuses.
-bool ReplaceFile(const std::string& from, const std::string& to);
+bool MoveFileOver(const std::string& from, const std::string& to);

@@ -83,7 +83,11 @@ TEST(ResultsFolder, LiveRunHoldsItsFolder) {
   ScratchDir dir;
   fs::create_directory("Dh.in");
   OtherRunHolds other("Dh.in");
-  ASSERT_TRUE(other.held());
+  // (Where the death test's run is a new process that goes through this
+  // test again, the hold is already the first process's.)
+  if (!testing::internal::InDeathTestChild()) {
+    ASSERT_TRUE(other.held());
+  }
   EXPECT_EXIT(RunInput("h.in", kInput + "NumberOfImplants 2\n"), ExitCode(303),
               Literal("# Error: Simulation::ReadInput, The output directory Dh.in is in use by another run "
                       "(process 4242)\n"));
