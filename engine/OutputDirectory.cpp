@@ -78,6 +78,21 @@ class OutputDirectoryHold {
   OutputDirectoryHold(const OutputDirectoryHold&) = delete;
   OutputDirectoryHold& operator=(const OutputDirectoryHold&) = delete;
   bool held() const { return held_; }
+  // The first line of the lock file: who holds it.
+  std::string Text() const {
+    char line[128] = "";
+#ifdef _WIN32
+    DWORD n = 0;
+    OVERLAPPED at = {};
+    if (!ReadFile(file_, line, sizeof line - 1, &n, &at)) n = 0;
+#else
+    ssize_t n = pread(file_, line, sizeof line - 1, 0);
+    if (n < 0) n = 0;
+#endif
+    line[n] = '\0';
+    std::string text(line);
+    return text.substr(0, text.find('\n'));
+  }
   bool opened() const {
 #ifdef _WIN32
     return file_ != INVALID_HANDLE_VALUE;
@@ -106,15 +121,10 @@ std::shared_ptr<OutputDirectoryHold> HoldOutputDirectory(const std::string& name
   if (!hold->opened())
     FatalError(301, "# Error: Simulation::ReadInput, Can't create the lock file " + name + "/.zorsim.lock\n");
   if (!hold->held()) {
-    std::string holder;
-    if (std::FILE* f = std::fopen(lockName.c_str(), "rb")) {
-      char line[128] = "";
-      if (std::fgets(line, sizeof line, f)) holder = line;
-      std::fclose(f);
-    }
+    const std::string holder = hold->Text();
     const size_t at = holder.find("process ");
     std::string who = at == std::string::npos ? "" : holder.substr(at);
-    while (!who.empty() && (who.back() == '\n' || who.back() == '\r')) who.pop_back();
+    while (!who.empty() && who.back() == '\r') who.pop_back();
     FatalError(303, "# Error: Simulation::ReadInput, The output directory " + name + " is in use by another run" +
                         (who.empty() ? "" : " (" + who + ")") + "\n");
   }
