@@ -64,6 +64,8 @@ def ions(path):
         out.append((depth, weight))
     return out
 a, b = ions(sys.argv[1]), ions(sys.argv[2])
+if a == b:
+    print("the same ion depths and weights, %d ions" % len(a)); sys.exit(0)
 if len(a) < 10 or len(b) < 10:
     print("too few ions (%d, %d)" % (len(a), len(b))); sys.exit(1)
 def moments(s):
