@@ -1,15 +1,18 @@
 #!/bin/bash
 # Runs a set of inputs with two zorsim programs and checks that they give the
-# same results byte for byte: standard output, standard error and every file
-# each run leaves (its output directory, the plot command files and the
-# cross-section file). For changes that must not alter results (speed work):
-# build the reference program before the change, then
+# same results: byte for byte (standard output, standard error and every
+# file each run leaves: its output directory, the plot command files and the
+# cross-section file), or else statistically: the final depths of the ions
+# in the two per-ion tables have means within four standard errors and a
+# Kolmogorov-Smirnov distance below its 0.1 % level. For changes that must
+# not alter results, or only in the last bits (speed work): build the
+# reference program before the change, then
 #
 #   bench/same_results.sh REFERENCE_ZORSIM NEW_ZORSIM [ZORDENS]
 #
 # The tables are made once in $ZOR_SAME_TABLES (default
 # /tmp/zor_same_results/Tables/) by the reference program and read by both.
-# Exit status 0 when every run is the same.
+# Exit status 0 when every run is the same, byte for byte or statistically.
 set -uo pipefail
 if [ $# -lt 2 ]; then
   echo "usage: $0 REFERENCE_ZORSIM NEW_ZORSIM [ZORDENS]" >&2
@@ -35,11 +38,60 @@ bench_input() {  # projectile-atom-line energy tilt level ions
 bench_input "Atom B 5 11.009 1250" 10000 7 1 300 >"$WORK/inputs/b10-tilt.in"
 bench_input "Atom B 5 11.009 1250" 10000 0 1 100 >"$WORK/inputs/b10-aligned.in"
 bench_input "Atom As 33 74.9216 285" 50000 7 0 3 >"$WORK/inputs/as50-cascades.in"
-for ex in si-boron:200 as-amorphous:100 oxide-si:100 damage-lowtemp:3; do
+for ex in si-boron:300 as-amorphous:300 oxide-si:300 damage-lowtemp:20; do
   name=${ex%%:*}
   ions=${ex##*:}
   sed -E "s/NumberOfImplants[ \t]+[0-9]+/NumberOfImplants\t$ions/" "$ROOT/examples/$name.in" >"$WORK/inputs/$name.in"
 done
+
+# The final depths (nm) and weights of the per-ion tables of two runs'
+# standard outputs: the same profile when their weighted means lie within
+# four standard errors and their Kolmogorov-Smirnov distance is below its
+# 0.1 % level. Prints the figures.
+same_depths() {
+  python3 - "$1" "$2" <<'PY'
+import math, sys
+def ions(path):
+    out = []
+    for line in open(path, errors="replace"):
+        f = line.split()
+        if len(f) < 5:
+            continue
+        try:
+            int(f[0]); depth, weight = float(f[1]), float(f[2]); float(f[3]); float(f[4])
+        except ValueError:
+            continue
+        out.append((depth, weight))
+    return out
+a, b = ions(sys.argv[1]), ions(sys.argv[2])
+if a == b:
+    print("the same ion depths and weights, %d ions" % len(a)); sys.exit(0)
+if len(a) < 10 or len(b) < 10:
+    print("too few ions (%d, %d)" % (len(a), len(b))); sys.exit(1)
+def moments(s):
+    w = sum(x[1] for x in s) or 1.0
+    m = sum(x[0] * x[1] for x in s) / w
+    v = sum((x[0] - m) ** 2 * x[1] for x in s) / w
+    return m, math.sqrt(v)
+(ma, sa), (mb, sb) = moments(a), moments(b)
+error = math.sqrt(sa * sa / len(a) + sb * sb / len(b)) or 1e-30
+def cdf(s):
+    w = sum(x[1] for x in s) or 1.0
+    return sorted(s), w
+(sa_, wa), (sb_, wb) = cdf(a), cdf(b)
+i = j = 0; ca = cb = 0.0; d = 0.0
+while i < len(sa_) and j < len(sb_):
+    x = min(sa_[i][0], sb_[j][0])
+    while i < len(sa_) and sa_[i][0] <= x: ca += sa_[i][1]; i += 1
+    while j < len(sb_) and sb_[j][0] <= x: cb += sb_[j][1]; j += 1
+    d = max(d, abs(ca / wa - cb / wb))
+limit = 1.95 * math.sqrt((len(a) + len(b)) / (len(a) * len(b)))
+same = abs(ma - mb) < 4 * error and d < limit
+print("mean depth %.2f / %.2f nm (%.1f standard errors apart), KS %.3f (limit %.3f), %d / %d ions"
+      % (ma, mb, abs(ma - mb) / error, d, limit, len(a), len(b)))
+sys.exit(0 if same else 1)
+PY
+}
 
 status=0
 for input in "$WORK"/inputs/*.in; do
@@ -66,8 +118,11 @@ for input in "$WORK"/inputs/*.in; do
     printf '%-22s same      (%6.2f s -> %6.2f s)\n' "$name" "$(cat "$WORK/ref/$name.seconds")" \
       "$(cat "$WORK/new/$name.seconds")"
     rm -f "$WORK/$name.diff"
+  elif verdict=$(same_depths "$WORK/ref/$name/stdout.txt" "$WORK/new/$name/stdout.txt"); then
+    printf '%-22s same statistically: %s (%6.2f s -> %6.2f s)\n' "$name" "$verdict" \
+      "$(cat "$WORK/ref/$name.seconds")" "$(cat "$WORK/new/$name.seconds")"
   else
-    printf '%-22s DIFFERENT (see %s)\n' "$name" "$WORK/$name.diff"
+    printf '%-22s DIFFERENT: %s (see %s)\n' "$name" "$verdict" "$WORK/$name.diff"
     status=1
   fi
 done

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Fatal.h"
+#include "ResultFile.h"
 
 void VarHist::Reset(float value) { std::fill(bins, bins + kDamageBins, value); }
 
@@ -128,7 +129,8 @@ void DamageHist::ReadPreviousDamage(double blockDose, double binArea, int32_t mo
 
 void DamageHist::SaveAmorph1D() const {
   const std::string name = outputDirectory + "/Amorph1D.dat";
-  std::FILE* out = std::fopen(name.c_str(), "wb");
+  ResultFile file(name);
+  std::FILE* out = file.get();
   if (!out) FatalError(301, "# I can't write in " + name + "\n");
   std::fprintf(out, "# %g %g %g\n", defects.origin, defects.upper, defects.width);
   for (int i = 0; i < kDamageBins; ++i) {
@@ -137,7 +139,7 @@ void DamageHist::SaveAmorph1D() const {
                  static_cast<double>(defects.bins[i]), percent);
   }
   std::fputs("# Distance(nm) defects/A^3  percentage_of_amorphization\n", out);
-  std::fclose(out);
+  if (!file.Commit()) FatalError(301, "# I can't write in " + name + "\n");
 }
 
 double DamageHist::MaxAmorphization() const {

@@ -36,13 +36,23 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
       sim.Replot(static_cast<int>(n));
       JoinSplitting(sim);
       std::cout.flush();
+      sim.outputHold.reset();
       return 0;
     }
   }
 
   sim.Setup(argc, argv, 1, 1);
+  // The files that the implants append to start afresh: rows that an
+  // earlier run left in the folder (one killed on the way, say) would mix
+  // with this run's own.
   const std::string maxAmorf = sim.outputDirectory + "/MaxAmorf_vs_Dose.dat";
   std::ofstream(maxAmorf, std::ios::binary | std::ios::trunc);
+  std::ofstream(sim.outputDirectory + "/DDBC_1D.dat", std::ios::binary | std::ios::trunc);
+  for (int species = 1; species <= kMaxElements; ++species) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/SplitZones_%02d", species);
+    std::remove((sim.outputDirectory + name).c_str());
+  }
 
   int k = 0;
   for (const SimulationBlock& b : sim.blocks) {
@@ -62,5 +72,7 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
   }
   JoinSplitting(sim);
   std::cout.flush();
+  // The run is over: its folder is free for the next.
+  sim.outputHold.reset();
   return 0;
 }

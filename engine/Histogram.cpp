@@ -46,7 +46,9 @@ void Hist::BuildFromList() {
   }
   for (const Vec3& r : records) {
     totalWeight += r.y;
-    const long d = BinOf(r.x, largestDepth);
+    // A record above the surface is an ion that left the target through it:
+    // it is outside, however near (its bin rounds to 0 within half a bin).
+    const long d = r.x < 0.0 ? -1 : BinOf(r.x, largestDepth);
     if (d < 0) {
       outsideWeight += r.y;
       continue;

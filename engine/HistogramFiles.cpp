@@ -7,6 +7,7 @@
 
 #include "Fatal.h"
 #include "Histogram.h"
+#include "ResultFile.h"
 
 namespace {
 
@@ -39,7 +40,8 @@ void PutLE64(std::FILE* f, double d) {
 void SaveHisto(const Hist& h, int species, const std::string& dir, const std::string& base, int fullDose,
                int32_t c, int32_t n) {
   const std::string name = Numbered(dir, "." + base + "_", species);
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ResultFile file(name);
+  std::FILE* f = file.get();
   if (!f) FatalError(301, "# Error: SaveHisto, Can't create " + name + "\n");
   double F = Ratio(1e8 * Ratio(100.0 * h.dose, h.totalWeight), h.largestDepth);
   if (!fullDose) F *= Ratio(static_cast<double>(c), static_cast<double>(n));
@@ -49,12 +51,13 @@ void SaveHisto(const Hist& h, int species, const std::string& dir, const std::st
     std::fprintf(f, "%.10g %.10g %.10g %.10g\n", i * h.largestDepth * 0.01 * 0.1, F * p, F * (p - h.error[i]),
                  F * (p + h.error[i]));
   }
-  std::fclose(f);
+  if (!file.Commit()) FatalError(301, "# Error: SaveHisto, Can't create " + name + "\n");
 }
 
 void SaveHistoR(const Hist& h, int species, const std::string& dir, const std::string& base) {
   const std::string name = Numbered(dir, ".D_" + base + "_", species);
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ResultFile file(name);
+  std::FILE* f = file.get();
   if (!f) FatalError(301, "# Error: SaveHistoR, Can't create " + name + "\n");
   const double G = Ratio(Ratio(h.dose * 100.0, h.totalWeight) * 1e8, h.largestPath);
   std::fputs("#  Real ions = NumberOfImplants*EffectiveWeigth, Virtual ions\n", f);
@@ -62,7 +65,7 @@ void SaveHistoR(const Hist& h, int species, const std::string& dir, const std::s
   std::fputs("#  Distance_travelled(nm), Conc. (at/cm^3\n", f);
   for (int i = 0; i < kProfileBins - 1; ++i)
     std::fprintf(f, "%.10g %.10g\n", i * h.largestPath * 0.01 * 0.1, G * h.pathProfile[i]);
-  std::fclose(f);
+  if (!file.Commit()) FatalError(301, "# Error: SaveHistoR, Can't create " + name + "\n");
 }
 
 void ShowFinalState1D(const std::string& plotFile, const std::string& dir, const std::string& base,
@@ -131,7 +134,8 @@ void SaveSplitZones(const Hist& h, int species, const std::string& dir, const st
 
 void SavePearsonIV(const Hist& h, int species, const std::string& dir) {
   const std::string name = Numbered(dir, "PearsonIV_", species) + ".dat";
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ResultFile file(name);
+  std::FILE* f = file.get();
   if (!f) FatalError(301, "# ERROR, I can not write in " + name + "\n");
   const double L = h.largestDepth;
   const double W = h.totalWeight;
@@ -190,12 +194,12 @@ void SavePearsonIV(const Hist& h, int species, const std::string& dir) {
   }
   if (!possible) {
     std::fputs("# Cannot generate a Pearson IV\n", f);
-    std::fclose(f);
+    file.Commit();
     return;
   }
   for (size_t i = 0; i < xs.size(); ++i)
     std::fprintf(f, "%g %g %g\n", xs[i] * 0.1, Ratio(h.dose * gs[i], SG), h.dose * ps[i] / SP);
-  std::fclose(f);
+  if (!file.Commit()) FatalError(301, "# ERROR, I can not write in " + name + "\n");
 }
 
 void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double dose, const Matrix3& axes,
@@ -238,7 +242,8 @@ void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double d
 
   if (ascii) {
     const std::string name = Numbered(dir, "Ion.", species) + ".histo3D.dat";
-    if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
+    ResultFile file(name);
+    if (std::FILE* f = file.get()) {
       std::fprintf(f, "# Real Ions    = %.1f\n", total);
       std::fprintf(f, "# Virtual Ions = %d\n", h3.samples.NumberOfElements());
       std::fprintf(f, "# Real Ions outside = %4.2f %%\n", total > 0.0 ? 100.0 * outside / total : 0.0);
@@ -254,21 +259,23 @@ void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double d
         }
         std::fputs("\n", f);
       }
-      std::fclose(f);
+      file.Commit();
     }
   }
   const std::string name = Numbered(dir, "Ion.", species) + ".histo3D.bin";
-  if (std::FILE* f = std::fopen(name.c_str(), "wb")) {
+  ResultFile file(name);
+  if (std::FILE* f = file.get()) {
     for (int i = 0; i < 3; ++i) PutLE32(f, kCells3D);
     for (double v : {0.0, X, Ymin, Ymax, Zmin, Zmax}) PutLE64(f, v);
     for (double v : grid) PutLE64(f, v);
-    std::fclose(f);
+    file.Commit();
   }
 }
 
 void SaveCoordinates(const Hist3D& h3, const Hist& h, int species, const std::string& dir, double dose) {
   const std::string name = Numbered(dir, "Ion.", species) + ".coordinates.dat";
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ResultFile file(name);
+  std::FILE* f = file.get();
   if (!f) return;
   std::fputs("# Format\n", f);
   std::fputs("#    X (A)      Y (A)      Z (A) Stat. Weigth Dist. travel. (A)\n", f);
@@ -276,7 +283,7 @@ void SaveCoordinates(const Hist3D& h3, const Hist& h, int species, const std::st
     std::fprintf(f, "%10.2f %10.2f %10.2f %12.6f %10.2f\n", s.x, s.y, s.z, s.weight, s.path);
   std::fputs("# Dose (at/cm^2) Real_Ions Virtual_Ions\n", f);
   std::fprintf(f, "# %14g %9.0f %12d\n", dose, h.totalWeight, h.records.NumberOfElements());
-  std::fclose(f);
+  file.Commit();
 }
 
 void PrintIonCounts(const Hist& h, int species) {

@@ -234,9 +234,11 @@ int Input::ReadParameters(int append) {
 int Input::ReadStream(std::istream& in, int append) {
   Reader reader(in, fileName);
   int matches = 0;
+  bool words = false;
   for (;;) {
     std::string word = reader.Word();
     if (word.empty()) break;
+    words = true;
     for (const KeywordEntry& e : keywords) {
       if (e.name != word) continue;
       ++matches;
@@ -246,6 +248,10 @@ int Input::ReadStream(std::istream& in, int append) {
   // A read that failed (a folder given as the file, an I/O error) is not
   // the end of the file: the run must not go on with what came before.
   if (in.bad()) FatalError(300, kWhere + "Can't read " + fileName + "\n");
+  // An empty file keeps every default; one with words but no keyword among
+  // them is no input file (a wrong file, or one that is not text) and would
+  // run a default simulation unasked.
+  if (words && matches == 0) FatalError(605, kWhere + "No keyword found in " + fileName + "\n");
   if (append == 0) {
     for (const KeywordEntry& e : keywords) {
       if (e.type != kKindLayerSeparator) continue;

@@ -7,6 +7,7 @@
 #include "Atom.h"
 #include "Input.h"
 #include "Records.h"
+#include "ResultFile.h"
 #include "Simulation.h"
 #include "Vec3.h"
 
@@ -112,13 +113,13 @@ std::string Input::EchoText() {
 
 int Input::WriteParameters() {
   // Binary, so that every build writes the same bytes.
-  std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-  if (!out) {
+  ResultFile out(fileName);
+  const std::string text = EchoText();
+  if (!out || std::fwrite(text.data(), 1, text.size(), out.get()) != text.size() || !out.Commit()) {
     std::fflush(stdout);
     std::fprintf(stderr, "Error: Input::WriteParameters, Can't open %s\n", fileName.c_str());
     return -1;
   }
-  out << EchoText();
   int visited = 0;
   for (const KeywordEntry& e : keywords)
     if (e.type != kKindCrystalEntryFull) ++visited;

@@ -192,6 +192,7 @@ void Simulation::RunDoseStep() {
       continue;
     }
 
+    bool enteredLayer = false;
     if (depth > targetTop && depth < targetBottom && (depth < currentLayer.xMin || depth > currentLayer.xMax)) {
       int32_t found = 0, index = 0;
       for (const LayerRecord& l : layers) {
@@ -208,6 +209,7 @@ void Simulation::RunDoseStep() {
         FatalError(405, "MAIN.CPP: No layers found at " + where.str() + "\n");
       }
       EnterLayer(found);
+      enteredLayer = true;
       // Entering a polycrystalline layer is entering a grain of its own.
       if (currentLayer.amorphous == kPolycrystalline) {
         Reorient(current);
@@ -215,20 +217,40 @@ void Simulation::RunDoseStep() {
       }
     }
 
-    // An amorphous layer has no lasting order: every step sees the lattice
-    // turned at random about the nearest site. The turn stays until the
-    // next one: the nearest site is the nearest of the lattice the particle
-    // has just moved through, so that the particle keeps its place beside
-    // that atom (in the lattice turned back it would stand anywhere, even
-    // inside an atom). The copies split off this step stand beside the same
-    // atom.
+    // An amorphous layer is a random medium: what the particle meets must
+    // not depend on the atoms it met before, beyond the reach of one
+    // collision. The lattice stands for such a medium by being turned at
+    // random, and a turn draws afresh every atom round the particle. The
+    // particle meets the atoms within the interaction radius R of its path;
+    // once it has travelled 2 R since the lattice was drawn for it, it has
+    // passed every atom that was within its reach there (met or missed at
+    // its impact parameter), and a fresh drawing replaces only atoms it is
+    // done with. Turning sooner draws again the atoms it is still among and
+    // gives it a fresh chance at a close collision with them (at every step:
+    // close collisions 1.3-1.4 times too frequent); holding one lattice for
+    // much longer lets the lattice's order show. A turn is also due when the
+    // particle enters the layer and when it is taken up: a new ion, a recoil
+    // or a split copy stands beside an atom of a lattice since turned for
+    // another. The turn is about the nearest site, so that the particle
+    // keeps its place beside that atom (in any other it could stand inside
+    // an atom) and the atom just hit keeps its place behind it.
     const bool amorphous = currentLayer.amorphous == kAmorphousLayer;
     if (amorphous) {
-      Reorient(current);
+      // The copies split off this step are taken up later: they keep their
+      // place beside their nearest atom and get a turn then.
       auto* copy = working.FirstNode()->next;
-      for (int i = 0; i < copies && copy != nullptr; ++i, copy = copy->next)
-        copy->data.atom.position = current.atom.position;
-      stats.rotations += 1.0;
+      for (int i = 0; i < copies && copy != nullptr; ++i, copy = copy->next) {
+        if (!copy->data.turned) continue;
+        Vec3& c = copy->data.atom.position;
+        c = c - crystal.NearestSite(c).atom.position;
+        copy->data.turned = false;
+      }
+      if (enteredLayer || !current.turned || current.path - current.turnedPath >= 2.0 * crystal.radius) {
+        Reorient(current);
+        current.turned = true;
+        current.turnedPath = static_cast<float>(current.path);
+        stats.rotations += 1.0;
+      }
     }
 
     const int32_t workingBefore = working.NumberOfElements();
@@ -247,9 +269,9 @@ void Simulation::RunDoseStep() {
       clock.Mark(&PhaseTimes::flight);
     }
     target.neighbours.Clear();
-    // The recoils set moving in an amorphous layer are followed later, when
-    // the lattice has turned again: each is placed beside the atom it is
-    // nearest to now, as the particle above.
+    // The recoils set moving in an amorphous layer are taken up later, in a
+    // lattice turned for them: each keeps its place beside the atom it is
+    // nearest to now.
     if (amorphous) {
       const int32_t ended = finished.NumberOfElements() - finishedBefore;
       const int32_t added = working.NumberOfElements() - (workingBefore - ended);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Damage.h"
+#include "ResultFile.h"
 #include "Simulation.h"
 
 namespace {
@@ -74,7 +75,8 @@ void AddProfile(VarHist& sum, VarHist piece) {
 
 void WriteJoined(const std::string& name, const VarHist& profile, const ProfileHeader& h) {
   std::cout << "Writting ... " << name << "\n";
-  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ResultFile file(name);
+  std::FILE* f = file.get();
   if (!f) {
     std::cerr << "# Error: JoinSplitting, Can't create " << name << "\n";
     return;
@@ -88,7 +90,7 @@ void WriteJoined(const std::string& name, const VarHist& profile, const ProfileH
   std::fputs("#  Trajectories, Real ions = NumberOfImplants*EffectiveWeigth, Virtual ions\n", f);
   std::fputs("# Next numbers are:\n", f);
   std::fputs("#  Depth(nm), Conc. (at/cm^3)\n", f);
-  std::fclose(f);
+  if (!file.Commit()) std::cerr << "# Error: JoinSplitting, Can't create " << name << "\n";
 }
 
 }  // namespace

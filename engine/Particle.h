@@ -39,9 +39,17 @@ struct Particle {
   double step = 0.0;    // free-flight step, Angstrom
   double impact = 0.0;  // last impact parameter
   int32_t status = kLatticeAtom;
+  // In an amorphous layer: whether the lattice has been turned for this
+  // particle while it was being followed, and its path length then (A). A
+  // particle not yet followed (a new ion, a recoil, a split copy) stands
+  // beside its nearest atom and is given a turn of its own. (Both fill
+  // what the alignment of their neighbours leaves free: particles are
+  // copied at every step.)
+  bool turned = false;
   double tableValue = 0.0;
   int16_t depthSplitLevel = 0;
   int16_t energySplitLevel = 0;
+  float turnedPath = 0.0f;
   double weight = 1.0;
   uint32_t collisions = 0;
   uint32_t freeFlights = 0;

@@ -55,6 +55,9 @@ void CheckConsistency(Simulation& s) {
     }
     if (block.numberOfImplants <= 0)
       FatalError(509, kWhere + "NumberOfImplants of " + which + " must be greater than 0\n");
+    // An ion of no energy has no motion to follow, and a negative one would
+    // run backwards into negative depths.
+    if (!(block.energy > 0.0)) FatalError(511, kWhere + "ENERGY of " + which + " must be greater than 0\n");
   }
 }
 
@@ -92,6 +95,7 @@ void Simulation::ReadInput(int argc, char* argv[]) {
 
   outputDirectory = OutputDirectoryName(inputFile);
   CreateOutputDirectory(outputDirectory);
+  outputHold = HoldOutputDirectory(outputDirectory);
 
   input.fileName = outputDirectory + "/Parameters.out";
   input.WriteParameters();

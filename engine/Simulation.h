@@ -12,6 +12,7 @@
 #include "Damage.h"
 #include "Histogram.h"
 #include "List.h"
+#include "OutputDirectory.h"
 #include "Particle.h"
 #include "Ranmar.h"
 #include "Records.h"
@@ -145,6 +146,8 @@ class Simulation : public RunParameters {
 
   std::string inputFile;        // as given on the command line
   std::string outputDirectory;  // "D" + the input file's base name
+  // This run's hold on the output directory (see HoldOutputDirectory).
+  std::shared_ptr<OutputDirectoryHold> outputHold;
 
   // ---- Dose steps of a simulation block and their results.
 

@@ -69,7 +69,7 @@ static std::string TemporaryName(const std::string& path) {
 // Moves the finished temporary file over the final name in one step, so that
 // a reader (another run sharing the table directory) sees either the old
 // table or the new one, never a missing or half-written file.
-static bool ReplaceFile(const std::string& from, const std::string& to) {
+bool MoveFileOver(const std::string& from, const std::string& to) {
 #ifdef _WIN32
   return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 #else
@@ -85,7 +85,7 @@ bool WriteTableAtomically(const std::string& path, const void* header, size_t he
   bool ok = (headerBytes == 0 || std::fwrite(header, 1, headerBytes, f) == headerBytes) &&
             (dataBytes == 0 || std::fwrite(data, 1, dataBytes, f) == dataBytes);
   ok = (std::fclose(f) == 0) && ok;
-  if (ok && ReplaceFile(tmp, path)) return true;
+  if (ok && MoveFileOver(tmp, path)) return true;
   if (ok) {
     // Windows refuses to replace a file that another run holds open. That run
     // made the table under the same name, so it holds the same content:

@@ -29,3 +29,7 @@ bool ReadExactTable(const std::string& path, void* buffer, size_t n);
 // file cannot be written (no partial file stays).
 bool WriteTableAtomically(const std::string& path, const void* header, size_t headerBytes,
                           const void* data, size_t dataBytes);
+
+// Moves the file from over the file to in one step (to need not exist);
+// false when the system refuses.
+bool MoveFileOver(const std::string& from, const std::string& to);

@@ -1,7 +1,7 @@
 // An amorphous layer ("Amorphous 2") has no channels: boron 20 keV along
 // <100> stops as it does at a 7 deg tilt, in a profile without a deep tail,
 // at the depth that range tables give for amorphous silicon.
-#include "ChannelingSupport.h"
+#include "PhysicsSupport.h"
 
 namespace {
 
@@ -21,6 +21,17 @@ TEST(Channeling, AmorphousLayerHasNoChannels) {
   // Selberherr (1984: 33.0 nm at 10 keV, 97.2 nm at 30 keV, log-log
   // interpolation); within 25 %.
   EXPECT_NEAR(65.0, Mean(aligned), 0.25 * 65.0);
+}
+
+// Seen down to 1e-3 of the peak (rare-event splitting): the depth where
+// the profile falls to that level, in units of its Rp, is the same along
+// <100> as at 7 deg (a channeling tail would reach deeper along the axis).
+TEST(Channeling, AmorphousLayerHasNoChannelingTail) {
+  zortest::ScratchDir dir;
+  const physics::Profile aligned = physics::RareEventProfile(physics::kBoron, 20e3, 2, 0, 0, 200);
+  const physics::Profile tilted = physics::RareEventProfile(physics::kBoron, 20e3, 2, 7, 22, 200);
+  const double alignedTail = aligned.tailDepth / aligned.rp, tiltedTail = tilted.tailDepth / tilted.rp;
+  EXPECT_NEAR(alignedTail, tiltedTail, 0.15 * tiltedTail);
 }
 
 }  // namespace

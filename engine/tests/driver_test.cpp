@@ -160,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NextSimulation Projectiles 1 -2 0", 507, R + "Projectile index in block 2 must be 1..2\n"},
         BadInput{"Projectiles 1 0.5 2 0", 507, R + "Projectile index in block 1 must be 1..2\n"},
         BadInput{"NumberOfImplants 0", 509, R + "NumberOfImplants of block 1 must be greater than 0\n"},
-        BadInput{"NextSimulation NumberOfImplants -4", 509, R + "NumberOfImplants of block 2 must be greater than 0\n"}));
+        BadInput{"NextSimulation NumberOfImplants -4", 509, R + "NumberOfImplants of block 2 must be greater than 0\n"},
+        BadInput{"ENERGY -15000", 511, R + "ENERGY of block 1 must be greater than 0\n"},
+        BadInput{"ENERGY 0", 511, R + "ENERGY of block 1 must be greater than 0\n"},
+        BadInput{"NextSimulation ENERGY -1e-3", 511, R + "ENERGY of block 2 must be greater than 0\n"},
+        BadInput{std::string("\x7f" "ELF\x02\x01 \x01\x90\xff\n\x00\x00 garbage"), 605,
+                 "# Error: Input::ReadParameters, No keyword found in bad.in\n"}));
 
 // A block of dose 0 that is not split is simulated: its ions carry no
 // weight, and the run ends normally with empty profiles, nothing undefined

@@ -48,7 +48,8 @@ TEST(Input, TableHas84Keywords) {
 }
 
 TEST(Input, EmptyFileGivesOneDefaultLayerAndBlock) {
-  Read r("");
+  // (Blanks and line ends alone hold no word: the file counts as empty.)
+  Read r(" \n\t\r\n");
   ASSERT_EQ(1, r.sim->layers.NumberOfElements());
   ExpectDefaultLayer(r.Layer(1));
   ASSERT_EQ(1, r.sim->blocks.NumberOfElements());
@@ -200,6 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, InputErrors,
     ::testing::Values(
         BadRead{"HSTFile[ a b", 600, "# Error: Input::ReadParameters, Incomplete string in test.in\n"},
+        BadRead{"//Main Tokens", 605, "# Error: Input::ReadParameters, No keyword found in test.in\n"},
+        BadRead{"verbose On energy 5000", 605, "# Error: Input::ReadParameters, No keyword found in test.in\n"},
         BadRead{"RS0 1 2 3 4 5 6 0.0", 601,
                 "# Error: Input::ReadParameters, RS0 token must end with 0.0\nMAXLAYER = 5\n"},
         BadRead{"DoseDistribution 1 2 3 4 5 6", 601,

@@ -342,12 +342,13 @@ std::vector<Vec3> SitesAround(const Simulation& sim, const Particle& p) {
 }  // namespace
 
 TEST(IonLoop, AmorphousLayerTurnsAboutTheAtomBesideTheIon) {
-  // Each step in an amorphous layer turns the lattice about the atom that
+  // A turn of the lattice in an amorphous layer is about the atom that
   // stands nearest to the ion: that atom stays where the ion has it, while
   // the others take a new random place round it. Seen from one collision of
-  // the ion to the next (no free flight between): the lattice of the second
-  // has an atom exactly where the first had the atom nearest to the place
-  // where the ion starts the second.
+  // the ion to the next (no free flight between), whether or not a turn
+  // came between them: the lattice of the second has an atom exactly where
+  // the first had the atom nearest to the place where the ion starts the
+  // second.
   int pairs = 0, kept = 0;
   std::vector<Vec3> before;
   uint32_t collisionsBefore = 0;
@@ -371,4 +372,25 @@ TEST(IonLoop, AmorphousLayerTurnsAboutTheAtomBesideTheIon) {
            [&](Simulation&) { before.clear(); }, watch);
   EXPECT_GT(pairs, 50);
   EXPECT_EQ(pairs, kept);
+}
+
+TEST(IonLoop, AmorphousLayerTurnsOncePerTwoInteractionRadii) {
+  // The lattice turns when an ion starts and then each time it has
+  // travelled twice the interaction radius since the last turn (at the
+  // first step after that): neither at every step nor never.
+  double path = 0.0, rotations = 0.0, steps = 0.0, radius = 0.0;
+  int ions = 0;
+  Implants(kSilicon + "Amorphous 2 LevelOfSimulation 1\nProjectiles 1 0 ENERGY 10000 NumberOfImplants 20\n",
+           [&](Simulation& sim) {
+             for (const Particle& p : sim.finished) path += p.path;
+             rotations = sim.stats.rotations;
+             steps = sim.stats.iterations;
+             radius = sim.crystal.radius;
+             ++ions;
+           });
+  const double due = path / (2.0 * radius);
+  std::printf("%g turns in %g steps, %g A of path (R = %g A)\n", rotations, steps, path, radius);
+  EXPECT_LE(rotations, due + ions);
+  EXPECT_GE(rotations, 0.6 * due);
+  EXPECT_LT(rotations, 0.5 * steps);
 }

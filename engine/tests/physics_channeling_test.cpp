@@ -12,34 +12,8 @@ namespace {
 
 using namespace physics;
 
-struct Profile {
-  double peakDepth = 0.0;  // nm
-  double tailDepth = 0.0;  // nm, the last bin at or above 1e-3 of the peak
-};
-
-// B 20 keV, 200 ions, with rare-event splitting; the profile of the run's
-// hidden profile file. Bin 0 is left out of the peak: ions scattered back
-// out of the surface end there.
-Profile Channeling(int kind, double tha, double phi) {
-  const int ions = 200;
-  auto sim = SetUp(Input(kBoron, 20e3, kind, tha, phi, ions, "RareEvent 3 REThreshold 50 REInterval 50"));
-  RunToEnd(*sim, ions);
-  std::vector<std::pair<double, double>> bins;
-  for (const std::vector<double>& row : zortest::DataLines("Drun.in/.Histo1D.01_01"))
-    if (row.size() >= 2) bins.emplace_back(row[0], row[1]);
-  Profile p;
-  double peak = 0.0;
-  for (size_t i = 1; i < bins.size(); ++i)
-    if (bins[i].second > peak) {
-      peak = bins[i].second;
-      p.peakDepth = bins[i].first;
-    }
-  for (size_t i = 1; i < bins.size(); ++i)
-    if (bins[i].second >= 1e-3 * peak) p.tailDepth = bins[i].first;
-  std::printf("kind %d, tilt %g, twist %g: peak at %.1f nm, 1e-3 of the peak at %.1f nm\n", kind, tha, phi,
-              p.peakDepth, p.tailDepth);
-  return p;
-}
+// B 20 keV, 200 ions, with rare-event splitting.
+Profile Channeling(int kind, double tha, double phi) { return RareEventProfile(kBoron, 20e3, kind, tha, phi, 200); }
 
 TEST(Channeling, TailsOfBoronInSilicon) {
   zortest::ScratchDir dir;

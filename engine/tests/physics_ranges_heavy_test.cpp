@@ -6,7 +6,7 @@
 //   Sb 30 keV 19.6 / 6.0  100 keV 44.8 / 13.8
 // Modern universal-potential codes give heavy ions ranges 10-25 % longer
 // than these older values. An "Amorphous 2" layer, projectiles followed
-// only, must give Rp within 25 % and dRp within 35 %; arsenic at 30-100 keV
+// only, must give Rp and dRp near them (see ExpectPublishedRange); arsenic at 30-100 keV
 // has a profile with a tail into the depth (positive skewness), and indium
 // and antimony, nearly equal in mass and charge, go equally deep (5 %).
 #include "PhysicsSupport.h"
@@ -41,14 +41,11 @@ TEST(PublishedRanges, AntimonyAndIndiumInAmorphousSilicon) {
   }
 }
 
-// Antimony at 30 keV, the heaviest and slowest case: the fit's range within
-// 25 % (16.6 nm of 19.6 nm with 200 ions). Every step in an "Amorphous 2"
-// layer turns the lattice at random about the atom nearest to the ion, so
-// the first neighbours of that atom are drawn afresh at every step while the
-// ion stays near it; some come nearer to the ion than that atom, and heavy
-// slow ions, which lose their energy in such collisions, stop somewhat
-// earlier than in a random target (arsenic and antimony end 15-20 % short of
-// the fits, where modern codes give ranges 10-25 % longer than the fits).
+// Antimony at 30 keV, the heaviest and slowest case, against its fit (22.1
+// nm of 19.6 nm with 200 ions). Heavy slow ions lose most of their energy in
+// close collisions, so they show first when the amorphous layer makes close
+// collisions too frequent (with the lattice turned at every step they ended
+// 15 % short of the fit).
 TEST(PublishedRanges, AntimonyAt30keVInAmorphousSilicon) {
   zortest::ScratchDir dir;
   ExpectPublishedRange({kAntimony, 30e3, 200, 19.6, 6.0});

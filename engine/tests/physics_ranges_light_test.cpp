@@ -4,8 +4,8 @@
 // range Rp and straggle dRp in silicon (nm):
 //   B  10 keV 33.0 / 15.9   30 keV 97.2 / 38.1   100 keV 300.7 / 69.9
 //   P  10 keV 12.6 /  6.2   30 keV 37.6 / 17.1   100 keV 124.4 / 45.3
-// An "Amorphous 2" layer, projectiles followed only, must give Rp within
-// 25 % and dRp within 35 % of them (the ion counts keep the statistical
+// An "Amorphous 2" layer, projectiles followed only, must give Rp and dRp
+// near them (see ExpectPublishedRange; the ion counts keep the statistical
 // error of Rp near 5 % and of dRp near 10 %), Rp growing with the energy
 // and, for boron above 30 keV, a profile leaning towards the surface
 // (negative skewness).

@@ -1,7 +1,9 @@
 // Result files of whole runs: a small boron-into-silicon implant, dose
 // steps over several blocks and the continuation from an earlier run's
 // damage.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "EngineTestSupport.h"
@@ -73,6 +75,47 @@ TEST(RunOutputs, SmallBoronIntoSilicon) {
     EXPECT_EQ(std::string::npos, ReadFile("gp.err").find(" line ")) << plot;
   }
 #endif
+}
+
+TEST(RunOutputs, IonsBackOutOfTheSurfaceAreOutsideNotAtDepthZero) {
+  // Boron at 15 keV into silicon: a few ions in a hundred leave back through
+  // the surface. They end a few Angstrom above it, less than half of a
+  // profile bin, and count as outside; the profile holds the others, so
+  // implanted and outside ions add up to the ions.
+  RunDir dir;
+  std::unique_ptr<Simulation> sim;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int rc = RunInput(
+      "r.in", std::string(kSilicon) + "ENERGY 15000 NumberOfImplants 300 Dose 1e14 LevelOfSimulation 1\n", &sim);
+  const std::string out = testing::internal::GetCapturedStdout();
+  testing::internal::GetCapturedStderr();
+  ASSERT_EQ(0, rc);
+  size_t back = 0;
+  for (size_t at = out.find("BACK SCATTERED"); at != std::string::npos; at = out.find("BACK SCATTERED", at + 1))
+    ++back;
+  ASSERT_GT(back, 0u);
+  const Hist& h = sim->HistOf(1);
+  const double ion = h.totalWeight / 300;
+  EXPECT_NEAR(back * ion, h.outsideWeight, 1e-9 * h.totalWeight);
+  double implanted = 0.0;
+  for (int i = 0; i <= 100; ++i) implanted += h.depthProfile[i];
+  EXPECT_NEAR(h.totalWeight, implanted + h.outsideWeight, 1e-9 * h.totalWeight);
+  // Bin 0 holds only ions at rest within half a bin of the surface, not
+  // the ones that left: the profile file's first line gives the outside
+  // ions' concentration, and its first bin is no larger than its peak.
+  const auto rows = DataLines("Dr.in/.Histo1D.01_01");
+  ASSERT_EQ(100u, rows.size());
+  double peak = 0.0;
+  for (const auto& r : rows) peak = std::max(peak, r[1]);
+  EXPECT_LT(rows[0][1], 0.5 * peak);
+  const std::string file = ReadFile("Dr.in/.Histo1D.01_01");
+  const std::string head = file.substr(0, file.find('\n'));
+  int counter = 0, records = 0;
+  double real = 0.0, outside = 0.0;
+  ASSERT_EQ(4, std::sscanf(head.c_str(), "# %d %lf %d %lf", &counter, &real, &records, &outside)) << head;
+  EXPECT_EQ(300, records);
+  EXPECT_GT(outside, 0.0);
 }
 
 TEST(RunOutputs, DamageAddsUpOverBlocksAndContinuesFromAFile) {

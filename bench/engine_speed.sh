@@ -1,0 +1,117 @@
+#!/bin/bash
+# Ions per second of two zorsim programs side by side on the same inputs:
+# boron 10 keV into silicon <100> at 7 deg following projectiles only, and
+# silicon 40 keV into silicon with full cascades. Each case runs with a few
+# ions and with many, alternating between the programs, several times; the
+# ions per second are the extra ions over the extra processor time (so the
+# set-up and table loading drop out), the median of the repetitions. Prints
+# both figures and their ratio; the exit status says only whether the runs
+# worked, never how fast they were.
+#
+#   bench/engine_speed.sh NEW_ZORSIM [OLD_ZORSIM]
+#
+# Without OLD_ZORSIM the engine of commit $ZOR_SPEED_BASE (the engine before
+# its speed work) is built from this repository's history into
+# $ZOR_SPEED_WORK/old (once, in the default build type like the new one; later
+# runs reuse it). With neither git nor that
+# commit at hand the new program is compared with itself, which says so.
+# ZOR_SPEED_SCALE scales the ion counts (1 for the figures, 0.05 for a
+# smoke run), ZOR_SPEED_REPS the repetitions (default 3).
+# For figures on a shared machine run it on a few idle cores:
+#   taskset -c 2-7 bench/engine_speed.sh build/native/engine/zorsim
+set -uo pipefail
+if [ $# -lt 1 ]; then
+  echo "usage: $0 NEW_ZORSIM [OLD_ZORSIM]" >&2
+  exit 2
+fi
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+NEW=$(realpath "$1")
+DENS=$(dirname "$NEW")/zordens
+WORK=${ZOR_SPEED_WORK:-/tmp/zor_engine_speed}
+BASE=${ZOR_SPEED_BASE:-0d5380b}
+SCALE=${ZOR_SPEED_SCALE:-1}
+REPS=${ZOR_SPEED_REPS:-3}
+mkdir -p "$WORK"
+export EDTDIR=$WORK/Tables/ TABLES3DDIR=$WORK/Tables/
+mkdir -p "$EDTDIR"
+
+OLD=${2:-}
+if [ -n "$OLD" ]; then
+  OLD=$(realpath "$OLD")
+elif [ -x "$WORK/old/build/engine/zorsim" ]; then
+  OLD=$WORK/old/build/engine/zorsim
+elif git -C "$ROOT" cat-file -e "$BASE^{commit}" 2>/dev/null; then
+  echo "== building the engine of $BASE in $WORK/old"
+  rm -rf "$WORK/old"
+  mkdir -p "$WORK/old/src"
+  git -C "$ROOT" archive "$BASE" CMakeLists.txt cmake engine | tar -x -C "$WORK/old/src"
+  if cmake -S "$WORK/old/src" -B "$WORK/old/build" -G Ninja -DZOR_TESTS=OFF \
+      -DCMAKE_TOOLCHAIN_FILE="$WORK/old/src/cmake/toolchain-native.cmake" >"$WORK/old/configure.log" 2>&1 &&
+    cmake --build "$WORK/old/build" --target zorsim -j "${ZOR_JOBS:-3}" >"$WORK/old/build.log" 2>&1; then
+    OLD=$WORK/old/build/engine/zorsim
+  else
+    echo "   (build failed: see $WORK/old/*.log)"
+  fi
+fi
+if [ -z "$OLD" ]; then
+  echo "== no engine of $BASE at hand: the new program is compared with itself"
+  OLD=$NEW
+fi
+
+# The inputs of the two cases, for a number of ions.
+boron_input() {
+  printf 'Atom B 5 11.009 1250\nAtom Si 14 28.0855 645\nXTal 2 6 0 0 0 15\nXTal 2 6 0.25 0.25 0.25 15\n'
+  printf 'Projectiles 1 0 Tha 7 Phi 22 ENERGY 10000 LevelOfSimulation 1 NumberOfImplants %s\n' "$1"
+}
+silicon_input() {
+  printf 'Atom Si 14 28.0855 645\nXTal 1 6 0 0 0 15\nXTal 1 6 0.25 0.25 0.25 15\n'
+  printf 'Projectiles 1 0 Tha 7 Phi 22 ENERGY 40000 Temperature 77 LevelOfSimulation 0 NumberOfImplants %s\n' "$1"
+}
+
+# Processor seconds (user + system) of one run of program on input in dir.
+seconds() {
+  local program=$1 dir=$2 input=$3
+  (cd "$dir" && rm -rf "D$input" && /usr/bin/time -f '%U %S' -o time.txt "$program" "$input" >/dev/null 2>err.txt) ||
+    { echo "run of $program on $dir/$input failed: $(tail -1 "$dir/err.txt")" >&2; return 1; }
+  awk '{ print $1 + $2 }' "$dir/time.txt"
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+status=0
+run_case() {  # title, few, many, input-writing command (takes the ion count)
+  local title=$1 few=$2 many=$3 make=$4
+  local dir=$WORK/case
+  rm -rf "$dir"
+  mkdir -p "$dir"
+  $make "$few" >"$dir/few.in"
+  $make "$many" >"$dir/many.in"
+  (cd "$dir" && "$DENS" --input many.in >/dev/null 2>&1)
+  # The first run makes any table the case lacks, before any clock runs.
+  seconds "$OLD" "$dir" few.in >/dev/null || { status=1; return; }
+  local r old_rates="" new_rates=""
+  for ((r = 0; r < REPS; ++r)); do
+    for side in old new; do
+      local program=$OLD
+      [ $side = new ] && program=$NEW
+      local t1 t2
+      t1=$(seconds "$program" "$dir" few.in) && t2=$(seconds "$program" "$dir" many.in) || { status=1; return; }
+      local rate
+      rate=$(awk -v n=$((many - few)) -v a="$t1" -v b="$t2" 'BEGIN { d = b - a; print (d > 0) ? n / d : 0 }')
+      if [ $side = old ]; then old_rates="$old_rates $rate"; else new_rates="$new_rates $rate"; fi
+    done
+  done
+  local old_rate new_rate
+  old_rate=$(echo $old_rates | tr ' ' '\n' | median)
+  new_rate=$(echo $new_rates | tr ' ' '\n' | median)
+  awk -v t="$title" -v o="$old_rate" -v n="$new_rate" -v r="$REPS" \
+    'BEGIN { printf "%-46s old %8.1f  new %8.1f ions/s/core  ratio %5.2f  (median of %d)\n", t, o, n, (o > 0) ? n / o : 0, r }'
+}
+
+# n x the scale, at least least.
+count() { awk -v n="$1" -v s="$SCALE" -v l="$2" 'BEGIN { c = int(n * s + 0.5); print (c < l) ? l : c }'; }
+echo "old: $OLD"
+echo "new: $NEW"
+run_case "B 10 keV, Si <100> 7 deg, projectiles only" "$(count 20 2)" "$(count 1000 10)" boron_input
+run_case "Si 40 keV, Si <100> 7 deg, full cascades" "$(count 2 1)" "$(count 40 3)" silicon_input
+exit $status
