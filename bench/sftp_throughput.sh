@@ -76,7 +76,7 @@ theirs=$(echo "$theirs" | awk '
 
 # Best (from the shortest time) and median MiB/s of each side.
 { echo "$ours" | sed 's/^/ours /'; echo "$theirs" | sed 's/^/theirs /'; } | awk -v mib="$mib" '
-  { t[$1 " " $2, ++n[$1 " " $2]] = $3 }
+  { t[$1 " " $2, ++n[$1 " " $2]] = $3 + 0 }
   function stats(key,    i, j, k, m, v, tmp) {
     m = n[key]
     for (i = 1; i <= m; i++) v[i] = t[key, i]
