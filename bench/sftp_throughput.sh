@@ -9,8 +9,9 @@
 # once, untimed, and then times every upload and download on its own (the
 # library's program with its own clock; OpenSSH's sftp through "!date"
 # lines between its batch commands, which adds a process start of about a
-# millisecond to each of its transfers). Printed per direction: the best and
-# the median MiB/s of each side and the ratios (library / OpenSSH).
+# millisecond to each of its transfers). OpenSSH's client runs a second
+# time held to the library's pipeline (-B 4096 -R 4). Printed per direction:
+# the best and the median MiB/s of each and the ratios (library / OpenSSH).
 #
 # BRISCA_BENCH_CIPHER, BRISCA_BENCH_MAC, BRISCA_BENCH_MIB and
 # BRISCA_BENCH_RUNS change the cipher (aes128-cbc), the MAC (hmac-sha1), the
@@ -53,7 +54,9 @@ cmp -s "$work/local/data.bin" "$work/remote/data.bin" || { echo "Brisca's upload
 cmp -s "$work/local/data.bin" "$work/local/data.bin.down" || { echo "Brisca's download differs" >&2; exit 1; }
 
 # OpenSSH's client with the user's key (the same server, cipher and MAC):
-# one session, a time stamp before and after every transfer.
+# one session, a time stamp before and after every transfer. It runs twice:
+# as it comes, and held to the library's own pipeline (requests of 4096
+# bytes, four in flight), which tells how much of the gap is that pipeline.
 sftp_opts=(-q -b - -P "$BRISCA_SSHD_PORT" -i "$BRISCA_SSHD_KEY" -o Ciphers="$cipher" -o MACs="$mac"
   -o StrictHostKeyChecking=no -o UserKnownHostsFile=/dev/null -o BatchMode=yes)
 batch() {
@@ -65,17 +68,26 @@ batch() {
     echo '!echo download-end $(date +%s.%N)'
   done
 }
-theirs=$(batch | sftp "${sftp_opts[@]}" "$BRISCA_SSHD_USER@127.0.0.1" 2>"$work/openssh.err") ||
-  { echo "OpenSSH's sftp failed: $(cat "$work/openssh.err")" >&2; exit 1; }
-cmp -s "$work/local/data.bin" "$work/openssh/data.bin" || { echo "OpenSSH's upload differs" >&2; exit 1; }
-cmp -s "$work/local/data.bin" "$work/openssh/data.bin.down" || { echo "OpenSSH's download differs" >&2; exit 1; }
-theirs=$(echo "$theirs" | awk '
-  $1 == "upload-start" { s = $2 }
-  $1 == "upload-end" { print "upload", $2 - s; s = $2 }
-  $1 == "download-end" { print "download", $2 - s }')
+# openssh_times LABEL [sftp options...]: lines "LABEL upload|download <seconds>".
+openssh_times() {
+  local label=$1 out
+  shift
+  rm -f "$work/openssh/data.bin" "$work/openssh/data.bin.down"
+  out=$(batch | sftp "$@" "${sftp_opts[@]}" "$BRISCA_SSHD_USER@127.0.0.1" 2>"$work/openssh.err") ||
+    { echo "OpenSSH's sftp $* failed: $(cat "$work/openssh.err")" >&2; return 1; }
+  cmp -s "$work/local/data.bin" "$work/openssh/data.bin" || { echo "OpenSSH's upload differs" >&2; return 1; }
+  cmp -s "$work/local/data.bin" "$work/openssh/data.bin.down" || { echo "OpenSSH's download differs" >&2; return 1; }
+  echo "$out" | awk -v l="$label" '
+    $1 == "upload-start" { s = $2 }
+    $1 == "upload-end" { print l, "upload", $2 - s; s = $2 }
+    $1 == "download-end" { print l, "download", $2 - s }'
+}
+theirs=$(openssh_times theirs)
+limited=$(openssh_times limited -B 4096 -R 4)
 
-# Best (from the shortest time) and median MiB/s of each side.
-{ echo "$ours" | sed 's/^/ours /'; echo "$theirs" | sed 's/^/theirs /'; } | awk -v mib="$mib" '
+# Best (from the shortest time) and median MiB/s of each client, and the
+# library's figures as a share of OpenSSH's.
+{ echo "$ours" | sed 's/^/ours /'; echo "$theirs"; echo "$limited"; } | awk -v mib="$mib" '
   { t[$1 " " $2, ++n[$1 " " $2]] = $3 + 0 }
   function stats(key,    i, j, k, m, v, tmp) {
     m = n[key]
@@ -86,12 +98,20 @@ theirs=$(echo "$theirs" | awk '
     med[key] = (m % 2) ? mib / v[k] : mib / ((v[k] + v[k + 1]) / 2)
   }
   END {
-    printf "%-9s %21s %21s %15s\n", "", "Brisca best/median", "OpenSSH best/median", "ratio b/m";
+    printf "%-9s %-34s %17s %17s\n", "", "client", "best/median MiB/s", "ratio best/median"
     split("upload download", dirs, " ")
+    split("ours theirs limited", who, " ")
+    name["ours"] = "Brisca"
+    name["theirs"] = "OpenSSH sftp"
+    name["limited"] = "OpenSSH sftp -B 4096 -R 4"
     for (d = 1; d <= 2; d++) {
-      o = "ours " dirs[d]; h = "theirs " dirs[d]
-      stats(o); stats(h)
-      printf "%-9s %8.2f/%6.2f MiB/s %8.2f/%6.2f MiB/s %7.3f/%6.3f\n", dirs[d],
-        best[o], med[o], best[h], med[h], best[o] / best[h], med[o] / med[h]
+      o = "ours " dirs[d]
+      stats(o)
+      for (w = 1; w <= 3; w++) {
+        k = who[w] " " dirs[d]
+        stats(k)
+        r = (w == 1) ? "" : sprintf("%7.3f/%.3f", best[o] / best[k], med[o] / med[k])
+        printf "%-9s %-34s %8.2f/%-8.2f %17s\n", (w == 1 ? dirs[d] : ""), name[who[w]], best[k], med[k], r
+      }
     }
   }'
