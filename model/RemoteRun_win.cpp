@@ -48,6 +48,10 @@ CString UnderSims(const CString& name) {
     return ZorSimsPath(name);
 }
 
+// What the standard error of a run says when the server cut the shell's
+// connection while the engine ran, before the library's reason.
+const char kCutOff[] = "La conexi\xf3n se cort\xf3 antes de que terminara el motor: ";
+
 // The run failed for the library's reason: the user is told at once, and
 // the run keeps the reason for its standard error.
 void ShowError(CSimRun* run, CSSHException* e) {
@@ -129,7 +133,12 @@ int CRemoteProcessThread::Run() {
                     // The connection went down under the running engine (the
                     // server cut it): a failure, raised with the library's
                     // first reason for it, not the end of the engine.
-                    m_Shell.FatalError("Receive thread is down");
+                    try {
+                        m_Shell.FatalError("Receive thread is down");
+                    } catch (CSSHException* e) {
+                        run->RecordFailure(CString(kCutOff) + e->GetMessage());
+                        throw;
+                    }
                 } else if (w != WAIT_OBJECT_0) {
                     m_pStopEvent->SetEvent();
                     if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);

@@ -277,9 +277,10 @@ TEST_F(RemoteRun, AConnectionCutUnderTheEngineFailsTheRun) {
         why = g_boxes[0];
     }
     EXPECT_FALSE(why.empty());
-    EXPECT_EQ(std::string(run->m_strFailure), why);
+    const std::string failure = "La conexi\xf3n se cort\xf3 antes de que terminara el motor: " + why;
+    EXPECT_EQ(std::string(run->m_strFailure), failure);
     // The standard error says why: the engine's own text, then the reason.
-    const std::string line = "Ejecuci\xf3n remota fallida: " + why + "\r\n";
+    const std::string line = "Ejecuci\xf3n remota fallida: " + failure + "\r\n";
     std::string err = ReadAll(m_base + "sims\\Cut\\Cut_stderr");
     EXPECT_NE(err.find("Tables"), std::string::npos) << err;
     ASSERT_GE(err.size(), line.size());
