@@ -60,6 +60,18 @@ int main(int argc, char** argv)
     void* m = mac->new_context();
     mac->load_key(m, key);
 
+    // One row per operation: its figure at each packet size, on a buffer of
+    // that size.
+    auto row = [&](const std::string& name, auto op) {
+        double figures[2];
+        for (int s = 0; s < 2; s++) {
+            size_t n = sizes[s];
+            std::vector<unsigned char> buf(n + 20, 0x5a);
+            figures[s] = megabytes_per_second(total, n, [&](uint32_t seq) { op(buf.data(), n, seq); });
+        }
+        std::printf("%-26s %12.1f %12.1f\n", name.c_str(), figures[0], figures[1]);
+    };
+
     for (const CipherAlgorithm* c : ciphers) {
         void* enc = c->new_context();
         void* dec = c->new_context();
@@ -67,17 +79,8 @@ int main(int argc, char** argv)
         c->load_iv(enc, iv);
         c->load_key(dec, key);
         c->load_iv(dec, iv);
-        double figures[2][2];
-        for (int s = 0; s < 2; s++) {
-            size_t n = sizes[s];
-            std::vector<unsigned char> buf(n + 20, 0x5a);
-            figures[0][s] = megabytes_per_second(total, n, [&](uint32_t) { c->encrypt(enc, buf.data(), n); });
-            figures[1][s] = megabytes_per_second(total, n, [&](uint32_t) { c->decrypt(dec, buf.data(), n); });
-        }
-        std::printf("%-26s %12.1f %12.1f\n", (std::string(c->name) + " encrypt").c_str(), figures[0][0],
-                    figures[0][1]);
-        std::printf("%-26s %12.1f %12.1f\n", (std::string(c->name) + " decrypt").c_str(), figures[1][0],
-                    figures[1][1]);
+        row(std::string(c->name) + " encrypt", [&](unsigned char* b, size_t n, uint32_t) { c->encrypt(enc, b, n); });
+        row(std::string(c->name) + " decrypt", [&](unsigned char* b, size_t n, uint32_t) { c->decrypt(dec, b, n); });
         c->release_context(enc);
         c->release_context(dec);
     }
@@ -86,21 +89,11 @@ int main(int argc, char** argv)
     void* enc = aes->new_context();
     aes->load_key(enc, key);
     aes->load_iv(enc, iv);
-    double figures[2][2];
-    for (int s = 0; s < 2; s++) {
-        size_t n = sizes[s];
-        std::vector<unsigned char> buf(n + 20, 0x5a);
-        figures[0][s] = megabytes_per_second(total, n, [&](uint32_t seq) {
-            mac->append_mac(m, buf.data(), int(n), seq);
-        });
-        figures[1][s] = megabytes_per_second(total, n, [&](uint32_t seq) {
-            mac->append_mac(m, buf.data(), int(n), seq);
-            aes->encrypt(enc, buf.data(), n);
-        });
-    }
-    const char* names[2] = {"hmac-sha1", "hmac-sha1 + aes128-cbc"};
-    for (int r = 0; r < 2; r++)
-        std::printf("%-26s %12.1f %12.1f\n", names[r], figures[r][0], figures[r][1]);
+    row("hmac-sha1", [&](unsigned char* b, size_t n, uint32_t seq) { mac->append_mac(m, b, int(n), seq); });
+    row("hmac-sha1 + aes128-cbc", [&](unsigned char* b, size_t n, uint32_t seq) {
+        mac->append_mac(m, b, int(n), seq);
+        aes->encrypt(enc, b, n);
+    });
 
     aes->release_context(enc);
     mac->release_context(m);
