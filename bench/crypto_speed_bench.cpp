@@ -1,6 +1,6 @@
 // Speed of the SSH transport's cipher and MAC as a connection uses them:
-// AES-CBC encryption and decryption and HMAC-SHA1 over packets of the sizes
-// that an SFTP transfer produces (a 512-byte data block with its headers,
+// AES-CBC and triple-DES-CBC encryption and decryption and HMAC-SHA1 over
+// packets of the sizes that an SFTP transfer produces (a 512-byte data block with its headers,
 // and the largest packet a server sends us). Prints MB/s (10^6 bytes) per
 // operation; runs natively and, as a Windows program, under wine.
 //
@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "crypto/cipher.h"
@@ -52,38 +53,49 @@ int main(int argc, char** argv)
     const size_t sizes[] = {544, 16416};
     std::printf("%-26s %12s %12s\n", "operation (MB/s)", "544 B", "16416 B");
 
-    const CipherAlgorithm* aes = &cipher_aes128_cbc;
-    void* enc = aes->new_context();
-    void* dec = aes->new_context();
-    aes->load_key(enc, key);
-    aes->load_iv(enc, iv);
-    aes->load_key(dec, key);
-    aes->load_iv(dec, iv);
+    // The ciphers as they stand in the key exchange's preference: AES, and
+    // triple DES, where the cipher is what holds a transfer back.
+    const CipherAlgorithm* ciphers[] = {&cipher_aes128_cbc, &cipher_3des_cbc};
     const MacAlgorithm* mac = &mac_hmac_sha1;
     void* m = mac->new_context();
     mac->load_key(m, key);
 
-    double figures[4][2];
-    for (int s = 0; s < 2; s++) {
-        size_t n = sizes[s];
-        std::vector<unsigned char> buf(n + 20, 0x5a);
-        figures[0][s] = megabytes_per_second(total, n, [&](uint32_t) { aes->encrypt(enc, buf.data(), n); });
-        figures[1][s] = megabytes_per_second(total, n, [&](uint32_t) { aes->decrypt(dec, buf.data(), n); });
-        figures[2][s] = megabytes_per_second(total, n, [&](uint32_t seq) {
-            mac->append_mac(m, buf.data(), int(n), seq);
-        });
-        figures[3][s] = megabytes_per_second(total, n, [&](uint32_t seq) {
-            mac->append_mac(m, buf.data(), int(n), seq);
-            aes->encrypt(enc, buf.data(), n);
-        });
+    // One row per operation: its figure at each packet size, on a buffer of
+    // that size.
+    auto row = [&](const std::string& name, auto op) {
+        double figures[2];
+        for (int s = 0; s < 2; s++) {
+            size_t n = sizes[s];
+            std::vector<unsigned char> buf(n + 20, 0x5a);
+            figures[s] = megabytes_per_second(total, n, [&](uint32_t seq) { op(buf.data(), n, seq); });
+        }
+        std::printf("%-26s %12.1f %12.1f\n", name.c_str(), figures[0], figures[1]);
+    };
+
+    for (const CipherAlgorithm* c : ciphers) {
+        void* enc = c->new_context();
+        void* dec = c->new_context();
+        c->load_key(enc, key);
+        c->load_iv(enc, iv);
+        c->load_key(dec, key);
+        c->load_iv(dec, iv);
+        row(std::string(c->name) + " encrypt", [&](unsigned char* b, size_t n, uint32_t) { c->encrypt(enc, b, n); });
+        row(std::string(c->name) + " decrypt", [&](unsigned char* b, size_t n, uint32_t) { c->decrypt(dec, b, n); });
+        c->release_context(enc);
+        c->release_context(dec);
     }
-    const char* names[4] = {"aes128-cbc encrypt", "aes128-cbc decrypt", "hmac-sha1",
-                            "hmac-sha1 + aes128-cbc"};
-    for (int r = 0; r < 4; r++)
-        std::printf("%-26s %12.1f %12.1f\n", names[r], figures[r][0], figures[r][1]);
+
+    const CipherAlgorithm* aes = &cipher_aes128_cbc;
+    void* enc = aes->new_context();
+    aes->load_key(enc, key);
+    aes->load_iv(enc, iv);
+    row("hmac-sha1", [&](unsigned char* b, size_t n, uint32_t seq) { mac->append_mac(m, b, int(n), seq); });
+    row("hmac-sha1 + aes128-cbc", [&](unsigned char* b, size_t n, uint32_t seq) {
+        mac->append_mac(m, b, int(n), seq);
+        aes->encrypt(enc, b, n);
+    });
 
     aes->release_context(enc);
-    aes->release_context(dec);
     mac->release_context(m);
     return 0;
 }

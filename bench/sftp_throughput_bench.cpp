@@ -1,13 +1,16 @@
-// Prints the upload and download throughput of the SFTP client for one file
-// over a connection to the OpenSSH server that sftp_throughput.sh starts
-// (Windows program, run under wine by the script).
+// Times the SFTP client's uploads and downloads of one file over a
+// connection to the OpenSSH server that sftp_throughput.sh starts (Windows
+// program, run under wine by the script). Only the transfers are timed: the
+// connection and login come first, untimed, as the script does for
+// OpenSSH's own client.
 //
-//   sftp_throughput_bench LOCALDIR REMOTEDIR FILENAME
+//   sftp_throughput_bench LOCALDIR REMOTEDIR FILENAME RUNS
 //
 // The connection comes from BRISCA_SSHD_HOST, _PORT, _USER and _PASSWORD.
-// Output lines: "upload <seconds> <MiB/s>" and "download <seconds> <MiB/s>".
-// Exit code 3 when it cannot connect or log in (the script then reports the
-// figures of OpenSSH's client alone), 1 when a transfer fails.
+// Each run uploads FILENAME to REMOTEDIR and downloads it back as
+// FILENAME.down; one line per transfer: "upload <seconds>" or
+// "download <seconds>". Exit code 3 when it cannot connect or log in, 1 when
+// a transfer fails (the reason on standard error).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +30,25 @@ struct AcceptHostKeys {
     int Answer(int, const char*, const char*, const char*) { return 1; }
 };
 
+// The client's own log lines, kept so that a failed transfer can say why.
+class Client : public CSFTPClient {
+public:
+    std::string last;
+
+protected:
+    void LogLine(const char* text) override
+    {
+        last = text;
+        CSFTPClient::LogLine(text);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s LOCALDIR REMOTEDIR FILENAME\n", argv[0]);
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s LOCALDIR REMOTEDIR FILENAME RUNS\n", argv[0]);
         return 2;
     }
     ConnectionParams p;
@@ -40,8 +56,9 @@ int main(int argc, char** argv)
     std::snprintf(p.userName, sizeof p.userName, "%s", env("BRISCA_SSHD_USER").c_str());
     std::snprintf(p.password, sizeof p.password, "%s", env("BRISCA_SSHD_PASSWORD").c_str());
     p.port = std::atoi(env("BRISCA_SSHD_PORT").c_str());
+    int runs = std::atoi(argv[4]);
 
-    CSFTPClient c;
+    Client c;
     AcceptHostKeys keys;
     c.AddHostKeyCallback(new HostKeyCallback(&keys, &AcceptHostKeys::Answer));
     try {
@@ -55,34 +72,36 @@ int main(int argc, char** argv)
         return 3;
     }
     if (!c.LocalChangeDir(argv[1]) || !c.ChangeDir(argv[2])) {
-        std::fprintf(stderr, "no such directory\n");
+        std::fprintf(stderr, "no such directory: %s", c.last.c_str());
         return 1;
     }
 
     std::string down = std::string(argv[3]) + ".down";
-    double mib = 0;
-    {
-        FILE* f = std::fopen((std::string(argv[1]) + "\\" + argv[3]).c_str(), "rb");
-        if (f) {
-            std::fseek(f, 0, SEEK_END);
-            mib = double(std::ftell(f)) / (1024.0 * 1024.0);
-            std::fclose(f);
+    using Clock = std::chrono::steady_clock;
+    for (int run = 0; run < runs; run++) {
+        for (bool upload : {true, false}) {
+            auto t0 = Clock::now();
+            bool ok = false;
+            std::string why;
+            try {
+                ok = upload ? c.StartPut(argv[3], nullptr, false) : c.StartGet(argv[3], down.c_str(), false);
+                if (!ok)
+                    why = c.last;
+            } catch (CSSHException* e) {
+                // The connection itself failed under the transfer.
+                why = e->GetMessage();
+                e->Release();
+            }
+            double s = std::chrono::duration<double>(Clock::now() - t0).count();
+            if (!ok) {
+                std::fprintf(stderr, "%s failed in run %d: %s\n", upload ? "upload" : "download", run + 1,
+                             why.c_str());
+                return 1;
+            }
+            std::printf("%s %.4f\n", upload ? "upload" : "download", s);
+            std::fflush(stdout);
         }
     }
-    using Clock = std::chrono::steady_clock;
-    auto t0 = Clock::now();
-    bool up = c.StartPut(argv[3], nullptr, false);
-    auto t1 = Clock::now();
-    bool get = up && c.StartGet(argv[3], down.c_str(), false);
-    auto t2 = Clock::now();
-    if (!up || !get) {
-        std::fprintf(stderr, "transfer failed\n");
-        return 1;
-    }
-    double su = std::chrono::duration<double>(t1 - t0).count();
-    double sd = std::chrono::duration<double>(t2 - t1).count();
-    std::printf("upload %.3f %.2f\n", su, mib / su);
-    std::printf("download %.3f %.2f\n", sd, mib / sd);
     c.Disconnect();
     return 0;
 }

@@ -78,6 +78,7 @@ protected:
     bool RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName, UINT nFlags) const;
     bool LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const;
     bool FetchStderr(bool bSend);
+    void ReportFailure();
     void Prepare();
     void PollResults();
     bool Stopped();

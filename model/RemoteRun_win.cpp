@@ -48,8 +48,16 @@ CString UnderSims(const CString& name) {
     return ZorSimsPath(name);
 }
 
-void ShowError(CSSHException* e) {
-    ZorMessageBox(CString(e->GetMessage()), ZOR_MB_ICONERROR);
+// What the standard error of a run says when the server cut the shell's
+// connection while the engine ran, before the library's reason.
+const char kCutOff[] = "La conexi\xf3n se cort\xf3 antes de que terminara el motor: ";
+
+// The run failed for the library's reason: the user is told at once, and
+// the run keeps the reason for its standard error.
+void ShowError(CSimRun* run, CSSHException* e) {
+    CString why(e->GetMessage());
+    run->RecordFailure(why);
+    ZorMessageBox(why, ZOR_MB_ICONERROR);
     e->Release();
 }
 
@@ -121,14 +129,24 @@ int CRemoteProcessThread::Run() {
                                          static_cast<HANDLE>(m_Shell.receiveThread)};
                 DWORD n = engineWaits[2] != nullptr ? 3 : 2;
                 DWORD w = ::WaitForMultipleObjects(n, engineWaits, FALSE, INFINITE);
-                if (w != WAIT_OBJECT_0) {
+                if (w == WAIT_OBJECT_0 + 2) {
+                    // The connection went down under the running engine (the
+                    // server cut it): a failure, raised with the library's
+                    // first reason for it, not the end of the engine.
+                    try {
+                        m_Shell.FatalError("Receive thread is down");
+                    } catch (CSSHException* e) {
+                        run->RecordFailure(CString(kCutOff) + e->GetMessage());
+                        throw;
+                    }
+                } else if (w != WAIT_OBJECT_0) {
                     m_pStopEvent->SetEvent();
                     if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
                 }
             }
         } catch (CSSHException* e) {
             m_pStopEvent->SetEvent();
-            ShowError(e);
+            ShowError(run, e);
         }
     }
     m_pEndedEvent->SetEvent();
@@ -401,6 +419,29 @@ void CRemoteRunThread::PollResults() {
     }
 }
 
+// After the last fetch of the engine's standard error: the reason a worker
+// recorded goes at its end, in the local file and in the run's buffer.
+void CRemoteRunThread::ReportFailure() {
+    CString why = m_pOwner->GetFailure();
+    if (why.IsEmpty()) return;
+    CString line = "\r\nEjecuci\xf3n remota fallida: " + why + "\r\n";
+    CString path = m_pOwner->GetStderrPath();
+    if (!path.IsEmpty()) {
+        HANDLE h = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            ::WriteFile(h, static_cast<LPCTSTR>(line), static_cast<DWORD>(line.GetLength()), &written, nullptr);
+            ::CloseHandle(h);
+        }
+    }
+    {
+        CSingleLock lock(&m_pOwner->m_RunLock, TRUE);
+        m_pOwner->m_StdErr.Append(static_cast<LPCTSTR>(line), static_cast<SIZE_T>(line.GetLength()));
+    }
+    PostOutput(3);
+}
+
 int CRemoteRunThread::Run() {
     CSimRun* run = m_pOwner;
     m_bCompleted = false;
@@ -424,8 +465,9 @@ int CRemoteRunThread::Run() {
     } catch (CSSHException* e) {
         // The process thread ends too.
         m_pStopEvent->SetEvent();
-        ShowError(e);
+        ShowError(run, e);
     }
+    if (!m_bCompleted) ReportFailure();
     run->SetEnded(m_bCompleted);
     return ExitInstance();
 }

@@ -62,6 +62,11 @@ public:
     // True while the run is being stopped or has ended: workers then post
     // their messages instead of sending them.
     bool IsStopping();
+    // Why the current run failed, by the worker that saw it (the first
+    // reason counts); the supervisor adds it to the standard error at the
+    // end, so that a failed run is not taken for a stopped one.
+    void RecordFailure(const CString& strWhy);
+    CString GetFailure();
 #endif
 
     bool m_bLocal;
@@ -95,6 +100,7 @@ public:
     CMutex m_RunLock;
     CSafeMemFile m_StdOut;
     CSafeMemFile m_StdErr;
+    CString m_strFailure;  // see RecordFailure; empty after a good run
     // The folders of the current run, normalised for its place at start;
     // the stored settings above keep the form the user gave them.
     CString m_strRunPath;

@@ -55,6 +55,7 @@ bool CSimRun::Start() {
     m_StdOut.Append(" ", 1);
     m_StdErr.Clear();
     m_StdErr.Append(" ", 1);
+    m_strFailure.Empty();
     ClearStderrFile(true);
     ZorSendToMainFrame(WM_SIM_OUTPUT, reinterpret_cast<WPARAM>(sim), 3);
 
@@ -184,6 +185,16 @@ void CSimRun::ClearThread(CSimThread* pThread) {
 }
 
 bool CSimRun::IsStopping() { return m_bStopRequested || PeekEvent(m_StopEvent) || PeekEvent(m_EndedEvent); }
+
+void CSimRun::RecordFailure(const CString& strWhy) {
+    CSingleLock lock(&m_RunLock, TRUE);
+    if (m_strFailure.IsEmpty()) m_strFailure = strWhy;
+}
+
+CString CSimRun::GetFailure() {
+    CSingleLock lock(&m_RunLock, TRUE);
+    return m_strFailure;
+}
 
 void CSimRun::JoinThreads() {
     if (m_pStopThread != nullptr) {

@@ -253,6 +253,54 @@ TEST_F(RemoteRun, StopInterruptsTheEngine) {
     EXPECT_TRUE(g_boxes.empty());
 }
 
+TEST_F(RemoteRun, AConnectionCutUnderTheEngineFailsTheRun) {
+    CSimulation* sim = MakeSim("Cut", 1000000);
+    CSimRun* run = sim->m_pRun;
+    // The environment script leaves a watcher in the login shell that kills
+    // the sshd process serving the shell's connection ($PPID) once told to:
+    // the server drops the connection while the engine runs.
+    {
+        std::ofstream script(m_base + "sims\\cut.sh", std::ios::binary);
+        script << "(while [ ! -e cut-now ]; do sleep 0.2; done; kill -9 $PPID) >/dev/null 2>&1 &\n";
+    }
+    run->m_strEnvScript = "./cut.sh";
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 240000))
+        << Text(run->m_StdOut);
+    { std::ofstream(Remote("cut-now")) << "\n"; }
+    ASSERT_TRUE(WaitEnded(sim, 60000));
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+    std::string why;
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        ASSERT_EQ(g_boxes.size(), 1u);
+        why = g_boxes[0];
+    }
+    EXPECT_FALSE(why.empty());
+    const std::string failure = "La conexi\xf3n se cort\xf3 antes de que terminara el motor: " + why;
+    EXPECT_EQ(std::string(run->m_strFailure), failure);
+    // The standard error says why: the engine's own text, then the reason.
+    const std::string line = "Ejecuci\xf3n remota fallida: " + failure + "\r\n";
+    std::string err = ReadAll(m_base + "sims\\Cut\\Cut_stderr");
+    EXPECT_NE(err.find("Tables"), std::string::npos) << err;
+    ASSERT_GE(err.size(), line.size());
+    EXPECT_EQ(err.substr(err.size() - line.size()), line) << err;
+    EXPECT_NE(Text(run->m_StdErr).find(line), std::string::npos) << Text(run->m_StdErr);
+
+    // The next run that ends well has no failure left over.
+    run->m_strEnvScript.Empty();
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        g_boxes.clear();
+    }
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_nImplants = 3;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished);
+    EXPECT_TRUE(run->m_strFailure.IsEmpty());
+    EXPECT_EQ(ReadAll(m_base + "sims\\Cut\\Cut_stderr").find("fallida"), std::string::npos);
+}
+
 TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
     CSimulation* sim = MakeSim("Denied", 3);
     std::snprintf(sim->m_pRun->m_ConnParams.password, sizeof sim->m_pRun->m_ConnParams.password, "wrong-%s",

@@ -140,30 +140,61 @@ inline uint32_t rotl32(uint32_t x, unsigned n)
 inline uint32_t feistel(uint32_t r, uint32_t k0, uint32_t k1)
 {
     // Expansion group i is the six bits starting one bit before bit 4i
-    // (wrapping round); rotating brings it to the top.
-    uint32_t f = 0;
-    f ^= kSP[0][(rotl32(r, 31) >> 26) ^ ((k0 >> 24) & 63)];
-    f ^= kSP[1][(rotl32(r, 3) >> 26) ^ ((k1 >> 24) & 63)];
-    f ^= kSP[2][(rotl32(r, 7) >> 26) ^ ((k0 >> 16) & 63)];
-    f ^= kSP[3][(rotl32(r, 11) >> 26) ^ ((k1 >> 16) & 63)];
-    f ^= kSP[4][(rotl32(r, 15) >> 26) ^ ((k0 >> 8) & 63)];
-    f ^= kSP[5][(rotl32(r, 19) >> 26) ^ ((k1 >> 8) & 63)];
-    f ^= kSP[6][(rotl32(r, 23) >> 26) ^ (k0 & 63)];
-    f ^= kSP[7][(rotl32(r, 27) >> 26) ^ (k1 & 63)];
-    return f;
+    // (wrapping round). The even groups lie whole, eight bits apart, in r
+    // rotated left by 31, the odd ones in r rotated left by 3; the round
+    // key's groups are the low six bits of each byte of k0 (even) and k1
+    // (odd), two places lower. So one rotation and one exclusive or serve
+    // four groups.
+    uint32_t e = rotl32(r, 31) ^ (k0 << 2);
+    uint32_t o = rotl32(r, 3) ^ (k1 << 2);
+    return kSP[0][e >> 26] ^ kSP[2][(e >> 18) & 63] ^ kSP[4][(e >> 10) & 63] ^ kSP[6][(e >> 2) & 63] ^
+           kSP[1][o >> 26] ^ kSP[3][(o >> 18) & 63] ^ kSP[5][(o >> 10) & 63] ^ kSP[7][(o >> 2) & 63];
+}
+
+// The sixteen rounds of one pass on the halves of an initially permuted
+// block, leaving them as the pass's pre-output (right half first). Two
+// rounds per turn of the loop, so the halves never swap places in between.
+inline void des_rounds(const DesContext *ctx, uint32_t &l, uint32_t &r, bool decrypt)
+{
+    const uint32_t *k = ctx->subkeys;
+    if (!decrypt) {
+        for (int i = 0; i < 16; i += 2) {
+            l ^= feistel(r, k[2 * i], k[2 * i + 1]);
+            r ^= feistel(l, k[2 * i + 2], k[2 * i + 3]);
+        }
+    } else {
+        for (int i = 15; i > 0; i -= 2) {
+            l ^= feistel(r, k[2 * i], k[2 * i + 1]);
+            r ^= feistel(l, k[2 * i - 2], k[2 * i - 1]);
+        }
+    }
+    uint32_t t = l;
+    l = r;
+    r = t;
 }
 
 void des_crypt(const DesContext *ctx, uint32_t block[2], bool decrypt)
 {
     uint64_t x = permute(kIPTable, (uint64_t(block[0]) << 32) | block[1]);
     uint32_t l = static_cast<uint32_t>(x >> 32), r = static_cast<uint32_t>(x);
-    for (int round = 0; round < 16; round++) {
-        int k = decrypt ? 15 - round : round;
-        uint32_t t = l ^ feistel(r, ctx->subkeys[2 * k], ctx->subkeys[2 * k + 1]);
-        l = r;
-        r = t;
-    }
-    x = permute(kFPTable, (uint64_t(r) << 32) | l);
+    des_rounds(ctx, l, r, decrypt);
+    x = permute(kFPTable, (uint64_t(l) << 32) | r);
+    block[0] = static_cast<uint32_t>(x >> 32);
+    block[1] = static_cast<uint32_t>(x);
+}
+
+// Three passes on one block (the key contexts in order, each encrypting or
+// decrypting): the final permutation of one pass and the initial one of the
+// next undo each other, so only the outer two are done.
+void des3_crypt(const DesContext *a, bool da, const DesContext *b, bool db, const DesContext *c, bool dc,
+                uint32_t block[2])
+{
+    uint64_t x = permute(kIPTable, (uint64_t(block[0]) << 32) | block[1]);
+    uint32_t l = static_cast<uint32_t>(x >> 32), r = static_cast<uint32_t>(x);
+    des_rounds(a, l, r, da);
+    des_rounds(b, l, r, db);
+    des_rounds(c, l, r, dc);
+    x = permute(kFPTable, (uint64_t(l) << 32) | r);
     block[0] = static_cast<uint32_t>(x >> 32);
     block[1] = static_cast<uint32_t>(x);
 }
@@ -223,9 +254,7 @@ void des3_cbc_encrypt(void *context, unsigned char *data, size_t length)
     uint32_t iv0 = ctx[0].iv[0], iv1 = ctx[0].iv[1];
     for (size_t i = 0; i + 8 <= length; i += 8) {
         uint32_t b[2] = {get_be32(data + i) ^ iv0, get_be32(data + i + 4) ^ iv1};
-        des_crypt(&ctx[0], b, false);
-        des_crypt(&ctx[1], b, true);
-        des_crypt(&ctx[2], b, false);
+        des3_crypt(&ctx[0], false, &ctx[1], true, &ctx[2], false, b);
         iv0 = b[0];
         iv1 = b[1];
         put_be32(data + i, b[0]);
@@ -242,9 +271,7 @@ void des3_cbc_decrypt(void *context, unsigned char *data, size_t length)
     for (size_t i = 0; i + 8 <= length; i += 8) {
         uint32_t c0 = get_be32(data + i), c1 = get_be32(data + i + 4);
         uint32_t b[2] = {c0, c1};
-        des_crypt(&ctx[2], b, true);
-        des_crypt(&ctx[1], b, false);
-        des_crypt(&ctx[0], b, true);
+        des3_crypt(&ctx[2], true, &ctx[1], false, &ctx[0], true, b);
         put_be32(data + i, b[0] ^ iv0);
         put_be32(data + i + 4, b[1] ^ iv1);
         iv0 = c0;

@@ -674,6 +674,24 @@ private:
 }  // namespace
 
 // What a transfer holds; released in one place whichever way it ends.
+namespace {
+
+// A local file of a transfer, with a buffer of many blocks: the transfer
+// moves 4096 bytes at a time, and one system call per block (each one a
+// trip through wine's file layer for the Windows build) costs more than the
+// copy.
+const size_t kLocalFileBuffer = 256 * 1024;
+
+FILE* open_local_file(const char* path, const char* mode)
+{
+    FILE* fp = std::fopen(path, mode);
+    if (fp)
+        std::setvbuf(fp, nullptr, _IOFBF, kLocalFileBuffer);
+    return fp;
+}
+
+}  // namespace
+
 struct SftpClientCore::TransferState {
     char* remote = nullptr;
     char* local = nullptr;
@@ -762,7 +780,7 @@ bool SftpClientCore::GetBody(TransferState& st)
     st.local = LocalFileName(dest);
     uint64_t start = 0;
     if (restart) {
-        st.fp = std::fopen(st.local, "rb+");
+        st.fp = open_local_file(st.local, "rb+");
         if (st.fp && !sftp_local_seek_end(st.fp, &start)) {
             std::fclose(st.fp);
             st.fp = nullptr;
@@ -773,7 +791,7 @@ bool SftpClientCore::GetBody(TransferState& st)
             Logf("SFTP: reget: restarting at file position %s\n", text);
         }
     } else {
-        st.fp = std::fopen(st.local, "wb");
+        st.fp = open_local_file(st.local, "wb");
     }
     if (!st.fp) {
         Logf("SFTP: local: unable to open %s\n", st.local);
@@ -832,7 +850,7 @@ bool SftpClientCore::PutBody(TransferState& st)
     const char* dest = destName[0] ? destName : last_component(sourceName, ":/\\");
     st.remote = CanonifyPath(dest);
     st.local = LocalFileName(sourceName);
-    st.fp = std::fopen(st.local, "rb");
+    st.fp = open_local_file(st.local, "rb");
     if (!st.fp) {
         Logf("SFTP: local: unable to open %s\n", st.local);
         return EndTransfer(st, false, true);

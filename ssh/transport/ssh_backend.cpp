@@ -530,11 +530,14 @@ Socket* ssh_backend_connected(void* handle) {
     return ((SshConnection*)handle)->s;
 }
 
+// -1 while connected, and also after a close that brought no exit status
+// (the server cut the connection, or the command died of a signal): that
+// must not read as a command that ended well.
 int ssh_backend_exit_code(void* handle) {
     SshConnection* ssh = (SshConnection*)handle;
     if (ssh->s)
         return -1;
-    return ssh->exitcode >= 0 ? ssh->exitcode : 0;
+    return ssh->exitcode;
 }
 
 int ssh_backend_ready(void* handle) {

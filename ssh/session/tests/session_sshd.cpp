@@ -116,6 +116,44 @@ TEST(RemoteShell, Failures)
     }
 }
 
+// The exit status a caller gets when the command was waited for by the
+// caller itself (as the remote run waits for its engine): the server's
+// status when one came; a command whose connection the server cut (its
+// sshd process killed mid-command) must not read as one that ended well.
+TEST(RemoteShell, ExitStatusOfACommandThatEndsOrIsCutOff)
+{
+    BRISCA_REQUIRE_SSHD();
+    struct {
+        const char* command;
+        bool cutOff;
+        int code;  // from Disconnect
+    } cases[] = {
+        {"true", false, 0},
+        {"(exit 3)", false, 3},
+        // $PPID of the login shell is the sshd process serving this
+        // connection; killed, it takes the connection with it and no exit
+        // status is ever sent.
+        {"kill -9 $PPID; sleep 30", true, 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        SshdShell sh;
+        ASSERT_EQ(raised([&] { sh.Connect(params_for(bash_user(), 1), 30000); }), "");
+        if (!c.cutOff) {
+            EXPECT_EQ(sh.SendCommand(c.command, 20000), 0u);
+        } else {
+            EXPECT_EQ(sh.SendCommand(c.command, 0), unsigned(CSSHShell::kWaitTimeout));
+            // The client sees the connection go well before the command's
+            // own end.
+            ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(sh.receiveThread), 15000), WAIT_OBJECT_0);
+            EXPECT_EQ(sh.BackendExitCode(), -1) << "no exit status arrived";
+        }
+        int code = -2;
+        EXPECT_TRUE(sh.Disconnect(50000, &code));
+        EXPECT_EQ(code, c.code);
+    }
+}
+
 TEST(RemoteShell, ClosedPort)
 {
     BRISCA_REQUIRE_SSHD();

@@ -167,7 +167,9 @@ TEST(SshBackend, ExitCode) {
     Backend b(2, SSH_STATE_SESSION_OPEN);
     EXPECT_EQ(-1, ssh_backend.exitcode(b.ssh));  // connected
     ssh_close_connection(b.ssh);
-    EXPECT_EQ(0, ssh_backend.exitcode(b.ssh));  // closed, no status arrived
+    EXPECT_EQ(-1, ssh_backend.exitcode(b.ssh));  // closed, no status arrived
+    b.ssh->exitcode = 0;
+    EXPECT_EQ(0, ssh_backend.exitcode(b.ssh));
     b.ssh->exitcode = 3;
     EXPECT_EQ(3, ssh_backend.exitcode(b.ssh));
     EXPECT_EQ(SSH_STATE_CLOSED, b.ssh->state);

@@ -34,9 +34,12 @@ TEST(SshdKex, AgreesWithTheServer) {
     std::string ciphers = server_option("Ciphers");
     std::string macs = server_option("MACs");
     std::string hostkeys = server_option("HostKeyAlgorithms");
+    std::string kexes = server_option("KexAlgorithms");
     std::string cipher = ciphers.empty() || ciphers[0] == '+' ? "aes256-cbc" : ciphers;
     std::string mac = macs.empty() || macs[0] == '+' ? "hmac-sha1" : macs;
     std::string hostkey = hostkeys.empty() || hostkeys[0] == '+' ? "ssh-rsa" : hostkeys;
+    std::string kex = kexes.empty() || kexes[0] == '+' ? "diffie-hellman-group1-sha1" : kexes;
+    bool groupExchange = kex == "diffie-hellman-group-exchange-sha1";
 
     Connection c(default_config(), std::atoi(env("BRISCA_SSHD_PORT").c_str()));
     ASSERT_EQ("", c.error);
@@ -54,6 +57,7 @@ TEST(SshdKex, AgreesWithTheServer) {
     EXPECT_TRUE(r.has_event("We claim version: SSH-2.0-ZeZAD-Local: Nov 12 2004 11:50:00")) << r.all_events();
     EXPECT_TRUE(r.has_event("Using SSH protocol version 2"));
     EXPECT_TRUE(r.has_event("Doing Diffie-Hellman key exchange"));
+    EXPECT_EQ(groupExchange, r.has_event("Doing Diffie-Hellman group exchange")) << r.all_events();
     EXPECT_TRUE(r.has_event("Host key fingerprint is:"));
     EXPECT_TRUE(r.has_event("Initialised " + display_name(cipher) + " client->server encryption")) << r.all_events();
     EXPECT_TRUE(r.has_event("Initialised " + display_name(cipher) + " server->client encryption"));
@@ -78,7 +82,7 @@ TEST(SshdKex, AgreesWithTheServer) {
                   log.find("kex: client->server cipher: " + cipher + " MAC: " + mac + " compression: none"))
             << "server log lacks the agreed algorithms";
         EXPECT_NE(std::string::npos, log.find("kex: host key algorithm: " + hostkey));
-        EXPECT_NE(std::string::npos, log.find("kex: algorithm: diffie-hellman-group1-sha1"));
+        EXPECT_NE(std::string::npos, log.find("kex: algorithm: " + kex)) << "server log lacks " << kex;
     }
 }
 

@@ -17,6 +17,11 @@ foreach(cipher aes256-cbc aes192-cbc aes128-cbc 3des-cbc)
   endforeach()
 endforeach()
 
+# Group exchange, which a stock server no longer offers unless told to.
+brisca_add_sshd_test(NAME brisca_kex_sshd_group_exchange PROGRAM brisca_kex_sshd
+  SOURCES ${_kex_sources} CONFIG "KexAlgorithms diffie-hellman-group-exchange-sha1"
+  ARGS --gtest_filter=SshdKex.AgreesWithTheServer TIMEOUT 120)
+
 brisca_add_sshd_test(NAME brisca_kex_sshd_no_common_cipher PROGRAM brisca_kex_sshd
   SOURCES ${_kex_sources} CONFIG "Ciphers aes128-ctr"
   ARGS --gtest_filter=SshdKex.NoCommonCipher TIMEOUT 120)
