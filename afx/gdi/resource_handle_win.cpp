@@ -1,0 +1,3 @@
+#include "resource_handle.h"
+
+HINSTANCE AfxGdiResourceHandle() { return ::GetModuleHandle(nullptr); }
