@@ -5,17 +5,22 @@
 // Every wrapper owns its handle (the destructor deletes it) unless the handle
 // was taken with Detach. FromHandle gives the permanent wrapper of a handle
 // when one exists, else a temporary wrapper that the framework deletes at the
-// next idle time (AfxDeleteTempGdiMaps); the handle itself is never deleted
+// next idle time (AfxDeleteTempMaps); the handle itself is never deleted
 // with a temporary. A pointer from FromHandle, SelectObject or GetSubMenu
 // must therefore not be kept beyond the current message.
 #pragma once
 
-#include "afx.h"
-#include "atltypes.h"
+#include "afxwin.h"
 
 #ifdef _WIN32
 
 #include <commctrl.h>
+
+// <windowsx.h> (pulled in by the window layer) defines a macro of the name
+// of a CRgn member.
+#ifdef CopyRgn
+#undef CopyRgn
+#endif
 
 class CWnd;
 class CDC;
@@ -27,20 +32,6 @@ inline bool AfxIsNullObject(const void* p) noexcept {
     asm("" : "+r"(p));
     return p == nullptr;
 }
-
-// Raised where the system refuses a GDI or window resource.
-#ifndef AFX_RESOURCE_EXCEPTION_DECLARED
-#define AFX_RESOURCE_EXCEPTION_DECLARED
-class CResourceException : public CSimpleException {
-    DECLARE_DYNAMIC(CResourceException)
-protected:
-    LPCTSTR DefaultText() const override { return "A required resource was unavailable."; }
-};
-[[noreturn]] void AFXAPI AfxThrowResourceException();
-#endif
-
-// Deletes this thread's temporary GDI, DC, menu and image-list wrappers.
-void AFXAPI AfxDeleteTempGdiMaps();
 
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)

@@ -6,9 +6,8 @@
 // on the thread.
 #pragma once
 
-#include "afx.h"
 #include "afxadv.h"
-#include "atltypes.h"
+#include "afxwin.h"
 
 #ifdef _WIN32
 

@@ -16,6 +16,8 @@ CAfxHandleMap<CDC, HDC>& DcMap() {
             return p;
         },
         [](CDC* p) { p->m_hDC = p->m_hAttribDC = nullptr; });
+    static const bool registered = (AfxAddTempMapCleanup([] { CDC::DeleteTempMap(); }), true);
+    (void)registered;
     return map;
 }
 
@@ -608,3 +610,7 @@ BOOL CDC::EndPath() { return ::EndPath(m_hDC); }
 BOOL CDC::AbortPath() { return ::AbortPath(m_hDC); }
 BOOL CDC::StrokePath() { return ::StrokePath(m_hDC); }
 BOOL CDC::FillPath() { return ::FillPath(m_hDC); }
+
+// The window layer hands handlers a CDC* built from the message's HDC.
+CDC* AFXAPI AfxDCFromHandle(HDC hDC) { return CDC::FromHandle(hDC); }
+HDC AFXAPI AfxHandleFromDC(CDC* pDC) { return pDC->GetSafeHdc(); }

@@ -30,6 +30,8 @@ CGdiObject* MakeTempGdiObject(HGDIOBJ h) {
 
 CAfxHandleMap<CGdiObject, HGDIOBJ>& GdiMap() {
     static CAfxHandleMap<CGdiObject, HGDIOBJ> map(MakeTempGdiObject, [](CGdiObject* p) { p->m_hObject = nullptr; });
+    static const bool registered = (AfxAddTempMapCleanup([] { CGdiObject::DeleteTempMap(); }), true);
+    (void)registered;
     return map;
 }
 
@@ -300,11 +302,4 @@ BOOL CRgn::RectInRegion(LPCRECT lpRect) const { return ::RectInRegion((HRGN)m_hO
 
 int CRgn::GetRegionData(LPRGNDATA lpRgnData, int nCount) const {
     return (int)::GetRegionData((HRGN)m_hObject, nCount, lpRgnData);
-}
-
-void AFXAPI AfxDeleteTempGdiMaps() {
-    CDC::DeleteTempMap();
-    CGdiObject::DeleteTempMap();
-    CMenu::DeleteTempMap();
-    CImageList::DeleteTempMap();
 }

@@ -16,6 +16,8 @@ CAfxHandleMap<CImageList, HIMAGELIST>& ImageListMap() {
             return p;
         },
         [](CImageList* p) { p->m_hImageList = nullptr; });
+    static const bool registered = (AfxAddTempMapCleanup([] { CImageList::DeleteTempMap(); }), true);
+    (void)registered;
     return map;
 }
 

@@ -16,6 +16,8 @@ CAfxHandleMap<CMenu, HMENU>& MenuMap() {
             return p;
         },
         [](CMenu* p) { p->m_hMenu = nullptr; });
+    static const bool registered = (AfxAddTempMapCleanup([] { CMenu::DeleteTempMap(); }), true);
+    (void)registered;
     return map;
 }
 
@@ -150,3 +152,7 @@ BOOL CMenu::SetMenuContextHelpId(DWORD dwContextHelpId) { return ::SetMenuContex
 // them.
 void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}
 void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+// The window layer hands handlers a CMenu* built from the message's HMENU.
+CMenu* AFXAPI AfxMenuFromHandle(HMENU hMenu) { return CMenu::FromHandle(hMenu); }
+HMENU AFXAPI AfxHandleFromMenu(const CMenu* pMenu) { return pMenu->GetSafeHmenu(); }
