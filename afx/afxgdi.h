@@ -583,3 +583,6 @@ public:
 };
 
 #endif  // _WIN32
+
+// The standard controls come with the window and drawing classes.
+#include "afxstdctrl.h"
