@@ -2,7 +2,6 @@
 #include "afxgdi.h"
 
 #include "handlemap.h"
-#include "resource_handle.h"
 
 IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
 
@@ -178,13 +177,13 @@ BOOL CFont::CreatePointFontIndirect(const LOGFONT* lpLogFont, CDC* pDC) {
 // Bitmaps.
 
 BOOL CBitmap::LoadBitmap(LPCTSTR lpszResourceName) {
-    return Attach(::LoadBitmap(AfxGdiResourceHandle(), lpszResourceName));
+    return Attach(::LoadBitmap(AfxGetResourceHandle(), lpszResourceName));
 }
 
 BOOL CBitmap::LoadOEMBitmap(UINT nIDBitmap) { return Attach(::LoadBitmap(nullptr, MAKEINTRESOURCE(nIDBitmap))); }
 
 BOOL CBitmap::LoadMappedBitmap(UINT nIDBitmap, UINT nFlags, LPCOLORMAP lpColorMap, int nMapSize) {
-    HINSTANCE hInst = AfxGdiResourceHandle();
+    HINSTANCE hInst = AfxGetResourceHandle();
     return Attach(::CreateMappedBitmap(hInst, nIDBitmap, (WORD)nFlags, lpColorMap, nMapSize));
 }
 

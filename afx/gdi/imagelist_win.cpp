@@ -2,7 +2,6 @@
 #include "afxgdi.h"
 
 #include "handlemap.h"
-#include "resource_handle.h"
 
 IMPLEMENT_DYNCREATE(CImageList, CObject)
 
@@ -63,7 +62,7 @@ BOOL CImageList::Create(UINT nBitmapID, int cx, int nGrow, COLORREF crMask) {
 }
 
 BOOL CImageList::Create(LPCTSTR lpszBitmapID, int cx, int nGrow, COLORREF crMask) {
-    return Attach(ImageList_LoadImage(AfxGdiResourceHandle(), lpszBitmapID, cx, nGrow, crMask, IMAGE_BITMAP,
+    return Attach(ImageList_LoadImage(AfxGetResourceHandle(), lpszBitmapID, cx, nGrow, crMask, IMAGE_BITMAP,
                                       LR_CREATEDIBSECTION));
 }
 

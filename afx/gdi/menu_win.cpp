@@ -2,7 +2,6 @@
 #include "afxgdi.h"
 
 #include "handlemap.h"
-#include "resource_handle.h"
 
 IMPLEMENT_DYNCREATE(CMenu, CObject)
 
@@ -51,7 +50,7 @@ HMENU CMenu::Detach() {
 BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }
 
-BOOL CMenu::LoadMenu(LPCTSTR lpszResourceName) { return Attach(::LoadMenu(AfxGdiResourceHandle(), lpszResourceName)); }
+BOOL CMenu::LoadMenu(LPCTSTR lpszResourceName) { return Attach(::LoadMenu(AfxGetResourceHandle(), lpszResourceName)); }
 
 BOOL CMenu::LoadMenuIndirect(const void* lpMenuTemplate) { return Attach(::LoadMenuIndirect(lpMenuTemplate)); }
 

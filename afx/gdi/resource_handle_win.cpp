@@ -1,3 +1,0 @@
-#include "resource_handle.h"
-
-HINSTANCE AfxGdiResourceHandle() { return ::GetModuleHandle(nullptr); }
