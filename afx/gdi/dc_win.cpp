@@ -610,7 +610,3 @@ BOOL CDC::EndPath() { return ::EndPath(m_hDC); }
 BOOL CDC::AbortPath() { return ::AbortPath(m_hDC); }
 BOOL CDC::StrokePath() { return ::StrokePath(m_hDC); }
 BOOL CDC::FillPath() { return ::FillPath(m_hDC); }
-
-// The window layer hands handlers a CDC* built from the message's HDC.
-CDC* AFXAPI AfxDCFromHandle(HDC hDC) { return CDC::FromHandle(hDC); }
-HDC AFXAPI AfxHandleFromDC(CDC* pDC) { return pDC->GetSafeHdc(); }

@@ -3,10 +3,6 @@
 
 #include "handlemap.h"
 
-IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
-
-void AFXAPI AfxThrowResourceException() { throw new CResourceException; }
-
 namespace {
 
 // A temporary wrapper of the class that matches the handle's object type,

@@ -151,7 +151,3 @@ BOOL CMenu::SetMenuContextHelpId(DWORD dwContextHelpId) { return ::SetMenuContex
 // them.
 void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}
 void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
-
-// The window layer hands handlers a CMenu* built from the message's HMENU.
-CMenu* AFXAPI AfxMenuFromHandle(HMENU hMenu) { return CMenu::FromHandle(hMenu); }
-HMENU AFXAPI AfxHandleFromMenu(const CMenu* pMenu) { return pMenu->GetSafeHmenu(); }
