@@ -3,6 +3,8 @@
 // parent.
 #include "afxstdctrl.h"
 
+#include "ownerdraw.h"
+
 IMPLEMENT_DYNAMIC(CButton, CWnd)
 IMPLEMENT_DYNAMIC(CEdit, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
@@ -12,40 +14,20 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 
 namespace {
 
-// The owner-draw messages a control answers for itself, in the form every
-// owner-drawn control class shares.
-template <class T>
-BOOL OwnerDrawNotify(T* pCtl, UINT message, LPARAM lParam, LRESULT* pResult) {
-    switch (message) {
-    case WM_DRAWITEM: pCtl->DrawItem(reinterpret_cast<LPDRAWITEMSTRUCT>(lParam)); break;
-    case WM_MEASUREITEM:
-        if constexpr (requires { pCtl->MeasureItem(nullptr); })
-            pCtl->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam));
-        else
-            return FALSE;
-        break;
-    case WM_COMPAREITEM:
-        if constexpr (requires { pCtl->CompareItem(nullptr); }) {
-            LRESULT r = pCtl->CompareItem(reinterpret_cast<LPCOMPAREITEMSTRUCT>(lParam));
-            if (pResult != nullptr)
-                *pResult = r;
-            return TRUE;
-        }
-        return FALSE;
-    case WM_DELETEITEM:
-        if constexpr (requires { pCtl->DeleteItem(nullptr); })
-            pCtl->DeleteItem(reinterpret_cast<LPDELETEITEMSTRUCT>(lParam));
-        else
-            return FALSE;
-        break;
-    default: return FALSE;
+// An item's text in a list or combo box; empty for an index out of range
+// (both answer -1 for the length then).
+void ReadItemText(const CWnd* pBox, UINT nLenMsg, UINT nTextMsg, int nIndex, CString& rString) {
+    int n = (int)pBox->SendMessage(nLenMsg, (WPARAM)nIndex);
+    if (n < 0) {
+        rString.Empty();
+        return;
     }
-    if (pResult != nullptr)
-        *pResult = TRUE;
-    return TRUE;
+    n = (int)pBox->SendMessage(nTextMsg, (WPARAM)nIndex, (LPARAM)rString.GetBuffer(n + 1));
+    rString.ReleaseBuffer(n < 0 ? 0 : n);
 }
 
 }  // namespace
+
 
 // ---- CButton
 
@@ -56,9 +38,7 @@ BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd*
 void CButton::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    return OwnerDrawNotify(this, message, lParam, pResult);
+    return OwnerDrawNotify(this, message, lParam, pResult) || CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 // ---- CEdit
@@ -98,9 +78,7 @@ BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pP
 void CStatic::DrawItem(LPDRAWITEMSTRUCT) {}
 
 BOOL CStatic::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (message != WM_DRAWITEM)
-        return CWnd::OnChildNotify(message, wParam, lParam, pResult);
-    return OwnerDrawNotify(this, message, lParam, pResult);
+    return OwnerDrawNotify(this, message, lParam, pResult) || CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 // ---- CListBox
@@ -110,13 +88,7 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 }
 
 void CListBox::GetText(int nIndex, CString& rString) const {
-    int n = GetTextLen(nIndex);
-    if (n == LB_ERR) {
-        rString.Empty();
-        return;
-    }
-    n = GetText(nIndex, rString.GetBuffer(n + 1));
-    rString.ReleaseBuffer(n == LB_ERR ? 0 : n);
+    ReadItemText(this, LB_GETTEXTLEN, LB_GETTEXT, nIndex, rString);
 }
 
 int CListBox::SelItemRange(BOOL bSelect, int nFirstItem, int nLastItem) {
@@ -138,9 +110,7 @@ int CListBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
 void CListBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CListBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (OwnerDrawNotify(this, message, lParam, pResult))
-        return TRUE;
-    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    return OwnerDrawNotify(this, message, lParam, pResult) || CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 // ---- CComboBox
@@ -150,13 +120,7 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const {
-    int n = GetLBTextLen(nIndex);
-    if (n == CB_ERR) {
-        rString.Empty();
-        return;
-    }
-    n = GetLBText(nIndex, rString.GetBuffer(n + 1));
-    rString.ReleaseBuffer(n == CB_ERR ? 0 : n);
+    ReadItemText(this, CB_GETLBTEXTLEN, CB_GETLBTEXT, nIndex, rString);
 }
 
 void CComboBox::DrawItem(LPDRAWITEMSTRUCT) {}
@@ -165,9 +129,7 @@ int CComboBox::CompareItem(LPCOMPAREITEMSTRUCT) { return 0; }
 void CComboBox::DeleteItem(LPDELETEITEMSTRUCT) {}
 
 BOOL CComboBox::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
-    if (OwnerDrawNotify(this, message, lParam, pResult))
-        return TRUE;
-    return CWnd::OnChildNotify(message, wParam, lParam, pResult);
+    return OwnerDrawNotify(this, message, lParam, pResult) || CWnd::OnChildNotify(message, wParam, lParam, pResult);
 }
 
 // ---- CScrollBar

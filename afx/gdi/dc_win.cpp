@@ -15,9 +15,7 @@ CAfxHandleMap<CDC, HDC>& DcMap() {
             p->m_hDC = p->m_hAttribDC = h;
             return p;
         },
-        [](CDC* p) { p->m_hDC = p->m_hAttribDC = nullptr; });
-    static const bool registered = (AfxAddTempMapCleanup([] { CDC::DeleteTempMap(); }), true);
-    (void)registered;
+        [](CDC* p) { p->m_hDC = p->m_hAttribDC = nullptr; }, [] { CDC::DeleteTempMap(); });
     return map;
 }
 
@@ -38,18 +36,14 @@ CDC* PASCAL CDC::FromHandle(HDC hDC) { return DcMap().FromHandle(hDC); }
 void PASCAL CDC::DeleteTempMap() { DcMap().DeleteTemp(); }
 
 BOOL CDC::Attach(HDC hDC) {
-    if (hDC == nullptr)
+    if (!DcMap().Attach(this, m_hDC, hDC))
         return FALSE;
-    ASSERT(m_hDC == nullptr);
-    m_hDC = m_hAttribDC = hDC;
-    DcMap().SetPermanent(hDC, this);
+    m_hAttribDC = hDC;
     return TRUE;
 }
 
 HDC CDC::Detach() {
-    HDC h = m_hDC;
-    if (h != nullptr)
-        DcMap().RemovePermanent(h, this);
+    HDC h = DcMap().Detach(this, m_hDC);
     ReleaseAttribDC();
     ReleaseOutputDC();
     return h;

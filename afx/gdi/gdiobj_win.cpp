@@ -24,9 +24,8 @@ CGdiObject* MakeTempGdiObject(HGDIOBJ h) {
 }
 
 CAfxHandleMap<CGdiObject, HGDIOBJ>& GdiMap() {
-    static CAfxHandleMap<CGdiObject, HGDIOBJ> map(MakeTempGdiObject, [](CGdiObject* p) { p->m_hObject = nullptr; });
-    static const bool registered = (AfxAddTempMapCleanup([] { CGdiObject::DeleteTempMap(); }), true);
-    (void)registered;
+    static CAfxHandleMap<CGdiObject, HGDIOBJ> map(
+        MakeTempGdiObject, [](CGdiObject* p) { p->m_hObject = nullptr; }, [] { CGdiObject::DeleteTempMap(); });
     return map;
 }
 
@@ -46,27 +45,14 @@ CGdiObject* PASCAL CGdiObject::FromHandle(HGDIOBJ hObject) { return GdiMap().Fro
 
 void PASCAL CGdiObject::DeleteTempMap() { GdiMap().DeleteTemp(); }
 
-BOOL CGdiObject::Attach(HGDIOBJ hObject) {
-    if (hObject == nullptr)
-        return FALSE;
-    ASSERT(m_hObject == nullptr);
-    m_hObject = hObject;
-    GdiMap().SetPermanent(hObject, this);
-    return TRUE;
-}
+BOOL CGdiObject::Attach(HGDIOBJ hObject) { return GdiMap().Attach(this, m_hObject, hObject); }
 
 void CGdiObject::AttachOrThrow(HGDIOBJ hObject) {
     if (!Attach(hObject))
         AfxThrowResourceException();
 }
 
-HGDIOBJ CGdiObject::Detach() {
-    HGDIOBJ h = m_hObject;
-    if (h != nullptr)
-        GdiMap().RemovePermanent(h, this);
-    m_hObject = nullptr;
-    return h;
-}
+HGDIOBJ CGdiObject::Detach() { return GdiMap().Detach(this, m_hObject); }
 
 BOOL CGdiObject::DeleteObject() {
     if (m_hObject == nullptr)

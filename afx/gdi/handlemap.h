@@ -8,6 +8,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "afxwin.h"
+
 template <class T, class H>
 class CAfxHandleMap {
 public:
@@ -17,7 +19,30 @@ public:
     // Clears the wrapper's handle field so that deleting it keeps the handle.
     using Release = std::function<void(T*)>;
 
-    CAfxHandleMap(Factory make, Release release) : m_make(std::move(make)), m_release(std::move(release)) {}
+    // cleanup frees the temporaries of this map (the class's DeleteTempMap);
+    // the window layer calls it at idle time.
+    CAfxHandleMap(Factory make, Release release, AFX_TEMPMAP_CLEANUP cleanup)
+        : m_make(std::move(make)), m_release(std::move(release)) {
+        AfxAddTempMapCleanup(cleanup);
+    }
+
+    // Makes p the permanent wrapper of h, stored in its handle field;
+    // FALSE for a NULL handle.
+    BOOL Attach(T* p, H& field, H h) {
+        if (h == nullptr)
+            return FALSE;
+        field = h;
+        SetPermanent(h, p);
+        return TRUE;
+    }
+    // Unbinds p from its handle and returns the handle.
+    H Detach(T* p, H& field) {
+        H h = field;
+        if (h != nullptr)
+            RemovePermanent(h, p);
+        field = nullptr;
+        return h;
+    }
 
     void SetPermanent(H h, T* p) {
         std::lock_guard<std::mutex> lock(m_mutex);

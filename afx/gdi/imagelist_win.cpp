@@ -14,9 +14,7 @@ CAfxHandleMap<CImageList, HIMAGELIST>& ImageListMap() {
             p->m_hImageList = h;
             return p;
         },
-        [](CImageList* p) { p->m_hImageList = nullptr; });
-    static const bool registered = (AfxAddTempMapCleanup([] { CImageList::DeleteTempMap(); }), true);
-    (void)registered;
+        [](CImageList* p) { p->m_hImageList = nullptr; }, [] { CImageList::DeleteTempMap(); });
     return map;
 }
 
@@ -30,22 +28,9 @@ CImageList* PASCAL CImageList::FromHandlePermanent(HIMAGELIST h) { return ImageL
 
 void PASCAL CImageList::DeleteTempMap() { ImageListMap().DeleteTemp(); }
 
-BOOL CImageList::Attach(HIMAGELIST hImageList) {
-    if (hImageList == nullptr)
-        return FALSE;
-    ASSERT(m_hImageList == nullptr);
-    m_hImageList = hImageList;
-    ImageListMap().SetPermanent(hImageList, this);
-    return TRUE;
-}
+BOOL CImageList::Attach(HIMAGELIST hImageList) { return ImageListMap().Attach(this, m_hImageList, hImageList); }
 
-HIMAGELIST CImageList::Detach() {
-    HIMAGELIST h = m_hImageList;
-    if (h != nullptr)
-        ImageListMap().RemovePermanent(h, this);
-    m_hImageList = nullptr;
-    return h;
-}
+HIMAGELIST CImageList::Detach() { return ImageListMap().Detach(this, m_hImageList); }
 
 BOOL CImageList::DeleteImageList() {
     if (m_hImageList == nullptr)

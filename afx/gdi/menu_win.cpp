@@ -14,9 +14,7 @@ CAfxHandleMap<CMenu, HMENU>& MenuMap() {
             p->m_hMenu = h;
             return p;
         },
-        [](CMenu* p) { p->m_hMenu = nullptr; });
-    static const bool registered = (AfxAddTempMapCleanup([] { CMenu::DeleteTempMap(); }), true);
-    (void)registered;
+        [](CMenu* p) { p->m_hMenu = nullptr; }, [] { CMenu::DeleteTempMap(); });
     return map;
 }
 
@@ -30,22 +28,9 @@ CMenu* PASCAL CMenu::FromHandlePermanent(HMENU hMenu) { return MenuMap().LookupP
 
 void PASCAL CMenu::DeleteTempMap() { MenuMap().DeleteTemp(); }
 
-BOOL CMenu::Attach(HMENU hMenu) {
-    if (hMenu == nullptr)
-        return FALSE;
-    ASSERT(m_hMenu == nullptr);
-    m_hMenu = hMenu;
-    MenuMap().SetPermanent(hMenu, this);
-    return TRUE;
-}
+BOOL CMenu::Attach(HMENU hMenu) { return MenuMap().Attach(this, m_hMenu, hMenu); }
 
-HMENU CMenu::Detach() {
-    HMENU h = m_hMenu;
-    if (h != nullptr)
-        MenuMap().RemovePermanent(h, this);
-    m_hMenu = nullptr;
-    return h;
-}
+HMENU CMenu::Detach() { return MenuMap().Detach(this, m_hMenu); }
 
 BOOL CMenu::CreateMenu() { return Attach(::CreateMenu()); }
 BOOL CMenu::CreatePopupMenu() { return Attach(::CreatePopupMenu()); }

@@ -217,16 +217,22 @@ protected:
         }
     }
 
+    // Drags data offered in one format from the cursor's place (inside the
+    // target) and drops it there.
+    static DROPEFFECT DragFormat(CLIPFORMAT cf) {
+        COleDataSource source;
+        source.CacheGlobalData(cf, GlobalCopy(kPayload, sizeof kPayload));
+        ScriptedSource dropSource;
+        return source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, &dropSource);
+    }
+
     static constexpr int kLeft = 100, kTop = 120;
     HWND m_hWnd = nullptr;
     RecordingTarget m_target;
 };
 
 TEST_F(DragTest, RegisteredFormatIsDeliveredToTheDropTarget) {
-    COleDataSource source;
-    source.CacheGlobalData(PayloadFormat(), GlobalCopy(kPayload, sizeof kPayload));
-    ScriptedSource dropSource;
-    DROPEFFECT effect = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, &dropSource);
+    DROPEFFECT effect = DragFormat(PayloadFormat());
 
     EXPECT_EQ((DROPEFFECT)DROPEFFECT_COPY, effect);
     EXPECT_GE(m_target.enters, 1);
@@ -236,10 +242,7 @@ TEST_F(DragTest, RegisteredFormatIsDeliveredToTheDropTarget) {
 }
 
 TEST_F(DragTest, ForeignFormatIsRefused) {
-    COleDataSource source;
-    source.CacheGlobalData(ForeignFormat(), GlobalCopy(kPayload, sizeof kPayload));
-    ScriptedSource dropSource;
-    DROPEFFECT effect = source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, &dropSource);
+    DROPEFFECT effect = DragFormat(ForeignFormat());
 
     EXPECT_EQ((DROPEFFECT)DROPEFFECT_NONE, effect);
     EXPECT_GE(m_target.enters, 1) << "the drag did reach the window";
