@@ -489,6 +489,10 @@ void CDC::DrawDragRect(LPCRECT lpRect, SIZE size, LPCRECT lpRectLast, SIZE sizeL
     // Inverting through the brush: inverting the same pixels twice gives
     // them back, which is how the old frame disappears.
     const int saved = ::SaveDC(m_hDC);
+    // A monochrome brush takes its colours from the context: fixed ones, so
+    // that the outline does not depend on what was drawn before.
+    ::SetTextColor(m_hDC, RGB(0, 0, 0));
+    ::SetBkColor(m_hDC, RGB(255, 255, 255));
     if (pBrush->m_hObject != pBrushLast->m_hObject && lpRectLast != nullptr) {
         ::SelectClipRgn(m_hDC, (HRGN)rgnLast.m_hObject);
         ::GetClipBox(m_hDC, &rect);

@@ -145,10 +145,16 @@ TEST(DrawingTest, DrawDragRectMovesAnOutlineAndErasesIt) {
     const CSize frame(3, 3);
     const CRect a(4, 4, 30, 24), b(10, 8, 40, 36);
     Surface blank(48, 48), onlyB(48, 48), moved(48, 48);
+    for (Surface* s : {&onlyB, &moved}) {  // colours left over by earlier drawing
+        s->dc().SetBkColor(kBlue);
+        s->dc().SetTextColor(kRed);
+    }
     onlyB.dc().DrawDragRect(b, frame, nullptr, frame);
     EXPECT_NE(blank.Pixels(), onlyB.Pixels());
-    // The halftone frame covers alternate pixels of the border only.
-    EXPECT_NE(onlyB.At(b.left, b.top), onlyB.At(b.left + 1, b.top));
+    // The halftone frame inverts alternate pixels of the border only, the
+    // same whatever colours the context was left with.
+    const COLORREF a0 = onlyB.At(b.left, b.top), a1 = onlyB.At(b.left + 1, b.top);
+    EXPECT_TRUE((a0 == RGB(0, 0, 0) && a1 == kWhite) || (a0 == kWhite && a1 == RGB(0, 0, 0))) << a0 << " " << a1;
     EXPECT_EQ(kWhite, onlyB.At(b.left + 5, b.top + 5));
 
     moved.dc().DrawDragRect(a, frame, nullptr, frame);
