@@ -1,9 +1,10 @@
-// CCmdTarget (the base of the framework's command-handling classes, kept
-// minimal here; the window layer gives it its message maps) and, in Windows
-// builds, CWinThread with AfxBeginThread and AfxEndThread.
+// CCmdTarget (the base of the framework's command-handling classes, with
+// message maps in Windows builds) and, in Windows builds, CWinThread with
+// AfxBeginThread and AfxEndThread.
 #pragma once
 
 #include "afx.h"
+#include "afxmsgmap.h"
 
 class CWnd;
 
@@ -12,6 +13,28 @@ class CCmdTarget : public CObject {
 public:
     CCmdTarget() = default;
     ~CCmdTarget() override = default;
+
+#ifdef _WIN32
+    // Looks the command up in this object's message map (and its bases'):
+    // nCode is CN_COMMAND, CN_UPDATE_COMMAND_UI (pExtra a CCmdUI*), a control
+    // notification code, or MAKELONG(code, WM_NOTIFY) with pExtra an
+    // AFX_NOTIFY*. With pHandlerInfo, only reports whether a handler exists.
+    // Classes that route commands on to other targets override it.
+    virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+
+    // The hourglass while a long operation runs (nestable).
+    void BeginWaitCursor();
+    void EndWaitCursor();
+    void RestoreWaitCursor();
+
+    // The first entry of the table that matches (nMessage, nCode, nID), or NULL.
+    static const AFX_MSGMAP_ENTRY* PASCAL FindMessageEntry(const AFX_MSGMAP_ENTRY* lpEntry, UINT nMsg, UINT nCode,
+                                                           UINT nID);
+
+protected:
+    static const AFX_MSGMAP* PASCAL GetThisMessageMap();
+    virtual const AFX_MSGMAP* GetMessageMap() const;
+#endif
 };
 
 #ifdef _WIN32
@@ -58,6 +81,12 @@ public:
     virtual int ExitInstance();
     // Called as the thread ends; deletes the object when m_bAutoDelete.
     virtual void Delete();
+
+    // Messages that a window procedure could not handle because a handler
+    // threw: reports the exception and answers the message's failure value.
+    virtual LRESULT ProcessWndProcException(CException* e, const MSG* pMsg);
+    // Message-filter hook (dialog boxes, menus): TRUE when the message was handled.
+    virtual BOOL ProcessMessageFilter(int code, LPMSG lpMsg);
 
     MSG m_msgCur;
     LPVOID m_pThreadParams;
