@@ -56,3 +56,18 @@ function(zor_add_resources)
     target_sources(${R_TARGET} PRIVATE ${rc_obj})
   endforeach()
 endfunction()
+
+# zor_cp1252_strings(TARGET target)
+#
+# The same for C++ sources: in Windows builds the target's narrow string
+# literals, written in UTF-8 like the .rc files, are compiled into code page
+# 1252 (gcc's -fexec-charset), so that "Simulación" in code reaches the A
+# functions as the same bytes as the string table's. Escapes ("\xF3") are
+# bytes already and stay as written. Other builds keep UTF-8.
+function(zor_cp1252_strings)
+  cmake_parse_arguments(S "" "TARGET" "" ${ARGN})
+  if(WIN32)
+    target_compile_options(${S_TARGET} PRIVATE
+      $<$<COMPILE_LANGUAGE:C,CXX>:-finput-charset=UTF-8 -fexec-charset=CP1252>)
+  endif()
+endfunction()

@@ -41,6 +41,9 @@ TEST(Resources, StringTableTextsAreCodePage1252) {
   EXPECT_EQ(static_cast<unsigned char>(sim[8]), 0xF3);
   EXPECT_EQ(LoadResString(IDS_ENERGY), "Energ\xED" "a del i\xF3n (keV)");
 
+  // Literals in code are compiled to the same bytes.
+  EXPECT_EQ(sim, "Simulación");
+
   // The wide text is the accented letter itself, so W-API callers agree.
   wchar_t wide[64] = {};
   ASSERT_EQ(LoadStringW(Self(), IDS_SIMULATION, wide, 64), 10);
