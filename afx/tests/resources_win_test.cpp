@@ -26,6 +26,9 @@ std::string MenuText(HMENU menu, UINT item, UINT flags) {
   return std::string(buf, n > 0 ? n : 0);
 }
 
+// A dialog procedure that leaves everything to the dialog manager.
+INT_PTR CALLBACK NoDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
 }  // namespace
 
 // The system's code page decides how LoadStringA narrows the stored UTF-16;
@@ -152,8 +155,7 @@ TEST(Resources, IconAndCursorLoad) {
 // A dialog made from the template shows its caption and its controls' texts
 // in 1252, and its controls carry the template's ids.
 TEST(Resources, DialogTemplateCreatesItsControls) {
-  HWND dlg = CreateDialogParamA(Self(), MAKEINTRESOURCEA(IDD_TESTDIALOG), nullptr,
-                                [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  HWND dlg = CreateDialogParamA(Self(), MAKEINTRESOURCEA(IDD_TESTDIALOG), nullptr, NoDialogProc, 0);
   ASSERT_NE(dlg, nullptr);
   char buf[128] = {};
   GetWindowTextA(dlg, buf, sizeof buf);
