@@ -230,6 +230,25 @@ TEST(PropSheet, ModelessSheetAndPagesAddedLater) {
     EXPECT_EQ(sheet.m_hWnd, nullptr);
 }
 
+// A sheet inside another window, as a control of it.
+TEST(PropSheet, ChildSheetLivesInItsParent) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "STATIC", "padre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 500, nullptr,
+                                nullptr));
+    EnergyPage energy;
+    StepSheet sheet("");
+    sheet.AddPage(&energy);
+    ASSERT_TRUE(sheet.Create(&parent, WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CONTROLPARENT));
+    EXPECT_EQ(::GetParent(sheet.m_hWnd), parent.m_hWnd);
+    EXPECT_TRUE(sheet.GetStyle() & WS_CHILD);
+    EXPECT_FALSE(sheet.GetStyle() & WS_POPUP);
+    EXPECT_TRUE(sheet.GetExStyle() & WS_EX_CONTROLPARENT);
+    EXPECT_TRUE(::IsWindowVisible(sheet.m_hWnd));
+    EXPECT_EQ(ItemText(energy.m_hWnd, IDC_ENERGY), "80");
+    sheet.DestroyWindow();
+    parent.DestroyWindow();
+}
+
 TEST(PropSheet, ASheetWithoutPagesIsNotCreated) {
     CPropertySheet sheet("Vacía");
     EXPECT_EQ(sheet.DoModal(), -1);
