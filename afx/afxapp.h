@@ -142,12 +142,24 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = (UIN
 // Replaces "%1" (and "%2") in the string resource nIDS.
 void AFXAPI AfxFormatString1(CString& rString, UINT nIDS, LPCTSTR lpsz1);
 void AFXAPI AfxFormatString2(CString& rString, UINT nIDS, LPCTSTR lpsz1, LPCTSTR lpsz2);
+// The iSubString-th part of a string whose parts are separated by chSep.
+BOOL AFXAPI AfxExtractSubString(CString& rString, LPCTSTR lpszFullString, int iSubString, TCHAR chSep = '\n');
 void AFXAPI AfxFormatStrings(CString& rString, LPCTSTR lpszFormat, LPCTSTR const* rglpsz, int nString);
 // Initialises the layer for a program that has no WinMain of the layer
 // (tests, hosts): instance handles, the string loader, system hooks.
 BOOL AFXAPI AfxWinInit(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
 void AFXAPI AfxWinTerm();
 int AFXAPI AfxWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPTSTR lpCmdLine, int nCmdShow);
+
+// The hourglass for the lifetime of the object.
+class CWaitCursor {
+public:
+    CWaitCursor() { if (CWinApp* p = AfxGetApp()) p->DoWaitCursor(1); }
+    ~CWaitCursor() { if (CWinApp* p = AfxGetApp()) p->DoWaitCursor(-1); }
+    void Restore() { if (CWinApp* p = AfxGetApp()) p->DoWaitCursor(0); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+};
 
 class CResourceException : public CSimpleException {
     DECLARE_DYNAMIC(CResourceException)

@@ -87,7 +87,12 @@ public:
     const CPoint& TopLeft() const noexcept { return *reinterpret_cast<const CPoint*>(this); }
     const CPoint& BottomRight() const noexcept { return *(reinterpret_cast<const CPoint*>(this) + 1); }
     CPoint CenterPoint() const noexcept { return CPoint((left + right) / 2, (top + bottom) / 2); }
-    void SwapLeftRight() noexcept { LONG t = left; left = right; right = t; }
+    void SwapLeftRight() noexcept { SwapLeftRight(this); }
+    static void SwapLeftRight(LPRECT lpRect) noexcept {
+        LONG t = lpRect->left;
+        lpRect->left = lpRect->right;
+        lpRect->right = t;
+    }
 
     operator LPRECT() noexcept { return this; }
     operator LPCRECT() const noexcept { return this; }

@@ -113,6 +113,7 @@ private:
         typedef theClass ThisClass;                                                    \
         typedef baseClass TheBaseClass;                                                \
         (void)sizeof(TheBaseClass*);                                                   \
+        (void)sizeof(ThisClass*);                                                      \
         static const AFX_MSGMAP_ENTRY _messageEntries[] = {
 
 #define END_MESSAGE_MAP()                                                     \
@@ -325,7 +326,7 @@ inline AFX_PMSG AfxPmsgOf(F pfn) {
 #define ON_WM_STYLECHANGING() AFX_WM(WM_STYLECHANGING, void (ThisClass::*)(int, LPSTYLESTRUCT), AfxThunk_style, OnStyleChanging)
 #define ON_WM_MDIACTIVATE() \
     AFX_WM(WM_MDIACTIVATE, void (ThisClass::*)(BOOL, CWnd*, CWnd*), AfxThunk_mdiActivate, OnMDIActivate)
-#define ON_WM_HELPINFO() AFX_WM(WM_HELPINFO, BOOL (ThisClass::*)(HELPINFO*), AfxThunk_helpInfo, OnHelpInfo)
+#define ON_WM_HELPINFO() AFX_WM(WM_HELP, BOOL (ThisClass::*)(HELPINFO*), AfxThunk_helpInfo, OnHelpInfo)
 #define ON_WM_GETDLGCODE() AFX_WM(WM_GETDLGCODE, UINT (ThisClass::*)(), AfxThunk_u, OnGetDlgCode)
 #define ON_WM_COPYDATA() AFX_WM(WM_COPYDATA, BOOL (ThisClass::*)(CWnd*, COPYDATASTRUCT*), AfxThunk_copyData, OnCopyData)
 #define ON_WM_DROPFILES() AFX_WM(WM_DROPFILES, void (ThisClass::*)(HDROP), AfxThunk_dropFiles, OnDropFiles)

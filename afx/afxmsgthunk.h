@@ -7,7 +7,6 @@
 
 #ifdef _WIN32
 
-#include <windowsx.h>
 
 // The handler as a member pointer of the map's class, recovered from the
 // entry (it was stored from exactly this type).
@@ -26,7 +25,9 @@ inline F AfxHandlerOf(AFX_PMSG pfn) {
 // A window of a message parameter, as the object the handler expects.
 inline CWnd* AfxWndParam(WPARAM w) { return CWnd::FromHandle(reinterpret_cast<HWND>(w)); }
 inline CWnd* AfxWndParamL(LPARAM l) { return CWnd::FromHandle(reinterpret_cast<HWND>(l)); }
-inline CPoint AfxPointParam(LPARAM l) { return CPoint(GET_X_LPARAM(l), GET_Y_LPARAM(l)); }
+inline CPoint AfxPointParam(LPARAM l) {
+    return CPoint(static_cast<short>(LOWORD(l)), static_cast<short>(HIWORD(l)));
+}
 
 // ---- Commands
 AFX_THUNK(AfxThunk_cmd_v) {

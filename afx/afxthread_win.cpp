@@ -1,5 +1,7 @@
 // CWinThread over _beginthreadex.
 #include "afxthread.h"
+#include "afxwin.h"
+#include "win/threadstate.h"
 
 #include <atomic>
 #include <process.h>
@@ -89,14 +91,79 @@ CWnd* CWinThread::GetMainWnd() { return m_pMainWnd; }
 
 BOOL CWinThread::InitInstance() { return FALSE; }
 
-BOOL CWinThread::PreTranslateMessage(MSG*) { return FALSE; }
+BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
+    // Thread messages go to the thread's own message map.
+    if (pMsg->hwnd == nullptr) {
+        for (const AFX_MSGMAP* pMap = GetMessageMap(); pMap != nullptr;
+             pMap = pMap->pfnGetBaseMap != nullptr ? pMap->pfnGetBaseMap() : nullptr) {
+            const AFX_MSGMAP_ENTRY* e = FindMessageEntry(pMap->lpEntries, pMsg->message, 0, 0);
+            if (e != nullptr && e->nSig == AfxSig_msg) {
+                AFX_MSGARGS args{pMsg->message, pMsg->wParam, pMsg->lParam, 0, 0, nullptr, 0};
+                e->pfnThunk(this, e->pfn, args);
+                return TRUE;
+            }
+        }
+        return FALSE;
+    }
+    // Every window from the target up to the main window may take the
+    // message (accelerators, dialog keys, tool tips).
+    CWnd* pMainWnd = GetMainWnd();
+    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg)) return TRUE;
+    // Modeless windows outside the main window still get its accelerators.
+    if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr) {
+        HWND hTop = pMsg->hwnd;
+        while (hTop != nullptr && (::GetWindowLongA(hTop, GWL_STYLE) & WS_CHILD)) hTop = ::GetParent(hTop);
+        if (hTop != pMainWnd->m_hWnd) return pMainWnd->PreTranslateMessage(pMsg);
+    }
+    return FALSE;
+}
+
+BOOL CWinThread::ProcessMessageFilter(int, LPMSG lpMsg) {
+    if (lpMsg == nullptr) return FALSE;
+    // Inside menus and dialog boxes only the main window's pre-translation
+    // (accelerators) runs.
+    CWnd* pMainWnd = GetMainWnd();
+    if (pMainWnd != nullptr && lpMsg->message >= WM_KEYFIRST && lpMsg->message <= WM_KEYLAST)
+        return pMainWnd->PreTranslateMessage(lpMsg);
+    return FALSE;
+}
+
+LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
+    // The user learns what failed; the message gets its failure answer.
+    CString text = e->GetErrorMessage();
+    if (text.IsEmpty()) text = "An unexpected error occurred.";
+    if (e->IsKindOf(RUNTIME_CLASS(CUserException))) return 0;  // already reported to the user
+    AfxMessageBox(text, MB_ICONSTOP);
+    if (pMsg != nullptr && pMsg->message == WM_CREATE) return -1;
+    return 0;
+}
 
 BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
     // Timer ticks and paint requests do not restart idle processing.
     return pMsg->message != WM_TIMER && pMsg->message != WM_PAINT && pMsg->message != 0x0118 /* WM_SYSTIMER */;
 }
 
-BOOL CWinThread::OnIdle(LONG) { return FALSE; }
+BOOL CWinThread::OnIdle(LONG lCount) {
+    if (lCount <= 0) {
+        // Count 0: the command-update of the main window and everything in
+        // it (bars, status texts, titles).
+        CWnd* pMainWnd = m_pMainWnd;
+        if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr && pMainWnd->IsWindowVisible()) {
+            AfxCallWndProc(pMainWnd, pMainWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+            pMainWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        }
+        CWnd* pActiveWnd = m_pActiveWnd;
+        if (pActiveWnd != nullptr && pActiveWnd != pMainWnd && pActiveWnd->m_hWnd != nullptr &&
+            pActiveWnd->IsWindowVisible()) {
+            AfxCallWndProc(pActiveWnd, pActiveWnd->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+            pActiveWnd->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        }
+    } else {
+        // Count 1: temporary wrapper objects made while handling messages go.
+        AfxDeleteTempMaps();
+    }
+    return lCount < 1;
+}
 
 BOOL CWinThread::PumpMessage() {
     BOOL r = ::GetMessageA(&m_msgCur, nullptr, 0, 0);

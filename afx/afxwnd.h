@@ -79,9 +79,28 @@ enum : UINT {
     WF_STAYDISABLED = 0x0004,
     WF_MODALLOOP = 0x0008,     // RunModalLoop is running
     WF_CONTINUEMODAL = 0x0010, // RunModalLoop goes on
+    WF_STAYACTIVE = 0x0020,    // the caption stays active (a modal pop-up is up)
+    WF_NOPOPMSG = 0x0040,      // WM_POPMESSAGESTRING is ignored
     WF_OLECTLCONTAINER = 0x0100,
     WF_TRACKINGTOOLTIPS = 0x0400,
 };
+
+// What WM_SIZEPARENT carries (lParam): a bar takes its room from rect and
+// moves itself through hDWP (NULL when the layout is only queried).
+struct AFX_SIZEPARENTPARAMS {
+    HDWP hDWP;
+    RECT rect;
+    SIZE sizeTotal;
+    BOOL bStretch;
+};
+
+// Help context bases: what a help id is the id of.
+#define HID_BASE_COMMAND 0x00010000UL
+#define HID_BASE_RESOURCE 0x00020000UL
+#define HID_BASE_PROMPT 0x00030000UL
+#define HID_BASE_NCAREAS 0x00040000UL
+#define HID_BASE_CONTROL 0x00050000UL
+#define HID_BASE_DISPATCH 0x00060000UL
 
 // RunModalLoop flags.
 #define MLF_NOIDLEMSG 0x0001
@@ -187,6 +206,8 @@ public:
     CWnd* GetOwner() const;
     void SetOwner(CWnd* pOwnerWnd);
     CWnd* GetDlgItem(int nID) const;
+    // The child (at any depth) with this id, or NULL.
+    CWnd* GetDescendantWindow(int nID, BOOL bOnlyPerm = FALSE) const;
     void GetDlgItem(int nID, HWND* phWnd) const;
     int GetDlgCtrlID() const;
     int SetDlgCtrlID(int nID);
@@ -314,6 +335,9 @@ public:
     void FilterToolTipMessage(MSG* pMsg);
     // The tool under point: fills pTI and answers its id, or -1.
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
+
+    // A message box owned by this window (caption: the application's name).
+    int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);
 
     // ---- Help
     virtual void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT);

@@ -1,0 +1,14 @@
+// Resource and command ids of the MDI sample.
+#pragma once
+
+#define IDR_MAINFRAME 128
+#define IDR_SAMPLETYPE 129
+
+#define ID_SAMPLE_ROUTE 32771
+#define ID_SAMPLE_MARK 32772
+#define ID_SAMPLE_LOCKED 32773
+#define ID_SAMPLE_ORPHAN 32774
+#define ID_SAMPLE_CHILDKEY 32775
+#define ID_SAMPLE_FRAMEKEY 32776
+#define ID_SAMPLE_EDIT 32777
+#define ID_SAMPLE_THROW 32778

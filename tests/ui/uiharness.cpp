@@ -1,0 +1,197 @@
+// Case registration, checks, pumping and message-box reading.
+#include "uiharness.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+std::vector<UiCase>& Cases() {
+    static std::vector<UiCase> cases;
+    return cases;
+}
+
+struct UiFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+int UiRegister(const char* name, void (*fn)()) {
+    Cases().push_back({name, fn});
+    return 0;
+}
+
+std::string UiFormat(const char* fmt, ...) {
+    char buf[1024];
+    va_list args;
+    va_start(args, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, args);
+    va_end(args);
+    return buf;
+}
+
+void UiFail(const std::string& why) { throw UiFailure(why); }
+
+int UiRunAll(int argc, char** argv) {
+    int nFailed = 0, nRun = 0;
+    for (const UiCase& c : Cases()) {
+        bool selected = argc <= 1;
+        for (int i = 1; i < argc; i++)
+            if (std::strstr(c.name, argv[i]) != nullptr) selected = true;
+        if (!selected) continue;
+        nRun++;
+        std::string why;
+        try {
+            c.fn();
+        } catch (const UiFailure& f) {
+            why = f.what();
+        } catch (CException* e) {
+            why = "exception: " + std::string(static_cast<LPCTSTR>(e->GetErrorMessage()));
+            e->Delete();
+        } catch (const std::exception& e) {
+            why = std::string("exception: ") + e.what();
+        }
+        // Whatever a case leaves behind must not disturb the next one.
+        UiPump();
+        if (why.empty()) {
+            std::printf("PASS %s\n", c.name);
+        } else {
+            std::printf("FAIL %s: %s\n", c.name, why.c_str());
+            nFailed++;
+        }
+        std::fflush(stdout);
+    }
+    if (nRun == 0) {
+        std::printf("FAIL no case matched\n");
+        return 1;
+    }
+    return nFailed;
+}
+
+// ---- Pumping
+
+void UiIdle() {
+    CWinThread* pThread = AfxGetThread();
+    if (pThread == nullptr) return;
+    for (LONG lCount = 0; pThread->OnIdle(lCount); lCount++) {
+    }
+}
+
+void UiPump() {
+    CWinThread* pThread = AfxGetThread();
+    for (int round = 0; round < 50; round++) {
+        MSG msg;
+        bool any = false;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            any = true;
+            if (msg.message == WM_QUIT) continue;  // a test's main window closing ends nothing here
+            if (pThread == nullptr || !pThread->PreTranslateMessage(&msg)) {
+                ::TranslateMessage(&msg);
+                ::DispatchMessageA(&msg);
+            }
+        }
+        UiIdle();
+        if (!any) break;
+    }
+}
+
+void UiPumpFor(int ms) {
+    DWORD end = ::GetTickCount() + static_cast<DWORD>(ms);
+    do {
+        UiPump();
+        ::Sleep(10);
+    } while (static_cast<LONG>(::GetTickCount() - end) < 0);
+    UiPump();
+}
+
+void UiPostAndPump(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ::PostMessageA(hWnd, msg, wParam, lParam);
+    UiPump();
+}
+
+void UiKey(HWND hWnd, UINT vk, bool bCtrl, bool bShift) {
+    // Accelerator translation reads the modifier state from the keyboard
+    // state table, which is set here for the duration of the key.
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    BYTE saved[256];
+    std::memcpy(saved, state, sizeof saved);
+    if (bCtrl) state[VK_CONTROL] = 0x80;
+    if (bShift) state[VK_SHIFT] = 0x80;
+    ::SetKeyboardState(state);
+    UINT scan = ::MapVirtualKeyA(vk, 0);
+    LPARAM lDown = 1 | (static_cast<LPARAM>(scan) << 16);
+    LPARAM lUp = lDown | (1LL << 30) | (1LL << 31);
+    ::PostMessageA(hWnd, WM_KEYDOWN, vk, lDown);
+    UiPump();
+    ::PostMessageA(hWnd, WM_KEYUP, vk, lUp);
+    UiPump();
+    ::SetKeyboardState(saved);
+}
+
+void UiClick(HWND hWnd, int x, int y, bool bRight) {
+    LPARAM lp = MAKELPARAM(x, y);
+    ::PostMessageA(hWnd, bRight ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, bRight ? MK_RBUTTON : MK_LBUTTON, lp);
+    ::PostMessageA(hWnd, bRight ? WM_RBUTTONUP : WM_LBUTTONUP, 0, lp);
+    UiPump();
+}
+
+std::string UiWindowText(HWND hWnd) {
+    char buf[512] = {};
+    ::GetWindowTextA(hWnd, buf, sizeof buf);
+    return buf;
+}
+
+// ---- Message boxes
+
+namespace {
+thread_local UiMessageBoxReader* t_reader = nullptr;
+}
+
+UiMessageBoxReader::UiMessageBoxReader(int nAnswer) : m_hHook(nullptr), m_nAnswer(nAnswer) {
+    t_reader = this;
+    m_hHook = ::SetWindowsHookExA(WH_CBT, &UiMessageBoxReader::CbtHook, nullptr, ::GetCurrentThreadId());
+}
+
+UiMessageBoxReader::~UiMessageBoxReader() {
+    if (m_hHook != nullptr) ::UnhookWindowsHookEx(m_hHook);
+    if (t_reader == this) t_reader = nullptr;
+}
+
+LRESULT CALLBACK UiMessageBoxReader::CbtHook(int code, WPARAM wParam, LPARAM lParam) {
+    UiMessageBoxReader* self = t_reader;
+    if (self != nullptr && code == HCBT_ACTIVATE) {
+        HWND hWnd = reinterpret_cast<HWND>(wParam);
+        char cls[16] = {};
+        ::GetClassNameA(hWnd, cls, sizeof cls);
+        // A message box is a dialog whose text is the static control 0xFFFF.
+        HWND hText = ::GetDlgItem(hWnd, 0xFFFF);
+        if (std::strcmp(cls, "#32770") == 0 && hText != nullptr) {
+            self->m_texts.push_back(UiWindowText(hText));
+            self->m_captions.push_back(UiWindowText(hWnd));
+            HWND hButton = ::GetDlgItem(hWnd, self->m_nAnswer);
+            ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(self->m_nAnswer, BN_CLICKED),
+                           reinterpret_cast<LPARAM>(hButton));
+        }
+    }
+    return ::CallNextHookEx(self != nullptr ? self->m_hHook : nullptr, code, wParam, lParam);
+}
+
+// ---- System colours
+
+void UiSetFixedSysColors() {
+    static const int elements[] = {COLOR_WINDOW,        COLOR_WINDOWTEXT,  COLOR_BTNFACE,     COLOR_BTNSHADOW,
+                                   COLOR_BTNHIGHLIGHT,  COLOR_BTNTEXT,     COLOR_3DDKSHADOW,  COLOR_3DLIGHT,
+                                   COLOR_HIGHLIGHT,     COLOR_HIGHLIGHTTEXT, COLOR_GRAYTEXT,  COLOR_APPWORKSPACE,
+                                   COLOR_ACTIVECAPTION, COLOR_INACTIVECAPTION, COLOR_CAPTIONTEXT, COLOR_MENU,
+                                   COLOR_MENUTEXT,      COLOR_WINDOWFRAME, COLOR_INFOBK,      COLOR_INFOTEXT};
+    static const COLORREF colours[] = {RGB(255, 255, 255), RGB(0, 0, 0),       RGB(212, 208, 200), RGB(128, 128, 128),
+                                       RGB(255, 255, 255), RGB(0, 0, 0),       RGB(64, 64, 64),    RGB(212, 208, 200),
+                                       RGB(10, 36, 106),   RGB(255, 255, 255), RGB(128, 128, 128), RGB(128, 128, 128),
+                                       RGB(10, 36, 106),   RGB(128, 128, 128), RGB(255, 255, 255), RGB(212, 208, 200),
+                                       RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 225), RGB(0, 0, 0)};
+    ::SetSysColors(static_cast<int>(sizeof elements / sizeof elements[0]), elements, colours);
+}

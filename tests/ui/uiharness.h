@@ -1,0 +1,104 @@
+// The harness of the in-process window tests (the uitest program): case
+// registration, checks, message pumping with idle time, pixel read-back,
+// message-box reading through a CBT hook, and PNG screenshots.
+#pragma once
+
+#include "afxwin.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// ---- Cases and checks
+struct UiCase {
+    const char* name;
+    void (*fn)();
+};
+int UiRegister(const char* name, void (*fn)());
+// Runs every case (or those whose name contains one of the filters),
+// prints "PASS name" / "FAIL name: why" per case; the number of failures.
+int UiRunAll(int argc, char** argv);
+
+#define UI_TEST(name)                                          \
+    static void ui_case_##name();                              \
+    static int ui_reg_##name = UiRegister(#name, &ui_case_##name); \
+    static void ui_case_##name()
+
+// A failed check ends the case with its message.
+[[noreturn]] void UiFail(const std::string& why);
+std::string UiFormat(const char* fmt, ...);
+#define UI_CHECK(cond, ...)                                                                    \
+    do {                                                                                       \
+        if (!(cond)) UiFail(std::string(#cond) + " (" + UiFormat(__VA_ARGS__) + ")" +          \
+                            UiFormat(" at %s:%d", __FILE__, __LINE__));                        \
+    } while (0)
+#define UI_CHECK_EQ_STR(actual, expected)                                                      \
+    do {                                                                                       \
+        std::string ui_a_ = (actual), ui_e_ = (expected);                                      \
+        if (ui_a_ != ui_e_) UiFail(UiFormat("%s is \"%s\", expected \"%s\" at %s:%d", #actual, \
+                                            ui_a_.c_str(), ui_e_.c_str(), __FILE__, __LINE__)); \
+    } while (0)
+
+// ---- Messages and idle time
+// Dispatches every pending message (through the thread's pre-translation,
+// as the real pump does), then runs idle processing until it is done.
+void UiPump();
+// UiPump repeatedly for about ms milliseconds (for what Wine does late:
+// window activation, painting).
+void UiPumpFor(int ms);
+// One idle pass as the application's message loop makes it.
+void UiIdle();
+// Posts a message and pumps, as if it came from the system queue.
+void UiPostAndPump(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A key pressed and released over hWnd (through the pre-translation chain,
+// so accelerators apply). vk: virtual key; bCtrl/bShift: with those down.
+void UiKey(HWND hWnd, UINT vk, bool bCtrl = false, bool bShift = false);
+// A click at client coordinates of hWnd (posted button down and up).
+void UiClick(HWND hWnd, int x, int y, bool bRight = false);
+
+// ---- Message boxes
+// While alive, every message box this thread shows is read (caption and
+// text) and answered with the given button id (IDYES, IDNO, IDOK...).
+class UiMessageBoxReader {
+public:
+    explicit UiMessageBoxReader(int nAnswer);
+    ~UiMessageBoxReader();
+    int Count() const { return static_cast<int>(m_texts.size()); }
+    const std::string& Text(int i = 0) const { return m_texts.at(static_cast<size_t>(i)); }
+    const std::string& Caption(int i = 0) const { return m_captions.at(static_cast<size_t>(i)); }
+
+private:
+    static LRESULT CALLBACK CbtHook(int code, WPARAM wParam, LPARAM lParam);
+    HHOOK m_hHook;
+    int m_nAnswer;
+    std::vector<std::string> m_texts, m_captions;
+};
+
+// ---- Pixels and screenshots
+bool UiWritePng(const std::string& path, int cx, int cy, const unsigned* pixels);
+// The client area of a window as 32-bit pixels (read back with BitBlt).
+class UiCapture {
+public:
+    explicit UiCapture(HWND hWnd);
+    int Width() const { return m_cx; }
+    int Height() const { return m_cy; }
+    COLORREF Pixel(int x, int y) const;
+    // Writes the capture as PNG under the artefact folder; the full path.
+    std::string SavePng(const char* name) const;
+    bool SavePngTo(const std::string& path) const { return UiWritePng(path, m_cx, m_cy, m_bits.data()); }
+
+private:
+    int m_cx = 0, m_cy = 0;
+    std::vector<unsigned> m_bits;  // 0x00RRGGBB, top-down rows
+};
+// Writes 0x00RRGGBB pixels as an 8-bit RGB PNG; FALSE on an I/O error.
+bool UiWritePng(const std::string& path, int cx, int cy, const unsigned* pixels);
+// Where screenshots go (the build tree's ui-artefacts folder).
+std::string UiArtefactDir();
+
+// The fixed colours set at start so that pixel checks do not depend on
+// the system theme.
+void UiSetFixedSysColors();
+
+// The text of a window.
+std::string UiWindowText(HWND hWnd);

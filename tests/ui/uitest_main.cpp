@@ -1,0 +1,22 @@
+// uitest: the in-process window tests. Every case file linked in registers
+// its cases with UI_TEST; this runs them (all, or those whose names contain
+// an argument) and exits non-zero when one fails.
+#include "uiharness.h"
+#include "uitestapp.h"
+
+#include <cstdio>
+
+CUiTestApp theApp;
+
+int main(int argc, char** argv) {
+    // Output goes through a pipe: lines must not wait for the end.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    if (!AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPTSTR>(""), SW_SHOWNORMAL)) {
+        std::printf("FAIL start-up: AfxWinInit\n");
+        return 2;
+    }
+    UiSetFixedSysColors();
+    int nFailed = UiRunAll(argc, argv);
+    AfxWinTerm();
+    return nFailed == 0 ? 0 : 1;
+}
