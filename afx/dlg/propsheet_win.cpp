@@ -222,7 +222,9 @@ int CALLBACK AfxPropSheetCallback(HWND hWnd, UINT message, LPARAM lParam) {
         if (pSheet != nullptr && pSheet->m_dwCreateStyle != static_cast<DWORD>(-1)) {
             // A sheet placed inside another window (WS_CHILD) must be made
             // one: a popup cannot become a child afterwards.
-            style = pSheet->m_dwCreateStyle;
+            // The low word holds the template's own DS_ bits (its font among
+            // them: without DS_SETFONT the rest of the template reads wrong).
+            style = (style & 0xFFFFu) | (pSheet->m_dwCreateStyle & 0xFFFF0000u);
             if (style & WS_CHILD) style = (style & ~static_cast<DWORD>(WS_POPUP)) | DS_CONTROL;
         }
         if (pSheet != nullptr) exStyle |= pSheet->m_dwCreateExStyle;
@@ -428,8 +430,6 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     m_dwCreateStyle = static_cast<DWORD>(-1);
     m_dwCreateExStyle = 0;
     if (!ok) return FALSE;
-    // Extended styles the system's sheet procedure reset while it set up.
-    if (dwExStyle != 0) ModifyStyleEx(0, dwExStyle);
     if (dwStyle == static_cast<DWORD>(-1) || (dwStyle & WS_VISIBLE)) ShowWindow(SW_SHOWNORMAL);
     return TRUE;
 }

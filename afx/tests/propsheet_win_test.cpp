@@ -233,7 +233,7 @@ TEST(PropSheet, ModelessSheetAndPagesAddedLater) {
 // A sheet inside another window, as a control of it.
 TEST(PropSheet, ChildSheetLivesInItsParent) {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, "STATIC", "padre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 500, nullptr,
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "padre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 500, nullptr,
                                 nullptr));
     EnergyPage energy;
     StepSheet sheet("");
