@@ -189,18 +189,9 @@ BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg) {
 
 INT_PTR CALLBACK AfxPropPageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_INITDIALOG) return FALSE;
+    // The page's object rides in the lParam of its PROPSHEETPAGE.
     const PROPSHEETPAGEA* psp = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
-    CPropertyPage* pPage = psp ? reinterpret_cast<CPropertyPage*>(psp->lParam) : nullptr;
-    if (pPage == nullptr) return TRUE;
-    try {
-        if (CWnd::FromHandlePermanent(hWnd) != pPage && !pPage->SubclassWindow(hWnd)) return TRUE;
-        return pPage->OnInitDialog();
-    } catch (CException* e) {
-        AfxReportDialogException(e);
-    } catch (...) {
-        AfxReportDialogException(nullptr);
-    }
-    return TRUE;
+    return AfxInitDialogObject(psp ? reinterpret_cast<CPropertyPage*>(psp->lParam) : nullptr, hWnd);
 }
 
 // ---- CPropertySheet -----------------------------------------------------------------------
@@ -435,15 +426,7 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
 }
 
 INT_PTR CPropertySheet::DoModal() {
-    // The owner, as for a modal dialog: the parent's top-level window or
-    // the main window.
-    HWND hWndOwner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    if (hWndOwner == nullptr) {
-        CWnd* pMain = AfxGetMainWnd();
-        hWndOwner = pMain ? pMain->GetSafeHwnd() : nullptr;
-    }
-    while (hWndOwner != nullptr && (::GetWindowLongPtrA(hWndOwner, GWL_STYLE) & WS_CHILD))
-        hWndOwner = ::GetParent(hWndOwner);
+    HWND hWndOwner = AfxModalOwner(m_pParentWnd);
     BOOL bEnableOwner = FALSE;
     if (hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner)) {
         ::EnableWindow(hWndOwner, FALSE);

@@ -76,6 +76,16 @@ private:
     size_t m_countAt = 0;
 };
 
+// A small modal form: two edit boxes (idFirst and idSecond), OK and Cancel.
+inline DialogTemplate TwoEditTemplate(WORD idFirst, WORD idSecond) {
+    DialogTemplate t("Par\xE1metros", 180, 70);
+    t.Add("Edit", "", idFirst, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 60, 14);
+    t.Add("Edit", "", idSecond, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 25, 110, 14);
+    t.Add("Button", "Aceptar", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 50, 50, 14);
+    t.Add("Button", "Cancelar", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 123, 50, 50, 14);
+    return t;
+}
+
 inline std::string ItemText(HWND hDlg, int id) {
     char buf[512] = {};
     ::GetDlgItemTextA(hDlg, id, buf, sizeof buf);

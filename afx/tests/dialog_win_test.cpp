@@ -11,14 +11,7 @@ enum : WORD { IDC_COUNT = 2001, IDC_NAME, IDC_REAL, IDC_UNSIGNED, IDC_CHECK, IDC
               IDC_LIST_COMBO, IDC_EDIT_COMBO, IDC_LIST, IDC_LABEL, IDC_AFTER_RADIOS };
 
 // A count (1 to 100) and a name (at most 20 characters).
-DialogTemplate CountNameTemplate() {
-    DialogTemplate t("Par\xE1metros", 180, 70);
-    t.Add("Edit", "", IDC_COUNT, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 60, 14);
-    t.Add("Edit", "", IDC_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 25, 110, 14);
-    t.Add("Button", "Aceptar", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 50, 50, 14);
-    t.Add("Button", "Cancelar", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 123, 50, 50, 14);
-    return t;
-}
+DialogTemplate CountNameTemplate() { return TwoEditTemplate(IDC_COUNT, IDC_NAME); }
 
 class CountNameDlg : public CDialog {
 public:

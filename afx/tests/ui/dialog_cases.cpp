@@ -46,14 +46,7 @@ BEGIN_MESSAGE_MAP(UiCountDlg, CDialog)
     ON_MESSAGE(WM_TESTSTEP, OnStep)
 END_MESSAGE_MAP()
 
-DialogTemplate CountTemplate() {
-    DialogTemplate t("Par\xE1metros", 180, 70);
-    t.Add("Edit", "", IDC_UI_COUNT, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 60, 14);
-    t.Add("Edit", "", IDC_UI_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 25, 110, 14);
-    t.Add("Button", "Aceptar", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 50, 50, 14);
-    t.Add("Button", "Cancelar", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 123, 50, 50, 14);
-    return t;
-}
+DialogTemplate CountTemplate() { return TwoEditTemplate(IDC_UI_COUNT, IDC_UI_NAME); }
 
 }  // namespace
 
