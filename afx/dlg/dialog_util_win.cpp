@@ -1,0 +1,41 @@
+#include "dlg/dialog_util.h"
+
+void AfxReportDialogException(CException* e) {
+    CString text = e ? e->GetErrorMessage() : CString();
+    if (text.IsEmpty()) text = "An unexpected error occurred in a dialog.";
+    AfxMessageBox(text, MB_ICONSTOP);
+    if (e) e->Delete();
+}
+
+CString AfxTextOrResource(LPCTSTR lpsz) {
+    CString text;
+    if (lpsz == nullptr) return text;
+    if (IS_INTRESOURCE(lpsz))
+        text.LoadString(static_cast<UINT>(reinterpret_cast<UINT_PTR>(lpsz)));
+    else
+        text = lpsz;
+    return text;
+}
+
+HWND AfxModalOwner(CWnd* pParent) {
+    HWND hWnd = pParent ? pParent->GetSafeHwnd() : nullptr;
+    if (hWnd == nullptr) {
+        CWnd* pMain = AfxGetMainWnd();
+        hWnd = pMain ? pMain->GetSafeHwnd() : nullptr;
+    }
+    while (hWnd != nullptr && (::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD)) hWnd = ::GetParent(hWnd);
+    return hWnd;
+}
+
+INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd) {
+    if (pDlg == nullptr) return TRUE;
+    try {
+        if (CWnd::FromHandlePermanent(hWnd) != pDlg && !pDlg->SubclassWindow(hWnd)) return TRUE;
+        return pDlg->OnInitDialog();
+    } catch (CException* e) {
+        AfxReportDialogException(e);
+    } catch (...) {
+        AfxReportDialogException(nullptr);
+    }
+    return TRUE;
+}
