@@ -1,0 +1,238 @@
+// CPropertySheet and CPropertyPage on the system's property sheet: pages
+// from a template resource and from memory, switching pages, validation
+// when a page is left, and how the sheet ends.
+#include "dialog_test_support.h"
+#include "resources/dialog_test_ids.h"
+
+using namespace dlgtest;
+
+namespace {
+
+enum : WORD { IDC_AMORPHOUS = 2101, IDC_MATERIAL };
+
+// Page 1, from the program's resources: an ion energy of 1 to 1000 keV.
+class EnergyPage : public CPropertyPage {
+public:
+    EnergyPage() : CPropertyPage(IDD_TESTPAGE, IDS_PAGECAPTION) {}
+    int m_nEnergy = 80;
+    int m_nSetActive = 0;
+    int m_nOK = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Text(pDX, IDC_ENERGY, m_nEnergy);
+        DDV_MinMaxInt(pDX, m_nEnergy, 1, 1000);
+    }
+    BOOL OnSetActive() override {
+        ++m_nSetActive;
+        return CPropertyPage::OnSetActive();
+    }
+    void OnOK() override { ++m_nOK; }
+};
+
+// Page 2, from a template in memory: a check box and a material name.
+class TargetPage : public CPropertyPage {
+public:
+    TargetPage() : m_template("Blanco", 200, 80, DS_SETFONT | WS_CHILD | WS_CAPTION) {
+        m_template.Add("Button", "Amorfo", IDC_AMORPHOUS, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 7, 80, 12);
+        m_template.Add("Edit", "", IDC_MATERIAL, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 25, 120, 14);
+        ConstructIndirect(m_template.Get(), "Blanco");
+    }
+    int m_nAmorphous = 0;
+    CString m_strMaterial = "Silicio";
+    int m_nInit = 0;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override {
+        DDX_Check(pDX, IDC_AMORPHOUS, m_nAmorphous);
+        DDX_Text(pDX, IDC_MATERIAL, m_strMaterial);
+    }
+    BOOL OnInitDialog() override {
+        ++m_nInit;
+        return CPropertyPage::OnInitDialog();
+    }
+
+private:
+    DialogTemplate m_template;
+};
+
+class StepSheet : public CPropertySheet {
+public:
+    explicit StepSheet(LPCTSTR caption) : CPropertySheet(caption) {}
+    std::function<void(StepSheet&)> m_step;
+    int m_nInit = 0;
+    int m_nPagesAtInit = -1;
+
+    BOOL OnInitDialog() override {
+        ++m_nInit;
+        // The first page exists by now, as callers that lay out the sheet expect.
+        m_nPagesAtInit = GetActivePage() && GetActivePage()->m_hWnd ? 1 : 0;
+        CPropertySheet::OnInitDialog();
+        PostMessage(WM_TESTSTEP);
+        return TRUE;
+    }
+
+protected:
+    afx_msg LRESULT OnStep(WPARAM, LPARAM) {
+        RunStep(*this, m_step);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(StepSheet, CPropertySheet)
+    ON_MESSAGE(WM_TESTSTEP, OnStep)
+END_MESSAGE_MAP()
+
+HWND PageItem(CPropertyPage& page, int id) { return ::GetDlgItem(page.m_hWnd, id); }
+
+}  // namespace
+
+TEST(PropertySheet, SwitchesPagesAndReturnsOKWithBothPagesData) {
+    EnergyPage energy;
+    TargetPage target;
+    StepSheet sheet("Propiedades de la Simulación");
+    sheet.AddPage(&energy);
+    sheet.AddPage(&target);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    sheet.m_step = [&](StepSheet& s) {
+        char caption[128] = {};
+        ::GetWindowTextA(s.m_hWnd, caption, sizeof caption);
+        EXPECT_STREQ(caption, "Propiedades de la Simulación");
+        EXPECT_TRUE(::IsWindowVisible(s.m_hWnd));
+        EXPECT_EQ(CWnd::FromHandlePermanent(s.m_hWnd), &s);
+        // The tabs carry the pages' captions (the first from a string resource).
+        HWND hWndTab = reinterpret_cast<HWND>(::SendMessageA(s.m_hWnd, PSM_GETTABCONTROL, 0, 0));
+        ASSERT_NE(hWndTab, nullptr);
+        EXPECT_EQ(::SendMessageA(hWndTab, TCM_GETITEMCOUNT, 0, 0), 2);
+        char tab[64] = {};
+        TCITEMA item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = tab;
+        item.cchTextMax = sizeof tab;
+        ::SendMessageA(hWndTab, TCM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+        EXPECT_STREQ(tab, "Implantación");
+
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_EQ(s.GetActivePage(), &energy);
+        ASSERT_NE(energy.m_hWnd, nullptr);
+        EXPECT_EQ(CWnd::FromHandlePermanent(energy.m_hWnd), &energy);
+        EXPECT_EQ(target.m_hWnd, nullptr);  // created when first shown
+        EXPECT_EQ(ItemText(energy.m_hWnd, IDC_ENERGY), "80");
+        ::SetWindowTextA(PageItem(energy, IDC_ENERGY), "250");
+
+        EXPECT_TRUE(s.SetActivePage(1));
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        EXPECT_EQ(energy.m_nEnergy, 250);  // leaving the page stored it
+        ASSERT_NE(target.m_hWnd, nullptr);
+        EXPECT_TRUE(::IsWindowVisible(target.m_hWnd));
+        EXPECT_FALSE(::IsWindowVisible(energy.m_hWnd));
+        EXPECT_EQ(ItemText(target.m_hWnd, IDC_MATERIAL), "Silicio");
+        ::SendMessageA(PageItem(target, IDC_AMORPHOUS), BM_CLICK, 0, 0);
+        ::SetWindowTextA(PageItem(target, IDC_MATERIAL), "Germanio");
+
+        // Back and forth: the first page shows what it stored.
+        EXPECT_TRUE(s.SetActivePage(&energy));
+        EXPECT_EQ(ItemText(energy.m_hWnd, IDC_ENERGY), "250");
+        EXPECT_TRUE(s.SetActivePage(&target));
+        EXPECT_EQ(ItemText(target.m_hWnd, IDC_MATERIAL), "Germanio");
+        Click(s.m_hWnd, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(sheet.m_nInit, 1);
+    EXPECT_EQ(sheet.m_nPagesAtInit, 1);
+    EXPECT_EQ(sheet.m_hWnd, nullptr);
+    EXPECT_EQ(energy.m_nEnergy, 250);
+    EXPECT_EQ(energy.m_nSetActive, 2);
+    EXPECT_EQ(energy.m_nOK, 1);
+    EXPECT_EQ(target.m_nInit, 1);
+    EXPECT_EQ(target.m_nAmorphous, 1);
+    EXPECT_EQ(target.m_strMaterial, "Germanio");
+    EXPECT_EQ(energy.m_hWnd, nullptr);
+    EXPECT_EQ(target.m_hWnd, nullptr);
+}
+
+// A page that does not validate keeps the sheet on it, whether the user
+// changes page or presses OK; the message says why.
+TEST(PropertySheet, APageWithBadDataCannotBeLeft) {
+    EnergyPage energy;
+    TargetPage target;
+    StepSheet sheet("Hoja");
+    sheet.AddPage(&energy);
+    sheet.AddPage(&target);
+    MessageBoxReader boxes;
+    sheet.m_step = [&](StepSheet& s) {
+        ::SetWindowTextA(PageItem(energy, IDC_ENERGY), "5000");
+        EXPECT_FALSE(s.SetActivePage(1));
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        Click(s.m_hWnd, IDOK);
+        EXPECT_TRUE(::IsWindowVisible(s.m_hWnd));
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        ASSERT_EQ(boxes.Texts().size(), 2u);
+        EXPECT_EQ(boxes.Texts()[0], "Please enter an integer between 1 and 1000.");
+        EXPECT_EQ(boxes.Texts()[1], "Please enter an integer between 1 and 1000.");
+        EXPECT_EQ(energy.m_nEnergy, 80);
+        ::SetWindowTextA(PageItem(energy, IDC_ENERGY), "999");
+        Click(s.m_hWnd, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(energy.m_nEnergy, 999);
+    EXPECT_EQ(target.m_nInit, 0);  // never shown, never made
+}
+
+TEST(PropertySheet, CancelAndTheStartPage) {
+    EnergyPage energy;
+    TargetPage target;
+    StepSheet sheet("Hoja");
+    sheet.AddPage(&energy);
+    sheet.AddPage(&target);
+    EXPECT_TRUE(sheet.SetActivePage(1));  // before the window: the page it opens on
+    sheet.m_step = [&](StepSheet& s) {
+        EXPECT_EQ(s.GetActiveIndex(), 1);
+        EXPECT_EQ(energy.m_hWnd, nullptr);
+        ::SetWindowTextA(PageItem(target, IDC_MATERIAL), "Carbono");
+        Click(s.m_hWnd, IDCANCEL);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(target.m_strMaterial, "Silicio");
+    EXPECT_EQ(energy.m_nOK, 0);
+}
+
+// Pressing OK through the sheet's message (as code does), not a click.
+TEST(PropertySheet, PressButtonOKEndsTheSheetWithOK) {
+    EnergyPage energy;
+    StepSheet sheet("Hoja");
+    sheet.AddPage(&energy);
+    sheet.m_step = [&](StepSheet& s) {
+        ::SetWindowTextA(PageItem(energy, IDC_ENERGY), "12");
+        s.PressButton(PSBTN_OK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(energy.m_nEnergy, 12);
+}
+
+TEST(PropertySheet, ModelessSheetAndPagesAddedLater) {
+    EnergyPage energy;
+    TargetPage target;
+    StepSheet sheet("Sin modo");
+    sheet.AddPage(&energy);
+    ASSERT_TRUE(sheet.Create());
+    EXPECT_TRUE(::IsWindowVisible(sheet.m_hWnd));
+    EXPECT_EQ(sheet.m_nInit, 1);
+    sheet.AddPage(&target);
+    EXPECT_EQ(sheet.GetPageCount(), 2);
+    EXPECT_TRUE(sheet.SetActivePage(1));
+    ASSERT_NE(target.m_hWnd, nullptr);
+    EXPECT_EQ(ItemText(target.m_hWnd, IDC_MATERIAL), "Silicio");
+    sheet.RemovePage(&target);
+    EXPECT_EQ(sheet.GetPageCount(), 1);
+    EXPECT_EQ(sheet.GetActiveIndex(), 0);
+    EXPECT_TRUE(sheet.DestroyWindow());
+    EXPECT_EQ(sheet.m_hWnd, nullptr);
+}
+
+TEST(PropertySheet, ASheetWithoutPagesIsNotCreated) {
+    CPropertySheet sheet("Vac\xEDa");
+    EXPECT_EQ(sheet.DoModal(), -1);
+    EXPECT_EQ(sheet.m_hWnd, nullptr);
+}
