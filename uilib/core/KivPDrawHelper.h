@@ -52,13 +52,6 @@ public:
     void DrawRect(int left, int top, int right, int bottom);
 
 protected:
-    // A 32-bit top-down-agnostic DIB section holding a copy of rect of the
-    // target; the bits in B, G, R, x order. FALSE when it cannot be made.
-    struct DibCopy;
-    // Applies fn to every pixel of rect that is not the transparent colour.
-    template <class Fn>
-    BOOL ForEachPixel(const CRect& rect, COLORREF clrTransparent, Fn fn);
-
     CDC* m_pDC;
 #endif
 };
