@@ -117,8 +117,9 @@ public:
 // texts for the causes (looked up through AfxSetStringLoader's hook; the
 // built-in English texts are used when the hook has none).
 enum : UINT {
-    AFX_IDS_FILE_CAUSE_BASE = 0xF100,     // + CFileException cause
-    AFX_IDS_ARCHIVE_CAUSE_BASE = 0xF120,  // + CArchiveException cause
+    // Clear of the window layer's standard prompts (0xF100..0xF11F).
+    AFX_IDS_FILE_CAUSE_BASE = 0xF120,     // + CFileException cause
+    AFX_IDS_ARCHIVE_CAUSE_BASE = 0xF140,  // + CArchiveException cause
 };
 
 [[noreturn]] void AFXAPI AfxThrowMemoryException();

@@ -99,9 +99,13 @@ void CSampleMainFrame::OnFrameKey() { SampleLog().push_back("frame-key"); }
 
 BEGIN_MESSAGE_MAP(CSampleCommands, CCmdTarget)
     ON_COMMAND(ID_SAMPLE_ROUTE, OnRoute)
+    ON_COMMAND(ID_FILE_NEW, OnFileNew)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
 END_MESSAGE_MAP()
 
 void CSampleCommands::OnRoute() { SampleLog().push_back("app"); }
+void CSampleCommands::OnFileNew() { AfxGetApp()->OnFileNew(); }
+void CSampleCommands::OnAppExit() { AfxGetApp()->OnAppExit(); }
 
 CSampleMainFrame* SampleCreateMainFrame(CWinApp* pApp) {
     pApp->AddDocTemplate(new CMultiDocTemplate(IDR_SAMPLETYPE, RUNTIME_CLASS(CSampleDoc),

@@ -58,6 +58,8 @@ public:
 class CSampleCommands : public CCmdTarget {
 public:
     afx_msg void OnRoute();
+    afx_msg void OnFileNew();
+    afx_msg void OnAppExit();
     DECLARE_MESSAGE_MAP()
 };
 

@@ -6,6 +6,7 @@
 #include "uitestapp.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -64,13 +65,18 @@ HMENU EditPopup() {
 
 UI_TEST(MdiFileNewTwiceNumbersTitles) {
     CloseAll();
+    // Untitled documents are numbered on from the template's count (other
+    // cases of this run may have made some already).
     CSampleDoc* pFirst = NewDocument();
     CSampleDoc* pSecond = NewDocument();
-    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pFirst->GetTitle()), "Sample1");
-    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pSecond->GetTitle()), "Sample2");
-    // The child frames show the titles, and the Window menu lists them.
+    std::string first = static_cast<LPCTSTR>(pFirst->GetTitle());
+    UI_CHECK(first.rfind("Sample", 0) == 0, "title %s", first.c_str());
+    int n = std::atoi(first.c_str() + 6);
+    UI_CHECK(n >= 1, "title %s", first.c_str());
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pSecond->GetTitle()), UiFormat("Sample%d", n + 1));
+    // The child frame shows its document's title.
     CMDIChildWnd* pChild = MainFrame()->MDIGetActive();
-    UI_CHECK_EQ_STR(UiWindowText(pChild->m_hWnd), "Sample2");
+    UI_CHECK_EQ_STR(UiWindowText(pChild->m_hWnd), UiFormat("Sample%d", n + 1));
     UI_CHECK(UiApp()->GetOpenDocumentCount() == 2, "%d documents open", UiApp()->GetOpenDocumentCount());
     CloseAll();
     UI_CHECK(UiApp()->GetOpenDocumentCount() == 0, "documents left open");
@@ -143,7 +149,8 @@ UI_TEST(MdiMenuItemsFollowUpdateHandlers) {
 
 UI_TEST(MdiModifiedDocumentAsksBeforeClosing) {
     CloseAll();
-    NewDocument();
+    CSampleDoc* pDoc = NewDocument();
+    std::string title = static_cast<LPCTSTR>(pDoc->GetTitle());
     CMDIChildWnd* pChild = MainFrame()->MDIGetActive();
     pChild->SendMessage(WM_COMMAND, ID_SAMPLE_EDIT);
     HWND hChild = pChild->m_hWnd;
@@ -153,7 +160,7 @@ UI_TEST(MdiModifiedDocumentAsksBeforeClosing) {
         ::SendMessageA(hChild, WM_CLOSE, 0, 0);
         UiPump();
         UI_CHECK(reader.Count() == 1, "%d message boxes", reader.Count());
-        UI_CHECK_EQ_STR(reader.Text(), "Save changes to Sample1?");
+        UI_CHECK_EQ_STR(reader.Text(), "Save changes to " + title + "?");
         UI_CHECK_EQ_STR(reader.Caption(), "uitest");
         UI_CHECK(::IsWindow(hChild), "Cancel closed the window");
     }
@@ -184,14 +191,14 @@ UI_TEST(MdiExceptionInHandlerIsReported) {
     MainFrame()->SendMessage(WM_COMMAND, ID_SAMPLE_THROW);
     UiPump();
     UI_CHECK(reader.Count() == 1, "%d message boxes", reader.Count());
-    UI_CHECK(reader.Text().find("missing.smp") != std::string::npos, "text: %s", reader.Text().c_str());
+    UI_CHECK(reader.Text().find("not found") != std::string::npos, "text: %s", reader.Text().c_str());
     UI_CHECK(::IsWindow(MainFrame()->m_hWnd), "the main frame is gone");
     CloseAll();
 }
 
 UI_TEST(MdiViewPaintsItsDocument) {
     CloseAll();
-    NewDocument();
+    CSampleDoc* pDoc = NewDocument();
     CMDIChildWnd* pChild = MainFrame()->MDIGetActive();
     pChild->MDIMaximize();
     UiPumpFor(300);
@@ -206,6 +213,6 @@ UI_TEST(MdiViewPaintsItsDocument) {
     UI_CHECK(c == CSampleView::kBackground, "view centre is %06lx", static_cast<unsigned long>(c));
     // The maximised child's title goes into the main frame's caption.
     std::string caption = UiWindowText(MainFrame()->m_hWnd);
-    UI_CHECK(caption.find("Sample1") != std::string::npos, "caption: %s", caption.c_str());
+    UI_CHECK(caption.find(static_cast<LPCTSTR>(pDoc->GetTitle())) != std::string::npos, "caption: %s", caption.c_str());
     CloseAll();
 }

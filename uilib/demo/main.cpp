@@ -1,0 +1,266 @@
+// kivdemo: the docking UI library's test host. An MDI frame that runs a
+// script of verbs from a timer, with the message pump running between
+// verbs, and logs what reaches the frame.
+//
+//   kivdemo [--profile P] [--log FILE] [--script "verb; verb; ..."]
+//
+// Verbs: cmd ID (a WM_COMMAND to the frame), sleep MS, resize W H,
+// dump FILE (window tree and layout as JSON), snap FILE.png|FILE.bmp (the
+// client area), expect-log TEXT (fails unless the log has a line TEXT),
+// quit. A failing verb ends the program with exit code 2.
+#include "afxwin.h"
+#include "uiharness.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return std::string();
+    size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+std::string JsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7F) {
+            // Texts are code page 1252; the JSON is ASCII.
+            wchar_t wc = 0;
+            char ch = static_cast<char>(c);
+            ::MultiByteToWideChar(1252, 0, &ch, 1, &wc, 1);
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(wc));
+            out += buf;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+void DumpWindow(std::ostream& out, HWND hWnd, int depth) {
+    char cls[128] = {};
+    ::GetClassNameA(hWnd, cls, sizeof cls);
+    RECT rcWnd, rcClient;
+    ::GetWindowRect(hWnd, &rcWnd);
+    ::GetClientRect(hWnd, &rcClient);
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    out << indent << "{\"class\": " << JsonString(cls) << ", \"object\": "
+        << JsonString(pWnd != nullptr ? pWnd->GetRuntimeClass()->m_lpszClassName : "") << ", \"text\": "
+        << JsonString(UiWindowText(hWnd)) << ", \"id\": " << ::GetDlgCtrlID(hWnd)
+        << ", \"visible\": " << (::IsWindowVisible(hWnd) ? "true" : "false") << ", \"window\": [" << rcWnd.left << ", "
+        << rcWnd.top << ", " << rcWnd.right << ", " << rcWnd.bottom << "], \"client\": [" << rcClient.left << ", "
+        << rcClient.top << ", " << rcClient.right << ", " << rcClient.bottom << "], \"children\": [";
+    bool first = true;
+    for (HWND hChild = ::GetTopWindow(hWnd); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        out << (first ? "\n" : ",\n");
+        first = false;
+        DumpWindow(out, hChild, depth + 1);
+    }
+    out << (first ? "" : "\n" + indent) << "]}";
+}
+
+}  // namespace
+
+class CDemoFrame : public CMDIFrameWnd {
+public:
+    std::ofstream* pLog = nullptr;
+
+    void Log(const std::string& line) {
+        if (pLog != nullptr && pLog->is_open()) {
+            *pLog << line << "\n";
+            pLog->flush();
+        }
+    }
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        Log(UiFormat("CMD %u", static_cast<unsigned>(LOWORD(wParam))));
+        return CMDIFrameWnd::OnCommand(wParam, lParam);
+    }
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= 0xC000 && message <= 0xFFFF) {
+            char name[256] = {};
+            if (::GetClipboardFormatNameA(message, name, sizeof name) > 0)
+                Log(UiFormat("MSG %s w=%llu l=%lld", name, static_cast<unsigned long long>(wParam),
+                             static_cast<long long>(lParam)));
+        }
+        return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+class CDemoApp : public CWinApp {
+public:
+    CDemoApp() : CWinApp("kivdemo") {}
+
+    std::vector<std::string> m_verbs;
+    size_t m_nextVerb = 0;
+    std::ofstream m_log;
+    std::string m_logPath;
+    int m_exitCode = 0;
+    CDemoFrame* m_pFrame = nullptr;
+
+    BOOL InitInstance() override {
+        std::string profile = "default";
+        std::string script;
+        for (int i = 1; i < __argc; i++) {
+            std::string a = __argv[i];
+            std::string next = i + 1 < __argc ? __argv[i + 1] : "";
+            if (a == "--profile") profile = next, i++;
+            else if (a == "--script") script = next, i++;
+            else if (a == "--log") m_logPath = next, i++;
+        }
+        // Each profile keeps its own settings, so runs do not disturb each other.
+        SetRegistryKey("Zor");
+        SetOwnedProfileName(profile);
+        if (!m_logPath.empty()) m_log.open(m_logPath, std::ios::out | std::ios::trunc);
+        std::stringstream ss(script);
+        std::string verb;
+        while (std::getline(ss, verb, ';')) {
+            verb = Trim(verb);
+            if (!verb.empty()) m_verbs.push_back(verb);
+        }
+
+        HMENU hMenu = ::CreateMenu();
+        HMENU hFile = ::CreatePopupMenu();
+        ::AppendMenuA(hFile, MF_STRING, ID_FILE_NEW, "&New");
+        ::AppendMenuA(hFile, MF_STRING, ID_APP_EXIT, "E&xit");
+        ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
+        HMENU hWindow = ::CreatePopupMenu();
+        ::AppendMenuA(hWindow, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+        ::AppendMenuA(hWindow, MF_STRING, ID_WINDOW_TILE_HORZ, "&Tile");
+        ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hWindow), "&Window");
+
+        m_pFrame = new CDemoFrame;
+        m_pFrame->pLog = &m_log;
+        m_pFrame->m_strTitle = "kivdemo";
+        if (!m_pFrame->CreateEx(0, nullptr, "kivdemo", WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE, 0, 0, 800, 600, nullptr,
+                                hMenu)) {
+            std::fprintf(stderr, "kivdemo: the main window was not created\n");
+            return FALSE;
+        }
+        m_pMainWnd = m_pFrame;
+        m_pFrame->ShowWindow(SW_SHOWNORMAL);
+        m_pFrame->UpdateWindow();
+        if (!m_verbs.empty()) m_pFrame->SetTimer(1, 200, nullptr);
+        return TRUE;
+    }
+
+    void SetOwnedProfileName(const std::string& name) {
+        ::free(const_cast<LPTSTR>(m_pszProfileName));
+        m_pszProfileName = _strdup(name.c_str());
+    }
+
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        if (pMsg->message == WM_TIMER && pMsg->wParam == 1 && m_pFrame != nullptr &&
+            pMsg->hwnd == m_pFrame->m_hWnd) {
+            RunNextVerb();
+            return TRUE;
+        }
+        return CWinApp::PreTranslateMessage(pMsg);
+    }
+
+    int ExitInstance() override {
+        int n = CWinApp::ExitInstance();
+        return m_exitCode != 0 ? m_exitCode : n;
+    }
+
+    void Fail(const std::string& why) {
+        std::fprintf(stderr, "kivdemo: %s\n", why.c_str());
+        m_exitCode = 2;
+        m_verbs.clear();
+        m_pFrame->KillTimer(1);
+        m_pFrame->SendMessage(WM_CLOSE);
+    }
+
+    void RunNextVerb() {
+        if (m_nextVerb >= m_verbs.size()) {
+            m_pFrame->KillTimer(1);
+            return;
+        }
+        std::string verb = m_verbs[m_nextVerb++];
+        std::string name = verb.substr(0, verb.find(' '));
+        std::string arg = verb.find(' ') == std::string::npos ? "" : Trim(verb.substr(verb.find(' ') + 1));
+        HWND hWnd = m_pFrame->m_hWnd;
+        if (name == "cmd") {
+            m_pFrame->PostMessage(WM_COMMAND, static_cast<WPARAM>(std::strtoul(arg.c_str(), nullptr, 0)));
+        } else if (name == "sleep") {
+            ::Sleep(static_cast<DWORD>(std::atoi(arg.c_str())));
+        } else if (name == "resize") {
+            int cx = 0, cy = 0;
+            if (std::sscanf(arg.c_str(), "%d %d", &cx, &cy) != 2) return Fail("resize needs W H");
+            m_pFrame->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
+        } else if (name == "dump") {
+            std::ofstream out(arg, std::ios::out | std::ios::trunc);
+            DumpWindow(out, hWnd, 0);
+            out << "\n";
+            if (!out) return Fail("cannot write " + arg);
+        } else if (name == "snap") {
+            ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            UiCapture capture(hWnd);
+            bool ok;
+            if (arg.size() > 4 && lstrcmpiA(arg.c_str() + arg.size() - 4, ".bmp") == 0) ok = SaveBmp(capture, arg);
+            else ok = capture.SavePngTo(arg);
+            if (!ok) return Fail("cannot write " + arg);
+        } else if (name == "expect-log") {
+            std::ifstream in(m_logPath);
+            std::string line;
+            bool found = false;
+            while (std::getline(in, line))
+                if (line == arg) found = true;
+            if (!found) return Fail("the log has no line \"" + arg + "\"");
+        } else if (name == "quit") {
+            m_pFrame->KillTimer(1);
+            m_pFrame->PostMessage(WM_CLOSE);
+        } else {
+            return Fail("unknown verb: " + verb);
+        }
+    }
+
+    static bool SaveBmp(const UiCapture& capture, const std::string& path) {
+        int cx = capture.Width(), cy = capture.Height();
+        int stride = (cx * 3 + 3) & ~3;
+        BITMAPFILEHEADER bfh{};
+        BITMAPINFOHEADER bih{};
+        bih.biSize = sizeof bih;
+        bih.biWidth = cx;
+        bih.biHeight = cy;
+        bih.biPlanes = 1;
+        bih.biBitCount = 24;
+        bfh.bfType = 0x4D42;
+        bfh.bfOffBits = sizeof bfh + sizeof bih;
+        bfh.bfSize = bfh.bfOffBits + static_cast<DWORD>(stride * cy);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&bfh), sizeof bfh);
+        out.write(reinterpret_cast<const char*>(&bih), sizeof bih);
+        std::vector<char> row(static_cast<size_t>(stride), '\0');
+        for (int y = cy - 1; y >= 0; y--) {
+            for (int x = 0; x < cx; x++) {
+                COLORREF c = capture.Pixel(x, y);
+                row[static_cast<size_t>(x) * 3] = static_cast<char>(GetBValue(c));
+                row[static_cast<size_t>(x) * 3 + 1] = static_cast<char>(GetGValue(c));
+                row[static_cast<size_t>(x) * 3 + 2] = static_cast<char>(GetRValue(c));
+            }
+            out.write(row.data(), stride);
+        }
+        return static_cast<bool>(out);
+    }
+};
+
+CDemoApp theApp;
+
+int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+    UiSetFixedSysColors();
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+}
