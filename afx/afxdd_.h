@@ -6,8 +6,10 @@
 // A value the user typed that cannot be taken (not a number, out of range,
 // too long) is reported in a message box, the focus goes back to the control
 // with its text selected, and the exchange stops by throwing CUserException,
-// which UpdateData turns into FALSE: the dialog stays open and the member
-// keeps its old value.
+// which UpdateData turns into FALSE: the dialog stays open. A text that is
+// not a number leaves the member as it was; a number that a DDV_ check then
+// refuses has already been stored (the check looks at the member), as code
+// written for the class library expects.
 //
 // Windows builds only (included by afxdlgs.h).
 #pragma once

@@ -280,7 +280,10 @@ protected:
 private:
     friend class CPropertyPage;
     friend int CALLBACK AfxPropSheetCallback(HWND, UINT message, LPARAM lParam);
-    CPropertySheet* m_pNext = nullptr;  // sheets being created on this thread
+    // The window styles Create asks for ((DWORD)-1: the system's own),
+    // put into the sheet's template before the window is made.
+    DWORD m_dwCreateStyle = static_cast<DWORD>(-1);
+    DWORD m_dwCreateExStyle = 0;
     PROPSHEETPAGEA* m_pPageArray = nullptr;
     BOOL CreateSheet(HWND hWndParent, BOOL bModeless);
     void FreePageArray();

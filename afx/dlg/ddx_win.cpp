@@ -104,8 +104,18 @@ void TextUnsigned(CDataExchange* pDX, int nIDC, T& value) {
     }
 }
 
-// Floating-point values are shown with as many digits as the type keeps, so
-// that reading the text back gives the value that was shown.
+// Floating-point values are shown with the fewest digits (from the type's
+// usual precision up) that read back as the same value, so that a dialog
+// opened and closed with OK leaves a member exactly as it was: 0.1 shows as
+// "0.1", 1/3 with 17 digits.
+template <typename T>
+void FormatReal(T value, int digits, char* buf, size_t size) {
+    for (int d = digits; d <= digits + 3; ++d) {
+        std::snprintf(buf, size, "%.*g", d, static_cast<double>(value));
+        if (static_cast<T>(std::strtod(buf, nullptr)) == value) return;
+    }
+}
+
 template <typename T>
 void TextReal(CDataExchange* pDX, int nIDC, T& value, int digits) {
     HWND hWnd = pDX->PrepareEditCtrl(nIDC);
@@ -117,7 +127,7 @@ void TextReal(CDataExchange* pDX, int nIDC, T& value, int digits) {
         value = static_cast<T>(v);
     } else {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(value));
+        FormatReal(value, digits, buf, sizeof buf);
         ::SetWindowTextA(hWnd, buf);
     }
 }

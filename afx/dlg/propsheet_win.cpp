@@ -215,10 +215,20 @@ int CALLBACK AfxPropSheetCallback(HWND hWnd, UINT message, LPARAM lParam) {
         WORD signature;
         std::memcpy(&signature, pTemplate + 2, sizeof signature);
         BYTE* pStyle = pTemplate + (signature == 0xFFFF ? 12 : 0);
-        DWORD style;
+        BYTE* pExStyle = pTemplate + (signature == 0xFFFF ? 8 : 4);
+        DWORD style, exStyle;
         std::memcpy(&style, pStyle, sizeof style);
+        std::memcpy(&exStyle, pExStyle, sizeof exStyle);
+        if (pSheet != nullptr && pSheet->m_dwCreateStyle != static_cast<DWORD>(-1)) {
+            // A sheet placed inside another window (WS_CHILD) must be made
+            // one: a popup cannot become a child afterwards.
+            style = pSheet->m_dwCreateStyle;
+            if (style & WS_CHILD) style = (style & ~static_cast<DWORD>(WS_POPUP)) | DS_CONTROL;
+        }
+        if (pSheet != nullptr) exStyle |= pSheet->m_dwCreateExStyle;
         style &= ~static_cast<DWORD>(WS_VISIBLE);
         std::memcpy(pStyle, &style, sizeof style);
+        std::memcpy(pExStyle, &exStyle, sizeof exStyle);
     } else if (message == PSCB_INITIALIZED && pSheet != nullptr && hWnd != nullptr) {
         if (CWnd::FromHandlePermanent(hWnd) == nullptr) pSheet->SubclassWindow(hWnd);
     }
@@ -381,12 +391,10 @@ BOOL CPropertySheet::CreateSheet(HWND hWndParent, BOOL bModeless) {
     m_bModeless = bModeless;
     m_nLastButton = IDCANCEL;
 
-    CPropertySheet* pOuter = t_pSheetInit;
-    m_pNext = pOuter;
+    CPropertySheet* pOuter = t_pSheetInit;  // a sheet opened from a page's initialisation
     t_pSheetInit = this;
     HWND hWnd = reinterpret_cast<HWND>(::PropertySheetA(&m_psh));
     t_pSheetInit = pOuter;
-    m_pNext = nullptr;
     if (hWnd == nullptr || hWnd == reinterpret_cast<HWND>(-1)) return FALSE;
     if (m_hWnd != hWnd) {
         // The callback did not bind it (a system without PSCB_INITIALIZED).
@@ -414,9 +422,13 @@ BOOL CPropertySheet::OnInitDialog() {
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     m_pParentWnd = pParentWnd;
-    if (!CreateSheet(pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, TRUE)) return FALSE;
-    if (dwStyle != static_cast<DWORD>(-1))
-        ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, static_cast<LONG_PTR>(dwStyle & ~static_cast<DWORD>(WS_VISIBLE)));
+    m_dwCreateStyle = dwStyle;
+    m_dwCreateExStyle = dwExStyle;
+    BOOL ok = CreateSheet(pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, TRUE);
+    m_dwCreateStyle = static_cast<DWORD>(-1);
+    m_dwCreateExStyle = 0;
+    if (!ok) return FALSE;
+    // Extended styles the system's sheet procedure reset while it set up.
     if (dwExStyle != 0) ModifyStyleEx(0, dwExStyle);
     if (dwStyle == static_cast<DWORD>(-1) || (dwStyle & WS_VISIBLE)) ShowWindow(SW_SHOWNORMAL);
     return TRUE;

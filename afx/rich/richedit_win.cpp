@@ -182,6 +182,8 @@ void CRichEditView::Stream(CArchive& ar, BOOL bSelection) {
     if (ar.IsLoading()) {
         es.pfnCallback = ReadFromArchive;
         ::SendMessageA(m_hWnd, EM_STREAMIN, format, reinterpret_cast<LPARAM>(&es));
+        // Text just read is what the file holds: not a change of the user's.
+        if (!bSelection) ::SendMessageA(m_hWnd, EM_SETMODIFY, FALSE, 0);
     } else {
         es.pfnCallback = WriteToArchive;
         ::SendMessageA(m_hWnd, EM_STREAMOUT, format, reinterpret_cast<LPARAM>(&es));

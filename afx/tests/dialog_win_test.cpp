@@ -93,24 +93,26 @@ TEST(ModalDialog, CancelLeavesTheMembersAsTheyWere) {
 }
 
 // Refused input: the user is told why, the dialog stays open with the
-// offending text selected, the member keeps its value; a good value then
-// closes the dialog.
+// offending text selected; a good value then closes the dialog.
 TEST(ModalDialog, ValidationRefusesBadInputAndKeepsTheDialogOpen) {
+    // count: the member after the refusal (a number is stored before the
+    // range check refuses it; a text that is no number is not).
     struct Case {
         const char* count;
         const char* name;
         const char* message;
         int focusId;
+        int count_after;
     };
     const Case cases[] = {
-        {"500", "x", "Please enter an integer between 1 and 100.", IDC_COUNT},
-        {"0", "x", "Please enter an integer between 1 and 100.", IDC_COUNT},
-        {"-3", "x", "Please enter an integer between 1 and 100.", IDC_COUNT},
-        {"abc", "x", "Please enter an integer.", IDC_COUNT},
-        {"12abc", "x", "Please enter an integer.", IDC_COUNT},
-        {"", "x", "Please enter an integer.", IDC_COUNT},
-        {"99999999999", "x", "Please enter an integer.", IDC_COUNT},
-        {"10", "una cadena de más de veinte letras", "Please enter no more than 20 characters.", IDC_NAME},
+        {"500", "x", "Please enter an integer between 1 and 100.", IDC_COUNT, 500},
+        {"0", "x", "Please enter an integer between 1 and 100.", IDC_COUNT, 0},
+        {"-3", "x", "Please enter an integer between 1 and 100.", IDC_COUNT, -3},
+        {"abc", "x", "Please enter an integer.", IDC_COUNT, 7},
+        {"12abc", "x", "Please enter an integer.", IDC_COUNT, 7},
+        {"", "x", "Please enter an integer.", IDC_COUNT, 7},
+        {"99999999999", "x", "Please enter an integer.", IDC_COUNT, 7},
+        {"10", "una cadena de más de veinte letras", "Please enter no more than 20 characters.", IDC_NAME, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.count) + " / " + c.name);
@@ -125,7 +127,7 @@ TEST(ModalDialog, ValidationRefusesBadInputAndKeepsTheDialogOpen) {
             EXPECT_EQ(boxes.Texts()[0], c.message);
             EXPECT_TRUE(::IsWindow(d.m_hWnd));
             EXPECT_TRUE(::IsWindowVisible(d.m_hWnd));
-            EXPECT_EQ(d.m_nCount, 7);
+            EXPECT_EQ(d.m_nCount, c.count_after);
             HWND hWndBad = ::GetDlgItem(d.m_hWnd, c.focusId);
             EXPECT_EQ(::GetFocus(), hWndBad);
             DWORD from = 1, to = 0;
@@ -355,6 +357,10 @@ TEST(DataExchange, RealsSurviveTheRoundTrip) {
         ASSERT_TRUE(dlg.UpdateData(TRUE));
         EXPECT_EQ(dlg.m_dReal, v) << ItemText(dlg.m_hWnd, IDC_REAL);
     }
+    // With no more digits than it needs.
+    dlg.m_dReal = 0.1;
+    ASSERT_TRUE(dlg.UpdateData(FALSE));
+    EXPECT_EQ(ItemText(dlg.m_hWnd, IDC_REAL), "0.1");
     dlg.DestroyWindow();
 }
 
@@ -386,7 +392,10 @@ TEST(DataExchange, RefusedValuesAreReportedAndKeepTheMembers) {
         EXPECT_FALSE(dlg.UpdateData(TRUE));
         ASSERT_EQ(boxes.Texts().size(), 1u);
         EXPECT_EQ(boxes.Texts()[0], c.message);
-        EXPECT_EQ(dlg.m_dReal, 2.5);
+        // Not a number: the member is untouched (a refused range is stored).
+        if (c.maxReal == 0) {
+            EXPECT_EQ(dlg.m_dReal, 2.5);
+        }
         EXPECT_EQ(dlg.m_nUnsigned, 4000000000u);
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(dlg.m_hWnd, c.id));
         dlg.DestroyWindow();

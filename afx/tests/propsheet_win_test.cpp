@@ -88,7 +88,7 @@ HWND PageItem(CPropertyPage& page, int id) { return ::GetDlgItem(page.m_hWnd, id
 
 }  // namespace
 
-TEST(PropertySheet, SwitchesPagesAndReturnsOKWithBothPagesData) {
+TEST(PropSheet, SwitchesPagesAndReturnsOKWithBothPagesData) {
     EnergyPage energy;
     TargetPage target;
     StepSheet sheet("Propiedades de la Simulación");
@@ -154,7 +154,7 @@ TEST(PropertySheet, SwitchesPagesAndReturnsOKWithBothPagesData) {
 
 // A page that does not validate keeps the sheet on it, whether the user
 // changes page or presses OK; the message says why.
-TEST(PropertySheet, APageWithBadDataCannotBeLeft) {
+TEST(PropSheet, APageWithBadDataCannotBeLeft) {
     EnergyPage energy;
     TargetPage target;
     StepSheet sheet("Hoja");
@@ -171,7 +171,6 @@ TEST(PropertySheet, APageWithBadDataCannotBeLeft) {
         ASSERT_EQ(boxes.Texts().size(), 2u);
         EXPECT_EQ(boxes.Texts()[0], "Please enter an integer between 1 and 1000.");
         EXPECT_EQ(boxes.Texts()[1], "Please enter an integer between 1 and 1000.");
-        EXPECT_EQ(energy.m_nEnergy, 80);
         ::SetWindowTextA(PageItem(energy, IDC_ENERGY), "999");
         Click(s.m_hWnd, IDOK);
     };
@@ -180,7 +179,7 @@ TEST(PropertySheet, APageWithBadDataCannotBeLeft) {
     EXPECT_EQ(target.m_nInit, 0);  // never shown, never made
 }
 
-TEST(PropertySheet, CancelAndTheStartPage) {
+TEST(PropSheet, CancelAndTheStartPage) {
     EnergyPage energy;
     TargetPage target;
     StepSheet sheet("Hoja");
@@ -199,7 +198,7 @@ TEST(PropertySheet, CancelAndTheStartPage) {
 }
 
 // Pressing OK through the sheet's message (as code does), not a click.
-TEST(PropertySheet, PressButtonOKEndsTheSheetWithOK) {
+TEST(PropSheet, PressButtonOKEndsTheSheetWithOK) {
     EnergyPage energy;
     StepSheet sheet("Hoja");
     sheet.AddPage(&energy);
@@ -211,7 +210,7 @@ TEST(PropertySheet, PressButtonOKEndsTheSheetWithOK) {
     EXPECT_EQ(energy.m_nEnergy, 12);
 }
 
-TEST(PropertySheet, ModelessSheetAndPagesAddedLater) {
+TEST(PropSheet, ModelessSheetAndPagesAddedLater) {
     EnergyPage energy;
     TargetPage target;
     StepSheet sheet("Sin modo");
@@ -231,8 +230,27 @@ TEST(PropertySheet, ModelessSheetAndPagesAddedLater) {
     EXPECT_EQ(sheet.m_hWnd, nullptr);
 }
 
-TEST(PropertySheet, ASheetWithoutPagesIsNotCreated) {
-    CPropertySheet sheet("Vac\xEDa");
+// A sheet inside another window, as a control of it.
+TEST(PropSheet, ChildSheetLivesInItsParent) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, "STATIC", "padre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 500, nullptr,
+                                nullptr));
+    EnergyPage energy;
+    StepSheet sheet("");
+    sheet.AddPage(&energy);
+    ASSERT_TRUE(sheet.Create(&parent, WS_CHILD | WS_VISIBLE | WS_TABSTOP, WS_EX_CONTROLPARENT));
+    EXPECT_EQ(::GetParent(sheet.m_hWnd), parent.m_hWnd);
+    EXPECT_TRUE(sheet.GetStyle() & WS_CHILD);
+    EXPECT_FALSE(sheet.GetStyle() & WS_POPUP);
+    EXPECT_TRUE(sheet.GetExStyle() & WS_EX_CONTROLPARENT);
+    EXPECT_TRUE(::IsWindowVisible(sheet.m_hWnd));
+    EXPECT_EQ(ItemText(energy.m_hWnd, IDC_ENERGY), "80");
+    sheet.DestroyWindow();
+    parent.DestroyWindow();
+}
+
+TEST(PropSheet, ASheetWithoutPagesIsNotCreated) {
+    CPropertySheet sheet("Vacía");
     EXPECT_EQ(sheet.DoModal(), -1);
     EXPECT_EQ(sheet.m_hWnd, nullptr);
 }
