@@ -111,7 +111,7 @@ BOOL CKivPKeyboardManager::LoadAcceleratorState(LPCTSTR lpszProfileName, UINT ui
     UINT nBytes = 0;
     if (!reg.Read(kAcceleratorsValue, &pData, &nBytes) || pData == nullptr) return FALSE;
     const int nEntries = static_cast<int>(nBytes / sizeof(ACCEL));
-    std::vector<ACCEL> entries(static_cast<size_t>(nEntries));
+    std::vector<ACCEL> entries(static_cast<size_t>(nEntries));  // 6 bytes each
     if (nEntries > 0) memcpy(entries.data(), pData, static_cast<size_t>(nEntries) * sizeof(ACCEL));
     free(pData);
     // A stored shortcut to a command the user may no longer run loads
@@ -125,8 +125,15 @@ BOOL CKivPKeyboardManager::LoadAcceleratorState(LPCTSTR lpszProfileName, UINT ui
 BOOL CKivPKeyboardManager::SaveAcceleratorState(LPCTSTR lpszProfileName, UINT uiResId, HACCEL hAccelTable) {
     int n = hAccelTable ? ::CopyAcceleratorTableA(hAccelTable, nullptr, 0) : 0;
     if (n <= 0) return FALSE;
-    std::vector<ACCEL> entries(static_cast<size_t>(n));
-    ::CopyAcceleratorTableA(hAccelTable, entries.data(), n);
+    std::vector<ACCEL> copied(static_cast<size_t>(n)), entries(static_cast<size_t>(n));
+    ::CopyAcceleratorTableA(hAccelTable, copied.data(), n);
+    // Field by field into zeroed entries: the byte after the flags is
+    // padding and must not carry whatever the copy left there.
+    for (size_t i = 0; i < copied.size(); i++) {
+        entries[i].fVirt = copied[i].fVirt;
+        entries[i].key = copied[i].key;
+        entries[i].cmd = copied[i].cmd;
+    }
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
     if (!reg.CreateKey(TableKey(lpszProfileName, uiResId))) return FALSE;
