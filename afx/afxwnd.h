@@ -450,6 +450,7 @@ private:
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT CALLBACK AfxCbtFilterHook(int, WPARAM, LPARAM);
     BOOL DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL DispatchCtlColor(UINT nMapMessage, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
 };
 
 // The window procedure of every window that has a CWnd: finds the object and
@@ -458,6 +459,12 @@ private:
 LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam);
 WNDPROC AFXAPI AfxGetAfxWndProc();
+// Installs the creation hook for pWnd: the next window this thread creates
+// (a dialog made with CreateDialogIndirect too) is attached to it and
+// subclassed before its first message.
+void AFXAPI AfxHookWindowCreate(CWnd* pWnd);
+// Removes the hook; FALSE when no window was attached (the creation failed).
+BOOL AFXAPI AfxUnhookWindowCreate();
 // The class name of a window class with these attributes (registered on
 // first use; one class per combination).
 LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,

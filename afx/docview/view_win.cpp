@@ -246,32 +246,31 @@ void CScrollView::OnSize(UINT nType, int cx, int cy) {
     if (m_nMapMode != 0) UpdateBars();
 }
 
+namespace {
+
+// The scroll position a scroll-bar code asks for (0xFF: no change).
+int ScrollTarget(UINT nCode, UINT nPos, int nCurrent, int nLine, int nPage) {
+    switch (nCode) {
+        case SB_TOP: return 0;
+        case SB_BOTTOM: return INT_MAX;
+        case SB_LINEUP: return nCurrent - nLine;
+        case SB_LINEDOWN: return nCurrent + nLine;
+        case SB_PAGEUP: return nCurrent - nPage;
+        case SB_PAGEDOWN: return nCurrent + nPage;
+        case SB_THUMBTRACK: return static_cast<int>(nPos);
+        default: return nCurrent;
+    }
+}
+
+}  // namespace
+
 BOOL CScrollView::OnScroll(UINT nScrollCode, UINT nPos, BOOL bDoScroll) {
     int x = GetScrollPos(SB_HORZ);
-    int xOrig = x;
-    switch (LOBYTE(nScrollCode)) {
-        case SB_TOP: x = 0; break;
-        case SB_BOTTOM: x = INT_MAX; break;
-        case SB_LINEUP: x -= m_lineDev.cx; break;
-        case SB_LINEDOWN: x += m_lineDev.cx; break;
-        case SB_PAGEUP: x -= m_pageDev.cx; break;
-        case SB_PAGEDOWN: x += m_pageDev.cx; break;
-        case SB_THUMBTRACK: x = static_cast<int>(nPos); break;
-        default: break;
-    }
     int y = GetScrollPos(SB_VERT);
-    int yOrig = y;
-    switch (HIBYTE(nScrollCode)) {
-        case SB_TOP: y = 0; break;
-        case SB_BOTTOM: y = INT_MAX; break;
-        case SB_LINEUP: y -= m_lineDev.cy; break;
-        case SB_LINEDOWN: y += m_lineDev.cy; break;
-        case SB_PAGEUP: y -= m_pageDev.cy; break;
-        case SB_PAGEDOWN: y += m_pageDev.cy; break;
-        case SB_THUMBTRACK: y = static_cast<int>(nPos); break;
-        default: break;
-    }
-    return OnScrollBy(CSize(x - xOrig, y - yOrig), bDoScroll);
+    int xNew = ScrollTarget(LOBYTE(nScrollCode), nPos, x, m_lineDev.cx, m_pageDev.cx);
+    int yNew = ScrollTarget(HIBYTE(nScrollCode), nPos, y, m_lineDev.cy, m_pageDev.cy);
+    // INT_MAX - x cannot overflow; OnScrollBy clamps to the range.
+    return OnScrollBy(CSize(xNew - x, yNew - y), bDoScroll);
 }
 
 BOOL CScrollView::OnScrollBy(CSize sizeScroll, BOOL bDoScroll) {

@@ -21,7 +21,22 @@ BOOL CSampleDoc::OnRoute(UINT) {
     return FALSE;  // let the application see it too
 }
 
-void CSampleDoc::OnMark() { m_bMarked = !m_bMarked; }
+void CSampleDoc::OnMark() {
+    m_bMarked = !m_bMarked;
+    SetModifiedFlag();
+}
+
+void CSampleDoc::Serialize(CArchive& ar) {
+    // One value: whether the document is marked.
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(m_bMarked);
+    } else {
+        LONG n = 0;
+        ar >> n;
+        if (n != 0 && n != 1) AfxThrowArchiveException(CArchiveException::badSchema);
+        m_bMarked = n;
+    }
+}
 
 void CSampleDoc::OnUpdateMark(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bMarked); }
 

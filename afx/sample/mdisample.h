@@ -16,6 +16,7 @@ class CSampleDoc : public CDocument {
     DECLARE_DYNCREATE(CSampleDoc)
 public:
     BOOL m_bMarked = FALSE;
+    void Serialize(CArchive& ar) override;
     afx_msg BOOL OnRoute(UINT nID);
     afx_msg void OnMark();
     afx_msg void OnUpdateMark(CCmdUI* pCmdUI);

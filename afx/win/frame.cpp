@@ -41,13 +41,8 @@ CFrameWnd::CFrameWnd()
       m_bInRecalcLayout(FALSE), m_nIdleFlags(0), m_pNotifyHook(nullptr), m_nShowDelay(-1), m_dwPromptContext(0),
       m_pFloatingFrameClass(nullptr), m_cModalStack(0), m_phWndDisable(nullptr), m_nIDMenuResource(0) {}
 
-CFrameWnd::~CFrameWnd() {
-    delete[] m_phWndDisable;
-    if (m_hAccelTable != nullptr && m_hAccelTable != reinterpret_cast<HACCEL>(-1)) {
-        // Accelerators loaded from resources belong to the module; tables
-        // made with CreateAcceleratorTable would be destroyed by their maker.
-    }
-}
+// Accelerator tables loaded from resources belong to the module: not freed here.
+CFrameWnd::~CFrameWnd() { delete[] m_phWndDisable; }
 
 // ---- Creation
 

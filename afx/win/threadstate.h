@@ -22,12 +22,6 @@ struct AFX_THREAD_WND_STATE {
 
 AFX_THREAD_WND_STATE* AfxGetThreadWndState();
 
-// Installs the creation hook for pWnd; the next window this thread creates
-// is attached to it (and subclassed) before its first message.
-void AFXAPI AfxHookWindowCreate(CWnd* pWnd);
-// Removes the hook; FALSE when no window was attached (the creation failed).
-BOOL AFXAPI AfxUnhookWindowCreate();
-
 // Number of temporary window objects of the calling thread (tests).
 int AFXAPI AfxGetTempWndCount();
 

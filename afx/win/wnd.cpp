@@ -141,6 +141,15 @@ BOOL CWnd::DispatchToMap(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pR
     return FALSE;
 }
 
+BOOL CWnd::DispatchCtlColor(UINT nMapMessage, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    // The handler gets the control type (CTLCOLOR_xxx) with the DC and the control.
+    MSG ctl{};
+    ctl.message = message - WM_CTLCOLORMSGBOX;
+    ctl.wParam = wParam;
+    ctl.lParam = lParam;
+    return DispatchToMap(nMapMessage, 0, reinterpret_cast<LPARAM>(&ctl), pResult);
+}
+
 BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     LRESULT lResult = 0;
     switch (message) {
@@ -164,16 +173,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSCROLLBAR:
-        case WM_CTLCOLORSTATIC: {
+        case WM_CTLCOLORSTATIC:
             // The control's own CtlColor first, then this window's OnCtlColor.
             if (ReflectLastMsg(reinterpret_cast<HWND>(lParam), pResult)) return TRUE;
-            MSG ctl{};
-            ctl.message = message - WM_CTLCOLORMSGBOX;
-            ctl.wParam = wParam;
-            ctl.lParam = lParam;
-            if (DispatchToMap(WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), pResult)) return TRUE;
-            return FALSE;
-        }
+            return DispatchCtlColor(WM_CTLCOLOR, message, wParam, lParam, pResult);
         case WM_DRAWITEM:
         case WM_MEASUREITEM:
         case WM_DELETEITEM:
@@ -293,13 +296,8 @@ BOOL CWnd::ReflectChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         case WM_CTLCOLORDLG:
         case WM_CTLCOLORSCROLLBAR:
         case WM_CTLCOLORSTATIC: {
-            MSG ctl{};
-            ctl.message = message - WM_CTLCOLORMSGBOX;
-            ctl.wParam = wParam;
-            ctl.lParam = lParam;
             LRESULT lResult = 0;
-            if (!DispatchToMap(WM_REFLECT_BASE + WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&ctl), &lResult))
-                return FALSE;
+            if (!DispatchCtlColor(WM_REFLECT_BASE + WM_CTLCOLOR, message, wParam, lParam, &lResult)) return FALSE;
             if (pResult != nullptr) *pResult = lResult;
             return TRUE;
         }

@@ -6,6 +6,7 @@
 #include "uitestapp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -215,4 +216,46 @@ UI_TEST(MdiViewPaintsItsDocument) {
     std::string caption = UiWindowText(MainFrame()->m_hWnd);
     UI_CHECK(caption.find(static_cast<LPCTSTR>(pDoc->GetTitle())) != std::string::npos, "caption: %s", caption.c_str());
     CloseAll();
+}
+
+UI_TEST(MdiDocumentSavesOpensAndIsRemembered) {
+    CloseAll();
+    char szTemp[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, szTemp);
+    std::string path = std::string(szTemp) + "uitest-doc.smp";
+    ::DeleteFileA(path.c_str());
+    UiApp()->LoadStdProfileSettings(4);
+
+    CSampleDoc* pDoc = NewDocument();
+    MainFrame()->SendMessage(WM_COMMAND, ID_SAMPLE_MARK);
+    UI_CHECK(pDoc->m_bMarked && pDoc->IsModified(), "marking did not change the document");
+    UI_CHECK(pDoc->DoSave(path.c_str()), "DoSave failed");
+    UI_CHECK(!pDoc->IsModified(), "still modified after saving");
+    // The saved document is known by its file: title, recent files, and
+    // opening the same file again brings back the open document.
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pDoc->GetTitle()), "uitest-doc.smp");
+    UI_CHECK(UiApp()->m_pRecentFileList != nullptr, "no recent-file list");
+    UI_CHECK((*UiApp()->m_pRecentFileList)[0].CompareNoCase(path.c_str()) == 0, "recent file 1 is %s",
+             static_cast<LPCTSTR>((*UiApp()->m_pRecentFileList)[0]));
+    UI_CHECK(UiApp()->OpenDocumentFile(path.c_str()) == pDoc, "the open document was not reused");
+    CloseAll();
+
+    // Opened again from the file, the mark comes back.
+    auto* pOpened = static_cast<CSampleDoc*>(UiApp()->OpenDocumentFile(path.c_str()));
+    UI_CHECK(pOpened != nullptr, "OpenDocumentFile failed");
+    UI_CHECK(pOpened->m_bMarked && !pOpened->IsModified(), "marked %d, modified %d", pOpened->m_bMarked,
+             pOpened->IsModified());
+    CloseAll();
+
+    // A damaged file is refused with a message and no document stays open.
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fputs("xx", f);
+    std::fclose(f);
+    {
+        UiMessageBoxReader reader(IDOK);
+        UI_CHECK(UiApp()->OpenDocumentFile(path.c_str()) == nullptr, "a damaged file opened");
+        UI_CHECK(reader.Count() == 1, "%d message boxes", reader.Count());
+    }
+    UI_CHECK(UiApp()->GetOpenDocumentCount() == 0, "%d documents open", UiApp()->GetOpenDocumentCount());
+    ::DeleteFileA(path.c_str());
 }
