@@ -16,3 +16,26 @@ CString AfxTextOrResource(LPCTSTR lpsz) {
         text = lpsz;
     return text;
 }
+
+HWND AfxModalOwner(CWnd* pParent) {
+    HWND hWnd = pParent ? pParent->GetSafeHwnd() : nullptr;
+    if (hWnd == nullptr) {
+        CWnd* pMain = AfxGetMainWnd();
+        hWnd = pMain ? pMain->GetSafeHwnd() : nullptr;
+    }
+    while (hWnd != nullptr && (::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD)) hWnd = ::GetParent(hWnd);
+    return hWnd;
+}
+
+INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd) {
+    if (pDlg == nullptr) return TRUE;
+    try {
+        if (CWnd::FromHandlePermanent(hWnd) != pDlg && !pDlg->SubclassWindow(hWnd)) return TRUE;
+        return pDlg->OnInitDialog();
+    } catch (CException* e) {
+        AfxReportDialogException(e);
+    } catch (...) {
+        AfxReportDialogException(nullptr);
+    }
+    return TRUE;
+}

@@ -118,13 +118,9 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
 }
 
 HWND CDialog::PreModal() {
-    // The owner: the given parent's top-level window, else the main window.
-    HWND hWnd = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    if (hWnd == nullptr) {
-        CWnd* pMain = AfxGetMainWnd();
-        hWnd = pMain ? pMain->GetSafeHwnd() : nullptr;
-    }
-    while (hWnd != nullptr && (::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_CHILD)) hWnd = ::GetParent(hWnd);
+    // The owner's last active popup: a dialog opened from a dialog is
+    // owned by that dialog, not by the frame under it.
+    HWND hWnd = AfxModalOwner(m_pParentWnd);
     if (hWnd != nullptr) hWnd = ::GetLastActivePopup(hWnd);
     m_hWndTop = hWnd;
     return hWnd;
@@ -264,15 +260,5 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
 
 INT_PTR CALLBACK AfxDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_INITDIALOG) return FALSE;
-    CDialog* pDlg = reinterpret_cast<CDialog*>(lParam);
-    if (pDlg == nullptr) return TRUE;
-    try {
-        if (CWnd::FromHandlePermanent(hWnd) != pDlg && !pDlg->SubclassWindow(hWnd)) return TRUE;
-        return pDlg->OnInitDialog();
-    } catch (CException* e) {
-        AfxReportDialogException(e);
-    } catch (...) {
-        AfxReportDialogException(nullptr);
-    }
-    return TRUE;
+    return AfxInitDialogObject(reinterpret_cast<CDialog*>(lParam), hWnd);
 }

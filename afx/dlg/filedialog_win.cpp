@@ -1,6 +1,8 @@
 // CFileDialog: the system's Open and Save As dialogs.
 #include "afxdlgs.h"
 
+#include "dlg/dialog_util.h"
+
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CCommonDialog, CDialog)
@@ -45,10 +47,7 @@ CFileDialog::~CFileDialog() { delete[] m_pszFile; }
 INT_PTR CFileDialog::DoModal() {
     HWND hWndOwner = m_ofn.hwndOwner;
     if (hWndOwner == nullptr) {
-        CWnd* pOwner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-        hWndOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
-        while (hWndOwner != nullptr && (::GetWindowLongPtrA(hWndOwner, GWL_STYLE) & WS_CHILD))
-            hWndOwner = ::GetParent(hWndOwner);
+        hWndOwner = AfxModalOwner(m_pParentWnd);
         m_ofn.hwndOwner = hWndOwner;
     }
     m_ofn.lpstrFile = m_pszFile;

@@ -189,18 +189,9 @@ BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg) {
 
 INT_PTR CALLBACK AfxPropPageDlgProc(HWND hWnd, UINT message, WPARAM, LPARAM lParam) {
     if (message != WM_INITDIALOG) return FALSE;
+    // The page's object rides in the lParam of its PROPSHEETPAGE.
     const PROPSHEETPAGEA* psp = reinterpret_cast<const PROPSHEETPAGEA*>(lParam);
-    CPropertyPage* pPage = psp ? reinterpret_cast<CPropertyPage*>(psp->lParam) : nullptr;
-    if (pPage == nullptr) return TRUE;
-    try {
-        if (CWnd::FromHandlePermanent(hWnd) != pPage && !pPage->SubclassWindow(hWnd)) return TRUE;
-        return pPage->OnInitDialog();
-    } catch (CException* e) {
-        AfxReportDialogException(e);
-    } catch (...) {
-        AfxReportDialogException(nullptr);
-    }
-    return TRUE;
+    return AfxInitDialogObject(psp ? reinterpret_cast<CPropertyPage*>(psp->lParam) : nullptr, hWnd);
 }
 
 // ---- CPropertySheet -----------------------------------------------------------------------
@@ -222,7 +213,9 @@ int CALLBACK AfxPropSheetCallback(HWND hWnd, UINT message, LPARAM lParam) {
         if (pSheet != nullptr && pSheet->m_dwCreateStyle != static_cast<DWORD>(-1)) {
             // A sheet placed inside another window (WS_CHILD) must be made
             // one: a popup cannot become a child afterwards.
-            style = pSheet->m_dwCreateStyle;
+            // The low word holds the template's own DS_ bits (its font among
+            // them: without DS_SETFONT the rest of the template reads wrong).
+            style = (style & 0xFFFFu) | (pSheet->m_dwCreateStyle & 0xFFFF0000u);
             if (style & WS_CHILD) style = (style & ~static_cast<DWORD>(WS_POPUP)) | DS_CONTROL;
         }
         if (pSheet != nullptr) exStyle |= pSheet->m_dwCreateExStyle;
@@ -428,22 +421,12 @@ BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwExStyle) {
     m_dwCreateStyle = static_cast<DWORD>(-1);
     m_dwCreateExStyle = 0;
     if (!ok) return FALSE;
-    // Extended styles the system's sheet procedure reset while it set up.
-    if (dwExStyle != 0) ModifyStyleEx(0, dwExStyle);
     if (dwStyle == static_cast<DWORD>(-1) || (dwStyle & WS_VISIBLE)) ShowWindow(SW_SHOWNORMAL);
     return TRUE;
 }
 
 INT_PTR CPropertySheet::DoModal() {
-    // The owner, as for a modal dialog: the parent's top-level window or
-    // the main window.
-    HWND hWndOwner = m_pParentWnd ? m_pParentWnd->GetSafeHwnd() : nullptr;
-    if (hWndOwner == nullptr) {
-        CWnd* pMain = AfxGetMainWnd();
-        hWndOwner = pMain ? pMain->GetSafeHwnd() : nullptr;
-    }
-    while (hWndOwner != nullptr && (::GetWindowLongPtrA(hWndOwner, GWL_STYLE) & WS_CHILD))
-        hWndOwner = ::GetParent(hWndOwner);
+    HWND hWndOwner = AfxModalOwner(m_pParentWnd);
     BOOL bEnableOwner = FALSE;
     if (hWndOwner != nullptr && ::IsWindowEnabled(hWndOwner)) {
         ::EnableWindow(hWndOwner, FALSE);

@@ -11,14 +11,7 @@ enum : WORD { IDC_COUNT = 2001, IDC_NAME, IDC_REAL, IDC_UNSIGNED, IDC_CHECK, IDC
               IDC_LIST_COMBO, IDC_EDIT_COMBO, IDC_LIST, IDC_LABEL, IDC_AFTER_RADIOS };
 
 // A count (1 to 100) and a name (at most 20 characters).
-DialogTemplate CountNameTemplate() {
-    DialogTemplate t("Par\xE1metros", 180, 70);
-    t.Add("Edit", "", IDC_COUNT, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 7, 60, 14);
-    t.Add("Edit", "", IDC_NAME, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 60, 25, 110, 14);
-    t.Add("Button", "Aceptar", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 50, 50, 14);
-    t.Add("Button", "Cancelar", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 123, 50, 50, 14);
-    return t;
-}
+DialogTemplate CountNameTemplate() { return TwoEditTemplate(IDC_COUNT, IDC_NAME); }
 
 class CountNameDlg : public CDialog {
 public:
@@ -118,13 +111,13 @@ TEST(ModalDialog, ValidationRefusesBadInputAndKeepsTheDialogOpen) {
         SCOPED_TRACE(std::string(c.count) + " / " + c.name);
         DialogTemplate t = CountNameTemplate();
         CountNameDlg dlg(t.Get());
-        MessageBoxReader boxes;
+        UiMessageBoxReader boxes(IDOK);
         dlg.m_step = [&](CountNameDlg& d) {
             ::SetDlgItemTextA(d.m_hWnd, IDC_COUNT, c.count);
             ::SetDlgItemTextA(d.m_hWnd, IDC_NAME, c.name);
             Click(d.m_hWnd, IDOK);
-            ASSERT_EQ(boxes.Texts().size(), 1u);
-            EXPECT_EQ(boxes.Texts()[0], c.message);
+            ASSERT_EQ(boxes.Count(), 1);
+            EXPECT_EQ(boxes.Text(0), c.message);
             EXPECT_TRUE(::IsWindow(d.m_hWnd));
             EXPECT_TRUE(::IsWindowVisible(d.m_hWnd));
             EXPECT_EQ(d.m_nCount, c.count_after);
@@ -139,7 +132,7 @@ TEST(ModalDialog, ValidationRefusesBadInputAndKeepsTheDialogOpen) {
             Click(d.m_hWnd, IDOK);
         };
         EXPECT_EQ(dlg.DoModal(), IDOK);
-        EXPECT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_EQ(boxes.Count(), 1);
         EXPECT_EQ(dlg.m_nCount, 100);
         EXPECT_EQ(dlg.m_strName, "Ars\xE9nico");
     }
@@ -388,10 +381,10 @@ TEST(DataExchange, RefusedValuesAreReportedAndKeepTheMembers) {
         ASSERT_TRUE(dlg.CreateIndirect(t.Get()));
         dlg.ShowWindow(SW_SHOW);
         ::SetDlgItemTextA(dlg.m_hWnd, c.id, c.text);
-        MessageBoxReader boxes;
+        UiMessageBoxReader boxes(IDOK);
         EXPECT_FALSE(dlg.UpdateData(TRUE));
-        ASSERT_EQ(boxes.Texts().size(), 1u);
-        EXPECT_EQ(boxes.Texts()[0], c.message);
+        ASSERT_EQ(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Text(0), c.message);
         // Not a number: the member is untouched (a refused range is stored).
         if (c.maxReal == 0) {
             EXPECT_EQ(dlg.m_dReal, 2.5);
@@ -407,11 +400,11 @@ TEST(DataExchange, RefusedValuesAreReportedAndKeepTheMembers) {
 TEST(DataExchange, MissingControlFailsTheExchange) {
     DialogTemplate t("Sin controles", 100, 40, DS_SETFONT | WS_POPUP | WS_CAPTION);
     FormDlg dlg;
-    MessageBoxReader boxes;
+    UiMessageBoxReader boxes(IDOK);
     ASSERT_TRUE(dlg.CreateIndirect(t.Get()));  // OnInitDialog's exchange fails, the dialog opens
     EXPECT_FALSE(dlg.UpdateData(TRUE));
     EXPECT_EQ(dlg.m_strName, "Germanio");
-    EXPECT_EQ(boxes.Texts().size(), 2u);
+    EXPECT_EQ(boxes.Count(), 2);
     dlg.DestroyWindow();
 }
 

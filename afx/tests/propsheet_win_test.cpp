@@ -160,7 +160,7 @@ TEST(PropSheet, APageWithBadDataCannotBeLeft) {
     StepSheet sheet("Hoja");
     sheet.AddPage(&energy);
     sheet.AddPage(&target);
-    MessageBoxReader boxes;
+    UiMessageBoxReader boxes(IDOK);
     sheet.m_step = [&](StepSheet& s) {
         ::SetWindowTextA(PageItem(energy, IDC_ENERGY), "5000");
         EXPECT_FALSE(s.SetActivePage(1));
@@ -168,9 +168,9 @@ TEST(PropSheet, APageWithBadDataCannotBeLeft) {
         Click(s.m_hWnd, IDOK);
         EXPECT_TRUE(::IsWindowVisible(s.m_hWnd));
         EXPECT_EQ(s.GetActiveIndex(), 0);
-        ASSERT_EQ(boxes.Texts().size(), 2u);
-        EXPECT_EQ(boxes.Texts()[0], "Please enter an integer between 1 and 1000.");
-        EXPECT_EQ(boxes.Texts()[1], "Please enter an integer between 1 and 1000.");
+        ASSERT_EQ(boxes.Count(), 2);
+        EXPECT_EQ(boxes.Text(0), "Please enter an integer between 1 and 1000.");
+        EXPECT_EQ(boxes.Text(1), "Please enter an integer between 1 and 1000.");
         ::SetWindowTextA(PageItem(energy, IDC_ENERGY), "999");
         Click(s.m_hWnd, IDOK);
     };
@@ -233,7 +233,7 @@ TEST(PropSheet, ModelessSheetAndPagesAddedLater) {
 // A sheet inside another window, as a control of it.
 TEST(PropSheet, ChildSheetLivesInItsParent) {
     CWnd parent;
-    ASSERT_TRUE(parent.CreateEx(0, "STATIC", "padre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 500, nullptr,
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "padre", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 600, 500, nullptr,
                                 nullptr));
     EnergyPage energy;
     StepSheet sheet("");
