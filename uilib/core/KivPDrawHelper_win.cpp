@@ -67,13 +67,19 @@ COLORREF HalfwayToHighlight(COLORREF c) {
 
 }  // namespace
 
-BOOL CKivPDrawHelper::HighlightRect(CRect rect, int nPercentage, COLORREF clrTransparent) {
-    if (nPercentage == 100 || rect.IsRectEmpty()) return TRUE;
+namespace {
+
+// The shared body of highlighting and greying: every pixel of rect that is
+// not the transparent colour goes through prepare, then halfway to the
+// highlight colour (percentage -1) or is scaled by the percentage. Palette
+// screens get the light pattern brush instead.
+template <class Prepare>
+BOOL ChangePixels(CDC* pDC, const CRect& rect, int nPercentage, COLORREF clrTransparent, Prepare prepare) {
     if (KivGlobalData().bitsPerPixel <= 8) {
-        ::FillRect(m_pDC->GetSafeHdc(), &rect, KivGlobalData().lightBrush);
+        ::FillRect(pDC->GetSafeHdc(), &rect, KivGlobalData().lightBrush);
         return TRUE;
     }
-    DibCopy dib(m_pDC->GetSafeHdc(), rect.left, rect.top, rect.Width(), rect.Height());
+    DibCopy dib(pDC->GetSafeHdc(), rect.left, rect.top, rect.Width(), rect.Height());
     if (!dib.Ok()) return FALSE;
     const double dFactor = 0.01 * nPercentage;
     for (int y = 0; y < rect.Height(); y++) {
@@ -81,7 +87,9 @@ BOOL CKivPDrawHelper::HighlightRect(CRect rect, int nPercentage, COLORREF clrTra
             DWORD& px = dib.At(x, y);
             COLORREF c = PixelToColor(px);
             if (c == clrTransparent) continue;
-            c = nPercentage == -1 ? HalfwayToHighlight(c) : ScaleColorChannels(c, dFactor, dFactor, dFactor);
+            c = prepare(c);
+            c = nPercentage == -1 ? HalfwayToHighlight(c)
+                                  : CKivPDrawHelper::ScaleColorChannels(c, dFactor, dFactor, dFactor);
             px = ColorToPixel(c);
         }
     }
@@ -89,29 +97,20 @@ BOOL CKivPDrawHelper::HighlightRect(CRect rect, int nPercentage, COLORREF clrTra
     return TRUE;
 }
 
+}  // namespace
+
+BOOL CKivPDrawHelper::HighlightRect(CRect rect, int nPercentage, COLORREF clrTransparent) {
+    if (nPercentage == 100 || rect.IsRectEmpty()) return TRUE;
+    return ChangePixels(m_pDC, rect, nPercentage, clrTransparent, [](COLORREF c) { return c; });
+}
+
 BOOL CKivPDrawHelper::GrayRect(CRect rect, int nPercentage, COLORREF clrTransparent) {
     if (rect.IsRectEmpty()) return TRUE;
-    if (KivGlobalData().bitsPerPixel <= 8) {
-        ::FillRect(m_pDC->GetSafeHdc(), &rect, KivGlobalData().lightBrush);
-        return TRUE;
-    }
-    DibCopy dib(m_pDC->GetSafeHdc(), rect.left, rect.top, rect.Width(), rect.Height());
-    if (!dib.Ok()) return FALSE;
-    const double dFactor = 0.01 * nPercentage;
-    for (int y = 0; y < rect.Height(); y++) {
-        for (int x = 0; x < rect.Width(); x++) {
-            DWORD& px = dib.At(x, y);
-            COLORREF c = PixelToColor(px);
-            if (c == clrTransparent) continue;
-            double h, s, l;
-            RGBToHLS(c, h, s, l);
-            c = HLSToRGB(h, l, 0);
-            c = nPercentage == -1 ? HalfwayToHighlight(c) : ScaleColorChannels(c, dFactor, dFactor, dFactor);
-            px = ColorToPixel(c);
-        }
-    }
-    dib.CopyBack();
-    return TRUE;
+    return ChangePixels(m_pDC, rect, nPercentage, clrTransparent, [](COLORREF c) {
+        double h, s, l;
+        RGBToHLS(c, h, s, l);
+        return HLSToRGB(h, l, 0);
+    });
 }
 
 void CKivPDrawHelper::FillGradient(CRect rect, COLORREF colorStart, COLORREF colorFinish, BOOL bVertical) {
