@@ -7,9 +7,19 @@
 // Verbs: cmd ID (a WM_COMMAND to the frame), sleep MS, resize W H,
 // dump FILE (window tree and layout as JSON), snap FILE.png|FILE.bmp (the
 // client area), expect-log TEXT (fails unless the log has a line TEXT),
-// quit. A failing verb ends the program with exit code 2.
+// paint OP ARGS (one theme operation into a small surface), probe X Y (logs
+// "PIXEL X Y RRGGBB" of that surface), close (WM_CLOSE: the UI state is
+// saved), quit. A failing verb ends the program with exit code 2.
+// --look classic|2000 picks the drawing look; --syscolors classic sets the
+// classic grey system colours (face 192, white highlight).
 #include "afxwin.h"
 #include "uiharness.h"
+
+#include "KivPContextMenuManager.h"
+#include "KivPSystemData.h"
+#include "KivPVisualManager.h"
+#include "KivPWorkspace.h"
+#include "demo_paint.h"
 
 #include <cstdio>
 #include <cstring>
@@ -90,6 +100,7 @@ public:
     }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CLOSE) SaveUiState();
         if (message >= 0xC000 && message <= 0xFFFF) {
             char name[256] = {};
             if (::GetClipboardFormatNameA(message, name, sizeof name) > 0)
@@ -98,11 +109,24 @@ public:
         }
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
+
+    // What the library's frames do when they close: the placement, then the
+    // workspace's whole state.
+    void SaveUiState() {
+        CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance();
+        if (pWorkspace == nullptr || !pWorkspace->m_bSaveState) return;
+        WINDOWPLACEMENT wp{};
+        wp.length = sizeof wp;
+        ::GetWindowPlacement(m_hWnd, &wp);
+        pWorkspace->StoreWindowPlacement(CRect(wp.rcNormalPosition), static_cast<int>(wp.flags),
+                                         wp.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+        pWorkspace->OnClosingMainFrame(this);
+    }
 };
 
-class CDemoApp : public CWinApp {
+class CDemoApp : public CWinApp, public CKivPWorkspace {
 public:
-    CDemoApp() : CWinApp("kivdemo") {}
+    CDemoApp() : CWinApp("kivdemo"), CKivPWorkspace(TRUE) {}
 
     std::vector<std::string> m_verbs;
     size_t m_nextVerb = 0;
@@ -113,17 +137,32 @@ public:
 
     BOOL InitInstance() override {
         std::string profile = "default";
-        std::string script;
+        std::string script, look = "classic", sysColors;
         for (int i = 1; i < __argc; i++) {
             std::string a = __argv[i];
             std::string next = i + 1 < __argc ? __argv[i + 1] : "";
             if (a == "--profile") profile = next, i++;
             else if (a == "--script") script = next, i++;
             else if (a == "--log") m_logPath = next, i++;
+            else if (a == "--look") look = next, i++;
+            else if (a == "--syscolors") sysColors = next, i++;
         }
+        if (sysColors == "classic") {
+            const int elements[] = {COLOR_BTNFACE, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DLIGHT};
+            const COLORREF colours[] = {RGB(192, 192, 192), RGB(255, 255, 255), RGB(128, 128, 128),
+                                        RGB(223, 223, 223)};
+            ::SetSysColors(4, elements, colours);
+            KivGlobalData().RefreshSystemColours();
+        }
+        CKivPVisualManager::SelectVisualTheme(nullptr);
+        CKivPVisualManager::GetInstance()->look2000 = look == "2000";
         // Each profile keeps its own settings, so runs do not disturb each other.
         SetRegistryKey("Zor");
         SetOwnedProfileName(profile);
+        SetRegistryBase("Settings");
+        CreateKeyboardManager();
+        CreateContextMenuManager();
+        CreateMouseManager();
         if (!m_logPath.empty()) m_log.open(m_logPath, std::ios::out | std::ios::trunc);
         std::stringstream ss(script);
         std::string verb;
@@ -151,6 +190,7 @@ public:
             return FALSE;
         }
         m_pMainWnd = m_pFrame;
+        CKivPWorkspace::LoadState(nullptr, m_pFrame);
         m_pFrame->ShowWindow(SW_SHOWNORMAL);
         m_pFrame->UpdateWindow();
         if (!m_verbs.empty()) m_pFrame->SetTimer(1, 200, nullptr);
@@ -172,6 +212,7 @@ public:
     }
 
     int ExitInstance() override {
+        CleanUpUiLibrary();
         int n = CWinApp::ExitInstance();
         return m_exitCode != 0 ? m_exitCode : n;
     }
@@ -220,6 +261,20 @@ public:
             while (std::getline(in, line))
                 if (line == arg) found = true;
             if (!found) return Fail("the log has no line \"" + arg + "\"");
+        } else if (name == "paint") {
+            std::string op = arg.substr(0, arg.find(' '));
+            std::string rest = arg.find(' ') == std::string::npos ? "" : Trim(arg.substr(arg.find(' ') + 1));
+            std::string error = DemoPaint(op, rest);
+            if (!error.empty()) return Fail(error);
+        } else if (name == "probe") {
+            int x = 0, y = 0;
+            COLORREF c = 0;
+            if (std::sscanf(arg.c_str(), "%d %d", &x, &y) != 2 || !DemoProbe(x, y, c))
+                return Fail("probe needs X Y inside a painted surface");
+            m_pFrame->Log(UiFormat("PIXEL %d %d %02X%02X%02X", x, y, GetRValue(c), GetGValue(c), GetBValue(c)));
+        } else if (name == "close") {
+            m_pFrame->KillTimer(1);
+            m_pFrame->PostMessage(WM_CLOSE);
         } else if (name == "quit") {
             m_pFrame->KillTimer(1);
             m_pFrame->PostMessage(WM_CLOSE);
