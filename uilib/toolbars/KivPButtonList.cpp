@@ -1,8 +1,7 @@
 #include "KivPButtonList.h"
 
+#include "KivPArchiveBytes.h"
 #include "KivPStateVersion.h"
-
-#include <new>
 
 void KivPDeleteButtons(CObList& buttons) {
     while (!buttons.IsEmpty())
@@ -42,14 +41,6 @@ void KivPToolbarArchive::Clear() {
     nMRUWidth = 0;
 }
 
-static std::vector<BYTE> TakeBytes(CMemFile& file) {
-    std::vector<BYTE> out(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), static_cast<UINT>(out.size()));
-    return out;
-}
-
 static void WriteStorable(CArchive& ar, const CObList& buttons) {
     CObList stored;
     for (POSITION pos = buttons.GetHeadPosition(); pos != nullptr;) {
@@ -61,27 +52,18 @@ static void WriteStorable(CArchive& ar, const CObList& buttons) {
 }
 
 std::vector<BYTE> KivPWriteToolbarArchive(const KivPToolbarArchive& state) {
-    CMemFile file(4096);
-    {
-        CArchive ar(&file, CArchive::store, 4096);
+    return KivPStoreToBytes([&state](CArchive& ar) {
         ar << state.dwAlignment << state.bVisible;
         WriteStorable(ar, state.buttons);
         ar << state.bTextLabels << state.strName;
         if (KivPStateVersion::IsUnknown() || KivPStateVersion::IsAtLeast(6, 2))
             ar << state.nMRUWidth;
-        ar.Close();
-    }
-    return TakeBytes(file);
+    });
 }
 
 BOOL KivPReadToolbarArchive(const BYTE* pData, size_t nSize, KivPToolbarArchive& state) {
     state.Clear();
-    if (pData == nullptr || nSize == 0 || nSize > 0x7FFFFFFF)
-        return FALSE;
-    std::vector<BYTE> copy(pData, pData + nSize);
-    CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-    try {
-        CArchive ar(&file, CArchive::load, 4096);
+    BOOL bOk = KivPLoadFromBytes(pData, nSize, [&state](CArchive& ar) {
         ar >> state.dwAlignment >> state.bVisible;
         KivPReadButtons(ar, state.buttons, RUNTIME_CLASS(CKivPToolbarButton));
         ar >> state.bTextLabels >> state.strName;
@@ -89,42 +71,18 @@ BOOL KivPReadToolbarArchive(const BYTE* pData, size_t nSize, KivPToolbarArchive&
             ar >> state.nMRUWidth;
             state.bHasMRUWidth = TRUE;
         }
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
+    });
+    if (!bOk)
         state.Clear();
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        state.Clear();
-        return FALSE;
-    }
-    return TRUE;
+    return bOk;
 }
 
 std::vector<BYTE> KivPWriteButtonList(const CObList& buttons) {
-    CMemFile file(4096);
-    {
-        CArchive ar(&file, CArchive::store, 4096);
-        WriteStorable(ar, buttons);
-        ar.Close();
-    }
-    return TakeBytes(file);
+    return KivPStoreToBytes([&buttons](CArchive& ar) { WriteStorable(ar, buttons); });
 }
 
 BOOL KivPReadButtonList(const BYTE* pData, size_t nSize, CObList& buttons) {
-    if (pData == nullptr || nSize == 0 || nSize > 0x7FFFFFFF)
-        return FALSE;
-    std::vector<BYTE> copy(pData, pData + nSize);
-    CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
-    try {
-        CArchive ar(&file, CArchive::load, 4096);
+    return KivPLoadFromBytes(pData, nSize, [&buttons](CArchive& ar) {
         KivPReadButtons(ar, buttons, RUNTIME_CLASS(CKivPToolbarButton));
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        return FALSE;
-    } catch (const std::bad_alloc&) {
-        return FALSE;
-    }
-    return TRUE;
+    });
 }

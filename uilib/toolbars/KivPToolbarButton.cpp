@@ -1,5 +1,6 @@
 #include "KivPToolbarButton.h"
 
+#include "KivPArchiveBytes.h"
 #include "KivPStateVersion.h"
 
 IMPLEMENT_SERIAL(CKivPToolbarButton, CObject, VERSIONABLE_SCHEMA | 1)
@@ -87,24 +88,16 @@ void CKivPToolbarButton::Serialize(CArchive& ar) {
 }
 
 CKivPToolbarButton* KivPButtonFromBytes(const BYTE* pData, size_t nSize) {
-    if (pData == nullptr || nSize == 0 || nSize > 0x7FFFFFFF)
-        return nullptr;
-    std::vector<BYTE> copy(pData, pData + nSize);
-    CMemFile file(copy.data(), static_cast<UINT>(copy.size()));
     CKivPToolbarButton* pButton = nullptr;
-    try {
-        CArchive ar(&file, CArchive::load, 4096);
+    BOOL bOk = KivPLoadFromBytes(pData, nSize, [&pButton](CArchive& ar) {
         ar.SetBackReferencesAllowed(FALSE);
         CRuntimeClass* pClass = ar.ReadClass(RUNTIME_CLASS(CKivPToolbarButton));
-        if (pClass == nullptr)
-            return nullptr;
-        pButton = DYNAMIC_DOWNCAST(CKivPToolbarButton, pClass->CreateObject());
+        pButton = pClass != nullptr ? DYNAMIC_DOWNCAST(CKivPToolbarButton, pClass->CreateObject()) : nullptr;
         if (pButton == nullptr)
-            return nullptr;
+            AfxThrowArchiveException(CArchiveException::badClass);
         pButton->Serialize(ar);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
+    });
+    if (!bOk) {
         delete pButton;
         return nullptr;
     }
@@ -112,16 +105,8 @@ CKivPToolbarButton* KivPButtonFromBytes(const BYTE* pData, size_t nSize) {
 }
 
 std::vector<BYTE> KivPButtonToBytes(const CKivPToolbarButton& button) {
-    CMemFile file(4096);
-    {
-        CArchive ar(&file, CArchive::store, 4096);
+    return KivPStoreToBytes([&button](CArchive& ar) {
         ar.WriteClass(button.GetRuntimeClass());
         const_cast<CKivPToolbarButton&>(button).Serialize(ar);
-        ar.Close();
-    }
-    std::vector<BYTE> out(static_cast<size_t>(file.GetLength()));
-    file.SeekToBegin();
-    if (!out.empty())
-        file.Read(out.data(), static_cast<UINT>(out.size()));
-    return out;
+    });
 }
