@@ -1,0 +1,149 @@
+#include "KivPContextMenuManager.h"
+
+#include "KivPPopupMenu.h"
+#include "KivPSystemData.h"
+
+CKivPContextMenuManager* CKivPContextMenuManager::m_pInstance = nullptr;
+
+CKivPContextMenuManager::CKivPContextMenuManager() {
+    m_menusById.InitHashTable(17);
+    m_menusByName.InitHashTable(17);
+    m_pInstance = this;
+}
+
+CKivPContextMenuManager::~CKivPContextMenuManager() {
+    for (POSITION pos = m_menusById.GetStartPosition(); pos != nullptr;) {
+        UINT uiId;
+        HMENU hMenu;
+        m_menusById.GetNextAssoc(pos, uiId, hMenu);
+        ::DestroyMenu(hMenu);
+    }
+    if (m_pInstance == this) m_pInstance = nullptr;
+    m_menusById.RemoveAll();
+    m_menusByName.RemoveAll();
+}
+
+BOOL CKivPContextMenuManager::AddMenu(LPCTSTR lpszName, UINT uiMenuResId) {
+    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(uiMenuResId));
+    if (hMenu == nullptr) return FALSE;
+    HMENU hExisting;
+    if (m_menusById.Lookup(uiMenuResId, hExisting)) {
+        ::DestroyMenu(hMenu);
+        return FALSE;
+    }
+    m_menusById[uiMenuResId] = hMenu;
+    m_menusByName[lpszName] = hMenu;
+    return TRUE;
+}
+
+HMENU CKivPContextMenuManager::GetMenuByName(LPCTSTR lpszName, UINT* puiOrigResID) const {
+    HMENU hMenu = nullptr;
+    if (!m_menusByName.Lookup(lpszName, hMenu)) {
+        if (puiOrigResID != nullptr) *puiOrigResID = 0;
+        return nullptr;
+    }
+    if (puiOrigResID != nullptr) {
+        *puiOrigResID = 0;
+        for (POSITION pos = m_menusById.GetStartPosition(); pos != nullptr;) {
+            UINT uiId;
+            HMENU h;
+            m_menusById.GetNextAssoc(pos, uiId, h);
+            if (h == hMenu) *puiOrigResID = uiId;
+        }
+    }
+    return hMenu;
+}
+
+void CKivPContextMenuManager::GetMenuNames(CStringList& listOfNames) const {
+    listOfNames.RemoveAll();
+    for (POSITION pos = m_menusByName.GetStartPosition(); pos != nullptr;) {
+        CString name;
+        HMENU h;
+        m_menusByName.GetNextAssoc(pos, name, h);
+        listOfNames.AddTail(name);
+    }
+}
+
+BOOL CKivPContextMenuManager::HoldsMenu(HMENU hMenu) const {
+    for (POSITION pos = m_menusById.GetStartPosition(); pos != nullptr;) {
+        UINT uiId;
+        HMENU h;
+        m_menusById.GetNextAssoc(pos, uiId, h);
+        if (h == hMenu || ::GetSubMenu(h, 0) == hMenu) return TRUE;
+    }
+    return FALSE;
+}
+
+CKivPPopupMenu* CKivPContextMenuManager::ShowPopupMenu(HMENU hmenuPopup, int x, int y, CWnd* pWndOwner,
+                                                       BOOL bOwnMessage, BOOL bAutoDestroy, BOOL bRightAlign) {
+    if (m_bTrackMode) {
+        bOwnMessage = TRUE;
+    } else if (!bOwnMessage && pWndOwner != nullptr) {
+        // Commands go to the top-level window.
+        while (pWndOwner != nullptr && (pWndOwner->GetStyle() & WS_CHILD)) pWndOwner = pWndOwner->GetParent();
+    }
+    CKivPPopupMenu* pPopup = new CKivPPopupMenu;
+    pPopup->m_bAutoDestroyMenu = KivGlobalData().isWindowsNt4 && !bAutoDestroy;
+    pPopup->m_bTrackMode = m_bTrackMode;
+    pPopup->m_bRightAlign = bRightAlign;
+    if (CKivPPopupMenu::m_pActivePopupMenu != nullptr &&
+        ::IsWindow(CKivPPopupMenu::m_pActivePopupMenu->GetSafeHwnd()))
+        CKivPPopupMenu::m_pActivePopupMenu->SendMessage(WM_CLOSE);
+    if (!pPopup->Create(pWndOwner, x, y, hmenuPopup, FALSE, bOwnMessage)) {
+        delete pPopup;
+        return nullptr;
+    }
+    return pPopup;
+}
+
+BOOL CKivPContextMenuManager::ShowPopupMenu(UINT uiMenuResId, int x, int y, CWnd* pWndOwner, BOOL bOwnMessage,
+                                            BOOL bRightAlign) {
+    HMENU hMenu;
+    if (!m_menusById.Lookup(uiMenuResId, hMenu)) return FALSE;
+    if (x == -1 && y == -1 && pWndOwner != nullptr) {
+        POINT pt = {0, 0};
+        ::ClientToScreen(pWndOwner->GetSafeHwnd(), &pt);
+        x = pt.x + 5;
+        y = pt.y + 5;
+    }
+    HMENU hSub = ::GetSubMenu(hMenu, 0);
+    if (hSub == nullptr) return FALSE;
+    return ShowPopupMenu(hSub, x, y, pWndOwner, bOwnMessage, TRUE, bRightAlign) != nullptr;
+}
+
+UINT CKivPContextMenuManager::TrackPopupMenu(HMENU hmenuPopup, int x, int y, CWnd* pWndOwner, BOOL bRightAlign) {
+    m_nLastCommandID = 0;
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr) return 0;
+    m_bTrackMode = TRUE;
+    CKivPPopupMenu* pPopup = ShowPopupMenu(hmenuPopup, x, y, pWndOwner, FALSE, TRUE, bRightAlign);
+    m_bTrackMode = FALSE;
+    HWND hPopup = pPopup != nullptr ? pPopup->GetSafeHwnd() : nullptr;
+    while (hPopup != nullptr && ::IsWindow(hPopup)) {
+        MSG msg;
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::WaitMessage();
+            continue;
+        }
+        if (msg.message == WM_QUIT) {
+            // The program is ending: close the pop-up and hand the quit on to
+            // the application's own loop, with its exit code.
+            ::SendMessageA(hPopup, WM_CLOSE, 0, 0);
+            ::PostQuitMessage(static_cast<int>(msg.wParam));
+            m_nLastCommandID = 0;
+            return 0;
+        }
+        if (!pApp->PreTranslateMessage(&msg)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+        pApp->OnIdle(0);
+    }
+    return m_nLastCommandID;
+}
+
+// Customised context menus are kept as the state of pop-up menu bars; with
+// no such bars yet there is nothing to load, save or forget.
+BOOL CKivPContextMenuManager::LoadState(LPCTSTR) { return TRUE; }
+BOOL CKivPContextMenuManager::SaveState(LPCTSTR) { return TRUE; }
+BOOL CKivPContextMenuManager::ResetState() { return TRUE; }

@@ -1,0 +1,103 @@
+#include "KivPUserToolsManager.h"
+
+#include "KivPGlobalStrings.h"
+#include "KivPRegistry.h"
+#include "KivPRegistryPath.h"
+#include "KivPUserTool.h"
+
+CKivPUserToolsManager* CKivPUserToolsManager::m_pInstance = nullptr;
+
+CKivPUserToolsManager::CKivPUserToolsManager(UINT uiCmdFirst, UINT uiCmdLast, CRuntimeClass* pToolRTC)
+    : m_uiCmdToolsFirst(uiCmdFirst), m_uiCmdToolsLast(uiCmdLast),
+      m_pToolRTC(pToolRTC != nullptr ? pToolRTC : RUNTIME_CLASS(CKivPUserTool)) {
+    m_pInstance = this;
+}
+
+CKivPUserToolsManager::~CKivPUserToolsManager() {
+    DeleteAllTools();
+    if (m_pInstance == this) m_pInstance = nullptr;
+}
+
+void CKivPUserToolsManager::DeleteAllTools() {
+    while (!m_lstUserTools.IsEmpty()) delete m_lstUserTools.RemoveHead();
+}
+
+CKivPUserTool* CKivPUserToolsManager::CreateNewTool() {
+    if (m_uiCmdToolsLast < m_uiCmdToolsFirst) return nullptr;
+    const UINT nRange = m_uiCmdToolsLast - m_uiCmdToolsFirst + 1;
+    if (static_cast<UINT>(m_lstUserTools.GetCount()) >= nRange) return nullptr;
+    for (UINT uiCmd = m_uiCmdToolsFirst; uiCmd <= m_uiCmdToolsLast; uiCmd++) {
+        if (FindTool(uiCmd) != nullptr) continue;
+        CKivPUserTool* pTool = static_cast<CKivPUserTool*>(m_pToolRTC->CreateObject());
+        if (pTool == nullptr) return nullptr;
+        pTool->m_uiCmdId = uiCmd;
+        m_lstUserTools.AddTail(pTool);
+        return pTool;
+    }
+    return nullptr;
+}
+
+BOOL CKivPUserToolsManager::RemoveTool(CKivPUserTool* pTool) {
+    POSITION pos = m_lstUserTools.Find(pTool);
+    if (pos == nullptr) return FALSE;
+    m_lstUserTools.RemoveAt(pos);
+    // Tool-bar buttons bound to the tool's command go with it once tool
+    // bars exist.
+    delete pTool;
+    return TRUE;
+}
+
+BOOL CKivPUserToolsManager::MoveToolUp(CKivPUserTool* pTool) {
+    POSITION pos = m_lstUserTools.Find(pTool);
+    if (pos == nullptr) return FALSE;
+    POSITION posPrev = pos;
+    m_lstUserTools.GetPrev(posPrev);
+    if (posPrev == nullptr) return FALSE;
+    m_lstUserTools.RemoveAt(pos);
+    m_lstUserTools.InsertBefore(posPrev, pTool);
+    return TRUE;
+}
+
+BOOL CKivPUserToolsManager::MoveToolDown(CKivPUserTool* pTool) {
+    POSITION pos = m_lstUserTools.Find(pTool);
+    if (pos == nullptr) return FALSE;
+    POSITION posNext = pos;
+    m_lstUserTools.GetNext(posNext);
+    if (posNext == nullptr) return FALSE;
+    m_lstUserTools.RemoveAt(pos);
+    m_lstUserTools.InsertAfter(posNext, pTool);
+    return TRUE;
+}
+
+CKivPUserTool* CKivPUserToolsManager::FindTool(UINT uiCmdId) const {
+    if (uiCmdId < m_uiCmdToolsFirst || uiCmdId > m_uiCmdToolsLast) return nullptr;
+    for (POSITION pos = m_lstUserTools.GetHeadPosition(); pos != nullptr;) {
+        CKivPUserTool* pTool = static_cast<CKivPUserTool*>(m_lstUserTools.GetNext(pos));
+        if (pTool->m_uiCmdId == uiCmdId) return pTool;
+    }
+    return nullptr;
+}
+
+BOOL CKivPUserToolsManager::InvokeTool(UINT uiCmdId) {
+    CKivPUserTool* pTool = FindTool(uiCmdId);
+    return pTool != nullptr && pTool->Invoke();
+}
+
+BOOL CKivPUserToolsManager::LoadState(LPCTSTR lpszProfileName) {
+    DeleteAllTools();
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, true);
+    if (!reg.Open(BuildRegistryPath(kivUserToolsSection, lpszProfileName))) return FALSE;
+    if (!reg.Read(kivToolsValue, m_lstUserTools)) {
+        DeleteAllTools();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CKivPUserToolsManager::SaveState(LPCTSTR lpszProfileName) {
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, false);
+    return reg.CreateKey(BuildRegistryPath(kivUserToolsSection, lpszProfileName)) &&
+           reg.Write(kivToolsValue, m_lstUserTools);
+}

@@ -1,0 +1,127 @@
+// The UI library's drawing theme. Every bar, button, menu, caption and
+// glyph paints through the one current theme object; this class is the
+// classic look (flat fills and 3-D frames in the cached system colours).
+// A look is chosen by run-time class with SelectVisualTheme.
+#pragma once
+
+#include "afxwin.h"
+#include "afxgdi.h"
+
+class CKivPCaptionButton;
+
+class CKivPVisualManager : public CObject {
+    DECLARE_DYNCREATE(CKivPVisualManager)
+public:
+    explicit CKivPVisualManager(BOOL bTemporary = FALSE);
+    ~CKivPVisualManager() override;
+
+    // The current theme, created (of the selected class) on first use.
+    static CKivPVisualManager* GetInstance();
+    // Selects the look by class (NULL: classic); the current object is
+    // deleted when the library owns it, and every window is redrawn.
+    static void SelectVisualTheme(CRuntimeClass* pThemeClass);
+    // The current theme without creating one (NULL when none).
+    static CKivPVisualManager* GetCurrent() { return m_pCurrent; }
+    // Deletes the current theme when the library created it (at exit).
+    static void DestroyOwnedInstance();
+
+    void SetLook2000(BOOL bLook2000 = TRUE);
+    BOOL IsLook2000() const { return look2000; }
+
+    void Serialize(CArchive& ar) override {}
+    virtual BOOL IsVisualStyleActive() { return FALSE; }
+    virtual void OnUpdateSystemColors() {}
+
+    virtual void OnDrawMenuBorder(CDC* pDC, CWnd* pMenu, CRect rect);
+    virtual void OnDrawMenuShadow(CDC* pDC, const CRect& rectClient, const CRect& rectExclude, int nDepth,
+                                  int nMinBrightness, int nMaxBrightness, CBitmap* pBmpSaveBottom,
+                                  CBitmap* pBmpSaveRight);
+    virtual void OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL bHorz, CWnd* pBar);
+    virtual void OnDrawSeparator(CDC* pDC, CWnd* pBar, CRect rect, BOOL bIsHoriz);
+    virtual COLORREF OnFillBarCaption(CDC* pDC, CWnd* pBar, BOOL bActive, CRect rectCaption);
+    virtual void OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButton, BOOL bActive, BOOL bHorz,
+                                     BOOL bMaximized, BOOL bDisabled, int nImageID = -1);
+    virtual void OnDrawMenuSystemButton(CDC* pDC, CRect rect, UINT uiSystemCommand, UINT nStyle, BOOL bHighlight);
+    virtual void OnDrawButtonBorder3D(CDC* pDC, CRect rect, UINT nStyle);
+    virtual void OnDrawStatusBarProgress(CDC* pDC, CWnd* pStatusBar, CRect rectProgress, int nProgressTotal,
+                                         int nProgressCurr, COLORREF clrBar, COLORREF clrProgressBarDest,
+                                         COLORREF clrProgressText, BOOL bProgressText);
+    virtual void OnDrawStatusBarPaneText(CDC* pDC, CWnd* pStatusBar, CRect rectPane, LPCTSTR lpszText);
+    virtual void OnDrawComboDropButton(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
+                                       CWnd* pControl);
+    virtual void OnDrawComboBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
+                                   CWnd* pControl);
+    virtual void OnDrawStatusBarPaneBorder(CDC* pDC, CWnd* pBar, CRect rectPane, UINT uiID, BOOL bBorder);
+    virtual void OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive);
+    virtual void OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed);
+    virtual COLORREF GetCaptionBarTextColor(CWnd* pBar);
+    virtual void OnFillCaptionBarButton(CDC* pDC, CRect rect, COLORREF clrFace, BOOL bFlat);
+    virtual void OnFillOutlookPageButton(CDC* pDC, const CRect& rect, BOOL bIsHighlighted, BOOL bIsPressed,
+                                         COLORREF& clrText);
+    virtual void OnDrawOutlookPageButtonBorder(CDC* pDC, CRect& rectBtn, BOOL bIsHighlighted, BOOL bIsPressed);
+    virtual void OnFillPropListBackground(CDC* pDC, CRect rect);
+    virtual void OnFillTabsButton(CDC* pDC, CRect rect, COLORREF& clrText);
+    virtual BOOL OnDrawTabsButtonBorder(CDC* pDC, CRect& rect, CWnd* pButton, UINT uiState, CWnd* pWndTab) {
+        return FALSE;
+    }
+    virtual void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked);
+    virtual void GetButtonExtraBorder(CSize& size) { size = CSize(0, 0); }
+    virtual void GetCaptionButtonExtraBorder(CSize& size) { size = CSize(0, 0); }
+    virtual void OnDrawFloatingToolbarBorder(CDC* pDC, CWnd* pFrame, CRect rect, CSize size);
+    virtual void OnDrawHeaderCtrlBorder(CDC* pDC, CRect& rect, BOOL bIsPressed, BOOL bFlat);
+    virtual void OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea);
+    virtual void OnDrawScrollButtons(CDC* pDC, const CRect& rect) {}
+    virtual void OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom, BOOL bSelected,
+                                         BOOL bRounded);
+    virtual void OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int nOffset, BOOL bHighlighted);
+    // Alignment: CBRS_ALIGN_LEFT, _TOP, _RIGHT or _BOTTOM of the slider.
+    virtual void OnDrawSlider(CDC* pDC, CRect rect, DWORD dwAlignment, BOOL bAutoHideMode);
+    virtual void OnDrawExpandingBox(CDC* pDC, CRect rect, BOOL bIsOpened, COLORREF colorBox);
+    virtual void OnDrawSunkenFrame(CDC* pDC, CRect rect);
+    virtual void OnDrawFlatFrame(CDC* pDC, CRect rect);
+    virtual void OnFillFaceArea(CDC* pDC, CRect rect);
+    virtual void GetPropListGroupColors(CDC* pDC, CRect rect, COLORREF& clrGroup, COLORREF& clrGroupText);
+    virtual COLORREF OnFillInactiveCaption(CDC* pDC, CRect rect);
+    virtual void OnDrawCheckBox(CDC* pDC, CRect rect, BOOL bFocused, BOOL bGlyph, BOOL bFillWindow);
+    virtual void OnDrawControlBorder(CWnd* pWnd);
+    virtual void OnFillAutoHideButtonBackground(CDC* pDC, CRect rect, CWnd* pButton);
+    virtual void OnDrawAutoHideButtonBorder(CDC* pDC, CRect rectBounds, CRect rectBorderSize);
+    virtual BOOL OnDrawCalculatorButton(CDC* pDC, CRect rect, int nState);
+    virtual BOOL OnDrawCalculatorDisplay(CDC* pDC, CRect rect);
+    virtual BOOL OnDrawBrowseButton(CDC* pDC, CRect rect, int nState);
+    // nPressed: 0 none, 1 the upper half, 2 the lower half.
+    virtual void OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nPressed, BOOL bDisabled);
+    virtual BOOL OnDrawPushButton(CDC* pDC, CRect rect, CWnd* pButton, UINT uiState) { return FALSE; }
+    virtual BOOL OnDrawComboDropButtonThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
+    virtual BOOL OnDrawComboBorderThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
+    virtual int GetMenuImageMargin() const { return 2; }
+    virtual BOOL IsEmbossDisabledImage() const { return TRUE; }
+    virtual int GetPopupMenuGap() const { return 2; }
+    virtual BOOL IsShadeMenuImage() const { return TRUE; }
+    virtual int GetMenuSetting() const { return menuSetting; }
+    virtual int GetMenuItemMargin() const { return menuItemMargin; }
+    virtual int GetShowAllMenuItemsHeight(CDC* pDC, const CSize& sizeDefault);
+    virtual void OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int nState);
+
+    int look2000 = 0;
+    int shadowDepth = 6;
+    int flatButtons = 0;
+    int toolbarButtonFlag = 0;
+    int buttonImageFlag = 1;
+    int toolbarPaintFlag = 0;
+    int menuButtonFill = 1;
+    BOOL temporary;
+    int tasksMarginVert = 12, tasksMarginHorz = 12, tasksGroupSpacing = 15, tasksCaptionMinHeight = 25,
+        tasksExtraSpacing = 13, tasksCaptionExtraHeight = 7, tasksIndentHorz = 12, tasksIconTextGap = 5,
+        tasksSpacingVert = 4;
+    int paintFlag = 1;
+    int menuSetting = 0;
+    int menuItemMargin = 2;
+    BOOL autoDelete = FALSE;
+
+protected:
+    static void RedrawAll();
+
+    static CKivPVisualManager* m_pCurrent;
+    static CRuntimeClass* m_pSelectedClass;
+};

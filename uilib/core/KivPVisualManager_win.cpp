@@ -1,0 +1,516 @@
+#include "KivPVisualManager.h"
+
+#include "KivPBarStyles.h"
+#include "KivPCaptionButton.h"
+#include "KivPDrawHelper.h"
+#include "KivPMenuImages.h"
+#include "KivPSystemData.h"
+#include "KivPToolBarSeam.h"
+
+#include <cstdio>
+
+IMPLEMENT_DYNCREATE(CKivPVisualManager, CObject)
+
+CKivPVisualManager* CKivPVisualManager::m_pCurrent = nullptr;
+CRuntimeClass* CKivPVisualManager::m_pSelectedClass = nullptr;
+
+namespace {
+
+CKivPSystemData& G() { return KivGlobalData(); }
+
+// frame(a, b): a 1-pixel 3-D frame inside rect, a on the top and left, b on
+// the bottom and right.
+void Frame(CDC* pDC, const CRect& rect, COLORREF clrTopLeft, COLORREF clrBottomRight) {
+    pDC->Draw3dRect(&rect, clrTopLeft, clrBottomRight);
+}
+
+void Shrink(CRect& rect) { rect.DeflateRect(1, 1); }
+
+void Fill(CDC* pDC, const CRect& rect, CBrush& brush) { ::FillRect(pDC->GetSafeHdc(), &rect, brush); }
+
+}  // namespace
+
+CKivPVisualManager::CKivPVisualManager(BOOL bTemporary) : temporary(bTemporary) {
+    if (!temporary && m_pCurrent == nullptr) m_pCurrent = this;
+    G().RefreshSystemColours();
+}
+
+CKivPVisualManager::~CKivPVisualManager() {
+    // Only the current object clears the pointer: destroying some other
+    // (older or application-owned) theme must not orphan the current one.
+    if (!temporary && m_pCurrent == this) m_pCurrent = nullptr;
+}
+
+CKivPVisualManager* CKivPVisualManager::GetInstance() {
+    if (m_pCurrent == nullptr) {
+        CKivPVisualManager* p = nullptr;
+        if (m_pSelectedClass != nullptr) p = static_cast<CKivPVisualManager*>(m_pSelectedClass->CreateObject());
+        if (p == nullptr) p = new CKivPVisualManager(FALSE);
+        m_pCurrent = p;
+        p->autoDelete = TRUE;
+        p->OnUpdateSystemColors();
+    }
+    return m_pCurrent;
+}
+
+void CKivPVisualManager::SelectVisualTheme(CRuntimeClass* pThemeClass) {
+    if (pThemeClass != nullptr && !pThemeClass->IsDerivedFrom(RUNTIME_CLASS(CKivPVisualManager))) return;
+    m_pSelectedClass = pThemeClass;
+    if (m_pCurrent != nullptr) {
+        CKivPVisualManager* p = m_pCurrent;
+        m_pCurrent = nullptr;
+        // A theme the application made itself stays the application's.
+        if (p->autoDelete) delete p;
+    }
+    G().RefreshSystemColours();
+    RedrawAll();
+}
+
+void CKivPVisualManager::DestroyOwnedInstance() {
+    if (m_pCurrent != nullptr && m_pCurrent->autoDelete) {
+        CKivPVisualManager* p = m_pCurrent;
+        m_pCurrent = nullptr;
+        delete p;
+    }
+}
+
+void CKivPVisualManager::SetLook2000(BOOL bLook2000) {
+    look2000 = bLook2000;
+    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd()))
+        ::RedrawWindow(pMain->GetSafeHwnd(), nullptr, nullptr,
+                       RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    RedrawAll();
+}
+
+void CKivPVisualManager::RedrawAll() {
+    const UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN;
+    if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd()))
+        ::RedrawWindow(pMain->GetSafeHwnd(), nullptr, nullptr, flags);
+    CPtrList& bars = KivPToolBars::AllToolBars();
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        CWnd* pBar = static_cast<CWnd*>(bars.GetNext(pos));
+        if (pBar != nullptr && ::IsWindow(pBar->GetSafeHwnd()))
+            ::RedrawWindow(pBar->GetSafeHwnd(), nullptr, nullptr, flags);
+    }
+}
+
+void CKivPVisualManager::OnDrawMenuBorder(CDC* pDC, CWnd*, CRect rect) {
+    Frame(pDC, rect, G().buttonLightColor, G().buttonDarkShadowColor);
+    Shrink(rect);
+    Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+}
+
+void CKivPVisualManager::OnDrawMenuShadow(CDC* pDC, const CRect& rectClient, const CRect&, int nDepth,
+                                          int nMinBrightness, int nMaxBrightness, CBitmap* pBmpSaveBottom,
+                                          CBitmap* pBmpSaveRight) {
+    CKivPDrawHelper dm(pDC);
+    dm.DrawShadow(rectClient, nDepth, nMinBrightness, nMaxBrightness, pBmpSaveBottom, pBmpSaveRight);
+}
+
+void CKivPVisualManager::OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL bHorz, CWnd*) {
+    const COLORREF clrHighlight = G().barHighlightColor, clrShadow = G().barShadowColor;
+    const int nLines = look2000 ? 1 : 2;
+    const int nDeflate = look2000 ? 3 : 2;
+    const int nFirst = look2000 ? 1 : 2;  // offset of the first line before the centre
+    const int nLineWidth = 3, nStep = 4;
+    if (bHorz) {
+        // A horizontal bar's gripper: vertical lines, side by side.
+        rectGripper.DeflateRect(0, nDeflate);
+        int x = rectGripper.CenterPoint().x - nFirst;
+        for (int i = 0; i < nLines; i++, x += nStep) {
+            CRect line(x, rectGripper.top, x + nLineWidth, rectGripper.bottom);
+            Frame(pDC, line, clrHighlight, clrShadow);
+            pDC->SetPixelV(line.left, line.bottom - 1, clrHighlight);
+        }
+    } else {
+        rectGripper.DeflateRect(nDeflate, 0);
+        int y = rectGripper.CenterPoint().y - nFirst;
+        for (int i = 0; i < nLines; i++, y += nStep) {
+            CRect line(rectGripper.left, y, rectGripper.right, y + nLineWidth);
+            Frame(pDC, line, clrHighlight, clrShadow);
+            pDC->SetPixelV(line.right - 1, line.top, clrHighlight);
+        }
+    }
+}
+
+void CKivPVisualManager::OnDrawSeparator(CDC* pDC, CWnd*, CRect rect, BOOL bIsHoriz) {
+    CRect line = rect;
+    if (bIsHoriz) {
+        line.left = rect.CenterPoint().x - 1;
+        line.right = line.left + 2;
+    } else {
+        line.top = rect.CenterPoint().y - 1;
+        line.bottom = line.top + 2;
+    }
+    Frame(pDC, line, G().barShadowColor, G().barHighlightColor);
+}
+
+COLORREF CKivPVisualManager::OnFillBarCaption(CDC* pDC, CWnd*, BOOL bActive, CRect rectCaption) {
+    pDC->FillSolidRect(&rectCaption, bActive ? G().activeCaptionColor : G().inactiveCaptionColor);
+    return G().captionTextColor;
+}
+
+void CKivPVisualManager::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButton, BOOL bActive, BOOL bHorz,
+                                             BOOL bMaximized, BOOL bDisabled, int nImageID) {
+    CRect rect = pButton->GetRect();
+    int id = nImageID;
+    if (id == -1) {
+        switch (pButton->GetHit()) {
+        case CKivPCaptionButton::HitCloseDocking:
+        case CKivPCaptionButton::HitCloseMiniFrame: id = CKivPMenuImages::IdClose; break;
+        case CKivPCaptionButton::HitPin: id = bMaximized ? CKivPMenuImages::IdPinVert : CKivPMenuImages::IdPinHorz; break;
+        default: id = bHorz ? CKivPMenuImages::IdArowDown : CKivPMenuImages::IdArowRight; break;
+        }
+    }
+    const BOOL bPushedHot = pButton->m_bPushed && pButton->m_bFocused;
+    int nState;
+    if (bDisabled) {
+        nState = CKivPMenuImages::ImageGray;
+    } else if (pButton->m_clrForeground != (COLORREF)-1) {
+        // A light button colour takes a white glyph, a dark one black: any
+        // channel at 128 or below counts as dark.
+        COLORREF c = pButton->m_clrForeground;
+        bool bLight = GetRValue(c) >= 129 && GetGValue(c) >= 129 && GetBValue(c) >= 129;
+        nState = bLight ? CKivPMenuImages::ImageWhite : CKivPMenuImages::ImageBlack;
+    } else {
+        nState = bActive ? CKivPMenuImages::ImageWhite : CKivPMenuImages::ImageBlack;
+    }
+    CRect rectGlyph = rect;
+    if (bPushedHot) rectGlyph.OffsetRect(1, 1);
+    CKivPMenuImages::DrawCentred(pDC, id, rectGlyph, nState);
+    if (bDisabled) return;
+    if (bPushedHot) {
+        Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonLightColor);
+        Shrink(rect);
+        Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonHighlightColor);
+    } else if (!look2000) {
+        Frame(pDC, rect, G().buttonLightColor, G().buttonDarkShadowColor);
+        Shrink(rect);
+        Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    } else if (pButton->m_bPushed || pButton->m_bFocused) {
+        Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    }
+}
+
+void CKivPVisualManager::OnDrawMenuSystemButton(CDC* pDC, CRect rect, UINT uiSystemCommand, UINT nStyle, BOOL) {
+    UINT uiState;
+    switch (uiSystemCommand) {
+    case SC_CLOSE: uiState = DFCS_CAPTIONCLOSE; break;
+    case SC_RESTORE: uiState = DFCS_CAPTIONRESTORE; break;
+    case SC_MINIMIZE: uiState = DFCS_CAPTIONMIN; break;
+    default: return;
+    }
+    if (nStyle & TBBS_PRESSED) uiState |= DFCS_PUSHED;
+    if (nStyle & TBBS_DISABLED) uiState |= DFCS_INACTIVE;
+    ::DrawFrameControl(pDC->GetSafeHdc(), &rect, DFC_CAPTION, uiState);
+}
+
+void CKivPVisualManager::OnDrawButtonBorder3D(CDC* pDC, CRect rect, UINT nStyle) {
+    // The 3-D border's own style word: 0x100 a separator, 0x200 pressed.
+    if (nStyle & 0x100) return;
+    if (nStyle & 0x200) Frame(pDC, rect, G().barHighlightColor, G().barShadowColor);
+    else Frame(pDC, rect, G().barShadowColor, G().barHighlightColor);
+}
+
+void CKivPVisualManager::OnDrawStatusBarProgress(CDC* pDC, CWnd*, CRect rectProgress, int nProgressTotal,
+                                                 int nProgressCurr, COLORREF clrBar, COLORREF clrProgressBarDest,
+                                                 COLORREF clrProgressText, BOOL bProgressText) {
+    // An empty or negative range shows no progress, and the position is held
+    // inside the range, so the bar never divides by zero or overflows.
+    int nPos = 0, nPercent = 0;
+    if (nProgressTotal > 0) {
+        nPos = nProgressCurr < 0 ? 0 : (nProgressCurr > nProgressTotal ? nProgressTotal : nProgressCurr);
+        nPercent = static_cast<int>(static_cast<long long>(nPos) * 100 / nProgressTotal);
+    }
+    CRect rectDone = rectProgress;
+    rectDone.right = rectProgress.left +
+                     (nProgressTotal > 0 ? static_cast<int>(static_cast<long long>(rectProgress.Width()) * nPos /
+                                                            nProgressTotal)
+                                         : 0);
+    if (!rectDone.IsRectEmpty()) {
+        if (clrProgressBarDest != (COLORREF)-1) {
+            CKivPDrawHelper dm(pDC);
+            dm.FillGradient(rectDone, clrBar, clrProgressBarDest, FALSE);
+        } else {
+            pDC->FillSolidRect(&rectDone, clrBar);
+        }
+    }
+    if (!bProgressText) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d%%", nPercent);
+    const UINT fmt = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
+    HDC hDC = pDC->GetSafeHdc();
+    int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
+    COLORREF clrOld = ::SetTextColor(hDC, G().buttonTextColor);
+    ::DrawTextA(hDC, text, -1, &rectProgress, fmt);
+    int nSaved = ::SaveDC(hDC);
+    ::IntersectClipRect(hDC, rectDone.left, rectDone.top, rectDone.right, rectDone.bottom);
+    ::SetTextColor(hDC, clrProgressText == (COLORREF)-1 ? G().highlightTextColor : clrProgressText);
+    ::DrawTextA(hDC, text, -1, &rectProgress, fmt);
+    ::RestoreDC(hDC, nSaved);
+    ::SetTextColor(hDC, clrOld);
+    ::SetBkMode(hDC, nOldMode);
+}
+
+void CKivPVisualManager::OnDrawStatusBarPaneText(CDC* pDC, CWnd*, CRect rectPane, LPCTSTR lpszText) {
+    ::ExtTextOutA(pDC->GetSafeHdc(), rectPane.left, rectPane.top, ETO_CLIPPED, &rectPane, lpszText,
+                  static_cast<UINT>(strlen(lpszText)), nullptr);
+}
+
+void CKivPVisualManager::OnDrawComboDropButton(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped,
+                                               BOOL bIsHighlighted, CWnd*) {
+    Fill(pDC, rect, G().buttonFaceBrush);
+    Frame(pDC, rect, G().buttonHighlightColor, G().buttonHighlightColor);
+    if (bIsDropped) {
+        rect.OffsetRect(1, 1);
+        Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+        Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    }
+    CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdArowDown, rect,
+                                 bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
+}
+
+void CKivPVisualManager::OnDrawComboBorder(CDC* pDC, CRect rect, BOOL, BOOL bIsDropped, BOOL bIsHighlighted,
+                                           CWnd*) {
+    if (!bIsDropped && !bIsHighlighted) return;
+    if (flatButtons) {
+        Shrink(rect);
+        Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonDarkShadowColor);
+    } else {
+        Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+    }
+}
+
+void CKivPVisualManager::OnDrawStatusBarPaneBorder(CDC* pDC, CWnd*, CRect rectPane, UINT, BOOL bBorder) {
+    if (bBorder) ::DrawEdge(pDC->GetSafeHdc(), &rectPane, EDGE_SUNKEN, BF_RECT);
+}
+
+void CKivPVisualManager::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive) {
+    Fill(pDC, rect, G().barFaceBrush);
+    rect.DeflateRect(2, 1);
+    pDC->FillSolidRect(&rect, bActive ? G().activeCaptionColor : G().inactiveCaptionColor);
+}
+
+void CKivPVisualManager::OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed) {
+    CKivPDrawHelper dm(pDC);
+    dm.HighlightRect(rectRarelyUsed);
+    Frame(pDC, rectRarelyUsed, G().buttonShadowColor, G().buttonHighlightColor);
+}
+
+COLORREF CKivPVisualManager::GetCaptionBarTextColor(CWnd*) { return G().windowColor; }
+
+void CKivPVisualManager::OnFillCaptionBarButton(CDC* pDC, CRect rect, COLORREF clrFace, BOOL bFlat) {
+    if (clrFace == (COLORREF)-1) Fill(pDC, rect, G().barFaceBrush);
+    else pDC->FillSolidRect(&rect, clrFace);
+    if (!bFlat) Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+}
+
+void CKivPVisualManager::OnFillOutlookPageButton(CDC* pDC, const CRect& rect, BOOL, BOOL, COLORREF& clrText) {
+    Fill(pDC, rect, G().barFaceBrush);
+    clrText = G().buttonTextColor;
+}
+
+void CKivPVisualManager::OnDrawOutlookPageButtonBorder(CDC* pDC, CRect& rectBtn, BOOL bIsHighlighted,
+                                                       BOOL bIsPressed) {
+    if (bIsHighlighted && bIsPressed) {
+        Frame(pDC, rectBtn, G().buttonDarkShadowColor, G().buttonFaceColor);
+        Shrink(rectBtn);
+        Frame(pDC, rectBtn, G().buttonShadowColor, G().buttonHighlightColor);
+        Shrink(rectBtn);
+    } else if (bIsHighlighted || bIsPressed) {
+        Frame(pDC, rectBtn, G().buttonFaceColor, G().buttonDarkShadowColor);
+        Shrink(rectBtn);
+    }
+    Frame(pDC, rectBtn, G().buttonHighlightColor, G().buttonShadowColor);
+    Shrink(rectBtn);
+}
+
+void CKivPVisualManager::OnFillPropListBackground(CDC* pDC, CRect rect) {
+    Fill(pDC, rect, G().barFaceBrush);
+    Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+}
+
+void CKivPVisualManager::OnFillTabsButton(CDC* pDC, CRect rect, COLORREF& clrText) {
+    pDC->FillSolidRect(&rect, G().buttonShadowColor);
+    clrText = G().buttonHighlightColor;
+}
+
+void CKivPVisualManager::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) {
+    CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect,
+                                 bChecked ? CKivPMenuImages::ImageWhite : CKivPMenuImages::ImageBlack);
+    CRect strip(rect.left, rect.top, rect.left + 3, rect.bottom);
+    Frame(pDC, strip, G().buttonShadowColor, G().buttonHighlightColor);
+}
+
+void CKivPVisualManager::OnDrawFloatingToolbarBorder(CDC* pDC, CWnd*, CRect rect, CSize) {
+    Frame(pDC, rect, G().buttonFaceColor, G().buttonDarkShadowColor);
+    Shrink(rect);
+    Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    Shrink(rect);
+    Frame(pDC, rect, G().buttonFaceColor, G().buttonFaceColor);
+}
+
+void CKivPVisualManager::OnDrawHeaderCtrlBorder(CDC* pDC, CRect& rect, BOOL bIsPressed, BOOL bFlat) {
+    const COLORREF clrShadow = bFlat ? G().buttonShadowColor : G().barShadowColor;
+    if (bIsPressed) {
+        Frame(pDC, rect, clrShadow, clrShadow);
+        rect.OffsetRect(1, 1);
+    } else {
+        Frame(pDC, rect, bFlat ? G().buttonHighlightColor : G().barHighlightColor, clrShadow);
+    }
+}
+
+void CKivPVisualManager::OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea) {
+    Fill(pDC, rectWorkArea, G().windowBrush);
+}
+
+void CKivPVisualManager::OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom,
+                                                 BOOL bSelected, BOOL) {
+    HDC hDC = pDC->GetSafeHdc();
+    HGDIOBJ hOld = ::SelectObject(hDC, bSelected ? G().highlightPen.m_hObject : G().barFacePen.m_hObject);
+    ::MoveToEx(hDC, left, bottom, nullptr);
+    ::LineTo(hDC, left, top);
+    ::LineTo(hDC, right - 1, top);
+    ::LineTo(hDC, right - 1, bottom);
+    ::SelectObject(hDC, hOld);
+}
+
+void CKivPVisualManager::OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int, BOOL bHighlighted) {
+    Fill(pDC, rect, G().barFaceBrush);
+    if (bHighlighted) {
+        CKivPDrawHelper dm(pDC);
+        dm.HighlightRect(rect);
+        Frame(pDC, rect, G().buttonHighlightColor, G().buttonDarkShadowColor);
+    }
+    CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect);
+}
+
+void CKivPVisualManager::OnDrawSlider(CDC* pDC, CRect rect, DWORD dwAlignment, BOOL bAutoHideMode) {
+    Fill(pDC, rect, G().barFaceBrush);
+    if (!bAutoHideMode) return;
+    switch (dwAlignment & CBRS_ALIGN_ANY) {
+    case CBRS_ALIGN_LEFT: pDC->FillSolidRect(rect.left, rect.top, 1, rect.Height(), G().buttonDarkShadowColor); break;
+    case CBRS_ALIGN_TOP: pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, G().buttonDarkShadowColor); break;
+    case CBRS_ALIGN_RIGHT: pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), G().buttonHighlightColor); break;
+    case CBRS_ALIGN_BOTTOM: pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, G().buttonHighlightColor); break;
+    default: break;
+    }
+}
+
+void CKivPVisualManager::OnDrawExpandingBox(CDC* pDC, CRect rect, BOOL bIsOpened, COLORREF colorBox) {
+    Frame(pDC, rect, colorBox, colorBox);
+    rect.DeflateRect(2, 2);
+    HDC hDC = pDC->GetSafeHdc();
+    HPEN hPen = ::CreatePen(PS_SOLID, 1, G().buttonTextColor);
+    HGDIOBJ hOld = ::SelectObject(hDC, hPen);
+    CPoint c = rect.CenterPoint();
+    ::MoveToEx(hDC, rect.left, c.y, nullptr);
+    ::LineTo(hDC, rect.right, c.y);
+    if (!bIsOpened) {
+        ::MoveToEx(hDC, c.x, rect.top, nullptr);
+        ::LineTo(hDC, c.x, rect.bottom);
+    }
+    ::SelectObject(hDC, hOld);
+    ::DeleteObject(hPen);
+}
+
+void CKivPVisualManager::OnDrawSunkenFrame(CDC* pDC, CRect rect) {
+    Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+    Shrink(rect);
+    Frame(pDC, rect, G().barFaceColor, G().barFaceColor);
+}
+
+void CKivPVisualManager::OnDrawFlatFrame(CDC* pDC, CRect rect) { Frame(pDC, rect, G().barFaceColor, G().buttonShadowColor); }
+
+void CKivPVisualManager::OnFillFaceArea(CDC* pDC, CRect rect) { pDC->FillSolidRect(&rect, G().barFaceColor); }
+
+void CKivPVisualManager::GetPropListGroupColors(CDC* pDC, CRect rect, COLORREF& clrGroup, COLORREF& clrGroupText) {
+    pDC->FillSolidRect(&rect, G().buttonShadowColor);
+    clrGroup = G().buttonHighlightColor;
+    clrGroupText = G().buttonLightColor;
+}
+
+COLORREF CKivPVisualManager::OnFillInactiveCaption(CDC* pDC, CRect rect) {
+    pDC->FillSolidRect(&rect, G().inactiveCaptionColor);
+    Frame(pDC, rect, G().inactiveBorderColor, G().inactiveBorderColor);
+    return G().inactiveCaptionTextColor;
+}
+
+void CKivPVisualManager::OnDrawCheckBox(CDC* pDC, CRect rect, BOOL bFocused, BOOL bGlyph, BOOL bFillWindow) {
+    if (bFocused) ::DrawFocusRect(pDC->GetSafeHdc(), &rect);
+    Shrink(rect);
+    pDC->FillSolidRect(&rect, bFillWindow ? G().windowColor : G().barFaceColor);
+    Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonHighlightColor);
+    Shrink(rect);
+    Frame(pDC, rect, G().buttonShadowColor, G().buttonLightColor);
+    if (bGlyph) CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect);
+}
+
+void CKivPVisualManager::OnDrawControlBorder(CWnd* pWnd) {
+    HWND hWnd = pWnd->GetSafeHwnd();
+    HDC hDC = ::GetWindowDC(hWnd);
+    CRect rect;
+    ::GetWindowRect(hWnd, &rect);
+    rect.OffsetRect(-rect.left, -rect.top);
+    CDC* pDC = CDC::FromHandle(hDC);
+    Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonHighlightColor);
+    ::ReleaseDC(hWnd, hDC);
+}
+
+void CKivPVisualManager::OnFillAutoHideButtonBackground(CDC* pDC, CRect rect, CWnd*) { Fill(pDC, rect, G().barFaceBrush); }
+
+void CKivPVisualManager::OnDrawAutoHideButtonBorder(CDC* pDC, CRect rectBounds, CRect rectBorderSize) {
+    COLORREF clrOld = pDC->GetBkColor();
+    const COLORREF c = G().buttonShadowColor;
+    if (rectBorderSize.left > 0) pDC->FillSolidRect(rectBounds.left, rectBounds.top, rectBorderSize.left, rectBounds.Height(), c);
+    if (rectBorderSize.top > 0) pDC->FillSolidRect(rectBounds.left, rectBounds.top, rectBounds.Width(), rectBorderSize.top, c);
+    if (rectBorderSize.right > 0)
+        pDC->FillSolidRect(rectBounds.right - rectBorderSize.right, rectBounds.top, rectBorderSize.right, rectBounds.Height(), c);
+    if (rectBorderSize.bottom > 0)
+        pDC->FillSolidRect(rectBounds.left, rectBounds.bottom - rectBorderSize.bottom, rectBounds.Width(), rectBorderSize.bottom, c);
+    pDC->SetBkColor(clrOld);
+}
+
+BOOL CKivPVisualManager::OnDrawCalculatorButton(CDC* pDC, CRect rect, int nState) {
+    if (nState == 1 || nState == 2) Fill(pDC, rect, G().lightBrush);
+    if (nState == 1) Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    else Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+    return TRUE;
+}
+
+BOOL CKivPVisualManager::OnDrawCalculatorDisplay(CDC* pDC, CRect rect) {
+    Fill(pDC, rect, G().windowBrush);
+    Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+    return TRUE;
+}
+
+BOOL CKivPVisualManager::OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) {
+    Fill(pDC, rect, G().buttonFaceBrush);
+    CRect outer(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
+    Frame(pDC, outer, G().buttonDarkShadowColor, G().buttonDarkShadowColor);
+    Shrink(rect);
+    ::DrawEdge(pDC->GetSafeHdc(), &rect, nState == 1 ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
+    return TRUE;
+}
+
+void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nPressed, BOOL bDisabled) {
+    Shrink(rectSpin);
+    Fill(pDC, rectSpin, G().barFaceBrush);
+    Frame(pDC, rectSpin, G().buttonHighlightColor, G().buttonHighlightColor);
+    CRect halves[2] = {rectSpin, rectSpin};
+    halves[0].bottom = rectSpin.top + rectSpin.Height() / 2;
+    halves[1].top = halves[0].bottom;
+    const int glyphs[2] = {CKivPMenuImages::IdArowUp, CKivPMenuImages::IdArowDown};
+    for (int i = 0; i < 2; i++) {
+        if (nPressed == i + 1) Frame(pDC, halves[i], G().buttonShadowColor, G().buttonHighlightColor);
+        else Frame(pDC, halves[i], G().buttonHighlightColor, G().buttonShadowColor);
+        CKivPMenuImages::DrawCentred(pDC, glyphs[i], halves[i],
+                                     bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
+    }
+}
+
+int CKivPVisualManager::GetShowAllMenuItemsHeight(CDC*, const CSize&) { return CKivPMenuImages::Size().cy + 6; }
+
+void CKivPVisualManager::OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int) {
+    CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdMoreButtons, rect);
+}

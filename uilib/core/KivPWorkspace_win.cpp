@@ -1,0 +1,189 @@
+#include "KivPWorkspace.h"
+
+#include "KivPCommandManager.h"
+#include "KivPContextMenuManager.h"
+#include "KivPGlobalStrings.h"
+#include "KivPKeyboardManager.h"
+#include "KivPMouseManager.h"
+#include "KivPRegistry.h"
+#include "KivPRegistryPath.h"
+#include "KivPShellHelper.h"
+#include "KivPToolBarSeam.h"
+#include "KivPUserToolsManager.h"
+
+CKivPWorkspace* CKivPWorkspace::m_pInstance = nullptr;
+
+CKivPKeyboardManager* KivKeyboardManager() { return CKivPKeyboardManager::Instance(); }
+CKivPContextMenuManager* KivContextMenuManager() { return CKivPContextMenuManager::Instance(); }
+CKivPMouseManager* KivMouseManager() { return CKivPMouseManager::Instance(); }
+
+CKivPWorkspace::CKivPWorkspace(BOOL bResourceSmartUpdate)
+    : m_strRegSection("KivWorkspace"), m_bResourceSmartUpdate(bResourceSmartUpdate) {
+    m_pInstance = this;
+}
+
+CKivPWorkspace::~CKivPWorkspace() {
+    if (m_pInstance == this) m_pInstance = nullptr;
+    if (m_bKeyboardManagerAutocreated) delete CKivPKeyboardManager::Instance();
+    if (m_bContextMenuManagerAutocreated) delete CKivPContextMenuManager::Instance();
+    if (m_bMouseManagerAutocreated) delete CKivPMouseManager::Instance();
+    if (m_bUserToolsManagerAutoCreated) delete CKivPUserToolsManager::Instance();
+    if (m_bShellHelperAutocreated) delete CKivPShellHelper::Instance();
+}
+
+LPCTSTR CKivPWorkspace::SetRegistryBase(LPCTSTR lpszSectionName) {
+    m_strRegSection = lpszSectionName != nullptr ? lpszSectionName : "";
+    return m_strRegSection;
+}
+
+CString CKivPWorkspace::GetRegSectionPath(LPCTSTR szSectionAdd) {
+    CString path = BuildRegistryPath(m_strRegSection, "");
+    if (szSectionAdd != nullptr && *szSectionAdd != '\0') {
+        path += szSectionAdd;
+        path += "\\";
+    }
+    return path;
+}
+
+BOOL CKivPWorkspace::CreateShellHelper() {
+    if (CKivPShellHelper::Instance() != nullptr) return FALSE;
+    new CKivPShellHelper;
+    m_bShellHelperAutocreated = TRUE;
+    return TRUE;
+}
+
+BOOL CKivPWorkspace::CreateMouseManager() {
+    if (CKivPMouseManager::Instance() != nullptr) return FALSE;
+    new CKivPMouseManager;
+    m_bMouseManagerAutocreated = TRUE;
+    return TRUE;
+}
+
+BOOL CKivPWorkspace::CreateContextMenuManager() {
+    if (CKivPContextMenuManager::Instance() != nullptr) return FALSE;
+    new CKivPContextMenuManager;
+    m_bContextMenuManagerAutocreated = TRUE;
+    return TRUE;
+}
+
+BOOL CKivPWorkspace::CreateKeyboardManager() {
+    if (CKivPKeyboardManager::Instance() != nullptr) return FALSE;
+    new CKivPKeyboardManager;
+    m_bKeyboardManagerAutocreated = TRUE;
+    return TRUE;
+}
+
+CKivPMouseManager* CKivPWorkspace::GetMouseManager() {
+    if (CKivPMouseManager::Instance() == nullptr) CreateMouseManager();
+    return CKivPMouseManager::Instance();
+}
+
+CKivPContextMenuManager* CKivPWorkspace::GetContextMenuManager() {
+    if (CKivPContextMenuManager::Instance() == nullptr) CreateContextMenuManager();
+    return CKivPContextMenuManager::Instance();
+}
+
+BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
+    if (lpszSectionName != nullptr) m_strRegSection = lpszSectionName;
+    OnBeforeLoadState();
+    const CString path = GetRegSectionPath();
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, true);
+        if (reg.Open(GetRegSectionPath(kivVersionKey))) {
+            reg.Read(kivMajorValue, m_iSavedVersionMajor);
+            reg.Read(kivMinorValue, m_iSavedVersionMinor);
+        }
+    }
+    KivPToolBars::LoadParameters(path);
+    GetCommandManager()->LoadState(path);
+    if (m_bResourceSmartUpdate) KivPToolBars::RecordButtonImages() = FALSE;
+    // The tool bars, rebars and docking layout of the frame load here once
+    // those classes exist; the frame's own dock state needs a saved version.
+    if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->LoadState(path);
+    if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->LoadState(path);
+    if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->LoadState(path, pFrame);
+    if (CKivPUserToolsManager* p = CKivPUserToolsManager::Instance()) p->LoadState(path);
+    if (m_bResourceSmartUpdate) KivPToolBars::RecordButtonImages() = TRUE;
+    if (m_bForceImageReset && pFrame != nullptr) pFrame->RecalcLayout();
+    OnAfterLoadState();
+    m_iSavedVersionMajor = kivVersionMajor;
+    m_iSavedVersionMinor = kivVersionMinor;
+    return TRUE;
+}
+
+BOOL CKivPWorkspace::CleanState(LPCTSTR lpszSectionName) {
+    if (lpszSectionName != nullptr) m_strRegSection = lpszSectionName;
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, false);
+    return reg.DeleteKey(GetRegSectionPath());
+}
+
+BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
+    if (!m_bSaveState) return FALSE;
+    if (lpszSectionName != nullptr) m_strRegSection = lpszSectionName;
+    OnBeforeSaveState();
+    const CString path = GetRegSectionPath();
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, false);
+        if (reg.CreateKey(GetRegSectionPath(kivVersionKey))) {
+            reg.Write(kivMajorValue, kivVersionMajor);
+            reg.Write(kivMinorValue, kivVersionMinor);
+        }
+    }
+    KivPToolBars::SaveParameters(path);
+    GetCommandManager()->SaveState(path);
+    if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);
+    if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->SaveState(path);
+    if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->SaveState(path, pFrame);
+    if (CKivPUserToolsManager* p = CKivPUserToolsManager::Instance()) p->SaveState(path);
+    OnAfterSaveState();
+    return TRUE;
+}
+
+BOOL CKivPWorkspace::OnViewDoubleClick(CWnd* pWnd, int iViewId) {
+    CKivPMouseManager* pMouse = CKivPMouseManager::Instance();
+    UINT uiCmd = pMouse != nullptr ? pMouse->GetViewDblClickCommand(iViewId) : 0;
+    if (uiCmd == 0 || uiCmd == (UINT)-1) {
+        ::MessageBeep((UINT)-1);
+        return FALSE;
+    }
+    if (CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance(); pTools != nullptr && pTools->InvokeTool(uiCmd))
+        return TRUE;
+    CWnd* pTarget = nullptr;
+    if (pWnd != nullptr) pTarget = pWnd->GetTopLevelFrame();
+    if (pTarget == nullptr) pTarget = AfxGetMainWnd();
+    if (pTarget == nullptr) return FALSE;
+    pTarget->SendMessage(WM_COMMAND, uiCmd, 0);
+    return TRUE;
+}
+
+BOOL CKivPWorkspace::ShowPopupMenu(UINT uiMenuResId, const CPoint& point, CWnd* pWnd) {
+    CKivPContextMenuManager* p = CKivPContextMenuManager::Instance();
+    return p != nullptr && p->ShowPopupMenu(uiMenuResId, point.x, point.y, pWnd, FALSE, FALSE);
+}
+
+void CKivPWorkspace::OnContextHelp(CWnd* pWnd, const DWORD dwHelpIDArray[]) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp == nullptr || pWnd == nullptr) return;
+    ::WinHelpA(pWnd->GetSafeHwnd(), pApp->m_pszHelpFilePath, HELP_CONTEXTMENU,
+               reinterpret_cast<ULONG_PTR>(dwHelpIDArray));
+}
+
+void CKivPWorkspace::OnClosingMainFrame(CFrameWnd* pFrame) { SaveState(nullptr, pFrame); }
+
+BOOL CKivPWorkspace::LoadWindowPlacement(CRect& rectNormalPosition, int& nFlags, int& nShowCmd) {
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, true);
+    return reg.Open(GetRegSectionPath(kivWindowPlacementKey)) && reg.Read(kivMainWindowRectValue, rectNormalPosition) &&
+           reg.Read(kivFlagsValue, nFlags) && reg.Read(kivShowCmdValue, nShowCmd);
+}
+
+BOOL CKivPWorkspace::StoreWindowPlacement(const CRect& rectNormalPosition, int nFlags, int nShowCmd) {
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, false);
+    return reg.CreateKey(GetRegSectionPath(kivWindowPlacementKey)) &&
+           reg.Write(kivMainWindowRectValue, rectNormalPosition) && reg.Write(kivFlagsValue, nFlags) &&
+           reg.Write(kivShowCmdValue, nShowCmd);
+}
