@@ -1,0 +1,354 @@
+#include "KivPDockRows.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+int KivPRowBar::Stretch(int n) {
+    const int newLen = std::clamp(len + n, std::min(minLen, len), std::max(fullLen, len));
+    const int applied = newLen - len;
+    len = newLen;
+    return applied;
+}
+
+int KivPRowModel::Find(int id) const {
+    for (size_t i = 0; i < bars.size(); i++)
+        if (bars[i].id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int KivPRowModel::VisibleCount() const {
+    return static_cast<int>(std::count_if(bars.begin(), bars.end(), [](const KivPRowBar& b) { return b.visible; }));
+}
+
+int KivPRowModel::AvailableLength() const {
+    int n = rowLength;
+    for (const KivPRowBar& b : bars)
+        if (b.visible)
+            n -= b.len;
+    return n;
+}
+
+int KivPRowModel::MaxThickness(bool bCountHidden) const {
+    int n = 0;
+    for (const KivPRowBar& b : bars)
+        if (b.visible || bCountHidden)
+            n = std::max(n, b.thick);
+    return n > 0 && extraThickness != 0 ? n + extraThickness : n;
+}
+
+int KivPRowModel::FixedThickness() const { return visible ? MaxThickness(false) : 0; }
+
+int KivPRowModel::NextVisible(int i, bool bForward) const {
+    for (int j = i + (bForward ? 1 : -1); j >= 0 && j < static_cast<int>(bars.size()); j += bForward ? 1 : -1)
+        if (bars[static_cast<size_t>(j)].visible)
+            return j;
+    return -1;
+}
+
+void KivPRowModel::ResolveOverlaps(int nFrom, bool bForward) {
+    int prev = nFrom >= 0 && bars[static_cast<size_t>(nFrom)].visible ? nFrom : NextVisible(nFrom, bForward);
+    if (prev < 0)
+        return;
+    for (int cur = NextVisible(prev, bForward); cur >= 0; prev = cur, cur = NextVisible(cur, bForward)) {
+        KivPRowBar& p = bars[static_cast<size_t>(prev)];
+        KivPRowBar& c = bars[static_cast<size_t>(cur)];
+        if (bForward && c.pos < p.End())
+            c.pos = p.End();
+        else if (!bForward && c.End() > p.pos)
+            c.pos = p.pos - c.len;
+    }
+}
+
+void KivPRowModel::ArrangeBars(int nFrom) {
+    if (bars.empty() || rowLength <= 0)
+        return;
+    const int A = AvailableLength();
+    const int first = NextVisible(-1, true);
+    if (first < 0)
+        return;
+    if (VisibleCount() == 1 && A < 0) {
+        bars[static_cast<size_t>(first)].Stretch(A);
+        bars[static_cast<size_t>(first)].pos = 0;
+    }
+    if (nFrom >= 0) {
+        ResolveOverlaps(nFrom, false);
+        ResolveOverlaps(nFrom, true);
+    } else {
+        ResolveOverlaps(first, true);
+    }
+    // No bar before the row's start: push the leading ones forward.
+    for (int i = first, minPos = 0; i >= 0; i = NextVisible(i, true)) {
+        KivPRowBar& b = bars[static_cast<size_t>(i)];
+        b.pos = std::max(b.pos, minPos);
+        minPos = b.End();
+    }
+    const int last = NextVisible(static_cast<int>(bars.size()), false);
+    if (bars[static_cast<size_t>(last)].End() <= rowLength)
+        return;
+    // Too long: the deficit is taken from the last bar first, then from the
+    // ones before it, and the bars are packed back from the row's end.
+    if (A < 0) {
+        int remaining = -A;
+        for (int i = last; i >= 0 && remaining > 0; i = NextVisible(i, false))
+            remaining += bars[static_cast<size_t>(i)].Stretch(-remaining);
+    }
+    for (int i = last, maxEnd = rowLength; i >= 0; i = NextVisible(i, false)) {
+        KivPRowBar& b = bars[static_cast<size_t>(i)];
+        if (b.End() > maxEnd)
+            b.pos = maxEnd - b.len;
+        maxEnd = b.pos;
+    }
+    // Bars that cannot shrink enough overflow at the end, never the start.
+    for (int i = first, minPos = 0; i >= 0; i = NextVisible(i, true)) {
+        KivPRowBar& b = bars[static_cast<size_t>(i)];
+        b.pos = std::max(b.pos, minPos);
+        minPos = b.End();
+    }
+}
+
+void KivPRowModel::StretchBars() {
+    int A = AvailableLength();
+    for (KivPRowBar& b : bars) {
+        if (A < 1)
+            break;
+        if (b.visible)
+            A -= b.Stretch(A);
+    }
+    ArrangeBars(-1);
+}
+
+void KivPRowModel::RecordVirtual() {
+    for (KivPRowBar& b : bars)
+        b.virtPos = b.pos;
+}
+
+void KivPRowModel::InsertByPosition(const KivPRowBar& bar) {
+    auto it = std::find_if(bars.begin(), bars.end(), [&](const KivPRowBar& b) { return bar.pos < b.pos; });
+    const int i = static_cast<int>(it - bars.begin());
+    bars.insert(it, bar);
+    ArrangeBars(i);
+    bars[static_cast<size_t>(i)].virtPos = bars[static_cast<size_t>(i)].pos;
+}
+
+bool KivPRowModel::RemoveBar(int id) {
+    const int i = Find(id);
+    if (i < 0)
+        return false;
+    bars.erase(bars.begin() + i);
+    for (KivPRowBar& b : bars)
+        if (b.visible)
+            b.pos = b.virtPos;
+    StretchBars();
+    return true;
+}
+
+int KivPRowModel::CanMove(int i, int d) const {
+    const KivPRowBar& b = bars[static_cast<size_t>(i)];
+    int others = 0;
+    for (int j = NextVisible(i, d > 0); j >= 0; j = NextVisible(j, d > 0))
+        others += bars[static_cast<size_t>(j)].len;
+    const int room = std::max(0, d > 0 ? rowLength - b.End() - others : b.pos - others);
+    return d > 0 ? std::min(d, room) : std::max(d, -room);
+}
+
+void KivPRowModel::RestoreFromVirtual(int nDragged, int d) {
+    const bool bForward = d > 0;
+    for (int j = NextVisible(nDragged, !bForward); j >= 0; j = NextVisible(j, !bForward)) {
+        KivPRowBar& b = bars[static_cast<size_t>(j)];
+        const int dist = b.virtPos - b.pos;
+        if (dist != 0)
+            b.pos += (dist > 0 ? 1 : -1) * std::min(std::abs(d), std::abs(dist));
+    }
+}
+
+void KivPRowModel::MoveBar(int id, int d, bool bSwap) {
+    int i = Find(id);
+    if (i < 0 || d == 0 || !bars[static_cast<size_t>(i)].visible)
+        return;
+    const int allowed = CanMove(i, d);
+    if (allowed == 0)
+        return;
+    const bool bForward = allowed > 0;
+    const int wPos = bars[static_cast<size_t>(i)].pos + allowed;
+    const int wEnd = wPos + bars[static_cast<size_t>(i)].len;
+    int hit = -1;
+    if (VisibleCount() >= 2) {
+        for (size_t j = 0; j < bars.size(); j++) {
+            const KivPRowBar& b = bars[j];
+            if (static_cast<int>(j) != i && b.visible && std::max(wPos, b.pos) < std::min(wEnd, b.End())) {
+                hit = static_cast<int>(j);
+                break;
+            }
+        }
+    }
+    if (hit >= 0) {
+        KivPRowBar& B = bars[static_cast<size_t>(hit)];
+        const bool virtualHit = std::max(wPos, B.virtPos) < std::min(wEnd, B.virtPos + B.len);
+        const bool before = bForward ? wPos < B.pos : wPos >= B.pos;
+        if (bSwap && virtualHit && before) {
+            // B goes to the other side of the dragged bar, touching it.
+            KivPRowBar moved = B;
+            moved.pos = bForward ? wPos - moved.len : wEnd;
+            moved.virtPos = moved.pos;
+            bars.erase(bars.begin() + hit);
+            i = Find(id);
+            const int at = bForward ? i : i + 1;
+            bars.insert(bars.begin() + at, moved);
+            i = Find(id);
+            ResolveOverlaps(at, !bForward);
+        } else {
+            const int overlap = std::min(wEnd, B.End()) - std::max(wPos, B.pos);
+            B.pos += bForward ? overlap : -overlap;
+            ResolveOverlaps(hit, bForward);
+            RestoreFromVirtual(i, allowed);
+        }
+    } else {
+        RestoreFromVirtual(i, allowed);
+    }
+    KivPRowBar& dragged = bars[static_cast<size_t>(i)];
+    dragged.pos = wPos;
+    dragged.virtPos = wPos;
+    ArrangeBars(i);
+}
+
+bool KivPRowModel::Invariant() const {
+    int minTotal = 0;
+    for (const KivPRowBar& b : bars)
+        if (b.visible)
+            minTotal += b.minLen;
+    int prevEnd = 0;
+    bool firstBar = true;
+    for (const KivPRowBar& b : bars) {
+        if (!b.visible)
+            continue;
+        if (b.len < 0 || b.pos < 0 || (!firstBar && b.pos < prevEnd))
+            return false;
+        if (minTotal <= rowLength && b.End() > rowLength)
+            return false;
+        prevEnd = b.End();
+        firstBar = false;
+    }
+    return true;
+}
+
+KivPRowDrag KivPDecideRowDrag(int d, int e, int nBarsInRow, int nRowHeight) {
+    if (std::abs(d) > 2 * e / 3) {
+        if (nBarsInRow > 1 && d < nRowHeight)
+            return d >= 0 ? KivPRowDrag::NewRowBefore : KivPRowDrag::NewRowAfter;
+        return KivPRowDrag::ToRowUnderCentre;
+    }
+    return KivPRowDrag::StayInRow;
+}
+
+void KivPDockModel::MoveRowsAfter(int nRow, int nDelta) {
+    for (size_t i = static_cast<size_t>(nRow) + 1; i < rows.size(); i++)
+        rows[i].offset += nDelta;
+}
+
+int KivPDockModel::AddRow(int nBefore, int nHeight, int nRowLength) {
+    if (nBefore < 0 || nBefore > static_cast<int>(rows.size()))
+        nBefore = static_cast<int>(rows.size());
+    KivPRowModel row;
+    row.height = nHeight;
+    row.rowLength = nRowLength;
+    for (int i = 0; i < nBefore; i++)
+        if (rows[static_cast<size_t>(i)].visible)
+            row.offset += rows[static_cast<size_t>(i)].height;
+    rows.insert(rows.begin() + nBefore, row);
+    thickness += nHeight;
+    MoveRowsAfter(nBefore, nHeight);
+    return nBefore;
+}
+
+void KivPDockModel::RemoveRow(int nRow) {
+    KivPRowModel& row = rows[static_cast<size_t>(nRow)];
+    if (row.visible) {
+        thickness -= row.height;
+        MoveRowsAfter(nRow, -row.height);
+    }
+    rows.erase(rows.begin() + nRow);
+}
+
+int KivPDockModel::ResizeRow(int nRow, int nNewHeight) {
+    KivPRowModel& row = rows[static_cast<size_t>(nRow)];
+    const int delta = nNewHeight - row.height;
+    if (delta < 0 && !row.bars.empty() && nNewHeight < row.MaxThickness(false))
+        return 0;
+    row.height += delta;
+    if (row.visible) {
+        thickness += delta;
+        MoveRowsAfter(nRow, delta);
+    }
+    return delta;
+}
+
+void KivPDockModel::ShowRow(int nRow, bool bShow) {
+    KivPRowModel& row = rows[static_cast<size_t>(nRow)];
+    if (row.visible == bShow)
+        return;
+    row.visible = bShow;
+    const int delta = bShow ? row.height : -row.height;
+    thickness += delta;
+    MoveRowsAfter(nRow, delta);
+}
+
+void KivPDockModel::ShowBar(int nRow, int id, bool bShow) {
+    KivPRowModel& row = rows[static_cast<size_t>(nRow)];
+    const int i = row.Find(id);
+    if (i < 0)
+        return;
+    row.bars[static_cast<size_t>(i)].visible = bShow;
+    ShowRow(nRow, row.VisibleCount() > 0);
+    if (bShow)
+        row.ArrangeBars(i);
+    else
+        row.StretchBars();
+}
+
+void KivPDockModel::RemoveBar(int nRow, int id) {
+    KivPRowModel& row = rows[static_cast<size_t>(nRow)];
+    if (!row.RemoveBar(id))
+        return;
+    if (row.bars.empty()) {
+        RemoveRow(nRow);
+        return;
+    }
+    ShowRow(nRow, row.VisibleCount() > 0);
+    const int t = row.MaxThickness(true);
+    if (t < row.height)
+        ResizeRow(nRow, t);
+}
+
+int KivPDockModel::MoveBarToNewRow(int nRow, int id, bool bBefore) {
+    KivPRowModel& row = rows[static_cast<size_t>(nRow)];
+    const int i = row.Find(id);
+    if (i < 0 || row.bars.size() < 2)
+        return i < 0 ? -1 : nRow;  // a bar alone in its row keeps it
+    KivPRowBar bar = row.bars[static_cast<size_t>(i)];
+    const int rowLength = row.rowLength;
+    RemoveBar(nRow, id);
+    int at = nRow;
+    if (!bBefore) {
+        at = static_cast<int>(rows.size());
+        for (size_t j = static_cast<size_t>(nRow) + 1; j < rows.size(); j++)
+            if (rows[j].visible) {
+                at = static_cast<int>(j);
+                break;
+            }
+    }
+    at = AddRow(at, bar.thick, rowLength);
+    rows[static_cast<size_t>(at)].InsertByPosition(bar);
+    return at;
+}
+
+bool KivPDockModel::Invariant() const {
+    int offset = 0;
+    for (const KivPRowModel& row : rows) {
+        if (row.offset != offset || !row.Invariant())
+            return false;
+        if (row.visible)
+            offset += row.height;
+    }
+    return offset == thickness;
+}

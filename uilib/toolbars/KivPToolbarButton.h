@@ -1,0 +1,86 @@
+// The item of every tool bar, menu bar and popup menu: a command, an image
+// index, a text and style bits, with its archive form. This part holds the
+// data and the archive rules and builds on every platform; measuring rules
+// are in KivPButtonMetrics.h, drawing comes with the window classes.
+#pragma once
+
+#include "afx.h"
+#include "afxcoll.h"
+
+#include <vector>
+
+#include "KivPGeometry.h"
+
+// Tool-bar button style bits.
+enum : UINT {
+    TBBS_SEPARATOR_BIT = 0x0001,
+    TBBS_CHECKBOX_BIT = 0x0002,
+    TBBS_DROPDOWN_BIT = 0x0008,
+    TBBS_CHECKED_BIT = 0x10000,
+    TBBS_PRESSED_BIT = 0x20000,
+    TBBS_DISABLED_BIT = 0x40000,
+    TBBS_INDETERMINATE_BIT = 0x100000,
+};
+
+class CKivPToolbarButton : public CObject {
+    DECLARE_SERIAL(CKivPToolbarButton)
+
+public:
+    CKivPToolbarButton();
+    CKivPToolbarButton(UINT uiID, int iImage, LPCTSTR lpszText = nullptr, BOOL bUserButton = FALSE,
+                       BOOL bLocked = FALSE);
+    ~CKivPToolbarButton() override;
+
+    void Serialize(CArchive& ar) override;
+
+    virtual void CopyFrom(const CKivPToolbarButton& src);
+    virtual BOOL CanBeStored() const { return TRUE; }
+    virtual void SetStyle(UINT nStyle) { m_nStyle = nStyle; }
+    virtual BOOL CompareWith(const CKivPToolbarButton& other) const { return m_nID == other.m_nID; }
+    virtual void SetImage(int iImage);
+
+    // The image drawn: the user image when the user-image flag is set.
+    int GetImage() const { return m_bUserButton ? m_iUserImage : m_iImage; }
+    BOOL IsSeparator() const { return (m_nStyle & TBBS_SEPARATOR_BIT) != 0; }
+    BOOL IsVisible() const { return m_bVisible; }
+    void SetVisible(BOOL bVisible) { m_bVisible = bVisible; }
+    BOOL IsHidden() const { return m_bIsHidden; }
+
+    // Ids the user may not put on a bar or bind: the frame's window list and
+    // MDI commands, the system commands and everything from 0xFF00.
+    static BOOL IsSystemCommand(UINT uiCmd);
+
+    // While on, a button binds its default image to its command.
+    static BOOL& BindDefaultImages();
+
+    BOOL m_bUserButton = FALSE;
+    UINT m_nID = 0;
+    UINT m_nStyle = 0;
+    CString m_strText;
+    BOOL m_bText = FALSE;
+    BOOL m_bImage = TRUE;
+    BOOL m_bWrap = FALSE;
+    BOOL m_bWholeText = TRUE;
+    BOOL m_bTextBelow = FALSE;
+    CString m_strTextCustom;
+    DWORD m_dwdItemData = 0;
+    KivPRc m_rect;
+    int m_iImage = -1;
+    int m_iUserImage = -1;
+    BOOL m_bLocked = FALSE;
+    BOOL m_bIsHidden = FALSE;
+    KivPSz m_sizeText;
+    BOOL m_bDisableFill = FALSE;
+    BOOL m_bExtraSize = FALSE;
+    BOOL m_bHorz = TRUE;
+    BOOL m_bVisible = TRUE;
+};
+
+// Reads one button object (with its class reference) from bytes, as the
+// button clipboard payload carries it. Anything that is not a
+// CKivPToolbarButton (or derived) object, and any archive that does not
+// hold one whole object, is corrupt input: the answer is NULL and nothing
+// is left allocated.
+CKivPToolbarButton* KivPButtonFromBytes(const BYTE* pData, size_t nSize);
+// The payload written for a button: its class reference, then its data.
+std::vector<BYTE> KivPButtonToBytes(const CKivPToolbarButton& button);
