@@ -92,7 +92,10 @@ TEST(Thread, ClassThreadRunsInitRunExitThenDelete) {
 TEST(Thread, MessageLoopRunsUntilQuitAndInheritsTheMainWindow) {
     CWinThread app;
     app.m_bAutoDelete = FALSE;
-    app.m_pMainWnd = reinterpret_cast<CWnd*>(0x1234);
+    // A window object without a window: the idle pass of the new thread's
+    // loop looks at the main window it inherits, so it must be a real one.
+    CWnd mainWnd;
+    app.m_pMainWnd = &mainWnd;
     AfxSetAppThread(&app);
     EXPECT_EQ(AfxGetThread(), &app);
 
@@ -113,7 +116,7 @@ TEST(Thread, MessageLoopRunsUntilQuitAndInheritsTheMainWindow) {
     GetExitCodeThread(t->m_hThread, &code);
     EXPECT_EQ(code, 3u);
     EXPECT_EQ(t->seen, 11);
-    EXPECT_EQ(t->m_pMainWnd, reinterpret_cast<CWnd*>(0x1234));
+    EXPECT_EQ(t->m_pMainWnd, &mainWnd);
     delete t;
     AfxSetAppThread(nullptr);
 }
