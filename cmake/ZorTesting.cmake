@@ -94,6 +94,26 @@ function(zor_place_test VAR PORTABLE WINE PHYSICS LABELS TARGETS)
   set(${VAR}_LABELS "${labels}" PARENT_SCOPE)
 endfunction()
 
+# zor_desktop_tests(name...): tests that need the desktop to themselves. One
+# display and one wine prefix are shared by a whole run, and the system
+# colours (SetSysColors), the active window and the keyboard focus are
+# desktop-wide: a window test that sets colours for its pixel probes, or a
+# dialog test that waits for its window to become active, can be upset by
+# another such test running beside it. They take turns; the other tests still
+# run in parallel with them. Tests that do not exist in this build are
+# skipped, so a directory can name its tests whatever the configuration.
+function(zor_desktop_tests)
+  foreach(t ${ARGN})
+    if(TEST ${t})
+      set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK zor_desktop)
+      get_property(labels TEST ${t} PROPERTY LABELS)
+      if(NOT "gui" IN_LIST labels)
+        set_property(TEST ${t} APPEND PROPERTY LABELS gui)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 function(zor_add_gtest)
   cmake_parse_arguments(T "PORTABLE;WINE;PHYSICS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT ZOR_TESTS OR (T_PHYSICS AND ZOR_SANITIZE))
@@ -118,6 +138,9 @@ function(zor_add_gtest)
     set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
     if(placed_LABELS)
       set_tests_properties(${T_NAME} PROPERTIES LABELS "${placed_LABELS}")
+    endif()
+    if("gui" IN_LIST placed_LABELS)
+      zor_desktop_tests(${T_NAME})
     endif()
     # Tests that start scripts kept beside their sources find them through
     # this variable: __FILE__ is relative when ccache rewrites paths.
@@ -151,6 +174,9 @@ function(zor_add_command_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
   if(placed_LABELS)
     set_tests_properties(${T_NAME} PROPERTIES LABELS "${placed_LABELS}")
+  endif()
+  if("gui" IN_LIST placed_LABELS)
+    zor_desktop_tests(${T_NAME})
   endif()
   if(T_ENV)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")

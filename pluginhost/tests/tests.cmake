@@ -22,7 +22,7 @@ if(TARGET pluginhost_host_win_test)
   set_target_properties(pluginhost_host_win_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_dependencies(pluginhost_host_win_test GreltShim nptest npnoentry shimclient)
   if(TEST pluginhost_host_win_test)
-    set_tests_properties(pluginhost_host_win_test PROPERTIES RESOURCE_LOCK pluginhost_registry)
+    set_property(TEST pluginhost_host_win_test APPEND PROPERTY RESOURCE_LOCK pluginhost_registry)
   endif()
 endif()
 
