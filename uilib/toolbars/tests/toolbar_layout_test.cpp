@@ -6,9 +6,9 @@ namespace {
 
 // "B" a 25 x 24 button (23 x 22 plus a 2-pixel theme extra), "S" a separator
 // of 8, "w" a wider 40-pixel button.
-std::vector<KivPLayoutButton> Bar(const char* spec) {
+std::vector<KivPLayoutButton> Bar(const char* pattern) {
     std::vector<KivPLayoutButton> v;
-    for (const char* c = spec; *c; c++) {
+    for (const char* c = pattern; *c; c++) {
         KivPLayoutButton b;
         b.separator = *c == 'S';
         b.size = *c == 'S' ? KivPSz{8, 24} : *c == 'w' ? KivPSz{40, 24} : KivPSz{25, 24};
