@@ -80,7 +80,14 @@ suite_pids="" suite_names=""
 trap 'kill $suite_pids ${XVFB_PID:-} 2>/dev/null || true' EXIT
 wine_suite() {
   wait "$prefix_pid" || { echo "the wine prefix could not be made"; exit 1; }
-  suite win64 win64 -LE portable
+  # A test that fails under wine runs once more before it counts. Seen here:
+  # a death test of engine_driver_test (the garbage-input case) that passes
+  # alone in 0.1 s hung until the suite's time-out in a loaded parallel run,
+  # with the child's output never arriving, the same loss of a spawned
+  # death-test child that earlier runs met in other programs; the cases are
+  # deterministic (fixed input, fixed exit code and text), so a real fault
+  # fails both runs and only wine's lost child is forgiven.
+  suite win64 win64 -LE portable --repeat until-pass:2
 }
 
 echo "== build and test"

@@ -195,3 +195,36 @@ void UiSetFixedSysColors() {
                                        RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 225), RGB(0, 0, 0)};
     ::SetSysColors(static_cast<int>(sizeof elements / sizeof elements[0]), elements, colours);
 }
+
+std::string UiRunCommand(const std::string& cmdLine, DWORD* exitCode) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE hRead = nullptr, hWrite = nullptr;
+    if (!::CreatePipe(&hRead, &hWrite, &sa, 0)) UiFail("CreatePipe failed");
+    ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hWrite;
+    si.hStdError = hWrite;
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string line = cmdLine;
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        ::CloseHandle(hRead);
+        ::CloseHandle(hWrite);
+        UiFail("cannot start: " + cmdLine);
+    }
+    ::CloseHandle(hWrite);
+    std::string out;
+    char buf[512];
+    DWORD n;
+    while (::ReadFile(hRead, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    DWORD code = 1;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    if (exitCode != nullptr) *exitCode = code;
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(hRead);
+    return out;
+}

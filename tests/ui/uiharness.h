@@ -95,6 +95,10 @@ private:
 bool UiWritePng(const std::string& path, int cx, int cy, const unsigned* pixels);
 // Where screenshots go (the build tree's ui-artefacts folder).
 std::string UiArtefactDir();
+// Runs a command line (a system tool such as "reg query ...") without a
+// window and returns what it printed on standard output and error; its exit
+// code goes to *exitCode when given.
+std::string UiRunCommand(const std::string& cmdLine, DWORD* exitCode = nullptr);
 
 // The fixed colours set at start so that pixel checks do not depend on
 // the system theme.

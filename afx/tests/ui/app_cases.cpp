@@ -5,38 +5,6 @@
 
 #include <string>
 
-namespace {
-
-// Runs a command line and returns what it printed.
-std::string RunAndCapture(const std::string& cmd) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE hRead = nullptr, hWrite = nullptr;
-    if (!::CreatePipe(&hRead, &hWrite, &sa, 0)) UiFail("CreatePipe failed");
-    ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = hWrite;
-    si.hStdError = hWrite;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi{};
-    std::string line = cmd;
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-        UiFail("cannot start: " + cmd);
-    ::CloseHandle(hWrite);
-    std::string out;
-    char buf[512];
-    DWORD n;
-    while (::ReadFile(hRead, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
-    ::WaitForSingleObject(pi.hProcess, 30000);
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(hRead);
-    return out;
-}
-
-}  // namespace
-
 UI_TEST(AppProfileWritesUnderRegistryKeyAndProfile) {
     CWinApp* pApp = AfxGetApp();
     pApp->SetRegistryKey("ZorUiTest");
@@ -60,7 +28,7 @@ UI_TEST(AppProfileWritesUnderRegistryKeyAndProfile) {
     delete[] pRead;
 
     // What the system's registry tool sees.
-    std::string out = RunAndCapture("reg query \"HKCU\\Software\\ZorUiTest\\profile-a\\Settings\"");
+    std::string out = UiRunCommand("reg query \"HKCU\\Software\\ZorUiTest\\profile-a\\Settings\"");
     UI_CHECK(out.find("Count") != std::string::npos && out.find("REG_DWORD") != std::string::npos &&
                  out.find("0xfffffff9") != std::string::npos,
              "reg query printed: %s", out.c_str());

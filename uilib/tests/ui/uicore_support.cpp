@@ -40,31 +40,8 @@ std::string UiCoreCanvas::SavePng(const char* name) const {
 }
 
 std::string UiRegQuery(const std::string& path, const std::string& args) {
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE hRead = nullptr, hWrite = nullptr;
-    if (!::CreatePipe(&hRead, &hWrite, &sa, 0)) UiFail("CreatePipe failed");
-    ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = hWrite;
-    si.hStdError = hWrite;
-    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi{};
-    std::string line = "reg query \"HKCU\\" + path + "\" " + args;
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
-        UiFail("cannot start: " + line);
-    ::CloseHandle(hWrite);
-    std::string out;
-    char buf[512];
-    DWORD n;
-    while (::ReadFile(hRead, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
-    ::WaitForSingleObject(pi.hProcess, 30000);
     DWORD code = 1;
-    ::GetExitCodeProcess(pi.hProcess, &code);
-    ::CloseHandle(pi.hProcess);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(hRead);
+    std::string out = UiRunCommand("reg query \"HKCU\\" + path + "\" " + args, &code);
     return code == 0 ? out : std::string();
 }
 
