@@ -46,6 +46,7 @@ public:
     CSize GetImageSize() const { return m_sizeImage; }
     int GetCount() const { return m_iCount; }
     HBITMAP GetImageWell() const { return m_hbmImageWell; }
+    HBITMAP GetFadedImage() const { return m_hbmImageLight; }
     BOOL IsUserImages() const { return m_bUserImagesList; }
     BOOL IsModified() const { return m_bModified; }
     BOOL IsReadOnly() const { return m_bReadOnly; }
@@ -64,11 +65,18 @@ protected:
     void UpdateCount();
     void RecolorPixels(HBITMAP hbmp, COLORREF clrFrom, COLORREF clrTo);
     BOOL UsesAlphaBlend() const;
+    // The lightened 32-bit copy drawn for inactive images.
+    void BuildDrawImage();
+    // Puts the working surface on pDC, leaving out the transparent colour.
+    void DrawTransparent(HDC hdc, int x, int y, COLORREF clrTransparent);
     void CreateMask(int iImage, BOOL bHilite, BOOL bShadow);
+    void DrawCell(HDC hdc, CDC* pDC, int x, int y, int iImage, BOOL bHilite, BOOL bDisabled, BOOL bIndeterminate,
+                  BOOL bShadow);
 
     CSize m_sizeImage;
     CSize m_sizeImageDraw;
     HBITMAP m_hbmImageWell = nullptr;
+    HBITMAP m_hbmImageLight = nullptr;
     BOOL m_bUserImagesList = FALSE;
     CString m_strUDLPath;
     BOOL m_bModified = FALSE;
@@ -81,4 +89,10 @@ protected:
     BOOL m_bIsTemporary = FALSE;  // an alias of another strip's bitmap
     COLORREF m_clrImageShadow;
     int m_nBitsPerPixel = 0;
+    BOOL m_bFadedSelected = FALSE;
+    // The working surface while drawing stretched or with a transparent colour.
+    BOOL m_bStretch = FALSE;
+    HDC m_hdcWork = nullptr;
+    HBITMAP m_hbmWork = nullptr;
+    HGDIOBJ m_hOldWork = nullptr;
 };

@@ -62,6 +62,42 @@ CKivPButtonImages::CKivPButtonImages() : m_sizeImage(16, 15), m_sizeImageDraw(0,
 
 CKivPButtonImages::~CKivPButtonImages() {
     if (!m_bIsTemporary && m_hbmImageWell != nullptr) ::DeleteObject(m_hbmImageWell);
+    if (!m_bIsTemporary && m_hbmImageLight != nullptr) ::DeleteObject(m_hbmImageLight);
+    if (m_hdcWork != nullptr) {
+        ::SelectObject(m_hdcWork, m_hOldWork);
+        ::DeleteDC(m_hdcWork);
+    }
+    if (m_hbmWork != nullptr) ::DeleteObject(m_hbmWork);
+}
+
+void CKivPButtonImages::BuildDrawImage() {
+    if (m_hbmImageLight != nullptr) ::DeleteObject(m_hbmImageLight);
+    m_hbmImageLight = nullptr;
+    BITMAP bmp = {};
+    if (m_hbmImageWell == nullptr || KivGlobalData().bitsPerPixel <= 8 ||
+        ::GetObject(m_hbmImageWell, sizeof(bmp), &bmp) == 0)
+        return;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = bmp.bmWidth;
+    bi.bmiHeader.biHeight = bmp.bmHeight;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    void* pBits = nullptr;
+    HBITMAP hbmpLight = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hbmpLight == nullptr) return;
+    CDC dc;
+    dc.Attach(::CreateCompatibleDC(nullptr));
+    HDC hdcSrc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hbmpLight);
+    HGDIOBJ hOldSrc = ::SelectObject(hdcSrc, m_hbmImageWell);
+    ::BitBlt(dc.GetSafeHdc(), 0, 0, bmp.bmWidth, bmp.bmHeight, hdcSrc, 0, 0, SRCCOPY);
+    ::SelectObject(hdcSrc, hOldSrc);
+    ::DeleteDC(hdcSrc);
+    const COLORREF clrKeep = m_clrTransparent == (COLORREF)-1 ? ::GetSysColor(COLOR_BTNFACE) : m_clrTransparent;
+    CKivPDrawHelper(&dc).HighlightRect(CRect(0, 0, bmp.bmWidth, bmp.bmHeight), 130, clrKeep);
+    ::SelectObject(dc.GetSafeHdc(), hOld);
+    m_hbmImageLight = hbmpLight;
 }
 
 void CKivPButtonImages::CleanUp() {
@@ -113,6 +149,7 @@ BOOL CKivPButtonImages::Load(UINT uiResID, HINSTANCE hinstRes, BOOL bAdd) {
     }
     if (m_nBitsPerPixel == 16 || m_nBitsPerPixel == 24) RecolorImages();
     UpdateCount();
+    BuildDrawImage();
     return TRUE;
 }
 
@@ -139,6 +176,7 @@ BOOL CKivPButtonImages::LoadFromFile(const CString& strPath) {
     m_nBitsPerPixel = BitmapBits(hbmp);
     if (m_nBitsPerPixel == 16 || m_nBitsPerPixel == 24) RecolorImages();
     UpdateCount();
+    BuildDrawImage();
     return TRUE;
 }
 
@@ -188,6 +226,7 @@ int CKivPButtonImages::AddImage(HBITMAP hbmp) {
     if (nBits > m_nBitsPerPixel) m_nBitsPerPixel = nBits;
     m_bModified = TRUE;
     UpdateCount();
+    BuildDrawImage();
     return m_iCount - 1;
 }
 
@@ -221,14 +260,18 @@ BOOL CKivPButtonImages::ReplaceImage(int iIndex, HBITMAP hbmp) {
     ::SelectObject(hdcDst, hOldDst);
     ::DeleteDC(hdcSrc);
     ::DeleteDC(hdcDst);
-    if (bOk) m_bModified = TRUE;
+    if (bOk) {
+        m_bModified = TRUE;
+        BuildDrawImage();
+    }
     return bOk;
 }
 
 void CKivPButtonImages::Clear() {
     if (m_bIsTemporary) return;
     if (m_hbmImageWell != nullptr) ::DeleteObject(m_hbmImageWell);
-    m_hbmImageWell = nullptr;
+    if (m_hbmImageLight != nullptr) ::DeleteObject(m_hbmImageLight);
+    m_hbmImageWell = m_hbmImageLight = nullptr;
     m_lstOrigResIds.RemoveAll();
     m_lstOrigResInstances.RemoveAll();
     m_mapOrigResOffsets.RemoveAll();
@@ -408,10 +451,11 @@ BOOL CKivPButtonImages::Save(LPCTSTR lpszPath) {
 
 BOOL CKivPButtonImages::UsesAlphaBlend() const { return m_nBitsPerPixel >= 32 && g_pfnAlphaBlend != nullptr; }
 
-BOOL CKivPButtonImages::PrepareDraw(CKivPButtonImagesDrawState& ds, CSize sizeDraw, BOOL /*bFade*/) {
+BOOL CKivPButtonImages::PrepareDraw(CKivPButtonImagesDrawState& ds, CSize sizeDraw, BOOL bFade) {
     if (m_hbmImageWell == nullptr) return FALSE;
     ds = CKivPButtonImagesDrawState();
-    ds.hOldStripBitmap = ::SelectObject(g_hDCStrip, m_hbmImageWell);
+    m_bFadedSelected = m_hbmImageLight != nullptr && bFade && m_nBitsPerPixel >= 1 && m_nBitsPerPixel <= 4;
+    ds.hOldStripBitmap = ::SelectObject(g_hDCStrip, m_bFadedSelected ? m_hbmImageLight : m_hbmImageWell);
     ds.hMaskBitmap = ::CreateBitmap(m_sizeImage.cx + 2, m_sizeImage.cy + 2, 1, 1, nullptr);
     if (ds.hOldStripBitmap == nullptr || ds.hMaskBitmap == nullptr) {
         EndDraw(ds);
@@ -419,6 +463,18 @@ BOOL CKivPButtonImages::PrepareDraw(CKivPButtonImagesDrawState& ds, CSize sizeDr
     }
     ds.hOldMaskBitmap = ::SelectObject(g_hDCMask, ds.hMaskBitmap);
     m_sizeImageDraw = sizeDraw.cx > 0 && sizeDraw.cy > 0 ? sizeDraw : m_sizeImage;
+    if (m_sizeImageDraw != m_sizeImage || (m_clrTransparent != (COLORREF)-1 && !UsesAlphaBlend())) {
+        HDC hdcScreen = ::GetDC(nullptr);
+        m_hdcWork = ::CreateCompatibleDC(hdcScreen);
+        m_hbmWork = ::CreateCompatibleBitmap(hdcScreen, m_sizeImage.cx + 2, m_sizeImage.cy + 2);
+        ::ReleaseDC(nullptr, hdcScreen);
+        if (m_hdcWork == nullptr || m_hbmWork == nullptr) {
+            EndDraw(ds);
+            return FALSE;
+        }
+        m_hOldWork = ::SelectObject(m_hdcWork, m_hbmWork);
+        m_bStretch = TRUE;
+    }
     return TRUE;
 }
 
@@ -428,6 +484,54 @@ void CKivPButtonImages::EndDraw(CKivPButtonImagesDrawState& ds) {
     if (ds.hMaskBitmap != nullptr) ::DeleteObject(ds.hMaskBitmap);
     ds = CKivPButtonImagesDrawState();
     m_sizeImageDraw = CSize(0, 0);
+    m_bFadedSelected = FALSE;
+    if (m_hdcWork != nullptr) {
+        ::SelectObject(m_hdcWork, m_hOldWork);
+        ::DeleteDC(m_hdcWork);
+    }
+    if (m_hbmWork != nullptr) ::DeleteObject(m_hbmWork);
+    m_hdcWork = nullptr;
+    m_hbmWork = nullptr;
+    m_hOldWork = nullptr;
+    m_bStretch = FALSE;
+}
+
+void CKivPButtonImages::DrawTransparent(HDC hdc, int x, int y, COLORREF clrTransparent) {
+    const int cx = m_sizeImageDraw.cx, cy = m_sizeImageDraw.cy;
+    HDC hdcImage = ::CreateCompatibleDC(hdc);
+    HBITMAP hbmImage = ::CreateCompatibleBitmap(hdc, cx, cy);
+    HGDIOBJ hOldImage = ::SelectObject(hdcImage, hbmImage);
+    if (m_sizeImageDraw != m_sizeImage) {
+        ::SetStretchBltMode(hdcImage, COLORONCOLOR);
+        ::StretchBlt(hdcImage, 0, 0, cx, cy, m_hdcWork, 0, 0, m_sizeImage.cx, m_sizeImage.cy, SRCCOPY);
+    } else {
+        ::BitBlt(hdcImage, 0, 0, cx, cy, m_hdcWork, 0, 0, SRCCOPY);
+    }
+    // The mask is white where the transparent colour is.
+    HDC hdcMask = ::CreateCompatibleDC(hdc);
+    HBITMAP hbmMask = ::CreateBitmap(cx, cy, 1, 1, nullptr);
+    HGDIOBJ hOldMask = ::SelectObject(hdcMask, hbmMask);
+    const COLORREF clrOldImageBk = ::SetBkColor(hdcImage, clrTransparent);
+    ::BitBlt(hdcMask, 0, 0, cx, cy, hdcImage, 0, 0, SRCCOPY);
+    ::SetBkColor(hdcImage, clrOldImageBk);
+    // The image goes black where it is transparent, so that OR adds nothing.
+    const COLORREF clrOldText = ::SetTextColor(hdcImage, RGB(255, 255, 255));
+    const COLORREF clrOldBk = ::SetBkColor(hdcImage, RGB(0, 0, 0));
+    ::BitBlt(hdcImage, 0, 0, cx, cy, hdcMask, 0, 0, SRCAND);
+    ::SetTextColor(hdcImage, clrOldText);
+    ::SetBkColor(hdcImage, clrOldBk);
+    const COLORREF clrOldDestText = ::SetTextColor(hdc, RGB(0, 0, 0));
+    const COLORREF clrOldDestBk = ::SetBkColor(hdc, RGB(255, 255, 255));
+    ::BitBlt(hdc, x, y, cx, cy, hdcMask, 0, 0, SRCAND);
+    ::BitBlt(hdc, x, y, cx, cy, hdcImage, 0, 0, SRCPAINT);
+    ::SetTextColor(hdc, clrOldDestText);
+    ::SetBkColor(hdc, clrOldDestBk);
+    ::SelectObject(hdcMask, hOldMask);
+    ::DeleteObject(hbmMask);
+    ::DeleteDC(hdcMask);
+    ::SelectObject(hdcImage, hOldImage);
+    ::DeleteObject(hbmImage);
+    ::DeleteDC(hdcImage);
 }
 
 void CKivPButtonImages::CreateMask(int iImage, BOOL bHilite, BOOL bShadow) {
@@ -447,10 +551,39 @@ void CKivPButtonImages::CreateMask(int iImage, BOOL bHilite, BOOL bShadow) {
 }
 
 BOOL CKivPButtonImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, BOOL bDisabled,
-                             BOOL bIndeterminate, BOOL bShadow, BOOL /*bFaded*/) {
+                             BOOL bIndeterminate, BOOL bShadow, BOOL bFaded) {
     if (pDC == nullptr || iImage < 0 || iImage >= m_iCount) return FALSE;
     if (bShadow && KivGlobalData().bitsPerPixel <= 8) return TRUE;
-    HDC hdc = pDC->GetSafeHdc();
+    if (m_bStretch) bHilite = bIndeterminate = FALSE;
+    // The faded copy is selected for the whole bracket; this image wants the strip.
+    HGDIOBJ hOldFaded = nullptr;
+    if (m_bFadedSelected && !bFaded) hOldFaded = ::SelectObject(g_hDCStrip, m_hbmImageWell);
+
+    const COLORREF clrFace = ::GetSysColor(COLOR_BTNFACE);
+    const COLORREF clrTransparent = m_clrTransparent == (COLORREF)-1 ? clrFace : m_clrTransparent;
+    CDC dcWork;
+    CDC* pDraw = pDC;
+    int xDraw = x, yDraw = y;
+    if (m_bStretch) {
+        dcWork.Attach(m_hdcWork);
+        pDraw = &dcWork;
+        xDraw = yDraw = 0;
+        HBRUSH hBrush = ::CreateSolidBrush(clrTransparent);
+        RECT rc = {0, 0, m_sizeImage.cx + 2, m_sizeImage.cy + 2};
+        ::FillRect(m_hdcWork, &rc, hBrush);
+        ::DeleteObject(hBrush);
+    }
+    DrawCell(pDraw->GetSafeHdc(), pDraw, xDraw, yDraw, iImage, bHilite, bDisabled, bIndeterminate, bShadow);
+    if (m_bStretch) {
+        dcWork.Detach();
+        DrawTransparent(pDC->GetSafeHdc(), x, y, clrTransparent);
+    }
+    if (hOldFaded != nullptr) ::SelectObject(g_hDCStrip, hOldFaded);
+    return TRUE;
+}
+
+void CKivPButtonImages::DrawCell(HDC hdc, CDC* pDC, int x, int y, int iImage, BOOL bHilite, BOOL bDisabled,
+                                 BOOL bIndeterminate, BOOL bShadow) {
     const int cx = m_sizeImage.cx, cy = m_sizeImage.cy;
     const BOOL bAlpha = UsesAlphaBlend();
     if (bAlpha) bShadow = FALSE;
@@ -459,11 +592,11 @@ BOOL CKivPButtonImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, B
         // Deep strips are greyed rather than embossed.
         if (bAlpha) {
             BLENDFUNCTION bf = {AC_SRC_OVER, 0, 0x7F, AC_SRC_ALPHA};
-            if (g_pfnAlphaBlend(hdc, x, y, cx, cy, g_hDCStrip, iImage * cx, 0, cx, cy, bf)) return TRUE;
+            if (g_pfnAlphaBlend(hdc, x, y, cx, cy, g_hDCStrip, iImage * cx, 0, cx, cy, bf)) return;
         }
         ::BitBlt(hdc, x, y, cx, cy, g_hDCStrip, iImage * cx, 0, SRCCOPY);
         CKivPDrawHelper(pDC).GrayRect(CRect(x, y, x + cx + 2, y + cy + 2), -1, ::GetSysColor(COLOR_BTNFACE));
-        return TRUE;
+        return;
     }
 
     const BOOL bMask = bDisabled || bShadow || (bHilite && bIndeterminate);
@@ -500,5 +633,4 @@ BOOL CKivPButtonImages::Draw(CDC* pDC, int x, int y, int iImage, BOOL bHilite, B
         ::SetTextColor(hdc, clrOldText);
         ::SetBkColor(hdc, clrOldBk);
     }
-    return TRUE;
 }

@@ -208,3 +208,59 @@ UI_TEST(ToolbarImagesSavingWritesOnlyWhatChanged) {
     ::DeleteFileA(other.c_str());
     ::RemoveDirectoryA(dir.c_str());
 }
+
+UI_TEST(ToolbarImagesTransparentAndStretchedCells) {
+    // The 16-colour cell is a black 5x5 square at (4,4) on the face colour.
+    const COLORREF blue = RGB(0, 0, 255);
+    struct Case {
+        COLORREF transparent;  // -1: none
+        CSize size;
+        int xGlyph, xBack;  // probes on the diagonal
+        COLORREF back;      // expected at xBack
+    } cases[] = {
+        {::GetSysColor(COLOR_BTNFACE), CSize(0, 0), 5, 1, blue},
+        {(COLORREF)-1, CSize(32, 30), 10, 2, blue},  // stretched: the face is left out too
+        {(COLORREF)-1, CSize(0, 0), 5, 1, ::GetSysColor(COLOR_BTNFACE)},
+    };
+    for (const Case& c : cases) {
+        CKivPButtonImages images;
+        UI_CHECK(images.Load(kStrip4), "16-colour strip");
+        images.SetTransparentColor(c.transparent);
+        UiCoreCanvas canvas(34, 32, blue);
+        CKivPButtonImagesDrawState ds;
+        UI_CHECK(images.PrepareDraw(ds, c.size), "PrepareDraw");
+        UI_CHECK(images.Draw(canvas.Dc(), 0, 0, 0), "Draw");
+        images.EndDraw(ds);
+        UI_CHECK(canvas.Pixel(c.xGlyph, c.xGlyph) == RGB(0, 0, 0) && canvas.Pixel(c.xBack, c.xBack) == c.back,
+                 "size %ldx%ld: glyph %06lx, background %06lx", c.size.cx, c.size.cy,
+                 canvas.Pixel(c.xGlyph, c.xGlyph), canvas.Pixel(c.xBack, c.xBack));
+        UI_CHECK(c.size.cx == 0 || canvas.Pixel(20, 20) == blue, "beyond the image %06lx", canvas.Pixel(20, 20));
+    }
+}
+
+UI_TEST(ToolbarImagesFadedCopyOnlyWhenAsked) {
+    CKivPButtonImages images;
+    UI_CHECK(images.Load(kStrip24), "24-bit strip");
+    UI_CHECK(images.GetFadedImage() != nullptr, "no faded copy");
+    // Shallow strips draw the faded copy when asked; the 24-bit one never.
+    CKivPButtonImages shallow;
+    UI_CHECK(shallow.Load(kStrip4), "16-colour strip");
+    struct Case {
+        CKivPButtonImages* pImages;
+        BOOL bFade;
+        bool lighter;
+    } cases[] = {{&shallow, TRUE, true}, {&shallow, FALSE, false}, {&images, TRUE, false}};
+    for (const Case& c : cases) {
+        UiCoreCanvas plain(16, 15, RGB(0, 0, 0)), faded(16, 15, RGB(0, 0, 0));
+        DrawCell(*c.pImages, plain, 0);
+        CKivPButtonImagesDrawState ds;
+        UI_CHECK(c.pImages->PrepareDraw(ds, CSize(0, 0), c.bFade), "PrepareDraw");
+        c.pImages->Draw(faded.Dc(), 0, 0, 0, FALSE, FALSE, FALSE, FALSE, TRUE);
+        c.pImages->EndDraw(ds);
+        // The face colour is kept; what is lighter shows in the glyph.
+        UI_CHECK(faded.Pixel(1, 1) == plain.Pixel(1, 1), "face %06lx", faded.Pixel(1, 1));
+        const bool lighter = faded.Pixel(5, 5) != plain.Pixel(5, 5);
+        UI_CHECK(lighter == c.lighter, "fade %d: glyph %06lx, plain %06lx", c.bFade, faded.Pixel(5, 5),
+                 plain.Pixel(5, 5));
+    }
+}
