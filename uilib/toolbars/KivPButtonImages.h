@@ -31,6 +31,8 @@ public:
     BOOL CopyTo(CKivPButtonImages& dest);
     void ShareTo(CKivPButtonImages& dest);
     BOOL Save(LPCTSTR lpszPath = nullptr);
+    BOOL CopyImageToClipboard(int iImage);
+    static void FillWithLightBrush(CDC* pDC, const CRect& rect);
 
     BOOL PrepareDraw(CKivPButtonImagesDrawState& ds, CSize sizeDraw = CSize(0, 0), BOOL bFade = FALSE);
     void EndDraw(CKivPButtonImagesDrawState& ds);

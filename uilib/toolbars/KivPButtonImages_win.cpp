@@ -449,6 +449,42 @@ BOOL CKivPButtonImages::Save(LPCTSTR lpszPath) {
     return bOk;
 }
 
+BOOL CKivPButtonImages::CopyImageToClipboard(int iImage) {
+    BOOL bOk = FALSE;
+    HDC hdcScreen = ::GetDC(nullptr);
+    HBITMAP hbmp = ::CreateCompatibleBitmap(hdcScreen, m_sizeImage.cx, m_sizeImage.cy);
+    ::ReleaseDC(nullptr, hdcScreen);
+    if (hbmp != nullptr && iImage >= 0 && iImage < m_iCount) {
+        CDC dc;
+        dc.Attach(::CreateCompatibleDC(nullptr));
+        HGDIOBJ hOld = ::SelectObject(dc.GetSafeHdc(), hbmp);
+        RECT rc = {0, 0, m_sizeImage.cx, m_sizeImage.cy};
+        ::FillRect(dc.GetSafeHdc(), &rc, ::GetSysColorBrush(COLOR_BTNFACE));
+        CKivPButtonImagesDrawState ds;
+        if (PrepareDraw(ds)) {
+            bOk = Draw(&dc, 0, 0, iImage);
+            EndDraw(ds);
+        }
+        ::SelectObject(dc.GetSafeHdc(), hOld);
+    }
+    CWnd* pMainWnd = AfxGetMainWnd();
+    if (bOk && ::OpenClipboard(pMainWnd != nullptr ? pMainWnd->GetSafeHwnd() : nullptr)) {
+        // The clipboard owns the bitmap once it is placed there.
+        bOk = ::EmptyClipboard() && ::SetClipboardData(CF_BITMAP, hbmp) != nullptr;
+        if (bOk) hbmp = nullptr;
+        ::CloseClipboard();
+    } else {
+        bOk = FALSE;
+    }
+    if (hbmp != nullptr) ::DeleteObject(hbmp);
+    if (!bOk) AfxMessageBox(_T("Can't copy bitmap image into the clipboard!"));
+    return bOk;
+}
+
+void CKivPButtonImages::FillWithLightBrush(CDC* pDC, const CRect& rect) {
+    ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)KivGlobalData().lightBrush.GetSafeHandle());
+}
+
 BOOL CKivPButtonImages::UsesAlphaBlend() const { return m_nBitsPerPixel >= 32 && g_pfnAlphaBlend != nullptr; }
 
 BOOL CKivPButtonImages::PrepareDraw(CKivPButtonImagesDrawState& ds, CSize sizeDraw, BOOL bFade) {

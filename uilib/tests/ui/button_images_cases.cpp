@@ -264,3 +264,23 @@ UI_TEST(ToolbarImagesFadedCopyOnlyWhenAsked) {
                  plain.Pixel(5, 5));
     }
 }
+
+UI_TEST(ToolbarImagesCellCopiedToTheClipboard) {
+    CKivPButtonImages images;
+    UI_CHECK(images.Load(kStrip24), "24-bit strip");
+    UI_CHECK(images.CopyImageToClipboard(0), "copy");
+    UI_CHECK(::OpenClipboard(nullptr), "open clipboard");
+    HBITMAP hbmp = (HBITMAP)::GetClipboardData(CF_BITMAP);
+    UiCoreCanvas canvas(16, 15, RGB(0, 0, 255));
+    if (hbmp != nullptr) {
+        HDC hdc = ::CreateCompatibleDC(nullptr);
+        HGDIOBJ hOld = ::SelectObject(hdc, hbmp);
+        ::BitBlt(canvas.Dc()->GetSafeHdc(), 0, 0, 16, 15, hdc, 0, 0, SRCCOPY);
+        ::SelectObject(hdc, hOld);
+        ::DeleteDC(hdc);
+    }
+    ::CloseClipboard();
+    UI_CHECK(hbmp != nullptr, "no bitmap on the clipboard");
+    UI_CHECK(canvas.Pixel(5, 5) == RGB(255, 0, 0) && canvas.Pixel(1, 1) == ::GetSysColor(COLOR_BTNFACE),
+             "copied cell %06lx %06lx", canvas.Pixel(5, 5), canvas.Pixel(1, 1));
+}
