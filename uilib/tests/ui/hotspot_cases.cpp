@@ -72,7 +72,7 @@ UI_TEST(HotSpotImageShowsHighlightedPixelsUnderMouse) {
     f.image.RedrawWindow();
     UiPumpFor(100);
     UiCapture shot(f.image.m_hWnd);
-    shot.SavePng("hotspot_hover.png");
+    shot.SavePng("hotspot_hover");
     struct Probe {
         int x, y;
         COLORREF clr;
