@@ -9,6 +9,7 @@
 #include "MaterialNameDlg.h"
 #include "MaterialsCatalog.h"
 #include "MaterialsPopupMenu.h"
+#include "ModelServices.h"
 
 #include <cstdio>
 #include <functional>
@@ -53,9 +54,29 @@ std::string EmptyMaterialsFile() {
     return path;
 }
 
+// A base folder whose "data\\isotopes.dat" is empty, for the life of the
+// object.
+class TempBasePath {
+public:
+    TempBasePath() : m_old(ZorGetBasePath()) {
+        char dir[MAX_PATH];
+        ::GetTempPathA(sizeof dir, dir);
+        std::string base = std::string(dir) + "zor_catalog_dialog\\";
+        ::CreateDirectoryA(base.c_str(), nullptr);
+        ::CreateDirectoryA((base + "data").c_str(), nullptr);
+        if (FILE* f = std::fopen((base + "data\\isotopes.dat").c_str(), "wb")) std::fclose(f);
+        ZorSetBasePath(base.c_str());
+    }
+    ~TempBasePath() { ZorSetBasePath(m_old); }
+
+private:
+    CString m_old;
+};
+
 }  // namespace
 
 UI_TEST(ElemTableDialogAnswersClickedElement) {
+    TempBasePath base;
     CSteppedDialog<CElemTable> dlg;
     CElem* pChosen = nullptr;
     dlg.m_ppResult = &pChosen;
