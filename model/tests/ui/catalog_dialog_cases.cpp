@@ -119,6 +119,10 @@ UI_TEST(ElemTableDialogAnswersClickedElement) {
 UI_TEST(MaterialNameDialogRefusesEmptyAndListedNames) {
     CMaterialsCatalog catalog;
     UI_CHECK(catalog.LoadMaterials(EmptyMaterialsFile().c_str()), "load");
+    auto* pOwn = new CLayer(1.0, 2.0, 3.0, 90, 90, 90);
+    pOwn->m_strName = "Propio";
+    UI_CHECK(catalog.AddMaterial(pOwn, true, false), "user material");
+    int nListedAfterDelete = 0;
     char name[CMaterialsCatalog::kNameMax + 1] = "Nuevo";
     CSteppedDialog<CMaterialNameDlg> dlg(name, &catalog);
     std::string caption, deleteText;
@@ -132,6 +136,10 @@ UI_TEST(MaterialNameDialogRefusesEmptyAndListedNames) {
         // A built-in material cannot be deleted.
         d.m_List.SetCurSel(0);
         d.SendMessage(WM_COMMAND, MAKEWPARAM(1070, BN_CLICKED), reinterpret_cast<LPARAM>(d.GetDlgItem(1070)->m_hWnd));
+        // The user's own goes from the list and the catalogue.
+        d.m_List.SetCurSel(8);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(1070, BN_CLICKED), reinterpret_cast<LPARAM>(d.GetDlgItem(1070)->m_hWnd));
+        nListedAfterDelete = d.m_List.GetCount();
         for (const char* typed : {"silicio", "   ", "  Arseniuro de Galio  "}) {
             d.m_Edit.SetWindowText(typed);
             d.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
@@ -144,7 +152,7 @@ UI_TEST(MaterialNameDialogRefusesEmptyAndListedNames) {
     UI_CHECK(dlg.failure.empty(), "%s", dlg.failure.c_str());
     UI_CHECK_EQ_STR(caption, "Introduzca el nombre");
     UI_CHECK_EQ_STR(deleteText, "Eliminar");
-    UI_CHECK(nListed == 8, "%d listed", nListed);
+    UI_CHECK(nListed == 9 && nListedAfterDelete == 8, "%d listed, %d after deleting", nListed, nListedAfterDelete);
     const char* expected[] = {"Ese material no puede ser eliminado", "Ya existe un material con ese nombre",
                               "Debe escribir un nombre", "Ya existe un material con ese nombre"};
     UI_CHECK(texts.size() == 4, "%d messages", static_cast<int>(texts.size()));
