@@ -187,3 +187,59 @@ UI_TEST(MaterialsMenuFollowsCatalogue) {
     catalog.RemoveMaterial(40);  // beyond the end: nothing
     UI_CHECK(::GetMenuItemCount(menu) == 10, "%d items", ::GetMenuItemCount(menu));
 }
+
+namespace {
+
+// Answers the next material name dialog as it becomes active: types the
+// name and presses the button.
+struct NameDialogAnswer {
+    static const char* s_pszTyped;
+    static UINT s_nButton;
+    static HHOOK s_hHook;
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            HWND hDlg = reinterpret_cast<HWND>(wParam);
+            if (UiWindowText(hDlg) == "Introduzca el nombre") {
+                ::SetDlgItemTextA(hDlg, 1059, s_pszTyped);
+                ::PostMessageA(hDlg, WM_COMMAND, MAKEWPARAM(s_nButton, BN_CLICKED), 0);
+            }
+        }
+        return ::CallNextHookEx(s_hHook, code, wParam, lParam);
+    }
+    NameDialogAnswer(const char* pszTyped, UINT nButton) {
+        s_pszTyped = pszTyped;
+        s_nButton = nButton;
+        s_hHook = ::SetWindowsHookExA(WH_CBT, &Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~NameDialogAnswer() { ::UnhookWindowsHookEx(s_hHook); }
+};
+const char* NameDialogAnswer::s_pszTyped = "";
+UINT NameDialogAnswer::s_nButton = IDOK;
+HHOOK NameDialogAnswer::s_hHook = nullptr;
+
+}  // namespace
+
+UI_TEST(MaterialAddedUnderNameTypedInDialog) {
+    CMenu menu;
+    UI_CHECK(menu.CreatePopupMenu(), "menu");
+    CMaterialsPopupMenu items(menu);
+    CMaterialsCatalog catalog;
+    catalog.SetMenu(&items);
+    UI_CHECK(catalog.LoadMaterials(EmptyMaterialsFile().c_str()), "load");
+    ZorInstallMaterialDialogs();
+    auto* pCancelled = new CLayer(5.0, 5.0, 5.0, 90, 90, 90);
+    {
+        NameDialogAnswer answer("Otro", IDCANCEL);
+        UI_CHECK(!catalog.AddMaterial(pCancelled, false, true), "added although cancelled");
+    }
+    delete pCancelled;
+    UI_CHECK(::GetMenuItemCount(menu) == 8, "%d items", ::GetMenuItemCount(menu));
+    auto* p = new CLayer(5.0, 5.0, 5.0, 90, 90, 90);
+    {
+        NameDialogAnswer answer("  Nuevo material ", IDOK);
+        UI_CHECK(catalog.AddMaterial(p, false, true), "not added");
+    }
+    UI_CHECK(::GetMenuItemCount(menu) == 9 && ::GetMenuItemID(menu, 8) == 32809u, "menu");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(items.GetItemText(8)), "Nuevo material");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(catalog.GetMaterial(8)->m_strName), "Nuevo material");
+}
