@@ -116,6 +116,13 @@ UI_TEST(HotSpotImageSendsOneClickOnReleaseOverSameSpot) {
     f.Move(5, 5);
     f.Button(WM_LBUTTONUP, 5, 5);
     UI_CHECK(f.host.nClicks == 1, "%d commands", f.host.nClicks);
+    // Cancelled mode (a menu or a message box took over) forgets the press.
+    f.Move(20, 20);
+    f.Button(WM_LBUTTONDOWN, 20, 20);
+    f.image.SendMessage(WM_CANCELMODE);
+    UI_CHECK(!f.image.GetHotSpot() && ::GetCapture() != f.image.m_hWnd, "still hot after WM_CANCELMODE");
+    f.Button(WM_LBUTTONUP, 20, 20);
+    UI_CHECK(f.host.nClicks == 1, "%d commands", f.host.nClicks);
     UI_CHECK(::GetCapture() != f.image.m_hWnd, "capture released");
 }
 
