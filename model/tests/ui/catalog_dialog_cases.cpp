@@ -54,6 +54,18 @@ std::string EmptyMaterialsFile() {
     return path;
 }
 
+// The built-in materials in a catalogue that keeps a popup menu.
+struct MenuCatalog {
+    CMenu menu;
+    CMaterialsPopupMenu items{menu};
+    CMaterialsCatalog catalog;
+    MenuCatalog() {
+        if (!menu.CreatePopupMenu()) UiFail("no menu");
+        catalog.SetMenu(&items);
+        if (!catalog.LoadMaterials(EmptyMaterialsFile().c_str())) UiFail("materials not loaded");
+    }
+};
+
 // A base folder whose "data\\isotopes.dat" is empty, for the life of the
 // object.
 class TempBasePath {
@@ -163,12 +175,10 @@ UI_TEST(MaterialNameDialogRefusesEmptyAndListedNames) {
 }
 
 UI_TEST(MaterialsMenuFollowsCatalogue) {
-    CMenu menu;
-    UI_CHECK(menu.CreatePopupMenu(), "menu");
-    CMaterialsPopupMenu items(menu);
-    CMaterialsCatalog catalog;
-    catalog.SetMenu(&items);
-    UI_CHECK(catalog.LoadMaterials(EmptyMaterialsFile().c_str()), "load");
+    MenuCatalog mc;
+    CMenu& menu = mc.menu;
+    CMaterialsPopupMenu& items = mc.items;
+    CMaterialsCatalog& catalog = mc.catalog;
     UI_CHECK(::GetMenuItemCount(menu) == 8, "%d items", ::GetMenuItemCount(menu));
     for (int i = 0; i < 8; ++i)
         UI_CHECK(::GetMenuItemID(menu, i) == 32801u + static_cast<UINT>(i), "item %d id %u", i, ::GetMenuItemID(menu, i));
@@ -220,12 +230,10 @@ HHOOK NameDialogAnswer::s_hHook = nullptr;
 }  // namespace
 
 UI_TEST(MaterialAddedUnderNameTypedInDialog) {
-    CMenu menu;
-    UI_CHECK(menu.CreatePopupMenu(), "menu");
-    CMaterialsPopupMenu items(menu);
-    CMaterialsCatalog catalog;
-    catalog.SetMenu(&items);
-    UI_CHECK(catalog.LoadMaterials(EmptyMaterialsFile().c_str()), "load");
+    MenuCatalog mc;
+    CMenu& menu = mc.menu;
+    CMaterialsPopupMenu& items = mc.items;
+    CMaterialsCatalog& catalog = mc.catalog;
     ZorInstallMaterialDialogs();
     auto* pCancelled = new CLayer(5.0, 5.0, 5.0, 90, 90, 90);
     {
