@@ -323,7 +323,8 @@ void CKivPDockBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 // of the room left and lays its rows out along the new length.
 LRESULT CKivPDockBar::OnSizeParent(WPARAM, LPARAM lParam) {
     AFX_SIZEPARENTPARAMS* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
-    if (!(GetStyle() & WS_VISIBLE)) return 0;
+    // A hidden dock bar takes no room but keeps its length along the edge.
+    const BOOL bVisible = (GetStyle() & WS_VISIBLE) != 0;
     const BOOL bHorz = IsHorizontal();
     auto place = [&](int nThickness) {
         CRect rect = pLayout->rect;
@@ -342,8 +343,8 @@ LRESULT CKivPDockBar::OnSizeParent(WPARAM, LPARAM lParam) {
         const CRect rectNew = place(GetThickness());
         if (GetThickness() > 0) AdjustLayout(rectNew);
     }
-    const int nThickness = GetThickness();
-    const CRect rect = place(nThickness);
+    const CRect rect = place(GetThickness());
+    const int nThickness = bVisible ? GetThickness() : 0;
     switch (GetCurrentAlignment()) {
         case CBRS_ALIGN_TOP: pLayout->rect.top += nThickness; break;
         case CBRS_ALIGN_BOTTOM: pLayout->rect.bottom -= nThickness; break;
