@@ -75,8 +75,9 @@ void CKivPDockBar::DockControlBar(CKivPControlBar* pBar, int nDockMethod, LPCREC
     const int nThickness = Thickness(pBar->CalcFixedLayout(FALSE, bHorz), bHorz);
     if (nThickness != nNewRowHeight && nThickness > pRow->GetRowHeight()) ResizeRow(pRow, nThickness, TRUE);
     m_lstControlBars.AddTail(pBar);
-    AdjustDockingLayout();
+    // Shown first: a hidden dock bar takes no room in the frame's layout.
     ShowWindow(SW_SHOW);
+    AdjustDockingLayout();
 }
 
 BOOL CKivPDockBar::DockControlBarLeftOf(CKivPControlBar* pBar, CKivPControlBar* pLeftOf) {
@@ -100,10 +101,10 @@ BOOL CKivPDockBar::DockControlBarLeftOf(CKivPControlBar* pBar, CKivPControlBar* 
         if (pos != nullptr) m_lstControlBars.InsertAfter(pos, pBar);
         else m_lstControlBars.AddTail(pBar);
     }
+    ShowWindow(SW_SHOW);
     AdjustDockingLayout();
     RepositionBars();
     pRow->m_bIgnoreBarVisibility = FALSE;
-    ShowWindow(SW_SHOW);
     return TRUE;
 }
 

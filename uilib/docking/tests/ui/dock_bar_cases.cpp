@@ -144,6 +144,70 @@ UI_TEST(DockBarDragAlongAndIntoAnotherRow) {
     fx.CheckInvariants(pTop);
 }
 
+UI_TEST(DockBarFollowsTheFrameWidth) {
+    UiDockFixture fx(640, 300);
+    CKivPDockBar* pTop = fx.Top();
+    CUiDockTestBar* pA = fx.Dock(120, 24, 0, 0);
+    CUiDockTestBar* pB = fx.Dock(90, 24, 180, 0);
+    CRect rectFrame;
+    fx.m_pFrame->GetWindowRect(rectFrame);
+    CRect rectClient;
+    fx.m_pFrame->GetClientRect(rectClient);
+    const int nBorder = rectFrame.Width() - rectClient.Width();
+    // Narrower than both bars with their gap: the last bar moves back and
+    // gives up what does not fit; the first stays at the start.
+    fx.m_pFrame->SetWindowPos(nullptr, 0, 0, 200 + nBorder, rectFrame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    UiPump();
+    CRect rectTop;
+    pTop->GetClientRect(rectTop);
+    UI_CHECK(rectTop.Width() == 200, "dock bar %ld wide", rectTop.Width());
+    UI_CHECK(fx.InDock(pA) == CRect(0, 0, 120, 24), "A (%ld..%ld)", fx.InDock(pA).left, fx.InDock(pA).right);
+    UI_CHECK(fx.InDock(pB) == CRect(120, 0, 200, 24), "B (%ld..%ld)", fx.InDock(pB).left, fx.InDock(pB).right);
+    UI_CHECK(pB->IsShrunk() == 10, "B shrunk by %d", pB->IsShrunk());
+    fx.CheckInvariants(pTop);
+    // Wide again: B grows back and returns to where it was put.
+    fx.m_pFrame->SetWindowPos(nullptr, 0, 0, rectFrame.Width(), rectFrame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    UiPump();
+    UI_CHECK(fx.InDock(pB) == CRect(180, 0, 270, 24), "B back at (%ld..%ld)", fx.InDock(pB).left, fx.InDock(pB).right);
+    fx.CheckInvariants(pTop);
+}
+
+UI_TEST(DockBarDragWithTheMouse) {
+    // One real drag through the bar's mouse messages: the bar follows the
+    // cursor along its row, and leaves a shared row once the cursor is more
+    // than two thirds of its thickness away.
+    UiDockFixture fx;
+    CKivPDockBar* pTop = fx.Top();
+    fx.Dock(100, 24, 0, 0);
+    CUiDockTestBar* pB = fx.Dock(100, 24, 150, 0);
+    CPoint pt(30, 12);
+    pB->ClientToScreen(&pt);
+    ::SetCursorPos(pt.x, pt.y);
+    CPoint ptCheck;
+    ::GetCursorPos(&ptCheck);
+    if (ptCheck != pt) UiFail("the cursor cannot be placed on this display");
+    pB->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(30, 12));
+    UI_CHECK(pB->IsDragging(), "no drag");
+    auto moveTo = [&](int x, int y) {
+        ::SetCursorPos(x, y);
+        CPoint ptClient(x, y);
+        pB->ScreenToClient(&ptClient);
+        pB->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+    };
+    // Slowly down, a few pixels at a time, and 40 to the right.
+    for (int i = 1; i <= 10; i++) moveTo(pt.x + 4 * i, pt.y + 2 * i);
+    CPoint ptUp;
+    ::GetCursorPos(&ptUp);
+    pB->ScreenToClient(&ptUp);
+    pB->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptUp.x, ptUp.y));
+    UiPump();
+    UI_CHECK(!pB->IsDragging() && CWnd::GetCapture() != pB, "still dragging");
+    UI_CHECK(pTop->GetRows().GetCount() == 2 && fx.RowIndexOf(pB) == 1, "%d rows, B in row %d",
+             static_cast<int>(pTop->GetRows().GetCount()), fx.RowIndexOf(pB));
+    UI_CHECK(fx.InDock(pB).left == 190, "B at %ld", fx.InDock(pB).left);
+    fx.CheckInvariants(pTop);
+}
+
 UI_TEST(DockControlBarLeftOfLeavesTenPixels) {
     UiDockFixture fx;
     CKivPDockBar* pTop = fx.Top();
@@ -158,6 +222,20 @@ UI_TEST(DockControlBarLeftOfLeavesTenPixels) {
     POSITION pos = pTop->GetControlBarList().Find(pRef);
     pTop->GetControlBarList().GetNext(pos);
     UI_CHECK(pos != nullptr && pTop->GetControlBarList().GetAt(pos) == pBar, "list order");
+    // In a vertical dock bar the bar lands above the reference bar.
+    CUiDockTestBar* pRefLeft = fx.NewBar(60, 24, RGB(0, 0, 0));
+    CKivPDockBar* pLeft = KivPGetDockBar(fx.m_pFrame, CBRS_ALIGN_LEFT);
+    CRect rectAt(0, 150, 24, 210);
+    pLeft->ClientToScreen(rectAt);
+    UI_CHECK(KivPDockControlBar(fx.m_pFrame, pRefLeft, CBRS_ALIGN_LEFT, rectAt), "left reference");
+    CUiDockTestBar* pAbove = fx.NewBar(50, 24, RGB(0, 0, 0));
+    UI_CHECK(pLeft->DockControlBarLeftOf(pAbove, pRefLeft), "above");
+    CRect rectRefLeft, rectAbove;
+    pRefLeft->GetWindowRect(rectRefLeft);
+    pAbove->GetWindowRect(rectAbove);
+    UI_CHECK(rectAbove.bottom + 10 == rectRefLeft.top && rectAbove.Height() == 50 && rectAbove.left == rectRefLeft.left,
+             "above: (%ld..%ld), reference from %ld", rectAbove.top, rectAbove.bottom, rectRefLeft.top);
+    fx.CheckInvariants(pLeft);
     // A reference bar in no row: nothing happens.
     CUiDockTestBar* pLoose = fx.NewBar(50, 24, RGB(0, 0, 0));
     CUiDockTestBar* pOther = fx.NewBar(50, 24, RGB(0, 0, 0));
