@@ -178,10 +178,16 @@ void CKivPControlBar::RecalcSize() {
     if (m_pParentDockBar == nullptr) return;
     const CRect rectOld = m_rectSavedDockedRect;
     StoreDefaultSizeRect();
-    if (rectOld != m_rectSavedDockedRect) {
-        if (m_pDockBarRow != nullptr) m_pDockBarRow->ArrangeBars(this);
-        AdjustDockingLayout();
+    if (rectOld == m_rectSavedDockedRect) return;
+    if (m_pDockBarRow != nullptr) {
+        // The row takes the bar's new thickness (a taller bar, or the
+        // tallest one grown smaller) and makes room along it.
+        const int nThickest = m_pDockBarRow->GetMaxBarThickness(FALSE);
+        if (nThickest > 0 && nThickest != m_pDockBarRow->GetRowHeight())
+            m_pParentDockBar->ResizeRow(m_pDockBarRow, nThickest, FALSE);
+        m_pDockBarRow->ArrangeBars(this);
     }
+    AdjustDockingLayout();
 }
 
 // ---- Row geometry

@@ -17,6 +17,7 @@ public:
     ~CKivPDockBar() override;
 
     // ---- Bars and rows
+    // TRUE while one of the docked bars is being dragged.
     virtual BOOL IsAnyBarFlagged() const;
     virtual CKivPDockBarRow* CreateRow(CKivPDockBar* pParent, int nOffset, int nHeight);
     // Dock methods: 1 at the mouse, 2 at the bar's recent place, 4 at a

@@ -76,7 +76,7 @@ BOOL CKivPDockBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
 
 BOOL CKivPDockBar::IsAnyBarFlagged() const {
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;)
-        if (static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos))->IsBarFlagged()) return TRUE;
+        if (static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos))->IsDragging()) return TRUE;
     return FALSE;
 }
 

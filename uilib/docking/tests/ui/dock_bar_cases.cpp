@@ -257,13 +257,13 @@ UI_TEST(DockBarContextMenuGoesToTheFrame) {
     UI_CHECK(static_cast<short>(LOWORD(lp)) == pt.x && static_cast<short>(HIWORD(lp)) == pt.y,
              "at (%d,%d), expected (%ld,%ld)", static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)), pt.x,
              pt.y);
-    // Not while context menus are suppressed, nor while a bar is flagged.
+    // Not while context menus are suppressed, nor while a bar is dragged.
     KivPBarGlobals::bSuppressContextMenus = TRUE;
     UiClick(pTop->m_hWnd, 400, 10, true);
     KivPBarGlobals::bSuppressContextMenus = FALSE;
-    pBar->SetBarFlag(TRUE);
+    pBar->SetDragging(TRUE);
     UiClick(pTop->m_hWnd, 400, 10, true);
-    pBar->SetBarFlag(FALSE);
+    pBar->SetDragging(FALSE);
     UiPump();
     UI_CHECK(fx.m_pFrame->m_popupMenus.size() == 1, "suppressed menus sent: %d",
              static_cast<int>(fx.m_pFrame->m_popupMenus.size()));
