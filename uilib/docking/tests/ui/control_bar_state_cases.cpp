@@ -117,3 +117,29 @@ UI_TEST(ControlBarStoredValuesAreChecked) {
     UI_CHECK(pTop->GetThickness() == 48, "thickness %d", pTop->GetThickness());
     fx.CheckInvariants(pTop);
 }
+
+UI_TEST(ControlBarArchiveKeepsAlignmentAndVisibility) {
+    UiDockFixture fx;
+    CUiDockTestBar* pBar = fx.Dock(100, 24, 0, 0);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        pBar->Serialize(ar);
+        // A damaged record: stray bits beside a left alignment, hidden.
+        ar << static_cast<DWORD>(0xFFFF1FFF) << static_cast<DWORD>(0);
+    }
+    UI_CHECK(file.GetLength() == 16, "%d bytes", static_cast<int>(file.GetLength()));
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CUiDockTestBar* pBack = fx.NewBar(100, 24, RGB(0, 0, 0));
+    pBack->SetBarStyle(pBack->GetBarStyle() & ~CBRS_ALIGN_ANY);
+    pBack->Serialize(ar);
+    UI_CHECK(pBack->GetCurrentAlignment() == CBRS_ALIGN_TOP && pBack->GetRecentVisibleState(), "alignment %lx",
+             pBack->GetCurrentAlignment());
+    CUiDockTestBar* pDamaged = fx.NewBar(100, 24, RGB(0, 0, 0));
+    const DWORD dwStyle = pDamaged->GetBarStyle() & ~CBRS_ALIGN_ANY;
+    pDamaged->SetBarStyle(dwStyle);
+    pDamaged->Serialize(ar);
+    UI_CHECK(pDamaged->GetBarStyle() == (dwStyle | 0x1000) && !pDamaged->GetRecentVisibleState(), "style %lx",
+             pDamaged->GetBarStyle());
+}
