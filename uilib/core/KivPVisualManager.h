@@ -37,6 +37,12 @@ public:
                                   int nMinBrightness, int nMaxBrightness, CBitmap* pBmpSaveBottom,
                                   CBitmap* pBmpSaveRight);
     virtual void OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL bHorz, CWnd* pBar);
+    // A bar's background (the clip rectangle limits the work; bNCArea: the
+    // non-client area is painted).
+    virtual void OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rectClient, CRect rectClip, BOOL bNCArea = FALSE);
+    // A bar's border: the sides named by the CBRS_BORDER_* bits of the bar
+    // style, a raised 3-D edge; the rectangle comes back less the border.
+    virtual void OnDrawBarBorder(CDC* pDC, CWnd* pBar, CRect& rect, DWORD dwBarStyle = 0x0F00);
     virtual void OnDrawSeparator(CDC* pDC, CWnd* pBar, CRect rect, BOOL bIsHoriz);
     virtual COLORREF OnFillBarCaption(CDC* pDC, CWnd* pBar, BOOL bActive, CRect rectCaption);
     virtual void OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButton, BOOL bActive, BOOL bHorz,

@@ -133,6 +133,34 @@ void CKivPVisualManager::OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL bHor
     }
 }
 
+void CKivPVisualManager::OnFillBarBackground(CDC* pDC, CWnd*, CRect rectClient, CRect rectClip, BOOL) {
+    CRect rect = rectClient;
+    if (!rectClip.IsRectEmpty()) rect.IntersectRect(rectClient, rectClip);
+    pDC->FillRect(rect, &G().barFaceBrush);
+}
+
+void CKivPVisualManager::OnDrawBarBorder(CDC* pDC, CWnd*, CRect& rect, DWORD dwBarStyle) {
+    // One-pixel raised edge: light on the top and left, shadow on the
+    // bottom and right, only where the style asks for a border.
+    const COLORREF clrLight = G().barHighlightColor, clrShadow = G().barShadowColor;
+    if (dwBarStyle & 0x0200) {  // top
+        pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, clrLight);
+        rect.top++;
+    }
+    if (dwBarStyle & 0x0100) {  // left
+        pDC->FillSolidRect(rect.left, rect.top, 1, rect.Height(), clrLight);
+        rect.left++;
+    }
+    if (dwBarStyle & 0x0800) {  // bottom
+        pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, clrShadow);
+        rect.bottom--;
+    }
+    if (dwBarStyle & 0x0400) {  // right
+        pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), clrShadow);
+        rect.right--;
+    }
+}
+
 void CKivPVisualManager::OnDrawSeparator(CDC* pDC, CWnd*, CRect rect, BOOL bIsHoriz) {
     CRect line = rect;
     if (bIsHoriz) {

@@ -1,0 +1,35 @@
+// Library-wide state that every bar reads: the context-menu switches, the
+// customise-mode flag that the tool bars set, the restoring-layout flag of
+// a saved docking layout, and the class tests by name for the window
+// classes that live in other parts of the library (tab windows, mini
+// frames, docking bars) so that the bars do not link against them.
+#pragma once
+
+#include "afxwin.h"
+
+struct KivPBarGlobals {
+    // No bar offers its context menu while this is set.
+    static BOOL bSuppressContextMenus;
+    // The window that receives "KIVTOOLBAR_POPUPMENU" (NULL: the bar's
+    // top-level frame).
+    static HWND hWndMenuTarget;
+    // Set while the tool bars are in customise mode (the tool bar's
+    // SetCustomizeMode keeps it).
+    static BOOL bCustomizeMode;
+    // Set while a saved docking layout is loaded: bars answer their
+    // visibility from the saved state, and dock bars make rows up to a
+    // bar's recent row index.
+    static BOOL bRestoringDockState;
+    // The dock mode of bars that choose none: 1 immediate, 2 outline.
+    static int nDefaultDockMode;
+    // How far (pixels) the cursor leaves a dock area before a bar floats.
+    static const int nDockSensitivity = 15;
+};
+
+// The registered "KIVTOOLBAR_POPUPMENU" (the frame shows the bars' context
+// menu when it receives it).
+UINT KivPPopupMenuMessage();
+
+// TRUE when the object's class, or one of its bases, has the given class
+// name (FALSE for NULL).
+BOOL KivPIsKindOfName(const CObject* pObject, LPCSTR lpszClassName);

@@ -1,0 +1,185 @@
+// The bar that can be dragged, docked in a dock-bar row and brought back to
+// its recent place: its window class, the mouse drag, the sizes that rows
+// and dock bars ask for, where it was last docked and floated, and its
+// registry state ("%sKivPControlBar-%d"). Tool bars, status bars and
+// docking panes derive from it. Floating in a mini frame arrives with the
+// mini frame: CreateDefaultMiniFrame is the hook it overrides, and until
+// then FloatControlBar leaves the bar where it is.
+#pragma once
+
+#include "KivPBaseControlBar.h"
+#include "KivPDragFrame.h"
+#include "KivPRecentDockInfo.h"
+
+// Dock methods: at the mouse, at the recent place (double click), at a
+// rectangle, and an outline drag dropped.
+enum : int {
+    KIVP_DM_MOUSE = 1,
+    KIVP_DM_DBL_CLICK = 2,
+    KIVP_DM_RECT = 4,
+    KIVP_DM_OUTLINE = 5,
+};
+
+class CKivPControlBar : public CKivPBaseControlBar {
+    DECLARE_DYNCREATE(CKivPControlBar)
+public:
+    CKivPControlBar();
+    ~CKivPControlBar() override;
+
+    // ---- Creation
+    virtual BOOL Create(LPCTSTR lpszClassName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID,
+                        DWORD dwLibraryStyle = KIVP_CBRS_FLOAT);
+    BOOL CreateEx(DWORD dwStyleEx, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                  const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwLibraryStyle = KIVP_CBRS_FLOAT,
+                  CCreateContext* pContext = nullptr) override;
+    using CWnd::Create;
+
+    // ---- Element array, borders and painting
+    // (Re)allocates nElements elements of cbElement bytes, zeroed; the old
+    // array is freed only once the new one exists. FALSE (the old array
+    // kept) when the size overflows or memory runs out.
+    BOOL AllocElements(int nElements, int cbElement);
+    void SetBorders(int cxLeft = 0, int cyTop = 0, int cxRight = 0, int cyBottom = 0);
+    void SetBordersFromRect(LPCRECT lpRect);
+    CRect GetBorders() const { return CRect(m_cxLeftBorder, m_cyTopBorder, m_cxRightBorder, m_cyBottomBorder); }
+    // The rectangle less the borders present in the bar style and the
+    // gripper, when the bar is docked and not tabbed.
+    virtual void CalcInsideRect(CRect& rect, BOOL bHorz) const;
+    // The width of the gripper strip (0 without CBRS_GRIPPER).
+    virtual int GetGripperWidth() const;
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    void DoPaint(CDC* pDC) override;
+
+    // ---- Sizes used by the rows
+    virtual BOOL IsDragging() const { return m_bDragging; }
+    virtual CSize GetMinSize() const { return m_sizeMin; }
+    // 0 when the bar is as long as its stored rectangle, else the missing length.
+    virtual int IsShrunk() const;
+    // How much the bar may still give up along its orientation.
+    virtual int GetAvailableShrink() const;
+    // How much it may grow back (the IsShrunk length).
+    virtual int GetAvailableExpand() const { return IsShrunk(); }
+    // A bar that may not share its row takes one of its own (FALSE: alone).
+    virtual BOOL MayShareRow() const { return !m_bExclusiveRow; }
+    void SetExclusiveRowMode(BOOL bExclusive = TRUE) { m_bExclusiveRow = bExclusive; }
+    // Any bar that answers TRUE suppresses its dock bar's context menu.
+    virtual BOOL IsBarFlagged() const { return m_bFlag; }
+    void SetBarFlag(BOOL bFlag) { m_bFlag = bFlag; }
+    virtual void OnDockedIntoBar(CKivPDockBar* pDockBar, int nDockMethod);
+    virtual BOOL DockToRecentPos();
+    // Rows call it while arranging: moves the bar along (never below its
+    // minimum size) in its parent's coordinates.
+    virtual HDWP MoveInRow(CRect rect, int nOffset, HDWP hdwp);
+    // Grows (positive) or shrinks (negative) the bar along its
+    // orientation; 65535 restores everything hidden. The length applied.
+    virtual int StretchBar(int nLength, HDWP* pHdwp = nullptr);
+    // An outline drag released over nowhere: a plain control bar stays
+    // where it is (it answers itself, never floats).
+    virtual CKivPBaseControlBar* MoveByMouse(BOOL& bDocked);
+    // TRUE when the cursor left the dock bar far enough for the bar to
+    // float; the dock bar under the cursor goes to ppDockBar.
+    virtual BOOL IsLeavingDockBar(int nSensitivity, CKivPDockBar** ppDockBar);
+    virtual BOOL DockToRestoredPlace();
+    virtual void OnBeforeDockRequest();
+    virtual BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) { return TRUE; }
+    virtual void PrepareFloating() { SetBarAlignment(CBRS_ALIGN_TOP); }
+    virtual void RecalcSize();
+    virtual void ResumeDrag() { EnterDragMode(FALSE); }
+    virtual BOOL TakeMiniFrameState() { return TRUE; }
+    virtual void OnAfterDock() {}
+    virtual void ChangeParent(CWnd* pNewParent, int nDockMethod);
+    virtual void SetDragging(BOOL bDragging) { m_bDragging = bDragging; }
+    virtual BOOL Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod);
+    virtual void EnterDragMode(BOOL bChangeHotPoint);
+    virtual void StoreRecentDockInfo();
+    // A dock bar tells the bar that it is being docked there.
+    virtual void OnDockNotify(CKivPDockBar* /*pDockBar*/, int /*nDockMethod*/, DWORD_PTR /*dwExtra*/) {}
+    // Called by the row when its thickness changed.
+    virtual void OnRowResized() {}
+    // Moves the bar across its row by an offset (rows moving in the dock bar).
+    virtual void MoveAcrossRow(int nOffset);
+
+    // ---- Overrides of the base
+    BOOL DockToBar(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) override;
+    BOOL FloatControlBar(CRect rectFloat, int nDockMethod, bool bShow = true) override;
+    void UpdateStoredRect() override { StoreDefaultSizeRect(); }
+    CWnd* CreateDefaultMiniFrame(CRect /*rectInitial*/) override { return nullptr; }
+    void OnBeforeChangeParent(CWnd* pWndNewParent, BOOL bDelay = FALSE) override;
+    void OnAfterChangeParent(CWnd* pWndOldParent) override;
+    void UndockControlBar(BOOL bDelay = FALSE) override;
+    BOOL CanAcceptAlignmentOf(const CKivPBaseControlBar* pBar) const override;
+    BOOL CanBeResized() const override { return FALSE; }
+    BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
+    BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
+    void Serialize(CArchive& ar) override;
+
+    // ---- Row geometry
+    // The rectangle stored for row layout (parent client coordinates).
+    void StoreDefaultSizeRect();
+    void StoreSizedRect(int cx, int cy);
+    // The virtual rectangle: where the user last put the bar (kept in the
+    // parent's client coordinates, reported in screen coordinates).
+    void GetVirtualRect(CRect& rectVirtual) const;
+    void SetVirtualRect(const CRect& rect, BOOL bMapToParent = TRUE);
+    void UpdateVirtualRect();
+    void UpdateVirtualRect(CPoint ptOffset);
+    // TRUE when the rectangle's left (top in a vertical dock bar) is before
+    // the bar's, and when the bar has no dock bar.
+    BOOL IsLastBarAfter(CRect rect, BOOL bScreen = TRUE) const;
+    CPoint GetDragOffset() const { return m_ptClientHotSpot; }
+
+    // ---- Recent places
+    CKivPRecentDockInfo& GetRecentDockInfo() { return m_recentDockInfo; }
+    const CKivPRecentDockInfo& GetRecentDockInfo() const { return m_recentDockInfo; }
+    int GetMRUWidth() const { return m_nMRUWidth; }
+    void SetMRUWidth(int n) { m_nMRUWidth = n; }
+
+    // ---- Handlers
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnNcDestroy();
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg void OnCancelMode();
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnDestroy();
+    afx_msg void OnCaptureChanged(CWnd* pWnd);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpWndPos);
+
+    // ---- Fields
+    BYTE m_bStateByte = 0;
+    BOOL m_bFlagA = TRUE, m_bFlagB = TRUE, m_bFlagC = TRUE;
+    int m_nCount = 0;       // elements in m_pData
+    void* m_pData = nullptr;
+    int m_cxLeftBorder = 6, m_cxRightBorder = 6, m_cyTopBorder = 2, m_cyBottomBorder = 2;
+    int m_cxDefaultGap = 2;
+    int m_nMRUWidth = 32767;
+    CRect m_rectSavedDockedRect;  // stored rectangle for row layout (parent client coordinates)
+    CRect m_rectVirtual;          // where the user last put it (parent client coordinates)
+    CRect m_rectDragImmediate;
+    BOOL m_bCaptured = FALSE;     // in drag mode
+    UINT m_nID = 0;
+    CPoint m_ptClientHotSpot;
+    BOOL m_bDockRequestPending = FALSE;
+    BOOL m_bDragging = FALSE;
+    BOOL m_bMovedToAnotherRow = FALSE;  // set by the dock bar during a drag
+    CRuntimeClass* m_pMiniFrameRTC = nullptr;
+    CKivPDragFrame m_dragFrameImpl;
+    HWND m_hwndMiniFrameToBeClosed = nullptr;
+    BOOL m_bFlag = FALSE;
+    int m_nPinState = 0;
+    CSize m_sizeMin{1, 1};
+    CKivPRecentDockInfo m_recentDockInfo;
+    CRect m_rectRestored;         // "RectRecentDocked" as loaded
+    BOOL m_bWasFloatingBeforeMove = FALSE;  // "IsFloating" as loaded
+    BOOL m_bMouseForwarded = FALSE;
+    BOOL m_bExclusiveRow = FALSE;
+    CPoint m_ptLastCursor;        // the cursor at the last drag step (screen)
+    CRect m_rectLayout;           // written and applied by the row's stored-rectangle batch
+
+    static const char m_szCtrlBarRegEntry[];
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,43 @@
+// The outline drawn on the desktop while a bar is dragged in outline mode:
+// it follows the mouse, shows where the bar would dock, and is erased when
+// the drag ends. Also the tabbed outline shown over a bar that would take
+// the dragged bar as a tab.
+#pragma once
+
+#include "afxwin.h"
+
+class CKivPBaseControlBar;
+
+class CKivPDragFrame {
+public:
+    CKivPDragFrame();
+    virtual ~CKivPDragFrame();
+
+    // Binds the outline to the window being dragged (a bar or a mini frame).
+    void Init(CWnd* pDraggedWnd);
+    // Follows the mouse: the outline moves by the cursor's offset since the
+    // last call (bFirst: the drag starts, nothing to erase yet).
+    void MoveDragFrame(BOOL bFirst = FALSE);
+    // Draws the outline rectangle on the desktop (XOR, so drawing it twice
+    // erases it); lpRect NULL erases the last one.
+    static void DrawDragRect(LPCRECT lpRect, BOOL bFirst, int nWidth, int nWidthLast);
+    void DrawTabbedOutline(CKivPBaseControlBar* pTarget, BOOL bErase);
+    void EndDrawDragFrame(BOOL bClearTarget = TRUE);
+    // The outline rectangle at the end of the drag (screen).
+    CRect GetDragRect() const { return m_rectDrag; }
+    BOOL IsDrawn() const { return !m_rectDrag.IsRectEmpty() || !m_rectExpectedDocked.IsRectEmpty(); }
+
+    int m_nDragState = 0, m_nReserved = 0;
+    CRect m_rectDrag;             // screen
+    CRect m_rectExpectedDocked;   // screen
+    CRect m_rectLastDrawn;        // what is on screen now (screen; empty: nothing)
+    CPoint m_ptHot;               // the cursor at the last step (screen)
+    CKivPBaseControlBar* m_pPrevTargetBar = nullptr;
+    BOOL m_bTabPending = FALSE;
+    BOOL m_bDockPending = FALSE;  // cleared at the end of each drag
+    int m_nInsertedTabID = -1;
+    int m_nFrameSize;
+    CWnd* m_pDraggedWnd = nullptr;
+    CKivPBaseControlBar* m_pTargetBar = nullptr;
+    BOOL m_bDragFrameDrawn = FALSE;
+};
