@@ -387,7 +387,7 @@ bool CKivPBarContainer::GetPart(BOOL bLeft, bool bPresentOnly, KivPRc& rc, KivPS
 }
 
 void CKivPBarContainer::PlacePart(BOOL bLeft, const KivPRc& rcClient, KivPDefer& hdwp, BOOL bRedraw) {
-    if (KivPContainerBar* pBar = bLeft ? m_pBarLeft : m_pBarRight) hdwp = pBar->MoveBar(rcClient, bRedraw, hdwp);
+    if (KivPContainerBar* pBar = bLeft ? m_pBarLeft : m_pBarRight) hdwp = pBar->PlaceBar(rcClient, bRedraw, hdwp);
     if (CKivPBarContainer* pNode = bLeft ? m_pLeftContainer : m_pRightContainer)
         pNode->ResizeContainer(rcClient, hdwp, bRedraw);
 }
@@ -564,7 +564,7 @@ int CKivPBarContainer::StretchContainer(int nOffset, BOOL bAlongX, BOOL bLeft, B
                 (bLeft ? rc.right : rc.left) += nShift;
             else
                 (bLeft ? rc.bottom : rc.top) += nShift;
-            hdwp = pBar->MoveBar(ToSite(rc), TRUE, hdwp);
+            hdwp = pBar->PlaceBar(ToSite(rc), TRUE, hdwp);
         } else if (CKivPBarContainer* pNode = bSideLeft ? m_pLeftContainer : m_pRightContainer) {
             pNode->StretchContainer(nShift, bAlongX, bLeft, bMoveSlider, hdwp);
         }
@@ -596,7 +596,7 @@ void CKivPBarContainer::Move(KivPPt pt) {
         int nLen = 0;
         if (KivPContainerBar* pBar = bLeft ? m_pBarLeft : m_pBarRight) {
             KivPRc rc = pBar->GetBarWindowRect();
-            pBar->MoveBar({at.x, at.y, at.x + rc.Width(), at.y + rc.Height()}, TRUE, nullptr);
+            pBar->PlaceBar({at.x, at.y, at.x + rc.Width(), at.y + rc.Height()}, TRUE, nullptr);
             nLen = Along(rc, bHorz);
         }
         if (CKivPBarContainer* pNode = bLeft ? m_pLeftContainer : m_pRightContainer) {
@@ -637,7 +637,7 @@ void CKivPBarContainer::OnShowControlBar(KivPContainerBar* pBar, BOOL bShow) {
     KivPContainerBar* pOther = pBar == m_pBarLeft ? m_pBarRight : m_pBarLeft;
     KivPDefer hdwp = nullptr;
     if (pOther)
-        pOther->MoveBar(rc, TRUE, nullptr);
+        pOther->PlaceBar(rc, TRUE, nullptr);
     else if (m_pLeftContainer)
         m_pLeftContainer->ResizeContainer(rc, hdwp);
     else if (m_pRightContainer)
@@ -662,7 +662,7 @@ bool CKivPBarContainer::FillFromOtherSide(BOOL bEmptiedLeft, int nFreed, KivPDef
     if (pBar) {
         KivPRc rc;
         GetWindowRect(rc, TRUE);
-        hdwp = pBar->MoveBar(ToSite(rc), TRUE, hdwp);
+        hdwp = pBar->PlaceBar(ToSite(rc), TRUE, hdwp);
         return true;
     }
     if (pNode && !pNode->IsContainerEmpty()) {
@@ -719,7 +719,7 @@ CKivPBarContainer* CKivPBarContainer::AddRecentControlBar(KivPContainerBar* pBar
     SetBar(pBar, bLeft);
     if (bWasEmpty || rcNode.IsEmpty()) {
         if (rcNode.IsEmpty()) rcNode = recent.rect;
-        hdwp = pBar->MoveBar(ToSite(rcNode), TRUE, hdwp);
+        hdwp = pBar->PlaceBar(ToSite(rcNode), TRUE, hdwp);
         if (pSite) pSite->EndDefer(hdwp);
         return this;
     }
@@ -752,7 +752,7 @@ CKivPBarContainer* CKivPBarContainer::AddRecentControlBar(KivPContainerBar* pBar
         setAlong(rcSlider, nEnd - nBar - nThick, nEnd - nBar);
         setAlong(rcRest, nStart, nEnd - nBar - nThick);
     }
-    hdwp = pBar->MoveBar(rcBar, TRUE, hdwp);
+    hdwp = pBar->PlaceBar(rcBar, TRUE, hdwp);
     if (m_pSlider == nullptr && m_pContainerManager)
         m_pSlider = m_pContainerManager->CreateSlider(rcSlider, bHorz ? KIVP_SLIDER_HORZ : KIVP_SLIDER_VERT);
     else if (m_pSlider)

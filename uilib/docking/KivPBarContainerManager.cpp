@@ -164,8 +164,8 @@ BOOL CKivPBarContainerManager::InsertControlBar(KivPContainerBar* pNewBar, KivPC
     KivPContainerSlider* pSlider = CreateSlider(m_pDockSite->ScreenToSite(rcSlider), dwStyle);
     if (pSlider == nullptr) return FALSE;
     KivPDefer hdwp = m_pDockSite->BeginDefer(2);
-    hdwp = pTargetBar->MoveBar(m_pDockSite->ScreenToSite(rcTarget), TRUE, hdwp);
-    hdwp = pNewBar->MoveBar(m_pDockSite->ScreenToSite(rcNew), TRUE, hdwp);
+    hdwp = pTargetBar->PlaceBar(m_pDockSite->ScreenToSite(rcTarget), TRUE, hdwp);
+    hdwp = pNewBar->PlaceBar(m_pDockSite->ScreenToSite(rcNew), TRUE, hdwp);
     m_pDockSite->EndDefer(hdwp);
 
     auto it = std::find(m_lstControlBars.begin(), m_lstControlBars.end(), pTargetBar);
@@ -192,7 +192,7 @@ BOOL CKivPBarContainerManager::AddContainer(KivPContainerBar* pTargetBar, CKivPB
     KivPContainerSlider* pSlider = CreateSlider(m_pDockSite->ScreenToSite(rcSlider), dwStyle);
     if (pSlider == nullptr) return FALSE;
     KivPDefer hdwp = m_pDockSite->BeginDefer(10);
-    hdwp = pTargetBar->MoveBar(m_pDockSite->ScreenToSite(rcTarget), TRUE, hdwp);
+    hdwp = pTargetBar->PlaceBar(m_pDockSite->ScreenToSite(rcTarget), TRUE, hdwp);
     pContainer->ResizeContainer(m_pDockSite->ScreenToSite(rcContainer), hdwp, TRUE);
     m_pDockSite->EndDefer(hdwp);
 
@@ -281,7 +281,7 @@ BOOL CKivPBarContainerManager::AddContainerManager(CKivPBarContainerManager& oth
         AddSliderToList(pSlider);
     }
     for (KivPContainerBar* pBar : bars) {
-        if (dwAlignment) pBar->SetBarAlignment(dwAlignment);
+        if (dwAlignment) pBar->SetGroupAlignment(dwAlignment);
         m_pDockSite->RegisterBar(pBar, bOuterEdge);
         pBar->EnableBarGripper(true);
     }

@@ -7,7 +7,8 @@
 // where they are built).
 //
 // Rectangles: window rectangles are in screen coordinates; the positions
-// handed to Move* are in the client coordinates of the group's window.
+// handed to PlaceBar and MoveSlider are in the client coordinates of the
+// group's window.
 #pragma once
 
 #include <vector>
@@ -16,6 +17,7 @@
 
 class CKivPBarContainer;
 class CKivPBarContainerManager;
+class KivPContainerSlider;
 struct KivPSliderRecord;
 
 // A batch of deferred window moves (an HDWP on Windows); null moves at once.
@@ -49,7 +51,7 @@ public:
     // Pixels the bar resizes by, -1 for any amount.
     virtual int GetBarResizeStep() const { return -1; }
     // Moves the bar to rcClient; returns the batch to go on with.
-    virtual KivPDefer MoveBar(const KivPRc& rcClient, bool bRepaint, KivPDefer hdwp) = 0;
+    virtual KivPDefer PlaceBar(const KivPRc& rcClient, bool bRepaint, KivPDefer hdwp) = 0;
     virtual void ShowBar(bool bShow) = 0;
     // The bar's share in percent of its node, written by the layout.
     virtual int GetRecentPercent() const = 0;
@@ -65,6 +67,9 @@ public:
     // handles, so that bars destroyed meanwhile are not touched later).
     virtual void SetRecentSiblings(const std::vector<KivPContainerBar*>& /*siblings*/, bool /*bDocked*/) {}
     virtual std::vector<KivPContainerBar*> GetRecentSiblings() const { return {}; }
+    // Whether the bar remembers this slider as the one it was docked at
+    // (its group's slider then stays when the bar leaves it empty).
+    virtual bool RemembersSlider(const KivPContainerSlider* /*pSlider*/) const { return false; }
     // Whether the bar's remembered place is this node.
     virtual bool CheckRecentDockState(const CKivPBarContainer* /*pNode*/) const { return false; }
 
@@ -76,7 +81,7 @@ public:
 
     // Group changes handed to the bar.
     virtual void EnableBarGripper(bool /*bEnable*/) {}
-    virtual void SetBarAlignment(unsigned /*dwAlignment*/) {}
+    virtual void SetGroupAlignment(unsigned /*dwAlignment*/) {}
     virtual bool CanBarFloat() const { return true; }
     virtual bool CanBarBeAttached() const { return CanBarFloat(); }
     // FALSE for plain control bars, TRUE for docking bars.

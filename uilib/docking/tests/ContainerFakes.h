@@ -31,7 +31,7 @@ struct Bar : KivPContainerBar {
     KivPRc GetBarWindowRect() const override { return rc; }
     KivPSz GetBarMinSize() const override { return minSize; }
     int GetBarResizeStep() const override { return step; }
-    KivPDefer MoveBar(const KivPRc& r, bool, KivPDefer hdwp) override {
+    KivPDefer PlaceBar(const KivPRc& r, bool, KivPDefer hdwp) override {
         rc = r;
         moves++;
         return hdwp;
