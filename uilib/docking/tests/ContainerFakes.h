@@ -96,6 +96,9 @@ struct Site : KivPContainerSite {
     bool dockManager = true;
     bool failSliders = false;
     KivPRc outer{0, 0, 1000, 800};
+    bool multiMiniFrame = false;  // a floating frame of several bars
+    bool onCaption = false;       // every point lies on its caption
+    std::vector<KivPContainerBar*> registered;
 
     KivPRc ScreenToSite(const KivPRc& rc) const override { return rc; }
     KivPContainerSlider* CreateSlider(const KivPRc& rc, unsigned style, int nID) override {
@@ -122,6 +125,10 @@ struct Site : KivPContainerSite {
         return nullptr;
     }
     KivPRc GetOuterEdges() const override { return outer; }
+    void RegisterBar(KivPContainerBar* pBar, bool) override { registered.push_back(pBar); }
+    bool IsMiniFrame() const override { return multiMiniFrame; }
+    bool IsMultiMiniFrame() const override { return multiMiniFrame; }
+    bool IsOnCaption(KivPPt) const override { return onCaption; }
     int LiveSliders() const {
         int n = 0;
         for (const auto& s : sliders)
