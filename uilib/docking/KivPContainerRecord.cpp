@@ -98,6 +98,15 @@ int KivPContainerRecord::NodeCount() const {
 }
 
 void KivPManagerRecord::Read(CArchive& ar) {
+    // Each object of a group (a tabbed bar's state) has one owner: a value
+    // that refers back to an object read before would give it two, and
+    // both would free it. References are refused while the group is read
+    // (and allowed again after, as archives allow them by default).
+    struct NoBackReferences {
+        CArchive& ar;
+        explicit NoBackReferences(CArchive& a) : ar(a) { ar.SetBackReferencesAllowed(FALSE); }
+        ~NoBackReferences() { ar.SetBackReferencesAllowed(TRUE); }
+    } noBackReferences(ar);
     root.Read(ar);
     int nCount = ReadInt(ar);
     if (nCount < 0) KivPThrowBadRecord();

@@ -102,6 +102,18 @@ TEST(ContainerArchive, ForgedValuesAreRefused) {
         rec += Ints({0, 0, 0, 0, 0, 0, 0});
         unknownClass = rec;
     }
+    // Two tabbed bars whose archived objects are one (a reference back to
+    // the first): both would own it.
+    const std::string sharedObject = StoreBytes([](CArchive& ar) {
+        CSavedTabbedState state;
+        ar << -1 << 1 << 7;
+        ar.WriteObject(&state);
+        ar << DWORD(0) << 0;
+        ar << -1 << 1 << 8;
+        ar.WriteObject(&state);
+        ar << DWORD(0) << 0;
+        ar << 0 << 0 << 0 << 0;
+    });
     struct Case {
         const char* what;
         std::string bytes;
@@ -124,6 +136,7 @@ TEST(ContainerArchive, ForgedValuesAreRefused) {
          Ints({1, 2, 5}) + SliderValues(2, 4, {0, 0, 0x7ffffff0, 400}) + Ints({0, 0, 2, 1, 2})},
         {"a default slider inside the tree", Ints({1, 2, 5}) + SliderValues(2, 4, {96, 0, 100, 400}, 1) + Ints({0, 0, 2, 1, 2})},
         {"unknown class in a tabbed bar", unknownClass},
+        {"one object for two tabbed bars", sharedObject},
     };
     for (const Case& c : cases) {
         Untouched u;
