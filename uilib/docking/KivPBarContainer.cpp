@@ -138,25 +138,20 @@ void CKivPBarContainer::GetMinSize(KivPSz& size) const {
     if (IsPresent(m_pRightContainer)) size = sz[3];
 }
 
-void CKivPBarContainer::GetMinSizeLeft(KivPSz& size) const {
+void CKivPBarContainer::GetMinSizeOfSide(BOOL bLeft, KivPSz& size) const {
+    KivPContainerBar* pBar = bLeft ? m_pBarLeft : m_pBarRight;
+    CKivPBarContainer* pNode = bLeft ? m_pLeftContainer : m_pRightContainer;
     size = {};
-    if (IsPresent(m_pBarLeft)) size = m_pBarLeft->GetBarMinSize();
-    if (IsPresent(m_pLeftContainer)) {
+    if (IsPresent(pBar)) size = pBar->GetBarMinSize();
+    if (IsPresent(pNode)) {
         KivPSz sub;
-        m_pLeftContainer->GetMinSize(sub);
+        pNode->GetMinSize(sub);
         size = MaxSize(size, sub);
     }
 }
 
-void CKivPBarContainer::GetMinSizeRight(KivPSz& size) const {
-    size = {};
-    if (IsPresent(m_pBarRight)) size = m_pBarRight->GetBarMinSize();
-    if (IsPresent(m_pRightContainer)) {
-        KivPSz sub;
-        m_pRightContainer->GetMinSize(sub);
-        size = MaxSize(size, sub);
-    }
-}
+void CKivPBarContainer::GetMinSizeLeft(KivPSz& size) const { GetMinSizeOfSide(TRUE, size); }
+void CKivPBarContainer::GetMinSizeRight(KivPSz& size) const { GetMinSizeOfSide(FALSE, size); }
 
 int CKivPBarContainer::GetResizeStep() const {
     int nStep = -1;
@@ -196,17 +191,16 @@ BOOL CKivPBarContainer::IsContainerVisible() const {
            (m_pRightContainer && m_pRightContainer->IsContainerVisible());
 }
 
-BOOL CKivPBarContainer::IsLeftPartEmpty(BOOL bCheckVisibility) const {
-    if (m_pBarLeft && (!bCheckVisibility || m_pBarLeft->IsBarVisible())) return FALSE;
-    if (m_pLeftContainer == nullptr || m_pLeftContainer->IsContainerEmpty()) return TRUE;
-    return bCheckVisibility ? !m_pLeftContainer->IsContainerVisible() : FALSE;
+BOOL CKivPBarContainer::IsPartEmpty(BOOL bLeft, BOOL bCheckVisibility) const {
+    KivPContainerBar* pBar = bLeft ? m_pBarLeft : m_pBarRight;
+    CKivPBarContainer* pNode = bLeft ? m_pLeftContainer : m_pRightContainer;
+    if (pBar && (!bCheckVisibility || pBar->IsBarVisible())) return FALSE;
+    if (pNode == nullptr || pNode->IsContainerEmpty()) return TRUE;
+    return bCheckVisibility ? !pNode->IsContainerVisible() : FALSE;
 }
 
-BOOL CKivPBarContainer::IsRightPartEmpty(BOOL bCheckVisibility) const {
-    if (m_pBarRight && (!bCheckVisibility || m_pBarRight->IsBarVisible())) return FALSE;
-    if (m_pRightContainer == nullptr || m_pRightContainer->IsContainerEmpty()) return TRUE;
-    return bCheckVisibility ? !m_pRightContainer->IsContainerVisible() : FALSE;
-}
+BOOL CKivPBarContainer::IsLeftPartEmpty(BOOL bCheckVisibility) const { return IsPartEmpty(TRUE, bCheckVisibility); }
+BOOL CKivPBarContainer::IsRightPartEmpty(BOOL bCheckVisibility) const { return IsPartEmpty(FALSE, bCheckVisibility); }
 
 int CKivPBarContainer::GetNodeCount() const {
     return 1 + (m_pLeftContainer ? m_pLeftContainer->GetNodeCount() : 0) +

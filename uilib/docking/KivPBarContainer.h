@@ -113,6 +113,8 @@ protected:
     KivPContainerSite* Site() const;
     // A side's current rectangle and minimum size; false when it has none.
     bool GetPart(BOOL bLeft, bool bPresentOnly, KivPRc& rc, KivPSz& minSize) const;
+    void GetMinSizeOfSide(BOOL bLeft, KivPSz& size) const;
+    BOOL IsPartEmpty(BOOL bLeft, BOOL bCheckVisibility) const;
     // The side (its bar or its sub-node) takes rcClient.
     void PlacePart(BOOL bLeft, const KivPRc& rcClient, KivPDefer& hdwp, BOOL bRedraw);
     // A side's remembered share (its bar's, else its sub-node's); 0 and

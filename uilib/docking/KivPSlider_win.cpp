@@ -377,31 +377,26 @@ void CKivPSlider::OnMouseMove(UINT nFlags, CPoint point) {
         return;
     }
     ClientToScreen(&point);
+    // The outline centres on the cursor along the slider's axis, kept
+    // within the limits with its length.
     const int h = m_nSize / 2;
+    auto place = [&](LONG& nFirst, LONG& nLast, LONG nCursor, LONG nLow, LONG nHigh, LONG nKept) {
+        nFirst = nCursor - h;
+        nLast = nFirst + m_nSize;
+        if (nFirst < nLow) {
+            nFirst = nLow;
+            nLast = nFirst + nKept;
+        }
+        if (nLast > nHigh) {
+            nLast = nHigh;
+            nFirst = nLast - nKept;
+        }
+    };
     CRect rc = m_rectDragBounds;
-    if (IsHorizontal()) {
-        rc.top = point.y - h;
-        rc.bottom = rc.top + m_nSize;
-        if (rc.top < m_rectTrackLimits.top) {
-            rc.top = m_rectTrackLimits.top;
-            rc.bottom = rc.top + m_rectDragBounds.Height();
-        }
-        if (rc.bottom > m_rectTrackLimits.bottom) {
-            rc.bottom = m_rectTrackLimits.bottom;
-            rc.top = rc.bottom - m_rectDragBounds.Height();
-        }
-    } else {
-        rc.left = point.x - h;
-        rc.right = rc.left + m_nSize;
-        if (rc.left < m_rectTrackLimits.left) {
-            rc.left = m_rectTrackLimits.left;
-            rc.right = rc.left + m_rectDragBounds.Width();
-        }
-        if (rc.right > m_rectTrackLimits.right) {
-            rc.right = m_rectTrackLimits.right;
-            rc.left = rc.right - m_rectDragBounds.Width();
-        }
-    }
+    if (IsHorizontal())
+        place(rc.top, rc.bottom, point.y, m_rectTrackLimits.top, m_rectTrackLimits.bottom, m_rectDragBounds.Height());
+    else
+        place(rc.left, rc.right, point.x, m_rectTrackLimits.left, m_rectTrackLimits.right, m_rectDragBounds.Width());
     DrawOutline(&rc, &m_rectDragBounds);
     m_rectDragBounds = rc;
 }

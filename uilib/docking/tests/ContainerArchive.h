@@ -111,20 +111,9 @@ inline bool LoadBytes(CKivPBarContainerManager& mgr, const std::string& s) {
 }
 
 // A | (B over (T | D)), T a run-time tabbed bar holding bars 7 and 8.
-struct SavedTree {
-    Group g;
-    Bar *a, *b, *t, *d;
-    SavedTree() {
-        a = g.NewBar(1, {0, 0, 200, 400});
-        g.mgr.AddControlBar(a);
-        b = g.NewBar(2, {0, 0, 100, 100});
-        g.mgr.InsertControlBar(b, a, 0x4000);
-        t = g.NewBar(-1, {0, 0, 100, 100});
-        t->tabs = {7, 8};
-        g.mgr.InsertControlBar(t, b, 0x8000);
-        d = g.NewBar(4, {0, 0, 100, 100});
-        g.mgr.InsertControlBar(d, t, 0x4000);
-    }
+struct SavedTree : ThreeLevels {
+    Bar* t;
+    SavedTree() : ThreeLevels({7, 8}), t(c) {}
     std::string Bytes() {
         return StoreBytes([&](CArchive& ar) { g.mgr.Serialize(ar); });
     }

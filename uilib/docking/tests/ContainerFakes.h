@@ -152,4 +152,23 @@ struct Group {
     }
 };
 
+// Root -> A | node(B over node(C | D)): three levels, made by inserting
+// B right of A, C below B and D right of C. C is a run-time tabbed bar
+// when it is given tabs.
+struct ThreeLevels {
+    Group g;
+    Bar *a, *b, *c, *d;
+    explicit ThreeLevels(std::vector<int> cTabs = {}) {
+        a = g.NewBar(1, {0, 0, 200, 400});
+        g.mgr.AddControlBar(a);
+        b = g.NewBar(2, {0, 0, 100, 100});
+        g.mgr.InsertControlBar(b, a, 0x4000);
+        c = g.NewBar(cTabs.empty() ? 3 : -1, {0, 0, 100, 100});
+        c->tabs = cTabs;
+        g.mgr.InsertControlBar(c, b, 0x8000);
+        d = g.NewBar(4, {0, 0, 100, 100});
+        g.mgr.InsertControlBar(d, c, 0x4000);
+    }
+};
+
 }  // namespace fakes

@@ -11,6 +11,7 @@ namespace {
 using fakes::Bar;
 using fakes::Group;
 using fakes::Slider;
+using fakes::ThreeLevels;
 
 // Two bars side by side (vertical slider) or above each other, split at
 // nLeft along a node of nLength.
@@ -186,22 +187,6 @@ TEST(ContainerTree, DraggingAnInnerSliderStaysWithinTheMinimums) {
     s.g.mgr.OnMoveSlider(s.slider, 500, hdwp);
     EXPECT_EQ(W(s.right->rc), 50);
 }
-
-// Root -> A | node(B over node(C | D)): three levels.
-struct ThreeLevels {
-    Group g;
-    Bar *a, *b, *c, *d;
-    ThreeLevels() {
-        a = g.NewBar(1, {0, 0, 200, 400});
-        g.mgr.AddControlBar(a);
-        b = g.NewBar(2, {0, 0, 100, 100});
-        EXPECT_TRUE(g.mgr.InsertControlBar(b, a, 0x4000));  // B right of A
-        c = g.NewBar(3, {0, 0, 100, 100});
-        EXPECT_TRUE(g.mgr.InsertControlBar(c, b, 0x8000));  // C below B
-        d = g.NewBar(4, {0, 0, 100, 100});
-        EXPECT_TRUE(g.mgr.InsertControlBar(d, c, 0x4000));  // D right of C
-    }
-};
 
 TEST(ContainerTree, InsertingBuildsTheTreeAndTheBarOrder) {
     ThreeLevels t;

@@ -102,6 +102,11 @@ struct TwoPanes {
     void Press() { pSlider->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 100)); }
     void MoveBy(int dx) { pSlider->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(2 + dx, 100)); }
     void Release(int dx) { pSlider->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2 + dx, 100)); }
+    void Drag(int dx) {
+        Press();
+        MoveBy(dx);
+        Release(dx);
+    }
 };
 
 void CheckLayout(TwoPanes& t, int nSplit, const char* what) {
@@ -136,9 +141,7 @@ UI_TEST(SliderDragMovesBothNeighbours) {
     CheckLayout(t, 260, "after");
 
     // Back by 100: the left pane gives, the right one takes.
-    t.Press();
-    t.MoveBy(-100);
-    t.Release(-100);
+    t.Drag(-100);
     CheckLayout(t, 160, "back");
 }
 
@@ -158,9 +161,7 @@ UI_TEST(SliderDragStopsAtTheLimits) {
     t.Release(1000);
     CheckLayout(t, 200 + nMax, "at the right limit");
     // Far to the left: the left pane keeps its 50.
-    t.Press();
-    t.MoveBy(-1000);
-    t.Release(-1000);
+    t.Drag(-1000);
     CheckLayout(t, 50, "at the left limit");
 }
 
