@@ -267,3 +267,34 @@ UI_TEST(SliderSavedHiddenComesBackHidden) {
     UI_CHECK(bThrown && pRefused->GetSafeHwnd() == nullptr, "a damaged record was taken");
     delete pRefused;
 }
+
+// The one drag by real input: the capture and the mouse messages come from
+// the system (slow steps and generous waits for Wine).
+UI_TEST(SliderRealMouseDrag) {
+    TwoPanes t;
+    t.frame.SetForegroundWindow();
+    UiPumpFor(200);
+    CPoint pt(2, 100);
+    t.pSlider->ClientToScreen(&pt);
+    auto send = [](int x, int y, DWORD dwFlags) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(1, &in, sizeof in);
+        UiPumpFor(60);
+    };
+    send(pt.x, pt.y, 0);
+    CPoint ptCheck;
+    ::GetCursorPos(&ptCheck);
+    if (ptCheck != pt) UiFail("the cursor cannot be placed on this display");
+    send(pt.x, pt.y, MOUSEEVENTF_LEFTDOWN);
+    UI_CHECK(t.pSlider->IsCaptured(), "the press did not start a drag");
+    for (int i = 1; i <= 6; i++)
+        send(pt.x + 10 * i, pt.y, 0);
+    send(pt.x + 60, pt.y, MOUSEEVENTF_LEFTUP);
+    UiPumpFor(200);
+    UI_CHECK(!t.pSlider->IsCaptured(), "still dragging");
+    CheckLayout(t, 260, "after a real drag");
+}
