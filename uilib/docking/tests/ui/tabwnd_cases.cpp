@@ -1,0 +1,342 @@
+// The tab window driven by real messages at computed points: tabs added,
+// removed and activated, vetoed changes, the keyboard, scrolling when the
+// tabs overflow, dragging a tab, renaming, the shared scroll bar and the
+// notifications the parent gets.
+#include "tabwnd_support.h"
+
+#include "KivPLibrary.h"
+#include "KivPSystemData.h"
+
+UI_TEST(TabWndAddActivateRemove) {
+    TabFixture f(CKivPTabWnd::STYLE_3D);
+    CWnd* p0 = f.AddPage("Uno");
+    // The first tab becomes active and its page is shown.
+    UI_CHECK(f.tabs.GetActiveTab() == 0, "active %d", f.tabs.GetActiveTab());
+    UI_CHECK(f.host.Count(KIVM_ONCHANGE_ACTIVE_TAB) == 1, "%d changes", f.host.Count(KIVM_ONCHANGE_ACTIVE_TAB));
+    CWnd* p1 = f.AddPage("Dos");
+    CWnd* p2 = f.AddPage("Tres");
+    UI_CHECK(p0->IsWindowVisible() && !p1->IsWindowVisible() && !p2->IsWindowVisible(), "only the active page shows");
+    // Pages fill the windows area.
+    CRect rectPage;
+    p0->GetWindowRect(&rectPage);
+    f.tabs.ScreenToClient(&rectPage);
+    UI_CHECK(rectPage == f.tabs.GetWndArea(), "page (%ld,%ld,%ld,%ld)", rectPage.left, rectPage.top, rectPage.right,
+             rectPage.bottom);
+
+    f.host.notes.clear();
+    f.ClickTab(2);
+    UI_CHECK(f.tabs.GetActiveTab() == 2, "clicked tab active: %d", f.tabs.GetActiveTab());
+    UI_CHECK(p2->IsWindowVisible() && !p0->IsWindowVisible(), "pages follow");
+    const TabNote* pChanging = f.host.Last(KIVM_ON_CHANGING_ACTIVE_TAB);
+    const TabNote* pChange = f.host.Last(KIVM_ONCHANGE_ACTIVE_TAB);
+    UI_CHECK(pChanging != nullptr && pChanging->wParam == 2, "changing sent");
+    UI_CHECK(pChange != nullptr && pChange->wParam == 2 && pChange->lParam == reinterpret_cast<LPARAM>(&f.tabs),
+             "change: index and tab window");
+    UI_CHECK(f.host.notes.front().msg == KIVM_ON_CHANGING_ACTIVE_TAB, "changing comes first");
+
+    // Activating the active tab again sends nothing.
+    f.host.notes.clear();
+    UI_CHECK(f.tabs.SetActiveTab(2), "re-activate");
+    f.ClickTab(2);
+    UI_CHECK(f.host.notes.empty(), "%d notifications", static_cast<int>(f.host.notes.size()));
+    UI_CHECK(!f.tabs.SetActiveTab(3) && !f.tabs.SetActiveTab(-1), "out of range refused");
+
+    // Inserting at 10 among 3 tabs appends; inserting before the active tab
+    // keeps the same page active.
+    f.AddPage("Cuatro", 10);
+    UI_CHECK(f.tabs.GetTabsNum() == 4 && f.Label(3) == "Cuatro", "appended as the fourth");
+    f.AddPage("Cero", 0);
+    UI_CHECK(f.tabs.GetActiveTab() == 3 && f.tabs.GetActiveWnd() == p2, "still Tres: %d", f.tabs.GetActiveTab());
+
+    // Removing a tab before the active one keeps it; removing the active one
+    // activates the one before it.
+    UI_CHECK(f.tabs.RemoveTab(0), "remove Cero");
+    UI_CHECK(f.tabs.GetActiveWnd() == p2, "Tres stays active");
+    UI_CHECK(f.tabs.RemoveTab(2), "remove Tres");
+    UI_CHECK(f.tabs.GetActiveWnd() == p1 && p1->IsWindowVisible(), "Dos active after removing Tres");
+    UI_CHECK(!f.tabs.RemoveTab(5), "bad index");
+    f.tabs.RemoveAllTabs();
+    UI_CHECK(f.tabs.GetTabsNum() == 0 && f.tabs.GetActiveTab() == -1, "all gone");
+}
+
+UI_TEST(TabWndHidingTheActiveTabActivatesTheOneBefore) {
+    TabFixture f(CKivPTabWnd::STYLE_3D_SCROLLED);
+    for (const char* s : {"A", "B", "C", "D", "E"}) f.AddPage(s);
+    UI_CHECK(f.tabs.SetActiveTab(2) && f.tabs.GetActiveTab() == 2, "third active");
+    UI_CHECK(f.tabs.ShowTab(2, FALSE), "hide");
+    UI_CHECK(f.tabs.GetActiveTab() == 1, "second active: %d", f.tabs.GetActiveTab());
+    CRect rect;
+    UI_CHECK(!f.tabs.GetTabRect(2, rect) && rect.IsRectEmpty(), "hidden tab has no rectangle");
+    UI_CHECK(f.tabs.GetVisibleTabsNum() == 4, "four visible");
+    UI_CHECK(!f.tabs.ShowTab(9, FALSE), "bad index");
+}
+
+UI_TEST(TabWndVetoedChangeKeepsTheOldTab) {
+    TabFixture f(CKivPTabWnd::STYLE_FLAT);
+    CWnd* p0 = f.AddPage("Uno");
+    CWnd* p1 = f.AddPage("Dos");
+    f.host.notes.clear();
+    f.host.vetoChanging = 1;
+    UI_CHECK(f.tabs.SetActiveTab(1), "a vetoed change still answers TRUE");
+    f.ClickTab(1);
+    UI_CHECK(f.tabs.GetActiveTab() == 0 && p0->IsWindowVisible() && !p1->IsWindowVisible(), "old tab kept");
+    UI_CHECK(f.host.Count(KIVM_ON_CHANGING_ACTIVE_TAB) == 2, "asked twice: %d",
+             f.host.Count(KIVM_ON_CHANGING_ACTIVE_TAB));
+    UI_CHECK(f.host.Count(KIVM_ONCHANGE_ACTIVE_TAB) == 0, "no change told");
+    f.host.vetoChanging = 0;
+    f.ClickTab(1);
+    UI_CHECK(f.tabs.GetActiveTab() == 1 && f.host.Count(KIVM_ONCHANGE_ACTIVE_TAB) == 1, "allowed now");
+}
+
+UI_TEST(TabWndCtrlPageKeysCycleOverVisibleTabs) {
+    TabFixture f(CKivPTabWnd::STYLE_3D);
+    CWnd* p[4];
+    for (int i = 0; i < 4; i++) p[i] = f.AddPage(UiFormat("P%d", i).c_str());
+    f.tabs.ShowTab(0, FALSE);
+    UI_CHECK(f.tabs.GetActiveTab() == 1, "hiding the first moved on: %d", f.tabs.GetActiveTab());
+    f.tabs.SetActiveTab(3);
+    // Keys reach the tab window through the page that has them.
+    UiKey(p[3]->m_hWnd, VK_NEXT, true);
+    UI_CHECK(f.tabs.GetActiveTab() == 1, "Ctrl+PgDn on the last: first visible (%d)", f.tabs.GetActiveTab());
+    UiKey(p[1]->m_hWnd, VK_PRIOR, true);
+    UI_CHECK(f.tabs.GetActiveTab() == 3, "Ctrl+PgUp back round: %d", f.tabs.GetActiveTab());
+    UiKey(p[3]->m_hWnd, VK_NEXT, false);
+    UI_CHECK(f.tabs.GetActiveTab() == 3, "PgDn alone does nothing");
+    // Every tab hidden: the keys do nothing, and return.
+    for (int i = 0; i < 4; i++) f.tabs.ShowTab(i, FALSE);
+    UI_CHECK(f.tabs.GetVisibleTabsNum() == 0, "all hidden");
+    UiKey(f.tabs.m_hWnd, VK_NEXT, true);
+    UiKey(f.tabs.m_hWnd, VK_PRIOR, true);
+}
+
+UI_TEST(TabWndScrollButtonsWhenTabsOverflow) {
+    TabFixture f(CKivPTabWnd::STYLE_3D_SCROLLED, 200, 120, CKivPBaseTabWnd::LOCATION_TOP, TRUE);
+    for (int i = 0; i < 8; i++) f.AddPage(UiFormat("Pagina %d", i).c_str());
+    f.tabs.SetActiveTab(0);
+    UiPump();
+    UI_CHECK(f.tabs.GetMaxScrollOffset() > 0, "tabs overflow: max %d", f.tabs.GetMaxScrollOffset());
+    UI_CHECK(f.tabs.GetMaxScrollOffset() == f.tabs.GetTabsTotalWidth() - f.tabs.GetTabsRect().Width(), "max offset");
+    CKivPTabButton* pLeft = f.tabs.GetTabButton(KIVP_TABBTN_LEFT);
+    CKivPTabButton* pRight = f.tabs.GetTabButton(KIVP_TABBTN_RIGHT);
+    UI_CHECK(pLeft && pRight && f.tabs.GetTabButton(KIVP_TABBTN_FIRST) == nullptr, "style 3: left, right, close");
+    UI_CHECK(!pLeft->IsWindowEnabled() && pRight->IsWindowEnabled(), "at 0 only right is enabled");
+    CRect rectRight;
+    pRight->GetClientRect(&rectRight);
+    UiClick(pRight->m_hWnd, rectRight.CenterPoint().x, rectRight.CenterPoint().y);
+    UI_CHECK(f.tabs.GetScrollOffset() == 20, "one step: %d", f.tabs.GetScrollOffset());
+    UI_CHECK(pLeft->IsWindowEnabled(), "left enabled");
+    CRect rect0;
+    f.tabs.GetTabRect(0, rect0);
+    UI_CHECK(rect0.left == f.tabs.GetTabsRect().left - 20, "tabs moved by the offset: %ld", rect0.left);
+
+    // Making the last tab visible scrolls to the end; the first back to 0.
+    UI_CHECK(f.tabs.SetActiveTab(7) && f.tabs.GetScrollOffset() == f.tabs.GetMaxScrollOffset(), "end: %d",
+             f.tabs.GetScrollOffset());
+    UI_CHECK(!pRight->IsWindowEnabled(), "right disabled at the end");
+    CRect rect7;
+    f.tabs.GetTabRect(7, rect7);
+    UI_CHECK(rect7.right <= f.tabs.GetTabsRect().right, "last tab inside");
+    f.tabs.SetActiveTab(0);
+    UI_CHECK(f.tabs.GetScrollOffset() == 0, "start: %d", f.tabs.GetScrollOffset());
+
+    // The close button sends WM_CLOSE to the active page.
+    CKivPTabButton* pClose = f.tabs.GetTabButton(KIVP_TABBTN_CLOSE);
+    UI_CHECK(pClose && pClose->IsWindowEnabled(), "close enabled for a page with a system menu");
+    UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_scrolled_top");
+}
+
+UI_TEST(TabWndFlatGoToButtonsAndSharedScrollBar) {
+    TabFixture f(CKivPTabWnd::STYLE_FLAT, 220, 100);
+    for (int i = 0; i < 8; i++) f.AddPage(UiFormat("Hoja %d", i).c_str());
+    // The flat strip is a scroll bar's height plus 2.
+    CRect area = f.tabs.GetTabsRect();
+    UI_CHECK(area.Height() == ::GetSystemMetrics(SM_CYHSCROLL) + 2, "strip %ld high", area.Height());
+    CKivPTabButton* pLast = f.tabs.GetTabButton(KIVP_TABBTN_LAST);
+    CKivPTabButton* pFirst = f.tabs.GetTabButton(KIVP_TABBTN_FIRST);
+    UI_CHECK(pLast && pFirst, "flat: go-to buttons");
+    CRect r;
+    pLast->GetClientRect(&r);
+    UiClick(pLast->m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+    UI_CHECK(f.tabs.GetScrollOffset() == f.tabs.GetMaxScrollOffset() && f.tabs.GetScrollOffset() > 0, "to the end");
+    UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_flat_scrolled");
+    UiClick(pFirst->m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+    UI_CHECK(f.tabs.GetScrollOffset() == 0, "to the start");
+
+    // Style 2: a window too narrow has no shared scroll bar; a wide one
+    // gives it half of what is left.
+    TabFixture narrow(CKivPTabWnd::STYLE_FLAT_SHARED_HORZ_SCROLL, 120, 100);
+    narrow.AddPage("Uno");
+    UI_CHECK(narrow.tabs.GetSharedScrollWidth() == 0, "narrow: %d", narrow.tabs.GetSharedScrollWidth());
+    UI_CHECK(narrow.tabs.GetSplitterRect().IsRectEmpty(), "no splitter");
+    TabFixture wide(CKivPTabWnd::STYLE_FLAT_SHARED_HORZ_SCROLL, 500, 150);
+    const int w = 500 - 2 * (wide.tabs.GetTabsHeight() + 2 * ::GetSystemMetrics(SM_CXVSCROLL));
+    UI_CHECK(wide.tabs.GetSharedScrollWidth() == w / 2, "wide: %d, expected %d", wide.tabs.GetSharedScrollWidth(), w / 2);
+    CRect rectBar;
+    wide.tabs.GetSharedScrollBar().GetWindowRect(&rectBar);
+    wide.tabs.ScreenToClient(&rectBar);
+    UI_CHECK(rectBar.Width() == w / 2 && rectBar.right == wide.tabs.GetSplitterRect().right + w / 2, "bar placed");
+    UI_CHECK(wide.tabs.GetTabsRect().right == wide.tabs.GetSplitterRect().left, "tabs end at the splitter");
+}
+
+UI_TEST(TabWndSharedScrollBarScrollsThePageAndTellsTheParent) {
+    TabFixture f(CKivPTabWnd::STYLE_FLAT_SHARED_HORZ_SCROLL, 500, 150);
+    // A page with a horizontal range: a list box wider than itself.
+    auto list = std::make_unique<CListBox>();
+    UI_CHECK(list->Create(WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 50, 50), &f.tabs, 400),
+             "list box");
+    list->AddString("Una linea bastante larga para que la lista tenga que desplazarse en horizontal");
+    list->SetHorizontalExtent(2000);
+    f.tabs.AddTab(list.get(), "Lista", (UINT)-1, FALSE);
+    UiPump();
+    CScrollBar& bar = f.tabs.GetSharedScrollBar();
+    SCROLLINFO si{};
+    bar.GetScrollInfo(&si);
+    UI_CHECK(si.nMax > 0 && ::IsWindowEnabled(bar.m_hWnd), "the shared bar took the list's range (max %d)", si.nMax);
+    UI_CHECK((list->GetStyle() & WS_HSCROLL) == 0, "the list's own bar is gone");
+    f.host.notes.clear();
+    f.tabs.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(bar.m_hWnd));
+    const TabNote* pNote = f.host.Last(KIVM_ON_HSCROLL);
+    UI_CHECK(pNote != nullptr && LOWORD(pNote->wParam) == SB_LINERIGHT, "KIVM_ON_HSCROLL with the code");
+    UI_CHECK(list->GetScrollPos(SB_HORZ) > 0 && bar.GetScrollPos() == list->GetScrollPos(SB_HORZ), "page scrolled: %d",
+             list->GetScrollPos(SB_HORZ));
+    UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_style2");
+    f.host.DestroyWindow();
+}
+
+UI_TEST(TabWndStyle4ScrollsByTabsAndHitsTheCorner) {
+    TabFixture f(CKivPTabWnd::STYLE_3D_ONENOTE, 240, 120);
+    for (int i = 0; i < 6; i++) f.AddPage(UiFormat("Nota %d", i).c_str());
+    f.tabs.SetActiveTab(2);
+    UiPump();
+    // A point in the active tab's left corner belongs to the tab before it.
+    CRect rect2;
+    f.tabs.GetTabRect(2, rect2);
+    CPoint corner(rect2.left + 2, rect2.top + 1);
+    UI_CHECK(f.tabs.GetTabFromPoint(corner) == 1, "corner hit %d", f.tabs.GetTabFromPoint(corner));
+    CPoint middle = rect2.CenterPoint();
+    UI_CHECK(f.tabs.GetTabFromPoint(middle) == 2, "middle hit");
+    f.Click(corner.x, corner.y);
+    UI_CHECK(f.tabs.GetActiveTab() == 1, "click in the corner activated the tab before: %d", f.tabs.GetActiveTab());
+
+    f.tabs.SetActiveTab(0);
+    CKivPTabButton* pRight = f.tabs.GetTabButton(KIVP_TABBTN_RIGHT);
+    CRect r;
+    pRight->GetClientRect(&r);
+    CRect rect0;
+    f.tabs.GetTabRect(0, rect0);
+    UiClick(pRight->m_hWnd, r.CenterPoint().x, r.CenterPoint().y);
+    UI_CHECK(f.tabs.GetFirstVisibleTabNum() == 1, "one tab further: %d", f.tabs.GetFirstVisibleTabNum());
+    UI_CHECK(f.tabs.GetScrollOffset() == rect0.Width() - f.tabs.GetTabsRect().Height() + kKivPTabSpacing + 1,
+             "by the tab's width less the overlap: %d", f.tabs.GetScrollOffset());
+    UI_CHECK(f.tabs.ModifyTabStyle(CKivPTabWnd::STYLE_3D_SCROLLED) && !f.tabs.IsOneNoteStyle(), "to style 3");
+    UI_CHECK(f.tabs.GetTabButton(KIVP_TABBTN_LEFT)->GetAutoRepeat() == 50, "style 3 repeats");
+    UI_CHECK(f.tabs.ModifyTabStyle(CKivPTabWnd::STYLE_3D_ONENOTE) && f.tabs.IsOneNoteStyle(), "back to style 4");
+    TabFixture flat(CKivPTabWnd::STYLE_FLAT);
+    UI_CHECK(!flat.tabs.ModifyTabStyle(CKivPTabWnd::STYLE_3D_ONENOTE), "flat windows refuse");
+}
+
+UI_TEST(TabWndDraggingATabMovesIt) {
+    TabFixture f(CKivPTabWnd::STYLE_3D, 400, 150, CKivPBaseTabWnd::LOCATION_TOP);
+    CWnd* p0 = f.AddPage("Alfa");
+    f.AddPage("Beta");
+    f.AddPage("Gamma");
+    f.host.notes.clear();
+    const CPoint start = f.TabCentre(0);
+    UiPostAndPump(f.tabs.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(start.x, start.y));
+    for (int target : {1, 2}) {
+        // Over the far half of the next tab, so the swap is certain.
+        CRect rect;
+        f.tabs.GetTabRect(target, rect);
+        UiPostAndPump(f.tabs.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rect.right - 3, rect.CenterPoint().y));
+    }
+    const CPoint end = f.TabCentre(2);
+    UiPostAndPump(f.tabs.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(end.x, end.y));
+    const TabNote* pMove = f.host.Last(KIVM_ON_MOVE_TAB);
+    UI_CHECK(pMove != nullptr && pMove->wParam == 0 && pMove->lParam == 2, "moved 0 to 2");
+    UI_CHECK(f.Label(0) == "Beta" && f.Label(1) == "Gamma" && f.Label(2) == "Alfa", "order %s %s %s",
+             f.Label(0).c_str(), f.Label(1).c_str(), f.Label(2).c_str());
+    UI_CHECK(f.tabs.GetActiveWnd() == p0 && f.tabs.GetActiveTab() == 2, "the dragged page stays active");
+    UI_CHECK(::GetCapture() != f.tabs.m_hWnd, "capture released");
+}
+
+UI_TEST(TabWndRenameInPlace) {
+    TabFixture f(CKivPTabWnd::STYLE_3D);
+    f.AddPage("Viejo");
+    f.AddPage("Otro");
+    f.tabs.EnableTabRename(TRUE);
+    struct Case {
+        const char* text;
+        LRESULT veto;
+        const char* expect;
+        int notes;
+    } cases[] = {
+        {"Nuevo", 0, "Nuevo", 1},
+        {"", 0, "Nuevo", 0},        // an empty name changes nothing and sends nothing
+        {"Vetado", 1, "Nuevo", 1},  // the parent says no
+    };
+    for (const Case& c : cases) {
+        f.host.notes.clear();
+        f.host.vetoRename = c.veto;
+        const CPoint pt = f.TabCentre(0);
+        UiPostAndPump(f.tabs.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        CEdit* pEdit = f.tabs.GetRenameEdit();
+        UI_CHECK(pEdit != nullptr, "editing %s", c.text);
+        pEdit->SetWindowText(c.text);
+        UiKey(pEdit->m_hWnd, VK_RETURN);
+        UI_CHECK(f.tabs.GetRenameEdit() == nullptr, "edit gone");
+        UI_CHECK(f.Label(0) == c.expect, "label %s", f.Label(0).c_str());
+        UI_CHECK(f.host.Count(KIVM_ON_RENAME_TAB) == c.notes, "%s: %d renames", c.text, f.host.Count(KIVM_ON_RENAME_TAB));
+    }
+    UI_CHECK(f.host.lastRename == "Vetado" && f.host.Last(KIVM_ON_RENAME_TAB)->wParam == 0, "index and text sent");
+    // Escape and cancel-mode drop the edit without renaming.
+    f.tabs.StartRenameTab(0);
+    f.tabs.SendMessage(WM_CANCELMODE);
+    UI_CHECK(f.tabs.GetRenameEdit() == nullptr && f.Label(0) == "Nuevo", "cancelled");
+    f.tabs.EnableTabRename(FALSE);
+    UI_CHECK(!f.tabs.StartRenameTab(0), "renaming off");
+}
+
+UI_TEST(TabWndStoredStateRestoresOrderLabelsAndVisibility) {
+    CMemFile file;
+    {
+        TabFixture f(CKivPTabWnd::STYLE_3D);
+        for (const char* s : {"A", "B", "C"}) f.AddPage(s);
+        f.tabs.MoveTab(0, 2);  // B C A
+        f.tabs.SetTabLabel(0, "Be");
+        f.tabs.SetTabBkColor(1, RGB(1, 2, 3));
+        f.tabs.ShowTab(1, FALSE);
+        f.tabs.SetActiveTab(2);
+        f.tabs.SetLocation(CKivPBaseTabWnd::LOCATION_TOP);
+        CArchive ar(&file, CArchive::store);
+        f.tabs.Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    TabFixture g(CKivPTabWnd::STYLE_3D);
+    for (const char* s : {"A", "B", "C"}) g.AddPage(s);
+    CArchive ar(&file, CArchive::load);
+    g.tabs.Serialize(ar);
+    UI_CHECK(g.tabs.GetTabsNum() == 3 && g.Label(0) == "A", "loading applies nothing");
+    g.tabs.ApplyRestoredTabInfo();
+    UI_CHECK(g.Label(0) == "Be" && g.Label(1) == "C" && g.Label(2) == "A", "order %s %s %s", g.Label(0).c_str(),
+             g.Label(1).c_str(), g.Label(2).c_str());
+    UI_CHECK(!g.tabs.IsTabVisible(1) && g.tabs.GetTabBkColor(1) == RGB(1, 2, 3), "visibility and colour");
+    UI_CHECK(g.tabs.GetActiveTab() == 2 && g.tabs.GetLocation() == CKivPBaseTabWnd::LOCATION_TOP, "active and location");
+}
+
+UI_TEST(TabWndListViewFlagAndAutoColours) {
+    TabFixture f(CKivPTabWnd::STYLE_3D);
+    auto list = std::make_unique<CWnd>();
+    UI_CHECK(list->CreateEx(0, "SysListView32", "", WS_CHILD, CRect(0, 0, 10, 10), &f.tabs, 500), "list view");
+    f.tabs.AddTab(list.get(), "Lista", (UINT)-1, FALSE);
+    f.AddPage("Otra");
+    UI_CHECK(f.tabs.GetTabInfo(0)->m_bIsListView && !f.tabs.GetTabInfo(1)->m_bIsListView, "list-view flag");
+    f.tabs.EnableAutoColor(TRUE);
+    UI_CHECK(f.tabs.GetTabColor(0) == RGB(148, 175, 230) && f.tabs.GetTabColor(1) == RGB(255, 219, 117),
+             "default colours %06lx", f.tabs.GetTabColor(0));
+    f.tabs.SetTabBkColor(1, RGB(9, 9, 9));
+    UI_CHECK(f.tabs.GetTabColor(1) == RGB(9, 9, 9), "own colour first");
+    f.tabs.EnableAutoColor(FALSE);
+    UI_CHECK(f.tabs.GetTabBkColor(1) == (COLORREF)-1 && f.tabs.GetTabColor(0) == (COLORREF)-1, "reset");
+    f.host.DestroyWindow();
+}
