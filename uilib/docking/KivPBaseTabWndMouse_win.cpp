@@ -87,10 +87,10 @@ void CKivPBaseTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     if (m_pInPlaceEdit != nullptr) RenameTab();
     const int iTab = GetTabFromPoint(point);
     if (iTab >= 0) {
+        m_iPressed = iTab;
         if (iTab != m_iActiveTab) SetActiveTab(iTab);
         // A vetoed change leaves nothing to drag.
         if (iTab == m_iActiveTab) {
-            m_iPressed = iTab;
             SetCapture();
             m_bTabDrag = TRUE;
             m_ptHot = point;
@@ -166,14 +166,16 @@ void CKivPBaseTabWnd::OnLButtonUp(UINT nFlags, CPoint point) {
         }
     }
     m_iTabBeforeDrag = -1;
+    const int iPressed = m_iPressed;
     if (GetCapture() == this) ReleaseCapture();
     if (!IsHighlightKept()) {
         if (CKivPTabInfo* p = GetTabInfo(m_iPressed)) InvalidateRect(&p->m_rect);
         if (CKivPTabInfo* p = GetTabInfo(m_iHighlighted)) InvalidateRect(&p->m_rect);
         m_iPressed = m_iHighlighted = -1;
     }
+    // The press asked for its tab already; a refusal then stands.
     const int iTab = GetTabFromPoint(point);
-    if (iTab >= 0 && iTab != m_iActiveTab) SetActiveTab(iTab);
+    if (iTab >= 0 && iTab != m_iActiveTab && iTab != iPressed) SetActiveTab(iTab);
     CWnd::OnLButtonUp(nFlags, point);
 }
 

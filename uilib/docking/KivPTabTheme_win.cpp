@@ -102,11 +102,17 @@ void CKivPVisualManager::OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsAc
     CBrush *pbrFace, *pbrBlack;
     GetTabFrameColors(pTabWnd, clrDark, clrBlack, clrHighlight, clrFace, clrDarkShadow, clrLight, pbrFace, pbrBlack);
 
-    // Inactive 3-D tabs stand back from the page by two pixels.
+    // Inactive 3-D tabs stand back from the page by two pixels; the active
+    // one reaches over the page's frame, so that tab and page are one.
     CRect rect = rectTab;
     if (!flat && !bIsActive) {
         if (top) rect.top += 2;
         else rect.bottom -= 2;
+    }
+    const int nJoin = pTabWnd->GetTabBorderSize() + 1;
+    if (!flat && bIsActive) {
+        if (top) rect.bottom += nJoin;
+        else rect.top -= nJoin;
     }
     COLORREF clrFill = pTabWnd->GetTabColor(iTab);
     if (clrFill == (COLORREF)-1) clrFill = (flat && bIsActive) ? pTabWnd->GetTabAreaColor() : clrFace;
@@ -132,7 +138,12 @@ void CKivPVisualManager::OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsAc
     COLORREF clrText = pTabWnd->GetTabTextColor(iTab);
     if (clrText == (COLORREF)-1)
         clrText = (flat && bIsActive) ? pTabWnd->GetActiveTabTextColor() : KivGlobalData().buttonTextColor;
-    OnDrawTabContent(pDC, rect, iTab, bIsActive, pTabWnd, clrText);
+    CRect rectContent = rect;
+    if (!flat && bIsActive) {
+        if (top) rectContent.bottom -= nJoin;
+        else rectContent.top += nJoin;
+    }
+    OnDrawTabContent(pDC, rectContent, iTab, bIsActive, pTabWnd, clrText);
 }
 
 void CKivPVisualManager::OnDrawTabContent(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive,

@@ -460,6 +460,11 @@ BOOL CKivPTabWnd::SetActiveTab(int iTab) {
         return TRUE;  // the parent keeps the old tab
     CKivPTabInfo* pNew = GetTabInfo(iTab);
     if (pNew->m_pWnd == nullptr || !::IsWindow(pNew->m_pWnd->GetSafeHwnd())) return FALSE;
+    if (GetSafeHwnd() == nullptr) {
+        // Tabs added before the window exists: only remembered.
+        ActivateTabIndex(iTab);
+        return TRUE;
+    }
 
     // Without drawing while the pages swap; switched back on however this
     // ends.

@@ -130,12 +130,16 @@ UI_TEST(TabWndScrollButtonsWhenTabsOverflow) {
     UI_CHECK(rect0.left == f.tabs.GetTabsRect().left - 20, "tabs moved by the offset: %ld", rect0.left);
 
     // Making the last tab visible scrolls to the end; the first back to 0.
-    UI_CHECK(f.tabs.SetActiveTab(7) && f.tabs.GetScrollOffset() == f.tabs.GetMaxScrollOffset(), "end: %d",
-             f.tabs.GetScrollOffset());
-    UI_CHECK(!pRight->IsWindowEnabled(), "right disabled at the end");
+    // (The last tab's right edge, not the one-pixel gap after it, meets
+    // the area's edge.)
+    UI_CHECK(f.tabs.SetActiveTab(7) && f.tabs.GetScrollOffset() == f.tabs.GetMaxScrollOffset() - 1, "end: %d of %d",
+             f.tabs.GetScrollOffset(), f.tabs.GetMaxScrollOffset());
     CRect rect7;
     f.tabs.GetTabRect(7, rect7);
-    UI_CHECK(rect7.right <= f.tabs.GetTabsRect().right, "last tab inside");
+    UI_CHECK(rect7.right == f.tabs.GetTabsRect().right, "last tab at the edge");
+    UiClick(pRight->m_hWnd, rectRight.CenterPoint().x, rectRight.CenterPoint().y);
+    UI_CHECK(f.tabs.GetScrollOffset() == f.tabs.GetMaxScrollOffset() && !pRight->IsWindowEnabled(),
+             "right disabled at the end");
     f.tabs.SetActiveTab(0);
     UI_CHECK(f.tabs.GetScrollOffset() == 0, "start: %d", f.tabs.GetScrollOffset());
 
@@ -178,28 +182,62 @@ UI_TEST(TabWndFlatGoToButtonsAndSharedScrollBar) {
     UI_CHECK(wide.tabs.GetTabsRect().right == wide.tabs.GetSplitterRect().left, "tabs end at the splitter");
 }
 
+namespace {
+
+// A page wider than itself that scrolls by its horizontal bar: 10 pixels a
+// line, its text drawn shifted by the position.
+class CScrollPage : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_HSCROLL) {
+            int pos = GetScrollPos(SB_HORZ);
+            if (LOWORD(wParam) == SB_LINERIGHT) pos += 10;
+            if (LOWORD(wParam) == SB_LINELEFT) pos -= 10;
+            if (LOWORD(wParam) == SB_THUMBTRACK || LOWORD(wParam) == SB_THUMBPOSITION) pos = HIWORD(wParam);
+            SetScrollPos(SB_HORZ, pos);
+            Invalidate();
+            return 0;
+        }
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps;
+            HDC hDC = ::BeginPaint(m_hWnd, &ps);
+            const char text[] = "Una linea bastante larga para que la pagina tenga que desplazarse";
+            ::TextOutA(hDC, 4 - GetScrollPos(SB_HORZ), 4, text, static_cast<int>(sizeof text - 1));
+            ::EndPaint(m_hWnd, &ps);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
 UI_TEST(TabWndSharedScrollBarScrollsThePageAndTellsTheParent) {
     TabFixture f(CKivPTabWnd::STYLE_FLAT_SHARED_HORZ_SCROLL, 500, 150);
-    // A page with a horizontal range: a list box wider than itself.
-    auto list = std::make_unique<CListBox>();
-    UI_CHECK(list->Create(WS_CHILD | WS_VISIBLE | WS_HSCROLL | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 50, 50), &f.tabs, 400),
-             "list box");
-    list->AddString("Una linea bastante larga para que la lista tenga que desplazarse en horizontal");
-    list->SetHorizontalExtent(2000);
-    f.tabs.AddTab(list.get(), "Lista", (UINT)-1, FALSE);
+    CScrollPage page;
+    UI_CHECK(page.Create(AfxRegisterWndClass(0, nullptr, reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1)), "",
+                         WS_CHILD | WS_VISIBLE | WS_HSCROLL, CRect(0, 0, 50, 50), &f.tabs, 400),
+             "page");
+    SCROLLINFO siPage{sizeof siPage, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 1000, 100, 0, 0};
+    page.SetScrollInfo(SB_HORZ, &siPage);
+    f.tabs.AddTab(&page, "Pagina", (UINT)-1, FALSE);
     UiPump();
     CScrollBar& bar = f.tabs.GetSharedScrollBar();
     SCROLLINFO si{};
     bar.GetScrollInfo(&si);
-    UI_CHECK(si.nMax > 0 && ::IsWindowEnabled(bar.m_hWnd), "the shared bar took the list's range (max %d)", si.nMax);
-    UI_CHECK((list->GetStyle() & WS_HSCROLL) == 0, "the list's own bar is gone");
+    UI_CHECK(si.nMax == 1000 && si.nPage == 100, "the shared bar took the page's range (max %d)", si.nMax);
+    UI_CHECK((page.GetStyle() & WS_HSCROLL) == 0, "the page's own bar is gone");
     f.host.notes.clear();
-    f.tabs.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(bar.m_hWnd));
+    for (int i = 0; i < 3; i++)
+        f.tabs.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_LINERIGHT, 0), reinterpret_cast<LPARAM>(bar.m_hWnd));
     const TabNote* pNote = f.host.Last(KIVM_ON_HSCROLL);
     UI_CHECK(pNote != nullptr && LOWORD(pNote->wParam) == SB_LINERIGHT, "KIVM_ON_HSCROLL with the code");
-    UI_CHECK(list->GetScrollPos(SB_HORZ) > 0 && bar.GetScrollPos() == list->GetScrollPos(SB_HORZ), "page scrolled: %d",
-             list->GetScrollPos(SB_HORZ));
-    UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_style2");
+    UI_CHECK(f.host.Count(KIVM_ON_HSCROLL) == 3, "one per scroll");
+    UI_CHECK(page.GetScrollPos(SB_HORZ) == 30 && bar.GetScrollPos() == 30, "page at %d, bar at %d",
+             page.GetScrollPos(SB_HORZ), bar.GetScrollPos());
+    f.tabs.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UiPumpFor(50);
+    UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_style2_scrolled");
     f.host.DestroyWindow();
 }
 
