@@ -93,6 +93,8 @@ protected:
     std::vector<int> TabWidths() const;
     BOOL TabsHidden() const;
     void OnTabButton(int nButton);
+    CKivPTabButton* ButtonOf(int nButton);
+    void SetButtonImages();
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();

@@ -51,54 +51,50 @@ BOOL CKivPTabWnd::Create(Style style, const RECT& rect, CWnd* pParentWnd, UINT n
                         nID);
 }
 
-CKivPTabButton* CKivPTabWnd::GetTabButton(int nButton) {
-    for (int id : m_lstButtons) {
-        if (id != nButton) continue;
-        switch (id) {
-        case KIVP_TABBTN_FIRST: return &m_btnScrollFirst;
-        case KIVP_TABBTN_LEFT: return &m_btnScrollLeft;
-        case KIVP_TABBTN_RIGHT: return &m_btnScrollRight;
-        case KIVP_TABBTN_LAST: return &m_btnScrollLast;
-        case KIVP_TABBTN_CLOSE: return &m_btnClose;
-        default: return nullptr;
-        }
+CKivPTabButton* CKivPTabWnd::ButtonOf(int nButton) {
+    switch (nButton) {
+    case KIVP_TABBTN_FIRST: return &m_btnScrollFirst;
+    case KIVP_TABBTN_LEFT: return &m_btnScrollLeft;
+    case KIVP_TABBTN_RIGHT: return &m_btnScrollRight;
+    case KIVP_TABBTN_LAST: return &m_btnScrollLast;
+    case KIVP_TABBTN_CLOSE: return &m_btnClose;
+    default: return nullptr;
     }
+}
+
+CKivPTabButton* CKivPTabWnd::GetTabButton(int nButton) {
+    for (int id : m_lstButtons)
+        if (id == nButton) return ButtonOf(id);
     return nullptr;
+}
+
+void CKivPTabWnd::SetButtonImages() {
+    // Style 3 repeats a held arrow; style 4 moves a whole tab per press.
+    const int nOffset = m_style == STYLE_3D_SCROLLED ? 4 : 0;
+    const int nRepeat = m_style == STYLE_3D_ONENOTE ? 0 : 50;
+    if (m_bFlat) {
+        m_btnScrollLeft.SetStdImage(CKivPTabButton::StdLeft);
+        m_btnScrollRight.SetStdImage(CKivPTabButton::StdRight);
+    } else {
+        m_btnScrollLeft.SetStdImage(CKivPTabButton::StdLeft3D, nOffset, CKivPTabButton::StdLeft3DDisabled);
+        m_btnScrollRight.SetStdImage(CKivPTabButton::StdRight3D, nOffset, CKivPTabButton::StdRight3DDisabled);
+    }
+    m_btnScrollLeft.SetAutoRepeat(nRepeat);
+    m_btnScrollRight.SetAutoRepeat(nRepeat);
+    m_btnScrollFirst.SetStdImage(CKivPTabButton::StdFirst);
+    m_btnScrollLast.SetStdImage(CKivPTabButton::StdLast);
+    m_btnClose.SetStdImage(CKivPTabButton::StdClose, nOffset);
 }
 
 int CKivPTabWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CKivPBaseTabWnd::OnCreate(lpCreateStruct) == -1) return -1;
     if (m_bScroll) {
         const bool b3D = !m_bFlat;
+        SetButtonImages();
         for (int id : KivPTabButtonsOfStyle(m_style)) {
-            CKivPTabButton* pButton = nullptr;
-            switch (id) {
-            case KIVP_TABBTN_FIRST: pButton = &m_btnScrollFirst; pButton->SetStdImage(CKivPTabButton::StdFirst); break;
-            case KIVP_TABBTN_LEFT:
-                pButton = &m_btnScrollLeft;
-                if (b3D) pButton->SetStdImage(CKivPTabButton::StdLeft3D, m_style == STYLE_3D_SCROLLED ? 4 : 0,
-                                              CKivPTabButton::StdLeft3DDisabled);
-                else pButton->SetStdImage(CKivPTabButton::StdLeft);
-                if (m_style != STYLE_3D_ONENOTE) pButton->SetAutoRepeat(50);
-                break;
-            case KIVP_TABBTN_RIGHT:
-                pButton = &m_btnScrollRight;
-                if (b3D) pButton->SetStdImage(CKivPTabButton::StdRight3D, m_style == STYLE_3D_SCROLLED ? 4 : 0,
-                                              CKivPTabButton::StdRight3DDisabled);
-                else pButton->SetStdImage(CKivPTabButton::StdRight);
-                if (m_style != STYLE_3D_ONENOTE) pButton->SetAutoRepeat(50);
-                break;
-            case KIVP_TABBTN_LAST: pButton = &m_btnScrollLast; pButton->SetStdImage(CKivPTabButton::StdLast); break;
-            case KIVP_TABBTN_CLOSE:
-                pButton = &m_btnClose;
-                pButton->SetStdImage(CKivPTabButton::StdClose, m_style == STYLE_3D_SCROLLED ? 4 : 0);
-                break;
-            default: break;
-            }
-            if (pButton == nullptr) continue;
             CRect rectEmpty(0, 0, 0, 0);
-            if (!pButton->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rectEmpty, this,
-                                 kFirstButtonId + static_cast<UINT>(id)))
+            if (!ButtonOf(id)->Create("", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rectEmpty, this,
+                                      kFirstButtonId + static_cast<UINT>(id)))
                 return -1;
             m_lstButtons.push_back(id);
         }
@@ -133,13 +129,7 @@ BOOL CKivPTabWnd::ModifyTabStyle(Style style) {
     if (m_bFlat || !m_bScroll || (style != STYLE_3D_SCROLLED && style != STYLE_3D_ONENOTE)) return FALSE;
     m_style = style;
     m_bIsOneNoteStyle = m_bSecondLook = style == STYLE_3D_ONENOTE;
-    const int nRepeat = style == STYLE_3D_SCROLLED ? 50 : 0;
-    const int nOffset = style == STYLE_3D_SCROLLED ? 4 : 0;
-    m_btnScrollLeft.SetAutoRepeat(nRepeat);
-    m_btnScrollRight.SetAutoRepeat(nRepeat);
-    m_btnScrollLeft.SetStdImage(CKivPTabButton::StdLeft3D, nOffset, CKivPTabButton::StdLeft3DDisabled);
-    m_btnScrollRight.SetStdImage(CKivPTabButton::StdRight3D, nOffset, CKivPTabButton::StdRight3DDisabled);
-    m_btnClose.SetStdImage(CKivPTabButton::StdClose, nOffset);
+    SetButtonImages();
     m_scroll = {};
     if (GetSafeHwnd() != nullptr) {
         RecalcLayout();
