@@ -1,5 +1,8 @@
 #include "KivPKeyboardManager.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "KivPGlobalStrings.h"
 #include "KivPKeyHelper.h"
 #include "KivPRegistry.h"
@@ -125,20 +128,22 @@ BOOL CKivPKeyboardManager::LoadAcceleratorState(LPCTSTR lpszProfileName, UINT ui
 BOOL CKivPKeyboardManager::SaveAcceleratorState(LPCTSTR lpszProfileName, UINT uiResId, HACCEL hAccelTable) {
     int n = hAccelTable ? ::CopyAcceleratorTableA(hAccelTable, nullptr, 0) : 0;
     if (n <= 0) return FALSE;
-    std::vector<ACCEL> copied(static_cast<size_t>(n)), entries(static_cast<size_t>(n));
+    std::vector<ACCEL> copied(static_cast<size_t>(n));
     ::CopyAcceleratorTableA(hAccelTable, copied.data(), n);
-    // Field by field into zeroed entries: the byte after the flags is
-    // padding and must not carry whatever the copy left there.
+    // Byte by byte: the byte after the flags is padding, which member
+    // assignments may fill with whatever the copy left there (the compiler
+    // is free to store a whole entry at once).
+    std::vector<BYTE> entries(copied.size() * sizeof(ACCEL), 0);
     for (size_t i = 0; i < copied.size(); i++) {
-        entries[i].fVirt = copied[i].fVirt;
-        entries[i].key = copied[i].key;
-        entries[i].cmd = copied[i].cmd;
+        BYTE* p = &entries[i * sizeof(ACCEL)];
+        p[0] = copied[i].fVirt;
+        std::memcpy(p + offsetof(ACCEL, key), &copied[i].key, sizeof copied[i].key);
+        std::memcpy(p + offsetof(ACCEL, cmd), &copied[i].cmd, sizeof copied[i].cmd);
     }
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
     if (!reg.CreateKey(TableKey(lpszProfileName, uiResId))) return FALSE;
-    return reg.Write(kAcceleratorsValue, reinterpret_cast<LPBYTE>(entries.data()),
-                     static_cast<UINT>(entries.size() * sizeof(ACCEL)));
+    return reg.Write(kAcceleratorsValue, entries.data(), static_cast<UINT>(entries.size()));
 }
 
 BOOL CKivPKeyboardManager::UpdateAcceleratorTable(CMultiDocTemplate* pTemplate, LPACCEL lpAccel, int nSize,

@@ -378,3 +378,102 @@ UI_TEST(TabWndListViewFlagAndAutoColours) {
     UI_CHECK(f.tabs.GetTabBkColor(1) == (COLORREF)-1 && f.tabs.GetTabColor(0) == (COLORREF)-1, "reset");
     f.host.DestroyWindow();
 }
+
+namespace {
+
+// A docking layer that counts what the tab window asks of it; every page is
+// a "docking bar".
+class CFakeDockHook : public CKivPTabDockHook {
+public:
+    int detaches = 0, lastMethod = 0, lastTab = -1, activeChanges = 0;
+    std::vector<int> restored;
+    BOOL IsDockingBar(CWnd*) override { return TRUE; }
+    CWnd* CreateWrapper(CWnd* pWnd, LPCTSTR, BOOL) override { return pWnd; }
+    CWnd* Unwrap(CWnd* pWnd) override { return pWnd; }
+    BOOL DetachTab(CKivPBaseTabWnd*, int iTab, int nDockMethod, BOOL) override {
+        detaches++;
+        lastMethod = nDockMethod;
+        lastTab = iTab;
+        return FALSE;
+    }
+    BOOL AttachRestoredBar(CKivPBaseTabWnd*, int nBarID) override {
+        restored.push_back(nBarID);
+        return FALSE;
+    }
+    void OnActiveTabChanged(CKivPBaseTabWnd*) override { activeChanges++; }
+};
+
+struct HookScope {
+    explicit HookScope(CKivPTabDockHook* p) { CKivPBaseTabWnd::SetDockHook(p); }
+    ~HookScope() { CKivPBaseTabWnd::SetDockHook(nullptr); }
+};
+
+}  // namespace
+
+// Pages added as detachable tabs.
+void AddDetachablePages(TabFixture& f, std::initializer_list<const char*> labels) {
+    for (const char* s : labels) {
+        auto page = std::make_unique<CWnd>();
+        page->Create(AfxRegisterWndClass(0), s, WS_CHILD | WS_VISIBLE, CRect(0, 0, 5, 5), &f.tabs,
+                     300 + static_cast<UINT>(f.pages.size()));
+        f.tabs.AddTab(page.get(), s, (UINT)-1, TRUE);
+        f.pages.push_back(std::move(page));
+    }
+}
+
+UI_TEST(TabWndDockingHookTearsOffAndFollowsTheActiveTab) {
+    // Without the docking layer nothing is detachable.
+    {
+        TabFixture plain(CKivPTabWnd::STYLE_3D);
+        AddDetachablePages(plain, {"Uno"});
+        UI_CHECK(!plain.tabs.IsTabDetachable(0) && !plain.tabs.DetachTab(2, 0), "plain windows stay");
+    }
+    CFakeDockHook hook;
+    HookScope scope(&hook);
+    TabFixture f(CKivPTabWnd::STYLE_3D, 400, 150, CKivPBaseTabWnd::LOCATION_TOP);
+    AddDetachablePages(f, {"Uno", "Dos"});
+    UI_CHECK(f.tabs.IsTabDetachable(0) && f.tabs.IsTabDetachable(1), "docking bars keep the flag");
+    UI_CHECK(hook.activeChanges == 1, "first activation told: %d", hook.activeChanges);
+    f.ClickTab(1);
+    UI_CHECK(hook.activeChanges == 2, "second activation told");
+    f.tabs.SetTabLabel(1, "Dos bis");
+    UI_CHECK(hook.activeChanges == 3, "the active label's change told");
+    f.tabs.SetTabLabel(0, "Uno bis");
+    UI_CHECK(hook.activeChanges == 3, "an inactive label's is not");
+    UI_CHECK((f.tabs.GetStyle() & WS_VISIBLE) != 0, "drawing is back on after the changes");
+
+    // A double click on a tab (renaming off) tears the active tab off.
+    const CPoint pt = f.TabCentre(1);
+    UiPostAndPump(f.tabs.m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    UI_CHECK(hook.detaches == 1 && hook.lastMethod == 2 && hook.lastTab == 1, "double click: %d, method %d",
+             hook.detaches, hook.lastMethod);
+    // Dragging out of the strip tears it off too, once past the drag
+    // rectangle (the cursor is where the tab window reads it).
+    UiPostAndPump(f.tabs.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    CPoint out(pt.x, 100);
+    CPoint screen = out;
+    f.tabs.ClientToScreen(&screen);
+    ::SetCursorPos(screen.x, screen.y);
+    UiPostAndPump(f.tabs.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(out.x, out.y));
+    // (Moving the cursor may add a real move: each move out asks again while
+    // the bar will not float.)
+    UI_CHECK(hook.detaches >= 2 && hook.lastMethod == 1, "drag out: %d, method %d", hook.detaches, hook.lastMethod);
+    UiPostAndPump(f.tabs.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(out.x, out.y));
+
+    // A stored state naming a bar that is not here asks the docking layer.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        KivPTabState state;
+        state.tabs.push_back({"Uno", TRUE, 300, TRUE, (COLORREF)-1, (COLORREF)-1});
+        state.tabs.push_back({"Fuera", TRUE, 999, TRUE, (COLORREF)-1, (COLORREF)-1});
+        KivPStoreTabState(ar, state);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    f.tabs.Serialize(ar);
+    f.tabs.ApplyRestoredTabInfo();
+    UI_CHECK(hook.restored == std::vector<int>{999}, "%d bars asked for", static_cast<int>(hook.restored.size()));
+    f.host.DestroyWindow();
+}
