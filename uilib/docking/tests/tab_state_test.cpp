@@ -86,3 +86,24 @@ TEST(TabState, TruncatedOrOversizedInputThrowsAndLeavesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Bytes with random flips must load or throw, never crash or hang (the
+// loader runs under the sanitizers here).
+TEST(TabState, FlippedBytesLoadOrThrow) {
+    const std::vector<BYTE> bytes = Store(Sample());
+    unsigned seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    for (int round = 0; round < 3000; round++) {
+        std::vector<BYTE> bad = bytes;
+        const int flips = 1 + static_cast<int>(next() % 4);
+        for (int k = 0; k < flips; k++) bad[(next() >> 8) % bad.size()] = static_cast<BYTE>(next() >> 16);
+        KivPTabState back;
+        if (Load(bad, back)) {
+            EXPECT_LE(back.tabs.size(), bytes.size());
+        }
+    }
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include "KivPLibrary.h"
 #include "KivPSystemData.h"
 
+#include <algorithm>
+
 UI_TEST(TabWndAddActivateRemove) {
     TabFixture f(CKivPTabWnd::STYLE_3D);
     CWnd* p0 = f.AddPage("Uno");
@@ -475,5 +477,42 @@ UI_TEST(TabWndDockingHookTearsOffAndFollowsTheActiveTab) {
     f.tabs.Serialize(ar);
     f.tabs.ApplyRestoredTabInfo();
     UI_CHECK(hook.restored == std::vector<int>{999}, "%d bars asked for", static_cast<int>(hook.restored.size()));
+    f.host.DestroyWindow();
+}
+
+UI_TEST(TabWndIconsWidenTabsAndRaiseTheStrip) {
+    TabFixture f(CKivPTabWnd::STYLE_3D, 400, 150, CKivPBaseTabWnd::LOCATION_TOP);
+    f.AddPage("Uno");
+    f.AddPage("Dos");
+    const int heightBefore = f.tabs.GetTabsHeight();
+    CRect before;
+    f.tabs.GetTabRect(0, before);
+    UI_CHECK(!f.tabs.HasImages(), "no images yet");
+    HICON hIcon = ::LoadIcon(nullptr, IDI_INFORMATION);
+    UI_CHECK(f.tabs.SetTabHicon(0, hIcon), "icon set");
+    f.tabs.RecalcLayout();
+    const CSize image = f.tabs.GetImageSize();
+    UI_CHECK(image.cx >= KivGlobalData().smallIconWidth && image.cy >= KivGlobalData().smallIconHeight,
+             "image size %ldx%ld", image.cx, image.cy);
+    UI_CHECK(f.tabs.GetTabsHeight() == std::max(heightBefore, static_cast<int>(image.cy) + 8), "strip %d high",
+             f.tabs.GetTabsHeight());
+    CRect after;
+    f.tabs.GetTabRect(0, after);
+    UI_CHECK(after.Width() == before.Width() + image.cx, "wider by the image: %ld -> %ld", before.Width(),
+             after.Width());
+    UI_CHECK(f.tabs.GetTabIcon(0) == (UINT)-1 && f.tabs.GetTabHicon(0) != nullptr && f.tabs.HasImages(), "icon kept");
+    // Icon only: the label is not measured nor read back.
+    f.tabs.SetTabIconOnly(0, TRUE);
+    f.tabs.GetTabRect(0, after);
+    UI_CHECK(after.Width() == 2 * 4 + 4 + image.cx && f.Label(0).empty(), "icon only: %ld wide", after.Width());
+    f.tabs.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UiPumpFor(50);
+    UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_icon");
+    // A bitmap that is not there keeps the old list; flat windows take none.
+    UI_CHECK(!f.tabs.SetImageList(54321, 16), "missing bitmap");
+    TabFixture flat(CKivPTabWnd::STYLE_FLAT);
+    HIMAGELIST hList = ::ImageList_Create(16, 16, ILC_COLOR32, 1, 0);
+    UI_CHECK(!flat.tabs.SetImageList(hList), "flat refuses");
+    ::ImageList_Destroy(hList);
     f.host.DestroyWindow();
 }
