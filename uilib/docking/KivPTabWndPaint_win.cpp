@@ -57,6 +57,9 @@ void CKivPTabWnd::OnPaint() {
         if (B > 0 && !rectFrame.IsRectEmpty()) pTheme->OnDrawTabsFrame(pDC, rectFrame, this);
     }
 
+    // Tabs scrolled partly out end at the strip's ends, not under the buttons.
+    const int nSavedDC = pDC->SaveDC();
+    pDC->IntersectClipRect(m_rectTabsArea.left, rectClient.top, m_rectTabsArea.right, rectClient.bottom);
     CFont* pOldFont = pDC->SelectObject(GetTabFont(FALSE));
     pDC->SetBkMode(TRANSPARENT);
     // Inactive tabs from the last to the first, so that each overlaps the
@@ -77,6 +80,7 @@ void CKivPTabWnd::OnPaint() {
         }
     }
     pDC->SelectObject(pOldFont);
+    pDC->RestoreDC(nSavedDC);
 
     if (!m_rectTabSplitter.IsRectEmpty()) {
         CRect rect = m_rectTabSplitter;
