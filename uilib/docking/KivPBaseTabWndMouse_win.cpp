@@ -159,7 +159,9 @@ void CKivPBaseTabWnd::OnLButtonUp(UINT nFlags, CPoint point) {
             CWnd* pParent = GetParent();
             if (pParent != nullptr) pParent->SendMessage(KIVM_ON_MOVE_TAB, from, to);
             // A tabbed bar's frame hears of it too.
-            if (m_bOwnedByTabbedBar && pParent != nullptr) {
+            const BOOL bTabbedBar = m_bOwnedByTabbedBar || (m_pDockHook != nullptr && pParent != nullptr &&
+                                                            m_pDockHook->IsDockingBar(pParent));
+            if (bTabbedBar && pParent != nullptr) {
                 CFrameWnd* pFrame = pParent->GetParentFrame();
                 if (pFrame != nullptr) pFrame->SendMessage(KIVM_ON_MOVE_TAB, from, to);
             }

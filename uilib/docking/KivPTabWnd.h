@@ -89,6 +89,8 @@ protected:
     void PlaceButtons(const std::vector<KivPRc>& rects);
     void SynchronizeScrollBar(SCROLLINFO* pScrollInfo = nullptr);
     void RecalcSharedScrollBar();
+    // After an option changed: the layout, then the shared scroll bar.
+    void RelayoutWithScrollBar();
     void CreateTabFonts();
     std::vector<int> TabWidths() const;
     BOOL TabsHidden() const;

@@ -138,30 +138,27 @@ BOOL CKivPTabWnd::ModifyTabStyle(Style style) {
     return TRUE;
 }
 
+void CKivPTabWnd::RelayoutWithScrollBar() {
+    if (GetSafeHwnd() == nullptr) return;
+    RecalcLayout();
+    SynchronizeScrollBar();
+}
+
 void CKivPTabWnd::HideNoTabs(BOOL bHide) {
     if (m_bHideNoTabs == bHide) return;
     m_bHideNoTabs = bHide;
-    if (GetSafeHwnd() != nullptr) {
-        RecalcLayout();
-        SynchronizeScrollBar();
-    }
+    RelayoutWithScrollBar();
 }
 
 void CKivPTabWnd::SetTabOptionB(BOOL bSet) {
     m_bTabOptionB = m_bFlat ? FALSE : bSet;
-    if (GetSafeHwnd() != nullptr) {
-        RecalcLayout();
-        SynchronizeScrollBar();
-    }
+    RelayoutWithScrollBar();
 }
 
 void CKivPTabWnd::HideSingleTab(BOOL bHide) {
     if (m_bHideSingleTab == bHide) return;
     m_bHideSingleTab = bHide;
-    if (GetSafeHwnd() != nullptr) {
-        RecalcLayout();
-        SynchronizeScrollBar();
-    }
+    RelayoutWithScrollBar();
 }
 
 BOOL CKivPTabWnd::SetImageList(UINT uiID, int cx, COLORREF clrTransp) {
