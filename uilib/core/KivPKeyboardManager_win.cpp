@@ -1,8 +1,5 @@
 #include "KivPKeyboardManager.h"
 
-#include <cstddef>
-#include <cstring>
-
 #include "KivPGlobalStrings.h"
 #include "KivPKeyHelper.h"
 #include "KivPRegistry.h"
@@ -12,6 +9,8 @@
 #include "afxdocview.h"
 
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 CKivPKeyboardManager* CKivPKeyboardManager::m_pInstance = nullptr;
@@ -130,20 +129,20 @@ BOOL CKivPKeyboardManager::SaveAcceleratorState(LPCTSTR lpszProfileName, UINT ui
     if (n <= 0) return FALSE;
     std::vector<ACCEL> copied(static_cast<size_t>(n));
     ::CopyAcceleratorTableA(hAccelTable, copied.data(), n);
-    // Byte by byte: the byte after the flags is padding, which member
-    // assignments may fill with whatever the copy left there (the compiler
-    // is free to store a whole entry at once).
-    std::vector<BYTE> entries(copied.size() * sizeof(ACCEL), 0);
+    // Field by field into zeroed bytes: the byte after the flags is padding
+    // and must not carry whatever the table's creator left there (a copy
+    // from struct to struct may carry the padding along).
+    std::vector<BYTE> bytes(copied.size() * sizeof(ACCEL), 0);
     for (size_t i = 0; i < copied.size(); i++) {
-        BYTE* p = &entries[i * sizeof(ACCEL)];
-        p[0] = copied[i].fVirt;
-        std::memcpy(p + offsetof(ACCEL, key), &copied[i].key, sizeof copied[i].key);
-        std::memcpy(p + offsetof(ACCEL, cmd), &copied[i].cmd, sizeof copied[i].cmd);
+        BYTE* p = bytes.data() + i * sizeof(ACCEL);
+        p[offsetof(ACCEL, fVirt)] = copied[i].fVirt;
+        memcpy(p + offsetof(ACCEL, key), &copied[i].key, sizeof copied[i].key);
+        memcpy(p + offsetof(ACCEL, cmd), &copied[i].cmd, sizeof copied[i].cmd);
     }
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
     if (!reg.CreateKey(TableKey(lpszProfileName, uiResId))) return FALSE;
-    return reg.Write(kAcceleratorsValue, entries.data(), static_cast<UINT>(entries.size()));
+    return reg.Write(kAcceleratorsValue, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 BOOL CKivPKeyboardManager::UpdateAcceleratorTable(CMultiDocTemplate* pTemplate, LPACCEL lpAccel, int nSize,
