@@ -13,6 +13,8 @@
 
 #include <vector>
 
+class CKivPPropList;
+
 // The parts of a row under a point.
 enum KivPPropHit {
     KIVP_PROP_HIT_NONE = 0,
@@ -56,6 +58,9 @@ public:
     void SetBoolLabels(LPCTSTR lpszTrue, LPCTSTR lpszFalse);
     TCHAR GetListDelimiter() const { return m_cListDelimeter; }
     void SetListDelimiter(TCHAR c) { m_cListDelimeter = c; }
+
+    // The list window this core belongs to (none without a window).
+    virtual CKivPPropList* GetListWindow() { return nullptr; }
 
     // ---- What rows tell the list (the window acts on them)
     // A committed change of a row's value.
