@@ -165,6 +165,7 @@ protected:
     BOOL m_bControlBarColors = TRUE;
     int m_nTooltipsCount = 0;
     BOOL m_bFirstNcPaint = TRUE;
+    BOOL m_bCreating = FALSE;  // inside Create: WM_CREATE runs Init
     CString m_strHeaderLeft = "Property";
     CString m_strHeaderRight = "Value";
 

@@ -94,7 +94,9 @@ void CKivPPropList::OnLButtonDown(UINT nFlags, CPoint point) {
         pHit->OnNameClick(point);
         break;
     case KIVP_PROP_HIT_VALUE:
-        if (!pHit->IsEnabled() || !EditItem(pHit, &point) || pHit->m_pWndInPlace == nullptr) break;
+        // A disabled row still shows its text in a read-only editor (so it
+        // can be selected and copied); it takes nothing else.
+        if (!EditItem(pHit, &point) || pHit->m_pWndInPlace == nullptr || !pHit->IsEnabled()) break;
         if (ToRect(pHit->m_rectButton).PtInRect(point)) {
             RunSelectedButton(point);
             if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();

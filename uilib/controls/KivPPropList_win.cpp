@@ -62,7 +62,10 @@ CKivPPropList::~CKivPPropList() = default;
 
 BOOL CKivPPropList::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
     LPCTSTR lpszClass = AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW));
-    return CWnd::Create(lpszClass, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+    m_bCreating = TRUE;
+    BOOL bCreated = CWnd::Create(lpszClass, "", dwStyle | WS_CHILD, rect, pParentWnd, nID);
+    m_bCreating = FALSE;
+    return bCreated;
 }
 
 int CKivPPropList::OnCreate(LPCREATESTRUCT lpCreateStruct) {
@@ -73,11 +76,13 @@ int CKivPPropList::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CKivPPropList::PreSubclassWindow() {
     CWnd::PreSubclassWindow();
-    // A list made by a dialog template has had its WM_CREATE already.
-    if (CWnd::GetCurrentMessage() == nullptr || CWnd::GetCurrentMessage()->message != WM_CREATE) Init();
+    // A list made by a dialog template has had its WM_CREATE already; one
+    // made by Create gets it next.
+    if (!m_bCreating) Init();
 }
 
 void CKivPPropList::Init() {
+    if (m_wndScrollVert.GetSafeHwnd() != nullptr) return;
     if (s_hcurStretch == nullptr) s_hcurStretch = LoadDividerCursor(30980, IDC_SIZEWE);
     if (s_hcurStretchVert == nullptr) s_hcurStretchVert = LoadDividerCursor(30981, IDC_SIZENS);
 
