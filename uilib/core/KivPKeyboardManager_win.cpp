@@ -125,20 +125,25 @@ BOOL CKivPKeyboardManager::LoadAcceleratorState(LPCTSTR lpszProfileName, UINT ui
 BOOL CKivPKeyboardManager::SaveAcceleratorState(LPCTSTR lpszProfileName, UINT uiResId, HACCEL hAccelTable) {
     int n = hAccelTable ? ::CopyAcceleratorTableA(hAccelTable, nullptr, 0) : 0;
     if (n <= 0) return FALSE;
-    std::vector<ACCEL> copied(static_cast<size_t>(n)), entries(static_cast<size_t>(n));
+    std::vector<ACCEL> copied(static_cast<size_t>(n));
     ::CopyAcceleratorTableA(hAccelTable, copied.data(), n);
-    // Field by field into zeroed entries: the byte after the flags is
-    // padding and must not carry whatever the copy left there.
+    // Written byte by byte: the byte after the flags is padding, and a
+    // compiler may copy whatever it holds along with the fields, so the
+    // stored record would change with the stack's leftovers.
+    static_assert(sizeof(ACCEL) == 6, "ACCEL records are 6 bytes");
+    std::vector<BYTE> entries(copied.size() * sizeof(ACCEL), 0);
     for (size_t i = 0; i < copied.size(); i++) {
-        entries[i].fVirt = copied[i].fVirt;
-        entries[i].key = copied[i].key;
-        entries[i].cmd = copied[i].cmd;
+        BYTE* p = &entries[i * sizeof(ACCEL)];
+        p[0] = copied[i].fVirt;
+        p[2] = LOBYTE(copied[i].key);
+        p[3] = HIBYTE(copied[i].key);
+        p[4] = LOBYTE(copied[i].cmd);
+        p[5] = HIBYTE(copied[i].cmd);
     }
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
     if (!reg.CreateKey(TableKey(lpszProfileName, uiResId))) return FALSE;
-    return reg.Write(kAcceleratorsValue, reinterpret_cast<LPBYTE>(entries.data()),
-                     static_cast<UINT>(entries.size() * sizeof(ACCEL)));
+    return reg.Write(kAcceleratorsValue, entries.data(), static_cast<UINT>(entries.size()));
 }
 
 BOOL CKivPKeyboardManager::UpdateAcceleratorTable(CMultiDocTemplate* pTemplate, LPACCEL lpAccel, int nSize,
