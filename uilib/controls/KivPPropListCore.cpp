@@ -55,6 +55,20 @@ BOOL CKivPPropListCore::HasRow(const CKivPProp* pProp) const {
     return FALSE;
 }
 
+BOOL CKivPPropListCore::RemoveRow(CKivPProp* pProp) {
+    if (pProp == nullptr || !HasRow(pProp)) return FALSE;
+    if (m_pSel != nullptr && pProp->IsSubItem(m_pSel)) {
+        if (m_pSel->m_bInPlaceEdit) OnEndRowEdit(m_pSel);
+        m_pSel = nullptr;
+    }
+    CKivPPropRows& siblings = pProp->m_pParent != nullptr ? pProp->m_pParent->m_lstSubItems : m_lstProps;
+    POSITION pos = siblings.Find(pProp);
+    if (pos != nullptr) siblings.RemoveAt(pos);
+    pProp->m_pParent = nullptr;
+    pProp->SetOwnerList(nullptr);
+    return TRUE;
+}
+
 void CKivPPropListCore::DeleteAllRows() {
     m_pSel = nullptr;
     while (!m_lstProps.IsEmpty()) delete m_lstProps.RemoveHead();

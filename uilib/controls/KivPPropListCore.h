@@ -47,6 +47,11 @@ public:
     CKivPProp* FindItemByData(DWORD_PTR dwData, BOOL bSearchSubItems = TRUE) const;
     // Whether the row stands in the list (at the top level or below).
     BOOL HasRow(const CKivPProp* pProp) const;
+    // Takes the row (with the rows below it) out of the list, wherever it
+    // stands, without deleting it: the caller owns it again. The selection is
+    // cleared when it was the row or below it. FALSE when the row is not in
+    // the list.
+    BOOL RemoveRow(CKivPProp* pProp);
     // Deletes every row and clears the selection.
     void DeleteAllRows();
     CKivPProp* GetCurSel() const { return m_pSel; }

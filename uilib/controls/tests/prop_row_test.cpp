@@ -80,6 +80,26 @@ TEST(PropRow, TreeRefusesRowsThatStandInTheListAlready) {
     EXPECT_EQ(list.GetProperty(2), nullptr);
 }
 
+TEST(PropRow, RemovedRowsLeaveTheListAndTheSelection) {
+    CountingList list;
+    auto* pGroup = new CKivPProp("Group", 1);
+    auto* pChild = new CKivPProp("Child", Long(1), "", 2);
+    auto* pTop = new CKivPProp("Top", Long(3), "", 3);
+    pGroup->AddSubItem(pChild);
+    list.AddRow(pGroup);
+    list.AddRow(pTop);
+    EXPECT_TRUE(list.RemoveRow(pChild));
+    EXPECT_EQ(pGroup->GetSubItemsCount(), 0);
+    EXPECT_EQ(pChild->GetParent(), nullptr);
+    EXPECT_EQ(pChild->GetOwnerList(), nullptr);
+    EXPECT_FALSE(list.RemoveRow(pChild)) << "no longer in the list";
+    EXPECT_TRUE(list.AddRow(pChild) >= 0) << "it can come back";
+    EXPECT_TRUE(list.RemoveRow(pTop));
+    EXPECT_EQ(list.GetPropertyCount(), 2);
+    EXPECT_EQ(list.FindItemByData(3), nullptr);
+    delete pTop;
+}
+
 TEST(PropRow, ConstructorsSetTheEditorsOfSwitchesAndGroups) {
     CKivPProp sw("Switch", Bool(true));
     EXPECT_FALSE(sw.IsAllowEdit());

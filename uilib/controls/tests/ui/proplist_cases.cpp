@@ -6,6 +6,8 @@
 #include "uiharness.h"
 
 #include "KivPLibrary.h"
+#include "KivPMaskEdit.h"
+#include "KivPThemedSpinButton.h"
 #include "KivPPropList.h"
 #include "KivPSystemData.h"
 
@@ -413,4 +415,80 @@ UI_TEST(PropListLooksRight) {
     alt.SavePng("proplist_alternate_look");
     COLORREF clrMargin = alt.Pixel(3, yRow);
     UI_CHECK(clrMargin != KivGlobalData().windowColor, "margin shaded %06lx", (unsigned long)clrMargin);
+}
+
+UI_TEST(PropListDescriptionDividerAndExpandBoxes) {
+    PropFixture f(300, 300);
+    f.list.EnableDescriptionArea(TRUE);
+    f.list.SetWindowPos(nullptr, 0, 0, 300, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    auto* pGroup = new CKivPProp("Grupo", 1);
+    for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", Long(i)));
+    f.list.AddProperty(pGroup);
+    UiPumpFor(50);
+    int nRow = f.list.GetRowHeight();
+    UI_CHECK(f.list.GetDescriptionHeight() == nRow * 7 / 2, "first height %d", f.list.GetDescriptionHeight());
+
+    // Dragged up to y = 100: the area reaches from there to the bottom.
+    CRect rectClient;
+    f.list.GetClientRect(rectClient);
+    int yDivider = f.list.GetListRect().bottom + 4;
+    f.Mouse(WM_LBUTTONDOWN, CPoint(50, yDivider), MK_LBUTTON);
+    UI_CHECK(f.list.IsTrackingDescription(), "tracking");
+    f.Mouse(WM_MOUSEMOVE, CPoint(50, 100), MK_LBUTTON);
+    f.Mouse(WM_LBUTTONUP, CPoint(50, 100));
+    UI_CHECK(!f.list.IsTrackingDescription(), "dropped");
+    UI_CHECK(f.list.GetDescriptionHeight() == rectClient.Height() - 100 + 2, "height %d",
+             f.list.GetDescriptionHeight());
+    UI_CHECK(f.list.GetListRect().bottom == rectClient.bottom - f.list.GetDescriptionHeight(), "the list ends above");
+    // Dragged far down: one row height is left.
+    yDivider = f.list.GetListRect().bottom + 4;
+    f.Mouse(WM_LBUTTONDOWN, CPoint(50, yDivider), MK_LBUTTON);
+    f.Mouse(WM_LBUTTONUP, CPoint(50, 5000));
+    UI_CHECK(f.list.GetDescriptionHeight() == nRow + 2, "height %d", f.list.GetDescriptionHeight());
+
+    // The expand box collapses and expands; a double click on the name too.
+    CKivPProp* pFirst = pGroup->GetSubItem(0);
+    CPoint ptBox(pGroup->GetRect().left + nRow / 2, (pGroup->GetRect().top + pGroup->GetRect().bottom) / 2);
+    f.Click(ptBox);
+    UI_CHECK(!pGroup->IsExpanded() && pFirst->GetRect().IsEmpty(), "collapsed");
+    f.Click(ptBox);
+    UI_CHECK(pGroup->IsExpanded() && !pFirst->GetRect().IsEmpty(), "expanded");
+    f.DoubleClick(f.Name(pGroup));
+    UI_CHECK(!pGroup->IsExpanded(), "a double click on the name collapses");
+}
+
+UI_TEST(PropListSpinAndMaskedEditors) {
+    PropFixture f;
+    auto* pCount = new CKivPProp("Iones", Long(5));
+    pCount->EnableSpinControl(TRUE, 0, 10);
+    auto* pDate = new CKivPProp("Fecha", Text("01/02/2003").v, "", 0, "DD DD DDDD", "__/__/____");
+    auto* pDigits = new CKivPProp("C\xf3" "digo", Long(12), "", 0, nullptr, nullptr, "0123456789");
+    f.list.AddProperty(pCount);
+    f.list.AddProperty(pDate);
+    f.list.AddProperty(pDigits);
+
+    f.Click(f.Value(pCount));
+    CSpinButtonCtrl* pSpin = pCount->GetSpinWnd();
+    UI_CHECK(pSpin != nullptr && pSpin->IsKindOf(RUNTIME_CLASS(CKivPThemedSpinButton)), "themed spin");
+    int lo = -1, hi = -1;
+    pSpin->GetRange32(lo, hi);
+    UI_CHECK(lo == 0 && hi == 10, "range %d..%d", lo, hi);
+    UI_CHECK(pSpin->GetBuddy()->GetSafeHwnd() == pCount->GetInPlaceWnd()->GetSafeHwnd(), "buddy is the edit");
+    CRect rectSpin, rectEdit;
+    pSpin->GetWindowRect(rectSpin);
+    pCount->GetInPlaceWnd()->GetWindowRect(rectEdit);
+    UI_CHECK(rectEdit.right <= rectSpin.left && rectSpin.Width() == f.list.GetRowHeight(), "spin beside the edit");
+    pSpin->SetPos32(7);
+    f.Key(VK_RETURN);
+    UI_CHECK(pCount->GetValue().lVal == 7, "spun to %ld", (long)pCount->GetValue().lVal);
+    UI_CHECK(f.host.notices.size() == 1, "%d notices", (int)f.host.notices.size());
+
+    f.Click(f.Value(pDate));
+    UI_CHECK(pDate->GetInPlaceWnd() != nullptr && pDate->GetInPlaceWnd()->IsKindOf(RUNTIME_CLASS(CKivPMaskEdit)),
+             "a masked edit for a row with a mask");
+    f.Key(VK_ESCAPE);
+    f.Click(f.Value(pDigits));
+    UI_CHECK(pDigits->GetInPlaceWnd() != nullptr && pDigits->GetInPlaceWnd()->IsKindOf(RUNTIME_CLASS(CKivPMaskEdit)),
+             "a masked edit for a row with valid characters");
+    f.Key(VK_ESCAPE);
 }
