@@ -4,20 +4,8 @@
 
 IMPLEMENT_DYNAMIC(CKivPColorProp, CKivPProp)
 
-namespace {
-
-VARIANT ColorValue(COLORREF color) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = static_cast<LONG>(color);
-    return v;
-}
-
-}  // namespace
-
 CKivPColorProp::CKivPColorProp(const CString& strName, COLORREF color, LPCTSTR lpszDescr, DWORD_PTR dwData)
-    : CKivPProp(strName, ColorValue(color), lpszDescr, dwData), m_Color(color) {}
+    : CKivPProp(strName, KivPLongValue(static_cast<LONG>(color)), lpszDescr, dwData), m_Color(color) {}
 
 CKivPColorProp::~CKivPColorProp() = default;
 

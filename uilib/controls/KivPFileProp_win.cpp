@@ -5,25 +5,10 @@
 
 IMPLEMENT_DYNAMIC(CKivPFileProp, CKivPProp)
 
-namespace {
-
-// The path as the row's value (VT_BSTR).
-struct PathValue {
-    VARIANT v;
-    explicit PathValue(LPCTSTR lpszPath) {
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = KivPAllocBstr(lpszPath);
-    }
-    ~PathValue() { VariantClear(&v); }
-};
-
-}  // namespace
-
 CKivPFileProp::CKivPFileProp(const CString& strName, BOOL bOpenFileDialog, const CString& strFileName,
                              LPCTSTR lpszDefExt, DWORD dwFlags, LPCTSTR lpszFilter, LPCTSTR lpszDescr,
                              DWORD_PTR dwData)
-    : CKivPProp(strName, PathValue(strFileName).v, lpszDescr, dwData),
+    : CKivPProp(strName, CKivPTextValue(strFileName), lpszDescr, dwData),
       m_bOpenFileDialog(bOpenFileDialog),
       m_dwFileDialogFlags(dwFlags),
       m_strDefExt(lpszDefExt != nullptr ? lpszDefExt : ""),

@@ -142,11 +142,20 @@ protected:
     void SetNameWidth(int nWidth, BOOL bRedraw = TRUE);
     // Runs the selected row's button with the change notice.
     void RunSelectedButton(CPoint point);
+    // Selects the row under a list point and scrolls it into view (null
+    // when there is none); the part hit and whether the selection moved.
+    CKivPProp* SelectRowAt(CPoint point, KivPPropHit& hit, BOOL& bSelChanged);
+    // Sends a mouse message at a list point to the row's editor.
+    void SendMouseToEditor(CKivPProp* pProp, UINT nMsg, WPARAM wParam, CPoint point);
     // Relays a mouse message of the list to the editor window under it.
     BOOL ForwardMouseToEditor(MSG* pMsg, CWnd* pWndTarget);
     // Keyboard navigation: selects the row, closes the editor and scrolls
     // it into view.
     void SelectAndShow(CKivPProp* pProp);
+    // Up and Down: the row above or below (the first row without a selection).
+    void StepSelection(BOOL bDown);
+    // The header's items follow the name column width.
+    void UpdateHeaderWidths();
     void RebuildBoldFont();
     void RebuildToolTips();
     void DrawDescriptionTracker(int y);

@@ -59,6 +59,21 @@ void CKivPPropList::OnCancelMode() {
 
 // ---- Mouse
 
+CKivPProp* CKivPPropList::SelectRowAt(CPoint point, KivPPropHit& hit, BOOL& bSelChanged) {
+    CKivPProp* pHit = HitTest(Pt(point), &hit);
+    if (pHit == nullptr) return nullptr;
+    bSelChanged = pHit != m_pSel;
+    SetCurSel(pHit);
+    EnsureVisible(pHit);
+    return pHit;
+}
+
+void CKivPPropList::SendMouseToEditor(CKivPProp* pProp, UINT nMsg, WPARAM wParam, CPoint point) {
+    if (pProp->m_pWndInPlace == nullptr) return;
+    MapWindowPoints(pProp->m_pWndInPlace, &point, 1);
+    pProp->m_pWndInPlace->SendMessage(nMsg, wParam, MAKELPARAM(point.x, point.y));
+}
+
 void CKivPPropList::OnLButtonDown(UINT nFlags, CPoint point) {
     CWnd::OnLButtonDown(nFlags, point);
     SetFocus();
@@ -80,11 +95,9 @@ void CKivPPropList::OnLButtonDown(UINT nFlags, CPoint point) {
     }
 
     KivPPropHit hit = KIVP_PROP_HIT_NONE;
-    CKivPProp* pHit = HitTest(Pt(point), &hit);
+    BOOL bSelChanged = FALSE;
+    CKivPProp* pHit = SelectRowAt(point, hit, bSelChanged);
     if (pHit == nullptr) return;
-    BOOL bSelChanged = pHit != m_pSel;
-    SetCurSel(pHit);
-    EnsureVisible(pHit);
 
     switch (hit) {
     case KIVP_PROP_HIT_EXPAND:
@@ -101,9 +114,7 @@ void CKivPPropList::OnLButtonDown(UINT nFlags, CPoint point) {
             RunSelectedButton(point);
             if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
         } else if (!bSelChanged || pHit->PassesFirstClick()) {
-            CPoint ptEdit = point;
-            MapWindowPoints(pHit->m_pWndInPlace, &ptEdit, 1);
-            pHit->m_pWndInPlace->SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(ptEdit.x, ptEdit.y));
+            SendMouseToEditor(pHit, WM_LBUTTONDOWN, nFlags, point);
         }
         break;
     default:
@@ -116,21 +127,16 @@ void CKivPPropList::OnRButtonDown(UINT nFlags, CPoint point) {
     SetFocus();
     if (IsOnColumnDivider(Pt(point)) || IsOnDescriptionDivider(Pt(point))) return;
     KivPPropHit hit = KIVP_PROP_HIT_NONE;
-    CKivPProp* pHit = HitTest(Pt(point), &hit);
+    BOOL bSelChanged = FALSE;
+    CKivPProp* pHit = SelectRowAt(point, hit, bSelChanged);
     if (pHit == nullptr) return;
-    BOOL bSelChanged = pHit != m_pSel;
-    SetCurSel(pHit);
-    EnsureVisible(pHit);
     if (hit == KIVP_PROP_HIT_NAME) {
         pHit->OnNameRightClick(point);
     } else if (hit == KIVP_PROP_HIT_VALUE) {
         pHit->OnValueRightClick(point, bSelChanged);
         if (!bSelChanged && pHit->IsEnabled() && EditItem(pHit, &point) && pHit->m_pWndInPlace != nullptr &&
-            !ToRect(pHit->m_rectButton).PtInRect(point) && pHit->PassesFirstClick()) {
-            CPoint ptEdit = point;
-            MapWindowPoints(pHit->m_pWndInPlace, &ptEdit, 1);
-            pHit->m_pWndInPlace->SendMessage(WM_RBUTTONDOWN, nFlags, MAKELPARAM(ptEdit.x, ptEdit.y));
-        }
+            !ToRect(pHit->m_rectButton).PtInRect(point) && pHit->PassesFirstClick())
+            SendMouseToEditor(pHit, WM_RBUTTONDOWN, nFlags, point);
     }
 }
 
@@ -144,12 +150,9 @@ void CKivPPropList::OnLButtonDblClk(UINT nFlags, CPoint point) {
     if (!m_pSel->IsEnabled()) return;
     CKivPProp* pProp = m_pSel;
     if (!EditItem(pProp)) return;
-    if (pProp->m_pWndInPlace != nullptr) {
-        CPoint ptEdit = point;
-        MapWindowPoints(pProp->m_pWndInPlace, &ptEdit, 1);
-        pProp->m_pWndInPlace->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptEdit.x, ptEdit.y));
-        pProp->m_pWndInPlace->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptEdit.x, ptEdit.y));
-    }
+    // The press and release place the editor's caret.
+    SendMouseToEditor(pProp, WM_LBUTTONDOWN, MK_LBUTTON, point);
+    SendMouseToEditor(pProp, WM_LBUTTONUP, 0, point);
     pProp->OnDblClick(point);
 }
 
@@ -229,6 +232,15 @@ void CKivPPropList::SelectAndShow(CKivPProp* pProp) {
     EnsureVisible(pProp);
 }
 
+void CKivPPropList::StepSelection(BOOL bDown) {
+    if (m_pSel == nullptr) {
+        SelectAndShow(GetProperty(0));
+        SetScrollPos(0);
+    } else {
+        SelectAndShow(bDown ? GetRowBelow(m_pSel) : GetRowAbove(m_pSel));
+    }
+}
+
 void CKivPPropList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (m_lstProps.IsEmpty()) {
         CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
@@ -236,6 +248,7 @@ void CKivPPropList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     CRect rectClient;
     GetClientRect(rectClient);
+    const int cxScroll = ::GetSystemMetrics(SM_CXVSCROLL);
     std::vector<CKivPProp*> rows;
     GetShownRows(rows);
     auto indexOf = [&rows](const CKivPProp* p) {
@@ -277,7 +290,7 @@ void CKivPPropList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         return;
     case VK_LEFT:
         if (IsKeyDown(VK_CONTROL)) {
-            SetNameWidth(ClampNameWidth(m_nLeftColumnWidth - 5, rectClient.Width(), ::GetSystemMetrics(SM_CXVSCROLL)));
+            SetNameWidth(ClampNameWidth(m_nLeftColumnWidth - 5, rectClient.Width(), cxScroll));
             return;
         }
         if (m_pSel != nullptr && m_pSel->IsGroup() && m_pSel->IsExpanded() && m_pSel->GetSubItemsCount() > 0) {
@@ -286,16 +299,11 @@ void CKivPPropList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
         }
         [[fallthrough]];
     case VK_UP:
-        if (m_pSel == nullptr) {
-            SelectAndShow(rows.front());
-            SetScrollPos(0);
-        } else {
-            SelectAndShow(GetRowAbove(m_pSel));
-        }
+        StepSelection(FALSE);
         return;
     case VK_RIGHT:
         if (IsKeyDown(VK_CONTROL)) {
-            SetNameWidth(ClampNameWidth(m_nLeftColumnWidth + 5, rectClient.Width(), ::GetSystemMetrics(SM_CXVSCROLL)));
+            SetNameWidth(ClampNameWidth(m_nLeftColumnWidth + 5, rectClient.Width(), cxScroll));
             return;
         }
         if (m_pSel != nullptr && m_pSel->IsGroup() && !m_pSel->IsExpanded() && m_pSel->GetSubItemsCount() > 0) {
@@ -309,12 +317,7 @@ void CKivPPropList::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
                 RunSelectedButton(CPoint(-1, -1));
             return;
         }
-        if (m_pSel == nullptr) {
-            SelectAndShow(rows.front());
-            SetScrollPos(0);
-        } else {
-            SelectAndShow(GetRowBelow(m_pSel));
-        }
+        StepSelection(TRUE);
         return;
     case VK_ADD:
         if (m_pSel != nullptr && !m_pSel->m_bInPlaceEdit && m_pSel->IsGroup() && !m_pSel->IsExpanded())

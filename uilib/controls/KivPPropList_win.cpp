@@ -167,12 +167,7 @@ void CKivPPropList::AdjustLayout() {
             m_wndHeader.SetWindowPos(nullptr, layout.rectHeader.left, layout.rectHeader.top,
                                      layout.rectHeader.Width(), layout.rectHeader.Height(),
                                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-            HDITEM item{};
-            item.mask = HDI_WIDTH;
-            item.cxy = m_nLeftColumnWidth + 2;
-            m_wndHeader.SetItem(0, &item);
-            item.cxy = rectClient.Width() + 10;
-            m_wndHeader.SetItem(1, &item);
+            UpdateHeaderWidths();
         } else {
             m_wndHeader.ShowWindow(SW_HIDE);
         }
@@ -196,6 +191,18 @@ void CKivPPropList::AdjustLayout() {
     if (m_pSel != nullptr) m_pSel->m_rectButton = CalcButtonRect(m_pSel);
     RebuildToolTips();
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void CKivPPropList::UpdateHeaderWidths() {
+    if (m_wndHeader.GetSafeHwnd() == nullptr) return;
+    CRect rectClient;
+    GetClientRect(rectClient);
+    HDITEM item{};
+    item.mask = HDI_WIDTH;
+    item.cxy = m_nLeftColumnWidth + 2;
+    m_wndHeader.SetItem(0, &item);
+    item.cxy = rectClient.Width() + 10;
+    m_wndHeader.SetItem(1, &item);
 }
 
 void CKivPPropList::RebuildToolTips() {
@@ -382,16 +389,7 @@ void CKivPPropList::SetScrollPos(int nFirst) {
 
 void CKivPPropList::SetNameWidth(int nWidth, BOOL bRedraw) {
     m_nLeftColumnWidth = nWidth;
-    if (m_wndHeader.GetSafeHwnd() != nullptr) {
-        CRect rectClient;
-        GetClientRect(rectClient);
-        HDITEM item{};
-        item.mask = HDI_WIDTH;
-        item.cxy = nWidth + 2;
-        m_wndHeader.SetItem(0, &item);
-        item.cxy = rectClient.Width() + 10;
-        m_wndHeader.SetItem(1, &item);
-    }
+    UpdateHeaderWidths();
     if (m_pSel != nullptr && m_pSel->m_bInPlaceEdit) EndEditItem(FALSE);
     RebuildToolTips();
     if (bRedraw) {

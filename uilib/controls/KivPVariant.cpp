@@ -18,3 +18,27 @@ CString KivPBstrText(BSTR bstr) {
     if (bstr == nullptr) return CString();
     return CString(AfxWideTo1252(bstr, SysStringLen(bstr)));
 }
+
+VARIANT KivPLongValue(LONG nValue) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = nValue;
+    return v;
+}
+
+VARIANT KivPBoolValue(BOOL bValue) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_BOOL;
+    v.boolVal = bValue ? VARIANT_TRUE : VARIANT_FALSE;
+    return v;
+}
+
+CKivPTextValue::CKivPTextValue(LPCTSTR lpszText) {
+    VariantInit(&m_var);
+    m_var.vt = VT_BSTR;
+    m_var.bstrVal = KivPAllocBstr(lpszText);
+}
+
+CKivPTextValue::~CKivPTextValue() { VariantClear(&m_var); }

@@ -86,6 +86,22 @@ unsigned int SysStringLen(BSTR bstr);
 
 #endif  // _WIN32
 
+// Values of the types rows hold, for building rows (a row copies its value).
+VARIANT KivPLongValue(LONG nValue);
+VARIANT KivPBoolValue(BOOL bValue);
+// A VT_BSTR value that owns its string.
+class CKivPTextValue {
+public:
+    explicit CKivPTextValue(LPCTSTR lpszText);
+    ~CKivPTextValue();
+    CKivPTextValue(const CKivPTextValue&) = delete;
+    CKivPTextValue& operator=(const CKivPTextValue&) = delete;
+    operator const VARIANT&() const { return m_var; }
+
+private:
+    VARIANT m_var;
+};
+
 // A BSTR holding the Windows-1252 text (the caller frees it).
 BSTR KivPAllocBstr(LPCTSTR lpszText);
 // The text of a BSTR in Windows-1252 ('?' for what it cannot hold).

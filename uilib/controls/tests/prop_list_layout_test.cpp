@@ -7,14 +7,6 @@
 
 namespace {
 
-VARIANT Long(long n) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = static_cast<LONG>(n);
-    return v;
-}
-
 constexpr int kText = 16;  // a font of 16 pixels: rows of 20
 constexpr int kScroll = 17;
 const KivPRc kClient{0, 0, 300, 224};
@@ -27,10 +19,10 @@ struct Grid {
         pFirst = new CKivPProp("First", 1);
         pSecond = new CKivPProp("Second", 2);
         for (int i = 0; i < 3; ++i) {
-            pFirst->AddSubItem(new CKivPProp("a", Long(i), "", 10 + i));
-            pSecond->AddSubItem(new CKivPProp("b", Long(i), "", 20 + i));
+            pFirst->AddSubItem(new CKivPProp("a", KivPLongValue(i), "", 10 + i));
+            pSecond->AddSubItem(new CKivPProp("b", KivPLongValue(i), "", 20 + i));
         }
-        pLast = new CKivPProp("Last", Long(9), "", 30);
+        pLast = new CKivPProp("Last", KivPLongValue(9), "", 30);
         list.AddRow(pFirst);
         list.AddRow(pSecond);
         list.AddRow(pLast);
@@ -54,7 +46,7 @@ TEST(PropListLayout, HeaderRowsAndScrollBar) {
     EXPECT_EQ(g.pLast->GetRect().top, 23 + 8 * 20);
 
     // One row more than a page: the scroll bar takes its strip.
-    g.pSecond->AddSubItem(new CKivPProp("b", Long(3)));
+    g.pSecond->AddSubItem(new CKivPProp("b", KivPLongValue(3)));
     l = g.Layout();
     EXPECT_EQ(g.list.m_nVertScrollTotal, 10);
     EXPECT_EQ(g.list.m_nVertScrollPage, 9);
@@ -86,7 +78,7 @@ TEST(PropListLayout, CollapsedRowsAreHiddenAndSkipped) {
     EXPECT_TRUE(empty.IsExpanded());
     // The last shown row goes down expanded groups only.
     g.list.AddRow(new CKivPProp("Tail", 40));
-    g.list.GetProperty(3)->AddSubItem(new CKivPProp("t", Long(1), "", 41));
+    g.list.GetProperty(3)->AddSubItem(new CKivPProp("t", KivPLongValue(1), "", 41));
     EXPECT_EQ(g.list.GetLastShownRow()->GetData(), 41u);
     g.list.GetProperty(3)->Expand(FALSE);
     EXPECT_EQ(g.list.GetLastShownRow()->GetData(), 40u);
@@ -95,7 +87,7 @@ TEST(PropListLayout, CollapsedRowsAreHiddenAndSkipped) {
 TEST(PropListLayout, HitTestFindsTheRowAndItsPart) {
     Grid g;
     auto* pComp = new CKivPProp("Comp", 50, TRUE);
-    pComp->AddSubItem(new CKivPProp("x", Long(1)));
+    pComp->AddSubItem(new CKivPProp("x", KivPLongValue(1)));
     g.list.AddRow(pComp);
     g.Layout();
     // Composite row at index 9 is below the list bottom; scroll so it shows.
@@ -161,7 +153,7 @@ TEST(PropListLayout, DividerLimitsAndDescriptionArea) {
 
 TEST(PropListLayout, ScrollingStaysInRangeAndBringsRowsIntoView) {
     Grid g;
-    for (int i = 0; i < 11; ++i) g.list.AddRow(new CKivPProp("more", Long(i), "", 100 + i));
+    for (int i = 0; i < 11; ++i) g.list.AddRow(new CKivPProp("more", KivPLongValue(i), "", 100 + i));
     g.Layout();  // 20 shown rows, 9 per page
     ASSERT_EQ(g.list.m_nVertScrollTotal, 20);
     ASSERT_EQ(g.list.m_nVertScrollPage, 9);
@@ -202,9 +194,9 @@ TEST(PropListLayout, ScrollingStaysInRangeAndBringsRowsIntoView) {
 
 TEST(PropListLayout, ButtonFollowsTheSelectedRow) {
     CKivPPropListCore list;
-    auto* pRow = new CKivPProp("opt", Long(1));
+    auto* pRow = new CKivPProp("opt", KivPLongValue(1));
     pRow->AddOption("a");
-    auto* pPlain = new CKivPProp("n", Long(1));
+    auto* pPlain = new CKivPProp("n", KivPLongValue(1));
     list.AddRow(pRow);
     list.AddRow(pPlain);
     list.m_nLeftColumnWidth = 100;

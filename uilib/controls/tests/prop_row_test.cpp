@@ -8,32 +8,6 @@
 
 namespace {
 
-VARIANT Long(long n) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = static_cast<LONG>(n);
-    return v;
-}
-
-VARIANT Bool(bool b) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BOOL;
-    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-struct Text {
-    VARIANT v;
-    explicit Text(const char* s) {
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = KivPAllocBstr(s);
-    }
-    ~Text() { VariantClear(&v); }
-};
-
 // A list that records the change notices.
 class CountingList : public CKivPPropListCore {
 public:
@@ -43,7 +17,7 @@ public:
 
 CKivPProp* Composite123(CountingList& list) {
     auto* pGroup = new CKivPProp("Point", 7, TRUE);
-    for (long n : {1, 2, 3}) EXPECT_TRUE(pGroup->AddSubItem(new CKivPProp("c", Long(n))));
+    for (long n : {1, 2, 3}) EXPECT_TRUE(pGroup->AddSubItem(new CKivPProp("c", KivPLongValue(n))));
     EXPECT_EQ(list.AddRow(pGroup), 0);
     return pGroup;
 }
@@ -51,9 +25,9 @@ CKivPProp* Composite123(CountingList& list) {
 TEST(PropRow, TreeRefusesRowsThatStandInTheListAlready) {
     CountingList list;
     auto* pGroup = new CKivPProp("Group", 1);
-    auto* pChild = new CKivPProp("Child", Long(1), "", 2);
+    auto* pChild = new CKivPProp("Child", KivPLongValue(1), "", 2);
     auto* pInner = new CKivPProp("Inner", 3);
-    auto* pLeaf = new CKivPProp("Leaf", Long(2), "", 4);
+    auto* pLeaf = new CKivPProp("Leaf", KivPLongValue(2), "", 4);
     EXPECT_FALSE(pChild->AddSubItem(pLeaf)) << "only groups take sub-items";
     EXPECT_TRUE(pInner->AddSubItem(pLeaf));
     EXPECT_TRUE(pGroup->AddSubItem(pChild));
@@ -83,8 +57,8 @@ TEST(PropRow, TreeRefusesRowsThatStandInTheListAlready) {
 TEST(PropRow, RemovedRowsLeaveTheListAndTheSelection) {
     CountingList list;
     auto* pGroup = new CKivPProp("Group", 1);
-    auto* pChild = new CKivPProp("Child", Long(1), "", 2);
-    auto* pTop = new CKivPProp("Top", Long(3), "", 3);
+    auto* pChild = new CKivPProp("Child", KivPLongValue(1), "", 2);
+    auto* pTop = new CKivPProp("Top", KivPLongValue(3), "", 3);
     pGroup->AddSubItem(pChild);
     list.AddRow(pGroup);
     list.AddRow(pTop);
@@ -101,7 +75,7 @@ TEST(PropRow, RemovedRowsLeaveTheListAndTheSelection) {
 }
 
 TEST(PropRow, ConstructorsSetTheEditorsOfSwitchesAndGroups) {
-    CKivPProp sw("Switch", Bool(true));
+    CKivPProp sw("Switch", KivPBoolValue(true));
     EXPECT_FALSE(sw.IsAllowEdit());
     EXPECT_EQ(sw.GetFlags(), KIVP_PROP_HAS_LIST);
     EXPECT_TRUE(sw.HasButton());
@@ -112,7 +86,7 @@ TEST(PropRow, ConstructorsSetTheEditorsOfSwitchesAndGroups) {
     EXPECT_FALSE(plain.HasValueColumn());
     EXPECT_TRUE(comp.HasValueColumn());
 
-    CKivPProp opt("Fruit", Long(0));
+    CKivPProp opt("Fruit", KivPLongValue(0));
     EXPECT_TRUE(opt.AddOption("Apple"));
     EXPECT_FALSE(opt.AddOption("Apple"));
     opt.EnableSpinControl(TRUE, 1, 9);
@@ -125,15 +99,15 @@ TEST(PropRow, ConstructorsSetTheEditorsOfSwitchesAndGroups) {
 
 TEST(PropRow, SetValueIgnoresAnotherType) {
     CountingList list;
-    auto* pRow = new CKivPProp("n", Long(5));
+    auto* pRow = new CKivPProp("n", KivPLongValue(5));
     list.AddRow(pRow);
-    Text t("text");
-    pRow->SetValue(t.v);
+    CKivPTextValue t("text");
+    pRow->SetValue(t);
     EXPECT_EQ(pRow->GetValue().vt, VT_I4);
-    pRow->SetValue(Long(9));
+    pRow->SetValue(KivPLongValue(9));
     EXPECT_EQ(std::string(pRow->FormatProperty()), "9");
     auto* pGroup = new CKivPProp("g", 0);
-    pGroup->SetValue(t.v);  // an empty value takes any type
+    pGroup->SetValue(t);  // an empty value takes any type
     EXPECT_EQ(pGroup->GetValue().vt, VT_BSTR);
     delete pGroup;
     EXPECT_TRUE(list.changed.empty()) << "setting a value is no edit";
@@ -196,8 +170,8 @@ TEST(PropRow, CompositeWithARefusedPieceChangesNothing) {
 TEST(PropRow, CommitTextNotifiesOnlyTakenChanges) {
     CountingList list;
     list.SetBoolLabels("S\xed", "No");
-    auto* pSwitch = new CKivPProp("b", Bool(false));
-    auto* pNumber = new CKivPProp("n", Long(5));
+    auto* pSwitch = new CKivPProp("b", KivPBoolValue(false));
+    auto* pNumber = new CKivPProp("n", KivPLongValue(5));
     list.AddRow(pSwitch);
     list.AddRow(pNumber);
     EXPECT_EQ(std::string(pSwitch->FormatProperty()), "No");

@@ -17,33 +17,6 @@ namespace {
 
 constexpr UINT kListId = 4711;
 
-VARIANT Long(long n) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = static_cast<LONG>(n);
-    return v;
-}
-
-VARIANT Bool(bool b) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_BOOL;
-    v.boolVal = b ? VARIANT_TRUE : VARIANT_FALSE;
-    return v;
-}
-
-// A text value whose string the row copies.
-struct Text {
-    VARIANT v;
-    explicit Text(const char* s) {
-        VariantInit(&v);
-        v.vt = VT_BSTR;
-        v.bstrVal = KivPAllocBstr(s);
-    }
-    ~Text() { VariantClear(&v); }
-};
-
 // The list's owner: records every change notice.
 class CPropHost : public CWnd {
 public:
@@ -115,7 +88,7 @@ std::string Shown(CKivPProp* p) { return std::string(p->FormatProperty()); }
 UI_TEST(PropListSwitchTogglesOnDoubleClickWithOneNotice) {
     PropFixture f;
     auto* pGroup = new CKivPProp("Options", 1);
-    auto* pSwitch = new CKivPProp("Crear", Bool(false), "A switch", 2);
+    auto* pSwitch = new CKivPProp("Crear", KivPBoolValue(false), "A switch", 2);
     pGroup->AddSubItem(pSwitch);
     f.list.AddProperty(pGroup);
     UI_CHECK_EQ_STR(Shown(pSwitch), "False");
@@ -155,11 +128,11 @@ UI_TEST(PropListSwitchTogglesOnDoubleClickWithOneNotice) {
 
 UI_TEST(PropListListOnlyRowChoosesByFirstLetter) {
     PropFixture f;
-    Text tomato("tomato");
-    auto* pRow = new CKivPProp("Fruta", tomato.v, "", 3);
+    CKivPTextValue tomato("tomato");
+    auto* pRow = new CKivPProp("Fruta", tomato, "", 3);
     for (const char* s : {"Apple", "tomato", "Tea"}) pRow->AddOption(s);
     pRow->AllowEdit(FALSE);
-    auto* pOther = new CKivPProp("Otro", Long(1));
+    auto* pOther = new CKivPProp("Otro", KivPLongValue(1));
     f.list.AddProperty(pRow);
     f.list.AddProperty(pOther);
     f.Click(f.Name(pRow));
@@ -192,7 +165,7 @@ UI_TEST(PropListListOnlyRowChoosesByFirstLetter) {
 UI_TEST(PropListCompositeRowTakesTypedPieces) {
     PropFixture f;
     auto* pPoint = new CKivPProp("Punto", 5, TRUE);
-    for (long n : {1, 2, 3}) pPoint->AddSubItem(new CKivPProp("c", Long(n)));
+    for (long n : {1, 2, 3}) pPoint->AddSubItem(new CKivPProp("c", KivPLongValue(n)));
     f.list.AddProperty(pPoint);
     UI_CHECK_EQ_STR(Shown(pPoint), "1, 2, 3");
     f.Click(f.Name(pPoint));
@@ -219,8 +192,8 @@ UI_TEST(PropListCompositeRowTakesTypedPieces) {
 
 UI_TEST(PropListEscapeRestoresAndRefusedTextKeepsTheEditor) {
     PropFixture f;
-    auto* pNumber = new CKivPProp("N\xfamero", Long(5), "", 7);
-    auto* pOther = new CKivPProp("Otro", Long(8));
+    auto* pNumber = new CKivPProp("N\xfamero", KivPLongValue(5), "", 7);
+    auto* pOther = new CKivPProp("Otro", KivPLongValue(8));
     f.list.AddProperty(pNumber);
     f.list.AddProperty(pOther);
     f.Click(f.Value(pNumber));
@@ -253,7 +226,7 @@ UI_TEST(PropListEscapeRestoresAndRefusedTextKeepsTheEditor) {
 
 UI_TEST(PropListColumnDividerStopsAtItsLimits) {
     PropFixture f(320, 240);
-    for (int i = 0; i < 3; ++i) f.list.AddProperty(new CKivPProp("Fila", Long(i)));
+    for (int i = 0; i < 3; ++i) f.list.AddProperty(new CKivPProp("Fila", KivPLongValue(i)));
     CRect rectClient;
     f.list.GetClientRect(rectClient);
     UI_CHECK(f.list.GetLeftColumnWidth() == rectClient.Width() / 2, "half the width: %d",
@@ -281,8 +254,8 @@ UI_TEST(PropListColumnDividerStopsAtItsLimits) {
 
 UI_TEST(PropListAltDownOpensTheListAndEnterTakesTheChoice) {
     PropFixture f;
-    Text apple("Apple");
-    auto* pRow = new CKivPProp("Fruta", apple.v);
+    CKivPTextValue apple("Apple");
+    auto* pRow = new CKivPProp("Fruta", apple);
     for (const char* s : {"Apple", "tomato", "Tea"}) pRow->AddOption(s);
     f.list.AddProperty(pRow);
     f.Click(f.Name(pRow));
@@ -309,12 +282,12 @@ UI_TEST(PropListScrollBarAppearsWithMoreRowsThanFit) {
     PropFixture f(300, 160);
     auto* pGroup = new CKivPProp("Grupo", 1);
     f.list.AddProperty(pGroup);
-    for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", Long(i), "", 10 + i));
+    for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", KivPLongValue(i), "", 10 + i));
     f.list.AdjustLayout();
     CRect rectBar;
     f.list.GetVertScrollBar().GetWindowRect(rectBar);
     UI_CHECK(rectBar.IsRectEmpty(), "no scroll bar for 4 rows");
-    for (int i = 0; i < 12; ++i) pGroup->AddSubItem(new CKivPProp("M\xe1s", Long(i), "", 20 + i));
+    for (int i = 0; i < 12; ++i) pGroup->AddSubItem(new CKivPProp("M\xe1s", KivPLongValue(i), "", 20 + i));
     f.list.AdjustLayout();
     f.list.GetVertScrollBar().GetWindowRect(rectBar);
     CRect rectClient;
@@ -337,9 +310,9 @@ UI_TEST(PropListScrollBarAppearsWithMoreRowsThanFit) {
 
 UI_TEST(PropListTooltipsForCutNamesAndDisabledRows) {
     PropFixture f(240, 160);
-    auto* pLong = new CKivPProp("A very long property name that cannot fit", Long(1));
-    auto* pShort = new CKivPProp("Corto", Long(2));
-    auto* pOff = new CKivPProp("Apagado", Long(3));
+    auto* pLong = new CKivPProp("A very long property name that cannot fit", KivPLongValue(1));
+    auto* pShort = new CKivPProp("Corto", KivPLongValue(2));
+    auto* pOff = new CKivPProp("Apagado", KivPLongValue(3));
     pOff->Enable(FALSE);
     f.list.AddProperty(pLong);
     f.list.AddProperty(pShort);
@@ -363,16 +336,16 @@ UI_TEST(PropListLooksRight) {
     f.list.EnableDescriptionArea(TRUE);
     f.list.SetWindowPos(nullptr, 0, 0, 360, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
     auto* pGroup = new CKivPProp("Capa 1", 1);
-    Text name("Silicio");
-    pGroup->AddSubItem(new CKivPProp("Nombre", name.v, "Nombre de la capa", 2));
-    pGroup->AddSubItem(new CKivPProp("Espesor", Long(250), "Espesor en nm", 3));
-    auto* pSwitch = new CKivPProp("Cristalina", Bool(true), "La capa es un cristal", 4);
+    CKivPTextValue name("Silicio");
+    pGroup->AddSubItem(new CKivPProp("Nombre", name, "Nombre de la capa", 2));
+    pGroup->AddSubItem(new CKivPProp("Espesor", KivPLongValue(250), "Espesor en nm", 3));
+    auto* pSwitch = new CKivPProp("Cristalina", KivPBoolValue(true), "La capa es un cristal", 4);
     pGroup->AddSubItem(pSwitch);
     auto* pPos = new CKivPProp("Posici\xf3n", 5, TRUE);
-    for (long n : {1, 2, 3}) pPos->AddSubItem(new CKivPProp("c", Long(n)));
+    for (long n : {1, 2, 3}) pPos->AddSubItem(new CKivPProp("c", KivPLongValue(n)));
     pGroup->AddSubItem(pPos);
     auto* pSecond = new CKivPProp("Capa 2", 1);
-    pSecond->AddSubItem(new CKivPProp("Espesor", Long(80), "Espesor en nm", 3));
+    pSecond->AddSubItem(new CKivPProp("Espesor", KivPLongValue(80), "Espesor en nm", 3));
     f.list.AddProperty(pGroup);
     f.list.AddProperty(pSecond);
     UiPumpFor(100);
@@ -422,7 +395,7 @@ UI_TEST(PropListDescriptionDividerAndExpandBoxes) {
     f.list.EnableDescriptionArea(TRUE);
     f.list.SetWindowPos(nullptr, 0, 0, 300, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
     auto* pGroup = new CKivPProp("Grupo", 1);
-    for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", Long(i)));
+    for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", KivPLongValue(i)));
     f.list.AddProperty(pGroup);
     UiPumpFor(50);
     int nRow = f.list.GetRowHeight();
@@ -459,10 +432,10 @@ UI_TEST(PropListDescriptionDividerAndExpandBoxes) {
 
 UI_TEST(PropListSpinAndMaskedEditors) {
     PropFixture f;
-    auto* pCount = new CKivPProp("Iones", Long(5));
+    auto* pCount = new CKivPProp("Iones", KivPLongValue(5));
     pCount->EnableSpinControl(TRUE, 0, 10);
-    auto* pDate = new CKivPProp("Fecha", Text("01/02/2003").v, "", 0, "DD DD DDDD", "__/__/____");
-    auto* pDigits = new CKivPProp("C\xf3" "digo", Long(12), "", 0, nullptr, nullptr, "0123456789");
+    auto* pDate = new CKivPProp("Fecha", CKivPTextValue("01/02/2003"), "", 0, "DD DD DDDD", "__/__/____");
+    auto* pDigits = new CKivPProp("C\xf3" "digo", KivPLongValue(12), "", 0, nullptr, nullptr, "0123456789");
     f.list.AddProperty(pCount);
     f.list.AddProperty(pDate);
     f.list.AddProperty(pDigits);
