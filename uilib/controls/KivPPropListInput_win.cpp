@@ -112,7 +112,6 @@ void CKivPPropList::OnLButtonDown(UINT nFlags, CPoint point) {
         if (!EditItem(pHit, &point) || pHit->m_pWndInPlace == nullptr || !pHit->IsEnabled()) break;
         if (ToRect(pHit->m_rectButton).PtInRect(point)) {
             RunSelectedButton(point);
-            if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
         } else if (!bSelChanged || pHit->PassesFirstClick()) {
             SendMouseToEditor(pHit, WM_LBUTTONDOWN, nFlags, point);
         }

@@ -434,6 +434,8 @@ void CKivPPropList::RunSelectedButton(CPoint point) {
     CKivPProp* pProp = m_pSel;
     if (pProp == nullptr) return;
     CString strOld = pProp->FormatProperty();
+    // A button may run a modal dialog, which must get the mouse.
+    if (::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
     HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
     pProp->OnClickButton(point);
     ::SetCursor(hOld);

@@ -250,6 +250,11 @@ UI_TEST(PropListColumnDividerStopsAtItsLimits) {
     // Ctrl+Right moves it by 5.
     UiKey(f.Hwnd(), VK_RIGHT, true);
     UI_CHECK(f.list.GetLeftColumnWidth() == 95, "%d", f.list.GetLeftColumnWidth());
+    // The header's divider sets it too (its item is 2 pixels wider).
+    item.cxy = 122;
+    f.list.GetHeaderCtrl().SetItem(0, &item);
+    UiPump();
+    UI_CHECK(f.list.GetLeftColumnWidth() == 120, "from the header: %d", f.list.GetLeftColumnWidth());
 }
 
 UI_TEST(PropListAltDownOpensTheListAndEnterTakesTheChoice) {
@@ -303,6 +308,19 @@ UI_TEST(PropListScrollBarAppearsWithMoreRowsThanFit) {
     UI_CHECK(f.list.GetVertScrollBar().GetScrollPos() == f.list.m_nVertScrollOffset, "bar follows");
     f.Key(VK_HOME);
     UI_CHECK(f.list.GetCurSel() == pGroup && f.list.m_nVertScrollOffset == 0, "back at the top");
+    // Page Down moves the selection a page and keeps it in view; the wheel
+    // scrolls a line per notch, within the range.
+    f.Key(VK_NEXT);
+    int nPage = f.list.m_nVertScrollPage;
+    UI_CHECK(f.list.GetCurSel() == pGroup->GetSubItem(nPage - 1), "a page down (%d rows)", nPage);
+    UI_CHECK(f.list.GetCurSel()->GetRect().bottom <= f.list.GetListRect().bottom, "in view");
+    f.Key(VK_HOME);
+    CRect rectWnd;
+    f.list.GetWindowRect(rectWnd);
+    UiPostAndPump(f.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), MAKELPARAM(rectWnd.left + 5, rectWnd.top + 40));
+    UI_CHECK(f.list.m_nVertScrollOffset == 2, "two notches down: %d", f.list.m_nVertScrollOffset);
+    UiPostAndPump(f.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 20 * WHEEL_DELTA), MAKELPARAM(rectWnd.left + 5, rectWnd.top + 40));
+    UI_CHECK(f.list.m_nVertScrollOffset == 0, "back up, not beyond: %d", f.list.m_nVertScrollOffset);
     // Collapsing with Left: everything fits again.
     f.Key(VK_LEFT);
     UI_CHECK(!pGroup->IsExpanded() && f.list.m_nVertScrollTotal == 0, "collapsed, nothing to scroll");
@@ -321,6 +339,20 @@ UI_TEST(PropListTooltipsForCutNamesAndDisabledRows) {
     UiPumpFor(50);
     UI_CHECK(!pLong->GetNameTooltip().IsEmpty(), "a cut name has a tip");
     UI_CHECK(pShort->GetNameTooltip().IsEmpty(), "a name that fits has none");
+    // The tip asks the list for the text of the row under the cursor.
+    auto tipText = [&f](CPoint pt) {
+        f.list.ClientToScreen(&pt);
+        ::SetCursorPos(pt.x, pt.y);
+        NMTTDISPINFOA info{};
+        info.hdr.hwndFrom = f.list.GetToolTipCtrl().GetSafeHwnd();
+        info.hdr.code = TTN_NEEDTEXTA;
+        info.hdr.idFrom = 1;
+        f.list.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.lpszText != nullptr ? info.lpszText : "");
+    };
+    UI_CHECK_EQ_STR(tipText(f.Name(pLong)), "A very long property name that cannot fit");
+    UI_CHECK_EQ_STR(tipText(f.Name(pShort)), "");
+    UI_CHECK_EQ_STR(tipText(f.Value(pShort)), "");
     // A disabled row opens a read-only editor and ignores typing.
     f.Click(f.Value(pOff));
     UI_CHECK(pOff->IsInPlaceEditing() && (pOff->GetInPlaceWnd()->GetStyle() & ES_READONLY), "read-only editor");
