@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <algorithm>
 
 CKivPCalcEngine::CKivPCalcEngine(double dblValue) : m_dblValue(dblValue) { Reset(); }
 
@@ -17,7 +19,15 @@ void CKivPCalcEngine::Reset() {
 std::string CKivPCalcEngine::FormatValue(double dblValue) {
     char sz[512];
     if (std::fabs(dblValue) <= 1e22) {
-        std::snprintf(sz, sizeof sz, "%.16lf", dblValue);
+        // Sixteen digits after the point below 1; from 1 on, 15 significant
+        // digits (what a double reliably holds), so that its noise is not
+        // shown: 1.57 * 2 is "3.14", not "3.1400000000000001".
+        int nDecimals = 16;
+        if (std::fabs(dblValue) >= 1.0) {
+            std::snprintf(sz, sizeof sz, "%.0lf", std::fabs(dblValue));
+            nDecimals = std::max(0, 15 - static_cast<int>(std::strlen(sz)));
+        }
+        std::snprintf(sz, sizeof sz, "%.*lf", nDecimals, dblValue);
         std::string s = sz;
         if (s.find('.') != std::string::npos) {
             while (!s.empty() && s.back() == '0') s.pop_back();

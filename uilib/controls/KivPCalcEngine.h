@@ -51,8 +51,9 @@ public:
     bool IsMemoryIndicator() const { return m_dblMemory != 0.0; }
     int GetPendingOperation() const { return m_nPendingOp; }
 
-    // The display form of a value: "%.16lf" without trailing zeros and
-    // point up to a magnitude of 1e22, "%le" beyond.
+    // The display form of a value: up to a magnitude of 1e22 sixteen
+    // decimals below 1 and fifteen significant digits from 1 on, without
+    // trailing zeros and point; "%le" beyond.
     static std::string FormatValue(double dblValue);
 
 private:
