@@ -53,8 +53,9 @@ UINT ColorFlag(int nBitsPerPixel) {
     }
 }
 
-// A bitmap of the image's size with the icon drawn on clrBack.
-HBITMAP IconOnColour(HICON hIcon, CSize size, COLORREF clrBack) {
+// A bitmap of the given size filled with clrBack, then drawn on by draw.
+template <class Draw>
+HBITMAP BitmapOnColour(CSize size, COLORREF clrBack, Draw draw) {
     HDC hScreen = ::GetDC(nullptr);
     HDC hMem = ::CreateCompatibleDC(hScreen);
     HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, size.cx, size.cy);
@@ -63,11 +64,17 @@ HBITMAP IconOnColour(HICON hIcon, CSize size, COLORREF clrBack) {
     HBRUSH hBrush = ::CreateSolidBrush(clrBack);
     ::FillRect(hMem, &rc, hBrush);
     ::DeleteObject(hBrush);
-    ::DrawIconEx(hMem, 0, 0, hIcon, size.cx, size.cy, 0, nullptr, DI_NORMAL);
+    draw(hMem);
     ::SelectObject(hMem, hOld);
     ::DeleteDC(hMem);
     ::ReleaseDC(nullptr, hScreen);
     return hBmp;
+}
+
+// A bitmap of the image's size with the icon drawn on clrBack.
+HBITMAP IconOnColour(HICON hIcon, CSize size, COLORREF clrBack) {
+    return BitmapOnColour(size, clrBack,
+                          [&](HDC hDC) { ::DrawIconEx(hDC, 0, 0, hIcon, size.cx, size.cy, 0, nullptr, DI_NORMAL); });
 }
 
 // The size and colour depth of an icon or bitmap.
@@ -109,19 +116,10 @@ void DeriveDisabled(CImageList& dst, CImageList& src, CSize size, UINT nFlags, C
     if (src.GetSafeHandle() == nullptr || ::ImageList_GetImageCount(src.GetSafeHandle()) == 0) return;
     HICON hIcon = ::ImageList_GetIcon(src.GetSafeHandle(), 0, ILD_NORMAL);
     if (hIcon == nullptr) return;
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMem = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, size.cx, size.cy);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    RECT rc{0, 0, size.cx, size.cy};
-    HBRUSH hBrush = ::CreateSolidBrush(clrFace);
-    ::FillRect(hMem, &rc, hBrush);
-    ::DeleteObject(hBrush);
-    ::DrawStateA(hMem, nullptr, nullptr, reinterpret_cast<LPARAM>(hIcon), 0, 0, 0, size.cx, size.cy,
-                 DST_ICON | DSS_DISABLED);
-    ::SelectObject(hMem, hOld);
-    ::DeleteDC(hMem);
-    ::ReleaseDC(nullptr, hScreen);
+    HBITMAP hBmp = BitmapOnColour(size, clrFace, [&](HDC hDC) {
+        ::DrawStateA(hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(hIcon), 0, 0, 0, size.cx, size.cy,
+                     DST_ICON | DSS_DISABLED);
+    });
     ::DestroyIcon(hIcon);
     dst.Create(size.cx, size.cy, nFlags | ILC_MASK, 0, 1);
     ::ImageList_AddMasked(dst.GetSafeHandle(), hBmp, clrFace);
