@@ -227,3 +227,29 @@ UI_TEST(CtlLinkButtonOpensAddressOrText) {
              shot.Width());
     CKivPURLLinkButton::m_pfnOpen = pfnSaved;
 }
+
+namespace {
+// Picks the second item of the menu the system tracks, by its keys.
+void CALLBACK PickSecondItem(HWND, UINT, UINT_PTR id, DWORD) {
+    HWND hMenu = ::FindWindowA("#32768", nullptr);
+    if (hMenu == nullptr) return;
+    ::KillTimer(nullptr, id);
+    for (UINT vk : {VK_DOWN, VK_DOWN, VK_RETURN}) ::PostMessageA(hMenu, WM_KEYDOWN, vk, 0);
+}
+}  // namespace
+
+UI_TEST(CtlMenuButtonReportsChosenCommand) {
+    CCtlHost host;
+    host.Open();
+    CKivPMenuButton button;
+    UI_CHECK(button.Create("Menu", WS_CHILD | WS_VISIBLE, kRect, &host, kId), "created");
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, 501, "First");
+    ::AppendMenuA(hMenu, MF_STRING, 502, "Second");
+    button.m_hMenu = hMenu;
+    ::SetTimer(nullptr, 0, 150, &PickSecondItem);
+    UiKey(button.m_hWnd, VK_DOWN);  // Down opens the menu too
+    UI_CHECK(button.m_nMenuResult == 502, "the second item: %d", button.m_nMenuResult);
+    UI_CHECK(host.Count(kId) == 1, "one command: %d", host.Count(kId));
+    ::DestroyMenu(hMenu);
+}
