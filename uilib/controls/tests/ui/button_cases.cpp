@@ -253,3 +253,28 @@ UI_TEST(CtlMenuButtonReportsChosenCommand) {
     UI_CHECK(host.Count(kId) == 1, "one command: %d", host.Count(kId));
     ::DestroyMenu(hMenu);
 }
+
+UI_TEST(CtlRadioButtonsSubclassedMoveWithArrows) {
+    CCtlHost host;
+    host.Open();
+    // Plain radio buttons made elsewhere (as a dialog makes them), then
+    // subclassed: they become owner-drawn radio buttons of one group.
+    CKivPButton radios[3];
+    for (int i = 0; i < 3; ++i) {
+        const DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0);
+        HWND h = ::CreateWindowExA(0, "BUTTON", "Radio", dwStyle, 10, 10 + 30 * i, 100, 24, host.m_hWnd,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(kId + i)), AfxGetInstanceHandle(),
+                                   nullptr);
+        UI_CHECK(h != nullptr && radios[i].SubclassWindow(h), "radio %d", i);
+        UI_CHECK(radios[i].IsRadioButton() && (radios[i].GetStyle() & BS_TYPEMASK) == BS_OWNERDRAW, "mode %d", i);
+    }
+    radios[0].SetCheck(BST_CHECKED);
+    radios[0].SetFocus();
+    UiKey(radios[0].m_hWnd, VK_RIGHT);
+    UI_CHECK(radios[1].GetCheck() == BST_CHECKED && radios[0].GetCheck() == BST_UNCHECKED, "the next one checked");
+    UI_CHECK(CWnd::GetFocus() == &radios[1], "and focused");
+    UI_CHECK(host.Count(kId + 1) == 1, "its command sent: %d", host.Count(kId + 1));
+    UiClick(radios[2].m_hWnd, 20, 10);
+    UI_CHECK(radios[2].GetCheck() == BST_CHECKED && radios[1].GetCheck() == BST_UNCHECKED, "a click checks one");
+    CtlShot(host, "ctl_radio_group");
+}

@@ -199,6 +199,13 @@ UI_TEST(CtlCalcEditOpensCalculatorAndTakesResult) {
     UiPumpFor(50);
     UI_CHECK(edit.GetCalculatorPopup() == nullptr, "closed by Escape");
     UI_CHECK_EQ_STR(UiWindowText(edit.m_hWnd), "3.14");
+
+    // A press outside the calculator (it holds the mouse) closes it too.
+    edit.OnBrowse();
+    UI_CHECK(edit.GetCalculatorPopup() != nullptr, "open once more");
+    UiPostAndPump(edit.GetCalculatorPopup()->GetCalculator().m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-30, -30));
+    UiPumpFor(50);
+    UI_CHECK(edit.GetCalculatorPopup() == nullptr, "closed by a click outside");
 }
 
 UI_TEST(CtlCalcEditButtonReleasedOutsideOnlyRepaints) {
