@@ -149,6 +149,21 @@ UI_TEST(CtlButtonSizeToContentAndImage) {
 }
 
 namespace {
+// A menu button with a menu of two items (501, 502).
+struct MenuButtonFixture {
+    CCtlHost host;
+    CKivPMenuButton button;
+    HMENU hMenu = ::CreatePopupMenu();
+    MenuButtonFixture() {
+        host.Open();
+        if (!button.Create("Menu", WS_CHILD | WS_VISIBLE, kRect, &host, kId)) UiFail("menu button not created");
+        ::AppendMenuA(hMenu, MF_STRING, 501, "First");
+        ::AppendMenuA(hMenu, MF_STRING, 502, "Second");
+        button.m_hMenu = hMenu;
+    }
+    ~MenuButtonFixture() { ::DestroyMenu(hMenu); }
+};
+
 // Ends a menu tracked by the system after a short while, as Escape would.
 void CALLBACK EndMenuSoon(HWND, UINT, UINT_PTR id, DWORD) {
     ::KillTimer(nullptr, id);
@@ -157,14 +172,9 @@ void CALLBACK EndMenuSoon(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 UI_TEST(CtlMenuButtonDismissedSendsNothing) {
-    CCtlHost host;
-    host.Open();
-    CKivPMenuButton button;
-    UI_CHECK(button.Create("Menu", WS_CHILD | WS_VISIBLE, kRect, &host, kId), "created");
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenuA(hMenu, MF_STRING, 501, "First");
-    ::AppendMenuA(hMenu, MF_STRING, 502, "Second");
-    button.m_hMenu = hMenu;
+    MenuButtonFixture f;
+    CCtlHost& host = f.host;
+    CKivPMenuButton& button = f.button;
     button.m_bStayPressed = TRUE;
     CtlShot(button, "ctl_menu_button");
     ::SetTimer(nullptr, 0, 200, &EndMenuSoon);
@@ -173,7 +183,6 @@ UI_TEST(CtlMenuButtonDismissedSendsNothing) {
     UI_CHECK(button.m_nMenuResult == 0, "no choice: %d", button.m_nMenuResult);
     UI_CHECK(host.Count(kId) == 0, "no command: %d", host.Count(kId));
     UI_CHECK(!button.IsPushed(), "not drawn pushed after the menu");
-    ::DestroyMenu(hMenu);
 }
 
 namespace {
@@ -239,19 +248,13 @@ void CALLBACK PickSecondItem(HWND, UINT, UINT_PTR id, DWORD) {
 }  // namespace
 
 UI_TEST(CtlMenuButtonReportsChosenCommand) {
-    CCtlHost host;
-    host.Open();
-    CKivPMenuButton button;
-    UI_CHECK(button.Create("Menu", WS_CHILD | WS_VISIBLE, kRect, &host, kId), "created");
-    HMENU hMenu = ::CreatePopupMenu();
-    ::AppendMenuA(hMenu, MF_STRING, 501, "First");
-    ::AppendMenuA(hMenu, MF_STRING, 502, "Second");
-    button.m_hMenu = hMenu;
+    MenuButtonFixture f;
+    CCtlHost& host = f.host;
+    CKivPMenuButton& button = f.button;
     ::SetTimer(nullptr, 0, 150, &PickSecondItem);
     UiKey(button.m_hWnd, VK_DOWN);  // Down opens the menu too
     UI_CHECK(button.m_nMenuResult == 502, "the second item: %d", button.m_nMenuResult);
     UI_CHECK(host.Count(kId) == 1, "one command: %d", host.Count(kId));
-    ::DestroyMenu(hMenu);
 }
 
 UI_TEST(CtlRadioButtonsSubclassedMoveWithArrows) {
