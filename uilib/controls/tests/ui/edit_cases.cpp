@@ -240,3 +240,23 @@ UI_TEST(CtlCalcEditButtonReleasedOutsideOnlyRepaints) {
     for (const auto& c : host.commands) nEditCommands += c.code == EN_CHANGE && c.hWnd == edit.m_hWnd;
     UI_CHECK(nEditCommands == 0, "no EN_CHANGE after a cancel");
 }
+
+UI_TEST(CtlCalcEditFolderBrowseCancelled) {
+    CCtlHost host;
+    host.Open();
+    CKivPCalcEdit edit;
+    UI_CHECK(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 34), &host, kId), "created");
+    edit.EnableFolderBrowseButton();
+    UI_CHECK(edit.GetMode() == CKivPCalcEdit::BrowseMode_Folder && edit.GetButtonRect().Width() == 24, "folder mode");
+    edit.SetWindowText("C:\\");
+    UiPump();
+    host.commands.clear();
+    CtlShot(host, "ctl_folder_edit");
+    ::SetTimer(nullptr, 0, 100, &CancelDialogSoon);
+    edit.OnBrowse();
+    UiPump();
+    UI_CHECK_EQ_STR(UiWindowText(edit.m_hWnd), "C:\\");
+    for (const auto& c : host.commands)
+        UI_CHECK(c.code != EN_CHANGE && c.code != EN_UPDATE, "no change notified (code %u)", c.code);
+    UI_CHECK(CWnd::GetFocus() == &edit, "the focus is back in the edit");
+}
