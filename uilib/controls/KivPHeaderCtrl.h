@@ -43,6 +43,7 @@ protected:
     afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+protected:
     // Column index to its sort state.
     CMap<int, int, int, int> m_mapColumnsStatus;
     BOOL m_bAscending = TRUE;

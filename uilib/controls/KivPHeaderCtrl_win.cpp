@@ -182,22 +182,23 @@ void CKivPHeaderCtrl::OnLButtonUp(UINT nFlags, CPoint point) {
 }
 
 void CKivPHeaderCtrl::OnMouseMove(UINT nFlags, CPoint point) {
-    if ((nFlags & MK_LBUTTON) == 0) {
-        HDHITTESTINFO hit{};
-        hit.pt = point;
-        const int nHit = HitTest(&hit);
-        const int nHighlighted = (hit.flags & HHT_ONHEADER) ? nHit : -1;
-        if (!m_bTracked) {
-            m_bTracked = TRUE;
-            TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
-            ::TrackMouseEvent(&tme);
-        }
-        if (nHighlighted != m_nHighlighted) {
-            m_nHighlighted = nHighlighted;
-            RedrawWindow();
-        }
-    }
+    // The control's own processing first: what it invalidates is painted
+    // with the hot column in one go.
     CHeaderCtrl::OnMouseMove(nFlags, point);
+    if ((nFlags & MK_LBUTTON) != 0) return;
+    HDHITTESTINFO hit{};
+    hit.pt = point;
+    const int nHit = HitTest(&hit);
+    const int nHighlighted = (hit.flags & HHT_ONHEADER) ? nHit : -1;
+    if (!m_bTracked) {
+        m_bTracked = TRUE;
+        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
+        ::TrackMouseEvent(&tme);
+    }
+    if (nHighlighted != m_nHighlighted) {
+        m_nHighlighted = nHighlighted;
+        RedrawWindow();
+    }
 }
 
 void CKivPHeaderCtrl::OnMouseLeave() {

@@ -54,6 +54,7 @@ protected:
     afx_msg BOOL OnUpdateReflect();
     DECLARE_MESSAGE_MAP()
 
+protected:
     Rules m_rules;
     BOOL m_bApplying = FALSE;  // the window text is being changed by the control itself
 };

@@ -39,6 +39,14 @@ bool KivPMaskText::IsFillable(int p) const {
 
 bool KivPMaskText::HasFillable() const { return m_template.find('_') != std::string::npos; }
 
+KivPMaskGroup KivPMaskText::GroupAround(int q) const {
+    if (q < 0) return {};
+    KivPMaskGroup g{q, q + 1};
+    while (IsFillable(g.start - 1)) --g.start;
+    while (IsFillable(g.end)) ++g.end;
+    return g;
+}
+
 KivPMaskGroup KivPMaskText::GroupForward(int p) const {
     if (m_template.empty()) return {0, static_cast<int>(m_text.size())};
     const int n = static_cast<int>(m_template.size());
@@ -51,11 +59,7 @@ KivPMaskGroup KivPMaskText::GroupForward(int p) const {
                 q = i;
                 break;
             }
-    if (q < 0) return {};
-    KivPMaskGroup g{q, q + 1};
-    while (IsFillable(g.start - 1)) --g.start;
-    while (IsFillable(g.end)) ++g.end;
-    return g;
+    return GroupAround(q);
 }
 
 KivPMaskGroup KivPMaskText::GroupBackward(int p) const {
@@ -70,11 +74,7 @@ KivPMaskGroup KivPMaskText::GroupBackward(int p) const {
                 q = i;
                 break;
             }
-    if (q < 0) return {};
-    KivPMaskGroup g{q, q + 1};
-    while (IsFillable(g.start - 1)) --g.start;
-    while (IsFillable(g.end)) ++g.end;
-    return g;
+    return GroupAround(q);
 }
 
 KivPMaskGroup KivPMaskText::FirstGroup() const { return GroupForward(0); }

@@ -74,6 +74,8 @@ public:
 
 private:
     bool IsFillable(int p) const;
+    // The group holding the fillable position q (none for q < 0).
+    KivPMaskGroup GroupAround(int q) const;
     bool HasFillable() const;
     bool CheckChar(char ch, int p) const;
     bool InAllowed(char ch) const { return m_allowed.empty() || m_allowed.find(ch) != std::string::npos; }

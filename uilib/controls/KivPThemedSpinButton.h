@@ -30,6 +30,7 @@ protected:
     afx_msg void OnMouseLeave();
     DECLARE_MESSAGE_MAP()
 
+protected:
     BOOL m_bIsButtonPressedUp = FALSE;
     BOOL m_bIsButtonPressedDown = FALSE;
     BOOL m_bIsButtonHighligtedUp = FALSE;
