@@ -481,7 +481,9 @@ void CKivPPropList::OnRowExpanded(CKivPProp* pProp) {
 }
 
 BOOL CKivPPropList::OnEndRowEdit(CKivPProp* pProp) {
-    return pProp->OnEndEdit();
+    BOOL bEnded = pProp->OnEndEdit();
+    if (bEnded && ::GetCapture() == GetSafeHwnd()) ::ReleaseCapture();
+    return bEnded;
 }
 
 void CKivPPropList::OnReopenRowEdit(CKivPProp* pProp) {

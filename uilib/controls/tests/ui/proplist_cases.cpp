@@ -5,6 +5,7 @@
 // groups, an open editor and the description area.
 #include "uiharness.h"
 
+#include "KivPColorProp.h"
 #include "KivPLibrary.h"
 #include "KivPMaskEdit.h"
 #include "KivPThemedSpinButton.h"
@@ -496,4 +497,31 @@ UI_TEST(PropListSpinAndMaskedEditors) {
     UI_CHECK(pDigits->GetInPlaceWnd() != nullptr && pDigits->GetInPlaceWnd()->IsKindOf(RUNTIME_CLASS(CKivPMaskEdit)),
              "a masked edit for a row with valid characters");
     f.Key(VK_ESCAPE);
+}
+
+UI_TEST(PropListColourRowAndRowsTakenOutWhileEdited) {
+    PropFixture f;
+    auto* pColour = new CKivPColorProp("Color", RGB(255, 0, 0));
+    auto* pNumber = new CKivPProp("N", KivPLongValue(4));
+    f.list.AddProperty(pColour);
+    f.list.AddProperty(pNumber);
+    f.list.SetCurSel(pColour);
+    f.list.UpdateColor(RGB(0, 0, 255));
+    UI_CHECK(pColour->GetColor() == RGB(0, 0, 255) && pColour->GetValue().lVal == (LONG)RGB(0, 0, 255), "taken");
+    UI_CHECK(f.host.notices.size() == 1 && f.host.notices[0].pProp == pColour, "%d notices",
+             (int)f.host.notices.size());
+    f.list.UpdateColor(RGB(0, 0, 255));
+    UI_CHECK(f.host.notices.size() == 1, "the same colour again is no change");
+
+    // A row taken out while its editor is open: the editor goes with it.
+    f.Click(f.Value(pNumber));
+    UI_CHECK(pNumber->IsInPlaceEditing(), "editing");
+    HWND hEditor = pNumber->GetInPlaceWnd()->GetSafeHwnd();
+    UI_CHECK(f.list.RemoveRow(pNumber), "removed");
+    UI_CHECK(!pNumber->IsInPlaceEditing() && !::IsWindow(hEditor), "editor closed");
+    UI_CHECK(::GetCapture() != f.Hwnd(), "the list lets the mouse go");
+    UI_CHECK(f.list.GetCurSel() == nullptr && f.list.GetPropertyCount() == 1, "selection cleared");
+    delete pNumber;
+    f.list.AdjustLayout();
+    UiPumpFor(20);
 }
