@@ -231,8 +231,11 @@ void CKivPPropList::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CKivPPropList::OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp) {
-    CWnd::OnNcCalcSize(bCalcValidRects, lpncsp);
-    if (GetStyle() & WS_BORDER) ::InflateRect(&lpncsp->rgrc[0], -1, -1);
+    // The border is one pixel that the theme draws (OnNcPaint).
+    if (GetStyle() & WS_BORDER)
+        ::InflateRect(&lpncsp->rgrc[0], -1, -1);
+    else
+        CWnd::OnNcCalcSize(bCalcValidRects, lpncsp);
 }
 
 void CKivPPropList::OnNcPaint() {

@@ -384,6 +384,10 @@ UI_TEST(PropListLooksRight) {
     UiPumpFor(100);
     UI_CHECK(f.list.GetDescriptionHeight() == f.list.GetRowHeight() * 7 / 2, "description 3.5 rows: %d",
              f.list.GetDescriptionHeight());
+    CRect rectClient;
+    f.list.GetClientRect(rectClient);
+    UI_CHECK(rectClient.Width() == 358 && rectClient.Height() == 298, "a one-pixel border: %d x %d",
+             rectClient.Width(), rectClient.Height());
 
     f.Click(f.Value(pSwitch));
     UI_CHECK(pSwitch->IsInPlaceEditing(), "editor open");
