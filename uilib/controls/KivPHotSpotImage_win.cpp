@@ -1,5 +1,6 @@
 #include "KivPHotSpotImage.h"
 
+#include "KivPButton.h"
 #include "KivPMemDC.h"
 
 namespace {
@@ -7,16 +8,6 @@ namespace {
 // Setting the scroll bars sends WM_SIZE, which sets them again: the guard
 // stops that re-entry.
 bool g_bSettingScrollBars = false;
-
-HCURSOR HandCursor() {
-    // The library's hand cursor when the program carries it, else the
-    // system's.
-    static HCURSOR hCursor = [] {
-        HCURSOR h = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(16919));
-        return h ? h : ::LoadCursorA(nullptr, IDC_HAND);
-    }();
-    return hCursor;
-}
 
 void DrawBitmapAt(HDC hDC, HBITMAP hBitmap, int cx, int cy) {
     ::DrawStateA(hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(hBitmap), 0, 0, 0, cx, cy, DST_BITMAP | DSS_NORMAL);
@@ -221,7 +212,7 @@ BOOL CKivPHotSpotImage::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
     ::GetCursorPos(&pt);
     ScreenToClient(&pt);
     if (nHitTest == HTCLIENT && HitTestImage(pt)) {
-        ::SetCursor(HandCursor());
+        ::SetCursor(KivPHandCursor());
         return TRUE;
     }
     return CButton::OnSetCursor(pWnd, nHitTest, message);

@@ -92,6 +92,12 @@ public:
     virtual void GetCaptionButtonExtraBorder(CSize& size) { size = CSize(0, 0); }
     virtual void OnDrawFloatingToolbarBorder(CDC* pDC, CWnd* pFrame, CRect rect, CSize size);
     virtual void OnDrawHeaderCtrlBorder(CDC* pDC, CRect& rect, BOOL bIsPressed, BOOL bFlat);
+    // A header column's border and background (rect shrinks to the content).
+    virtual void OnDrawHeaderCtrlItem(CDC* pDC, CWnd* pHeader, CRect& rect, BOOL bIsPressed, BOOL bIsHighlighted);
+    virtual void OnFillHeaderCtrlBackground(CDC* pDC, CWnd* pHeader, CRect rect);
+    virtual void OnDrawHeaderCtrlSortArrow(CDC* pDC, CWnd* pHeader, CRect rect, BOOL bIsUp);
+    // The width of a header's sort arrow.
+    virtual int GetHeaderSortArrowWidth() const { return 8; }
     virtual void OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea);
     virtual void OnDrawScrollButtons(CDC* pDC, const CRect& rect) {}
     virtual void OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom, BOOL bSelected,
@@ -112,8 +118,9 @@ public:
     virtual BOOL OnDrawCalculatorButton(CDC* pDC, CRect rect, int nState);
     virtual BOOL OnDrawCalculatorDisplay(CDC* pDC, CRect rect);
     virtual BOOL OnDrawBrowseButton(CDC* pDC, CRect rect, int nState);
-    // nPressed: 0 none, 1 the upper half, 2 the lower half.
-    virtual void OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nPressed, BOOL bDisabled);
+    // nState bits: 1 upper pressed, 2 lower pressed, 4 upper hot, 8 lower
+    // hot, 16 disabled.
+    virtual void OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState, BOOL bOrientation, CWnd* pSpin);
     virtual BOOL OnDrawPushButton(CDC* pDC, CRect rect, CWnd* pButton, UINT uiState) { return FALSE; }
     virtual BOOL OnDrawComboDropButtonThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
     virtual BOOL OnDrawComboBorderThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }

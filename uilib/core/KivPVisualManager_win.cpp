@@ -524,20 +524,74 @@ BOOL CKivPVisualManager::OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) {
     return TRUE;
 }
 
-void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nPressed, BOOL bDisabled) {
-    Shrink(rectSpin);
-    Fill(pDC, rectSpin, G().barFaceBrush);
-    Frame(pDC, rectSpin, G().buttonHighlightColor, G().buttonHighlightColor);
+void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState, BOOL bOrientation, CWnd*) {
+    // The classic look: two raised halves, sunken while pressed, each with
+    // its arrow glyph (grey when disabled). Hot halves look the same here.
     CRect halves[2] = {rectSpin, rectSpin};
-    halves[0].bottom = rectSpin.top + rectSpin.Height() / 2;
-    halves[1].top = halves[0].bottom;
-    const int glyphs[2] = {CKivPMenuImages::IdArowUp, CKivPMenuImages::IdArowDown};
+    if (bOrientation) {
+        halves[0].right = rectSpin.left + rectSpin.Width() / 2;
+        halves[1].left = halves[0].right;
+    } else {
+        halves[0].bottom = rectSpin.top + rectSpin.Height() / 2;
+        halves[1].top = halves[0].bottom;
+    }
+    const BOOL bDisabled = (nState & 16) != 0;
+    const int glyphs[2] = {bOrientation ? CKivPMenuImages::IdArowLeft : CKivPMenuImages::IdArowUp,
+                           bOrientation ? CKivPMenuImages::IdArowRight : CKivPMenuImages::IdArowDown};
     for (int i = 0; i < 2; i++) {
-        if (nPressed == i + 1) Frame(pDC, halves[i], G().buttonShadowColor, G().buttonHighlightColor);
-        else Frame(pDC, halves[i], G().buttonHighlightColor, G().buttonShadowColor);
-        CKivPMenuImages::DrawCentred(pDC, glyphs[i], halves[i],
+        CRect r = halves[i];
+        Fill(pDC, r, G().buttonFaceBrush);
+        const BOOL bPressed = (nState & (i == 0 ? 1 : 2)) != 0;
+        if (bPressed) {
+            Frame(pDC, r, G().buttonShadowColor, G().buttonHighlightColor);
+            r.OffsetRect(1, 1);
+        } else {
+            Frame(pDC, r, G().buttonHighlightColor, G().buttonDarkShadowColor);
+            CRect inner = r;
+            Shrink(inner);
+            Frame(pDC, inner, G().buttonLightColor, G().buttonShadowColor);
+        }
+        CKivPMenuImages::DrawCentred(pDC, glyphs[i], r,
                                      bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
     }
+}
+
+void CKivPVisualManager::OnDrawHeaderCtrlItem(CDC* pDC, CWnd*, CRect& rect, BOOL bIsPressed, BOOL) {
+    Fill(pDC, rect, G().buttonFaceBrush);
+    OnDrawHeaderCtrlBorder(pDC, rect, bIsPressed, FALSE);
+}
+
+void CKivPVisualManager::OnFillHeaderCtrlBackground(CDC* pDC, CWnd*, CRect rect) {
+    Fill(pDC, rect, G().buttonFaceBrush);
+}
+
+void CKivPVisualManager::OnDrawHeaderCtrlSortArrow(CDC* pDC, CWnd*, CRect rect, BOOL bIsUp) {
+    // A solid triangle in the shadow colour, point up for ascending order,
+    // as wide as the arrow rectangle and half as high, centred in it.
+    const int cx = rect.Width() & ~1;
+    const int cy = cx / 2 + 1;
+    const int x0 = rect.left + (rect.Width() - cx) / 2;
+    const int y0 = rect.top + (rect.Height() - cy) / 2;
+    POINT pts[3];
+    if (bIsUp) {
+        pts[0] = {x0 + cx / 2, y0};
+        pts[1] = {x0, y0 + cy - 1};
+        pts[2] = {x0 + cx, y0 + cy - 1};
+    } else {
+        pts[0] = {x0, y0};
+        pts[1] = {x0 + cx, y0};
+        pts[2] = {x0 + cx / 2, y0 + cy - 1};
+    }
+    HDC hDC = pDC->GetSafeHdc();
+    HBRUSH hBrush = ::CreateSolidBrush(G().buttonShadowColor);
+    HPEN hPen = ::CreatePen(PS_SOLID, 1, G().buttonShadowColor);
+    HGDIOBJ hOldBrush = ::SelectObject(hDC, hBrush);
+    HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
+    ::Polygon(hDC, pts, 3);
+    ::SelectObject(hDC, hOldBrush);
+    ::SelectObject(hDC, hOldPen);
+    ::DeleteObject(hBrush);
+    ::DeleteObject(hPen);
 }
 
 int CKivPVisualManager::GetShowAllMenuItemsHeight(CDC*, const CSize&) { return CKivPMenuImages::Size().cy + 6; }

@@ -1,0 +1,531 @@
+// The property list as a window: editing rows with the mouse and the
+// keyboard (switches, list-only option rows, composite rows, refused and
+// discarded text), the one change notice per edit, the column divider, the
+// drop-down list from the keyboard, scrolling and the look of a list with
+// groups, an open editor and the description area.
+#include "uiharness.h"
+
+#include "KivPColorProp.h"
+#include "KivPLibrary.h"
+#include "KivPMaskEdit.h"
+#include "KivPThemedSpinButton.h"
+#include "KivPPropList.h"
+#include "KivPSystemData.h"
+
+#include <vector>
+
+namespace {
+
+constexpr UINT kListId = 4711;
+
+// The list's owner: records every change notice.
+class CPropHost : public CWnd {
+public:
+    struct Notice {
+        WPARAM wParam;
+        CKivPProp* pProp;
+        CString strValue;  // the row's text when the notice came
+    };
+    std::vector<Notice> notices;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == KIVM_PROPERTYCHANGED) {
+            auto* pProp = reinterpret_cast<CKivPProp*>(lParam);
+            notices.push_back({wParam, pProp, pProp->FormatProperty()});
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+struct PropFixture {
+    CPropHost host;
+    CKivPPropList list;
+
+    explicit PropFixture(int cx = 320, int cy = 240, DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_BORDER) {
+        if (!host.CreateEx(0, AfxRegisterWndClass(0), "proplist", WS_POPUP | WS_VISIBLE, 40, 40, cx, cy, nullptr,
+                           nullptr))
+            UiFail("host not created");
+        if (!list.Create(dwStyle, CRect(0, 0, cx, cy), &host, kListId)) UiFail("list not created");
+        host.SetForegroundWindow();
+        UiPumpFor(100);
+    }
+    ~PropFixture() { host.DestroyWindow(); }
+
+    HWND Hwnd() const { return list.GetSafeHwnd(); }
+    // A point in the middle of a row's value or name part.
+    CPoint Value(const CKivPProp* p) const {
+        return CPoint((list.GetColumnDividerX() + p->GetRect().right) / 2, (p->GetRect().top + p->GetRect().bottom) / 2);
+    }
+    CPoint Name(const CKivPProp* p) const {
+        return CPoint((p->GetRect().left + list.GetColumnDividerX()) / 2 + 10,
+                      (p->GetRect().top + p->GetRect().bottom) / 2);
+    }
+    void Mouse(UINT msg, CPoint pt, WPARAM wParam = 0) { UiPostAndPump(Hwnd(), msg, wParam, MAKELPARAM(pt.x, pt.y)); }
+    void Click(CPoint pt) {
+        Mouse(WM_LBUTTONDOWN, pt, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, pt);
+    }
+    // The button down, up, double click and up of a real double click.
+    void DoubleClick(CPoint pt) {
+        Click(pt);
+        Mouse(WM_LBUTTONDBLCLK, pt, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, pt);
+    }
+    // Characters typed into the window with the focus.
+    void Type(const char* text) {
+        for (const char* p = text; *p; ++p) UiPostAndPump(::GetFocus(), WM_CHAR, static_cast<BYTE>(*p), 1);
+    }
+    void Key(UINT vk) { UiKey(::GetFocus(), vk); }
+    std::string EditorText(const CKivPProp* p) const {
+        return p->GetInPlaceWnd() != nullptr ? UiWindowText(p->GetInPlaceWnd()->GetSafeHwnd()) : std::string("<none>");
+    }
+};
+
+std::string Shown(CKivPProp* p) { return std::string(p->FormatProperty()); }
+
+}  // namespace
+
+UI_TEST(PropListSwitchTogglesOnDoubleClickWithOneNotice) {
+    PropFixture f;
+    auto* pGroup = new CKivPProp("Options", 1);
+    auto* pSwitch = new CKivPProp("Crear", KivPBoolValue(false), "A switch", 2);
+    pGroup->AddSubItem(pSwitch);
+    f.list.AddProperty(pGroup);
+    UI_CHECK_EQ_STR(Shown(pSwitch), "False");
+
+    f.DoubleClick(f.Value(pSwitch));
+    UI_CHECK_EQ_STR(Shown(pSwitch), "True");
+    UI_CHECK(f.host.notices.size() == 1, "%d notices", (int)f.host.notices.size());
+    UI_CHECK(f.host.notices[0].wParam == kListId && f.host.notices[0].pProp == pSwitch, "notice of the list and row");
+    UI_CHECK_EQ_STR(std::string(f.host.notices[0].strValue), "True");
+    // The editor is a read-only field over a list of exactly the two texts.
+    UI_CHECK(pSwitch->IsInPlaceEditing(), "editing");
+    UI_CHECK_EQ_STR(f.EditorText(pSwitch), "True");
+    UI_CHECK(pSwitch->GetInPlaceWnd()->GetStyle() & ES_READONLY, "read-only field");
+    CComboBox* pCombo = pSwitch->GetComboWnd();
+    UI_CHECK(pCombo != nullptr && pCombo->GetCount() == 2, "two options");
+    CString s0, s1;
+    pCombo->GetLBText(0, s0);
+    pCombo->GetLBText(1, s1);
+    UI_CHECK(s0 == "True" && s1 == "False", "options %s, %s", (LPCTSTR)s0, (LPCTSTR)s1);
+
+    // A second double click goes back; the texts follow the list's labels.
+    f.DoubleClick(f.Value(pSwitch));
+    UI_CHECK_EQ_STR(Shown(pSwitch), "False");
+    UI_CHECK(f.host.notices.size() == 2, "%d notices", (int)f.host.notices.size());
+    f.Key(VK_RETURN);
+    UI_CHECK(!pSwitch->IsInPlaceEditing() && pSwitch->GetOptionCount() == 0, "closed, options dropped");
+    f.list.SetBoolLabels("S\xed", "No");
+    UI_CHECK_EQ_STR(Shown(pSwitch), "No");
+    f.DoubleClick(f.Value(pSwitch));
+    UI_CHECK_EQ_STR(Shown(pSwitch), "S\xed");
+    UI_CHECK(pSwitch->GetValue().boolVal == VARIANT_TRUE, "true");
+    // The blank toggles too.
+    f.Key(VK_SPACE);
+    UI_CHECK_EQ_STR(Shown(pSwitch), "No");
+    UI_CHECK(f.host.notices.size() == 4, "%d notices", (int)f.host.notices.size());
+}
+
+UI_TEST(PropListListOnlyRowChoosesByFirstLetter) {
+    PropFixture f;
+    CKivPTextValue tomato("tomato");
+    auto* pRow = new CKivPProp("Fruta", tomato, "", 3);
+    for (const char* s : {"Apple", "tomato", "Tea"}) pRow->AddOption(s);
+    pRow->AllowEdit(FALSE);
+    auto* pOther = new CKivPProp("Otro", KivPLongValue(1));
+    f.list.AddProperty(pRow);
+    f.list.AddProperty(pOther);
+    f.Click(f.Name(pRow));
+    UI_CHECK(f.list.GetCurSel() == pRow, "selected");
+
+    // Typed on the list: the editor opens, the choice is made, it closes.
+    UiKey(f.Hwnd(), 'T');
+    UI_CHECK_EQ_STR(Shown(pRow), "Tea");
+    UI_CHECK(f.host.notices.size() == 1 && f.host.notices[0].pProp == pRow, "%d notices", (int)f.host.notices.size());
+    UI_CHECK(!pRow->IsInPlaceEditing(), "editor closed");
+    UiKey(::GetFocus(), 'X');
+    UI_CHECK_EQ_STR(Shown(pRow), "Tea");
+    UI_CHECK(f.host.notices.size() == 1, "%d notices", (int)f.host.notices.size());
+    UI_CHECK(!pRow->IsInPlaceEditing(), "editor closed");
+    UI_CHECK(::GetFocus() == f.Hwnd(), "focus on the list");
+
+    // Typed into the open editor: the same choice, after the current one.
+    f.Click(f.Value(pRow));
+    UI_CHECK(pRow->IsInPlaceEditing(), "editing");
+    UI_CHECK(::GetFocus() == pRow->GetInPlaceWnd()->GetSafeHwnd(), "focus in the editor");
+    UiKey(::GetFocus(), 'T');
+    UI_CHECK_EQ_STR(Shown(pRow), "tomato");
+    UI_CHECK(f.host.notices.size() == 2, "%d notices", (int)f.host.notices.size());
+    // An arrow closes the editor and moves the selection.
+    f.Click(f.Value(pRow));
+    f.Key(VK_DOWN);
+    UI_CHECK(f.list.GetCurSel() == pOther && !pRow->IsInPlaceEditing(), "moved down");
+}
+
+UI_TEST(PropListCompositeRowTakesTypedPieces) {
+    PropFixture f;
+    auto* pPoint = new CKivPProp("Punto", 5, TRUE);
+    for (long n : {1, 2, 3}) pPoint->AddSubItem(new CKivPProp("c", KivPLongValue(n)));
+    f.list.AddProperty(pPoint);
+    UI_CHECK_EQ_STR(Shown(pPoint), "1, 2, 3");
+    f.Click(f.Name(pPoint));
+    UI_CHECK(f.list.GetCurSel() == pPoint, "selected");
+    f.Type("4,5");
+    UI_CHECK(pPoint->IsInPlaceEditing(), "typing opened the editor");
+    UI_CHECK_EQ_STR(f.EditorText(pPoint), "4,5");
+    f.Key(VK_RETURN);
+    UI_CHECK_EQ_STR(Shown(pPoint), "4, 5, 3");
+    UI_CHECK(f.host.notices.size() == 1 && f.host.notices[0].pProp == pPoint, "%d notices",
+             (int)f.host.notices.size());
+    UI_CHECK(!pPoint->IsInPlaceEditing() && ::GetFocus() == f.Hwnd(), "closed, focus on the list");
+
+    // A piece that is no number: beep, the editor stays, nothing changes.
+    f.Type("7,x");
+    f.Key(VK_RETURN);
+    UI_CHECK(pPoint->IsInPlaceEditing(), "the editor stays open");
+    UI_CHECK_EQ_STR(Shown(pPoint), "4, 5, 3");
+    UI_CHECK(f.host.notices.size() == 1, "%d notices", (int)f.host.notices.size());
+    f.Key(VK_ESCAPE);
+    UI_CHECK(!pPoint->IsInPlaceEditing(), "Escape drops it");
+    UI_CHECK_EQ_STR(Shown(pPoint), "4, 5, 3");
+}
+
+UI_TEST(PropListEscapeRestoresAndRefusedTextKeepsTheEditor) {
+    PropFixture f;
+    auto* pNumber = new CKivPProp("N\xfamero", KivPLongValue(5), "", 7);
+    auto* pOther = new CKivPProp("Otro", KivPLongValue(8));
+    f.list.AddProperty(pNumber);
+    f.list.AddProperty(pOther);
+    f.Click(f.Value(pNumber));
+    UI_CHECK(pNumber->IsInPlaceEditing(), "editing");
+    UI_CHECK_EQ_STR(f.EditorText(pNumber), "5");
+    pNumber->GetInPlaceWnd()->SetWindowText("77");
+    f.Key(VK_ESCAPE);
+    UI_CHECK(!pNumber->IsInPlaceEditing(), "closed");
+    UI_CHECK(pNumber->GetValue().lVal == 5, "old value %ld", (long)pNumber->GetValue().lVal);
+    UI_CHECK(f.host.notices.empty(), "no notice");
+
+    // Text that is no number: Enter beeps and keeps the editor, a click on
+    // another row is swallowed, the value stays.
+    f.Click(f.Value(pNumber));
+    pNumber->GetInPlaceWnd()->SetWindowText("abc");
+    f.Key(VK_RETURN);
+    UI_CHECK(pNumber->IsInPlaceEditing(), "still editing");
+    UI_CHECK(::GetFocus() == pNumber->GetInPlaceWnd()->GetSafeHwnd(), "focus stays in the editor");
+    f.Click(f.Value(pOther));
+    UI_CHECK(f.list.GetCurSel() == pNumber && pNumber->IsInPlaceEditing(), "the press elsewhere is swallowed");
+    UI_CHECK(pNumber->GetValue().lVal == 5 && f.host.notices.empty(), "nothing stored");
+    // Mended text goes in with one notice; a click elsewhere commits it.
+    pNumber->GetInPlaceWnd()->SetWindowText("12");
+    f.Click(f.Value(pOther));
+    UI_CHECK(pNumber->GetValue().lVal == 12, "stored %ld", (long)pNumber->GetValue().lVal);
+    UI_CHECK(f.host.notices.size() == 1 && f.host.notices[0].pProp == pNumber, "%d notices",
+             (int)f.host.notices.size());
+    UI_CHECK(f.list.GetCurSel() == pOther, "the press selected the other row");
+}
+
+UI_TEST(PropListColumnDividerStopsAtItsLimits) {
+    PropFixture f(320, 240);
+    for (int i = 0; i < 3; ++i) f.list.AddProperty(new CKivPProp("Fila", KivPLongValue(i)));
+    CRect rectClient;
+    f.list.GetClientRect(rectClient);
+    UI_CHECK(f.list.GetLeftColumnWidth() == rectClient.Width() / 2, "half the width: %d",
+             f.list.GetLeftColumnWidth());
+    int y = f.list.GetListRect().top + 5;
+    f.Mouse(WM_LBUTTONDOWN, CPoint(f.list.GetColumnDividerX() + 1, y), MK_LBUTTON);
+    UI_CHECK(f.list.IsTrackingDivider(), "tracking");
+    f.Mouse(WM_MOUSEMOVE, CPoint(5000, y), MK_LBUTTON);
+    int nMax = rectClient.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 5;
+    UI_CHECK(f.list.GetLeftColumnWidth() == nMax, "width %d, limit %d", f.list.GetLeftColumnWidth(), nMax);
+    HDITEM item{};
+    item.mask = HDI_WIDTH;
+    f.list.GetHeaderCtrl().GetItem(0, &item);
+    UI_CHECK(item.cxy == nMax + 2, "header item 0 follows: %d", item.cxy);
+    f.Mouse(WM_MOUSEMOVE, CPoint(-300, y), MK_LBUTTON);
+    UI_CHECK(f.list.GetLeftColumnWidth() == f.list.GetRowHeight(), "left limit %d", f.list.GetLeftColumnWidth());
+    f.Mouse(WM_LBUTTONUP, CPoint(90, y));
+    UI_CHECK(!f.list.IsTrackingDivider() && f.list.GetLeftColumnWidth() == 90, "dropped at 90: %d",
+             f.list.GetLeftColumnWidth());
+    UI_CHECK(::GetCapture() != f.Hwnd(), "capture released");
+    // Ctrl+Right moves it by 5.
+    UiKey(f.Hwnd(), VK_RIGHT, true);
+    UI_CHECK(f.list.GetLeftColumnWidth() == 95, "%d", f.list.GetLeftColumnWidth());
+    // The header's divider sets it too (its item is 2 pixels wider).
+    item.cxy = 122;
+    f.list.GetHeaderCtrl().SetItem(0, &item);
+    UiPump();
+    UI_CHECK(f.list.GetLeftColumnWidth() == 120, "from the header: %d", f.list.GetLeftColumnWidth());
+}
+
+UI_TEST(PropListAltDownOpensTheListAndEnterTakesTheChoice) {
+    PropFixture f;
+    CKivPTextValue apple("Apple");
+    auto* pRow = new CKivPProp("Fruta", apple);
+    for (const char* s : {"Apple", "tomato", "Tea"}) pRow->AddOption(s);
+    f.list.AddProperty(pRow);
+    f.Click(f.Name(pRow));
+    UI_CHECK(::GetFocus() == f.Hwnd(), "focus on the list");
+    UINT scan = ::MapVirtualKeyA(VK_DOWN, 0);
+    UiPostAndPump(f.Hwnd(), WM_SYSKEYDOWN, VK_DOWN, 1 | (static_cast<LPARAM>(scan) << 16) | (1L << 29));
+    UiPumpFor(100);
+    CComboBox* pCombo = pRow->GetComboWnd();
+    UI_CHECK(pRow->IsInPlaceEditing() && pCombo != nullptr, "editor with its list");
+    UI_CHECK(pCombo->GetDroppedState(), "the list is down");
+    UI_CHECK(pRow->IsButtonPressed(), "button drawn pressed");
+    UI_CHECK(pCombo->GetCurSel() == 0, "the shown option is chosen: %d", pCombo->GetCurSel());
+    f.Key(VK_DOWN);
+    UI_CHECK(pCombo->GetCurSel() == 1, "moved to %d", pCombo->GetCurSel());
+    f.Key(VK_RETURN);
+    UiPumpFor(100);
+    UI_CHECK_EQ_STR(Shown(pRow), "tomato");
+    UI_CHECK(f.host.notices.size() == 1 && f.host.notices[0].pProp == pRow, "%d notices",
+             (int)f.host.notices.size());
+    UI_CHECK(!pCombo->GetDroppedState(), "closed up");
+}
+
+UI_TEST(PropListScrollBarAppearsWithMoreRowsThanFit) {
+    PropFixture f(300, 160);
+    auto* pGroup = new CKivPProp("Grupo", 1);
+    f.list.AddProperty(pGroup);
+    for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", KivPLongValue(i), "", 10 + i));
+    f.list.AdjustLayout();
+    CRect rectBar;
+    f.list.GetVertScrollBar().GetWindowRect(rectBar);
+    UI_CHECK(rectBar.IsRectEmpty(), "no scroll bar for 4 rows");
+    for (int i = 0; i < 12; ++i) pGroup->AddSubItem(new CKivPProp("M\xe1s", KivPLongValue(i), "", 20 + i));
+    f.list.AdjustLayout();
+    f.list.GetVertScrollBar().GetWindowRect(rectBar);
+    CRect rectClient;
+    f.list.GetClientRect(rectClient);
+    UI_CHECK(rectBar.Width() == ::GetSystemMetrics(SM_CXVSCROLL), "bar width %d", rectBar.Width());
+    UI_CHECK(f.list.GetListRect().right == rectClient.right - rectBar.Width(), "the list narrows");
+    // End selects the last row and scrolls it into view; Home goes back.
+    f.Click(f.Name(pGroup));
+    f.Key(VK_END);
+    CKivPProp* pLast = pGroup->GetSubItem(14);
+    UI_CHECK(f.list.GetCurSel() == pLast, "last row selected");
+    UI_CHECK(pLast->GetRect().bottom <= f.list.GetListRect().bottom, "in view: %d", (int)pLast->GetRect().bottom);
+    UI_CHECK(f.list.GetVertScrollBar().GetScrollPos() == f.list.m_nVertScrollOffset, "bar follows");
+    f.Key(VK_HOME);
+    UI_CHECK(f.list.GetCurSel() == pGroup && f.list.m_nVertScrollOffset == 0, "back at the top");
+    // Page Down moves the selection a page and keeps it in view; the wheel
+    // scrolls a line per notch, within the range.
+    f.Key(VK_NEXT);
+    int nPage = f.list.m_nVertScrollPage;
+    UI_CHECK(f.list.GetCurSel() == pGroup->GetSubItem(nPage - 1), "a page down (%d rows)", nPage);
+    UI_CHECK(f.list.GetCurSel()->GetRect().bottom <= f.list.GetListRect().bottom, "in view");
+    f.Key(VK_HOME);
+    CRect rectWnd;
+    f.list.GetWindowRect(rectWnd);
+    UiPostAndPump(f.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-2 * WHEEL_DELTA)), MAKELPARAM(rectWnd.left + 5, rectWnd.top + 40));
+    UI_CHECK(f.list.m_nVertScrollOffset == 2, "two notches down: %d", f.list.m_nVertScrollOffset);
+    UiPostAndPump(f.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, 20 * WHEEL_DELTA), MAKELPARAM(rectWnd.left + 5, rectWnd.top + 40));
+    UI_CHECK(f.list.m_nVertScrollOffset == 0, "back up, not beyond: %d", f.list.m_nVertScrollOffset);
+    // Collapsing with Left: everything fits again.
+    f.Key(VK_LEFT);
+    UI_CHECK(!pGroup->IsExpanded() && f.list.m_nVertScrollTotal == 0, "collapsed, nothing to scroll");
+}
+
+UI_TEST(PropListTooltipsForCutNamesAndDisabledRows) {
+    PropFixture f(240, 160);
+    auto* pLong = new CKivPProp("A very long property name that cannot fit", KivPLongValue(1));
+    auto* pShort = new CKivPProp("Corto", KivPLongValue(2));
+    auto* pOff = new CKivPProp("Apagado", KivPLongValue(3));
+    pOff->Enable(FALSE);
+    f.list.AddProperty(pLong);
+    f.list.AddProperty(pShort);
+    f.list.AddProperty(pOff);
+    f.list.RedrawWindow();
+    UiPumpFor(50);
+    UI_CHECK(!pLong->GetNameTooltip().IsEmpty(), "a cut name has a tip");
+    UI_CHECK(pShort->GetNameTooltip().IsEmpty(), "a name that fits has none");
+    // The tip asks the list for the text of the row under the cursor.
+    auto tipText = [&f](CPoint pt) {
+        f.list.ClientToScreen(&pt);
+        ::SetCursorPos(pt.x, pt.y);
+        NMTTDISPINFOA info{};
+        info.hdr.hwndFrom = f.list.GetToolTipCtrl().GetSafeHwnd();
+        info.hdr.code = TTN_NEEDTEXTA;
+        info.hdr.idFrom = 1;
+        f.list.SendMessage(WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&info));
+        return std::string(info.lpszText != nullptr ? info.lpszText : "");
+    };
+    UI_CHECK_EQ_STR(tipText(f.Name(pLong)), "A very long property name that cannot fit");
+    UI_CHECK_EQ_STR(tipText(f.Name(pShort)), "");
+    UI_CHECK_EQ_STR(tipText(f.Value(pShort)), "");
+    // A disabled row opens a read-only editor and ignores typing.
+    f.Click(f.Value(pOff));
+    UI_CHECK(pOff->IsInPlaceEditing() && (pOff->GetInPlaceWnd()->GetStyle() & ES_READONLY), "read-only editor");
+    f.Key(VK_ESCAPE);
+    f.Type("9");
+    UI_CHECK(pOff->GetValue().lVal == 3 && f.host.notices.empty(), "typing does nothing");
+}
+
+UI_TEST(PropListLooksRight) {
+    PropFixture f(360, 300);
+    KivGlobalData().RefreshSystemColours();
+    f.list.EnableHeaderCtrl(TRUE, "Propiedades", "Valores");
+    f.list.EnableDescriptionArea(TRUE);
+    f.list.SetWindowPos(nullptr, 0, 0, 360, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    auto* pGroup = new CKivPProp("Capa 1", 1);
+    CKivPTextValue name("Silicio");
+    pGroup->AddSubItem(new CKivPProp("Nombre", name, "Nombre de la capa", 2));
+    pGroup->AddSubItem(new CKivPProp("Espesor", KivPLongValue(250), "Espesor en nm", 3));
+    auto* pSwitch = new CKivPProp("Cristalina", KivPBoolValue(true), "La capa es un cristal", 4);
+    pGroup->AddSubItem(pSwitch);
+    auto* pPos = new CKivPProp("Posici\xf3n", 5, TRUE);
+    for (long n : {1, 2, 3}) pPos->AddSubItem(new CKivPProp("c", KivPLongValue(n)));
+    pGroup->AddSubItem(pPos);
+    auto* pSecond = new CKivPProp("Capa 2", 1);
+    pSecond->AddSubItem(new CKivPProp("Espesor", KivPLongValue(80), "Espesor en nm", 3));
+    f.list.AddProperty(pGroup);
+    f.list.AddProperty(pSecond);
+    UiPumpFor(100);
+    UI_CHECK(f.list.GetDescriptionHeight() == f.list.GetRowHeight() * 7 / 2, "description 3.5 rows: %d",
+             f.list.GetDescriptionHeight());
+    CRect rectClient;
+    f.list.GetClientRect(rectClient);
+    UI_CHECK(rectClient.Width() == 358 && rectClient.Height() == 298, "a one-pixel border: %d x %d",
+             rectClient.Width(), rectClient.Height());
+
+    f.Click(f.Value(pSwitch));
+    UI_CHECK(pSwitch->IsInPlaceEditing(), "editor open");
+    f.list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UiPumpFor(100);
+    UiCapture shot(f.Hwnd());
+    shot.SavePng("proplist_groups_editor_description");
+
+    // The column divider in the shadow colour, the name of a plain group on
+    // white, the selected row's name in the highlight (the list has the
+    // focus through its editor? no: the editor has it, so the face colour).
+    int xDiv = f.list.GetColumnDividerX();
+    int yRow = (pGroup->GetSubItem(1)->GetRect().top + pGroup->GetSubItem(1)->GetRect().bottom) / 2;
+    UI_CHECK(shot.Pixel(xDiv, yRow) == KivGlobalData().barShadowColor, "divider %06lx",
+             (unsigned long)shot.Pixel(xDiv, yRow));
+    CRect rcSel(pSwitch->GetRect().left, pSwitch->GetRect().top, pSwitch->GetRect().right, pSwitch->GetRect().bottom);
+    COLORREF clrSel = shot.Pixel(xDiv - 3, rcSel.top + 3);
+    UI_CHECK(clrSel == KivGlobalData().highlightColor || clrSel == KivGlobalData().barFaceColor,
+             "selected name %06lx", (unsigned long)clrSel);
+    // The description area: face colour inside its frame.
+    CRect rectList = f.list.GetListRect();
+    UI_CHECK(shot.Pixel(3, rectList.bottom + 2) == KivGlobalData().barFaceColor, "description face %06lx",
+             (unsigned long)shot.Pixel(3, rectList.bottom + 2));
+    UI_CHECK(shot.Pixel(1, rectList.bottom + 6) == KivGlobalData().barShadowColor, "description frame %06lx",
+             (unsigned long)shot.Pixel(1, rectList.bottom + 6));
+    // The drop button at the selected row's right end.
+    KivPRc rb = pSwitch->GetButtonRect();
+    UI_CHECK(!rb.IsEmpty() && rb.right == f.list.GetListRect().right, "button at the row's end");
+
+    // The alternate look shades the margins.
+    f.Key(VK_ESCAPE);
+    f.list.SetAlternateLook(TRUE);
+    UiPumpFor(50);
+    UiCapture alt(f.Hwnd());
+    alt.SavePng("proplist_alternate_look");
+    COLORREF clrMargin = alt.Pixel(3, yRow);
+    UI_CHECK(clrMargin != KivGlobalData().windowColor, "margin shaded %06lx", (unsigned long)clrMargin);
+}
+
+UI_TEST(PropListDescriptionDividerAndExpandBoxes) {
+    PropFixture f(300, 300);
+    f.list.EnableDescriptionArea(TRUE);
+    f.list.SetWindowPos(nullptr, 0, 0, 300, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    auto* pGroup = new CKivPProp("Grupo", 1);
+    for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", KivPLongValue(i)));
+    f.list.AddProperty(pGroup);
+    UiPumpFor(50);
+    int nRow = f.list.GetRowHeight();
+    UI_CHECK(f.list.GetDescriptionHeight() == nRow * 7 / 2, "first height %d", f.list.GetDescriptionHeight());
+
+    // Dragged up to y = 100: the area reaches from there to the bottom.
+    CRect rectClient;
+    f.list.GetClientRect(rectClient);
+    int yDivider = f.list.GetListRect().bottom + 4;
+    f.Mouse(WM_LBUTTONDOWN, CPoint(50, yDivider), MK_LBUTTON);
+    UI_CHECK(f.list.IsTrackingDescription(), "tracking");
+    f.Mouse(WM_MOUSEMOVE, CPoint(50, 100), MK_LBUTTON);
+    f.Mouse(WM_LBUTTONUP, CPoint(50, 100));
+    UI_CHECK(!f.list.IsTrackingDescription(), "dropped");
+    UI_CHECK(f.list.GetDescriptionHeight() == rectClient.Height() - 100 + 2, "height %d",
+             f.list.GetDescriptionHeight());
+    UI_CHECK(f.list.GetListRect().bottom == rectClient.bottom - f.list.GetDescriptionHeight(), "the list ends above");
+    // Dragged far down: one row height is left.
+    yDivider = f.list.GetListRect().bottom + 4;
+    f.Mouse(WM_LBUTTONDOWN, CPoint(50, yDivider), MK_LBUTTON);
+    f.Mouse(WM_LBUTTONUP, CPoint(50, 5000));
+    UI_CHECK(f.list.GetDescriptionHeight() == nRow + 2, "height %d", f.list.GetDescriptionHeight());
+
+    // The expand box collapses and expands; a double click on the name too.
+    CKivPProp* pFirst = pGroup->GetSubItem(0);
+    CPoint ptBox(pGroup->GetRect().left + nRow / 2, (pGroup->GetRect().top + pGroup->GetRect().bottom) / 2);
+    f.Click(ptBox);
+    UI_CHECK(!pGroup->IsExpanded() && pFirst->GetRect().IsEmpty(), "collapsed");
+    f.Click(ptBox);
+    UI_CHECK(pGroup->IsExpanded() && !pFirst->GetRect().IsEmpty(), "expanded");
+    f.DoubleClick(f.Name(pGroup));
+    UI_CHECK(!pGroup->IsExpanded(), "a double click on the name collapses");
+}
+
+UI_TEST(PropListSpinAndMaskedEditors) {
+    PropFixture f;
+    auto* pCount = new CKivPProp("Iones", KivPLongValue(5));
+    pCount->EnableSpinControl(TRUE, 0, 10);
+    auto* pDate = new CKivPProp("Fecha", CKivPTextValue("01/02/2003"), "", 0, "DD DD DDDD", "__/__/____");
+    auto* pDigits = new CKivPProp("C\xf3" "digo", KivPLongValue(12), "", 0, nullptr, nullptr, "0123456789");
+    f.list.AddProperty(pCount);
+    f.list.AddProperty(pDate);
+    f.list.AddProperty(pDigits);
+
+    f.Click(f.Value(pCount));
+    CSpinButtonCtrl* pSpin = pCount->GetSpinWnd();
+    UI_CHECK(pSpin != nullptr && pSpin->IsKindOf(RUNTIME_CLASS(CKivPThemedSpinButton)), "themed spin");
+    int lo = -1, hi = -1;
+    pSpin->GetRange32(lo, hi);
+    UI_CHECK(lo == 0 && hi == 10, "range %d..%d", lo, hi);
+    UI_CHECK(pSpin->GetBuddy()->GetSafeHwnd() == pCount->GetInPlaceWnd()->GetSafeHwnd(), "buddy is the edit");
+    CRect rectSpin, rectEdit;
+    pSpin->GetWindowRect(rectSpin);
+    pCount->GetInPlaceWnd()->GetWindowRect(rectEdit);
+    UI_CHECK(rectEdit.right <= rectSpin.left && rectSpin.Width() == f.list.GetRowHeight(), "spin beside the edit");
+    pSpin->SetPos32(7);
+    f.Key(VK_RETURN);
+    UI_CHECK(pCount->GetValue().lVal == 7, "spun to %ld", (long)pCount->GetValue().lVal);
+    UI_CHECK(f.host.notices.size() == 1, "%d notices", (int)f.host.notices.size());
+
+    f.Click(f.Value(pDate));
+    UI_CHECK(pDate->GetInPlaceWnd() != nullptr && pDate->GetInPlaceWnd()->IsKindOf(RUNTIME_CLASS(CKivPMaskEdit)),
+             "a masked edit for a row with a mask");
+    f.Key(VK_ESCAPE);
+    f.Click(f.Value(pDigits));
+    UI_CHECK(pDigits->GetInPlaceWnd() != nullptr && pDigits->GetInPlaceWnd()->IsKindOf(RUNTIME_CLASS(CKivPMaskEdit)),
+             "a masked edit for a row with valid characters");
+    f.Key(VK_ESCAPE);
+}
+
+UI_TEST(PropListColourRowAndRowsTakenOutWhileEdited) {
+    PropFixture f;
+    auto* pColour = new CKivPColorProp("Color", RGB(255, 0, 0));
+    auto* pNumber = new CKivPProp("N", KivPLongValue(4));
+    f.list.AddProperty(pColour);
+    f.list.AddProperty(pNumber);
+    f.list.SetCurSel(pColour);
+    f.list.UpdateColor(RGB(0, 0, 255));
+    UI_CHECK(pColour->GetColor() == RGB(0, 0, 255) && pColour->GetValue().lVal == (LONG)RGB(0, 0, 255), "taken");
+    UI_CHECK(f.host.notices.size() == 1 && f.host.notices[0].pProp == pColour, "%d notices",
+             (int)f.host.notices.size());
+    f.list.UpdateColor(RGB(0, 0, 255));
+    UI_CHECK(f.host.notices.size() == 1, "the same colour again is no change");
+
+    // A row taken out while its editor is open: the editor goes with it.
+    f.Click(f.Value(pNumber));
+    UI_CHECK(pNumber->IsInPlaceEditing(), "editing");
+    HWND hEditor = pNumber->GetInPlaceWnd()->GetSafeHwnd();
+    UI_CHECK(f.list.RemoveRow(pNumber), "removed");
+    UI_CHECK(!pNumber->IsInPlaceEditing() && !::IsWindow(hEditor), "editor closed");
+    UI_CHECK(::GetCapture() != f.Hwnd(), "the list lets the mouse go");
+    UI_CHECK(f.list.GetCurSel() == nullptr && f.list.GetPropertyCount() == 1, "selection cleared");
+    delete pNumber;
+    f.list.AdjustLayout();
+    UiPumpFor(20);
+}
