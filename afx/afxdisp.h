@@ -16,6 +16,7 @@
 // answers; windowless controls are not supported (no control here is one).
 #pragma once
 
+#include "afxole.h"
 #include "afxwin.h"
 
 #ifdef _WIN32
