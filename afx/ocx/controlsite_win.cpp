@@ -5,6 +5,7 @@
 // site follows the window: when the window is destroyed (by its parent or
 // by anyone) the control is closed and released.
 #include "afxdisp.h"
+#include "ocx/occ_strings.h"
 
 #include <map>
 #include <mutex>
@@ -29,13 +30,6 @@ int PixelsPerInch(bool bX) {
 // Sizes in 0.01 mm (what the control's extent is measured in).
 LONG PixelsToHimetric(LONG n, bool bX) { return ::MulDiv(n, 2540, PixelsPerInch(bX)); }
 LONG HimetricToPixels(LONG n, bool bX) { return ::MulDiv(n, PixelsPerInch(bX), 2540); }
-
-BSTR AnsiToBstr(LPCTSTR lpsz) {
-    int n = ::MultiByteToWideChar(CP_ACP, 0, lpsz, -1, nullptr, 0);
-    BSTR b = ::SysAllocStringLen(nullptr, static_cast<UINT>(n > 0 ? n - 1 : 0));
-    if (b != nullptr && n > 1) ::MultiByteToWideChar(CP_ACP, 0, lpsz, -1, b, n);
-    return b;
-}
 
 }  // namespace
 
@@ -402,7 +396,7 @@ BOOL COleControlSite::GetAmbientProperty(DISPID dwDispID, VARIANT* pvar) {
             return TRUE;
         case DISPID_AMBIENT_DISPLAYNAME:
             pvar->vt = VT_BSTR;
-            pvar->bstrVal = AnsiToBstr(m_strWindowName);
+            pvar->bstrVal = AfxAnsiToBstr(m_strWindowName);
             return pvar->bstrVal != nullptr;
         case DISPID_AMBIENT_FONT: {
             // The parent's font (a dialog's template font), else the GUI font.
@@ -447,7 +441,7 @@ BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR lpszWindowName, DWORD dwStyle, 
 BOOL CWnd::CreateControl(LPCTSTR pszClass, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                          CWnd* pParentWnd, UINT nID) {
     if (pszClass == nullptr) return FALSE;
-    BSTR name = AnsiToBstr(pszClass);
+    BSTR name = AfxAnsiToBstr(pszClass);
     CLSID clsid;
     HRESULT hr = name[0] == L'{' ? ::CLSIDFromString(name, &clsid) : ::CLSIDFromProgID(name, &clsid);
     ::SysFreeString(name);

@@ -3,6 +3,7 @@
 // caller asked for, failures thrown as COleException or
 // COleDispatchException.
 #include "afxdisp.h"
+#include "ocx/occ_strings.h"
 
 #include <cstring>
 #include <vector>
@@ -11,26 +12,6 @@ IMPLEMENT_DYNAMIC(COleException, CException)
 IMPLEMENT_DYNAMIC(COleDispatchException, CException)
 
 namespace {
-
-BSTR AnsiToBstr(LPCTSTR lpsz) {
-    if (lpsz == nullptr) lpsz = "";
-    int n = ::MultiByteToWideChar(CP_ACP, 0, lpsz, -1, nullptr, 0);
-    BSTR b = ::SysAllocStringLen(nullptr, static_cast<UINT>(n > 0 ? n - 1 : 0));
-    if (b != nullptr && n > 1) ::MultiByteToWideChar(CP_ACP, 0, lpsz, -1, b, n);
-    return b;
-}
-
-CString BstrToAnsi(BSTR b) {
-    CString s;
-    if (b == nullptr) return s;
-    int len = static_cast<int>(::SysStringLen(b));
-    int n = ::WideCharToMultiByte(CP_ACP, 0, b, len, nullptr, 0, nullptr, nullptr);
-    if (n <= 0) return s;
-    LPTSTR buf = s.GetBuffer(n);
-    ::WideCharToMultiByte(CP_ACP, 0, b, len, buf, n, nullptr, nullptr);
-    s.ReleaseBuffer(n);
-    return s;
-}
 
 BOOL CopyText(const CString& text, LPTSTR lpszError, UINT nMaxError) {
     if (lpszError == nullptr || nMaxError == 0) return FALSE;
@@ -59,7 +40,7 @@ void StoreResult(VARIANT& result, VARTYPE vtRet, void* pvRet) {
         case VT_R4: *static_cast<float*>(pvRet) = result.fltVal; break;
         case VT_R8: *static_cast<double*>(pvRet) = result.dblVal; break;
         case VT_BOOL: *static_cast<BOOL*>(pvRet) = result.boolVal != VARIANT_FALSE; break;
-        case VT_BSTR: *static_cast<CString*>(pvRet) = BstrToAnsi(result.bstrVal); break;
+        case VT_BSTR: *static_cast<CString*>(pvRet) = AfxBstrToAnsi(result.bstrVal); break;
         case VT_DISPATCH:
             *static_cast<LPDISPATCH*>(pvRet) = result.pdispVal;
             ::VariantInit(&result);  // the reference passes to the caller
@@ -144,7 +125,7 @@ void COleControlSite::InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet,
             case VT_R8: v.dblVal = va_arg(argList, double); break;
             case VT_BOOL: v.boolVal = va_arg(argList, BOOL) ? VARIANT_TRUE : VARIANT_FALSE; break;
             case VT_BSTR:
-                v.bstrVal = AnsiToBstr(va_arg(argList, LPCTSTR));
+                v.bstrVal = AfxAnsiToBstr(va_arg(argList, LPCTSTR));
                 if (v.bstrVal == nullptr) {
                     for (VARIANT& a : args) ::VariantClear(&a);
                     AfxThrowMemoryException();
@@ -171,10 +152,10 @@ void COleControlSite::InvokeHelperV(DISPID dwDispID, WORD wFlags, VARTYPE vtRet,
     for (VARIANT& a : args) ::VariantClear(&a);
     if (hr == DISP_E_EXCEPTION) {
         if (excep.pfnDeferredFillIn) excep.pfnDeferredFillIn(&excep);
-        auto* e = new COleDispatchException(BstrToAnsi(excep.bstrDescription), excep.dwHelpContext, excep.wCode);
+        auto* e = new COleDispatchException(AfxBstrToAnsi(excep.bstrDescription), excep.dwHelpContext, excep.wCode);
         e->m_scError = excep.scode ? excep.scode : E_FAIL;
-        e->m_strSource = BstrToAnsi(excep.bstrSource);
-        e->m_strHelpFile = BstrToAnsi(excep.bstrHelpFile);
+        e->m_strSource = AfxBstrToAnsi(excep.bstrSource);
+        e->m_strHelpFile = AfxBstrToAnsi(excep.bstrHelpFile);
         ::SysFreeString(excep.bstrDescription);
         ::SysFreeString(excep.bstrSource);
         ::SysFreeString(excep.bstrHelpFile);

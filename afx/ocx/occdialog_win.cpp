@@ -5,6 +5,7 @@
 // the dialog's own initialisation) each control is created in the item's
 // place, with its id and in its place in the tab order.
 #include "afxdisp.h"
+#include "ocx/occ_strings.h"
 
 #include <cstring>
 #include <vector>
@@ -79,17 +80,6 @@ private:
     const BYTE* m_p;
 };
 
-CString WideToAnsi(const std::wstring& w) {
-    CString s;
-    int n = ::WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-    if (n > 0) {
-        LPTSTR buf = s.GetBuffer(n);
-        ::WideCharToMultiByte(CP_ACP, 0, w.c_str(), static_cast<int>(w.size()), buf, n, nullptr, nullptr);
-        s.ReleaseBuffer(n);
-    }
-    return s;
-}
-
 // Fills info with the control items of the template and a copy without
 // them; FALSE (info untouched) when the template has none.
 BOOL SplitTemplate(const BYTE* pTemplate, AFX_OCC_DIALOG_INFO& info) {
@@ -145,7 +135,7 @@ BOOL SplitTemplate(const BYTE* pTemplate, AFX_OCC_DIALOG_INFO& info) {
         if (bNamedClass && !cls.empty() && cls[0] == L'{') {
             OccItem item{};
             if (FAILED(::CLSIDFromString(cls.c_str(), &item.clsid))) item.clsid = CLSID_NULL;
-            item.strName = WideToAnsi(title);
+            item.strName = AfxWideToAnsi(title.c_str(), static_cast<int>(title.size()));
             item.dwStyle = itemStyle;
             item.rcDlgUnits = {rc[0], rc[1], rc[0] + rc[2], rc[1] + rc[3]};
             item.nID = nID;

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "windows_path.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -23,14 +25,6 @@ namespace {
 
 const char kClsidKey[] = "CLSID\\{C9FE01C2-2746-479B-96AB-E0BE9931B018}";
 
-std::string WinPath(std::string p) {
-    if (!p.empty() && p[0] == '/') {
-        for (char& c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-    return p;
-}
 
 std::string TempPath(const char* name) {
     char dir[MAX_PATH];
@@ -70,7 +64,7 @@ public:
         ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_SHOWNORMAL));
         ASSERT_TRUE(AfxOleInit());
         AfxEnableControlContainer();
-        s_ocxPath = WinPath(ZOR_NTGRAPH_OCX);
+        s_ocxPath = zor_windows_path(ZOR_NTGRAPH_OCX);
         s_hOcx = ::LoadLibraryA(s_ocxPath.c_str());
         ASSERT_NE(s_hOcx, nullptr) << s_ocxPath;
         auto reg = reinterpret_cast<HRESULT(WINAPI*)()>(reinterpret_cast<void (*)()>(::GetProcAddress(s_hOcx, "DllRegisterServer")));

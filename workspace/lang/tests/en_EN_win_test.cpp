@@ -5,18 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "windows_path.h"
+
 #include <string>
 
 namespace {
 
-std::string WinPath(std::string p) {
-    if (!p.empty() && p[0] == '/') {
-        for (char& c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-    return p;
-}
 
 // The string's text in one language, as the program looks it up.
 std::string StringIn(HMODULE h, UINT id, WORD lang) {
@@ -33,7 +27,7 @@ std::string StringIn(HMODULE h, UINT id, WORD lang) {
 }  // namespace
 
 TEST(EnglishResources, LoadsAsAResourceModuleWithTheEnglishStrings) {
-    HMODULE h = ::LoadLibraryA(WinPath(ZOR_EN_EN_DLL).c_str());
+    HMODULE h = ::LoadLibraryA(zor_windows_path(ZOR_EN_EN_DLL).c_str());
     ASSERT_NE(h, nullptr);
     const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
     struct { UINT id; const char* text; } cases[] = {

@@ -5,19 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "windows_path.h"
+
 #include <string>
 
 namespace {
 
-// A path of the build tree as Windows sees it.
-std::string WinPath(std::string p) {
-    if (!p.empty() && p[0] == '/') {
-        for (char& c : p)
-            if (c == '/') c = '\\';
-        p = "Z:" + p;
-    }
-    return p;
-}
 
 struct Result {
     DWORD code;
@@ -38,7 +31,7 @@ Result Driver(const std::string& args) {
     si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
     si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
     PROCESS_INFORMATION pi{};
-    std::string line = "\"" + WinPath(ZOR_UIDRIVER) + "\" " + args;
+    std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER) + "\" " + args;
     Result r{99, std::string()};
     if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
         ADD_FAILURE() << "cannot start " << line;
@@ -67,7 +60,7 @@ protected:
     void SetUp() override {
         STARTUPINFOA si{};
         si.cb = sizeof si;
-        std::string line = "\"" + WinPath(ZOR_UIDRIVER_FIXTURE) + "\"";
+        std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER_FIXTURE) + "\"";
         ASSERT_TRUE(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi));
         Result r = Driver("find --class UiDriverFixture --title Fixture --wait 30000");
         ASSERT_EQ(r.code, 0u) << r.out;
