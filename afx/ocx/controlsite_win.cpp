@@ -442,6 +442,7 @@ BOOL CWnd::CreateControl(LPCTSTR pszClass, LPCTSTR lpszWindowName, DWORD dwStyle
                          CWnd* pParentWnd, UINT nID) {
     if (pszClass == nullptr) return FALSE;
     BSTR name = AfxAnsiToBstr(pszClass);
+    if (name == nullptr) return FALSE;
     CLSID clsid;
     HRESULT hr = name[0] == L'{' ? ::CLSIDFromString(name, &clsid) : ::CLSIDFromProgID(name, &clsid);
     ::SysFreeString(name);
