@@ -494,3 +494,28 @@ TEST(GraphControlLifetime, DestroyingTheParentReleasesTheControl) {
     }
     EXPECT_EQ(CallExport("DllCanUnloadNow"), S_OK);
 }
+
+// By class id text or program id; a class that is not registered leaves
+// no window and no object behind.
+TEST(GraphControlLifetime, CreatedByNameOrRefused) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, AfxRegisterWndClass(0), "Host", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr,
+                                nullptr));
+    CWnd byProgId, byClsid, unregistered, unknownName;
+    const CRect rc(0, 0, 100, 80);
+    EXPECT_TRUE(byProgId.CreateControl("NTGraph.GraphCtrl.1", "", WS_CHILD | WS_VISIBLE, rc, &parent, 1));
+    EXPECT_TRUE(byClsid.CreateControl("{C9FE01C2-2746-479B-96AB-E0BE9931B018}", "", WS_CHILD, rc, &parent, 2));
+    EXPECT_FALSE(byClsid.IsWindowVisible());
+    EXPECT_FALSE(unregistered.CreateControl("{0E2D4C6A-1B3F-4A5E-9D7C-8F6E5D4C3B2A}", "", WS_CHILD, rc, &parent, 3));
+    EXPECT_FALSE(unknownName.CreateControl("No.Such.Control", "", WS_CHILD, rc, &parent, 4));
+    EXPECT_EQ(unregistered.m_hWnd, nullptr);
+    EXPECT_EQ(unknownName.m_hWnd, nullptr);
+    int children = 0;
+    for (HWND h = ::GetWindow(parent.m_hWnd, GW_CHILD); h; h = ::GetWindow(h, GW_HWNDNEXT)) children++;
+    EXPECT_EQ(children, 2);
+    long index = 0;
+    byProgId.InvokeHelper(57, DISPATCH_METHOD, VT_EMPTY, nullptr, nullptr);
+    byProgId.GetProperty(31, VT_I4, &index);
+    EXPECT_EQ(index, 0);
+    parent.DestroyWindow();
+}
