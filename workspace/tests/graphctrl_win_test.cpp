@@ -201,6 +201,12 @@ TEST(GraphControlInDialog, CreatedFromTheTemplateAndDrivenThroughTheWrapper) {
                                  "show 0 points 2\n", "point 0 1 2\npoint 0 1 5\n"})
             EXPECT_TRUE(Has(dump, line)) << line << "\nin:\n" << dump;
 
+        g.SetElementShow(TRUE);
+        dlg.ShowWindow(SW_SHOW);
+        dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        UiPump();
+        UiCapture(dlg.m_hWnd).SavePng("ntgraph_dialog");
+
         // A double click reaches the control and then the dialog.
         ::SendMessageA(hGraph, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
         UiPump();
