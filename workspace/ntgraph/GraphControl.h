@@ -4,7 +4,7 @@
 // container's site. When the environment variable NTGRAPH_STUB_DUMP names a
 // file, the whole state is written there as text after every change, so
 // that tests of the program that hosts the control can read what it was
-// told.
+// told (texts in UTF-8, numbers as the C library prints them with "%.17g").
 #pragma once
 
 #include <ole2.h>
