@@ -21,6 +21,7 @@ class CWnd;
 class CFrameWnd;
 class CRgn;
 class CToolTipCtrl;
+class COleControlSite;
 
 // ---- Command update -----------------------------------------------------------------------
 class CCmdUI {
@@ -335,6 +336,22 @@ public:
     void FilterToolTipMessage(MSG* pMsg);
     // The tool under point: fills pTI and answers its id, or -1.
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const;
+
+    // ---- ActiveX controls (afxdisp.h, afx/ocx/): this object becomes the
+    // control's own window; the calls go to the control's dispatch interface
+    // and throw COleException or COleDispatchException when they fail.
+    BOOL CreateControl(REFCLSID clsid, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID);
+    // pszClass: the class identifier as "{...}" or a program identifier.
+    BOOL CreateControl(LPCTSTR pszClass, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID);
+    // The site of the control this window is, or NULL for other windows.
+    COleControlSite* GetControlSite() const;
+    LPUNKNOWN GetControlUnknown();
+    void AFX_CDECL InvokeHelper(DISPID dwDispID, WORD wFlags, VARTYPE vtRet, void* pvRet, const BYTE* pbParamInfo,
+                                ...);
+    void AFX_CDECL SetProperty(DISPID dwDispID, VARTYPE vtProp, ...);
+    void GetProperty(DISPID dwDispID, VARTYPE vtProp, void* pvProp) const;
 
     // A message box owned by this window (caption: the application's name).
     int MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption = nullptr, UINT nType = MB_OK);

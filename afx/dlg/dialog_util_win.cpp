@@ -1,5 +1,7 @@
 #include "dlg/dialog_util.h"
 
+#include "afxdisp.h"
+
 void AfxReportDialogException(CException* e) {
     CString text = e ? e->GetErrorMessage() : CString();
     if (text.IsEmpty()) text = "An unexpected error occurred in a dialog.";
@@ -31,6 +33,9 @@ INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd) {
     if (pDlg == nullptr) return TRUE;
     try {
         if (CWnd::FromHandlePermanent(hWnd) != pDlg && !pDlg->SubclassWindow(hWnd)) return TRUE;
+        // The template's ActiveX controls exist before the dialog's own
+        // initialisation looks at its controls.
+        if (!AfxOccCreateDialogControls(hWnd)) return FALSE;
         return pDlg->OnInitDialog();
     } catch (CException* e) {
         AfxReportDialogException(e);

@@ -9,6 +9,7 @@
 // the windows in it sees every message, as it does in frames.
 #include "afxdlgs.h"
 
+#include "afxdisp.h"
 #include "dlg/dialog_util.h"
 
 IMPLEMENT_DYNAMIC(CDialog, CWnd)
@@ -107,8 +108,17 @@ BOOL CDialog::CreateDlgIndirect(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWn
     if (lpDialogTemplate == nullptr || m_hWnd != nullptr) return FALSE;
     if (hInst == nullptr) hInst = AfxGetResourceHandle();
     HWND hWndParent = pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr;
+    // ActiveX control items are created by us, not by the system.
+    CAfxOccDialogScope occ(lpDialogTemplate);
+    if (occ.Template() != nullptr) lpDialogTemplate = occ.Template();
     HWND hWnd = ::CreateDialogIndirectParamA(hInst, lpDialogTemplate, hWndParent, AfxDlgProc,
                                              reinterpret_cast<LPARAM>(this));
+    if (occ.Failed()) {
+        // A control of the template could not be made: no dialog.
+        if (hWnd != nullptr && ::IsWindow(hWnd)) DestroyWindow();
+        m_hWnd = nullptr;
+        return FALSE;
+    }
     // A dialog that ended itself in OnInitDialog may already be gone.
     if (hWnd == nullptr || !::IsWindow(hWnd)) {
         if (m_hWnd != nullptr && !::IsWindow(m_hWnd)) m_hWnd = nullptr;

@@ -1,0 +1,50 @@
+// The English resource library: it loads as a resource module, holds the
+// English texts under the program's string ids in language 1033 and runs
+// no code of its own.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "windows_path.h"
+
+#include <string>
+
+namespace {
+
+
+// The string's text in one language, as the program looks it up.
+std::string StringIn(HMODULE h, UINT id, WORD lang) {
+    HRSRC res = ::FindResourceExA(h, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), lang);
+    if (res == nullptr) return "<none>";
+    const WCHAR* p = static_cast<const WCHAR*>(::LockResource(::LoadResource(h, res)));
+    for (UINT i = 0; i < id % 16; i++) p += *p + 1;
+    std::wstring w(p + 1, *p);
+    char buf[1024] = "";
+    int n = ::WideCharToMultiByte(1252, 0, w.c_str(), static_cast<int>(w.size()), buf, sizeof buf, nullptr, nullptr);
+    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+}  // namespace
+
+TEST(EnglishResources, LoadsAsAResourceModuleWithTheEnglishStrings) {
+    HMODULE h = ::LoadLibraryA(zor_windows_path(ZOR_EN_EN_DLL).c_str());
+    ASSERT_NE(h, nullptr);
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+    struct { UINT id; const char* text; } cases[] = {
+        {120, "Another instance is already running"},
+        {414, "The columns must lie between 1 and %i"},
+        {415, "An error occurred while accessing the file %s. %s"},
+        {481, "Finished"},
+        {498, "Error loading the language resource DLL \"%s\": %s"},
+        {501, "A component essential to the application can't be found or is corrupt: \"%s\".\nUnable to continue!\n"
+              "Contact the program's author for support."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(StringIn(h, c.id, english), c.text) << c.id;
+    // Nothing under the Spanish language: the program's own texts are those.
+    EXPECT_EQ(StringIn(h, 120, MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)), "<none>");
+    // No entry point: loading it runs nothing.
+    auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(h);
+    auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(h) + dos->e_lfanew);
+    EXPECT_EQ(nt->OptionalHeader.AddressOfEntryPoint, 0u);
+    ::FreeLibrary(h);
+}

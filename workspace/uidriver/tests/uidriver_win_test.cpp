@@ -1,0 +1,123 @@
+// The driver against a window program in another process: finding windows,
+// reading texts, list-view rows and tree-view items out of that process,
+// pushing a button and posting a command.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "windows_path.h"
+
+#include <string>
+
+namespace {
+
+
+struct Result {
+    DWORD code;
+    std::string out;
+};
+
+// Runs the driver with the arguments; its standard output, trailing line
+// ends removed.
+Result Driver(const std::string& args) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE hRead = nullptr, hWrite = nullptr;
+    EXPECT_TRUE(::CreatePipe(&hRead, &hWrite, &sa, 0));
+    ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hWrite;
+    si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER) + "\" " + args;
+    Result r{99, std::string()};
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        ADD_FAILURE() << "cannot start " << line;
+        ::CloseHandle(hRead);
+        ::CloseHandle(hWrite);
+        return r;
+    }
+    ::CloseHandle(hWrite);
+    char buf[512];
+    DWORD n;
+    while (::ReadFile(hRead, buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
+    ::WaitForSingleObject(pi.hProcess, 60000);
+    ::GetExitCodeProcess(pi.hProcess, &r.code);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(hRead);
+    std::string& o = r.out;
+    std::string::size_type pos;
+    while ((pos = o.find("\r\n")) != std::string::npos) o.erase(pos, 1);
+    while (!o.empty() && o.back() == '\n') o.pop_back();
+    return r;
+}
+
+class UiDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER_FIXTURE) + "\"";
+        ASSERT_TRUE(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_pi));
+        Result r = Driver("find --class UiDriverFixture --title Fixture --wait 30000");
+        ASSERT_EQ(r.code, 0u) << r.out;
+        m_main = r.out;
+    }
+    void TearDown() override {
+        if (!m_main.empty()) Driver("close " + m_main);
+        if (m_pi.hProcess) {
+            if (::WaitForSingleObject(m_pi.hProcess, 20000) != WAIT_OBJECT_0) ::TerminateProcess(m_pi.hProcess, 1);
+            ::CloseHandle(m_pi.hProcess);
+            ::CloseHandle(m_pi.hThread);
+        }
+    }
+    std::string Child(int id) {
+        Result r = Driver("find --parent " + m_main + " --id " + std::to_string(id));
+        EXPECT_EQ(r.code, 0u) << "control " << id;
+        return r.out;
+    }
+
+    PROCESS_INFORMATION m_pi{};
+    std::string m_main;
+};
+
+TEST_F(UiDriverTest, ReadsListAndTreeItemsOfAnotherProcess) {
+    Result list = Driver("listview " + Child(100));
+    ASSERT_EQ(list.code, 0u);
+    EXPECT_EQ(list.out, "si-boron\tFinalizada\t2000\nSimulaci\xF3n 2\tParada\t");
+
+    Result tree = Driver("tree " + Child(101));
+    ASSERT_EQ(tree.code, 0u);
+    EXPECT_EQ(tree.out, "si-boron\n  Propiedades\n    Iones\n  Salida\nGr\xE1" "ficas");
+}
+
+TEST_F(UiDriverTest, FindsReadsAndWritesTexts) {
+    // By class and id under a parent; by class alone among all windows.
+    std::string edit = Child(103);
+    EXPECT_EQ(Driver("text " + edit).out, "texto inicial");
+    EXPECT_EQ(Driver("settext " + edit + " \"otro texto\"").code, 0u);
+    EXPECT_EQ(Driver("text " + edit).out, "otro texto");
+    Result children = Driver("children " + m_main);
+    EXPECT_NE(children.out.find("\t102\tButton\tPulsar"), std::string::npos) << children.out;
+
+    Result none = Driver("find --title \"No such window\" --wait 300");
+    EXPECT_EQ(none.code, 1u);
+    EXPECT_EQ(none.out, "");
+    EXPECT_EQ(Driver("text 0x1").code, 1u);
+    EXPECT_EQ(Driver("frobnicate " + m_main).code, 2u);
+}
+
+TEST_F(UiDriverTest, PushesButtonsAndPostsCommands) {
+    ASSERT_EQ(Driver("click " + Child(102)).code, 0u);
+    Result pushed = Driver("find --class UiDriverFixture --title Pulsado --wait 20000");
+    EXPECT_EQ(pushed.code, 0u);
+    EXPECT_EQ(pushed.out, m_main);
+
+    ASSERT_EQ(Driver("command " + m_main + " 200").code, 0u);
+    EXPECT_EQ(Driver("find --class UiDriverFixture --title \"Orden 200\" --wait 20000").out, m_main);
+}
+
+}  // namespace

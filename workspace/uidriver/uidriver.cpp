@@ -1,0 +1,323 @@
+// uidriver: drives the windows of another program from a test script.
+//
+//   uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]
+//       prints the handle of the first window (top-level, or a descendant of
+//       --parent) that matches every given condition, waiting up to MS
+//       milliseconds for it to appear
+//   uidriver text HWND               prints the window's text
+//   uidriver settext HWND TEXT       sets it
+//   uidriver children HWND           one line per descendant: handle, id,
+//                                    class, text (tab separated)
+//   uidriver click HWND [X Y]        a left click at client point X,Y (the
+//                                    centre by default); a button is pushed
+//                                    with BM_CLICK
+//   uidriver command HWND ID         posts WM_COMMAND with ID
+//   uidriver post HWND MSG [W [L]]   posts any message
+//   uidriver close HWND              posts WM_CLOSE
+//   uidriver listview HWND           the items of a list view: one line per
+//                                    row, columns separated by tabs
+//   uidriver tree HWND               the items of a tree view, two spaces of
+//                                    indentation per level
+//
+// Handles are written and read in hexadecimal ("0x1A2B"). Texts are the
+// ANSI code page's bytes. Exit code 0 on success, 1 when the window or data
+// could not be had, 2 for a wrong command line.
+//
+// List and tree views keep their items in their own process: the item
+// structures and text buffers are placed in that process's memory
+// (VirtualAllocEx), the control fills them there and they are read back
+// (ReadProcessMemory). The driver and the program must have the same
+// pointer size (both x86_64 in the tests).
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]\n"
+                 "       uidriver text|children|close|listview|tree HWND\n"
+                 "       uidriver settext HWND TEXT | click HWND [X Y] | command HWND ID | post HWND MSG [W [L]]\n");
+    return 2;
+}
+
+bool ParseNumber(const char* s, unsigned long long& value) {
+    if (s == nullptr || *s == 0) return false;
+    char* end = nullptr;
+    value = std::strtoull(s, &end, 0);
+    return end != nullptr && *end == 0;
+}
+
+bool ParseHwnd(const char* s, HWND& hWnd) {
+    unsigned long long v;
+    if (!ParseNumber(s, v)) return false;
+    hWnd = reinterpret_cast<HWND>(static_cast<UINT_PTR>(v));
+    return ::IsWindow(hWnd) != FALSE;
+}
+
+void PrintHwnd(HWND hWnd) { std::printf("0x%llX\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hWnd))); }
+
+// The text through WM_GETTEXT, which the system carries across processes.
+std::string WindowText(HWND hWnd) {
+    DWORD_PTR len = 0;
+    if (!::SendMessageTimeoutA(hWnd, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &len)) return std::string();
+    std::vector<char> buf(len + 2);
+    DWORD_PTR got = 0;
+    ::SendMessageTimeoutA(hWnd, WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data()), SMTO_ABORTIFHUNG, 5000,
+                          &got);
+    return std::string(buf.data(), got < buf.size() ? got : 0);
+}
+
+std::string ClassName(HWND hWnd) {
+    char buf[256] = "";
+    ::GetClassNameA(hWnd, buf, sizeof buf);
+    return buf;
+}
+
+struct Query {
+    const char* cls = nullptr;
+    const char* title = nullptr;
+    bool hasId = false;
+    long long id = 0;
+    HWND found = nullptr;
+};
+
+bool Matches(HWND hWnd, const Query& q) {
+    if (q.cls && ::lstrcmpiA(ClassName(hWnd).c_str(), q.cls) != 0) return false;
+    if (q.hasId && static_cast<long long>(::GetDlgCtrlID(hWnd)) != q.id) return false;
+    if (q.title && WindowText(hWnd) != q.title) return false;
+    return true;
+}
+
+BOOL CALLBACK FindProc(HWND hWnd, LPARAM lParam) {
+    auto* q = reinterpret_cast<Query*>(lParam);
+    if (Matches(hWnd, *q)) {
+        q->found = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK ChildrenProc(HWND hWnd, LPARAM) {
+    std::printf("0x%llX\t%d\t%s\t%s\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hWnd)),
+                ::GetDlgCtrlID(hWnd), ClassName(hWnd).c_str(), WindowText(hWnd).c_str());
+    return TRUE;
+}
+
+int Find(int argc, char** argv) {
+    Query q;
+    HWND hParent = nullptr;
+    unsigned long long waitMs = 0;
+    for (int i = 2; i < argc; i++) {
+        std::string opt = argv[i];
+        if (i + 1 >= argc) return Usage();
+        const char* value = argv[++i];
+        unsigned long long n;
+        if (opt == "--class") {
+            q.cls = value;
+        } else if (opt == "--title") {
+            q.title = value;
+        } else if (opt == "--id") {
+            if (!ParseNumber(value, n)) return Usage();
+            q.hasId = true;
+            q.id = static_cast<long long>(n);
+        } else if (opt == "--parent") {
+            if (!ParseHwnd(value, hParent)) {
+                std::fprintf(stderr, "uidriver: no window %s\n", value);
+                return 1;
+            }
+        } else if (opt == "--wait") {
+            if (!ParseNumber(value, waitMs)) return Usage();
+        } else {
+            return Usage();
+        }
+    }
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        q.found = nullptr;
+        if (hParent)
+            ::EnumChildWindows(hParent, FindProc, reinterpret_cast<LPARAM>(&q));
+        else
+            ::EnumWindows(FindProc, reinterpret_cast<LPARAM>(&q));
+        if (q.found) {
+            PrintHwnd(q.found);
+            return 0;
+        }
+        if (::GetTickCount() - start >= waitMs) break;
+        ::Sleep(100);
+    }
+    std::fprintf(stderr, "uidriver: no such window\n");
+    return 1;
+}
+
+// Memory in the process that owns a window, freed on scope exit.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND hWnd, size_t size) : m_size(size) {
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(hWnd, &pid);
+        m_hProcess = ::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (m_hProcess)
+            m_p = static_cast<BYTE*>(::VirtualAllocEx(m_hProcess, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    }
+    ~RemoteBuffer() {
+        if (m_p) ::VirtualFreeEx(m_hProcess, m_p, 0, MEM_RELEASE);
+        if (m_hProcess) ::CloseHandle(m_hProcess);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+    bool Ok() const { return m_p != nullptr; }
+    BYTE* At(size_t offset) const { return m_p + offset; }
+    bool Write(size_t offset, const void* data, size_t n) const {
+        SIZE_T done = 0;
+        return offset + n <= m_size && ::WriteProcessMemory(m_hProcess, m_p + offset, data, n, &done) && done == n;
+    }
+    bool Read(size_t offset, void* data, size_t n) const {
+        SIZE_T done = 0;
+        return offset + n <= m_size && ::ReadProcessMemory(m_hProcess, m_p + offset, data, n, &done) && done == n;
+    }
+
+private:
+    HANDLE m_hProcess = nullptr;
+    BYTE* m_p = nullptr;
+    size_t m_size;
+};
+
+const size_t kTextMax = 1024;
+const size_t kTextOffset = 256;  // the item structure first, its text after
+
+LRESULT Send(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutA(hWnd, msg, wParam, lParam, SMTO_ABORTIFHUNG, 5000, &result)) return -1;
+    return static_cast<LRESULT>(result);
+}
+
+int ListView(HWND hWnd) {
+    RemoteBuffer mem(hWnd, kTextOffset + kTextMax);
+    if (!mem.Ok()) {
+        std::fprintf(stderr, "uidriver: cannot reach the list view's process (error %lu)\n", ::GetLastError());
+        return 1;
+    }
+    int rows = static_cast<int>(Send(hWnd, LVM_GETITEMCOUNT, 0, 0));
+    HWND hHeader = reinterpret_cast<HWND>(Send(hWnd, LVM_GETHEADER, 0, 0));
+    int cols = hHeader ? static_cast<int>(Send(hHeader, HDM_GETITEMCOUNT, 0, 0)) : 1;
+    if (cols < 1) cols = 1;
+    for (int row = 0; row < rows; row++) {
+        std::string line;
+        for (int col = 0; col < cols; col++) {
+            LVITEMA item{};
+            item.iSubItem = col;
+            item.pszText = reinterpret_cast<LPSTR>(mem.At(kTextOffset));
+            item.cchTextMax = static_cast<int>(kTextMax);
+            char text[kTextMax] = "";
+            if (!mem.Write(0, &item, sizeof item)) return 1;
+            LRESULT n = Send(hWnd, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(mem.At(0)));
+            if (n > 0 && !mem.Read(kTextOffset, text, static_cast<size_t>(n) < kTextMax ? static_cast<size_t>(n) + 1 : kTextMax))
+                return 1;
+            text[kTextMax - 1] = 0;
+            if (col) line += '\t';
+            line += n > 0 ? text : "";
+        }
+        std::printf("%s\n", line.c_str());
+    }
+    return 0;
+}
+
+bool TreeItemText(HWND hWnd, const RemoteBuffer& mem, HTREEITEM hItem, std::string& text) {
+    TVITEMA item{};
+    item.mask = TVIF_TEXT | TVIF_HANDLE;
+    item.hItem = hItem;
+    item.pszText = reinterpret_cast<LPSTR>(mem.At(kTextOffset));
+    item.cchTextMax = static_cast<int>(kTextMax);
+    if (!mem.Write(0, &item, sizeof item)) return false;
+    if (!Send(hWnd, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(mem.At(0)))) return false;
+    char buf[kTextMax] = "";
+    if (!mem.Read(kTextOffset, buf, kTextMax)) return false;
+    buf[kTextMax - 1] = 0;
+    text = buf;
+    return true;
+}
+
+bool PrintTree(HWND hWnd, const RemoteBuffer& mem, HTREEITEM hItem, int depth) {
+    for (; hItem != nullptr;
+         hItem = reinterpret_cast<HTREEITEM>(Send(hWnd, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(hItem)))) {
+        std::string text;
+        if (!TreeItemText(hWnd, mem, hItem, text)) return false;
+        std::printf("%s%s\n", std::string(static_cast<size_t>(depth) * 2, ' ').c_str(), text.c_str());
+        HTREEITEM hChild =
+            reinterpret_cast<HTREEITEM>(Send(hWnd, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(hItem)));
+        if (hChild && !PrintTree(hWnd, mem, hChild, depth + 1)) return false;
+    }
+    return true;
+}
+
+int Tree(HWND hWnd) {
+    RemoteBuffer mem(hWnd, kTextOffset + kTextMax);
+    if (!mem.Ok()) {
+        std::fprintf(stderr, "uidriver: cannot reach the tree view's process (error %lu)\n", ::GetLastError());
+        return 1;
+    }
+    HTREEITEM hRoot = reinterpret_cast<HTREEITEM>(Send(hWnd, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    return PrintTree(hWnd, mem, hRoot, 0) ? 0 : 1;
+}
+
+int Click(HWND hWnd, int argc, char** argv) {
+    if (ClassName(hWnd) == "Button" && argc == 3) {
+        // Pushing a button this way needs no mouse position or focus.
+        ::PostMessageA(hWnd, BM_CLICK, 0, 0);
+        return 0;
+    }
+    RECT rc;
+    ::GetClientRect(hWnd, &rc);
+    unsigned long long x = static_cast<unsigned long long>(rc.right / 2), y = static_cast<unsigned long long>(rc.bottom / 2);
+    if (argc == 5 && (!ParseNumber(argv[3], x) || !ParseNumber(argv[4], y))) return Usage();
+    if (argc != 3 && argc != 5) return Usage();
+    LPARAM pos = MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y));
+    ::PostMessageA(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, pos);
+    ::PostMessageA(hWnd, WM_LBUTTONUP, 0, pos);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return Usage();
+    const std::string cmd = argv[1];
+    if (cmd == "find") return Find(argc, argv);
+    if (argc < 3) return Usage();
+    HWND hWnd;
+    if (!ParseHwnd(argv[2], hWnd)) {
+        std::fprintf(stderr, "uidriver: no window %s\n", argv[2]);
+        return 1;
+    }
+    unsigned long long a = 0, b = 0, c = 0;
+    if (cmd == "text" && argc == 3) {
+        std::printf("%s\n", WindowText(hWnd).c_str());
+        return 0;
+    }
+    if (cmd == "settext" && argc == 4) return ::SendMessageTimeoutA(hWnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[3]),
+                                                                     SMTO_ABORTIFHUNG, 5000, nullptr)
+                                                  ? 0
+                                                  : 1;
+    if (cmd == "children" && argc == 3) {
+        ::EnumChildWindows(hWnd, ChildrenProc, 0);
+        return 0;
+    }
+    if (cmd == "click") return Click(hWnd, argc, argv);
+    if (cmd == "command" && argc == 4 && ParseNumber(argv[3], a))
+        return ::PostMessageA(hWnd, WM_COMMAND, static_cast<WPARAM>(a), 0) ? 0 : 1;
+    if (cmd == "post" && argc >= 4 && argc <= 6 && ParseNumber(argv[3], a) && (argc < 5 || ParseNumber(argv[4], b)) &&
+        (argc < 6 || ParseNumber(argv[5], c)))
+        return ::PostMessageA(hWnd, static_cast<UINT>(a), static_cast<WPARAM>(b), static_cast<LPARAM>(c)) ? 0 : 1;
+    if (cmd == "close" && argc == 3) return ::PostMessageA(hWnd, WM_CLOSE, 0, 0) ? 0 : 1;
+    if (cmd == "listview" && argc == 3) return ListView(hWnd);
+    if (cmd == "tree" && argc == 3) return Tree(hWnd);
+    return Usage();
+}
