@@ -432,11 +432,12 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   const STP::Lookup table = gSTP.TableFor(Z1);
   // The stopping table's column at the ion's velocity: the velocity falls
   // little along a path, so the points mostly read that column. There a
-  // point's stopping is A + B f, with f the velocity's place in the column
-  // and A, B from the point's rows: worked out before the sum, which is one
-  // long chain of dependent operations (each point's velocity follows from
-  // the loss before it). A point in another column, or outside the table,
-  // takes the plain lookup.
+  // point's loss over its stretch of path is A + B w, with w = 500 v and A,
+  // B from the point's rows (and the stretch's length): worked out before
+  // the sum, which is one long chain of dependent operations (each point's
+  // velocity follows from the loss before it) and so is kept as short as it
+  // can be. A point in another column, or outside the table, takes the
+  // plain lookup.
   const double v0 = velocityFactor * std::sqrt(energy);
   const int column = table.table ? static_cast<int>(500.0 * v0) : -1;
   double A[30], B[30];
@@ -450,22 +451,24 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
       const double fr = scaled - i;
       const double* r0 = table.table + i * STP::kColumns + column;
       const double* r1 = r0 + STP::kColumns;
-      A[s] = r0[0] + fr * (r1[0] - r0[0]);
-      B[s] = (r0[1] - r0[0]) + fr * ((r1[1] - r1[0]) - (r0[1] - r0[0]));
+      // The stopping at the column and its rise per unit of w.
+      const double at = r0[0] + fr * (r1[0] - r0[0]);
+      const double rise = (r0[1] - r0[0]) + fr * ((r1[1] - r1[0]) - (r0[1] - r0[0]));
+      A[s] = (at - column * rise) * step;
+      B[s] = rise * step;
       inColumn[s] = true;
     }
   }
-  const double columnValue = column;
-  double sum = 0.0;
+  const double wFactor = 500.0 * velocityFactor;
+  double loss = 0.0;
   for (int s = 0; s < 30; ++s) {
-    const double kinetic = energy - sum * step;
+    const double kinetic = energy - loss;
     if (kinetic < 0.0) continue;
-    const double v = velocityFactor * std::sqrt(kinetic);
-    const double w = 500.0 * v;
-    if (inColumn[s] && static_cast<int>(w) == column) sum += A[s] + (w - columnValue) * B[s];
-    else sum += STP::Stopping(table, v, Z1, radii[s]);
+    const double w = wFactor * std::sqrt(kinetic);
+    if (inColumn[s] && static_cast<int>(w) == column) loss += A[s] + w * B[s];
+    else loss += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, radii[s]) * step;
   }
-  return sum * step;
+  return loss;
 }
 
 double EDT::StoppingInField(double Z1, double mass, double energy, const Vec3& start, const Vec3& end,
