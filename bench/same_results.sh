@@ -37,7 +37,7 @@ bench_input() {  # projectile-atom-line energy tilt level ions
 }
 bench_input "Atom B 5 11.009 1250" 10000 7 1 300 >"$WORK/inputs/b10-tilt.in"
 bench_input "Atom B 5 11.009 1250" 10000 0 1 100 >"$WORK/inputs/b10-aligned.in"
-bench_input "Atom As 33 74.9216 285" 50000 7 0 3 >"$WORK/inputs/as50-cascades.in"
+bench_input "Atom As 33 74.9216 285" 50000 7 0 30 >"$WORK/inputs/as50-cascades.in"
 for ex in si-boron:300 as-amorphous:300 oxide-si:300 damage-lowtemp:20; do
   name=${ex%%:*}
   ions=${ex##*:}

@@ -18,7 +18,6 @@
 #include <sys/mman.h>
 #endif
 
-#include "CubeRoot.h"
 #include "Fatal.h"
 #include "StoppingModels.h"
 #include "TableFile.h"
@@ -265,16 +264,16 @@ inline double Wrapped(double x, double s) {
 namespace {
 
 // The grid point below coordinate x (index i, fraction f) on an axis of
-// side s (half its length half) and n points: x shifted by half the side,
+// side s (half its length half, points per length scale) and n points: x shifted by half the side,
 // wrapped periodically into the box and scaled to the grid. The lower point
 // and the upper one (wrapped) come out in i0 and i1.
-inline void GridPoint(double x, double s, double half, int n, double& f, int& i0, int& i1) {
+inline void GridPoint(double x, double s, double half, double scale, int n, double& f, int& i0, int& i1) {
   double p = x + half;
   if (!(p >= 0.0 && p < s)) {
     p = Wrapped(p, s);
     if (p < 0.0) p += s;
   }
-  const double g = p / s * n;
+  const double g = p * scale;
   // p lies in [0, s], so the point index in [0, n].
   const int i = static_cast<int>(g);
   f = g - i;
@@ -284,19 +283,27 @@ inline void GridPoint(double x, double s, double half, int n, double& f, int& i0
 
 }  // namespace
 
+// The two halves of a lookup are worth having in the loops over many
+// points.
+#if defined(__GNUC__)
+#define ZOR_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ZOR_ALWAYS_INLINE inline
+#endif
+
 // The grid of a table, for locating many points in a row.
 struct EDT::Grid {
   const double* values;
-  double side[3], half[3];
+  double side[3], half[3], scale[3];
   int n[3];
   ptrdiff_t strideI, strideJ;
 };
 
-inline void EDT::LocateIn(const Grid& grid, double x, double y, double z, Cell& cell) {
+ZOR_ALWAYS_INLINE void EDT::LocateIn(const Grid& grid, double x, double y, double z, Cell& cell) {
   int a0, a1, b0, b1, c0, c1;
-  GridPoint(x, grid.side[0], grid.half[0], grid.n[0], cell.f[0], a0, a1);
-  GridPoint(y, grid.side[1], grid.half[1], grid.n[1], cell.f[1], b0, b1);
-  GridPoint(z, grid.side[2], grid.half[2], grid.n[2], cell.f[2], c0, c1);
+  GridPoint(x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cell.f[0], a0, a1);
+  GridPoint(y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cell.f[1], b0, b1);
+  GridPoint(z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cell.f[2], c0, c1);
   const double* i0 = grid.values + a0 * grid.strideI;
   const double* i1 = grid.values + a1 * grid.strideI;
   cell.row[0] = i0 + b0 * grid.strideJ + c0;
@@ -317,6 +324,7 @@ bool EDT::GridOf(Grid& grid) const {
   grid.n[0] = nx_;
   grid.n[1] = ny_;
   grid.n[2] = nz_;
+  for (int a = 0; a < 3; ++a) grid.scale[a] = grid.n[a] / side_[a];
   grid.strideJ = nz_;
   grid.strideI = static_cast<ptrdiff_t>(ny_) * nz_;
   return true;
@@ -329,7 +337,7 @@ bool EDT::Locate(double x, double y, double z, Cell& cell) const {
   return true;
 }
 
-inline double EDT::InterpolateIn(const Cell& cell) {
+ZOR_ALWAYS_INLINE double EDT::InterpolateIn(const Cell& cell) {
   const ptrdiff_t k = cell.next;
   double c[8] = {cell.row[0][0], cell.row[0][k], cell.row[1][0], cell.row[1][k],
                  cell.row[2][0], cell.row[2][k], cell.row[3][0], cell.row[3][k]};
@@ -358,125 +366,129 @@ double EDT::Value(double x, double y, double z) const {
   return Locate(x, y, z, cell) ? Interpolate(cell) : 0.0;
 }
 
-double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
-                     const std::function<double(const Vec3&)>& potentialEnergy) const {
-  const Vec3 d = end - start;
-  double length = Norm(d);
-  double step = length / 30.0;
-  double velocityFactor = std::sqrt(4.0028650643040303e-05 / mass);
-  // The 30 points' cells first, and their table rows asked of the memory
-  // at once: the table is far larger than the caches and the reads are
-  // scattered, so waiting for them one by one would cost most of the step.
-  Vec3 points[30];
-  Cell cells[30];
-  Grid grid;
-  const bool located = GridOf(grid);
-  for (int s = 0; s < 30; ++s) {
-    double t = s / 30.0;
-    points[s] = start + t * d;
-    if (located) {
-      Cell& cell = cells[s];
-      LocateIn(grid, points[s].x, points[s].y, points[s].z, cell);
-      for (const double* row : cell.row) {
-        Prefetch(row);
-        Prefetch(row + cell.next);
-      }
+namespace {
+
+// x^(-1/3) for n positive normal x, to a few units of the last place: a
+// first guess from the bits of x (within a few per cent), then Newton steps
+// that need no division, every value's step before the next step (the
+// steps of one value depend on each other, those of different values do
+// not).
+void InverseCubeRoots(const double* x, int n, double* out) {
+  for (int s = 0; s < n; ++s) {
+    uint64_t bits;
+    std::memcpy(&bits, &x[s], sizeof bits);
+    // The exponent divided by -3 about the bias.
+    bits = 0x553ef0ff289dd796ull - bits / 3;
+    std::memcpy(&out[s], &bits, sizeof bits);
+  }
+  for (int k = 0; k < 4; ++k)
+    for (int s = 0; s < n; ++s) {
+      const double r = out[s];
+      out[s] = r * (4.0 - x[s] * (r * r * r)) * (1.0 / 3.0);
+    }
+}
+
+}  // namespace
+
+void EDT::LocatePath(const Grid& grid, const Vec3& start, const Vec3& d, Cell* cells) {
+  for (int s = 0; s < kPathPoints; ++s) {
+    const double t = s / 30.0;
+    Cell& cell = cells[s];
+    LocateIn(grid, start.x + t * d.x, start.y + t * d.y, start.z + t * d.z, cell);
+    for (const double* row : cell.row) {
+      Prefetch(row);
+      Prefetch(row + cell.next);
     }
   }
-  // The sum below is one long chain of dependent operations (each point's
-  // velocity follows from the loss before it). The density and the
-  // Wigner-Seitz radius of each point do not depend on it: they are worked
-  // out ahead of the sum in the same loop, so that the processor does them
-  // while the chain waits on its own results, the cube roots eight points
-  // at a time. The density is in e/A^3 while the stopping tables take rs in
-  // Bohr radii.
-  double densities[30];
-  double radii[32];
-  int interpolated = 0, rooted = 0;
-  auto interpolateNext = [&] {
-    if (interpolated == 30) return;
-    const int s = interpolated++;
-    densities[s] = located ? InterpolateIn(cells[s]) : 0.0;
-    radii[s] = 0.23873241460667102 / densities[s];
-  };
-  auto rootNext = [&] {
-    const int end = std::min(rooted + 8, 30);
-    if (rooted == 30 || interpolated < end) return false;
-    PowThirdMany(radii + rooted, end - rooted, radii + rooted);
-    for (int s = rooted; s < end; ++s) radii[s] /= 0.529177;
-    rooted = end;
-    return true;
-  };
-  for (int s = 0; s < 8; ++s) interpolateNext();
-  rootNext();
+}
 
-  double sum = 0.0;
-  STP::Lookup table{nullptr, nullptr};
-  // The stopping table's column at the velocity of the first point: the
-  // velocity falls little along a path, so the points mostly read that
-  // column, and their rows and differences there are taken before the sum
-  // needs them (a point at another column takes the plain lookup).
-  int column = -1;
-  double columnValue = 0.0;
-  int rowOf[30];
-  double fractionOf[30];
-  auto askRows = [&](int from, int to) {
-    for (int r = from; r < to; ++r) {
-      // (A radius outside the table, or not a number, takes the plain
-      // lookup.)
-      const double scaled = 50.0 * radii[r];
-      rowOf[r] = -1;
-      if (scaled > -1.0 && scaled < STP::kRows - 1) {
-        const int i = static_cast<int>(scaled);
-        rowOf[r] = i;
-        fractionOf[r] = scaled - i;
-        Prefetch(table.table + i * STP::kColumns + column);
-        Prefetch(table.table + (i + 1) * STP::kColumns + column);
-      }
-    }
-  };
-  const bool withPotential = flag && potentialEnergy;
+double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
+                     const std::function<double(const Vec3&)>& potentialEnergy) const {
+  if (flag && potentialEnergy) return StoppingInField(Z1, mass, energy, start, end, potentialEnergy);
+  // Below no energy nothing is lost, and the stopping table is not even
+  // asked for.
+  if (!(energy >= 0.0)) return 0.0;
+  Grid grid;
+  if (!GridOf(grid)) return StoppingInField(Z1, mass, energy, start, end, nullptr);
+  const Vec3 d = end - start;
+  const double length = Norm(d);
+  const double step = length / 30.0;
+  const double velocityFactor = std::sqrt(4.0028650643040303e-05 / mass);
+
+  // Every point's density first: none of them depends on the loss along the
+  // way. The table is far larger than the caches and the reads scattered,
+  // so all rows are asked of the memory before the first is read.
+  Cell cells[30];
+  LocatePath(grid, start, d, cells);
+  // The Wigner-Seitz radius of each point in Bohr radii, rs = (3 / (4 pi
+  // density))^(1/3) / 0.529177 with the density in e/A^3 (3 / (4 pi) as
+  // 0.23873241460667102).
+  constexpr double kRadius = 1.1722929962420886;  // 0.23873241460667102^(1/3) / 0.529177
+  double densities[30], radii[30];
+  for (int s = 0; s < 30; ++s) densities[s] = InterpolateIn(cells[s]);
+  InverseCubeRoots(densities, 30, radii);
+  for (int s = 0; s < 30; ++s) radii[s] *= kRadius;
+
+  const STP::Lookup table = gSTP.TableFor(Z1);
+  // The stopping table's column at the ion's velocity: the velocity falls
+  // little along a path, so the points mostly read that column. There a
+  // point's loss over its stretch of path is A + B w, with w = 500 v and A,
+  // B from the point's rows (and the stretch's length): worked out before
+  // the sum, which is one long chain of dependent operations (each point's
+  // velocity follows from the loss before it) and so is kept as short as it
+  // can be. A point in another column, or outside the table, takes the
+  // plain lookup.
+  const double v0 = velocityFactor * std::sqrt(energy);
+  const int column = table.table ? static_cast<int>(500.0 * v0) : -1;
+  double A[30], B[30];
+  bool inColumn[30];
+  const bool columnInTable = column >= 0 && column < STP::kColumns - 1;
   for (int s = 0; s < 30; ++s) {
-    // Work ahead of the chain.
-    interpolateNext();
-    interpolateNext();
-    {
-      const int before = rooted;
-      if (rootNext() && column >= 0) askRows(before, rooted);
-    }
-    // The chain. (Without a potential the kinetic energy is the same as
-    // with a potential of 0: x - 0 is x.)
-    double kinetic = energy - sum * step;
-    if (withPotential) kinetic -= potentialEnergy(points[s]);
-    if (kinetic < 0.0) continue;
-    if (densities[s] == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
-    if (!table.model) {
-      table = gSTP.TableFor(Z1);
-      if (table.table) {
-        const int j = static_cast<int>(500.0 * velocityFactor * std::sqrt(kinetic));
-        if (j >= 0 && j < STP::kColumns - 1) {
-          column = j;
-          columnValue = j;
-          askRows(s, rooted);
-        }
-      }
-    }
-    const double v = velocityFactor * std::sqrt(kinetic);
-    if (column >= 0 && rowOf[s] >= 0) {
-      // STP::Stopping at the column taken, the same arithmetic.
-      const double* r0 = table.table + rowOf[s] * STP::kColumns + column;
+    const double scaled = 50.0 * radii[s];
+    inColumn[s] = false;
+    if (columnInTable && scaled > -1.0 && scaled < STP::kRows - 1) {
+      const int i = static_cast<int>(scaled);
+      const double fr = scaled - i;
+      const double* r0 = table.table + i * STP::kColumns + column;
       const double* r1 = r0 + STP::kColumns;
-      const double a = r0[0], b = r0[1] - r0[0], c = r1[0], e = r1[1] - r1[0];
-      const double w = 500.0 * v;
-      if (static_cast<int>(w) == column) {
-        const double fv = w - columnValue;
-        const double low = a + fv * b;
-        const double high = c + fv * e;
-        sum += low + fractionOf[s] * (high - low);
-        continue;
-      }
+      // The stopping at the column and its rise per unit of w.
+      const double at = r0[0] + fr * (r1[0] - r0[0]);
+      const double rise = (r0[1] - r0[0]) + fr * ((r1[1] - r1[0]) - (r0[1] - r0[0]));
+      A[s] = (at - column * rise) * step;
+      B[s] = rise * step;
+      inColumn[s] = true;
     }
-    sum += STP::Stopping(table, v, Z1, radii[s]);
+  }
+  const double wFactor = 500.0 * velocityFactor;
+  double loss = 0.0;
+  for (int s = 0; s < 30; ++s) {
+    const double kinetic = energy - loss;
+    if (kinetic < 0.0) continue;
+    const double w = wFactor * std::sqrt(kinetic);
+    if (inColumn[s] && static_cast<int>(w) == column) loss += A[s] + w * B[s];
+    else loss += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, radii[s]) * step;
+  }
+  return loss;
+}
+
+double EDT::StoppingInField(double Z1, double mass, double energy, const Vec3& start, const Vec3& end,
+                            const std::function<double(const Vec3&)>& potentialEnergy) const {
+  const Vec3 d = end - start;
+  const double length = Norm(d);
+  const double step = length / 30.0;
+  const double velocityFactor = std::sqrt(4.0028650643040303e-05 / mass);
+  STP::Lookup table{nullptr, nullptr};
+  double sum = 0.0;
+  for (int s = 0; s < 30; ++s) {
+    const Vec3 point = start + (s / 30.0) * d;
+    double kinetic = energy - sum * step;
+    if (potentialEnergy) kinetic -= potentialEnergy(point);
+    if (kinetic < 0.0) continue;
+    const double density = Value(point.x, point.y, point.z);
+    if (density == 0.0) AssertionFailed("Value != 0.0", __FILE__, __LINE__);
+    if (!table.model) table = gSTP.TableFor(Z1);
+    const double rs = std::pow(0.23873241460667102 / density, 1.0 / 3.0) / 0.529177;
+    sum += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, rs);
   }
   return sum * step;
 }

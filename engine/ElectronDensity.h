@@ -114,7 +114,15 @@ class EDT {
   // The grid for LocateIn (false for an empty table).
   bool GridOf(Grid& grid) const;
   static void LocateIn(const Grid& grid, double x, double y, double z, Cell& cell);
+  // The cells of the points of a path (start, start + d) at which Stopping
+  // takes the density, their rows asked of the memory.
+  static constexpr int kPathPoints = 30;
+  static void LocatePath(const Grid& grid, const Vec3& start, const Vec3& d, Cell* cells);
   static double InterpolateIn(const Cell& cell);
+
+  // Stopping point by point, with the potential energy where one is given.
+  double StoppingInField(double Z1, double mass, double energy, const Vec3& start, const Vec3& end,
+                         const std::function<double(const Vec3&)>& potentialEnergy) const;
 
   bool ReadBinary(const std::string& twin);
   bool ReadText(const std::string& path);

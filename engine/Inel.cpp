@@ -96,16 +96,14 @@ double Inel::FFF(double R, double Z1, double Z2) {
 }
 
 namespace {
-// Weight of a speed X (in Bohr speeds): the friction's velocity factor.
-double SpeedWeight(double X) {
+// Weight of a speed X (in Bohr speeds): the friction's velocity factor, with
+// Y = exp(-X^2 / 0.49) given.
+double SpeedWeight(double X, double Y) {
   if (!(X > 0.0)) return 0.0;  // the limit of the formula at rest
   double v = 2187690.0 * X;
-  double Y = std::exp(-2.0408163265306127 * X * X);
   double g = 2.0 * Y / (1.0 + Y * Y);
   return 0.7 / v + g * (v - 0.7 / v);
 }
-
-double Speed(double E, double M1) { return std::sqrt(E * 4.0028650643040303e-05 / M1); }
 
 }  // namespace
 
@@ -117,12 +115,21 @@ double Inel::Stopping(double Z1, double M1, const Vec3& P, const Vec3& u, double
   Vec3 dp = u * h;
   const Vec3 d = A1 - A0;
   Vec3 dq{d.x / 6.0, d.y / 6.0, d.z / 6.0};
+  // X^2 per eV; the exponential factor of the weight falls by the same
+  // ratio at every point, as the energy falls linearly along the path.
+  const double squarePerEnergy = 4.0028650643040303e-05 / M1;
+  double Y = std::exp(-2.0408163265306127 * (Ea * squarePerEnergy));
+  const double ratio = std::exp(-2.0408163265306127 * ((Eb - Ea) / L * h * squarePerEnergy));
   double sum = 0.0;
+  double k = 0.0;  // the weight at the start, which the outgoing stretch keeps
   for (double s = 0.0; s < L; s += h) {
     double F = FFF(Norm(p - q), Z1, Z2);
     p += dp;
     q += dq;
-    sum += F * SpeedWeight(Speed(Ea + s * (Eb - Ea) / L, M1));
+    const double weight = SpeedWeight(std::sqrt((Ea + s * (Eb - Ea) / L) * squarePerEnergy), Y);
+    if (s == 0.0) k = weight;
+    sum += F * weight;
+    Y *= ratio;
   }
   // Outgoing stretch: the partner recoils along w by its incoming step length.
   double partnerStep = Norm(dq);
@@ -130,7 +137,6 @@ double Inel::Stopping(double Z1, double M1, const Vec3& P, const Vec3& u, double
   Vec3 wn = wl > 0.0 ? w * (1.0 / wl) : w;
   dp = uOut * h;
   dq = wn * partnerStep;
-  double k = SpeedWeight(Speed(Ea, M1));
   for (double s = 0.0; s < L; s += h) {
     double F = FFF(Norm(p - q), Z1, Z2);
     p += dp;

@@ -4,19 +4,6 @@
 #include <iomanip>
 #include <iostream>
 
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double Norm(const Vec3& v) { return std::sqrt(Dot(v, v)); }
-
-Vec3 Normalized(const Vec3& v) {
-  double n = Norm(v);
-  return n == 0.0 ? v : v * (1.0 / n);
-}
-
 std::ostream& PrintVector(std::ostream& out, const Vec3& v) {
   out << "( " << std::setw(9) << v.x << ", " << std::setw(9) << v.y << ", " << std::setw(9) << v.z
       << " )";

@@ -1,6 +1,7 @@
 // 3-vectors and 3x3 matrices of the engine (lengths in Angstrom).
 #pragma once
 
+#include <cmath>
 #include <iosfwd>
 
 // The engine's value of pi, used everywhere for degrees and solid angles.
@@ -29,11 +30,17 @@ struct Vec3 {
 };
 
 inline Vec3 operator*(double f, const Vec3& v) { return v * f; }
-double Dot(const Vec3& a, const Vec3& b);
-Vec3 Cross(const Vec3& a, const Vec3& b);
-double Norm(const Vec3& v);
+// (The small ones are written here: the cascade calls them at every step.)
+inline double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+inline double Norm(const Vec3& v) { return std::sqrt(Dot(v, v)); }
 // v scaled to unit length; a vector of length exactly 0 is returned as is.
-Vec3 Normalized(const Vec3& v);
+inline Vec3 Normalized(const Vec3& v) {
+  const double n = Norm(v);
+  return n == 0.0 ? v : v * (1.0 / n);
+}
 
 // The constant vectors that the reader and the set-up compare against.
 inline constexpr Vec3 kZeroVector{0.0, 0.0, 0.0};

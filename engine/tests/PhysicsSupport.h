@@ -86,15 +86,21 @@ struct RangeCase {
 // and 35 % of the published fits below them and within 35 % and 50 % above:
 // universal-potential codes give ranges 10-25 % longer than these older
 // fits, most of all for slow ions (arsenic and phosphorus at 10 keV here:
-// Rp 27-31 % and dRp 39-45 % above them).
+// Rp about 33 % and dRp 39-45 % above them). Rp is a sample's mean, held to
+// those bounds widened by three of its standard errors: the mean of arsenic
+// at 10 keV lies only one or two of them below its upper bound (1600 ions
+// of two seeds: 32.6 % above), so any change that moves the last bits of
+// the arithmetic, and with them the ions' paths, would otherwise fail it
+// now and then by chance (one such run of 200 ions: 37 % above).
 inline Moments ExpectPublishedRange(const RangeCase& c) {
   const Moments m = MomentsOf(RestDepths(Input(c.ion, c.energy, 2, 0, 0, c.ions), c.ions));
   std::printf("%-2s %6.0f keV: Rp %6.1f nm (published %6.1f), dRp %5.1f nm (%5.1f), skewness %5.2f, %zu ions\n",
               c.ion.symbol, c.energy / 1000, m.rp, c.rp, m.straggle, c.straggle, m.skewness, m.ions);
   EXPECT_GE(m.ions, static_cast<size_t>(0.9 * c.ions)) << c.ion.symbol << " " << c.energy;
   if (c.rp > 0.0) {
-    EXPECT_GE(m.rp, 0.75 * c.rp) << c.ion.symbol << " " << c.energy;
-    EXPECT_LE(m.rp, 1.35 * c.rp) << c.ion.symbol << " " << c.energy;
+    const double error = m.ions > 0 ? m.straggle / std::sqrt(static_cast<double>(m.ions)) : 0.0;
+    EXPECT_GE(m.rp, 0.75 * c.rp - 3.0 * error) << c.ion.symbol << " " << c.energy;
+    EXPECT_LE(m.rp, 1.35 * c.rp + 3.0 * error) << c.ion.symbol << " " << c.energy;
     EXPECT_GE(m.straggle, 0.65 * c.straggle) << c.ion.symbol << " " << c.energy;
     EXPECT_LE(m.straggle, 1.5 * c.straggle) << c.ion.symbol << " " << c.energy;
   }
