@@ -33,3 +33,12 @@ UINT KivPPopupMenuMessage();
 // TRUE when the object's class, or one of its bases, has the given class
 // name (FALSE for NULL).
 BOOL KivPIsKindOfName(const CObject* pObject, LPCSTR lpszClassName);
+
+// Registers (once) the window class "<prefix>:%x:%x:%x:%x" of the instance,
+// CS_DBLCLKS, the arrow cursor and the button-face brush, and answers its
+// name; a failed registration throws the resource exception.
+CString KivPRegisterBarClass(LPCTSTR lpszPrefix);
+
+// A rectangle read from stored state, made sound: corners in order and
+// every coordinate within the 16-bit range that window positions use.
+CRect KivPClampStoredRect(const CRect& rect);

@@ -21,3 +21,30 @@ BOOL KivPIsKindOfName(const CObject* pObject, LPCSTR lpszClassName) {
         if (std::strcmp(p->m_lpszClassName, lpszClassName) == 0) return TRUE;
     return FALSE;
 }
+
+CString KivPRegisterBarClass(LPCTSTR lpszPrefix) {
+    HINSTANCE hInst = AfxGetInstanceHandle();
+    HCURSOR hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    const UINT nClassStyle = CS_DBLCLKS;
+    const UINT nBrush = COLOR_BTNFACE + 1;
+    CString name;
+    name.Format("%s:%x:%x:%x:%x", lpszPrefix, static_cast<UINT>(reinterpret_cast<UINT_PTR>(hInst)), nClassStyle,
+                static_cast<UINT>(reinterpret_cast<UINT_PTR>(hCursor)), nBrush);
+    WNDCLASSA wc{};
+    if (::GetClassInfoA(hInst, name, &wc)) return name;
+    wc.style = nClassStyle;
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = hInst;
+    wc.hCursor = hCursor;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(nBrush));
+    wc.lpszClassName = name;
+    if (!::RegisterClassA(&wc)) AfxThrowResourceException();
+    return name;
+}
+
+CRect KivPClampStoredRect(const CRect& rect) {
+    auto clamp = [](LONG v) { return v < -32768 ? -32768 : (v > 32767 ? 32767 : v); };
+    CRect r(clamp(rect.left), clamp(rect.top), clamp(rect.right), clamp(rect.bottom));
+    r.NormalizeRect();
+    return r;
+}

@@ -1,9 +1,15 @@
 #include "KivPBaseControlBar.h"
 
+#include "afxdlgs.h"
+
 #include "KivPBarGlobals.h"
+#include "KivPControlBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPDockUtils.h"
+#include "KivPRegistry.h"
+#include "KivPRegistryPath.h"
+#include "KivPVisualManager.h"
 
 IMPLEMENT_DYNAMIC(CKivPBaseControlBar, CWnd)
 
@@ -17,60 +23,303 @@ END_MESSAGE_MAP()
 
 const char CKivPBaseControlBar::m_szRegEntry[] = "KivPBaseControlBars";
 
+namespace {
+
+// The bits of a creation style that are the bar's own (alignment, borders,
+// gripper, tool tips...) rather than the window's.
+const DWORD kBarStyleBits = 0x0040FFFF;
+
+BOOL IsDialogWnd(const CWnd* pWnd) {
+    return pWnd != nullptr && (pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) || KivPIsKindOfName(pWnd, "CPropertySheet"));
+}
+
+}  // namespace
+
 CKivPBaseControlBar::CKivPBaseControlBar() { m_rectBar.SetRectEmpty(); }
 CKivPBaseControlBar::~CKivPBaseControlBar() = default;
 
-BOOL CKivPBaseControlBar::IsDocked() const { return TRUE; }
-BOOL CKivPBaseControlBar::IsTabbed() const { return FALSE; }
+// ---- Place of the bar
+
+CWnd* CKivPBaseControlBar::GetParentMiniFrame(BOOL) const {
+    for (CWnd* p = GetParent(); p != nullptr; p = p->GetParent()) {
+        if (KivPIsKindOfName(p, "CKivPMiniFrameWnd")) return p;
+        if (p->GetStyle() & WS_POPUP) break;
+    }
+    return nullptr;
+}
+
+BOOL CKivPBaseControlBar::IsDocked() const {
+    CWnd* pMiniFrame = GetParentMiniFrame();
+    if (pMiniFrame == nullptr) return TRUE;
+    // A mini frame with several bars holds them docked inside it.
+    int nBars = 0;
+    for (CWnd* p = pMiniFrame->GetWindow(GW_CHILD); p != nullptr; p = p->GetNextWindow())
+        if (CWnd::FromHandlePermanent(p->m_hWnd) != nullptr &&
+            CWnd::FromHandlePermanent(p->m_hWnd)->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar)))
+            nBars++;
+    return nBars != 1;
+}
+
+BOOL CKivPBaseControlBar::IsTabbed() const { return KivPIsKindOfName(CWnd::FromHandlePermanent(::GetParent(m_hWnd)), "CKivPBaseTabWnd"); }
+
 BOOL CKivPBaseControlBar::IsVisible() const {
+    if (IsTabbed()) {
+        // A bar in a hidden tab window is not visible, whatever its own style.
+        CWnd* pTabWnd = GetParent();
+        if (pTabWnd == nullptr || !(pTabWnd->GetStyle() & WS_VISIBLE)) return FALSE;
+        return (GetStyle() & WS_VISIBLE) != 0;
+    }
     if (KivPBarGlobals::bRestoringDockState) return m_bRecentVisibleState;
     return (GetStyle() & WS_VISIBLE) != 0;
 }
+
 BOOL CKivPBaseControlBar::IsDockingBar() const { return KivPIsKindOfName(this, "CKivPDockingControlBar"); }
-CFrameWnd* CKivPBaseControlBar::GetDockSiteFrame() const { return m_pDockSite; }
-int CKivPBaseControlBar::GetDockMode() const { return m_nDockMode != 0 ? m_nDockMode : KivPBarGlobals::nDefaultDockMode; }
+
+CFrameWnd* CKivPBaseControlBar::GetDockSiteFrame() const {
+    if (m_pDockSite == nullptr && IsDialogWnd(GetParent())) CKivPDockUtils::Global().m_bIsDialog = TRUE;
+    return m_pDockSite;
+}
+
+int CKivPBaseControlBar::GetDockMode() const {
+    return m_nDockMode != 0 ? m_nDockMode : KivPBarGlobals::nDefaultDockMode;
+}
+
 HICON CKivPBaseControlBar::GetBarIcon(BOOL bBig) {
     return reinterpret_cast<HICON>(SendMessage(WM_GETICON, bBig ? 1 : 0, 0));
 }
+
 BOOL CKivPBaseControlBar::CanFloat() const { return (m_dwLibraryStyle & KIVP_CBRS_FLOAT) != 0; }
-BOOL CKivPBaseControlBar::ShowControlBar(BOOL bShow, BOOL, BOOL) {
-    ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
-    return TRUE;
+
+BOOL CKivPBaseControlBar::IsInDialog() const {
+    return m_bIsDlgControl || (GetDockSiteFrame() == nullptr && CKivPDockUtils::Global().m_bIsDialog);
 }
-CWnd* CKivPBaseControlBar::GetParentMiniFrame(BOOL) const { return nullptr; }
-BOOL CKivPBaseControlBar::LoadState(LPCTSTR, int, UINT) { return FALSE; }
-BOOL CKivPBaseControlBar::SaveState(LPCTSTR, int, UINT) { return FALSE; }
-HDWP CKivPBaseControlBar::MoveBar(CRect rectNew, BOOL bRepaint, HDWP hdwp) {
-    MoveWindow(rectNew, bRepaint);
-    return hdwp;
+
+CWnd* CKivPBaseControlBar::GetCommandTarget() const {
+    CWnd* pOwner = GetOwner();
+    return pOwner != nullptr ? pOwner : GetParent();
 }
-HDWP CKivPBaseControlBar::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags,
-                                       HDWP hdwp) {
-    CWnd::SetWindowPos(pWndInsertAfter, x, y, cx, cy, nFlags);
-    return hdwp;
-}
+
+// ---- Creation
+
 BOOL CKivPBaseControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
                                    const RECT& rect, CWnd* pParentWnd, UINT nID, DWORD dwLibraryStyle,
                                    CCreateContext*) {
+    m_bIsDlgControl = IsDialogWnd(pParentWnd);
+    m_dwStyle = dwStyle & WS_VISIBLE;
+    m_dwBarStyle = GetBarStyle() | (dwStyle & kBarStyleBits);
     m_dwLibraryStyle = dwLibraryStyle;
-    return CWnd::CreateEx(dwStyleEx, lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID);
+    // Bars made from dialog templates are not supported: the template
+    // fields stay for the classes that need them.
+    if (!CWnd::CreateEx(dwStyleEx, lpszClassName, lpszWindowName, dwStyle & ~kBarStyleBits, rect, pParentWnd, nID))
+        return FALSE;
+    if (pParentWnd != nullptr && pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        m_pDockSite = static_cast<CFrameWnd*>(pParentWnd);
+    else
+        m_pDockSite = pParentWnd != nullptr ? pParentWnd->GetTopLevelFrame() : nullptr;
+    m_bIsDlgControl = IsDialogWnd(pParentWnd);
+    return TRUE;
 }
+
+// ---- Showing, layout and moving
+
+BOOL CKivPBaseControlBar::ShowControlBar(BOOL bShow, BOOL bDelay, BOOL bActivate) {
+    const int nCmd = bShow ? SW_SHOWNOACTIVATE : SW_HIDE;
+    CWnd* pMiniFrame = GetParentMiniFrame();
+    if (IsFloating() && !IsTabbed() && pMiniFrame != nullptr) {
+        ShowWindow(nCmd);
+        pMiniFrame->ShowWindow(nCmd);
+    } else if (m_pParentDockBar != nullptr) {
+        m_pParentDockBar->ShowControlBar(this, bShow, bDelay, bActivate);
+    } else {
+        ShowWindow(nCmd);
+        if (!bDelay) AdjustDockingLayout();
+    }
+    if (m_pDockBarRow != nullptr && IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
+        m_pDockBarRow->ArrangeBars(nullptr);
+    return TRUE;
+}
+
+void CKivPBaseControlBar::AdjustDockingLayout() {
+    if (CWnd* pMiniFrame = GetParentMiniFrame()) {
+        if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CFrameWnd))) static_cast<CFrameWnd*>(pMiniFrame)->RecalcLayout(FALSE);
+        return;
+    }
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == nullptr) return;  // in a dialog: nothing to lay out
+    pFrame->RecalcLayout(FALSE);
+}
+
+void CKivPBaseControlBar::DockToFrame(BOOL bUseDockSite) {
+    CFrameWnd* pFrame = bUseDockSite ? GetDockSiteFrame() : GetTopLevelFrame();
+    if (pFrame == nullptr) return;
+    pFrame->RecalcLayout(FALSE);
+}
+
+HDWP CKivPBaseControlBar::MoveBar(CRect rectNew, BOOL bRepaint, HDWP hdwp) {
+    CRect rectOld;
+    GetWindowRect(rectOld);
+    if (CWnd* pParent = GetParent()) pParent->ScreenToClient(rectOld);
+    if (rectOld == rectNew) return hdwp;
+    if (hdwp == nullptr) {
+        MoveWindow(rectNew, bRepaint);
+        return nullptr;
+    }
+    return ::DeferWindowPos(hdwp, m_hWnd, nullptr, rectNew.left, rectNew.top, rectNew.Width(), rectNew.Height(),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HDWP CKivPBaseControlBar::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags,
+                                       HDWP hdwp) {
+    if (hdwp == nullptr) {
+        CWnd::SetWindowPos(pWndInsertAfter, x, y, cx, cy, nFlags);
+        return nullptr;
+    }
+    HDWP hdwpNext = ::DeferWindowPos(hdwp, m_hWnd, pWndInsertAfter != nullptr ? pWndInsertAfter->m_hWnd : nullptr, x,
+                                     y, cx, cy, nFlags);
+    if (hdwpNext != nullptr) return hdwpNext;
+    // The batch is gone once a deferral fails (the system frees it): move
+    // this window at once and let the rest of the batch do the same.
+    CWnd::SetWindowPos(pWndInsertAfter, x, y, cx, cy, nFlags);
+    return nullptr;
+}
+
 CSize CKivPBaseControlBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     if (!bStretch) return CSize(0, 0);
     return bHorz ? CSize(32767, 0) : CSize(0, 32767);
 }
-void CKivPBaseControlBar::DoPaint(CDC*) {}
-void CKivPBaseControlBar::AdjustDockingLayout() {}
-CWnd* CKivPBaseControlBar::GetCommandTarget() const { return GetOwner(); }
-BOOL CKivPBaseControlBar::IsInDialog() const { return m_bIsDlgControl; }
-void CKivPBaseControlBar::DockToFrame(BOOL) {}
-BOOL CKivPBaseControlBar::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
-LRESULT CKivPBaseControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CWnd::WindowProc(message, wParam, lParam);
+
+void CKivPBaseControlBar::DoPaint(CDC* pDC) {
+    CRect rectClip;
+    pDC->GetClipBox(rectClip);
+    CRect rectClient;
+    GetClientRect(rectClient);
+    CKivPVisualManager::GetInstance()->OnFillBarBackground(pDC, this, rectClient, rectClip);
 }
-void CKivPBaseControlBar::Serialize(CArchive&) {}
-void CKivPBaseControlBar::OnPaint() { Default(); }
+
+// ---- State
+
+namespace {
+
+CString BarKey(LPCTSTR lpszSection, LPCTSTR lpszProfileName, LPCTSTR lpszName, int nID, int nIndex) {
+    const CString path = BuildRegistryPath(lpszSection, lpszProfileName);
+    CString key;
+    if (nIndex == -1) key.Format("%s%s-%d", static_cast<LPCTSTR>(path), lpszName, nID);
+    else key.Format("%s%s-%d%x", static_cast<LPCTSTR>(path), lpszName, nID, nIndex);
+    return key;
+}
+
+}  // namespace
+
+BOOL CKivPBaseControlBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    const int nID = uiID == (UINT)-1 ? GetDlgCtrlID() : static_cast<int>(uiID);
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, true);
+    if (!reg.Open(BarKey(m_szRegEntry, lpszProfileName, "KivPBaseControlBar", nID, nIndex))) return FALSE;
+    int nVisible = 0;
+    if (reg.Read("IsVisible", nVisible)) m_bRecentVisibleState = nVisible != 0;
+    m_bIsVisibilityLoaded = TRUE;
+    return TRUE;
+}
+
+BOOL CKivPBaseControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    const int nID = uiID == (UINT)-1 ? GetDlgCtrlID() : static_cast<int>(uiID);
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, false);
+    if (!reg.CreateKey(BarKey(m_szRegEntry, lpszProfileName, "KivPBaseControlBar", nID, nIndex))) return FALSE;
+    return reg.Write("IsVisible", static_cast<int>(IsVisible() ? 1 : 0)) ? TRUE : FALSE;
+}
+
+void CKivPBaseControlBar::Serialize(CArchive& ar) {
+    CWnd::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << static_cast<DWORD>(GetCurrentAlignment()) << static_cast<DWORD>(IsVisible() ? 1 : 0);
+    } else {
+        DWORD dwAlignment = 0, dwVisible = 0;
+        ar >> dwAlignment >> dwVisible;
+        // Only an alignment bit may come from the archive.
+        m_dwBarStyle |= dwAlignment & CBRS_ALIGN_ANY;
+        m_bRecentVisibleState = dwVisible != 0;
+    }
+}
+
+// ---- Messages
+
+BOOL CKivPBaseControlBar::PreTranslateMessage(MSG* pMsg) {
+    if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
+    CFrameWnd* pTop = GetTopLevelFrame();
+    if (pTop != nullptr && pTop->m_bHelpMode) return FALSE;
+    // The frames above the bar (its owner's first) translate its keys: a
+    // floating bar's frames are not its parents.
+    for (CWnd* p = GetCommandTarget(); p != nullptr && ::IsWindow(p->m_hWnd);) {
+        CFrameWnd* pFrame = p->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(p) : p->GetParentFrame();
+        if (pFrame == nullptr) break;
+        if (pFrame->PreTranslateMessage(pMsg)) return TRUE;
+        p = pFrame->GetParentFrame();
+    }
+    return FALSE;
+}
+
+LRESULT CKivPBaseControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_DRAWITEM:
+        case WM_MEASUREITEM:
+        case WM_DELETEITEM:
+        case WM_VKEYTOITEM:
+        case WM_CHARTOITEM:
+        case WM_COMPAREITEM:
+        case WM_NOTIFY:
+        case WM_COMMAND: {
+            LRESULT lResult = 0;
+            if (OnWndMsg(message, wParam, lParam, &lResult)) return lResult;
+            CWnd* pTarget = GetCommandTarget();
+            if (pTarget == nullptr) return DefWindowProc(message, wParam, lParam);
+            lResult = pTarget->SendMessage(message, wParam, lParam);
+            if (message == WM_NOTIFY) {
+                const NMHDR* pNmh = reinterpret_cast<const NMHDR*>(lParam);
+                if (pNmh != nullptr && (pNmh->code == TTN_NEEDTEXTA || pNmh->code == TTN_NEEDTEXTW)) {
+                    // A tool tip the owner left without a text: the window's
+                    // own procedure answers.
+                    const TOOLTIPTEXTA* pTtt = reinterpret_cast<const TOOLTIPTEXTA*>(lParam);
+                    if (pNmh->code == TTN_NEEDTEXTA && pTtt->hinst == nullptr &&
+                        (pTtt->lpszText == nullptr || pTtt->lpszText[0] == 0) && pTtt->szText[0] == 0)
+                        return DefWindowProc(message, wParam, lParam);
+                }
+            }
+            return lResult;
+        }
+        default:
+            return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CKivPBaseControlBar::OnPaint() {
+    CPaintDC dc(this);
+    if (IsVisible()) DoPaint(&dc);
+}
+
 BOOL CKivPBaseControlBar::OnEraseBkgnd(CDC*) { return TRUE; }
-void CKivPBaseControlBar::OnSize(UINT nType, int cx, int cy) { CWnd::OnSize(nType, cx, cy); }
-LRESULT CKivPBaseControlBar::OnIdleUpdateCmdUI(WPARAM, LPARAM) { return 0; }
-LRESULT CKivPBaseControlBar::OnHelpHitTest(WPARAM, LPARAM) { return 0; }
+
+void CKivPBaseControlBar::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (m_pDockBarRow != nullptr && IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
+        m_pDockBarRow->OnBarResized(static_cast<CKivPControlBar*>(this));
+}
+
+LRESULT CKivPBaseControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+    if (!(GetStyle() & WS_VISIBLE)) return 0;
+    if (m_pParentDockBar != nullptr && !(m_pParentDockBar->GetStyle() & WS_VISIBLE)) return 0;
+    CWnd* pTarget = GetCommandTarget();
+    CFrameWnd* pFrame = pTarget != nullptr && pTarget->IsKindOf(RUNTIME_CLASS(CFrameWnd))
+                            ? static_cast<CFrameWnd*>(pTarget)
+                            : GetParentFrame();
+    if (pFrame != nullptr) OnUpdateCmdUI(pFrame, static_cast<BOOL>(wParam));
+    return 0;
+}
+
+LRESULT CKivPBaseControlBar::OnHelpHitTest(WPARAM, LPARAM lParam) {
+    const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+    const INT_PTR nHit = OnToolHitTest(pt, nullptr);
+    if (nHit != -1) return HID_BASE_COMMAND + nHit;
+    const UINT nID = static_cast<UINT>(GetDlgCtrlID()) & 0xFFFF;
+    return nID != 0 ? HID_BASE_CONTROL + nID : 0;
+}

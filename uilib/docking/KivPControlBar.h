@@ -51,6 +51,7 @@ public:
     void DoPaint(CDC* pDC) override;
 
     // ---- Sizes used by the rows
+    // While any bar of a dock bar is dragged, the dock bar offers no context menu.
     virtual BOOL IsDragging() const { return m_bDragging; }
     virtual CSize GetMinSize() const { return m_sizeMin; }
     // 0 when the bar is as long as its stored rectangle, else the missing length.
@@ -62,9 +63,6 @@ public:
     // A bar that may not share its row takes one of its own (FALSE: alone).
     virtual BOOL MayShareRow() const { return !m_bExclusiveRow; }
     void SetExclusiveRowMode(BOOL bExclusive = TRUE) { m_bExclusiveRow = bExclusive; }
-    // Any bar that answers TRUE suppresses its dock bar's context menu.
-    virtual BOOL IsBarFlagged() const { return m_bFlag; }
-    void SetBarFlag(BOOL bFlag) { m_bFlag = bFlag; }
     virtual void OnDockedIntoBar(CKivPDockBar* pDockBar, int nDockMethod);
     virtual BOOL DockToRecentPos();
     // Rows call it while arranging: moves the bar along (never below its

@@ -17,10 +17,12 @@ public:
     ~CKivPDockBar() override;
 
     // ---- Bars and rows
+    // TRUE while one of the docked bars is being dragged.
     virtual BOOL IsAnyBarFlagged() const;
     virtual CKivPDockBarRow* CreateRow(CKivPDockBar* pParent, int nOffset, int nHeight);
-    // Dock methods: 1 at the mouse, 2 at the bar's recent place, 4 at the
-    // rectangle (screen coordinates).
+    // Dock methods: 1 at the mouse, 2 at the bar's recent place, 4 at a
+    // rectangle (this dock bar's client coordinates; the bar is placed at
+    // its recent docked rectangle, which the caller sets).
     virtual void DockControlBar(CKivPControlBar* pBar, int nDockMethod, LPCRECT lpRect = nullptr);
     // Docks the bar just before pLeftOf (above it in a vertical dock bar),
     // 10 pixels away. FALSE when pLeftOf is in no row here.
@@ -78,7 +80,8 @@ public:
     afx_msg void OnDestroy();
     afx_msg void OnNcDestroy();
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
-    void PostNcDestroy() override {}
+    // Dock bars are made with new and delete themselves with their window.
+    void PostNcDestroy() override;
 
     CObList m_lstControlBars;   // CKivPControlBar*, not owned, in docking order
     CObList m_lstDockBarRows;   // CKivPDockBarRow*, owned, first row at the top (left)

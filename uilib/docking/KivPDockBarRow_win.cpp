@@ -2,41 +2,452 @@
 
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
+#include "KivPSystemData.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(CKivPDockBarRow, CObject)
 
 CKivPDockBarRow::CKivPDockBarRow(CKivPDockBar* pParent, int nOffset, int nHeight)
-    : m_nRowHeight(nHeight), m_nRowOffset(nOffset), m_dwRowAlignment(pParent != nullptr ? pParent->GetCurrentAlignment() : 0),
+    : m_nRowHeight(nHeight),
+      m_nRowOffset(nOffset),
+      m_dwRowAlignment(pParent != nullptr ? pParent->GetCurrentAlignment() : CBRS_ALIGN_TOP),
       m_pParentDockBar(pParent) {}
+
 CKivPDockBarRow::~CKivPDockBarRow() = default;
-void CKivPDockBarRow::GetAvailableRect(RECT* pRect) const { ::SetRectEmpty(pRect); }
-int CKivPDockBarRow::GetVisibleBarCount() const { return 0; }
-CSize CKivPDockBarRow::CalcFixedLayout(BOOL, BOOL) { return CSize(0, 0); }
-void CKivPDockBarRow::AddControlBar(CKivPControlBar*, int, LPCRECT, BOOL) {}
-void CKivPDockBarRow::AddControlBarAt(CKivPControlBar*, BOOL) {}
-void CKivPDockBarRow::RemoveControlBar(CKivPControlBar*) {}
-int CKivPDockBarRow::ArrangeAutoHideBars(int nStart, int) { return nStart; }
-int CKivPDockBarRow::Resize(int nDelta) { return nDelta; }
-void CKivPDockBarRow::Move(int) {}
-void CKivPDockBarRow::ArrangeBars(CKivPControlBar*) {}
-void CKivPDockBarRow::OnResizeEdge(LPCRECT, int, BOOL, int) {}
-void CKivPDockBarRow::UpdateVisibility(BOOL) {}
-void CKivPDockBarRow::ShowRow(BOOL, BOOL) {}
-BOOL CKivPDockBarRow::ReplaceControlBar(CKivPControlBar*, CKivPControlBar*) { return FALSE; }
-BOOL CKivPDockBarRow::ShowControlBar(CKivPControlBar*, BOOL, BOOL) { return FALSE; }
-int CKivPDockBarRow::GetAvailableLength(BOOL) const { return 0; }
-BOOL CKivPDockBarRow::HasBarThatCannotShare() const { return FALSE; }
-void CKivPDockBarRow::InsertControlBarByPosition(CKivPControlBar*) {}
-void CKivPDockBarRow::MoveControlBar(CKivPControlBar*, int, int, BOOL, HDWP*) {}
-void CKivPDockBarRow::StretchBars() {}
-void CKivPDockBarRow::RepositionBars(BOOL, CKivPControlBar*) {}
-void CKivPDockBarRow::RearrangeStored() {}
-int CKivPDockBarRow::GetMaxBarThickness(BOOL) const { return 0; }
-int CKivPDockBarRow::GetLastBarEnd() const { return 0; }
-void CKivPDockBarRow::CollectGroup(CKivPControlBar*, CObList&) const {}
-void CKivPDockBarRow::GetRowRect(RECT* pRect) const { ::SetRectEmpty(pRect); }
-void CKivPDockBarRow::GetClientRect(RECT* pRect) const { ::SetRectEmpty(pRect); }
-BOOL CKivPDockBarRow::BarCounts(const CKivPControlBar*) const { return FALSE; }
-KivPRowModel CKivPDockBarRow::BuildModel(BOOL) const { return KivPRowModel(); }
-void CKivPDockBarRow::ApplyModel(const KivPRowModel&, CKivPControlBar*) {}
-CKivPControlBar* CKivPDockBarRow::BarAt(int) const { return nullptr; }
+
+// ---- Geometry
+
+void CKivPDockBarRow::GetRowRect(RECT* pRect) const {
+    if (m_pParentDockBar == nullptr || m_pParentDockBar->m_hWnd == nullptr) {
+        ::SetRectEmpty(pRect);
+        return;
+    }
+    m_pParentDockBar->GetWindowRect(pRect);
+    if (IsHorizontal()) {
+        pRect->top += m_nRowOffset;
+        pRect->bottom = pRect->top + m_nRowHeight;
+    } else {
+        pRect->left += m_nRowOffset;
+        pRect->right = pRect->left + m_nRowHeight;
+    }
+}
+
+void CKivPDockBarRow::GetClientRect(RECT* pRect) const {
+    GetRowRect(pRect);
+    if (::IsRectEmpty(pRect)) return;
+    m_pParentDockBar->ScreenToClient(pRect);
+    if (IsHorizontal()) ::OffsetRect(pRect, 0, -m_nRowOffset);
+    else ::OffsetRect(pRect, -m_nRowOffset, 0);
+}
+
+BOOL CKivPDockBarRow::BarCounts(const CKivPControlBar* pBar) const {
+    return m_bIgnoreBarVisibility || (pBar->GetStyle() & WS_VISIBLE) != 0;
+}
+
+CKivPControlBar* CKivPDockBarRow::BarAt(int i) const {
+    POSITION pos = m_lstControlBars.FindIndex(i);
+    return pos != nullptr ? static_cast<CKivPControlBar*>(m_lstControlBars.GetAt(pos)) : nullptr;
+}
+
+// ---- The row as plain numbers
+
+KivPRowModel CKivPDockBarRow::BuildModel(BOOL) const {
+    const BOOL bHorz = IsHorizontal();
+    KivPRowModel model;
+    CRect rectRow;
+    GetRowRect(rectRow);
+    model.rowLength = bHorz ? rectRow.Width() : rectRow.Height();
+    model.offset = m_nRowOffset;
+    model.height = m_nRowHeight;
+    model.visible = m_bVisible != FALSE;
+    model.extraThickness = m_nExtraThickness;
+    int i = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr; i++) {
+        const CKivPControlBar* pBar = static_cast<const CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        CRect rect;
+        pBar->GetWindowRect(rect);
+        m_pParentDockBar->ScreenToClient(rect);
+        KivPRowBar bar;
+        bar.id = i;
+        bar.pos = bHorz ? rect.left : rect.top;
+        bar.len = bHorz ? rect.Width() : rect.Height();
+        bar.thick = bHorz ? rect.Height() : rect.Width();
+        bar.fullLen = bar.len + pBar->IsShrunk();
+        bar.minLen = std::min(bar.len, static_cast<int>(bHorz ? pBar->GetMinSize().cx : pBar->GetMinSize().cy));
+        bar.virtPos = bHorz ? pBar->m_rectVirtual.left : pBar->m_rectVirtual.top;
+        bar.visible = BarCounts(pBar) != FALSE;
+        bar.mayShare = pBar->MayShareRow() != FALSE;
+        model.bars.push_back(bar);
+    }
+    return model;
+}
+
+void CKivPDockBarRow::ApplyModel(const KivPRowModel& model, CKivPControlBar* pExclude) {
+    const BOOL bHorz = IsHorizontal();
+    const int nCross = m_nRowOffset + (m_nExtraAlignment == 1 ? m_nExtraThickness : 0);
+    for (const KivPRowBar& bar : model.bars) {
+        CKivPControlBar* pBar = BarAt(bar.id);
+        if (pBar == nullptr || pBar == pExclude) continue;
+        CRect rect;
+        pBar->GetWindowRect(rect);
+        m_pParentDockBar->ScreenToClient(rect);
+        const int nLen = bHorz ? rect.Width() : rect.Height();
+        int nNewLen = nLen;
+        if (bar.len != nLen) nNewLen += pBar->StretchBar(bar.len - nLen, nullptr);
+        const CPoint pt = bHorz ? CPoint(bar.pos, nCross) : CPoint(nCross, bar.pos);
+        if (pt != rect.TopLeft() || nNewLen != nLen)
+            pBar->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, nullptr);
+        pBar->GetWindowRect(rect);
+        m_pParentDockBar->ScreenToClient(rect);
+        if (bHorz) rect.OffsetRect(bar.virtPos - rect.left, 0);
+        else rect.OffsetRect(0, bar.virtPos - rect.top);
+        pBar->m_rectVirtual = rect;
+    }
+}
+
+// ---- Sizes
+
+void CKivPDockBarRow::GetAvailableRect(RECT* pRect) const {
+    GetRowRect(pRect);
+    const int nUsed = GetAvailableLength(FALSE);
+    if (IsHorizontal()) pRect->right = pRect->left + std::max(0, nUsed);
+    else pRect->bottom = pRect->top + std::max(0, nUsed);
+}
+
+int CKivPDockBarRow::GetVisibleBarCount() const {
+    int n = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;)
+        if (BarCounts(static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos)))) n++;
+    return n;
+}
+
+int CKivPDockBarRow::GetAvailableLength(BOOL bVirtual) const {
+    const BOOL bHorz = IsHorizontal();
+    CRect rectRow;
+    GetRowRect(rectRow);
+    int n = bHorz ? rectRow.Width() : rectRow.Height();
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        const CKivPControlBar* pBar = static_cast<const CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        if (!BarCounts(pBar)) continue;
+        CRect rect;
+        if (bVirtual) rect = pBar->m_rectVirtual;
+        else pBar->GetWindowRect(rect);
+        n -= bHorz ? rect.Width() : rect.Height();
+    }
+    return n;
+}
+
+CSize CKivPDockBarRow::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+    if (!m_bVisible) return bHorz ? CSize(32767, 0) : CSize(0, 32767);
+    CSize total(0, 0);
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CKivPControlBar* pBar = static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        if (!BarCounts(pBar)) continue;
+        const CSize size = pBar->CalcFixedLayout(bStretch, bHorz);
+        if (bHorz) {
+            total.cx += size.cx;
+            total.cy = std::max(total.cy, size.cy);
+        } else {
+            total.cx = std::max(total.cx, size.cx);
+            total.cy += size.cy;
+        }
+    }
+    LONG& nThickness = bHorz ? total.cy : total.cx;
+    if (nThickness > 0) nThickness += m_nExtraThickness;
+    return total;
+}
+
+int CKivPDockBarRow::GetMaxBarThickness(BOOL bCountHidden) const {
+    const BOOL bHorz = IsHorizontal();
+    int n = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        const CKivPControlBar* pBar = static_cast<const CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        if (bCountHidden && !m_bIgnoreBarVisibility && !BarCounts(pBar)) continue;
+        CRect rect;
+        pBar->GetWindowRect(rect);
+        n = std::max(n, static_cast<int>(bHorz ? rect.Height() : rect.Width()));
+    }
+    return n > 0 && m_nExtraThickness != 0 ? n + m_nExtraThickness : n;
+}
+
+int CKivPDockBarRow::GetLastBarEnd() const {
+    if (m_lstControlBars.IsEmpty()) return 0;
+    const CKivPControlBar* pBar = static_cast<const CKivPControlBar*>(m_lstControlBars.GetTail());
+    CRect rect;
+    pBar->GetWindowRect(rect);
+    m_pParentDockBar->ScreenToClient(rect);
+    return IsHorizontal() ? rect.right : rect.bottom;
+}
+
+BOOL CKivPDockBarRow::HasBarThatCannotShare() const {
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;)
+        if (!static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos))->MayShareRow()) return TRUE;
+    return FALSE;
+}
+
+// ---- Bars coming and going
+
+void CKivPDockBarRow::AddControlBar(CKivPControlBar* pBar, int, LPCRECT lpRect, BOOL bAppend) {
+    const BOOL bHorz = IsHorizontal();
+    CRect rectRow;
+    GetRowRect(rectRow);
+    int nAlong = 0, nCross = m_nRowOffset;
+    if (lpRect != nullptr && !::IsRectEmpty(lpRect)) {
+        nAlong = bHorz ? lpRect->left - rectRow.left : lpRect->top - rectRow.top;
+    } else {
+        if (bAppend) {
+            const int nEnd = GetLastBarEnd();
+            if (nEnd > 0) nAlong = nEnd + KivGlobalData().autoHideToolBarSpacing;
+        }
+        if (m_nExtraAlignment == 1) nCross += m_nExtraThickness;
+    }
+    const CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
+    const CPoint pt = bHorz ? CPoint(nAlong, nCross) : CPoint(nCross, nAlong);
+    pBar->SetWindowPos(nullptr, pt.x, pt.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED,
+                       nullptr);
+    InsertControlBarByPosition(pBar);
+    pBar->UpdateVirtualRect();
+}
+
+void CKivPDockBarRow::AddControlBarAt(CKivPControlBar* pBar, BOOL bAtCursor) {
+    const BOOL bHorz = IsHorizontal();
+    CRect rectWnd;
+    pBar->GetWindowRect(rectWnd);
+    int nAlong = 0;
+    if (!bAtCursor) {
+        CRect rect = rectWnd;
+        m_pParentDockBar->ScreenToClient(rect);
+        nAlong = bHorz ? rect.left : rect.top;
+    } else {
+        CPoint ptCursor;
+        ::GetCursorPos(&ptCursor);
+        m_pParentDockBar->ScreenToClient(&ptCursor);
+        CRect rectClient;
+        pBar->GetClientRect(rectClient);
+        pBar->ClientToScreen(rectClient);
+        const CPoint hot = pBar->GetDragOffset();
+        nAlong = bHorz ? ptCursor.x - hot.x - (rectClient.left - rectWnd.left)
+                       : ptCursor.y - hot.y - (rectClient.top - rectWnd.top);
+    }
+    const CPoint pt = bHorz ? CPoint(nAlong, m_nRowOffset) : CPoint(m_nRowOffset, nAlong);
+    pBar->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, nullptr);
+    InsertControlBarByPosition(pBar);
+    pBar->UpdateVirtualRect();
+}
+
+void CKivPDockBarRow::InsertControlBarByPosition(CKivPControlBar* pBar) {
+    CRect rect;
+    pBar->GetWindowRect(rect);
+    POSITION posBefore = nullptr;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        POSITION posCur = pos;
+        CKivPControlBar* pOther = static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        if (pOther != pBar && pOther->IsLastBarAfter(rect)) {
+            posBefore = posCur;
+            break;
+        }
+    }
+    if (posBefore != nullptr) m_lstControlBars.InsertBefore(posBefore, pBar);
+    else m_lstControlBars.AddTail(pBar);
+    pBar->m_pDockBarRow = this;
+    UpdateVisibility(TRUE);
+    const int nThickness = IsHorizontal() ? rect.Height() : rect.Width();
+    if (nThickness > m_nRowHeight) m_pParentDockBar->ResizeRow(this, m_nExtraThickness + nThickness, TRUE);
+    ArrangeBars(pBar);
+}
+
+void CKivPDockBarRow::RemoveControlBar(CKivPControlBar* pBar) {
+    POSITION posBar = m_lstControlBars.Find(pBar);
+    if (posBar == nullptr) return;
+    // The bar shows all it can again before it goes elsewhere.
+    pBar->StretchBar(65535, nullptr);
+    KivPRowModel model = BuildModel(FALSE);
+    int id = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != posBar; id++) m_lstControlBars.GetNext(pos);
+    m_lstControlBars.RemoveAt(posBar);
+    pBar->m_pDockBarRow = nullptr;
+    if (m_lstControlBars.IsEmpty()) {
+        m_pParentDockBar->RemoveRow(this);  // deletes this row
+        return;
+    }
+    // The others return toward where the user put them and take back the
+    // room (ids of the bars after the removed one move down by one).
+    model.RemoveBar(id);
+    for (KivPRowBar& bar : model.bars)
+        if (bar.id > id) bar.id--;
+    ApplyModel(model);
+    UpdateVisibility(FALSE);
+    const int nThickest = GetMaxBarThickness(FALSE);
+    if (nThickest < m_nRowHeight) m_pParentDockBar->ResizeRow(this, nThickest, TRUE);
+}
+
+BOOL CKivPDockBarRow::ReplaceControlBar(CKivPControlBar* pOld, CKivPControlBar* pNew) {
+    POSITION pos = m_lstControlBars.Find(pOld);
+    if (pos == nullptr) return FALSE;
+    m_lstControlBars.SetAt(pos, pNew);
+    pOld->m_pDockBarRow = nullptr;
+    pNew->m_pDockBarRow = this;
+    return TRUE;
+}
+
+// ---- Showing
+
+void CKivPDockBarRow::UpdateVisibility(BOOL bDelay) {
+    BOOL bVisible = FALSE;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr && !bVisible;)
+        bVisible = (static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos))->GetStyle() & WS_VISIBLE) != 0;
+    if (bVisible != m_bVisible) ShowRow(bVisible, bDelay);
+}
+
+void CKivPDockBarRow::ShowRow(BOOL bShow, BOOL bDelay) {
+    if (m_bVisible == bShow) return;
+    m_bVisible = bShow;
+    m_pParentDockBar->ShowRow(this, bShow, !bDelay);
+}
+
+BOOL CKivPDockBarRow::ShowControlBar(CKivPControlBar* pBar, BOOL bShow, BOOL bDelay) {
+    if (m_lstControlBars.Find(pBar) == nullptr) return FALSE;
+    pBar->ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE);
+    UpdateVisibility(bDelay);
+    if (bShow) ArrangeBars(pBar);
+    else StretchBars();
+    if (!bDelay) {
+        CRect rect;
+        GetClientRect(rect);
+        OnResizeEdge(rect, -1, FALSE, 0);
+        m_pParentDockBar->AdjustDockingLayout();
+    }
+    return TRUE;
+}
+
+// ---- Arranging
+
+int CKivPDockBarRow::Resize(int nDelta) {
+    m_nRowHeight += nDelta;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;)
+        static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos))->OnRowResized();
+    return nDelta;
+}
+
+void CKivPDockBarRow::Move(int nDelta) {
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;)
+        static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos))->MoveAcrossRow(nDelta);
+    m_nRowOffset += nDelta;
+}
+
+void CKivPDockBarRow::ArrangeBars(CKivPControlBar* pBar) {
+    if (m_lstControlBars.IsEmpty()) return;
+    KivPRowModel model = BuildModel(FALSE);
+    if (model.rowLength <= 0) return;
+    int nFrom = -1, i = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr; i++)
+        if (m_lstControlBars.GetNext(pos) == pBar) nFrom = i;
+    model.ArrangeBars(nFrom);
+    ApplyModel(model);
+}
+
+void CKivPDockBarRow::StretchBars() {
+    if (m_lstControlBars.IsEmpty()) return;
+    KivPRowModel model = BuildModel(FALSE);
+    model.StretchBars();
+    ApplyModel(model);
+}
+
+void CKivPDockBarRow::RepositionBars(BOOL bFromVirtual, CKivPControlBar* pExclude) {
+    if (!bFromVirtual) {
+        for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+            CKivPControlBar* pBar = static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+            if (pBar != pExclude && BarCounts(pBar)) pBar->UpdateVirtualRect();
+        }
+        return;
+    }
+    KivPRowModel model = BuildModel(FALSE);
+    for (KivPRowBar& bar : model.bars)
+        if (bar.visible) bar.pos = bar.virtPos;
+    ApplyModel(model, pExclude);
+}
+
+void CKivPDockBarRow::MoveControlBar(CKivPControlBar* pBar, int dx, int dy, BOOL bSwap, HDWP*) {
+    int id = 0;
+    POSITION pos = m_lstControlBars.GetHeadPosition();
+    for (; pos != nullptr && m_lstControlBars.GetAt(pos) != pBar; id++) m_lstControlBars.GetNext(pos);
+    if (pos == nullptr) return;
+    KivPRowModel model = BuildModel(FALSE);
+    model.MoveBar(id, IsHorizontal() ? dx : dy, bSwap != FALSE);
+    // The model may have reordered the bars (a swap): the list follows it.
+    CObList order;
+    for (const KivPRowBar& bar : model.bars) order.AddTail(BarAt(bar.id));
+    KivPRowModel applied = model;
+    for (size_t i = 0; i < applied.bars.size(); i++) applied.bars[i].id = static_cast<int>(i);
+    m_lstControlBars.RemoveAll();
+    m_lstControlBars.AddTail(&order);
+    ApplyModel(applied);
+}
+
+void CKivPDockBarRow::RearrangeStored() {
+    if (m_lstControlBars.IsEmpty()) return;
+    KivPRowModel model = BuildModel(TRUE);
+    if (model.rowLength <= 0) return;
+    model.ArrangeBars(-1);
+    ApplyModel(model);
+}
+
+void CKivPDockBarRow::OnResizeEdge(LPCRECT lpRectNew, int nSide, BOOL bExpand, int nAmount) {
+    if (m_lstControlBars.IsEmpty() || GetVisibleBarCount() == 0) return;
+    CRect rectRow;
+    GetRowRect(rectRow);
+    if (rectRow.IsRectEmpty()) return;
+    const BOOL bHorz = IsHorizontal();
+    const CRect rectNew(lpRectNew);
+    if (HasBarThatCannotShare()) {
+        // A bar alone by its nature (a menu bar) spans the whole row.
+        CKivPControlBar* pFirst = static_cast<CKivPControlBar*>(m_lstControlBars.GetHead());
+        const CSize size = bHorz ? CSize(rectNew.Width(), m_nRowHeight) : CSize(m_nRowHeight, rectNew.Height());
+        pFirst->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE, nullptr);
+        pFirst->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        return;
+    }
+    KivPRowModel model = BuildModel(FALSE);
+    model.rowLength = bHorz ? rectNew.Width() : rectNew.Height();
+    if (bExpand && nSide != -1) {
+        // Room came back: bars return toward where the user put them, by
+        // at most the amount, and shrunk bars grow again.
+        for (KivPRowBar& bar : model.bars) {
+            if (!bar.visible || bar.pos == bar.virtPos) continue;
+            const int nStep = std::min(std::abs(bar.virtPos - bar.pos), nAmount);
+            bar.pos += bar.virtPos > bar.pos ? nStep : -nStep;
+        }
+        model.StretchBars();
+    } else {
+        model.ArrangeBars(-1);
+    }
+    ApplyModel(model);
+}
+
+int CKivPDockBarRow::ArrangeAutoHideBars(int nStart, int nSpacing) {
+    const BOOL bHorz = IsHorizontal();
+    CRect rectRow;
+    GetClientRect(rectRow);
+    int nPos = (bHorz ? rectRow.left : rectRow.top) + nStart;
+    BOOL bFirst = TRUE;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CKivPControlBar* pBar = static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        if (!BarCounts(pBar)) continue;
+        CRect rect;
+        pBar->GetWindowRect(rect);
+        const CPoint pt = bHorz ? CPoint(nPos, m_nRowOffset) : CPoint(m_nRowOffset, nPos);
+        pBar->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, nullptr);
+        nPos += (bHorz ? rect.Width() : rect.Height()) + nSpacing;
+        bFirst = FALSE;
+    }
+    (void)bFirst;
+    return nPos;
+}
+
+void CKivPDockBarRow::CollectGroup(CKivPControlBar* pBar, CObList& lst) const {
+    POSITION pos = m_lstControlBars.Find(pBar);
+    if (pos == nullptr) return;
+    lst.AddTail(m_lstControlBars.GetNext(pos));
+    // Without group marks every bar starts its own group.
+}

@@ -17,7 +17,7 @@ CKivPDockBar* KivPGetDockBar(CWnd* pFrame, DWORD dwAlignment);
 // The dock bar (of those enabled for the bar) whose edge strip holds the
 // screen point, within the sensitivity; NULL when none.
 CKivPDockBar* KivPDockBarFromPoint(CWnd* pFrame, CPoint ptScreen, int nSensitivity, DWORD dwEnabled);
-// Docks the bar at the frame's edge (at lpRect, screen coordinates, when
-// given; else at the end of the last row). FALSE when the frame has no dock
-// bar there or the bar may not dock to that edge.
+// Docks the bar at the frame's edge: at lpRect (screen coordinates) when
+// given, else in a new row. FALSE when the frame has no dock bar there or
+// the bar may not dock to that edge.
 BOOL KivPDockControlBar(CFrameWnd* pFrame, CKivPControlBar* pBar, DWORD dwAlignment, LPCRECT lpRect = nullptr);

@@ -1,0 +1,342 @@
+// The control bar's mouse drag, its docking into dock bars and the way back
+// to its recent place.
+#include "KivPControlBar.h"
+
+#include "KivPBarGlobals.h"
+#include "KivPDockBar.h"
+#include "KivPDockBarRow.h"
+#include "KivPDockUtils.h"
+#include "KivPFrameDocking.h"
+
+// ---- Drag
+
+void CKivPControlBar::EnterDragMode(BOOL bChangeHotPoint) {
+    CPoint ptCursor;
+    ::GetCursorPos(&ptCursor);
+    StoreDefaultSizeRect();
+    if (bChangeHotPoint) {
+        m_ptClientHotSpot = ptCursor;
+        ScreenToClient(&m_ptClientHotSpot);
+    }
+    if (!m_bCaptured && IsDocked()) {
+        SetCapture();
+        m_ptLastCursor = ptCursor;
+        m_bCaptured = TRUE;
+        SetDragging(TRUE);
+        GetWindowRect(m_rectDragImmediate);
+        if (GetDockMode() == 2) m_dragFrameImpl.MoveDragFrame(TRUE);
+    }
+}
+
+namespace {
+
+// Ends a drag without any further move (release, cancel, Esc).
+void EndDrag(CKivPControlBar* pBar) {
+    const BOOL bWasCaptured = pBar->m_bCaptured;
+    pBar->m_bCaptured = FALSE;
+    pBar->SetDragging(FALSE);
+    if (bWasCaptured && CWnd::GetCapture() == pBar) ::ReleaseCapture();
+}
+
+}  // namespace
+
+void CKivPControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (m_bCaptured || !CanFloat()) {
+        Default();
+        return;
+    }
+    CWnd* pMiniFrame = GetParentMiniFrame();
+    if (GetDockMode() == 1 || pMiniFrame != nullptr) {
+        StoreRecentDockInfo();
+        if (pMiniFrame == nullptr) {
+            EnterDragMode(TRUE);
+            m_bMouseForwarded = FALSE;
+            Default();
+        } else if (IsDocked()) {
+            EnterDragMode(TRUE);
+        } else {
+            // The only bar of its mini frame: the whole frame is dragged.
+            MapWindowPoints(pMiniFrame, &point, 1);
+            pMiniFrame->SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
+            m_bMouseForwarded = TRUE;
+        }
+        return;
+    }
+    EnterDragMode(TRUE);
+}
+
+void CKivPControlBar::OnMouseMove(UINT nFlags, CPoint point) {
+    if (!m_bCaptured) {
+        Default();
+        return;
+    }
+    if (GetDockMode() == 2) {
+        m_dragFrameImpl.MoveDragFrame();
+        return;
+    }
+    // The bar lags behind the cursor by the distance between the cursor and
+    // the point where it was grabbed; that distance is the step. (A step
+    // measured between two cursor positions would never add up to a row
+    // change in a slow drag, since the bar does not follow across rows.)
+    CPoint ptCursor;
+    ::GetCursorPos(&ptCursor);
+    CPoint ptClient = ptCursor;
+    ScreenToClient(&ptClient);
+    const CSize offset = ptClient - m_ptClientHotSpot;
+    m_ptLastCursor = ptCursor;
+    if (offset.cx == 0 && offset.cy == 0) return;
+    m_rectDragImmediate.OffsetRect(offset);
+    m_rectSavedDockedRect.OffsetRect(offset);
+    if (m_pParentDockBar != nullptr) m_pParentDockBar->MoveControlBar(this, nFlags, offset.cx, offset.cy);
+}
+
+void CKivPControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (m_bCaptured) {
+        EndDrag(this);
+        // The release that FloatControlBar sends (flags 0xFFFF) keeps the
+        // mini frame the bar left: the drag goes on in the new frame.
+        if (nFlags != 0xFFFF && m_hwndMiniFrameToBeClosed != nullptr) {
+            if (::IsWindow(m_hwndMiniFrameToBeClosed)) ::DestroyWindow(m_hwndMiniFrameToBeClosed);
+            m_hwndMiniFrameToBeClosed = nullptr;
+        }
+        if (GetDockMode() == 2 && m_dragFrameImpl.IsDrawn()) {
+            const CRect rectFloat = m_dragFrameImpl.GetDragRect();
+            m_dragFrameImpl.EndDrawDragFrame();
+            StoreRecentDockInfo();
+            BOOL bDocked = FALSE;
+            CKivPBaseControlBar* pAnswer = MoveByMouse(bDocked);
+            if (!bDocked && !rectFloat.IsRectEmpty() && pAnswer != this)
+                FloatControlBar(rectFloat, KIVP_DM_OUTLINE, true);
+        }
+    } else if (CWnd* pMiniFrame = GetParentMiniFrame()) {
+        if (!m_bDockRequestPending && pMiniFrame->IsWindowVisible()) {
+            MapWindowPoints(pMiniFrame, &point, 1);
+            pMiniFrame->SendMessage(WM_LBUTTONUP, nFlags, MAKELPARAM(point.x, point.y));
+        }
+    }
+    m_bDockRequestPending = FALSE;
+    if (m_pDockBarRow != nullptr) m_pDockBarRow->ArrangeBars(this);
+    Default();
+}
+
+void CKivPControlBar::OnLButtonDblClk(UINT, CPoint) {
+    OnBeforeDockRequest();
+    if (CanFloat()) FloatControlBar(m_recentDockInfo.m_rectRecentFloatingRect, KIVP_DM_DBL_CLICK, true);
+}
+
+void CKivPControlBar::OnBeforeDockRequest() {
+    m_bDockRequestPending = TRUE;
+    StoreRecentDockInfo();
+    if (m_bCaptured) {
+        EndDrag(this);
+        if (GetDockMode() == 2) m_dragFrameImpl.EndDrawDragFrame();
+    }
+}
+
+void CKivPControlBar::OnCancelMode() {
+    if (m_bCaptured && GetDockMode() == 2) m_dragFrameImpl.EndDrawDragFrame();
+    EndDrag(this);
+    Default();
+}
+
+void CKivPControlBar::OnChar(UINT nChar, UINT, UINT) {
+    if (nChar == VK_ESCAPE && m_bCaptured) {
+        if (GetDockMode() == 2) m_dragFrameImpl.EndDrawDragFrame();
+        EndDrag(this);
+        return;
+    }
+    Default();
+}
+
+void CKivPControlBar::OnCaptureChanged(CWnd* pWnd) {
+    // Another window took the mouse: the drag is over.
+    if (m_bCaptured && pWnd != this) {
+        if (GetDockMode() == 2) m_dragFrameImpl.EndDrawDragFrame();
+        m_bCaptured = FALSE;
+        SetDragging(FALSE);
+    }
+    Default();
+}
+
+void CKivPControlBar::OnContextMenu(CWnd*, CPoint point) {
+    if (KivPBarGlobals::bCustomizeMode) return;
+    CWnd* pTarget = GetDockSiteFrame();
+    if (pTarget == nullptr) pTarget = AfxGetMainWnd();
+    if (pTarget == nullptr) return;
+    pTarget->SendMessage(KivPPopupMenuMessage(), reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(point.x, point.y));
+}
+
+void CKivPControlBar::OnDestroy() {
+    if (m_bCaptured) EndDrag(this);
+    Default();
+}
+
+void CKivPControlBar::OnNcDestroy() {
+    // A bar that goes away leaves its dock bar, which would otherwise keep
+    // laying out a window that no longer exists.
+    if (m_pParentDockBar != nullptr && ::IsWindow(m_pParentDockBar->m_hWnd)) m_pParentDockBar->RemoveControlBar(this);
+    m_pParentDockBar = nullptr;
+    m_pDockBarRow = nullptr;
+    Default();
+}
+
+CKivPBaseControlBar* CKivPControlBar::MoveByMouse(BOOL& bDocked) {
+    bDocked = FALSE;
+    return this;
+}
+
+BOOL CKivPControlBar::IsLeavingDockBar(int nSensitivity, CKivPDockBar** ppDockBar) {
+    CPoint ptCursor;
+    ::GetCursorPos(&ptCursor);
+    CKivPDockBar* pUnder = KivPDockBarFromPoint(GetDockSiteFrame(), ptCursor, 0, CBRS_ALIGN_ANY);
+    if (ppDockBar != nullptr) *ppDockBar = pUnder;
+    if (m_pParentDockBar == nullptr) return FALSE;
+    // The bar leaves once the cursor is clearly outside its dock bar: more
+    // than the sensitivity beyond its edges (small moves stay inside).
+    CRect rectDock;
+    m_pParentDockBar->GetWindowRect(rectDock);
+    rectDock.InflateRect(nSensitivity, nSensitivity);
+    return !rectDock.PtInRect(ptCursor);
+}
+
+// ---- Docking
+
+void CKivPControlBar::StoreRecentDockInfo() {
+    CKivPRecentDockInfo& info = m_recentDockInfo;
+    info.m_pRecentDockBar = m_pParentDockBar;
+    info.m_pRecentDockBarRow = m_pDockBarRow;
+    CRect rect;
+    GetWindowRect(rect);
+    if (m_pParentDockBar != nullptr) {
+        info.m_nRecentRowIndex = m_pParentDockBar->GetRowIndex(m_pDockBarRow);
+        info.m_dwRecentAlignmentToFrame = m_pParentDockBar->GetCurrentAlignment();
+        m_pParentDockBar->ScreenToClient(rect);
+        info.m_rectRecentDocked = rect;
+    } else if (CFrameWnd* pSite = GetDockSiteFrame()) {
+        pSite->ScreenToClient(rect);
+        info.m_rectRecentDocked = rect;
+    }
+}
+
+void CKivPControlBar::OnDockedIntoBar(CKivPDockBar* pDockBar, int nDockMethod) {
+    if (m_pParentDockBar != nullptr && m_pParentDockBar != pDockBar) m_pParentDockBar->RemoveControlBar(this);
+    m_pParentDockBar = pDockBar;
+    ChangeParent(pDockBar, nDockMethod);
+    m_dwBarStyle = (m_dwBarStyle & ~CBRS_FLOATING) | CBRS_BORDER_ANY;
+    SetBarAlignment(pDockBar->GetCurrentAlignment());
+}
+
+void CKivPControlBar::ChangeParent(CWnd* pNewParent, int) {
+    CWnd* pOldParent = GetParent();
+    OnBeforeChangeParent(pNewParent);
+    if (pOldParent != pNewParent) SetParent(pNewParent);
+    OnAfterChangeParent(pOldParent);
+}
+
+void CKivPControlBar::OnBeforeChangeParent(CWnd* pWndNewParent, BOOL) {
+    if (m_pParentDockBar != nullptr && pWndNewParent != m_pParentDockBar) {
+        m_pParentDockBar->RemoveControlBar(this);
+        m_pParentDockBar = nullptr;
+    }
+}
+
+void CKivPControlBar::OnAfterChangeParent(CWnd*) {
+    StoreDefaultSizeRect();
+    CWnd* pParent = GetParent();
+    if (pParent == nullptr || !pParent->IsKindOf(RUNTIME_CLASS(CKivPDockBar))) {
+        m_pParentDockBar = nullptr;
+        m_pDockBarRow = nullptr;
+    }
+}
+
+BOOL CKivPControlBar::Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) {
+    if (nDockMethod == KIVP_DM_DBL_CLICK && m_recentDockInfo.m_pRecentDockBar == nullptr) {
+        // No recent dock bar: the frame's dock bar of the recent edge.
+        pDockBar = KivPGetDockBar(GetDockSiteFrame(), m_recentDockInfo.m_dwRecentAlignmentToFrame);
+        nDockMethod = KIVP_DM_RECT;
+    }
+    if (pDockBar == nullptr || !CanAcceptAlignmentOf(pDockBar) || !pDockBar->CanAcceptBar(this)) return FALSE;
+    OnDockedIntoBar(pDockBar, nDockMethod);
+    pDockBar->DockControlBar(this, nDockMethod, lpRect);
+    return TRUE;
+}
+
+BOOL CKivPControlBar::DockToBar(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) {
+    if (!TakeMiniFrameState() || !Dock(pDockBar, lpRect, nDockMethod)) return FALSE;
+    OnAfterDock();
+    return TRUE;
+}
+
+BOOL CKivPControlBar::DockToRecentPos() {
+    if (!TakeMiniFrameState() || !Dock(m_recentDockInfo.m_pRecentDockBar, nullptr, KIVP_DM_DBL_CLICK)) return FALSE;
+    OnAfterDock();
+    return TRUE;
+}
+
+BOOL CKivPControlBar::DockToRestoredPlace() {
+    if (m_bWasFloatingBeforeMove) {
+        ShowControlBar(m_bRecentVisibleState, FALSE, FALSE);
+        return TRUE;
+    }
+    CKivPDockBar* pDockBar = KivPGetDockBar(GetDockSiteFrame(), m_recentDockInfo.m_dwRecentAlignmentToFrame);
+    if (pDockBar == nullptr) return FALSE;
+    CRect rect = m_rectRestored;
+    pDockBar->ClientToScreen(rect);
+    m_recentDockInfo.m_rectRecentDocked = m_rectRestored;
+    if (!Dock(pDockBar, rect, KIVP_DM_RECT)) return FALSE;
+    pDockBar->ShowControlBar(this, m_bRecentVisibleState, FALSE, FALSE);
+    return TRUE;
+}
+
+void CKivPControlBar::UndockControlBar(BOOL bDelay) {
+    if (m_pParentDockBar != nullptr) m_pParentDockBar->RemoveControlBar(this);
+    if (!bDelay) AdjustDockingLayout();
+}
+
+// ---- Floating (the mini frame supplies CreateDefaultMiniFrame)
+
+BOOL CKivPControlBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bShow) {
+    if (!IsDocked() && !IsTabbed()) return TRUE;
+    if (!CanFloat()) return TRUE;
+    CPoint ptCursor;
+    ::GetCursorPos(&ptCursor);
+    CPoint ptHot = m_ptClientHotSpot;
+    ClientToScreen(&ptHot);
+    if (!OnBeforeFloat(rectFloat, nDockMethod)) return TRUE;
+    const CRect margins(16, 16, 16, 16);
+    CKivPDockUtils().AdjustRectToWorkArea(rectFloat, margins);
+    CWnd* pMiniFrame = CreateDefaultMiniFrame(rectFloat);
+    if (pMiniFrame == nullptr) return FALSE;  // no mini frame: the bar stays where it is
+    if (nDockMethod != KIVP_DM_MOUSE && !KivPBarGlobals::bRestoringDockState) StoreRecentDockInfo();
+    m_recentDockInfo.m_rectRecentFloatingRect = rectFloat;
+    if (nDockMethod == KIVP_DM_MOUSE) SendMessage(WM_LBUTTONUP, 0xFFFF, MAKELPARAM(ptCursor.x, ptCursor.y));
+    CWnd* pOldParent = GetParent();
+    if (m_pParentDockBar != nullptr) {
+        m_pParentDockBar->RemoveControlBar(this);
+        m_pParentDockBar = nullptr;
+    }
+    ChangeParent(pMiniFrame, nDockMethod);
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
+    PrepareFloating();
+    m_dwBarStyle |= CBRS_FLOATING;
+    UpdateStoredRect();
+    if (nDockMethod == KIVP_DM_MOUSE) {
+        // The frame moves so that the grab point lies under the cursor.
+        CRect rectFrame;
+        pMiniFrame->GetWindowRect(rectFrame);
+        if (ptHot.x < rectFrame.left || ptHot.x > rectFrame.right) ptHot.x = rectFrame.CenterPoint().x;
+        if (ptHot.y < rectFrame.top || ptHot.y > rectFrame.bottom) ptHot.y = rectFrame.top + GetCaptionHeight() / 2;
+        rectFrame.OffsetRect(ptCursor - ptHot);
+        pMiniFrame->SetWindowPos(nullptr, rectFrame.left, rectFrame.top, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (bShow) {
+        pMiniFrame->ShowWindow(SW_SHOWNA);
+        if (pOldParent != nullptr && ::IsWindow(pOldParent->m_hWnd))
+            pOldParent->RedrawWindow(nullptr, nullptr,
+                                     RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
+        if (CFrameWnd* pSite = GetDockSiteFrame()) pSite->RecalcLayout(FALSE);
+        if (CanTakeFocus()) pMiniFrame->SetFocus();
+    }
+    return TRUE;
+}
