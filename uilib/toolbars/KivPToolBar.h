@@ -319,8 +319,6 @@ public:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnMouseLeave();
-    afx_msg void OnPaint();
-    afx_msg LRESULT OnIdleUpdateCmdUIMsg(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnResetPrompt(WPARAM, LPARAM);
     afx_msg LRESULT OnButtonCount(WPARAM, LPARAM);
     afx_msg LRESULT OnGetItemRectMsg(WPARAM wParam, LPARAM lParam);

@@ -54,8 +54,6 @@ ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_WM_MOUSELEAVE()
-ON_WM_PAINT()
-ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMsg)
 ON_REGISTERED_MESSAGE(KIVTOOLBAR_RESETRPROMPT, OnResetPrompt)
 ON_MESSAGE(TB_BUTTONCOUNT, OnButtonCount)
 ON_MESSAGE(TB_GETITEMRECT, OnGetItemRectMsg)
@@ -633,11 +631,10 @@ void CKivPToolBar::AdjustLayout() {
         const CSize size = CalcFixedLayout(FALSE, bHorz);
         CRect rectWindow;
         GetWindowRect(&rectWindow);
-        if ((bHorz && size.cx != rectWindow.Width()) || (!bHorz && size.cy != rectWindow.Height()) ||
-            (bHorz && size.cy > rectWindow.Height()) || (!bHorz && size.cx > rectWindow.Width())) {
-            const int cx = bHorz ? size.cx : Max(size.cx, rectWindow.Width());
-            const int cy = bHorz ? Max(size.cy, rectWindow.Height()) : size.cy;
-            CWnd::SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The bar takes its computed size both ways: across, a bar that
+        // grew for large icons must shrink again when they go.
+        if (size.cx != rectWindow.Width() || size.cy != rectWindow.Height()) {
+            CWnd::SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             AdjustDockingLayout();
         }
         AdjustLocations();
@@ -1375,19 +1372,6 @@ LRESULT CKivPToolBar::OnHelpHitTestMsg(WPARAM, LPARAM lParam) {
     CKivPToolbarButton* pButton = GetButton(HitTest(point));
     if (pButton != nullptr && IsValidCommand(pButton->m_nID)) return HID_BASE_COMMAND + pButton->m_nID;
     return CKivPBaseToolBar::OnHelpHitTest(0, lParam);
-}
-
-void CKivPToolBar::OnPaint() {
-    CPaintDC dc(this);
-    DoPaint(&dc);
-}
-
-LRESULT CKivPToolBar::OnIdleUpdateCmdUIMsg(WPARAM wParam, LPARAM) {
-    if (GetStyle() & WS_VISIBLE) {
-        auto* pTarget = DYNAMIC_DOWNCAST(CFrameWnd, GetParentFrameWnd());
-        if (pTarget != nullptr) OnUpdateCmdUI(pTarget, static_cast<BOOL>(wParam));
-    }
-    return 0;
 }
 
 LRESULT CKivPToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

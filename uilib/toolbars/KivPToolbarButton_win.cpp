@@ -94,7 +94,7 @@ void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* 
         const int nState = bCustomizeMode ? 0 : bHighlight ? 2 : bPressedOrChecked ? 1 : 0;
         pTheme->OnFillButtonInterior(pDC, this, rect, nState);
     }
-    const CSize sizeImage = pImages != nullptr ? pImages->GetImageSize() : CSize(0, 0);
+    const CSize sizeImage = pImages != nullptr ? pImages->GetDrawImageSize() : CSize(0, 0);
     CKivPUserTool* pUserTool = nullptr;
     if (!m_bUserButton)
         if (CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance()) pUserTool = pTools->FindTool(m_nID);
