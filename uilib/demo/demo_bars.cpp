@@ -157,6 +157,9 @@ BOOL DemoBarVerb(CFrameWnd* pFrame, const std::string& name, const std::string& 
             UiPump();
         } else {
             UiClick(hWnd, pt.x, pt.y);
+            auto* pToolBar = DYNAMIC_DOWNCAST(CKivPToolBar, pBar);
+            if (pToolBar != nullptr && iButton >= 0)
+                log(UiFormat("STYLE %d %x", iButton, pToolBar->GetButtonStyle(iButton)));
         }
         return TRUE;
     }

@@ -8,10 +8,11 @@
 // dump FILE (window tree, dock bars with their rows and tool bars with their
 // buttons, as JSON), snap FILE.png|FILE.bmp (the
 // client area), expect-log TEXT (fails unless the log has a line TEXT),
+// expect-no-log TEXT (fails if it has; TEXT* matches by prefix in both),
 // paint OP ARGS (one theme operation into a small surface), probe X Y (logs
 // "PIXEL X Y RRGGBB" of that surface), close (WM_CLOSE: the UI state is
 // saved), quit; the bar verbs: click BAR IDX [right|double] (IDX -1: the
-// bar's empty end), hover BAR IDX (logs "HOT i" and "TIP text"), key VK
+// bar's empty end; a left click logs "STYLE IDX hex" of the button), hover BAR IDX (logs "HOT i" and "TIP text"), key VK
 // [ctrl] [shift] [alt], drag-bar BAR DX DY [ctrl], dock BAR SIDE,
 // large-icons on|off, save and load (the workspace state). BAR is
 // "Standard" or a dock bar's side (top, bottom, left, right). A failing
@@ -315,13 +316,17 @@ public:
             if (arg.size() > 4 && lstrcmpiA(arg.c_str() + arg.size() - 4, ".bmp") == 0) ok = SaveBmp(capture, arg);
             else ok = capture.SavePngTo(arg);
             if (!ok) return Fail("cannot write " + arg);
-        } else if (name == "expect-log") {
+        } else if (name == "expect-log" || name == "expect-no-log") {
+            // TEXT* matches every line that starts with TEXT.
+            const bool bPrefix = !arg.empty() && arg.back() == '*';
+            const std::string text = bPrefix ? arg.substr(0, arg.size() - 1) : arg;
             std::ifstream in(m_logPath);
             std::string line;
             bool found = false;
             while (std::getline(in, line))
-                if (line == arg) found = true;
-            if (!found) return Fail("the log has no line \"" + arg + "\"");
+                if (bPrefix ? line.compare(0, text.size(), text) == 0 : line == text) found = true;
+            if (name == "expect-log" && !found) return Fail("the log has no line \"" + arg + "\"");
+            if (name == "expect-no-log" && found) return Fail("the log has a line \"" + arg + "\"");
         } else if (name == "paint") {
             std::string op = arg.substr(0, arg.find(' '));
             std::string rest = arg.find(' ') == std::string::npos ? "" : Trim(arg.substr(arg.find(' ') + 1));
