@@ -396,6 +396,12 @@ void CKivPToolBar::Serialize(CArchive& ar) {
     state.bTextLabels = bTextLabels;
     state.strName = strName;
     if (KivPStateVersion::IsAtLeast(6, 2)) ar >> m_nMRUWidth;
+    ApplyLoadedState(state);
+    RebuildAccelerators();
+}
+
+void CKivPToolBar::ApplyLoadedState(KivPToolbarArchive& state) {
+    // The chevron is no stored button: it stays, and stays last.
     CKivPToolbarButton* pChevron = m_pCustomizeBtn;
     if (pChevron != nullptr) m_Buttons.RemoveAt(m_Buttons.Find(pChevron));
     m_pCustomizeBtn = nullptr;
@@ -411,7 +417,6 @@ void CKivPToolBar::Serialize(CArchive& ar) {
         m_pCustomizeBtn = pChevron;
     }
     if (GetSafeHwnd() != nullptr) SetWindowText(state.strName);
-    RebuildAccelerators();
 }
 
 CString CKivPToolBar::GetRegistryKey(LPCTSTR lpszProfileName, int nIndex, UINT uiID) const {
@@ -472,21 +477,7 @@ BOOL CKivPToolBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
         // A damaged value: the bar keeps the defaults it was loaded with.
         return FALSE;
     }
-    CKivPToolbarButton* pChevron = m_pCustomizeBtn;
-    if (pChevron != nullptr) m_Buttons.RemoveAt(m_Buttons.Find(pChevron));
-    m_pCustomizeBtn = nullptr;
-    RemoveAllButtons();
-    while (!state.buttons.IsEmpty()) {
-        auto* pButton = static_cast<CKivPToolbarButton*>(state.buttons.RemoveHead());
-        pButton->m_nStyle &= ~(TBBS_CHECKED_BIT | TBBS_PRESSED_BIT);
-        if (InsertButtonPtr(pButton) < 0) delete pButton;
-    }
-    if (AllowChangeTextLabels()) m_bTextLabels = state.bTextLabels;
-    if (pChevron != nullptr) {
-        m_Buttons.AddTail(pChevron);
-        m_pCustomizeBtn = pChevron;
-    }
-    if (GetSafeHwnd() != nullptr) SetWindowText(state.strName);
+    ApplyLoadedState(state);
     if (state.bHasMRUWidth) m_nMRUWidth = state.nMRUWidth;
     if (TracksDefaultSets()) LoadOriginalItems(reg);
     if (reg.Read(kOrigResetItems, &pData, &nBytes)) {
