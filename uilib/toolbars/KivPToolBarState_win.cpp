@@ -84,6 +84,17 @@ BOOL TracksDefaultSets() {
     return pWorkspace != nullptr && pWorkspace->m_bResourceSmartUpdate;
 }
 
+// A list of buttons stored as a binary value; FALSE (nothing added) when it
+// is missing or damaged.
+BOOL ReadButtonListValue(CKivPRegistry& reg, LPCTSTR lpszValue, CObList& buttons) {
+    BYTE* pData = nullptr;
+    UINT nBytes = 0;
+    if (!reg.Read(lpszValue, &pData, &nBytes)) return FALSE;
+    const BOOL bRead = KivPReadButtonList(pData, nBytes, buttons);
+    free(pData);
+    return bRead;
+}
+
 CString ProfilePath(LPCTSTR lpszProfileName) { return BuildRegistryPath(kivToolBarsSection, lpszProfileName); }
 
 }  // namespace
@@ -480,16 +491,12 @@ BOOL CKivPToolBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     ApplyLoadedState(state);
     if (state.bHasMRUWidth) m_nMRUWidth = state.nMRUWidth;
     if (TracksDefaultSets()) LoadOriginalItems(reg);
-    if (reg.Read(kOrigResetItems, &pData, &nBytes)) {
-        CObList reset;
-        if (KivPReadButtonList(pData, nBytes, reset) && !reset.IsEmpty()) {
-            while (!m_OrigResetButtons.IsEmpty()) delete m_OrigResetButtons.RemoveHead();
-            m_OrigResetButtons.AddTail(&reset);
-        } else {
-            KivPDeleteButtons(reset);
-        }
-        free(pData);
+    CObList reset;
+    if (ReadButtonListValue(reg, kOrigResetItems, reset) && !reset.IsEmpty()) {
+        KivPDeleteButtons(m_OrigResetButtons);
+        m_OrigResetButtons.AddTail(&reset);
     }
+    KivPDeleteButtons(reset);
     RebuildAccelerators();
     const BOOL bResult = CKivPBaseToolBar::LoadState(lpszProfileName, nIndex, uiID);
     AdjustLayout();
@@ -503,12 +510,8 @@ BOOL CKivPToolBar::RemoveStateFromRegistry(LPCTSTR lpszProfileName, int nIndex, 
 }
 
 BOOL CKivPToolBar::LoadOriginalItems(CKivPRegistry& reg) {
-    BYTE* pData = nullptr;
-    UINT nBytes = 0;
-    if (!reg.Read(kOriginalItems, &pData, &nBytes)) return FALSE;
     CObList saved;
-    const BOOL bRead = KivPReadButtonList(pData, nBytes, saved);
-    free(pData);
+    const BOOL bRead = ReadButtonListValue(reg, kOriginalItems, saved);
     if (bRead) SetOriginalButtons(saved);
     KivPDeleteButtons(saved);
     return bRead;
