@@ -4,7 +4,7 @@
 #include "KivPKeyHelper.h"
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
-#include "KivPToolBarSeam.h"
+#include "KivPToolBar.h"
 
 #include "afxdocview.h"
 
@@ -119,7 +119,7 @@ BOOL CKivPKeyboardManager::LoadAcceleratorState(LPCTSTR lpszProfileName, UINT ui
     // A stored shortcut to a command the user may no longer run loads
     // without its command.
     for (ACCEL& a : entries)
-        if (KivPToolBars::IsCommandForbidden(a.cmd)) a.cmd = 0;
+        if (!CKivPToolBar::IsCommandPermitted(a.cmd)) a.cmd = 0;
     hAccelTable = nEntries > 0 ? ::CreateAcceleratorTableA(entries.data(), nEntries) : nullptr;
     return hAccelTable != nullptr;
 }

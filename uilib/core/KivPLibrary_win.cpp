@@ -4,7 +4,7 @@
 #include "KivPKeyboardManager.h"
 #include "KivPMenuStateCache.h"
 #include "KivPSystemData.h"
-#include "KivPToolBarSeam.h"
+#include "KivPToolBar.h"
 #include "KivPUserTool.h"
 #include "KivPMouseManager.h"
 #include "KivPVisualManager.h"
@@ -28,7 +28,7 @@ int kivDragThresholdY = ::GetSystemMetrics(SM_CYDRAG);
 void CleanUpUiLibrary() {
     KivGlobalData().CleanUp();
     KivMenuStateCache().CloseAll();
-    KivPToolBars::ResetSharedImages();
+    CKivPToolBar::CleanUpImages();
     GetCommandManager()->ClearAllCmdImages();
     CKivPKeyboardManager::CleanUp();
     CKivPVisualManager::DestroyOwnedInstance();

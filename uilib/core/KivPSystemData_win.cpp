@@ -1,7 +1,8 @@
 #include "KivPSystemData.h"
 
 #include "KivPGlobalStrings.h"
-#include "KivPToolBarSeam.h"
+#include "KivPMenuImages.h"
+#include "KivPToolBar.h"
 
 #include <shellapi.h>
 #include <objbase.h>
@@ -188,7 +189,7 @@ void CKivPSystemData::RefreshSystemColours() {
                                         half(GetGValue(face), GetGValue(highlight)),
                                         half(GetBValue(face), GetBValue(highlight))));
     }
-    KivPToolBars::ResetSharedImages();
+    CKivPMenuImages::CleanUp();
 }
 
 void CKivPSystemData::RefreshFonts() {
@@ -261,7 +262,7 @@ void CKivPSystemData::RefreshFonts() {
         guiBoldFont.CreateFontIndirect(&lfGui);
     }
     UpdateTextMetrics();
-    KivPToolBars::OnGlobalFontsChanged();
+    CKivPToolBar::OnGlobalFontsChangedAll();
 }
 
 void CKivPSystemData::UpdateTextMetrics() {

@@ -21,6 +21,9 @@ public:
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr);
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr);
     const CObList& GetUserTools() const { return m_lstUserTools; }
+    // The command range of the tools (inclusive).
+    UINT GetFirstCmd() const { return m_uiCmdToolsFirst; }
+    UINT GetLastCmd() const { return m_uiCmdToolsLast; }
 
     static CKivPUserToolsManager* Instance() { return m_pInstance; }
 

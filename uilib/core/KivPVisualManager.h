@@ -132,6 +132,19 @@ public:
     virtual int GetMenuItemMargin() const { return menuItemMargin; }
     virtual int GetShowAllMenuItemsHeight(CDC* pDC, const CSize& sizeDefault);
     virtual void OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int nState);
+    // Tool-bar buttons: the face (state 0 normal or customising, 1 checked
+    // or pressed, 2 highlighted), the border (1 pressed, 2 highlighted) and
+    // the text colour (pButton is a CKivPToolbarButton).
+    virtual void OnFillButtonInterior(CDC* pDC, CObject* pButton, CRect rect, int nState);
+    virtual void OnDrawButtonBorder(CDC* pDC, CObject* pButton, CRect rect, int nState);
+    virtual COLORREF GetToolbarButtonTextColor(CObject* pButton, int nState);
+    // Whether pressed images move one pixel down and right.
+    virtual BOOL IsOffsetPressedButton() const { return TRUE; }
+    BOOL shadowHighlightedImage = FALSE;
+    BOOL fadeInactiveImage = FALSE;
+    // Tool bars turn it off while they paint (their own disabled images
+    // are then drawn as they are).
+    BOOL drawDisabledImages = TRUE;
 
     int look2000 = 0;
     int shadowDepth = 6;

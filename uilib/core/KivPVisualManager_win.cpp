@@ -5,7 +5,7 @@
 #include "KivPDrawHelper.h"
 #include "KivPMenuImages.h"
 #include "KivPSystemData.h"
-#include "KivPToolBarSeam.h"
+#include "KivPToolBar.h"
 
 #include <cstdio>
 
@@ -86,9 +86,9 @@ void CKivPVisualManager::RedrawAll() {
     const UINT flags = RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN;
     if (CWnd* pMain = AfxGetMainWnd(); pMain != nullptr && ::IsWindow(pMain->GetSafeHwnd()))
         ::RedrawWindow(pMain->GetSafeHwnd(), nullptr, nullptr, flags);
-    CPtrList& bars = KivPToolBars::AllToolBars();
+    CObList& bars = CKivPToolBar::GetAllToolbars();
     for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
-        CWnd* pBar = static_cast<CWnd*>(bars.GetNext(pos));
+        auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
         if (pBar != nullptr && ::IsWindow(pBar->GetSafeHwnd()))
             ::RedrawWindow(pBar->GetSafeHwnd(), nullptr, nullptr, flags);
     }
@@ -599,3 +599,21 @@ int CKivPVisualManager::GetShowAllMenuItemsHeight(CDC*, const CSize&) { return C
 void CKivPVisualManager::OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int) {
     CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdMoreButtons, rect);
 }
+
+void CKivPVisualManager::OnFillButtonInterior(CDC* pDC, CObject*, CRect rect, int nState) {
+    // A checked or pressed button shows the light dither, like the classic bars.
+    if (nState == 1) {
+        ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)G().lightBrush.GetSafeHandle());
+        return;
+    }
+    pDC->FillSolidRect(rect, G().barFaceColor);
+}
+
+void CKivPVisualManager::OnDrawButtonBorder(CDC* pDC, CObject*, CRect rect, int nState) {
+    if (nState == 1)
+        Frame(pDC, rect, G().barShadowColor, G().barHighlightColor);
+    else if (nState == 2)
+        Frame(pDC, rect, G().barHighlightColor, G().barShadowColor);
+}
+
+COLORREF CKivPVisualManager::GetToolbarButtonTextColor(CObject*, int) { return G().barTextColor; }

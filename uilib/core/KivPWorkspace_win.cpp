@@ -8,7 +8,7 @@
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
 #include "KivPShellHelper.h"
-#include "KivPToolBarSeam.h"
+#include "KivPToolBar.h"
 #include "KivPUserToolsManager.h"
 
 CKivPWorkspace* CKivPWorkspace::m_pInstance = nullptr;
@@ -83,6 +83,21 @@ CKivPContextMenuManager* CKivPWorkspace::GetContextMenuManager() {
     return CKivPContextMenuManager::Instance();
 }
 
+namespace {
+
+// The tool bars whose top-level frame is pFrame (none without a frame).
+template <class Fn>
+void ForEachToolBarOf(CFrameWnd* pFrame, Fn fn) {
+    if (pFrame == nullptr) return;
+    CObList& bars = CKivPToolBar::GetAllToolbars();
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+        if (pBar->GetSafeHwnd() != nullptr && pBar->GetTopLevelFrame() == pFrame) fn(pBar);
+    }
+}
+
+}  // namespace
+
 BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     if (lpszSectionName != nullptr) m_strRegSection = lpszSectionName;
     OnBeforeLoadState();
@@ -95,16 +110,17 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
             reg.Read(kivMinorValue, m_iSavedVersionMinor);
         }
     }
-    KivPToolBars::LoadParameters(path);
+    CKivPToolBar::LoadParameters(path);
     GetCommandManager()->LoadState(path);
-    if (m_bResourceSmartUpdate) KivPToolBars::RecordButtonImages() = FALSE;
-    // The tool bars, rebars and docking layout of the frame load here once
-    // those classes exist; the frame's own dock state needs a saved version.
+    if (m_bResourceSmartUpdate) CKivPToolbarButton::BindDefaultImages() = FALSE;
+    // The frame's tool bars take their saved buttons and places; rebars and
+    // the docking layout load here once those classes exist.
+    ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->LoadState(path); });
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->LoadState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->LoadState(path);
     if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->LoadState(path, pFrame);
     if (CKivPUserToolsManager* p = CKivPUserToolsManager::Instance()) p->LoadState(path);
-    if (m_bResourceSmartUpdate) KivPToolBars::RecordButtonImages() = TRUE;
+    if (m_bResourceSmartUpdate) CKivPToolbarButton::BindDefaultImages() = TRUE;
     if (m_bForceImageReset && pFrame != nullptr) pFrame->RecalcLayout();
     OnAfterLoadState();
     m_iSavedVersionMajor = kivVersionMajor;
@@ -132,7 +148,8 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
             reg.Write(kivMinorValue, kivVersionMinor);
         }
     }
-    KivPToolBars::SaveParameters(path);
+    CKivPToolBar::SaveParameters(path);
+    ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->SaveState(path); });
     GetCommandManager()->SaveState(path);
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->SaveState(path);

@@ -5,17 +5,28 @@
 //   kivdemo [--profile P] [--log FILE] [--script "verb; verb; ..."]
 //
 // Verbs: cmd ID (a WM_COMMAND to the frame), sleep MS, resize W H,
-// dump FILE (window tree and layout as JSON), snap FILE.png|FILE.bmp (the
+// dump FILE (window tree, dock bars with their rows and tool bars with their
+// buttons, as JSON), snap FILE.png|FILE.bmp (the
 // client area), expect-log TEXT (fails unless the log has a line TEXT),
+// expect-no-log TEXT (fails if it has; TEXT* matches by prefix in both),
 // paint OP ARGS (one theme operation into a small surface), probe X Y (logs
 // "PIXEL X Y RRGGBB" of that surface), close (WM_CLOSE: the UI state is
-// saved), quit. A failing verb ends the program with exit code 2.
+// saved), quit; the bar verbs: click BAR IDX [right|double] (IDX -1: the
+// bar's empty end; a left click logs "STYLE IDX hex" of the button), hover BAR IDX (logs "HOT i" and "TIP text"), key VK
+// [ctrl] [shift] [alt], drag-bar BAR DX DY [ctrl], dock BAR SIDE,
+// large-icons on|off, save and load (the workspace state). BAR is
+// "Standard" or a dock bar's side (top, bottom, left, right). A failing
+// verb ends the program with exit code 2.
 // --look classic|2000 picks the drawing look; --syscolors classic sets the
 // classic grey system colours (face 192, white highlight).
 #include "afxwin.h"
 #include "uiharness.h"
 
 #include "KivPContextMenuManager.h"
+#include "KivPToolBar.h"
+#include "KivPUserToolsManager.h"
+#include "afxres.h"
+#include "demo_bars.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
 #include "KivPWorkspace.h"
@@ -83,9 +94,19 @@ void DumpWindow(std::ostream& out, HWND hWnd, int depth) {
 
 }  // namespace
 
+// The commands of the "Standard" bar that have handlers; Paste is always
+// disabled, Grid is a check button, Undo has no handler at all.
+const UINT ID_VIEW_GRID = 32771;
+
 class CDemoFrame : public CMDIFrameWnd {
 public:
     std::ofstream* pLog = nullptr;
+    BOOL m_bGrid = FALSE;
+
+    afx_msg void OnHandled() {}
+    afx_msg void OnGrid() { m_bGrid = !m_bGrid; }
+    afx_msg void OnUpdatePaste(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+    afx_msg void OnUpdateGrid(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bGrid); }
 
     void Log(const std::string& line) {
         if (pLog != nullptr && pLog->is_open()) {
@@ -110,6 +131,18 @@ public:
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
 
+    // Alt+letter keys go to the tool bars first, as the library's frames do.
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        if (pMsg->message == WM_SYSKEYDOWN && (HIWORD(pMsg->lParam) & KF_ALTDOWN)) {
+            CObList& bars = CKivPToolBar::GetAllToolbars();
+            for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+                auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+                if (pBar->IsWindowVisible() && pBar->TranslateChar(static_cast<UINT>(pMsg->wParam))) return TRUE;
+            }
+        }
+        return CMDIFrameWnd::PreTranslateMessage(pMsg);
+    }
+
     // What the library's frames do when they close: the placement, then the
     // workspace's whole state.
     void SaveUiState() {
@@ -122,7 +155,23 @@ public:
                                          wp.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         pWorkspace->OnClosingMainFrame(this);
     }
+
+    DECLARE_MESSAGE_MAP()
 };
+
+BEGIN_MESSAGE_MAP(CDemoFrame, CMDIFrameWnd)
+ON_COMMAND(ID_FILE_NEW, OnHandled)
+ON_COMMAND(ID_FILE_OPEN, OnHandled)
+ON_COMMAND(ID_FILE_SAVE, OnHandled)
+ON_COMMAND(ID_EDIT_CUT, OnHandled)
+ON_COMMAND(ID_EDIT_COPY, OnHandled)
+ON_COMMAND(ID_EDIT_FIND, OnHandled)
+ON_COMMAND(ID_FILE_PRINT, OnHandled)
+ON_COMMAND(ID_APP_ABOUT, OnHandled)
+ON_COMMAND(ID_VIEW_GRID, OnGrid)
+ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
+ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, OnUpdateGrid)
+END_MESSAGE_MAP()
 
 class CDemoApp : public CWinApp, public CKivPWorkspace {
 public:
@@ -163,6 +212,9 @@ public:
         CreateKeyboardManager();
         CreateContextMenuManager();
         CreateMouseManager();
+        // The user tools take the commands 32900-32910; the bar's last
+        // button is the first of them.
+        new CKivPUserToolsManager(32900, 32910);
         if (!m_logPath.empty()) m_log.open(m_logPath, std::ios::out | std::ios::trunc);
         std::stringstream ss(script);
         std::string verb;
@@ -190,6 +242,14 @@ public:
             return FALSE;
         }
         m_pMainWnd = m_pFrame;
+        ACCEL accels[] = {{FCONTROL | FVIRTKEY, 'N', ID_FILE_NEW},
+                          {FCONTROL | FVIRTKEY, 'O', ID_FILE_OPEN},
+                          {FCONTROL | FVIRTKEY, 'S', ID_FILE_SAVE}};
+        m_pFrame->m_hAccelTable = ::CreateAcceleratorTableA(accels, 3);
+        if (!DemoCreateBars(m_pFrame)) {
+            std::fprintf(stderr, "kivdemo: the bars were not created\n");
+            return FALSE;
+        }
         CKivPWorkspace::LoadState(nullptr, m_pFrame);
         m_pFrame->ShowWindow(SW_SHOWNORMAL);
         m_pFrame->UpdateWindow();
@@ -244,8 +304,10 @@ public:
             m_pFrame->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER);
         } else if (name == "dump") {
             std::ofstream out(arg, std::ios::out | std::ios::trunc);
+            out << "{\"window\": ";
             DumpWindow(out, hWnd, 0);
-            out << "\n";
+            DemoDumpBars(out, m_pFrame);
+            out << "}\n";
             if (!out) return Fail("cannot write " + arg);
         } else if (name == "snap") {
             ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -254,13 +316,17 @@ public:
             if (arg.size() > 4 && lstrcmpiA(arg.c_str() + arg.size() - 4, ".bmp") == 0) ok = SaveBmp(capture, arg);
             else ok = capture.SavePngTo(arg);
             if (!ok) return Fail("cannot write " + arg);
-        } else if (name == "expect-log") {
+        } else if (name == "expect-log" || name == "expect-no-log") {
+            // TEXT* matches every line that starts with TEXT.
+            const bool bPrefix = !arg.empty() && arg.back() == '*';
+            const std::string text = bPrefix ? arg.substr(0, arg.size() - 1) : arg;
             std::ifstream in(m_logPath);
             std::string line;
             bool found = false;
             while (std::getline(in, line))
-                if (line == arg) found = true;
-            if (!found) return Fail("the log has no line \"" + arg + "\"");
+                if (bPrefix ? line.compare(0, text.size(), text) == 0 : line == text) found = true;
+            if (name == "expect-log" && !found) return Fail("the log has no line \"" + arg + "\"");
+            if (name == "expect-no-log" && found) return Fail("the log has a line \"" + arg + "\"");
         } else if (name == "paint") {
             std::string op = arg.substr(0, arg.find(' '));
             std::string rest = arg.find(' ') == std::string::npos ? "" : Trim(arg.substr(arg.find(' ') + 1));
@@ -272,6 +338,10 @@ public:
             if (std::sscanf(arg.c_str(), "%d %d", &x, &y) != 2 || !DemoProbe(x, y, c))
                 return Fail("probe needs X Y inside a painted surface");
             m_pFrame->Log(UiFormat("PIXEL %d %d %02X%02X%02X", x, y, GetRValue(c), GetGValue(c), GetBValue(c)));
+        } else if (name == "save") {
+            if (!CKivPWorkspace::SaveState(nullptr, m_pFrame)) return Fail("the state was not saved");
+        } else if (name == "load") {
+            CKivPWorkspace::LoadState(nullptr, m_pFrame);
         } else if (name == "close") {
             m_pFrame->KillTimer(1);
             m_pFrame->PostMessage(WM_CLOSE);
@@ -279,7 +349,10 @@ public:
             m_pFrame->KillTimer(1);
             m_pFrame->PostMessage(WM_CLOSE);
         } else {
-            return Fail("unknown verb: " + verb);
+            std::string error;
+            if (!DemoBarVerb(m_pFrame, name, arg, error, [this](const std::string& line) { m_pFrame->Log(line); }))
+                return Fail("unknown verb: " + verb);
+            if (!error.empty()) return Fail(error);
         }
     }
 

@@ -46,6 +46,9 @@ public:
 
     void SetImageSize(CSize size) { m_sizeImage = size; UpdateCount(); }
     CSize GetImageSize() const { return m_sizeImage; }
+    // The size images are drawn at inside a PrepareDraw bracket (the image
+    // size outside one).
+    CSize GetDrawImageSize() const { return m_sizeImageDraw.cx > 0 ? m_sizeImageDraw : m_sizeImage; }
     int GetCount() const { return m_iCount; }
     HBITMAP GetImageWell() const { return m_hbmImageWell; }
     HBITMAP GetFadedImage() const { return m_hbmImageLight; }

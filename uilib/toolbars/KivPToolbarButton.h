@@ -11,6 +11,12 @@
 
 #include "KivPGeometry.h"
 
+#ifdef _WIN32
+#include "afxwin.h"
+class CKivPButtonImages;
+class CKivPToolBar;
+#endif
+
 // Tool-bar button style bits.
 enum : UINT {
     TBBS_SEPARATOR_BIT = 0x0001,
@@ -45,6 +51,38 @@ public:
     BOOL IsVisible() const { return m_bVisible; }
     void SetVisible(BOOL bVisible) { m_bVisible = bVisible; }
     BOOL IsHidden() const { return m_bIsHidden; }
+
+#ifdef _WIN32
+    // ---- Window side: measuring, drawing and the bar's calls.
+    virtual BOOL CanBeDropped(CKivPToolBar* /*pToolbar*/) { return TRUE; }
+    virtual void OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* pImages, BOOL bHorz = TRUE,
+                        BOOL bCustomizeMode = FALSE, BOOL bHighlight = FALSE, BOOL bDrawBorder = TRUE,
+                        BOOL bGrayDisabledButtons = TRUE);
+    virtual CSize OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BOOL bHorz);
+    // TRUE when the button acted at once (the bar then releases it).
+    virtual BOOL OnClick(CWnd* /*pWnd*/, BOOL /*bDelay*/ = TRUE) { return FALSE; }
+    virtual BOOL OnClickUp() { return FALSE; }
+    virtual void OnChangeParentWnd(CWnd* pWndParent);
+    virtual void OnMove() {}
+    virtual void OnSize(int /*iSize*/) {}
+    virtual HWND GetHwnd() { return nullptr; }
+    virtual BOOL NotifyCommand(int /*iNotifyCode*/) { return FALSE; }
+    virtual void OnDblClk(CWnd* /*pWnd*/) {}
+    virtual BOOL IsBorderDrawn() const { return TRUE; }
+    virtual void OnCancelMode() {}
+    virtual void OnGlobalFontsChanged() {}
+    virtual BOOL IsDroppedDown() const { return FALSE; }
+    virtual void OnShow(BOOL /*bShow*/) {}
+    virtual CRect GetInvalidateRect() const { return Rect(); }
+    virtual void EnableWindow(BOOL bEnable = TRUE);
+    virtual BOOL OnGetCustomToolTipText(CString& /*strToolTip*/) { return FALSE; }
+    virtual void ResetImageToDefault();
+    BOOL IsExtraSize() const { return m_bExtraSize; }
+    CRect Rect() const { return CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom); }
+    void SetRect(const CRect& rect) { m_rect = {rect.left, rect.top, rect.right, rect.bottom}; }
+    // FALSE for system commands and for those no bar may show.
+    virtual BOOL IsCommandPermitted() const;
+#endif
 
     // Ids the user may not put on a bar or bind: the frame's window list and
     // MDI commands, the system commands and everything from 0xFF00.

@@ -7,7 +7,7 @@
 #include "KivPMouseManager.h"
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
-#include "KivPToolBarSeam.h"
+#include "KivPToolBar.h"
 #include "KivPWorkspace.h"
 
 namespace {
@@ -181,10 +181,10 @@ UI_TEST(UiCoreKeyboardTablesInTheRegistry) {
     UI_CHECK(!CKivPKeyboardManager::IsAcceleratorKey(VK_F5, FVIRTKEY | FSHIFT, &frame, FALSE), "Shift+F5");
 
     // A command the user may no longer run loads without its command.
-    KivPToolBars::ForbiddenCommands().AddTail(101);
+    CKivPToolBar::NonPermittedCommands().AddTail(101);
     HACCEL hLoaded = nullptr;
     BOOL bLoaded = keyboard.LoadAcceleratorState(path, 0, hLoaded);
-    KivPToolBars::ForbiddenCommands().RemoveAll();
+    CKivPToolBar::NonPermittedCommands().RemoveAll();
     UI_CHECK(bLoaded && hLoaded != nullptr, "LoadAcceleratorState");
     ACCEL back[3] = {};
     UI_CHECK(::CopyAcceleratorTableA(hLoaded, back, 3) == 3, "three entries");
