@@ -3,7 +3,7 @@
 #include "KivPMenuImages.h"
 #include "KivPVisualManager.h"
 
-int CKivPCaptionButton::m_nButtonMargin = 3;
+int CKivPCaptionButton::m_nButtonMargin = 2;
 
 CSize CKivPCaptionButton::GetSize() {
     CSize extra;
@@ -15,4 +15,10 @@ CSize CKivPCaptionButton::GetSize() {
 CRect CKivPCaptionButton::GetRect() const {
     const CSize size = m_bHidden ? CSize(0, 0) : GetSize();
     return CRect(m_ptOrg, size);
+}
+
+void CKivPCaptionButton::OnDraw(CDC* pDC, BOOL bActive, BOOL bHorz, BOOL bMaximized, BOOL bDisabled) {
+    if (m_bHidden) return;
+    CKivPVisualManager::GetInstance()->OnDrawCaptionButton(pDC, this, bActive, bHorz, bMaximized,
+                                                           bDisabled || !m_bEnabled);
 }

@@ -9,6 +9,8 @@
 #include "afxdocview.h"
 
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <vector>
 
 CKivPKeyboardManager* CKivPKeyboardManager::m_pInstance = nullptr;
@@ -125,20 +127,22 @@ BOOL CKivPKeyboardManager::LoadAcceleratorState(LPCTSTR lpszProfileName, UINT ui
 BOOL CKivPKeyboardManager::SaveAcceleratorState(LPCTSTR lpszProfileName, UINT uiResId, HACCEL hAccelTable) {
     int n = hAccelTable ? ::CopyAcceleratorTableA(hAccelTable, nullptr, 0) : 0;
     if (n <= 0) return FALSE;
-    std::vector<ACCEL> copied(static_cast<size_t>(n)), entries(static_cast<size_t>(n));
+    std::vector<ACCEL> copied(static_cast<size_t>(n));
     ::CopyAcceleratorTableA(hAccelTable, copied.data(), n);
-    // Field by field into zeroed entries: the byte after the flags is
-    // padding and must not carry whatever the copy left there.
+    // Field by field into zeroed bytes: the byte after the flags is padding
+    // and must not carry whatever the table's creator left there (a copy
+    // from struct to struct may carry the padding along).
+    std::vector<BYTE> bytes(copied.size() * sizeof(ACCEL), 0);
     for (size_t i = 0; i < copied.size(); i++) {
-        entries[i].fVirt = copied[i].fVirt;
-        entries[i].key = copied[i].key;
-        entries[i].cmd = copied[i].cmd;
+        BYTE* p = bytes.data() + i * sizeof(ACCEL);
+        p[offsetof(ACCEL, fVirt)] = copied[i].fVirt;
+        memcpy(p + offsetof(ACCEL, key), &copied[i].key, sizeof copied[i].key);
+        memcpy(p + offsetof(ACCEL, cmd), &copied[i].cmd, sizeof copied[i].cmd);
     }
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
     if (!reg.CreateKey(TableKey(lpszProfileName, uiResId))) return FALSE;
-    return reg.Write(kAcceleratorsValue, reinterpret_cast<LPBYTE>(entries.data()),
-                     static_cast<UINT>(entries.size() * sizeof(ACCEL)));
+    return reg.Write(kAcceleratorsValue, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 BOOL CKivPKeyboardManager::UpdateAcceleratorTable(CMultiDocTemplate* pTemplate, LPACCEL lpAccel, int nSize,

@@ -8,6 +8,7 @@
 #include "afxgdi.h"
 
 class CKivPCaptionButton;
+class CKivPBaseTabWnd;
 
 class CKivPVisualManager : public CObject {
     DECLARE_DYNCREATE(CKivPVisualManager)
@@ -71,6 +72,22 @@ public:
         return FALSE;
     }
     virtual void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked);
+    // Tab windows. Drawn next to the tab window in the docking library
+    // (KivPTabTheme_win.cpp), whose tab records they read.
+    virtual void OnEraseTabsArea(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd);
+    virtual void OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive, const CKivPBaseTabWnd* pTabWnd);
+    virtual void OnFillTab(CDC* pDC, CRect rectFill, CBrush* pbrFill, int iTab, BOOL bIsActive,
+                           const CKivPBaseTabWnd* pTabWnd);
+    virtual void OnDrawTabContent(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive, const CKivPBaseTabWnd* pTabWnd,
+                                  COLORREF clrText);
+    virtual void OnEraseTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd);
+    virtual void OnDrawTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd);
+    virtual void GetTabFrameColors(const CKivPBaseTabWnd* pTabWnd, COLORREF& clrDark, COLORREF& clrBlack,
+                                   COLORREF& clrHighlight, COLORREF& clrFace, COLORREF& clrDarkShadow,
+                                   COLORREF& clrLight, CBrush*& pbrFace, CBrush*& pbrBlack);
+    // TRUE when the window's own background colour filled the rectangle.
+    virtual BOOL OnFillTabsBackground(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd);
+    virtual void OnEraseTabsButton(CDC* pDC, CRect rect, CWnd* pButton, CKivPBaseTabWnd* pTabWnd);
     virtual void GetButtonExtraBorder(CSize& size) { size = CSize(0, 0); }
     virtual void GetCaptionButtonExtraBorder(CSize& size) { size = CSize(0, 0); }
     virtual void OnDrawFloatingToolbarBorder(CDC* pDC, CWnd* pFrame, CRect rect, CSize size);

@@ -187,6 +187,9 @@ void CKivPVisualManager::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButt
         case CKivPCaptionButton::HitCloseDocking:
         case CKivPCaptionButton::HitCloseMiniFrame: id = CKivPMenuImages::IdClose; break;
         case CKivPCaptionButton::HitPin: id = bMaximized ? CKivPMenuImages::IdPinVert : CKivPMenuImages::IdPinHorz; break;
+        case CKivPCaptionButton::HitBack: id = CKivPMenuImages::IdArowLeft; break;
+        case CKivPCaptionButton::HitForward: id = CKivPMenuImages::IdArowRight; break;
+        case CKivPCaptionButton::HitMenu: id = CKivPMenuImages::IdArowDown; break;
         default: id = bHorz ? CKivPMenuImages::IdArowDown : CKivPMenuImages::IdArowRight; break;
         }
     }

@@ -80,13 +80,13 @@ UI_TEST(UiCoreCaptionButtonGlyphColour) {
     };
     CKivPCaptionButton button(CKivPCaptionButton::HitCloseDocking);
     const CSize size = CKivPCaptionButton::GetSize();
-    UI_CHECK(size == CSize(15, 15), "caption button %ldx%ld", size.cx, size.cy);
+    UI_CHECK(size == CSize(13, 13), "caption button %ldx%ld", size.cx, size.cy);
     for (const Case& c : cases) {
         button.m_clrForeground = c.button;
-        UiCoreCanvas canvas(15, 15, c.button);
+        UiCoreCanvas canvas(13, 13, c.button);
         CKivPVisualManager::GetInstance()->OnDrawCaptionButton(canvas.Dc(), &button, TRUE, TRUE, FALSE, FALSE);
-        // The close glyph crosses at the centre of the button.
-        UI_CHECK(canvas.Pixel(7, 7) == c.glyph, "button %06lx: glyph %06lx", c.button, canvas.Pixel(7, 7));
+        // The close glyph crosses at the centre of the button (9 + 2 * 2 wide).
+        UI_CHECK(canvas.Pixel(6, 6) == c.glyph, "button %06lx: glyph %06lx", c.button, canvas.Pixel(6, 6));
     }
 }
 
