@@ -142,6 +142,28 @@ UI_TEST(MiniFrameDoubleClickDocksBackAtTheRecentPlace) {
     t.fx.CheckInvariants(t.fx.Top());
 }
 
+UI_TEST(MiniFrameMoveCancelledOrEscaped) {
+    FloatedBar t;  // the test bar drags in immediate mode
+    CRect rectBefore;
+    t.pFrame->GetWindowRect(rectBefore);
+    const CPoint pt = t.CaptionPoint();
+    t.pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    UI_CHECK(t.pFrame->IsMoving() && ::GetCapture() == t.pFrame->m_hWnd, "no move started");
+    // WM_CANCELMODE ends the move where it is.
+    t.pFrame->SendMessage(WM_CANCELMODE);
+    CRect rect;
+    t.pFrame->GetWindowRect(rect);
+    UI_CHECK(!t.pFrame->IsMoving() && ::GetCapture() == nullptr && rect == rectBefore, "cancel moved or kept capture");
+    UI_CHECK(FrameOf(t.pBar) == t.pFrame, "cancel docked the bar");
+    // Esc during an immediate move docks the bar back.
+    t.pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    const HWND hFrame = t.pFrame->m_hWnd;
+    t.pFrame->SendMessage(WM_CHAR, VK_ESCAPE, 0);
+    UiPumpFor(50);
+    UI_CHECK(t.pBar->GetParentDockBar() == t.fx.Top() && !::IsWindow(hFrame), "Esc did not dock back");
+    UI_CHECK(::GetCapture() == nullptr, "capture kept");
+}
+
 UI_TEST(MiniFrameEmptyFrameGoesOrHides) {
     // Destroyed when empty...
     FloatedBar t;
@@ -278,7 +300,7 @@ UI_TEST(MiniFrameSavedStateComesBackOrIsRefusedWhole) {
     UI_CHECK(pOrphan->CreateFromRecord(rec, t.fx.m_pFrame), "create");
     const HWND hOrphan = pOrphan->m_hWnd;
     UI_CHECK(!pOrphan->RestoreBarFromState(nullptr) && !::IsWindow(hOrphan), "orphan frame kept");
-    pLoaded->SetWindowText("Flotante");
+    t.pBar->SetWindowText("Flotante");
     pLoaded->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     UiPumpFor(100);
     ScreenshotWindow(pLoaded->m_hWnd, "minifrm_floating_bar");
