@@ -25,3 +25,20 @@ void KivPDrawCaptionBand(CDC* pDC, CWnd* pOwner, const CRect& rectCaption, BOOL 
 // The button of a list under a point (owner window coordinates), visible
 // ones only; NULL when none.
 CKivPCaptionButton* KivPCaptionButtonAt(const std::vector<CKivPCaptionButton*>& buttons, CPoint ptWindow);
+
+// ---- Tracking: a window keeps its hot and pressed buttons by hit code (0:
+// none) and redraws a button through the callback.
+using KivPRedrawCaptionButton = void (*)(CWnd* pOwner, CKivPCaptionButton* pButton);
+CKivPCaptionButton* KivPFindCaptionButton(const std::vector<CKivPCaptionButton*>& buttons, UINT nHit);
+void KivPDeleteCaptionButtons(std::vector<CKivPCaptionButton*>& buttons);
+// Makes the enabled button under ptWindow the hot one, redrawing the old
+// and the new one; FALSE when the hot button stays the same.
+BOOL KivPTrackCaptionButtons(const std::vector<CKivPCaptionButton*>& buttons, CPoint ptWindow, UINT& nHot,
+                             CWnd* pOwner, KivPRedrawCaptionButton pfnRedraw);
+// Pushes a button and makes it the pressed one.
+void KivPPressCaptionButton(CKivPCaptionButton* pButton, UINT& nPressed, CWnd* pOwner,
+                            KivPRedrawCaptionButton pfnRedraw);
+// Releases the pressed and the hot button, redrawing them; FALSE when
+// neither was set.
+BOOL KivPStopCaptionButtons(const std::vector<CKivPCaptionButton*>& buttons, UINT& nHot, UINT& nPressed,
+                            CWnd* pOwner, KivPRedrawCaptionButton pfnRedraw);

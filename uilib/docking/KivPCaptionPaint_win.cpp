@@ -62,3 +62,52 @@ CKivPCaptionButton* KivPCaptionButtonAt(const std::vector<CKivPCaptionButton*>& 
         if (!pButton->m_bHidden && pButton->GetRect().PtInRect(ptWindow)) return pButton;
     return nullptr;
 }
+
+CKivPCaptionButton* KivPFindCaptionButton(const std::vector<CKivPCaptionButton*>& buttons, UINT nHit) {
+    for (CKivPCaptionButton* pButton : buttons)
+        if (pButton->GetHit() == nHit) return pButton;
+    return nullptr;
+}
+
+void KivPDeleteCaptionButtons(std::vector<CKivPCaptionButton*>& buttons) {
+    for (CKivPCaptionButton* pButton : buttons)
+        delete pButton;
+    buttons.clear();
+}
+
+BOOL KivPTrackCaptionButtons(const std::vector<CKivPCaptionButton*>& buttons, CPoint ptWindow, UINT& nHot,
+                             CWnd* pOwner, KivPRedrawCaptionButton pfnRedraw) {
+    CKivPCaptionButton* pHot = KivPCaptionButtonAt(buttons, ptWindow);
+    if (pHot != nullptr && !pHot->m_bEnabled) pHot = nullptr;
+    const UINT nOld = nHot;
+    nHot = pHot != nullptr ? pHot->GetHit() : 0;
+    if (nHot == nOld) return FALSE;
+    if (CKivPCaptionButton* pOld = KivPFindCaptionButton(buttons, nOld)) {
+        pOld->m_bFocused = FALSE;
+        pfnRedraw(pOwner, pOld);
+    }
+    if (pHot != nullptr) {
+        pHot->m_bFocused = TRUE;
+        pfnRedraw(pOwner, pHot);
+    }
+    return TRUE;
+}
+
+void KivPPressCaptionButton(CKivPCaptionButton* pButton, UINT& nPressed, CWnd* pOwner,
+                            KivPRedrawCaptionButton pfnRedraw) {
+    nPressed = pButton->GetHit();
+    pButton->m_bPushed = TRUE;
+    pfnRedraw(pOwner, pButton);
+}
+
+BOOL KivPStopCaptionButtons(const std::vector<CKivPCaptionButton*>& buttons, UINT& nHot, UINT& nPressed,
+                            CWnd* pOwner, KivPRedrawCaptionButton pfnRedraw) {
+    for (CKivPCaptionButton* pButton : buttons) {
+        if (!pButton->m_bPushed && !pButton->m_bFocused) continue;
+        pButton->m_bPushed = pButton->m_bFocused = FALSE;
+        pfnRedraw(pOwner, pButton);
+    }
+    const BOOL bHadButton = nHot != 0 || nPressed != 0;
+    nHot = nPressed = 0;
+    return bHadButton;
+}

@@ -130,6 +130,7 @@ public:
 
 protected:
     void RedrawCaptionButton(CKivPCaptionButton* pButton);
+    static void RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton);
     void ArrangeCaptionButtons();
     DECLARE_MESSAGE_MAP()
 };

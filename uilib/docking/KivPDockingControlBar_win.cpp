@@ -57,10 +57,7 @@ CKivPDockingControlBar::CKivPDockingControlBar() {
     m_rectFull.SetRectEmpty();
 }
 
-CKivPDockingControlBar::~CKivPDockingControlBar() {
-    for (CKivPCaptionButton* pButton : m_lstCaptionButtons)
-        delete pButton;
-}
+CKivPDockingControlBar::~CKivPDockingControlBar() { KivPDeleteCaptionButtons(m_lstCaptionButtons); }
 
 // ---- Creation
 
@@ -95,9 +92,7 @@ int CKivPDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 void CKivPDockingControlBar::OnDestroy() {
-    for (CKivPCaptionButton* pButton : m_lstCaptionButtons)
-        delete pButton;
-    m_lstCaptionButtons.clear();
+    KivPDeleteCaptionButtons(m_lstCaptionButtons);
     if (GetParentMiniFrame() == nullptr) UndockControlBar(TRUE);
     CKivPControlBar::OnDestroy();
 }
@@ -142,9 +137,7 @@ bool CKivPDockingControlBar::HitTestCaption(KivPPt ptScreen) const {
 }
 
 CKivPCaptionButton* CKivPDockingControlBar::FindCaptionButton(UINT nHit) const {
-    for (CKivPCaptionButton* pButton : m_lstCaptionButtons)
-        if (pButton->GetHit() == nHit) return pButton;
-    return nullptr;
+    return KivPFindCaptionButton(m_lstCaptionButtons, nHit);
 }
 
 void CKivPDockingControlBar::EnableCaptionButton(UINT nHit, BOOL bEnable) {
@@ -152,9 +145,7 @@ void CKivPDockingControlBar::EnableCaptionButton(UINT nHit, BOOL bEnable) {
 }
 
 void CKivPDockingControlBar::SetCaptionButtons() {
-    for (CKivPCaptionButton* pButton : m_lstCaptionButtons)
-        delete pButton;
-    m_lstCaptionButtons.clear();
+    KivPDeleteCaptionButtons(m_lstCaptionButtons);
     auto* pClose = new CKivPCaptionButton(CKivPCaptionButton::HitCloseDocking);
     auto* pPin = new CKivPCaptionButton(CKivPCaptionButton::HitPin);
     if (m_bHideInapplicableButtons) {
@@ -171,6 +162,10 @@ void CKivPDockingControlBar::ArrangeCaptionButtons() {
     KivPArrangeCaptionButtons(m_lstCaptionButtons, GetCaptionRect(), kButtonGap, m_nCaptionButtonOffset);
 }
 
+void CKivPDockingControlBar::RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton) {
+    static_cast<CKivPDockingControlBar*>(pOwner)->RedrawCaptionButton(pButton);
+}
+
 void CKivPDockingControlBar::RedrawCaptionButton(CKivPCaptionButton* pButton) {
     if (pButton == nullptr) return;
     m_rectRedraw = pButton->GetRect();
@@ -181,33 +176,19 @@ void CKivPDockingControlBar::RedrawCaptionButton(CKivPCaptionButton* pButton) {
 void CKivPDockingControlBar::OnTrackCaptionButtons(CPoint ptScreen) {
     CRect rectWindow;
     GetWindowRect(rectWindow);
-    CKivPCaptionButton* pHot = KivPCaptionButtonAt(m_lstCaptionButtons, ptScreen - rectWindow.TopLeft());
-    if (pHot != nullptr && !pHot->m_bEnabled) pHot = nullptr;
     const UINT nOld = m_nHotButton;
-    m_nHotButton = pHot != nullptr ? pHot->GetHit() : 0;
-    if (nOld == m_nHotButton) return;
-    if (CKivPCaptionButton* pOld = FindCaptionButton(nOld)) {
-        pOld->m_bFocused = FALSE;
-        RedrawCaptionButton(pOld);
-    }
-    if (pHot != nullptr) {
-        pHot->m_bFocused = TRUE;
-        RedrawCaptionButton(pHot);
-    }
+    if (!KivPTrackCaptionButtons(m_lstCaptionButtons, ptScreen - rectWindow.TopLeft(), m_nHotButton, this,
+                                 RedrawButtonOf))
+        return;
     if (m_nPressedButton != 0 || m_bCaptured) return;
     if (nOld == 0 && m_nHotButton != 0) SetCapture();
     else if (m_nHotButton == 0 && GetCapture() == this) ::ReleaseCapture();
 }
 
 void CKivPDockingControlBar::StopCaptionButtonsTracking() {
-    for (CKivPCaptionButton* pButton : m_lstCaptionButtons) {
-        if (!pButton->m_bPushed && !pButton->m_bFocused) continue;
-        pButton->m_bPushed = pButton->m_bFocused = FALSE;
-        RedrawCaptionButton(pButton);
-    }
-    const BOOL bHadButton = m_nHotButton != 0 || m_nPressedButton != 0;
-    m_nHotButton = m_nPressedButton = 0;
-    if (bHadButton && !m_bCaptured && GetCapture() == this) ::ReleaseCapture();
+    if (KivPStopCaptionButtons(m_lstCaptionButtons, m_nHotButton, m_nPressedButton, this, RedrawButtonOf) &&
+        !m_bCaptured && GetCapture() == this)
+        ::ReleaseCapture();
 }
 
 void CKivPDockingControlBar::OnPressCloseButton() {
@@ -266,10 +247,8 @@ void CKivPDockingControlBar::OnNcMouseMove(UINT nHitTest, CPoint point) {
 void CKivPDockingControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
     if (CKivPCaptionButton* pButton = FindCaptionButton(nHitTest)) {
         OnTrackCaptionButtons(point);
-        m_nPressedButton = pButton->GetHit();
-        pButton->m_bPushed = TRUE;
+        KivPPressCaptionButton(pButton, m_nPressedButton, this, RedrawButtonOf);
         SetCapture();
-        RedrawCaptionButton(pButton);
         return;
     }
     if (nHitTest == HTCAPTION) {
@@ -306,9 +285,7 @@ void CKivPDockingControlBar::OnPaint() {
 
 void CKivPDockingControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
     if (CKivPCaptionButton* pHot = FindCaptionButton(m_nHotButton)) {
-        m_nPressedButton = pHot->GetHit();
-        pHot->m_bPushed = TRUE;
-        RedrawCaptionButton(pHot);
+        KivPPressCaptionButton(pHot, m_nPressedButton, this, RedrawButtonOf);
         return;
     }
     CWnd* pChild = GetWindow(GW_CHILD);

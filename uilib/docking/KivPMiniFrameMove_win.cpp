@@ -4,6 +4,7 @@
 #include "KivPMiniFrameWnd.h"
 
 #include "KivPBarGlobals.h"
+#include "KivPCaptionPaint.h"
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockUtils.h"
@@ -106,9 +107,7 @@ BOOL CKivPMiniFrameWnd::DockBarBack() {
 
 void CKivPMiniFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     if (CKivPCaptionButton* pHot = FindCaptionButton(m_nHotButton)) {
-        m_nPressedButton = pHot->GetHit();
-        pHot->m_bPushed = TRUE;
-        RedrawCaptionButton(pHot);
+        KivPPressCaptionButton(pHot, m_nPressedButton, this, RedrawButtonOf);
         return;
     }
     CKivPBaseControlBar* pBar = GetControlBar();

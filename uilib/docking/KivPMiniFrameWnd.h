@@ -198,6 +198,7 @@ public:
 protected:
     void RecalcCaptionHeight();
     void RedrawCaptionButton(CKivPCaptionButton* pButton);
+    static void RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton);
     void DrawFrame(CDC* pDC, const CRect& rectWindow);
     BOOL IsToolBarFrame() const;
 

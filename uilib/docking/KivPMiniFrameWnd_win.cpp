@@ -26,28 +26,6 @@ std::map<UINT, HWND>& FloatingBars() {
     return bars;
 }
 
-// Registers (once) the frames' window class; CS_SAVEBITS while the option
-// is on, so that moving a frame over the main window repaints nothing.
-CString RegisterMiniFrameClass() {
-    HINSTANCE hInst = AfxGetInstanceHandle();
-    HCURSOR hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    const UINT nClassStyle = CS_DBLCLKS | (CKivPMiniFrameWnd::m_bSaveBits ? CS_SAVEBITS : 0);
-    const UINT nBrush = COLOR_BTNFACE + 1;
-    CString name;
-    name.Format("KivMiniWrame:%x:%x:%x:%x", static_cast<UINT>(reinterpret_cast<UINT_PTR>(hInst)), nClassStyle,
-                static_cast<UINT>(reinterpret_cast<UINT_PTR>(hCursor)), nBrush);
-    WNDCLASSA wc{};
-    if (::GetClassInfoA(hInst, name, &wc)) return name;
-    wc.style = nClassStyle;
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = hInst;
-    wc.hCursor = hCursor;
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(nBrush));
-    wc.lpszClassName = name;
-    if (!::RegisterClassA(&wc)) AfxThrowResourceException();
-    return name;
-}
-
 }  // namespace
 
 UINT KivPCheckEmptyMiniFrameMessage() { return g_nCheckEmptyMessage; }
@@ -105,7 +83,9 @@ BOOL CKivPMiniFrameWnd::Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT
 
 BOOL CKivPMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                                  CWnd* pParentWnd) {
-    const CString className = RegisterMiniFrameClass();
+    // CS_SAVEBITS while the option is on: moving a frame over the main
+    // window then repaints nothing under it.
+    const CString className = KivPRegisterBarClass("KivMiniWrame", m_bSaveBits ? CS_SAVEBITS : 0);
     m_hDockSite = pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr;
     if (!CWnd::CreateEx(dwExStyle, className, lpszWindowName != nullptr ? lpszWindowName : "",
                         (dwStyle & ~WS_CHILD) | WS_POPUP, rect, pParentWnd, 0))
@@ -380,9 +360,7 @@ LRESULT CKivPMiniFrameWnd::HitTest(CPoint pt, BOOL bDetectCaption) const {
 // ---- Caption buttons
 
 CKivPCaptionButton* CKivPMiniFrameWnd::FindCaptionButton(UINT nHit) const {
-    for (CKivPCaptionButton* pButton : m_lstCaptionButtons)
-        if (pButton->GetHit() == nHit) return pButton;
-    return nullptr;
+    return KivPFindCaptionButton(m_lstCaptionButtons, nHit);
 }
 
 CKivPCaptionButton* CKivPMiniFrameWnd::AddCaptionButton(UINT nHit) {
@@ -400,9 +378,7 @@ CKivPCaptionButton* CKivPMiniFrameWnd::AddCaptionButton(UINT nHit) {
 }
 
 void CKivPMiniFrameWnd::RemoveCaptionButtons() {
-    for (CKivPCaptionButton* pButton : m_lstCaptionButtons)
-        delete pButton;
-    m_lstCaptionButtons.clear();
+    KivPDeleteCaptionButtons(m_lstCaptionButtons);
     m_nHotButton = m_nPressedButton = 0;
 }
 
@@ -429,6 +405,10 @@ void CKivPMiniFrameWnd::ArrangeCaptionButtons() {
     KivPArrangeCaptionButtons(m_lstCaptionButtons, rectCaption, 4);
 }
 
+void CKivPMiniFrameWnd::RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton) {
+    static_cast<CKivPMiniFrameWnd*>(pOwner)->RedrawCaptionButton(pButton);
+}
+
 void CKivPMiniFrameWnd::RedrawCaptionButton(CKivPCaptionButton* pButton) {
     if (pButton == nullptr) return;
     CRect rectWindow;
@@ -443,19 +423,10 @@ void CKivPMiniFrameWnd::RedrawCaptionButton(CKivPCaptionButton* pButton) {
 void CKivPMiniFrameWnd::OnTrackCaptionButtons(CPoint ptScreen) {
     CRect rectWindow;
     GetWindowRect(rectWindow);
-    CKivPCaptionButton* pHot = KivPCaptionButtonAt(m_lstCaptionButtons, ptScreen - rectWindow.TopLeft());
-    if (pHot != nullptr && !pHot->m_bEnabled) pHot = nullptr;
     const UINT nOldHot = m_nHotButton;
-    m_nHotButton = pHot != nullptr ? pHot->GetHit() : 0;
-    if (m_nHotButton == nOldHot) return;
-    if (CKivPCaptionButton* pOld = FindCaptionButton(nOldHot)) {
-        pOld->m_bFocused = FALSE;
-        RedrawCaptionButton(pOld);
-    }
-    if (pHot != nullptr) {
-        pHot->m_bFocused = TRUE;
-        RedrawCaptionButton(pHot);
-    }
+    if (!KivPTrackCaptionButtons(m_lstCaptionButtons, ptScreen - rectWindow.TopLeft(), m_nHotButton, this,
+                                 RedrawButtonOf))
+        return;
     if (m_nPressedButton != 0) return;
     // The capture follows the hot button so that leaving it is noticed.
     if (nOldHot == 0 && m_nHotButton != 0) SetCapture();
@@ -463,17 +434,9 @@ void CKivPMiniFrameWnd::OnTrackCaptionButtons(CPoint ptScreen) {
 }
 
 void CKivPMiniFrameWnd::StopCaptionButtonsTracking() {
-    if (CKivPCaptionButton* pPressed = FindCaptionButton(m_nPressedButton)) {
-        pPressed->m_bPushed = FALSE;
-        RedrawCaptionButton(pPressed);
-    }
-    if (CKivPCaptionButton* pHot = FindCaptionButton(m_nHotButton)) {
-        pHot->m_bFocused = FALSE;
-        RedrawCaptionButton(pHot);
-    }
-    const BOOL bHadButton = m_nPressedButton != 0 || m_nHotButton != 0;
-    m_nPressedButton = m_nHotButton = 0;
-    if (bHadButton && !m_bCaptured && GetCapture() == this) ::ReleaseCapture();
+    if (KivPStopCaptionButtons(m_lstCaptionButtons, m_nHotButton, m_nPressedButton, this, RedrawButtonOf) &&
+        !m_bCaptured && GetCapture() == this)
+        ::ReleaseCapture();
 }
 
 // The options button drops the tool bar's quick-customise menu; it comes
@@ -488,10 +451,8 @@ void CKivPMiniFrameWnd::OnNcMouseMove(UINT nHitTest, CPoint point) {
 void CKivPMiniFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point) {
     if (CKivPCaptionButton* pButton = FindCaptionButton(nHitTest)) {
         OnTrackCaptionButtons(point);
-        m_nPressedButton = pButton->GetHit();
-        pButton->m_bPushed = TRUE;
+        KivPPressCaptionButton(pButton, m_nPressedButton, this, RedrawButtonOf);
         SetCapture();
-        RedrawCaptionButton(pButton);
         return;
     }
     CWnd::OnNcLButtonDown(nHitTest, point);
