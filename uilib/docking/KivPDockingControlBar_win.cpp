@@ -93,7 +93,12 @@ int CKivPDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CKivPDockingControlBar::OnDestroy() {
     KivPDeleteCaptionButtons(m_lstCaptionButtons);
-    if (GetParentMiniFrame() == nullptr) UndockControlBar(TRUE);
+    // Out of its floating frame (which then goes) or out of its group.
+    CWnd* pMiniFrame = GetParentMiniFrame();
+    if (pMiniFrame != nullptr && pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+        static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->RemoveControlBar(this);
+    else if (pMiniFrame == nullptr)
+        UndockControlBar(TRUE);
     CKivPControlBar::OnDestroy();
 }
 
