@@ -164,6 +164,39 @@ UI_TEST(MiniFrameMoveCancelledOrEscaped) {
     UI_CHECK(::GetCapture() == nullptr, "capture kept");
 }
 
+UI_TEST(MiniFrameMovesWithTheMouseAndDocksOverADockBar) {
+    FloatedBar t;  // immediate mode: the frame itself follows the mouse
+    CRect rectStart;
+    t.pFrame->GetWindowRect(rectStart);
+    CPoint pt = t.CaptionPoint();
+    CPoint ptScreen = pt;
+    t.pFrame->ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    t.pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    ::SetCursorPos(ptScreen.x + 50, ptScreen.y + 30);
+    t.pFrame->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x + 50, pt.y + 30));
+    CRect rect;
+    t.pFrame->GetWindowRect(rect);
+    UI_CHECK(rect == rectStart + CPoint(50, 30), "moved by %+ld,%+ld", rect.left - rectStart.left,
+             rect.top - rectStart.top);
+    // Over the top dock bar's row, right of the bar that stayed there.
+    CRect rectDock;
+    t.fx.Top()->GetWindowRect(rectDock);
+    const CPoint ptOver(rectDock.left + 300, rectDock.top + 10);
+    const HWND hFrame = t.pFrame->m_hWnd;
+    ::SetCursorPos(ptOver.x, ptOver.y);
+    CPoint ptClient = ptOver;
+    t.pFrame->ScreenToClient(&ptClient);
+    t.pFrame->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
+    UI_CHECK(t.pBar->GetParentDockBar() == t.fx.Top() && t.fx.RowIndexOf(t.pBar) == 0, "not docked in the first row");
+    // The drag goes on as the docked bar's own, until the button is up.
+    UI_CHECK(::GetCapture() == t.pBar->m_hWnd, "the docked bar does not carry on the drag");
+    t.pBar->SendMessage(WM_LBUTTONUP, 0, 0);
+    UiPumpFor(50);
+    UI_CHECK(!::IsWindow(hFrame) && ::GetCapture() == nullptr, "frame kept or capture held");
+    t.fx.CheckInvariants(t.fx.Top());
+}
+
 UI_TEST(MiniFrameEmptyFrameGoesOrHides) {
     // Destroyed when empty...
     FloatedBar t;
