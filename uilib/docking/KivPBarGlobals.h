@@ -35,9 +35,10 @@ UINT KivPPopupMenuMessage();
 BOOL KivPIsKindOfName(const CObject* pObject, LPCSTR lpszClassName);
 
 // Registers (once) the window class "<prefix>:%x:%x:%x:%x" of the instance,
-// CS_DBLCLKS, the arrow cursor and the button-face brush, and answers its
-// name; a failed registration throws the resource exception.
-CString KivPRegisterBarClass(LPCTSTR lpszPrefix);
+// CS_DBLCLKS (plus nExtraClassStyle), the arrow cursor and the button-face
+// brush, and answers its name; a failed registration throws the resource
+// exception.
+CString KivPRegisterBarClass(LPCTSTR lpszPrefix, UINT nExtraClassStyle = 0);
 
 // A rectangle read from stored state, made sound: corners in order and
 // every coordinate within the 16-bit range that window positions use.

@@ -24,10 +24,10 @@ BOOL KivPIsKindOfName(const CObject* pObject, LPCSTR lpszClassName) {
     return FALSE;
 }
 
-CString KivPRegisterBarClass(LPCTSTR lpszPrefix) {
+CString KivPRegisterBarClass(LPCTSTR lpszPrefix, UINT nExtraClassStyle) {
     HINSTANCE hInst = AfxGetInstanceHandle();
     HCURSOR hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    const UINT nClassStyle = CS_DBLCLKS;
+    const UINT nClassStyle = CS_DBLCLKS | nExtraClassStyle;
     const UINT nBrush = COLOR_BTNFACE + 1;
     CString name;
     name.Format("%s:%x:%x:%x:%x", lpszPrefix, static_cast<UINT>(reinterpret_cast<UINT_PTR>(hInst)), nClassStyle,

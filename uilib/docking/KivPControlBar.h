@@ -2,9 +2,8 @@
 // its recent place: its window class, the mouse drag, the sizes that rows
 // and dock bars ask for, where it was last docked and floated, and its
 // registry state ("%sKivPControlBar-%d"). Tool bars, status bars and
-// docking panes derive from it. Floating in a mini frame arrives with the
-// mini frame: CreateDefaultMiniFrame is the hook it overrides, and until
-// then FloatControlBar leaves the bar where it is.
+// docking panes derive from it. A floating bar sits in a mini frame that
+// CreateDefaultMiniFrame makes.
 #pragma once
 
 #include "KivPBaseControlBar.h"
@@ -101,7 +100,9 @@ public:
     BOOL DockToBar(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) override;
     BOOL FloatControlBar(CRect rectFloat, int nDockMethod, bool bShow = true) override;
     void UpdateStoredRect() override { StoreDefaultSizeRect(); }
-    CWnd* CreateDefaultMiniFrame(CRect /*rectInitial*/) override { return nullptr; }
+    // A floating frame (m_pMiniFrameRTC, else CKivPMiniFrameWnd) at
+    // rectInitial (screen), owned by the dock site; NULL when it cannot be made.
+    CWnd* CreateDefaultMiniFrame(CRect rectInitial) override;
     void OnBeforeChangeParent(CWnd* pWndNewParent, BOOL bDelay = FALSE) override;
     void OnAfterChangeParent(CWnd* pWndOldParent) override;
     void UndockControlBar(BOOL bDelay = FALSE) override;

@@ -7,6 +7,7 @@
 #include "KivPDockBarRow.h"
 #include "KivPDockUtils.h"
 #include "KivPFrameDocking.h"
+#include "KivPMiniFrameWnd.h"
 
 // ---- Drag
 
@@ -238,11 +239,17 @@ void CKivPControlBar::OnBeforeChangeParent(CWnd* pWndNewParent, BOOL) {
         m_pParentDockBar->RemoveControlBar(this);
         m_pParentDockBar = nullptr;
     }
+    // Leaving a floating frame: the frame goes once it finds itself empty.
+    CWnd* pParent = GetParent();
+    if (pParent != nullptr && pParent != pWndNewParent && pParent->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+        static_cast<CKivPMiniFrameWnd*>(pParent)->RemoveControlBar(this);
 }
 
 void CKivPControlBar::OnAfterChangeParent(CWnd*) {
     StoreDefaultSizeRect();
     CWnd* pParent = GetParent();
+    if (pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+        static_cast<CKivPMiniFrameWnd*>(pParent)->AddControlBar(this);
     if (pParent == nullptr || !pParent->IsKindOf(RUNTIME_CLASS(CKivPDockBar))) {
         m_pParentDockBar = nullptr;
         m_pDockBarRow = nullptr;
@@ -293,7 +300,25 @@ void CKivPControlBar::UndockControlBar(BOOL bDelay) {
     if (!bDelay) AdjustDockingLayout();
 }
 
-// ---- Floating (the mini frame supplies CreateDefaultMiniFrame)
+// ---- Floating
+
+CWnd* CKivPControlBar::CreateDefaultMiniFrame(CRect rectInitial) {
+    CRuntimeClass* pClass = m_pMiniFrameRTC != nullptr && m_pMiniFrameRTC->IsDerivedFrom(RUNTIME_CLASS(CKivPMiniFrameWnd))
+                                ? m_pMiniFrameRTC
+                                : RUNTIME_CLASS(CKivPMiniFrameWnd);
+    auto* pMiniFrame = static_cast<CKivPMiniFrameWnd*>(pClass->CreateObject());
+    if (pMiniFrame == nullptr) return nullptr;
+    CWnd* pOwner = GetDockSiteFrame();
+    if (pOwner == nullptr) pOwner = GetTopLevelParent();
+    CString strTitle;
+    GetWindowText(strTitle);
+    if (!pMiniFrame->CreateEx(0, strTitle, WS_POPUP | WS_CLIPCHILDREN | WS_CLIPSIBLINGS | 0x100, rectInitial,
+                              pOwner)) {
+        delete pMiniFrame;  // no window: nothing deletes it otherwise
+        return nullptr;
+    }
+    return pMiniFrame;
+}
 
 BOOL CKivPControlBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bShow) {
     if (!IsDocked() && !IsTabbed()) return TRUE;
@@ -330,6 +355,8 @@ BOOL CKivPControlBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bSh
         pMiniFrame->SetWindowPos(nullptr, rectFrame.left, rectFrame.top, 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+        static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->OnBarFloated(nDockMethod);
     if (bShow) {
         pMiniFrame->ShowWindow(SW_SHOWNA);
         if (pOldParent != nullptr && ::IsWindow(pOldParent->m_hWnd))

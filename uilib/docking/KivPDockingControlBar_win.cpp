@@ -1,0 +1,632 @@
+// The docking pane's caption, its caption buttons and its place in a group
+// of panes on a slider.
+#include "KivPDockingControlBar.h"
+
+#include <algorithm>
+
+#include "KivPBarContainerManager.h"
+#include "KivPBarGlobals.h"
+#include "KivPCaptionPaint.h"
+#include "KivPDockBar.h"
+#include "KivPDockUtils.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPSlider.h"
+#include "KivPSystemData.h"
+#include "KivPVisualManager.h"
+#include "KivPWndContainerSite.h"
+
+IMPLEMENT_SERIAL(CKivPDockingControlBar, CKivPControlBar, VERSIONABLE_SCHEMA | 2)
+
+BEGIN_MESSAGE_MAP(CKivPDockingControlBar, CKivPControlBar)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_NCCALCSIZE()
+ON_WM_NCPAINT()
+ON_WM_NCHITTEST()
+ON_WM_NCMOUSEMOVE()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_NCLBUTTONDBLCLK()
+ON_WM_PAINT()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_MOUSEMOVE()
+ON_WM_CANCELMODE()
+ON_WM_CLOSE()
+ON_WM_SETFOCUS()
+ON_WM_SETTINGCHANGE()
+ON_MESSAGE(WM_SETTEXT, OnSetText)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+END_MESSAGE_MAP()
+
+BOOL CKivPDockingControlBar::m_bHideInapplicableButtons = TRUE;
+
+namespace {
+
+// Caption buttons lie 2 pixels apart.
+const int kButtonGap = 2;
+
+int CaptionTextHeight() {
+    const int n = KivGlobalData().textHeight;
+    return n > 0 ? n : ::GetSystemMetrics(SM_CYSMCAPTION) - 4;
+}
+
+}  // namespace
+
+CKivPDockingControlBar::CKivPDockingControlBar() {
+    m_rectRedraw.SetRectEmpty();
+    m_rectFull.SetRectEmpty();
+}
+
+CKivPDockingControlBar::~CKivPDockingControlBar() { KivPDeleteCaptionButtons(m_lstCaptionButtons); }
+
+// ---- Creation
+
+BOOL CKivPDockingControlBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, BOOL bHasGripper,
+                                    UINT nID, DWORD dwStyle, DWORD dwTabbedStyle, DWORD dwLibraryStyle) {
+    return CreateEx(0, lpszCaption, pParentWnd, rect, bHasGripper, nID, dwStyle, dwTabbedStyle, dwLibraryStyle);
+}
+
+BOOL CKivPDockingControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect,
+                                      BOOL bHasGripper, UINT nID, DWORD dwStyle, DWORD, DWORD dwLibraryStyle,
+                                      CCreateContext* pContext) {
+    // Several panes floating together and tabbed groups come with the
+    // multi mini frame and the tabbed bars (style 0x40, tabbed styles).
+    if ((dwStyle & WS_CAPTION) != 0 || bHasGripper) {
+        m_bHasGripper = TRUE;
+        dwStyle &= ~WS_CAPTION;
+    }
+    if (!CKivPControlBar::CreateEx(dwStyleEx, nullptr, lpszCaption, dwStyle, rect, pParentWnd, nID, dwLibraryStyle,
+                                   pContext))
+        return FALSE;
+    m_rectFull = rect;
+    SetBarAlignment(dwStyle & CBRS_ALIGN_ANY);
+    EnableGripper(m_bHasGripper);
+    if (lpszCaption != nullptr) SetWindowText(lpszCaption);
+    return TRUE;
+}
+
+int CKivPDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CKivPControlBar::OnCreate(lpCreateStruct) == -1) return -1;
+    SetCaptionButtons();
+    return 0;
+}
+
+void CKivPDockingControlBar::OnDestroy() {
+    KivPDeleteCaptionButtons(m_lstCaptionButtons);
+    // Out of its floating frame (which then goes) or out of its group.
+    CWnd* pMiniFrame = GetParentMiniFrame();
+    if (pMiniFrame != nullptr && pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+        static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->RemoveControlBar(this);
+    else if (pMiniFrame == nullptr)
+        UndockControlBar(TRUE);
+    CKivPControlBar::OnDestroy();
+}
+
+// ---- Caption
+
+int CKivPDockingControlBar::GetCaptionHeight() const { return IsFloating() ? 0 : m_nCaptionHeight; }
+
+void CKivPDockingControlBar::EnableGripper(BOOL bEnable) {
+    m_nCaptionHeight = (bEnable && m_bHasGripper) ? CaptionTextHeight() + 2 * 2 + 1 : 0;
+    if (m_hWnd != nullptr)
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+CRect CKivPDockingControlBar::GetCaptionRect() const {
+    const int cy = GetCaptionHeight();
+    if (cy <= 0) return CRect(0, 0, 0, 0);
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    return CRect(0, 0, rectWindow.Width(), cy);
+}
+
+int CKivPDockingControlBar::HitTest(CPoint pt, BOOL bDetectCaption) const {
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    if (!rectWindow.PtInRect(pt)) return 0;
+    if (GetCaptionHeight() > 0)
+        if (CKivPCaptionButton* pButton = KivPCaptionButtonAt(m_lstCaptionButtons, pt - rectWindow.TopLeft()))
+            return static_cast<int>(pButton->GetHit());
+    CRect rectClient;
+    GetClientRect(rectClient);
+    ClientToScreen(rectClient);
+    if (rectClient.PtInRect(pt)) return HTCLIENT;
+    if (!IsDocked()) return -2;
+    CRect rectCaption(rectWindow.left, rectWindow.top + 1, rectWindow.right, rectWindow.top + 1 + GetCaptionHeight());
+    if (rectCaption.PtInRect(pt)) return bDetectCaption ? HTCAPTION : HTCLIENT;
+    return -2;
+}
+
+bool CKivPDockingControlBar::HitTestCaption(KivPPt ptScreen) const {
+    return HitTest(CPoint(ptScreen.x, ptScreen.y), TRUE) == HTCAPTION;
+}
+
+CKivPCaptionButton* CKivPDockingControlBar::FindCaptionButton(UINT nHit) const {
+    return KivPFindCaptionButton(m_lstCaptionButtons, nHit);
+}
+
+void CKivPDockingControlBar::EnableCaptionButton(UINT nHit, BOOL bEnable) {
+    if (CKivPCaptionButton* pButton = FindCaptionButton(nHit)) pButton->m_bEnabled = bEnable;
+}
+
+void CKivPDockingControlBar::SetCaptionButtons() {
+    KivPDeleteCaptionButtons(m_lstCaptionButtons);
+    auto* pClose = new CKivPCaptionButton(CKivPCaptionButton::HitCloseDocking);
+    auto* pPin = new CKivPCaptionButton(CKivPCaptionButton::HitPin);
+    if (m_bHideInapplicableButtons) {
+        pClose->m_bHidden = !CanBeClosed();
+        // Auto-hide is the dock manager's (it owns the edge strips that
+        // take auto-hidden panes); frames hold none yet.
+        pPin->m_bHidden = TRUE;
+    }
+    m_lstCaptionButtons.push_back(pClose);
+    m_lstCaptionButtons.push_back(pPin);
+}
+
+void CKivPDockingControlBar::ArrangeCaptionButtons() {
+    KivPArrangeCaptionButtons(m_lstCaptionButtons, GetCaptionRect(), kButtonGap, m_nCaptionButtonOffset);
+}
+
+void CKivPDockingControlBar::RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton) {
+    static_cast<CKivPDockingControlBar*>(pOwner)->RedrawCaptionButton(pButton);
+}
+
+void CKivPDockingControlBar::RedrawCaptionButton(CKivPCaptionButton* pButton) {
+    if (pButton == nullptr) return;
+    m_rectRedraw = pButton->GetRect();
+    SendMessage(WM_NCPAINT);
+    m_rectRedraw.SetRectEmpty();
+}
+
+void CKivPDockingControlBar::OnTrackCaptionButtons(CPoint ptScreen) {
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    const UINT nOld = m_nHotButton;
+    if (!KivPTrackCaptionButtons(m_lstCaptionButtons, ptScreen - rectWindow.TopLeft(), m_nHotButton, this,
+                                 RedrawButtonOf))
+        return;
+    if (m_nPressedButton != 0 || m_bCaptured) return;
+    if (nOld == 0 && m_nHotButton != 0) SetCapture();
+    else if (m_nHotButton == 0 && GetCapture() == this) ::ReleaseCapture();
+}
+
+void CKivPDockingControlBar::StopCaptionButtonsTracking() {
+    if (KivPStopCaptionButtons(m_lstCaptionButtons, m_nHotButton, m_nPressedButton, this, RedrawButtonOf) &&
+        !m_bCaptured && GetCapture() == this)
+        ::ReleaseCapture();
+}
+
+void CKivPDockingControlBar::OnPressCloseButton() {
+    // An auto-hidden pane leaves auto-hide first, once panes can auto-hide.
+    ShowControlBar(FALSE, FALSE, FALSE);
+    AdjustDockingLayout();
+}
+
+void CKivPDockingControlBar::DrawCaption(CDC* pDC, CRect rectCaption) {
+    CString strText;
+    GetWindowText(strText);
+    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, strText, m_lstCaptionButtons);
+}
+
+// ---- Non-client area
+
+void CKivPDockingControlBar::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp) {
+    RECT& r = lpncsp->rgrc[0];
+    r.top = std::min(r.bottom, r.top + static_cast<LONG>(GetCaptionHeight()));
+}
+
+void CKivPDockingControlBar::OnNcPaint() {
+    CWindowDC dc(this);
+    CRect rectWindow, rectClient;
+    GetWindowRect(rectWindow);
+    GetClientRect(rectClient);
+    ClientToScreen(rectClient);
+    rectClient.OffsetRect(-rectWindow.left, -rectWindow.top);
+    const CRect rect(0, 0, rectWindow.Width(), rectWindow.Height());
+    CDC dcMem;
+    CBitmap bmp;
+    if (!dcMem.CreateCompatibleDC(&dc) || !bmp.CreateCompatibleBitmap(&dc, rect.Width(), rect.Height())) return;
+    CBitmap* pOldBmp = dcMem.SelectObject(&bmp);
+    CKivPVisualManager::GetInstance()->OnFillBarBackground(&dcMem, this, rect, rect, TRUE);
+    const CRect rectCaption = GetCaptionRect();
+    if (!rectCaption.IsRectEmpty()) {
+        ArrangeCaptionButtons();
+        DrawCaption(&dcMem, rectCaption);
+    }
+    dc.ExcludeClipRect(rectClient);
+    if (!m_rectRedraw.IsRectEmpty()) dc.IntersectClipRect(m_rectRedraw);
+    dc.BitBlt(0, 0, rect.Width(), rect.Height(), &dcMem, 0, 0, SRCCOPY);
+    dcMem.SelectObject(pOldBmp);
+}
+
+LRESULT CKivPDockingControlBar::OnNcHitTest(CPoint point) {
+    const int nHit = HitTest(point, TRUE);
+    return nHit == -2 ? CKivPControlBar::OnNcHitTest(point) : nHit;
+}
+
+void CKivPDockingControlBar::OnNcMouseMove(UINT nHitTest, CPoint point) {
+    if (m_nPressedButton == 0 && !m_bCaptured) OnTrackCaptionButtons(point);
+    CKivPControlBar::OnNcMouseMove(nHitTest, point);
+}
+
+void CKivPDockingControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
+    if (CKivPCaptionButton* pButton = FindCaptionButton(nHitTest)) {
+        OnTrackCaptionButtons(point);
+        KivPPressCaptionButton(pButton, m_nPressedButton, this, RedrawButtonOf);
+        SetCapture();
+        return;
+    }
+    if (nHitTest == HTCAPTION) {
+        // The caption drags the pane as the control bar's client does.
+        SetFocus();
+        if (CanFloat()) {
+            m_bCaptionDrag = TRUE;
+            CPoint ptClient = point;
+            ScreenToClient(&ptClient);
+            CKivPControlBar::OnLButtonDown(MK_LBUTTON, ptClient);
+        }
+        return;
+    }
+    CKivPControlBar::OnNcLButtonDown(nHitTest, point);
+}
+
+void CKivPDockingControlBar::OnNcLButtonDblClk(UINT nHitTest, CPoint point) {
+    if (nHitTest == HTCAPTION && CanFloat()) {
+        m_bCaptionDrag = FALSE;
+        CPoint ptClient = point;
+        ScreenToClient(&ptClient);
+        OnLButtonDblClk(MK_LBUTTON, ptClient);
+        return;
+    }
+    CKivPControlBar::OnNcLButtonDblClk(nHitTest, point);
+}
+
+void CKivPDockingControlBar::OnPaint() {
+    // The pane's content is its child windows.
+    CPaintDC dc(this);
+}
+
+// ---- Mouse
+
+void CKivPDockingControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (CKivPCaptionButton* pHot = FindCaptionButton(m_nHotButton)) {
+        KivPPressCaptionButton(pHot, m_nPressedButton, this, RedrawButtonOf);
+        return;
+    }
+    CWnd* pChild = GetWindow(GW_CHILD);
+    if (pChild != nullptr && pChild->GetNextWindow() == nullptr) pChild->SetFocus();
+    CKivPControlBar::OnLButtonDown(nFlags, point);
+}
+
+void CKivPDockingControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
+    m_bCaptionDrag = FALSE;
+    if (m_nPressedButton == 0) {
+        CKivPControlBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    const UINT nPressed = m_nPressedButton;
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    const BOOL bOver = HitTest(ptScreen, FALSE) == static_cast<int>(nPressed);
+    StopCaptionButtonsTracking();
+    if (!bOver) return;
+    if (nPressed == CKivPCaptionButton::HitCloseDocking) {
+        // The main frame may refuse to close a pane once frames have that
+        // hook; until then the pane closes.
+        OnPressCloseButton();
+    } else if (nPressed != CKivPCaptionButton::HitPin) {
+        OnPressButtons(nPressed);
+    }
+}
+
+void CKivPDockingControlBar::OnMouseMove(UINT nFlags, CPoint point) {
+    if (m_nPressedButton != 0 || (!m_bCaptured && m_nHotButton != 0)) {
+        CPoint ptScreen = point;
+        ClientToScreen(&ptScreen);
+        if (m_nPressedButton == 0) OnTrackCaptionButtons(ptScreen);
+        return;
+    }
+    CKivPControlBar::OnMouseMove(nFlags, point);
+}
+
+void CKivPDockingControlBar::OnCancelMode() {
+    StopCaptionButtonsTracking();
+    m_bCaptionDrag = FALSE;
+    CKivPControlBar::OnCancelMode();
+}
+
+void CKivPDockingControlBar::OnClose() { OnPressCloseButton(); }
+
+void CKivPDockingControlBar::OnSetFocus(CWnd* pOldWnd) {
+    CKivPControlBar::OnSetFocus(pOldWnd);
+    CWnd* pChild = GetWindow(GW_CHILD);
+    if (pChild != nullptr) pChild->SetFocus();
+}
+
+void CKivPDockingControlBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
+    CKivPControlBar::OnSettingChange(uFlags, lpszSection);
+    if (m_nCaptionHeight != 0) EnableGripper(TRUE);
+}
+
+LRESULT CKivPDockingControlBar::OnSetText(WPARAM, LPARAM lParam) {
+    const LRESULT lResult = Default();
+    if (CWnd* pMiniFrame = GetParentMiniFrame()) {
+        pMiniFrame->SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
+        pMiniFrame->SendMessage(WM_NCPAINT);
+    } else {
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+    return lResult;
+}
+
+LRESULT CKivPDockingControlBar::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
+    const LRESULT lResult = CKivPBaseControlBar::OnIdleUpdateCmdUI(wParam, lParam);
+    CWnd* pFocus = GetFocus();
+    const BOOL bActive = pFocus != nullptr && (pFocus == this || IsChild(pFocus));
+    if (bActive != m_bActive) {
+        m_bActive = bActive;
+        SendMessage(WM_NCPAINT);
+    }
+    return lResult;
+}
+
+// ---- The pane in its group
+
+KivPRc CKivPDockingControlBar::GetBarWindowRect() const {
+    CRect rect;
+    GetWindowRect(rect);
+    return KivPFromRect(rect);
+}
+
+KivPSz CKivPDockingControlBar::GetBarMinSize() const {
+    const CSize size = GetMinSize();
+    return {std::max<int>(size.cx, 1), std::max<int>(size.cy, GetCaptionHeight() + 1)};
+}
+
+KivPDefer CKivPDockingControlBar::PlaceBar(const KivPRc& rc, bool bRepaint, KivPDefer hdwp) {
+    if (hdwp != nullptr)
+        return ::DeferWindowPos(static_cast<HDWP>(hdwp), m_hWnd, nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
+                                SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(),
+                 SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+    return nullptr;
+}
+
+void CKivPDockingControlBar::ShowBar(bool bShow) { ShowWindow(bShow ? SW_SHOWNOACTIVATE : SW_HIDE); }
+
+CSize CKivPDockingControlBar::CalcFixedLayout(BOOL, BOOL) {
+    CRect rect;
+    GetWindowRect(rect);
+    return rect.Size();
+}
+
+CKivPSlider* CKivPDockingControlBar::GetDefaultSlider() const {
+    if (m_hDefaultSlider == nullptr || !::IsWindow(m_hDefaultSlider)) return nullptr;
+    CWnd* pWnd = CWnd::FromHandlePermanent(m_hDefaultSlider);
+    return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPSlider)) ? static_cast<CKivPSlider*>(pWnd) : nullptr;
+}
+
+void CKivPDockingControlBar::SetDefaultSlider(CKivPSlider* pSlider) {
+    m_hDefaultSlider = pSlider != nullptr ? pSlider->m_hWnd : nullptr;
+}
+
+BOOL CKivPDockingControlBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
+    return pBar != nullptr && (pBar->IsDockingBar() || (pBar->GetParent() != nullptr &&
+                                                        KivPIsKindOfName(pBar->GetParent(), "CKivPDockingControlBar")));
+}
+
+BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment) {
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == nullptr || (dwAlignment & CBRS_ALIGN_ANY) == 0) return FALSE;
+    if (GetParent() != pFrame) ChangeParent(pFrame, KIVP_DM_RECT);
+    m_dwBarStyle &= ~CBRS_FLOATING;
+    const BOOL bVert = (dwAlignment & CBRS_ORIENT_VERT) != 0;
+    CRect rectBar;
+    GetWindowRect(rectBar);
+    pFrame->ScreenToClient(rectBar);
+    CRect rectSlider = rectBar;
+    if (bVert) {
+        rectSlider.left = rectBar.right;
+        rectSlider.right = rectSlider.left + KIVP_SLIDER_THICKNESS;
+    } else {
+        rectSlider.top = rectBar.bottom;
+        rectSlider.bottom = rectSlider.top + KIVP_SLIDER_THICKNESS;
+    }
+    auto* pSlider = new CKivPSlider(TRUE, pFrame);
+    pSlider->SetBarAlignment(dwAlignment);
+    const int nID = CKivPBarContainerManager::GetNextSliderID();
+    CKivPBarContainerManager::SetNextSliderID(nID + 1);
+    if (!pSlider->Create(WS_VISIBLE | (bVert ? KIVP_SLIDER_VERT : KIVP_SLIDER_HORZ), rectSlider, pFrame,
+                         static_cast<UINT>(nID))) {
+        delete pSlider;
+        ShowWindow(SW_HIDE);
+        return FALSE;
+    }
+    SetBarAlignment(dwAlignment);
+    SetDefaultSlider(pSlider);
+    // The frame's dock manager registers the slider and the pane here and
+    // places the slider among the frame's groups.
+    pSlider->AddControlBar(this);
+    ShowWindow(SW_SHOWNOACTIVATE);
+    AdjustDockingLayout();
+    return TRUE;
+}
+
+BOOL CKivPDockingControlBar::DockToBarSide(CKivPDockingControlBar* pTarget, DWORD dwAlignment) {
+    if (pTarget == nullptr || pTarget == this) return FALSE;
+    CKivPSlider* pSlider = pTarget->GetDefaultSlider();
+    if (pSlider == nullptr) return FALSE;
+    if (GetParent() != pSlider->GetParent()) ChangeParent(pSlider->GetParent(), KIVP_DM_RECT);
+    m_dwBarStyle &= ~CBRS_FLOATING;
+    if (!pSlider->InsertControlBar(this, pTarget, dwAlignment)) return FALSE;
+    SetDefaultSlider(pSlider);
+    SetBarAlignment(pSlider->GetCurrentAlignment());
+    EnableGripper(TRUE);
+    ShowWindow(SW_SHOWNOACTIVATE);
+    AdjustDockingLayout();
+    return TRUE;
+}
+
+void CKivPDockingControlBar::StoreRecentDockInfo() {
+    CKivPControlBar::StoreRecentDockInfo();
+    CKivPSlider* pSlider = GetDefaultSlider();
+    if (pSlider == nullptr) return;
+    m_hRecentSlider = pSlider->m_hWnd;
+    GetRecentDockInfo().m_dwRecentAlignmentToFrame = pSlider->GetCurrentAlignment();
+    // The neighbour it lies beside, and on which side of it.
+    m_hRecentNeighbour = nullptr;
+    CKivPBarContainerManager* pManager = pSlider->GetContainerManager();
+    if (pManager == nullptr) return;
+    CRect rectThis;
+    GetWindowRect(rectThis);
+    for (KivPContainerBar* pBar : pManager->GetBars()) {
+        auto* pOther = dynamic_cast<CKivPDockingControlBar*>(pBar);
+        if (pOther == nullptr || pOther == this || !::IsWindow(pOther->m_hWnd)) continue;
+        CRect rectOther;
+        pOther->GetWindowRect(rectOther);
+        m_hRecentNeighbour = pOther->m_hWnd;
+        if (rectThis.left >= rectOther.right) m_dwRecentSide = CBRS_ALIGN_RIGHT;
+        else if (rectThis.right <= rectOther.left) m_dwRecentSide = CBRS_ALIGN_LEFT;
+        else if (rectThis.top >= rectOther.bottom) m_dwRecentSide = CBRS_ALIGN_BOTTOM;
+        else m_dwRecentSide = CBRS_ALIGN_TOP;
+        break;
+    }
+}
+
+BOOL CKivPDockingControlBar::DockToRecentPos() {
+    // Beside the neighbour it left when that one is still docked, else at
+    // the frame edge it was docked at.
+    CWnd* pNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
+                           ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
+                           : nullptr;
+    auto* pTarget = dynamic_cast<CKivPDockingControlBar*>(pNeighbour);
+    if (pTarget != nullptr && pTarget->GetDefaultSlider() != nullptr && pTarget->GetParentMiniFrame() == nullptr) {
+        if (DockToBarSide(pTarget, m_dwRecentSide)) return TRUE;
+    }
+    return DockToFrameEdge(GetRecentDockInfo().m_dwRecentAlignmentToFrame);
+}
+
+void CKivPDockingControlBar::UndockControlBar(BOOL bDelay) {
+    if (CKivPSlider* pSlider = GetDefaultSlider()) {
+        m_hDefaultSlider = nullptr;
+        pSlider->RemoveControlBar(this);
+    }
+    if (!bDelay && !IsFloating()) AdjustDockingLayout();
+}
+
+void CKivPDockingControlBar::OnBeforeChangeParent(CWnd* pWndNewParent, BOOL bDelay) {
+    // Into a floating frame or a tab window: the pane first leaves its group.
+    if (pWndNewParent != nullptr && GetDefaultSlider() != nullptr &&
+        (pWndNewParent->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)) ||
+         KivPIsKindOfName(pWndNewParent, "CKivPBaseTabWnd"))) {
+        StoreRecentDockInfo();
+        UndockControlBar(TRUE);
+    }
+    CKivPControlBar::OnBeforeChangeParent(pWndNewParent, bDelay);
+}
+
+BOOL CKivPDockingControlBar::ShowControlBar(BOOL bShow, BOOL bDelay, BOOL bActivate) {
+    CKivPSlider* pSlider = GetDefaultSlider();
+    if (IsFloating() || pSlider == nullptr) return CKivPControlBar::ShowControlBar(bShow, bDelay, bActivate);
+    ShowWindow(bShow ? SW_SHOW : SW_HIDE);
+    if (bShow) m_nShowCount = m_nShowCount < 50 ? m_nShowCount + 1 : 50;
+    pSlider->ShowControlBar(this, bShow, bDelay);
+    if (!bDelay) AdjustDockingLayout();
+    return TRUE;
+}
+
+void CKivPDockingControlBar::AdjustDockingLayout() {
+    if (GetParentMiniFrame() != nullptr) {
+        CKivPControlBar::AdjustDockingLayout();
+        return;
+    }
+    if (CFrameWnd* pFrame = GetDockSiteFrame()) KivPLayoutDockingGroups(pFrame);
+}
+
+void CKivPDockingControlBar::Serialize(CArchive& ar) {
+    CKivPBaseControlBar::Serialize(ar);
+    CKivPRecentDockInfo& info = GetRecentDockInfo();
+    if (ar.IsStoring()) {
+        if (CWnd* pMiniFrame = GetParentMiniFrame()) {
+            pMiniFrame->GetWindowRect(info.m_rectRecentFloatingRect);
+        } else if (CFrameWnd* pFrame = GetDockSiteFrame()) {
+            GetWindowRect(info.m_rectRecentDocked);
+            pFrame->ScreenToClient(info.m_rectRecentDocked);
+        }
+        const CRect& f = info.m_rectRecentFloatingRect;
+        const CRect& d = info.m_rectRecentDocked;
+        // The current floating state, as the registry writer stores it.
+        ar << f.left << f.top << f.right << f.bottom << d.left << d.top << d.right << d.bottom
+           << static_cast<int>(IsFloating() ? 1 : 0);
+        return;
+    }
+    ar.CheckAvailable(9 * 4);
+    CRect f, d;
+    int nFloating = 0;
+    ar >> f.left >> f.top >> f.right >> f.bottom >> d.left >> d.top >> d.right >> d.bottom >> nFloating;
+    info.m_rectRecentFloatingRect = KivPClampStoredRect(f);
+    info.m_rectRecentDocked = KivPClampStoredRect(d);
+    m_rectRestored = info.m_rectRecentDocked;
+    m_bWasFloatingBeforeMove = nFloating != 0;
+}
+
+// ---- Layout of the frame's groups until the dock manager does it
+
+void KivPLayoutDockingGroups(CWnd* pDockSite) {
+    if (pDockSite == nullptr || pDockSite->m_hWnd == nullptr) return;
+    if (pDockSite->IsKindOf(RUNTIME_CLASS(CFrameWnd))) static_cast<CFrameWnd*>(pDockSite)->RecalcLayout(FALSE);
+    CRect rectArea;
+    pDockSite->GetClientRect(rectArea);
+    // The dock bars keep the outer edges.
+    std::vector<CKivPSlider*> groups;
+    for (CWnd* p = pDockSite->GetWindow(GW_CHILD); p != nullptr; p = p->GetNextWindow()) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(p->m_hWnd);
+        if (pWnd == nullptr) continue;
+        if (pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockBar)) && pWnd->IsWindowVisible()) {
+            CRect rect;
+            pWnd->GetWindowRect(rect);
+            pDockSite->ScreenToClient(rect);
+            switch (static_cast<CKivPDockBar*>(pWnd)->GetCurrentAlignment()) {
+            case CBRS_ALIGN_TOP: rectArea.top = std::max(rectArea.top, rect.bottom); break;
+            case CBRS_ALIGN_BOTTOM: rectArea.bottom = std::min(rectArea.bottom, rect.top); break;
+            case CBRS_ALIGN_LEFT: rectArea.left = std::max(rectArea.left, rect.right); break;
+            case CBRS_ALIGN_RIGHT: rectArea.right = std::min(rectArea.right, rect.left); break;
+            default: break;
+            }
+        } else if (pWnd->IsKindOf(RUNTIME_CLASS(CKivPSlider)) && static_cast<CKivPSlider*>(pWnd)->IsDefault() &&
+                   pWnd->IsWindowVisible()) {
+            groups.push_back(static_cast<CKivPSlider*>(pWnd));
+        }
+    }
+    // Z-order lists the last made first; groups take their side in the
+    // order they were made.
+    std::reverse(groups.begin(), groups.end());
+    HDWP hdwp = ::BeginDeferWindowPos(static_cast<int>(groups.size()) * 4 + 1);
+    for (CKivPSlider* pSlider : groups) {
+        KivPRc rcGroup;
+        if (CKivPBarContainerManager* pManager = pSlider->GetContainerManager()) pManager->GetWindowRect(rcGroup);
+        const int nSize = pSlider->GetSliderSize();
+        CRect rect = rectArea;
+        switch (pSlider->GetCurrentAlignment()) {
+        case CBRS_ALIGN_LEFT:
+            rect.right = std::min(rectArea.right, rectArea.left + rcGroup.Width() + nSize);
+            rectArea.left = rect.right;
+            break;
+        case CBRS_ALIGN_RIGHT:
+            rect.left = std::max(rectArea.left, rectArea.right - rcGroup.Width() - nSize);
+            rectArea.right = rect.left;
+            break;
+        case CBRS_ALIGN_TOP:
+            rect.bottom = std::min(rectArea.bottom, rectArea.top + rcGroup.Height() + nSize);
+            rectArea.top = rect.bottom;
+            break;
+        case CBRS_ALIGN_BOTTOM:
+            rect.top = std::max(rectArea.top, rectArea.bottom - rcGroup.Height() - nSize);
+            rectArea.bottom = rect.top;
+            break;
+        default: continue;
+        }
+        pSlider->RepositionSlider(rect, &hdwp);
+    }
+    if (hdwp != nullptr) ::EndDeferWindowPos(hdwp);
+}

@@ -1,0 +1,421 @@
+// The floating frame's move by its caption (an outline or the frame itself
+// follows the mouse), docking its bar back, its caption buttons on release,
+// roll-up, and its place in a saved docking layout.
+#include "KivPMiniFrameWnd.h"
+
+#include "KivPBarGlobals.h"
+#include "KivPCaptionPaint.h"
+#include "KivPControlBar.h"
+#include "KivPDockBar.h"
+#include "KivPDockUtils.h"
+#include "KivPFrameDocking.h"
+
+namespace {
+
+CKivPControlBar* AsControlBar(CKivPBaseControlBar* pBar) {
+    return pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar)) ? static_cast<CKivPControlBar*>(pBar)
+                                                                             : nullptr;
+}
+
+struct FindByID {
+    UINT nID;
+    HWND hFound;
+};
+
+BOOL CALLBACK FindBarProc(HWND hWnd, LPARAM lParam) {
+    auto* pFind = reinterpret_cast<FindByID*>(lParam);
+    if (static_cast<UINT>(::GetDlgCtrlID(hWnd)) != pFind->nID) return TRUE;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (pWnd == nullptr || !pWnd->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar))) return TRUE;
+    pFind->hFound = hWnd;
+    return FALSE;
+}
+
+// The bar with a control id: floating, or anywhere in the dock site. The
+// dock manager answers this once frames hold one.
+CKivPBaseControlBar* FindBarByID(HWND hDockSite, UINT nID) {
+    CWnd* pBar = CKivPMiniFrameWnd::FindFloatingBarByID(nID);
+    if (pBar == nullptr && hDockSite != nullptr) {
+        FindByID find{nID, nullptr};
+        ::EnumChildWindows(hDockSite, FindBarProc, reinterpret_cast<LPARAM>(&find));
+        if (find.hFound != nullptr) pBar = CWnd::FromHandlePermanent(find.hFound);
+    }
+    return pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar))
+               ? static_cast<CKivPBaseControlBar*>(pBar)
+               : nullptr;
+}
+
+}  // namespace
+
+// ---- Moving
+
+int CKivPMiniFrameWnd::GetDockMode() const {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    return pBar != nullptr ? pBar->GetDockMode() : 2;
+}
+
+void CKivPMiniFrameWnd::EnterDragMode(BOOL) {
+    if (m_bCaptured) return;
+    SetCapture();
+    m_bCaptured = TRUE;
+    m_nDragMode = GetDockMode();
+    ::GetCursorPos(&m_ptLastMove);
+    if (m_nDragMode == 2)
+        m_DragFrame.MoveDragFrame(TRUE);
+    else
+        ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+}
+
+void CKivPMiniFrameWnd::LeaveDragMode() {
+    const BOOL bWasCaptured = m_bCaptured;
+    m_bCaptured = FALSE;
+    if (m_DragFrame.IsDrawn()) m_DragFrame.EndDrawDragFrame();
+    if (bWasCaptured && GetCapture() == this) ::ReleaseCapture();
+}
+
+void CKivPMiniFrameWnd::StoreRecentRect() {
+    GetWindowRect(m_rectRecentFloat);
+    CKivPControlBar* pBar = AsControlBar(GetControlBar());
+    if (pBar == nullptr) return;
+    CKivPRecentDockInfo& info = pBar->GetRecentDockInfo();
+    info.m_rectRecentFloatingRect = m_rectRecentFloat;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    pBar->ScreenToClient(&pt);
+    info.m_ptRecentCursorOffset = pt;
+}
+
+BOOL CKivPMiniFrameWnd::CheckDockingTarget() const {
+    if (::GetKeyState(VK_CONTROL) & 0x8000) return FALSE;
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr || m_hDockSite == nullptr) return FALSE;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    // Docking panes ask the dock manager for their target; plain bars dock
+    // into the dock bar under the cursor.
+    if (pBar->IsDockingBar()) return FALSE;
+    return KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt, KivPBarGlobals::nDockSensitivity,
+                                pBar->GetEnabledAlignment()) != nullptr;
+}
+
+BOOL CKivPMiniFrameWnd::DockBarBack() {
+    CKivPControlBar* pBar = AsControlBar(GetControlBar());
+    if (pBar == nullptr || (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) return FALSE;
+    LeaveDragMode();
+    return pBar->DockToRecentPos();
+}
+
+void CKivPMiniFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (CKivPCaptionButton* pHot = FindCaptionButton(m_nHotButton)) {
+        KivPPressCaptionButton(pHot, m_nPressedButton, this, RedrawButtonOf);
+        return;
+    }
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr) return;
+    StoreRecentRect();
+    EnterDragMode(TRUE);
+    if (!IsToolBarFrame()) ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+    CWnd::OnLButtonDown(nFlags, point);
+}
+
+void CKivPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
+    if (!m_bCaptured) {
+        CPoint ptScreen = point;
+        ClientToScreen(&ptScreen);
+        if (m_nPressedButton == 0) OnTrackCaptionButtons(ptScreen);
+        CWnd::OnMouseMove(nFlags, point);
+        return;
+    }
+    if (m_bIgnoreFirstMove) {
+        m_bIgnoreFirstMove = FALSE;
+        return;
+    }
+    if (m_nDragMode == 2) {
+        m_DragFrame.MoveDragFrame();
+        return;
+    }
+    // Immediate mode: the frame itself follows, and docks its bar as soon
+    // as the cursor is over a dock bar that takes it.
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    if (CheckDockingTarget()) {
+        CKivPControlBar* pBar = AsControlBar(GetControlBar());
+        CKivPDockBar* pDockBar = KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt,
+                                                      KivPBarGlobals::nDockSensitivity, pBar->GetEnabledAlignment());
+        LeaveDragMode();
+        if (pBar->DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE)) {
+            // The user's drag goes on in the dock bar.
+            pBar->EnterDragMode(TRUE);
+            return;
+        }
+        EnterDragMode(FALSE);
+    }
+    OffsetFrame(pt.x - m_ptLastMove.x, pt.y - m_ptLastMove.y);
+    m_ptLastMove = pt;
+    ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+}
+
+void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (m_nPressedButton != 0) {
+        const UINT nPressed = m_nPressedButton;
+        CPoint ptScreen = point;
+        ClientToScreen(&ptScreen);
+        const BOOL bOver = HitTest(ptScreen, FALSE) == static_cast<LRESULT>(nPressed);
+        StopCaptionButtonsTracking();
+        if (!bOver) return;
+        if (nPressed == CKivPCaptionButton::HitPin) {
+            m_bPinned = !m_bPinned;
+            SendMessage(WM_NCPAINT);
+        } else if (nPressed == CKivPCaptionButton::HitCloseMiniFrame) {
+            if (OnBeforeClose()) CloseMiniFrame();
+        } else {
+            OnPressButton(nPressed);
+        }
+        return;
+    }
+    if (!m_bCaptured) {
+        CWnd::OnLButtonUp(nFlags, point);
+        return;
+    }
+    if (m_nDragMode != 2) {
+        LeaveDragMode();
+        return;
+    }
+    const CRect rectOutline = m_DragFrame.GetDragRect();
+    const BOOL bDock = CheckDockingTarget();
+    LeaveDragMode();
+    if (bDock) {
+        CKivPControlBar* pBar = AsControlBar(GetControlBar());
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        CKivPDockBar* pDockBar = KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt,
+                                                      KivPBarGlobals::nDockSensitivity, pBar->GetEnabledAlignment());
+        if (pBar->DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE)) return;
+    }
+    if (!rectOutline.IsRectEmpty()) {
+        SetWindowPos(nullptr, rectOutline.left, rectOutline.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!IsWindowVisible() && GetControlBarCount() > 0) ShowWindow(SW_SHOWNA);
+    }
+}
+
+void CKivPMiniFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    const LRESULT nHit = HitTest(ptScreen, FALSE);
+    if (FindCaptionButton(static_cast<UINT>(nHit)) != nullptr) return;
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr || (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) {
+        CWnd::OnLButtonDblClk(nFlags, point);
+        return;
+    }
+    StoreRecentRect();
+    DockBarBack();
+}
+
+void CKivPMiniFrameWnd::OnCancelMode() {
+    StopCaptionButtonsTracking();
+    if (m_bCaptured && m_nDragMode == 2) {
+        m_DragFrame.EndDrawDragFrame();
+        CKivPBaseControlBar* pBar = GetControlBar();
+        // A frame hidden during the drag that still holds its bar brings
+        // the bar back where it was docked.
+        if (!IsWindowVisible() && pBar != nullptr && pBar->GetParent() == this) {
+            if (DockBarBack()) {
+                pBar->ShowControlBar(TRUE, FALSE, TRUE);
+                return;
+            }
+        }
+    }
+    LeaveDragMode();
+    CWnd::OnCancelMode();
+}
+
+void CKivPMiniFrameWnd::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (nChar != VK_ESCAPE || !m_bCaptured) {
+        CWnd::OnChar(nChar, nRepCnt, nFlags);
+        return;
+    }
+    if (m_nDragMode == 2) {
+        OnCancelMode();
+        return;
+    }
+    LeaveDragMode();
+    CKivPControlBar* pBar = AsControlBar(GetControlBar());
+    if (pBar != nullptr && (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) != 0) {
+        pBar->GetRecentDockInfo().m_rectRecentFloatingRect = m_rectRecentFloat;
+        pBar->DockToRecentPos();
+    }
+}
+
+void CKivPMiniFrameWnd::OnWindowPosChanging(WINDOWPOS* lpwndpos) {
+    lpwndpos->flags |= SWP_NOACTIVATE;
+    if ((lpwndpos->flags & SWP_NOMOVE) == 0) {
+        CRect rect(lpwndpos->x, lpwndpos->y, lpwndpos->x + lpwndpos->cx, lpwndpos->y + lpwndpos->cy);
+        if (lpwndpos->flags & SWP_NOSIZE) {
+            CRect rectWindow;
+            GetWindowRect(rectWindow);
+            rect.right = rect.left + rectWindow.Width();
+            rect.bottom = rect.top + rectWindow.Height();
+        }
+        // The caption always stays within reach on the work area.
+        const CRect margins(m_nCaptionHeight, m_nCaptionHeight, m_nCaptionHeight, m_nCaptionHeight);
+        CKivPDockUtils().AdjustRectToWorkArea(rect, margins);
+        lpwndpos->x = rect.left;
+        lpwndpos->y = rect.top;
+    }
+    CWnd::OnWindowPosChanging(lpwndpos);
+}
+
+// ---- Timers and roll-up
+
+void CKivPMiniFrameWnd::SetDockTimer(UINT nElapse) {
+    KillDockTimer();
+    m_nDockTimer = SetTimer(kDockTimerID, nElapse, nullptr);
+}
+
+void CKivPMiniFrameWnd::KillDockTimer() {
+    if (m_nDockTimer != 0 && m_hWnd != nullptr) KillTimer(kDockTimerID);
+    m_nDockTimer = 0;
+}
+
+void CKivPMiniFrameWnd::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kRollUpTimerID) {
+        RecalcRollUp();
+        return;
+    }
+    // Timer 4 belongs to the dock manager's delayed docking, which frames
+    // do not hold yet.
+    if (nIDEvent == kDockTimerID) {
+        KillDockTimer();
+        return;
+    }
+    CWnd::OnTimer(nIDEvent);
+}
+
+void CKivPMiniFrameWnd::StartRollUpIfAllowed() {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr || (pBar->GetLibraryStyle() & KIVP_CBRS_ROLLUP) == 0 || m_hWnd == nullptr) return;
+    if (m_nRollUpTimer == 0) m_nRollUpTimer = SetTimer(kRollUpTimerID, kRollUpInterval, nullptr);
+    if (FindCaptionButton(CKivPCaptionButton::HitPin) == nullptr) SetCaptionButtons(m_dwCaptionButtons | KIVP_MINIFRAME_PIN);
+}
+
+void CKivPMiniFrameWnd::StopRollUpIfNotAllowed() {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar != nullptr && (pBar->GetLibraryStyle() & KIVP_CBRS_ROLLUP) != 0) return;
+    if (m_nRollUpTimer != 0 && m_hWnd != nullptr) KillTimer(kRollUpTimerID);
+    m_nRollUpTimer = 0;
+    if (m_bRolledUp) {
+        m_bPinned = TRUE;  // unroll for good
+        RecalcRollUp();
+        m_bPinned = FALSE;
+    }
+    if (m_dwCaptionButtons & KIVP_MINIFRAME_PIN) SetCaptionButtons(m_dwCaptionButtons & ~KIVP_MINIFRAME_PIN);
+}
+
+BOOL CKivPMiniFrameWnd::CanRollUp() const {
+    if (m_bPinned || m_bCaptured) return FALSE;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CRect rect;
+    GetWindowRect(rect);
+    return !rect.PtInRect(pt);
+}
+
+void CKivPMiniFrameWnd::RecalcRollUp() {
+    CRect rect;
+    GetWindowRect(rect);
+    const BOOL bRollUp = CanRollUp();
+    if (bRollUp && !m_bRolledUp) {
+        const CRect border = GetBorderSize();
+        m_nHeightBeforeRollUp = rect.Height();
+        m_bRolledUp = TRUE;
+        SetWindowPos(nullptr, 0, 0, rect.Width(), border.top + border.bottom + m_nCaptionHeight,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (!bRollUp && m_bRolledUp) {
+        m_bRolledUp = FALSE;
+        SetWindowPos(nullptr, 0, 0, rect.Width(), m_nHeightBeforeRollUp, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        AdjustBarWindowToContainer();
+    }
+}
+
+// ---- Saved state
+
+KivPMiniFrameRecord CKivPMiniFrameWnd::GetRecord() const {
+    KivPMiniFrameRecord rec;
+    rec.dwStyle = GetStyle();
+    CRect rect;
+    GetWindowRect(rect);
+    if (m_bRolledUp) rect.bottom = rect.top + m_nHeightBeforeRollUp;
+    rec.left = rect.left;
+    rec.top = rect.top;
+    rec.right = rect.right;
+    rec.bottom = rect.bottom;
+    rec.bVisible = IsWindowVisible() ? 1 : 0;
+    CKivPBaseControlBar* pBar = GetControlBar();
+    rec.nBarID = pBar != nullptr ? pBar->GetDlgCtrlID() : 0;
+    rec.dwCaptionButtons = m_dwCaptionButtons;
+    rec.bPinned = m_bPinned ? 1 : 0;
+    return rec;
+}
+
+BOOL CKivPMiniFrameWnd::CreateFromRecord(const KivPMiniFrameRecord& rec, CWnd* pDockSite) {
+    // Shown only once its bar is back in it.
+    const CRect rect(rec.left, rec.top, rec.right, rec.bottom);
+    if (!Create("", rec.dwStyle & ~WS_VISIBLE, rect, pDockSite)) return FALSE;
+    m_nRestoredBarID = static_cast<UINT>(rec.nBarID);
+    m_dwCaptionButtons = rec.dwCaptionButtons;
+    m_bPinned = rec.bPinned != 0;
+    return TRUE;
+}
+
+void CKivPMiniFrameWnd::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        GetRecord().Write(ar);
+        return;
+    }
+    // Read and checked whole before any window is made.
+    const KivPMiniFrameRecord rec = KivPMiniFrameRecord::Read(ar);
+    if (!CreateFromRecord(rec, m_pLoadingDockSite)) AfxThrowArchiveException(CArchiveException::genericException);
+}
+
+BOOL CKivPMiniFrameWnd::RestoreBarFromState(CKivPDockManager*) {
+    CKivPBaseControlBar* pBar = m_nRestoredBarID != 0 ? FindBarByID(m_hDockSite, m_nRestoredBarID) : nullptr;
+    CKivPControlBar* pControlBar = AsControlBar(pBar);
+    if (pControlBar == nullptr || !pControlBar->CanFloat() || !::IsWindow(pControlBar->m_hWnd)) {
+        DestroyWindow();
+        return FALSE;
+    }
+    const BOOL bVisible = pControlBar->IsVisible();
+    CRect rectFrame;
+    GetWindowRect(rectFrame);
+    if (pControlBar->GetParentMiniFrame() == nullptr) {
+        CRect rectBar;
+        pControlBar->GetWindowRect(rectBar);
+        pControlBar->FloatControlBar(rectBar, KIVP_DM_RECT, false);
+    }
+    CWnd* pOldFrame = pControlBar->GetParentMiniFrame();
+    if (pOldFrame != this) {
+        // Into this frame, which keeps the saved rectangle; the frame the
+        // bar leaves goes when it finds itself empty.
+        pControlBar->ChangeParent(this, KIVP_DM_RECT);
+        SetWindowPos(nullptr, rectFrame.left, rectFrame.top, rectFrame.Width(), rectFrame.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    AddControlBar(pControlBar);
+    AdjustBarWindowToContainer();
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    pControlBar->ShowWindow(bVisible ? SW_SHOWNOACTIVATE : SW_HIDE);
+    ShowWindow(bVisible ? SW_SHOWNOACTIVATE : SW_HIDE);
+    SetCaptionButtons(m_dwCaptionButtons);
+    return TRUE;
+}
+
+BOOL CKivPMiniFrameWnd::SaveState(LPCTSTR lpszProfileName, UINT) {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    return pBar == nullptr || pBar->SaveState(lpszProfileName, -1, static_cast<UINT>(-1));
+}
+
+BOOL CKivPMiniFrameWnd::LoadState(LPCTSTR lpszProfileName, UINT) {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    return pBar == nullptr || pBar->LoadState(lpszProfileName, -1, static_cast<UINT>(-1));
+}

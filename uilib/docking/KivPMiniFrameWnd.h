@@ -1,0 +1,207 @@
+// The small floating top-level window that holds one bar while it is not
+// docked: its own caption with caption buttons, borders to resize it, a
+// move by the caption (an outline follows the mouse, or the frame itself),
+// roll-up to its caption while the mouse is away, and the way back to the
+// dock site by a double click or a cancelled move. Every floating frame is
+// kept in one library-wide list, and every floating bar in a map by id.
+// The frame deletes itself after its window is destroyed.
+#pragma once
+
+#include <vector>
+
+#include "afxwin.h"
+
+#include "KivPCaptionButton.h"
+#include "KivPDragFrame.h"
+#include "KivPMiniFrameRecord.h"
+
+class CKivPBaseControlBar;
+class CKivPDockBar;
+
+// The library style bit of a bar whose floating frame rolls up to its
+// caption while the mouse is away.
+#define KIVP_CBRS_ROLLUP 0x10
+class CKivPDockManager;
+
+// The registered "KIVPMSG_CHECKEMPTYMINIFRAME": an empty frame hides (when
+// it is kept for re-use) or destroys itself.
+UINT KivPCheckEmptyMiniFrameMessage();
+
+class CKivPMiniFrameWnd : public CWnd {
+    DECLARE_SERIAL(CKivPMiniFrameWnd)
+public:
+    CKivPMiniFrameWnd();
+    ~CKivPMiniFrameWnd() override;
+
+    // ---- Creation
+    virtual BOOL Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                          CWnd* pParentWnd = nullptr);
+    using CWnd::Create;
+    using CWnd::CreateEx;
+
+    // ---- The bar it holds
+    virtual void AddControlBar(CKivPBaseControlBar* pBar);
+    virtual void RemoveControlBar(CKivPBaseControlBar* pBar, BOOL bDestroy = FALSE, BOOL bHideWhenEmpty = FALSE);
+    virtual void ReplaceControlBar(CKivPBaseControlBar* pOld, CKivPBaseControlBar* pNew);
+    virtual CKivPBaseControlBar* GetControlBar() const;
+    virtual int GetControlBarCount() const { return GetControlBar() != nullptr ? 1 : 0; }
+    virtual BOOL IsBarVisible() const;
+    virtual CKivPBaseControlBar* BarFromPoint(CPoint ptScreen, BOOL bVisibleOnly = TRUE) const;
+    virtual void ValidateBar();
+    virtual CString GetCaptionText() const;
+    // Told by the bar once it floats here: the frame fits its client area
+    // to the bar, and a bar floated by the mouse goes on being dragged as
+    // the frame.
+    virtual void OnBarFloated(int nDockMethod);
+
+    // ---- Geometry
+    // Borders: the system sizing frame, 3 pixels for a tool bar.
+    virtual CRect GetBorderSize() const;
+    virtual void GetCaptionRect(CRect& rect) const;  // screen
+    int GetCaptionHeight() const { return m_nCaptionHeight; }
+    virtual void SizeToContent();
+    virtual void AdjustBarWindowToContainer();
+    virtual void RecalcLayout();
+    virtual void CalcMinSize(CSize sizeBar, MINMAXINFO* pMMI);
+    virtual void OffsetFrame(int dx, int dy);
+    // HTCLIENT for the client area and (without caption detection) the
+    // caption; sizing codes on the borders.
+    virtual LRESULT HitTest(CPoint ptScreen, BOOL bDetectCaption) const;
+
+    // ---- Caption buttons
+    virtual void SetCaptionButtons(DWORD dwButtons);
+    virtual CKivPCaptionButton* AddCaptionButton(UINT nHit);
+    CKivPCaptionButton* FindCaptionButton(UINT nHit) const;
+    void RemoveCaptionButtons();
+    virtual void ArrangeCaptionButtons();
+    virtual void OnTrackCaptionButtons(CPoint ptScreen);
+    virtual void StopCaptionButtonsTracking();
+    virtual void OnPressButton(UINT nHit);
+    DWORD GetCaptionButtons() const { return m_dwCaptionButtons; }
+    const std::vector<CKivPCaptionButton*>& GetCaptionButtonList() const { return m_lstCaptionButtons; }
+
+    // ---- Moving and docking back
+    // 1 immediate, 2 outline; the bar's mode (2 without a bar).
+    virtual int GetDockMode() const;
+    virtual void EnterDragMode(BOOL bStart = TRUE);
+    virtual void LeaveDragMode();
+    BOOL IsMoving() const { return m_bCaptured; }
+    // Docks the frame's bar back to its recent place (double click,
+    // cancelled immediate move). FALSE when it could not dock.
+    virtual BOOL DockBarBack();
+    virtual void StoreRecentRect();
+    virtual BOOL CheckDockingTarget() const;
+
+    // ---- Roll-up
+    virtual void StartRollUpIfAllowed();
+    virtual void StopRollUpIfNotAllowed();
+    virtual BOOL CanRollUp() const;
+    // Shrinks the frame to its caption when it may roll up, restores it
+    // when the cursor is back or it is pinned.
+    virtual void RecalcRollUp();
+    BOOL IsRolledUp() const { return m_bRolledUp; }
+    BOOL IsPinned() const { return m_bPinned; }
+    void SetPinned(BOOL b) { m_bPinned = b; }
+
+    // ---- Closing
+    virtual BOOL OnBeforeClose() { return TRUE; }
+    virtual void CloseMiniFrame();
+
+    // ---- Saved state
+    void Serialize(CArchive& ar) override;
+    // Re-creates the frame window from a checked record (parent: the dock
+    // site being loaded). FALSE when the window cannot be made.
+    BOOL CreateFromRecord(const KivPMiniFrameRecord& rec, CWnd* pDockSite);
+    KivPMiniFrameRecord GetRecord() const;
+    // After the layout is loaded: takes the bar with the stored id or
+    // destroys itself; FALSE when destroyed.
+    virtual BOOL RestoreBarFromState(CKivPDockManager* pDockManager);
+    virtual BOOL SaveState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1);
+    virtual BOOL LoadState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1);
+    UINT GetRestoredBarID() const { return m_nRestoredBarID; }
+
+    // ---- Dock timer of the dock manager
+    void SetDockTimer(UINT nElapse);
+    void KillDockTimer();
+
+    // ---- Library-wide
+    static void RedrawAll();
+    static void GetFloatingBars(CObList& lst, CRuntimeClass* pClass = nullptr);
+    static CWnd* FindFloatingBarByID(UINT nID);
+    static void RegisterFloatingBar(CWnd* pBar, BOOL bAdd);
+    static const std::vector<HWND>& GetFrames() { return m_lstFrames; }
+    // The frame whose docking layout is loaded (parent of frames made from
+    // the saved layout).
+    static CWnd* m_pLoadingDockSite;
+    static BOOL m_bSaveBits;
+
+    // ---- Fields
+    BOOL m_bActive = FALSE;
+    int m_nCaptionHeight = 0;
+    std::vector<CKivPCaptionButton*> m_lstCaptionButtons;  // owned, in order added
+    DWORD m_dwCaptionButtons = 0;
+    CWnd* m_pDockTargetBar = nullptr;
+    HWND m_hEmbeddedBar = nullptr;
+    BOOL m_bCaptured = FALSE;
+    int m_nDragMode = 0;
+    CSize m_sizeMinTrack;
+    UINT m_nPressedButton = 0, m_nHotButton = 0;
+    CRect m_rectRedraw;  // screen
+    UINT_PTR m_nDockTimer = 0, m_nRollUpTimer = 0;
+    BOOL m_bRolledUp = FALSE;
+    int m_nHeightBeforeRollUp = 0;
+    BOOL m_bPinned = FALSE;
+    CKivPDragFrame m_DragFrame;
+    BOOL m_bHideWhenEmpty = FALSE;
+    HWND m_hDockSite = nullptr;
+    HWND m_hWndLastFocus = nullptr;
+    UINT m_nRestoredBarID = 0;
+    CRect m_rectRecentFloat;
+    CPoint m_ptLastMove;       // the cursor at the last move step (screen)
+    BOOL m_bIgnoreFirstMove = FALSE;
+
+    static const UINT_PTR kDockTimerID = 4;
+    static const UINT_PTR kRollUpTimerID = 5;
+    static const UINT kRollUpInterval = 250;
+
+    // ---- Handlers
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnNcDestroy();
+    afx_msg void OnNcCalcSize(BOOL bCalcValidRects, NCCALCSIZE_PARAMS* lpncsp);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnNcPaint();
+    afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnCancelMode();
+    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnClose();
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg LRESULT OnCheckEmptyMiniFrame(WPARAM, LPARAM);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
+    afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void PostNcDestroy() override;
+
+protected:
+    void RecalcCaptionHeight();
+    void RedrawCaptionButton(CKivPCaptionButton* pButton);
+    static void RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton);
+    void DrawFrame(CDC* pDC, const CRect& rectWindow);
+    BOOL IsToolBarFrame() const;
+
+    static std::vector<HWND> m_lstFrames;
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,602 @@
+// The floating frame: creation and its window class, the bar it holds, its
+// borders and caption, hit testing and painting.
+#include "KivPMiniFrameWnd.h"
+
+#include <algorithm>
+#include <map>
+
+#include "KivPBarGlobals.h"
+#include "KivPCaptionPaint.h"
+#include "KivPControlBar.h"
+#include "KivPDockUtils.h"
+#include "KivPFrameCaptionButton.h"
+#include "KivPSystemData.h"
+#include "KivPVisualManager.h"
+
+IMPLEMENT_SERIAL(CKivPMiniFrameWnd, CWnd, VERSIONABLE_SCHEMA | 2)
+
+namespace {
+
+const UINT g_nCheckEmptyMessage = ::RegisterWindowMessageA("KIVPMSG_CHECKEMPTYMINIFRAME");
+
+// Floating bars by control id (window handles, so that a bar destroyed
+// meanwhile is never touched).
+std::map<UINT, HWND>& FloatingBars() {
+    static std::map<UINT, HWND> bars;
+    return bars;
+}
+
+}  // namespace
+
+UINT KivPCheckEmptyMiniFrameMessage() { return g_nCheckEmptyMessage; }
+
+std::vector<HWND> CKivPMiniFrameWnd::m_lstFrames;
+CWnd* CKivPMiniFrameWnd::m_pLoadingDockSite = nullptr;
+BOOL CKivPMiniFrameWnd::m_bSaveBits = TRUE;
+
+BEGIN_MESSAGE_MAP(CKivPMiniFrameWnd, CWnd)
+ON_WM_CREATE()
+ON_WM_DESTROY()
+ON_WM_NCDESTROY()
+ON_WM_NCCALCSIZE()
+ON_WM_NCHITTEST()
+ON_WM_NCPAINT()
+ON_WM_NCACTIVATE()
+ON_WM_NCMOUSEMOVE()
+ON_WM_NCLBUTTONDOWN()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
+ON_WM_MOUSEMOVE()
+ON_WM_TIMER()
+ON_WM_SIZE()
+ON_WM_CANCELMODE()
+ON_WM_CHAR()
+ON_WM_CLOSE()
+ON_WM_GETMINMAXINFO()
+ON_WM_WINDOWPOSCHANGING()
+ON_WM_ERASEBKGND()
+ON_WM_SETCURSOR()
+ON_WM_SETFOCUS()
+ON_WM_CONTEXTMENU()
+ON_WM_SETTINGCHANGE()
+ON_REGISTERED_MESSAGE(g_nCheckEmptyMessage, OnCheckEmptyMiniFrame)
+END_MESSAGE_MAP()
+
+CKivPMiniFrameWnd::CKivPMiniFrameWnd() : m_rectRecentFloat(0, 0, 100, 100) {
+    m_rectRedraw.SetRectEmpty();
+    RecalcCaptionHeight();
+}
+
+CKivPMiniFrameWnd::~CKivPMiniFrameWnd() { RemoveCaptionButtons(); }
+
+void CKivPMiniFrameWnd::RecalcCaptionHeight() {
+    m_nCaptionHeight = ::GetSystemMetrics(SM_CYSMCAPTION);
+    m_sizeMinTrack = CSize(m_nCaptionHeight + 15, m_nCaptionHeight + 15);
+}
+
+// ---- Creation
+
+BOOL CKivPMiniFrameWnd::Create(LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd) {
+    return CreateEx(0, lpszWindowName, dwStyle, rect, pParentWnd);
+}
+
+BOOL CKivPMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                                 CWnd* pParentWnd) {
+    // CS_SAVEBITS while the option is on: moving a frame over the main
+    // window then repaints nothing under it.
+    const CString className = KivPRegisterBarClass("KivMiniWrame", m_bSaveBits ? CS_SAVEBITS : 0);
+    m_hDockSite = pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr;
+    if (!CWnd::CreateEx(dwExStyle, className, lpszWindowName != nullptr ? lpszWindowName : "",
+                        (dwStyle & ~WS_CHILD) | WS_POPUP, rect, pParentWnd, 0))
+        return FALSE;
+    // The frame's dock manager keeps its list of floating frames; frames
+    // hold none yet (CKivPDockUtils::GetDockManager answers NULL).
+    m_DragFrame.Init(this);
+    return TRUE;
+}
+
+int CKivPMiniFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_lstFrames.push_back(m_hWnd);
+    return 0;
+}
+
+void CKivPMiniFrameWnd::OnDestroy() {
+    if (GetCapture() == this) ::ReleaseCapture();
+    m_bCaptured = FALSE;
+    KillDockTimer();
+    if (m_nRollUpTimer != 0) KillTimer(kRollUpTimerID);
+    m_nRollUpTimer = 0;
+    if (CKivPBaseControlBar* pBar = GetControlBar()) RegisterFloatingBar(pBar, FALSE);
+    m_lstFrames.erase(std::remove(m_lstFrames.begin(), m_lstFrames.end(), m_hWnd), m_lstFrames.end());
+    CWnd::OnDestroy();
+}
+
+void CKivPMiniFrameWnd::OnNcDestroy() {
+    if (m_bCaptured) {
+        if (m_DragFrame.IsDrawn()) m_DragFrame.EndDrawDragFrame();
+        m_bCaptured = FALSE;
+    }
+    CWnd::OnNcDestroy();
+}
+
+// The frames are made with new and go with their window.
+void CKivPMiniFrameWnd::PostNcDestroy() { delete this; }
+
+// ---- The bar it holds
+
+CKivPBaseControlBar* CKivPMiniFrameWnd::GetControlBar() const {
+    if (m_hEmbeddedBar == nullptr || !::IsWindow(m_hEmbeddedBar)) return nullptr;
+    CWnd* pWnd = CWnd::FromHandlePermanent(m_hEmbeddedBar);
+    if (pWnd == nullptr || !pWnd->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar))) return nullptr;
+    return static_cast<CKivPBaseControlBar*>(pWnd);
+}
+
+BOOL CKivPMiniFrameWnd::IsBarVisible() const {
+    return m_hEmbeddedBar != nullptr && ::IsWindow(m_hEmbeddedBar) && ::IsWindowVisible(m_hEmbeddedBar);
+}
+
+BOOL CKivPMiniFrameWnd::IsToolBarFrame() const { return KivPIsKindOfName(GetControlBar(), "CKivPToolBar"); }
+
+void CKivPMiniFrameWnd::AddControlBar(CKivPBaseControlBar* pBar) {
+    if (pBar == nullptr || pBar->m_hWnd == m_hEmbeddedBar) return;
+    m_hEmbeddedBar = pBar->m_hWnd;
+    CString strText;
+    pBar->GetWindowText(strText);
+    SetWindowText(strText);
+    for (int nBig = 0; nBig <= 1; nBig++)
+        SendMessage(WM_SETICON, nBig, pBar->SendMessage(WM_GETICON, nBig, 0));
+    RegisterFloatingBar(pBar, TRUE);
+    if (pBar->CanBeClosed()) {
+        // Tool bars would add their options button beside the close button
+        // when their chevron offers customising; every bar gets close.
+        SetCaptionButtons(KIVP_MINIFRAME_CLOSE);
+    }
+    StartRollUpIfAllowed();
+}
+
+void CKivPMiniFrameWnd::RemoveControlBar(CKivPBaseControlBar* pBar, BOOL bDestroy, BOOL bHideWhenEmpty) {
+    m_bHideWhenEmpty = bHideWhenEmpty;
+    if (pBar != nullptr) {
+        RegisterFloatingBar(pBar, FALSE);
+        if (pBar->m_hWnd == m_hEmbeddedBar) m_hEmbeddedBar = nullptr;
+    }
+    StopRollUpIfNotAllowed();
+    if (GetControlBarCount() > 0) return;
+    if (bDestroy)
+        DestroyWindow();
+    else
+        PostMessage(g_nCheckEmptyMessage);
+}
+
+void CKivPMiniFrameWnd::ReplaceControlBar(CKivPBaseControlBar* pOld, CKivPBaseControlBar* pNew) {
+    if (pOld != nullptr) RegisterFloatingBar(pOld, FALSE);
+    if (pOld != nullptr && pOld->m_hWnd == m_hEmbeddedBar && pNew != nullptr) m_hEmbeddedBar = pNew->m_hWnd;
+    if (pNew != nullptr) RegisterFloatingBar(pNew, TRUE);
+    StartRollUpIfAllowed();
+}
+
+CKivPBaseControlBar* CKivPMiniFrameWnd::BarFromPoint(CPoint ptScreen, BOOL bVisibleOnly) const {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr) return nullptr;
+    CRect rect;
+    pBar->GetWindowRect(rect);
+    if (!rect.PtInRect(ptScreen)) return nullptr;
+    return (!bVisibleOnly || pBar->IsWindowVisible()) ? pBar : nullptr;
+}
+
+void CKivPMiniFrameWnd::ValidateBar() {
+    if (m_hEmbeddedBar == nullptr) return;
+    if (!::IsWindow(m_hEmbeddedBar)) {
+        m_hEmbeddedBar = nullptr;
+        return;
+    }
+    // A bar without an id is kept only when it is a tabbed bar with tabs.
+    if (::GetDlgCtrlID(m_hEmbeddedBar) == -1 && !KivPIsKindOfName(GetControlBar(), "CKivPBaseTabbedBar"))
+        m_hEmbeddedBar = nullptr;
+}
+
+CString CKivPMiniFrameWnd::GetCaptionText() const {
+    CString str;
+    if (CKivPBaseControlBar* pBar = GetControlBar()) pBar->GetWindowText(str);
+    return str;
+}
+
+void CKivPMiniFrameWnd::OnBarFloated(int nDockMethod) {
+    RecalcLayout();
+    // A bar torn off by the mouse goes on moving with it, as this frame.
+    if (nDockMethod == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) {
+        m_bIgnoreFirstMove = TRUE;
+        EnterDragMode(TRUE);
+    }
+}
+
+// ---- Library-wide lists
+
+void CKivPMiniFrameWnd::RedrawAll() {
+    for (HWND hWnd : m_lstFrames)
+        if (::IsWindow(hWnd))
+            ::RedrawWindow(hWnd, nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+}
+
+void CKivPMiniFrameWnd::GetFloatingBars(CObList& lst, CRuntimeClass* pClass) {
+    for (const auto& entry : FloatingBars()) {
+        CWnd* pBar = ::IsWindow(entry.second) ? CWnd::FromHandlePermanent(entry.second) : nullptr;
+        if (pBar == nullptr) continue;
+        if (pClass == nullptr || pBar->GetRuntimeClass() == pClass) lst.AddTail(pBar);
+    }
+}
+
+CWnd* CKivPMiniFrameWnd::FindFloatingBarByID(UINT nID) {
+    auto it = FloatingBars().find(nID);
+    if (it == FloatingBars().end() || !::IsWindow(it->second)) return nullptr;
+    return CWnd::FromHandlePermanent(it->second);
+}
+
+void CKivPMiniFrameWnd::RegisterFloatingBar(CWnd* pBar, BOOL bAdd) {
+    if (pBar == nullptr || pBar->m_hWnd == nullptr) return;
+    // Tabbed bars made at run time (id -1) would register their tabs; they
+    // come with the tabbed panes.
+    const UINT nID = static_cast<UINT>(pBar->GetDlgCtrlID());
+    auto& bars = FloatingBars();
+    if (bAdd)
+        bars[nID] = pBar->m_hWnd;
+    else if (auto it = bars.find(nID); it != bars.end() && it->second == pBar->m_hWnd)
+        bars.erase(it);
+}
+
+// ---- Geometry
+
+CRect CKivPMiniFrameWnd::GetBorderSize() const {
+    if (IsToolBarFrame()) return CRect(3, 3, 3, 3);
+    const int cx = ::GetSystemMetrics(SM_CXSIZEFRAME), cy = ::GetSystemMetrics(SM_CYSIZEFRAME);
+    return CRect(cx, cy, cx, cy);
+}
+
+void CKivPMiniFrameWnd::GetCaptionRect(CRect& rect) const {
+    const CRect border = GetBorderSize();
+    GetWindowRect(rect);
+    rect.left += border.left;
+    rect.top += border.top;
+    rect.right -= border.right;
+    rect.bottom = rect.top + m_nCaptionHeight;
+}
+
+void CKivPMiniFrameWnd::SizeToContent() {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr) return;
+    CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
+    if (size.cx <= 0 || size.cy <= 0) {
+        CRect rectBar;
+        pBar->GetWindowRect(rectBar);
+        size = rectBar.Size();
+    }
+    const CRect border = GetBorderSize();
+    SetWindowPos(nullptr, 0, 0, size.cx + border.left + border.right,
+                 size.cy + border.top + border.bottom + m_nCaptionHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CKivPMiniFrameWnd::AdjustBarWindowToContainer() {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr) return;
+    CRect rect;
+    GetClientRect(rect);
+    pBar->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                       SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    pBar->RedrawWindow();
+}
+
+void CKivPMiniFrameWnd::RecalcLayout() {
+    if (CKivPBaseControlBar* pBar = GetControlBar()) pBar->UpdateStoredRect();
+    SizeToContent();
+    AdjustBarWindowToContainer();
+}
+
+void CKivPMiniFrameWnd::CalcMinSize(CSize sizeBar, MINMAXINFO* pMMI) {
+    const CRect border = GetBorderSize();
+    int cxButtons = 0;
+    CSize extra;
+    CKivPVisualManager::GetInstance()->GetCaptionButtonExtraBorder(extra);
+    for (CKivPCaptionButton* pButton : m_lstCaptionButtons)
+        if (!pButton->m_bHidden) cxButtons += CKivPCaptionButton::GetSize().cx;
+    pMMI->ptMinTrackSize.x = std::max<LONG>(border.left + border.right + cxButtons + sizeBar.cx, m_sizeMinTrack.cx);
+    pMMI->ptMinTrackSize.y =
+        std::max<LONG>(border.top + border.bottom + m_nCaptionHeight + sizeBar.cy, m_sizeMinTrack.cy);
+}
+
+void CKivPMiniFrameWnd::OffsetFrame(int dx, int dy) {
+    CRect rect;
+    GetWindowRect(rect);
+    rect.OffsetRect(dx, dy);
+    SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+LRESULT CKivPMiniFrameWnd::HitTest(CPoint pt, BOOL bDetectCaption) const {
+    const BOOL bToolBar = IsToolBarFrame();
+    if (KivPBarGlobals::bCustomizeMode && !bToolBar) return HTNOWHERE;
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    if (!rectWindow.PtInRect(pt)) return HTNOWHERE;
+    CRect rectClient;
+    GetClientRect(rectClient);
+    ClientToScreen(rectClient);
+    if (rectClient.PtInRect(pt)) return HTCLIENT;
+    CRect rectCaption;
+    GetCaptionRect(rectCaption);
+    if (rectCaption.PtInRect(pt)) {
+        if (bDetectCaption) return HTCAPTION;
+        const CPoint ptWindow = pt - rectWindow.TopLeft();
+        if (CKivPCaptionButton* pButton = KivPCaptionButtonAt(m_lstCaptionButtons, ptWindow))
+            return pButton->GetHit();
+        return HTCLIENT;
+    }
+    const CRect border = GetBorderSize();
+    const CRect& r = rectWindow;
+    if (bToolBar) {
+        // Tool-bar frames size by whole sides only.
+        if (pt.y < r.top + border.top) return HTTOP;
+        if (pt.x < r.left + border.left) return HTLEFT;
+        if (pt.y >= r.bottom - border.bottom) return HTBOTTOM;
+        if (pt.x >= r.right - border.right) return HTRIGHT;
+        return HTCLIENT;
+    }
+    const int cx = ::GetSystemMetrics(SM_CXCURSOR) / 2, cy = ::GetSystemMetrics(SM_CYCURSOR) / 2;
+    const bool bTop = pt.y < r.top + cy, bBottom = pt.y >= r.bottom - cy;
+    const bool bLeft = pt.x < r.left + cx, bRight = pt.x >= r.right - cx;
+    if (bTop && bLeft) return HTTOPLEFT;
+    if (bTop && bRight) return HTTOPRIGHT;
+    if (bBottom && bRight) return HTBOTTOMRIGHT;
+    if (bBottom && bLeft) return HTBOTTOMLEFT;
+    if (pt.y < r.top + border.top) return HTTOP;
+    if (pt.x >= r.right - border.right) return HTRIGHT;
+    if (pt.y >= r.bottom - border.bottom) return HTBOTTOM;
+    if (pt.x < r.left + border.left) return HTLEFT;
+    return HTCLIENT;
+}
+
+// ---- Caption buttons
+
+CKivPCaptionButton* CKivPMiniFrameWnd::FindCaptionButton(UINT nHit) const {
+    return KivPFindCaptionButton(m_lstCaptionButtons, nHit);
+}
+
+CKivPCaptionButton* CKivPMiniFrameWnd::AddCaptionButton(UINT nHit) {
+    if (CKivPCaptionButton* pButton = FindCaptionButton(nHit)) return pButton;
+    CKivPCaptionButton* pButton;
+    if (nHit == CKivPCaptionButton::HitMenu) {
+        auto* pMenuButton = new CKivPFrameCaptionButton(nHit);
+        pMenuButton->m_bOSMenu = FALSE;
+        pButton = pMenuButton;
+    } else {
+        pButton = new CKivPCaptionButton(nHit);
+    }
+    m_lstCaptionButtons.push_back(pButton);
+    return pButton;
+}
+
+void CKivPMiniFrameWnd::RemoveCaptionButtons() {
+    KivPDeleteCaptionButtons(m_lstCaptionButtons);
+    m_nHotButton = m_nPressedButton = 0;
+}
+
+void CKivPMiniFrameWnd::SetCaptionButtons(DWORD dwButtons) {
+    RemoveCaptionButtons();
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if ((dwButtons & KIVP_MINIFRAME_CLOSE) && (pBar == nullptr || pBar->CanBeClosed()))
+        AddCaptionButton(CKivPCaptionButton::HitCloseMiniFrame);
+    if (dwButtons & KIVP_MINIFRAME_PIN) AddCaptionButton(CKivPCaptionButton::HitPin);
+    if (dwButtons & KIVP_MINIFRAME_PIN2) AddCaptionButton(CKivPCaptionButton::HitMinimize);
+    if (dwButtons & KIVP_MINIFRAME_OPTIONS) AddCaptionButton(CKivPCaptionButton::HitMenu);
+    m_dwCaptionButtons = dwButtons;
+    if (m_hWnd == nullptr) return;
+    ArrangeCaptionButtons();
+    SendMessage(WM_NCPAINT);
+}
+
+void CKivPMiniFrameWnd::ArrangeCaptionButtons() {
+    CRect rectCaption;
+    GetCaptionRect(rectCaption);
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    rectCaption.OffsetRect(-rectWindow.left, -rectWindow.top);
+    KivPArrangeCaptionButtons(m_lstCaptionButtons, rectCaption, 4);
+}
+
+void CKivPMiniFrameWnd::RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton) {
+    static_cast<CKivPMiniFrameWnd*>(pOwner)->RedrawCaptionButton(pButton);
+}
+
+void CKivPMiniFrameWnd::RedrawCaptionButton(CKivPCaptionButton* pButton) {
+    if (pButton == nullptr) return;
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    m_rectRedraw = pButton->GetRect();
+    m_rectRedraw.OffsetRect(rectWindow.TopLeft());
+    SendMessage(WM_NCPAINT);
+    m_rectRedraw.SetRectEmpty();
+    UpdateWindow();
+}
+
+void CKivPMiniFrameWnd::OnTrackCaptionButtons(CPoint ptScreen) {
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    const UINT nOldHot = m_nHotButton;
+    if (!KivPTrackCaptionButtons(m_lstCaptionButtons, ptScreen - rectWindow.TopLeft(), m_nHotButton, this,
+                                 RedrawButtonOf))
+        return;
+    if (m_nPressedButton != 0) return;
+    // The capture follows the hot button so that leaving it is noticed.
+    if (nOldHot == 0 && m_nHotButton != 0) SetCapture();
+    else if (m_nHotButton == 0 && GetCapture() == this) ::ReleaseCapture();
+}
+
+void CKivPMiniFrameWnd::StopCaptionButtonsTracking() {
+    if (KivPStopCaptionButtons(m_lstCaptionButtons, m_nHotButton, m_nPressedButton, this, RedrawButtonOf) &&
+        !m_bCaptured && GetCapture() == this)
+        ::ReleaseCapture();
+}
+
+// The options button drops the tool bar's quick-customise menu; it comes
+// with the tool bars' chevron. Pin and close are handled on release.
+void CKivPMiniFrameWnd::OnPressButton(UINT) {}
+
+void CKivPMiniFrameWnd::OnNcMouseMove(UINT nHitTest, CPoint point) {
+    if (m_nPressedButton == 0 && !m_bCaptured) OnTrackCaptionButtons(point);
+    CWnd::OnNcMouseMove(nHitTest, point);
+}
+
+void CKivPMiniFrameWnd::OnNcLButtonDown(UINT nHitTest, CPoint point) {
+    if (CKivPCaptionButton* pButton = FindCaptionButton(nHitTest)) {
+        OnTrackCaptionButtons(point);
+        KivPPressCaptionButton(pButton, m_nPressedButton, this, RedrawButtonOf);
+        SetCapture();
+        return;
+    }
+    CWnd::OnNcLButtonDown(nHitTest, point);
+}
+
+// ---- Non-client area
+
+void CKivPMiniFrameWnd::OnNcCalcSize(BOOL, NCCALCSIZE_PARAMS* lpncsp) {
+    const CRect border = GetBorderSize();
+    RECT& r = lpncsp->rgrc[0];
+    r.left += border.left;
+    r.top += border.top + m_nCaptionHeight;
+    r.right -= border.right;
+    r.bottom -= border.bottom;
+    if (r.bottom < r.top) r.bottom = r.top;
+    if (r.right < r.left) r.right = r.left;
+}
+
+LRESULT CKivPMiniFrameWnd::OnNcHitTest(CPoint point) { return HitTest(point, FALSE); }
+
+void CKivPMiniFrameWnd::DrawFrame(CDC* pDC, const CRect& rectWindow) {
+    CRect rect(0, 0, rectWindow.Width(), rectWindow.Height());
+    CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
+    if (IsToolBarFrame()) {
+        pTheme->OnDrawFloatingToolbarBorder(pDC, this, rect, CSize(3, 3));
+    } else {
+        pDC->FillSolidRect(&rect, KivGlobalData().buttonFaceColor);
+        ::DrawEdge(pDC->m_hDC, &rect, EDGE_RAISED, BF_RECT);
+    }
+    CRect rectCaption;
+    GetCaptionRect(rectCaption);
+    rectCaption.OffsetRect(-rectWindow.left, -rectWindow.top);
+    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, GetCaptionText(), m_lstCaptionButtons, m_bPinned);
+}
+
+void CKivPMiniFrameWnd::OnNcPaint() {
+    // The dock manager holds painting while it lays out a saved layout;
+    // frames have none yet.
+    CWindowDC dc(this);
+    CRect rectWindow, rectClient;
+    GetWindowRect(rectWindow);
+    GetClientRect(rectClient);
+    ClientToScreen(rectClient);
+    rectClient.OffsetRect(-rectWindow.left, -rectWindow.top);
+    CDC dcMem;
+    if (!dcMem.CreateCompatibleDC(&dc)) return;
+    CBitmap bmp;
+    if (!bmp.CreateCompatibleBitmap(&dc, rectWindow.Width(), rectWindow.Height())) return;
+    CBitmap* pOldBmp = dcMem.SelectObject(&bmp);
+    DrawFrame(&dcMem, rectWindow);
+    dc.ExcludeClipRect(rectClient);
+    if (!m_rectRedraw.IsRectEmpty()) {
+        CRect rectPart = m_rectRedraw;
+        rectPart.OffsetRect(-rectWindow.left, -rectWindow.top);
+        dc.IntersectClipRect(rectPart);
+    }
+    dc.BitBlt(0, 0, rectWindow.Width(), rectWindow.Height(), &dcMem, 0, 0, SRCCOPY);
+    dcMem.SelectObject(pOldBmp);
+}
+
+BOOL CKivPMiniFrameWnd::OnNcActivate(BOOL) {
+    const BOOL bActive = GetFocus() == this || (GetFocus() != nullptr && IsChild(GetFocus()));
+    if (bActive != m_bActive) {
+        m_bActive = bActive;
+        SendMessage(WM_NCPAINT);
+    }
+    return TRUE;
+}
+
+BOOL CKivPMiniFrameWnd::OnEraseBkgnd(CDC*) { return TRUE; }
+
+BOOL CKivPMiniFrameWnd::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+    LPCTSTR idCursor = nullptr;
+    switch (nHitTest) {
+    case HTLEFT:
+    case HTRIGHT: idCursor = IDC_SIZEWE; break;
+    case HTTOP:
+    case HTBOTTOM: idCursor = IDC_SIZENS; break;
+    case HTTOPLEFT:
+    case HTBOTTOMRIGHT: idCursor = IDC_SIZENWSE; break;
+    case HTTOPRIGHT:
+    case HTBOTTOMLEFT: idCursor = IDC_SIZENESW; break;
+    default: return CWnd::OnSetCursor(pWnd, nHitTest, message);
+    }
+    ::SetCursor(::LoadCursor(nullptr, idCursor));
+    return TRUE;
+}
+
+void CKivPMiniFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (!m_bRolledUp) AdjustBarWindowToContainer();
+    ArrangeCaptionButtons();
+    SendMessage(WM_NCPAINT);
+}
+
+void CKivPMiniFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    CSize sizeBar(0, 0);
+    if (CKivPBaseControlBar* pBar = GetControlBar()) {
+        if (pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) sizeBar = static_cast<CKivPControlBar*>(pBar)->GetMinSize();
+    }
+    CWnd::OnGetMinMaxInfo(lpMMI);
+    if (!m_bRolledUp) CalcMinSize(sizeBar, lpMMI);
+}
+
+void CKivPMiniFrameWnd::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
+    CWnd::OnSettingChange(uFlags, lpszSection);
+    RecalcCaptionHeight();
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+void CKivPMiniFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+    CWnd::OnSetFocus(pOldWnd);
+    if (IsToolBarFrame()) m_hWndLastFocus = pOldWnd != nullptr ? pOldWnd->GetSafeHwnd() : nullptr;
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar != nullptr && pBar->CanTakeFocus()) pBar->SetFocus();
+}
+
+void CKivPMiniFrameWnd::OnContextMenu(CWnd*, CPoint point) {
+    if (KivPBarGlobals::bCustomizeMode || m_bCaptured) return;
+    CRect rectCaption;
+    GetCaptionRect(rectCaption);
+    if (!rectCaption.PtInRect(point) || m_hDockSite == nullptr) return;
+    ::SendMessage(m_hDockSite, KivPPopupMenuMessage(), reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(point.x, point.y));
+}
+
+// ---- Closing and the empty frame
+
+void CKivPMiniFrameWnd::CloseMiniFrame() {
+    ShowWindow(SW_HIDE);
+    if (CKivPBaseControlBar* pBar = GetControlBar()) pBar->ShowWindow(SW_HIDE);
+}
+
+void CKivPMiniFrameWnd::OnClose() {
+    if (OnBeforeClose()) CloseMiniFrame();
+}
+
+LRESULT CKivPMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM, LPARAM) {
+    ValidateBar();
+    if (GetControlBarCount() != 0) return 0;
+    if (m_bHideWhenEmpty)
+        ShowWindow(SW_HIDE);
+    else
+        DestroyWindow();
+    return 0;
+}
+
+BOOL CKivPMiniFrameWnd::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
