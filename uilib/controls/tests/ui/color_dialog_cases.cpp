@@ -131,8 +131,9 @@ UI_TEST(ColorDialogHoneycombCellBecomesNewColour) {
         ClickAt(pPage->m_wndHex, cells[0].x, cells[0].y);
         clrAfterWhite = d.GetColor();
         clrPreviewWhite = PreviewNew(d);
-        hueOfWhite = FieldText(d.GetCustomPage(), IDC_KIVP_COLOR_HUE);
-        lumOfWhite = FieldText(d.GetCustomPage(), IDC_KIVP_COLOR_LUMINANCE);
+        // The custom page has no window yet: it keeps the colour for then.
+        hueOfWhite = UiFormat("%d", d.GetCustomPage()->m_nHue);
+        lumOfWhite = UiFormat("%d", d.GetCustomPage()->m_nLum);
         clrGreyPicker = pPage->m_wndGrey.GetRGB();
 
         // A cell of the outer ring, then OK.
@@ -141,8 +142,10 @@ UI_TEST(ColorDialogHoneycombCellBecomesNewColour) {
         clrRing = d.GetColor();
         clrPreviewRing = PreviewNew(d);
         clrCellPixel = PixelOf(pPage->m_wndHex, ring.x, ring.y);
-        redOfRing = FieldText(d.GetCustomPage(), IDC_KIVP_COLOR_RED);
         SaveDialogShot(d, "color_dialog_standard_chosen");
+        d.GetSheet()->SetActivePage(1);
+        UiPumpFor(100);
+        redOfRing = FieldText(d.GetCustomPage(), IDC_KIVP_COLOR_RED);
         d.SendMessage(WM_COMMAND, IDOK, 0);
     };
     INT_PTR nResult = dlg.DoModal();
