@@ -9,6 +9,20 @@
 IMPLEMENT_DYNCREATE(CColorPage1, CPropertyPage)
 IMPLEMENT_DYNCREATE(CColorPage2, CPropertyPage)
 
+namespace {
+
+// A page's two pickers draw with the dialog's palette.
+void PreparePickers(CKivPColorDialog* pDialog, CKivPColorPickerCtrl& first, CKivPColorPickerCtrl::COLORTYPE firstType,
+                    CKivPColorPickerCtrl& second, CKivPColorPickerCtrl::COLORTYPE secondType) {
+    CPalette* pPalette = pDialog ? pDialog->GetPalette() : nullptr;
+    first.SetPalette(pPalette);
+    second.SetPalette(pPalette);
+    first.SetType(firstType);
+    second.SetType(secondType);
+}
+
+}  // namespace
+
 // ---- Standard page
 
 CColorPage1::CColorPage1() { ConstructIndirect(KivPColorStandardPageTemplate(), "Standard"); }
@@ -21,11 +35,7 @@ void CColorPage1::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CColorPage1::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    CPalette* pPalette = m_pDialog ? m_pDialog->GetPalette() : nullptr;
-    m_wndHex.SetPalette(pPalette);
-    m_wndGrey.SetPalette(pPalette);
-    m_wndHex.SetType(CKivPColorPickerCtrl::HONEYCOMB);
-    m_wndGrey.SetType(CKivPColorPickerCtrl::GREY_ROW);
+    PreparePickers(m_pDialog, m_wndHex, CKivPColorPickerCtrl::HONEYCOMB, m_wndGrey, CKivPColorPickerCtrl::GREY_ROW);
     SetColor(m_color);
     return TRUE;
 }
@@ -77,11 +87,8 @@ BOOL CColorPage2::OnKillActive() {
 
 BOOL CColorPage2::OnInitDialog() {
     CPropertyPage::OnInitDialog();
-    CPalette* pPalette = m_pDialog ? m_pDialog->GetPalette() : nullptr;
-    m_wndSpectrum.SetPalette(pPalette);
-    m_wndLum.SetPalette(pPalette);
-    m_wndSpectrum.SetType(CKivPColorPickerCtrl::SPECTRUM);
-    m_wndLum.SetType(CKivPColorPickerCtrl::LUMINANCE);
+    PreparePickers(m_pDialog, m_wndSpectrum, CKivPColorPickerCtrl::SPECTRUM, m_wndLum,
+                   CKivPColorPickerCtrl::LUMINANCE);
     m_wndLum.SetLuminanceBarWidth(14);
     for (UINT id = IDC_KIVP_COLOR_SPIN_FIRST; id < IDC_KIVP_COLOR_SPIN_FIRST + 6; ++id)
         SendDlgItemMessage(static_cast<int>(id), UDM_SETRANGE32, 0, 255);

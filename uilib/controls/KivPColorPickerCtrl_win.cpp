@@ -17,24 +17,25 @@ const int kCrossHalf = 9;
 
 bool IsPaletteDisplay() { return KivGlobalData().bitsPerPixel <= 8; }
 
-void FillPolygon(CDC* pDC, const KivPHexCell& cell, COLORREF clr) {
-    POINT pts[6];
-    for (int i = 0; i < 6; ++i) pts[i] = {cell.corners[i].x, cell.corners[i].y};
+void FillPolygon(CDC* pDC, const POINT* pts, int nCount, COLORREF clr) {
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, clr);
     CBrush brush;
     brush.CreateSolidBrush(clr);
     CPen* pOldPen = pDC->SelectObject(&pen);
     CBrush* pOldBrush = pDC->SelectObject(&brush);
-    pDC->Polygon(pts, 6);
+    pDC->Polygon(pts, nCount);
     pDC->SelectObject(pOldBrush);
     pDC->SelectObject(pOldPen);
 }
 
+void HexagonPoints(const KivPHexCell& cell, POINT pts[6]) {
+    for (int i = 0; i < 6; ++i) pts[i] = {cell.corners[i].x, cell.corners[i].y};
+}
+
 void FrameHexagon(CDC* pDC, int x, int y, int d, COLORREF clr, int nWidth) {
-    KivPHexCell hex = KivPMakeHexCell(x, y, d, clr);
     POINT pts[6];
-    for (int i = 0; i < 6; ++i) pts[i] = {hex.corners[i].x, hex.corners[i].y};
+    HexagonPoints(KivPMakeHexCell(x, y, d, clr), pts);
     CRgn rgn;
     if (!rgn.CreatePolygonRgn(pts, 6, WINDING)) return;
     CBrush brush;
@@ -199,15 +200,7 @@ void CKivPColorPickerCtrl::DrawLuminanceBar(CDC* pDC, const CRect& rect) {
     const int x = m_nLumBarWidth + 1;
     POINT pts[3] = {{x, y}, {x + 8, y - 4}, {x + 8, y + 4}};
     const COLORREF clr = GetFocus() == this ? KivGlobalData().buttonTextColor : KivGlobalData().buttonShadowColor;
-    CPen pen;
-    pen.CreatePen(PS_SOLID, 1, clr);
-    CBrush brush;
-    brush.CreateSolidBrush(clr);
-    CPen* pOldPen = pDC->SelectObject(&pen);
-    CBrush* pOldBrush = pDC->SelectObject(&brush);
-    pDC->Polygon(pts, 3);
-    pDC->SelectObject(pOldBrush);
-    pDC->SelectObject(pOldPen);
+    FillPolygon(pDC, pts, 3, clr);
 }
 
 void CKivPColorPickerCtrl::BuildSpectrumBitmap(CDC* pDC, const CRect& rect) {
@@ -276,7 +269,11 @@ void CKivPColorPickerCtrl::DrawSpectrum(CDC* pDC, const CRect& rect) {
     pDC->Draw3dRect(rect, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonHighlightColor);
 }
 
-void CKivPColorPickerCtrl::DrawCell(CDC* pDC, const KivPHexCell& cell) { FillPolygon(pDC, cell, DrawColor(cell.color)); }
+void CKivPColorPickerCtrl::DrawCell(CDC* pDC, const KivPHexCell& cell) {
+    POINT pts[6];
+    HexagonPoints(cell, pts);
+    FillPolygon(pDC, pts, 6, DrawColor(cell.color));
+}
 
 void CKivPColorPickerCtrl::DrawSelection(CDC* pDC, const KivPHexCell& cell) {
     FrameHexagon(pDC, cell.x, cell.y - 1, cell.size + 2, RGB(255, 255, 255), 2);

@@ -56,8 +56,8 @@ BOOL CPropertySheetCtrl::PreTranslateMessage(MSG* pMsg) {
 LRESULT CPropertySheetCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = CPropertySheet::WindowProc(message, wParam, lParam);
     // The system places a page it has just made where its own layout puts
-    // it; ours follows.
-    if (message == WM_SIZE ||
+    // it; ours follows, whether the user chose the tab or code did.
+    if (message == WM_SIZE || message == PSM_SETCURSEL || message == PSM_SETCURSELID ||
         (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(TCN_SELCHANGE)))
         LayoutControls();
     return result;

@@ -174,12 +174,23 @@ UI_TEST(ColorDialogHoneycombCellBecomesNewColour) {
 UI_TEST(ColorDialogCustomFieldsShowHueSaturationLuminance) {
     CSteppedColorDialog dlg(RGB(0, 0, 255));
     std::string initialRed, initialHue, hue, sat, lum, redBack, greenBack, blueBack;
+    CRect rcPage, rcExpected;
     COLORREF clrPreview = 0, clrHex = 0, clrAfterRefused = 0, clrFromHls = 0, clrLumTop = 0, clrLumBottom = 0;
     dlg.steps = [&](CSteppedColorDialog& d) {
         d.GetSheet()->SetActivePage(1);
         UiPumpFor(100);
         CColorPage2* pPage = d.GetCustomPage();
         if (pPage->GetSafeHwnd() == nullptr) throw std::runtime_error("custom page not made");
+        // The page made on activation lies in the tab control's display
+        // area, three borders in.
+        CRect rcDisplay;
+        d.GetSheet()->GetTabControl()->GetWindowRect(rcDisplay);
+        d.GetSheet()->GetTabControl()->AdjustRect(FALSE, rcDisplay);
+        pPage->GetWindowRect(rcPage);
+        rcPage.OffsetRect(-rcDisplay.left, -rcDisplay.top);
+        rcDisplay.OffsetRect(-rcDisplay.left, -rcDisplay.top);
+        rcDisplay.DeflateRect(3, 3);
+        rcExpected = rcDisplay;
         initialRed = FieldText(pPage, IDC_KIVP_COLOR_BLUE);
         initialHue = FieldText(pPage, IDC_KIVP_COLOR_HUE);
         pPage->SetDlgItemText(IDC_KIVP_COLOR_RED, "255");
@@ -211,6 +222,8 @@ UI_TEST(ColorDialogCustomFieldsShowHueSaturationLuminance) {
     };
     INT_PTR nResult = dlg.DoModal();
     UI_CHECK(dlg.failure.empty(), "%s", dlg.failure.c_str());
+    UI_CHECK(rcPage == rcExpected, "page at %ld,%ld,%ld,%ld, expected %ld,%ld,%ld,%ld", rcPage.left, rcPage.top,
+             rcPage.right, rcPage.bottom, rcExpected.left, rcExpected.top, rcExpected.right, rcExpected.bottom);
     UI_CHECK_EQ_STR(initialRed, "255");
     UI_CHECK_EQ_STR(initialHue, "170");
     UI_CHECK_EQ_STR(hue, "0");
