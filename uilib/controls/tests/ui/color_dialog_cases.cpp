@@ -395,3 +395,34 @@ UI_TEST(ColorDialogBelow8BitsUsesSystemDialog) {
     UI_CHECK(nResult == IDOK, "result %d", static_cast<int>(nResult));
     UI_CHECK(dlg.GetColor() == RGB(12, 34, 56), "colour %s", Hex(dlg.GetColor()).c_str());
 }
+
+UI_TEST(ColorDialogTabClickShowsCustomPageAndEnterIsOk) {
+    CSteppedColorDialog dlg(RGB(0, 128, 0));
+    int nActive = -1;
+    CRect rcCustom, rcStandard;
+    dlg.steps = [&](CSteppedColorDialog& d) {
+        d.GetStandardPage()->GetWindowRect(rcStandard);
+        HWND hTab = d.GetSheet()->GetTabControl()->m_hWnd;
+        RECT rcItem{};
+        ::SendMessageA(hTab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rcItem));
+        UiClick(hTab, (rcItem.left + rcItem.right) / 2, (rcItem.top + rcItem.bottom) / 2);
+        UiPumpFor(300);
+        nActive = d.GetSheet()->GetActiveIndex();
+        if (d.GetCustomPage()->GetSafeHwnd() == nullptr) throw std::runtime_error("custom page not made");
+        d.GetCustomPage()->GetWindowRect(rcCustom);
+        // Enter in a field is the dialog's OK, not the inner sheet's.
+        CWnd* pRed = d.GetCustomPage()->GetDlgItem(IDC_KIVP_COLOR_RED);
+        pRed->SetFocus();
+        pRed->SetWindowText("200");
+        UiKey(pRed->m_hWnd, VK_RETURN);
+        UiPumpFor(100);
+    };
+    INT_PTR nResult = dlg.DoModal();
+    UI_CHECK(dlg.failure.empty(), "%s", dlg.failure.c_str());
+    UI_CHECK(nActive == 1, "active page %d", nActive);
+    UI_CHECK(rcCustom == rcStandard, "custom page %ld,%ld,%ld,%ld, standard %ld,%ld,%ld,%ld", rcCustom.left,
+             rcCustom.top, rcCustom.right, rcCustom.bottom, rcStandard.left, rcStandard.top, rcStandard.right,
+             rcStandard.bottom);
+    UI_CHECK(nResult == IDOK, "result %d", static_cast<int>(nResult));
+    UI_CHECK(dlg.GetColor() == RGB(200, 128, 0), "colour %s", Hex(dlg.GetColor()).c_str());
+}
