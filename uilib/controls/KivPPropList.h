@@ -28,6 +28,8 @@ class CKivPPropList : public CWnd, public CKivPPropListCore {
 public:
     CKivPPropList();
     ~CKivPPropList() override;
+    // The list's rows, not a hosted control's dispatch property of CWnd.
+    using CKivPPropListCore::GetProperty;
 
     // ---- Rows and selection
     // -1 when the row stands in the list already; otherwise its top-level
