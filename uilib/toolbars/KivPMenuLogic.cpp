@@ -149,6 +149,19 @@ std::vector<bool> KivPShownMenuEntries(const std::vector<KivPMenuEntry>& entries
     return shown;
 }
 
+std::vector<KivPMenuEntry> KivPRecentFileEntries(const std::vector<std::string>& names) {
+    std::vector<KivPMenuEntry> files;
+    const unsigned nMax = KIVP_ID_FILE_MRU_LAST - KIVP_ID_FILE_MRU_FILE1 + 1;
+    for (size_t i = 0; i < names.size() && i < nMax; i++) {
+        if (names[i].empty()) continue;
+        KivPMenuEntry e;
+        e.command = KIVP_ID_FILE_MRU_FILE1 + static_cast<unsigned>(i);
+        e.text = "&" + std::to_string(files.size() + 1) + " " + names[i];
+        files.push_back(e);
+    }
+    return files;
+}
+
 bool KivPExpandRecentFiles(std::vector<KivPMenuEntry>& entries, const std::vector<std::string>& names) {
     size_t at = entries.size();
     for (size_t i = 0; i < entries.size(); i++)
@@ -160,15 +173,7 @@ bool KivPExpandRecentFiles(std::vector<KivPMenuEntry>& entries, const std::vecto
     const bool betweenSeparators =
         at > 0 && at + 1 < entries.size() && entries[at - 1].command == 0 && entries[at + 1].command == 0;
     entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
-    std::vector<KivPMenuEntry> files;
-    const unsigned nMax = KIVP_ID_FILE_MRU_LAST - KIVP_ID_FILE_MRU_FILE1 + 1;
-    for (size_t i = 0; i < names.size() && i < nMax; i++) {
-        if (names[i].empty()) continue;
-        KivPMenuEntry e;
-        e.command = KIVP_ID_FILE_MRU_FILE1 + static_cast<unsigned>(i);
-        e.text = "&" + std::to_string(files.size() + 1) + " " + names[i];
-        files.push_back(e);
-    }
+    const std::vector<KivPMenuEntry> files = KivPRecentFileEntries(names);
     if (files.empty()) {
         if (betweenSeparators) entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(at));
         return true;

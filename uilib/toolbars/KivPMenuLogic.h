@@ -80,6 +80,8 @@ enum : unsigned { KIVP_ID_FILE_MRU_FILE1 = 57616, KIVP_ID_FILE_MRU_LAST = 57631 
 // per non-empty name ("&1 name" with commands 57616, 57617...). Without a
 // name, a placeholder between two separators takes the separator after it
 // along. FALSE when the menu has no placeholder.
+// The entries of the recent files alone.
+std::vector<KivPMenuEntry> KivPRecentFileEntries(const std::vector<std::string>& names);
 bool KivPExpandRecentFiles(std::vector<KivPMenuEntry>& entries, const std::vector<std::string>& names);
 
 // ---- Timing and grids
