@@ -382,8 +382,13 @@ void CKivPPopupMenuBar::SetHot(int iHot) {
     }
     if (auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(pNew))) {
         if (IsSubmenuItem(pMenu) && !(pMenu->m_nStyle & TBBS_DISABLED_BIT)) {
-            // The mouse opens a submenu after the show delay.
-            pMenu->OnClick(this, TRUE);
+            // The mouse opens a submenu after the show delay; back on an
+            // open one, it stays.
+            if (pMenu->IsDroppedDown()) {
+                if (m_pDelayedClosePopupMenuButton == pMenu) RestoreDelayedSubMenu();
+            } else {
+                pMenu->OnClick(this, TRUE);
+            }
         } else if (pMenu == pNew && m_pDelayedClosePopupMenuButton == nullptr) {
             KillTimer(kTimerOpen);
             m_pDelayedPopupMenuButton = nullptr;

@@ -196,18 +196,17 @@ BOOL CKivPPopupMenu::InitMenuBar() {
                 names.push_back(static_cast<LPCSTR>(strName));
             }
             const std::vector<KivPMenuEntry> files = KivPRecentFileEntries(names);
-            const BOOL bBetween = iAt > 0 && iAt + 1 < m_wndMenuBar.GetCount() &&
-                                  m_wndMenuBar.GetButton(iAt - 1)->IsSeparator() &&
-                                  m_wndMenuBar.GetButton(iAt + 1)->IsSeparator();
-            m_wndMenuBar.RemoveButton(iAt);
-            if (files.empty() && bBetween) m_wndMenuBar.RemoveButton(iAt);
-            int iInsert = iAt;
+            // The files go in after the placeholder, which then goes; with
+            // none, the separators around it meet and become one.
+            int iInsert = iAt + 1;
             for (const KivPMenuEntry& e : files) {
                 auto* pItem = new CKivPToolbarMenuButton(e.command, nullptr, -1, e.text.c_str());
                 pItem->m_bText = TRUE;
                 pItem->m_bImage = FALSE;
-                m_wndMenuBar.InsertButtonPtr(pItem, iInsert++);
+                if (m_wndMenuBar.InsertButtonPtr(pItem, iInsert) < 0) delete pItem;
+                else iInsert++;
             }
+            m_wndMenuBar.RemoveButton(iAt);
         }
     }
     // Command states come from the frame, without disabling what it does not handle.

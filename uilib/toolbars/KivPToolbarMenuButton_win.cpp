@@ -525,14 +525,28 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     drawText(shortcut, rectShortcut, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
     if (pOldFont != nullptr) pDC->SelectObject(pOldFont);
 
-    // The submenu arrow from the Marlett font.
+    // The submenu arrow from the Marlett font; where the system has no
+    // Marlett (the font mapper would draw the digit), the library's glyph.
     if (m_nID == (UINT)-1 || m_bMenuOnly || (m_bDrawDownArrow && !m_listCommands.IsEmpty())) {
         CFont* pOld = pDC->SelectObject(&g.symbolFont);
+        char szFace[LF_FACESIZE] = {};
+        ::GetTextFaceA(pDC->GetSafeHdc(), LF_FACESIZE, szFace);
         CRect rectArrow = rect;
         rectArrow.right -= 2;
-        pDC->SetTextColor(clrText);
-        ::DrawTextA(pDC->GetSafeHdc(), m_bArrowDown ? "6" : "4", 1, &rectArrow, DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
-        pDC->SelectObject(pOld);
+        if (lstrcmpiA(szFace, "Marlett") == 0) {
+            pDC->SetTextColor(clrText);
+            ::DrawTextA(pDC->GetSafeHdc(), m_bArrowDown ? "6" : "4", 1, &rectArrow,
+                        DT_RIGHT | DT_VCENTER | DT_SINGLELINE);
+            pDC->SelectObject(pOld);
+        } else {
+            pDC->SelectObject(pOld);
+            rectArrow.left = rectArrow.right - CKivPMenuImages::Size().cx - 2;
+            const int nState = bHighlight && !bDisabled ? CKivPMenuImages::ImageWhite
+                               : bDisabled             ? CKivPMenuImages::ImageGray
+                                                       : CKivPMenuImages::ImageBlack;
+            CKivPMenuImages::DrawCentred(pDC, m_bArrowDown ? CKivPMenuImages::IdArowDown : CKivPMenuImages::IdArowRight,
+                                         rectArrow, nState);
+        }
     }
     pDC->RestoreDC(nSave);
 }
