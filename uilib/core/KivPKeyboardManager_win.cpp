@@ -125,20 +125,20 @@ BOOL CKivPKeyboardManager::LoadAcceleratorState(LPCTSTR lpszProfileName, UINT ui
 BOOL CKivPKeyboardManager::SaveAcceleratorState(LPCTSTR lpszProfileName, UINT uiResId, HACCEL hAccelTable) {
     int n = hAccelTable ? ::CopyAcceleratorTableA(hAccelTable, nullptr, 0) : 0;
     if (n <= 0) return FALSE;
-    std::vector<ACCEL> copied(static_cast<size_t>(n)), entries(static_cast<size_t>(n));
+    std::vector<ACCEL> copied(static_cast<size_t>(n));
     ::CopyAcceleratorTableA(hAccelTable, copied.data(), n);
-    // Field by field into zeroed entries: the byte after the flags is
-    // padding and must not carry whatever the copy left there.
-    for (size_t i = 0; i < copied.size(); i++) {
-        entries[i].fVirt = copied[i].fVirt;
-        entries[i].key = copied[i].key;
-        entries[i].cmd = copied[i].cmd;
+    // Byte by byte in the ACCEL layout: the byte after the flags is padding,
+    // which the compiler may fill with anything when it copies a structure,
+    // so it is written as zero here.
+    std::vector<BYTE> bytes;
+    for (const ACCEL& a : copied) {
+        const BYTE entry[6] = {a.fVirt, 0, LOBYTE(a.key), HIBYTE(a.key), LOBYTE(a.cmd), HIBYTE(a.cmd)};
+        bytes.insert(bytes.end(), entry, entry + 6);
     }
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
     if (!reg.CreateKey(TableKey(lpszProfileName, uiResId))) return FALSE;
-    return reg.Write(kAcceleratorsValue, reinterpret_cast<LPBYTE>(entries.data()),
-                     static_cast<UINT>(entries.size() * sizeof(ACCEL)));
+    return reg.Write(kAcceleratorsValue, bytes.data(), static_cast<UINT>(bytes.size()));
 }
 
 BOOL CKivPKeyboardManager::UpdateAcceleratorTable(CMultiDocTemplate* pTemplate, LPACCEL lpAccel, int nSize,

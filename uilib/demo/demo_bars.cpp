@@ -111,6 +111,9 @@ BOOL DemoCreateBars(CFrameWnd* pFrame) {
     }
     g_wndStandard.EnableCustomizeButton(TRUE, 0, "");
     g_wndStandard.EnableDocking(CBRS_ALIGN_ANY);
+    // Dragged bars follow the mouse (an outline drag could only end in a
+    // floating bar, and bars do not float yet).
+    g_wndStandard.m_nDockMode = 1;
     if (!KivPDockControlBar(pFrame, &g_wndStandard, CBRS_ALIGN_TOP)) return FALSE;
     g_wndStandard.AdjustLayout();
     pFrame->RecalcLayout();

@@ -42,3 +42,7 @@ CString KivPRegisterBarClass(LPCTSTR lpszPrefix);
 // A rectangle read from stored state, made sound: corners in order and
 // every coordinate within the 16-bit range that window positions use.
 CRect KivPClampStoredRect(const CRect& rect);
+
+// The registry key of one bar's state: "<section path><name>-<id>", with
+// the index in hexadecimal after the id unless it is -1.
+CString KivPBarStateKey(LPCTSTR lpszSection, LPCTSTR lpszProfileName, LPCTSTR lpszName, int nID, int nIndex);

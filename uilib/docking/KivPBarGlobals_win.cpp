@@ -1,5 +1,7 @@
 #include "KivPBarGlobals.h"
 
+#include "KivPRegistryPath.h"
+
 #include <cstring>
 
 BOOL KivPBarGlobals::bSuppressContextMenus = FALSE;
@@ -47,4 +49,12 @@ CRect KivPClampStoredRect(const CRect& rect) {
     CRect r(clamp(rect.left), clamp(rect.top), clamp(rect.right), clamp(rect.bottom));
     r.NormalizeRect();
     return r;
+}
+
+CString KivPBarStateKey(LPCTSTR lpszSection, LPCTSTR lpszProfileName, LPCTSTR lpszName, int nID, int nIndex) {
+    const CString path = BuildRegistryPath(lpszSection, lpszProfileName);
+    CString key;
+    if (nIndex == -1) key.Format("%s%s-%d", static_cast<LPCTSTR>(path), lpszName, nID);
+    else key.Format("%s%s-%d%x", static_cast<LPCTSTR>(path), lpszName, nID, nIndex);
+    return key;
 }

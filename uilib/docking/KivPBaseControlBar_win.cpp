@@ -8,7 +8,6 @@
 #include "KivPDockBarRow.h"
 #include "KivPDockUtils.h"
 #include "KivPRegistry.h"
-#include "KivPRegistryPath.h"
 #include "KivPVisualManager.h"
 
 IMPLEMENT_DYNAMIC(CKivPBaseControlBar, CWnd)
@@ -198,23 +197,11 @@ void CKivPBaseControlBar::DoPaint(CDC* pDC) {
 
 // ---- State
 
-namespace {
-
-CString BarKey(LPCTSTR lpszSection, LPCTSTR lpszProfileName, LPCTSTR lpszName, int nID, int nIndex) {
-    const CString path = BuildRegistryPath(lpszSection, lpszProfileName);
-    CString key;
-    if (nIndex == -1) key.Format("%s%s-%d", static_cast<LPCTSTR>(path), lpszName, nID);
-    else key.Format("%s%s-%d%x", static_cast<LPCTSTR>(path), lpszName, nID, nIndex);
-    return key;
-}
-
-}  // namespace
-
 BOOL CKivPBaseControlBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     const int nID = uiID == (UINT)-1 ? GetDlgCtrlID() : static_cast<int>(uiID);
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, true);
-    if (!reg.Open(BarKey(m_szRegEntry, lpszProfileName, "KivPBaseControlBar", nID, nIndex))) return FALSE;
+    if (!reg.Open(KivPBarStateKey(m_szRegEntry, lpszProfileName, "KivPBaseControlBar", nID, nIndex))) return FALSE;
     int nVisible = 0;
     if (reg.Read("IsVisible", nVisible)) m_bRecentVisibleState = nVisible != 0;
     m_bIsVisibilityLoaded = TRUE;
@@ -225,7 +212,7 @@ BOOL CKivPBaseControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT ui
     const int nID = uiID == (UINT)-1 ? GetDlgCtrlID() : static_cast<int>(uiID);
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
-    if (!reg.CreateKey(BarKey(m_szRegEntry, lpszProfileName, "KivPBaseControlBar", nID, nIndex))) return FALSE;
+    if (!reg.CreateKey(KivPBarStateKey(m_szRegEntry, lpszProfileName, "KivPBaseControlBar", nID, nIndex))) return FALSE;
     return reg.Write("IsVisible", static_cast<int>(IsVisible() ? 1 : 0)) ? TRUE : FALSE;
 }
 

@@ -173,6 +173,10 @@ public:
     BOOL m_bWasFloatingBeforeMove = FALSE;  // "IsFloating" as loaded
     BOOL m_bMouseForwarded = FALSE;
     BOOL m_bExclusiveRow = FALSE;
+    // Group marks of the bars on an auto-hide edge: a bar that does not
+    // start a group sits right against the one before it.
+    BOOL m_bFirstInGroup = TRUE;
+    BOOL m_bLastInGroup = TRUE;
     CPoint m_ptLastCursor;        // the cursor at the last drag step (screen)
     CRect m_rectLayout;           // written and applied by the row's stored-rectangle batch
 

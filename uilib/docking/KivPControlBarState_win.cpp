@@ -4,18 +4,13 @@
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
 #include "KivPRegistry.h"
-#include "KivPRegistryPath.h"
 
 #include <algorithm>
 
 namespace {
 
 CString ControlBarKey(LPCTSTR lpszProfileName, int nID, int nIndex) {
-    const CString path = BuildRegistryPath(CKivPControlBar::m_szCtrlBarRegEntry, lpszProfileName);
-    CString key;
-    if (nIndex == -1) key.Format("%sKivPControlBar-%d", static_cast<LPCTSTR>(path), nID);
-    else key.Format("%sKivPControlBar-%d%x", static_cast<LPCTSTR>(path), nID, nIndex);
-    return key;
+    return KivPBarStateKey(CKivPControlBar::m_szCtrlBarRegEntry, lpszProfileName, "KivPControlBar", nID, nIndex);
 }
 
 BOOL IsOneAlignment(DWORD dw) {

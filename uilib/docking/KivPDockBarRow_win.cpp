@@ -426,6 +426,9 @@ void CKivPDockBarRow::OnResizeEdge(LPCRECT lpRectNew, int nSide, BOOL bExpand, i
 }
 
 int CKivPDockBarRow::ArrangeAutoHideBars(int nStart, int nSpacing) {
+    // The margin of an auto-hide button: a bar that continues a group
+    // meets the previous bar across it.
+    const int nButtonMargin = 1;
     const BOOL bHorz = IsHorizontal();
     CRect rectRow;
     GetClientRect(rectRow);
@@ -434,6 +437,7 @@ int CKivPDockBarRow::ArrangeAutoHideBars(int nStart, int nSpacing) {
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
         CKivPControlBar* pBar = static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos));
         if (!BarCounts(pBar)) continue;
+        if (!bFirst && !pBar->m_bFirstInGroup) nPos -= nButtonMargin + nSpacing;
         CRect rect;
         pBar->GetWindowRect(rect);
         const CPoint pt = bHorz ? CPoint(nPos, m_nRowOffset) : CPoint(m_nRowOffset, nPos);
@@ -441,7 +445,6 @@ int CKivPDockBarRow::ArrangeAutoHideBars(int nStart, int nSpacing) {
         nPos += (bHorz ? rect.Width() : rect.Height()) + nSpacing;
         bFirst = FALSE;
     }
-    (void)bFirst;
     return nPos;
 }
 
@@ -449,5 +452,9 @@ void CKivPDockBarRow::CollectGroup(CKivPControlBar* pBar, CObList& lst) const {
     POSITION pos = m_lstControlBars.Find(pBar);
     if (pos == nullptr) return;
     lst.AddTail(m_lstControlBars.GetNext(pos));
-    // Without group marks every bar starts its own group.
+    while (pos != nullptr) {
+        CKivPControlBar* pNext = static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        if (pNext->m_bFirstInGroup) break;
+        lst.AddTail(pNext);
+    }
 }

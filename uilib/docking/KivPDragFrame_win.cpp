@@ -7,7 +7,6 @@ namespace {
 
 // What DrawDragRect last put on the desktop (XOR: drawing it again erases it).
 CRect g_rectOnScreen;
-int g_nWidthOnScreen = 0;
 
 // The desktop's DC, locked against window updates while an outline is drawn.
 class CDesktopDC : public CDC {
@@ -41,7 +40,6 @@ void CKivPDragFrame::DrawDragRect(LPCRECT lpRect, BOOL bFirst, int nWidth, int n
     if (lpRect != nullptr && !::IsRectEmpty(lpRect)) {
         XorFrame(*pDC, CRect(lpRect), nWidth);
         g_rectOnScreen = *lpRect;
-        g_nWidthOnScreen = nWidth;
     }
 }
 

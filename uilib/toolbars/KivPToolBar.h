@@ -12,10 +12,13 @@
 #include "afxwin.h"
 
 #include <map>
+#include <vector>
 
 #include "KivPButtonImages.h"
 #include "KivPCommandUsageCount.h"
 #include "KivPBarNcHelper.h"
+#include "KivPButtonList.h"
+#include "KivPToolbarLayout.h"
 #include "KivPControlBar.h"
 #include "KivPToolbarButton.h"
 #include "KivPToolbarDropTarget.h"
@@ -338,6 +341,11 @@ protected:
     int WrapButtons(int nWidth, int nHeightLimit = 32767);
     CSize CalcSize(BOOL bVertDock);
     CFont* SelectBarFont(CDC* pDC) const;
+    // Replaces the buttons, text labels and name by those read.
+    void ApplyLoadedState(KivPToolbarArchive& state);
+    // The layout items of the buttons (the chevron left out).
+    void CollectLayoutItems(CDC* pDC, BOOL bHorz, std::vector<KivPLayoutButton>& items,
+                            std::vector<CKivPToolbarButton*>& buttons);
     void MoveHot(CPoint point);
     void SendCommandOf(int iButton);
     CSize ButtonLayoutSize(CDC* pDC, CKivPToolbarButton* pButton, BOOL bHorz);

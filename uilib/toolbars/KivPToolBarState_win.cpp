@@ -84,6 +84,17 @@ BOOL TracksDefaultSets() {
     return pWorkspace != nullptr && pWorkspace->m_bResourceSmartUpdate;
 }
 
+// A list of buttons stored as a binary value; FALSE (nothing added) when it
+// is missing or damaged.
+BOOL ReadButtonListValue(CKivPRegistry& reg, LPCTSTR lpszValue, CObList& buttons) {
+    BYTE* pData = nullptr;
+    UINT nBytes = 0;
+    if (!reg.Read(lpszValue, &pData, &nBytes)) return FALSE;
+    const BOOL bRead = KivPReadButtonList(pData, nBytes, buttons);
+    free(pData);
+    return bRead;
+}
+
 CString ProfilePath(LPCTSTR lpszProfileName) { return BuildRegistryPath(kivToolBarsSection, lpszProfileName); }
 
 }  // namespace
@@ -396,6 +407,12 @@ void CKivPToolBar::Serialize(CArchive& ar) {
     state.bTextLabels = bTextLabels;
     state.strName = strName;
     if (KivPStateVersion::IsAtLeast(6, 2)) ar >> m_nMRUWidth;
+    ApplyLoadedState(state);
+    RebuildAccelerators();
+}
+
+void CKivPToolBar::ApplyLoadedState(KivPToolbarArchive& state) {
+    // The chevron is no stored button: it stays, and stays last.
     CKivPToolbarButton* pChevron = m_pCustomizeBtn;
     if (pChevron != nullptr) m_Buttons.RemoveAt(m_Buttons.Find(pChevron));
     m_pCustomizeBtn = nullptr;
@@ -411,7 +428,6 @@ void CKivPToolBar::Serialize(CArchive& ar) {
         m_pCustomizeBtn = pChevron;
     }
     if (GetSafeHwnd() != nullptr) SetWindowText(state.strName);
-    RebuildAccelerators();
 }
 
 CString CKivPToolBar::GetRegistryKey(LPCTSTR lpszProfileName, int nIndex, UINT uiID) const {
@@ -472,33 +488,15 @@ BOOL CKivPToolBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
         // A damaged value: the bar keeps the defaults it was loaded with.
         return FALSE;
     }
-    CKivPToolbarButton* pChevron = m_pCustomizeBtn;
-    if (pChevron != nullptr) m_Buttons.RemoveAt(m_Buttons.Find(pChevron));
-    m_pCustomizeBtn = nullptr;
-    RemoveAllButtons();
-    while (!state.buttons.IsEmpty()) {
-        auto* pButton = static_cast<CKivPToolbarButton*>(state.buttons.RemoveHead());
-        pButton->m_nStyle &= ~(TBBS_CHECKED_BIT | TBBS_PRESSED_BIT);
-        if (InsertButtonPtr(pButton) < 0) delete pButton;
-    }
-    if (AllowChangeTextLabels()) m_bTextLabels = state.bTextLabels;
-    if (pChevron != nullptr) {
-        m_Buttons.AddTail(pChevron);
-        m_pCustomizeBtn = pChevron;
-    }
-    if (GetSafeHwnd() != nullptr) SetWindowText(state.strName);
+    ApplyLoadedState(state);
     if (state.bHasMRUWidth) m_nMRUWidth = state.nMRUWidth;
     if (TracksDefaultSets()) LoadOriginalItems(reg);
-    if (reg.Read(kOrigResetItems, &pData, &nBytes)) {
-        CObList reset;
-        if (KivPReadButtonList(pData, nBytes, reset) && !reset.IsEmpty()) {
-            while (!m_OrigResetButtons.IsEmpty()) delete m_OrigResetButtons.RemoveHead();
-            m_OrigResetButtons.AddTail(&reset);
-        } else {
-            KivPDeleteButtons(reset);
-        }
-        free(pData);
+    CObList reset;
+    if (ReadButtonListValue(reg, kOrigResetItems, reset) && !reset.IsEmpty()) {
+        KivPDeleteButtons(m_OrigResetButtons);
+        m_OrigResetButtons.AddTail(&reset);
     }
+    KivPDeleteButtons(reset);
     RebuildAccelerators();
     const BOOL bResult = CKivPBaseToolBar::LoadState(lpszProfileName, nIndex, uiID);
     AdjustLayout();
@@ -512,12 +510,8 @@ BOOL CKivPToolBar::RemoveStateFromRegistry(LPCTSTR lpszProfileName, int nIndex, 
 }
 
 BOOL CKivPToolBar::LoadOriginalItems(CKivPRegistry& reg) {
-    BYTE* pData = nullptr;
-    UINT nBytes = 0;
-    if (!reg.Read(kOriginalItems, &pData, &nBytes)) return FALSE;
     CObList saved;
-    const BOOL bRead = KivPReadButtonList(pData, nBytes, saved);
-    free(pData);
+    const BOOL bRead = ReadButtonListValue(reg, kOriginalItems, saved);
     if (bRead) SetOriginalButtons(saved);
     KivPDeleteButtons(saved);
     return bRead;

@@ -437,18 +437,7 @@ void CKivPToolBar::AdjustLocations() {
     }
     std::vector<KivPLayoutButton> items;
     std::vector<CKivPToolbarButton*> buttons;
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
-        if (pButton == m_pCustomizeBtn) continue;
-        KivPLayoutButton item;
-        const CSize size = ButtonLayoutSize(&dc, pButton, bHorz);
-        item.size = {size.cx, size.cy};
-        item.separator = pButton->IsSeparator() != FALSE;
-        item.textBelow = pButton->m_bTextBelow && bHorz;
-        item.wrap = pButton->m_bWrap != FALSE;
-        items.push_back(item);
-        buttons.push_back(pButton);
-    }
+    CollectLayoutItems(&dc, bHorz, items, buttons);
     const KivPLayoutResult result = KivPPlaceButtons(items, params);
     for (size_t i = 0; i < items.size(); i++) {
         CKivPToolbarButton* pButton = buttons[i];
@@ -500,6 +489,22 @@ void CKivPToolBar::AdjustLocations() {
     RebuildAccelerators();
 }
 
+void CKivPToolBar::CollectLayoutItems(CDC* pDC, BOOL bHorz, std::vector<KivPLayoutButton>& items,
+                                      std::vector<CKivPToolbarButton*>& buttons) {
+    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
+        auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
+        if (pButton == m_pCustomizeBtn) continue;
+        KivPLayoutButton item;
+        const CSize size = ButtonLayoutSize(pDC, pButton, bHorz);
+        item.size = {size.cx, size.cy};
+        item.separator = pButton->IsSeparator() != FALSE;
+        item.textBelow = pButton->m_bTextBelow && bHorz;
+        item.wrap = pButton->m_bWrap != FALSE;
+        items.push_back(item);
+        buttons.push_back(pButton);
+    }
+}
+
 int CKivPToolBar::WrapButtons(int nWidth, int nHeightLimit) {
     const BOOL bHorz = IsHorizontal();
     if (bHorz && m_pCustomizeBtn != nullptr && !IsFloating()) nWidth -= 12;
@@ -508,16 +513,7 @@ int CKivPToolBar::WrapButtons(int nWidth, int nHeightLimit) {
     CFont* pOldFont = SelectBarFont(&dc);
     std::vector<KivPLayoutButton> items;
     std::vector<CKivPToolbarButton*> buttons;
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
-        if (pButton == m_pCustomizeBtn) continue;
-        KivPLayoutButton item;
-        const CSize size = ButtonLayoutSize(&dc, pButton, TRUE);
-        item.size = {size.cx, size.cy};
-        item.separator = pButton->IsSeparator() != FALSE;
-        items.push_back(item);
-        buttons.push_back(pButton);
-    }
+    CollectLayoutItems(&dc, TRUE, items, buttons);
     dc.SelectObject(pOldFont);
     const int nRows = KivPWrapButtons(items, nWidth, nHeightLimit);
     for (size_t i = 0; i < items.size(); i++) buttons[i]->m_bWrap = items[i].wrap;

@@ -173,9 +173,12 @@ void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* 
             rectText.top += ptText.y;
             ::DrawTextA(pDC->GetSafeHdc(), m_strText, m_strText.GetLength(), &rectText, DT_SINGLELINE);
         } else {
-            rectText.top += ptImage.y + cyImage + 3;
-            rectText.left += ptText.x;
-            ::DrawTextA(pDC->GetSafeHdc(), m_strText, m_strText.GetLength(), &rectText, DT_SINGLELINE);
+            // The vertical font runs downwards: its cell's top lies to the
+            // right, so the text starts at the right of its column.
+            const int x = rectInternal.left + ptText.x + tm.tmHeight;
+            const int y = rectInternal.top + ptImage.y + cyImage + 3;
+            ::ExtTextOutA(pDC->GetSafeHdc(), x, y, ETO_CLIPPED, &rectInternal, strDisplay, strDisplay.GetLength(),
+                          nullptr);
         }
         pDC->SetBkMode(nOldMode);
         pDC->SetTextColor(clrOld);

@@ -340,3 +340,28 @@ UI_TEST(DockBarsTwoRowsScreenshot) {
     UI_CHECK(cap.Pixel(ptEmpty.x, ptEmpty.y) == ::GetSysColor(COLOR_BTNFACE), "dock bar background %06lx",
              cap.Pixel(ptEmpty.x, ptEmpty.y));
 }
+
+UI_TEST(OutlineDragLeavesAPlainBarWhereItIs) {
+    // In outline mode a frame follows the mouse; released, a plain control
+    // bar neither moves nor floats, and the outline is gone.
+    UiDockFixture fx;
+    CKivPDockBar* pTop = fx.Top();
+    CUiDockTestBar* pBar = fx.Dock(100, 24, 50, 0);
+    pBar->m_nDockMode = 2;
+    const CRect rectBefore = fx.InDock(pBar);
+    CPoint pt(20, 10);
+    pBar->ClientToScreen(&pt);
+    ::SetCursorPos(pt.x, pt.y);
+    pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
+    UI_CHECK(pBar->IsDragging() && pBar->m_dragFrameImpl.IsDrawn(), "outline drag not started");
+    ::SetCursorPos(pt.x + 60, pt.y + 80);
+    pBar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(80, 90));
+    CRect rectOutline;
+    pBar->GetWindowRect(rectOutline);
+    rectOutline.OffsetRect(60, 80);
+    UI_CHECK(pBar->m_dragFrameImpl.GetDragRect() == rectOutline, "the outline did not follow the cursor");
+    pBar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(80, 90));
+    UiPump();
+    UI_CHECK(!pBar->IsDragging() && !pBar->m_dragFrameImpl.IsDrawn(), "outline left on screen");
+    UI_CHECK(fx.InDock(pBar) == rectBefore && pBar->GetParentDockBar() == pTop, "the bar moved");
+}
