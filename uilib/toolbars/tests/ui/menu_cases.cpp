@@ -521,3 +521,48 @@ UI_TEST(MenuBarHoverOpensTheNeighbourAndScreenshots) {
     UiCapture frameShot(fx.Frame());
     frameShot.SavePng("menu_bar");
 }
+
+UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    auto openViewAndZoom = [&]() {
+        pBar->GetButton(2)->OnClick(pBar, FALSE);
+        UiPump();
+        CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+        UI_CHECK(pPopup != nullptr, "View open");
+        pPopup->GetMenuBar()->SetHot(0);
+        pPopup->GetMenuBar()->OnKey(VK_RETURN);
+        UiPump();
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu != pPopup, "Zoom open");
+        // Hover the neighbour, then close the whole chain.
+        pPopup->GetMenuBar()->SetHot(pPopup->GetMenuBar()->CommandToIndex(kGrid));
+        UiKey(fx.Frame(), VK_ESCAPE);
+        UiKey(fx.Frame(), VK_ESCAPE);
+        UiPump();
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "all closed");
+    };
+    openViewAndZoom();  // first use loads fonts, glyphs and classes
+    auto threadWindows = []() {
+        int n = 0;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND, LPARAM lParam) -> BOOL {
+                ++*reinterpret_cast<int*>(lParam);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&n));
+        return n;
+    };
+    const int nWindows = threadWindows();
+    HANDLE hProcess = ::GetCurrentProcess();
+    const DWORD nGdi = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
+    const DWORD nUser = ::GetGuiResources(hProcess, GR_USEROBJECTS);
+    for (int i = 0; i < 60; i++) openViewAndZoom();
+    const DWORD nGdiAfter = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
+    const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
+    UI_CHECK(threadWindows() == nWindows, "windows %d -> %d", nWindows, threadWindows());
+    UI_CHECK(nGdiAfter <= nGdi + 2, "GDI objects %lu -> %lu", static_cast<unsigned long>(nGdi),
+             static_cast<unsigned long>(nGdiAfter));
+    UI_CHECK(nUserAfter <= nUser + 2, "USER objects %lu -> %lu", static_cast<unsigned long>(nUser),
+             static_cast<unsigned long>(nUserAfter));
+}
