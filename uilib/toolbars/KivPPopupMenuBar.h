@@ -89,6 +89,10 @@ public:
 protected:
     std::vector<bool> SelectableItems() const;
     void MoveHighlightTo(int iNew);
+    // A mouse message outside the items goes to the bar of a parent menu
+    // under it: -1 the point is inside (not forwarded), 0 no bar there,
+    // 1 handed on.
+    int ForwardOutsidePoint(UINT message, UINT nFlags, CPoint point);
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -517,14 +517,8 @@ BOOL CKivPPopupMenuBar::OnKey(UINT nChar) {
     default: break;
     }
     if (IsCustomizeMode() || (::GetKeyState(VK_CONTROL) & 0x8000)) return FALSE;
-    BYTE keyState[256] = {};
-    ::GetKeyboardState(keyState);
-    WORD wChar = 0;
-    if (::ToAsciiEx(nChar, ::MapVirtualKey(nChar, 0), keyState, &wChar, 1, ::GetKeyboardLayout(0)) != 1) {
-        if ((nChar >= 'A' && nChar <= 'Z') || (nChar >= '0' && nChar <= '9')) wChar = static_cast<WORD>(nChar);
-        else return FALSE;
-    }
-    const UINT uiKey = KivPCharUpper1252(static_cast<unsigned char>(wChar & 0xFF));
+    const UINT uiKey = KeyToAccelChar(nChar);
+    if (uiKey == 0) return FALSE;
     auto it = m_AcellKeys.find(uiKey);
     if (it != m_AcellKeys.end() && it->second != nullptr) {
         CKivPToolbarButton* pButton = it->second;
@@ -630,41 +624,34 @@ CKivPToolBar* CKivPPopupMenuBar::FindParentBarAtPoint(CPoint ptScreen) const {
     return nullptr;
 }
 
+int CKivPPopupMenuBar::ForwardOutsidePoint(UINT message, UINT nFlags, CPoint point) {
+    CRect rectClient;
+    GetClientRect(&rectClient);
+    if (IsCustomizeMode() || rectClient.PtInRect(point)) return -1;
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    CKivPToolBar* pBar = FindParentBarAtPoint(ptScreen);
+    if (pBar == nullptr) return 0;
+    // A move only highlights in parent menus; a press goes to any bar.
+    if (message == WM_MOUSEMOVE && !pBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar))) return 1;
+    pBar->ScreenToClient(&ptScreen);
+    pBar->SendMessage(message, nFlags, MAKELPARAM(ptScreen.x, ptScreen.y));
+    return 1;
+}
+
 void CKivPPopupMenuBar::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_bFirstMove) {
         m_bFirstMove = FALSE;
         return;
     }
-    CRect rectClient;
-    GetClientRect(&rectClient);
-    if (!IsCustomizeMode() && !rectClient.PtInRect(point)) {
-        CPoint ptScreen = point;
-        ClientToScreen(&ptScreen);
-        if (CKivPToolBar* pBar = FindParentBarAtPoint(ptScreen)) {
-            if (pBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar))) {
-                pBar->ScreenToClient(&ptScreen);
-                pBar->SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(ptScreen.x, ptScreen.y));
-            }
-            return;
-        }
-    }
+    if (ForwardOutsidePoint(WM_MOUSEMOVE, nFlags, point) > 0) return;
     CKivPToolBar::OnMouseMove(nFlags, point);
 }
 
 void CKivPPopupMenuBar::OnLButtonDown(UINT nFlags, CPoint point) {
     m_bFirstClick = FALSE;
     m_bBtnWentDown = TRUE;
-    CRect rectClient;
-    GetClientRect(&rectClient);
-    if (!IsCustomizeMode() && !rectClient.PtInRect(point)) {
-        CPoint ptScreen = point;
-        ClientToScreen(&ptScreen);
-        if (CKivPToolBar* pBar = FindParentBarAtPoint(ptScreen)) {
-            pBar->ScreenToClient(&ptScreen);
-            pBar->SendMessage(WM_LBUTTONDOWN, nFlags, MAKELPARAM(ptScreen.x, ptScreen.y));
-        }
-        return;
-    }
+    if (ForwardOutsidePoint(WM_LBUTTONDOWN, nFlags, point) != -1) return;
     const int iButton = HitTest(point);
     CKivPToolbarButton* pButton = GetButton(iButton);
     if (pButton == nullptr) return;
