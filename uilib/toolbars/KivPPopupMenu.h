@@ -52,6 +52,9 @@ public:
     // the user had clicked it.
     void ChooseCommand(UINT uiCmd) { m_wndMenuBar.ExecuteItem(uiCmd, nullptr); }
     CWnd* GetMessageWnd() const { return m_pMessageWnd; }
+    // Where commands go without a message window: the frame of the bar the
+    // menu hangs from, else the window given to Create.
+    CWnd* GetCommandTarget() const;
     void SetMessageWnd(CWnd* pWnd) { m_pMessageWnd = pWnd; }
 
     // Client-point areas: 4 outside, 1 right shadow, 2 bottom shadow, 0 else.

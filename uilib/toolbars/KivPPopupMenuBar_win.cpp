@@ -586,8 +586,11 @@ void CKivPPopupMenuBar::ExecuteItem(UINT uiCmd, CKivPToolbarMenuButton* pButton)
             if (pPopup == nullptr || !pPopup->SendCommand(uiCmd)) {
                 CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
                 if (!(pTools != nullptr && pTools->InvokeTool(uiCmd))) {
-                    CWnd* pOwner = GetOwner() != nullptr ? GetOwner() : GetTopLevelFrame();
-                    if (pOwner != nullptr) pOwner->PostMessage(WM_COMMAND, uiCmd, 0);
+                    // The window the chain was opened for: a bar's frame,
+                    // or the owner of a context menu (never a pop-up, which
+                    // is gone when the message arrives).
+                    CWnd* pTarget = pRoot != nullptr ? pRoot->GetCommandTarget() : GetTopLevelFrame();
+                    if (pTarget != nullptr) ::PostMessageA(pTarget->GetSafeHwnd(), WM_COMMAND, uiCmd, 0);
                 }
             }
         }

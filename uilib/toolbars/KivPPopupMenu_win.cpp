@@ -230,6 +230,15 @@ CWnd* CKivPPopupMenu::GetTopLevelFrameOfOwner() const {
     return nullptr;
 }
 
+CWnd* CKivPPopupMenu::GetCommandTarget() const {
+    if (m_pOwnerWnd == nullptr || !::IsWindow(m_pOwnerWnd->GetSafeHwnd())) return GetTopLevelFrameOfOwner();
+    if (m_pOwnerWnd->IsKindOf(RUNTIME_CLASS(CKivPToolBar))) {
+        CWnd* pFrame = m_pOwnerWnd->GetTopLevelFrame();
+        return pFrame != nullptr ? pFrame : GetTopLevelFrameOfOwner();
+    }
+    return m_pOwnerWnd;
+}
+
 BOOL CKivPPopupMenu::ActivateInOwner(CWnd*, CKivPPopupMenu* pPopup) {
     // The frame records one chain: its innermost pop-up.
     if (pPopup != nullptr && !pPopup->m_bClosing) m_pActivePopupMenu = pPopup;

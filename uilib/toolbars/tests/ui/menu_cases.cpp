@@ -483,6 +483,18 @@ UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {
     UiKey(fx.Frame(), VK_RETURN);
     UiPump();
     UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kAbout, "About chosen");
+
+    // A command of a submenu reaches the frame too (its pop-up is gone by then).
+    ::PostMessageA(fx.Frame(), WM_SYSKEYDOWN, 'V', 0x20000000 | 1);
+    UiPump();
+    UiKey(fx.Frame(), VK_DOWN);
+    UiKey(fx.Frame(), VK_RIGHT);
+    fx.pFrame->m_commands.clear();
+    UiKey(fx.Frame(), VK_RETURN);
+    UiPump();
+    UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kZoomIn, "Zoom In chosen (%d commands)",
+             static_cast<int>(fx.pFrame->m_commands.size()));
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "all closed");
 }
 
 UI_TEST(MenuBarHoverOpensTheNeighbourAndScreenshots) {
