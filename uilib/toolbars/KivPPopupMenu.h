@@ -10,6 +10,7 @@
 
 #include "afxwin.h"
 
+#include "KivPMenuLogic.h"
 #include "KivPPopupMenuBar.h"
 
 class CKivPToolbarMenuButton;
@@ -84,6 +85,12 @@ public:
     int m_iScrollBtnHeight = 0;
     int m_iShadowSize = 0;
     BOOL m_bClosing = FALSE;
+    // The opening animation (unfold, slide or fade), done when none runs.
+    KivPAnimation m_animation;
+    DWORD m_dwLastAnimTick = 0;
+    BOOL m_bGrowFromLeft = TRUE, m_bGrowFromTop = TRUE;
+    BOOL IsAnimationDone() const { return m_animation.done; }
+    static int m_nAnimationSpeed;  // milliseconds per step
     // The menu handle was given for this pop-up alone (not a button's).
     BOOL m_bOwnedMenu = TRUE;
 
@@ -99,6 +106,9 @@ protected:
     // Lays the bar out inside the frame, the scroll buttons above and below
     // a menu that scrolls.
     void UpdateScrollButtons(BOOL bForce);
+    void StartAnimation();
+    // Shows the animation's current size (or, fading, its opacity).
+    void ApplyAnimationFrame();
     void ScrollToSelection();
     void DrawScrollButton(CDC* pDC, const CRect& rect, BOOL bUp);
     void PostNcDestroy() override;

@@ -25,11 +25,12 @@ ON_WM_ACTIVATEAPP()
 END_MESSAGE_MAP()
 
 CKivPPopupMenu* CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+int CKivPPopupMenu::m_nAnimationSpeed = 30;
 
 namespace {
 
 const int kBorder = 2;  // the theme's menu border: two 1-pixel frames
-const UINT_PTR kTimerScroll = 2;
+const UINT_PTR kTimerAnimation = 1, kTimerScroll = 2;
 const UINT kBarId = 1;
 
 // While pop-ups exist, keys go to the innermost one (they never take the
@@ -148,6 +149,7 @@ BOOL CKivPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bL
         RecalcLayout();
     }
     if (bLocked) m_wndMenuBar.m_bLocked = TRUE;
+    if (CKivPToolBar::m_nMenuAnimation != KivPAnimNone && !CKivPToolBar::IsCustomizeMode()) StartAnimation();
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (m_pParentBtn == nullptr) CKivPMenuSound::Play(CKivPMenuSound::SoundPopup);
     return TRUE;
@@ -282,11 +284,50 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
     m_ptLocation = CPoint(p.location.x, p.location.y);
     m_iDropDirection = p.direction;
     m_bScrollable = p.scrollable;
+    m_bGrowFromLeft = p.growFromLeft;
+    m_bGrowFromTop = p.growFromTop;
     m_FinalSize = CSize(p.size.cx, p.size.cy);
     m_iScrollBtnHeight = GetMenuImageSize().cy + 2 * kBorder;
     SetWindowPos(nullptr, m_ptLocation.x, m_ptLocation.y, m_FinalSize.cx + m_iShadowSize,
                  m_FinalSize.cy + m_iShadowSize, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollButtons(TRUE);
+    m_bInPlacement = FALSE;
+}
+
+// ---- Opening animation -----------------------------------------------------------------------
+
+void CKivPPopupMenu::StartAnimation() {
+    m_animation = KivPAnimation();
+    m_animation.type = CKivPToolBar::m_nMenuAnimation;
+    if (m_animation.type == KivPAnimFade && KivGlobalData().bitsPerPixel < 9) m_animation.type = KivPAnimNone;
+    m_animation.finalSize = {m_FinalSize.cx, m_FinalSize.cy};
+    m_animation.shadow = m_iShadowSize;
+    m_animation.columnStep = m_wndMenuBar.GetColumnWidth();
+    m_animation.rowStep = m_wndMenuBar.GetMenuRowHeight();
+    KivPAnimationStart(m_animation);
+    if (m_animation.done) return;
+    if (m_animation.type == KivPAnimFade) ModifyStyleEx(0, WS_EX_LAYERED);
+    ApplyAnimationFrame();
+    m_dwLastAnimTick = ::GetTickCount();
+    SetTimer(kTimerAnimation, static_cast<UINT>(m_nAnimationSpeed), nullptr);
+}
+
+void CKivPPopupMenu::ApplyAnimationFrame() {
+    if (m_animation.type == KivPAnimFade) {
+        const int nPercent = m_animation.fadePercent > 100 ? 100 : m_animation.fadePercent;
+        ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(nPercent * 255 / 100), LWA_ALPHA);
+        if (m_animation.done) ModifyStyleEx(WS_EX_LAYERED, 0);
+        return;
+    }
+    // The window grows from the corner at its anchor: the edges it
+    // overflowed stay where the placement put them.
+    const CSize sizeFull(m_FinalSize.cx + m_iShadowSize, m_FinalSize.cy + m_iShadowSize);
+    const CSize sizeShown(m_animation.shown.cx < sizeFull.cx ? m_animation.shown.cx : sizeFull.cx,
+                          m_animation.shown.cy < sizeFull.cy ? m_animation.shown.cy : sizeFull.cy);
+    const int x = m_bGrowFromLeft ? m_ptLocation.x : m_ptLocation.x + sizeFull.cx - sizeShown.cx;
+    const int y = m_bGrowFromTop ? m_ptLocation.y : m_ptLocation.y + sizeFull.cy - sizeShown.cy;
+    m_bInPlacement = TRUE;
+    SetWindowPos(nullptr, x, y, sizeShown.cx, sizeShown.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     m_bInPlacement = FALSE;
 }
 
@@ -525,6 +566,14 @@ void CKivPPopupMenu::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CKivPPopupMenu::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kTimerAnimation) {
+        const DWORD dwNow = ::GetTickCount();
+        KivPAnimationTick(m_animation, dwNow - m_dwLastAnimTick, m_nAnimationSpeed);
+        m_dwLastAnimTick = dwNow;
+        if (m_animation.done) KillTimer(kTimerAnimation);
+        ApplyAnimationFrame();
+        return;
+    }
     if (nIDEvent != kTimerScroll) {
         CMiniFrameWnd::OnTimer(nIDEvent);
         return;

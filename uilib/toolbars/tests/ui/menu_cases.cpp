@@ -578,3 +578,35 @@ UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
     UI_CHECK(nUserAfter <= nUser + 2, "USER objects %lu -> %lu", static_cast<unsigned long>(nUser),
              static_cast<unsigned long>(nUserAfter));
 }
+
+UI_TEST(MenuOpeningAnimationsEndAtTheFullSize) {
+    MenuFixture fx(false);
+    HMENU hView = ::GetSubMenu(::GetMenu(fx.Frame()), 2);
+    const int nSaved = CKivPToolBar::m_nMenuAnimation;
+    CSize sizeFull;
+    {
+        CKivPPopupMenu* pPopup = fx.ContextMenu(hView, 300, 200);
+        sizeFull = WindowRect(pPopup).Size();
+        pPopup->DestroyWindow();
+        UiPump();
+    }
+    for (int type : {static_cast<int>(KivPAnimUnfold), static_cast<int>(KivPAnimSlide), static_cast<int>(KivPAnimFade), 9}) {
+        CKivPToolBar::m_nMenuAnimation = type;
+        auto* pPopup = new CKivPPopupMenu;
+        pPopup->m_bAutoDestroyMenu = FALSE;
+        UI_CHECK(pPopup->Create(fx.pFrame, 300, 200, hView, FALSE, TRUE), "pop-up %d", type);
+        const CSize sizeStart = WindowRect(pPopup).Size();
+        if (type == KivPAnimUnfold) UI_CHECK(sizeStart.cx < sizeFull.cx && sizeStart.cy < sizeFull.cy, "unfold starts small");
+        if (type == KivPAnimSlide) UI_CHECK(sizeStart.cx == sizeFull.cx && sizeStart.cy < sizeFull.cy, "slide starts low");
+        if (type == KivPAnimFade) UI_CHECK(pPopup->GetExStyle() & WS_EX_LAYERED, "fade is layered");
+        if (type == 9) UI_CHECK(pPopup->IsAnimationDone() && sizeStart == sizeFull, "unknown type: none");
+        for (int i = 0; i < 100 && !pPopup->IsAnimationDone(); i++) UiPumpFor(20);
+        UI_CHECK(pPopup->IsAnimationDone(), "animation %d ended", type);
+        UI_CHECK(WindowRect(pPopup).Size() == sizeFull && WindowRect(pPopup).TopLeft() == CPoint(300, 200),
+                 "full size at its place (%d)", type);
+        UI_CHECK(!(pPopup->GetExStyle() & WS_EX_LAYERED), "opaque at the end (%d)", type);
+        pPopup->DestroyWindow();
+        UiPump();
+    }
+    CKivPToolBar::m_nMenuAnimation = nSaved;
+}
