@@ -171,6 +171,9 @@ public:
     virtual BOOL IsMenuMode() const { return m_bMenuMode; }
     virtual void ShowCommandMessageString(UINT uiCmdId);
     virtual BOOL TranslateChar(UINT nChar);
+    // The upper-cased character a key stands for in the Alt+letter map
+    // (the keyboard layout's, else the letter or digit itself), 0 none.
+    static UINT KeyToAccelChar(UINT nChar);
     virtual CWnd* GetParentFrameWnd() const;
     virtual BOOL OnUserToolTip(CKivPToolbarButton*, CString&) const { return FALSE; }
     void RebuildAccelerators();

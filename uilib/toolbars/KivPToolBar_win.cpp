@@ -890,7 +890,7 @@ void CKivPToolBar::RebuildAccelerators() {
     }
 }
 
-BOOL CKivPToolBar::TranslateChar(UINT nChar) {
+UINT CKivPToolBar::KeyToAccelChar(UINT nChar) {
     BYTE keyState[256] = {};
     ::GetKeyboardState(keyState);
     WORD wChar = 0;
@@ -898,9 +898,14 @@ BOOL CKivPToolBar::TranslateChar(UINT nChar) {
         // Without a character from the layout (Alt held, or no layout at all),
         // letters and digits stand for themselves.
         if ((nChar >= 'A' && nChar <= 'Z') || (nChar >= '0' && nChar <= '9')) wChar = static_cast<WORD>(nChar);
-        else return FALSE;
+        else return 0;
     }
-    const UINT uiKey = KivPCharUpper1252(static_cast<unsigned char>(wChar & 0xFF));
+    return KivPCharUpper1252(static_cast<unsigned char>(wChar & 0xFF));
+}
+
+BOOL CKivPToolBar::TranslateChar(UINT nChar) {
+    const UINT uiKey = KeyToAccelChar(nChar);
+    if (uiKey == 0) return FALSE;
     auto it = m_AcellKeys.find(uiKey);
     if (it == m_AcellKeys.end() || it->second == nullptr) return FALSE;
     CKivPToolbarButton* pButton = it->second;

@@ -10,7 +10,12 @@ CKivPToolbarMenuButton::CKivPToolbarMenuButton() = default;
 CKivPToolbarMenuButton::CKivPToolbarMenuButton(UINT uiID, int iImage, LPCTSTR lpszText, BOOL bUserButton)
     : CKivPToolbarButton(uiID, iImage, lpszText, bUserButton) {}
 
-CKivPToolbarMenuButton::~CKivPToolbarMenuButton() { RemoveAllCommands(); }
+CKivPToolbarMenuButton::~CKivPToolbarMenuButton() {
+#ifdef _WIN32
+    ReleasePopup();
+#endif
+    RemoveAllCommands();
+}
 
 void CKivPToolbarMenuButton::RemoveAllCommands() {
     while (!m_listCommands.IsEmpty())

@@ -1,0 +1,89 @@
+// The frame's menu shown as a dockable tool bar: built from the frame's
+// Win32 menu (the frame keeps no Win32 menu of its own then), one
+// top-level menu button per title that drops a pop-up menu, Alt and F10
+// activation with keyboard navigation between the titles, hover expansion
+// while a menu is open, a stretched row across its side, and a saved
+// state per menu.
+#pragma once
+
+#include "KivPToolBar.h"
+
+class CKivPToolbarMenuButton;
+
+#ifndef AFX_IDW_MENUBAR
+#define AFX_IDW_MENUBAR 0xE81B
+#endif
+
+class CKivPMenuBar : public CKivPToolBar {
+    DECLARE_SERIAL(CKivPMenuBar)
+
+public:
+    CKivPMenuBar();
+    ~CKivPMenuBar() override;
+
+    BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP,
+                UINT nID = AFX_IDW_MENUBAR) override;
+    BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = TBSTYLE_FLAT,
+                  DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect rcBorders = CRect(1, 1, 1, 1),
+                  UINT nID = AFX_IDW_MENUBAR) override;
+
+    // Shows hMenu's titles; the menu is the bar's from now on (destroyed
+    // with it). The same menu again only re-lays out.
+    virtual void CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu = FALSE, BOOL bForceUpdate = FALSE);
+    virtual void OnDefaultMenuLoaded(HMENU) {}
+    HMENU GetHMenu() const { return m_hMenu; }
+    HMENU GetDefaultMenu() const { return m_hDefaultMenu; }
+    void SetDefaultMenuId(UINT uiID) { m_uiDefMenuResId = uiID; }
+    // Takes the frame's Win32 menu away and shows it here.
+    BOOL TakeFrameMenu(CFrameWnd* pFrame, UINT uiMenuResId = 0);
+
+    // The frame's keys (its PreTranslateMessage calls this first): Alt
+    // alone and F10 activate the bar, Alt+letter opens that title's menu.
+    BOOL TranslateFrameMessage(MSG* pMsg);
+    // Highlights the first title and takes the keyboard focus.
+    void ActivateKeyboard();
+
+    CKivPToolbarMenuButton* GetDroppedDownMenu() const;
+    // Closes the open menu unless it is pExcept's.
+    void CloseDroppedMenu(CKivPToolbarMenuButton* pExcept);
+    // A title's menu opened: it becomes the highlighted one.
+    void OnMenuDropped(CKivPToolbarMenuButton* pButton);
+    // Opens the previous or next title's menu (keys in an open menu).
+    void DropNeighbour(int nStep);
+
+    // Saved state per menu: "<profile>KivToolBar-<bar id><menu id hex>".
+    BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
+    BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
+
+    // ---- Tool-bar overrides
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    int GetRowHeight() const override;
+    int GetColumnWidth() const override;
+    void SetHot(int iHot) override;
+    BOOL AllowChangeTextLabels() const override { return FALSE; }
+    BOOL IsButtonExtraSizeAvailable() const override { return FALSE; }
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnSendCommand(const CKivPToolbarButton* pButton) override;
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    INT_PTR OnToolHitTest(CPoint, TOOLINFOA*) const override { return -1; }
+
+    BOOL m_bStretched = TRUE;
+    CFrameWnd* m_pParentFrame = nullptr;
+    HMENU m_hMenu = nullptr;
+    HMENU m_hDefaultMenu = nullptr;
+    UINT m_uiDefMenuResId = 0;
+    int m_nSystemButtonsNum = 0;
+
+    // Menu titles get the drop arrow too.
+    static BOOL m_bMenuArrows;
+
+protected:
+    // Moves the highlight among the titles (keys while none is open).
+    BOOL OnMenuKey(UINT nChar);
+    BOOL m_bAltAlone = FALSE;  // Alt went down with no other key yet
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    DECLARE_MESSAGE_MAP()
+};

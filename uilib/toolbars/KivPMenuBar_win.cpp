@@ -1,0 +1,330 @@
+#include "KivPMenuBar.h"
+
+#include "KivPPopupMenu.h"
+#include "KivPRegistry.h"
+#include "KivPSystemData.h"
+#include "KivPToolbarMenuButton.h"
+
+IMPLEMENT_SERIAL(CKivPMenuBar, CKivPToolBar, VERSIONABLE_SCHEMA | 1)
+
+BEGIN_MESSAGE_MAP(CKivPMenuBar, CKivPToolBar)
+ON_WM_CREATE()
+ON_WM_KEYDOWN()
+ON_WM_SETFOCUS()
+END_MESSAGE_MAP()
+
+BOOL CKivPMenuBar::m_bMenuArrows = FALSE;
+
+namespace {
+BOOL IsTitle(const CKivPToolbarButton* pButton) {
+    return pButton != nullptr && !pButton->IsSeparator() && !pButton->m_bIsHidden && !pButton->Rect().IsRectEmpty();
+}
+}  // namespace
+
+CKivPMenuBar::CKivPMenuBar() = default;
+
+CKivPMenuBar::~CKivPMenuBar() {
+    if (m_hMenu != nullptr && m_hMenu != m_hDefaultMenu && ::IsMenu(m_hMenu)) ::DestroyMenu(m_hMenu);
+    if (m_hDefaultMenu != nullptr && ::IsMenu(m_hDefaultMenu)) ::DestroyMenu(m_hDefaultMenu);
+}
+
+BOOL CKivPMenuBar::Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID) {
+    return CreateEx(pParentWnd, TBSTYLE_FLAT, dwStyle, CRect(1, 1, 1, 1), nID);
+}
+
+BOOL CKivPMenuBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, CRect rcBorders, UINT nID) {
+    m_pParentFrame = DYNAMIC_DOWNCAST(CFrameWnd, pParentWnd);
+    return CKivPToolBar::CreateEx(pParentWnd, dwCtrlStyle, dwStyle, rcBorders, nID);
+}
+
+int CKivPMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CKivPToolBar::OnCreate(lpCreateStruct) == -1) return -1;
+    SetWindowText("Menu Bar");
+    SetBarStyle(GetBarStyle() | CBRS_HIDE_INPLACE);
+    return 0;
+}
+
+// ---- Building --------------------------------------------------------------------------------
+
+void CKivPMenuBar::CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu, BOOL bForceUpdate) {
+    if (GetFocus() == this && m_pParentFrame != nullptr) m_pParentFrame->SetFocus();
+    if (hMenu == m_hMenu && !IsCustomizeMode() && !bForceUpdate) {
+        AdjustLayout();
+        return;
+    }
+    m_hMenu = hMenu;
+    if (bDefaultMenu) m_hDefaultMenu = hMenu;
+    if (hMenu == nullptr || !::IsMenu(hMenu)) return;
+    RemoveAllButtons();
+    const int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; i++) {
+        const UINT uiID = ::GetMenuItemID(hMenu, i);
+        char szText[256] = {};
+        ::GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof(szText) - 1, MF_BYPOSITION);
+        if (uiID == 0) {
+            InsertSeparator();
+            continue;
+        }
+        auto* pButton = uiID == (UINT)-1 ? new CKivPToolbarMenuButton(0, ::GetSubMenu(hMenu, i), -1, szText)
+                                         : new CKivPToolbarMenuButton(uiID, nullptr, -1, szText);
+        pButton->m_bText = TRUE;
+        pButton->m_bImage = FALSE;
+        if (InsertButtonPtr(pButton) < 0) delete pButton;
+    }
+    if (GetSafeHwnd() != nullptr) {
+        AdjustLayout();
+        RebuildAccelerators();
+        AdjustDockingLayout();
+    }
+}
+
+BOOL CKivPMenuBar::TakeFrameMenu(CFrameWnd* pFrame, UINT uiMenuResId) {
+    if (pFrame == nullptr) return FALSE;
+    HMENU hMenu = ::GetMenu(pFrame->GetSafeHwnd());
+    if (hMenu == nullptr && uiMenuResId != 0) hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(uiMenuResId));
+    if (hMenu == nullptr) return FALSE;
+    // The frame keeps no Win32 menu of its own: the bar shows it.
+    ::SetMenu(pFrame->GetSafeHwnd(), nullptr);
+    pFrame->m_hMenuDefault = nullptr;
+    m_uiDefMenuResId = uiMenuResId;
+    CreateFromMenu(hMenu, TRUE, TRUE);
+    return TRUE;
+}
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+int CKivPMenuBar::GetRowHeight() const {
+    const int nHeight = (m_sizeButton.cy > 0 ? m_sizeButton.cy : 22) - 2;
+    const int nMin = ::GetSystemMetrics(IsHorizontal() ? SM_CYMENU : SM_CXMENUSIZE);
+    const int nText = KivGlobalData().textHeight + 4;
+    int n = nHeight > nMin ? nHeight : nMin;
+    return n > nText ? n : nText;
+}
+
+int CKivPMenuBar::GetColumnWidth() const { return (m_sizeButton.cx > 0 ? m_sizeButton.cx : 23) - 2; }
+
+CSize CKivPMenuBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
+    CSize size = CKivPToolBar::CalcFixedLayout(FALSE, bHorz);
+    if (!m_bStretched || IsFloating()) return size;
+    // Docked, the bar takes the whole length of its side.
+    CWnd* pSite = GetParent();
+    if (pSite == nullptr) return size;
+    CRect rect;
+    pSite->GetClientRect(&rect);
+    if (m_pParentFrame != nullptr && pSite != m_pParentFrame) {
+        CRect rectFrame;
+        m_pParentFrame->GetClientRect(&rectFrame);
+        if (bHorz ? rectFrame.Width() > rect.Width() : rectFrame.Height() > rect.Height()) rect = rectFrame;
+    }
+    if (bHorz) size.cx = rect.Width() > size.cx ? rect.Width() : size.cx;
+    else size.cy = rect.Height() > size.cy ? rect.Height() : size.cy;
+    (void)bStretch;
+    return size;
+}
+
+// ---- Menus -----------------------------------------------------------------------------------
+
+CKivPToolbarMenuButton* CKivPMenuBar::GetDroppedDownMenu() const {
+    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
+        auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(m_Buttons.GetNext(pos)));
+        if (pMenu != nullptr && pMenu->IsDroppedDown()) return pMenu;
+    }
+    return nullptr;
+}
+
+void CKivPMenuBar::CloseDroppedMenu(CKivPToolbarMenuButton* pExcept) {
+    CKivPToolbarMenuButton* pDropped = GetDroppedDownMenu();
+    if (pDropped != nullptr && pDropped != pExcept) pDropped->OnCancelMode();
+}
+
+void CKivPMenuBar::OnMenuDropped(CKivPToolbarMenuButton* pButton) {
+    const int i = ButtonToIndex(pButton);
+    if (i < 0) return;
+    const int iOld = m_iHighlighted;
+    m_iHot = m_iHighlighted = i;
+    InvalidateButton(iOld);
+    InvalidateButton(i);
+}
+
+void CKivPMenuBar::SetHot(int iHot) {
+    CKivPToolbarMenuButton* pDropped = GetDroppedDownMenu();
+    if (pDropped != nullptr) {
+        // While a menu is open, the mouse over another title opens that
+        // title's menu; leaving the titles keeps the open one lit.
+        if (iHot < 0 || iHot == m_iHighlighted) return;
+        auto* pNew = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(GetButton(iHot)));
+        if (pNew == nullptr || pNew == pDropped) return;
+        pDropped->OnCancelMode();
+        OnMenuDropped(pNew);
+        pNew->OnClick(this, FALSE);
+        UpdateWindow();
+        return;
+    }
+    CKivPToolBar::SetHot(iHot);
+}
+
+void CKivPMenuBar::DropNeighbour(int nStep) {
+    const int nCount = GetCount();
+    if (nCount == 0) return;
+    int i = m_iHighlighted < 0 ? 0 : m_iHighlighted;
+    for (int n = 0; n < nCount; n++) {
+        i = (i + nStep + nCount) % nCount;
+        if (IsTitle(GetButton(i))) break;
+    }
+    auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(GetButton(i)));
+    if (pMenu == nullptr) return;
+    CloseDroppedMenu(pMenu);
+    OnMenuDropped(pMenu);
+    if (!pMenu->IsDroppedDown() && !pMenu->GetCommands().IsEmpty() && pMenu->OpenPopupMenu(this))
+        if (CKivPPopupMenu* pPopup = pMenu->GetPopupMenu()) pPopup->SendMessage(WM_KEYDOWN, VK_HOME);
+    UpdateWindow();
+}
+
+BOOL CKivPMenuBar::OnSendCommand(const CKivPToolbarButton* pButton) {
+    // A title with its own command (no menu) runs it through the frame.
+    (void)pButton;
+    return FALSE;
+}
+
+void CKivPMenuBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
+    // Titles without handler stay enabled: they open menus.
+    CKivPToolBar::OnUpdateCmdUI(pTarget, FALSE);
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+void CKivPMenuBar::ActivateKeyboard() {
+    int iFirst = -1;
+    for (int i = 0; i < GetCount(); i++)
+        if (IsTitle(GetButton(i))) {
+            iFirst = i;
+            break;
+        }
+    if (iFirst < 0) return;
+    m_hwndLastFocus = ::GetFocus();
+    SetFocus();
+    const int iOld = m_iHighlighted;
+    m_iHot = m_iHighlighted = iFirst;
+    InvalidateButton(iOld);
+    InvalidateButton(iFirst);
+    UpdateWindow();
+}
+
+BOOL CKivPMenuBar::TranslateFrameMessage(MSG* pMsg) {
+    if (!IsWindowVisible()) return FALSE;
+    switch (pMsg->message) {
+    case WM_SYSKEYDOWN:
+        if (pMsg->wParam == VK_MENU) {
+            m_bAltAlone = (pMsg->lParam & (1 << 30)) == 0 || m_bAltAlone;
+            return FALSE;
+        }
+        m_bAltAlone = FALSE;
+        if (pMsg->wParam == VK_F10) {
+            ActivateKeyboard();
+            return TRUE;
+        }
+        if (HIWORD(pMsg->lParam) & KF_ALTDOWN) return TranslateChar(static_cast<UINT>(pMsg->wParam));
+        return FALSE;
+    case WM_SYSKEYUP:
+        if (pMsg->wParam == VK_MENU && m_bAltAlone) {
+            m_bAltAlone = FALSE;
+            if (m_iHighlighted >= 0 && GetFocus() == this) {
+                Deactivate();
+            } else {
+                ActivateKeyboard();
+            }
+            return TRUE;
+        }
+        if (pMsg->wParam == VK_F10) return TRUE;
+        return FALSE;
+    case WM_KEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN: m_bAltAlone = FALSE; return FALSE;
+    default: return FALSE;
+    }
+}
+
+BOOL CKivPMenuBar::OnMenuKey(UINT nChar) {
+    if (m_iHighlighted < 0) return FALSE;
+    auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(GetButton(m_iHighlighted)));
+    switch (nChar) {
+    case VK_RETURN:
+    case VK_DOWN:
+        if (pMenu == nullptr) return TRUE;
+        if (!pMenu->GetCommands().IsEmpty()) {
+            if (!pMenu->IsDroppedDown() && pMenu->OpenPopupMenu(this))
+                if (CKivPPopupMenu* pPopup = pMenu->GetPopupMenu()) pPopup->SendMessage(WM_KEYDOWN, VK_HOME);
+        } else if (nChar == VK_RETURN && pMenu->m_nID != 0) {
+            const UINT uiCmd = pMenu->m_nID;
+            Deactivate();
+            if (CWnd* pFrame = GetTopLevelFrame()) pFrame->PostMessage(WM_COMMAND, uiCmd);
+        }
+        return TRUE;
+    case VK_ESCAPE:
+        Deactivate();
+        RestoreFocus();
+        return TRUE;
+    case VK_LEFT:
+    case VK_RIGHT: {
+        const int nCount = GetCount();
+        int i = m_iHighlighted;
+        for (int n = 0; n < nCount; n++) {
+            i = (i + (nChar == VK_LEFT ? -1 : 1) + nCount) % nCount;
+            if (IsTitle(GetButton(i))) break;
+        }
+        const int iOld = m_iHighlighted;
+        m_iHot = m_iHighlighted = i;
+        InvalidateButton(iOld);
+        InvalidateButton(i);
+        UpdateWindow();
+        return TRUE;
+    }
+    default: break;
+    }
+    return TranslateChar(nChar);
+}
+
+BOOL CKivPMenuBar::PreTranslateMessage(MSG* pMsg) {
+    if (pMsg->message == WM_KEYDOWN && GetDroppedDownMenu() == nullptr && m_iHighlighted >= 0 &&
+        pMsg->hwnd == m_hWnd) {
+        if (OnMenuKey(static_cast<UINT>(pMsg->wParam))) return TRUE;
+    }
+    return CKivPToolBar::PreTranslateMessage(pMsg);
+}
+
+void CKivPMenuBar::OnKeyDown(UINT nChar, UINT, UINT) {
+    // Keys handed on by an open menu.
+    if (GetDroppedDownMenu() != nullptr) {
+        if (nChar == VK_LEFT) DropNeighbour(-1);
+        else if (nChar == VK_RIGHT) DropNeighbour(1);
+        return;
+    }
+    OnMenuKey(nChar);
+}
+
+void CKivPMenuBar::OnSetFocus(CWnd* pOldWnd) {
+    CKivPToolBar::OnSetFocus(pOldWnd);
+    if (m_iHighlighted < 0 && GetDroppedDownMenu() == nullptr) {
+        if (CWnd* pFrame = GetTopLevelFrame()) pFrame->SendMessage(WM_SETMESSAGESTRING, 0xE001);
+    }
+}
+
+// ---- State per menu --------------------------------------------------------------------------
+
+BOOL CKivPMenuBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    // The default menu's items go under the key with the menu id 0.
+    return CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID);
+}
+
+BOOL CKivPMenuBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    HMENU hMenu = m_hMenu;
+    if (!CKivPToolBar::LoadState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) || IsDefaultSetChanged()) {
+        // Unreadable, or the menu changed since: rebuilt from the menu and
+        // the frame told.
+        if (hMenu != nullptr) CreateFromMenu(hMenu, hMenu == m_hDefaultMenu, TRUE);
+        if (CWnd* pFrame = GetTopLevelFrame()) pFrame->SendMessage(KIVTOOLBAR_RESETMENU, m_uiDefMenuResId);
+        return FALSE;
+    }
+    AdjustLayout();
+    return TRUE;
+}

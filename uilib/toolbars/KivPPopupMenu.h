@@ -1,0 +1,129 @@
+// The pop-up menu window: a drop-down menu, a submenu or a context menu.
+// It is a small frame without caption that holds one pop-up menu bar (the
+// items as tool-bar buttons) and handles what concerns the whole menu:
+// placement on the monitor's work area with flipping at the edges, the
+// chain of parent and child pop-ups, the keys that move between menus,
+// closing, the scroll buttons of a menu taller than the screen and the
+// recent-file items. It never takes activation. The object deletes itself
+// after its window is destroyed.
+#pragma once
+
+#include "afxwin.h"
+
+#include "KivPMenuLogic.h"
+#include "KivPPopupMenuBar.h"
+
+class CKivPToolbarMenuButton;
+class CKivPToolBar;
+
+class CKivPPopupMenu : public CMiniFrameWnd {
+    DECLARE_SERIAL(CKivPPopupMenu)
+
+public:
+    CKivPPopupMenu();
+    ~CKivPPopupMenu() override;
+
+    virtual CKivPPopupMenuBar* GetMenuBar() { return &m_wndMenuBar; }
+    virtual BOOL GetKeepOpen() const { return m_wndMenuBar.m_bKeepOpen; }
+    virtual BOOL InitMenuBar();
+    virtual BOOL Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked = FALSE, BOOL bOwnMessage = FALSE);
+    void RecalcLayout(BOOL bNotify = TRUE) override;
+
+    CKivPPopupMenu* GetParentPopupMenu() const;
+    CKivPToolBar* GetParentToolBar() const;
+    CKivPToolbarMenuButton* GetParentButton() const { return m_pParentBtn; }
+    CKivPToolbarMenuButton* GetSelItem();
+    int GetMenuItemCount() const { return m_wndMenuBar.GetCount(); }
+    CKivPToolbarButton* GetMenuItem(int i) const { return m_wndMenuBar.GetButton(i); }
+    HMENU GetHMenu() const { return m_hMenu; }
+    int GetDropDirection() const { return m_iDropDirection; }
+    BOOL IsScrollable() const { return m_bScrollable; }
+    CRect GetScrollUpRect() const { return m_rectScrollUp; }
+    CRect GetScrollDownRect() const { return m_rectScrollDn; }
+
+    // Closes this pop-up (and, for a submenu, hands the focus of the chain
+    // back to its parent); bSetFocusToBar: the bar it was dropped from gets
+    // the keyboard focus back.
+    void CloseMenu(BOOL bSetFocusToBar = FALSE);
+    void SaveCustomizedItems() {}
+    // Posts WM_COMMAND (id, 0) to the message window; FALSE without one.
+    BOOL SendCommand(UINT uiCmd);
+    void ResetItems();
+    // What the context-menu manager's callers use: choose a command as if
+    // the user had clicked it.
+    void ChooseCommand(UINT uiCmd) { m_wndMenuBar.ExecuteItem(uiCmd, nullptr); }
+    CWnd* GetMessageWnd() const { return m_pMessageWnd; }
+    // Where commands go without a message window: the frame of the bar the
+    // menu hangs from, else the window given to Create.
+    CWnd* GetCommandTarget() const;
+    void SetMessageWnd(CWnd* pWnd) { m_pMessageWnd = pWnd; }
+
+    // Client-point areas: 4 outside, 1 right shadow, 2 bottom shadow, 0 else.
+    int HitTest(CPoint point) const;
+    static BOOL IsSystemCommand(UINT uiCmd);
+    // Records the pop-up with its owner; FALSE when refused.
+    static BOOL ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup);
+    static CSize GetMenuImageSize();
+
+    // Accepted by the frame: the one active chain's innermost pop-up.
+    static CKivPPopupMenu* m_pActivePopupMenu;
+
+    BOOL m_bCloseParentOnDestroy = TRUE;
+    CWnd* m_pMessageWnd = nullptr;
+    CKivPToolbarMenuButton* m_pParentBtn = nullptr;
+    int m_iDropDirection = 0;
+    BOOL m_bAutoDestroyMenu = TRUE;  // the menu handle goes with the pop-up
+    BOOL m_bTrackMode = FALSE;
+    BOOL m_bRightAlign = FALSE;
+    BOOL m_bOwnMessage = FALSE;
+    int m_iMaxWidth = -1;
+    CPoint m_ptLocation, m_ptLocationInitial;
+    CSize m_FinalSize;
+    BOOL m_bScrollable = FALSE;
+    CRect m_rectScrollUp, m_rectScrollDn;
+    int m_iScrollDirection = 0;
+    int m_iScrollBtnHeight = 0;
+    int m_iShadowSize = 0;
+    BOOL m_bClosing = FALSE;
+    // The opening animation (unfold, slide or fade), done when none runs.
+    KivPAnimation m_animation;
+    DWORD m_dwLastAnimTick = 0;
+    BOOL m_bGrowFromLeft = TRUE, m_bGrowFromTop = TRUE;
+    BOOL IsAnimationDone() const { return m_animation.done; }
+    static int m_nAnimationSpeed;  // milliseconds per step
+    // The menu handle was given for this pop-up alone (not a button's).
+    BOOL m_bOwnedMenu = TRUE;
+
+protected:
+    CKivPPopupMenuBar m_wndMenuBar;
+    HMENU m_hMenu = nullptr;
+    CWnd* m_pOwnerWnd = nullptr;  // the window given to Create
+    BOOL m_bInPlacement = FALSE;
+
+    // The frame that owns the chain (the first frame up the owners).
+    CWnd* GetTopLevelFrameOfOwner() const;
+
+    // Lays the bar out inside the frame, the scroll buttons above and below
+    // a menu that scrolls.
+    void UpdateScrollButtons(BOOL bForce);
+    void StartAnimation();
+    // Shows the animation's current size (or, fading, its opacity).
+    void ApplyAnimationFrame();
+    void ScrollToSelection();
+    void DrawScrollButton(CDC* pDC, const CRect& rect, BOOL bUp);
+    void PostNcDestroy() override;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnPaint();
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
+    afx_msg void OnDestroy();
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+};

@@ -1,0 +1,596 @@
+#include "KivPPopupMenu.h"
+
+#include "KivPContextMenuManager.h"
+#include "KivPMenuImages.h"
+#include "KivPMenuLogic.h"
+#include "KivPMenuSound.h"
+#include "KivPSystemData.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarMenuButton.h"
+#include "KivPVisualManager.h"
+
+IMPLEMENT_SERIAL(CKivPPopupMenu, CMiniFrameWnd, VERSIONABLE_SCHEMA | 1)
+
+BEGIN_MESSAGE_MAP(CKivPPopupMenu, CMiniFrameWnd)
+ON_WM_CREATE()
+ON_WM_SIZE()
+ON_WM_PAINT()
+ON_WM_MOUSEACTIVATE()
+ON_WM_DESTROY()
+ON_WM_KEYDOWN()
+ON_WM_ERASEBKGND()
+ON_WM_TIMER()
+ON_WM_MOUSEMOVE()
+ON_WM_ACTIVATEAPP()
+END_MESSAGE_MAP()
+
+CKivPPopupMenu* CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+int CKivPPopupMenu::m_nAnimationSpeed = 30;
+
+namespace {
+
+const int kBorder = 2;  // the theme's menu border: two 1-pixel frames
+const UINT_PTR kTimerAnimation = 1, kTimerScroll = 2;
+const UINT kBarId = 1;
+
+// While pop-ups exist, keys go to the innermost one (they never take the
+// focus) and a button press outside the chain closes it.
+HHOOK g_hKeyHook = nullptr;
+int g_nPopups = 0;
+
+CKivPPopupMenu* RootOf(CKivPPopupMenu* pPopup) {
+    while (pPopup != nullptr && pPopup->GetParentPopupMenu() != nullptr) pPopup = pPopup->GetParentPopupMenu();
+    return pPopup;
+}
+
+BOOL IsPopupWindow(HWND hWnd) {
+    HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    CWnd* pWnd = CWnd::FromHandlePermanent(hRoot);
+    return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPPopupMenu));
+}
+
+LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        auto* pMsg = reinterpret_cast<MSG*>(lParam);
+        CKivPPopupMenu* pActive = CKivPPopupMenu::m_pActivePopupMenu;
+        if (pActive != nullptr && ::IsWindow(pActive->GetSafeHwnd())) {
+            switch (pMsg->message) {
+            case WM_KEYDOWN:
+            case WM_SYSKEYDOWN: {
+                const HWND hActive = pActive->GetSafeHwnd();
+                pMsg->message = WM_NULL;
+                ::SendMessageA(hActive, WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
+                break;
+            }
+            case WM_KEYUP:
+            case WM_SYSKEYUP:
+            case WM_CHAR:
+            case WM_SYSCHAR: pMsg->message = WM_NULL; break;
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_NCLBUTTONDOWN:
+            case WM_NCRBUTTONDOWN:
+            case WM_NCMBUTTONDOWN: {
+                if (IsPopupWindow(pMsg->hwnd)) break;
+                CKivPPopupMenu* pRoot = RootOf(pActive);
+                CKivPToolBar* pOrigin = pRoot != nullptr ? pRoot->GetParentToolBar() : nullptr;
+                // The bar the chain hangs from handles its own buttons.
+                if (pOrigin != nullptr && pMsg->hwnd == pOrigin->GetSafeHwnd()) break;
+                if (pRoot != nullptr && !pRoot->GetKeepOpen()) pRoot->DestroyWindow();
+                break;
+            }
+            default: break;
+            }
+        }
+    }
+    return ::CallNextHookEx(g_hKeyHook, code, wParam, lParam);
+}
+
+}  // namespace
+
+CKivPPopupMenu::CKivPPopupMenu() {
+    m_rectScrollUp.SetRectEmpty();
+    m_rectScrollDn.SetRectEmpty();
+    if (g_nPopups++ == 0 && g_hKeyHook == nullptr)
+        g_hKeyHook = ::SetWindowsHookExA(WH_GETMESSAGE, MenuMessageHook, nullptr, ::GetCurrentThreadId());
+}
+
+CKivPPopupMenu::~CKivPPopupMenu() {
+    if (m_pActivePopupMenu == this) m_pActivePopupMenu = nullptr;
+    if (--g_nPopups == 0 && g_hKeyHook != nullptr) {
+        ::UnhookWindowsHookEx(g_hKeyHook);
+        g_hKeyHook = nullptr;
+    }
+}
+
+CSize CKivPPopupMenu::GetMenuImageSize() { return CKivPToolBar::GetMenuImageSize(); }
+
+BOOL CKivPPopupMenu::IsSystemCommand(UINT uiCmd) {
+    return (uiCmd >= KIVP_ID_FILE_MRU_FILE1 && uiCmd <= KIVP_ID_FILE_MRU_LAST) || (uiCmd >= 0xF000 && uiCmd < 0xF1F0) ||
+           uiCmd >= 0xFF00 || (uiCmd >= 57872 && uiCmd <= 57887);
+}
+
+CKivPPopupMenu* CKivPPopupMenu::GetParentPopupMenu() const {
+    if (m_pParentBtn == nullptr || m_pParentBtn->m_pWndParent == nullptr) return nullptr;
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, m_pParentBtn->m_pWndParent);
+    return pBar != nullptr ? pBar->GetPopup() : nullptr;
+}
+
+CKivPToolBar* CKivPPopupMenu::GetParentToolBar() const {
+    if (m_pParentBtn == nullptr) return nullptr;
+    return DYNAMIC_DOWNCAST(CKivPToolBar, m_pParentBtn->m_pWndParent);
+}
+
+CKivPToolbarMenuButton* CKivPPopupMenu::GetSelItem() {
+    return DYNAMIC_DOWNCAST(CKivPToolbarMenuButton,
+                            static_cast<CObject*>(m_wndMenuBar.GetButton(m_wndMenuBar.GetHighlightedIndex())));
+}
+
+// ---- Creation --------------------------------------------------------------------------------
+
+BOOL CKivPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked, BOOL bOwnMessage) {
+    LPCTSTR lpszClass = AfxRegisterWndClass(CS_SAVEBITS, ::LoadCursor(nullptr, IDC_ARROW),
+                                            reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1), nullptr);
+    m_hMenu = hMenu;
+    m_ptLocation = m_ptLocationInitial = CPoint(x, y);
+    m_bOwnMessage = bOwnMessage;
+    if (CKivPPopupMenu* pParentPopup = GetParentPopupMenu()) {
+        m_bTrackMode = pParentPopup->m_bTrackMode;
+        if (!bOwnMessage) m_pMessageWnd = pParentPopup->m_pMessageWnd;
+        m_iMaxWidth = pParentPopup->m_iMaxWidth;
+    }
+    if (bOwnMessage) m_pMessageWnd = pWndParent;
+    HWND hOwner = pWndParent != nullptr ? ::GetAncestor(pWndParent->GetSafeHwnd(), GA_ROOT) : nullptr;
+    m_pOwnerWnd = pWndParent;
+    if (!CWnd::CreateEx(WS_EX_TOOLWINDOW, lpszClass, "", WS_POPUP, x, y, 10, 10, hOwner, nullptr)) return FALSE;
+    if (m_bRightAlign) {
+        m_ptLocation.x = x + 1 - m_FinalSize.cx;
+        RecalcLayout();
+    }
+    if (bLocked) m_wndMenuBar.m_bLocked = TRUE;
+    if (CKivPToolBar::m_nMenuAnimation != KivPAnimNone && !CKivPToolBar::IsCustomizeMode()) StartAnimation();
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    if (m_pParentBtn == nullptr) CKivPMenuSound::Play(CKivPMenuSound::SoundPopup);
+    return TRUE;
+}
+
+int CKivPPopupMenu::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_wndMenuBar.m_bTrackMode = m_bTrackMode;
+    m_wndMenuBar.m_iMaxWidth = m_iMaxWidth;
+    if (m_pParentBtn != nullptr && m_pParentBtn->m_bMenuPaletteMode) {
+        m_wndMenuBar.m_bPaletteMode = TRUE;
+        m_wndMenuBar.m_iPaletteRows = m_pParentBtn->m_nPaletteRows;
+    }
+    if (!m_wndMenuBar.CreateEx(this, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(1, 1, 1, 1), kBarId))
+        return -1;
+    m_wndMenuBar.SetBarStyle(CBRS_ALIGN_TOP);
+    m_wndMenuBar.SetOwner(m_pOwnerWnd != nullptr ? m_pOwnerWnd : GetParent());
+    if (!InitMenuBar()) return -1;
+    return 0;
+}
+
+BOOL CKivPPopupMenu::InitMenuBar() {
+    if (m_hMenu != nullptr) {
+        const BOOL bShowAll = m_pParentBtn == nullptr || !CKivPToolBar::m_bRecentlyUsedMenus;
+        if (!m_wndMenuBar.ImportFromMenu(m_hMenu, bShowAll)) return FALSE;
+    }
+    // The recent files in place of their placeholder.
+    CWinApp* pApp = AfxGetApp();
+    if (pApp != nullptr && pApp->m_pRecentFileList != nullptr && !CKivPToolBar::IsCustomizeMode()) {
+        int iAt = -1;
+        for (int i = 0; i < m_wndMenuBar.GetCount(); i++) {
+            CKivPToolbarButton* pButton = m_wndMenuBar.GetButton(i);
+            if (pButton->m_nID == KIVP_ID_FILE_MRU_FILE1 && pButton->m_strText == "Recent File") {
+                iAt = i;
+                break;
+            }
+        }
+        if (iAt >= 0) {
+            std::vector<std::string> names;
+            char szDir[MAX_PATH + 1] = {};
+            const int nDir = static_cast<int>(::GetCurrentDirectoryA(MAX_PATH, szDir));
+            CRecentFileList* pList = pApp->m_pRecentFileList;
+            for (int i = 0; i < pList->GetSize(); i++) {
+                CString strName;
+                if (!pList->GetDisplayName(strName, i, szDir, nDir)) strName.Empty();
+                names.push_back(static_cast<LPCSTR>(strName));
+            }
+            const std::vector<KivPMenuEntry> files = KivPRecentFileEntries(names);
+            // The files go in after the placeholder, which then goes; with
+            // none, the separators around it meet and become one.
+            int iInsert = iAt + 1;
+            for (const KivPMenuEntry& e : files) {
+                auto* pItem = new CKivPToolbarMenuButton(e.command, nullptr, -1, e.text.c_str());
+                pItem->m_bText = TRUE;
+                pItem->m_bImage = FALSE;
+                if (m_wndMenuBar.InsertButtonPtr(pItem, iInsert) < 0) delete pItem;
+                else iInsert++;
+            }
+            m_wndMenuBar.RemoveButton(iAt);
+        }
+    }
+    // Command states come from the frame, without disabling what it does not handle.
+    CWnd* pTarget = m_pMessageWnd != nullptr ? m_pMessageWnd : GetTopLevelFrameOfOwner();
+    if (auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pTarget)) {
+        if (!m_bTrackMode) m_wndMenuBar.CKivPToolBar::OnUpdateCmdUI(pFrame, FALSE);
+    }
+    if (!ActivateInOwner(GetTopLevelFrameOfOwner(), this)) return FALSE;
+    RecalcLayout(TRUE);
+    return TRUE;
+}
+
+CWnd* CKivPPopupMenu::GetTopLevelFrameOfOwner() const {
+    HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    while (hOwner != nullptr) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(hOwner);
+        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) && !pWnd->IsKindOf(RUNTIME_CLASS(CKivPPopupMenu)))
+            return pWnd;
+        hOwner = ::GetWindow(hOwner, GW_OWNER);
+    }
+    return nullptr;
+}
+
+CWnd* CKivPPopupMenu::GetCommandTarget() const {
+    if (m_pOwnerWnd == nullptr || !::IsWindow(m_pOwnerWnd->GetSafeHwnd())) return GetTopLevelFrameOfOwner();
+    if (m_pOwnerWnd->IsKindOf(RUNTIME_CLASS(CKivPToolBar))) {
+        CWnd* pFrame = m_pOwnerWnd->GetTopLevelFrame();
+        return pFrame != nullptr ? pFrame : GetTopLevelFrameOfOwner();
+    }
+    return m_pOwnerWnd;
+}
+
+BOOL CKivPPopupMenu::ActivateInOwner(CWnd*, CKivPPopupMenu* pPopup) {
+    // The frame records one chain: its innermost pop-up.
+    if (pPopup != nullptr && !pPopup->m_bClosing) m_pActivePopupMenu = pPopup;
+    return TRUE;
+}
+
+// ---- Placement -------------------------------------------------------------------------------
+
+void CKivPPopupMenu::RecalcLayout(BOOL) {
+    if (GetSafeHwnd() == nullptr || m_wndMenuBar.GetSafeHwnd() == nullptr || m_bInPlacement) return;
+    m_bInPlacement = TRUE;
+    KivPPopupPlaceInput in;
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof(mi);
+    HMONITOR hMonitor = ::MonitorFromPoint(m_ptLocation, MONITOR_DEFAULTTONEAREST);
+    CRect rectWork;
+    if (hMonitor != nullptr && ::GetMonitorInfoA(hMonitor, &mi)) rectWork = mi.rcWork;
+    else ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    in.work = {rectWork.left, rectWork.top, rectWork.right, rectWork.bottom};
+    in.location = {m_ptLocation.x, m_ptLocation.y};
+    const CSize sizeBar = m_wndMenuBar.CalcMenuSize();
+    in.size = {sizeBar.cx + 2 * kBorder, sizeBar.cy + 2 * kBorder};
+    in.rightAligned = m_bRightAlign != FALSE;
+    in.direction = m_iDropDirection;
+    in.border = kBorder;
+    in.rowHeight = m_wndMenuBar.GetMenuRowHeight();
+    in.growsSideways = CKivPToolBar::m_nMenuAnimation == KivPAnimUnfold || CKivPToolBar::m_nMenuAnimation == KivPAnimFade;
+    in.kind = KivPPopupContext;
+    if (CKivPPopupMenu* pParent = GetParentPopupMenu()) {
+        in.kind = KivPPopupSubmenu;
+        CRect rectParent;
+        pParent->GetWindowRect(&rectParent);
+        in.parentLeft = rectParent.left;
+    } else if (CKivPToolBar* pBar = GetParentToolBar()) {
+        in.kind = pBar->IsHorizontal() ? KivPPopupFromBar : KivPPopupFromVertBar;
+        CRect rectButton = m_pParentBtn->Rect();
+        pBar->ClientToScreen(&rectButton);
+        in.anchor = {rectButton.left, rectButton.top, rectButton.right, rectButton.bottom};
+    }
+    const KivPPopupPlacement p = KivPPlacePopup(in);
+    m_ptLocation = CPoint(p.location.x, p.location.y);
+    m_iDropDirection = p.direction;
+    m_bScrollable = p.scrollable;
+    m_bGrowFromLeft = p.growFromLeft;
+    m_bGrowFromTop = p.growFromTop;
+    m_FinalSize = CSize(p.size.cx, p.size.cy);
+    m_iScrollBtnHeight = GetMenuImageSize().cy + 2 * kBorder;
+    SetWindowPos(nullptr, m_ptLocation.x, m_ptLocation.y, m_FinalSize.cx + m_iShadowSize,
+                 m_FinalSize.cy + m_iShadowSize, SWP_NOZORDER | SWP_NOACTIVATE);
+    UpdateScrollButtons(TRUE);
+    m_bInPlacement = FALSE;
+}
+
+// ---- Opening animation -----------------------------------------------------------------------
+
+void CKivPPopupMenu::StartAnimation() {
+    m_animation = KivPAnimation();
+    m_animation.type = CKivPToolBar::m_nMenuAnimation;
+    if (m_animation.type == KivPAnimFade && KivGlobalData().bitsPerPixel < 9) m_animation.type = KivPAnimNone;
+    m_animation.finalSize = {m_FinalSize.cx, m_FinalSize.cy};
+    m_animation.shadow = m_iShadowSize;
+    m_animation.columnStep = m_wndMenuBar.GetColumnWidth();
+    m_animation.rowStep = m_wndMenuBar.GetMenuRowHeight();
+    KivPAnimationStart(m_animation);
+    if (m_animation.done) return;
+    if (m_animation.type == KivPAnimFade) ModifyStyleEx(0, WS_EX_LAYERED);
+    ApplyAnimationFrame();
+    m_dwLastAnimTick = ::GetTickCount();
+    SetTimer(kTimerAnimation, static_cast<UINT>(m_nAnimationSpeed), nullptr);
+}
+
+void CKivPPopupMenu::ApplyAnimationFrame() {
+    if (m_animation.type == KivPAnimFade) {
+        const int nPercent = m_animation.fadePercent > 100 ? 100 : m_animation.fadePercent;
+        ::SetLayeredWindowAttributes(m_hWnd, 0, static_cast<BYTE>(nPercent * 255 / 100), LWA_ALPHA);
+        if (m_animation.done) ModifyStyleEx(WS_EX_LAYERED, 0);
+        return;
+    }
+    // The window grows from the corner at its anchor: the edges it
+    // overflowed stay where the placement put them.
+    const CSize sizeFull(m_FinalSize.cx + m_iShadowSize, m_FinalSize.cy + m_iShadowSize);
+    const CSize sizeShown(m_animation.shown.cx < sizeFull.cx ? m_animation.shown.cx : sizeFull.cx,
+                          m_animation.shown.cy < sizeFull.cy ? m_animation.shown.cy : sizeFull.cy);
+    const int x = m_bGrowFromLeft ? m_ptLocation.x : m_ptLocation.x + sizeFull.cx - sizeShown.cx;
+    const int y = m_bGrowFromTop ? m_ptLocation.y : m_ptLocation.y + sizeFull.cy - sizeShown.cy;
+    m_bInPlacement = TRUE;
+    SetWindowPos(nullptr, x, y, sizeShown.cx, sizeShown.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_bInPlacement = FALSE;
+}
+
+void CKivPPopupMenu::UpdateScrollButtons(BOOL bForce) {
+    if (m_wndMenuBar.GetSafeHwnd() == nullptr) return;
+    CRect rect;
+    GetClientRect(&rect);
+    rect.right -= m_iShadowSize;
+    rect.bottom -= m_iShadowSize;
+    rect.DeflateRect(kBorder, kBorder);
+    const CRect rectOldUp = m_rectScrollUp, rectOldDn = m_rectScrollDn;
+    m_rectScrollUp.SetRectEmpty();
+    m_rectScrollDn.SetRectEmpty();
+    if (m_bScrollable) {
+        const int nRow = m_wndMenuBar.GetMenuRowHeight();
+        if (m_wndMenuBar.GetFirstVisibleRow() > 0) {
+            m_rectScrollUp = CRect(rect.left, rect.top, rect.right, rect.top + m_iScrollBtnHeight);
+            rect.top = m_rectScrollUp.bottom + kBorder;
+        }
+        const int nFull = m_wndMenuBar.CalcMenuSize().cy;
+        const int nBelow = nFull - nRow * m_wndMenuBar.GetFirstVisibleRow();
+        if (nBelow > rect.Height()) {
+            m_rectScrollDn = CRect(rect.left, rect.bottom - m_iScrollBtnHeight, rect.right, rect.bottom);
+            rect.bottom = m_rectScrollDn.top - kBorder;
+        }
+    }
+    m_wndMenuBar.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                              SWP_NOZORDER | SWP_NOACTIVATE);
+    m_wndMenuBar.AdjustLocations();
+    m_wndMenuBar.Invalidate();
+    if (bForce || rectOldUp != m_rectScrollUp || rectOldDn != m_rectScrollDn) {
+        Invalidate();
+        UpdateWindow();
+    }
+}
+
+void CKivPPopupMenu::ScrollToSelection() {
+    if (!m_bScrollable) return;
+    CKivPToolbarButton* pButton = m_wndMenuBar.GetButton(m_wndMenuBar.GetHighlightedIndex());
+    if (pButton == nullptr) return;
+    CRect rectBar;
+    m_wndMenuBar.GetClientRect(&rectBar);
+    const CRect rectItem = pButton->Rect();
+    const int iRow = KivPScrollRowToShow(m_wndMenuBar.GetFirstVisibleRow(), rectItem.top, rectItem.bottom, rectBar.top,
+                                         rectBar.bottom, m_wndMenuBar.GetMenuRowHeight(), m_wndMenuBar.GetCount(),
+                                         m_FinalSize.cy);
+    if (iRow != m_wndMenuBar.GetFirstVisibleRow()) {
+        m_wndMenuBar.SetFirstVisibleRow(iRow);
+        UpdateScrollButtons(FALSE);
+    }
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+void CKivPPopupMenu::OnKeyDown(UINT nChar, UINT, UINT) {
+    CKivPToolBar* pParentBar = GetParentToolBar();
+    switch (nChar) {
+    case VK_ESCAPE: CloseMenu(TRUE); return;
+    case VK_LEFT: {
+        if (m_pParentBtn == nullptr) return;  // a context menu ignores it
+        if (auto* pPopupBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pParentBar)) {
+            (void)pPopupBar;
+            CloseMenu(FALSE);  // back to the parent menu
+            return;
+        }
+        if (pParentBar != nullptr) {
+            pParentBar->SendMessage(WM_KEYDOWN, VK_LEFT);
+            return;
+        }
+        CloseMenu(FALSE);
+        return;
+    }
+    case VK_RIGHT: {
+        CKivPToolbarMenuButton* pSel = GetSelItem();
+        if (pSel != nullptr && (pSel->m_nID == (UINT)-1 || !pSel->GetCommands().IsEmpty()) &&
+            !(pSel->m_nStyle & TBBS_DISABLED_BIT)) {
+            if (!pSel->IsDroppedDown()) pSel->OpenPopupMenu(&m_wndMenuBar);
+            if (CKivPPopupMenu* pSub = pSel->GetPopupMenu()) pSub->SendMessage(WM_KEYDOWN, VK_HOME);
+            return;
+        }
+        if (pParentBar != nullptr && !pParentBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar))) {
+            pParentBar->SendMessage(WM_KEYDOWN, VK_RIGHT);
+            return;
+        }
+        if (CKivPPopupMenu* pParent = GetParentPopupMenu()) {
+            // The outermost menu's bar moves on to its next menu.
+            CKivPPopupMenu* pRoot = RootOf(pParent);
+            if (CKivPToolBar* pOrigin = pRoot->GetParentToolBar()) pOrigin->SendMessage(WM_KEYDOWN, VK_RIGHT);
+        }
+        return;
+    }
+    case VK_DOWN:
+        if ((::GetKeyState(VK_CONTROL) & 0x8000) && !m_wndMenuBar.m_bAreAllCommandsShown) return;
+        [[fallthrough]];
+    case VK_HOME:
+    case VK_END:
+    case VK_UP:
+        if (!CKivPToolBar::IsCustomizeMode()) {
+            m_wndMenuBar.OnKey(nChar);
+            ScrollToSelection();
+        }
+        return;
+    case VK_RETURN:
+        if (!CKivPToolBar::IsCustomizeMode()) m_wndMenuBar.OnKey(nChar);  // may close this pop-up
+        return;
+    default: break;
+    }
+    m_wndMenuBar.OnKey(nChar);  // may close this pop-up: nothing after it
+}
+
+// ---- Closing ---------------------------------------------------------------------------------
+
+void CKivPPopupMenu::CloseMenu(BOOL bSetFocusToBar) {
+    if (m_bClosing || GetSafeHwnd() == nullptr) return;
+    m_bClosing = TRUE;
+    SaveCustomizedItems();
+    CKivPPopupMenu* pParent = GetParentPopupMenu();
+    if (pParent != nullptr) {
+        m_bCloseParentOnDestroy = FALSE;
+        ActivateInOwner(nullptr, pParent);
+    } else {
+        if (m_pActivePopupMenu == this) m_pActivePopupMenu = nullptr;
+        CKivPToolBar* pBar = GetParentToolBar();
+        if (bSetFocusToBar && pBar != nullptr && ::IsWindow(pBar->GetSafeHwnd())) pBar->SetFocus();
+    }
+    SendMessage(WM_CLOSE);
+}
+
+LRESULT CKivPPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        DestroyWindow();
+        return 0;
+    }
+    return CMiniFrameWnd::WindowProc(message, wParam, lParam);
+}
+
+void CKivPPopupMenu::OnActivateApp(BOOL bActive, DWORD) {
+    if (!bActive && !CKivPToolBar::IsCustomizeMode() && !GetKeepOpen()) PostMessage(WM_CLOSE);
+}
+
+int CKivPPopupMenu::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
+
+void CKivPPopupMenu::OnDestroy() {
+    KillTimer(kTimerScroll);
+    CKivPPopupMenu* pParent = GetParentPopupMenu();
+    CKivPToolbarMenuButton* pButton = m_pParentBtn;
+    m_pParentBtn = nullptr;
+    if (pButton != nullptr) pButton->OnPopupGone(this);
+    if (m_pActivePopupMenu == this) m_pActivePopupMenu = pParent;
+    if (m_pParentBtn == nullptr && pParent == nullptr) {
+        // The chain is over: the bar it was opened from lets its highlight go
+        // unless it has the focus (keyboard use goes on there).
+    }
+    if (pParent != nullptr && m_bCloseParentOnDestroy && !CKivPToolBar::IsCustomizeMode() &&
+        ::IsWindow(pParent->GetSafeHwnd()))
+        pParent->PostMessage(WM_CLOSE);
+    CMiniFrameWnd::OnDestroy();
+}
+
+void CKivPPopupMenu::PostNcDestroy() {
+    if (m_pActivePopupMenu == this) m_pActivePopupMenu = nullptr;
+    // The context-menu manager keeps the menus it registered: only a menu
+    // handed over for this pop-up alone goes with it.
+    if (m_bAutoDestroyMenu && m_bOwnedMenu && m_hMenu != nullptr) {
+        CKivPContextMenuManager* pManager = CKivPContextMenuManager::Instance();
+        if (pManager == nullptr || !pManager->HoldsMenu(m_hMenu)) ::DestroyMenu(m_hMenu);
+    }
+    m_hMenu = nullptr;
+    delete this;
+}
+
+BOOL CKivPPopupMenu::SendCommand(UINT uiCmd) {
+    if (m_pMessageWnd == nullptr || !::IsWindow(m_pMessageWnd->GetSafeHwnd())) return FALSE;
+    m_pMessageWnd->PostMessage(WM_COMMAND, uiCmd, 0);
+    return TRUE;
+}
+
+void CKivPPopupMenu::ResetItems() {
+    for (int i = 0; i < m_wndMenuBar.GetCount(); i++) m_wndMenuBar.GetButton(i)->OnCancelMode();
+}
+
+BOOL CKivPPopupMenu::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
+    if (CMiniFrameWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo)) return TRUE;
+    return m_pMessageWnd != nullptr && ::IsWindow(m_pMessageWnd->GetSafeHwnd()) &&
+           m_pMessageWnd->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
+int CKivPPopupMenu::HitTest(CPoint point) const {
+    CRect rect;
+    GetClientRect(&rect);
+    if (!rect.PtInRect(point)) return 4;
+    if (m_iShadowSize > 0 && point.x > rect.right - m_iShadowSize) return 1;
+    if (m_iShadowSize > 0 && point.y > rect.bottom - m_iShadowSize) return 2;
+    return 0;
+}
+
+// ---- Painting and scrolling ------------------------------------------------------------------
+
+void CKivPPopupMenu::OnSize(UINT nType, int cx, int cy) {
+    CWnd::OnSize(nType, cx, cy);
+    if (!m_bInPlacement) UpdateScrollButtons(TRUE);
+}
+
+BOOL CKivPPopupMenu::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CKivPPopupMenu::DrawScrollButton(CDC* pDC, const CRect& rect, BOOL bUp) {
+    if (rect.IsRectEmpty()) return;
+    pDC->FillSolidRect(&rect, KivGlobalData().buttonFaceColor);
+    CKivPMenuImages::DrawCentred(pDC, bUp ? CKivPMenuImages::IdArowUp : CKivPMenuImages::IdArowDown, rect);
+    if ((bUp && m_iScrollDirection < 0) || (!bUp && m_iScrollDirection > 0))
+        pDC->Draw3dRect(&rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
+}
+
+void CKivPPopupMenu::OnPaint() {
+    CPaintDC dc(this);
+    CRect rect;
+    GetClientRect(&rect);
+    rect.right -= m_iShadowSize;
+    rect.bottom -= m_iShadowSize;
+    dc.FillSolidRect(&rect, KivGlobalData().buttonFaceColor);
+    CKivPVisualManager::GetInstance()->OnDrawMenuBorder(&dc, this, rect);
+    DrawScrollButton(&dc, m_rectScrollUp, TRUE);
+    DrawScrollButton(&dc, m_rectScrollDn, FALSE);
+}
+
+void CKivPPopupMenu::OnMouseMove(UINT nFlags, CPoint point) {
+    CMiniFrameWnd::OnMouseMove(nFlags, point);
+    int iDir = 0;
+    if (m_rectScrollUp.PtInRect(point) && m_wndMenuBar.GetFirstVisibleRow() > 0) iDir = -1;
+    else if (m_rectScrollDn.PtInRect(point)) iDir = 1;
+    if (iDir != 0 && iDir != m_iScrollDirection) {
+        m_iScrollDirection = iDir;
+        InvalidateRect(iDir < 0 ? &m_rectScrollUp : &m_rectScrollDn);
+        SetTimer(kTimerScroll, 80, nullptr);
+    }
+}
+
+void CKivPPopupMenu::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kTimerAnimation) {
+        const DWORD dwNow = ::GetTickCount();
+        KivPAnimationTick(m_animation, dwNow - m_dwLastAnimTick, m_nAnimationSpeed);
+        m_dwLastAnimTick = dwNow;
+        if (m_animation.done) KillTimer(kTimerAnimation);
+        ApplyAnimationFrame();
+        return;
+    }
+    if (nIDEvent != kTimerScroll) {
+        CMiniFrameWnd::OnTimer(nIDEvent);
+        return;
+    }
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    if (m_iScrollDirection < 0 && m_rectScrollUp.PtInRect(pt)) {
+        m_wndMenuBar.SetFirstVisibleRow(m_wndMenuBar.GetFirstVisibleRow() - 1);
+        UpdateScrollButtons(FALSE);
+    } else if (m_iScrollDirection > 0 && m_rectScrollDn.PtInRect(pt)) {
+        m_wndMenuBar.SetFirstVisibleRow(m_wndMenuBar.GetFirstVisibleRow() + 1);
+        UpdateScrollButtons(FALSE);
+    } else {
+        KillTimer(kTimerScroll);
+        m_iScrollDirection = 0;
+        InvalidateRect(&m_rectScrollUp);
+        InvalidateRect(&m_rectScrollDn);
+    }
+}

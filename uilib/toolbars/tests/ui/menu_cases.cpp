@@ -1,0 +1,612 @@
+// Pop-up menus, the menu button and the menu bar: menus converted to item
+// trees and back, pop-ups placed within the work area near its edges,
+// submenus beside their item, keys that walk, open, choose and close,
+// commands that arrive posted, the show delay, tall menus that scroll, the
+// recent files and the menu bar built from a frame's menu with its Alt and
+// F10 keys.
+#include "uiharness.h"
+
+#include "KivPContextMenuManager.h"
+#include "KivPFrameDocking.h"
+#include "KivPMenuBar.h"
+#include "KivPMenuLogic.h"
+#include "KivPPopupMenu.h"
+#include "KivPToolbarMenuButton.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kNew = 28401, kOpen = 28402, kSave = 28403, kExit = 28404, kCut = 28411, kCopy = 28412, kPaste = 28413,
+           kZoomIn = 28421, kZoomOut = 28422, kGrid = 28431, kAbout = 28441;
+const unsigned kTearOff = 34567;
+
+// A frame that records the commands reaching it and hands its keys to
+// its menu bar first.
+class CMenuFrame : public CFrameWnd {
+public:
+    std::vector<UINT> m_commands;
+    CKivPMenuBar* m_pMenuBar = nullptr;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        m_commands.push_back(LOWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    BOOL PreTranslateMessage(MSG* pMsg) override {
+        if (m_pMenuBar != nullptr && m_pMenuBar->TranslateFrameMessage(pMsg)) return TRUE;
+        return CFrameWnd::PreTranslateMessage(pMsg);
+    }
+    afx_msg void OnAny(UINT) {}
+    afx_msg void OnUpdateGrid(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CMenuFrame, CFrameWnd)
+ON_COMMAND_RANGE(28401, 28441, OnAny)
+ON_UPDATE_COMMAND_UI(28431, OnUpdateGrid)
+END_MESSAGE_MAP()
+
+// "&File" {New, Open, -, "Recent File", -, Exit}, "&Edit" {Cut (default),
+// Copy, Paste | break}, "&View" {Zoom > {In, Out} (tear-off), -, Grid
+// (checked)}, "&Help" {About}.
+HMENU BuildMainMenu() {
+    HMENU hFile = ::CreatePopupMenu();
+    ::AppendMenuA(hFile, MF_STRING, kNew, "&New\tCtrl+N");
+    ::AppendMenuA(hFile, MF_STRING, kOpen, "&Open...");
+    ::AppendMenuA(hFile, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hFile, MF_STRING, KIVP_ID_FILE_MRU_FILE1, "Recent File");
+    ::AppendMenuA(hFile, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hFile, MF_STRING, kExit, "E&xit");
+    HMENU hEdit = ::CreatePopupMenu();
+    ::AppendMenuA(hEdit, MF_STRING, kCut, "Cu&t");
+    ::AppendMenuA(hEdit, MF_STRING, kCopy, "&Copy");
+    ::AppendMenuA(hEdit, MF_STRING | MF_MENUBREAK, kPaste, "&Paste");
+    ::SetMenuDefaultItem(hEdit, kCut, FALSE);
+    HMENU hZoom = ::CreatePopupMenu();
+    ::AppendMenuA(hZoom, MF_STRING, kZoomIn, "Zoom &In");
+    ::AppendMenuA(hZoom, MF_STRING, kZoomOut, "Zoom &Out");
+    HMENU hView = ::CreatePopupMenu();
+    ::AppendMenuA(hView, MF_POPUP, reinterpret_cast<UINT_PTR>(hZoom),
+                  KivPEncodeTearOffText(kTearOff, "&Zoom").c_str());
+    ::AppendMenuA(hView, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hView, MF_STRING | MF_CHECKED, kGrid, "&Grid");
+    HMENU hHelp = ::CreatePopupMenu();
+    ::AppendMenuA(hHelp, MF_STRING, kAbout, "&About");
+    HMENU hMain = ::CreateMenu();
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hEdit), "&Edit");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hView), "&View");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hHelp), "&Help");
+    return hMain;
+}
+
+std::string MenuText(HMENU hMenu, int i) {
+    char sz[256] = {};
+    ::GetMenuStringA(hMenu, static_cast<UINT>(i), sz, sizeof sz - 1, MF_BYPOSITION);
+    return sz;
+}
+
+CRect WorkArea() {
+    CRect rect;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rect, 0);
+    return rect;
+}
+
+CRect WindowRect(CWnd* pWnd) {
+    CRect rect;
+    pWnd->GetWindowRect(&rect);
+    return rect;
+}
+
+// A frame with a menu bar built from BuildMainMenu.
+struct MenuFixture {
+    CMenuFrame* pFrame = nullptr;
+    std::unique_ptr<CKivPMenuBar> menuBar;
+
+    explicit MenuFixture(bool bWithBar = true) {
+        pFrame = new CMenuFrame;
+        UI_CHECK(pFrame->Create(nullptr, "menus", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440)), "frame");
+        ::SetMenu(pFrame->m_hWnd, BuildMainMenu());
+        pFrame->ShowWindow(SW_SHOWNORMAL);
+        pFrame->SetForegroundWindow();
+        if (bWithBar) {
+            UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
+            menuBar = std::make_unique<CKivPMenuBar>();
+            UI_CHECK(menuBar->Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
+            UI_CHECK(menuBar->TakeFrameMenu(pFrame), "frame menu taken");
+            menuBar->EnableDocking(CBRS_ALIGN_ANY);
+            UI_CHECK(KivPDockControlBar(pFrame, menuBar.get(), CBRS_ALIGN_TOP), "docked");
+            pFrame->m_pMenuBar = menuBar.get();
+            pFrame->RecalcLayout();
+        }
+        UiPumpFor(100);
+    }
+    ~MenuFixture() {
+        CloseAllPopups();
+        pFrame->m_pMenuBar = nullptr;
+        if (menuBar && menuBar->GetSafeHwnd() != nullptr) menuBar->DestroyWindow();
+        menuBar.reset();
+        pFrame->DestroyWindow();
+        UiPump();
+    }
+    static void CloseAllPopups() {
+        for (int i = 0; i < 10 && CKivPPopupMenu::m_pActivePopupMenu != nullptr; i++) {
+            CKivPPopupMenu* p = CKivPPopupMenu::m_pActivePopupMenu;
+            while (p->GetParentPopupMenu() != nullptr) p = p->GetParentPopupMenu();
+            p->DestroyWindow();
+            UiPump();
+        }
+    }
+    HWND Frame() const { return pFrame->m_hWnd; }
+    // A context menu of the frame's File menu at a screen point.
+    CKivPPopupMenu* ContextMenu(HMENU hMenu, int x, int y) {
+        auto* pPopup = new CKivPPopupMenu;
+        pPopup->m_bAutoDestroyMenu = FALSE;
+        if (!pPopup->Create(pFrame, x, y, hMenu, FALSE, TRUE)) return nullptr;
+        UiPump();
+        return pPopup;
+    }
+};
+
+}  // namespace
+
+UI_TEST(MenuButtonConvertsMenusToItemsAndBack) {
+    HMENU hMain = BuildMainMenu();
+    CKivPToolbarMenuButton button(0, hMain, -1, "main");
+    UI_CHECK(button.GetCommands().GetCount() == 4, "%d titles", static_cast<int>(button.GetCommands().GetCount()));
+    auto* pView = static_cast<CKivPToolbarMenuButton*>(button.GetCommands().GetAt(button.GetCommands().FindIndex(2)));
+    auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetCommands().GetHead());
+    UI_CHECK(pZoom->GetTearOffBarID() == kTearOff, "tear-off id %u", pZoom->GetTearOffBarID());
+    UI_CHECK_EQ_STR(std::string(pZoom->m_strText), "&Zoom");
+
+    HMENU hBack = button.CreateMenu();
+    UI_CHECK(hBack != nullptr, "menu built");
+    UI_CHECK(::GetMenuItemCount(hBack) == 4, "titles back");
+    for (int iTitle = 0; iTitle < 4; iTitle++) {
+        HMENU a = ::GetSubMenu(hMain, iTitle), b = ::GetSubMenu(hBack, iTitle);
+        UI_CHECK(a != nullptr && b != nullptr, "submenu %d", iTitle);
+        UI_CHECK_EQ_STR(MenuText(hBack, iTitle), MenuText(hMain, iTitle));
+        UI_CHECK(::GetMenuItemCount(a) == ::GetMenuItemCount(b), "items of %d", iTitle);
+        UI_CHECK(::GetMenuDefaultItem(a, FALSE, GMDI_USEDISABLED) == ::GetMenuDefaultItem(b, FALSE, GMDI_USEDISABLED),
+                 "default item of %d", iTitle);
+        for (int i = 0; i < ::GetMenuItemCount(a); i++) {
+            UI_CHECK(::GetMenuItemID(a, i) == ::GetMenuItemID(b, i), "id %d.%d", iTitle, i);
+            UI_CHECK((::GetMenuState(a, i, MF_BYPOSITION) & (MF_SEPARATOR | MF_MENUBREAK | MF_POPUP)) ==
+                         (::GetMenuState(b, i, MF_BYPOSITION) & (MF_SEPARATOR | MF_MENUBREAK | MF_POPUP)),
+                     "state %d.%d", iTitle, i);
+            UI_CHECK_EQ_STR(MenuText(b, i), MenuText(a, i));
+        }
+    }
+    // The tear-off id travels in the submenu's text.
+    std::string rest;
+    UI_CHECK(KivPDecodeTearOffText(MenuText(::GetSubMenu(hBack, 2), 0), &rest) == kTearOff, "encoded id");
+    UI_CHECK(::GetMenuDefaultItem(::GetSubMenu(hBack, 1), FALSE, 0) == kCut, "default Cut");
+    ::DestroyMenu(hBack);
+    ::DestroyMenu(hMain);
+
+    // A plain command has no menu; menu-only gives an empty one.
+    CKivPToolbarMenuButton plain(kOpen, nullptr, -1, "Open");
+    UI_CHECK(plain.CreateMenu() == nullptr, "plain command");
+    plain.m_bMenuOnly = TRUE;
+    HMENU hEmpty = plain.CreateMenu();
+    UI_CHECK(hEmpty != nullptr && ::GetMenuItemCount(hEmpty) == 0, "menu-only");
+    ::DestroyMenu(hEmpty);
+}
+
+UI_TEST(MenuContextMenuStaysInTheWorkAreaAndNeverActivates) {
+    MenuFixture fx(false);
+    HMENU hMain = ::GetMenu(fx.Frame());
+    HMENU hFile = ::GetSubMenu(hMain, 0);
+    const CRect work = WorkArea();
+    HWND hActive = ::GetActiveWindow();
+
+    // Near the bottom: it moves up by its own height.
+    const int y = work.bottom - 10;
+    CKivPPopupMenu* pPopup = fx.ContextMenu(hFile, 200, y);
+    UI_CHECK(pPopup != nullptr, "pop-up");
+    CRect rect = WindowRect(pPopup);
+    UI_CHECK(rect.bottom == y && rect.top == y - rect.Height(), "rect (%ld,%ld)-(%ld,%ld) for y %d", rect.left,
+             rect.top, rect.right, rect.bottom, y);
+    UI_CHECK(pPopup->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(fx.Frame()), HTCLIENT) == MA_NOACTIVATE,
+             "no activation");
+    UI_CHECK(!(pPopup->GetExStyle() & WS_EX_APPWINDOW), "no task-bar button");
+    // A click on the frame of the pop-up (not an item) leaves the activation where it was.
+    UiClick(pPopup->m_hWnd, 0, 0);
+    UI_CHECK(::IsWindow(pPopup->m_hWnd), "still open");
+    UI_CHECK(::GetActiveWindow() == hActive, "activation kept");
+    pPopup->DestroyWindow();
+    UiPump();
+
+    // Near the right edge: it ends inside the work area.
+    pPopup = fx.ContextMenu(hFile, work.right - 5, 100);
+    rect = WindowRect(pPopup);
+    UI_CHECK(rect.right <= work.right && rect.left >= work.left, "x %ld..%ld within %ld", rect.left, rect.right,
+             work.right);
+    pPopup->DestroyWindow();
+    UiPump();
+
+    // An empty menu is a 50 x 20 box inside the frame.
+    HMENU hEmpty = ::CreatePopupMenu();
+    pPopup = fx.ContextMenu(hEmpty, 100, 100);
+    CRect rectBar;
+    pPopup->GetMenuBar()->GetClientRect(&rectBar);
+    UI_CHECK(rectBar.Width() == 50 && rectBar.Height() == 20, "empty bar %ldx%ld", rectBar.Width(), rectBar.Height());
+    pPopup->DestroyWindow();
+    UiPump();
+    ::DestroyMenu(hEmpty);
+}
+
+UI_TEST(MenuKeysOpenSubmenusBesideTheirItemAndChooseCommands) {
+    MenuFixture fx(false);
+    HMENU hView = ::GetSubMenu(::GetMenu(fx.Frame()), 2);
+    CKivPPopupMenu* pPopup = fx.ContextMenu(hView, 300, 200);
+    UI_CHECK(pPopup != nullptr, "View pop-up");
+    // Down highlights the first item (the Zoom submenu); Right opens it.
+    UiKey(fx.Frame(), VK_DOWN);
+    UI_CHECK(pPopup->GetMenuBar()->GetHighlightedIndex() == 0, "Zoom lit");
+    UiKey(fx.Frame(), VK_RIGHT);
+    CKivPPopupMenu* pSub = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pSub != nullptr && pSub != pPopup && pSub->GetParentPopupMenu() == pPopup, "submenu open");
+    const CRect rectParent = WindowRect(pPopup), rectSub = WindowRect(pSub);
+    CRect rectItem = pPopup->GetMenuItem(0)->Rect();
+    pPopup->GetMenuBar()->ClientToScreen(&rectItem);
+    UI_CHECK(rectSub.left == rectParent.right + 1, "beside: sub left %ld, parent right %ld", rectSub.left,
+             rectParent.right);
+    UI_CHECK(std::abs(rectSub.top - (rectItem.top - 2)) <= 2, "level: sub top %ld, item top %ld", rectSub.top,
+             rectItem.top);
+    UI_CHECK(pSub->GetDropDirection() == KivPDropRight, "direction %d", pSub->GetDropDirection());
+    UI_CHECK(pSub->GetMenuBar()->GetHighlightedIndex() == 0, "first item of the submenu lit");
+
+    // Escape closes one level.
+    HWND hSub = pSub->m_hWnd;
+    UiKey(fx.Frame(), VK_ESCAPE);
+    UiPump();
+    UI_CHECK(!::IsWindow(hSub), "submenu closed");
+    UI_CHECK(::IsWindow(pPopup->m_hWnd) && CKivPPopupMenu::m_pActivePopupMenu == pPopup, "parent still open");
+
+    // Right, Down, Enter: Zoom Out arrives as a posted WM_COMMAND and the chain closes.
+    UiKey(fx.Frame(), VK_RIGHT);
+    UiKey(fx.Frame(), VK_DOWN);
+    fx.pFrame->m_commands.clear();
+    UiKey(fx.Frame(), VK_RETURN);
+    UiPump();
+    UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kZoomOut, "%d commands, first %u",
+             static_cast<int>(fx.pFrame->m_commands.size()),
+             fx.pFrame->m_commands.empty() ? 0u : fx.pFrame->m_commands[0]);
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "chain closed");
+
+    // Mnemonic: G runs Grid.
+    pPopup = fx.ContextMenu(hView, 300, 200);
+    fx.pFrame->m_commands.clear();
+    UiKey(fx.Frame(), 'G');
+    UiPump();
+    UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kGrid, "mnemonic G");
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "closed after the mnemonic");
+}
+
+UI_TEST(MenuSubmenuAtTheRightEdgeOpensToTheLeft) {
+    MenuFixture fx(false);
+    HMENU hView = ::GetSubMenu(::GetMenu(fx.Frame()), 2);
+    const CRect work = WorkArea();
+    CKivPPopupMenu* pPopup = fx.ContextMenu(hView, work.right - 60, 200);
+    const CRect rectParent = WindowRect(pPopup);
+    UiKey(fx.Frame(), VK_DOWN);
+    UiKey(fx.Frame(), VK_RIGHT);
+    CKivPPopupMenu* pSub = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pSub != nullptr && pSub != pPopup, "submenu");
+    const CRect rectSub = WindowRect(pSub);
+    UI_CHECK(rectSub.right == rectParent.left && pSub->GetDropDirection() == KivPDropLeft,
+             "sub (%ld..%ld), parent left %ld, direction %d", rectSub.left, rectSub.right, rectParent.left,
+             pSub->GetDropDirection());
+}
+
+UI_TEST(MenuShowDelayClosesHoveredAwaySubmenusAfterTheDelay) {
+    MenuFixture fx(false);
+    HMENU hView = ::GetSubMenu(::GetMenu(fx.Frame()), 2);
+    const int nSaved = CKivPPopupMenuBar::m_nMenuShowDelay;
+    CKivPPopupMenuBar::m_nMenuShowDelay = 400;
+    CKivPPopupMenu* pPopup = fx.ContextMenu(hView, 300, 200);
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    UiKey(fx.Frame(), VK_DOWN);
+    UiKey(fx.Frame(), VK_RIGHT);
+    CKivPPopupMenu* pSub = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pSub != pPopup, "submenu");
+    HWND hSub = pSub->m_hWnd;
+    const int iGrid = pBar->CommandToIndex(kGrid);
+
+    // Hovering the neighbour: still open at first, gone after the delay.
+    pBar->SetHot(iGrid);
+    UiPumpFor(150);
+    UI_CHECK(::IsWindow(hSub), "still open after 150 ms");
+    UiPumpFor(700);
+    UI_CHECK(!::IsWindow(hSub), "closed after the delay");
+
+    // Returning before the delay keeps it.
+    pBar->SetHot(0);
+    pBar->OnKey(VK_RETURN);
+    pSub = CKivPPopupMenu::m_pActivePopupMenu;
+    hSub = pSub->m_hWnd;
+    pBar->SetHot(iGrid);
+    UiPumpFor(100);
+    pBar->SetHot(0);
+    UiPumpFor(800);
+    UI_CHECK(::IsWindow(hSub), "kept open");
+
+    // A key in the parent menu closes it at once.
+    pBar->OnKey(VK_DOWN);
+    UiPump();
+    UI_CHECK(!::IsWindow(hSub), "closed by the key");
+    CKivPPopupMenuBar::m_nMenuShowDelay = nSaved;
+}
+
+UI_TEST(MenuTrackModeReturnsTheCommandAndPostsNothing) {
+    MenuFixture fx(false);
+    CKivPContextMenuManager manager;
+    HMENU hFile = ::GetSubMenu(::GetMenu(fx.Frame()), 0);
+    fx.pFrame->m_commands.clear();
+    // The keys wait in the queue until the modal run pumps them.
+    BYTE state[256];
+    ::GetKeyboardState(state);
+    const LPARAM lDown = 1 | (static_cast<LPARAM>(::MapVirtualKeyA(VK_DOWN, 0)) << 16);
+    ::PostMessageA(fx.Frame(), WM_KEYDOWN, VK_DOWN, lDown);
+    ::PostMessageA(fx.Frame(), WM_KEYDOWN, VK_DOWN, lDown);
+    ::PostMessageA(fx.Frame(), WM_KEYDOWN, VK_RETURN, 1);
+    const UINT uiCmd = manager.TrackPopupMenu(hFile, 100, 100, fx.pFrame);
+    UiPump();
+    UI_CHECK(uiCmd == kOpen, "tracked %u", uiCmd);
+    UI_CHECK(fx.pFrame->m_commands.empty(), "%d commands posted", static_cast<int>(fx.pFrame->m_commands.size()));
+}
+
+UI_TEST(MenuTallMenuScrollsWithoutAnUpButtonAtTheTop) {
+    MenuFixture fx(false);
+    HMENU hTall = ::CreatePopupMenu();
+    for (int i = 0; i < 80; i++) {
+        char sz[32];
+        std::snprintf(sz, sizeof sz, "Item %d", i + 1);
+        ::AppendMenuA(hTall, MF_STRING, 29000 + i, sz);
+    }
+    CKivPPopupMenu* pPopup = fx.ContextMenu(hTall, 100, 50);
+    const CRect work = WorkArea();
+    const CRect rect = WindowRect(pPopup);
+    UI_CHECK(pPopup->IsScrollable(), "scrollable");
+    UI_CHECK(rect.top >= work.top && rect.bottom <= work.bottom, "within the work area");
+    UI_CHECK(pPopup->GetScrollUpRect().IsRectEmpty() && !pPopup->GetScrollDownRect().IsRectEmpty(),
+             "down button only");
+    // End walks to the last item and the menu scrolls to it.
+    UiKey(fx.Frame(), VK_END);
+    UiPump();
+    UI_CHECK(pPopup->GetMenuBar()->GetFirstVisibleRow() > 0, "scrolled");
+    UI_CHECK(!pPopup->GetScrollUpRect().IsRectEmpty(), "up button shown");
+    CRect rectItem = pPopup->GetMenuItem(79)->Rect(), rectBar;
+    pPopup->GetMenuBar()->GetClientRect(&rectBar);
+    UI_CHECK(rectItem.bottom <= rectBar.bottom && rectItem.top >= rectBar.top, "last item visible");
+    pPopup->DestroyWindow();
+    UiPump();
+    ::DestroyMenu(hTall);
+}
+
+UI_TEST(MenuRecentFilesFillThePlaceholder) {
+    MenuFixture fx(false);
+    CWinApp* pApp = AfxGetApp();
+    UI_CHECK(pApp != nullptr, "app");
+    CRecentFileList* pSaved = pApp->m_pRecentFileList;
+    CRecentFileList list(0, "Recent File List", "File%d", 4);
+    list[0] = "C:\\data\\alpha.zor";
+    list[1] = "C:\\data\\beta.zor";
+    list[2] = "C:\\data\\gamma.zor";
+    pApp->m_pRecentFileList = &list;
+    // Each pop-up gets its own copy, as menu buttons give them.
+    CKivPToolbarMenuButton file(0, ::GetSubMenu(::GetMenu(fx.Frame()), 0), -1, "&File");
+    HMENU hFile = file.CreateMenu();
+    CKivPPopupMenu* pPopup = fx.ContextMenu(hFile, 100, 100);
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    const int iFirst = pBar->CommandToIndex(KIVP_ID_FILE_MRU_FILE1);
+    UI_CHECK(iFirst == 3, "first file at %d", iFirst);
+    for (int i = 0; i < 3; i++) {
+        CKivPToolbarButton* pButton = pBar->GetButton(iFirst + i);
+        UI_CHECK(pButton->m_nID == KIVP_ID_FILE_MRU_FILE1 + i, "command %u", pButton->m_nID);
+        UI_CHECK(std::string(pButton->m_strText).rfind("&" + std::to_string(i + 1) + " ", 0) == 0, "text %s",
+                 static_cast<LPCSTR>(pButton->m_strText));
+    }
+    pPopup->DestroyWindow();
+    UiPump();
+
+    // An empty list takes the placeholder and the separator after it away.
+    ::DestroyMenu(hFile);
+    list[0] = list[1] = list[2] = "";
+    hFile = file.CreateMenu();
+    pPopup = fx.ContextMenu(hFile, 100, 100);
+    pBar = pPopup->GetMenuBar();
+    std::string items;
+    for (int i = 0; i < pBar->GetCount(); i++) items += std::string(pBar->GetButton(i)->m_strText) + "|";
+    UI_CHECK(pBar->GetCount() == 4, "%d items: %s", pBar->GetCount(), items.c_str());
+    UI_CHECK(pBar->GetButton(2)->IsSeparator() && pBar->GetButton(3)->m_nID == kExit, "New Open - Exit");
+    pPopup->DestroyWindow();
+    UiPump();
+    ::DestroyMenu(hFile);
+    pApp->m_pRecentFileList = pSaved;
+}
+
+UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    UI_CHECK(::GetMenu(fx.Frame()) == nullptr, "the frame has no Win32 menu");
+    UI_CHECK(pBar->GetCount() == 4, "%d titles", pBar->GetCount());
+    const char* titles[] = {"&File", "&Edit", "&View", "&Help"};
+    for (int i = 0; i < 4; i++) UI_CHECK_EQ_STR(std::string(pBar->GetButtonText(i)), titles[i]);
+    // Stretched across the frame's top side.
+    CRect rectBar, rectClient;
+    pBar->GetWindowRect(&rectBar);
+    fx.pFrame->GetClientRect(&rectClient);
+    UI_CHECK(rectBar.Width() >= rectClient.Width() - 4, "bar %ld wide, frame client %ld", rectBar.Width(),
+             rectClient.Width());
+
+    // Alt+E opens Edit below its title.
+    ::PostMessageA(fx.Frame(), WM_SYSKEYDOWN, 'E', 0x20000000 | 1);
+    UiPump();
+    CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pPopup != nullptr && pPopup->GetParentButton() != nullptr, "Edit open");
+    UI_CHECK_EQ_STR(std::string(pPopup->GetParentButton()->m_strText), "&Edit");
+    CRect rectTitle = pPopup->GetParentButton()->Rect();
+    pBar->ClientToScreen(&rectTitle);
+    const CRect rectPopup = WindowRect(pPopup);
+    UI_CHECK(rectPopup.top == rectTitle.bottom - 1 && rectPopup.left == rectTitle.left, "below the title");
+    UI_CHECK(pPopup->GetDropDirection() == KivPDropBelow, "direction");
+    // The column break puts Paste beside Cut and Copy.
+    CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+    UI_CHECK(pMenuBar->GetButton(2)->Rect().left > pMenuBar->GetButton(0)->Rect().right - 1 &&
+                 pMenuBar->GetButton(2)->Rect().top == pMenuBar->GetButton(0)->Rect().top,
+             "second column");
+
+    // Right in the menu goes on to View; Left back to Edit.
+    UiKey(fx.Frame(), VK_RIGHT);
+    pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pPopup != nullptr && std::string(pPopup->GetParentButton()->m_strText) == "&View", "View open");
+    UiKey(fx.Frame(), VK_LEFT);
+    pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pPopup != nullptr && std::string(pPopup->GetParentButton()->m_strText) == "&Edit", "Edit again");
+    UiKey(fx.Frame(), VK_ESCAPE);
+    UiPump();
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "closed");
+
+    // F10 lights the first title; Left goes round to the last.
+    ::PostMessageA(fx.Frame(), WM_SYSKEYDOWN, VK_F10, 1);
+    UiPump();
+    UI_CHECK(pBar->GetHotIndex() == 0, "F10: first title lit (%d)", pBar->GetHotIndex());
+    UiKey(pBar->m_hWnd, VK_LEFT);
+    UI_CHECK(pBar->GetHotIndex() == 3, "Left: last title (%d)", pBar->GetHotIndex());
+    UiKey(pBar->m_hWnd, VK_DOWN);
+    pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pPopup != nullptr && std::string(pPopup->GetParentButton()->m_strText) == "&Help", "Help open");
+    fx.pFrame->m_commands.clear();
+    UiKey(fx.Frame(), VK_RETURN);
+    UiPump();
+    UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kAbout, "About chosen");
+
+    // A command of a submenu reaches the frame too (its pop-up is gone by then).
+    ::PostMessageA(fx.Frame(), WM_SYSKEYDOWN, 'V', 0x20000000 | 1);
+    UiPump();
+    UiKey(fx.Frame(), VK_DOWN);
+    UiKey(fx.Frame(), VK_RIGHT);
+    fx.pFrame->m_commands.clear();
+    UiKey(fx.Frame(), VK_RETURN);
+    UiPump();
+    UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kZoomIn, "Zoom In chosen (%d commands)",
+             static_cast<int>(fx.pFrame->m_commands.size()));
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "all closed");
+}
+
+UI_TEST(MenuBarHoverOpensTheNeighbourAndScreenshots) {
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    // A click on View opens it; moving over Edit opens Edit instead.
+    CRect rectView = pBar->GetButton(2)->Rect();
+    UiClick(pBar->m_hWnd, rectView.CenterPoint().x, rectView.CenterPoint().y);
+    CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pPopup != nullptr && std::string(pPopup->GetParentButton()->m_strText) == "&View", "View open");
+    // The Zoom submenu open beside its item, for the screenshot.
+    UiKey(fx.Frame(), VK_DOWN);
+    UiKey(fx.Frame(), VK_RIGHT);
+    UiPumpFor(200);
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu != pPopup, "Zoom open");
+    {
+        UiCapture shot(::GetDesktopWindow());
+        UI_CHECK(!shot.SavePng("menu_view_submenu").empty(), "screenshot");
+        // The checked Grid item shows its check mark: dark pixels in its image area.
+        CKivPToolbarButton* pGrid = pPopup->GetMenuItem(pPopup->GetMenuBar()->CommandToIndex(kGrid));
+        CRect rectGrid = pGrid->Rect();
+        pPopup->GetMenuBar()->ClientToScreen(&rectGrid);
+        int nDark = 0;
+        for (int x = rectGrid.left + 2; x < rectGrid.left + 22; x++)
+            for (int y = rectGrid.top; y < rectGrid.bottom; y++)
+                if (GetRValue(shot.Pixel(x, y)) < 60 && GetGValue(shot.Pixel(x, y)) < 60) nDark++;
+        UI_CHECK(nDark >= 5, "check mark pixels %d", nDark);
+    }
+    UiKey(fx.Frame(), VK_ESCAPE);
+    UiPump();
+    CRect rectEdit = pBar->GetButton(1)->Rect();
+    pBar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rectEdit.CenterPoint().x, rectEdit.CenterPoint().y));
+    UiPump();
+    pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pPopup != nullptr && std::string(pPopup->GetParentButton()->m_strText) == "&Edit", "Edit open by hover");
+    UiCapture frameShot(fx.Frame());
+    frameShot.SavePng("menu_bar");
+}
+
+UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    auto openViewAndZoom = [&]() {
+        pBar->GetButton(2)->OnClick(pBar, FALSE);
+        UiPump();
+        CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+        UI_CHECK(pPopup != nullptr, "View open");
+        pPopup->GetMenuBar()->SetHot(0);
+        pPopup->GetMenuBar()->OnKey(VK_RETURN);
+        UiPump();
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu != pPopup, "Zoom open");
+        // Hover the neighbour, then close the whole chain.
+        pPopup->GetMenuBar()->SetHot(pPopup->GetMenuBar()->CommandToIndex(kGrid));
+        UiKey(fx.Frame(), VK_ESCAPE);
+        UiKey(fx.Frame(), VK_ESCAPE);
+        UiPump();
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "all closed");
+    };
+    openViewAndZoom();  // first use loads fonts, glyphs and classes
+    auto threadWindows = []() {
+        int n = 0;
+        ::EnumThreadWindows(
+            ::GetCurrentThreadId(),
+            [](HWND, LPARAM lParam) -> BOOL {
+                ++*reinterpret_cast<int*>(lParam);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&n));
+        return n;
+    };
+    const int nWindows = threadWindows();
+    HANDLE hProcess = ::GetCurrentProcess();
+    const DWORD nGdi = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
+    const DWORD nUser = ::GetGuiResources(hProcess, GR_USEROBJECTS);
+    for (int i = 0; i < 60; i++) openViewAndZoom();
+    const DWORD nGdiAfter = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
+    const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
+    UI_CHECK(threadWindows() == nWindows, "windows %d -> %d", nWindows, threadWindows());
+    UI_CHECK(nGdiAfter <= nGdi + 2, "GDI objects %lu -> %lu", static_cast<unsigned long>(nGdi),
+             static_cast<unsigned long>(nGdiAfter));
+    UI_CHECK(nUserAfter <= nUser + 2, "USER objects %lu -> %lu", static_cast<unsigned long>(nUser),
+             static_cast<unsigned long>(nUserAfter));
+}
+
+UI_TEST(MenuOpeningAnimationsEndAtTheFullSize) {
+    MenuFixture fx(false);
+    HMENU hView = ::GetSubMenu(::GetMenu(fx.Frame()), 2);
+    const int nSaved = CKivPToolBar::m_nMenuAnimation;
+    CSize sizeFull;
+    {
+        CKivPPopupMenu* pPopup = fx.ContextMenu(hView, 300, 200);
+        sizeFull = WindowRect(pPopup).Size();
+        pPopup->DestroyWindow();
+        UiPump();
+    }
+    for (int type : {static_cast<int>(KivPAnimUnfold), static_cast<int>(KivPAnimSlide), static_cast<int>(KivPAnimFade), 9}) {
+        CKivPToolBar::m_nMenuAnimation = type;
+        auto* pPopup = new CKivPPopupMenu;
+        pPopup->m_bAutoDestroyMenu = FALSE;
+        UI_CHECK(pPopup->Create(fx.pFrame, 300, 200, hView, FALSE, TRUE), "pop-up %d", type);
+        const CSize sizeStart = WindowRect(pPopup).Size();
+        if (type == KivPAnimUnfold) UI_CHECK(sizeStart.cx < sizeFull.cx && sizeStart.cy < sizeFull.cy, "unfold starts small");
+        if (type == KivPAnimSlide) UI_CHECK(sizeStart.cx == sizeFull.cx && sizeStart.cy < sizeFull.cy, "slide starts low");
+        if (type == KivPAnimFade) UI_CHECK(pPopup->GetExStyle() & WS_EX_LAYERED, "fade is layered");
+        if (type == 9) UI_CHECK(pPopup->IsAnimationDone() && sizeStart == sizeFull, "unknown type: none");
+        for (int i = 0; i < 100 && !pPopup->IsAnimationDone(); i++) UiPumpFor(20);
+        UI_CHECK(pPopup->IsAnimationDone(), "animation %d ended", type);
+        UI_CHECK(WindowRect(pPopup).Size() == sizeFull && WindowRect(pPopup).TopLeft() == CPoint(300, 200),
+                 "full size at its place (%d)", type);
+        UI_CHECK(!(pPopup->GetExStyle() & WS_EX_LAYERED), "opaque at the end (%d)", type);
+        pPopup->DestroyWindow();
+        UiPump();
+    }
+    CKivPToolBar::m_nMenuAnimation = nSaved;
+}
