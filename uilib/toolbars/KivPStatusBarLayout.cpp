@@ -22,8 +22,10 @@ KivPStatusLayoutResult KivPLayoutStatusPanes(std::vector<KivPStatusPaneGeom>& pa
     r.usableRight = r.gripWidth > 0 ? in.right - r.gripWidth : in.right + p.rightBorder + 1;
 
     // Every pane takes its contents, 4 pixels of border and a gap; what is
-    // left of the inside width goes to the first stretching pane.
-    long long nFree = static_cast<long long>(in.Width()) + p.gap;
+    // left of the inside width goes to the first stretching pane. The grip's
+    // corner is not left over: counting it would push the last pane under
+    // the grip, cut.
+    long long nFree = static_cast<long long>(in.Width()) - r.gripWidth + p.gap;
     for (const KivPStatusPaneGeom& pane : panes) nFree -= static_cast<long long>(ContentWidth(pane)) + 4 + p.gap;
 
     bool bStretched = false;

@@ -58,7 +58,9 @@ TEST(StatusBarLayout, GripTakesTheCornerAndClipsTheLastPane) {
     EXPECT_EQ(r.gripWidth, 17);
     EXPECT_EQ(r.usableRight, 604 - 17);
     EXPECT_EQ(r.gripRect, (KivPRc{587, 2, 604, 22}));
-    EXPECT_EQ(panes[1].rect.right, 587);
+    // The stretching pane gives up the grip's width, so the last pane
+    // keeps its own width and ends at the grip.
+    EXPECT_EQ(panes[1].rect, (KivPRc{553, 2, 587, 22}));
     EXPECT_EQ(panes[0].rect.right + 2, panes[1].rect.left);
 
     // A low bar: the grip is no wider than the inside height.

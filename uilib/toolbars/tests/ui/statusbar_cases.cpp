@@ -165,7 +165,7 @@ UI_TEST(StatusBarIndicatorsFollowTheLockKeysAtIdle) {
     UI_CHECK_EQ_STR(std::string(bar.GetPaneText(kCaps)), "CAP");
     UI_CHECK_EQ_STR(std::string(bar.GetPaneText(kNum)), "NUM");
     UI_CHECK_EQ_STR(std::string(bar.GetPaneText(kScrl)), "SCRL");
-    UI_CHECK_EQ_STR(std::string(bar.GetPaneText(kPosition)), "Fila 0000");
+    UI_CHECK_EQ_STR(std::string(bar.GetPaneText(kMode)), "INS");  // its string resource
     // The message pane stretches, has no borders and is at least a quarter
     // of the screen wide.
     UI_CHECK(bar.GetPaneStyle(kMessage) == (SBPS_STRETCH | SBPS_NOBORDERS), "style %x", bar.GetPaneStyle(kMessage));
@@ -286,6 +286,8 @@ UI_TEST(StatusBarStretchPaneAndTheSizeGrip) {
         UI_CHECK(fx.Pane(nLast).right == rectInside.right - nGrip, "last pane ends at %ld (inside %ld, grip %d)",
                  fx.Pane(nLast).right, rectInside.right, nGrip);
         UI_CHECK(fx.Pane(kPosition).Width() == bar.GetPaneWidth(kPosition) + 4, "fixed pane width");
+        // The last pane is whole, beside the grip rather than under it.
+        UI_CHECK(fx.Pane(nLast).Width() == bar.GetPaneWidth(nLast) + 4, "last pane %ld wide", fx.Pane(nLast).Width());
         if (bGrip) UI_CHECK(bar.GetGripRect().left == fx.Pane(nLast).right, "grip after the last pane");
         // The grip area sizes the frame.
         CPoint pt(rectInside.right - 3, rectInside.bottom - 3);
@@ -302,7 +304,7 @@ UI_TEST(StatusBarStretchPaneAndTheSizeGrip) {
     checkRow(false);
     UI_CHECK(fx.Pane(kMessage).Width() > nStretchNormal, "the stretching pane grew");
     fx.Repaint();
-    UiCapture(fx.m_pFrame->m_hWnd).SavePng("statusbar_maximised.png");
+    UiCapture(fx.m_pFrame->m_hWnd).SavePng("statusbar_maximised");
 
     fx.m_pFrame->ShowWindow(SW_RESTORE);
     UiPumpFor(200);
@@ -457,10 +459,10 @@ UI_TEST(StatusBarDoubleClicksAndToolTips) {
 }
 
 UI_TEST(StatusBarScreenshot) {
-    UiStatusFixture fx(WS_OVERLAPPEDWINDOW, 560, 180);
+    UiStatusFixture fx(WS_OVERLAPPEDWINDOW, 780, 160);
     CUiStatusBar& bar = fx.m_bar;
     UiLockKeys keys(true, false, true);
-    fx.m_pFrame->SetMessageText("Simulación en curso: 1200 de 2400 iones");
+    fx.m_pFrame->SetMessageText("Simulaci\xF3n en curso: 1200 de 2400 iones");
     bar.SetPaneWidth(kPosition, 100);
     bar.EnablePaneProgressBar(kPosition, 100, TRUE);
     bar.SetPaneProgress(kPosition, 50);
@@ -470,6 +472,6 @@ UI_TEST(StatusBarScreenshot) {
     bar.SetPaneBackgroundColor(kScrl, RGB(255, 255, 160));
     UiIdle();
     fx.Repaint();
-    const std::string path = UiCapture(fx.m_pFrame->m_hWnd).SavePng("statusbar_frame.png");
+    const std::string path = UiCapture(fx.m_pFrame->m_hWnd).SavePng("statusbar_frame");
     UI_CHECK(!path.empty(), "screenshot");
 }
