@@ -117,6 +117,9 @@ protected:
     HFONT GetCurrentFont() const;
     void FreePanes();
     void FreePane(CKivPStatusBarPaneInfo* pPane);
+    // Stops the pane's animation and drops its image.
+    void ResetPaneImage(CKivPStatusBarPaneInfo* pPane);
+    void OnPaneImageChanged(int nIndex, CSize sizeOld, BOOL bUpdate);
     int MessagePaneIndex() const;
     // A height change makes the frame lay its bars out again.
     void OnPaneSizeChanged();

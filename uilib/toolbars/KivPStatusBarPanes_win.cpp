@@ -59,10 +59,23 @@ void CKivPStatusBar::FreePane(CKivPStatusBarPaneInfo* pPane) {
     pPane->lpszText = nullptr;
     std::free(pPane->lpszToolTip);
     pPane->lpszToolTip = nullptr;
+    ResetPaneImage(pPane);
+}
+
+void CKivPStatusBar::ResetPaneImage(CKivPStatusBarPaneInfo* pPane) {
     if (pPane->nFrameCount > 0 && m_hWnd != nullptr) KillTimer(pPane->nID);
     pPane->nFrameCount = 0;
+    pPane->nCurrFrame = 0;
     if (pPane->hImage != nullptr) ::ImageList_Destroy(pPane->hImage);
     pPane->hImage = nullptr;
+    pPane->cxIcon = pPane->cyIcon = 0;
+}
+
+void CKivPStatusBar::OnPaneImageChanged(int nIndex, CSize sizeOld, BOOL bUpdate) {
+    const CKivPStatusBarPaneInfo* pPane = GetPanePtr(nIndex);
+    // A new image size moves the panes (and may change the bar's height).
+    if (pPane->cxIcon != sizeOld.cx || pPane->cyIcon != sizeOld.cy) OnPaneSizeChanged();
+    else if (bUpdate) InvalidatePaneContent(nIndex);
 }
 
 void CKivPStatusBar::FreePanes() {
@@ -243,13 +256,8 @@ void CKivPStatusBar::SetPaneWidth(int nIndex, int cx) {
 void CKivPStatusBar::SetPaneIcon(int nIndex, HICON hIcon, BOOL bUpdate) {
     CKivPStatusBarPaneInfo* pPane = GetPanePtr(nIndex);
     if (pPane == nullptr) return;
-    if (pPane->nFrameCount > 0 && m_hWnd != nullptr) KillTimer(pPane->nID);
-    pPane->nFrameCount = 0;
-    pPane->nCurrFrame = 0;
-    if (pPane->hImage != nullptr) ::ImageList_Destroy(pPane->hImage);
-    pPane->hImage = nullptr;
-    const int cxOld = pPane->cxIcon, cyOld = pPane->cyIcon;
-    pPane->cxIcon = pPane->cyIcon = 0;
+    const CSize sizeOld(pPane->cxIcon, pPane->cyIcon);
+    ResetPaneImage(pPane);
     if (hIcon != nullptr) {
         // The icon's size is its colour (or mask) bitmap's.
         ICONINFO info{};
@@ -272,20 +280,14 @@ void CKivPStatusBar::SetPaneIcon(int nIndex, HICON hIcon, BOOL bUpdate) {
         }
         if (pPane->hImage == nullptr) pPane->cxIcon = pPane->cyIcon = 0;
     }
-    if (pPane->cxIcon != cxOld || pPane->cyIcon != cyOld) OnPaneSizeChanged();
-    else if (bUpdate) InvalidatePaneContent(nIndex);
+    OnPaneImageChanged(nIndex, sizeOld, bUpdate);
 }
 
 void CKivPStatusBar::SetPaneAnimation(int nIndex, HIMAGELIST hImageList, UINT nFrameRate, BOOL bUpdate) {
     CKivPStatusBarPaneInfo* pPane = GetPanePtr(nIndex);
     if (pPane == nullptr) return;
-    if (pPane->nFrameCount > 0 && m_hWnd != nullptr) KillTimer(pPane->nID);
-    pPane->nFrameCount = 0;
-    pPane->nCurrFrame = 0;
-    if (pPane->hImage != nullptr) ::ImageList_Destroy(pPane->hImage);
-    pPane->hImage = nullptr;
-    const int cxOld = pPane->cxIcon, cyOld = pPane->cyIcon;
-    pPane->cxIcon = pPane->cyIcon = 0;
+    const CSize sizeOld(pPane->cxIcon, pPane->cyIcon);
+    ResetPaneImage(pPane);
     if (hImageList != nullptr) {
         pPane->hImage = ::ImageList_Duplicate(hImageList);
         if (pPane->hImage != nullptr) {
@@ -299,8 +301,7 @@ void CKivPStatusBar::SetPaneAnimation(int nIndex, HIMAGELIST hImageList, UINT nF
                 SetTimer(pPane->nID, nFrameRate > 0 ? nFrameRate : 1, nullptr);
         }
     }
-    if (pPane->cxIcon != cxOld || pPane->cyIcon != cyOld) OnPaneSizeChanged();
-    else if (bUpdate) InvalidatePaneContent(nIndex);
+    OnPaneImageChanged(nIndex, sizeOld, bUpdate);
 }
 
 // ---- Progress and colours

@@ -398,8 +398,21 @@ UI_TEST(StatusBarIconAnimationAndColours) {
         UI_CHECK(frame.Pixel(cx, cy) == frames[step % 3], "step %d shows %06lx", step, frame.Pixel(cx, cy));
         bar.SendMessage(WM_TIMER, ID_UISB_MODE);
     }
+    // The real timer (its id is the pane's) steps the animation; one
+    // generous wait, since timers are late under Xvfb.
+    HIMAGELIST hCopy = ::ImageList_Duplicate(bar.GetPanePtr(kMode)->hImage);
+    bar.SetPaneAnimation(kMode, hCopy, 20);
+    ::ImageList_Destroy(hCopy);
+    UiPump();
+    bar.m_nDrawn = 0;
+    UiPumpFor(600);
+    UI_CHECK(bar.m_nDrawn > 0, "no animation step in 600 ms");
     bar.SetPaneAnimation(kMode, nullptr);
     UI_CHECK(bar.GetPanePtr(kMode)->nFrameCount == 0 && bar.GetPanePtr(kMode)->hImage == nullptr, "stopped");
+    UiPump();
+    bar.m_nDrawn = 0;
+    UiPumpFor(200);
+    UI_CHECK(bar.m_nDrawn == 0, "a stopped animation still draws");
     UI_CHECK(fx.Pane(kMode).Width() == nWidthBefore, "width back");
 
     // A tall icon makes the bar taller.
