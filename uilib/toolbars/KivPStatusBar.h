@@ -51,10 +51,13 @@ public:
     ~CKivPStatusBar() override;
 
     // ---- Creation
-    virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM,
+    // The usual style is 0x50008200: a visible child at the bottom with a
+    // top border (which the bar then drops: its panes have their own).
+    virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP,
                         UINT nID = AFX_IDW_STATUS_BAR);
     virtual BOOL CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle = 0,
-                          DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM, UINT nID = AFX_IDW_STATUS_BAR);
+                          DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP,
+                          UINT nID = AFX_IDW_STATUS_BAR);
     using CKivPControlBar::Create;
     using CKivPControlBar::CreateEx;
 

@@ -261,6 +261,10 @@ UI_TEST(StatusBarStretchPaneAndTheSizeGrip) {
     UiStatusFixture fx;
     CUiStatusBar& bar = fx.m_bar;
     UI_CHECK((bar.GetStyle() & SBARS_SIZEGRIP) != 0, "a resizable frame's bar has the grip style");
+    // Made with the usual bottom-and-top-border style, the bar keeps its
+    // alignment and drops the border bits.
+    UI_CHECK((bar.GetBarStyle() & 0xFF80) == CBRS_ALIGN_BOTTOM, "bar style %lx", bar.GetBarStyle());
+    UI_CHECK(bar.GetDlgCtrlID() == AFX_IDW_STATUS_BAR, "id %d", bar.GetDlgCtrlID());
     CRect rectClient, rectBar;
     fx.m_pFrame->GetClientRect(rectClient);
     bar.GetWindowRect(rectBar);
