@@ -145,6 +145,9 @@ public:
     afx_msg LRESULT OnActivateTopLevel(WPARAM wParam, LPARAM lParam);
     afx_msg void OnHelp();
     afx_msg void OnUpdateContextHelp(CCmdUI* pCmdUI);
+    // The status bar's CAP, NUM and SCRL panes: enabled while the key is
+    // toggled on.
+    afx_msg void OnUpdateKeyIndicator(CCmdUI* pCmdUI);
 
 protected:
     // Menu items of a popup get their state through the route (what the

@@ -59,6 +59,12 @@ LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbr
 LPCTSTR AFXAPI AfxDefaultString(UINT nID) {
     switch (nID) {
         case AFX_IDS_IDLEMESSAGE: return "Ready";
+        case ID_INDICATOR_EXT: return "EXT";
+        case ID_INDICATOR_CAPS: return "CAP";
+        case ID_INDICATOR_NUM: return "NUM";
+        case ID_INDICATOR_SCRL: return "SCRL";
+        case ID_INDICATOR_OVR: return "OVR";
+        case ID_INDICATOR_REC: return "REC";
         case AFX_IDS_HELPMODEMESSAGE: return "Select an object on which to get Help";
         case AFX_IDS_UNTITLED: return "Untitled";
         case AFX_IDS_SAVEFILE: return "Save As";

@@ -58,7 +58,11 @@ public:
                                        CWnd* pControl);
     virtual void OnDrawComboBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
                                    CWnd* pControl);
-    virtual void OnDrawStatusBarPaneBorder(CDC* pDC, CWnd* pBar, CRect rectPane, UINT uiID, BOOL bBorder);
+    // A status-bar pane's frame by its style: none with SBPS_NOBORDERS
+    // (0x100), raised with SBPS_POPOUT (0x200), else sunken.
+    virtual void OnDrawStatusBarPaneBorder(CDC* pDC, CWnd* pBar, CRect rectPane, UINT uiID, UINT nStyle);
+    // The size grip in a status bar's bottom-right corner.
+    virtual void OnDrawStatusBarSizeBox(CDC* pDC, CWnd* pStatusBar, CRect rectSizeBox);
     virtual void OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive);
     virtual void OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed);
     virtual COLORREF GetCaptionBarTextColor(CWnd* pBar);

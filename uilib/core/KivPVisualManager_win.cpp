@@ -312,8 +312,14 @@ void CKivPVisualManager::OnDrawComboBorder(CDC* pDC, CRect rect, BOOL, BOOL bIsD
     }
 }
 
-void CKivPVisualManager::OnDrawStatusBarPaneBorder(CDC* pDC, CWnd*, CRect rectPane, UINT, BOOL bBorder) {
-    if (bBorder) ::DrawEdge(pDC->GetSafeHdc(), &rectPane, EDGE_SUNKEN, BF_RECT);
+void CKivPVisualManager::OnDrawStatusBarPaneBorder(CDC* pDC, CWnd*, CRect rectPane, UINT, UINT nStyle) {
+    if (nStyle & 0x100) return;  // SBPS_NOBORDERS
+    if (nStyle & 0x200) Frame(pDC, rectPane, G().buttonHighlightColor, G().buttonShadowColor);  // SBPS_POPOUT
+    else Frame(pDC, rectPane, G().buttonShadowColor, G().buttonHighlightColor);
+}
+
+void CKivPVisualManager::OnDrawStatusBarSizeBox(CDC* pDC, CWnd*, CRect rectSizeBox) {
+    ::DrawFrameControl(pDC->GetSafeHdc(), &rectSizeBox, DFC_SCROLL, DFCS_SCROLLSIZEGRIP);
 }
 
 void CKivPVisualManager::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive) {
