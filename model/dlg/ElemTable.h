@@ -7,6 +7,7 @@
 
 #include "ElemTableBase.h"
 #include "KivPHotSpotImage.h"
+#include "PictureBitmap.h"
 
 class CElemTable : public CDialog, public CElemTableBase {
     DECLARE_DYNAMIC(CElemTable)
@@ -23,11 +24,7 @@ protected:
     afx_msg void OnElementClicked();
     DECLARE_MESSAGE_MAP()
 
-    HBITMAP m_hNormalPicture = nullptr;
-    HBITMAP m_hHotPicture = nullptr;
+    // The periodic table, and the same drawn embossed, shown under the mouse.
+    CPictureBitmap m_NormalPicture;
+    CPictureBitmap m_HotPicture;
 };
-
-// The table's pictures, drawn for the layout of the click areas: cells
-// coloured by class with Z and symbol on white, or embossed on grey for
-// the highlighted one.
-HBITMAP ZorDrawElemTablePicture(const CElemTableBase& table, bool bHighlighted);

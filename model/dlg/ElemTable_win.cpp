@@ -10,14 +10,15 @@ BEGIN_MESSAGE_MAP(CElemTable, CDialog)
 END_MESSAGE_MAP()
 
 CElemTable::CElemTable(CWnd* pParent) : CDialog(IDD_ELEM_TABLE, pParent) {
-    m_hNormalPicture = ZorDrawElemTablePicture(*this, false);
-    m_hHotPicture = ZorDrawElemTablePicture(*this, true);
+    // Over black, which the opaque pictures cover whole.
+    m_NormalPicture.LoadResource(IDB_ELEM_TABLE, "JPG", nullptr, RGB(0, 0, 0));
+    m_HotPicture.LoadResource(IDB_ELEM_TABLE_HOT, "JPG", nullptr, RGB(0, 0, 0));
 }
 
 CElemTable::~CElemTable() {
     m_HotSpotImage.DestroyWindow();
-    if (m_hNormalPicture) ::DeleteObject(m_hNormalPicture);
-    if (m_hHotPicture) ::DeleteObject(m_hHotPicture);
+    m_NormalPicture.DeleteObject();
+    m_HotPicture.DeleteObject();
 }
 
 BOOL CElemTable::OnInitDialog() {
@@ -29,7 +30,7 @@ BOOL CElemTable::OnInitDialog() {
     CenterWindow();
     // The control carries IDOK, so a click on an element is the dialog's OK.
     m_HotSpotImage.Create(CRect(0, 0, kElemTableClientWidth, kElemTableClientHeight), this, IDOK);
-    m_HotSpotImage.SetImage(m_hNormalPicture, m_hHotPicture, FALSE);
+    m_HotSpotImage.SetImage(m_NormalPicture, m_HotPicture, FALSE);
     int nCount = 0;
     const ZorElemHotSpot* pSpots = ZorElemTableHotSpots(nCount);
     for (int i = 0; i < nCount; ++i)

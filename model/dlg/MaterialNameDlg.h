@@ -5,6 +5,8 @@
 #include "afxdlgs.h"
 #include "afxstdctrl.h"
 
+#include "HScrollListBox.h"
+
 class CMaterialsCatalog;
 
 class CMaterialNameDlg : public CDialog {
@@ -19,7 +21,7 @@ public:
 
     LPTSTR m_pszName = nullptr;
     CEdit m_Edit;
-    CListBox m_List;
+    CHScrollListBox m_List;
     CMaterialsCatalog* m_pCatalog;
     bool m_bAskName;
 

@@ -10,14 +10,24 @@
 #include "MaterialsCatalog.h"
 #include "MaterialsPopupMenu.h"
 #include "ModelServices.h"
+#include "PictureBitmap.h"
+
+#include <ocidl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 namespace {
 
 constexpr UINT WM_STEP = WM_APP + 17;
+
+// The pictures are JPEG: colours come back within a few units.
+bool Near(COLORREF a, COLORREF b, int tolerance = 10) {
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
 
 // The dialogs run modally; the steps run inside the modal loop, once the
 // dialog shows.
@@ -99,7 +109,8 @@ UI_TEST(ElemTableDialogAnswersClickedElement) {
         d.GetClientRect(&rcClient);
         if (CKivPHotSpot* p = d.m_HotSpotImage.FindHotSpot(14)) rcSpot = p->m_rect;
         HWND hCtrl = d.m_HotSpotImage.m_hWnd;
-        clrCold = UiCapture(hCtrl).Pixel(568, 185);
+        // A point of Si's cell clear of its texts.
+        clrCold = UiCapture(hCtrl).Pixel(598, 150);
         // Missing elements and the space between cells answer nothing.
         nMissResult = d.m_HotSpotImage.FindHotSpot(113) ? 1 : 0;
         ::SendMessageA(hCtrl, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
@@ -110,7 +121,7 @@ UI_TEST(ElemTableDialogAnswersClickedElement) {
         d.m_HotSpotImage.RedrawWindow();
         UiCapture shot(hCtrl);
         shot.SavePng("elem_table_hover_si");
-        clrHot = shot.Pixel(568, 185);
+        clrHot = shot.Pixel(598, 150);
         ::SendMessageA(hCtrl, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(580, 160));
         ::SendMessageA(hCtrl, WM_LBUTTONUP, 0, MAKELPARAM(582, 170));
     };
@@ -121,11 +132,39 @@ UI_TEST(ElemTableDialogAnswersClickedElement) {
              rcSpot.bottom);
     UI_CHECK(nMissResult == 0, "a click area for 113");
     UI_CHECK(clrAfterMiss == 1, "a click between cells closed the dialog");
-    UI_CHECK(clrCold != clrHot && clrHot == ::GetSysColor(COLOR_BTNFACE), "cell %06lx, hovered %06lx",
+    // A metalloid's colour, then the embossed picture's grey under the mouse.
+    UI_CHECK(Near(clrCold, RGB(255, 228, 160)) && Near(clrHot, RGB(192, 192, 192)), "cell %06lx, hovered %06lx",
              static_cast<unsigned long>(clrCold), static_cast<unsigned long>(clrHot));
     UI_CHECK(nResult == IDOK, "result %d", static_cast<int>(nResult));
     UI_CHECK(pChosen && pChosen == dlg.GetElement(14) && pChosen->m_nZ == 14, "chosen Z %d",
              pChosen ? pChosen->m_nZ : -1);
+}
+
+UI_TEST(PictureBitmapLoadsJpegResourcesOnce) {
+    CPictureBitmap picture;
+    UI_CHECK(picture.LoadResource(176, "JPG", nullptr, RGB(0, 0, 0)), "resource 176 loads");
+    BITMAP bm{};
+    picture.GetObject(sizeof bm, &bm);
+    UI_CHECK(bm.bmWidth == 770 && bm.bmHeight == 520, "picture %ldx%ld", bm.bmWidth, bm.bmHeight);
+    HGDIOBJ hFirst = picture.m_hObject;
+    UI_CHECK(!picture.LoadResource(177, "JPG") && picture.m_hObject == hFirst, "a second load keeps the first");
+    // The white background of the table, top left, and not upside down:
+    // group 1's cell (H, a non-metal, green) is at the top.
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hDC, picture.m_hObject);
+    COLORREF clrCorner = ::GetPixel(hDC, 3, 3), clrHydrogen = ::GetPixel(hDC, 62, 54);
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    UI_CHECK(Near(clrCorner, RGB(255, 255, 255)), "corner %06lx", static_cast<unsigned long>(clrCorner));
+    UI_CHECK(Near(clrHydrogen, RGB(204, 240, 204)), "hydrogen %06lx", static_cast<unsigned long>(clrHydrogen));
+
+    CPictureBitmap missing;
+    UI_CHECK(!missing.LoadResource(999, "JPG") && missing.m_hObject == nullptr, "a missing resource");
+    const char garbage[] = "not a picture at all, just some bytes";
+    IPicture* pPicture = PictureFromMemory(garbage, sizeof garbage);
+    UI_CHECK(pPicture == nullptr, "garbage decoded");
+    if (pPicture) pPicture->Release();
+    UI_CHECK(PictureFromMemory(nullptr, 0) == nullptr, "no bytes decoded");
 }
 
 UI_TEST(MaterialNameDialogRefusesEmptyAndListedNames) {
