@@ -9,6 +9,7 @@
 #include "ColumnLayout.h"
 #include "HistoryList.h"
 #include "ListColours.h"
+#include "SortKey.h"
 #include "SortedPosition.h"
 
 namespace {
@@ -141,6 +142,24 @@ TEST(ListColours, BlendsRoundAsTheListDrawsThem) {
     EXPECT_EQ(ZorBlendColour(w, h, ZorBlend::Half), 0xB59285u);
     for (ZorBlend b : {ZorBlend::Eighth, ZorBlend::Quarter, ZorBlend::Third, ZorBlend::Half})
         EXPECT_EQ(ZorBlendColour(0x123456, 0x123456, b), 0x123456u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SortKey, SameColumnFlipsOtherColumnStartsAscending) {
+    int item = 0;
+    bool ascending = true;
+    ZorSortByClickedColumn(item, ascending, 3);
+    EXPECT_EQ(ZorSortKey(item, ascending), 3);
+    ZorSortByClickedColumn(item, ascending, 3);
+    EXPECT_EQ(ZorSortKey(item, ascending), 103);
+    ZorSortByClickedColumn(item, ascending, 3);
+    EXPECT_EQ(ZorSortKey(item, ascending), 3);
+    ZorSortByClickedColumn(item, ascending, 3);
+    ZorSortByClickedColumn(item, ascending, 5);
+    EXPECT_EQ(ZorSortKey(item, ascending), 5);
 }
 
 }  // namespace
