@@ -333,8 +333,8 @@ void CGUIListCtrl::LoadColumnState(const CPrefs& prefs) {
     if (n == nColumns && ZorIsPermutation(prefs.ColumnOrder, n)) {
         std::vector<int> order = ZorOrderFromPositions(std::vector<int>(prefs.ColumnOrder, prefs.ColumnOrder + n));
         ApplyOrder(order);
-        m_layout.SetOrder(order);
     }
+    m_layout.SetOrder(GetColumnOrder());
     for (int col = 1; col < n; ++col)
         if (prefs.ColumnHidden[col] != 0) HideColumn(col);
 }

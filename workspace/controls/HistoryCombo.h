@@ -37,6 +37,7 @@ public:
 
 protected:
     void SetEntries(const std::vector<CString>& entries);
+    CString CurrentValueName() const;
 
     CString m_strSection;
     CString m_strKeyPrefix;

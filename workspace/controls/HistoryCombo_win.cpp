@@ -27,6 +27,8 @@ void CHistoryCombo::SetEntries(const std::vector<CString>& entries) {
     }
 }
 
+CString CHistoryCombo::CurrentValueName() const { return m_strKeyCurItem.IsEmpty() ? m_strKeyPrefix : m_strKeyCurItem; }
+
 CString CHistoryCombo::GetCurrentText() {
     CString text;
     if (CEdit* pEdit = GetEditCtrl()) {
@@ -56,8 +58,7 @@ CString CHistoryCombo::LoadHistory(LPCTSTR lpszSection, LPCTSTR lpszKeyPrefix, B
 
     CString current;
     if (m_bSaveRestoreLastCurrent) {
-        LPCTSTR lpszName = m_strKeyCurItem.IsEmpty() ? static_cast<LPCTSTR>(m_strKeyPrefix) : m_strKeyCurItem;
-        current = pApp->GetProfileString(m_strSection, lpszName, "");
+        current = pApp->GetProfileString(m_strSection, CurrentValueName(), "");
         if (!current.IsEmpty()) {
             auto it = std::find_if(entries.begin(), entries.end(),
                                    [&](const CString& e) { return e.Compare(current) == 0; });
@@ -81,8 +82,7 @@ void CHistoryCombo::SaveHistory(BOOL bAddCurrentItemToHistory) {
     for (int n = 0; n < nSave; ++n)
         pApp->WriteProfileString(m_strSection, ZorHistoryValueName(m_strKeyPrefix, n), entries[static_cast<size_t>(n)]);
     if (m_bSaveRestoreLastCurrent) {
-        LPCTSTR lpszName = m_strKeyCurItem.IsEmpty() ? static_cast<LPCTSTR>(m_strKeyPrefix) : m_strKeyCurItem;
-        pApp->WriteProfileString(m_strSection, lpszName, current);
+        pApp->WriteProfileString(m_strSection, CurrentValueName(), current);
     }
 }
 
