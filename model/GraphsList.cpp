@@ -32,5 +32,7 @@ void CGraphsList::RemoveEmptyGraphs() {
 
 void CGraphsList::Serialize(CArchive& ar) {
     ZOR_SERIALIZE_OBLIST(ar, m_Graphs, CGraph);
-    RemoveEmptyGraphs();
+    // A graph without curves is written as it is and dropped when read back:
+    // after storing it stays listed, since a graph window may still show it.
+    if (ar.IsLoading()) RemoveEmptyGraphs();
 }
