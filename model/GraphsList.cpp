@@ -11,6 +11,17 @@ CGraphsList::~CGraphsList() { RemoveAll(); }
 
 void CGraphsList::RemoveAll() { ZorDeleteAll<CGraph>(m_Graphs); }
 
+CGraph* CGraphsList::NewGraph(LPCTSTR lpszPath) {
+    auto* pGraph = new CGraph;
+    pGraph->m_strName.Format("Graphic %04i", static_cast<int>(m_Graphs.GetCount()));
+    if (pGraph->AddCurve(lpszPath) == nullptr) {
+        delete pGraph;
+        return nullptr;
+    }
+    m_Graphs.AddTail(pGraph);
+    return pGraph;
+}
+
 bool CGraphsList::RemoveGraph(CGraph* pGraph) {
     POSITION pos = pGraph != nullptr ? m_Graphs.Find(pGraph) : nullptr;
     if (pos == nullptr) return false;

@@ -107,3 +107,46 @@ TEST_F(GraphsListArchive, WhatLoadsStoresAgainByteForByte) {
 }
 
 }  // namespace
+
+namespace {
+
+// The curve columns dialog as the tests answer it.
+bool g_confirm = true;
+int g_newY = 0;
+bool AnswerDialog(CSimpleGraph& curve) {
+    if (g_newY != 0) curve.m_nYColumn = g_newY;
+    return g_confirm;
+}
+
+TEST(GraphsList, NewGraphsAreNumberedAndACancelledFirstCurveAddsNothing) {
+    CSimpleGraph::EditHook old = CSimpleGraph::SetEditHook(AnswerDialog);
+    CGraphsList list;
+    g_confirm = true;
+    g_newY = 0;
+    CGraph* first = list.NewGraph("C:\\sims\\Dsi.in\\depth.dat");
+    ASSERT_NE(first, nullptr);
+    EXPECT_STREQ(first->m_strName, "Graphic 0000");
+    ASSERT_EQ(first->m_Curves.GetCount(), 1);
+    EXPECT_STREQ(static_cast<CSimpleGraph*>(first->m_Curves.GetHead())->GetDisplayName(), "Dsi.in\\depth.dat [1:2]");
+    EXPECT_STREQ(list.NewGraph("b.dat")->m_strName, "Graphic 0001");
+
+    g_confirm = false;
+    EXPECT_EQ(list.NewGraph("c.dat"), nullptr);
+    EXPECT_EQ(list.m_Graphs.GetCount(), 2);
+    EXPECT_EQ(first->AddCurve("d.dat"), nullptr);
+    EXPECT_EQ(first->m_Curves.GetCount(), 1);
+
+    // Editing with a required change: confirmed without one counts as no.
+    g_confirm = true;
+    CSimpleGraph* curve = static_cast<CSimpleGraph*>(first->m_Curves.GetHead());
+    EXPECT_FALSE(curve->Edit(true));
+    g_newY = 4;
+    EXPECT_TRUE(curve->Edit(true));
+    EXPECT_EQ(curve->m_nYColumn, 4);
+
+    CSimpleGraph::SetEditHook(nullptr);
+    EXPECT_FALSE(curve->Edit(false));
+    CSimpleGraph::SetEditHook(old);
+}
+
+}  // namespace
