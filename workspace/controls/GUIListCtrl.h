@@ -75,6 +75,7 @@ protected:
     DWORD_PTR DataAt(int nRow);
     int SortedPosition(int nRequested, DWORD_PTR dwData);
     LRESULT InsertSorted(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT SetItemAndUpdate(UINT message, WPARAM wParam, LPARAM lParam);
     HBITMAP LoadSortBitmap(UINT nBitmapID);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

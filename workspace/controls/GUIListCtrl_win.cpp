@@ -149,25 +149,20 @@ LRESULT CGUIListCtrl::OnInsertItemW(WPARAM wParam, LPARAM lParam) {
     return InsertSorted(LVM_INSERTITEMW, wParam, lParam);
 }
 
-LRESULT CGUIListCtrl::OnSetItemA(WPARAM wParam, LPARAM lParam) {
-    LRESULT lResult = DefWindowProc(LVM_SETITEMA, wParam, lParam);
+LRESULT CGUIListCtrl::SetItemAndUpdate(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT lResult = DefWindowProc(message, wParam, lParam);
     if (lResult && lParam != 0) {
-        int nRow = reinterpret_cast<const LVITEMA*>(lParam)->iItem;
-        if (nRow >= 0 && static_cast<size_t>(nRow) < m_cache.size()) m_cache[static_cast<size_t>(nRow)] = kNotFetched;
-        PostMessage(LVM_UPDATE, static_cast<WPARAM>(nRow));
-    }
-    return lResult;
-}
-
-LRESULT CGUIListCtrl::OnSetItemW(WPARAM wParam, LPARAM lParam) {
-    LRESULT lResult = DefWindowProc(LVM_SETITEMW, wParam, lParam);
-    if (lResult && lParam != 0) {
+        // LVITEMA and LVITEMW differ only in the text pointer's type.
         int nRow = reinterpret_cast<const LVITEMW*>(lParam)->iItem;
         if (nRow >= 0 && static_cast<size_t>(nRow) < m_cache.size()) m_cache[static_cast<size_t>(nRow)] = kNotFetched;
         PostMessage(LVM_UPDATE, static_cast<WPARAM>(nRow));
     }
     return lResult;
 }
+
+LRESULT CGUIListCtrl::OnSetItemA(WPARAM wParam, LPARAM lParam) { return SetItemAndUpdate(LVM_SETITEMA, wParam, lParam); }
+
+LRESULT CGUIListCtrl::OnSetItemW(WPARAM wParam, LPARAM lParam) { return SetItemAndUpdate(LVM_SETITEMW, wParam, lParam); }
 
 LRESULT CGUIListCtrl::OnSetItemText(WPARAM wParam, LPARAM lParam) {
     LRESULT lResult = Default();
