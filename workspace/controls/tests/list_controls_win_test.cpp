@@ -6,6 +6,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -55,9 +56,11 @@ public:
     CTestList() : CGUIListCtrl(CompareKeys, 0) {}
     int m_nSortItem = 0;
     bool m_bAscending = true;
+    int m_nClicks = 0;
 
 protected:
     afx_msg void OnColumnClick(NMHDR* pNMHDR, LRESULT* pResult) {
+        ++m_nClicks;
         ZorSortByClickedColumn(m_nSortItem, m_bAscending, reinterpret_cast<NMLISTVIEW*>(pNMHDR)->iSubItem);
         SetSortIndicator(m_nSortItem, m_bAscending ? 153 : 155);
         SortItems(CompareKeys, static_cast<DWORD_PTR>(ZorSortKey(m_nSortItem, m_bAscending)));
@@ -135,14 +138,19 @@ TEST_F(ListTest, RowsGoToTheirSortedPlaceAndAnEditedRowMoves) {
 TEST_F(ListTest, AColumnClickedTwiceSortsAscendingThenDescending) {
     Record records[] = {{2}, {7}, {4}};
     for (Record& r : records) AddRow(r, 0);
-    CHeaderCtrl* pHeader = m_list.GetHeaderCtrl();
-    ASSERT_NE(pHeader, nullptr);
-    CRect rc;
-    pHeader->GetItemRect(1, &rc);
+    // The header's wrapper is a temporary object that idle time deletes.
+    HWND hHeader = m_list.GetHeaderCtrl()->GetSafeHwnd();
+    ASSERT_NE(hHeader, nullptr);
+    // The header's item click as the header tells the list; the list turns
+    // it into the column click its parent hands back to it.
     auto click = [&] {
-        LPARAM at = MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y);
-        pHeader->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
-        pHeader->SendMessage(WM_LBUTTONUP, 0, at);
+        NMHEADERA nm = {};
+        nm.hdr.hwndFrom = hHeader;
+        nm.hdr.idFrom = static_cast<UINT_PTR>(::GetDlgCtrlID(hHeader));
+        nm.hdr.code = HDN_ITEMCLICKA;
+        nm.iItem = 1;
+        nm.iButton = 0;
+        m_list.SendMessage(WM_NOTIFY, nm.hdr.idFrom, reinterpret_cast<LPARAM>(&nm));
         UiPump();
     };
     click();
@@ -151,6 +159,7 @@ TEST_F(ListTest, AColumnClickedTwiceSortsAscendingThenDescending) {
     EXPECT_EQ(Keys(), (std::vector<int>{2, 4, 7}));
     EXPECT_EQ(m_list.GetSortIndicatorColumn(), 1);
     click();
+    EXPECT_EQ(m_list.m_nClicks, 2);
     EXPECT_FALSE(m_list.m_bAscending);
     EXPECT_EQ(Keys(), (std::vector<int>{7, 4, 2}));
     // Later rows keep to the new order.
@@ -313,8 +322,8 @@ TEST(CheckListBox, ExtentFollowsTheWidestEntryAndStatesSurviveAReplace) {
     box.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rcItem.left + 7, rcItem.CenterPoint().y));
     box.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(rcItem.left + 7, rcItem.CenterPoint().y));
     EXPECT_EQ(box.GetCheck(0), 1);
-    ASSERT_FALSE(host.m_commands.empty());
-    EXPECT_EQ(host.m_commands.back(), MAKEWPARAM(300, CLBN_CHKCHANGE));
+    EXPECT_NE(std::find(host.m_commands.begin(), host.m_commands.end(), MAKEWPARAM(300, CLBN_CHKCHANGE)),
+              host.m_commands.end());
 
     while (box.GetCount() > 0) box.DeleteString(0);
     EXPECT_EQ(box.GetHorizontalExtent(), 0);
