@@ -331,3 +331,36 @@ TEST(CheckListBox, ExtentFollowsTheWidestEntryAndStatesSurviveAReplace) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of the list with a selected and a marked row and of the
+// check-list box, for the eye; the selected row's colour is checked.
+TEST_F(ListTest, RowsPaintInTheBlendedColours) {
+    Record records[] = {{1}, {2}, {3}, {4}};
+    for (Record& r : records) {
+        int row = AddRow(r, m_list.GetItemCount());
+        m_list.SetItemText(row, 1, ("value " + std::to_string(r.key)).c_str());
+    }
+    m_list.SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    m_list.SetItemState(3, 0x10, 0x10);
+    CHScrollCheckListBox box;
+    ASSERT_TRUE(box.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL, CRect(400, 200, 590, 300), &m_host, 301));
+    box.AddString("Dsi.in\\depth.dat [1:2]");
+    box.AddString("Dsi.in\\damage.dat [1:3]");
+    box.SetCheck(0, 1);
+    m_list.SetFocus();
+    m_host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
+    UiPumpFor(300);
+    CRect rc;
+    m_list.GetItemRect(1, &rc, LVIR_BOUNDS);
+    UiCapture shot(m_host.m_hWnd);
+    shot.SavePng("workspace_list_controls");
+    COLORREF want = m_list.GetRowBackground(1, LVIS_SELECTED, true);
+    CPoint probe(rc.right - 20, rc.CenterPoint().y);
+    m_list.MapWindowPoints(&m_host, &probe, 1);
+    EXPECT_EQ(shot.Pixel(probe.x, probe.y), want);
+    box.DestroyWindow();
+}
+
+}  // namespace
