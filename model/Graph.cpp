@@ -25,6 +25,17 @@ CGraph::~CGraph() { DeleteAllCurves(); }
 
 void CGraph::DeleteAllCurves() { ZorDeleteAll<CSimpleGraph>(m_Curves); }
 
+CSimpleGraph* CGraph::AddCurve(LPCTSTR lpszPath) {
+    auto* pCurve = new CSimpleGraph;
+    pCurve->SetFilePath(lpszPath);
+    if (!pCurve->Edit(false)) {
+        delete pCurve;
+        return nullptr;
+    }
+    m_Curves.AddTail(pCurve);
+    return pCurve;
+}
+
 bool CGraph::UsesFile(LPCTSTR lpszPath) const {
     for (POSITION pos = m_Curves.GetHeadPosition(); pos != nullptr;)
         if (static_cast<const CSimpleGraph*>(m_Curves.GetNext(pos))->m_strFilePath.CompareNoCase(lpszPath) == 0)

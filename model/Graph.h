@@ -13,6 +13,9 @@ public:
     ~CGraph() override;
     void Serialize(CArchive& ar) override;
 
+    // A new curve of the file, edited in the curve columns dialog: appended
+    // and answered on OK, deleted (null) on cancel.
+    CSimpleGraph* AddCurve(LPCTSTR lpszPath);
     bool UsesFile(LPCTSTR lpszPath) const;
     bool RemoveCurve(CSimpleGraph* pCurve);
     void RemoveMissingCurves();

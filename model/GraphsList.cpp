@@ -11,6 +11,17 @@ CGraphsList::~CGraphsList() { RemoveAll(); }
 
 void CGraphsList::RemoveAll() { ZorDeleteAll<CGraph>(m_Graphs); }
 
+CGraph* CGraphsList::NewGraph(LPCTSTR lpszPath) {
+    auto* pGraph = new CGraph;
+    pGraph->m_strName.Format("Graphic %04i", static_cast<int>(m_Graphs.GetCount()));
+    if (pGraph->AddCurve(lpszPath) == nullptr) {
+        delete pGraph;
+        return nullptr;
+    }
+    m_Graphs.AddTail(pGraph);
+    return pGraph;
+}
+
 bool CGraphsList::RemoveGraph(CGraph* pGraph) {
     POSITION pos = pGraph != nullptr ? m_Graphs.Find(pGraph) : nullptr;
     if (pos == nullptr) return false;
@@ -32,5 +43,7 @@ void CGraphsList::RemoveEmptyGraphs() {
 
 void CGraphsList::Serialize(CArchive& ar) {
     ZOR_SERIALIZE_OBLIST(ar, m_Graphs, CGraph);
-    RemoveEmptyGraphs();
+    // A graph without curves is written as it is and dropped when read back:
+    // after storing it stays listed, since a graph window may still show it.
+    if (ar.IsLoading()) RemoveEmptyGraphs();
 }

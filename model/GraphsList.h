@@ -15,6 +15,9 @@ public:
     ~CGraphsList() override;
     void Serialize(CArchive& ar) override;
 
+    // A graph named "Graphic %04i" after the count of graphs, with a first
+    // curve of the file; null, adding nothing, when that curve is cancelled.
+    CGraph* NewGraph(LPCTSTR lpszPath);
     bool RemoveGraph(CGraph* pGraph);
     void RemoveAll();
 

@@ -17,6 +17,23 @@ CSimpleGraph::CSimpleGraph()
 
 CSimpleGraph::~CSimpleGraph() = default;
 
+namespace {
+CSimpleGraph::EditHook g_editHook = nullptr;
+}
+
+CSimpleGraph::EditHook CSimpleGraph::SetEditHook(EditHook pfn) {
+    EditHook old = g_editHook;
+    g_editHook = pfn;
+    return old;
+}
+
+bool CSimpleGraph::Edit(bool bMustChange) {
+    if (g_editHook == nullptr) return false;
+    int nX = m_nXColumn, nY = m_nYColumn;
+    if (!g_editHook(*this)) return false;
+    return !bMustChange || nX != m_nXColumn || nY != m_nYColumn;
+}
+
 CString CSimpleGraph::GetDisplayName() const {
     CString path = m_strFilePath;
     path.Replace('/', '\\');

@@ -16,6 +16,13 @@ public:
     // and the two column numbers in brackets.
     CString GetDisplayName() const;
 
+    // Runs the curve columns dialog on this curve: true when the user
+    // confirmed it and, with bMustChange, changed a column number. Without
+    // a dialog (the window layer installs it) nothing can be confirmed.
+    bool Edit(bool bMustChange);
+    typedef bool (*EditHook)(CSimpleGraph& curve);
+    static EditHook SetEditHook(EditHook pfn);
+
     WORD m_nElement;  // index in the graph control while plotted; not stored
     int m_nLineType;
     COLORREF m_crLine;

@@ -3,6 +3,8 @@
 // (the list box itself never measures its entries).
 #pragma once
 
+#include <functional>
+
 #include "afxwin.h"
 #include "afxstdctrl.h"
 
@@ -12,6 +14,13 @@ public:
     // The width an entry needs: its text in the list box's font, plus the
     // margin the list box draws around it.
     virtual int GetTextWidth(LPCTSTR lpszText);
+
+    // What the wide boxes share (the check-list variant too): the width of
+    // a text in a box's font, with its margin; the extent set to the widest
+    // entry as measured; whether the box holds texts at all.
+    static int MeasureText(CListBox& box, LPCTSTR lpszText);
+    static void FitExtent(CListBox& box, const std::function<int(LPCTSTR)>& width);
+    static bool HoldsStrings(DWORD dwStyle);
 
 protected:
     // Measures every entry again (after deletions).

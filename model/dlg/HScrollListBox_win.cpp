@@ -12,13 +12,15 @@ BEGIN_MESSAGE_MAP(CHScrollListBox, CListBox)
     ON_MESSAGE(LB_RESETCONTENT, OnResetContent)
 END_MESSAGE_MAP()
 
-int CHScrollListBox::GetTextWidth(LPCTSTR lpszText) {
-    if (lpszText == nullptr || m_hWnd == nullptr) return 0;
-    HDC hDC = ::GetDC(m_hWnd);
+int CHScrollListBox::GetTextWidth(LPCTSTR lpszText) { return MeasureText(*this, lpszText); }
+
+int CHScrollListBox::MeasureText(CListBox& box, LPCTSTR lpszText) {
+    if (lpszText == nullptr || box.m_hWnd == nullptr) return 0;
+    HDC hDC = ::GetDC(box.m_hWnd);
     if (hDC == nullptr) return 0;
-    HGDIOBJ hOldFont = ::SelectObject(hDC, reinterpret_cast<HFONT>(SendMessage(WM_GETFONT)));
+    HGDIOBJ hOldFont = ::SelectObject(hDC, reinterpret_cast<HFONT>(box.SendMessage(WM_GETFONT)));
     int nLength = lstrlen(lpszText), nWidth;
-    if (GetStyle() & LBS_USETABSTOPS) {
+    if (box.GetStyle() & LBS_USETABSTOPS) {
         // With the default tab stops, as a list box without LB_SETTABSTOPS.
         nWidth = LOWORD(::GetTabbedTextExtent(hDC, lpszText, nLength, 0, nullptr)) + 2;
     } else {
@@ -27,7 +29,7 @@ int CHScrollListBox::GetTextWidth(LPCTSTR lpszText) {
         nWidth = size.cx + 3;
     }
     ::SelectObject(hDC, hOldFont);
-    ::ReleaseDC(m_hWnd, hDC);
+    ::ReleaseDC(box.m_hWnd, hDC);
     return nWidth;
 }
 
@@ -37,29 +39,33 @@ void CHScrollListBox::GrowHExtent(LPCTSTR lpszText) {
 }
 
 void CHScrollListBox::ResetHExtent() {
-    int nCount = GetCount();
+    FitExtent(*this, [this](LPCTSTR lpszText) { return GetTextWidth(lpszText); });
+}
+
+void CHScrollListBox::FitExtent(CListBox& box, const std::function<int(LPCTSTR)>& width) {
+    int nCount = box.GetCount();
     if (nCount <= 0) {
-        SetHorizontalExtent(0);
+        box.SetHorizontalExtent(0);
         return;
     }
     CWaitCursor wait;
     int nWidest = 0;
     for (int i = 0; i < nCount; ++i) {
-        int nLength = GetTextLen(i);
+        int nLength = box.GetTextLen(i);
         if (nLength == LB_ERR) continue;
         std::vector<TCHAR> text(static_cast<size_t>(nLength) + 1);
         // A list box without strings (owner data) answers LB_ERR here.
-        if (SendMessage(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data())) == LB_ERR)
+        if (box.SendMessage(LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data())) == LB_ERR)
             continue;
-        int nWidth = GetTextWidth(text.data());
+        int nWidth = width(text.data());
         if (nWidth > nWidest) nWidest = nWidth;
     }
-    SetHorizontalExtent(nWidest);
+    box.SetHorizontalExtent(nWidest);
 }
 
 // An owner-drawn list box without strings is given item data, not text:
 // there is nothing to measure.
-static bool HoldsStrings(DWORD dwStyle) {
+bool CHScrollListBox::HoldsStrings(DWORD dwStyle) {
     return (dwStyle & LBS_HASSTRINGS) || !(dwStyle & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE));
 }
 

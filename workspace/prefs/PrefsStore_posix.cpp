@@ -1,0 +1,6 @@
+#include "PrefsStore.h"
+
+CPrefsStore& ZorAppPrefsStore() {
+    static CMemoryPrefsStore store;
+    return store;
+}
