@@ -5,6 +5,9 @@
 
 #include <vssym32.h>
 
+#include <cstring>
+#include <vector>
+
 IMPLEMENT_DYNAMIC(CTreeOptionsCtrl, CTreeCtrl)
 IMPLEMENT_DYNAMIC(CTreeOptionsCtrlEx, CTreeOptionsCtrl)
 
@@ -36,6 +39,15 @@ private:
     CTreeOptionsCtrl& m_tree;
 };
 
+// An entry point of a library loaded at run time, as the function type it
+// has (null when the library lacks it).
+template <class F>
+void BindEntry(F& pfn, HMODULE hModule, const char* name) {
+    FARPROC p = ::GetProcAddress(hModule, name);
+    static_assert(sizeof pfn == sizeof p, "function pointers");
+    memcpy(&pfn, &p, sizeof pfn);
+}
+
 // Repainting is suspended while a rule walks the tree.
 class NoRedraw {
 public:
@@ -63,14 +75,10 @@ END_MESSAGE_MAP()
 CTreeOptionsCtrl::CTreeOptionsCtrl() {
     m_hUxTheme = ::LoadLibraryA("UxTheme.dll");
     if (m_hUxTheme != nullptr) {
-        m_pfnOpenThemeData = reinterpret_cast<decltype(m_pfnOpenThemeData)>(
-            reinterpret_cast<void*>(::GetProcAddress(m_hUxTheme, "OpenThemeData")));
-        m_pfnDrawThemeBackground = reinterpret_cast<decltype(m_pfnDrawThemeBackground)>(
-            reinterpret_cast<void*>(::GetProcAddress(m_hUxTheme, "DrawThemeBackground")));
-        m_pfnDrawThemeEdge = reinterpret_cast<decltype(m_pfnDrawThemeEdge)>(
-            reinterpret_cast<void*>(::GetProcAddress(m_hUxTheme, "DrawThemeEdge")));
-        m_pfnCloseThemeData = reinterpret_cast<decltype(m_pfnCloseThemeData)>(
-            reinterpret_cast<void*>(::GetProcAddress(m_hUxTheme, "CloseThemeData")));
+        BindEntry(m_pfnOpenThemeData, m_hUxTheme, "OpenThemeData");
+        BindEntry(m_pfnDrawThemeBackground, m_hUxTheme, "DrawThemeBackground");
+        BindEntry(m_pfnDrawThemeEdge, m_hUxTheme, "DrawThemeEdge");
+        BindEntry(m_pfnCloseThemeData, m_hUxTheme, "CloseThemeData");
         if (m_pfnOpenThemeData == nullptr || m_pfnCloseThemeData == nullptr) UnloadThemeLibrary();
     }
 }
