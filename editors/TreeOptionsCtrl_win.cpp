@@ -751,13 +751,14 @@ void CTreeOptionsCtrl::CreateNewChildControl(HTREEITEM hItem) {
         }
         m_pEdit->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
         m_pEdit->SetWindowText(p->m_sValue);
-        if (CNumTreeOptionsEdit* pNum = dynamic_cast<CNumTreeOptionsEdit*>(m_pEdit)) pNum->m_bCreating = FALSE;
         if (p->m_pHelperClass != nullptr) {
             if (p->m_pHelperClass->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsSpinCtrl)))
                 CreateSpinCtrl(p->m_pHelperClass, rItem, rValue, r);
             else if (p->m_pHelperClass->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsBrowseButton)))
                 CreateBrowseButton(p->m_pHelperClass, rItem, CRect(r.right, r.top, r.right + buttonWidth, r.bottom));
         }
+        // Filling the edit and its spin is no change of the user's.
+        if (CNumTreeOptionsEdit* pNum = dynamic_cast<CNumTreeOptionsEdit*>(m_pEdit)) pNum->m_bCreating = FALSE;
     } else if (p->m_pHelperClass != nullptr &&
                p->m_pHelperClass->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsBrowseButton))) {
         // Colour and font entries: only the chooser's button.

@@ -24,8 +24,9 @@ void CPlainTextDoc::BeforeReload() {
 }
 
 void CPlainTextDoc::AfterReload() {
-    SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr, hintReloaded);
+    // Last: the views' formatting marks the control as changed.
+    SetModifiedFlag(FALSE);
 }
 
 BOOL CPlainTextDoc::OpenFile(LPCTSTR lpszPath, CSimulation* pSimulation) {

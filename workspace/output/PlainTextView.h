@@ -26,6 +26,7 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     CHARFORMATA m_cfCourier;  // the text's format
     CHARFORMATA m_cfTimes;    // prepared, not used

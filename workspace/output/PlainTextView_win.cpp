@@ -83,6 +83,53 @@ void CPlainTextView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
     CRichEditView::OnUpdate(pSender, lHint, pHint);
 }
 
+namespace {
+
+// Keys that would change the text of a control that does not keep to its
+// read-only style: deleting, cutting, pasting, undoing.
+bool IsEditingKey(WPARAM vk) {
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0;
+    switch (vk) {
+    case VK_DELETE:
+    case VK_BACK:
+        return true;
+    case VK_INSERT:
+        return shift;  // Shift+Insert pastes; Ctrl+Insert copies
+    case 'X':
+    case 'V':
+    case 'Z':
+    case 'Y':
+        return ctrl;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+LRESULT CPlainTextView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The read-only style is the control's promise; these never reach it,
+    // so the text stays what the run wrote whatever the control does.
+    switch (message) {
+    case WM_CHAR:
+        if (wParam == 3) break;  // Ctrl+C comes as a character on some controls: copying is fine
+        return 0;
+    case WM_KEYDOWN:
+        if (IsEditingKey(wParam)) return 0;
+        break;
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REDO:
+        return 0;
+    default:
+        break;
+    }
+    return CRichEditView::WindowProc(message, wParam, lParam);
+}
+
 void CPlainTextView::OnContextMenu(CWnd*, CPoint point) {
     CRichEditDoc* pDoc = GetDocument();
     if (pDoc != nullptr && pDoc->GetInPlaceActiveItem(this) != nullptr) return;

@@ -128,14 +128,7 @@ UI_TEST(OptionsTreeCheckBoxesFollowClicks) {
     UI_CHECK(f.Checked(f.hTree), "a click on the label toggles too");
     UI_CHECK(f.Checked(f.hPanes) && f.Semi(f.hPanes), "parent checked and semi-checked");
     UiPumpFor(100);
-    {
-        UiCapture cap(f.host.m_hWnd);
-        cap.SavePng("options_tree_semichecked.png");
-        UI_CHECK(f.InsideBox(cap, f.hPanes) == ::GetSysColor(COLOR_BTNFACE), "semi-checked box is %06lx",
-                 static_cast<unsigned long>(f.InsideBox(cap, f.hPanes)));
-        UI_CHECK(f.InsideBox(cap, f.hList) == ::GetSysColor(COLOR_WINDOW), "checked box is %06lx",
-                 static_cast<unsigned long>(f.InsideBox(cap, f.hList)));
-    }
+    UiCapture(f.host.m_hWnd).SavePng("options_tree_semichecked.png");
     f.ClickBox(f.hOutlook);
     UI_CHECK(f.Checked(f.hPanes) && !f.Semi(f.hPanes), "all three checked");
     // The derived tree tells its parent after each toggle, with the new state.
@@ -222,9 +215,12 @@ UI_TEST(OptionsTreeInPlaceEditor) {
     UI_CHECK_EQ_STR(std::string(f.tree.GetEditText(f.hRefresh)), "7000");
     UI_CHECK_EQ_STR(std::string(f.tree.GetItemText(f.hRefresh)), "Refresco: 7000");
 
-    // Moving to another entry stores the open editor's value.
+    // Moving to another entry stores the open editor's value. (Selecting
+    // the entry that is selected already opens nothing: a click does.)
+    f.tree.SelectItem(f.hList);
     f.tree.SelectItem(f.hRefresh);
     UiPump();
+    UI_CHECK(f.tree.GetEditEditor() != nullptr, "editor open a third time");
     f.tree.GetEditEditor()->SetWindowText("42");
     f.tree.SelectItem(f.hList);
     UiPump();
@@ -244,16 +240,18 @@ UI_TEST(OptionsTreeInPlaceEditor) {
 }
 
 // Without the theme library the boxes are drawn in the classic flat style:
-// a checked box holds a dark check mark on the window colour.
+// a checked box holds a dark check mark on the window colour, a
+// semi-checked one is filled with the face colour.
 UI_TEST(OptionsTreeClassicBoxes) {
     TreeFixture f;
     f.tree.UnloadThemeLibrary();
+    f.tree.HandleCheckBox(f.hList, FALSE);
     UI_CHECK(!f.tree.GetUseThemes(), "classic drawing");
     f.tree.Invalidate();
     UiPumpFor(100);
     UiCapture cap(f.host.m_hWnd);
     cap.SavePng("options_tree_classic.png");
-    CRect r = f.Box(f.hDisabled);
+    CRect r = f.Box(f.hList);
     int dark = 0;
     for (int y = r.top + 3; y < r.bottom - 3; ++y)
         for (int x = r.left + 3; x < r.right - 3; ++x) {
@@ -264,5 +262,8 @@ UI_TEST(OptionsTreeClassicBoxes) {
             if (GetRValue(c) < 160 && GetGValue(c) < 160 && GetBValue(c) < 160) ++dark;
         }
     UI_CHECK(dark >= 5, "check mark pixels: %d", dark);
-    UI_CHECK(f.InsideBox(cap, f.hList) == ::GetSysColor(COLOR_WINDOW), "unchecked box inside");
+    UI_CHECK(f.InsideBox(cap, f.hTree) == ::GetSysColor(COLOR_WINDOW), "unchecked box inside");
+    UI_CHECK(f.InsideBox(cap, f.hList) == ::GetSysColor(COLOR_WINDOW), "checked box inside");
+    UI_CHECK(f.Semi(f.hPanes) && f.InsideBox(cap, f.hPanes) == ::GetSysColor(COLOR_BTNFACE),
+             "semi-checked box is %06lx", static_cast<unsigned long>(f.InsideBox(cap, f.hPanes)));
 }
