@@ -1,0 +1,170 @@
+// CPlainTextView: read-only text that follows the end of a growing output.
+#include "PlainTextView.h"
+
+#include "OutputPlacement.h"
+#include "PlainTextDoc.h"
+#include "KivPWorkspace.h"
+
+IMPLEMENT_DYNCREATE(CPlainTextView, CRichEditView)
+
+BEGIN_MESSAGE_MAP(CPlainTextView, CRichEditView)
+    ON_WM_CONTEXTMENU()
+    ON_WM_DESTROY()
+    // The text is never changed by the user: cut and paste do nothing.
+    ON_COMMAND(ID_EDIT_CUT, OnEditNothing)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditNothing)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditNever)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditNever)
+END_MESSAGE_MAP()
+
+namespace {
+
+CHARFORMATA TextFormat(const char* face) {
+    CHARFORMATA cf = {};
+    cf.cbSize = sizeof cf;
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT |
+                CFM_PROTECTED;
+    cf.dwEffects = CFE_AUTOCOLOR;
+    cf.yHeight = 200;  // 10 points, in twips
+    cf.bPitchAndFamily = FIXED_PITCH | FF_MODERN;
+    lstrcpynA(cf.szFaceName, face, LF_FACESIZE);
+    return cf;
+}
+
+}  // namespace
+
+CPlainTextView::CPlainTextView() : m_cfCourier(TextFormat("Courier New")), m_cfTimes(TextFormat("Times New Roman")) {
+    m_cfTimes.bPitchAndFamily = VARIABLE_PITCH | FF_ROMAN;
+}
+
+CPlainTextDoc* CPlainTextView::GetDocument() const { return static_cast<CPlainTextDoc*>(m_pDocument); }
+
+void CPlainTextView::ApplyTextFormat() {
+    // The default format too: text streamed in later takes it.
+    ::SendMessageA(m_hWnd, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&m_cfCourier));
+    ::SendMessageA(m_hWnd, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&m_cfCourier));
+}
+
+void CPlainTextView::OnInitialUpdate() {
+    CRichEditView::OnInitialUpdate();
+    SetMargins(CRect(720, 720, 720, 720));
+    ApplyTextFormat();
+    ::SendMessageA(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
+    ::SendMessageA(m_hWnd, EM_SETMODIFY, FALSE, 0);
+    ::SendMessageA(m_hWnd, EM_SETREADONLY, TRUE, 0);
+    HICON hIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PLAINTEXT_DOC),
+                                                  IMAGE_ICON, 16, 16, 0));
+    CFrameWnd* pFrame = GetParentFrame();
+    if (hIcon != nullptr && pFrame != nullptr) pFrame->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
+}
+
+void CPlainTextView::RememberPosition() {
+    if (m_hWnd != nullptr) m_nFirstLineBefore = static_cast<int>(::SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+void CPlainTextView::PlaceAfterReload() {
+    if (m_hWnd == nullptr) return;
+    ApplyTextFormat();
+    ::SendMessageA(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
+    const int lines = static_cast<int>(::SendMessageA(m_hWnd, EM_GETLINECOUNT, 0, 0));
+    const OutputPlacement place = ::PlaceAfterReload(OutputViewPrefs::AutoScrollText(), m_nFirstLineBefore, lines);
+    if (place.bCaretAtEnd) {
+        CHARRANGE end = {-1, -1};
+        ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
+        ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
+    } else {
+        const int now = static_cast<int>(::SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+        ::SendMessageA(m_hWnd, EM_LINESCROLL, 0, place.nFirstLine - now);
+    }
+}
+
+void CPlainTextView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
+    if (lHint == CPlainTextDoc::hintReloaded) PlaceAfterReload();
+    CRichEditView::OnUpdate(pSender, lHint, pHint);
+}
+
+namespace {
+
+// Keys that would change the text of a control that does not keep to its
+// read-only style: deleting, cutting, pasting, undoing.
+bool IsEditingKey(WPARAM vk) {
+    const bool ctrl = ::GetKeyState(VK_CONTROL) < 0, shift = ::GetKeyState(VK_SHIFT) < 0;
+    switch (vk) {
+    case VK_DELETE:
+    case VK_BACK:
+        return true;
+    case VK_INSERT:
+        return shift;  // Shift+Insert pastes; Ctrl+Insert copies
+    case 'X':
+    case 'V':
+    case 'Z':
+    case 'Y':
+        return ctrl;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+LRESULT CPlainTextView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The read-only style is the control's promise; these never reach it,
+    // so the text stays what the run wrote whatever the control does.
+    switch (message) {
+    case WM_CHAR:
+        if (wParam == 3) break;  // Ctrl+C comes as a character on some controls: copying is fine
+        return 0;
+    case WM_KEYDOWN:
+        if (IsEditingKey(wParam)) return 0;
+        break;
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REDO:
+        return 0;
+    default:
+        break;
+    }
+    return CRichEditView::WindowProc(message, wParam, lParam);
+}
+
+void CPlainTextView::OnContextMenu(CWnd*, CPoint point) {
+    CRichEditDoc* pDoc = GetDocument();
+    if (pDoc != nullptr && pDoc->GetInPlaceActiveItem(this) != nullptr) return;
+    if (point.x == -1 && point.y == -1) {
+        // The context-menu key: at the caret.
+        CHARRANGE cr = {};
+        ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+        POINTL pt = {};
+        ::SendMessageA(m_hWnd, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&pt), cr.cpMax);
+        point = CPoint(pt.x, pt.y);
+        ClientToScreen(&point);
+    } else {
+        CHARRANGE cr = {};
+        ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+        if (cr.cpMin == cr.cpMax) {
+            // A right click with nothing selected moves the caret there first.
+            CPoint client = point;
+            ScreenToClient(&client);
+            POINTL pt = {client.x, client.y};
+            const LONG ch = static_cast<LONG>(::SendMessageA(m_hWnd, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&pt)));
+            CHARRANGE at = {ch, ch};
+            ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+        }
+    }
+    CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance();
+    if (pWorkspace != nullptr) pWorkspace->ShowPopupMenu(IDR_PLAINTEXT_EDIT_MENU, point, this);
+}
+
+void CPlainTextView::OnEditNothing() {}
+
+void CPlainTextView::OnUpdateEditNever(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
+
+void CPlainTextView::OnDestroy() {
+    CRichEditDoc* pDoc = GetDocument();
+    CRichEditCntrItem* pItem = pDoc != nullptr ? pDoc->GetInPlaceActiveItem(this) : nullptr;
+    if (pItem != nullptr) pItem->Deactivate();
+    CRichEditView::OnDestroy();
+}

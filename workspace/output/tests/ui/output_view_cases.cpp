@@ -1,0 +1,157 @@
+// The output views: a run's buffer shown read-only, following the end of
+// the text when the preference is on and keeping the line being read when
+// it is off.
+#include "uiharness.h"
+
+#include "OutputPlacement.h"
+#include "PlainTextDoc.h"
+#include "PlainTextView.h"
+#include "SafeMemFile.h"
+
+#include <string>
+
+namespace {
+
+// A view owned by the test (views normally delete themselves).
+class TestView : public CPlainTextView {
+protected:
+    void PostNcDestroy() override {}
+};
+
+struct ViewFixture {
+    CWnd parent;
+    CPlainTextDoc doc;
+    TestView* view = new TestView;
+    CSafeMemFile buffer;
+
+    ViewFixture() {
+        UiSetFixedSysColors();
+        UI_CHECK(parent.CreateEx(0, "STATIC", "Simulación - StdOut", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 520, 300,
+                                 nullptr, nullptr),
+                 "parent");
+        doc.m_bAutoDelete = FALSE;
+        doc.AddView(view);
+        UI_CHECK(view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 500, 260), &parent,
+                              AFX_IDW_PANE_FIRST, nullptr),
+                 "view");
+        view->OnInitialUpdate();
+    }
+    ~ViewFixture() {
+        view->DestroyWindow();
+        doc.RemoveView(view);
+        delete view;
+        parent.DestroyWindow();
+    }
+    void Append(const std::string& s) { buffer.Append(s.data(), s.size()); }
+    void AppendLines(int from, int to) {
+        for (int i = from; i < to; ++i) Append("Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos\r\n");
+    }
+    std::string Text() const {
+        const int n = ::GetWindowTextLengthA(view->m_hWnd);
+        std::string s(static_cast<size_t>(n) + 1, '\0');
+        ::GetWindowTextA(view->m_hWnd, s.data(), n + 1);
+        s.resize(static_cast<size_t>(n < 0 ? 0 : n));
+        return s;
+    }
+    int FirstLine() const { return static_cast<int>(::SendMessageA(view->m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+    int Lines() const { return static_cast<int>(::SendMessageA(view->m_hWnd, EM_GETLINECOUNT, 0, 0)); }
+    int CaretLine() const {
+        CHARRANGE cr = {};
+        ::SendMessageA(view->m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&cr));
+        return static_cast<int>(::SendMessageA(view->m_hWnd, EM_EXLINEFROMCHAR, 0, cr.cpMin));
+    }
+};
+
+bool g_autoScroll = true;
+bool AutoScroll() { return g_autoScroll; }
+
+// Installs the preference for one case.
+struct AutoScrollPref {
+    explicit AutoScrollPref(bool b) {
+        g_autoScroll = b;
+        OutputViewPrefs::SetAutoScrollSource(&AutoScroll);
+    }
+    ~AutoScrollPref() { OutputViewPrefs::SetAutoScrollSource(nullptr); }
+};
+
+}  // namespace
+
+// Typing, cutting, pasting and clearing change nothing; the text is in
+// "Courier New"; an empty buffer leaves the view empty, also after a run
+// that had output.
+UI_TEST(OutputViewIsReadOnly) {
+    ViewFixture f;
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    UI_CHECK_EQ_STR(f.Text(), "");
+    const std::string banner = "zorsim 2.1 - simulación Monte Carlo\r\nÁtomos: 1000\r\n";
+    f.Append(banner);
+    UI_CHECK(f.doc.LoadBuffer(&f.buffer, nullptr), "load");
+    const std::string shown = f.Text();
+    UI_CHECK(shown.find("simulación Monte Carlo") != std::string::npos, "text: %s", shown.c_str());
+    UI_CHECK((::GetWindowLongPtrA(f.view->m_hWnd, GWL_STYLE) & ES_READONLY) != 0, "read-only style");
+
+    f.view->SetFocus();
+    ::SendMessageA(f.view->m_hWnd, WM_CHAR, 'x', 0);
+    UiKey(f.view->m_hWnd, 'Y');
+    ::SendMessageA(f.view->m_hWnd, EM_SETSEL, 0, -1);
+    ::SendMessageA(f.view->m_hWnd, WM_CUT, 0, 0);
+    ::SendMessageA(f.view->m_hWnd, WM_CLEAR, 0, 0);
+    if (::OpenClipboard(f.view->m_hWnd)) {
+        ::EmptyClipboard();
+        HGLOBAL h = ::GlobalAlloc(GMEM_MOVEABLE, 8);
+        memcpy(::GlobalLock(h), "pegado", 7);
+        ::GlobalUnlock(h);
+        ::SetClipboardData(CF_TEXT, h);
+        ::CloseClipboard();
+    }
+    ::SendMessageA(f.view->m_hWnd, WM_PASTE, 0, 0);
+    UiPostAndPump(f.view->m_hWnd, WM_COMMAND, ID_EDIT_PASTE, 0);
+    UiPostAndPump(f.view->m_hWnd, WM_COMMAND, ID_EDIT_CUT, 0);
+    UI_CHECK_EQ_STR(f.Text(), shown);
+    UI_CHECK(!f.doc.IsModified(), "not modified");
+
+    CHARFORMATA cf = {};
+    cf.cbSize = sizeof cf;
+    ::SendMessageA(f.view->m_hWnd, EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&cf));
+    UI_CHECK_EQ_STR(std::string(cf.szFaceName), "Courier New");
+    UI_CHECK(cf.yHeight == 200, "height %ld", static_cast<long>(cf.yHeight));
+
+    f.buffer.Clear();
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    UI_CHECK_EQ_STR(f.Text(), "");
+}
+
+// With auto-scroll on, every reload puts the caret on the last line and
+// brings it into view as the output grows.
+UI_TEST(OutputViewFollowsTheEnd) {
+    AutoScrollPref pref(true);
+    ViewFixture f;
+    f.AppendLines(0, 200);
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    UiPumpFor(50);
+    const int first = f.FirstLine();
+    UI_CHECK(first > 150, "first visible line %d", first);
+    UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on line %d of %d", f.CaretLine(), f.Lines());
+    f.AppendLines(200, 260);
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    UiPumpFor(100);
+    UI_CHECK(f.FirstLine() >= first + 55, "first line %d after growing, was %d", f.FirstLine(), first);
+    UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on the last line");
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_follows.png");
+}
+
+// With auto-scroll off, the line the user was reading stays on top.
+UI_TEST(OutputViewKeepsTheLineWhenNotFollowing) {
+    AutoScrollPref pref(false);
+    ViewFixture f;
+    f.AppendLines(0, 200);
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    ::SendMessageA(f.view->m_hWnd, EM_LINESCROLL, 0, 50 - f.FirstLine());
+    UI_CHECK(f.FirstLine() == 50, "scrolled to %d", f.FirstLine());
+    f.AppendLines(200, 300);
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    UiPumpFor(100);
+    UI_CHECK(f.FirstLine() == 50, "first line %d after the reload", f.FirstLine());
+    UI_CHECK(f.Lines() >= 300, "lines %d", f.Lines());
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_kept.png");
+}
