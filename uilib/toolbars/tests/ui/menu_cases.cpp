@@ -534,6 +534,13 @@ UI_TEST(MenuBarHoverOpensTheNeighbourAndScreenshots) {
     frameShot.SavePng("menu_bar");
 }
 
+// A window-enumeration callback: a plain function, since the 32-bit
+// build's callbacks are __stdcall, which no lambda converts to.
+static BOOL CALLBACK CountWindow(HWND, LPARAM lParam) {
+    ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
 UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
     MenuFixture fx;
     CKivPMenuBar* pBar = fx.menuBar.get();
@@ -556,13 +563,7 @@ UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
     openViewAndZoom();  // first use loads fonts, glyphs and classes
     auto threadWindows = []() {
         int n = 0;
-        ::EnumThreadWindows(
-            ::GetCurrentThreadId(),
-            [](HWND, LPARAM lParam) -> BOOL {
-                ++*reinterpret_cast<int*>(lParam);
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&n));
+        ::EnumThreadWindows(::GetCurrentThreadId(), CountWindow, reinterpret_cast<LPARAM>(&n));
         return n;
     };
     const int nWindows = threadWindows();
