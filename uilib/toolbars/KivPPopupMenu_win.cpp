@@ -49,11 +49,20 @@ BOOL IsPopupWindow(HWND hWnd) {
     return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPPopupMenu));
 }
 
+// A control hosted in a pop-up (the calculator of a calculator pop-up, say):
+// neither the pop-up frame nor a bar of menu items. Its input is its own.
+BOOL IsHostedInPopup(HWND hWnd) {
+    if (hWnd == nullptr || !IsPopupWindow(hWnd)) return FALSE;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    return pWnd != nullptr && !pWnd->IsKindOf(RUNTIME_CLASS(CKivPPopupMenu)) &&
+           !pWnd->IsKindOf(RUNTIME_CLASS(CKivPToolBar));
+}
+
 LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         auto* pMsg = reinterpret_cast<MSG*>(lParam);
         CKivPPopupMenu* pActive = CKivPPopupMenu::m_pActivePopupMenu;
-        if (pActive != nullptr && ::IsWindow(pActive->GetSafeHwnd())) {
+        if (pActive != nullptr && ::IsWindow(pActive->GetSafeHwnd()) && !IsHostedInPopup(pMsg->hwnd)) {
             switch (pMsg->message) {
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN: {
