@@ -48,16 +48,10 @@ void BindEntry(F& pfn, HMODULE hModule, const char* name) {
     memcpy(&pfn, &p, sizeof pfn);
 }
 
-// Repainting is suspended while a rule walks the tree.
-class NoRedraw {
-public:
-    explicit NoRedraw(CWnd& wnd) : m_wnd(wnd) { m_wnd.SetRedraw(FALSE); }
-    ~NoRedraw() { m_wnd.SetRedraw(TRUE); }
-
-private:
-    CWnd& m_wnd;
-};
-
+// No entry repaints while a rule walks the tree: the rules only mark the
+// entries they change, and those are invalidated together afterwards (one
+// paint). Switching the tree's redraw off instead would hide it, and the
+// parent would paint over it until the next full repaint.
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTreeOptionsCtrl, CTreeCtrl)
@@ -327,10 +321,7 @@ BOOL CTreeOptionsCtrl::GetCheckBoxSemiChecked(HTREEITEM hItem, BOOL& bSemi) cons
 BOOL CTreeOptionsCtrl::SetRadioButton(HTREEITEM hItem) {
     TreeNav nav(*this);
     BOOL bOk;
-    {
-        NoRedraw hold(*this);
-        bOk = OptionsTreeRules::SelectRadio(nav, hItem);
-    }
+    bOk = OptionsTreeRules::SelectRadio(nav, hItem);
     for (HTREEITEM h : nav.changed) RedrawEntry(h);
     return bOk;
 }
@@ -400,10 +391,7 @@ BOOL CTreeOptionsCtrl::GetCheckBoxEnable(HTREEITEM hItem, BOOL& bEnable) const {
 
 void CTreeOptionsCtrl::HandleCheckBox(HTREEITEM hItem, BOOL bCheck) {
     TreeNav nav(*this);
-    {
-        NoRedraw hold(*this);
-        OptionsTreeRules::ToggleCheckFamily(nav, hItem, bCheck != FALSE);
-    }
+    OptionsTreeRules::ToggleCheckFamily(nav, hItem, bCheck != FALSE);
     for (HTREEITEM h : nav.changed) RedrawEntry(h);
 }
 
