@@ -101,6 +101,11 @@ void CTreeOptionsCtrl::OnDestroy() {
     // The records go now: the parent that would be told of each deleted
     // entry may be gone already when the tree's own window goes.
     m_bResetting = TRUE;
+    FreeAllItemData();
+    CTreeCtrl::OnDestroy();
+}
+
+void CTreeOptionsCtrl::FreeAllItemData() {
     std::vector<HTREEITEM> stack;
     for (HTREEITEM h = GetRootItem(); h != nullptr; h = GetNextSiblingItem(h)) stack.push_back(h);
     while (!stack.empty()) {
@@ -109,7 +114,6 @@ void CTreeOptionsCtrl::OnDestroy() {
         for (HTREEITEM c = GetChildItem(h); c != nullptr; c = GetNextSiblingItem(c)) stack.push_back(c);
         FreeItemData(h);
     }
-    CTreeCtrl::OnDestroy();
 }
 
 void CTreeOptionsCtrl::FreeItemData(HTREEITEM hItem) {
@@ -232,14 +236,7 @@ BOOL CTreeOptionsCtrl::DeleteAllItems() {
     m_bResetting = TRUE;
     DestroyOldChildControl();
     m_hControlItem = nullptr;
-    std::vector<HTREEITEM> stack;
-    for (HTREEITEM h = GetRootItem(); h != nullptr; h = GetNextSiblingItem(h)) stack.push_back(h);
-    while (!stack.empty()) {
-        HTREEITEM h = stack.back();
-        stack.pop_back();
-        for (HTREEITEM c = GetChildItem(h); c != nullptr; c = GetNextSiblingItem(c)) stack.push_back(c);
-        FreeItemData(h);
-    }
+    FreeAllItemData();
     const BOOL bOk = CTreeCtrl::DeleteAllItems();
     m_bResetting = FALSE;
     return bOk;
@@ -288,34 +285,39 @@ void CTreeOptionsCtrl::RedrawEntry(HTREEITEM hItem) {
     if (m_hWnd != nullptr && GetItemRect(hItem, &r, FALSE)) InvalidateRect(&r);
 }
 
-BOOL CTreeOptionsCtrl::SetCheckBox(HTREEITEM hItem, BOOL bCheck) {
+
+// One state flag of an entry of the right kind; FALSE for any other entry.
+BOOL CTreeOptionsCtrl::SetStateFlag(HTREEITEM hItem, bool (*isKind)(const CTreeOptionsItemData*),
+                                    bool CTreeOptionsItemData::*flag, BOOL bValue) {
     CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    p->m_bChecked = bCheck != FALSE;
+    if (!isKind(p)) return FALSE;
+    p->*flag = bValue != FALSE;
     RedrawEntry(hItem);
     return TRUE;
+}
+
+BOOL CTreeOptionsCtrl::GetStateFlag(HTREEITEM hItem, bool (*isKind)(const CTreeOptionsItemData*),
+                                    bool CTreeOptionsItemData::*flag, BOOL& bValue) const {
+    const CTreeOptionsItemData* p = GetOptionData(hItem);
+    if (!isKind(p)) return FALSE;
+    bValue = p->*flag;
+    return TRUE;
+}
+
+BOOL CTreeOptionsCtrl::SetCheckBox(HTREEITEM hItem, BOOL bCheck) {
+    return SetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bChecked, bCheck);
 }
 
 BOOL CTreeOptionsCtrl::GetCheckBox(HTREEITEM hItem, BOOL& bCheck) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    bCheck = p->m_bChecked;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bChecked, bCheck);
 }
 
 BOOL CTreeOptionsCtrl::SetCheckBoxSemiChecked(HTREEITEM hItem, BOOL bSemi) {
-    CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    p->m_bSemiChecked = bSemi != FALSE;
-    RedrawEntry(hItem);
-    return TRUE;
+    return SetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bSemiChecked, bSemi);
 }
 
 BOOL CTreeOptionsCtrl::GetCheckBoxSemiChecked(HTREEITEM hItem, BOOL& bSemi) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    bSemi = p->m_bSemiChecked;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bSemiChecked, bSemi);
 }
 
 BOOL CTreeOptionsCtrl::SetRadioButton(HTREEITEM hItem) {
@@ -333,10 +335,7 @@ BOOL CTreeOptionsCtrl::SetRadioButton(HTREEITEM hParent, int nIndex) {
 }
 
 BOOL CTreeOptionsCtrl::GetRadioButton(HTREEITEM hItem, BOOL& bCheck) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsRadio(p)) return FALSE;
-    bCheck = p->m_bChecked;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsRadio, &CTreeOptionsItemData::m_bChecked, bCheck);
 }
 
 BOOL CTreeOptionsCtrl::GetRadioButton(HTREEITEM hParent, int& nIndex, HTREEITEM& hCheckItem) const {
@@ -360,33 +359,19 @@ BOOL CTreeOptionsCtrl::SetGroupEnable(HTREEITEM hItem, BOOL bEnable) {
 }
 
 BOOL CTreeOptionsCtrl::SetCheckBoxEnable(HTREEITEM hItem, BOOL bEnable) {
-    CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    p->m_bEnabled = bEnable != FALSE;
-    RedrawEntry(hItem);
-    return TRUE;
+    return SetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 BOOL CTreeOptionsCtrl::SetRadioButtonEnable(HTREEITEM hItem, BOOL bEnable) {
-    CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsRadio(p)) return FALSE;
-    p->m_bEnabled = bEnable != FALSE;
-    RedrawEntry(hItem);
-    return TRUE;
+    return SetStateFlag(hItem, OptionsTreeRules::IsRadio, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 BOOL CTreeOptionsCtrl::GetRadioButtonEnable(HTREEITEM hItem, BOOL& bEnable) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsRadio(p)) return FALSE;
-    bEnable = p->m_bEnabled;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsRadio, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 BOOL CTreeOptionsCtrl::GetCheckBoxEnable(HTREEITEM hItem, BOOL& bEnable) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    bEnable = p->m_bEnabled;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 void CTreeOptionsCtrl::HandleCheckBox(HTREEITEM hItem, BOOL bCheck) {
