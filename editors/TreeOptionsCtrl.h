@@ -274,6 +274,11 @@ protected:
     void ActivateEntry(HTREEITEM hItem);
     CRect ValueRect(HTREEITEM hItem, CRect& rItem);
     void FreeItemData(HTREEITEM hItem);
+    void FreeAllItemData();
+    BOOL SetStateFlag(HTREEITEM hItem, bool (*isKind)(const CTreeOptionsItemData*), bool CTreeOptionsItemData::*flag,
+                      BOOL bValue);
+    BOOL GetStateFlag(HTREEITEM hItem, bool (*isKind)(const CTreeOptionsItemData*), bool CTreeOptionsItemData::*flag,
+                      BOOL& bValue) const;
 
     CTreeOptionsCombo* m_pCombo = nullptr;
     CTreeOptionsEdit* m_pEdit = nullptr;

@@ -48,16 +48,10 @@ void BindEntry(F& pfn, HMODULE hModule, const char* name) {
     memcpy(&pfn, &p, sizeof pfn);
 }
 
-// Repainting is suspended while a rule walks the tree.
-class NoRedraw {
-public:
-    explicit NoRedraw(CWnd& wnd) : m_wnd(wnd) { m_wnd.SetRedraw(FALSE); }
-    ~NoRedraw() { m_wnd.SetRedraw(TRUE); }
-
-private:
-    CWnd& m_wnd;
-};
-
+// No entry repaints while a rule walks the tree: the rules only mark the
+// entries they change, and those are invalidated together afterwards (one
+// paint). Switching the tree's redraw off instead would hide it, and the
+// parent would paint over it until the next full repaint.
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CTreeOptionsCtrl, CTreeCtrl)
@@ -107,6 +101,11 @@ void CTreeOptionsCtrl::OnDestroy() {
     // The records go now: the parent that would be told of each deleted
     // entry may be gone already when the tree's own window goes.
     m_bResetting = TRUE;
+    FreeAllItemData();
+    CTreeCtrl::OnDestroy();
+}
+
+void CTreeOptionsCtrl::FreeAllItemData() {
     std::vector<HTREEITEM> stack;
     for (HTREEITEM h = GetRootItem(); h != nullptr; h = GetNextSiblingItem(h)) stack.push_back(h);
     while (!stack.empty()) {
@@ -115,7 +114,6 @@ void CTreeOptionsCtrl::OnDestroy() {
         for (HTREEITEM c = GetChildItem(h); c != nullptr; c = GetNextSiblingItem(c)) stack.push_back(c);
         FreeItemData(h);
     }
-    CTreeCtrl::OnDestroy();
 }
 
 void CTreeOptionsCtrl::FreeItemData(HTREEITEM hItem) {
@@ -238,14 +236,7 @@ BOOL CTreeOptionsCtrl::DeleteAllItems() {
     m_bResetting = TRUE;
     DestroyOldChildControl();
     m_hControlItem = nullptr;
-    std::vector<HTREEITEM> stack;
-    for (HTREEITEM h = GetRootItem(); h != nullptr; h = GetNextSiblingItem(h)) stack.push_back(h);
-    while (!stack.empty()) {
-        HTREEITEM h = stack.back();
-        stack.pop_back();
-        for (HTREEITEM c = GetChildItem(h); c != nullptr; c = GetNextSiblingItem(c)) stack.push_back(c);
-        FreeItemData(h);
-    }
+    FreeAllItemData();
     const BOOL bOk = CTreeCtrl::DeleteAllItems();
     m_bResetting = FALSE;
     return bOk;
@@ -294,43 +285,45 @@ void CTreeOptionsCtrl::RedrawEntry(HTREEITEM hItem) {
     if (m_hWnd != nullptr && GetItemRect(hItem, &r, FALSE)) InvalidateRect(&r);
 }
 
-BOOL CTreeOptionsCtrl::SetCheckBox(HTREEITEM hItem, BOOL bCheck) {
+
+// One state flag of an entry of the right kind; FALSE for any other entry.
+BOOL CTreeOptionsCtrl::SetStateFlag(HTREEITEM hItem, bool (*isKind)(const CTreeOptionsItemData*),
+                                    bool CTreeOptionsItemData::*flag, BOOL bValue) {
     CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    p->m_bChecked = bCheck != FALSE;
+    if (!isKind(p)) return FALSE;
+    p->*flag = bValue != FALSE;
     RedrawEntry(hItem);
     return TRUE;
+}
+
+BOOL CTreeOptionsCtrl::GetStateFlag(HTREEITEM hItem, bool (*isKind)(const CTreeOptionsItemData*),
+                                    bool CTreeOptionsItemData::*flag, BOOL& bValue) const {
+    const CTreeOptionsItemData* p = GetOptionData(hItem);
+    if (!isKind(p)) return FALSE;
+    bValue = p->*flag;
+    return TRUE;
+}
+
+BOOL CTreeOptionsCtrl::SetCheckBox(HTREEITEM hItem, BOOL bCheck) {
+    return SetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bChecked, bCheck);
 }
 
 BOOL CTreeOptionsCtrl::GetCheckBox(HTREEITEM hItem, BOOL& bCheck) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    bCheck = p->m_bChecked;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bChecked, bCheck);
 }
 
 BOOL CTreeOptionsCtrl::SetCheckBoxSemiChecked(HTREEITEM hItem, BOOL bSemi) {
-    CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    p->m_bSemiChecked = bSemi != FALSE;
-    RedrawEntry(hItem);
-    return TRUE;
+    return SetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bSemiChecked, bSemi);
 }
 
 BOOL CTreeOptionsCtrl::GetCheckBoxSemiChecked(HTREEITEM hItem, BOOL& bSemi) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    bSemi = p->m_bSemiChecked;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bSemiChecked, bSemi);
 }
 
 BOOL CTreeOptionsCtrl::SetRadioButton(HTREEITEM hItem) {
     TreeNav nav(*this);
     BOOL bOk;
-    {
-        NoRedraw hold(*this);
-        bOk = OptionsTreeRules::SelectRadio(nav, hItem);
-    }
+    bOk = OptionsTreeRules::SelectRadio(nav, hItem);
     for (HTREEITEM h : nav.changed) RedrawEntry(h);
     return bOk;
 }
@@ -342,10 +335,7 @@ BOOL CTreeOptionsCtrl::SetRadioButton(HTREEITEM hParent, int nIndex) {
 }
 
 BOOL CTreeOptionsCtrl::GetRadioButton(HTREEITEM hItem, BOOL& bCheck) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsRadio(p)) return FALSE;
-    bCheck = p->m_bChecked;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsRadio, &CTreeOptionsItemData::m_bChecked, bCheck);
 }
 
 BOOL CTreeOptionsCtrl::GetRadioButton(HTREEITEM hParent, int& nIndex, HTREEITEM& hCheckItem) const {
@@ -369,41 +359,24 @@ BOOL CTreeOptionsCtrl::SetGroupEnable(HTREEITEM hItem, BOOL bEnable) {
 }
 
 BOOL CTreeOptionsCtrl::SetCheckBoxEnable(HTREEITEM hItem, BOOL bEnable) {
-    CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    p->m_bEnabled = bEnable != FALSE;
-    RedrawEntry(hItem);
-    return TRUE;
+    return SetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 BOOL CTreeOptionsCtrl::SetRadioButtonEnable(HTREEITEM hItem, BOOL bEnable) {
-    CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsRadio(p)) return FALSE;
-    p->m_bEnabled = bEnable != FALSE;
-    RedrawEntry(hItem);
-    return TRUE;
+    return SetStateFlag(hItem, OptionsTreeRules::IsRadio, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 BOOL CTreeOptionsCtrl::GetRadioButtonEnable(HTREEITEM hItem, BOOL& bEnable) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsRadio(p)) return FALSE;
-    bEnable = p->m_bEnabled;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsRadio, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 BOOL CTreeOptionsCtrl::GetCheckBoxEnable(HTREEITEM hItem, BOOL& bEnable) const {
-    const CTreeOptionsItemData* p = GetOptionData(hItem);
-    if (!OptionsTreeRules::IsCheckBox(p)) return FALSE;
-    bEnable = p->m_bEnabled;
-    return TRUE;
+    return GetStateFlag(hItem, OptionsTreeRules::IsCheckBox, &CTreeOptionsItemData::m_bEnabled, bEnable);
 }
 
 void CTreeOptionsCtrl::HandleCheckBox(HTREEITEM hItem, BOOL bCheck) {
     TreeNav nav(*this);
-    {
-        NoRedraw hold(*this);
-        OptionsTreeRules::ToggleCheckFamily(nav, hItem, bCheck != FALSE);
-    }
+    OptionsTreeRules::ToggleCheckFamily(nav, hItem, bCheck != FALSE);
     for (HTREEITEM h : nav.changed) RedrawEntry(h);
 }
 

@@ -37,7 +37,7 @@ class CLookCombo : public CTreeOptionsCombo {
     DECLARE_DYNCREATE(CLookCombo)
 public:
     void FillList() override {
-        AddString("Clásico");
+        AddString("Cl\xe1sico");
         AddString("Office XP");
         AddString("Office 2003");
     }
@@ -61,10 +61,10 @@ struct TreeFixture {
                  "tree");
         hPanes = tree.InsertCheckBox("Paneles", TVI_ROOT, FALSE);
         hList = tree.InsertCheckBox("Lista", hPanes, FALSE);
-        hTree = tree.InsertCheckBox("Árbol", hPanes, FALSE);
+        hTree = tree.InsertCheckBox("\xc1rbol", hPanes, FALSE);
         hOutlook = tree.InsertCheckBox("Outlook", hPanes, FALSE);
         hLook = tree.InsertGroup("Aspecto", 0, TVI_ROOT);
-        hClassic = tree.InsertRadioButton("Clásico", hLook, TRUE);
+        hClassic = tree.InsertRadioButton("Cl\xe1sico", hLook, TRUE);
         hXP = tree.InsertRadioButton("Office XP", hLook, FALSE);
         h2003 = tree.InsertRadioButton("Office 2003", hLook, FALSE);
         hDisabled = tree.InsertCheckBox("Bloqueada", TVI_ROOT, TRUE);
@@ -128,7 +128,7 @@ UI_TEST(OptionsTreeCheckBoxesFollowClicks) {
     UI_CHECK(f.Checked(f.hTree), "a click on the label toggles too");
     UI_CHECK(f.Checked(f.hPanes) && f.Semi(f.hPanes), "parent checked and semi-checked");
     UiPumpFor(100);
-    UiCapture(f.host.m_hWnd).SavePng("options_tree_semichecked.png");
+    UiCapture(f.host.m_hWnd).SavePng("options_tree_semichecked");
     f.ClickBox(f.hOutlook);
     UI_CHECK(f.Checked(f.hPanes) && !f.Semi(f.hPanes), "all three checked");
     // The derived tree tells its parent after each toggle, with the new state.
@@ -169,7 +169,7 @@ UI_TEST(OptionsTreeRadioGroup) {
     BOOL b = FALSE;
     UI_CHECK(!f.tree.GetCheckBox(f.hXP, b) && !f.tree.SetCheckBox(f.hLook, TRUE), "wrong kinds refuse");
     UiPumpFor(100);
-    UiCapture(f.host.m_hWnd).SavePng("options_tree_radios.png");
+    UiCapture(f.host.m_hWnd).SavePng("options_tree_radios");
 }
 
 // The in-place editor opens over the value when its entry is selected;
@@ -195,7 +195,7 @@ UI_TEST(OptionsTreeInPlaceEditor) {
     pEdit->SetWindowText("7000");
     UI_CHECK(!f.host.notices.empty() && f.host.notices.back().lParam == EN_CHANGE, "change announced");
     UiPumpFor(100);
-    UiCapture(f.host.m_hWnd).SavePng("options_tree_editor.png");
+    UiCapture(f.host.m_hWnd).SavePng("options_tree_editor");
     UiKey(pEdit->m_hWnd, VK_RETURN);
     UiPump();
     UI_CHECK(f.tree.GetEditEditor() == nullptr && f.tree.GetEditedItem() == nullptr, "Enter closes the editor");
@@ -250,7 +250,7 @@ UI_TEST(OptionsTreeClassicBoxes) {
     f.tree.Invalidate();
     UiPumpFor(100);
     UiCapture cap(f.host.m_hWnd);
-    cap.SavePng("options_tree_classic.png");
+    cap.SavePng("options_tree_classic");
     CRect r = f.Box(f.hList);
     int dark = 0;
     for (int y = r.top + 3; y < r.bottom - 3; ++y)

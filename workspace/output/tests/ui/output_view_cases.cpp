@@ -26,7 +26,7 @@ struct ViewFixture {
 
     ViewFixture() {
         UiSetFixedSysColors();
-        UI_CHECK(parent.CreateEx(0, "STATIC", "Simulación - StdOut", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 520, 300,
+        UI_CHECK(parent.CreateEx(0, "STATIC", "Simulaci\xf3n - StdOut", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 520, 300,
                                  nullptr, nullptr),
                  "parent");
         doc.m_bAutoDelete = FALSE;
@@ -83,11 +83,11 @@ UI_TEST(OutputViewIsReadOnly) {
     ViewFixture f;
     f.doc.LoadBuffer(&f.buffer, nullptr);
     UI_CHECK_EQ_STR(f.Text(), "");
-    const std::string banner = "zorsim 2.1 - simulación Monte Carlo\r\nÁtomos: 1000\r\n";
+    const std::string banner = "zorsim 2.1 - simulaci\xf3n Monte Carlo\r\n\xc1tomos: 1000\r\n";
     f.Append(banner);
     UI_CHECK(f.doc.LoadBuffer(&f.buffer, nullptr), "load");
     const std::string shown = f.Text();
-    UI_CHECK(shown.find("simulación Monte Carlo") != std::string::npos, "text: %s", shown.c_str());
+    UI_CHECK(shown.find("simulaci\xf3n Monte Carlo") != std::string::npos, "text: %s", shown.c_str());
     UI_CHECK((::GetWindowLongPtrA(f.view->m_hWnd, GWL_STYLE) & ES_READONLY) != 0, "read-only style");
 
     f.view->SetFocus();
@@ -137,7 +137,7 @@ UI_TEST(OutputViewFollowsTheEnd) {
     UiPumpFor(100);
     UI_CHECK(f.FirstLine() >= first + 55, "first line %d after growing, was %d", f.FirstLine(), first);
     UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on the last line");
-    UiCapture(f.parent.m_hWnd).SavePng("output_view_follows.png");
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_follows");
 }
 
 // With auto-scroll off, the line the user was reading stays on top.
@@ -153,5 +153,5 @@ UI_TEST(OutputViewKeepsTheLineWhenNotFollowing) {
     UiPumpFor(100);
     UI_CHECK(f.FirstLine() == 50, "first line %d after the reload", f.FirstLine());
     UI_CHECK(f.Lines() >= 300, "lines %d", f.Lines());
-    UiCapture(f.parent.m_hWnd).SavePng("output_view_kept.png");
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_kept");
 }
