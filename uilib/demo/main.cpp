@@ -27,6 +27,7 @@
 #include "KivPUserToolsManager.h"
 #include "afxres.h"
 #include "demo_bars.h"
+#include "demo_extension.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
 #include "KivPWorkspace.h"
@@ -48,27 +49,6 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string JsonString(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20 || c >= 0x7F) {
-            // Texts are code page 1252; the JSON is ASCII.
-            wchar_t wc = 0;
-            char ch = static_cast<char>(c);
-            ::MultiByteToWideChar(1252, 0, &ch, 1, &wc, 1);
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", static_cast<unsigned>(wc));
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 void DumpWindow(std::ostream& out, HWND hWnd, int depth) {
     char cls[128] = {};
     ::GetClassNameA(hWnd, cls, sizeof cls);
@@ -77,9 +57,9 @@ void DumpWindow(std::ostream& out, HWND hWnd, int depth) {
     ::GetClientRect(hWnd, &rcClient);
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
     std::string indent(static_cast<size_t>(depth) * 2, ' ');
-    out << indent << "{\"class\": " << JsonString(cls) << ", \"object\": "
-        << JsonString(pWnd != nullptr ? pWnd->GetRuntimeClass()->m_lpszClassName : "") << ", \"text\": "
-        << JsonString(UiWindowText(hWnd)) << ", \"id\": " << ::GetDlgCtrlID(hWnd)
+    out << indent << "{\"class\": " << DemoJsonString(cls) << ", \"object\": "
+        << DemoJsonString(pWnd != nullptr ? pWnd->GetRuntimeClass()->m_lpszClassName : "") << ", \"text\": "
+        << DemoJsonString(UiWindowText(hWnd)) << ", \"id\": " << ::GetDlgCtrlID(hWnd)
         << ", \"visible\": " << (::IsWindowVisible(hWnd) ? "true" : "false") << ", \"window\": [" << rcWnd.left << ", "
         << rcWnd.top << ", " << rcWnd.right << ", " << rcWnd.bottom << "], \"client\": [" << rcClient.left << ", "
         << rcClient.top << ", " << rcClient.right << ", " << rcClient.bottom << "], \"children\": [";
@@ -195,6 +175,16 @@ public:
             else if (a == "--log") m_logPath = next, i++;
             else if (a == "--look") look = next, i++;
             else if (a == "--syscolors") sysColors = next, i++;
+            else {
+                int used = 0;
+                for (auto& e : DemoExtensions())
+                    if (e.option && (used = e.option(a, next)) > 0) break;
+                if (used <= 0) {
+                    std::fprintf(stderr, "kivdemo: unknown option %s\n", a.c_str());
+                    return FALSE;
+                }
+                i += used - 1;
+            }
         }
         if (sysColors == "classic") {
             const int elements[] = {COLOR_BTNFACE, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW, COLOR_3DLIGHT};
@@ -233,6 +223,8 @@ public:
         ::AppendMenuA(hWindow, MF_STRING, ID_WINDOW_TILE_HORZ, "&Tile");
         ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hWindow), "&Window");
 
+        for (auto& e : DemoExtensions())
+            if (e.beforeFrame) e.beforeFrame(hMenu);
         m_pFrame = new CDemoFrame;
         m_pFrame->pLog = &m_log;
         m_pFrame->m_strTitle = "kivdemo";
@@ -250,6 +242,11 @@ public:
             std::fprintf(stderr, "kivdemo: the bars were not created\n");
             return FALSE;
         }
+        for (auto& e : DemoExtensions())
+            if (e.create && !e.create(m_pFrame)) {
+                std::fprintf(stderr, "kivdemo: %s was not created\n", e.name);
+                return FALSE;
+            }
         CKivPWorkspace::LoadState(nullptr, m_pFrame);
         m_pFrame->ShowWindow(SW_SHOWNORMAL);
         m_pFrame->UpdateWindow();
@@ -272,6 +269,8 @@ public:
     }
 
     int ExitInstance() override {
+        for (auto& e : DemoExtensions())
+            if (e.exit) e.exit();
         CleanUpUiLibrary();
         int n = CWinApp::ExitInstance();
         return m_exitCode != 0 ? m_exitCode : n;
@@ -307,6 +306,8 @@ public:
             out << "{\"window\": ";
             DumpWindow(out, hWnd, 0);
             DemoDumpBars(out, m_pFrame);
+            for (auto& e : DemoExtensions())
+                if (e.dump) e.dump(out, m_pFrame);
             out << "}\n";
             if (!out) return Fail("cannot write " + arg);
         } else if (name == "snap") {
@@ -350,8 +351,11 @@ public:
             m_pFrame->PostMessage(WM_CLOSE);
         } else {
             std::string error;
-            if (!DemoBarVerb(m_pFrame, name, arg, error, [this](const std::string& line) { m_pFrame->Log(line); }))
-                return Fail("unknown verb: " + verb);
+            const DemoLog log = [this](const std::string& line) { m_pFrame->Log(line); };
+            BOOL taken = DemoBarVerb(m_pFrame, name, arg, error, log);
+            for (auto& e : DemoExtensions())
+                if (!taken && e.verb) taken = e.verb(m_pFrame, name, arg, error, log);
+            if (!taken) return Fail("unknown verb: " + verb);
             if (!error.empty()) return Fail(error);
         }
     }
