@@ -11,7 +11,7 @@ extern const char* const kDhfsTableText;
 
 namespace {
 constexpr double kBohr = 0.529177;     // Angstrom
-constexpr double kPi = 3.141592653589793;
+constexpr double kPiDensity = 3.141592653589793;
 constexpr int kGridPoints = 1000;
 constexpr double kGridFirst = 1e-3;    // Angstrom
 constexpr double kGridLast = 20.0;
@@ -84,7 +84,7 @@ double DhfsDensity(const DhfsFit& fit, double r) {
   double sum = 0.0;
   for (int i = 0; i < 3; ++i)
     if (fit.A[i] != 0.0) sum += fit.A[i] * fit.alpha[i] * fit.alpha[i] * std::exp(-fit.alpha[i] * r / kBohr);
-  return fit.Z / (4.0 * kPi * kBohr * kBohr * r) * sum;
+  return fit.Z / (4.0 * kPiDensity * kBohr * kBohr * r) * sum;
 }
 
 std::vector<double> DensityGrid() {

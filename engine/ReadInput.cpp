@@ -12,7 +12,7 @@
 
 namespace {
 
-const std::string kWhere = "# Error: Simulation::ReadInput, ";
+const std::string kReadInputWhere = "# Error: Simulation::ReadInput, ";
 
 bool ValidIndex(int32_t index, int32_t count) { return index >= 1 && index <= count; }
 
@@ -21,10 +21,10 @@ bool ValidIndex(int32_t index, int32_t count) { return index >= 1 && index <= co
 void CheckConsistency(Simulation& s) {
   const double abcNorm = Norm(s.abc), flatNorm = Norm(s.flat);
   if (abcNorm == 0.0 || flatNorm == 0.0 || std::fabs(Dot(s.abc, s.flat)) > 1e-6 * abcNorm * flatNorm)
-    FatalError(510, kWhere + "ABC and FLAT must be non-zero and perpendicular\n");
+    FatalError(510, kReadInputWhere + "ABC and FLAT must be non-zero and perpendicular\n");
 
   if (s.layers.NumberOfElements() > kMaxLayers)
-    FatalError(409, kWhere + "Maximum number of layers reached\nMAXLAYER = " + std::to_string(kMaxLayers) + "\n");
+    FatalError(409, kReadInputWhere + "Maximum number of layers reached\nMAXLAYER = " + std::to_string(kMaxLayers) + "\n");
 
   const int32_t elements = s.atoms.NumberOfElements();
   int layerNumber = 0;
@@ -36,10 +36,10 @@ void CheckConsistency(Simulation& s) {
     // (0, 0, 0) stands for the default 5.431 A cube.
     const bool defaultBox = a == kZeroVector;
     if (!(defaultBox || (a.x > 0.0 && a.y > 0.0 && a.z > 0.0)) || !(g.x > 0.0 && g.y > 0.0 && g.z > 0.0))
-      FatalError(505, kWhere + "LatticeParameter and Angles of " + which + " must be greater than 0\n");
+      FatalError(505, kReadInputWhere + "LatticeParameter and Angles of " + which + " must be greater than 0\n");
     for (const XTalEntry& x : layer.xtal)
       if (!ValidIndex(x.first, elements) || !ValidIndex(x.second, elements))
-        FatalError(507, kWhere + "Element index of XTal in " + which + " must be 1.." +
+        FatalError(507, kReadInputWhere + "Element index of XTal in " + which + " must be 1.." +
                             std::to_string(elements) + "\n");
   }
 
@@ -51,13 +51,13 @@ void CheckConsistency(Simulation& s) {
     for (int i = 0; i < kMaxElements; ++i) {
       const int32_t p = block.projectiles[i];
       if (i < n ? !ValidIndex(p, elements) : p != 0)
-        FatalError(507, kWhere + "Projectile index in " + which + " must be 1.." + std::to_string(elements) + "\n");
+        FatalError(507, kReadInputWhere + "Projectile index in " + which + " must be 1.." + std::to_string(elements) + "\n");
     }
     if (block.numberOfImplants <= 0)
-      FatalError(509, kWhere + "NumberOfImplants of " + which + " must be greater than 0\n");
+      FatalError(509, kReadInputWhere + "NumberOfImplants of " + which + " must be greater than 0\n");
     // An ion of no energy has no motion to follow, and a negative one would
     // run backwards into negative depths.
-    if (!(block.energy > 0.0)) FatalError(511, kWhere + "ENERGY of " + which + " must be greater than 0\n");
+    if (!(block.energy > 0.0)) FatalError(511, kReadInputWhere + "ENERGY of " + which + " must be greater than 0\n");
   }
 }
 

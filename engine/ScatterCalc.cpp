@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592654;
+constexpr double kPiScatter = 3.141592654;
 constexpr double kCharge = 1.60217733e-19;  // C, and J per eV
 constexpr double kMassUnit = 1.672623e-27;  // kg
 constexpr double kJtoEV = 6.241506363094028e18;
@@ -309,7 +309,7 @@ double TC::CalcEnergyQuiet(int e, int iphi, int row) {
   ScatterGrid::CheckAzimuth(iphi);
   ScatterGrid::Energy(row);
   State st;
-  double theta = 0.0, phi = 2.0 * iphi * kPi, psi = theta;
+  double theta = 0.0, phi = 2.0 * iphi * kPiScatter, psi = theta;
   SetFrame(st, std::sin(theta), std::cos(theta), std::sin(phi), std::cos(phi), std::sin(psi),
            std::cos(psi));
   for (int s = 0; s < ScatterGrid::N_S; s++) {

@@ -13,8 +13,8 @@ namespace {
 
 constexpr double kTiny = 1.0862e-05;
 
-double Clean(double v) { return std::fabs(v) < kTiny ? 0.0 : v; }
-Vec3 Clean(const Vec3& v) { return {Clean(v.x), Clean(v.y), Clean(v.z)}; }
+double CleanTiny(double v) { return std::fabs(v) < kTiny ? 0.0 : v; }
+Vec3 CleanTiny(const Vec3& v) { return {CleanTiny(v.x), CleanTiny(v.y), CleanTiny(v.z)}; }
 
 // Two site positions of one step and the next stand for the same atom: the
 // frame offsets they were computed with differ only by rounding, while
@@ -141,7 +141,7 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     const double f = E > 0.0 ? values[4] / E : 0.0;
     const Vec3 n = p > 1e-7 ? c * d + std::sqrt(1.0 - c * c) * ((r - D * d) * (1.0 / p)) : d;
     // The recoil's momentum in units of the projectile's.
-    candidate.direction = Clean(n * std::sqrt(mass_[atom.atom.species] * f / m1));
+    candidate.direction = CleanTiny(n * std::sqrt(mass_[atom.atom.species] * f / m1));
     candidate.energy = f;  // the energy fraction until the collision shares it out
     candidate.step = L;    // the collision distance until then
     candidate.start = atom.position;
@@ -178,7 +178,7 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     }
   }
   if (count == 0) return 0;
-  const Vec3 out = Clean(d - momentum);
+  const Vec3 out = CleanTiny(d - momentum);
   a = Dot(out, out);
   outDirection = Normalized(out);
   displacement = d * largest;

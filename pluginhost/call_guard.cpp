@@ -13,7 +13,7 @@ struct GuardFrame {
   GuardFrame* previous;
 };
 
-DWORD g_slot = TLS_OUT_OF_INDEXES;  // innermost guard of each thread
+DWORD g_guardSlot = TLS_OUT_OF_INDEXES;  // innermost guard of each thread
 PVOID g_handler;
 
 bool IsHardwareFault(DWORD code) {
@@ -56,14 +56,14 @@ bool InSystemCore(void* address) {
 // Runs on the faulting thread once the handler has returned: the plug-in's
 // frames are abandoned and the innermost guard returns false.
 [[noreturn]] void Recover() {
-  GuardFrame* frame = static_cast<GuardFrame*>(TlsGetValue(g_slot));
-  TlsSetValue(g_slot, frame->previous);
+  GuardFrame* frame = static_cast<GuardFrame*>(TlsGetValue(g_guardSlot));
+  TlsSetValue(g_guardSlot, frame->previous);
   __builtin_longjmp(frame->jump, 1);
 }
 
 LONG CALLBACK Handler(EXCEPTION_POINTERS* info) {
-  if (g_slot == TLS_OUT_OF_INDEXES) return EXCEPTION_CONTINUE_SEARCH;
-  auto* frame = static_cast<GuardFrame*>(TlsGetValue(g_slot));
+  if (g_guardSlot == TLS_OUT_OF_INDEXES) return EXCEPTION_CONTINUE_SEARCH;
+  auto* frame = static_cast<GuardFrame*>(TlsGetValue(g_guardSlot));
   const EXCEPTION_RECORD* record = info->ExceptionRecord;
   if (!frame || !IsHardwareFault(record->ExceptionCode) || InSystemCore(record->ExceptionAddress))
     return EXCEPTION_CONTINUE_SEARCH;
@@ -84,28 +84,28 @@ LONG CALLBACK Handler(EXCEPTION_POINTERS* info) {
 }  // namespace
 
 void InstallCallGuard() {
-  if (g_slot == TLS_OUT_OF_INDEXES) g_slot = TlsAlloc();
+  if (g_guardSlot == TLS_OUT_OF_INDEXES) g_guardSlot = TlsAlloc();
   if (!g_handler) g_handler = AddVectoredExceptionHandler(1, Handler);
 }
 
 void RemoveCallGuard() {
   if (g_handler) RemoveVectoredExceptionHandler(g_handler);
   g_handler = nullptr;
-  if (g_slot != TLS_OUT_OF_INDEXES) TlsFree(g_slot);
-  g_slot = TLS_OUT_OF_INDEXES;
+  if (g_guardSlot != TLS_OUT_OF_INDEXES) TlsFree(g_guardSlot);
+  g_guardSlot = TLS_OUT_OF_INDEXES;
 }
 
 __attribute__((noinline)) bool RunGuarded(void (*fn)(void*), void* context) {
-  if (g_slot == TLS_OUT_OF_INDEXES) {
+  if (g_guardSlot == TLS_OUT_OF_INDEXES) {
     fn(context);
     return true;
   }
   GuardFrame frame;
-  frame.previous = static_cast<GuardFrame*>(TlsGetValue(g_slot));
+  frame.previous = static_cast<GuardFrame*>(TlsGetValue(g_guardSlot));
   if (__builtin_setjmp(frame.jump)) return false;  // back from Recover
-  TlsSetValue(g_slot, &frame);
+  TlsSetValue(g_guardSlot, &frame);
   fn(context);
-  TlsSetValue(g_slot, frame.previous);
+  TlsSetValue(g_guardSlot, frame.previous);
   return true;
 }
 

@@ -22,7 +22,7 @@ const char kClassKey[] = "CLSID\\" GRELT_CLSID_TEXT;
 const char kClassName[] = "GreltShim Plugin Control";
 // Recompose on resize, no links inside, inside-out, active when visible,
 // client site first.
-const char kMiscStatus[] = "131473";
+const char kMiscStatusText[] = "131473";
 
 bool SetKey(const std::string& key, const char* name, const std::string& value) {
   HKEY handle;
@@ -82,7 +82,7 @@ bool RegisterControlClass() {
             SetKey(std::string(kClassKey) + "\\VersionIndependentProgID", nullptr, GRELT_PROGID_INDEPENDENT) &&
             SetKey(std::string(kClassKey) + "\\Control", nullptr, "") &&
             SetKey(std::string(kClassKey) + "\\MiscStatus", nullptr, "0") &&
-            SetKey(std::string(kClassKey) + "\\MiscStatus\\1", nullptr, kMiscStatus) &&
+            SetKey(std::string(kClassKey) + "\\MiscStatus\\1", nullptr, kMiscStatusText) &&
             SetKey(std::string(kClassKey) + "\\TypeLib", nullptr, GRELT_LIBID_TEXT) &&
             SetKey(std::string(kClassKey) + "\\Version", nullptr, "1.0") &&
             SetKey(GRELT_PROGID, nullptr, kClassName) &&

@@ -10,7 +10,7 @@
 
 namespace {
 
-DsaKey *new_key()
+DsaKey *new_dsa_key()
 {
     DsaKey *key = static_cast<DsaKey *>(safe_malloc(sizeof(DsaKey)));
     memset(key, 0, sizeof *key);
@@ -41,7 +41,7 @@ bool public_part_acceptable(const DsaKey *key)
     return ok;
 }
 
-std::string hex_of(const BignumWord *n)
+std::string dsa_hex_of(const BignumWord *n)
 {
     char *h = bignum_to_hex(n);
     std::string s = h;
@@ -71,7 +71,7 @@ void *dss_key_from_public_blob(const unsigned char *blob, int length)
     int name_len;
     if (!blob_get_string(r, &name, &name_len) || !blob_string_is(name, name_len, "ssh-dss"))
         return nullptr;
-    DsaKey *key = new_key();
+    DsaKey *key = new_dsa_key();
     if (!read_integers(r, key, false) || !public_part_acceptable(key)) {
         free_key(key);
         return nullptr;
@@ -87,7 +87,7 @@ void dss_release_key(void *key)
 char *dss_cache_text(void *key)
 {
     DsaKey *k = static_cast<DsaKey *>(key);
-    std::string s = "0x" + hex_of(k->p) + ",0x" + hex_of(k->q) + ",0x" + hex_of(k->g) + ",0x" + hex_of(k->y);
+    std::string s = "0x" + dsa_hex_of(k->p) + ",0x" + dsa_hex_of(k->q) + ",0x" + dsa_hex_of(k->g) + ",0x" + dsa_hex_of(k->y);
     return dup_string(s.c_str());
 }
 
@@ -153,7 +153,7 @@ void *dss_key_from_blobs(const unsigned char *public_blob, int public_length, co
 void *dss_key_from_full_blob(const unsigned char **blob, int *length)
 {
     BlobReader r{*blob, *length};
-    DsaKey *key = new_key();
+    DsaKey *key = new_dsa_key();
     if (!read_integers(r, key, true) || !public_part_acceptable(key)) {
         free_key(key);
         return nullptr;

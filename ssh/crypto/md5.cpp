@@ -4,12 +4,12 @@
 
 namespace {
 
-inline uint32_t rol(uint32_t x, int n)
+inline uint32_t md5_rol(uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
 }
 
-const uint32_t K[64] = {
+const uint32_t kMd5K[64] = {
     0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
     0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
     0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
@@ -50,7 +50,7 @@ void md5_chunk(uint32_t h[4], const unsigned char* p)
         uint32_t tmp = d;
         d = c;
         c = b;
-        b = b + rol(a + f + K[i] + m[g], R[i]);
+        b = b + md5_rol(a + f + kMd5K[i] + m[g], R[i]);
         a = tmp;
     }
     h[0] += a;

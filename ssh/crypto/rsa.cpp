@@ -34,7 +34,7 @@ void clear_key(RsaKey *key)
     memset(key, 0, sizeof *key);
 }
 
-RsaKey *new_key()
+RsaKey *new_rsa_key()
 {
     RsaKey *key = static_cast<RsaKey *>(safe_malloc(sizeof(RsaKey)));
     clear_key(key);
@@ -70,7 +70,7 @@ std::string md5_hex_colons(const unsigned char digest[16])
     return s;
 }
 
-std::string hex_of(const BignumWord *n)
+std::string rsa_hex_of(const BignumWord *n)
 {
     char *h = bignum_to_hex(n);
     std::string s = h;
@@ -94,7 +94,7 @@ void *rsa2_key_from_public_blob(const unsigned char *blob, int length)
     int name_len;
     if (!blob_get_string(r, &name, &name_len) || !blob_string_is(name, name_len, "ssh-rsa"))
         return nullptr;
-    RsaKey *key = new_key();
+    RsaKey *key = new_rsa_key();
     key->public_exponent = blob_get_mpint(r, false);
     key->modulus = key->public_exponent ? blob_get_mpint(r, false) : nullptr;
     if (!key->modulus || !public_part_acceptable(key)) {
@@ -171,7 +171,7 @@ void *rsa2_key_from_blobs(const unsigned char *public_blob, int public_length, c
 void *rsa2_key_from_full_blob(const unsigned char **blob, int *length)
 {
     BlobReader r{*blob, *length};
-    RsaKey *key = new_key();
+    RsaKey *key = new_rsa_key();
     Bignum *parts[] = {&key->modulus, &key->public_exponent, &key->private_exponent,
                        &key->q_inverse, &key->p, &key->q};
     for (Bignum *part : parts) {
@@ -482,7 +482,7 @@ int rsa_string_length(RsaKey *key)
 
 void rsa_format_string(char *buffer, RsaKey *key)
 {
-    std::string s = "0x" + hex_of(key->public_exponent) + ",0x" + hex_of(key->modulus);
+    std::string s = "0x" + rsa_hex_of(key->public_exponent) + ",0x" + rsa_hex_of(key->modulus);
     memcpy(buffer, s.c_str(), s.size() + 1);
 }
 

@@ -2,7 +2,7 @@
 
 #include "crypto/hash.h"
 
-static inline uint32_t rol(uint32_t x, int n)
+static inline uint32_t sha1_rol(uint32_t x, int n)
 {
     return (x << n) | (x >> (32 - n));
 }
@@ -14,11 +14,11 @@ static inline uint32_t rol(uint32_t x, int n)
 #define SHA1_F1(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
 #define SHA1_F2(b, c, d) ((b) ^ (c) ^ (d))
 #define SHA1_F3(b, c, d) (((b) & (c)) | (((b) | (c)) & (d)))
-#define SHA1_W(t) (w[(t) & 15] = rol(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
+#define SHA1_W(t) (w[(t) & 15] = sha1_rol(w[((t) + 13) & 15] ^ w[((t) + 8) & 15] ^ w[((t) + 2) & 15] ^ w[(t) & 15], 1))
 #define SHA1_R(a, b, c, d, e, f, k, x)          \
     do {                                        \
-        e += rol(a, 5) + f(b, c, d) + (k) + (x); \
-        b = rol(b, 30);                         \
+        e += sha1_rol(a, 5) + f(b, c, d) + (k) + (x); \
+        b = sha1_rol(b, 30);                         \
     } while (0)
 #define SHA1_R5(f, k, x0, x1, x2, x3, x4)  \
     do {                                   \

@@ -4,7 +4,7 @@
 
 namespace {
 
-const uint64_t K[80] = {
+const uint64_t kSha512K[80] = {
     0x428a2f98d728ae22ULL, 0x7137449123ef65cdULL, 0xb5c0fbcfec4d3b2fULL, 0xe9b5dba58189dbbcULL,
     0x3956c25bf348b538ULL, 0x59f111f1b605d019ULL, 0x923f82a4af194f9bULL, 0xab1c5ed5da6d8118ULL,
     0xd807aa98a3030242ULL, 0x12835b0145706fbeULL, 0x243185be4ee4b28cULL, 0x550c7dc3d5ffb4e2ULL,
@@ -50,7 +50,7 @@ void sha512_chunk(uint64_t h[8], const unsigned char* p)
     for (int t = 0; t < 80; t++) {
         uint64_t S1 = ror(e, 14) ^ ror(e, 18) ^ ror(e, 41);
         uint64_t ch = (e & f) ^ (~e & g);
-        uint64_t t1 = hh + S1 + ch + K[t] + w[t];
+        uint64_t t1 = hh + S1 + ch + kSha512K[t] + w[t];
         uint64_t S0 = ror(a, 28) ^ ror(a, 34) ^ ror(a, 39);
         uint64_t maj = (a & b) ^ (a & c) ^ (b & c);
         uint64_t t2 = S0 + maj;

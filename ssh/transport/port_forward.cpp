@@ -68,7 +68,7 @@ void forget(PortForward* pf) {
     }
 }
 
-PortForward* from_plug(Plug* p) {
+PortForward* forward_from_plug(Plug* p) {
     return reinterpret_cast<PortForward*>(p);
 }
 
@@ -108,7 +108,7 @@ void to_channel(PortForward* pf, const char* data, int length) {
 }
 
 int pf_closing(Plug* plug, const char*, int, int) {
-    PortForward* pf = from_plug(plug);
+    PortForward* pf = forward_from_plug(plug);
     forget(pf);
     if (pf->c) {
         SshChannel* c = pf->c;
@@ -135,7 +135,7 @@ bool open_channel(PortForward* pf) {
 }
 
 int pf_receive(Plug* plug, int, const char* data, int length) {
-    PortForward* pf = from_plug(plug);
+    PortForward* pf = forward_from_plug(plug);
     if (pf->dynamic) {
         SocksResult r = socks_feed(&pf->socks, reinterpret_cast<const unsigned char*>(data), length);
         if (!r.reply.empty())
@@ -165,7 +165,7 @@ int pf_receive(Plug* plug, int, const char* data, int length) {
 }
 
 void pf_sent(Plug* plug, int backlog) {
-    PortForward* pf = from_plug(plug);
+    PortForward* pf = forward_from_plug(plug);
     if (pf->c)
         ssh_channel_unthrottle(pf->c, backlog);
 }
@@ -173,10 +173,10 @@ void pf_sent(Plug* plug, int backlog) {
 int pf_accept(Plug* plug, WinSocket handle);
 
 const PlugOps kConnectionOps = {pf_closing, pf_receive, pf_sent, nullptr};
-const PlugOps kListenerOps = {pf_closing, pf_receive, pf_sent, pf_accept};
+const PlugOps kForwardListenerOps = {pf_closing, pf_receive, pf_sent, pf_accept};
 
 int pf_accept(Plug* plug, WinSocket handle) {
-    PortForward* listener = from_plug(plug);
+    PortForward* listener = forward_from_plug(plug);
     PortForward* pf = new_record(&kConnectionOps, listener->plug.session);
     pf->ssh = listener->ssh;
     pf->s = register_accepted_socket(handle, &pf->plug);
@@ -200,7 +200,7 @@ int pf_accept(Plug* plug, WinSocket handle) {
     return 0;
 }
 
-const char* saved_error(const char* text) {
+const char* forward_saved_error(const char* text) {
     static thread_local char saved[256];
     std::snprintf(saved, sizeof saved, "%s", text);
     return saved;
@@ -210,7 +210,7 @@ const char* saved_error(const char* text) {
 
 const char* port_forward_add_listener(const char* host, int port, const char* srcaddr, int srcport,
                                       SshConnection* ssh, const SessionConfig* cfg) {
-    PortForward* pf = new_record(&kListenerOps, ssh->plug.session);
+    PortForward* pf = new_record(&kForwardListenerOps, ssh->plug.session);
     pf->ssh = ssh;
     if (host) {
         std::snprintf(pf->host, sizeof pf->host, "%s", host);
@@ -220,7 +220,7 @@ const char* port_forward_add_listener(const char* host, int port, const char* sr
     }
     pf->s = open_listener(srcaddr && *srcaddr ? srcaddr : nullptr, srcport, &pf->plug, !cfg->LocalPortAcceptAll);
     if (const char* err = sk_socket_error(pf->s)) {
-        const char* text = saved_error(err);
+        const char* text = forward_saved_error(err);
         sk_close(pf->s);
         free_record(pf);
         return text;
@@ -254,7 +254,7 @@ const char* port_forward_open(Socket** s, const char* host, int port, SshChannel
     NetAddress* addr = lookup_name_for_connection(host, &canonical, proxy);
     safe_free(canonical);
     if (const char* err = address_error(addr)) {
-        const char* text = saved_error(err);
+        const char* text = forward_saved_error(err);
         address_free(addr);
         return text;
     }
@@ -263,7 +263,7 @@ const char* port_forward_open(Socket** s, const char* host, int port, SshChannel
     pf->ready = 1;
     pf->s = open_connection(addr, host, port, false, true, false, &pf->plug, proxy);
     if (const char* err = sk_socket_error(pf->s)) {
-        const char* text = saved_error(err);
+        const char* text = forward_saved_error(err);
         address_free(addr);
         sk_close(pf->s);
         free_record(pf);

@@ -52,13 +52,13 @@ Ssh1LoginState* login_state(SshConnection* ssh) {
 // A protocol failure: the routine starts over (no further event comes, the
 // connection is closed) and the text goes to the log and the front end.
 template <typename... Args>
-int fail(SshConnection* ssh, const char* fmt, Args... args) {
+int login_fail(SshConnection* ssh, const char* fmt, Args... args) {
     ssh->do_ssh1_login_crstate = L_START;
     ssh_protocol_fatal(ssh, fmt, args...);
     return 1;
 }
 
-int fail(SshConnection* ssh, const char* text) {
+int login_fail(SshConnection* ssh, const char* text) {
     ssh->do_ssh1_login_crstate = L_START;
     ssh_protocol_fatal(ssh, "%s", text);
     return 1;
@@ -174,14 +174,14 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
         if (!ispkt)
             return 0;
         if (pkt.type != SSH1_SMSG_PUBLIC_KEY)
-            return fail(ssh, "Public key packet not received");
+            return login_fail(ssh, "Public key packet not received");
         ssh_log_eventf(ssh, "Received public keys");
 
         // Cookie, server key, host key, three words.
         const unsigned char* p = pkt.body;
         int left = pkt.length;
         if (left < 8)
-            return fail(ssh, "Public key packet is too short");
+            return login_fail(ssh, "Public key packet is too short");
         unsigned char cookie[8];
         std::memcpy(cookie, p, 8);
         p += 8;
@@ -190,20 +190,20 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
         const unsigned char *servmod = nullptr, *hostmod = nullptr;
         int n = rsa_make_key(p, left, &servkey, &servmod, RSA_EXPONENT_FIRST);
         if (n == 0)
-            return fail(ssh, "Server's public key packet holds no usable server key");
+            return login_fail(ssh, "Server's public key packet holds no usable server key");
         p += n;
         left -= n;
         n = rsa_make_key(p, left, &hostkey, &hostmod, RSA_EXPONENT_FIRST);
         if (n == 0) {
             rsa_free_key(&servkey);
-            return fail(ssh, "Server's public key packet holds no usable host key");
+            return login_fail(ssh, "Server's public key packet holds no usable host key");
         }
         p += n;
         left -= n;
         if (left < 12) {
             rsa_free_key(&servkey);
             rsa_free_key(&hostkey);
-            return fail(ssh, "Public key packet is too short");
+            return login_fail(ssh, "Public key packet is too short");
         }
         // The server's protocol flags are not acted on.
         s->supported_ciphers_mask = get_be32(p + 4);
@@ -251,7 +251,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
                 secure_wipe(session_key, sizeof session_key);
                 rsa_free_key(&servkey);
                 rsa_free_key(&hostkey);
-                return fail(ssh,
+                return login_fail(ssh,
                             "Server's host key (%d bytes) and server key (%d bytes) leave no room to encrypt the "
                             "session key",
                             (int)hostkey.modulus_bytes, (int)servkey.modulus_bytes);
@@ -266,7 +266,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
             rsa_free_key(&hostkey);
             if (!ok) {
                 secure_wipe(session_key, sizeof session_key);
-                return fail(ssh, "Session key could not be encrypted");
+                return login_fail(ssh, "Session key could not be encrypted");
             }
             ssh_log_eventf(ssh, "Encrypted session key");
 
@@ -290,8 +290,8 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
             if (!cipher_chosen) {
                 secure_wipe(session_key, sizeof session_key);
                 if (!(s->supported_ciphers_mask & (1u << SSH1_CIPHER_3DES)))
-                    return fail(ssh, "Server violates SSH 1 protocol by not supporting 3DES encryption");
-                return fail(ssh, "No supported ciphers found");
+                    return login_fail(ssh, "Server violates SSH 1 protocol by not supporting 3DES encryption");
+                return login_fail(ssh, "No supported ciphers found");
             }
             const char* name = s->cipher_type == SSH1_CIPHER_3DES       ? "3DES"
                                : s->cipher_type == SSH1_CIPHER_BLOWFISH ? "Blowfish"
@@ -338,7 +338,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
         if (!ispkt)
             return 0;
         if (pkt.type != SSH1_SMSG_SUCCESS)
-            return fail(ssh, "Encryption not successfully enabled");
+            return login_fail(ssh, "Encryption not successfully enabled");
         ssh_log_eventf(ssh, "Successfully started encryption");
 
         if (!(process_flags & FLAG_INTERACTIVE) || ssh->cfg.UserName[0]) {
@@ -362,7 +362,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
         if (r == 0)
             return 0;
         if (r < 0)
-            return fail(ssh, "do_ssh1_login@SSH This shouldn't happen: critical!");
+            return login_fail(ssh, "do_ssh1_login@SSH This shouldn't happen: critical!");
         ssh->userpass_input_buffer = nullptr;
         ssh_write_string_to_user(ssh, "\r\n");
     }
@@ -408,7 +408,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
             Bignum challenge = nullptr;
             if (!ssh1_read_bignum(pkt.body, (size_t)pkt.length, &challenge)) {
                 free_agent_key(s);
-                return fail(ssh, "RSA challenge packet is too short");
+                return login_fail(ssh, "RSA challenge packet is too short");
             }
             s->challenge = challenge;
             // type, bits, e, n, challenge, session id, response type.
@@ -498,19 +498,19 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
         }
         if (pkt.type != SSH1_SMSG_AUTH_RSA_CHALLENGE) {
             rsa_free_key(&s->key);
-            return fail(ssh, "Bizarre response to offer of public key");
+            return login_fail(ssh, "Bizarre response to offer of public key");
         }
         {
             Bignum challenge = nullptr;
             if (!ssh1_read_bignum(pkt.body, (size_t)pkt.length, &challenge)) {
                 rsa_free_key(&s->key);
-                return fail(ssh, "RSA challenge packet is too short");
+                return login_fail(ssh, "RSA challenge packet is too short");
             }
             Bignum response = rsa_decrypt(challenge, &s->key);
             bignum_free(challenge);
             rsa_free_key(&s->key);
             if (!response)
-                return fail(ssh, "RSA challenge could not be decrypted");
+                return login_fail(ssh, "RSA challenge could not be decrypted");
             unsigned char buffer[32];
             for (int i = 0; i < 32; i++)
                 buffer[i] = (unsigned char)bignum_get_byte(response, (size_t)(31 - i));
@@ -533,7 +533,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
         if (pkt.type == SSH1_SMSG_FAILURE)
             goto attempt;
         if (pkt.type != SSH1_SMSG_SUCCESS)
-            return fail(ssh, "Bizarre response to RSA authentication response");
+            return login_fail(ssh, "Bizarre response to RSA authentication response");
         goto success;
 
     case L_PASSWORD_REPLY:
@@ -544,7 +544,7 @@ int do_ssh1_login(SshConnection* ssh, const unsigned char* in, int inlen, int is
             goto attempt;
         }
         if (pkt.type != SSH1_SMSG_SUCCESS)
-            return fail(ssh, "Strange packet received, type %d", pkt.type);
+            return login_fail(ssh, "Strange packet received, type %d", pkt.type);
         goto success;
 
     default:

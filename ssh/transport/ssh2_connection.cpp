@@ -43,7 +43,7 @@ void start_channel_request(SshConnection* ssh, const char* name) {
     ssh2_packet_add_bool(ssh, 1);
 }
 
-void fail(SshConnection* ssh, const char* text) {
+void ssh2_fail(SshConnection* ssh, const char* text) {
     ssh->do_ssh2_connection_crstate = CONN_ENDED;
     ssh_protocol_fatal(ssh, "%s", text);
 }
@@ -51,7 +51,7 @@ void fail(SshConnection* ssh, const char* text) {
 void fail_type(SshConnection* ssh, const char* what, int type) {
     char text[120];
     std::snprintf(text, sizeof text, "Unexpected response to %s: packet type %d", what, type);
-    fail(ssh, text);
+    ssh2_fail(ssh, text);
 }
 
 void open_session_channel(SshConnection* ssh) {
@@ -80,14 +80,14 @@ void open_session_channel(SshConnection* ssh) {
 void session_channel_opened(SshConnection* ssh) {
     SshChannel* c = ssh->mainchan;
     if (ssh->pktin.type != SSH2_MSG_CHANNEL_OPEN_CONFIRMATION)
-        return fail(ssh, "Server refused to open a session");
+        return ssh2_fail(ssh, "Server refused to open a session");
     if (ssh2_packet_get_uint32(ssh) != c->localid)
-        return fail(ssh, "Server's channel confirmation cited wrong channel");
+        return ssh2_fail(ssh, "Server's channel confirmation cited wrong channel");
     c->remoteid = ssh2_packet_get_uint32(ssh);
     c->v2.remwindow = ssh2_packet_get_uint32(ssh);
     c->v2.remmaxpkt = ssh2_packet_get_uint32(ssh);
     if (c->v2.remmaxpkt == 0)
-        return fail(ssh, "Server gave the session channel a maximum packet size of 0");
+        return ssh2_fail(ssh, "Server gave the session channel a maximum packet size of 0");
     c->type = CHAN_MAINSESSION;
     c->closes = 0;
     ssh_log_eventf(ssh, "Opened channel for session");
@@ -295,7 +295,7 @@ void setup_reply(SshConnection* ssh) {
             st->use_fallback = 1;
             return run_setup(ssh, STEP_SHELL);
         }
-        return fail(ssh, "Server refused to start a shell/command");
+        return ssh2_fail(ssh, "Server refused to start a shell/command");
     }
 }
 
@@ -330,7 +330,7 @@ void session_event(SshConnection* ssh, const unsigned char* data, int len, int i
         if (ssh->state != SSH_STATE_CLOSED) {
             char text[60];
             std::snprintf(text, sizeof text, "Strange packet received: type %d", (int)ssh->pktin.type);
-            fail(ssh, text);
+            ssh2_fail(ssh, text);
         }
     }
     if (ssh->state == SSH_STATE_CLOSED) {
@@ -385,7 +385,7 @@ void do_ssh2_connection(SshConnection* ssh, const unsigned char* data, int len, 
             return;
         }
         if (!ssh->mainchan)
-            return fail(ssh, "Server closed the session channel before the session started");
+            return ssh2_fail(ssh, "Server closed the session channel before the session started");
         if (data_to_send)
             ssh2_session_send_pending(ssh, false);
         return;

@@ -42,12 +42,12 @@ const SpecialCommand ssh2_specials[] = {
     {nullptr, 0},
 };
 
-SshConnection* from_plug(Plug* plug) {
+SshConnection* connection_from_plug(Plug* plug) {
     return reinterpret_cast<SshConnection*>(plug);
 }
 
 int ssh_plug_closing(Plug* plug, const char* error_msg, int error_code, int calling_back) {
-    SshConnection* ssh = from_plug(plug);
+    SshConnection* ssh = connection_from_plug(plug);
     ssh_close_connection(ssh);
     if (error_msg) {
         session_log_event(ssh->plug.session, error_msg);
@@ -57,7 +57,7 @@ int ssh_plug_closing(Plug* plug, const char* error_msg, int error_code, int call
 }
 
 int ssh_plug_receive(Plug* plug, int urgent, const char* data, int len) {
-    SshConnection* ssh = from_plug(plug);
+    SshConnection* ssh = connection_from_plug(plug);
     ssh_receive_data(ssh, (const unsigned char*)data, len);
     if (ssh->state == SSH_STATE_CLOSED) {
         ssh_close_connection(ssh);
@@ -67,7 +67,7 @@ int ssh_plug_receive(Plug* plug, int urgent, const char* data, int len) {
 }
 
 void ssh_plug_sent(Plug* plug, int bufsize) {
-    SshConnection* ssh = from_plug(plug);
+    SshConnection* ssh = connection_from_plug(plug);
     if (bufsize < SSH_MAX_BACKLOG)
         ssh_throttle_forwardings(ssh, 0, bufsize);
 }
@@ -122,7 +122,7 @@ void copy_config(SessionConfig* to, const SessionConfig* from) {
         to->FallbackCommandPtr = to->RemoteCommand;
 }
 
-void free_channel(SshChannel* c) {
+void backend_free_channel(SshChannel* c) {
     ssh_channel_close_forward(c);
     ssh_channel_free(c);
 }
@@ -167,7 +167,7 @@ void ssh_close_connection(SshConnection* ssh) {
             sorted_tree_delete(ssh->channels, c);
             if (c == ssh->mainchan)
                 ssh->mainchan = nullptr;
-            free_channel(c);
+            backend_free_channel(c);
         }
     }
 }
@@ -383,7 +383,7 @@ void ssh_backend_free(void* handle) {
     if (ssh->channels) {
         while (SshChannel* c = (SshChannel*)sorted_tree_index(ssh->channels, 0)) {
             sorted_tree_delete(ssh->channels, c);
-            free_channel(c);
+            backend_free_channel(c);
         }
         sorted_tree_free(ssh->channels);
         ssh->channels = nullptr;

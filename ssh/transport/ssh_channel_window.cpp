@@ -3,15 +3,7 @@
 #include "transport/ssh_channel.h"
 
 #include "transport/ssh.h"
-
-namespace {
-
-enum {
-    SSH2_MSG_CHANNEL_WINDOW_ADJUST = 93,
-    SSH2_MSG_CHANNEL_DATA = 94,
-};
-
-}  // namespace
+#include "transport/ssh2_connection_internal.h"
 
 int ssh2_channel_try_send(SshChannel* c) {
     SshConnection* ssh = c->ssh;

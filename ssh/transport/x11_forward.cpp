@@ -31,7 +31,7 @@ struct X11Proxy {
     Socket* s;
 };
 
-X11Proxy* from_plug(Plug* p) {
+X11Proxy* x11_from_plug(Plug* p) {
     return reinterpret_cast<X11Proxy*>(p);
 }
 
@@ -41,7 +41,7 @@ void update_freezing(X11Proxy* pr) {
 }
 
 int x11_proxy_closing(Plug* plug, const char*, int, int) {
-    X11Proxy* pr = from_plug(plug);
+    X11Proxy* pr = x11_from_plug(plug);
     if (pr->c) {
         SshChannel* c = pr->c;
         pr->c = nullptr;
@@ -57,7 +57,7 @@ int x11_proxy_closing(Plug* plug, const char*, int, int) {
 }
 
 int x11_proxy_receive(Plug* plug, int, const char* data, int length) {
-    X11Proxy* pr = from_plug(plug);
+    X11Proxy* pr = x11_from_plug(plug);
     if (pr->c && ssh_channel_write(pr->c, data, length) > 0) {
         pr->throttled = 1;
         update_freezing(pr);
@@ -66,14 +66,14 @@ int x11_proxy_receive(Plug* plug, int, const char* data, int length) {
 }
 
 void x11_proxy_sent(Plug* plug, int backlog) {
-    X11Proxy* pr = from_plug(plug);
+    X11Proxy* pr = x11_from_plug(plug);
     if (pr->c)
         ssh_channel_unthrottle(pr->c, backlog);
 }
 
 const PlugOps kX11PlugOps = {x11_proxy_closing, x11_proxy_receive, x11_proxy_sent, nullptr};
 
-const char* saved_error(const char* text) {
+const char* x11_saved_error(const char* text) {
     static thread_local char saved[256];
     std::snprintf(saved, sizeof saved, "%s", text);
     return saved;
@@ -149,7 +149,7 @@ const char* x11_open(Socket** s, const char* display, SshChannel* c, X11Cookie* 
     }
     safe_free(full);
     if (const char* err = address_error(addr)) {
-        const char* text = saved_error(err);
+        const char* text = x11_saved_error(err);
         address_free(addr);
         return text;
     }
@@ -162,7 +162,7 @@ const char* x11_open(Socket** s, const char* display, SshChannel* c, X11Cookie* 
     pr->c = c;
     pr->s = open_connection(addr, host, port, false, true, false, &pr->plug, proxy);
     if (const char* err = sk_socket_error(pr->s)) {
-        const char* text = saved_error(err);
+        const char* text = x11_saved_error(err);
         address_free(addr);
         sk_close(pr->s);
         delete pr;

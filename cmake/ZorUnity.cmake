@@ -1,0 +1,23 @@
+# Unity builds for the full test runs (tools/test.sh configures with
+# -DZOR_UNITY=ON): each library compiles as one translation unit, which cuts
+# the compile time of the Windows trees several times over (every file of
+# the window layer parses the same large headers). Libraries only: a test
+# program's cases are written apart and stay separate.
+#
+# It follows that names at namespace scope in unnamed namespaces (and static
+# functions) must differ between the files of one library.
+option(ZOR_UNITY "Compile each library as one translation unit" OFF)
+
+function(zor_unity_libraries dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
+      set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    zor_unity_libraries(${sub})
+  endforeach()
+endfunction()
