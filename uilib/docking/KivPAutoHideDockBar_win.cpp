@@ -64,11 +64,26 @@ void CKivPAutoHideDockBar::DockControlBar(CKivPControlBar* pBar, int, LPCRECT lp
 }
 
 void CKivPAutoHideDockBar::AdjustLayout(LPCRECT lpRectNew) {
-    CKivPDockBar::AdjustLayout(lpRectNew);
+    // No rectangle: the buttons are re-arranged where the strip is.
+    CRect rectClient;
+    GetClientRect(rectClient);
+    CKivPDockBar::AdjustLayout(lpRectNew != nullptr ? lpRectNew : &rectClient);
     if (m_lstDockBarRows.IsEmpty()) return;
     const CKivPSystemData& g = KivGlobalData();
-    static_cast<CKivPDockBarRow*>(m_lstDockBarRows.GetHead())
-        ->ArrangeAutoHideBars(m_nOffsetStart + g.autoHideToolBarMargin, g.autoHideToolBarSpacing);
+    auto* pRow = static_cast<CKivPDockBarRow*>(m_lstDockBarRows.GetHead());
+    pRow->ArrangeAutoHideBars(m_nOffsetStart + g.autoHideToolBarMargin, g.autoHideToolBarSpacing);
+    if (pRow->m_nExtraAlignment != 1 || pRow->m_nExtraThickness == 0) return;
+    // On the right and bottom strips the gap lies before the buttons.
+    const BOOL bHorz = IsHorizontal();
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPControlBar*>(m_lstControlBars.GetNext(pos));
+        CRect rect;
+        pBar->GetWindowRect(rect);
+        ScreenToClient(rect);
+        const CPoint pt = bHorz ? CPoint(rect.left, pRow->GetRowOffset() + pRow->m_nExtraThickness)
+                                : CPoint(pRow->GetRowOffset() + pRow->m_nExtraThickness, rect.top);
+        pBar->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, nullptr);
+    }
 }
 
 CKivPAutoHideToolBar* CKivPAutoHideDockBar::FindToolBarOf(const CKivPDockingControlBar* pBar) const {

@@ -11,6 +11,10 @@
 
 class CKivPBaseTabWnd;
 
+// Posted to an empty tabbed bar whose last tab went while a window inside
+// it was being destroyed: it destroys itself then.
+#define KIVP_WM_DESTROY_EMPTY_TABBED_BAR (WM_USER + 0x3A1)
+
 class CKivPBaseTabbedBar : public CKivPDockingControlBar {
     DECLARE_DYNAMIC(CKivPBaseTabbedBar)
 public:
@@ -67,6 +71,7 @@ public:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg LRESULT OnGetIcon(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnChangeActiveTab(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnDestroyWhenEmpty(WPARAM wParam, LPARAM lParam);
 
     BOOL m_bAutoDestroy;
     CKivPBaseTabWnd* m_pTabWnd = nullptr;  // owned: deleted with the window
@@ -74,7 +79,13 @@ public:
     CArray<UINT, UINT> m_arTabIDsBeforeLoad;
 
 protected:
+    // An empty bar leaves its place and destroys its window.
+    void DestroyWhenEmpty();
+
+public:
     // The caption (and close button) follow the active tab.
     void FollowActiveTab();
+
+protected:
     DECLARE_MESSAGE_MAP()
 };

@@ -75,6 +75,8 @@ public:
     virtual void OnPressButtons(UINT /*nHit*/) {}
     virtual void DrawCaption(CDC* pDC, CRect rectCaption);
     BOOL IsActive() const { return m_bActive; }
+    // Between WM_DESTROY and the window's end.
+    BOOL IsBeingDestroyed() const { return m_bDestroying; }
     // Re-applies which caption buttons apply (the pin where the frame has
     // an auto-hide strip on the pane's edge) and lays them out.
     void UpdateCaptionButtonsState();
@@ -241,6 +243,7 @@ public:
     CKivPDockingControlBar* m_pAutoHideGroupLeader = nullptr;
     CRuntimeClass* m_pTabbedControlBarRTC = nullptr;  // NULL: CKivPTabbedControlBar
     CToolTipCtrl m_ToolTip;
+    BOOL m_bDestroying = FALSE;
 
     // Hides buttons that do not apply (the pin without auto-hide).
     static BOOL m_bHideInapplicableButtons;
@@ -262,6 +265,15 @@ protected:
     // Docks the pane to the bar under the cursor while it is dragged;
     // KIVP_DOCK_STATUS_* of the docking, and the target.
     int DockByStatus(CPoint ptScreen, BOOL& bDocked);
+    // Caption drag in immediate mode: floats the pane (or tears the tab
+    // off) once the cursor left it; TRUE when the move was handled.
+    BOOL TearOffByCaption();
+    // Ctrl+pin: every pane of the slider that allows it goes to auto-hide
+    // on the slider's edge, or the whole edge leaves auto-hide.
+    void AutoHideWholeSlider();
+    // Puts the auto-hidden pane and its slider along its edge of the
+    // frame's docking area: slid out, or hidden under the strip.
+    void AlignAutoHideBar(BOOL bSlidOut);
     DECLARE_MESSAGE_MAP()
 };
 
