@@ -119,15 +119,6 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
         pDockingBar->EnableGripper(TRUE);
         pDockingBar->ReplaceTabbedBar(this);
     }
-    if (nDockMethod == KIVP_DM_DBL_CLICK) {
-        // Beside the others in a mini frame of several panes.
-        CWnd* pMiniFrame = GetParentMiniFrame();
-        if (pMiniFrame != nullptr && KivPIsKindOfName(pMiniFrame, "CKivPMultiMiniFrameWnd") &&
-            pBar->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar))) {
-            static_cast<CKivPControlBar*>(pBar)->ChangeParent(pMiniFrame, nDockMethod);
-            return TRUE;
-        }
-    }
     if (!pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) return FALSE;
     auto* pControlBar = static_cast<CKivPControlBar*>(pBar);
     if (!pControlBar->FloatControlBar(pControlBar->GetRecentDockInfo().m_rectRecentFloatingRect, nDockMethod,
