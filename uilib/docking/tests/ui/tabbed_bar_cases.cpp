@@ -218,3 +218,50 @@ UI_TEST(TabbedBarTearsOffAllButItsLastTab) {
     UiPump();
     UI_CHECK(bDocked && pDos->GetParentTabbedBar() == pTabbed && pTabbed->GetTabsNum() == 2, "a tab again");
 }
+
+UI_TEST(DockingPaneDroppedBesideAPaneOrAtTheFrameEdge) {
+    PaneFixture f(false);
+    CColourPane* pDocked = f.AddPane("Fija", 261, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+    CColourPane* pMoving = f.AddPane("Movil", 262, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+    CRect rectClient;
+    f.m_pFrame->GetClientRect(rectClient);
+    f.m_pFrame->ClientToScreen(rectClient);
+    struct DropCase {
+        const char* what;
+        CPoint (*where)(CKivPDockingControlBar* pTarget, const CRect& rectClient);
+        bool bSameGroup;
+        DWORD dwAlignment;
+    } cases[] = {
+        // Just inside the docked pane's bottom edge: below it, in its group.
+        {"beside",
+         [](CKivPDockingControlBar* p, const CRect&) {
+             CRect r;
+             p->GetWindowRect(r);
+             return CPoint(r.CenterPoint().x, r.bottom - 5);
+         },
+         true, CBRS_ALIGN_LEFT},
+        // Near the frame's top edge, over no pane: a group of its own there.
+        {"frame edge",
+         [](CKivPDockingControlBar*, const CRect& rc) { return CPoint(rc.CenterPoint().x + 100, rc.top + 5); }, false,
+         CBRS_ALIGN_TOP},
+    };
+    for (const DropCase& c : cases) {
+        UI_CHECK(pMoving->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_DBL_CLICK, true), "%s: floats", c.what);
+        UiPump();
+        const CPoint pt = c.where(pDocked, rectClient);
+        ::SetCursorPos(pt.x, pt.y);
+        BOOL bDocked = FALSE;
+        pMoving->MoveByMouse(bDocked);
+        UiPump();
+        UI_CHECK(bDocked && pMoving->GetParentMiniFrame() == nullptr && pMoving->GetDefaultSlider() != nullptr,
+                 "%s: docked", c.what);
+        UI_CHECK((pMoving->GetDefaultSlider() == pDocked->GetDefaultSlider()) == c.bSameGroup, "%s: group", c.what);
+        UI_CHECK(pMoving->GetDefaultSlider()->GetCurrentAlignment() == c.dwAlignment, "%s: side %lx", c.what,
+                 pMoving->GetDefaultSlider()->GetCurrentAlignment());
+        UI_CHECK(pMoving->IsWindowVisible() && pMoving->GetCaptionHeight() > 0, "%s: shown with its caption", c.what);
+    }
+    const CRect rectDocked = f.InFrame(pDocked), rectTop = f.InFrame(pMoving);
+    UI_CHECK(rectTop.bottom <= rectDocked.top || rectTop.top >= rectDocked.bottom || rectTop.right <= rectDocked.left,
+             "no overlap: top pane (%ld,%ld,%ld,%ld), left (%ld,%ld,%ld,%ld)", rectTop.left, rectTop.top,
+             rectTop.right, rectTop.bottom, rectDocked.left, rectDocked.top, rectDocked.right, rectDocked.bottom);
+}
