@@ -1,4 +1,5 @@
 #include "KivPBaseControlBar.h"
+#include "KivPDockManager.h"
 
 #include "afxdlgs.h"
 
@@ -274,6 +275,14 @@ LRESULT CKivPBaseControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
             }
             return lResult;
         }
+        case WM_DESTROY:
+            // The frame's dock manager must not keep a bar that is gone.
+            if (CKivPDockManager* pManager =
+                    CKivPDockManager::FromFrame(m_pDockSite != nullptr ? m_pDockSite : GetParent())) {
+                pManager->RemoveControlBarFromDockManager(this, FALSE, FALSE, FALSE);
+                pManager->RemoveControlBarFromDockManager(this, FALSE, FALSE, TRUE);
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
         default:
             return CWnd::WindowProc(message, wParam, lParam);
     }
