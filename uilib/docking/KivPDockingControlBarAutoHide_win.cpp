@@ -10,6 +10,7 @@
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
 #include "KivPSlider.h"
 
 int CKivPDockingControlBar::m_nDefaultAnimationMode = 1;
@@ -121,6 +122,9 @@ CKivPAutoHideToolBar* CKivPDockingControlBar::SetAutoHideMode(BOOL bMode, DWORD 
     SetBarAlignment(dwAlignment);
     SetDefaultSlider(pSlider);
     pSlider->AddControlBar(this);
+    // The dock manager keeps it among its auto-hidden panes (its layout
+    // pass leaves them alone).
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AddControlBar(pSlider, TRUE, TRUE);
 
     // Its button on the strip, in a tool bar of its own or the one given.
     CKivPAutoHideToolBar* pToolBar = pCurrAutoHideBar;
@@ -216,7 +220,8 @@ void CKivPDockingControlBar::AlignAutoHideBar(BOOL bSlidOut) {
     CFrameWnd* pFrame = GetDockSiteFrame();
     CKivPSlider* pSlider = GetDefaultSlider();
     if (pFrame == nullptr || pSlider == nullptr) return;
-    const CRect rectOuter = KivPOuterDockingRect(pFrame);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    const CRect rectOuter = pManager != nullptr ? pManager->GetOuterEdgeBounds() : KivPOuterDockingRect(pFrame);
     const DWORD dwAlign = GetAutoHideAlignment();
     const BOOL bHorzEdge = (dwAlign & CBRS_ORIENT_HORZ) != 0;
     CRect rectBar = m_rectFull.IsRectEmpty() ? WindowRectIn(this, pFrame) : m_rectFull;

@@ -8,6 +8,7 @@
 #include "KivPBaseTabWnd.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockUtils.h"
 #include "KivPLibrary.h"
 #include "KivPMiniFrameWnd.h"
@@ -82,11 +83,14 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     const DWORD dwEnabled = GetEnabledAlignment();
     if (pTarget == nullptr) {
-        // Near the frame's edge (inside its client area less the strips).
+        // Near the frame's edge (inside its dock bars and strips).
         CRect rectArea;
         pFrame->GetClientRect(rectArea);
         pFrame->ClientToScreen(rectArea);
+        CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+        if (pManager != nullptr) pManager->GetOuterEdgeBounds(rectArea);
         for (DWORD dwAlign : {CBRS_ALIGN_LEFT, CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, CBRS_ALIGN_BOTTOM}) {
+            if (pManager != nullptr) break;
             CKivPAutoHideDockBar* pStrip = KivPFindAutoHideDockBar(pFrame, dwAlign);
             CRect rectStrip;
             if (pStrip == nullptr || !pStrip->IsWindowVisible()) continue;

@@ -12,6 +12,7 @@
 #include "KivPBarGlobals.h"
 #include "KivPCaptionPaint.h"
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockUtils.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPSlider.h"
@@ -660,7 +661,12 @@ void CKivPDockingControlBar::AdjustDockingLayout() {
         CKivPControlBar::AdjustDockingLayout();
         return;
     }
-    if (CFrameWnd* pFrame = GetDockSiteFrame()) KivPLayoutDockingGroups(pFrame);
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == nullptr) return;
+    // The frame's dock manager lays everything out; a frame without one
+    // lays its groups out through the stop-gap.
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AdjustDockingLayout();
+    else KivPLayoutDockingGroups(pFrame);
 }
 
 void CKivPDockingControlBar::Serialize(CArchive& ar) {

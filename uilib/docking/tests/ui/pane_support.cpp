@@ -1,5 +1,6 @@
 #include "pane_support.h"
 
+#include "KivPDockManager.h"
 #include "KivPFrameDocking.h"
 #include "KivPLibrary.h"
 
@@ -29,11 +30,8 @@ PaneFixture::PaneFixture(bool bAutoHideStrips, int cx, int cy) {
     m_pFrame->ShowWindow(SW_SHOWNORMAL);
     UI_CHECK(KivPEnableFrameDocking(m_pFrame, CBRS_ALIGN_ANY), "dock bars");
     if (bAutoHideStrips) {
-        // Inside the dock bars: made after them, they are laid out after them.
-        for (DWORD dwAlign : {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT}) {
-            auto* pStrip = new CKivPAutoHideDockBar;
-            UI_CHECK(pStrip->Create(dwAlign, CRect(0, 0, 0, 0), m_pFrame), "strip %lx", dwAlign);
-        }
+        CKivPDockManager* pManager = CKivPDockManager::FromFrame(m_pFrame);
+        UI_CHECK(pManager != nullptr && pManager->EnableAutoHideBars(CBRS_ALIGN_ANY), "auto-hide strips");
     }
     m_pFrame->RecalcLayout();
     UiPump();

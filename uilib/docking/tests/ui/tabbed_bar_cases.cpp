@@ -261,7 +261,8 @@ UI_TEST(DockingPaneDroppedBesideAPaneOrAtTheFrameEdge) {
         UI_CHECK(pMoving->IsWindowVisible() && pMoving->GetCaptionHeight() > 0, "%s: shown with its caption", c.what);
     }
     const CRect rectDocked = f.InFrame(pDocked), rectTop = f.InFrame(pMoving);
-    UI_CHECK(rectTop.bottom <= rectDocked.top || rectTop.top >= rectDocked.bottom || rectTop.right <= rectDocked.left,
+    CRect rectBoth;
+    UI_CHECK(!rectBoth.IntersectRect(rectTop, rectDocked),
              "no overlap: top pane (%ld,%ld,%ld,%ld), left (%ld,%ld,%ld,%ld)", rectTop.left, rectTop.top,
              rectTop.right, rectTop.bottom, rectDocked.left, rectDocked.top, rectDocked.right, rectDocked.bottom);
 }
