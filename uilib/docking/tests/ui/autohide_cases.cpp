@@ -51,6 +51,10 @@ UI_TEST(AutoHidePinSlideOutAndBack) {
     f.AddPane("Otro", 232, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
     UI_CHECK(!pPane->FindCaptionButton(CKivPCaptionButton::HitPin)->m_bHidden, "pin offered with a strip");
     const int cyPane = f.InFrame(pPane).Height();
+    // A docked pane does not slide.
+    const CRect rectDocked = f.InFrame(pPane);
+    pPane->OnSlide(TRUE);
+    UI_CHECK(f.InFrame(pPane) == rectDocked, "a docked pane moved");
 
     CKivPAutoHideToolBar* pToolBar = pPane->SetAutoHideMode(TRUE, CBRS_ALIGN_BOTTOM);
     UiPump();
