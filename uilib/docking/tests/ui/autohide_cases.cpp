@@ -157,11 +157,9 @@ UI_TEST(AutoHideCtrlPinTakesTheWholeSlider) {
 
 UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     PaneFixture f(true);
-    CColourPane* pUno = f.AddPane("Uno", 251, RGB(255, 255, 255), CBRS_ALIGN_RIGHT);
-    CColourPane* pDos = f.AddPane("Dos", 252, RGB(0, 0, 160));
-    CKivPBaseTabbedBar* pTabbed = nullptr;
-    pDos->AttachToTabWnd(pUno, KIVP_DM_RECT, TRUE, &pTabbed);
-    UI_CHECK(pTabbed != nullptr, "tabbed");
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(251, CBRS_ALIGN_RIGHT);
+    CColourPane* pUno = f.m_panes[0];
+    CColourPane* pDos = f.m_panes[1];
     const HWND hTabbed = pTabbed->m_hWnd;
     pTabbed->SetAutoHideMode(TRUE, CBRS_ALIGN_RIGHT);
     UiPump();
