@@ -9,6 +9,7 @@
 #include "KivPAutoHideDockBar.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
 #include "KivPSlider.h"
@@ -100,6 +101,11 @@ CKivPAutoHideToolBar* CKivPDockingControlBar::SetAutoHideMode(BOOL bMode, DWORD 
     // Its docked size is its size when it slides out.
     m_rectFull = WindowRectIn(this, pFrame);
     StoreRecentDockInfo();
+    // A tab leaves its tabbed bar (which goes when it was the last tab).
+    if (CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar()) {
+        pTabbedBar->RemoveControlBar(this);
+        EnableGripper(TRUE);
+    }
     UndockControlBar(TRUE);
     if (GetParent() != pFrame) ChangeParent(pFrame, KIVP_DM_RECT);
     m_dwBarStyle &= ~CBRS_FLOATING;
