@@ -173,6 +173,15 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
              "one group");
     UI_CHECK(pDos->GetAutoHideToolBar()->IsActiveInGroup() && !pUno->GetAutoHideToolBar()->IsActiveInGroup(),
              "the active tab's button is the active one");
+    // Both buttons lie on the strip, the active one with its text.
+    pStrip->AdjustLayout(nullptr);
+    f.m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UiPumpFor(100);
+    UiCapture cap(f.m_pFrame->m_hWnd);
+    cap.SavePng("autohide_tab_group_right");
+    const CRect rectFirst = f.InFrame(pFirst), rectLast = f.InFrame(pLast);
+    UI_CHECK(rectFirst.bottom <= rectLast.top + 1 && f.InFrame(pStrip).PtInRect(rectLast.CenterPoint()),
+             "buttons %ld..%ld and %ld..%ld", rectFirst.top, rectFirst.bottom, rectLast.top, rectLast.bottom);
     // The group leaves auto-hide together: tabs of one bar again.
     pStrip->UnSetAutoHideGroup(nullptr);
     UiPump();
