@@ -152,6 +152,9 @@ void KivPDockLayout::Read(CArchive& ar) {
             KivPThrowBadRecord();
         autoHide.push_back(std::move(e));
     }
+    // Bytes after the last block mean a count that does not match.
+    BYTE extra = 0;
+    if (ar.Read(&extra, 1) != 0) KivPThrowBadRecord();
 }
 
 void KivPDockLayout::ReadBytes(const BYTE* pData, UINT nSize) {

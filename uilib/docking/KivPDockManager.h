@@ -15,6 +15,7 @@
 // CKivPDockUtils::GetDockManager).
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "afxwin.h"
@@ -179,6 +180,8 @@ public:
     BOOL m_bRecalcLayout = FALSE;
     BOOL m_bDisableSetDockState = FALSE;
     std::vector<HWND> m_lstHiddenMiniFrames;
+    // What the last LoadState read and checked, until SetDockState.
+    std::unique_ptr<KivPDockLayout> m_pLoadedLayout;
 
 protected:
     // The saved layout, read and checked whole, applied to the frame; every

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "KivPAutoHideDockBar.h"
 #include "KivPBarContainerManager.h"
 #include "KivPBarGlobals.h"
 #include "KivPBaseControlBar.h"
@@ -187,9 +188,42 @@ CRect CKivPDockManager::RunLayout(CRect rectStart, HDWP hdwpGiven, BOOL bQueryOn
     return rectRemain;
 }
 
+// Where two auto-hide strips meet in a corner, one of them leaves the
+// corner to the other, so that their buttons do not overlap.
 void CKivPDockManager::AdjustAutoHideCorners() {
-    // The strips' corner offsets belong to the auto-hide dock bar, which
-    // keeps them in step with the perpendicular strips it meets.
+    std::vector<CKivPAutoHideDockBar*> strips;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;)
+        if (auto* p = DYNAMIC_DOWNCAST(CKivPAutoHideDockBar, m_lstControlBars.GetNext(pos)))
+            if (p->GetSafeHwnd() != nullptr) strips.push_back(p);
+    for (CKivPAutoHideDockBar* p : strips) {
+        p->SetOffsetStart(0);
+        p->SetOffsetEnd(0);
+    }
+    for (CKivPAutoHideDockBar* pA : strips) {
+        CRect a;
+        pA->GetWindowRect(a);
+        for (CKivPAutoHideDockBar* pB : strips) {
+            if (pB == pA || pB->IsHorizontal() == pA->IsHorizontal()) continue;
+            CRect b;
+            pB->GetWindowRect(b);
+            if (b.IsRectEmpty()) continue;
+            const DWORD dwA = pA->GetCurrentAlignment(), dwB = pB->GetCurrentAlignment();
+            if (dwA == CBRS_ALIGN_LEFT && dwB == CBRS_ALIGN_TOP) {
+                if (a.top == b.bottom) pB->SetOffsetStart(a.Width());
+                if (a.right == b.left) pA->SetOffsetStart(b.Height());
+            } else if (dwA == CBRS_ALIGN_TOP && dwB == CBRS_ALIGN_RIGHT) {
+                if (a.right == b.left) pB->SetOffsetStart(a.Height());
+                if (a.bottom == b.top) pA->SetOffsetEnd(b.Width());
+            } else if (dwA == CBRS_ALIGN_RIGHT && dwB == CBRS_ALIGN_BOTTOM) {
+                if (a.bottom == b.top) pB->SetOffsetEnd(a.Width());
+                // The right strip ends where the bottom one begins.
+                if (a.left == b.right) pA->SetOffsetEnd(b.Height());
+            } else if (dwA == CBRS_ALIGN_LEFT && dwB == CBRS_ALIGN_BOTTOM) {
+                if (a.bottom == b.top) pB->SetOffsetStart(a.Width());
+                if (a.right == b.left) pA->SetOffsetEnd(b.Height());
+            }
+        }
+    }
 }
 
 BOOL CKivPDockManager::AdjustRectToClientArea(CRect& rectResult, DWORD dwAlignment) {

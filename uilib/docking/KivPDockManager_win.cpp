@@ -7,6 +7,7 @@
 #include "KivPBaseControlBar.h"
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
+#include "KivPDockLayoutArchive.h"
 #include "KivPDockUtils.h"
 #include "KivPDockingControlBar.h"
 #include "KivPMiniFrameWnd.h"
@@ -55,14 +56,10 @@ CKivPBaseControlBar* FindInGroup(const CKivPSlider* pSlider, UINT nID) {
     return nullptr;
 }
 
-// Where a dragged pane would dock on a docking pane: 3 on its caption (as
-// a tab), 2 near an edge, 0 elsewhere.
+// The docking pane's own answer of where a dragged pane would dock on it.
 int DockingStatusOf(CKivPBaseControlBar* pTarget, CPoint pt, int nSensitivity) {
     auto* pDocking = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pTarget);
-    if (pDocking == nullptr) return 0;
-    if (pDocking->HitTest(pt, TRUE) == HTCAPTION) return 3;
-    DWORD dwAlignment = 0;
-    return CKivPDockUtils::CheckAlignment(pt, pDocking, nSensitivity, FALSE, &dwAlignment) ? 2 : 0;
+    return pDocking != nullptr ? pDocking->GetDockingStatus(pt, nSensitivity) : 0;
 }
 
 // The groups' link to the manager (the container code cannot link to it).
