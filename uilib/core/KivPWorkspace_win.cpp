@@ -1,5 +1,7 @@
 #include "KivPWorkspace.h"
 
+#include "KivPDockManager.h"
+
 #include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
 #include "KivPGlobalStrings.h"
@@ -116,6 +118,12 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     // The frame's tool bars take their saved buttons and places; rebars and
     // the docking layout load here once those classes exist.
     ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->LoadState(path); });
+    // The docking layout only when this section was saved by the library
+    // before (a first start keeps the layout the program built).
+    if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame);
+        pDockManager != nullptr && m_iSavedVersionMajor != -1 && m_iSavedVersionMinor != -1) {
+        if (pDockManager->LoadState(path, pFrame->m_nIDHelp)) pDockManager->SetDockState();
+    }
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->LoadState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->LoadState(path);
     if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->LoadState(path, pFrame);
@@ -149,6 +157,8 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
         }
     }
     CKivPToolBar::SaveParameters(path);
+    if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame))
+        pDockManager->SaveState(path, pFrame->m_nIDHelp);
     ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->SaveState(path); });
     GetCommandManager()->SaveState(path);
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);

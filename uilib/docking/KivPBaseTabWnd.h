@@ -179,6 +179,10 @@ public:
     void SetAutoDestroyWindows(BOOL bAutoDestroy) { m_bAutoDestroyWindow = bAutoDestroy; }
     void HideInactiveWindows(BOOL bHide = TRUE) { m_bHideInactiveWnd = bHide; }
     BOOL IsHideSingleTab() const { return m_bHideSingleTab; }
+    // A tabbed bar that owns the window marks it: its frame also hears of
+    // moved tabs.
+    void SetOwnedByTabbedBar(BOOL bOwned) { m_bOwnedByTabbedBar = bOwned; }
+    BOOL IsOwnedByTabbedBar() const { return m_bOwnedByTabbedBar; }
     int GetHighlightedTab() const { return m_iHighlighted; }
     int GetPressedTab() const { return m_iPressed; }
     CToolTipCtrl& GetToolTipCtrl() { return m_ToolTip; }

@@ -8,6 +8,7 @@
 #include "KivPDockUtils.h"
 #include "KivPFrameDocking.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 
 // ---- Drag
 
@@ -303,8 +304,12 @@ void CKivPControlBar::UndockControlBar(BOOL bDelay) {
 // ---- Floating
 
 CWnd* CKivPControlBar::CreateDefaultMiniFrame(CRect rectInitial) {
+    // A docking pane created with CBRS_FLOAT_MULTI floats in a frame that
+    // other panes can join.
     CRuntimeClass* pClass = m_pMiniFrameRTC != nullptr && m_pMiniFrameRTC->IsDerivedFrom(RUNTIME_CLASS(CKivPMiniFrameWnd))
                                 ? m_pMiniFrameRTC
+                            : (GetBarStyle() & CBRS_FLOAT_MULTI) != 0 && IsDockingBar()
+                                ? RUNTIME_CLASS(CKivPMultiMiniFrameWnd)
                                 : RUNTIME_CLASS(CKivPMiniFrameWnd);
     auto* pMiniFrame = static_cast<CKivPMiniFrameWnd*>(pClass->CreateObject());
     if (pMiniFrame == nullptr) return nullptr;

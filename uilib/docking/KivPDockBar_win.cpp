@@ -1,4 +1,5 @@
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
 
 #include "afxdlgs.h"
 
@@ -323,6 +324,8 @@ void CKivPDockBar::OnUpdateCmdUI(CFrameWnd*, BOOL) {}
 // of the room left and lays its rows out along the new length.
 LRESULT CKivPDockBar::OnSizeParent(WPARAM, LPARAM lParam) {
     AFX_SIZEPARENTPARAMS* pLayout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    // A frame with a dock manager lays its dock bars out in its own pass.
+    if (CKivPDockManager::FromFrame(GetParent()) != nullptr) return 0;
     // A hidden dock bar takes no room but keeps its length along the edge.
     const BOOL bVisible = (GetStyle() & WS_VISIBLE) != 0;
     const BOOL bHorz = IsHorizontal();

@@ -20,8 +20,7 @@ public:
     // a dialog.
     static CKivPDockUtils& Global();
 
-    // The dock manager of a library frame. Frames hold none yet (their dock
-    // bars are made by KivPEnableFrameDocking), so the answer is NULL; for a
+    // The dock manager bound to a frame (NULL for other windows); for a
     // dialog or property sheet it also sets m_bIsDialog.
     CKivPDockManager* GetDockManager(CWnd* pFrame);
     static void RotateRect(RECT* pRect, int nAngle);

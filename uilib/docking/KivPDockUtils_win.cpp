@@ -5,6 +5,7 @@
 #include "KivPBaseControlBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockGeometry.h"
+#include "KivPDockManager.h"
 #include "KivPFrameDocking.h"
 
 namespace {
@@ -35,7 +36,7 @@ CKivPDockUtils& CKivPDockUtils::Global() {
 CKivPDockManager* CKivPDockUtils::GetDockManager(CWnd* pFrame) {
     if (pFrame == nullptr) return nullptr;
     if (pFrame->IsKindOf(RUNTIME_CLASS(CDialog)) || KivPIsKindOfName(pFrame, "CPropertySheet")) m_bIsDialog = TRUE;
-    return nullptr;
+    return CKivPDockManager::FromFrame(pFrame);
 }
 
 void CKivPDockUtils::RotateRect(RECT* pRect, int nAngle) {

@@ -4,10 +4,15 @@
 
 #include <algorithm>
 
+#include "KivPAutoHideButton.h"
+#include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabWnd.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPBarGlobals.h"
 #include "KivPCaptionPaint.h"
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockUtils.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPSlider.h"
@@ -36,6 +41,10 @@ ON_WM_SETFOCUS()
 ON_WM_SETTINGCHANGE()
 ON_MESSAGE(WM_SETTEXT, OnSetText)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_WM_TIMER()
+ON_WM_RBUTTONDOWN()
+ON_WM_CONTEXTMENU()
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
 END_MESSAGE_MAP()
 
 BOOL CKivPDockingControlBar::m_bHideInapplicableButtons = TRUE;
@@ -88,17 +97,40 @@ BOOL CKivPDockingControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd
 int CKivPDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CKivPControlBar::OnCreate(lpCreateStruct) == -1) return -1;
     SetCaptionButtons();
+    // Tips for the two caption buttons (their text is asked when shown).
+    if (m_ToolTip.Create(this, TTS_ALWAYSTIP)) {
+        m_ToolTip.Activate(TRUE);
+        if (KivGlobalData().maxToolTipWidth != -1) m_ToolTip.SetMaxTipWidth(KivGlobalData().maxToolTipWidth);
+        CRect rectEmpty(0, 0, 0, 0);
+        m_ToolTip.AddTool(this, LPSTR_TEXTCALLBACK, &rectEmpty, 1);
+        m_ToolTip.AddTool(this, LPSTR_TEXTCALLBACK, &rectEmpty, 2);
+    }
     return 0;
 }
 
 void CKivPDockingControlBar::OnDestroy() {
+    m_bDestroying = TRUE;
+    KillAutoHideTimers();
     KivPDeleteCaptionButtons(m_lstCaptionButtons);
-    // Out of its floating frame (which then goes) or out of its group.
+    // An auto-hidden pane's button and slider go with it.
+    if (m_bAutoHideMode) {
+        if (CKivPAutoHideToolBar* pToolBar = m_pAutoHideBar) pToolBar->RemoveAutoHideWindow(this);
+        if (CKivPSlider* pSlider = GetDefaultSlider()) {
+            m_hDefaultSlider = nullptr;
+            pSlider->RemoveControlBar(this);
+            if (pSlider->IsAutoHideMode()) pSlider->DestroyWindow();
+        }
+        m_bAutoHideMode = FALSE;
+    }
+    // Out of its tabbed bar, its floating frame (which then goes) or its group.
     CWnd* pMiniFrame = GetParentMiniFrame();
-    if (pMiniFrame != nullptr && pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+    if (CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar())
+        pTabbedBar->RemoveControlBar(this);
+    else if (pMiniFrame != nullptr && pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
         static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->RemoveControlBar(this);
     else if (pMiniFrame == nullptr)
         UndockControlBar(TRUE);
+    if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.DestroyWindow();
     CKivPControlBar::OnDestroy();
 }
 
@@ -153,14 +185,9 @@ void CKivPDockingControlBar::SetCaptionButtons() {
     KivPDeleteCaptionButtons(m_lstCaptionButtons);
     auto* pClose = new CKivPCaptionButton(CKivPCaptionButton::HitCloseDocking);
     auto* pPin = new CKivPCaptionButton(CKivPCaptionButton::HitPin);
-    if (m_bHideInapplicableButtons) {
-        pClose->m_bHidden = !CanBeClosed();
-        // Auto-hide is the dock manager's (it owns the edge strips that
-        // take auto-hidden panes); frames hold none yet.
-        pPin->m_bHidden = TRUE;
-    }
     m_lstCaptionButtons.push_back(pClose);
     m_lstCaptionButtons.push_back(pPin);
+    UpdateCaptionButtonsState();
 }
 
 void CKivPDockingControlBar::ArrangeCaptionButtons() {
@@ -197,7 +224,8 @@ void CKivPDockingControlBar::StopCaptionButtonsTracking() {
 }
 
 void CKivPDockingControlBar::OnPressCloseButton() {
-    // An auto-hidden pane leaves auto-hide first, once panes can auto-hide.
+    // An auto-hidden pane leaves auto-hide first: closed, it comes back docked.
+    if (m_bAutoHideMode) SetAutoHideMode(FALSE, GetAutoHideAlignment());
     ShowControlBar(FALSE, FALSE, FALSE);
     AdjustDockingLayout();
 }
@@ -205,7 +233,7 @@ void CKivPDockingControlBar::OnPressCloseButton() {
 void CKivPDockingControlBar::DrawCaption(CDC* pDC, CRect rectCaption) {
     CString strText;
     GetWindowText(strText);
-    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, strText, m_lstCaptionButtons);
+    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, strText, m_lstCaptionButtons, m_bAutoHideMode);
 }
 
 // ---- Non-client area
@@ -230,7 +258,7 @@ void CKivPDockingControlBar::OnNcPaint() {
     CKivPVisualManager::GetInstance()->OnFillBarBackground(&dcMem, this, rect, rect, TRUE);
     const CRect rectCaption = GetCaptionRect();
     if (!rectCaption.IsRectEmpty()) {
-        ArrangeCaptionButtons();
+        UpdateCaptionButtonsState();
         DrawCaption(&dcMem, rectCaption);
     }
     dc.ExcludeClipRect(rectClient);
@@ -295,7 +323,12 @@ void CKivPDockingControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
     }
     CWnd* pChild = GetWindow(GW_CHILD);
     if (pChild != nullptr && pChild->GetNextWindow() == nullptr) pChild->SetFocus();
-    CKivPControlBar::OnLButtonDown(nFlags, point);
+    // An auto-hidden pane or a tab does not drag from its client area.
+    if (!m_bAutoHideMode && !IsTabbed()) {
+        if (CanFloat()) m_bCaptionDrag = TRUE;
+        CKivPControlBar::OnLButtonDown(nFlags, point);
+    }
+    SetFocus();
 }
 
 void CKivPDockingControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -314,7 +347,10 @@ void CKivPDockingControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
         // The main frame may refuse to close a pane once frames have that
         // hook; until then the pane closes.
         OnPressCloseButton();
-    } else if (nPressed != CKivPCaptionButton::HitPin) {
+    } else if (nPressed == CKivPCaptionButton::HitPin) {
+        if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 && IsAutoHideAllAllowed()) AutoHideWholeSlider();
+        else ToggleAutoHide();
+    } else {
         OnPressButtons(nPressed);
     }
 }
@@ -326,7 +362,43 @@ void CKivPDockingControlBar::OnMouseMove(UINT nFlags, CPoint point) {
         if (m_nPressedButton == 0) OnTrackCaptionButtons(ptScreen);
         return;
     }
+    if (m_bCaptured && m_bCaptionDrag && GetDockMode() == 1 && TearOffByCaption()) return;
     CKivPControlBar::OnMouseMove(nFlags, point);
+}
+
+BOOL CKivPDockingControlBar::TearOffByCaption() {
+    if ((::GetKeyState(VK_LBUTTON) & 0x8000) == 0 && ::GetAsyncKeyState(VK_LBUTTON) == 0) {
+        // The button went up outside: the drag is over.
+        m_bCaptured = FALSE;
+        SetDragging(FALSE);
+        m_bCaptionDrag = FALSE;
+        if (GetCapture() == this) ::ReleaseCapture();
+        return TRUE;
+    }
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    // The pane follows once the cursor left its window by the system's
+    // drag distance (a tab: the rectangle of its tabbed bar).
+    CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar();
+    CRect rect;
+    if (pTabbedBar != nullptr) pTabbedBar->GetWindowRect(rect);
+    else GetWindowRect(rect);
+    rect.InflateRect(::GetSystemMetrics(SM_CXDRAG), ::GetSystemMetrics(SM_CYDRAG));
+    if (rect.PtInRect(pt)) return TRUE;
+    m_bCaptionDrag = FALSE;
+    if (pTabbedBar != nullptr) {
+        const int iTab = pTabbedBar->FindTabOf(this);
+        if (iTab >= 0) pTabbedBar->DetachControlBar(this, iTab, KIVP_DM_MOUSE, FALSE);
+        return TRUE;
+    }
+    CRect rectFloat = GetRecentDockInfo().m_rectRecentFloatingRect;
+    // The floating frame takes the pane's size, under the cursor.
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    if (rectFloat.IsRectEmpty()) rectFloat = rectWindow;
+    rectFloat = CRect(CPoint(pt.x - rectFloat.Width() / 2, pt.y - 8), rectFloat.Size());
+    FloatControlBar(rectFloat, KIVP_DM_MOUSE, true);
+    return TRUE;
 }
 
 void CKivPDockingControlBar::OnCancelMode() {
@@ -350,6 +422,32 @@ void CKivPDockingControlBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
 
 LRESULT CKivPDockingControlBar::OnSetText(WPARAM, LPARAM lParam) {
     const LRESULT lResult = Default();
+    if (CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar()) {
+        // A tab's label follows its pane's text.
+        const int iTab = pTabbedBar->FindTabOf(this);
+        CString strLabel;
+        CKivPBaseTabWnd* pTabWnd = pTabbedBar->GetUnderlyingTabWnd();
+        const CString strNew = lParam != 0 ? reinterpret_cast<LPCTSTR>(lParam) : "";
+        if (iTab >= 0 && pTabWnd != nullptr && pTabWnd->GetTabLabel(iTab, strLabel) && strLabel != strNew &&
+            !strNew.IsEmpty())
+            pTabWnd->SetTabLabel(iTab, strNew);
+        return lResult;
+    }
+    if (m_bAutoHideMode) {
+        // The button on the strip shows the text.
+        if (m_pAutoHideBar != nullptr && m_pAutoHideBar->GetSafeHwnd() != nullptr) {
+            if (m_pAutoHideButton != nullptr) {
+                const CSize size = m_pAutoHideButton->GetSize();
+                m_pAutoHideButton->MoveButton(CRect(m_pAutoHideButton->GetRect().TopLeft(), size));
+                m_pAutoHideBar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy,
+                                             SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+            m_pAutoHideBar->RedrawWindow();
+        }
+        SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        AdjustDockingLayout();
+        return lResult;
+    }
     if (CWnd* pMiniFrame = GetParentMiniFrame()) {
         pMiniFrame->SetWindowText(reinterpret_cast<LPCTSTR>(lParam));
         pMiniFrame->SendMessage(WM_NCPAINT);
@@ -500,7 +598,10 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
                            ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
                            : nullptr;
     auto* pTarget = dynamic_cast<CKivPDockingControlBar*>(pNeighbour);
-    if (pTarget != nullptr && pTarget->GetDefaultSlider() != nullptr && pTarget->GetParentMiniFrame() == nullptr) {
+    // A neighbour that became a tab stands in its tabbed bar.
+    if (pTarget != nullptr && pTarget->GetParentTabbedBar() != nullptr) pTarget = pTarget->GetParentTabbedBar();
+    if (pTarget != nullptr && pTarget->GetDefaultSlider() != nullptr && pTarget->GetParentMiniFrame() == nullptr &&
+        !pTarget->IsAutoHideMode()) {
         if (DockToBarSide(pTarget, m_dwRecentSide)) return TRUE;
     }
     return DockToFrameEdge(GetRecentDockInfo().m_dwRecentAlignmentToFrame);
@@ -526,6 +627,26 @@ void CKivPDockingControlBar::OnBeforeChangeParent(CWnd* pWndNewParent, BOOL bDel
 }
 
 BOOL CKivPDockingControlBar::ShowControlBar(BOOL bShow, BOOL bDelay, BOOL bActivate) {
+    if (m_bAutoHideMode) {
+        // Its button shows or hides; the pane itself slides when pointed at.
+        if (m_pAutoHideBar != nullptr && m_pAutoHideBar->GetSafeHwnd() != nullptr)
+            m_pAutoHideBar->ShowAutoHideWindow(this, bShow, bDelay);
+        if (!bShow && IsWindowVisible()) Slide(FALSE, FALSE);
+        if (bShow && bActivate) {
+            SetFocus();
+            m_bActive = TRUE;
+        }
+        return TRUE;
+    }
+    if (CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar()) {
+        pTabbedBar->ShowTab(this, bShow, bDelay, bActivate);
+        if (bShow && bActivate) {
+            const int iTab = pTabbedBar->FindTabOf(this);
+            if (iTab >= 0 && pTabbedBar->GetUnderlyingTabWnd() != nullptr)
+                pTabbedBar->GetUnderlyingTabWnd()->SetActiveTab(iTab);
+        }
+        return TRUE;
+    }
     CKivPSlider* pSlider = GetDefaultSlider();
     if (IsFloating() || pSlider == nullptr) return CKivPControlBar::ShowControlBar(bShow, bDelay, bActivate);
     ShowWindow(bShow ? SW_SHOW : SW_HIDE);
@@ -540,7 +661,12 @@ void CKivPDockingControlBar::AdjustDockingLayout() {
         CKivPControlBar::AdjustDockingLayout();
         return;
     }
-    if (CFrameWnd* pFrame = GetDockSiteFrame()) KivPLayoutDockingGroups(pFrame);
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == nullptr) return;
+    // The frame's dock manager lays everything out; a frame without one
+    // lays its groups out through the stop-gap.
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AdjustDockingLayout();
+    else KivPLayoutDockingGroups(pFrame);
 }
 
 void CKivPDockingControlBar::Serialize(CArchive& ar) {
@@ -594,7 +720,7 @@ void KivPLayoutDockingGroups(CWnd* pDockSite) {
             default: break;
             }
         } else if (pWnd->IsKindOf(RUNTIME_CLASS(CKivPSlider)) && static_cast<CKivPSlider*>(pWnd)->IsDefault() &&
-                   pWnd->IsWindowVisible()) {
+                   !static_cast<CKivPSlider*>(pWnd)->IsAutoHideMode() && pWnd->IsWindowVisible()) {
             groups.push_back(static_cast<CKivPSlider*>(pWnd));
         }
     }

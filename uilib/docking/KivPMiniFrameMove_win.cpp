@@ -47,6 +47,8 @@ CKivPBaseControlBar* FindBarByID(HWND hDockSite, UINT nID) {
 
 }  // namespace
 
+void (*CKivPMiniFrameWnd::m_pfnOnDockTimer)(CKivPMiniFrameWnd*) = nullptr;
+
 // ---- Moving
 
 int CKivPMiniFrameWnd::GetDockMode() const {
@@ -103,6 +105,36 @@ BOOL CKivPMiniFrameWnd::DockBarBack() {
     if (pBar == nullptr || (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) return FALSE;
     LeaveDragMode();
     return pBar->DockToRecentPos();
+}
+
+BOOL CKivPMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarget) {
+    if (nDockMode == 0) return TRUE;
+    CKivPControlBar* pBar = AsControlBar(GetControlBar());
+    if (pBar == nullptr) return FALSE;
+    if (pTarget != nullptr) {
+        // A double click docks only where the target takes this kind of
+        // docking, and never onto a bar that floats itself.
+        if (nDockMode == KIVP_DM_DBL_CLICK && !pTarget->CanAcceptBar(pBar)) return FALSE;
+        if (pTarget->GetParentMiniFrame() != nullptr && !pTarget->IsDocked()) return FALSE;
+    }
+    const BOOL bWasMoving = m_bCaptured;
+    LeaveDragMode();
+    m_nDragMode = nDockMode;
+    m_pDockTargetBar = pTarget != nullptr && pTarget->IsDockingBar() ? pTarget : nullptr;
+    BOOL bDocked = FALSE;
+    if (nDockMode == KIVP_DM_DBL_CLICK) {
+        bDocked = pBar->DockToRecentPos();
+    } else if (m_hDockSite != nullptr) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        CKivPDockBar* pDockBar = KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt,
+                                                      KivPBarGlobals::nDockSensitivity, pBar->GetEnabledAlignment());
+        bDocked = pDockBar != nullptr && pBar->DockToBar(pDockBar, nullptr, nDockMode);
+    }
+    m_pDockTargetBar = nullptr;
+    // The user's drag goes on in the bar's new place.
+    if (bDocked && bWasMoving && nDockMode == KIVP_DM_MOUSE) pBar->EnterDragMode(TRUE);
+    return bDocked;
 }
 
 void CKivPMiniFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
@@ -283,10 +315,13 @@ void CKivPMiniFrameWnd::OnTimer(UINT_PTR nIDEvent) {
         RecalcRollUp();
         return;
     }
-    // Timer 4 belongs to the dock manager's delayed docking, which frames
-    // do not hold yet.
+    // Timer 4 is the dock manager's delayed docking: the frame hands itself
+    // over (and simply stops the timer when no dock manager listens).
     if (nIDEvent == kDockTimerID) {
-        KillDockTimer();
+        if (m_pfnOnDockTimer != nullptr)
+            m_pfnOnDockTimer(this);
+        else
+            KillDockTimer();
         return;
     }
     CWnd::OnTimer(nIDEvent);

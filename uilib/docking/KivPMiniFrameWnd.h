@@ -47,6 +47,15 @@ public:
     virtual CKivPBaseControlBar* GetControlBar() const;
     virtual int GetControlBarCount() const { return GetControlBar() != nullptr ? 1 : 0; }
     virtual BOOL IsBarVisible() const;
+    // The bar when it is visible, else NULL.
+    virtual CKivPBaseControlBar* GetFirstVisibleBar() const;
+    // Told when a bar of the frame is shown or hidden.
+    virtual void OnShowControlBar(CKivPBaseControlBar* /*pBar*/, BOOL /*bShow*/) {}
+    // Whether pTarget takes this frame's bar.
+    virtual BOOL IsAcceptedBy(const CKivPBaseControlBar* pTarget) const;
+    virtual BOOL CanBeAttached() const;
+    // The cursor is inside the frame and the window under it is the frame.
+    virtual BOOL IsCursorInFrame() const;
     virtual CKivPBaseControlBar* BarFromPoint(CPoint ptScreen, BOOL bVisibleOnly = TRUE) const;
     virtual void ValidateBar();
     virtual CString GetCaptionText() const;
@@ -90,6 +99,9 @@ public:
     // Docks the frame's bar back to its recent place (double click,
     // cancelled immediate move). FALSE when it could not dock.
     virtual BOOL DockBarBack();
+    // Docks the frame's bar (nDockMode 1 mouse, 2 double click; 0 does
+    // nothing), beside or into pTarget when given. FALSE when nothing docked.
+    virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     virtual void StoreRecentRect();
     virtual BOOL CheckDockingTarget() const;
 
@@ -124,6 +136,10 @@ public:
     // ---- Dock timer of the dock manager
     void SetDockTimer(UINT nElapse);
     void KillDockTimer();
+    // Called when the dock timer fires (set by the dock manager).
+    static void (*m_pfnOnDockTimer)(CKivPMiniFrameWnd* pFrame);
+    // An emptied frame hides (kept for re-use) instead of going.
+    void SetHideWhenEmpty(BOOL b) { m_bHideWhenEmpty = b; }
 
     // ---- Library-wide
     static void RedrawAll();

@@ -137,6 +137,26 @@ BOOL CKivPMiniFrameWnd::IsBarVisible() const {
     return m_hEmbeddedBar != nullptr && ::IsWindow(m_hEmbeddedBar) && ::IsWindowVisible(m_hEmbeddedBar);
 }
 
+CKivPBaseControlBar* CKivPMiniFrameWnd::GetFirstVisibleBar() const { return IsBarVisible() ? GetControlBar() : nullptr; }
+
+BOOL CKivPMiniFrameWnd::IsAcceptedBy(const CKivPBaseControlBar* pTarget) const {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    return pTarget != nullptr && pBar != nullptr && pTarget->CanAcceptBar(pBar);
+}
+
+BOOL CKivPMiniFrameWnd::CanBeAttached() const {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    return pBar != nullptr && pBar->CanBeAttached();
+}
+
+BOOL CKivPMiniFrameWnd::IsCursorInFrame() const {
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CRect rect;
+    GetWindowRect(rect);
+    return rect.PtInRect(pt) && ::WindowFromPoint(pt) == m_hWnd;
+}
+
 BOOL CKivPMiniFrameWnd::IsToolBarFrame() const { return KivPIsKindOfName(GetControlBar(), "CKivPToolBar"); }
 
 void CKivPMiniFrameWnd::AddControlBar(CKivPBaseControlBar* pBar) {

@@ -1,0 +1,40 @@
+# The docking panes of kivdemo and their saved layout.
+#
+# dock_layout_decode prints the registry value "DockingCBAndSliders" (the
+# tests' oracle for what the program saved).
+add_executable(dock_layout_decode ${PROJECT_SOURCE_DIR}/tools/dock_layout_decode.cpp)
+target_link_libraries(dock_layout_decode PRIVATE uilib_docking)
+
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  # Layout round trip: each scenario ends in a dump and a close (which saves
+  # the layout); a restart dumps again and the panes, the dock manager's
+  # rectangles and the strips must be as they were; the decoder's counts
+  # must agree with the dump.
+  set(panes_check ${CMAKE_CURRENT_SOURCE_DIR}/demo_panes_check.py)
+  set(panes_scenarios
+    "float:float-pane 201 300 200"
+    "dock-top:dock-pane 204 top"
+    "dock-bottom:dock-pane 201 bottom"
+    "dock-left:dock-pane 202 left"
+    "dock-right:dock-pane 204 right"
+    "hidden:hide 202"
+    "built:sleep 10")
+  foreach(s ${panes_scenarios})
+    string(REGEX REPLACE ":.*" "" name "${s}")
+    string(REGEX REPLACE "^[^:]*:" "" verbs "${s}")
+    add_test(NAME kivdemo_panes_roundtrip_${name}
+             COMMAND python3 ${panes_check} roundtrip "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                     $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_${name} ci-panes-${name} "${verbs}")
+    set_tests_properties(kivdemo_panes_roundtrip_${name} PROPERTIES LABELS gui TIMEOUT 180)
+  endforeach()
+  # A pane missing from this build: the saved layout restores the others.
+  add_test(NAME kivdemo_panes_missing_pane
+           COMMAND python3 ${panes_check} missing "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_missing ci-panes-missing "float-pane 203 300 200")
+  # The saved value cut at every 7th byte, and with its counts flipped:
+  # each start ends with exit 0 and the layout the program builds.
+  add_test(NAME kivdemo_panes_damaged_layout
+           COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged ci-panes-damaged "float-pane 201 300 200")
+  set_tests_properties(kivdemo_panes_missing_pane kivdemo_panes_damaged_layout PROPERTIES LABELS gui TIMEOUT 900)
+endif()

@@ -1,0 +1,228 @@
+// kivdemo's docking panes: "Left", "Right", "Bottom" and "Float" (ids
+// 201-204), each a list box, docked at their sides or floating, with
+// auto-hide strips on every side. The frame's dock manager saves their
+// layout when the frame closes and restores it at the next start.
+//
+// Option: --no-pane ID (the build lacks that pane; a saved layout that
+// names it restores the rest).
+// Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, hide ID,
+// show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
+// unpin pane, layout-save, layout-load.
+// Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
+// and tab index, slider index and rectangle) and "dockManager" (client and
+// outer rectangles, auto-hide strips and their buttons), each on one line.
+#include <cstdio>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "KivPBarContainerManager.h"
+#include "KivPBarGlobals.h"
+#include "KivPDockBar.h"
+#include "KivPDockManager.h"
+#include "KivPDockingControlBar.h"
+#include "KivPFrameDocking.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPSlider.h"
+#include "demo_extension.h"
+
+namespace {
+
+// A docking pane holding a list box of a few lines.
+class CDemoPane : public CKivPDockingControlBar {
+public:
+    CListBox m_list;
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SIZE && m_list.GetSafeHwnd() != nullptr) {
+            CRect rect;
+            GetClientRect(rect);
+            m_list.MoveWindow(rect);
+        }
+        return CKivPDockingControlBar::WindowProc(message, wParam, lParam);
+    }
+    void PostNcDestroy() override { delete this; }
+};
+
+struct PaneSpec {
+    int nID;
+    const char* name;
+    DWORD dwSide;  // 0: floating
+};
+const PaneSpec kPanes[] = {{201, "Left", CBRS_ALIGN_LEFT},
+                           {202, "Right", CBRS_ALIGN_RIGHT},
+                           {203, "Bottom", CBRS_ALIGN_BOTTOM},
+                           {204, "Float", 0}};
+
+std::set<int> g_missing;
+
+DWORD SideOf(const std::string& s) {
+    if (s == "left") return CBRS_ALIGN_LEFT;
+    if (s == "right") return CBRS_ALIGN_RIGHT;
+    if (s == "top") return CBRS_ALIGN_TOP;
+    if (s == "bottom") return CBRS_ALIGN_BOTTOM;
+    return 0;
+}
+
+const char* SideName(DWORD dw) {
+    switch (dw & CBRS_ALIGN_ANY) {
+    case CBRS_ALIGN_LEFT: return "left";
+    case CBRS_ALIGN_RIGHT: return "right";
+    case CBRS_ALIGN_TOP: return "top";
+    case CBRS_ALIGN_BOTTOM: return "bottom";
+    default: return "";
+    }
+}
+
+CKivPDockingControlBar* Pane(CFrameWnd* pFrame, int nID) {
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (pManager == nullptr) return nullptr;
+    return DYNAMIC_DOWNCAST(CKivPDockingControlBar, pManager->FindBarByID(static_cast<UINT>(nID), TRUE));
+}
+
+std::string Rect(const CRect& r) {
+    std::ostringstream out;
+    out << "[" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "]";
+    return out.str();
+}
+
+BOOL CreatePanes(CFrameWnd* pFrame) {
+    CKivPDockManager* pManager = KivPAttachDockManager(pFrame);
+    if (pManager == nullptr || !pManager->EnableDocking(CBRS_ALIGN_ANY)) return FALSE;
+    // Auto-hide strips need their bar class; without it the panes still dock.
+    pManager->EnableAutoHideBars(CBRS_ALIGN_ANY);
+    for (const PaneSpec& spec : kPanes) {
+        if (g_missing.count(spec.nID)) continue;
+        auto* pPane = new CDemoPane;
+        const DWORD dwStyle = WS_CHILD | WS_VISIBLE | (spec.dwSide != 0 ? spec.dwSide : CBRS_ALIGN_LEFT);
+        if (!pPane->Create(spec.name, pFrame, CRect(0, 0, 180, 140), TRUE, static_cast<UINT>(spec.nID), dwStyle,
+                           0x20, KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE | KIVP_CBRS_AUTOHIDE)) {
+            delete pPane;
+            return FALSE;
+        }
+        pPane->m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 10, 10), pPane,
+                             1);
+        for (int i = 1; i <= 4; i++) pPane->m_list.AddString(CString(spec.name) + " " + CString(std::to_string(i).c_str()));
+        pPane->EnableDocking(CBRS_ALIGN_ANY);
+        if (spec.dwSide != 0) pPane->DockToFrameEdge(spec.dwSide);
+        else pPane->FloatControlBar(CRect(420, 160, 620, 320), KIVP_DM_RECT);
+    }
+    return TRUE;
+}
+
+std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDockingControlBar* pPane) {
+    std::string state = "docked";
+    CWnd* pMiniFrame = pPane->GetParentMiniFrame();
+    if (pPane->IsTabbed()) state = "tabbed";
+    else if (pMiniFrame != nullptr) state = "floating";
+    else if (pPane->m_bAutoHideMode) state = "autohidden";
+    int nSlider = -1;
+    if (CKivPSlider* pSlider = pPane->GetDefaultSlider()) {
+        int i = 0;
+        const CObList& bars = pManager->GetBarList();
+        for (POSITION pos = bars.GetHeadPosition(); pos != nullptr; i++)
+            if (bars.GetNext(pos) == pSlider) nSlider = i;
+    }
+    CRect rect;
+    pPane->GetWindowRect(rect);
+    if (pMiniFrame == nullptr) pFrame->ScreenToClient(rect);
+    std::ostringstream out;
+    out << "{\"id\": " << pPane->GetDlgCtrlID() << ", \"state\": \"" << state << "\", \"visible\": "
+        << ((pPane->GetStyle() & WS_VISIBLE) ? "true" : "false") << ", \"alignment\": \""
+        << (pMiniFrame != nullptr ? "" : SideName(pPane->GetCurrentAlignment())) << "\", \"miniFrame\": "
+        << DemoJsonString(pMiniFrame != nullptr ? pMiniFrame->GetRuntimeClass()->m_lpszClassName : "")
+        << ", \"tabbedBar\": 0, \"tabIndex\": -1, \"slider\": " << nSlider << ", \"rect\": " << Rect(rect) << "}";
+    return out.str();
+}
+
+void Dump(std::ostream& out, CFrameWnd* pFrame) {
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (pManager == nullptr) return;
+    out << ",\n\"panes\": [";
+    bool first = true;
+    for (const PaneSpec& spec : kPanes) {
+        CKivPDockingControlBar* pPane = Pane(pFrame, spec.nID);
+        if (pPane == nullptr) continue;
+        out << (first ? "" : ", ") << PaneJson(pFrame, pManager, pPane);
+        first = false;
+    }
+    out << "],\n\"dockManager\": {\"client\": " << Rect(pManager->GetClientAreaBounds())
+        << ", \"outer\": " << Rect(pManager->GetOuterEdgeBounds()) << ", \"autoHideStrips\": [";
+    first = true;
+    const CObList& bars = pManager->GetBarList();
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        CObject* p = bars.GetNext(pos);
+        if (!KivPIsKindOfName(p, "CKivPAutoHideDockBar")) continue;
+        auto* pStrip = static_cast<CKivPDockBar*>(p);
+        CRect rect;
+        pStrip->GetWindowRect(rect);
+        pFrame->ScreenToClient(rect);
+        out << (first ? "" : ", ") << "{\"side\": \"" << SideName(pStrip->GetCurrentAlignment())
+            << "\", \"rect\": " << Rect(rect) << ", \"buttons\": []}";
+        first = false;
+    }
+    out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << "}";
+}
+
+BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog&) {
+    std::istringstream in(args);
+    int nID = 0;
+    std::string word;
+    if (name == "dock-pane") {
+        in >> nID >> word;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        const DWORD dwSide = SideOf(word);
+        if (pPane == nullptr || dwSide == 0) error = "dock-pane needs a pane id and a side";
+        else if (!pPane->DockToFrameEdge(dwSide)) error = "pane " + std::to_string(nID) + " did not dock";
+        return TRUE;
+    }
+    if (name == "float-pane") {
+        int x = 0, y = 0;
+        in >> nID >> x >> y;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr || in.fail()) error = "float-pane needs a pane id, x and y";
+        else if (!pPane->FloatControlBar(CRect(x, y, x + 200, y + 160), KIVP_DM_RECT))
+            error = "pane " + std::to_string(nID) + " did not float";
+        return TRUE;
+    }
+    if (name == "hide" || name == "show") {
+        in >> nID;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr) error = name + " needs a pane id";
+        else pPane->ShowControlBar(name == "show", FALSE, FALSE);
+        return TRUE;
+    }
+    if (name == "layout-save" || name == "layout-load") {
+        CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+        if (pManager == nullptr) {
+            error = "no dock manager";
+        } else if (name == "layout-save") {
+            if (!pManager->SaveState("kivdemo-layout", 0)) error = "the layout was not saved";
+        } else if (pManager->LoadState("kivdemo-layout", 0)) {
+            pManager->SetDockState();
+        }
+        return TRUE;
+    }
+    if (name == "tab" || name == "detach" || name == "autohide" || name == "slide" || name == "unpin") {
+        error = name + ": the panes do not offer it in this build";
+        return TRUE;
+    }
+    return FALSE;
+}
+
+DemoRegistration g_registration([] {
+    DemoExtension e;
+    e.name = "docking panes";
+    e.option = [](const std::string& option, const std::string& value) {
+        if (option != "--no-pane") return 0;
+        g_missing.insert(std::atoi(value.c_str()));
+        return 2;
+    };
+    e.create = CreatePanes;
+    e.verb = Verb;
+    e.dump = Dump;
+    return e;
+}());
+
+}  // namespace

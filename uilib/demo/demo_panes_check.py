@@ -1,0 +1,98 @@
+"""Checks kivdemo's saved docking layout across restarts.
+
+demo_panes_check.py MODE EMULATOR KIVDEMO DECODER OUT PROFILE VERBS
+
+roundtrip: VERBS, dump, close (saves); a restart dumps the same panes, dock
+  manager rectangles and strips; the decoder's counts agree with the dump.
+missing:   VERBS, close; a restart without pane 203 restores the others as
+  they were and exits 0.
+damaged:   VERBS, close; the saved value cut at every 7th byte and with
+  flipped counts: each start exits 0 with the layout the program builds.
+"""
+import json
+import subprocess
+import sys
+
+mode, emu, demo, decoder, out, profile, verbs = sys.argv[1:8]
+key = "Software\\Zor\\%s\\Settings\\KivPDockManager-0" % profile
+
+
+def run(args, check=True):
+    r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120)
+    if check and r.returncode != 0:
+        sys.exit("%s exited %d: %s" % (args[0], r.returncode, r.stderr.strip()))
+    return r
+
+
+def kivdemo(script, dump, extra=()):
+    # quit closes the frame, which saves the layout.
+    run([demo, "--profile", profile, *extra, "--script", "sleep 300; %s; sleep 200; dump %s; quit" % (script, dump)])
+    return layout_of(dump)
+
+
+def layout_of(path):
+    with open(path, encoding="cp1252") as f:
+        d = json.load(f)
+    return {"panes": d["panes"], "dockManager": d["dockManager"]}
+
+
+def decode():
+    r = run([decoder, "--key", key], check=False)
+    if r.returncode != 0:
+        sys.exit("decoder: %s" % r.stderr.strip())
+    lines = dict(l.split(" ", 1) for l in r.stdout.splitlines() if not l.startswith(" "))
+    return lines
+
+
+def fresh():
+    run(["reg", "delete", "HKCU\\Software\\Zor\\" + profile, "/f"], check=False)
+
+
+def same(a, b, what):
+    if a != b:
+        sys.exit("%s differ:\n%s\n%s" % (what, json.dumps(a), json.dumps(b)))
+
+
+fresh()
+if mode == "roundtrip":
+    first = kivdemo(verbs, out + "_1.json")
+    second = kivdemo("sleep 10", out + "_2.json")
+    same(first, second, "layout before and after the restart")
+    counts = decode()
+    docked = sum(1 for p in first["panes"] if p["state"] == "docked")
+    floating = sum(1 for p in first["panes"] if p["state"] == "floating")
+    if int(counts["panes-docked"]) != docked or int(counts["panes-floating"]) != floating:
+        sys.exit("decoder %s docked, %s floating; dump %d, %d" % (counts["panes-docked"], counts["panes-floating"],
+                                                                docked, floating))
+    if int(counts["miniframes"]) != floating:
+        sys.exit("decoder %s mini frames for %d floating panes" % (counts["miniframes"], floating))
+elif mode == "missing":
+    first = kivdemo(verbs, out + "_1.json")
+    second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
+    kept = [p for p in first["panes"] if p["id"] != 203 and p["state"] != "docked"]
+    restored = [p for p in second["panes"] if p["state"] != "docked"]
+    same(kept, restored, "floating panes without pane 203")
+    if any(p["id"] == 203 for p in second["panes"]):
+        sys.exit("pane 203 is there")
+elif mode == "damaged":
+    built = kivdemo("sleep 10", out + "_built.json")
+    fresh()
+    kivdemo(verbs, out + "_1.json")
+    value = decode()["hex"].strip()
+    n = len(value) // 2
+
+    def flip(at, delta):
+        b = bytearray.fromhex(value)
+        v = int.from_bytes(b[at:at + 4], "little") + delta
+        b[at:at + 4] = (v & 0xFFFFFFFF).to_bytes(4, "little")
+        return b.hex().upper()
+
+    cases = [("cut at %d" % k, value[:2 * k]) for k in range(7, n, 7)]
+    cases += [("tabbed count +1", flip(0, 1)), ("docked count +1", flip(4, 1)), ("docked count -1", flip(4, -1)),
+              ("auto-hide count +1", flip(n - 4, 1))]
+    for what, hexvalue in cases:
+        run(["reg", "add", "HKCU\\" + key, "/v", "DockingCBAndSliders", "/t", "REG_BINARY", "/d", hexvalue, "/f"])
+        got = kivdemo("sleep 10", out + "_case.json")
+        same(built, got, what)
+else:
+    sys.exit("unknown mode " + mode)

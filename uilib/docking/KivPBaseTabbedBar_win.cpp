@@ -1,0 +1,439 @@
+// The tabbed bar's mechanics: adding, detaching and removing tabs, the
+// caption that follows the active tab, double-clicking it back, auto-hide
+// of its tabs, and its stored state.
+#include "KivPBaseTabbedBar.h"
+
+#include <vector>
+
+#include "KivPAutoHideToolBar.h"
+#include "KivPBarGlobals.h"
+#include "KivPBaseTabWnd.h"
+#include "KivPLibrary.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPSlider.h"
+#include "KivPTabbedBarHook.h"
+
+IMPLEMENT_DYNAMIC(CKivPBaseTabbedBar, CKivPDockingControlBar)
+
+BEGIN_MESSAGE_MAP(CKivPBaseTabbedBar, CKivPDockingControlBar)
+ON_WM_SIZE()
+ON_WM_SETFOCUS()
+ON_WM_NCDESTROY()
+ON_WM_ERASEBKGND()
+ON_MESSAGE(WM_GETICON, OnGetIcon)
+ON_MESSAGE(KIVP_WM_DESTROY_EMPTY_TABBED_BAR, OnDestroyWhenEmpty)
+ON_REGISTERED_MESSAGE(KIVM_ONCHANGE_ACTIVE_TAB, OnChangeActiveTab)
+END_MESSAGE_MAP()
+
+CKivPBaseTabbedBar::CKivPBaseTabbedBar(BOOL bAutoDestroy) : m_bAutoDestroy(bAutoDestroy) {
+    m_dwEnabledAlignment = CBRS_ALIGN_ANY;
+    KivPInstallTabbedBarHook();
+}
+
+CKivPBaseTabbedBar::~CKivPBaseTabbedBar() { delete m_pTabWnd; }
+
+CWnd* CKivPBaseTabbedBar::GetUnderlinedWindow() const { return m_pTabWnd; }
+
+int CKivPBaseTabbedBar::GetTabsNum() const {
+    return m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr ? m_pTabWnd->GetTabsNum() : 0;
+}
+
+int CKivPBaseTabbedBar::GetVisibleTabsNum() const {
+    return m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr ? m_pTabWnd->GetVisibleTabsNum() : 0;
+}
+
+BOOL CKivPBaseTabbedBar::GetTabAreaOption() const {
+    return m_pTabWnd != nullptr ? m_pTabWnd->GetTabAreaOption() : FALSE;
+}
+
+int CKivPBaseTabbedBar::FindTabOf(CWnd* pBar) const {
+    if (m_pTabWnd == nullptr || m_pTabWnd->GetSafeHwnd() == nullptr || pBar == nullptr) return -1;
+    return m_pTabWnd->GetTabFromHwnd(pBar->GetSafeHwnd());
+}
+
+// ---- Tabs
+
+BOOL CKivPBaseTabbedBar::AddTab(CWnd* pNewBar, BOOL bVisible, BOOL bSetActive, BOOL bDetachable) {
+    if (pNewBar == nullptr || pNewBar == this || m_pTabWnd == nullptr || m_pTabWnd->GetSafeHwnd() == nullptr)
+        return FALSE;
+    if (pNewBar->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar))) {
+        // Another tabbed bar gives all its tabs, in order, and goes.
+        auto* pOther = static_cast<CKivPBaseTabbedBar*>(pNewBar);
+        CKivPBaseTabWnd* pOtherTabs = pOther->GetUnderlyingTabWnd();
+        if (pOtherTabs == nullptr) return FALSE;
+        const int nTabs = pOtherTabs->GetTabsNum();
+        struct Moved {
+            CWnd* pWnd;
+            BOOL bVisible, bDetachable;
+        };
+        std::vector<Moved> moved;
+        for (int i = 0; i < nTabs; i++)
+            moved.push_back({pOtherTabs->GetTabWnd(i), pOtherTabs->IsTabVisible(i), pOtherTabs->IsTabDetachable(i)});
+        pOtherTabs->RemoveAllTabs();
+        for (const Moved& m : moved) {
+            if (m.pWnd == nullptr) continue;
+            if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
+                static_cast<CKivPDockingControlBar*>(m.pWnd)->EnableGripper(FALSE);
+            AddTab(m.pWnd, m.bVisible, FALSE, m.bDetachable);
+            if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
+                static_cast<CKivPControlBar*>(m.pWnd)->GetRecentDockInfo() = pOther->GetRecentDockInfo();
+        }
+        pOther->UndockControlBar(TRUE);
+        pOther->DestroyWindow();
+        return FALSE;
+    }
+    if (pNewBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) {
+        auto* pBar = static_cast<CKivPControlBar*>(pNewBar);
+        if (pBar->GetParent() != m_pTabWnd) pBar->ChangeParent(m_pTabWnd, KIVP_DM_RECT);
+        if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) pBar->EnableGripper(FALSE);
+    } else if (pNewBar->GetParent() != m_pTabWnd) {
+        pNewBar->SetParent(m_pTabWnd);
+    }
+    CString strLabel;
+    pNewBar->GetWindowText(strLabel);
+    m_pTabWnd->AddTab(pNewBar, strLabel, (UINT)-1, bDetachable);
+    const int iTab = m_pTabWnd->GetTabsNum() - 1;
+    if (HICON hIcon = reinterpret_cast<HICON>(pNewBar->SendMessage(WM_GETICON, FALSE, 0)))
+        m_pTabWnd->SetTabHicon(iTab, hIcon);
+    m_pTabWnd->SetTabDetachable(iTab, bDetachable && pNewBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)));
+    if (!bVisible) m_pTabWnd->ShowTab(iTab, FALSE, TRUE, FALSE);
+    else if (bSetActive) m_pTabWnd->SetActiveTab(iTab);
+    return TRUE;
+}
+
+BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMethod, BOOL bHide) {
+    if (pBar == nullptr || m_pTabWnd == nullptr) return FALSE;
+    if (nTabNum < 0) nTabNum = FindTabOf(pBar);
+    if (nTabNum < 0) return FALSE;
+    CString strText;
+    pBar->GetWindowText(strText);
+    if (strText.IsEmpty()) {
+        m_pTabWnd->GetTabLabel(nTabNum, strText);
+        pBar->SetWindowText(strText);
+    }
+    m_pTabWnd->RemoveTab(nTabNum, TRUE);
+    // The tab window's drag ends with the tab.
+    if (nDockMethod == KIVP_DM_MOUSE) m_pTabWnd->SendMessage(WM_LBUTTONUP, 0, 0);
+    if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) {
+        auto* pDockingBar = static_cast<CKivPDockingControlBar*>(pBar);
+        pDockingBar->EnableGripper(TRUE);
+        pDockingBar->ReplaceTabbedBar(this);
+    }
+    if (!pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) return FALSE;
+    auto* pControlBar = static_cast<CKivPControlBar*>(pBar);
+    if (!pControlBar->FloatControlBar(pControlBar->GetRecentDockInfo().m_rectRecentFloatingRect, nDockMethod,
+                                      !bHide)) {
+        // No mini frame: the pane stays with the frame, hidden.
+        pControlBar->ShowWindow(SW_HIDE);
+    }
+    return TRUE;
+}
+
+BOOL CKivPBaseTabbedBar::FloatTab(CWnd* pBar, BOOL bHide) {
+    const int iTab = FindTabOf(pBar);
+    if (iTab < 0 || m_pTabWnd == nullptr) return FALSE;
+    return m_pTabWnd->DetachTab(0, iTab, bHide);
+}
+
+BOOL CKivPBaseTabbedBar::RemoveControlBar(CWnd* pBar) {
+    const int iTab = FindTabOf(pBar);
+    if (iTab < 0) return FALSE;
+    m_pTabWnd->RemoveTab(iTab, TRUE);
+    // A pane that stays alive leaves the tab window, which may go now.
+    const BOOL bBarGoing = pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)) &&
+                           static_cast<CKivPDockingControlBar*>(pBar)->IsBeingDestroyed();
+    if (!bBarGoing && ::IsWindow(pBar->GetSafeHwnd()) && pBar->GetParent() == m_pTabWnd) {
+        pBar->ShowWindow(SW_HIDE);
+        CWnd* pSite = GetDockSiteFrame();
+        if (pSite == nullptr) pSite = GetParent();
+        pBar->SetParent(pSite);
+    }
+    if (GetTabsNum() > 0) return TRUE;
+    if (!CanDestroyWhenEmpty()) {
+        ShowWindow(SW_HIDE);
+        return TRUE;
+    }
+    if (bBarGoing || IsBeingDestroyed()) {
+        // Not while a window inside it is going: later.
+        if (!IsBeingDestroyed()) PostMessage(KIVP_WM_DESTROY_EMPTY_TABBED_BAR);
+        return TRUE;
+    }
+    DestroyWhenEmpty();
+    return TRUE;
+}
+
+void CKivPBaseTabbedBar::DestroyWhenEmpty() {
+    if (GetTabsNum() > 0 || !::IsWindow(m_hWnd)) return;
+    if (CWnd* pMiniFrame = GetParentMiniFrame()) {
+        if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+            static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->RemoveControlBar(this);
+    } else {
+        UndockControlBar(FALSE);
+    }
+    DestroyWindow();
+}
+
+LRESULT CKivPBaseTabbedBar::OnDestroyWhenEmpty(WPARAM, LPARAM) {
+    if (CanDestroyWhenEmpty()) DestroyWhenEmpty();
+    return 0;
+}
+
+BOOL CKivPBaseTabbedBar::ShowTab(CWnd* pBar, BOOL bShow, BOOL bDelay, BOOL bActivate) {
+    const int iTab = FindTabOf(pBar);
+    if (iTab < 0) return FALSE;
+    m_pTabWnd->ShowTab(iTab, bShow, !bDelay, bActivate);
+    const BOOL bAny = GetVisibleTabsNum() > 0;
+    if (bAny != ((GetStyle() & WS_VISIBLE) != 0)) CKivPDockingControlBar::ShowControlBar(bAny, bDelay, FALSE);
+    return TRUE;
+}
+
+CWnd* CKivPBaseTabbedBar::FindBarByID(UINT uBarID) const {
+    for (int i = 0; i < GetTabsNum(); i++) {
+        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
+        if (pWnd != nullptr && static_cast<UINT>(pWnd->GetDlgCtrlID()) == uBarID) return pWnd;
+    }
+    return nullptr;
+}
+
+CWnd* CKivPBaseTabbedBar::GetTabWnd(int nIndex, BOOL bWrapped) const {
+    if (m_pTabWnd == nullptr) return nullptr;
+    return bWrapped ? m_pTabWnd->GetTabWndNoWrapper(nIndex) : m_pTabWnd->GetTabWnd(nIndex);
+}
+
+CWnd* CKivPBaseTabbedBar::GetFirstVisibleTab(int& iTabNum) const {
+    iTabNum = -1;
+    return m_pTabWnd != nullptr ? m_pTabWnd->GetFirstVisibleTab(iTabNum) : nullptr;
+}
+
+void CKivPBaseTabbedBar::ApplyRestoredTabInfo(BOOL bUseTabIndexes) {
+    if (m_pTabWnd != nullptr) m_pTabWnd->ApplyRestoredTabInfo(bUseTabIndexes);
+}
+
+void CKivPBaseTabbedBar::SerializeTabWindow(CArchive& ar) {
+    if (m_pTabWnd != nullptr) m_pTabWnd->Serialize(ar);
+}
+
+void CKivPBaseTabbedBar::SaveTabIDs(CArchive& ar) {
+    if (!ar.IsStoring()) return;
+    const int nTabs = GetTabsNum();
+    if (nTabs <= 0) return;
+    ar << nTabs;
+    for (int i = 0; i < nTabs; i++) {
+        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
+        ar << static_cast<int>(pWnd != nullptr ? pWnd->GetDlgCtrlID() : 0);
+    }
+}
+
+CKivPDockingControlBar* CKivPBaseTabbedBar::TakeOutTab(int iTab) {
+    CWnd* pWnd = m_pTabWnd->GetTabWnd(iTab);
+    if (pWnd == nullptr || !m_pTabWnd->IsTabVisible(iTab) || !m_pTabWnd->IsTabDetachable(iTab) ||
+        !pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
+        return nullptr;
+    auto* pBar = static_cast<CKivPDockingControlBar*>(pWnd);
+    m_pTabWnd->RemoveTab(iTab, FALSE);
+    pBar->EnableGripper(TRUE);
+    pBar->ReplaceTabbedBar(this);
+    return pBar;
+}
+
+// ---- The caption follows the active tab
+
+void CKivPBaseTabbedBar::FollowActiveTab() {
+    if (m_pTabWnd == nullptr || m_pTabWnd->GetSafeHwnd() == nullptr) return;
+    const int iActive = m_pTabWnd->GetActiveTab();
+    if (m_bCaptionFollowsActiveTab && iActive >= 0) {
+        CString strLabel, strOld;
+        m_pTabWnd->GetTabLabel(iActive, strLabel);
+        GetWindowText(strOld);
+        if (strLabel != strOld) SetWindowText(strLabel);
+    }
+    if (CWnd* pMiniFrame = GetParentMiniFrame()) pMiniFrame->SendMessage(WM_NCPAINT);
+    else SendMessage(WM_NCPAINT);
+}
+
+LRESULT CKivPBaseTabbedBar::OnChangeActiveTab(WPARAM wParam, LPARAM) {
+    FollowActiveTab();
+    OnActiveTabChanged(static_cast<int>(wParam));
+    return 0;
+}
+
+// ---- Overrides of the docking pane
+
+BOOL CKivPBaseTabbedBar::CanFloat() const { return CKivPDockingControlBar::CanFloat(); }
+
+BOOL CKivPBaseTabbedBar::Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) {
+    if (nDockMethod != KIVP_DM_DBL_CLICK || m_pTabWnd == nullptr)
+        return CKivPDockingControlBar::Dock(pDockBar, lpRect, nDockMethod);
+    // The tabbed bar itself has a place of the other state: it goes there.
+    const BOOL bFloating = GetParentMiniFrame() != nullptr;
+    const BOOL bOwnPlace = bFloating ? m_hRecentSlider != nullptr && ::IsWindow(m_hRecentSlider) : TRUE;
+    if (bOwnPlace) return CKivPDockingControlBar::Dock(pDockBar, lpRect, nDockMethod);
+    // Else each pane goes back to its own place.
+    ShowWindow(SW_HIDE);
+    for (int i = GetTabsNum() - 1; i >= 0; i--) {
+        if (CKivPDockingControlBar* pBar = TakeOutTab(i)) pBar->DockToRecentPos();
+    }
+    if (GetTabsNum() == 0) {
+        DestroyWhenEmpty();
+        return FALSE;
+    }
+    if (GetVisibleTabsNum() == 0) return TRUE;
+    if (m_pTabWnd->GetActiveTab() < 0) {
+        int iFirst = -1;
+        m_pTabWnd->GetFirstVisibleTab(iFirst);
+        if (iFirst >= 0) m_pTabWnd->SetActiveTab(iFirst);
+    }
+    m_pTabWnd->RecalcLayout();
+    ShowWindow(SW_SHOWNOACTIVATE);
+    return CKivPDockingControlBar::Dock(pDockBar, lpRect, nDockMethod);
+}
+
+BOOL CKivPBaseTabbedBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    m_arTabIDsBeforeLoad.RemoveAll();
+    for (int i = 0; i < GetTabsNum(); i++) {
+        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
+        m_arTabIDsBeforeLoad.Add(pWnd != nullptr ? static_cast<UINT>(pWnd->GetDlgCtrlID()) : 0);
+    }
+    CKivPDockingControlBar::LoadState(lpszProfileName, nIndex, uiID);
+    for (int i = 0; i < GetTabsNum(); i++) {
+        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
+        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar)))
+            static_cast<CKivPBaseControlBar*>(pWnd)->LoadState(lpszProfileName, nIndex, uiID);
+    }
+    return TRUE;
+}
+
+BOOL CKivPBaseTabbedBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    if (!CKivPDockingControlBar::SaveState(lpszProfileName, nIndex, uiID)) return FALSE;
+    for (int i = 0; i < GetTabsNum(); i++) {
+        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
+        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar)) &&
+            !static_cast<CKivPBaseControlBar*>(pWnd)->SaveState(lpszProfileName, nIndex, uiID))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+void CKivPBaseTabbedBar::Serialize(CArchive& ar) {
+    CKivPDockingControlBar::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << static_cast<int>(m_bAutoDestroy ? 1 : 0);
+    } else {
+        int nAutoDestroy = 0;
+        ar >> nAutoDestroy;
+        m_bAutoDestroy = nAutoDestroy != 0;
+    }
+}
+
+void CKivPBaseTabbedBar::StoreRecentDockInfo() {
+    CKivPDockingControlBar::StoreRecentDockInfo();
+    // Each pane remembers the tabbed bar's place as its own docked place.
+    for (int i = 0; i < GetTabsNum(); i++) {
+        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
+        if (pWnd == nullptr || !pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) continue;
+        auto* pBar = static_cast<CKivPDockingControlBar*>(pWnd);
+        pBar->m_hRecentSlider = m_hRecentSlider;
+        pBar->m_hRecentNeighbour = m_hRecentNeighbour;
+        pBar->m_dwRecentSide = m_dwRecentSide;
+        pBar->GetRecentDockInfo().m_dwRecentAlignmentToFrame = GetRecentDockInfo().m_dwRecentAlignmentToFrame;
+    }
+}
+
+void CKivPBaseTabbedBar::UpdateStoredRect() {
+    CKivPDockingControlBar::UpdateStoredRect();
+    if (m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr) m_pTabWnd->RecalcLayout();
+}
+
+BOOL CKivPBaseTabbedBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bShow) {
+    if (!CKivPDockingControlBar::FloatControlBar(rectFloat, nDockMethod, bShow)) return FALSE;
+    // The mini frame shows the active pane's icon.
+    if (CWnd* pMiniFrame = GetParentMiniFrame()) {
+        if (CWnd* pActive = m_pTabWnd != nullptr ? m_pTabWnd->GetActiveWnd() : nullptr) {
+            if (HICON hIcon = reinterpret_cast<HICON>(pActive->SendMessage(WM_GETICON, FALSE, 0)))
+                pMiniFrame->SendMessage(WM_SETICON, FALSE, reinterpret_cast<LPARAM>(hIcon));
+        }
+    }
+    return TRUE;
+}
+
+CKivPAutoHideToolBar* CKivPBaseTabbedBar::SetAutoHideMode(BOOL bMode, DWORD dwAlignment,
+                                                          CKivPAutoHideToolBar* pCurrAutoHideBar, BOOL bUseTimer) {
+    if (!bMode || m_pTabWnd == nullptr)
+        return CKivPDockingControlBar::SetAutoHideMode(bMode, dwAlignment, pCurrAutoHideBar, bUseTimer);
+    // Each pane of the tabs is pinned on its own, side by side on the
+    // strip as one group; panes that cannot leave keep the tabbed bar.
+    const int iActive = m_pTabWnd->GetActiveTab();
+    CWnd* pActiveWnd = m_pTabWnd->GetTabWnd(iActive);
+    CWnd* pSite = GetDockSiteFrame();
+    if (pSite == nullptr) pSite = GetParent();
+    ShowWindow(SW_HIDE);
+    std::vector<CKivPDockingControlBar*> pinned;
+    std::vector<CKivPAutoHideToolBar*> toolBars;
+    for (int i = GetTabsNum() - 1; i >= 0; i--) {
+        CKivPDockingControlBar* pBar = TakeOutTab(i);
+        if (pBar == nullptr) continue;
+        pBar->ShowWindow(SW_HIDE);
+        pBar->SetParent(pSite);
+        pBar->SetBarAlignment(dwAlignment);
+        // Its way back: this tabbed bar's place.
+        pBar->GetRecentDockInfo().m_dwRecentAlignmentToFrame = dwAlignment;
+        if (CKivPAutoHideToolBar* pToolBar = pBar->SetAutoHideMode(TRUE, dwAlignment, nullptr, bUseTimer)) {
+            pinned.push_back(pBar);
+            toolBars.push_back(pToolBar);
+        }
+    }
+    // The group marks: first and last on the strip, the active pane's bar.
+    for (size_t k = 0; k < toolBars.size(); k++) {
+        toolBars[k]->m_bFirstInGroup = k == 0;
+        toolBars[k]->m_bLastInGroup = k + 1 == toolBars.size();
+        toolBars[k]->m_bActiveInGroup = pinned[k] == pActiveWnd || (pActiveWnd == nullptr && k == 0);
+    }
+    if (!toolBars.empty()) {
+        CKivPAutoHideToolBar* pActiveBar = toolBars.front();
+        for (size_t k = 0; k < toolBars.size(); k++)
+            if (toolBars[k]->m_bActiveInGroup) pActiveBar = toolBars[k];
+        pActiveBar->SetActiveInGroup(TRUE);
+    }
+    if (GetTabsNum() > 0) {
+        if (GetVisibleTabsNum() > 0) ShowWindow(SW_SHOWNOACTIVATE);
+        AdjustDockingLayout();
+    } else {
+        DestroyWhenEmpty();
+    }
+    return toolBars.empty() ? nullptr : toolBars.back();
+}
+
+// ---- Handlers
+
+void CKivPBaseTabbedBar::OnSize(UINT nType, int cx, int cy) {
+    CKivPDockingControlBar::OnSize(nType, cx, cy);
+    if (m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr) {
+        CRect rect;
+        GetClientRect(rect);
+        m_pTabWnd->SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(),
+                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+}
+
+void CKivPBaseTabbedBar::OnSetFocus(CWnd*) {
+    if (m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr) m_pTabWnd->SetFocus();
+}
+
+void CKivPBaseTabbedBar::OnNcDestroy() {
+    delete m_pTabWnd;
+    m_pTabWnd = nullptr;
+    // Detaches the window; PostNcDestroy then deletes a library-made bar.
+    CWnd::OnNcDestroy();
+}
+
+void CKivPBaseTabbedBar::PostNcDestroy() {
+    if (m_bAutoDestroy) delete this;
+}
+
+BOOL CKivPBaseTabbedBar::OnEraseBkgnd(CDC*) { return TRUE; }
+
+LRESULT CKivPBaseTabbedBar::OnGetIcon(WPARAM wParam, LPARAM lParam) {
+    if (LRESULT lOwn = Default()) return lOwn;
+    CWnd* pActive = m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr ? m_pTabWnd->GetActiveWnd() : nullptr;
+    return pActive != nullptr ? pActive->SendMessage(WM_GETICON, wParam, lParam) : 0;
+}

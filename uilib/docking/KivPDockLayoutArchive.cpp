@@ -1,0 +1,190 @@
+#include "KivPDockLayoutArchive.h"
+
+#include <map>
+#include <sstream>
+
+#include "KivPBarStyles.h"
+
+namespace {
+
+int ReadInt(CArchive& ar) {
+    int n = 0;
+    ar >> n;
+    return n;
+}
+
+std::map<std::string, KivPMiniFrameCodec*>& Codecs() {
+    static std::map<std::string, KivPMiniFrameCodec*> codecs;
+    return codecs;
+}
+
+class SingleMiniFrameCodec : public KivPMiniFrameCodec {
+public:
+    std::unique_ptr<KivPMiniFrameSaved> Read(CArchive& ar, UINT) override {
+        auto saved = std::make_unique<KivPSingleMiniFrameSaved>();
+        saved->rec = KivPMiniFrameRecord::Read(ar);
+        return saved;
+    }
+};
+
+struct DefaultCodecs {
+    SingleMiniFrameCodec single;
+    DefaultCodecs() { Codecs().emplace("CKivPMiniFrameWnd", &single); }
+};
+DefaultCodecs g_defaultCodecs;
+
+// Stands in for a mini frame's object while the value is read: it takes the
+// index the writer gave the object, so that later class references agree.
+class Placeholder : public CObject {};
+Placeholder g_placeholder;
+
+bool IsSide(DWORD dw) {
+    return dw == CBRS_ALIGN_LEFT || dw == CBRS_ALIGN_TOP || dw == CBRS_ALIGN_RIGHT || dw == CBRS_ALIGN_BOTTOM;
+}
+
+bool IsFlag(int n) { return n == 0 || n == 1; }
+
+}  // namespace
+
+void KivPRegisterMiniFrameCodec(const char* lpszClassName, KivPMiniFrameCodec* pCodec) {
+    Codecs()[lpszClassName] = pCodec;
+}
+
+KivPMiniFrameCodec* KivPFindMiniFrameCodec(const char* lpszClassName) {
+    auto it = Codecs().find(lpszClassName);
+    return it != Codecs().end() ? it->second : nullptr;
+}
+
+std::vector<int> KivPSingleMiniFrameSaved::GetBarIDs() const {
+    if (rec.nBarID == 0) return {};
+    return {rec.nBarID};
+}
+
+std::string KivPSingleMiniFrameSaved::Describe() const {
+    std::ostringstream out;
+    out << "bar " << rec.nBarID << " rect " << rec.left << " " << rec.top << " " << rec.right << " " << rec.bottom
+        << " visible " << rec.bVisible;
+    return out.str();
+}
+
+int KivPReadLayoutCount(CArchive& ar, UINT nMinEntryBytes) {
+    const int n = ReadInt(ar);
+    if (n < 0 || n > KIVP_MAX_LAYOUT_ENTRIES) KivPThrowBadRecord();
+    ar.CheckAvailable(static_cast<ULONGLONG>(n) * nMinEntryBytes);
+    return n;
+}
+
+void KivPDockLayout::Read(CArchive& ar) {
+    tabbed.clear();
+    docked.clear();
+    miniFrames.clear();
+    autoHide.clear();
+
+    const int nTabbed = KivPReadLayoutCount(ar, 8);
+    for (int i = 0; i < nTabbed; i++) {
+        KivPLayoutTabbedEntry e;
+        e.nID = ReadInt(ar);
+        KivPLoadTabState(ar, e.tabs);
+        tabbed.push_back(std::move(e));
+    }
+
+    const int nDocked = KivPReadLayoutCount(ar, 8);
+    for (int i = 0; i < nDocked; i++) {
+        KivPLayoutDockedEntry e;
+        const int nKind = ReadInt(ar);
+        if (nKind == 1) {
+            e.nID = ReadInt(ar);
+            if (e.nID == -1) e.nTabID = ReadInt(ar);
+            if (e.nID == 0 || (e.nID == -1 && (e.nTabID == 0 || e.nTabID == -1))) KivPThrowBadRecord();
+        } else if (nKind == 0) {
+            e.bSlider = true;
+            e.slider.Read(ar);
+            if (e.slider.bDefaultSlider) {
+                e.group = std::make_unique<KivPManagerRecord>();
+                e.group->Read(ar);
+            }
+        } else {
+            // An unknown block: nothing after it can be trusted.
+            KivPThrowBadRecord();
+        }
+        docked.push_back(std::move(e));
+    }
+
+    const int nMiniFrames = KivPReadLayoutCount(ar, 4);
+    for (int i = 0; i < nMiniFrames; i++) {
+        KivPLayoutMiniFrameEntry e;
+        CRuntimeClass* pClass = ar.ReadClass(nullptr, &e.nSchema);
+        if (pClass == nullptr) KivPThrowBadRecord();
+        e.className = pClass->m_lpszClassName;
+        KivPMiniFrameCodec* pCodec = KivPFindMiniFrameCodec(pClass->m_lpszClassName);
+        if (pCodec == nullptr) AfxThrowArchiveException(CArchiveException::badClass);
+        ar.MapObject(&g_placeholder);
+        e.saved = pCodec->Read(ar, e.nSchema);
+        if (!e.saved) KivPThrowBadRecord();
+        miniFrames.push_back(std::move(e));
+    }
+
+    const int nAutoHide = KivPReadLayoutCount(ar, 4 * 11);
+    for (int i = 0; i < nAutoHide; i++) {
+        KivPLayoutAutoHideEntry e;
+        e.nID = ReadInt(ar);
+        e.dwAlignment = static_cast<DWORD>(ReadInt(ar));
+        e.bVisible = ReadInt(ar);
+        const int nIDs = KivPReadLayoutCount(ar, 4);
+        for (int k = 0; k < nIDs; k++) {
+            const int nID = ReadInt(ar);
+            if (static_cast<DWORD>(nID) != 0xFFFFFFFFu) e.sameTabIDs.push_back(nID);
+        }
+        e.rect.left = ReadInt(ar);
+        e.rect.top = ReadInt(ar);
+        e.rect.right = ReadInt(ar);
+        e.rect.bottom = ReadInt(ar);
+        e.bFirstInGroup = ReadInt(ar);
+        e.bLastInGroup = ReadInt(ar);
+        e.bActiveInGroup = ReadInt(ar);
+        if (e.nID == 0 || e.nID == -1 || !IsSide(e.dwAlignment) || !IsFlag(e.bVisible) || !IsFlag(e.bFirstInGroup) ||
+            !IsFlag(e.bLastInGroup) || !IsFlag(e.bActiveInGroup))
+            KivPThrowBadRecord();
+        // Corners in order and within the 16-bit range windows use.
+        const int kLimit = 32767;
+        if (e.rect.left > e.rect.right || e.rect.top > e.rect.bottom || e.rect.left < -kLimit ||
+            e.rect.top < -kLimit || e.rect.right > kLimit || e.rect.bottom > kLimit)
+            KivPThrowBadRecord();
+        autoHide.push_back(std::move(e));
+    }
+    // Bytes after the last block mean a count that does not match.
+    BYTE extra = 0;
+    if (ar.Read(&extra, 1) != 0) KivPThrowBadRecord();
+}
+
+void KivPDockLayout::ReadBytes(const BYTE* pData, UINT nSize) {
+    CMemFile file(const_cast<BYTE*>(pData), nSize);
+    CArchive ar(&file, CArchive::load);
+    KivPDockLayout layout;
+    try {
+        layout.Read(ar);
+    } catch (...) {
+        ar.Abort();
+        throw;
+    }
+    ar.Close();
+    *this = std::move(layout);
+}
+
+std::vector<int> KivPDockLayout::DockedPaneIDs() const {
+    std::vector<int> ids;
+    for (const auto& e : docked) {
+        if (!e.bSlider) {
+            ids.push_back(e.nID == -1 ? e.nTabID : e.nID);
+        } else if (e.group) {
+            for (const auto& b : e.group->bars) ids.push_back(b.nID == -1 ? b.nTabID : b.nID);
+        }
+    }
+    return ids;
+}
+
+void KivPWriteAutoHideEntry(CArchive& ar, const KivPLayoutAutoHideEntry& e) {
+    ar << e.nID << static_cast<int>(e.dwAlignment) << static_cast<int>(e.bVisible) << 0 << e.rect.left << e.rect.top
+       << e.rect.right << e.rect.bottom << static_cast<int>(e.bFirstInGroup) << static_cast<int>(e.bLastInGroup)
+       << static_cast<int>(e.bActiveInGroup);
+}

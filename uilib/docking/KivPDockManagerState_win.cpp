@@ -1,0 +1,380 @@
+// The dock manager's saved layout (the registry value
+// "DockingCBAndSliders"), auto-hide placement and the docking of dragged
+// mini frames.
+#include "KivPDockManager.h"
+
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "KivPBarContainerManager.h"
+#include "KivPBarGlobals.h"
+#include "KivPDockBar.h"
+#include "KivPDockLayoutArchive.h"
+#include "KivPDockUtils.h"
+#include "KivPDockingControlBar.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPRegistry.h"
+#include "KivPSlider.h"
+
+namespace {
+
+const char kLayoutValue[] = "DockingCBAndSliders";
+
+CString DockManagerKey(LPCTSTR lpszProfileName, UINT uiID) {
+    return KivPBarStateKey("", lpszProfileName, "KivPDockManager", static_cast<int>(uiID), -1);
+}
+
+BOOL IsVisibleWnd(const CWnd* pWnd) { return pWnd->GetSafeHwnd() != nullptr && (pWnd->GetStyle() & WS_VISIBLE); }
+
+CKivPSlider* AsGroupSlider(CObject* p) {
+    auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, p);
+    if (pSlider == nullptr || !pSlider->IsDefault() || pSlider->GetContainerManager() == nullptr) return nullptr;
+    return pSlider->GetSafeHwnd() != nullptr ? pSlider : nullptr;
+}
+
+// The id a pane is stored under: its own, or -1 and the first tab's id
+// for a tabbed bar made at run time.
+void WritePaneEntry(CArchive& ar, KivPContainerBar* pBar) {
+    const int nID = pBar->GetContainerBarID();
+    ar << 1 << nID;
+    if (nID == -1) {
+        const std::vector<int> tabs = pBar->GetTabBarIDs();
+        ar << (tabs.empty() ? 0 : tabs.front());
+    }
+}
+
+}  // namespace
+
+// Every mini frame of this frame: those it was told of and those of the
+// library-wide list whose dock site it is.
+static std::vector<CKivPMiniFrameWnd*> FramesOf(const CKivPDockManager& manager) {
+    std::vector<CKivPMiniFrameWnd*> frames;
+    const CObList& told = manager.GetMiniFrames();
+    for (POSITION pos = told.GetHeadPosition(); pos != nullptr;)
+        if (auto* p = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, told.GetNext(pos))) frames.push_back(p);
+    for (HWND hWnd : CKivPMiniFrameWnd::GetFrames()) {
+        auto* p = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
+        if (p == nullptr || manager.GetDockSite() == nullptr || p->m_hDockSite != manager.GetDockSite()->m_hWnd)
+            continue;
+        if (std::find(frames.begin(), frames.end(), p) == frames.end()) frames.push_back(p);
+    }
+    return frames;
+}
+
+// ---- Auto-hide
+
+CKivPAutoHideToolBar* CKivPDockManager::AutoHideBar(CKivPDockingControlBar*, CKivPAutoHideToolBar*) { return nullptr; }
+
+void CKivPDockManager::AlignAutoHideBar(CKivPSlider* pSlider, BOOL) {
+    if (pSlider == nullptr || pSlider->GetSafeHwnd() == nullptr || pSlider->GetContainerManager() == nullptr) return;
+    auto* pBar = dynamic_cast<CKivPBaseControlBar*>(pSlider->GetContainerManager()->GetFirstControlBar());
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) return;
+    // The pane slides out from its side inside the outer rectangle, as
+    // thick as it is, the slider on its inner edge.
+    CRect rectBar;
+    pBar->GetWindowRect(rectBar);
+    const int nSlider = pSlider->GetSliderSize();
+    const CRect rectOuter = m_rectOuterEdgeBounds;
+    CRect rect = rectOuter;
+    switch (pSlider->GetCurrentAlignment()) {
+    case CBRS_ALIGN_LEFT: rect.right = rect.left + rectBar.Width() + nSlider; break;
+    case CBRS_ALIGN_RIGHT: rect.left = rect.right - rectBar.Width() - nSlider; break;
+    case CBRS_ALIGN_TOP: rect.bottom = rect.top + rectBar.Height() + nSlider; break;
+    case CBRS_ALIGN_BOTTOM: rect.top = rect.bottom - rectBar.Height() - nSlider; break;
+    default: return;
+    }
+    pSlider->RepositionSlider(rect, nullptr);
+}
+
+// ---- Docking a dragged mini frame
+
+BOOL CKivPDockManager::OnMoveMiniFrame(CWnd* pFrame) {
+    if (::GetKeyState(VK_CONTROL) < 0) return TRUE;  // Ctrl held: nothing docks
+    auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pFrame);
+    if (pMiniFrame == nullptr) return TRUE;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CKivPBaseControlBar* pBar = pMiniFrame->GetControlBar();
+    if (pBar == nullptr || pBar->GetEnabledAlignment() == 0) return TRUE;
+    CKivPBaseControlBar* pTarget = nullptr;
+    const int nStatus =
+        DetermineBarAndStatus(pt, m_nDockSensitivity, pBar->GetEnabledAlignment(), &pTarget, pBar, pBar);
+    if (pTarget == pBar) pTarget = nullptr;
+    UINT nDelay = 0;
+    if (pTarget != nullptr && pTarget->IsKindOf(RUNTIME_CLASS(CKivPDockBar))) nDelay = m_nTimeOutBeforeToolBarDock;
+    else if (pTarget != nullptr || nStatus == 2) nDelay = m_nTimeOutBeforeDockingBarDock;
+    const DWORD dwNow = ::GetTickCount();
+    if (pTarget != m_pLastTargetBar || nStatus != m_statusLast) {
+        m_pLastTargetBar = pTarget;
+        m_statusLast = nStatus;
+        m_clkLastTime = dwNow;
+        if (nDelay != 0) pMiniFrame->SetDockTimer(nDelay);
+        return TRUE;
+    }
+    if (nDelay != 0 && dwNow - m_clkLastTime < nDelay) return TRUE;
+    m_pLastTargetBar = nullptr;
+    m_statusLast = 0;
+    m_clkLastTime = 0;
+    pMiniFrame->KillDockTimer();
+    if (nStatus == 2) {
+        DWORD dwAlignment = 0;
+        BOOL bOuter = FALSE;
+        if (IsPointNearDockBar(pt, dwAlignment, bOuter))
+            if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar))
+                return !pPane->DockToFrameEdge(dwAlignment);
+    }
+    return TRUE;
+}
+
+// ---- Saving
+
+void CKivPDockManager::Serialize(CArchive& ar) {
+    if (!ar.IsStoring()) {
+        auto layout = std::make_unique<KivPDockLayout>();
+        layout->Read(ar);
+        m_pLoadedLayout = std::move(layout);
+        return;
+    }
+    // Block 1: tabbed bars that cannot float keep their tab state here;
+    // those that can float are saved inside their groups.
+    ar << 0;
+
+    // Block 2: from the tail of the bar list, every pane before the group
+    // that holds it.
+    std::vector<std::pair<CKivPSlider*, std::vector<KivPContainerBar*>>> groups;
+    int nDocked = 0;
+    for (POSITION pos = m_lstControlBars.GetTailPosition(); pos != nullptr;) {
+        CKivPSlider* pSlider = AsGroupSlider(m_lstControlBars.GetPrev(pos));
+        if (pSlider == nullptr || pSlider->GetContainerManager()->IsEmpty()) continue;
+        std::vector<KivPContainerBar*> panes;
+        for (KivPContainerBar* pBar : pSlider->GetContainerManager()->GetBars())
+            if (pBar->CanBarFloat()) panes.push_back(pBar);
+        nDocked += static_cast<int>(panes.size()) + 1;
+        groups.emplace_back(pSlider, std::move(panes));
+    }
+    ar << nDocked;
+    for (auto& [pSlider, panes] : groups) {
+        for (KivPContainerBar* pBar : panes) WritePaneEntry(ar, pBar);
+        ar << 0;
+        pSlider->Serialize(ar);
+    }
+
+    // Block 3: the mini frames that hold a bar.
+    std::vector<CKivPMiniFrameWnd*> frames;
+    for (CKivPMiniFrameWnd* p : FramesOf(*this))
+        if (p->GetSafeHwnd() != nullptr && p->GetControlBarCount() > 0) frames.push_back(p);
+    ar << static_cast<int>(frames.size());
+    for (CKivPMiniFrameWnd* p : frames) ar.WriteObject(p);
+
+    // Block 4: the auto-hidden panes.
+    std::vector<KivPLayoutAutoHideEntry> hidden;
+    for (POSITION pos = m_lstAutoHideBars.GetHeadPosition(); pos != nullptr;) {
+        CKivPSlider* pSlider = AsGroupSlider(m_lstAutoHideBars.GetNext(pos));
+        if (pSlider == nullptr) continue;
+        auto* pBar = dynamic_cast<CKivPBaseControlBar*>(pSlider->GetContainerManager()->GetFirstControlBar());
+        if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) continue;
+        KivPLayoutAutoHideEntry e;
+        e.nID = pBar->GetDlgCtrlID();
+        e.dwAlignment = pSlider->GetCurrentAlignment();
+        e.bVisible = TRUE;
+        CRect rect;
+        pBar->GetWindowRect(rect);
+        e.rect = KivPRc{rect.left, rect.top, rect.right, rect.bottom};
+        hidden.push_back(e);
+    }
+    ar << static_cast<int>(hidden.size());
+    for (const auto& e : hidden) KivPWriteAutoHideEntry(ar, e);
+}
+
+BOOL CKivPDockManager::SaveState(LPCTSTR lpszProfileName, UINT uiID) {
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CKivPSlider* pSlider = AsGroupSlider(m_lstControlBars.GetNext(pos));
+        if (pSlider == nullptr) continue;
+        for (KivPContainerBar* p : pSlider->GetContainerManager()->GetBars())
+            if (auto* pBar = dynamic_cast<CKivPBaseControlBar*>(p)) pBar->SaveState(lpszProfileName, -1, (UINT)-1);
+    }
+    for (CKivPMiniFrameWnd* p : FramesOf(*this)) p->SaveState(lpszProfileName);
+
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    }
+    const UINT nSize = static_cast<UINT>(file.GetLength());
+    BYTE* pData = file.Detach();
+    BOOL bOk = FALSE;
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, false);
+        bOk = reg.CreateKey(DockManagerKey(lpszProfileName, uiID)) && reg.Write(kLayoutValue, pData, nSize);
+    }
+    free(pData);
+    return bOk;
+}
+
+// ---- Loading
+
+BOOL CKivPDockManager::LoadState(LPCTSTR lpszProfileName, UINT uiID) {
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CKivPSlider* pSlider = AsGroupSlider(m_lstControlBars.GetNext(pos));
+        if (pSlider == nullptr) continue;
+        for (KivPContainerBar* p : pSlider->GetContainerManager()->GetBars())
+            if (auto* pBar = dynamic_cast<CKivPBaseControlBar*>(p)) pBar->LoadState(lpszProfileName, -1, (UINT)-1);
+    }
+    for (CKivPMiniFrameWnd* p : FramesOf(*this)) p->LoadState(lpszProfileName);
+
+    DiscardLoaded();
+    BYTE* pData = nullptr;
+    UINT nSize = 0;
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, true);
+        if (!reg.Open(DockManagerKey(lpszProfileName, uiID)) || !reg.Read(kLayoutValue, &pData, &nSize))
+            return FALSE;
+    }
+    // The whole value is read and checked before anything changes; any
+    // failure leaves the frame as the program built it.
+    BOOL bOk = TRUE;
+    try {
+        CMemFile file(pData, nSize);
+        CArchive ar(&file, CArchive::load);
+        try {
+            Serialize(ar);
+            ar.Close();
+        } catch (...) {
+            ar.Abort();
+            throw;
+        }
+    } catch (CException* e) {
+        e->Delete();
+        bOk = FALSE;
+    } catch (...) {
+        bOk = FALSE;
+    }
+    free(pData);
+    if (!bOk) DiscardLoaded();
+    m_bDisableSetDockState = !bOk;
+    return bOk;
+}
+
+void CKivPDockManager::DiscardLoaded() {
+    m_pLoadedLayout.reset();
+    m_lstLoadedBars.RemoveAll();
+    m_lstLoadedTabbedBars.RemoveAll();
+    m_lstLoadedMiniFrames.RemoveAll();
+    m_lstLoadedAutoHideBarIDs.clear();
+}
+
+void CKivPDockManager::SetDockState() {
+    if (m_bDisableSetDockState || !m_pLoadedLayout || m_pParentWnd->GetSafeHwnd() == nullptr) return;
+    std::unique_ptr<KivPDockLayout> layout = std::move(m_pLoadedLayout);
+    m_bRestoringDockState = TRUE;
+    KivPBarGlobals::bRestoringDockState = TRUE;
+    ApplyLoadedLayout(*layout);
+    KivPBarGlobals::bRestoringDockState = FALSE;
+    m_bRestoringDockState = FALSE;
+    DiscardLoaded();
+    RecalcLayout();
+}
+
+// The checked layout meets the panes this build has: a pane that is
+// missing is skipped, the others leave their built places for the saved
+// ones.
+void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
+    // The panes the layout places, found once (a missing one is skipped).
+    std::vector<CKivPDockingControlBar*> panes;
+    auto collect = [&](int nID) {
+        auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, FindBarByID(static_cast<UINT>(nID), TRUE));
+        if (pPane != nullptr && std::find(panes.begin(), panes.end(), pPane) == panes.end()) panes.push_back(pPane);
+    };
+    for (int nID : layout.DockedPaneIDs()) collect(nID);
+    for (const auto& e : layout.miniFrames)
+        for (int nID : e.saved->GetBarIDs()) collect(nID);
+    for (const auto& e : layout.autoHide) collect(e.nID);
+
+    // Every such pane leaves its group or floating frame first, so that no
+    // pane is in two places.
+    for (CKivPDockingControlBar* pPane : panes) {
+        if (CWnd* pOldFrame = pPane->GetParentMiniFrame()) {
+            if (auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pOldFrame))
+                pMiniFrame->RemoveControlBar(pPane, FALSE, FALSE);
+            pPane->SetParent(m_pParentWnd);
+        } else if (pPane->IsAutoHideMode()) {
+            pPane->SetAutoHideMode(FALSE, pPane->GetCurrentAlignment(), nullptr, FALSE);
+            if (pPane->GetDefaultSlider() != nullptr) pPane->UndockControlBar(TRUE);
+        } else if (pPane->GetDefaultSlider() != nullptr) {
+            pPane->UndockControlBar(TRUE);
+        }
+        pPane->ShowWindow(SW_HIDE);
+    }
+
+    // The groups, in the order of the bar list (the value lists them from
+    // its tail): each new slider goes after the outer dock bars.
+    POSITION posAfter = nullptr;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        POSITION posCur = pos;
+        if (m_lstControlBars.GetNext(pos)->IsKindOf(RUNTIME_CLASS(CKivPDockBar))) posAfter = posCur;
+    }
+    for (const auto& e : layout.docked) {
+        if (!e.bSlider || !e.group) continue;
+        auto* pSlider = new CKivPSlider(TRUE, m_pParentWnd);
+        if (!pSlider->CreateFromRecord(e.slider, m_pParentWnd)) {
+            delete pSlider;
+            continue;
+        }
+        pSlider->GetContainerManager()->LoadRecord(*e.group);
+        if (pSlider->GetContainerManager()->IsEmpty()) {
+            pSlider->DestroyWindow();
+            continue;
+        }
+        if (posAfter != nullptr) m_lstControlBars.InsertAfter(posAfter, pSlider);
+        else m_lstControlBars.AddHead(pSlider);
+        pSlider->m_pDockSite = m_pParentWnd;
+        for (KivPContainerBar* p : pSlider->GetContainerManager()->GetBars()) {
+            auto* pPane = dynamic_cast<CKivPDockingControlBar*>(p);
+            if (pPane == nullptr) continue;
+            pPane->m_dwBarStyle &= ~CBRS_FLOATING;
+            pPane->SetDefaultSlider(pSlider);
+            pPane->SetBarAlignment(pSlider->GetCurrentAlignment());
+            pPane->EnableGripper(TRUE);
+            pPane->ShowWindow(pPane->IsVisible() ? SW_SHOWNOACTIVATE : SW_HIDE);
+        }
+        pSlider->CheckVisibility();
+    }
+
+    // The floating frames, each fitted to the work area.
+    for (const auto& e : layout.miniFrames) {
+        auto* pSingle = dynamic_cast<const KivPSingleMiniFrameSaved*>(e.saved.get());
+        if (pSingle == nullptr) continue;
+        KivPMiniFrameRecord rec = pSingle->rec;
+        CRect rect(rec.left, rec.top, rec.right, rec.bottom);
+        CKivPDockUtils::Global().AdjustRectToWorkArea(rect);
+        rec.left = rect.left, rec.top = rect.top, rec.right = rect.right, rec.bottom = rect.bottom;
+        auto* pMiniFrame = new CKivPMiniFrameWnd;
+        if (!pMiniFrame->CreateFromRecord(rec, m_pParentWnd)) {
+            delete pMiniFrame;
+            continue;
+        }
+        pMiniFrame->RestoreBarFromState(this);
+    }
+
+    // The auto-hidden panes: docked at their side, then pinned there.
+    for (const auto& e : layout.autoHide) {
+        auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, FindBarByID(static_cast<UINT>(e.nID), TRUE));
+        if (pPane == nullptr || pPane->IsAutoHideMode() || pPane->GetDefaultSlider() != nullptr) continue;
+        if (!pPane->DockToFrameEdge(e.dwAlignment)) continue;
+        pPane->ShowWindow(SW_SHOWNOACTIVATE);
+        pPane->SetAutoHideMode(TRUE, e.dwAlignment, nullptr, FALSE);
+    }
+
+    // Groups the panes left behind empty go.
+    CObList lstCopy;
+    lstCopy.AddTail(&m_lstControlBars);
+    for (POSITION pos = lstCopy.GetHeadPosition(); pos != nullptr;) {
+        CKivPSlider* pSlider = AsGroupSlider(lstCopy.GetNext(pos));
+        if (pSlider != nullptr && pSlider->GetContainerManager()->IsEmpty())
+            RemoveControlBarFromDockManager(pSlider, TRUE, FALSE);
+    }
+}

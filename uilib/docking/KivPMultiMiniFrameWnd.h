@@ -1,0 +1,117 @@
+// The floating frame that holds several docking panes at once. Its panes
+// are laid out by a group manager of its own (a tree of nodes and sliders,
+// as on a side of the main frame): a pane dropped on the frame splits its
+// area beside the pane under the cursor, another such frame dropped on it
+// merges its whole group, and a double click on the caption (or a drop on
+// a dock edge of the main frame) docks every pane back. The caption names
+// the pane while exactly one is visible and is empty otherwise.
+#pragma once
+
+#include <vector>
+
+#include "KivPBarContainerManager.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPWndContainerSite.h"
+
+class CKivPDockingControlBar;
+
+class CKivPMultiMiniFrameWnd : public CKivPMiniFrameWnd {
+    DECLARE_SERIAL(CKivPMultiMiniFrameWnd)
+public:
+    CKivPMultiMiniFrameWnd();
+    ~CKivPMultiMiniFrameWnd() override;
+
+    // ---- The panes it holds (forwarded to the group manager)
+    BOOL IsBarVisible() const override;
+    int GetControlBarCount() const override;
+    CKivPBaseControlBar* GetFirstVisibleBar() const override;
+    virtual BOOL AllBarsPassDockingTest() const;
+    // Only the first pane enters this way; later ones come through DockBar
+    // or DockFrameInto.
+    void AddControlBar(CKivPBaseControlBar* pBar) override;
+    // bHideWhenEmpty is not used: an emptied frame checks itself.
+    void RemoveControlBar(CKivPBaseControlBar* pBar, BOOL bDestroy = FALSE, BOOL bHideWhenEmpty = FALSE) override;
+    void ReplaceControlBar(CKivPBaseControlBar* pOld, CKivPBaseControlBar* pNew) override;
+    // The embedded pane; else the first visible one; else the first one.
+    CKivPBaseControlBar* GetControlBar() const override;
+    CKivPBaseControlBar* BarFromPoint(CPoint ptScreen, BOOL bVisibleOnly = TRUE) const override;
+    void ValidateBar() override;
+    // The only visible pane's text; empty with several visible panes.
+    CString GetCaptionText() const override;
+    void OnBarFloated(int nDockMethod) override;
+
+    // ---- Layout
+    void RecalcLayout() override;
+    void AdjustBarWindowToContainer() override;
+    // Grippers off for a lone visible pane (the caption names it), on for
+    // all panes otherwise.
+    virtual void UpdateBarGrippers();
+    // A pane of the frame was shown or hidden: the frame hides with its
+    // last visible pane and shows again with the first.
+    void OnShowControlBar(CKivPBaseControlBar* pBar, BOOL bShow) override;
+    // Where a pane dragged over the frame would land (screen); FALSE and an
+    // empty rectangle while rolled up or when nothing is under the point.
+    virtual BOOL CalcDockTarget(CKivPBaseControlBar* pBar, CPoint ptScreen, CRect& rectTarget,
+                                DWORD& dwAlignment);
+
+    // ---- Docking into and out of the frame
+    // Both directions of acceptance between one of the frame's panes and pBar.
+    virtual BOOL CanAcceptBar(const CKivPBaseControlBar* pBar) const;
+    // Drops a dragged pane into the frame beside the pane under the cursor.
+    // FALSE when docked, TRUE when refused (nothing under the cursor).
+    virtual BOOL DockBar(CKivPDockingControlBar* pBar);
+    // Merges another multi mini frame (nMode 1 mouse, 5 drop): its panes
+    // become tabs of the pane under the cursor, or its group docks beside
+    // it. FALSE when merged, TRUE when nothing happened.
+    virtual BOOL DockFrameInto(CKivPMultiMiniFrameWnd* pOther, int nMode);
+    // Docks every pane of the frame into the main frame (at the dock edge
+    // under the cursor without a target, beside or into pTarget with one).
+    BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr) override;
+    // A pane comes back to the place it last had in the frame.
+    virtual void DockBarToRecentPlace(CKivPDockingControlBar* pBar);
+    virtual void StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL bFlag = FALSE);
+    // Every pane docks back to its recent place; the frame then goes.
+    BOOL DockBarBack() override;
+
+    // ---- Closing, roll-up, saved state
+    void CloseMiniFrame() override;
+    void StartRollUpIfAllowed() override;
+    void StopRollUpIfNotAllowed() override;
+    BOOL SaveState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1) override;
+    BOOL LoadState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1) override;
+    BOOL RestoreBarFromState(CKivPDockManager* pDockManager) override;
+    // The frame's record, then its group's tree.
+    void Serialize(CArchive& ar) override;
+
+    CKivPBarContainerManager& GetContainerManager() { return m_barContainerManager; }
+    const CKivPBarContainerManager& GetContainerManager() const { return m_barContainerManager; }
+    HWND GetLastActiveBar() const { return m_hLastActiveBar; }
+    void SetLastActiveBar(HWND hBar) { m_hLastActiveBar = hBar; }
+
+    // ---- Handlers
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+    afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg LRESULT OnCheckEmptyMiniFrame(WPARAM, LPARAM);
+    afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+
+    afx_msg void OnDestroy();
+
+protected:
+    CKivPDockingControlBar* FirstBar() const;
+    std::vector<CKivPDockingControlBar*> Panes() const;
+    BOOL AnyPaneRollsUp() const;
+    void SetEmbeddedFromManager();
+    void AfterGroupChange();
+
+    // The group's window as its manager sees it (constructed before the
+    // manager, which keeps a pointer to it).
+    CKivPWndContainerSite m_site;
+    CKivPBarContainerManager m_barContainerManager;
+    HWND m_hLastActiveBar = nullptr;
+    BOOL m_bDestroying = FALSE;
+    DECLARE_MESSAGE_MAP()
+};
