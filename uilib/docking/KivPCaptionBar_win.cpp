@@ -394,7 +394,8 @@ void CKivPCaptionBar::OnDrawButton(CDC* pDC, CRect rect, const CString& strButto
         // A filled triangle, a third of the strip's height, centred.
         const CRect rectArrow(rectText.right, rect.top + m_nMargin, rectText.right + nArrowWidth,
                               rect.bottom - m_nMargin);
-        const int h = std::max(2, rectArrow.Height() / 3);
+        // A third of the strip's height, and never wider than the strip.
+        const int h = std::max(2, std::min(rectArrow.Height() / 3, nArrowWidth / 2 - 1));
         const int xMid = rectArrow.CenterPoint().x, yTop = rectArrow.CenterPoint().y - h / 2;
         POINT pts[3] = {{xMid - h, yTop}, {xMid + h, yTop}, {xMid, yTop + h}};
         CBrush br(pDC->GetTextColor());

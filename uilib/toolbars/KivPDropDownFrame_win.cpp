@@ -30,7 +30,9 @@ void CKivPDropDownToolBar::OnUpdateCmdUI(CFrameWnd*, BOOL bDisableIfNoHndler) {
     CWnd* pOwner = GetOwner();
     CFrameWnd* pTarget = pOwner != nullptr ? pOwner->GetTopLevelFrame() : nullptr;
     if (pTarget == nullptr) pTarget = DYNAMIC_DOWNCAST(CFrameWnd, pOwner);
-    if (pTarget != nullptr) CKivPToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+    // A bar that keeps commands without handlers enabled says so.
+    if (pTarget != nullptr)
+        CKivPToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler && m_bDisableControlsIfNoHandler);
 }
 
 CKivPDropDownToolbarButton* CKivPDropDownToolBar::GetDropDownButton() const {

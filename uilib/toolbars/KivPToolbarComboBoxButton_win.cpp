@@ -472,8 +472,9 @@ void CKivPToolbarComboBoxButton::ForEachLikeButton(
 
 BOOL CKivPToolbarComboBoxButton::NotifyCommand(int iNotifyCode) {
     if (!HasComboWindow()) return FALSE;
-    // A text this button's windows are being given is no user's change.
-    if (m_bUpdating) return TRUE;
+    // A text this button's windows are being given is no user's change:
+    // the bar passes nothing on.
+    if (m_bUpdating) return FALSE;
     BOOL bResult = FALSE;
     switch (iNotifyCode) {
         case CBN_SELCHANGE: {
