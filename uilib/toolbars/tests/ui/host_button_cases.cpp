@@ -54,8 +54,10 @@ struct HostFixture {
                  "bar");
         CKivPToolbarComboBoxButton combo(kCombo, -1, CBS_DROPDOWN, 120);
         for (const char* s : {"alpha", "beta", "gamma"}) combo.AddItem(s);
+        combo.m_strText = "Font";
         p->InsertButtonCopy(combo);
         CKivPToolbarEditBoxButton edit(kEdit, -1, ES_AUTOHSCROLL, 80);
+        edit.m_strText = "Size";
         p->InsertButtonCopy(edit);
         p->EnableDocking(CBRS_ALIGN_ANY);
         UI_CHECK(KivPDockControlBar(pFrame, p.get(), CBRS_ALIGN_TOP), "docked");
@@ -118,6 +120,7 @@ UI_TEST(LikeComboButtonsFollowTypingAndSelection) {
     UI_CHECK(!pA->SelectItem(3), "index == count");
     UI_CHECK(pA->GetCurSel() == 1, "selection kept %d", pA->GetCurSel());
     UI_CHECK_EQ_STR(pA->GetText(), "beta");
+    UiPumpFor(100);
     UiCapture(fx.pFrame->m_hWnd).SavePng("host_buttons");
 }
 
@@ -137,6 +140,7 @@ UI_TEST(VerticalBarHidesHostedWindows) {
     UI_CHECK(pCombo->Rect().Width() < 120 && pEdit->Rect().Width() < 80, "button sizes %d %d",
              pCombo->Rect().Width(), pEdit->Rect().Width());
     UI_CHECK(!pCombo->OnClick(fx.bar1.get(), FALSE), "no drop-down while vertical");
+    UiPumpFor(100);
     UiCapture(fx.pFrame->m_hWnd).SavePng("host_buttons_vertical");
 }
 
