@@ -1,18 +1,43 @@
 // The resizable pane with a caption: it docks at a side of its frame on a
 // default slider (a group of panes split by sliders), beside another pane,
-// or floats in a mini frame. Its caption shows its text, drawn active while
-// the focus is inside it, and its caption buttons (close; the pin where the
-// frame offers auto-hide). The frame's panes are laid out by the dock
-// manager once frames hold one; until then KivPLayoutDockingGroups does it.
+// or floats in a mini frame; dropped on another pane's caption it becomes a
+// tab of a tabbed bar; pinned, it collapses to a button on the frame's
+// auto-hide strip and slides out over the frame while the mouse is on it.
+// Its caption shows its text, drawn active while the focus is inside it,
+// and its caption buttons (close; the pin where the frame offers
+// auto-hide). The frame's panes are laid out by the dock manager once
+// frames hold one; until then KivPLayoutDockingGroups does it.
 #pragma once
 
 #include <vector>
+
+#include "afxcmn.h"
 
 #include "KivPCaptionButton.h"
 #include "KivPContainerParts.h"
 #include "KivPControlBar.h"
 
 class CKivPSlider;
+class CKivPBaseTabbedBar;
+class CKivPAutoHideToolBar;
+class CKivPAutoHideButton;
+class CKivPAutoHideDockBar;
+
+// What a pane dragged over another pane (or the frame's edge) would do.
+enum : int {
+    KIVP_DOCK_STATUS_NONE = 0,    // nothing docks
+    KIVP_DOCK_STATUS_TARGET = 1,  // the target docks the bar itself
+    KIVP_DOCK_STATUS_BESIDE = 2,  // beside the target (or at the frame's edge)
+    KIVP_DOCK_STATUS_TAB = 3,     // as a tab of the target
+};
+
+// The timers of auto-hide: sliding in, sliding out, and the check that the
+// mouse left a slid-out pane.
+enum : UINT_PTR {
+    KIVP_TIMER_SLIDE_IN = 1,
+    KIVP_TIMER_SLIDE_OUT = 2,
+    KIVP_TIMER_AUTOHIDE_CHECK = 3,
+};
 
 class CKivPDockingControlBar : public CKivPControlBar, public KivPContainerBar {
     DECLARE_SERIAL(CKivPDockingControlBar)
@@ -50,6 +75,71 @@ public:
     virtual void OnPressButtons(UINT /*nHit*/) {}
     virtual void DrawCaption(CDC* pDC, CRect rectCaption);
     BOOL IsActive() const { return m_bActive; }
+    // Re-applies which caption buttons apply (the pin where the frame has
+    // an auto-hide strip on the pane's edge) and lays them out.
+    void UpdateCaptionButtonsState();
+
+    // ---- Tabs
+    // The tab strip's rectangles (screen): empty here, tabbed bars give theirs.
+    virtual void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const {
+        rectTabAreaTop.SetRectEmpty();
+        rectTabAreaBottom.SetRectEmpty();
+    }
+    virtual BOOL IsTabLocationBottom() const { return TRUE; }
+    virtual BOOL CanBeTabbed() const { return TRUE; }
+    // KIVP_DOCK_STATUS_*: what a pane dragged to ptScreen over this one does.
+    virtual int GetDockingStatus(CPoint ptScreen, int nSensitivity);
+    // Makes this pane a tab of pTarget's tabbed bar (made when pTarget is no
+    // tab yet). The pane (added to an existing tabbed bar) or the new
+    // tabbed bar; NULL on failure. *ppTabbedBar: the tabbed bar.
+    virtual CKivPDockingControlBar* AttachToTabWnd(CKivPDockingControlBar* pTarget, int nDockMethod,
+                                                   BOOL bSetActive = TRUE,
+                                                   CKivPBaseTabbedBar** ppTabbedBar = nullptr);
+    virtual CKivPBaseTabbedBar* CreateTabbedControlBar();
+    // For a pane just taken out of a tabbed bar's tabs: it takes the tabbed
+    // bar's place in its slider or mini frame when that has no tab left.
+    virtual BOOL ReplaceTabbedBar(CKivPBaseTabbedBar* pTabbedBar);
+    // The tabbed bar whose tab this pane is (NULL when it is no tab).
+    CKivPBaseTabbedBar* GetParentTabbedBar() const;
+    void SetTabbedControlBarRTC(CRuntimeClass* pRTC) { m_pTabbedControlBarRTC = pRTC; }
+    CRuntimeClass* GetTabbedControlBarRTC() const { return m_pTabbedControlBarRTC; }
+
+    // ---- Auto-hide
+    virtual BOOL IsAutoHideMode() const { return m_bAutoHideMode; }
+    virtual BOOL IsAutoHideAllAllowed() const { return m_bAutoHideAllAllowed; }
+    // Pins (bMode) the pane on the frame's dwAlignment edge or unpins it.
+    // The auto-hide tool bar that holds its button; NULL when none.
+    virtual CKivPAutoHideToolBar* SetAutoHideMode(BOOL bMode, DWORD dwAlignment,
+                                                  CKivPAutoHideToolBar* pCurrAutoHideBar = nullptr,
+                                                  BOOL bUseTimer = TRUE);
+    virtual BOOL HasNoAutoHideButton() const { return m_pAutoHideButton == nullptr || m_pAutoHideBar == nullptr; }
+    // The pin pressed: on or off on the edge of the pane's slider.
+    virtual void ToggleAutoHide();
+    // Leaves auto-hide from the button: back to its recent place, or as a
+    // tab of pTarget.
+    virtual void UnSetAutoHideMode(CKivPDockingControlBar* pTarget);
+    virtual BOOL CheckAutoHideCondition();
+    virtual BOOL CheckStopSlideCondition(BOOL bSlideOut);
+    virtual void OnSlide(BOOL bSlideOut);
+    virtual void Slide(BOOL bSlideOut, BOOL bUseTimer = TRUE);
+    // The auto-hide tool bar sets them when it takes the pane.
+    void SetAutoHideParents(CKivPAutoHideToolBar* pToolBar, CKivPAutoHideButton* pButton) {
+        m_pAutoHideBar = pToolBar;
+        m_pAutoHideButton = pButton;
+    }
+    CKivPAutoHideToolBar* GetAutoHideToolBar() const { return m_pAutoHideBar; }
+    CKivPAutoHideButton* GetAutoHideButton() const { return m_pAutoHideButton; }
+    // The auto-hide strip that holds the pane's tool bar (NULL when none).
+    CKivPAutoHideDockBar* GetAutoHideDockBar() const;
+    // The pane that a group of auto-hidden panes goes back to as tabs.
+    void SetAutoHideGroupLeader(CKivPDockingControlBar* pLeader) { m_pAutoHideGroupLeader = pLeader; }
+    CKivPDockingControlBar* GetAutoHideGroupLeader() const { return m_pAutoHideGroupLeader; }
+    BOOL IsSliding() const { return m_bIsSliding; }
+    BOOL IsSlidingIn() const { return m_bIsSlidingIn; }
+    UINT_PTR GetSlideTimer() const { return m_nSlideTimer; }
+    UINT_PTR GetAutoHideCheckTimer() const { return m_nAutoHideConditionTimerID; }
+    int GetSlideStepSize() const { return m_nSlideDelta; }
+    int GetSlideStepCount() const { return m_nSlideStep; }
 
     // ---- Docking
     virtual BOOL DockToFrameEdge(DWORD dwAlignment);
@@ -68,6 +158,12 @@ public:
     void StoreRecentDockInfo() override;
     BOOL IsResizable() const { return TRUE; }
     void Serialize(CArchive& ar) override;
+    BOOL IsVisible() const override;
+    CKivPBaseControlBar* MoveByMouse(BOOL& bDocked) override;
+    BOOL IsLeavingDockBar(int nSensitivity, CKivPDockBar** ppDockBar) override;
+    BOOL Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) override;
+    void EnterDragMode(BOOL bChangeHotPoint) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // ---- What the group's tree needs of a pane
     int GetContainerBarID() const override { return GetDlgCtrlID(); }
@@ -103,6 +199,10 @@ public:
     afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
+    afx_msg BOOL OnToolTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
 
     // ---- Fields
     BOOL m_bCaptionDrag = FALSE;
@@ -125,13 +225,43 @@ public:
     HWND m_hRecentNeighbour = nullptr;
     DWORD m_dwRecentSide = 0;
 
+    // Auto-hide: the running timers, the slide's steps, and its state.
+    UINT_PTR m_nAutoHideConditionTimerID = 0;
+    UINT_PTR m_nSlideTimer = 0;
+    int m_nSlideStep = 0;
+    int m_nSlideDelta = 0;
+    BOOL m_bIsSliding = FALSE;
+    // Set by the bar containers while they work on the pane: it does not
+    // slide in meanwhile.
+    BOOL m_bDisableSlideIn = FALSE;
+    BOOL m_bIsSlidingIn = FALSE;
+    int m_nAnimationMode = m_nDefaultAnimationMode;
+    CKivPAutoHideButton* m_pAutoHideButton = nullptr;
+    CKivPAutoHideToolBar* m_pAutoHideBar = nullptr;
+    CKivPDockingControlBar* m_pAutoHideGroupLeader = nullptr;
+    CRuntimeClass* m_pTabbedControlBarRTC = nullptr;  // NULL: CKivPTabbedControlBar
+    CToolTipCtrl m_ToolTip;
+
     // Hides buttons that do not apply (the pin without auto-hide).
     static BOOL m_bHideInapplicableButtons;
+    // Auto-hide: 1 slides (0 shows and hides at once); the steps of a
+    // slide and the interval of its timer; how long the mouse may be away
+    // from a slid-out pane before it slides back.
+    static int m_nDefaultAnimationMode;
+    static int m_nSlideSteps;
+    static UINT m_nSlideDefaultTimeOut;
+    static UINT m_nTimeOutBeforeAutoHide;
 
 protected:
     void RedrawCaptionButton(CKivPCaptionButton* pButton);
     static void RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton);
     void ArrangeCaptionButtons();
+    void KillAutoHideTimers();
+    // The pane's edge for auto-hide: its slider's alignment, else its own.
+    DWORD GetAutoHideAlignment() const;
+    // Docks the pane to the bar under the cursor while it is dragged;
+    // KIVP_DOCK_STATUS_* of the docking, and the target.
+    int DockByStatus(CPoint ptScreen, BOOL& bDocked);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -1,0 +1,53 @@
+// The strip along one edge of a frame that holds the buttons of its
+// auto-hidden panes: a dock bar with one row of auto-hide tool bars (one
+// per pinned pane, or per group of panes that were tabs together), 2
+// pixels thicker than its buttons so that a gap separates them from the
+// client area.
+#pragma once
+
+#include "KivPDockBar.h"
+
+class CKivPAutoHideToolBar;
+class CKivPDockingControlBar;
+
+class CKivPAutoHideDockBar : public CKivPDockBar {
+    DECLARE_DYNCREATE(CKivPAutoHideDockBar)
+public:
+    CKivPAutoHideDockBar();
+    ~CKivPAutoHideDockBar() override;
+
+    // Only auto-hide tool bars dock here.
+    BOOL CanAcceptBar(const CKivPBaseControlBar* pBar) const override;
+    void DockControlBar(CKivPControlBar* pBar, int nDockMethod, LPCRECT lpRect = nullptr) override;
+    // Lines the tool bars up from the start of the row.
+    void AdjustLayout(LPCRECT lpRectNew) override;
+
+    // Takes the group that pToolBar starts out of auto-hide (every group
+    // when NULL): the first pane of the group leads the others back.
+    virtual void UnSetAutoHideGroup(CKivPAutoHideToolBar* pToolBar);
+    // Takes one pane (every pane when NULL) out of auto-hide.
+    virtual void UnSetAutoHideMode(CKivPDockingControlBar* pBar);
+    // The tool bar whose button stands for pBar (NULL when none).
+    CKivPAutoHideToolBar* FindToolBarOf(const CKivPDockingControlBar* pBar) const;
+
+    // The corner offsets against the strips of the other orientation, set
+    // by the dock manager's layout pass.
+    void SetOffsetStart(int n) { m_nOffsetStart = n; }
+    void SetOffsetEnd(int n) { m_nOffsetEnd = n; }
+    int GetOffsetStart() const { return m_nOffsetStart; }
+    int GetOffsetEnd() const { return m_nOffsetEnd; }
+
+    afx_msg void OnPaint();
+
+    int m_nOffsetStart = 0;
+    int m_nOffsetEnd = 0;
+    // Between the strip's buttons and the client area.
+    static const int m_nExtraSpace = 2;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+};
+
+// The frame's auto-hide strip on one edge (CBRS_ALIGN_*), or NULL: the
+// frame offers auto-hide on that edge only when it has one.
+CKivPAutoHideDockBar* KivPFindAutoHideDockBar(CWnd* pFrame, DWORD dwAlignment);
