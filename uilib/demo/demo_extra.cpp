@@ -5,7 +5,7 @@
 //
 // Verbs: press BAR IDX and release BAR IDX (the mouse button down or up on
 // a button), hold-timer (the drop-down button's half-second timer fires
-// now; logs "DROPDOWN open L T R B ABOVE|BELOW" when its frame opens),
+// now; logs "DROPDOWN open ABOVE|BELOW L T R B" when its frame opens),
 // choose IDX (a click on a button of the open drop-down frame), type BAR
 // IDX TEXT (the text typed into a combo or edit button; logs "LIKE cmd
 // text1|text2..." of every button with that command), extra-dock BAR SIDE,
@@ -18,15 +18,19 @@
 
 #include "KivPCaptionBar.h"
 #include "KivPDockBar.h"
+#include "KivPDockingCBWrapper.h"
 #include "KivPDropDownToolbarButton.h"
 #include "KivPFrameDocking.h"
+#include "KivPSlider.h"
 #include "KivPTabbedToolbar.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarEditBoxButton.h"
+#include "KivPWorkspace.h"
 #include "demo_bars.h"
 #include "uiharness.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -53,6 +57,12 @@ CKivPDropDownToolBar g_wndSource;
 CDemoBar g_wndFormat, g_wndTools;
 CKivPTabbedToolbar g_wndTabbed;
 CKivPCaptionBar g_wndCaption;
+
+// Three panes that dock ordinary edit controls (ids 211-213).
+const UINT kWrapperIds[] = {211, 212, 213};
+const char* const kWrapperNames[] = {"Notes", "Log", "Scratch"};
+CKivPDockingCBWrapper* g_pWrappers[3] = {};
+CEdit* g_pWrapperEdits[3] = {};
 
 std::vector<std::string> Words(const std::string& s) {
     std::istringstream in(s);
@@ -89,7 +99,9 @@ BOOL CreateLockedBar(CKivPToolBar& bar, CWnd* pParent, UINT nID, const char* psz
     if (pIds == nullptr) {
         std::vector<UINT> wanted = keep;
         for (int i = bar.GetCount() - 1; i >= 0; i--) {
-            const UINT uiCmd = bar.GetButton(i)->IsSeparator() ? 0 : bar.GetButton(i)->m_nID;
+            CKivPToolbarButton* pButton = bar.GetButton(i);
+            if (pButton == nullptr) continue;
+            const UINT uiCmd = pButton->IsSeparator() ? 0 : pButton->m_nID;
             bool bKeep = false;
             for (UINT& w : wanted)
                 if (w == uiCmd && (uiCmd != 0 || i > 0)) {
@@ -106,17 +118,46 @@ BOOL CreateLockedBar(CKivPToolBar& bar, CWnd* pParent, UINT nID, const char* psz
 }
 
 void AddFontCombo(CKivPToolBar& bar, int iAt) {
-    CKivPToolbarComboBoxButton combo(kCmdFont, -1, CBS_DROPDOWN, 120);
+    // The images show in a vertical bar, where the windows hide.
+    CKivPToolbarComboBoxButton combo(kCmdFont, 7, CBS_DROPDOWN, 120);
     for (const char* face : {"Arial", "Courier New", "Tahoma", "Times New Roman"}) combo.AddItem(face);
     combo.SelectItem(0, FALSE);
     bar.InsertButtonCopy(combo, iAt);
 }
 
 void AddSizeEdit(CKivPToolBar& bar, int iAt) {
-    CKivPToolbarEditBoxButton edit(kCmdSize, -1, ES_AUTOHSCROLL, 70);
+    CKivPToolbarEditBoxButton edit(kCmdSize, 8, ES_AUTOHSCROLL, 70);
     edit.EnableCalculator(TRUE);
     edit.SetContents("12");
     bar.InsertButtonCopy(edit, iAt);
+}
+
+// Until frames lay their panes out themselves, the demo does: the frame's
+// bars first, then the groups of panes, and the caption bar and the MDI
+// client keep out of the groups' way.
+void LayoutPanes(CFrameWnd* pFrame) {
+    KivPLayoutDockingGroups(pFrame);
+    CRect rectFree;
+    pFrame->GetClientRect(rectFree);
+    for (CWnd* p = pFrame->GetWindow(GW_CHILD); p != nullptr; p = p->GetNextWindow()) {
+        auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, CWnd::FromHandlePermanent(p->m_hWnd));
+        if (pSlider == nullptr || !pSlider->IsDefault() || !pSlider->IsWindowVisible()) continue;
+        CRect rect;
+        pSlider->GetWindowRect(rect);
+        pFrame->ScreenToClient(rect);
+        if (pSlider->GetCurrentAlignment() == CBRS_ALIGN_RIGHT) rectFree.right = std::min(rectFree.right, rect.left);
+        if (pSlider->GetCurrentAlignment() == CBRS_ALIGN_BOTTOM) rectFree.bottom = std::min(rectFree.bottom, rect.top);
+    }
+    HWND hClient = ::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST);
+    for (HWND hWnd : {g_wndCaption.GetSafeHwnd(), hClient}) {
+        if (hWnd == nullptr) continue;
+        CRect rect;
+        ::GetWindowRect(hWnd, &rect);
+        pFrame->ScreenToClient(rect);
+        rect.right = std::min(rect.right, rectFree.right);
+        rect.bottom = std::min(rect.bottom, rectFree.bottom);
+        ::SetWindowPos(hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 BOOL Create(CFrameWnd* pFrame) {
@@ -154,7 +195,39 @@ BOOL Create(CFrameWnd* pFrame) {
     g_wndCaption.SetText("The Extra bars: combo, edit, drop-down and tabbed tool bars");
     g_wndCaption.SetButton("Options", kCmdCaption, CKivPCaptionBar::ALIGN_RIGHT, TRUE);
     pFrame->RecalcLayout();
+
+    // Notes above Log at the right edge, Scratch along the bottom.
+    for (int i = 0; i < 3; i++) {
+        g_pWrappers[i] = new CKivPDockingCBWrapper;
+        g_pWrapperEdits[i] = new CEdit;
+        const DWORD dwAlign = i == 2 ? CBRS_ALIGN_BOTTOM : CBRS_ALIGN_RIGHT;
+        if (!g_pWrappers[i]->Create(kWrapperNames[i], pFrame, i == 2 ? CRect(0, 0, 400, 90) : CRect(0, 0, 180, 160),
+                                    TRUE, kWrapperIds[i], WS_CHILD | WS_VISIBLE | dwAlign) ||
+            !g_pWrapperEdits[i]->Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL | WS_VSCROLL,
+                                        CRect(0, 0, 10, 10), pFrame, 1000 + i))
+            return FALSE;
+        g_pWrapperEdits[i]->SetFont(CFont::FromHandle(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT))));
+        g_pWrapperEdits[i]->SetWindowText((std::string(kWrapperNames[i]) + ": an edit control docked as a pane").c_str());
+        g_pWrappers[i]->SetWrappedWnd(g_pWrapperEdits[i]);
+    }
+    if (!g_pWrappers[0]->DockToFrameEdge(CBRS_ALIGN_RIGHT) ||
+        !g_pWrappers[1]->DockToBarSide(g_pWrappers[0], CBRS_ALIGN_BOTTOM) ||
+        !g_pWrappers[2]->DockToFrameEdge(CBRS_ALIGN_BOTTOM))
+        return FALSE;
+    LayoutPanes(pFrame);
     return TRUE;
+}
+
+void Exit() {
+    for (int i = 0; i < 3; i++) {
+        if (g_pWrappers[i] != nullptr && g_pWrappers[i]->GetSafeHwnd() != nullptr) g_pWrappers[i]->DestroyWindow();
+        delete g_pWrappers[i];
+        g_pWrappers[i] = nullptr;
+        if (g_pWrapperEdits[i] != nullptr && g_pWrapperEdits[i]->GetSafeHwnd() != nullptr)
+            g_pWrapperEdits[i]->DestroyWindow();
+        delete g_pWrapperEdits[i];
+        g_pWrapperEdits[i] = nullptr;
+    }
 }
 
 std::string JsonRect(const CRect& r) {
@@ -210,7 +283,16 @@ void Dump(std::ostream& out, CFrameWnd*) {
     out << "], \"tabbed\": " << JsonRect(ScreenRect(&g_wndTabbed)) << ", \"caption\": {\"window\": "
         << JsonRect(ScreenRect(&g_wndCaption)) << ", \"height\": " << g_wndCaption.GetCurrentHeight()
         << ", \"text\": " << JsonRect(g_wndCaption.GetTextRect()) << ", \"button\": "
-        << JsonRect(g_wndCaption.GetButtonRect()) << ", \"image\": " << JsonRect(g_wndCaption.GetImageRect()) << "}}";
+        << JsonRect(g_wndCaption.GetButtonRect()) << ", \"image\": " << JsonRect(g_wndCaption.GetImageRect())
+        << "}, \"wrappers\": [";
+    for (int i = 0; i < 3; i++) {
+        CKivPDockingCBWrapper* p = g_pWrappers[i];
+        if (p == nullptr || p->GetSafeHwnd() == nullptr) continue;
+        out << (i > 0 ? ", " : "") << "{\"id\": " << p->GetDlgCtrlID() << ", \"text\": " << DemoJsonString(UiWindowText(p->m_hWnd))
+            << ", \"alignment\": " << p->GetEnabledAlignment() << ", \"window\": " << JsonRect(ScreenRect(p))
+            << ", \"wrapped\": " << JsonRect(ScreenRect(p->GetWrappedWnd())) << "}";
+    }
+    out << "]}";
 }
 
 bool ButtonPoint(const std::vector<std::string>& words, CKivPToolBar*& pBar, int& iButton, CPoint& pt,
@@ -276,8 +358,8 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             const CRect rectFrame = ScreenRect(pDropFrame);
             CRect rectButton = pDrop->Rect();
             g_wndExtra.ClientToScreen(rectButton);
-            log(UiFormat("DROPDOWN open %ld %ld %ld %ld %s", rectFrame.left, rectFrame.top, rectFrame.right,
-                         rectFrame.bottom, rectFrame.bottom <= rectButton.top ? "ABOVE" : "BELOW"));
+            log(UiFormat("DROPDOWN open %s %ld %ld %ld %ld", rectFrame.bottom <= rectButton.top ? "ABOVE" : "BELOW",
+                         rectFrame.left, rectFrame.top, rectFrame.right, rectFrame.bottom));
         } else {
             log("DROPDOWN closed");
         }
@@ -334,7 +416,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             return TRUE;
         }
         if (auto* pToolBar = DYNAMIC_DOWNCAST(CKivPToolBar, pBar)) pToolBar->AdjustLayout();
-        pFrame->RecalcLayout();
+        LayoutPanes(pFrame);
         UiPump();
         if (auto* pToolBar = DYNAMIC_DOWNCAST(CKivPToolBar, pBar))
             for (int i = 0; i < pToolBar->GetCount(); i++)
@@ -370,6 +452,23 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         UiPump();
         return TRUE;
     }
+    if (name == "layout") {
+        LayoutPanes(pFrame);
+        UiPump();
+        return TRUE;
+    }
+    if (name == "wrappers-save") {
+        // What the frame saves of the panes at its close.
+        for (CKivPDockingCBWrapper* p : g_pWrappers)
+            if (p != nullptr && p->GetSafeHwnd() != nullptr && !p->SaveState(CKivPWorkspace::WorkspaceInstance()
+                                                                                 ? CKivPWorkspace::WorkspaceInstance()->GetRegSectionPath()
+                                                                                 : CString())) {
+                error = "a wrapper's state was not saved";
+                return TRUE;
+            }
+        log("WRAPPERS saved");
+        return TRUE;
+    }
     if (name == "drag-button") {
         // Moving buttons between bars belongs to customisation, which the
         // library does not have yet.
@@ -385,6 +484,7 @@ DemoRegistration g_registration([] {
     e.create = Create;
     e.verb = Verb;
     e.dump = Dump;
+    e.exit = Exit;
     return e;
 }());
 
