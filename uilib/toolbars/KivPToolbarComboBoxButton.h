@@ -25,6 +25,7 @@ protected:
     BOOL m_bTracked = FALSE;
 
     afx_msg void OnChange();
+    afx_msg void OnUpdate();
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);

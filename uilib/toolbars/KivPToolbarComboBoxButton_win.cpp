@@ -26,6 +26,7 @@ BOOL IsDropDown(DWORD dwStyle) { return (dwStyle & 3) == CBS_DROPDOWN; }
 
 BEGIN_MESSAGE_MAP(CKivPComboEdit, CEdit)
 ON_CONTROL_REFLECT(EN_CHANGE, OnChange)
+ON_CONTROL_REFLECT(EN_UPDATE, OnUpdate)
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_WM_MOUSEMOVE()
@@ -35,6 +36,10 @@ ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 void CKivPComboEdit::OnChange() { m_combo.NotifyCommand(CBN_EDITCHANGE); }
+
+// The edit's own notifications stay here: the frame hears of the text when
+// it is committed (Enter).
+void CKivPComboEdit::OnUpdate() {}
 
 void CKivPComboEdit::OnSetFocus(CWnd* pOldWnd) {
     CEdit::OnSetFocus(pOldWnd);
