@@ -1,6 +1,7 @@
 #include "KivPCaptionBar.h"
 
 #include "KivPBarGlobals.h"
+#include "KivPHostedControl.h"
 #include "KivPMemDC.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
@@ -474,11 +475,7 @@ void CKivPCaptionBar::OnMouseMove(UINT nFlags, CPoint point) {
         m_bBtnPressed = bHot && (nFlags & MK_LBUTTON) != 0;
         RedrawButton();
     }
-    if (!m_bTracked) {
-        m_bTracked = TRUE;
-        TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
-    }
+    KivPRequestMouseLeave(m_hWnd, m_bTracked);
 }
 
 LRESULT CKivPCaptionBar::OnMouseLeave(WPARAM, LPARAM) {

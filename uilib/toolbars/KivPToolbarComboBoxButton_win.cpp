@@ -1,11 +1,10 @@
 #include "KivPToolbarComboBoxButton.h"
 
-#include "KivPContextMenuManager.h"
+#include "KivPHostedControl.h"
 #include "KivPStateVersion.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPVisualManager.h"
-#include "KivPWorkspace.h"
 
 IMPLEMENT_SERIAL(CKivPToolbarComboBoxButton, CKivPToolbarButton, VERSIONABLE_SCHEMA | 1)
 
@@ -56,11 +55,7 @@ void CKivPComboEdit::OnKillFocus(CWnd* pNewWnd) {
 void CKivPComboEdit::OnMouseMove(UINT nFlags, CPoint point) {
     CEdit::OnMouseMove(nFlags, point);
     m_combo.SetHot(TRUE);
-    if (!m_bTracked) {
-        m_bTracked = TRUE;
-        TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
-    }
+    KivPRequestMouseLeave(m_hWnd, m_bTracked);
 }
 
 LRESULT CKivPComboEdit::OnMouseLeave(WPARAM, LPARAM) {
@@ -88,15 +83,7 @@ void CKivPComboEdit::OnPaint() {
 }
 
 void CKivPComboEdit::OnContextMenu(CWnd*, CPoint point) {
-    if (m_combo.GetContextMenuID() == 0) return;
-    CMenu menu;
-    if (!menu.LoadMenu(m_combo.GetContextMenuID())) return;
-    HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
-    if (hPopup == nullptr) return;
-    if (CKivPContextMenuManager* pManager = KivContextMenuManager())
-        pManager->TrackPopupMenu(hPopup, point.x, point.y, this);
-    else
-        ::TrackPopupMenu(hPopup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
+    KivPShowHostedContextMenu(this, m_combo.GetContextMenuID(), point);
 }
 
 BOOL CKivPComboEdit::PreTranslateMessage(MSG* pMsg) {
@@ -145,11 +132,7 @@ BOOL CKivPComboEdit::PreTranslateMessage(MSG* pMsg) {
             }
             return TRUE;
         case VK_TAB:
-            if (CWnd* pParent = GetParent())
-                if (CWnd* pNext = pParent->GetParent()) {
-                    HWND hNext = ::GetNextDlgTabItem(pNext->m_hWnd, pParent->m_hWnd, ::GetKeyState(VK_SHIFT) < 0);
-                    if (hNext != nullptr) ::SetFocus(hNext);
-                }
+            KivPFocusNextTabItem(this);
             return TRUE;
         case VK_ESCAPE:
             if (pCombo != nullptr && pCombo->GetSafeHwnd() != nullptr) pCombo->ShowDropDown(FALSE);
@@ -173,16 +156,8 @@ CKivPToolbarComboBoxButton::CKivPToolbarComboBoxButton(UINT uiID, int iImage, DW
 CKivPToolbarComboBoxButton::~CKivPToolbarComboBoxButton() { DestroyWindows(); }
 
 void CKivPToolbarComboBoxButton::DestroyWindows() {
-    if (m_pWndEdit != nullptr) {
-        if (m_pWndEdit->GetSafeHwnd() != nullptr) m_pWndEdit->DestroyWindow();
-        delete m_pWndEdit;
-        m_pWndEdit = nullptr;
-    }
-    if (m_pWndCombo != nullptr) {
-        if (m_pWndCombo->GetSafeHwnd() != nullptr) m_pWndCombo->DestroyWindow();
-        delete m_pWndCombo;
-        m_pWndCombo = nullptr;
-    }
+    KivPDestroyHosted(m_pWndEdit);
+    KivPDestroyHosted(m_pWndCombo);
 }
 
 // ---- Items
@@ -671,13 +646,5 @@ CString CKivPToolbarComboBoxButton::GetMenuText() const {
 }
 
 void CKivPToolbarComboBoxButton::OnAddToCustomizePage() {
-    CObList listButtons;
-    CKivPToolBar::GetCommandButtons(m_nID, listButtons);
-    for (POSITION pos = listButtons.GetHeadPosition(); pos != nullptr;) {
-        auto* pOther = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, listButtons.GetNext(pos));
-        if (pOther != nullptr && pOther != this) {
-            CopyFrom(*pOther);
-            return;
-        }
-    }
+    if (CKivPToolbarButton* pLike = KivPFindLikeButton(*this)) CopyFrom(*pLike);
 }

@@ -1,11 +1,10 @@
 #include "KivPToolbarEditBoxButton.h"
 
-#include "KivPContextMenuManager.h"
+#include "KivPHostedControl.h"
 #include "KivPStateVersion.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPVisualManager.h"
-#include "KivPWorkspace.h"
 
 #include <algorithm>
 
@@ -54,11 +53,7 @@ void CKivPToolbarEditCtrl::OnKillFocus(CWnd* pNewWnd) {
 void CKivPToolbarEditCtrl::OnMouseMove(UINT nFlags, CPoint point) {
     CKivPCalcEdit::OnMouseMove(nFlags, point);
     m_buttonEdit.SetHot(TRUE);
-    if (!m_bTracked) {
-        m_bTracked = TRUE;
-        TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
-    }
+    KivPRequestMouseLeave(m_hWnd, m_bTracked);
 }
 
 LRESULT CKivPToolbarEditCtrl::OnMouseLeave(WPARAM, LPARAM) {
@@ -68,26 +63,14 @@ LRESULT CKivPToolbarEditCtrl::OnMouseLeave(WPARAM, LPARAM) {
 }
 
 void CKivPToolbarEditCtrl::OnContextMenu(CWnd*, CPoint point) {
-    if (m_buttonEdit.GetContextMenuID() == 0) return;
-    CMenu menu;
-    if (!menu.LoadMenu(m_buttonEdit.GetContextMenuID())) return;
-    HMENU hPopup = ::GetSubMenu(menu.GetSafeHmenu(), 0);
-    if (hPopup == nullptr) return;
-    if (CKivPContextMenuManager* pManager = KivContextMenuManager())
-        pManager->TrackPopupMenu(hPopup, point.x, point.y, this);
-    else
-        ::TrackPopupMenu(hPopup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, m_hWnd, nullptr);
+    KivPShowHostedContextMenu(this, m_buttonEdit.GetContextMenuID(), point);
 }
 
 BOOL CKivPToolbarEditCtrl::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN) {
         switch (pMsg->wParam) {
             case VK_TAB:
-                if (CWnd* pParent = GetParent())
-                    if (CWnd* pTop = pParent->GetParent()) {
-                        HWND hNext = ::GetNextDlgTabItem(pTop->m_hWnd, pParent->m_hWnd, ::GetKeyState(VK_SHIFT) < 0);
-                        if (hNext != nullptr) ::SetFocus(hNext);
-                    }
+                KivPFocusNextTabItem(this);
                 return TRUE;
             case VK_ESCAPE:
                 if (CFrameWnd* pFrame = GetParentFrame()) pFrame->SetFocus();
@@ -121,12 +104,7 @@ CKivPToolbarEditBoxButton::CKivPToolbarEditBoxButton(UINT uiID, int iImage, DWOR
 
 CKivPToolbarEditBoxButton::~CKivPToolbarEditBoxButton() { DestroyEdit(); }
 
-void CKivPToolbarEditBoxButton::DestroyEdit() {
-    if (m_pWndEdit == nullptr) return;
-    if (m_pWndEdit->GetSafeHwnd() != nullptr) m_pWndEdit->DestroyWindow();
-    delete m_pWndEdit;
-    m_pWndEdit = nullptr;
-}
+void CKivPToolbarEditBoxButton::DestroyEdit() { KivPDestroyHosted(m_pWndEdit); }
 
 CKivPToolbarEditCtrl* CKivPToolbarEditBoxButton::CreateEdit(CWnd* pWndParent, const CRect& rect) {
     auto* pEdit = new CKivPToolbarEditCtrl(*this);
@@ -353,13 +331,5 @@ void CKivPToolbarEditBoxButton::Serialize(CArchive& ar) {
 }
 
 void CKivPToolbarEditBoxButton::OnAddToCustomizePage() {
-    CObList listButtons;
-    CKivPToolBar::GetCommandButtons(m_nID, listButtons);
-    for (POSITION pos = listButtons.GetHeadPosition(); pos != nullptr;) {
-        auto* pOther = DYNAMIC_DOWNCAST(CKivPToolbarEditBoxButton, listButtons.GetNext(pos));
-        if (pOther != nullptr && pOther != this) {
-            CopyFrom(*pOther);
-            return;
-        }
-    }
+    if (CKivPToolbarButton* pLike = KivPFindLikeButton(*this)) CopyFrom(*pLike);
 }
