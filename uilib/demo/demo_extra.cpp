@@ -418,10 +418,12 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         if (auto* pToolBar = DYNAMIC_DOWNCAST(CKivPToolBar, pBar)) pToolBar->AdjustLayout();
         LayoutPanes(pFrame);
         UiPump();
-        if (auto* pToolBar = DYNAMIC_DOWNCAST(CKivPToolBar, pBar))
+        if (auto* pToolBar = DYNAMIC_DOWNCAST(CKivPToolBar, pBar)) {
+            log(UiFormat("DOCKED %s", words[1].c_str()));
             for (int i = 0; i < pToolBar->GetCount(); i++)
                 if (HWND hWnd = pToolBar->GetButton(i)->GetHwnd())
                     log(UiFormat("WINDOW %d %s", i, ::IsWindowVisible(hWnd) ? "visible" : "hidden"));
+        }
         return TRUE;
     }
     if (name == "caption-click" || name == "caption-menu") {

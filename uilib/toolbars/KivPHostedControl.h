@@ -22,6 +22,8 @@ void KivPDestroyHosted(T*& pWnd) {
     delete pWnd;
     pWnd = nullptr;
 }
+// TRUE when the bar that holds the hosted window lies horizontally.
+BOOL KivPIsHostHorizontal(CWnd* pHosted);
 // Another button of the same class and command on a live tool bar, NULL
 // when there is none.
 CKivPToolbarButton* KivPFindLikeButton(const CKivPToolbarButton& button);

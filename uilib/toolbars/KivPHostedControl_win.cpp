@@ -40,3 +40,8 @@ CKivPToolbarButton* KivPFindLikeButton(const CKivPToolbarButton& button) {
     }
     return nullptr;
 }
+
+BOOL KivPIsHostHorizontal(CWnd* pHosted) {
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPControlBar, pHosted != nullptr ? pHosted->GetParent() : nullptr);
+    return pBar == nullptr || pBar->IsHorizontal();
+}

@@ -108,7 +108,6 @@ public:
     CList<DWORD_PTR, DWORD_PTR> m_lstItemData;
     int m_iWidth = 150;
     int m_iSelIndex = -1;
-    BOOL m_bHorz = TRUE;
     CString m_strEdit;
     CRect m_rectCombo;
     CRect m_rectButton;

@@ -531,7 +531,8 @@ CSize CKivPToolbarComboBoxButton::OnCalculateSize(CDC* pDC, const CSize& sizeDef
     }
     int cy = sizeDefault.cy;
     if (HasComboWindow()) {
-        if (!m_bIsHidden) {
+        // A bar measured for the other orientation keeps its windows as they are.
+        if (!m_bIsHidden && KivPIsHostHorizontal(m_pWndCombo)) {
             m_pWndCombo->ShowWindow(SW_SHOWNOACTIVATE);
             if (m_pWndEdit != nullptr && m_pWndEdit->GetSafeHwnd() != nullptr)
                 m_pWndEdit->ShowWindow(SW_SHOWNOACTIVATE);

@@ -81,7 +81,6 @@ public:
     CString m_strContents;
     BOOL m_bChangingText = FALSE;
     int m_iWidth = 150;
-    BOOL m_bHorz = TRUE;
     BOOL m_bIsHotEdit = FALSE;
     UINT m_uiMenuResID = 0;
     BOOL m_bCalculator = FALSE;

@@ -163,7 +163,7 @@ void CKivPToolbarEditBoxButton::OnSize(int iSize) {
 
 void CKivPToolbarEditBoxButton::OnShow(BOOL bShow) {
     if (!HasEditWindow()) return;
-    if (!bShow) {
+    if (!bShow || !m_bHorz) {
         m_pWndEdit->ShowWindow(SW_HIDE);
         return;
     }
@@ -264,7 +264,8 @@ CSize CKivPToolbarEditBoxButton::OnCalculateSize(CDC* pDC, const CSize& sizeDefa
         if (HasEditWindow()) m_pWndEdit->ShowWindow(SW_HIDE);
         return CKivPToolbarButton::OnCalculateSize(pDC, sizeDefault, bHorz);
     }
-    if (HasEditWindow() && !m_bIsHidden) m_pWndEdit->ShowWindow(SW_SHOWNOACTIVATE);
+    // A bar measured for the other orientation keeps its window as it is.
+    if (HasEditWindow() && !m_bIsHidden && KivPIsHostHorizontal(m_pWndEdit)) m_pWndEdit->ShowWindow(SW_SHOWNOACTIVATE);
     int cyText = 0;
     if (m_bTextBelow && !m_strText.IsEmpty()) {
         CRect rectText(0, 0, m_iWidth, sizeDefault.cy);
