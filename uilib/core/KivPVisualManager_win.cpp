@@ -8,6 +8,7 @@
 #include "KivPToolBar.h"
 
 #include <cstdio>
+#include <cstring>
 
 IMPLEMENT_DYNCREATE(CKivPVisualManager, CObject)
 
@@ -27,6 +28,14 @@ void Frame(CDC* pDC, const CRect& rect, COLORREF clrTopLeft, COLORREF clrBottomR
 void Shrink(CRect& rect) { rect.DeflateRect(1, 1); }
 
 void Fill(CDC* pDC, const CRect& rect, CBrush& brush) { ::FillRect(pDC->GetSafeHdc(), &rect, brush); }
+
+// Bars of other parts of the library are known by class name.
+BOOL IsKindOfClassName(const CObject* pObject, LPCSTR lpszClassName) {
+    if (pObject == nullptr) return FALSE;
+    for (CRuntimeClass* pClass = pObject->GetRuntimeClass(); pClass != nullptr; pClass = pClass->m_pBaseClass)
+        if (std::strcmp(pClass->m_lpszClassName, lpszClassName) == 0) return TRUE;
+    return FALSE;
+}
 
 }  // namespace
 
@@ -133,9 +142,14 @@ void CKivPVisualManager::OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL bHor
     }
 }
 
-void CKivPVisualManager::OnFillBarBackground(CDC* pDC, CWnd*, CRect rectClient, CRect rectClip, BOOL) {
+void CKivPVisualManager::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rectClient, CRect rectClip, BOOL) {
     CRect rect = rectClient;
     if (!rectClip.IsRectEmpty()) rect.IntersectRect(rectClient, rectClip);
+    // The caption bar is a dark strip for its light text.
+    if (IsKindOfClassName(pBar, "CKivPCaptionBar")) {
+        pDC->FillSolidRect(rect, G().barShadowColor);
+        return;
+    }
     pDC->FillRect(rect, &G().barFaceBrush);
 }
 

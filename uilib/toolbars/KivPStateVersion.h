@@ -44,3 +44,9 @@ private:
     BOOL m_bOld;
     int m_nOldMajor, m_nOldMinor;
 };
+
+// The control buttons' context menu id came with the button's visible flag
+// (6.41); a state without a workspace has no version and never carries it.
+inline BOOL KivPArchiveHasMenuId() {
+    return KivPStateVersion::HasWorkspace() && (KivPStateVersion::IsUnknown() || KivPStateVersion::IsAtLeast(6, 41));
+}

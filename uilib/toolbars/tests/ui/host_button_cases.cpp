@@ -1,0 +1,214 @@
+// The combo box and edit box buttons: like buttons on two bars follow each
+// other's typing once (no echo), a vertical bar hides their windows, an
+// out-of-range selection changes nothing, and their archives carry the
+// context menu id and the calculator flag by the stored-state version.
+#include "uiharness.h"
+
+#include "KivPFrameDocking.h"
+#include "KivPStateVersion.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
+#include "KivPToolbarEditBoxButton.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const UINT kCombo = 28401, kEdit = 28402;
+
+// A frame that records every WM_COMMAND (id and notification code).
+class CHostFrame : public CFrameWnd {
+public:
+    std::vector<std::pair<UINT, UINT>> m_commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        m_commands.emplace_back(LOWORD(wParam), HIWORD(wParam));
+        return CFrameWnd::OnCommand(wParam, lParam);
+    }
+    int Count(UINT nID, UINT nCode) const {
+        int n = 0;
+        for (const auto& c : m_commands)
+            if (c.first == nID && c.second == nCode) n++;
+        return n;
+    }
+};
+
+struct HostFixture {
+    CHostFrame* pFrame = nullptr;
+    std::unique_ptr<CKivPToolBar> bar1, bar2;
+
+    HostFixture() {
+        pFrame = new CHostFrame;
+        UI_CHECK(pFrame->Create(nullptr, "host buttons", WS_OVERLAPPEDWINDOW, CRect(40, 40, 700, 400)), "frame");
+        pFrame->ShowWindow(SW_SHOWNORMAL);
+        UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
+        bar1 = NewBar(0xE801);
+        bar2 = NewBar(0xE802);
+        UiPump();
+    }
+    std::unique_ptr<CKivPToolBar> NewBar(UINT nID) {
+        auto p = std::make_unique<CKivPToolBar>();
+        UI_CHECK(p->CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, CRect(1, 1, 1, 1),
+                             nID),
+                 "bar");
+        CKivPToolbarComboBoxButton combo(kCombo, -1, CBS_DROPDOWN, 120);
+        for (const char* s : {"alpha", "beta", "gamma"}) combo.AddItem(s);
+        combo.m_strText = "Font";
+        p->InsertButtonCopy(combo);
+        CKivPToolbarEditBoxButton edit(kEdit, -1, ES_AUTOHSCROLL, 80);
+        edit.m_strText = "Size";
+        p->InsertButtonCopy(edit);
+        p->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(pFrame, p.get(), CBRS_ALIGN_TOP), "docked");
+        p->AdjustLayout();
+        pFrame->RecalcLayout();
+        return p;
+    }
+    ~HostFixture() {
+        if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
+        UiPump();
+    }
+    static CKivPToolbarComboBoxButton* Combo(CKivPToolBar& bar) {
+        return DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, bar.GetButton(0));
+    }
+    static CKivPToolbarEditBoxButton* Edit(CKivPToolBar& bar) {
+        return DYNAMIC_DOWNCAST(CKivPToolbarEditBoxButton, bar.GetButton(1));
+    }
+};
+
+UI_TEST(LikeEditButtonsFollowTypingOnce) {
+    HostFixture fx;
+    CKivPToolbarEditBoxButton* pA = HostFixture::Edit(*fx.bar1);
+    CKivPToolbarEditBoxButton* pB = HostFixture::Edit(*fx.bar2);
+    UI_CHECK(pA != nullptr && pB != nullptr && pA->GetEditBox() != nullptr, "edit buttons with windows");
+    fx.pFrame->m_commands.clear();
+    pA->GetEditBox()->SetWindowText("3.5");
+    UiPump();
+    UI_CHECK_EQ_STR(std::string(pB->GetContents()), "3.5");
+    UI_CHECK_EQ_STR(UiWindowText(pB->GetEditBox()->m_hWnd), "3.5");
+    // One change reaches the frame: the like button's own change is no echo.
+    UI_CHECK(fx.pFrame->Count(kEdit, EN_CHANGE) == 1, "%d changes", fx.pFrame->Count(kEdit, EN_CHANGE));
+    // And the other way round.
+    fx.pFrame->m_commands.clear();
+    pB->GetEditBox()->SetWindowText("7");
+    UiPump();
+    UI_CHECK_EQ_STR(std::string(pA->GetContents()), "7");
+    UI_CHECK(fx.pFrame->Count(kEdit, EN_CHANGE) == 1, "%d changes", fx.pFrame->Count(kEdit, EN_CHANGE));
+}
+
+UI_TEST(LikeComboButtonsFollowTypingAndSelection) {
+    HostFixture fx;
+    CKivPToolbarComboBoxButton* pA = HostFixture::Combo(*fx.bar1);
+    CKivPToolbarComboBoxButton* pB = HostFixture::Combo(*fx.bar2);
+    UI_CHECK(pA != nullptr && pB != nullptr && pA->GetEditCtrl() != nullptr, "combo buttons with edits");
+    pA->GetEditCtrl()->SetWindowText("gam");
+    UiPump();
+    UI_CHECK_EQ_STR(pB->GetText(), "gam");
+    UI_CHECK_EQ_STR(UiWindowText(pB->GetEditCtrl()->m_hWnd), "gam");
+    // The list follows the first item that begins with the text.
+    UI_CHECK(pA->GetComboBox()->GetCurSel() == 2, "selection %d", pA->GetComboBox()->GetCurSel());
+    UI_CHECK(!pA->m_bUpdating && !pB->m_bUpdating, "no update left running");
+
+    // A selection made in one list: the other selects the same item.
+    pB->GetComboBox()->SetCurSel(1);
+    UI_CHECK(pB->NotifyCommand(CBN_SELENDOK), "selection taken");
+    UI_CHECK(pA->GetCurSel() == 1, "like selection %d", pA->GetCurSel());
+    UI_CHECK_EQ_STR(pA->GetText(), "beta");
+
+    // An index past the last item fails and changes nothing.
+    UI_CHECK(!pA->SelectItem(3), "index == count");
+    UI_CHECK(pA->GetCurSel() == 1, "selection kept %d", pA->GetCurSel());
+    UI_CHECK_EQ_STR(pA->GetText(), "beta");
+    UiPumpFor(100);
+    UiCapture(fx.pFrame->m_hWnd).SavePng("host_buttons");
+}
+
+UI_TEST(VerticalBarHidesHostedWindows) {
+    HostFixture fx;
+    CKivPToolbarComboBoxButton* pCombo = HostFixture::Combo(*fx.bar1);
+    CKivPToolbarEditBoxButton* pEdit = HostFixture::Edit(*fx.bar1);
+    UI_CHECK(::IsWindowVisible(pCombo->GetHwnd()) && ::IsWindowVisible(pEdit->GetHwnd()), "shown when horizontal");
+    UI_CHECK(pCombo->Rect().Width() == 120, "combo width %d", pCombo->Rect().Width());
+    UI_CHECK(KivPDockControlBar(fx.pFrame, fx.bar1.get(), CBRS_ALIGN_LEFT), "docked left");
+    fx.bar1->AdjustLayout();
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    UI_CHECK(!::IsWindowVisible(pCombo->GetHwnd()), "combo hidden");
+    UI_CHECK(!::IsWindowVisible(pEdit->GetHwnd()), "edit hidden");
+    // Drawn as ordinary buttons: no longer their horizontal width.
+    UI_CHECK(pCombo->Rect().Width() < 120 && pEdit->Rect().Width() < 80, "button sizes %d %d",
+             pCombo->Rect().Width(), pEdit->Rect().Width());
+    UI_CHECK(!pCombo->OnClick(fx.bar1.get(), FALSE), "no drop-down while vertical");
+    UiPumpFor(100);
+    UiCapture(fx.pFrame->m_hWnd).SavePng("host_buttons_vertical");
+}
+
+// The bytes of a button stored at a version, and the button read back.
+template <class T>
+std::vector<BYTE> StoreAt(const T& button, BOOL bWorkspace, int nMajor, int nMinor) {
+    KivPStateVersionScope scope(bWorkspace, nMajor, nMinor);
+    return KivPButtonToBytes(button);
+}
+
+std::unique_ptr<CKivPToolbarButton> LoadAt(const std::vector<BYTE>& bytes, BOOL bWorkspace, int nMajor, int nMinor) {
+    KivPStateVersionScope scope(bWorkspace, nMajor, nMinor);
+    return std::unique_ptr<CKivPToolbarButton>(KivPButtonFromBytes(bytes.data(), bytes.size()));
+}
+
+UI_TEST(HostButtonArchivesFollowTheStateVersion) {
+    CKivPToolbarComboBoxButton combo(kCombo, -1, CBS_DROPDOWN, 90);
+    combo.AddItem("one", 11);
+    combo.AddItem("two", 22);
+    combo.SelectItem(1, FALSE);
+    combo.SetContextMenuID(77);
+    CKivPToolbarEditBoxButton edit(kEdit, -1, ES_AUTOHSCROLL, 60);
+    edit.SetContents("12.5");
+    edit.SetContextMenuID(78);
+    edit.EnableCalculator(TRUE);
+
+    struct Case {
+        BOOL bWorkspace;
+        int nMajor, nMinor;
+        bool bMenuId, bCalculator;
+    };
+    const Case cases[] = {
+        {TRUE, -1, -1, true, true},   // unset: everything
+        {TRUE, 6, 40, false, false},  // before the menu id
+        {TRUE, 6, 41, true, false},
+        {TRUE, 6, 72, true, true},
+        {TRUE, 7, 10, true, false},   // the stored format's calculator test looks at the minor part alone
+        {FALSE, 8, 0, false, false},  // no workspace: neither
+    };
+    const size_t nComboFull = StoreAt(combo, TRUE, -1, -1).size();
+    const size_t nEditFull = StoreAt(edit, TRUE, -1, -1).size();
+    for (const Case& c : cases) {
+        // The base button's visible flag comes and goes with the menu id.
+        const size_t nGone = c.bMenuId ? 0 : 8;
+        const std::vector<BYTE> comboBytes = StoreAt(combo, c.bWorkspace, c.nMajor, c.nMinor);
+        UI_CHECK(comboBytes.size() == nComboFull - nGone, "combo at %d.%d: %zu bytes", c.nMajor, c.nMinor,
+                 comboBytes.size());
+        auto pComboRead = LoadAt(comboBytes, c.bWorkspace, c.nMajor, c.nMinor);
+        auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, pComboRead.get());
+        UI_CHECK(pCombo != nullptr, "combo read at %d.%d", c.nMajor, c.nMinor);
+        UI_CHECK(pCombo->GetContextMenuID() == (c.bMenuId ? 77u : 0u), "combo menu id %u at %d.%d",
+                 pCombo->GetContextMenuID(), c.nMajor, c.nMinor);
+        UI_CHECK(pCombo->GetCount() == 2 && pCombo->GetItemData(1) == 22 && pCombo->GetCurSel() == 1,
+                 "combo items at %d.%d", c.nMajor, c.nMinor);
+        UI_CHECK_EQ_STR(pCombo->GetText(), "two");
+
+        const size_t nEditGone = (c.bMenuId ? 0 : 8) + (c.bCalculator ? 0 : 4);
+        const std::vector<BYTE> editBytes = StoreAt(edit, c.bWorkspace, c.nMajor, c.nMinor);
+        UI_CHECK(editBytes.size() == nEditFull - nEditGone, "edit at %d.%d: %zu bytes", c.nMajor, c.nMinor,
+                 editBytes.size());
+        auto pEditRead = LoadAt(editBytes, c.bWorkspace, c.nMajor, c.nMinor);
+        auto* pEdit = DYNAMIC_DOWNCAST(CKivPToolbarEditBoxButton, pEditRead.get());
+        UI_CHECK(pEdit != nullptr, "edit read at %d.%d", c.nMajor, c.nMinor);
+        UI_CHECK(pEdit->GetContextMenuID() == (c.bMenuId ? 78u : 0u), "edit menu id at %d.%d", c.nMajor, c.nMinor);
+        UI_CHECK(pEdit->IsCalculatorEnabled() == (c.bCalculator ? TRUE : FALSE), "calculator flag at %d.%d",
+                 c.nMajor, c.nMinor);
+        UI_CHECK_EQ_STR(std::string(pEdit->GetContents()), "12.5");
+    }
+}
+
+}  // namespace
