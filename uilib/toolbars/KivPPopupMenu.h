@@ -46,6 +46,15 @@ public:
     // the keyboard focus back.
     void CloseMenu(BOOL bSetFocusToBar = FALSE);
     void SaveCustomizedItems() {}
+    // Expands a menu that hides its rarely used items to all of them (only
+    // for a menu opened from a button); the other menus opened from now on
+    // show all theirs too, until the menu mode ends.
+    void ShowAllCommands();
+    // The same, posted: for the show-all item, which goes with the items.
+    void PostShowAllCommands();
+    // Whether rarely used items are left out of menus opened from buttons
+    // (FALSE while the user asked for every item).
+    static BOOL m_bForceShowAllCommands;
     // Posts WM_COMMAND (id, 0) to the message window; FALSE without one.
     BOOL SendCommand(UINT uiCmd);
     void ResetItems();
@@ -107,6 +116,13 @@ protected:
     // a menu that scrolls.
     void UpdateScrollButtons(BOOL bForce);
     void StartAnimation();
+    // The shadow needs room inside the window that owns the menu; without
+    // it the menu goes without shadow. Captures the screen beneath it.
+    void CheckShadow();
+    // The screen under the window (at m_ptLocation, full size with shadow),
+    // which the shadow darkens.
+    CBitmap m_bmpUnder;
+    void DrawShadow(CDC* pDC, const CRect& rectMenu);
     // Shows the animation's current size (or, fading, its opacity).
     void ApplyAnimationFrame();
     void ScrollToSelection();
