@@ -9,11 +9,13 @@
 // menu-close (closes every open pop-up), recent [NAME...] (the recent-file
 // list), status TEXT (the message pane's text), maximize-child [nomin]
 // (a new MDI child, maximised; nomin: without its minimise box),
-// sysmenu-dblclk (a double click on the maximised child's icon).
+// sysmenu-dblclk (a double click on the maximised child's icon),
+// menubar-key VK (a key to the menu bar itself, as when it has the focus).
 // The dump lists the menu bar's items, the open pop-ups (level, rectangle,
 // direction, scrollable, items) and the status panes.
 #include "demo_extension.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -225,6 +227,14 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         return TRUE;
     }
     if (name == "maximize-child") return MaximizeChildVerb(pFrame, args, error, log);
+    if (name == "menubar-key") {
+        const UINT vk = static_cast<UINT>(std::strtoul(args.c_str(), nullptr, 0));
+        MSG msg = {g_wndMenuBar.m_hWnd, WM_KEYDOWN, vk, 1};
+        if (!g_wndMenuBar.PreTranslateMessage(&msg)) g_wndMenuBar.SendMessage(WM_KEYDOWN, vk, 1);
+        UiPump();
+        log(UiFormat("MENUBAR HOT %d", g_wndMenuBar.GetHotIndex()));
+        return TRUE;
+    }
     if (name == "sysmenu-dblclk") {
         CKivPToolbarButton* pFirst = g_wndMenuBar.GetButton(0);
         if (pFirst == nullptr || !pFirst->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton))) {
@@ -245,12 +255,18 @@ void DumpRect(std::ostream& out, const CRect& r) {
 
 void Dump(std::ostream& out, CFrameWnd* pFrame) {
     out << ", \"frameMenu\": " << (::GetMenu(pFrame->GetSafeHwnd()) == nullptr ? "null" : "\"set\"");
+    // Pop-ups never take the activation from the frame.
+    out << ", \"frameActive\": " << (::GetActiveWindow() == pFrame->GetSafeHwnd() ? "true" : "false");
+    CRect rectClient;
+    pFrame->GetClientRect(&rectClient);
+    out << ", \"frameClientWidth\": " << rectClient.Width();
     CRect rectBar;
     g_wndMenuBar.GetWindowRect(&rectBar);
     pFrame->ScreenToClient(&rectBar);
     out << ", \"menuBar\": {\"rect\": ";
     DumpRect(out, rectBar);
-    out << ", \"maximizeMode\": " << (g_wndMenuBar.IsMaximizeMode() ? "true" : "false") << ", \"items\": [";
+    out << ", \"maximizeMode\": " << (g_wndMenuBar.IsMaximizeMode() ? "true" : "false")
+        << ", \"hot\": " << g_wndMenuBar.GetHotIndex() << ", \"items\": [";
     for (int i = 0; i < g_wndMenuBar.GetCount(); i++) {
         CKivPToolbarButton* pButton = g_wndMenuBar.GetButton(i);
         out << (i ? ", " : "") << "{\"text\": " << DemoJsonString(static_cast<LPCSTR>(pButton->m_strText))

@@ -58,6 +58,12 @@ public:
     // Follows the MDI frame's active child: maximised or not.
     void SyncMaximizeMode();
 
+    // The menu's default titles (what the saved state is compared with):
+    // one button per item of the menu resource or menu; FALSE when there
+    // is no such menu.
+    BOOL LoadDefaultItems(UINT uiResId);
+    BOOL LoadDefaultItemsFromMenu(HMENU hMenu);
+
     // Saved state per menu: "<profile>KivToolBar-<bar id><menu id hex>".
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;

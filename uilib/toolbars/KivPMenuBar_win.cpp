@@ -451,20 +451,62 @@ void CKivPMenuBar::OnSetFocus(CWnd* pOldWnd) {
 
 // ---- State per menu --------------------------------------------------------------------------
 
+BOOL CKivPMenuBar::LoadDefaultItemsFromMenu(HMENU hMenu) {
+    if (hMenu == nullptr || !::IsMenu(hMenu)) return FALSE;
+    CObList defaults;
+    const int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; i++) {
+        const UINT uiID = ::GetMenuItemID(hMenu, i);
+        char szText[256] = {};
+        ::GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof(szText) - 1, MF_BYPOSITION);
+        CKivPToolbarButton* pButton;
+        if (uiID == 0) {
+            pButton = new CKivPToolbarButton;
+            pButton->m_nStyle = TBBS_SEPARATOR_BIT;
+        } else {
+            pButton = uiID == (UINT)-1 ? new CKivPToolbarMenuButton(0, ::GetSubMenu(hMenu, i), -1, szText)
+                                       : new CKivPToolbarMenuButton(uiID, nullptr, -1, szText);
+        }
+        defaults.AddTail(pButton);
+    }
+    KivPDeleteButtons(m_OrigButtons);
+    m_OrigButtons.AddTail(&defaults);
+    return TRUE;
+}
+
+BOOL CKivPMenuBar::LoadDefaultItems(UINT uiResId) {
+    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(uiResId));
+    const BOOL bLoaded = LoadDefaultItemsFromMenu(hMenu);
+    if (hMenu != nullptr) ::DestroyMenu(hMenu);
+    return bLoaded;
+}
+
+// The window buttons of a maximised child are no part of the saved titles.
 BOOL CKivPMenuBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    const BOOL bMaximized = m_bMaximizeMode;
+    CWnd* pChild = m_hMaximizedChild != nullptr ? CWnd::FromHandle(m_hMaximizedChild) : nullptr;
+    SetMaximizeMode(FALSE, nullptr, FALSE);
+    if (m_uiDefMenuResId != 0) LoadDefaultItems(m_uiDefMenuResId);
     // The default menu's items go under the key with the menu id 0.
-    return CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID);
+    const BOOL bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID);
+    if (bMaximized) SetMaximizeMode(TRUE, pChild);
+    return bSaved;
 }
 
 BOOL CKivPMenuBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     HMENU hMenu = m_hMenu;
+    SetMaximizeMode(FALSE, nullptr, FALSE);
+    if (m_uiDefMenuResId != 0) LoadDefaultItems(m_uiDefMenuResId);
+    m_bDefaultSetChanged = FALSE;
     if (!CKivPToolBar::LoadState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) || IsDefaultSetChanged()) {
         // Unreadable, or the menu changed since: rebuilt from the menu and
         // the frame told.
         if (hMenu != nullptr) CreateFromMenu(hMenu, hMenu == m_hDefaultMenu, TRUE);
         if (CWnd* pFrame = GetTopLevelFrame()) pFrame->SendMessage(KIVTOOLBAR_RESETMENU, m_uiDefMenuResId);
+        SyncMaximizeMode();
         return FALSE;
     }
     AdjustLayout();
+    SyncMaximizeMode();
     return TRUE;
 }
