@@ -1,4 +1,5 @@
-// kivdemo's menus: the frame's menu (resource 128: File with the recent
+// kivdemo's menus (--menu N takes menu resource N instead, 129 being a
+// smaller one): the frame's menu (resource 128: File with the recent
 // files, Edit with a default item and a column break, View with a checked
 // item, two radio items and one without handler, Window, Help) shown on the
 // library's menu bar, its accelerators, and a status bar with the message
@@ -31,7 +32,7 @@
 
 namespace {
 
-const UINT kMenuId = 128;
+UINT g_uiMenuId = 128;  // --menu N: another menu resource
 const UINT kViewLarge = 32781, kViewSmall = 32782;
 const UINT kIndicatorProgress = 0xE70E, kIndicatorAnimation = 0xE70F;
 const UINT kIndicators[] = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, kIndicatorProgress,
@@ -88,12 +89,12 @@ HIMAGELIST MakeAnimation() {
 
 BOOL CreateMenus(CFrameWnd* pFrame) {
     // The accelerators of menu 128 replace the host's few.
-    if (HACCEL hAccel = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenuId))) {
+    if (HACCEL hAccel = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(g_uiMenuId))) {
         if (pFrame->m_hAccelTable != nullptr) ::DestroyAcceleratorTable(pFrame->m_hAccelTable);
         pFrame->m_hAccelTable = hAccel;
     }
     if (!g_wndMenuBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP)) return FALSE;
-    if (!g_wndMenuBar.TakeFrameMenu(pFrame, kMenuId)) return FALSE;
+    if (!g_wndMenuBar.TakeFrameMenu(pFrame, g_uiMenuId)) return FALSE;
     g_wndMenuBar.EnableDocking(CBRS_ALIGN_ANY);
     if (!KivPDockControlBar(pFrame, &g_wndMenuBar, CBRS_ALIGN_TOP)) return FALSE;
 
@@ -114,10 +115,11 @@ BOOL CreateMenus(CFrameWnd* pFrame) {
 // The menu as kivdemo wants it: the checked and radio items and the
 // default item a menu resource cannot say.
 void PrepareMenu(HMENU& hMenu) {
-    HMENU hLoaded = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kMenuId));
+    HMENU hLoaded = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(g_uiMenuId));
     if (hLoaded == nullptr) return;
     if (hMenu != nullptr) ::DestroyMenu(hMenu);
     hMenu = hLoaded;
+    if (g_uiMenuId != 128) return;
     ::SetMenuDefaultItem(::GetSubMenu(hMenu, 1), ID_EDIT_COPY, FALSE);
     ::CheckMenuRadioItem(::GetSubMenu(hMenu, 2), kViewLarge, kViewSmall, kViewSmall, MF_BYCOMMAND);
 }
@@ -315,9 +317,16 @@ void Exit() {
     g_hKeyHook = nullptr;
 }
 
+int Option(const std::string& option, const std::string& value) {
+    if (option != "--menu") return 0;
+    g_uiMenuId = static_cast<UINT>(std::strtoul(value.c_str(), nullptr, 0));
+    return 2;
+}
+
 DemoRegistration g_registration([] {
     DemoExtension e;
     e.name = "menus";
+    e.option = Option;
     e.beforeFrame = PrepareMenu;
     e.create = CreateMenus;
     e.verb = Verb;
