@@ -22,6 +22,8 @@ ON_WM_KEYDOWN()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 ON_WM_ACTIVATEAPP()
 END_MESSAGE_MAP()
 
@@ -35,6 +37,13 @@ const int kBorder = 2;  // the theme's menu border: two 1-pixel frames
 const UINT_PTR kTimerAnimation = 1, kTimerScroll = 2;
 const UINT kBarId = 1;
 const UINT kMsgShowAll = WM_USER + 0x3A1;
+const int kTearOffHeight = 10;
+
+// A torn-off menu's bar: it goes with its window.
+class CTearOffToolBar : public CKivPToolBar {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
 
 // While pop-ups exist, keys go to the innermost one (they never take the
 // focus) and a button press outside the chain closes it.
@@ -324,7 +333,7 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
     in.work = {rectWork.left, rectWork.top, rectWork.right, rectWork.bottom};
     in.location = {m_ptLocation.x, m_ptLocation.y};
     const CSize sizeBar = m_wndMenuBar.CalcMenuSize();
-    in.size = {sizeBar.cx + 2 * kBorder, sizeBar.cy + 2 * kBorder};
+    in.size = {sizeBar.cx + 2 * kBorder, sizeBar.cy + 2 * kBorder + (HasTearOffStrip() ? kTearOffHeight : 0)};
     in.rightAligned = m_bRightAlign != FALSE;
     in.direction = m_iDropDirection;
     in.border = kBorder;
@@ -454,6 +463,11 @@ void CKivPPopupMenu::UpdateScrollButtons(BOOL bForce) {
     rect.right -= m_iShadowSize;
     rect.bottom -= m_iShadowSize;
     rect.DeflateRect(kBorder, kBorder);
+    m_rectTearOff.SetRectEmpty();
+    if (HasTearOffStrip()) {
+        m_rectTearOff = CRect(rect.left, rect.top, rect.right, rect.top + kTearOffHeight);
+        rect.top = m_rectTearOff.bottom;
+    }
     const CRect rectOldUp = m_rectScrollUp, rectOldDn = m_rectScrollDn;
     m_rectScrollUp.SetRectEmpty();
     m_rectScrollDn.SetRectEmpty();
@@ -642,6 +656,7 @@ int CKivPPopupMenu::HitTest(CPoint point) const {
     if (!rect.PtInRect(point)) return 4;
     if (m_iShadowSize > 0 && point.x > rect.right - m_iShadowSize) return 1;
     if (m_iShadowSize > 0 && point.y > rect.bottom - m_iShadowSize) return 2;
+    if (m_rectTearOff.PtInRect(point)) return 5;
     return 0;
 }
 
@@ -673,9 +688,110 @@ void CKivPPopupMenu::OnPaint() {
     CKivPVisualManager::GetInstance()->OnDrawMenuBorder(&dc, this, rect);
     DrawScrollButton(&dc, m_rectScrollUp, TRUE);
     DrawScrollButton(&dc, m_rectScrollDn, FALSE);
+    if (!m_rectTearOff.IsRectEmpty())
+        CKivPVisualManager::GetInstance()->OnDrawMenuTearOffStrip(&dc, m_rectTearOff, m_bTearOffPressed);
+}
+
+// ---- Tear-off --------------------------------------------------------------------------------
+
+BOOL CKivPPopupMenu::HasTearOffStrip() const {
+    return m_pParentBtn != nullptr && m_pParentBtn->IsTearOffMenu() && !CKivPToolBar::IsCustomizeMode();
+}
+
+void CKivPPopupMenu::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (!m_rectTearOff.PtInRect(point) || CKivPToolBar::IsCustomizeMode()) {
+        CMiniFrameWnd::OnLButtonDown(nFlags, point);
+        return;
+    }
+    m_bTearOffPressed = m_bTearOffTracking = TRUE;
+    SetCapture();
+    InvalidateRect(&m_rectTearOff);
+}
+
+void CKivPPopupMenu::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (!m_bTearOffTracking) {
+        CMiniFrameWnd::OnLButtonUp(nFlags, point);
+        return;
+    }
+    m_bTearOffPressed = m_bTearOffTracking = FALSE;
+    if (GetCapture() == this) ::ReleaseCapture();
+    InvalidateRect(&m_rectTearOff);
+}
+
+CKivPToolBar* CKivPPopupMenu::CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName) {
+    if (pFrame == nullptr || m_hMenu == nullptr) return nullptr;
+    auto* pBar = new CTearOffToolBar;
+    if (!pBar->CreateEx(pFrame, TBSTYLE_FLAT, 0x50402808, CRect(1, 1, 1, 1), uiID)) {
+        delete pBar;
+        return nullptr;
+    }
+    pBar->SetWindowText(lpszName);
+    const int nCount = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < nCount; i++) {
+        const UINT uiCmd = ::GetMenuItemID(m_hMenu, i);
+        char szText[256] = {};
+        ::GetMenuStringA(m_hMenu, static_cast<UINT>(i), szText, sizeof szText - 1, MF_BYPOSITION);
+        std::string label, shortcut;
+        KivPSplitMenuText(szText, label, shortcut);
+        if (uiCmd == 0) {
+            if (i + 1 < nCount) pBar->InsertSeparator();
+        } else if (uiCmd == (UINT)-1) {
+            std::string rest;
+            const UINT uiTearOff = KivPDecodeTearOffText(label, &rest);
+            auto* pButton = new CKivPToolbarMenuButton((UINT)-1, ::GetSubMenu(m_hMenu, i), -1,
+                                                       (uiTearOff != 0 ? rest : label).c_str());
+            pButton->SetTearOff(uiTearOff);
+            pButton->m_bText = TRUE;
+            pButton->m_bImage = FALSE;
+            if (pBar->InsertButtonPtr(pButton) < 0) delete pButton;
+        } else if (!IsSystemCommand(uiCmd)) {
+            CKivPToolbarButton button(uiCmd, -1, label.c_str());
+            button.m_bText = TRUE;
+            button.m_bImage = FALSE;
+            pBar->InsertButton(button);
+        }
+    }
+    pBar->SetBarStyle(pBar->GetBarStyle() | 0x34);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    return pBar;
+}
+
+BOOL CKivPPopupMenu::TearOff(CPoint ptScreen) {
+    if (m_pParentBtn == nullptr || !m_pParentBtn->IsTearOffMenu()) return FALSE;
+    auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
+    if (pFrame == nullptr) return FALSE;
+    const UINT uiID = m_pParentBtn->GetTearOffBarID();
+    // A menu torn off before has its bar still: it is shown again.
+    CKivPToolBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && static_cast<UINT>(p->GetDlgCtrlID()) == uiID &&
+            p->GetTopLevelFrame() == pFrame)
+            pBar = p;
+    }
+    if (pBar == nullptr) {
+        CString strName = m_pParentBtn->m_strText;
+        strName.Remove('&');
+        pBar = CreateTearOffBar(pFrame, uiID, strName);
+        if (pBar == nullptr) return FALSE;
+    }
+    const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
+    pBar->FloatControlBar(CRect(ptScreen, CSize(size.cx + 8, size.cy + 24)), 1);
+    pBar->ShowWindow(SW_SHOWNA);
+    // Last: the whole chain closes, this pop-up with it.
+    CKivPPopupMenu* pRoot = RootOf(this);
+    if (pRoot != nullptr) pRoot->PostMessage(WM_CLOSE);
+    return TRUE;
 }
 
 void CKivPPopupMenu::OnMouseMove(UINT nFlags, CPoint point) {
+    if (m_bTearOffTracking && !m_rectTearOff.PtInRect(point)) {
+        m_bTearOffPressed = m_bTearOffTracking = FALSE;
+        if (GetCapture() == this) ::ReleaseCapture();
+        ClientToScreen(&point);
+        TearOff(point);  // closes the chain: nothing after it
+        return;
+    }
     CMiniFrameWnd::OnMouseMove(nFlags, point);
     int iDir = 0;
     if (m_rectScrollUp.PtInRect(point) && m_wndMenuBar.GetFirstVisibleRow() > 0) iDir = -1;

@@ -7,6 +7,7 @@
 #include "KivPCustomizeMenuButton.h"
 #include "KivPFrameDocking.h"
 #include "KivPMdiChildButtons.h"
+#include "KivPMenuLogic.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
@@ -21,10 +22,11 @@
 namespace {
 
 const UINT kNew = 28501, kOpen = 28502, kSave = 28503, kExit = 28504, kCut = 28511, kCopy = 28512,
-           kCustomize = 28590;
+           kZoomIn = 28521, kZoomOut = 28522, kCustomize = 28590, kZoomBar = 34600;
 
 // A frame (MDI or not) that records the commands reaching it, with a menu
-// bar made of "&File" {New, Open, Save, -, Exit} and "&Edit" {Cut, Copy}.
+// bar made of "&File" {New, Open, Save, -, Exit}, "&Edit" {Cut, Copy} and
+// "&View" {Zoom > {In, Out} (a tear-off menu)}.
 template <class TFrame>
 class CRecordingFrame : public TFrame {
 public:
@@ -45,9 +47,15 @@ HMENU BuildMenu() {
     HMENU hEdit = ::CreatePopupMenu();
     ::AppendMenuA(hEdit, MF_STRING, kCut, "Cu&t");
     ::AppendMenuA(hEdit, MF_STRING, kCopy, "&Copy");
+    HMENU hZoom = ::CreatePopupMenu();
+    ::AppendMenuA(hZoom, MF_STRING, kZoomIn, "Zoom &In");
+    ::AppendMenuA(hZoom, MF_STRING, kZoomOut, "Zoom &Out");
+    HMENU hView = ::CreatePopupMenu();
+    ::AppendMenuA(hView, MF_POPUP, reinterpret_cast<UINT_PTR>(hZoom), KivPEncodeTearOffText(kZoomBar, "&Zoom").c_str());
     HMENU hMain = ::CreateMenu();
     ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
     ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hEdit), "&Edit");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hView), "&View");
     return hMain;
 }
 
@@ -341,11 +349,11 @@ UI_TEST(MenuBarCarriesTheMaximisedChildsIconAndWindowButtons) {
     UiPump();
     bar.SyncMaximizeMode();
     UI_CHECK(bar.IsMaximizeMode(), "maximise mode");
-    // Icon, the two titles, restore and close (no minimise box: no minimise).
-    UI_CHECK(bar.GetCount() == 5, "%d buttons", bar.GetCount());
+    // Icon, the three titles, restore and close (no minimise box: no minimise).
+    UI_CHECK(bar.GetCount() == 6, "%d buttons", bar.GetCount());
     UI_CHECK(bar.GetButton(0)->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)), "icon first");
-    auto* pRestore = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(bar.GetButton(3)));
-    auto* pClose = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(bar.GetButton(4)));
+    auto* pRestore = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(bar.GetButton(4)));
+    auto* pClose = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(bar.GetButton(5)));
     UI_CHECK(pRestore != nullptr && pRestore->m_uiSystemCommand == 0xF120, "restore");
     UI_CHECK(pClose != nullptr && pClose->m_uiSystemCommand == 0xF060 && !(pClose->m_nStyle & 0x40000), "close");
     // The window buttons sit at the row's right end.
@@ -357,7 +365,7 @@ UI_TEST(MenuBarCarriesTheMaximisedChildsIconAndWindowButtons) {
     // window buttons.
     bar.SetHot(0);
     bar.SendMessage(WM_KEYDOWN, VK_LEFT);
-    UI_CHECK(bar.GetHotIndex() == 2, "hot %d", bar.GetHotIndex());
+    UI_CHECK(bar.GetHotIndex() == 3, "hot %d", bar.GetHotIndex());
     bar.SetHot(-1);
     {
         UiCapture shot(fx.pFrame->m_hWnd);
@@ -385,5 +393,47 @@ UI_TEST(MenuBarCarriesTheMaximisedChildsIconAndWindowButtons) {
     UiPump();
     UI_CHECK(!::IsWindow(hChild), "closed by the double click");
     bar.SyncMaximizeMode();
-    UI_CHECK(!bar.IsMaximizeMode() && bar.GetCount() == 2, "titles only (%d)", bar.GetCount());
+    UI_CHECK(!bar.IsMaximizeMode() && bar.GetCount() == 3, "titles only (%d)", bar.GetCount());
+}
+
+UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
+    FrameFixture fx;
+    CKivPPopupMenu* pView = fx.Open(2);
+    UI_CHECK(pView != nullptr && pView->GetTearOffRect().IsRectEmpty(), "View has no strip");
+    auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+    UI_CHECK(pZoom->GetTearOffBarID() == kZoomBar && std::string(pZoom->m_strText) == "&Zoom", "Zoom's id and text");
+    pView->GetMenuBar()->SetHighlighted(0);
+    UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom open");
+    CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+    const CRect rectStrip = pSub->GetTearOffRect();
+    UI_CHECK(rectStrip.Height() == 10 && pSub->HitTest(rectStrip.CenterPoint()) == 5, "a strip 10 high at the top");
+    CRect rectBar;
+    pSub->GetMenuBar()->GetWindowRect(&rectBar);
+    pSub->ScreenToClient(&rectBar);
+    UI_CHECK(rectBar.top >= rectStrip.bottom, "the items below the strip");
+    {
+        UiCapture shot(::GetDesktopWindow());
+        shot.SavePng("menu_tear_off_strip");
+    }
+    // Dragged out, the menu becomes a floating bar named after it, and the
+    // menus close.
+    CRect rectSub;
+    pSub->GetWindowRect(&rectSub);
+    UI_CHECK(pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top)), "torn off");
+    UiPump();
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "menus closed");
+    CKivPToolBar* pTorn = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == static_cast<int>(kZoomBar)) pTorn = p;
+    }
+    UI_CHECK(pTorn != nullptr, "the bar");
+    CString strName;
+    pTorn->GetWindowText(strName);
+    UI_CHECK_EQ_STR(std::string(strName), "Zoom");
+    UI_CHECK(pTorn->GetCount() == 2 && pTorn->GetButton(0)->m_nID == kZoomIn && pTorn->GetButton(1)->m_nID == kZoomOut,
+             "Zoom In and Zoom Out (%d buttons)", pTorn->GetCount());
+    UI_CHECK(pTorn->IsWindowVisible(), "shown");
+    pTorn->DestroyWindow();
+    UiPump();
 }
