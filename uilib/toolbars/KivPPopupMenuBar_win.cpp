@@ -95,6 +95,14 @@ LRESULT CKivPPopupMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 // ---- Importing and building ------------------------------------------------------------------
 
 BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
+    // The items go (again, when a menu expands): nothing may wait for them.
+    if (GetSafeHwnd() != nullptr) {
+        KillTimer(kTimerOpen);
+        KillTimer(kTimerClose);
+    }
+    m_pDelayedPopupMenuButton = m_pDelayedClosePopupMenuButton = nullptr;
+    m_nPendingCloseDelay = 0;
+    m_iHot = m_iHighlighted = m_iButtonCapture = -1;
     RemoveAllButtons();
     m_bAreAllCommandsShown = TRUE;
     m_HiddenItemsAccel.RemoveAll();

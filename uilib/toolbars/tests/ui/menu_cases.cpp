@@ -252,8 +252,9 @@ UI_TEST(MenuKeysOpenSubmenusBesideTheirItemAndChooseCommands) {
     const CRect rectParent = WindowRect(pPopup), rectSub = WindowRect(pSub);
     CRect rectItem = pPopup->GetMenuItem(0)->Rect();
     pPopup->GetMenuBar()->ClientToScreen(&rectItem);
-    UI_CHECK(rectSub.left == rectParent.right + 1, "beside: sub left %ld, parent right %ld", rectSub.left,
-             rectParent.right);
+    // Beside the parent's menu, over its shadow.
+    UI_CHECK(rectSub.left == rectParent.right - pPopup->m_iShadowSize + 1, "beside: sub left %ld, parent right %ld",
+             rectSub.left, rectParent.right);
     UI_CHECK(std::abs(rectSub.top - (rectItem.top - 2)) <= 2, "level: sub top %ld, item top %ld", rectSub.top,
              rectItem.top);
     UI_CHECK(pSub->GetDropDirection() == KivPDropRight, "direction %d", pSub->GetDropDirection());

@@ -73,6 +73,7 @@ struct BarFixture {
         UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
         UI_CHECK(menuBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
         UI_CHECK(menuBar.TakeFrameMenu(pFrame), "frame menu taken");
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
         UI_CHECK(KivPDockControlBar(pFrame, &menuBar, CBRS_ALIGN_TOP), "docked");
         pFrame->RecalcLayout();
         UiPumpFor(100);
@@ -186,7 +187,9 @@ UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
              Items(pPopup).c_str());
     CString strTip;
     UI_CHECK(pBar->OnUserToolTip(pBar->GetButton(iLast), strTip), "tip");
-    UI_CHECK_EQ_STR(std::string(strTip), "Expand (Ctrl+Down)");
+    // The key names are the keyboard layout's: Wine calls Ctrl "Control".
+    const std::string tip(strTip);
+    UI_CHECK(tip == "Expand (Ctrl+Down)" || tip == "Expand (Control+Down)", "tip %s", tip.c_str());
 
     // Resting on the item schedules the expansion; a click expands at once.
     pBar->SetHot(iLast);
@@ -257,12 +260,12 @@ UI_TEST(MenuChevronListsHiddenButtonsAndCustomisesTheBars) {
     }
     fx.pFrame->RecalcLayout();
     CKivPToolBar& bar = bars[0];
-    // Narrow the first bar until its last buttons go behind the chevron.
-    for (int cx = 260; cx > 60 && bar.GetHiddenIndexes().GetCount() < 4; cx -= 10) {
-        bar.SetWindowPos(nullptr, 0, 0, cx, 30, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        bar.AdjustLayout();
+    // Narrow the frame until the first bar's last buttons go behind its chevron.
+    for (int cx = 300; cx > 100 && bar.GetHiddenIndexes().GetCount() < 4; cx -= 20) {
+        fx.pFrame->SetWindowPos(nullptr, 0, 0, cx, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fx.pFrame->RecalcLayout();
+        UiPump();
     }
-    UiPump();
     const int nHidden = static_cast<int>(bar.GetHiddenIndexes().GetCount());
     UI_CHECK(nHidden >= 2, "%d hidden", nHidden);
 
@@ -323,7 +326,9 @@ UI_TEST(MenuChevronListsHiddenButtonsAndCustomisesTheBars) {
     UiPump();
     UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "closed");
 
-    // Choosing a hidden button posts its command once.
+    // Choosing a hidden button posts its command once (the frame has no
+    // handlers: its items stay enabled).
+    fx.pFrame->m_bAutoMenuEnable = FALSE;
     pChevron->OnClick(&bar, FALSE);
     UiPump();
     pPopup = pChevron->GetPopupMenu();
