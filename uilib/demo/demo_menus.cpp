@@ -38,8 +38,28 @@ const UINT kIndicatorProgress = 0xE70E, kIndicatorAnimation = 0xE70F;
 const UINT kIndicators[] = {0, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL, kIndicatorProgress,
                             kIndicatorAnimation};
 
+// The lock-key indicators show while their key is on, as the library's
+// frames update them (the host's frame has no handlers for them).
+class CDemoStatusBar : public CKivPStatusBar {
+public:
+    void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override {
+        CKivPStatusBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
+        const struct {
+            UINT id;
+            int vk;
+        } keys[] = {{ID_INDICATOR_CAPS, VK_CAPITAL}, {ID_INDICATOR_NUM, VK_NUMLOCK}, {ID_INDICATOR_SCRL, VK_SCROLL}};
+        for (const auto& k : keys) {
+            const int i = CommandToIndex(k.id);
+            if (i < 0) continue;
+            const UINT nOld = GetPaneStyle(i);
+            const UINT nNew = (::GetKeyState(k.vk) & 1) ? nOld & ~SBPS_DISABLED : nOld | SBPS_DISABLED;
+            if (nNew != nOld) SetPaneStyle(i, nNew);
+        }
+    }
+};
+
 CKivPMenuBar g_wndMenuBar;
-CKivPStatusBar g_wndStatusBar;
+CDemoStatusBar g_wndStatusBar;
 HIMAGELIST g_hAnimation = nullptr;
 HHOOK g_hKeyHook = nullptr;
 

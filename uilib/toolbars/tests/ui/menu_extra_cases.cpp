@@ -442,3 +442,40 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     pTorn->DestroyWindow();
     UiPump();
 }
+
+namespace {
+// Counts the WM_MOUSELEAVE messages it gets.
+class CLeaveCounter : public CWnd {
+public:
+    int m_nLeaves = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSELEAVE) m_nLeaves++;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace
+
+UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
+    CLeaveCounter wnd;
+    UI_CHECK(wnd.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), "leave", WS_POPUP | WS_VISIBLE, 200, 200, 100, 80,
+                          nullptr, nullptr),
+             "window");
+    UiPump();
+    // Records that are too small, without TME_LEAVE or for no window.
+    TRACKMOUSEEVENT bad = {8, TME_LEAVE, wnd.m_hWnd, 0};
+    UI_CHECK(!KivPTrackMouseLeave(&bad), "size below 16");
+    TRACKMOUSEEVENT noLeave = {sizeof(TRACKMOUSEEVENT), TME_HOVER, wnd.m_hWnd, 0};
+    UI_CHECK(!KivPTrackMouseLeave(&noLeave), "no TME_LEAVE");
+    TRACKMOUSEEVENT noWindow = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, nullptr, 0};
+    UI_CHECK(!KivPTrackMouseLeave(&noWindow), "no window");
+
+    ::SetCursorPos(250, 240);
+    UiPumpFor(100);
+    TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
+    UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
+    ::SetCursorPos(600, 600);
+    for (int i = 0; i < 20 && wnd.m_nLeaves == 0; i++) UiPumpFor(50);
+    UiPumpFor(300);
+    UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
+    wnd.DestroyWindow();
+}
