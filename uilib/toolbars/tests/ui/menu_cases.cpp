@@ -13,6 +13,7 @@
 #include "KivPPopupMenu.h"
 #include "KivPToolbarMenuButton.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -625,7 +626,10 @@ UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
     HANDLE hProcess = ::GetCurrentProcess();
     const DWORD nGdi = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
     const DWORD nUser = ::GetGuiResources(hProcess, GR_USEROBJECTS);
-    for (int i = 0; i < 60; i++) openViewAndZoom();
+    // 60 rounds in the everyday run; the heap-checked run asks for more.
+    const char* pRounds = std::getenv("ZOR_MENU_ROUNDS");
+    const int nRounds = pRounds != nullptr && std::atoi(pRounds) > 0 ? std::atoi(pRounds) : 60;
+    for (int i = 0; i < nRounds; i++) openViewAndZoom();
     const DWORD nGdiAfter = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
     const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
     UI_CHECK(threadWindows() == nWindows, "windows %d -> %d", nWindows, threadWindows());
