@@ -371,7 +371,9 @@ void CKivPPopupMenu::CheckShadow() {
     m_bmpUnder.DeleteObject();
     if (m_iShadowSize <= 0) return;
     CRect rectWithShadow(m_ptLocation, CSize(m_FinalSize.cx + m_iShadowSize, m_FinalSize.cy + m_iShadowSize));
-    HWND hTop = ::GetWindow(m_hWnd, GW_OWNER);
+    // The frame the chain belongs to (a submenu's owner is its parent menu).
+    CWnd* pTopFrame = GetTopLevelFrameOfOwner();
+    HWND hTop = pTopFrame != nullptr ? pTopFrame->GetSafeHwnd() : ::GetWindow(m_hWnd, GW_OWNER);
     CRect rectTop;
     if (hTop != nullptr) ::GetWindowRect(hTop, &rectTop);
     CRect rectBoth;

@@ -416,6 +416,7 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     pSub->GetMenuBar()->GetWindowRect(&rectBar);
     pSub->ScreenToClient(&rectBar);
     UI_CHECK(rectBar.top >= rectStrip.bottom, "the items below the strip");
+    UiPumpFor(100);
     {
         UiCapture shot(::GetDesktopWindow());
         shot.SavePng("menu_tear_off_strip");
