@@ -51,6 +51,19 @@ public:
     // Opens the previous or next title's menu (keys in an open menu).
     void DropNeighbour(int nStep);
 
+    // A maximised MDI child's icon (its system menu) at the left end and
+    // its window buttons at the right end; only on a change.
+    void SetMaximizeMode(BOOL bMaximize, CWnd* pChild = nullptr, BOOL bRecalc = TRUE);
+    BOOL IsMaximizeMode() const { return m_bMaximizeMode; }
+    // Follows the MDI frame's active child: maximised or not.
+    void SyncMaximizeMode();
+
+    // The menu's default titles (what the saved state is compared with):
+    // one button per item of the menu resource or menu; FALSE when there
+    // is no such menu.
+    BOOL LoadDefaultItems(UINT uiResId);
+    BOOL LoadDefaultItemsFromMenu(HMENU hMenu);
+
     // Saved state per menu: "<profile>KivToolBar-<bar id><menu id hex>".
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
@@ -66,13 +79,18 @@ public:
     BOOL OnSendCommand(const CKivPToolbarButton* pButton) override;
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     INT_PTR OnToolHitTest(CPoint, TOOLINFOA*) const override { return -1; }
+    void AdjustLocations() override;
 
     BOOL m_bStretched = TRUE;
     CFrameWnd* m_pParentFrame = nullptr;
     HMENU m_hMenu = nullptr;
     HMENU m_hDefaultMenu = nullptr;
     UINT m_uiDefMenuResId = 0;
-    int m_nSystemButtonsNum = 0;
+    int m_nSystemButtonsNum = 0;  // window buttons at the end of the row
+    BOOL m_bMaximizeMode = FALSE;
+    HMENU m_hSysMenu = nullptr;  // the maximised child's, not owned
+    HICON m_hSysIcon = nullptr;
+    HWND m_hMaximizedChild = nullptr;
 
     // Menu titles get the drop arrow too.
     static BOOL m_bMenuArrows;
@@ -85,5 +103,6 @@ protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 };

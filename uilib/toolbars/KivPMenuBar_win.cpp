@@ -1,5 +1,6 @@
 #include "KivPMenuBar.h"
 
+#include "KivPMdiChildButtons.h"
 #include "KivPPopupMenu.h"
 #include "KivPRegistry.h"
 #include "KivPSystemData.h"
@@ -11,13 +12,20 @@ BEGIN_MESSAGE_MAP(CKivPMenuBar, CKivPToolBar)
 ON_WM_CREATE()
 ON_WM_KEYDOWN()
 ON_WM_SETFOCUS()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 BOOL CKivPMenuBar::m_bMenuArrows = FALSE;
 
 namespace {
+// Resting this long on the title of an open menu brings its hidden items.
+const UINT_PTR kTimerShowAll = 1;
+const UINT kShowAllDelay = 5000;
+
+// The keys walk the titles, never the window buttons of a maximised child.
 BOOL IsTitle(const CKivPToolbarButton* pButton) {
-    return pButton != nullptr && !pButton->IsSeparator() && !pButton->m_bIsHidden && !pButton->Rect().IsRectEmpty();
+    return pButton != nullptr && !pButton->IsSeparator() && !pButton->m_bIsHidden && !pButton->Rect().IsRectEmpty() &&
+           !const_cast<CKivPToolbarButton*>(pButton)->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton));
 }
 }  // namespace
 
@@ -140,6 +148,8 @@ void CKivPMenuBar::CloseDroppedMenu(CKivPToolbarMenuButton* pExcept) {
 void CKivPMenuBar::OnMenuDropped(CKivPToolbarMenuButton* pButton) {
     const int i = ButtonToIndex(pButton);
     if (i < 0) return;
+    KillTimer(kTimerShowAll);
+    if (GetSafeHwnd() != nullptr) SetTimer(kTimerShowAll, kShowAllDelay, nullptr);
     const int iOld = m_iHighlighted;
     m_iHot = m_iHighlighted = i;
     InvalidateButton(iOld);
@@ -157,10 +167,30 @@ void CKivPMenuBar::SetHot(int iHot) {
         pDropped->OnCancelMode();
         OnMenuDropped(pNew);
         pNew->OnClick(this, FALSE);
+        KillTimer(kTimerShowAll);
+        if (pNew->IsDroppedDown()) SetTimer(kTimerShowAll, kShowAllDelay, nullptr);
         UpdateWindow();
         return;
     }
+    // The menu mode is over: menus hide their rarely used items again.
+    CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
     CKivPToolBar::SetHot(iHot);
+}
+
+void CKivPMenuBar::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kTimerShowAll) {
+        CWnd::OnTimer(nIDEvent);
+        return;
+    }
+    KillTimer(kTimerShowAll);
+    CKivPToolbarMenuButton* pDropped = GetDroppedDownMenu();
+    if (pDropped == nullptr || GetButton(m_iHighlighted) != pDropped) return;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    ScreenToClient(&pt);
+    CKivPPopupMenu* pPopup = pDropped->GetPopupMenu();
+    if (pDropped->Rect().PtInRect(pt) && pPopup != nullptr && !pPopup->GetMenuBar()->m_bAreAllCommandsShown)
+        pPopup->ShowAllCommands();
 }
 
 void CKivPMenuBar::DropNeighbour(int nStep) {
@@ -181,14 +211,123 @@ void CKivPMenuBar::DropNeighbour(int nStep) {
 }
 
 BOOL CKivPMenuBar::OnSendCommand(const CKivPToolbarButton* pButton) {
-    // A title with its own command (no menu) runs it through the frame.
-    (void)pButton;
-    return FALSE;
+    // A window button acts on the maximised child; a title with its own
+    // command (no menu) runs it through the frame.
+    auto* pWindowButton =
+        DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, const_cast<CObject*>(static_cast<const CObject*>(pButton)));
+    if (pWindowButton == nullptr) return FALSE;
+    if (pWindowButton->m_nStyle & TBBS_DISABLED_BIT) return TRUE;
+    auto* pFrame = DYNAMIC_DOWNCAST(CMDIFrameWnd, m_pParentFrame);
+    CMDIChildWnd* pChild = pFrame != nullptr ? pFrame->MDIGetActive() : nullptr;
+    if (pChild == nullptr) {
+        ::MessageBeep(static_cast<UINT>(-1));
+        return TRUE;
+    }
+    pChild->PostMessage(WM_SYSCOMMAND, pWindowButton->m_uiSystemCommand);
+    return TRUE;
 }
 
 void CKivPMenuBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
     // Titles without handler stay enabled: they open menus.
+    SyncMaximizeMode();
     CKivPToolBar::OnUpdateCmdUI(pTarget, FALSE);
+    // The window buttons are not commands: the child's state decides.
+    for (int i = GetCount() - m_nSystemButtonsNum; i >= 0 && i < GetCount(); i++) {
+        auto* pButton = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(GetButton(i)));
+        if (pButton != nullptr && pButton->m_uiSystemCommand != SC_CLOSE) pButton->m_nStyle &= ~TBBS_DISABLED_BIT;
+    }
+}
+
+// ---- A maximised MDI child -------------------------------------------------------------------
+
+void CKivPMenuBar::SyncMaximizeMode() {
+    auto* pFrame = DYNAMIC_DOWNCAST(CMDIFrameWnd, m_pParentFrame);
+    if (pFrame == nullptr || GetSafeHwnd() == nullptr) return;
+    BOOL bMaximized = FALSE;
+    CMDIChildWnd* pChild = pFrame->MDIGetActive(&bMaximized);
+    if (pChild == nullptr) bMaximized = FALSE;
+    if (bMaximized && m_bMaximizeMode && pChild->GetSafeHwnd() != m_hMaximizedChild) SetMaximizeMode(FALSE);
+    SetMaximizeMode(bMaximized, pChild);
+}
+
+void CKivPMenuBar::SetMaximizeMode(BOOL bMaximize, CWnd* pChild, BOOL bRecalc) {
+    if (bMaximize == m_bMaximizeMode) return;
+    if (!bMaximize) {
+        if (GetCount() > 0 && GetButton(0)->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton))) RemoveButton(0);
+        for (int i = GetCount() - 1; i >= 0 && m_nSystemButtonsNum > 0; i--) {
+            if (!GetButton(i)->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton))) continue;
+            RemoveButton(i);
+            m_nSystemButtonsNum--;
+        }
+        m_nSystemButtonsNum = 0;
+        m_hSysMenu = nullptr;
+        m_hSysIcon = nullptr;
+        m_hMaximizedChild = nullptr;
+    } else {
+        if (pChild == nullptr || !::IsWindow(pChild->GetSafeHwnd())) return;
+        const HWND hChild = pChild->GetSafeHwnd();
+        HMENU hSys = ::GetSystemMenu(hChild, FALSE);
+        m_hSysMenu = hSys != nullptr && ::IsMenu(hSys) ? hSys : nullptr;
+        m_hSysIcon = reinterpret_cast<HICON>(::SendMessageA(hChild, WM_GETICON, ICON_SMALL, 0));
+        if (m_hSysIcon == nullptr) m_hSysIcon = reinterpret_cast<HICON>(::GetClassLongPtrA(hChild, GCLP_HICONSM));
+        auto* pSysButton = new CKivPToolbarSystemMenuButton(m_hSysMenu, m_hSysIcon);
+        if (InsertButtonPtr(pSysButton, 0) < 0) delete pSysButton;
+        const LONG_PTR style = ::GetWindowLongPtrA(hChild, GWL_STYLE);
+        // Before the chevron, which stays last.
+        auto addWindowButton = [&](UINT uiCommand, BOOL bDisabled) {
+            auto* pButton = new CKivPToolbarMenuButtonsButton(uiCommand);
+            if (bDisabled) pButton->m_nStyle |= TBBS_DISABLED_BIT;
+            const int iAt = m_pCustomizeBtn != nullptr ? ButtonToIndex(m_pCustomizeBtn) : -1;
+            if (InsertButtonPtr(pButton, iAt) < 0) delete pButton;
+            else m_nSystemButtonsNum++;
+        };
+        if (style & WS_MINIMIZEBOX) addWindowButton(SC_MINIMIZE, FALSE);
+        if (style & WS_MAXIMIZEBOX) addWindowButton(SC_RESTORE, FALSE);
+        BOOL bCloseDisabled = TRUE;
+        if (m_hSysMenu != nullptr) {
+            MENUITEMINFOA mii = {};
+            mii.cbSize = sizeof mii;
+            mii.fMask = MIIM_STATE;
+            if (::GetMenuItemInfoA(m_hSysMenu, SC_CLOSE, FALSE, &mii))
+                bCloseDisabled = (mii.fState & (MFS_GRAYED | MFS_DISABLED)) != 0;
+        }
+        addWindowButton(SC_CLOSE, bCloseDisabled);
+        m_hMaximizedChild = hChild;
+    }
+    m_bMaximizeMode = bMaximize;
+    if (bRecalc && GetSafeHwnd() != nullptr) {
+        AdjustLayout();
+        RebuildAccelerators();
+        Invalidate();
+    }
+}
+
+void CKivPMenuBar::AdjustLocations() {
+    CKivPToolBar::AdjustLocations();
+    if (!m_bMaximizeMode || m_nSystemButtonsNum <= 0 || GetSafeHwnd() == nullptr) return;
+    // The window buttons line up from the row's far end, one pixel apart.
+    CRect rectClient;
+    GetClientRect(&rectClient);
+    const BOOL bHorz = IsHorizontal();
+    const CSize size(::GetSystemMetrics(SM_CXMENUSIZE) - 2, ::GetSystemMetrics(SM_CYMENUSIZE) - 4);
+    int nAt = bHorz ? rectClient.right - 1 : rectClient.bottom - 1;
+    const int nRow = GetRowHeight();
+    for (int i = GetCount() - 1; i >= 0; i--) {
+        CKivPToolbarButton* pButton = GetButton(i);
+        if (!pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton))) continue;
+        CRect rect;
+        if (bHorz) {
+            const int top = rectClient.top + (nRow - size.cy) / 2;
+            rect = CRect(nAt - size.cx, top, nAt, top + size.cy);
+            nAt = rect.left - 1;
+        } else {
+            const int left = rectClient.left + (rectClient.Width() - size.cx) / 2;
+            rect = CRect(left, nAt - size.cy, left + size.cx, nAt);
+            nAt = rect.top - 1;
+        }
+        pButton->m_bIsHidden = FALSE;
+        pButton->SetRect(rect);
+    }
 }
 
 // ---- Keys ------------------------------------------------------------------------------------
@@ -263,6 +402,7 @@ BOOL CKivPMenuBar::OnMenuKey(UINT nChar) {
     case VK_ESCAPE:
         Deactivate();
         RestoreFocus();
+        CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
         return TRUE;
     case VK_LEFT:
     case VK_RIGHT: {
@@ -311,20 +451,62 @@ void CKivPMenuBar::OnSetFocus(CWnd* pOldWnd) {
 
 // ---- State per menu --------------------------------------------------------------------------
 
+BOOL CKivPMenuBar::LoadDefaultItemsFromMenu(HMENU hMenu) {
+    if (hMenu == nullptr || !::IsMenu(hMenu)) return FALSE;
+    CObList defaults;
+    const int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; i++) {
+        const UINT uiID = ::GetMenuItemID(hMenu, i);
+        char szText[256] = {};
+        ::GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof(szText) - 1, MF_BYPOSITION);
+        CKivPToolbarButton* pButton;
+        if (uiID == 0) {
+            pButton = new CKivPToolbarButton;
+            pButton->m_nStyle = TBBS_SEPARATOR_BIT;
+        } else {
+            pButton = uiID == (UINT)-1 ? new CKivPToolbarMenuButton(0, ::GetSubMenu(hMenu, i), -1, szText)
+                                       : new CKivPToolbarMenuButton(uiID, nullptr, -1, szText);
+        }
+        defaults.AddTail(pButton);
+    }
+    KivPDeleteButtons(m_OrigButtons);
+    m_OrigButtons.AddTail(&defaults);
+    return TRUE;
+}
+
+BOOL CKivPMenuBar::LoadDefaultItems(UINT uiResId) {
+    HMENU hMenu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(uiResId));
+    const BOOL bLoaded = LoadDefaultItemsFromMenu(hMenu);
+    if (hMenu != nullptr) ::DestroyMenu(hMenu);
+    return bLoaded;
+}
+
+// The window buttons of a maximised child are no part of the saved titles.
 BOOL CKivPMenuBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    const BOOL bMaximized = m_bMaximizeMode;
+    CWnd* pChild = m_hMaximizedChild != nullptr ? CWnd::FromHandle(m_hMaximizedChild) : nullptr;
+    SetMaximizeMode(FALSE, nullptr, FALSE);
+    if (m_uiDefMenuResId != 0) LoadDefaultItems(m_uiDefMenuResId);
     // The default menu's items go under the key with the menu id 0.
-    return CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID);
+    const BOOL bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID);
+    if (bMaximized) SetMaximizeMode(TRUE, pChild);
+    return bSaved;
 }
 
 BOOL CKivPMenuBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     HMENU hMenu = m_hMenu;
+    SetMaximizeMode(FALSE, nullptr, FALSE);
+    if (m_uiDefMenuResId != 0) LoadDefaultItems(m_uiDefMenuResId);
+    m_bDefaultSetChanged = FALSE;
     if (!CKivPToolBar::LoadState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) || IsDefaultSetChanged()) {
         // Unreadable, or the menu changed since: rebuilt from the menu and
         // the frame told.
         if (hMenu != nullptr) CreateFromMenu(hMenu, hMenu == m_hDefaultMenu, TRUE);
         if (CWnd* pFrame = GetTopLevelFrame()) pFrame->SendMessage(KIVTOOLBAR_RESETMENU, m_uiDefMenuResId);
+        SyncMaximizeMode();
         return FALSE;
     }
     AdjustLayout();
+    SyncMaximizeMode();
     return TRUE;
 }

@@ -46,6 +46,15 @@ public:
     // the keyboard focus back.
     void CloseMenu(BOOL bSetFocusToBar = FALSE);
     void SaveCustomizedItems() {}
+    // Expands a menu that hides its rarely used items to all of them (only
+    // for a menu opened from a button); the other menus opened from now on
+    // show all theirs too, until the menu mode ends.
+    void ShowAllCommands();
+    // The same, posted: for the show-all item, which goes with the items.
+    void PostShowAllCommands();
+    // Whether rarely used items are left out of menus opened from buttons
+    // (FALSE while the user asked for every item).
+    static BOOL m_bForceShowAllCommands;
     // Posts WM_COMMAND (id, 0) to the message window; FALSE without one.
     BOOL SendCommand(UINT uiCmd);
     void ResetItems();
@@ -58,7 +67,16 @@ public:
     CWnd* GetCommandTarget() const;
     void SetMessageWnd(CWnd* pWnd) { m_pMessageWnd = pWnd; }
 
-    // Client-point areas: 4 outside, 1 right shadow, 2 bottom shadow, 0 else.
+    // A submenu with a tear-off id shows a strip at its top; dragging it
+    // out makes the menu a floating tool bar (or shows the one made before).
+    CRect GetTearOffRect() const { return m_rectTearOff; }
+    BOOL TearOff(CPoint ptScreen);
+    // The tool bar of a torn-off menu: its items as buttons (submenus as
+    // menu buttons), window text name, control id uiID.
+    CKivPToolBar* CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName);
+
+    // Client-point areas: 4 outside, 1 right shadow, 2 bottom shadow,
+    // 5 tear-off strip, 0 else.
     int HitTest(CPoint point) const;
     static BOOL IsSystemCommand(UINT uiCmd);
     // Records the pop-up with its owner; FALSE when refused.
@@ -107,6 +125,13 @@ protected:
     // a menu that scrolls.
     void UpdateScrollButtons(BOOL bForce);
     void StartAnimation();
+    // The shadow needs room inside the window that owns the menu; without
+    // it the menu goes without shadow. Captures the screen beneath it.
+    void CheckShadow();
+    // The screen under the window (at m_ptLocation, full size with shadow),
+    // which the shadow darkens.
+    CBitmap m_bmpUnder;
+    void DrawShadow(CDC* pDC, const CRect& rectMenu);
     // Shows the animation's current size (or, fading, its opacity).
     void ApplyAnimationFrame();
     void ScrollToSelection();
@@ -123,6 +148,11 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    CRect m_rectTearOff;
+    BOOL m_bTearOffPressed = FALSE, m_bTearOffTracking = FALSE;
+    BOOL HasTearOffStrip() const;
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()

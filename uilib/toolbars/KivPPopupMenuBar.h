@@ -59,6 +59,10 @@ public:
     void DrawSeparator(CDC* pDC, const CRect& rect, BOOL bHorz) override;
     CRect* GetSeparatorRect(CKivPToolbarButton* pButton, CRect* rectSeparator, BOOL bHorz) const override;
     BOOL IsDisabledButtonHot() const override { return TRUE; }
+    // Items with a tip of their own (the show-all item) give it.
+    BOOL OnUserToolTip(CKivPToolbarButton* pButton, CString& strText) const override {
+        return pButton != nullptr && pButton->OnGetCustomToolTipText(strText);
+    }
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
 
     CKivPToolBar* m_pRelatedToolbar = nullptr;
@@ -78,6 +82,12 @@ public:
     BOOL m_bBtnWentDown = TRUE;
     BOOL m_bPaletteMode = FALSE;
     int m_iPaletteRows = 1;
+    // How long the hovered-away submenu still waits before it closes (the
+    // delay its timer was armed with), 0 when none waits.
+    int m_nPendingCloseDelay = 0;
+    // The items are a chevron's customise entries: they show the bar's
+    // buttons, not command states.
+    BOOL m_bCustomizeEntries = FALSE;
 
     // Shared by all menus.
     static int m_nMenuShowDelay;  // -1 until read

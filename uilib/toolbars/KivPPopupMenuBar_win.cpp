@@ -2,7 +2,9 @@
 
 #include "KivPButtonText.h"
 #include "KivPContextMenuManager.h"
+#include "KivPCustomizeMenuButton.h"
 #include "KivPMenuLogic.h"
+#include "KivPMdiChildButtons.h"
 #include "KivPMenuSound.h"
 #include "KivPPopupMenu.h"
 #include "KivPRegistry.h"
@@ -93,6 +95,14 @@ LRESULT CKivPPopupMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
 // ---- Importing and building ------------------------------------------------------------------
 
 BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
+    // The items go (again, when a menu expands): nothing may wait for them.
+    if (GetSafeHwnd() != nullptr) {
+        KillTimer(kTimerOpen);
+        KillTimer(kTimerClose);
+    }
+    m_pDelayedPopupMenuButton = m_pDelayedClosePopupMenuButton = nullptr;
+    m_nPendingCloseDelay = 0;
+    m_iHot = m_iHighlighted = m_iButtonCapture = -1;
     RemoveAllButtons();
     m_bAreAllCommandsShown = TRUE;
     m_HiddenItemsAccel.RemoveAll();
@@ -109,6 +119,7 @@ BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
 
     const int nCount = ::GetMenuItemCount(hMenu);
     std::vector<KivPMenuEntry> entries;
+    std::vector<bool> radio;  // checked as a bullet
     for (int i = 0; i < nCount; i++) {
         MENUITEMINFOA mii = {};
         mii.cbSize = sizeof(mii);
@@ -118,6 +129,7 @@ BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
         mii.cch = sizeof(szText) - 1;
         ::GetMenuItemInfoA(hMenu, static_cast<UINT>(i), TRUE, &mii);
         KivPMenuEntry e;
+        radio.push_back((mii.fType & MFT_RADIOCHECK) != 0);
         e.command = (mii.fType & MFT_SEPARATOR) ? 0 : mii.hSubMenu != nullptr ? (UINT)-1 : mii.wID;
         e.text = szText;
         const BOOL bRarely = !m_bTrackMode && !bShowAllCommands && m_bRecentlyUsedMenus && e.command != 0 &&
@@ -163,6 +175,7 @@ BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
             }
             pItem->m_bText = TRUE;
             pItem->m_bImage = pItem->m_iImage >= 0;
+            pItem->m_bIsRadio = radio[static_cast<size_t>(i)];
             iIndex = InsertButtonPtr(pItem);
             if (iIndex < 0) {
                 delete pItem;
@@ -337,7 +350,7 @@ CWnd* CKivPPopupMenuBar::GetParentFrameWnd() const {
 }
 
 void CKivPPopupMenuBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) {
-    if (m_bTrackMode || !IsWindowVisible()) return;
+    if (m_bTrackMode || m_bCustomizeEntries || !IsWindowVisible()) return;
     CKivPToolBar::OnUpdateCmdUI(pTarget, bDisableIfNoHndler);
 }
 
@@ -376,6 +389,7 @@ void CKivPPopupMenuBar::SetHot(int iHot) {
                 KillTimer(kTimerClose);
                 CancelDelayedSubMenu();
             } else {
+                m_nPendingCloseDelay = nDelay - 1;
                 SetTimer(kTimerClose, static_cast<UINT>(nDelay - 1), nullptr);
             }
         }
@@ -424,6 +438,7 @@ void CKivPPopupMenuBar::ScheduleSubMenu(CKivPToolbarMenuButton* pButton, int nFa
 
 void CKivPPopupMenuBar::CancelDelayedSubMenu() {
     KillTimer(kTimerClose);
+    m_nPendingCloseDelay = 0;
     CKivPToolbarMenuButton* pButton = m_pDelayedClosePopupMenuButton;
     m_pDelayedClosePopupMenuButton = nullptr;
     if (pButton != nullptr && ButtonToIndex(pButton) >= 0) {
@@ -434,6 +449,7 @@ void CKivPPopupMenuBar::CancelDelayedSubMenu() {
 
 void CKivPPopupMenuBar::RestoreDelayedSubMenu() {
     KillTimer(kTimerClose);
+    m_nPendingCloseDelay = 0;
     CKivPToolbarMenuButton* pButton = m_pDelayedClosePopupMenuButton;
     m_pDelayedClosePopupMenuButton = nullptr;
     if (pButton == nullptr) return;
@@ -460,6 +476,7 @@ void CKivPPopupMenuBar::OnTimer(UINT_PTR nIDEvent) {
     }
     if (nIDEvent == kTimerClose) {
         KillTimer(kTimerClose);
+        m_nPendingCloseDelay = 0;
         if (m_pDelayedClosePopupMenuButton != nullptr && !m_pDelayedClosePopupMenuButton->Rect().PtInRect(pt))
             CancelDelayedSubMenu();
         return;
@@ -484,6 +501,7 @@ void CKivPPopupMenuBar::MoveHighlightTo(int iNew) {
     CKivPToolbarMenuButton* pDropped = GetDroppedDownMenu();
     if (pDropped != nullptr && GetButton(iNew) != pDropped) {
         KillTimer(kTimerClose);
+        m_nPendingCloseDelay = 0;
         m_pDelayedClosePopupMenuButton = nullptr;
         pDropped->OnCancelMode();
     }
@@ -554,6 +572,12 @@ BOOL CKivPPopupMenuBar::OnSendCommand(const CKivPToolbarButton* pButtonConst) {
     if (pMenu != nullptr) {
         if (IsSubmenuItem(pMenu) || pMenu->IsDroppedDown()) return TRUE;
         if (pMenu->OnClickMenuItem()) return TRUE;
+        // A customise entry that let go (the reset) closes the menu, with
+        // no command of its own.
+        if (pMenu->IsKindOf(RUNTIME_CLASS(CKivPCustomizeMenuButton))) {
+            ExecuteItem(0, pMenu);
+            return TRUE;
+        }
     }
     ExecuteItem(pButton->m_nID, pMenu);
     return TRUE;
@@ -583,7 +607,14 @@ void CKivPPopupMenuBar::ExecuteItem(UINT uiCmd, CKivPToolbarMenuButton* pButton)
                 pManager->m_nLastCommandID = uiCmd;
         } else {
             AddCommandUsage(uiCmd);
-            if (pPopup == nullptr || !pPopup->SendCommand(uiCmd)) {
+            // The system menu of a maximised MDI child commands that child.
+            CKivPToolbarMenuButton* pRootButton = pRoot != nullptr ? pRoot->GetParentButton() : nullptr;
+            auto* pFrame = pOrigin != nullptr ? DYNAMIC_DOWNCAST(CMDIFrameWnd, pOrigin->GetTopLevelFrame()) : nullptr;
+            CMDIChildWnd* pChild = pFrame != nullptr ? pFrame->MDIGetActive() : nullptr;
+            if (pRootButton != nullptr && pRootButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)) &&
+                pChild != nullptr && CKivPPopupMenu::IsSystemCommand(uiCmd)) {
+                pChild->PostMessage(WM_SYSCOMMAND, uiCmd);
+            } else if (pPopup == nullptr || !pPopup->SendCommand(uiCmd)) {
                 CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
                 if (!(pTools != nullptr && pTools->InvokeTool(uiCmd))) {
                     // The window the chain was opened for: a bar's frame,

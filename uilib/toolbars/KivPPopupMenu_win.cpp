@@ -4,6 +4,7 @@
 #include "KivPMenuImages.h"
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
+#include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
@@ -21,10 +22,13 @@ ON_WM_KEYDOWN()
 ON_WM_ERASEBKGND()
 ON_WM_TIMER()
 ON_WM_MOUSEMOVE()
+ON_WM_LBUTTONDOWN()
+ON_WM_LBUTTONUP()
 ON_WM_ACTIVATEAPP()
 END_MESSAGE_MAP()
 
 CKivPPopupMenu* CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+BOOL CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
 int CKivPPopupMenu::m_nAnimationSpeed = 30;
 
 namespace {
@@ -32,6 +36,14 @@ namespace {
 const int kBorder = 2;  // the theme's menu border: two 1-pixel frames
 const UINT_PTR kTimerAnimation = 1, kTimerScroll = 2;
 const UINT kBarId = 1;
+const UINT kMsgShowAll = WM_USER + 0x3A1;
+const int kTearOffHeight = 10;
+
+// A torn-off menu's bar: it goes with its window.
+class CTearOffToolBar : public CKivPToolBar {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
 
 // While pop-ups exist, keys go to the innermost one (they never take the
 // focus) and a button press outside the chain closes it.
@@ -99,6 +111,8 @@ LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 CKivPPopupMenu::CKivPPopupMenu() {
+    if (CKivPToolBar::m_bMenuShadows && !CKivPToolBar::IsCustomizeMode() && KivGlobalData().bitsPerPixel >= 9)
+        m_iShadowSize = CKivPVisualManager::GetInstance()->shadowDepth;
     m_rectScrollUp.SetRectEmpty();
     m_rectScrollDn.SetRectEmpty();
     if (g_nPopups++ == 0 && g_hKeyHook == nullptr)
@@ -158,6 +172,7 @@ BOOL CKivPPopupMenu::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bL
         RecalcLayout();
     }
     if (bLocked) m_wndMenuBar.m_bLocked = TRUE;
+    CheckShadow();
     if (CKivPToolBar::m_nMenuAnimation != KivPAnimNone && !CKivPToolBar::IsCustomizeMode()) StartAnimation();
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     if (m_pParentBtn == nullptr) CKivPMenuSound::Play(CKivPMenuSound::SoundPopup);
@@ -182,7 +197,8 @@ int CKivPPopupMenu::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 BOOL CKivPPopupMenu::InitMenuBar() {
     if (m_hMenu != nullptr) {
-        const BOOL bShowAll = m_pParentBtn == nullptr || !CKivPToolBar::m_bRecentlyUsedMenus;
+        const BOOL bShowAll =
+            m_pParentBtn == nullptr || !CKivPToolBar::m_bRecentlyUsedMenus || m_bForceShowAllCommands;
         if (!m_wndMenuBar.ImportFromMenu(m_hMenu, bShowAll)) return FALSE;
     }
     // The recent files in place of their placeholder.
@@ -225,6 +241,7 @@ BOOL CKivPPopupMenu::InitMenuBar() {
     if (auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pTarget)) {
         if (!m_bTrackMode) m_wndMenuBar.CKivPToolBar::OnUpdateCmdUI(pFrame, FALSE);
     }
+    m_wndMenuBar.m_bCustomizeEntries = CCustomizeButton::FillBarSubmenu(this);
     if (!ActivateInOwner(GetTopLevelFrameOfOwner(), this)) return FALSE;
     RecalcLayout(TRUE);
     return TRUE;
@@ -252,8 +269,53 @@ CWnd* CKivPPopupMenu::GetCommandTarget() const {
 
 BOOL CKivPPopupMenu::ActivateInOwner(CWnd*, CKivPPopupMenu* pPopup) {
     // The frame records one chain: its innermost pop-up.
-    if (pPopup != nullptr && !pPopup->m_bClosing) m_pActivePopupMenu = pPopup;
+    if (pPopup == nullptr || pPopup->m_bClosing) return TRUE;
+    m_pActivePopupMenu = pPopup;
+    // A menu from a button that left rarely used items out ends with the
+    // item that brings them back.
+    CKivPPopupMenuBar& bar = pPopup->m_wndMenuBar;
+    if (pPopup->m_pParentBtn != nullptr && !bar.m_bAreAllCommandsShown) {
+        const int nCount = bar.GetCount();
+        CKivPToolbarButton* pLast = nCount > 0 ? bar.GetButton(nCount - 1) : nullptr;
+        if (pLast == nullptr || !pLast->IsKindOf(RUNTIME_CLASS(CKivPShowAllButton))) {
+            auto* pShowAll = new CKivPShowAllButton;
+            if (bar.InsertButtonPtr(pShowAll) < 0) delete pShowAll;
+        }
+    }
     return TRUE;
+}
+
+void CKivPPopupMenu::ShowAllCommands() {
+    if (m_pParentBtn == nullptr || GetSafeHwnd() == nullptr || m_bClosing) return;
+    m_bForceShowAllCommands = TRUE;
+    CKivPMenuSound::Play(CKivPMenuSound::SoundPopup);
+    ShowWindow(SW_HIDE);
+    m_ptLocation = m_ptLocationInitial;
+    m_wndMenuBar.SetFirstVisibleRow(0);
+    if (!InitMenuBar()) {
+        PostMessage(WM_CLOSE);
+        return;
+    }
+    if (m_bRightAlign) {
+        m_ptLocation.x = m_ptLocationInitial.x + 1 - m_FinalSize.cx;
+        RecalcLayout();
+    }
+    // The shadow is measured again for the new size.
+    if (CKivPToolBar::m_bMenuShadows && !CKivPToolBar::IsCustomizeMode() && KivGlobalData().bitsPerPixel >= 9)
+        m_iShadowSize = CKivPVisualManager::GetInstance()->shadowDepth;
+    RecalcLayout();
+    CheckShadow();
+    ShowWindow(SW_SHOWNOACTIVATE);
+    if (m_pParentBtn != nullptr && m_pParentBtn->m_pWndParent != nullptr &&
+        ::IsWindow(m_pParentBtn->m_pWndParent->GetSafeHwnd())) {
+        CRect rect = m_pParentBtn->Rect();
+        m_pParentBtn->m_pWndParent->InvalidateRect(&rect);
+        m_pParentBtn->m_pWndParent->UpdateWindow();
+    }
+}
+
+void CKivPPopupMenu::PostShowAllCommands() {
+    if (GetSafeHwnd() != nullptr) PostMessage(kMsgShowAll);
 }
 
 // ---- Placement -------------------------------------------------------------------------------
@@ -271,7 +333,7 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
     in.work = {rectWork.left, rectWork.top, rectWork.right, rectWork.bottom};
     in.location = {m_ptLocation.x, m_ptLocation.y};
     const CSize sizeBar = m_wndMenuBar.CalcMenuSize();
-    in.size = {sizeBar.cx + 2 * kBorder, sizeBar.cy + 2 * kBorder};
+    in.size = {sizeBar.cx + 2 * kBorder, sizeBar.cy + 2 * kBorder + (HasTearOffStrip() ? kTearOffHeight : 0)};
     in.rightAligned = m_bRightAlign != FALSE;
     in.direction = m_iDropDirection;
     in.border = kBorder;
@@ -301,6 +363,62 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
                  m_FinalSize.cy + m_iShadowSize, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollButtons(TRUE);
     m_bInPlacement = FALSE;
+}
+
+// ---- Shadow ----------------------------------------------------------------------------------
+
+void CKivPPopupMenu::CheckShadow() {
+    m_bmpUnder.DeleteObject();
+    if (m_iShadowSize <= 0) return;
+    CRect rectWithShadow(m_ptLocation, CSize(m_FinalSize.cx + m_iShadowSize, m_FinalSize.cy + m_iShadowSize));
+    // The frame the chain belongs to (a submenu's owner is its parent menu).
+    CWnd* pTopFrame = GetTopLevelFrameOfOwner();
+    HWND hTop = pTopFrame != nullptr ? pTopFrame->GetSafeHwnd() : ::GetWindow(m_hWnd, GW_OWNER);
+    CRect rectTop;
+    if (hTop != nullptr) ::GetWindowRect(hTop, &rectTop);
+    CRect rectBoth;
+    if (hTop == nullptr || !rectBoth.IntersectRect(rectTop, rectWithShadow) || rectBoth != rectWithShadow) {
+        m_iShadowSize = 0;
+        m_bInPlacement = TRUE;
+        SetWindowPos(nullptr, 0, 0, m_FinalSize.cx, m_FinalSize.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_bInPlacement = FALSE;
+        UpdateScrollButtons(TRUE);
+        return;
+    }
+    // What the shadow falls on must be on the screen before it is copied.
+    ::UpdateWindow(hTop);
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, rectWithShadow.Width(), rectWithShadow.Height());
+    if (hMem != nullptr && hBitmap != nullptr) {
+        HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+        ::BitBlt(hMem, 0, 0, rectWithShadow.Width(), rectWithShadow.Height(), hScreen, rectWithShadow.left,
+                 rectWithShadow.top, SRCCOPY);
+        ::SelectObject(hMem, hOld);
+        m_bmpUnder.Attach(hBitmap);
+    } else if (hBitmap != nullptr) {
+        ::DeleteObject(hBitmap);
+    }
+    if (hMem != nullptr) ::DeleteDC(hMem);
+    ::ReleaseDC(nullptr, hScreen);
+}
+
+void CKivPPopupMenu::DrawShadow(CDC* pDC, const CRect& rectMenu) {
+    if (m_iShadowSize <= 0 || m_bmpUnder.GetSafeHandle() == nullptr) return;
+    // The strips first show what lies beneath, which the theme then darkens.
+    CRect rectWindow;
+    GetWindowRect(&rectWindow);
+    const int dx = rectWindow.left - m_ptLocation.x, dy = rectWindow.top - m_ptLocation.y;
+    CDC dcMem;
+    dcMem.CreateCompatibleDC(pDC);
+    CBitmap* pOld = dcMem.SelectObject(&m_bmpUnder);
+    const int d = m_iShadowSize;
+    pDC->BitBlt(rectMenu.right, rectMenu.top, d, rectMenu.Height() + d, &dcMem, rectMenu.right + dx,
+                rectMenu.top + dy, SRCCOPY);
+    pDC->BitBlt(rectMenu.left, rectMenu.bottom, rectMenu.Width() + d, d, &dcMem, rectMenu.left + dx,
+                rectMenu.bottom + dy, SRCCOPY);
+    dcMem.SelectObject(pOld);
+    CKivPVisualManager::GetInstance()->OnDrawMenuShadow(pDC, rectMenu, CRect(), d, 100, 65, nullptr, nullptr);
 }
 
 // ---- Opening animation -----------------------------------------------------------------------
@@ -347,6 +465,11 @@ void CKivPPopupMenu::UpdateScrollButtons(BOOL bForce) {
     rect.right -= m_iShadowSize;
     rect.bottom -= m_iShadowSize;
     rect.DeflateRect(kBorder, kBorder);
+    m_rectTearOff.SetRectEmpty();
+    if (HasTearOffStrip()) {
+        m_rectTearOff = CRect(rect.left, rect.top, rect.right, rect.top + kTearOffHeight);
+        rect.top = m_rectTearOff.bottom;
+    }
     const CRect rectOldUp = m_rectScrollUp, rectOldDn = m_rectScrollDn;
     m_rectScrollUp.SetRectEmpty();
     m_rectScrollDn.SetRectEmpty();
@@ -429,7 +552,10 @@ void CKivPPopupMenu::OnKeyDown(UINT nChar, UINT, UINT) {
         return;
     }
     case VK_DOWN:
-        if ((::GetKeyState(VK_CONTROL) & 0x8000) && !m_wndMenuBar.m_bAreAllCommandsShown) return;
+        if ((::GetKeyState(VK_CONTROL) & 0x8000) && !m_wndMenuBar.m_bAreAllCommandsShown) {
+            ShowAllCommands();
+            return;
+        }
         [[fallthrough]];
     case VK_HOME:
     case VK_END:
@@ -470,6 +596,10 @@ LRESULT CKivPPopupMenu::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow();
         return 0;
     }
+    if (message == kMsgShowAll) {
+        ShowAllCommands();
+        return 0;
+    }
     return CMiniFrameWnd::WindowProc(message, wParam, lParam);
 }
 
@@ -486,10 +616,8 @@ void CKivPPopupMenu::OnDestroy() {
     m_pParentBtn = nullptr;
     if (pButton != nullptr) pButton->OnPopupGone(this);
     if (m_pActivePopupMenu == this) m_pActivePopupMenu = pParent;
-    if (m_pParentBtn == nullptr && pParent == nullptr) {
-        // The chain is over: the bar it was opened from lets its highlight go
-        // unless it has the focus (keyboard use goes on there).
-    }
+    // A context menu's expansion ends with it; a bar's ends with its menu mode.
+    if (pButton == nullptr) m_bForceShowAllCommands = FALSE;
     if (pParent != nullptr && m_bCloseParentOnDestroy && !CKivPToolBar::IsCustomizeMode() &&
         ::IsWindow(pParent->GetSafeHwnd()))
         pParent->PostMessage(WM_CLOSE);
@@ -530,6 +658,7 @@ int CKivPPopupMenu::HitTest(CPoint point) const {
     if (!rect.PtInRect(point)) return 4;
     if (m_iShadowSize > 0 && point.x > rect.right - m_iShadowSize) return 1;
     if (m_iShadowSize > 0 && point.y > rect.bottom - m_iShadowSize) return 2;
+    if (m_rectTearOff.PtInRect(point)) return 5;
     return 0;
 }
 
@@ -556,13 +685,115 @@ void CKivPPopupMenu::OnPaint() {
     GetClientRect(&rect);
     rect.right -= m_iShadowSize;
     rect.bottom -= m_iShadowSize;
+    DrawShadow(&dc, rect);
     dc.FillSolidRect(&rect, KivGlobalData().buttonFaceColor);
     CKivPVisualManager::GetInstance()->OnDrawMenuBorder(&dc, this, rect);
     DrawScrollButton(&dc, m_rectScrollUp, TRUE);
     DrawScrollButton(&dc, m_rectScrollDn, FALSE);
+    if (!m_rectTearOff.IsRectEmpty())
+        CKivPVisualManager::GetInstance()->OnDrawMenuTearOffStrip(&dc, m_rectTearOff, m_bTearOffPressed);
+}
+
+// ---- Tear-off --------------------------------------------------------------------------------
+
+BOOL CKivPPopupMenu::HasTearOffStrip() const {
+    return m_pParentBtn != nullptr && m_pParentBtn->IsTearOffMenu() && !CKivPToolBar::IsCustomizeMode();
+}
+
+void CKivPPopupMenu::OnLButtonDown(UINT nFlags, CPoint point) {
+    if (!m_rectTearOff.PtInRect(point) || CKivPToolBar::IsCustomizeMode()) {
+        CMiniFrameWnd::OnLButtonDown(nFlags, point);
+        return;
+    }
+    m_bTearOffPressed = m_bTearOffTracking = TRUE;
+    SetCapture();
+    InvalidateRect(&m_rectTearOff);
+}
+
+void CKivPPopupMenu::OnLButtonUp(UINT nFlags, CPoint point) {
+    if (!m_bTearOffTracking) {
+        CMiniFrameWnd::OnLButtonUp(nFlags, point);
+        return;
+    }
+    m_bTearOffPressed = m_bTearOffTracking = FALSE;
+    if (GetCapture() == this) ::ReleaseCapture();
+    InvalidateRect(&m_rectTearOff);
+}
+
+CKivPToolBar* CKivPPopupMenu::CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName) {
+    if (pFrame == nullptr || m_hMenu == nullptr) return nullptr;
+    auto* pBar = new CTearOffToolBar;
+    if (!pBar->CreateEx(pFrame, TBSTYLE_FLAT, 0x50402808, CRect(1, 1, 1, 1), uiID)) {
+        delete pBar;
+        return nullptr;
+    }
+    pBar->SetWindowText(lpszName);
+    const int nCount = ::GetMenuItemCount(m_hMenu);
+    for (int i = 0; i < nCount; i++) {
+        const UINT uiCmd = ::GetMenuItemID(m_hMenu, i);
+        char szText[256] = {};
+        ::GetMenuStringA(m_hMenu, static_cast<UINT>(i), szText, sizeof szText - 1, MF_BYPOSITION);
+        std::string label, shortcut;
+        KivPSplitMenuText(szText, label, shortcut);
+        if (uiCmd == 0) {
+            if (i + 1 < nCount) pBar->InsertSeparator();
+        } else if (uiCmd == (UINT)-1) {
+            std::string rest;
+            const UINT uiTearOff = KivPDecodeTearOffText(label, &rest);
+            auto* pButton = new CKivPToolbarMenuButton((UINT)-1, ::GetSubMenu(m_hMenu, i), -1,
+                                                       (uiTearOff != 0 ? rest : label).c_str());
+            pButton->SetTearOff(uiTearOff);
+            pButton->m_bText = TRUE;
+            pButton->m_bImage = FALSE;
+            if (pBar->InsertButtonPtr(pButton) < 0) delete pButton;
+        } else if (!IsSystemCommand(uiCmd)) {
+            CKivPToolbarButton button(uiCmd, -1, label.c_str());
+            button.m_bText = TRUE;
+            button.m_bImage = FALSE;
+            pBar->InsertButton(button);
+        }
+    }
+    pBar->SetBarStyle(pBar->GetBarStyle() | 0x34);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    return pBar;
+}
+
+BOOL CKivPPopupMenu::TearOff(CPoint ptScreen) {
+    if (m_pParentBtn == nullptr || !m_pParentBtn->IsTearOffMenu()) return FALSE;
+    auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
+    if (pFrame == nullptr) return FALSE;
+    const UINT uiID = m_pParentBtn->GetTearOffBarID();
+    // A menu torn off before has its bar still: it is shown again.
+    CKivPToolBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && static_cast<UINT>(p->GetDlgCtrlID()) == uiID &&
+            p->GetTopLevelFrame() == pFrame)
+            pBar = p;
+    }
+    if (pBar == nullptr) {
+        CString strName = m_pParentBtn->m_strText;
+        strName.Remove('&');
+        pBar = CreateTearOffBar(pFrame, uiID, strName);
+        if (pBar == nullptr) return FALSE;
+    }
+    const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
+    pBar->FloatControlBar(CRect(ptScreen, CSize(size.cx + 8, size.cy + 24)), 1);
+    pBar->ShowWindow(SW_SHOWNA);
+    // Last: the whole chain closes, this pop-up with it.
+    CKivPPopupMenu* pRoot = RootOf(this);
+    if (pRoot != nullptr) pRoot->PostMessage(WM_CLOSE);
+    return TRUE;
 }
 
 void CKivPPopupMenu::OnMouseMove(UINT nFlags, CPoint point) {
+    if (m_bTearOffTracking && !m_rectTearOff.PtInRect(point)) {
+        m_bTearOffPressed = m_bTearOffTracking = FALSE;
+        if (GetCapture() == this) ::ReleaseCapture();
+        ClientToScreen(&point);
+        TearOff(point);  // closes the chain: nothing after it
+        return;
+    }
     CMiniFrameWnd::OnMouseMove(nFlags, point);
     int iDir = 0;
     if (m_rectScrollUp.PtInRect(point) && m_wndMenuBar.GetFirstVisibleRow() > 0) iDir = -1;

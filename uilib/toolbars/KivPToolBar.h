@@ -21,6 +21,7 @@
 #include "KivPToolbarLayout.h"
 #include "KivPControlBar.h"
 #include "KivPToolbarButton.h"
+#include "KivPToolbarMenuButton.h"
 #include "KivPToolbarDropTarget.h"
 
 class CKivPRegistry;
@@ -358,7 +359,9 @@ protected:
 
 // The chevron: the last button of a bar; the buttons that do not fit are
 // listed in the bar (GetHiddenIndexes). Its pop-up comes with the menus.
-class CCustomizeButton : public CKivPToolbarButton {
+class CKivPPopupMenu;
+
+class CCustomizeButton : public CKivPToolbarMenuButton {
     DECLARE_SERIAL(CCustomizeButton)
 public:
     CCustomizeButton() = default;
@@ -368,6 +371,20 @@ public:
     void OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* pImages, BOOL bHorz = TRUE,
                 BOOL bCustomizeMode = FALSE, BOOL bHighlight = FALSE, BOOL bDrawBorder = TRUE,
                 BOOL bGrayDisabledButtons = TRUE) override;
+    // Its pop-up (KivPChevronMenu_win.cpp): the hidden buttons, then the
+    // quick-customisation entries.
+    void OnChangeParentWnd(CWnd* pWndParent) override;
+    HMENU CreateMenu() const override;
+    CKivPPopupMenu* CreatePopupMenu() override;
+    BOOL IsEmptyMenuAllowed() const override { return TRUE; }
+    BOOL IsCommandPermitted() const override { return FALSE; }
+    void CopyFrom(const CKivPToolbarButton& src) override;
+    // Fills the submenu of one bar under "&Add or Remove Buttons" (its one
+    // placeholder item names the bar's id) with that bar's entries; FALSE
+    // when pPopup is no such submenu.
+    static BOOL FillBarSubmenu(CKivPPopupMenu* pPopup);
     UINT m_uiCustomizeCmd = 0;
     BOOL m_bOnRebar = FALSE;
+    BOOL m_bPopupRightAligned = TRUE;
+    CKivPToolBar* m_pParentBar = nullptr;
 };

@@ -24,7 +24,7 @@
 
 IMPLEMENT_DYNCREATE(CKivPBaseToolBar, CKivPControlBar)
 IMPLEMENT_SERIAL(CKivPToolBar, CKivPBaseToolBar, VERSIONABLE_SCHEMA | 1)
-IMPLEMENT_SERIAL(CCustomizeButton, CKivPToolbarButton, VERSIONABLE_SCHEMA | 1)
+IMPLEMENT_SERIAL(CCustomizeButton, CKivPToolbarMenuButton, VERSIONABLE_SCHEMA | 1)
 
 BEGIN_MESSAGE_MAP(CKivPBaseToolBar, CKivPControlBar)
 ON_WM_SIZE()
@@ -495,9 +495,10 @@ void CKivPToolBar::CollectLayoutItems(CDC* pDC, BOOL bHorz, std::vector<KivPLayo
         auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
         if (pButton == m_pCustomizeBtn) continue;
         KivPLayoutButton item;
-        const CSize size = ButtonLayoutSize(pDC, pButton, bHorz);
+        // A button switched off in the quick customisation takes no room.
+        const CSize size = pButton->IsVisible() ? ButtonLayoutSize(pDC, pButton, bHorz) : CSize(0, 0);
         item.size = {size.cx, size.cy};
-        item.separator = pButton->IsSeparator() != FALSE;
+        item.separator = pButton->IsSeparator() && pButton->IsVisible();
         item.textBelow = pButton->m_bTextBelow && bHorz;
         item.wrap = pButton->m_bWrap != FALSE;
         items.push_back(item);

@@ -13,6 +13,8 @@
 #include "KivPPopupMenu.h"
 #include "KivPToolbarMenuButton.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -251,8 +253,9 @@ UI_TEST(MenuKeysOpenSubmenusBesideTheirItemAndChooseCommands) {
     const CRect rectParent = WindowRect(pPopup), rectSub = WindowRect(pSub);
     CRect rectItem = pPopup->GetMenuItem(0)->Rect();
     pPopup->GetMenuBar()->ClientToScreen(&rectItem);
-    UI_CHECK(rectSub.left == rectParent.right + 1, "beside: sub left %ld, parent right %ld", rectSub.left,
-             rectParent.right);
+    // Beside the parent's menu, over its shadow.
+    UI_CHECK(rectSub.left == rectParent.right - pPopup->m_iShadowSize + 1, "beside: sub left %ld, parent right %ld",
+             rectSub.left, rectParent.right);
     UI_CHECK(std::abs(rectSub.top - (rectItem.top - 2)) <= 2, "level: sub top %ld, item top %ld", rectSub.top,
              rectItem.top);
     UI_CHECK(pSub->GetDropDirection() == KivPDropRight, "direction %d", pSub->GetDropDirection());
@@ -301,43 +304,96 @@ UI_TEST(MenuSubmenuAtTheRightEdgeOpensToTheLeft) {
              pSub->GetDropDirection());
 }
 
+// Writes or (text null) removes "MenuShowDelay" of the user's desktop
+// settings and reads it into the menus again.
+static void SetMenuShowDelayValue(const char* pText) {
+    HKEY hKey = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &hKey,
+                          nullptr) != ERROR_SUCCESS)
+        return;
+    if (pText != nullptr)
+        ::RegSetValueExA(hKey, "MenuShowDelay", 0, REG_SZ, reinterpret_cast<const BYTE*>(pText),
+                         static_cast<DWORD>(std::strlen(pText) + 1));
+    else
+        ::RegDeleteValueA(hKey, "MenuShowDelay");
+    ::RegCloseKey(hKey);
+    CKivPPopupMenuBar::ReadMenuShowDelay();
+}
+
+// The submenu's close timer is driven through its message: the cursor is
+// parked away from the menus so that the timer's check sees it gone.
 UI_TEST(MenuShowDelayClosesHoveredAwaySubmenusAfterTheDelay) {
     MenuFixture fx(false);
     HMENU hView = ::GetSubMenu(::GetMenu(fx.Frame()), 2);
-    const int nSaved = CKivPPopupMenuBar::m_nMenuShowDelay;
-    CKivPPopupMenuBar::m_nMenuShowDelay = 400;
+    char szSaved[64] = {};
+    DWORD cbSaved = sizeof szSaved;
+    bool bHadValue = false;
+    HKEY hDesktop = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, KEY_READ, &hDesktop) == ERROR_SUCCESS) {
+        bHadValue = ::RegQueryValueExA(hDesktop, "MenuShowDelay", nullptr, nullptr, reinterpret_cast<BYTE*>(szSaved),
+                                       &cbSaved) == ERROR_SUCCESS;
+        ::RegCloseKey(hDesktop);
+    }
+    // The registry value as the menus read it: clamped, 500 when missing.
+    const struct {
+        const char* text;
+        int delay;
+    } values[] = {{"400", 400}, {"9000", 5000}, {nullptr, 500}, {"0", 0}, {"-20", 0}};
+    for (const auto& v : values) {
+        SetMenuShowDelayValue(v.text);
+        UI_CHECK(CKivPPopupMenuBar::m_nMenuShowDelay == v.delay, "\"%s\" -> %d", v.text ? v.text : "(none)",
+                 CKivPPopupMenuBar::m_nMenuShowDelay);
+    }
+    ::SetCursorPos(2, 2);
     CKivPPopupMenu* pPopup = fx.ContextMenu(hView, 300, 200);
     CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
-    UiKey(fx.Frame(), VK_DOWN);
-    UiKey(fx.Frame(), VK_RIGHT);
-    CKivPPopupMenu* pSub = CKivPPopupMenu::m_pActivePopupMenu;
-    UI_CHECK(pSub != pPopup, "submenu");
-    HWND hSub = pSub->m_hWnd;
     const int iGrid = pBar->CommandToIndex(kGrid);
+    auto openZoom = [&]() {
+        pBar->SetHot(0);
+        if (!pBar->GetButton(0)->IsDroppedDown()) pBar->OnKey(VK_RETURN);
+        UiPump();
+        CKivPPopupMenu* pSub = CKivPPopupMenu::m_pActivePopupMenu;
+        UI_CHECK(pSub != nullptr && pSub != pPopup, "submenu open");
+        return pSub->m_hWnd;
+    };
 
-    // Hovering the neighbour: still open at first, gone after the delay.
+    // "0" closes a hovered-away submenu at once.
+    HWND hSub = openZoom();
     pBar->SetHot(iGrid);
-    UiPumpFor(150);
-    UI_CHECK(::IsWindow(hSub), "still open after 150 ms");
-    UiPumpFor(700);
-    UI_CHECK(!::IsWindow(hSub), "closed after the delay");
+    UiPump();
+    UI_CHECK(!::IsWindow(hSub), "0: closed at once");
 
-    // Returning before the delay keeps it.
-    pBar->SetHot(0);
-    pBar->OnKey(VK_RETURN);
-    pSub = CKivPPopupMenu::m_pActivePopupMenu;
-    hSub = pSub->m_hWnd;
+    // "400": the submenu waits 399 ms, then its timer closes it.
+    SetMenuShowDelayValue("400");
+    hSub = openZoom();
     pBar->SetHot(iGrid);
-    UiPumpFor(100);
+    UiPump();
+    UI_CHECK(::IsWindow(hSub) && pBar->m_nPendingCloseDelay == 399, "waits %d ms", pBar->m_nPendingCloseDelay);
+    pBar->SendMessage(WM_TIMER, 2);
+    UiPump();
+    UI_CHECK(!::IsWindow(hSub) && pBar->m_nPendingCloseDelay == 0, "closed by its timer");
+
+    // Returning before the delay keeps it, and its timer then closes nothing.
+    hSub = openZoom();
+    pBar->SetHot(iGrid);
     pBar->SetHot(0);
-    UiPumpFor(800);
+    UI_CHECK(pBar->m_nPendingCloseDelay == 0 && pBar->m_pDelayedClosePopupMenuButton == nullptr, "close cancelled");
+    pBar->SendMessage(WM_TIMER, 2);
+    UiPump();
     UI_CHECK(::IsWindow(hSub), "kept open");
 
     // A key in the parent menu closes it at once.
     pBar->OnKey(VK_DOWN);
     UiPump();
     UI_CHECK(!::IsWindow(hSub), "closed by the key");
-    CKivPPopupMenuBar::m_nMenuShowDelay = nSaved;
+
+    // One run with the real timer, with room to spare.
+    hSub = openZoom();
+    pBar->SetHot(iGrid);
+    for (int i = 0; i < 40 && ::IsWindow(hSub); i++) UiPumpFor(100);
+    UI_CHECK(!::IsWindow(hSub), "the real timer closed it");
+
+    SetMenuShowDelayValue(bHadValue ? szSaved : nullptr);
 }
 
 UI_TEST(MenuTrackModeReturnsTheCommandAndPostsNothing) {
@@ -570,7 +626,10 @@ UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
     HANDLE hProcess = ::GetCurrentProcess();
     const DWORD nGdi = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
     const DWORD nUser = ::GetGuiResources(hProcess, GR_USEROBJECTS);
-    for (int i = 0; i < 60; i++) openViewAndZoom();
+    // 60 rounds in the everyday run; the heap-checked run asks for more.
+    const char* pRounds = std::getenv("ZOR_MENU_ROUNDS");
+    const int nRounds = pRounds != nullptr && std::atoi(pRounds) > 0 ? std::atoi(pRounds) : 60;
+    for (int i = 0; i < nRounds; i++) openViewAndZoom();
     const DWORD nGdiAfter = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
     const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
     UI_CHECK(threadWindows() == nWindows, "windows %d -> %d", nWindows, threadWindows());

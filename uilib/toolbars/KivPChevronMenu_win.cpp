@@ -1,0 +1,169 @@
+// The chevron's pop-up: the buttons that did not fit on the bar, then the
+// quick customisation: "&Add or Remove Buttons" with one submenu per tool
+// bar of the dock bar (each filled with that bar's entries when it opens)
+// and the bar's customise command.
+#include <cstdlib>
+
+#include "KivPCustomizeMenuButton.h"
+#include "KivPMenuBar.h"
+#include "KivPPopupMenu.h"
+#include "KivPToolBar.h"
+
+namespace {
+
+const char kAddOrRemove[] = "&Add or Remove Buttons";
+const char kResetToolbar[] = "&Reset Toolbar";
+const char kUntitled[] = "<Untitled>";
+const UINT kPlaceholderCommand = 1;
+
+// The name a button shows in a menu: its text, else the short name of its
+// command (the part of its string after the first newline).
+CString MenuTextOf(const CKivPToolbarButton* pButton) {
+    CString strText = pButton->m_strText;
+    if (!strText.IsEmpty()) return strText;
+    char sz[512] = {};
+    if (::LoadStringA(AfxGetResourceHandle(), pButton->m_nID, sz, sizeof sz - 1) > 0) {
+        const char* pNewline = std::strchr(sz, '\n');
+        if (pNewline != nullptr) {
+            CString strShort(pNewline + 1);
+            const int iNext = strShort.Find('\n');
+            return iNext >= 0 ? strShort.Left(iNext) : strShort;
+        }
+    }
+    return strText;
+}
+
+// The bars a chevron's "&Add or Remove Buttons" lists: a docked bar's
+// neighbours on its dock bar (itself among them), a floating bar alone.
+std::vector<CKivPToolBar*> BarsBeside(CKivPToolBar* pBar) {
+    std::vector<CKivPToolBar*> bars;
+    CWnd* pDockBar = pBar->IsFloating() ? nullptr : pBar->GetParent();
+    if (pDockBar == nullptr) {
+        bars.push_back(pBar);
+        return bars;
+    }
+    for (HWND hChild = ::GetTopWindow(pDockBar->GetSafeHwnd()); hChild != nullptr;
+         hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
+        auto* pOther = DYNAMIC_DOWNCAST(CKivPToolBar, CWnd::FromHandlePermanent(hChild));
+        if (pOther == nullptr || !pOther->IsWindowVisible() || pOther->IsKindOf(RUNTIME_CLASS(CKivPMenuBar)) ||
+            pOther->m_bNoCustomization)
+            continue;
+        bars.push_back(pOther);
+    }
+    if (bars.empty()) bars.push_back(pBar);
+    return bars;
+}
+
+}  // namespace
+
+void CCustomizeButton::OnChangeParentWnd(CWnd* pWndParent) {
+    CKivPToolbarButton::OnChangeParentWnd(pWndParent);
+    m_pParentBar = DYNAMIC_DOWNCAST(CKivPToolBar, pWndParent);
+    m_pWndParent = pWndParent;
+    m_bText = FALSE;
+    m_bMenuMode = FALSE;
+}
+
+void CCustomizeButton::CopyFrom(const CKivPToolbarButton& src) {
+    CKivPToolbarMenuButton::CopyFrom(src);
+    if (auto* pSrc = DYNAMIC_DOWNCAST(CCustomizeButton, const_cast<CKivPToolbarButton*>(&src))) {
+        m_uiCustomizeCmd = pSrc->m_uiCustomizeCmd;
+        m_bPopupRightAligned = pSrc->m_bPopupRightAligned;
+    }
+}
+
+CKivPPopupMenu* CCustomizeButton::CreatePopupMenu() {
+    auto* pPopup = new CKivPPopupMenu;
+    pPopup->m_bRightAlign = m_bPopupRightAligned;
+    if (m_pParentBar != nullptr && m_pParentBar->IsLocked()) pPopup->GetMenuBar()->m_pRelatedToolbar = m_pParentBar;
+    CKivPCustomizeMenuButton::m_pWndToolBar = m_pParentBar;
+    return pPopup;
+}
+
+HMENU CCustomizeButton::CreateMenu() const {
+    HMENU hMenu = ::CreatePopupMenu();
+    if (hMenu == nullptr || m_pParentBar == nullptr) return hMenu;
+    // The hidden buttons, without separators at either end.
+    std::vector<CKivPToolbarButton*> hidden;
+    const CList<int, int>& indexes = m_pParentBar->GetHiddenIndexes();
+    for (POSITION pos = indexes.GetHeadPosition(); pos != nullptr;)
+        if (CKivPToolbarButton* pButton = m_pParentBar->GetButton(indexes.GetNext(pos))) hidden.push_back(pButton);
+    while (!hidden.empty() && hidden.back()->IsSeparator()) hidden.pop_back();
+    int nAdded = 0;
+    for (CKivPToolbarButton* pButton : hidden) {
+        if (pButton->IsSeparator()) {
+            if (nAdded > 0) ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        auto* pMenuButton = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(pButton));
+        HMENU hSub = pMenuButton != nullptr ? pMenuButton->CreateMenu() : nullptr;
+        if (hSub != nullptr) ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), MenuTextOf(pButton));
+        else if (pButton->m_nID != 0 && pButton->m_nID != (UINT)-1)
+            ::AppendMenuA(hMenu, MF_STRING, pButton->m_nID, MenuTextOf(pButton));
+        else
+            continue;
+        nAdded++;
+    }
+    if (m_uiCustomizeCmd == 0) return hMenu;
+    if (nAdded > 0) ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    if (m_pParentBar->m_bQuickCustomize) {
+        HMENU hBars = ::CreatePopupMenu();
+        for (CKivPToolBar* pBar : BarsBeside(m_pParentBar)) {
+            CString strName;
+            pBar->GetWindowText(strName);
+            if (strName.IsEmpty()) strName = kUntitled;
+            HMENU hBar = ::CreatePopupMenu();
+            CString strId;
+            strId.Format("%d", pBar->GetDlgCtrlID());
+            ::AppendMenuA(hBar, MF_STRING, kPlaceholderCommand, strId);
+            ::AppendMenuA(hBars, MF_POPUP, reinterpret_cast<UINT_PTR>(hBar), strName);
+        }
+        ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hBars), kAddOrRemove);
+    }
+    ::AppendMenuA(hMenu, MF_STRING, m_uiCustomizeCmd, m_strText.IsEmpty() ? "&Customize..." : m_strText);
+    return hMenu;
+}
+
+BOOL CCustomizeButton::FillBarSubmenu(CKivPPopupMenu* pPopup) {
+    CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+    if (pMenuBar->GetCount() != 1 || pMenuBar->GetButton(0)->m_nID != kPlaceholderCommand) return FALSE;
+    // Only beneath a chevron's pop-up.
+    CKivPPopupMenu* pRoot = pPopup;
+    while (pRoot->GetParentPopupMenu() != nullptr) pRoot = pRoot->GetParentPopupMenu();
+    auto* pChevron = DYNAMIC_DOWNCAST(CCustomizeButton, static_cast<CObject*>(pRoot->GetParentButton()));
+    if (pChevron == nullptr || pRoot == pPopup || pChevron->m_pParentBar == nullptr) return FALSE;
+    const int nId = std::atoi(pMenuBar->GetButton(0)->m_strText);
+    CKivPToolBar* pBar = nullptr;
+    for (CKivPToolBar* p : BarsBeside(pChevron->m_pParentBar))
+        if (p->GetDlgCtrlID() == nId) pBar = p;
+    if (pBar == nullptr) return FALSE;
+    CKivPCustomizeMenuButton::m_pWndToolBar = pBar;
+    pMenuBar->RemoveAllButtons();
+    for (int i = 0; i < pBar->GetCount(); i++) {
+        CKivPToolbarButton* pButton = pBar->GetButton(i);
+        if (pButton == pBar->GetChevron()) continue;
+        CKivPCustomizeMenuButton* pEntry;
+        if (pButton->IsSeparator()) {
+            pEntry = new CKivPCustomizeMenuButton;
+            pEntry->m_bIsSeparatorEntry = TRUE;
+            pEntry->m_nID = CKivPCustomizeMenuButton::EntryCommand;
+        } else {
+            const UINT uiCmd = pButton->m_nID == 0 || pButton->m_nID == (UINT)-1
+                                   ? static_cast<UINT>(CKivPCustomizeMenuButton::EntryCommand)
+                                   : pButton->m_nID;
+            pEntry = new CKivPCustomizeMenuButton(uiCmd, nullptr, pButton->GetImage(), MenuTextOf(pButton),
+                                                  pButton->m_bUserButton);
+            pEntry->m_bText = TRUE;
+            pEntry->m_bImage = pEntry->m_iImage >= 0;
+        }
+        pEntry->SetItem(i, TRUE, FALSE);
+        if (pMenuBar->InsertButtonPtr(pEntry) < 0) delete pEntry;
+    }
+    pMenuBar->InsertSeparator();
+    auto* pReset = new CKivPCustomizeMenuButton(CKivPCustomizeMenuButton::EntryCommand, nullptr, -1, kResetToolbar);
+    pReset->m_bText = TRUE;
+    pReset->m_bImage = FALSE;
+    pReset->SetItem(CKivPCustomizeMenuButton::ResetEntry, FALSE, FALSE);
+    if (pMenuBar->InsertButtonPtr(pReset) < 0) delete pReset;
+    return TRUE;
+}

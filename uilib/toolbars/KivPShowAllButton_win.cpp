@@ -1,0 +1,44 @@
+#include "KivPShowAllButton.h"
+
+#include "KivPKeyHelper.h"
+#include "KivPPopupMenu.h"
+#include "KivPPopupMenuBar.h"
+#include "KivPVisualManager.h"
+
+IMPLEMENT_SERIAL(CKivPShowAllButton, CKivPToolbarMenuButton, 0xFFFF)
+
+CSize CKivPShowAllButton::OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BOOL) {
+    return CSize(50, CKivPVisualManager::GetInstance()->GetShowAllMenuItemsHeight(pDC, sizeDefault));
+}
+
+void CKivPShowAllButton::OnDraw(CDC* pDC, const CRect& rectItem, CKivPButtonImages*, BOOL, BOOL, BOOL bHighlight,
+                                BOOL, BOOL) {
+    CRect rect = rectItem;
+    rect.DeflateRect(0, 1);
+    CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
+    const BOOL bPressed = (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
+    pTheme->OnFillButtonInterior(pDC, this, rect, bHighlight ? 2 : 0);
+    pTheme->OnDrawShowAllMenuItems(pDC, rect, bHighlight ? 2 : bPressed ? 1 : 0);
+    if (bPressed) pTheme->OnDrawButtonBorder(pDC, this, rect, 1);
+    else if (bHighlight) pTheme->OnDrawButtonBorder(pDC, this, rect, 2);
+}
+
+BOOL CKivPShowAllButton::OnClick(CWnd* pWnd, BOOL bDelay) {
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pWnd != nullptr ? pWnd : m_pWndParent);
+    if (pBar == nullptr) return FALSE;
+    if (!bDelay) {
+        // Posted: the expansion replaces the items, this one among them.
+        if (CKivPPopupMenu* pPopup = pBar->GetPopup()) pPopup->PostShowAllCommands();
+    } else if (CKivPToolBar::m_bShowAllMenusDelay) {
+        pBar->ScheduleSubMenu(this, 2);
+    }
+    return TRUE;
+}
+
+BOOL CKivPShowAllButton::OnGetCustomToolTipText(CString& strToolTip) {
+    ACCEL accel = {FVIRTKEY | FCONTROL, VK_DOWN, 0};
+    CString strKey;
+    CKivPKeyHelper(&accel).Format(strKey);
+    strToolTip.Format("Expand (%s)", static_cast<LPCSTR>(strKey));
+    return TRUE;
+}

@@ -1,0 +1,482 @@
+// What menus add beyond opening and choosing: the shadow, menus that hide
+// their rarely used items behind the show-all item, the chevron's pop-up
+// with the quick customisation of the bars, and a maximised MDI child's
+// icon and window buttons on the menu bar.
+#include "uiharness.h"
+
+#include "KivPCustomizeMenuButton.h"
+#include "KivPFrameDocking.h"
+#include "KivPMdiChildButtons.h"
+#include "KivPMenuLogic.h"
+#include "KivPMenuBar.h"
+#include "KivPPopupMenu.h"
+#include "KivPShowAllButton.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarMenuButton.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kNew = 28501, kOpen = 28502, kSave = 28503, kExit = 28504, kCut = 28511, kCopy = 28512,
+           kZoomIn = 28521, kZoomOut = 28522, kCustomize = 28590, kZoomBar = 34600;
+
+// A frame (MDI or not) that records the commands reaching it, with a menu
+// bar made of "&File" {New, Open, Save, -, Exit}, "&Edit" {Cut, Copy} and
+// "&View" {Zoom > {In, Out} (a tear-off menu)}.
+template <class TFrame>
+class CRecordingFrame : public TFrame {
+public:
+    std::vector<UINT> m_commands;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        m_commands.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+};
+
+HMENU BuildMenu() {
+    HMENU hFile = ::CreatePopupMenu();
+    ::AppendMenuA(hFile, MF_STRING, kNew, "&New");
+    ::AppendMenuA(hFile, MF_STRING, kOpen, "&Open");
+    ::AppendMenuA(hFile, MF_STRING, kSave, "&Save");
+    ::AppendMenuA(hFile, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hFile, MF_STRING, kExit, "E&xit");
+    HMENU hEdit = ::CreatePopupMenu();
+    ::AppendMenuA(hEdit, MF_STRING, kCut, "Cu&t");
+    ::AppendMenuA(hEdit, MF_STRING, kCopy, "&Copy");
+    HMENU hZoom = ::CreatePopupMenu();
+    ::AppendMenuA(hZoom, MF_STRING, kZoomIn, "Zoom &In");
+    ::AppendMenuA(hZoom, MF_STRING, kZoomOut, "Zoom &Out");
+    HMENU hView = ::CreatePopupMenu();
+    ::AppendMenuA(hView, MF_POPUP, reinterpret_cast<UINT_PTR>(hZoom), KivPEncodeTearOffText(kZoomBar, "&Zoom").c_str());
+    HMENU hMain = ::CreateMenu();
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hEdit), "&Edit");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hView), "&View");
+    return hMain;
+}
+
+template <class TFrame>
+struct BarFixture {
+    CRecordingFrame<TFrame>* pFrame = nullptr;
+    CKivPMenuBar menuBar;
+
+    BarFixture() {
+        pFrame = new CRecordingFrame<TFrame>;
+        UI_CHECK(pFrame->CreateEx(0, nullptr, "menus", WS_OVERLAPPEDWINDOW, 40, 40, 600, 420, nullptr, BuildMenu()),
+                 "frame");
+        pFrame->ShowWindow(SW_SHOWNORMAL);
+        pFrame->SetForegroundWindow();
+        UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
+        UI_CHECK(menuBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
+        UI_CHECK(menuBar.TakeFrameMenu(pFrame), "frame menu taken");
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(pFrame, &menuBar, CBRS_ALIGN_TOP), "docked");
+        pFrame->RecalcLayout();
+        UiPumpFor(100);
+    }
+    ~BarFixture() {
+        CloseAll();
+        if (menuBar.GetSafeHwnd() != nullptr) menuBar.DestroyWindow();
+        pFrame->DestroyWindow();
+        UiPump();
+    }
+    static void CloseAll() {
+        for (int i = 0; i < 10 && CKivPPopupMenu::m_pActivePopupMenu != nullptr; i++) {
+            CKivPPopupMenu* p = CKivPPopupMenu::m_pActivePopupMenu;
+            while (p->GetParentPopupMenu() != nullptr) p = p->GetParentPopupMenu();
+            p->DestroyWindow();
+            UiPump();
+        }
+    }
+    // Opens a title's menu as a click would.
+    CKivPPopupMenu* Open(int iTitle) {
+        auto* pTitle = static_cast<CKivPToolbarMenuButton*>(menuBar.GetButton(iTitle));
+        pTitle->OnClick(&menuBar, FALSE);
+        UiPump();
+        return pTitle->GetPopupMenu();
+    }
+};
+
+using FrameFixture = BarFixture<CFrameWnd>;
+
+CRect WindowRect(CWnd* pWnd) {
+    CRect rect;
+    pWnd->GetWindowRect(&rect);
+    return rect;
+}
+
+// The items' texts, "|" between them.
+std::string Items(CKivPPopupMenu* pPopup) {
+    std::string s;
+    for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
+        CKivPToolbarButton* pItem = pPopup->GetMenuItem(i);
+        s += pItem->IsSeparator() ? std::string("-") : std::string(pItem->m_strText);
+        if (i + 1 < pPopup->GetMenuItemCount()) s += "|";
+    }
+    return s;
+}
+
+}  // namespace
+
+UI_TEST(MenuShadowDarkensWhatLiesBelowAndGoesAtTheOwnersEdge) {
+    FrameFixture fx;
+    CKivPPopupMenu* pPopup = fx.Open(0);
+    UI_CHECK(pPopup != nullptr, "File open");
+    const int d = pPopup->m_iShadowSize;
+    UI_CHECK(d > 0, "shadow %d", d);
+    UI_CHECK(WindowRect(pPopup).Size() == CSize(pPopup->m_FinalSize.cx + d, pPopup->m_FinalSize.cy + d),
+             "window holds the menu and its shadow");
+    UI_CHECK(pPopup->HitTest(CPoint(pPopup->m_FinalSize.cx + 1, 10)) == 1, "right strip");
+    UI_CHECK(pPopup->HitTest(CPoint(20, pPopup->m_FinalSize.cy + 1)) == 2, "bottom strip");
+    UiPumpFor(100);
+    {
+        UiCapture shot(::GetDesktopWindow());
+        shot.SavePng("menu_shadow");
+        // The inner column of the right strip is darker than the frame
+        // just beside it.
+        const CRect rect = WindowRect(pPopup);
+        const int y = rect.top + 2 * d + 4;
+        const COLORREF inStrip = shot.Pixel(rect.right - 2, y), beside = shot.Pixel(rect.right + 3, y);
+        UI_CHECK(GetRValue(inStrip) + 10 < GetRValue(beside) || GetGValue(inStrip) + 10 < GetGValue(beside),
+                 "shadow %06lX beside %06lX", static_cast<unsigned long>(inStrip), static_cast<unsigned long>(beside));
+    }
+    fx.CloseAll();
+
+    // A context menu whose shadow would leave the frame goes without.
+    CRect rectFrame = WindowRect(fx.pFrame);
+    auto* pContext = new CKivPPopupMenu;
+    pContext->m_bAutoDestroyMenu = FALSE;
+    HMENU hEdit = ::GetSubMenu(fx.menuBar.GetHMenu(), 1);
+    UI_CHECK(pContext->Create(fx.pFrame, rectFrame.right - 30, rectFrame.bottom - 30, hEdit, FALSE, TRUE), "context");
+    UiPump();
+    UI_CHECK(pContext->m_iShadowSize == 0, "no shadow at the edge (%d)", pContext->m_iShadowSize);
+    UI_CHECK(WindowRect(pContext).Size() == pContext->m_FinalSize, "window of the menu alone");
+    pContext->DestroyWindow();
+    UiPump();
+}
+
+UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
+    FrameFixture fx;
+    CList<UINT, UINT> always;
+    always.AddTail(kNew);
+    always.AddTail(kOpen);
+    always.AddTail(kCut);
+    CKivPToolBar::SetAlwaysShownCommands(always);
+    CKivPToolBar::UsageCount().Reset();
+    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
+    struct Restore {
+        ~Restore() {
+            CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
+            CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
+            CKivPToolBar::UsageCount().Reset();
+            CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+        }
+    } restore;
+
+    CKivPPopupMenu* pPopup = fx.Open(0);
+    UI_CHECK(pPopup != nullptr, "File open");
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    // Save and Exit are left out, and the separator with them.
+    UI_CHECK(pBar->CommandToIndex(kSave) < 0 && pBar->CommandToIndex(kExit) < 0, "hidden: %s", Items(pPopup).c_str());
+    const int iLast = pBar->GetCount() - 1;
+    UI_CHECK(iLast == 2 && pBar->GetButton(iLast)->IsKindOf(RUNTIME_CLASS(CKivPShowAllButton)), "New|Open|>>: %s",
+             Items(pPopup).c_str());
+    CString strTip;
+    UI_CHECK(pBar->OnUserToolTip(pBar->GetButton(iLast), strTip), "tip");
+    // The key names are the keyboard layout's: Wine calls Ctrl "Control".
+    const std::string tip(strTip);
+    UI_CHECK(tip == "Expand (Ctrl+Down)" || tip == "Expand (Control+Down)", "tip %s", tip.c_str());
+
+    // Resting on the item schedules the expansion; a click expands at once.
+    pBar->SetHot(iLast);
+    UI_CHECK(pBar->m_pDelayedPopupMenuButton == pBar->GetButton(iLast), "expansion scheduled");
+    const CSize sizeBefore = WindowRect(pPopup).Size();
+    pBar->GetButton(iLast)->OnClick(pBar, FALSE);
+    UiPump();
+    UI_CHECK(pBar->CommandToIndex(kSave) >= 0 && pBar->CommandToIndex(kExit) >= 0, "all shown: %s",
+             Items(pPopup).c_str());
+    UI_CHECK(!pBar->GetButton(pBar->GetCount() - 1)->IsKindOf(RUNTIME_CLASS(CKivPShowAllButton)), "no show-all");
+    UI_CHECK(WindowRect(pPopup).Height() > sizeBefore.cy, "taller");
+
+    // Until the menu mode ends, the neighbour's menu shows all too.
+    fx.menuBar.SetHot(1);
+    pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    UI_CHECK(pPopup != nullptr && pPopup->GetMenuBar()->CommandToIndex(kCopy) >= 0, "Edit complete: %s",
+             pPopup != nullptr ? Items(pPopup).c_str() : "");
+    fx.CloseAll();
+    fx.menuBar.SetHot(-1);
+    UI_CHECK(!CKivPPopupMenu::m_bForceShowAllCommands, "expansion over");
+
+    // Ctrl+Down expands too, and the mnemonic of a hidden item runs it.
+    pPopup = fx.Open(0);
+    UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) < 0, "hidden again");
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    BYTE ctrl[256];
+    std::memcpy(ctrl, keys, sizeof ctrl);
+    ctrl[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(ctrl);
+    pPopup->SendMessage(WM_KEYDOWN, VK_DOWN);
+    ::SetKeyboardState(keys);
+    UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) >= 0, "Ctrl+Down: %s", Items(pPopup).c_str());
+    fx.CloseAll();
+    CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+    pPopup = fx.Open(0);
+    fx.pFrame->m_commands.clear();
+    pPopup->GetMenuBar()->OnKey('X');
+    UiPump();
+    UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kExit, "hidden Exit ran");
+}
+
+UI_TEST(MenuChevronListsHiddenButtonsAndCustomisesTheBars) {
+    FrameFixture fx;
+    // Two bars on the top side: "Format" and a nameless one, each
+    // "A B - C D E - F G"; the frame is too narrow for the first.
+    CKivPToolBar bars[2];
+    const UINT firstIds[2] = {28600, 28700};
+    for (int b = 0; b < 2; b++) {
+        CKivPToolBar& bar = bars[b];
+        UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28800 + b), "bar %d", b);
+        const char* texts[] = {"A", "B", nullptr, "C", "D", "E", nullptr, "F", "G"};
+        UINT id = firstIds[b];
+        for (const char* t : texts) {
+            if (t == nullptr) {
+                bar.InsertSeparator();
+                continue;
+            }
+            CKivPToolbarButton button(id++, -1, t);
+            button.m_bText = TRUE;
+            button.m_bImage = FALSE;
+            bar.InsertButton(button);
+        }
+        bar.SetWindowText(b == 0 ? "Format" : "");
+        bar.EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "bar %d docked", b);
+    }
+    fx.pFrame->RecalcLayout();
+    CKivPToolBar& bar = bars[0];
+    // Narrow the frame until the first bar's last buttons go behind its chevron.
+    for (int cx = 300; cx > 100 && bar.GetHiddenIndexes().GetCount() < 4; cx -= 20) {
+        fx.pFrame->SetWindowPos(nullptr, 0, 0, cx, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fx.pFrame->RecalcLayout();
+        UiPump();
+    }
+    const int nHidden = static_cast<int>(bar.GetHiddenIndexes().GetCount());
+    UI_CHECK(nHidden >= 2, "%d hidden", nHidden);
+
+    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+    UI_CHECK(pChevron->OnClick(&bar, FALSE), "chevron opens");
+    UiPump();
+    CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+    UI_CHECK(pPopup != nullptr, "pop-up");
+    const std::string items = Items(pPopup);
+    // The hidden buttons (no separator at either end), then the entries.
+    UI_CHECK(items.front() != '-', "no leading separator: %s", items.c_str());
+    UI_CHECK(items.size() > std::string("-|&Add or Remove Buttons|&Customize...").size() &&
+                 items.compare(items.size() - 38, 38, "-|&Add or Remove Buttons|&Customize...") == 0,
+             "entries: %s", items.c_str());
+    UI_CHECK(items.find("-|-") == std::string::npos, "no doubled separator: %s", items.c_str());
+
+    // "&Add or Remove Buttons": one submenu per bar of the dock bar.
+    CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+    auto* pAddRemove = static_cast<CKivPToolbarMenuButton*>(pMenuBar->GetButton(pMenuBar->GetCount() - 2));
+    pMenuBar->SetHighlighted(pMenuBar->GetCount() - 2);
+    UI_CHECK(pAddRemove->OpenPopupMenu(pMenuBar), "bars submenu");
+    CKivPPopupMenu* pBars = pAddRemove->GetPopupMenu();
+    const std::string barNames = Items(pBars);
+    UI_CHECK(barNames.find("Format") != std::string::npos && barNames.find("<Untitled>") != std::string::npos,
+             "bars: %s", barNames.c_str());
+
+    // Format's entries: its buttons, checked while shown, and the reset.
+    int iFormat = 0;
+    for (int i = 0; i < pBars->GetMenuItemCount(); i++)
+        if (std::string(pBars->GetMenuItem(i)->m_strText) == "Format") iFormat = i;
+    auto* pFormat = static_cast<CKivPToolbarMenuButton*>(pBars->GetMenuItem(iFormat));
+    pBars->GetMenuBar()->SetHighlighted(iFormat);
+    UI_CHECK(pFormat->OpenPopupMenu(pBars->GetMenuBar()), "Format's entries");
+    CKivPPopupMenu* pEntries = pFormat->GetPopupMenu();
+    UI_CHECK_EQ_STR(Items(pEntries), "A|B||C|D|E||F|G|-|&Reset Toolbar");
+    auto* pB = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(1));
+    UI_CHECK(pB->m_bIsButtonVisible && (pB->m_nStyle & TBBS_CHECKED_BIT), "B checked");
+
+    // B goes from the bar with the separator after it, the menu stays; a
+    // second click brings both back.
+    const HWND hEntries = pEntries->m_hWnd;
+    pEntries->GetMenuBar()->OnSendCommand(pB);
+    UiPump();
+    UI_CHECK(::IsWindow(hEntries), "the entries stay open");
+    UI_CHECK(!bar.GetButton(1)->IsVisible() && !bar.GetButton(2)->IsVisible(), "B and its separator hidden");
+    UI_CHECK(bar.GetButton(1)->Rect().IsRectEmpty(), "B takes no room");
+    UI_CHECK(!pB->m_bIsButtonVisible && !(pB->m_nStyle & TBBS_CHECKED_BIT), "B unchecked");
+    pEntries->GetMenuBar()->OnSendCommand(pB);
+    UiPump();
+    UI_CHECK(bar.GetButton(1)->IsVisible() && bar.GetButton(2)->IsVisible(), "B and its separator back");
+
+    // The reset only asks the bar (posted), and the menus close.
+    CKivPToolbarButton* pReset = pEntries->GetMenuItem(pEntries->GetMenuItemCount() - 1);
+    pEntries->GetMenuBar()->OnSendCommand(pReset);
+    MSG msg;
+    UI_CHECK(::PeekMessageA(&msg, bar.m_hWnd, KIVTOOLBAR_RESETRPROMPT, KIVTOOLBAR_RESETRPROMPT, PM_REMOVE),
+             "KIVTOOLBAR_RESETRPROMPT posted");
+    UiPump();
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "closed");
+
+    // Choosing a hidden button posts its command once (the frame has no
+    // handlers: its items stay enabled).
+    fx.pFrame->m_bAutoMenuEnable = FALSE;
+    pChevron->OnClick(&bar, FALSE);
+    UiPump();
+    pPopup = pChevron->GetPopupMenu();
+    fx.pFrame->m_commands.clear();
+    CKivPToolbarButton* pFirstHidden = pPopup->GetMenuItem(0);
+    const UINT uiHidden = pFirstHidden->m_nID;
+    pPopup->GetMenuBar()->OnSendCommand(pFirstHidden);
+    UiPump();
+    UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == uiHidden, "%d commands",
+             static_cast<int>(fx.pFrame->m_commands.size()));
+    for (CKivPToolBar& b : bars) b.DestroyWindow();
+}
+
+UI_TEST(MenuBarCarriesTheMaximisedChildsIconAndWindowButtons) {
+    BarFixture<CMDIFrameWnd> fx;
+    CKivPMenuBar& bar = fx.menuBar;
+    auto* pChild = new CMDIChildWnd;
+    UI_CHECK(pChild->Create(nullptr, "child", (WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW) & ~WS_MINIMIZEBOX,
+                            CFrameWnd::rectDefault, fx.pFrame),
+             "child");
+    const HWND hChild = pChild->m_hWnd;
+    fx.pFrame->MDIMaximize(pChild);
+    UiPump();
+    bar.SyncMaximizeMode();
+    UI_CHECK(bar.IsMaximizeMode(), "maximise mode");
+    // Icon, the three titles, restore and close (no minimise box: no minimise).
+    UI_CHECK(bar.GetCount() == 6, "%d buttons", bar.GetCount());
+    UI_CHECK(bar.GetButton(0)->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)), "icon first");
+    auto* pRestore = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(bar.GetButton(4)));
+    auto* pClose = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(bar.GetButton(5)));
+    UI_CHECK(pRestore != nullptr && pRestore->m_uiSystemCommand == 0xF120, "restore");
+    UI_CHECK(pClose != nullptr && pClose->m_uiSystemCommand == 0xF060 && !(pClose->m_nStyle & 0x40000), "close");
+    // The window buttons sit at the row's right end.
+    CRect rectClient;
+    bar.GetClientRect(&rectClient);
+    UI_CHECK(pClose->Rect().right >= rectClient.right - 3 && pRestore->Rect().right < pClose->Rect().left,
+             "at the right end (%ld of %ld)", pClose->Rect().right, rectClient.right);
+    // Left on the first item goes round to the last title, before the
+    // window buttons.
+    bar.SetHot(0);
+    bar.SendMessage(WM_KEYDOWN, VK_LEFT);
+    UI_CHECK(bar.GetHotIndex() == 3, "hot %d", bar.GetHotIndex());
+    bar.SetHot(-1);
+    {
+        UiCapture shot(fx.pFrame->m_hWnd);
+        shot.SavePng("menu_bar_maximised_child");
+    }
+
+    // A greyed Close: the close button is disabled, a double click on the
+    // icon closes nothing, and the dropped system menu shows it greyed.
+    ::EnableMenuItem(::GetSystemMenu(hChild, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    bar.SetMaximizeMode(FALSE);
+    bar.SyncMaximizeMode();
+    pClose = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(bar.GetButton(bar.GetCount() - 1)));
+    UI_CHECK(pClose != nullptr && (pClose->m_nStyle & 0x40000), "greyed close gives 0x40000");
+    auto* pIcon = static_cast<CKivPToolbarSystemMenuButton*>(bar.GetButton(0));
+    HMENU hDropped = pIcon->CreateMenu();
+    UI_CHECK(hDropped != nullptr && (::GetMenuState(hDropped, SC_CLOSE, MF_BYCOMMAND) & MF_GRAYED), "greyed item");
+    ::DestroyMenu(hDropped);
+    pIcon->OnDblClk(&bar);
+    UiPump();
+    UI_CHECK(::IsWindow(hChild), "not closed while Close is greyed");
+
+    // Enabled again, the double click closes the child; the buttons go.
+    ::EnableMenuItem(::GetSystemMenu(hChild, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    pIcon->OnDblClk(&bar);
+    UiPump();
+    UI_CHECK(!::IsWindow(hChild), "closed by the double click");
+    bar.SyncMaximizeMode();
+    UI_CHECK(!bar.IsMaximizeMode() && bar.GetCount() == 3, "titles only (%d)", bar.GetCount());
+}
+
+UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
+    FrameFixture fx;
+    CKivPPopupMenu* pView = fx.Open(2);
+    UI_CHECK(pView != nullptr && pView->GetTearOffRect().IsRectEmpty(), "View has no strip");
+    auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+    UI_CHECK(pZoom->GetTearOffBarID() == kZoomBar && std::string(pZoom->m_strText) == "&Zoom", "Zoom's id and text");
+    pView->GetMenuBar()->SetHighlighted(0);
+    UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom open");
+    CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+    const CRect rectStrip = pSub->GetTearOffRect();
+    UI_CHECK(rectStrip.Height() == 10 && pSub->HitTest(rectStrip.CenterPoint()) == 5, "a strip 10 high at the top");
+    CRect rectBar;
+    pSub->GetMenuBar()->GetWindowRect(&rectBar);
+    pSub->ScreenToClient(&rectBar);
+    UI_CHECK(rectBar.top >= rectStrip.bottom, "the items below the strip");
+    UiPumpFor(100);
+    {
+        UiCapture shot(::GetDesktopWindow());
+        shot.SavePng("menu_tear_off_strip");
+    }
+    // Dragged out, the menu becomes a floating bar named after it, and the
+    // menus close.
+    CRect rectSub;
+    pSub->GetWindowRect(&rectSub);
+    UI_CHECK(pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top)), "torn off");
+    UiPump();
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "menus closed");
+    CKivPToolBar* pTorn = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == static_cast<int>(kZoomBar)) pTorn = p;
+    }
+    UI_CHECK(pTorn != nullptr, "the bar");
+    CString strName;
+    pTorn->GetWindowText(strName);
+    UI_CHECK_EQ_STR(std::string(strName), "Zoom");
+    UI_CHECK(pTorn->GetCount() == 2 && pTorn->GetButton(0)->m_nID == kZoomIn && pTorn->GetButton(1)->m_nID == kZoomOut,
+             "Zoom In and Zoom Out (%d buttons)", pTorn->GetCount());
+    UI_CHECK(pTorn->IsWindowVisible(), "shown");
+    pTorn->DestroyWindow();
+    UiPump();
+}
+
+namespace {
+// Counts the WM_MOUSELEAVE messages it gets.
+class CLeaveCounter : public CWnd {
+public:
+    int m_nLeaves = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSELEAVE) m_nLeaves++;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace
+
+UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
+    CLeaveCounter wnd;
+    UI_CHECK(wnd.CreateEx(WS_EX_TOPMOST, AfxRegisterWndClass(0), "leave", WS_POPUP | WS_VISIBLE, 200, 200, 100, 80,
+                          nullptr, nullptr),
+             "window");
+    UiPump();
+    // Records that are too small, without TME_LEAVE or for no window.
+    TRACKMOUSEEVENT bad = {8, TME_LEAVE, wnd.m_hWnd, 0};
+    UI_CHECK(!KivPTrackMouseLeave(&bad), "size below 16");
+    TRACKMOUSEEVENT noLeave = {sizeof(TRACKMOUSEEVENT), TME_HOVER, wnd.m_hWnd, 0};
+    UI_CHECK(!KivPTrackMouseLeave(&noLeave), "no TME_LEAVE");
+    TRACKMOUSEEVENT noWindow = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, nullptr, 0};
+    UI_CHECK(!KivPTrackMouseLeave(&noWindow), "no window");
+
+    ::SetCursorPos(250, 240);
+    UiPumpFor(100);
+    TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
+    UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
+    ::SetCursorPos(600, 600);
+    for (int i = 0; i < 20 && wnd.m_nLeaves == 0; i++) UiPumpFor(50);
+    UiPumpFor(300);
+    UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
+    wnd.DestroyWindow();
+}
