@@ -107,8 +107,17 @@ BOOL CKivPOutlookBarPane::AddButton(HICON hIcon, LPCTSTR lpszLabel, UINT iIdComm
     if (info.hbmColor != nullptr) ::DeleteObject(info.hbmColor);
     if (info.hbmMask != nullptr) ::DeleteObject(info.hbmMask);
 
+    // A 24-bit picture: no alpha channel for the strip to blend with.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 24;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
     HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    HBITMAP hBmp = ::CreateDIBSection(hScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     HDC hMem = ::CreateCompatibleDC(hScreen);
     HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
     RECT rc{0, 0, cx, cy};
@@ -514,6 +523,9 @@ void CKivPOutlookButton::OnDraw(CDC* pDC, const CRect& rectIn, CKivPButtonImages
             clr = bBackImage ? KivGlobalData().windowTextColor : pTheme->GetToolbarButtonTextColor(this, 0);
         }
         pDC->SetTextColor(clr);
+        // Measured in the library's font: drawn in it whatever the theme
+        // left selected.
+        CFont* pOldFont = pDC->SelectObject(&KivGlobalData().regularFont);
         if (bHorz) {
             CRect rectCalc = rectText;
             const int h = pDC->DrawText(m_strText, rectCalc, DT_CALCRECT | DT_WORDBREAK);
@@ -526,5 +538,6 @@ void CKivPOutlookButton::OnDraw(CDC* pDC, const CRect& rectIn, CKivPButtonImages
             pDC->DrawText(strText.GetBuffer(strText.GetLength() + 4), -1, rectText, DT_WORDBREAK | DT_END_ELLIPSIS);
             strText.ReleaseBuffer();
         }
+        pDC->SelectObject(pOldFont);
     }
 }

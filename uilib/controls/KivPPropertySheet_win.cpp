@@ -138,6 +138,8 @@ CWnd* CKivPPropertySheet::InitNavigationControl() {
                 return nullptr;
             if (!m_wndPane1.Create(&m_wndOutlookBar, kPaneStyle, 1)) return nullptr;
             m_wndPane1.SetOwner(this);
+            // The one page needs no page button of its own.
+            m_wndOutlookBar.GetUnderlinedWindow()->HideSingleTab(TRUE);
             m_wndOutlookBar.AddTab(&m_wndPane1, "", (UINT)-1, FALSE);
             m_wndPane1.EnableTextLabels(TRUE);
             for (int i = 0; i < GetPageCount(); i++) AddPageToNavigation(GetPage(i), i);
@@ -449,6 +451,9 @@ BOOL CKivPPropertySheet::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult
             if (pObject != nullptr && pObject->IsKindOf(RUNTIME_CLASS(CKivPPropertyPage))) {
                 auto* pPage = static_cast<CKivPPropertyPage*>(pObject);
                 nImage = pPage == GetActivePage() && pPage->m_nSelIconNum >= 0 ? pPage->m_nSelIconNum : pPage->m_nIcon;
+                // A page without an icon of its own shows the sheet's icon
+                // of its place, as the outlook buttons and the tabs do.
+                if (nImage < 0) nImage = GetPageIndex(pPage);
             } else if (pObject != nullptr && !pObject->IsKindOf(RUNTIME_CLASS(CPropertyPage))) {
                 auto* pCategory = static_cast<CKivPPropSheetCategory*>(pObject);
                 const BOOL bExpanded = (pInfo->item.state & TVIS_EXPANDED) != 0;

@@ -12,12 +12,21 @@
 
 namespace {
 
+// A window and its children repainted, then captured.
+UiCapture Shot(CWnd& wnd, const char* name) {
+    wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    UiPumpFor(50);
+    UiCapture shot(wnd.m_hWnd);
+    shot.SavePng(name);
+    return shot;
+}
+
 class UiNavPage : public CKivPPropertyPage {
 public:
     UiNavPage(const char* title, const char* text)
         : m_template(title, 180, 90, DS_SETFONT | WS_CHILD | WS_CAPTION) {
-        m_template.Add("Static", text, 1001, SS_LEFT, 7, 7, 160, 10);
-        m_template.Add("Edit", "", 1002, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 22, 100, 14);
+        m_template.Add("Static", text, 1001, SS_LEFT | WS_VISIBLE, 7, 7, 160, 10);
+        m_template.Add("Edit", "", 1002, WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 22, 100, 14);
         ConstructIndirect(m_template.Get(), title);
     }
     BOOL OnKillActive() override {
@@ -115,7 +124,8 @@ UI_TEST(PropSheetOutlookLookNavigatesByButtons) {
     UI_CHECK(rectBar.left == 1 && rectBar.Width() == 118, "bar %d..%d", rectBar.left, rectBar.right);
     UI_CHECK(s.PageRect(s.ions).left >= 120, "page at %d", s.PageRect(s.ions).left);
     UI_CHECK(pane.GetButton(0)->m_nStyle & TBBS_CHECKED_BIT, "the active page's button checked");
-    UiCapture shot = CtlShot(sheet, "propsheet_outlook");
+    Shot(sheet.GetOutlookBar(), "propsheet_outlook_bar_only");
+    UiCapture shot = Shot(sheet, "propsheet_outlook");
     (void)shot;
 
     // A real click on the third button.
@@ -129,7 +139,7 @@ UI_TEST(PropSheetOutlookLookNavigatesByButtons) {
     UI_CHECK((pane.GetButton(2)->m_nStyle & TBBS_CHECKED_BIT) && !(pane.GetButton(0)->m_nStyle & TBBS_CHECKED_BIT),
              "the check follows after the posted message");
     UI_CHECK(s.output.IsWindowVisible() && s.PageRect(s.output) == s.PageRect(s.ions), "the page in the same place");
-    CtlShot(sheet, "propsheet_outlook_third");
+    Shot(sheet, "propsheet_outlook_third");
 
     // A page that refuses to be left keeps the sheet and the button.
     s.output.m_bMayLeave = FALSE;
@@ -154,7 +164,7 @@ UI_TEST(PropSheetTreeLookNavigatesByItems) {
     UI_CHECK(tree.GetItemText(h2) == "Salida", "titles");
     UI_CHECK(s.ions.m_hTreeNode == h0 && s.output.m_hTreeNode == h2, "pages know their items");
     UI_CHECK(tree.GetSelectedItem() == h0, "the active page's item selected");
-    CtlShot(sheet, "propsheet_tree");
+    Shot(sheet, "propsheet_tree");
 
     // A real click on the third item's text.
     CRect rectItem;
@@ -162,7 +172,7 @@ UI_TEST(PropSheetTreeLookNavigatesByItems) {
     UiClick(tree.m_hWnd, rectItem.CenterPoint().x, rectItem.CenterPoint().y);
     UI_CHECK(sheet.GetActiveIndex() == 2, "third page by its item, %d", sheet.GetActiveIndex());
     UI_CHECK(tree.GetSelectedItem() == h2, "its item selected");
-    CtlShot(sheet, "propsheet_tree_third");
+    Shot(sheet, "propsheet_tree_third");
 
     // Refused: the selection goes back to the page that stays.
     s.output.m_bMayLeave = FALSE;
@@ -180,7 +190,7 @@ UI_TEST(PropSheetTabLooksNavigateByTabs) {
         UiNavSheet s(CKivPPropertySheet::PropSheetLook_Tabs);
         UI_CHECK(s.sheet.GetNavigationWnd() == nullptr, "nothing of the navigation");
         UI_CHECK(s.sheet.GetTabControl()->IsWindowVisible(), "the standard strip");
-        CtlShot(s.sheet, "propsheet_tabs");
+        Shot(s.sheet, "propsheet_tabs");
         s.sheet.SetActivePage(2);
         UI_CHECK(s.sheet.GetActiveIndex() == 2, "by the strip");
     }
@@ -190,7 +200,7 @@ UI_TEST(PropSheetTabLooksNavigateByTabs) {
     UI_CHECK(tabs.GetSafeHwnd() != nullptr && tabs.GetTabsNum() == 3, "three tabs");
     UI_CHECK(!sheet.GetTabControl()->IsWindowVisible(), "the strip hidden");
     UI_CHECK(tabs.GetActiveTab() == 0, "first tab");
-    CtlShot(sheet, "propsheet_onenote");
+    Shot(sheet, "propsheet_onenote");
 
     // A real click on the third tab.
     CRect rectTab;
@@ -202,7 +212,7 @@ UI_TEST(PropSheetTabLooksNavigateByTabs) {
     tabs.MapWindowPoints(&sheet, area);
     UI_CHECK(s.PageRect(s.output) == area, "the page in the tab window's content area");
     UI_CHECK(s.output.IsWindowVisible(), "shown");
-    CtlShot(sheet, "propsheet_onenote_third");
+    Shot(sheet, "propsheet_onenote_third");
 
     s.output.m_bMayLeave = FALSE;
     UI_CHECK(!tabs.SetActiveTab(0), "refused");
