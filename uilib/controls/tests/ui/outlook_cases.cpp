@@ -15,15 +15,6 @@
 
 namespace {
 
-// A window and its children repainted, then captured.
-UiCapture Shot(CWnd& wnd, const char* name) {
-    wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(50);
-    UiCapture shot(wnd.m_hWnd);
-    shot.SavePng(name);
-    return shot;
-}
-
 // A square icon of one colour with a dark frame, as page buttons show.
 HICON MakeIcon(COLORREF clr, int size = 32) {
     HDC hScreen = ::GetDC(nullptr);
@@ -96,7 +87,7 @@ UI_TEST(OutlookWndStacksPageButtonsAroundTheActivePage) {
     wnd.ScreenToClient(rectPage);
     UI_CHECK(rectPage == page0, "the page window fills the page rectangle");
     UI_CHECK(pages[0]->IsWindowVisible() && !pages[2]->IsWindowVisible(), "only the active page shows");
-    UiCapture shot1 = Shot(wnd, "outlook_wnd_first");
+    UiCapture shot1 = CtlShotAll(wnd, "outlook_wnd_first");
     // The page's own colour inside it, the bar face on a button.
     UI_CHECK(shot1.Pixel(100, page0.top + 20) == colours[0], "page colour %06lx", shot1.Pixel(100, page0.top + 20));
 
@@ -109,7 +100,7 @@ UI_TEST(OutlookWndStacksPageButtonsAroundTheActivePage) {
     UI_CHECK(r0.top == 0 && r1.top == h && r2.top == 2 * h, "all at the top: %d %d %d", r0.top, r1.top, r2.top);
     UI_CHECK(wnd.GetPageRect().top == 3 * h && wnd.GetPageRect().bottom == 299, "page below them");
     UI_CHECK(pages[2]->IsWindowVisible() && !pages[0]->IsWindowVisible(), "the third page shows");
-    Shot(wnd, "outlook_wnd_third");
+    CtlShotAll(wnd, "outlook_wnd_third");
 
     UI_CHECK(wnd.SetActiveTab(2), "activating the active tab answers TRUE");
     UI_CHECK(!wnd.SetActiveTab(3), "no fourth tab");
@@ -157,7 +148,7 @@ UI_TEST(OutlookBarPagesOfLargeButtonsScroll) {
     UI_CHECK(rb.top == 0 && rb.Height() > 32 + 10, "first button %d..%d", rb.top, rb.bottom);
     UI_CHECK(abs((rb.left + rb.right) / 2 - (rectPage.Width() - 2) / 2) <= 1, "centred: %d..%d in %d", rb.left,
              rb.right, rectPage.Width());
-    UiCapture shot = Shot(bar, "outlook_bar");
+    UiCapture shot = CtlShotAll(bar, "outlook_bar");
     CRect rectInBar = rb;
     pane1.MapWindowPoints(&bar, rectInBar);
     const int cx = (rectInBar.left + rectInBar.right) / 2;
@@ -184,7 +175,7 @@ UI_TEST(OutlookBarPagesOfLargeButtonsScroll) {
              pane1.GetFirstVisibleButton(), pane1.GetScrollOffset());
     UI_CHECK(pane1.GetButton(1)->Rect().top == 0, "the second button at the top");
     UI_CHECK(pane1.GetScrollUpButton().IsWindowVisible(), "the up arrow now");
-    Shot(bar, "outlook_bar_scrolled");
+    CtlShotAll(bar, "outlook_bar_scrolled");
     // The real arrow: a press scrolls one step at once.
     CRect rectDown;
     pane1.GetScrollDownButton().GetWindowRect(rectDown);
@@ -207,7 +198,7 @@ UI_TEST(OutlookBarPagesOfLargeButtonsScroll) {
     pWnd->GetTabRect(1, rectTab);
     UiClick(pWnd->m_hWnd, rectTab.CenterPoint().x, rectTab.CenterPoint().y);
     UI_CHECK(pWnd->GetActiveTab() == 1 && pane2.IsWindowVisible(), "second page");
-    Shot(bar, "outlook_bar_second_page");
+    CtlShotAll(bar, "outlook_bar_second_page");
     pane1.DestroyWindow();
     pane2.DestroyWindow();
 }

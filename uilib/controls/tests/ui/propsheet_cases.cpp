@@ -12,15 +12,6 @@
 
 namespace {
 
-// A window and its children repainted, then captured.
-UiCapture Shot(CWnd& wnd, const char* name) {
-    wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(50);
-    UiCapture shot(wnd.m_hWnd);
-    shot.SavePng(name);
-    return shot;
-}
-
 class UiNavPage : public CKivPPropertyPage {
 public:
     UiNavPage(const char* title, const char* text)
@@ -124,8 +115,8 @@ UI_TEST(PropSheetOutlookLookNavigatesByButtons) {
     UI_CHECK(rectBar.left == 1 && rectBar.Width() == 118, "bar %d..%d", rectBar.left, rectBar.right);
     UI_CHECK(s.PageRect(s.ions).left >= 120, "page at %d", s.PageRect(s.ions).left);
     UI_CHECK(pane.GetButton(0)->m_nStyle & TBBS_CHECKED_BIT, "the active page's button checked");
-    Shot(sheet.GetOutlookBar(), "propsheet_outlook_bar_only");
-    UiCapture shot = Shot(sheet, "propsheet_outlook");
+    CtlShotAll(sheet.GetOutlookBar(), "propsheet_outlook_bar_only");
+    UiCapture shot = CtlShotAll(sheet, "propsheet_outlook");
     (void)shot;
 
     // A real click on the third button.
@@ -139,7 +130,7 @@ UI_TEST(PropSheetOutlookLookNavigatesByButtons) {
     UI_CHECK((pane.GetButton(2)->m_nStyle & TBBS_CHECKED_BIT) && !(pane.GetButton(0)->m_nStyle & TBBS_CHECKED_BIT),
              "the check follows after the posted message");
     UI_CHECK(s.output.IsWindowVisible() && s.PageRect(s.output) == s.PageRect(s.ions), "the page in the same place");
-    Shot(sheet, "propsheet_outlook_third");
+    CtlShotAll(sheet, "propsheet_outlook_third");
 
     // A page that refuses to be left keeps the sheet and the button.
     s.output.m_bMayLeave = FALSE;
@@ -164,7 +155,7 @@ UI_TEST(PropSheetTreeLookNavigatesByItems) {
     UI_CHECK(tree.GetItemText(h2) == "Salida", "titles");
     UI_CHECK(s.ions.m_hTreeNode == h0 && s.output.m_hTreeNode == h2, "pages know their items");
     UI_CHECK(tree.GetSelectedItem() == h0, "the active page's item selected");
-    Shot(sheet, "propsheet_tree");
+    CtlShotAll(sheet, "propsheet_tree");
 
     // A real click on the third item's text.
     CRect rectItem;
@@ -172,7 +163,7 @@ UI_TEST(PropSheetTreeLookNavigatesByItems) {
     UiClick(tree.m_hWnd, rectItem.CenterPoint().x, rectItem.CenterPoint().y);
     UI_CHECK(sheet.GetActiveIndex() == 2, "third page by its item, %d", sheet.GetActiveIndex());
     UI_CHECK(tree.GetSelectedItem() == h2, "its item selected");
-    Shot(sheet, "propsheet_tree_third");
+    CtlShotAll(sheet, "propsheet_tree_third");
 
     // Refused: the selection goes back to the page that stays.
     s.output.m_bMayLeave = FALSE;
@@ -190,7 +181,7 @@ UI_TEST(PropSheetTabLooksNavigateByTabs) {
         UiNavSheet s(CKivPPropertySheet::PropSheetLook_Tabs);
         UI_CHECK(s.sheet.GetNavigationWnd() == nullptr, "nothing of the navigation");
         UI_CHECK(s.sheet.GetTabControl()->IsWindowVisible(), "the standard strip");
-        Shot(s.sheet, "propsheet_tabs");
+        CtlShotAll(s.sheet, "propsheet_tabs");
         s.sheet.SetActivePage(2);
         UI_CHECK(s.sheet.GetActiveIndex() == 2, "by the strip");
     }
@@ -200,7 +191,7 @@ UI_TEST(PropSheetTabLooksNavigateByTabs) {
     UI_CHECK(tabs.GetSafeHwnd() != nullptr && tabs.GetTabsNum() == 3, "three tabs");
     UI_CHECK(!sheet.GetTabControl()->IsWindowVisible(), "the strip hidden");
     UI_CHECK(tabs.GetActiveTab() == 0, "first tab");
-    Shot(sheet, "propsheet_onenote");
+    CtlShotAll(sheet, "propsheet_onenote");
 
     // A real click on the third tab.
     CRect rectTab;
@@ -212,7 +203,7 @@ UI_TEST(PropSheetTabLooksNavigateByTabs) {
     tabs.MapWindowPoints(&sheet, area);
     UI_CHECK(s.PageRect(s.output) == area, "the page in the tab window's content area");
     UI_CHECK(s.output.IsWindowVisible(), "shown");
-    Shot(sheet, "propsheet_onenote_third");
+    CtlShotAll(sheet, "propsheet_onenote_third");
 
     s.output.m_bMayLeave = FALSE;
     UI_CHECK(!tabs.SetActiveTab(0), "refused");
