@@ -310,7 +310,7 @@ void CKivPPropertySheet::PlaceButtons() {
     int nLast = -1;
     for (int i = 0; i < 4; i++) {
         CWnd* pButton = GetDlgItem(ids[i]);
-        if (pButton == nullptr || !pButton->IsWindowVisible()) continue;
+        if (pButton == nullptr || (pButton->GetStyle() & WS_VISIBLE) == 0) continue;
         if (ids[i] == kHelpId && (m_psh.dwFlags & PSH_HASHELP) == 0) continue;
         if (ids[i] == kApplyId && (m_psh.dwFlags & PSH_NOAPPLYNOW) != 0) continue;
         buttons[i] = pButton;

@@ -221,3 +221,58 @@ UI_TEST(PropSheetTabLooksNavigateByTabs) {
     sheet.SetActivePage(1);
     UI_CHECK(tabs.GetActiveTab() == 1, "the tab follows code");
 }
+
+namespace {
+
+// A popup standing for an open popup menu: it hears WM_CLOSE.
+class UiFakeMenu : public CWnd {
+public:
+    int m_nClosed = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_CLOSE) {
+            ++m_nClosed;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+UI_TEST(PropSheetButtonsAtTheBottomRightAndMenusCloseOnClicksOutside) {
+    UiNavSheet s(CKivPPropertySheet::PropSheetLook_Tree);
+    CKivPPropertySheet& sheet = s.sheet;
+    CRect rectClient;
+    sheet.GetClientRect(rectClient);
+    CWnd* pLast = sheet.GetDlgItem(0x3021);  // Apply, the last one shown
+    UI_CHECK(pLast != nullptr, "Apply");
+    CRect rectLast;
+    pLast->GetWindowRect(rectLast);
+    sheet.ScreenToClient(rectLast);
+    UI_CHECK(rectLast.right == rectClient.right - 5 && rectLast.bottom == rectClient.bottom - 5, "Apply at %d,%d of %d,%d",
+             rectLast.right, rectLast.bottom, rectClient.right, rectClient.bottom);
+
+    // A menu opened from the page: a click outside it closes it and the
+    // focus returns to the page; a click inside leaves it open.
+    UiFakeMenu menu;
+    UI_CHECK(menu.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "", WS_POPUP, 600, 600, 80, 60, nullptr,
+                           nullptr),
+             "menu");
+    menu.ShowWindow(SW_SHOWNOACTIVATE);
+    s.ions.SetActiveMenu(&menu);
+    MSG inside{s.ions.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, 0};
+    CPoint pt(610, 610);
+    ::ScreenToClient(s.ions.m_hWnd, &pt);
+    inside.lParam = MAKELPARAM(pt.x, pt.y);
+    s.ions.PreTranslateMessage(&inside);
+    UI_CHECK(menu.m_nClosed == 0, "a click in the menu keeps it");
+    MSG outside{s.ions.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5)};
+    UI_CHECK(s.ions.PreTranslateMessage(&outside), "the click was the menu's");
+    UI_CHECK(menu.m_nClosed == 1, "closed by a click outside, %d", menu.m_nClosed);
+    HWND hFocus = ::GetFocus();
+    UI_CHECK(hFocus == s.ions.m_hWnd || ::IsChild(s.ions.m_hWnd, hFocus), "the focus back in the page");
+    s.ions.SetActiveMenu(nullptr);
+    menu.DestroyWindow();
+}
