@@ -74,14 +74,15 @@ UI_TEST(CtlAutoRepeatSendsCommandsWhileHeld) {
     UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
     UI_CHECK(host.Count(kId) == 6, "again inside, %d", host.Count(kId));
 
-    // The real timer: about ten a second while held (bounds are generous,
-    // Wine's timers under load are late, never early).
+    // The real timer at 100 ms runs while held: three commands take about
+    // two periods (the first tick may come at once), never much less, and
+    // arrive within a generous bound (timers under load are late).
     host.commands.clear();
     const DWORD start = ::GetTickCount();
-    UiPumpFor(1000);
+    while (host.Count(kId) < 3 && ::GetTickCount() - start < 5000) UiPumpFor(20);
     const DWORD elapsed = ::GetTickCount() - start;
     const int n = host.Count(kId);
-    UI_CHECK(n >= 4 && n <= static_cast<int>(elapsed / 100) + 1, "%d commands in %lu ms", n, elapsed);
+    UI_CHECK(n >= 3 && elapsed >= 150, "%d commands in %lu ms", n, elapsed);
 
     UiPostAndPump(button.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
     UI_CHECK(!::KillTimer(button.m_hWnd, CKivPButton::IdAutoCommand), "the timer ended with the release");

@@ -49,3 +49,12 @@ inline UiCapture CtlShot(CWnd& wnd, const char* name = nullptr) {
     if (name) shot.SavePng(name);
     return shot;
 }
+
+// A window and its child windows repainted, then captured (saved as PNG).
+inline UiCapture CtlShotAll(CWnd& wnd, const char* name) {
+    wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    UiPumpFor(50);
+    UiCapture shot(wnd.m_hWnd);
+    shot.SavePng(name);
+    return shot;
+}
