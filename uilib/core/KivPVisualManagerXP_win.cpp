@@ -119,7 +119,7 @@ void CKivPVisualManagerXP::ComputeXPColors() {
 }
 
 int CKivPVisualManagerXP::ImageStripWidth() const {
-    return CKivPMenuImages::Size().cx + 2 * GetMenuImageMargin() + 2;
+    return CKivPToolBar::GetMenuImageSize().cx + 2 * GetMenuImageMargin() + 2;
 }
 
 void CKivPVisualManagerXP::CreateGripperBrushes() {
@@ -429,6 +429,34 @@ void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChec
         Frame(pDC, rect, highlightBorderColor);
     }
     DrawMenuGlyph(pDC, rect, CKivPMenuImages::IdCheck, FALSE, FALSE);
+}
+
+BOOL CKivPVisualManagerXP::OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight,
+                                          COLORREF& clrText) {
+    CKivPToolbarMenuButton* pItem = MenuButton(pButton);
+    if (pItem == nullptr || pItem->m_pWndParent == nullptr) return FALSE;
+    // The row shows the menu's own background (face and image strip).
+    CRect rectBar;
+    pItem->m_pWndParent->GetClientRect(&rectBar);
+    OnFillBarBackground(pDC, pItem->m_pWndParent, rectBar, rect);
+    const UINT nStyle = pItem->m_nStyle;
+    const BOOL bDisabled = (nStyle & TBBS_DISABLED_BIT) != 0;
+    if (bHighlight) {
+        // The whole row, image strip included, one pixel in from the ends.
+        CRect rectHot = rect;
+        rectHot.DeflateRect(1, 0);
+        FillButtonArea(pDC, rectHot, bDisabled ? &menuFaceBrush : &highlightBrush, pButton);
+        Frame(pDC, rectHot, highlightBorderColor);
+    }
+    if (nStyle & TBBS_CHECKED_BIT) {
+        CRect rectImage;
+        pItem->GetImageRect(rectImage);
+        rectImage.InflateRect(1, -1);
+        FillButtonArea(pDC, rectImage, bHighlight ? &pressedHighlightBrush : &checkedBrush, pButton);
+        Frame(pDC, rectImage, highlightBorderColor);
+    }
+    clrText = bDisabled ? G().grayTextColor : bHighlight ? KivPTextOnHighlight(highlightColor) : G().barTextColor;
+    return TRUE;
 }
 
 void CKivPVisualManagerXP::OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int, BOOL bHighlighted) {

@@ -10,15 +10,19 @@
 // frame; logs "LOOK class luna=.. scheme=.. bpp=.."),
 // looks-scene (a status bar with a progress pane and two MDI children, so
 // that every look shows the same scene), status-fill 0|1 (the 2003 look's
-// status-bar fill).
+// status-bar fill), looks-menu FILE.png (opens a pop-up menu with a hot,
+// a checked and a disabled item and shoots it).
 // Dump: "look" with the current theme's class and scheme.
 #include "demo_extension.h"
 
+#include "KivPContextMenuManager.h"
+#include "KivPPopupMenu.h"
 #include "KivPStatusBar.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager2003.h"
 #include "KivPVisualManagerXP.h"
 #include "afxres.h"
+#include "uiharness.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -105,6 +109,44 @@ std::string LookLine() {
     return line + " bpp=" + std::to_string(KivGlobalData().bitsPerPixel);
 }
 
+// The host's grid command: checked while the grid is on (cmd 32771).
+const UINT kGridCommand = 32771;
+
+// Opens a pop-up menu of the library over the frame (plain, checked,
+// disabled and submenu items, the second one hot) and shoots it.
+std::string MenuShot(CFrameWnd* pFrame, const std::string& path) {
+    CKivPContextMenuManager* pManager = CKivPContextMenuManager::Instance();
+    if (pManager == nullptr) return "no context-menu manager";
+    HMENU hMenu = ::CreatePopupMenu();
+    HMENU hSub = ::CreatePopupMenu();
+    ::AppendMenuA(hSub, MF_STRING, ID_FILE_NEW, "&New");
+    ::AppendMenuA(hMenu, MF_STRING, ID_FILE_NEW, "&New\tCtrl+N");
+    ::AppendMenuA(hMenu, MF_STRING, ID_FILE_OPEN, "&Open...\tCtrl+O");
+    ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hMenu, MF_STRING | MF_CHECKED, kGridCommand, "&Grid");
+    ::AppendMenuA(hMenu, MF_STRING | MF_GRAYED, ID_EDIT_PASTE, "&Paste");
+    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), "&Recent");
+    CRect rect;
+    pFrame->GetWindowRect(&rect);
+    CKivPPopupMenu* pMenu = pManager->ShowPopupMenu(hMenu, rect.left + 120, rect.top + 120, pFrame, FALSE, TRUE);
+    if (pMenu == nullptr) {
+        ::DestroyMenu(hMenu);
+        return "the pop-up menu was not shown";
+    }
+    const HWND hPopup = pMenu->GetSafeHwnd();
+    UiPumpFor(300);
+    ::SendMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
+    ::SendMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
+    UiPumpFor(200);
+    ::RedrawWindow(hPopup, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UiPumpFor(100);
+    const bool ok = UiCapture(hPopup).SavePngTo(path);
+    if (::IsWindow(hPopup)) ::SendMessageA(hPopup, WM_CLOSE, 0, 0);
+    ::DestroyMenu(hMenu);
+    UiPumpFor(100);
+    return ok ? "" : "cannot write " + path;
+}
+
 void Dump(std::ostream& out, CFrameWnd*) {
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     out << ", \"look\": {\"class\": " << DemoJsonString(pTheme->GetRuntimeClass()->m_lpszClassName)
@@ -169,6 +211,10 @@ DemoRegistration g_registration([] {
         }
         if (name == "looks-scene") {
             error = SceneError(pFrame);
+            return TRUE;
+        }
+        if (name == "looks-menu") {
+            error = MenuShot(pFrame, args);
             return TRUE;
         }
         if (name == "status-fill") {
