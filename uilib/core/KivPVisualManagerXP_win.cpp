@@ -5,6 +5,7 @@
 #include "KivPMenuImages.h"
 #include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
+#include "KivPSpinParts.h"
 #include "KivPSystemData.h"
 #include "KivPTabWnd.h"
 #include "KivPToolBar.h"
@@ -604,19 +605,10 @@ BOOL CKivPVisualManagerXP::OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) 
 }
 
 void CKivPVisualManagerXP::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState, BOOL bOrientation, CWnd*) {
-    CRect halves[2] = {rectSpin, rectSpin};
-    if (bOrientation) {
-        halves[0].right = rectSpin.left + rectSpin.Width() / 2;
-        halves[1].left = halves[0].right;
-    } else {
-        halves[0].bottom = rectSpin.top + rectSpin.Height() / 2;
-        halves[1].top = halves[0].bottom;
-    }
+    const KivPSpinParts parts = KivPSplitSpin(rectSpin, bOrientation);
     const BOOL bDisabled = (nState & 16) != 0;
-    const int glyphs[2] = {bOrientation ? CKivPMenuImages::IdArowLeft : CKivPMenuImages::IdArowUp,
-                           bOrientation ? CKivPMenuImages::IdArowRight : CKivPMenuImages::IdArowDown};
     for (int i = 0; i < 2; i++) {
-        CRect r = halves[i];
+        CRect r = parts.halves[i];
         const BOOL bPressed = (nState & (i == 0 ? 1 : 2)) != 0;
         const BOOL bHot = (nState & (i == 0 ? 4 : 8)) != 0;
         if (!bDisabled && (bPressed || bHot)) {
@@ -626,6 +618,6 @@ void CKivPVisualManagerXP::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nStat
             Fill(pDC, r, barFaceBrush);
             Frame(pDC, r, G().windowColor);
         }
-        DrawMenuGlyph(pDC, r, glyphs[i], bDisabled, FALSE);
+        DrawMenuGlyph(pDC, r, parts.glyphs[i], bDisabled, FALSE);
     }
 }

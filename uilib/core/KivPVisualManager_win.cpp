@@ -4,6 +4,7 @@
 #include "KivPCaptionButton.h"
 #include "KivPDrawHelper.h"
 #include "KivPMenuImages.h"
+#include "KivPSpinParts.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 
@@ -533,19 +534,10 @@ BOOL CKivPVisualManager::OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) {
 void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState, BOOL bOrientation, CWnd*) {
     // The classic look: two raised halves, sunken while pressed, each with
     // its arrow glyph (grey when disabled). Hot halves look the same here.
-    CRect halves[2] = {rectSpin, rectSpin};
-    if (bOrientation) {
-        halves[0].right = rectSpin.left + rectSpin.Width() / 2;
-        halves[1].left = halves[0].right;
-    } else {
-        halves[0].bottom = rectSpin.top + rectSpin.Height() / 2;
-        halves[1].top = halves[0].bottom;
-    }
+    const KivPSpinParts parts = KivPSplitSpin(rectSpin, bOrientation);
     const BOOL bDisabled = (nState & 16) != 0;
-    const int glyphs[2] = {bOrientation ? CKivPMenuImages::IdArowLeft : CKivPMenuImages::IdArowUp,
-                           bOrientation ? CKivPMenuImages::IdArowRight : CKivPMenuImages::IdArowDown};
     for (int i = 0; i < 2; i++) {
-        CRect r = halves[i];
+        CRect r = parts.halves[i];
         Fill(pDC, r, G().buttonFaceBrush);
         const BOOL bPressed = (nState & (i == 0 ? 1 : 2)) != 0;
         if (bPressed) {
@@ -557,7 +549,7 @@ void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState,
             Shrink(inner);
             Frame(pDC, inner, G().buttonLightColor, G().buttonShadowColor);
         }
-        CKivPMenuImages::DrawCentred(pDC, glyphs[i], r,
+        CKivPMenuImages::DrawCentred(pDC, parts.glyphs[i], r,
                                      bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
     }
 }

@@ -30,6 +30,7 @@ public:
         UiPump();
     }
     ~MdiFixture() {
+        if (m_dialog && ::IsWindow(m_dialog->GetSafeHwnd())) m_dialog->DestroyWindow();
         m_dialog.reset();
         if (::IsWindow(m_pFrame->GetSafeHwnd())) m_pFrame->DestroyWindow();
         UiPump();
@@ -44,6 +45,7 @@ public:
     }
     // The dialog, modeless over the frame, as OnInitDialog leaves it.
     CKivPWindowsDialog& Dialog() {
+        if (m_dialog && ::IsWindow(m_dialog->GetSafeHwnd())) m_dialog->DestroyWindow();
         m_dialog = std::make_unique<CKivPWindowsDialog>(m_pFrame);
         UI_CHECK(m_dialog->CreateIndirect(CKivPWindowsDialog::GetTemplate(), m_pFrame), "dialog not created");
         UiPump();
