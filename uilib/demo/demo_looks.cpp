@@ -128,8 +128,12 @@ std::string MenuShot(CFrameWnd* pFrame, const std::string& path) {
     ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), "&Recent");
     CRect rect;
     pFrame->GetWindowRect(&rect);
+    // The host's script runs from the frame's timer 1: held while the menu
+    // is pumped here, so that no further verb runs inside this one.
+    pFrame->KillTimer(1);
     CKivPPopupMenu* pMenu = pManager->ShowPopupMenu(hMenu, rect.left + 120, rect.top + 120, pFrame, FALSE, TRUE);
     if (pMenu == nullptr) {
+        pFrame->SetTimer(1, 200, nullptr);
         ::DestroyMenu(hMenu);
         return "the pop-up menu was not shown";
     }
@@ -144,6 +148,7 @@ std::string MenuShot(CFrameWnd* pFrame, const std::string& path) {
     if (::IsWindow(hPopup)) ::SendMessageA(hPopup, WM_CLOSE, 0, 0);
     ::DestroyMenu(hMenu);
     UiPumpFor(100);
+    pFrame->SetTimer(1, 200, nullptr);
     return ok ? "" : "cannot write " + path;
 }
 
