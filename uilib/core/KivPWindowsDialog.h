@@ -10,6 +10,13 @@
 
 #include <vector>
 
+// The dialog's list: each row a child's small icon and title (owner-drawn;
+// the dialog's WM_DRAWITEM comes back to the list itself).
+class CKivPWindowsList : public CListBox {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT lpDIS) override;
+};
+
 class CKivPWindowsDialog : public CDialog {
 public:
     enum {
@@ -43,7 +50,7 @@ public:
     std::vector<HWND> GetListedWindows() const;
     std::vector<HWND> GetSelectedWindows() const;
 
-    CListBox m_wndList;
+    CKivPWindowsList m_wndList;
     CMDIFrameWnd* m_pMDIFrame;
     BOOL m_bShowHelp;
     // FALSE once a child without a system menu was listed: the dialog then
@@ -62,7 +69,6 @@ protected:
     afx_msg void OnMinimize();
     afx_msg void OnHelp();
     afx_msg void OnSelChange();
-    afx_msg void OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDIS);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -104,7 +104,6 @@ ON_BN_CLICKED(CKivPWindowsDialog::IdTileVert, OnTileVert)
 ON_BN_CLICKED(CKivPWindowsDialog::IdMinimize, OnMinimize)
 ON_BN_CLICKED(ID_HELP, OnHelp)
 ON_LBN_SELCHANGE(CKivPWindowsDialog::IdList, OnSelChange)
-ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CKivPWindowsDialog::CKivPWindowsDialog(CMDIFrameWnd* pMDIFrame, BOOL bHelpButton)
@@ -312,11 +311,8 @@ void CKivPWindowsDialog::OnHelp() {
         pMain->SendMessage(KIVM_WINDOW_HELP, 0, reinterpret_cast<LPARAM>(this));
 }
 
-void CKivPWindowsDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDIS) {
-    if (nIDCtl != IdList || lpDIS == nullptr || lpDIS->itemID == static_cast<UINT>(-1)) {
-        CDialog::OnDrawItem(nIDCtl, lpDIS);
-        return;
-    }
+void CKivPWindowsList::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
+    if (lpDIS == nullptr || lpDIS->itemID == static_cast<UINT>(-1)) return;
     CKivPSystemData& g = KivGlobalData();
     HDC hDC = lpDIS->hDC;
     const CRect rect = lpDIS->rcItem;
@@ -326,8 +322,8 @@ void CKivPWindowsDialog::OnDrawItem(int nIDCtl, LPDRAWITEMSTRUCT lpDIS) {
     const COLORREF clrOld = ::SetTextColor(hDC, bSelected ? g.highlightTextColor : g.windowTextColor);
     const int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
 
-    char text[nMaxTextLength + 1] = {};
-    if (::SendMessageA(lpDIS->hwndItem, LB_GETTEXTLEN, lpDIS->itemID, 0) <= nMaxTextLength)
+    char text[CKivPWindowsDialog::nMaxTextLength + 1] = {};
+    if (::SendMessageA(lpDIS->hwndItem, LB_GETTEXTLEN, lpDIS->itemID, 0) <= CKivPWindowsDialog::nMaxTextLength)
         ::SendMessageA(lpDIS->hwndItem, LB_GETTEXT, lpDIS->itemID, reinterpret_cast<LPARAM>(text));
     const int cyItem = rect.Height();
     CRect rectText = rect;

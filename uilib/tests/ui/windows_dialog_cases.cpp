@@ -199,12 +199,22 @@ UI_TEST(UiWindowsDialogLongTitlesAreCutAt256) {
     MdiFixture mdi(1);
     mdi.Add(std::string(300, 'x'));
     CKivPWindowsDialog& dlg = mdi.Dialog();
-    CListBox& list = dlg.m_wndList;
     int nLongest = 0;
-    for (int i = 0; i < list.GetCount(); i++) nLongest = std::max(nLongest, list.GetTextLen(i));
+    for (int i = 0; i < dlg.m_wndList.GetCount(); i++) nLongest = std::max(nLongest, dlg.m_wndList.GetTextLen(i));
     UI_CHECK(nLongest == 256, "longest item %d characters", nLongest);
     // The list draws (owner-drawn) without trouble, and the screenshot shows it.
+    dlg.ShowWindow(SW_SHOW);
     dlg.RedrawWindow();
-    UiPumpFor(100);
+    UiPumpFor(300);
     UiCapture(dlg.GetSafeHwnd()).SavePng("windows_dialog");
+    // The active child's row is drawn selected, the other one plain; the
+    // icon sits at the left of each row.
+    const UiCapture list(dlg.m_wndList.GetSafeHwnd());
+    for (int i = 0; i < 2; i++) {
+        CRect row;
+        dlg.m_wndList.GetItemRect(i, &row);
+        const bool bSelected = dlg.m_wndList.GetSel(i) > 0;
+        const COLORREF clr = list.Pixel(row.right - 3, row.CenterPoint().y);
+        UI_CHECK(clr == (bSelected ? RGB(10, 36, 106) : RGB(255, 255, 255)), "row %d: %06lx", i, clr);
+    }
 }
