@@ -7,7 +7,7 @@
 // look sees instead of the system's), --bpp N (the colour depth the looks
 // assume, e.g. 8 for the unblended colours).
 // Verbs: look [classic|2000|xp|2003] (switches the look of the running
-// frame; logs "LOOK class luna=.. scheme=.. bpp=.."),
+// frame; logs "LOOK class luna=.. scheme=.. bpp=.. highlight=.."),
 // looks-scene (a status bar with a progress pane and two MDI children, so
 // that every look shows the same scene), status-fill 0|1 (the 2003 look's
 // status-bar fill), looks-menu FILE.png (opens a pop-up menu with a hot,
@@ -100,13 +100,21 @@ std::string SceneError(CFrameWnd* pFrame) {
     return "";
 }
 
-// "LOOK class luna=0|1 scheme=blue|olive|silver bpp=N" for the log.
+// "LOOK class [luna=0|1 scheme=blue|olive|silver] bpp=N [highlight=RRGGBB]"
+// for the log.
 std::string LookLine() {
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     std::string line = std::string("LOOK ") + pTheme->GetRuntimeClass()->m_lpszClassName;
     if (auto* p2003 = dynamic_cast<CKivPVisualManager2003*>(pTheme))
         line += std::string(" luna=") + (p2003->isLuna ? "1" : "0") + " scheme=" + SchemeName(p2003->kind.scheme);
-    return line + " bpp=" + std::to_string(KivGlobalData().bitsPerPixel);
+    line += " bpp=" + std::to_string(KivGlobalData().bitsPerPixel);
+    if (auto* pXP = dynamic_cast<CKivPVisualManagerXP*>(pTheme)) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, " highlight=%02X%02X%02X", GetRValue(pXP->highlightColor),
+                      GetGValue(pXP->highlightColor), GetBValue(pXP->highlightColor));
+        line += buf;
+    }
+    return line;
 }
 
 // The host's grid command: checked while the grid is on (cmd 32771).
