@@ -5,7 +5,7 @@
 #include "KivPMenuImages.h"
 #include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
-#include "KivPSpinParts.h"
+#include "KivPThemeParts.h"
 #include "KivPSystemData.h"
 #include "KivPTabWnd.h"
 #include "KivPToolBar.h"
@@ -277,18 +277,7 @@ void CKivPVisualManagerXP::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pBu
         FillButtonArea(pDC, rect, bHot && bPushed ? &pressedHighlightBrush : &highlightBrush, nullptr);
         Frame(pDC, rect, highlightBorderColor);
     }
-    int id = nImageID;
-    if (id == -1) {
-        switch (pButton->GetHit()) {
-        case CKivPCaptionButton::HitCloseDocking:
-        case CKivPCaptionButton::HitCloseMiniFrame: id = CKivPMenuImages::IdClose; break;
-        case CKivPCaptionButton::HitPin: id = bMaximized ? CKivPMenuImages::IdPinVert : CKivPMenuImages::IdPinHorz; break;
-        case CKivPCaptionButton::HitBack: id = CKivPMenuImages::IdArowLeft; break;
-        case CKivPCaptionButton::HitForward: id = CKivPMenuImages::IdArowRight; break;
-        case CKivPCaptionButton::HitMenu: id = CKivPMenuImages::IdArowDown; break;
-        default: id = bHorz ? CKivPMenuImages::IdArowDown : CKivPMenuImages::IdArowRight; break;
-        }
-    }
+    const int id = KivPCaptionGlyph(pButton, nImageID, bHorz, bMaximized);
     // On an active caption the glyph is white unless the button is lit.
     const BOOL bWhite = bActive && !(bHot || bPushed);
     DrawMenuGlyph(pDC, rect, id, bDisabled, bWhite, pButton->m_clrForeground);

@@ -4,7 +4,7 @@
 #include "KivPCaptionButton.h"
 #include "KivPDrawHelper.h"
 #include "KivPMenuImages.h"
-#include "KivPSpinParts.h"
+#include "KivPThemeParts.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 
@@ -182,18 +182,7 @@ COLORREF CKivPVisualManager::OnFillBarCaption(CDC* pDC, CWnd*, BOOL bActive, CRe
 void CKivPVisualManager::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButton, BOOL bActive, BOOL bHorz,
                                              BOOL bMaximized, BOOL bDisabled, int nImageID) {
     CRect rect = pButton->GetRect();
-    int id = nImageID;
-    if (id == -1) {
-        switch (pButton->GetHit()) {
-        case CKivPCaptionButton::HitCloseDocking:
-        case CKivPCaptionButton::HitCloseMiniFrame: id = CKivPMenuImages::IdClose; break;
-        case CKivPCaptionButton::HitPin: id = bMaximized ? CKivPMenuImages::IdPinVert : CKivPMenuImages::IdPinHorz; break;
-        case CKivPCaptionButton::HitBack: id = CKivPMenuImages::IdArowLeft; break;
-        case CKivPCaptionButton::HitForward: id = CKivPMenuImages::IdArowRight; break;
-        case CKivPCaptionButton::HitMenu: id = CKivPMenuImages::IdArowDown; break;
-        default: id = bHorz ? CKivPMenuImages::IdArowDown : CKivPMenuImages::IdArowRight; break;
-        }
-    }
+    const int id = KivPCaptionGlyph(pButton, nImageID, bHorz, bMaximized);
     const BOOL bPushedHot = pButton->m_bPushed && pButton->m_bFocused;
     int nState;
     if (bDisabled) {
