@@ -424,7 +424,8 @@ void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChec
 BOOL CKivPVisualManagerXP::OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight,
                                           COLORREF& clrText) {
     CKivPToolbarMenuButton* pItem = MenuButton(pButton);
-    if (pItem == nullptr || pItem->m_pWndParent == nullptr) return FALSE;
+    if (pItem == nullptr || pItem->m_pWndParent == nullptr || !::IsWindow(pItem->m_pWndParent->GetSafeHwnd()))
+        return FALSE;
     // The row shows the menu's own background (face and image strip).
     CRect rectBar;
     pItem->m_pWndParent->GetClientRect(&rectBar);
