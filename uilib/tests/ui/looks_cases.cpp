@@ -4,9 +4,12 @@
 #include "uicore_support.h"
 
 #include "KivPDrawHelper.h"
+#include "KivPPopupMenu.h"
+#include "KivPPopupMenuBar.h"
 #include "KivPStatusBar.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarButton.h"
+#include "KivPToolbarMenuButton.h"
 #include "KivPVisualManager2003.h"
 #include "KivPVisualManagerXP.h"
 
@@ -131,4 +134,51 @@ UI_TEST(UiLooks2003StatusBarFill) {
             UI_CHECK(GetGValue(top) > GetGValue(bottom), "top %06lx lighter than bottom %06lx", top, bottom);
         }
     }
+}
+
+UI_TEST(UiLooksXPPopupMenuRows) {
+    LookRestorer restore;
+    UiSetFixedSysColors();
+    CKivPVisualManagerXP* pXP = SelectLook<CKivPVisualManagerXP>(RUNTIME_CLASS(CKivPVisualManagerXP));
+    auto* pFrame = new CFrameWnd;
+    UI_CHECK(pFrame->Create(nullptr, "looks", WS_OVERLAPPEDWINDOW, CRect(40, 40, 440, 340)), "frame");
+    pFrame->m_bAutoMenuEnable = FALSE;
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, 40001, "&One");
+    ::AppendMenuA(hMenu, MF_STRING | MF_CHECKED, 40002, "&Two");
+    ::AppendMenuA(hMenu, MF_STRING, 40003, "T&hree");
+    auto* pPopup = new CKivPPopupMenu;
+    pPopup->m_bAutoDestroyMenu = FALSE;
+    UI_CHECK(pPopup->Create(pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
+    const HWND hPopup = pPopup->GetSafeHwnd();
+    UiPumpFor(300);
+    // The first row hot.
+    ::SendMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
+    UiPumpFor(200);
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    ::RedrawWindow(pBar->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    UiPumpFor(100);
+    const UiCapture shot(pBar->GetSafeHwnd());
+    shot.SavePng("looks_xp_popup");
+    CRect rows[3];
+    for (int i = 0; i < 3; i++) pBar->GetItemRect(i, &rows[i]);
+    const int yHot = rows[0].CenterPoint().y, yChecked = rows[1].CenterPoint().y, yPlain = rows[2].CenterPoint().y;
+    const int xText = rows[0].right - 8;
+    // The hot row: the highlight, framed in the selection colour at its
+    // ends; a plain row the menu face, its image strip the bar face.
+    UI_CHECK(shot.Pixel(xText, yHot) == pXP->highlightColor, "hot row %06lx", shot.Pixel(xText, yHot));
+    UI_CHECK(shot.Pixel(rows[0].left + 1, yHot) == RGB(10, 36, 106), "hot frame %06lx", shot.Pixel(rows[0].left + 1, yHot));
+    UI_CHECK(shot.Pixel(xText, yPlain) == pXP->menuFaceColor, "plain row %06lx", shot.Pixel(xText, yPlain));
+    UI_CHECK(shot.Pixel(rows[2].left + 2, yPlain) == pXP->barFaceColor, "image strip %06lx",
+             shot.Pixel(rows[2].left + 2, yPlain));
+    // The checked item's box: the checked fill round its check mark.
+    CRect box;
+    static_cast<CKivPToolbarMenuButton*>(pBar->GetButton(1))->GetImageRect(box);
+    UI_CHECK(shot.Pixel(box.left + 2, yChecked) == pXP->checkedColor, "checked box %06lx",
+             shot.Pixel(box.left + 2, yChecked));
+    if (::IsWindow(hPopup)) ::DestroyWindow(hPopup);
+    ::DestroyMenu(hMenu);
+    pFrame->DestroyWindow();
+    UiPump();
 }
