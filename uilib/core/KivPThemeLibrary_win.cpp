@@ -74,6 +74,9 @@ BOOL CKivPThemeLibrary::DrawStatusBarProgress(CDC* pDC, CWnd*, CRect rectProgres
                                               BOOL bProgressText) {
     if (themes[Progress] == nullptr) return FALSE;
     pfnDrawThemeBackground(themes[Progress], pDC->GetSafeHdc(), 1, 1, &rectProgress, nullptr);
+    // The text is centred on the whole bar: the chunks' inner rectangle is
+    // too low for the font in a status-bar pane.
+    CRect rectText = rectProgress;
     rectProgress.DeflateRect(3, 3);
     int nPos = 0;
     if (nProgressTotal > 0) nPos = nProgressCurr < 0 ? 0 : (nProgressCurr > nProgressTotal ? nProgressTotal : nProgressCurr);
@@ -87,7 +90,7 @@ BOOL CKivPThemeLibrary::DrawStatusBarProgress(CDC* pDC, CWnd*, CRect rectProgres
                       nProgressTotal > 0 ? static_cast<int>(static_cast<long long>(nPos) * 100 / nProgressTotal) : 0);
         int nOldMode = ::SetBkMode(pDC->GetSafeHdc(), TRANSPARENT);
         COLORREF clrOld = ::SetTextColor(pDC->GetSafeHdc(), clrProgressText);
-        ::DrawTextA(pDC->GetSafeHdc(), text, -1, &rectProgress, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::DrawTextA(pDC->GetSafeHdc(), text, -1, &rectText, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         ::SetTextColor(pDC->GetSafeHdc(), clrOld);
         ::SetBkMode(pDC->GetSafeHdc(), nOldMode);
     }

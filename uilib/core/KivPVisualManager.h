@@ -76,6 +76,12 @@ public:
         return FALSE;
     }
     virtual void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked);
+    // A pop-up menu item's row under its image and text: the background,
+    // the checked image's box and, when hot, the highlight; sets the text
+    // colour. FALSE: the item paints itself the classic way.
+    virtual BOOL OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight, COLORREF& clrText) {
+        return FALSE;
+    }
     // Tab windows. Drawn next to the tab window in the docking library
     // (KivPTabTheme_win.cpp), whose tab records they read.
     virtual void OnEraseTabsArea(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd);

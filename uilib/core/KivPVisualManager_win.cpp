@@ -4,6 +4,7 @@
 #include "KivPCaptionButton.h"
 #include "KivPDrawHelper.h"
 #include "KivPMenuImages.h"
+#include "KivPThemeParts.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 
@@ -195,18 +196,7 @@ COLORREF CKivPVisualManager::OnFillBarCaption(CDC* pDC, CWnd*, BOOL bActive, CRe
 void CKivPVisualManager::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButton, BOOL bActive, BOOL bHorz,
                                              BOOL bMaximized, BOOL bDisabled, int nImageID) {
     CRect rect = pButton->GetRect();
-    int id = nImageID;
-    if (id == -1) {
-        switch (pButton->GetHit()) {
-        case CKivPCaptionButton::HitCloseDocking:
-        case CKivPCaptionButton::HitCloseMiniFrame: id = CKivPMenuImages::IdClose; break;
-        case CKivPCaptionButton::HitPin: id = bMaximized ? CKivPMenuImages::IdPinVert : CKivPMenuImages::IdPinHorz; break;
-        case CKivPCaptionButton::HitBack: id = CKivPMenuImages::IdArowLeft; break;
-        case CKivPCaptionButton::HitForward: id = CKivPMenuImages::IdArowRight; break;
-        case CKivPCaptionButton::HitMenu: id = CKivPMenuImages::IdArowDown; break;
-        default: id = bHorz ? CKivPMenuImages::IdArowDown : CKivPMenuImages::IdArowRight; break;
-        }
-    }
+    const int id = KivPCaptionGlyph(pButton, nImageID, bHorz, bMaximized);
     const BOOL bPushedHot = pButton->m_bPushed && pButton->m_bFocused;
     int nState;
     if (bDisabled) {
@@ -547,19 +537,10 @@ BOOL CKivPVisualManager::OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) {
 void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState, BOOL bOrientation, CWnd*) {
     // The classic look: two raised halves, sunken while pressed, each with
     // its arrow glyph (grey when disabled). Hot halves look the same here.
-    CRect halves[2] = {rectSpin, rectSpin};
-    if (bOrientation) {
-        halves[0].right = rectSpin.left + rectSpin.Width() / 2;
-        halves[1].left = halves[0].right;
-    } else {
-        halves[0].bottom = rectSpin.top + rectSpin.Height() / 2;
-        halves[1].top = halves[0].bottom;
-    }
+    const KivPSpinParts parts = KivPSplitSpin(rectSpin, bOrientation);
     const BOOL bDisabled = (nState & 16) != 0;
-    const int glyphs[2] = {bOrientation ? CKivPMenuImages::IdArowLeft : CKivPMenuImages::IdArowUp,
-                           bOrientation ? CKivPMenuImages::IdArowRight : CKivPMenuImages::IdArowDown};
     for (int i = 0; i < 2; i++) {
-        CRect r = halves[i];
+        CRect r = parts.halves[i];
         Fill(pDC, r, G().buttonFaceBrush);
         const BOOL bPressed = (nState & (i == 0 ? 1 : 2)) != 0;
         if (bPressed) {
@@ -571,7 +552,7 @@ void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState,
             Shrink(inner);
             Frame(pDC, inner, G().buttonLightColor, G().buttonShadowColor);
         }
-        CKivPMenuImages::DrawCentred(pDC, glyphs[i], r,
+        CKivPMenuImages::DrawCentred(pDC, parts.glyphs[i], r,
                                      bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
     }
 }

@@ -458,7 +458,9 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     rectImage.InflateRect(1, -1);
     const int nSave = pDC->SaveDC();
     pDC->IntersectClipRect(&rect);
-    pDC->FillSolidRect(&rect, g.buttonFaceColor);
+    COLORREF clrThemeText = 0;
+    const BOOL bThemed = pTheme->OnFillMenuItem(pDC, this, rect, bHighlight, clrThemeText);
+    if (!bThemed) pDC->FillSolidRect(&rect, g.buttonFaceColor);
 
     BOOL bImageDrawn = FALSE;
     if (m_bImage && GetImage() >= 0 && pImages != nullptr) {
@@ -468,15 +470,15 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
         if (bChecked) pt.Offset(1, 1);
         pImages->Draw(pDC, pt.x, pt.y, GetImage(), FALSE, bDisabled);
         bImageDrawn = TRUE;
-        if (bChecked || (bHighlight && !bDisabled))
+        if (!bThemed && (bChecked || (bHighlight && !bDisabled)))
             pDC->Draw3dRect(&rectImage, bChecked ? g.buttonShadowColor : g.buttonHighlightColor,
                             bChecked ? g.buttonHighlightColor : g.buttonShadowColor);
     }
     if (!bImageDrawn && bChecked) {
-        if (!bHighlight) pDC->FillSolidRect(&rectImage, g.buttonHighlightColor);
+        if (!bHighlight && !bThemed) pDC->FillSolidRect(&rectImage, g.buttonHighlightColor);
         CKivPMenuImages::DrawCentred(pDC, m_bIsRadio ? CKivPMenuImages::IdRadio : CKivPMenuImages::IdCheck, rectImage,
                                      bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
-        pDC->Draw3dRect(&rectImage, g.buttonShadowColor, g.buttonHighlightColor);
+        if (!bThemed) pDC->Draw3dRect(&rectImage, g.buttonShadowColor, g.buttonHighlightColor);
         bImageDrawn = TRUE;
     }
     if (!bImageDrawn) {
@@ -495,7 +497,9 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     CRect rectText = rect;
     rectText.left = rectImage.right + nMargin + 5;
     COLORREF clrText;
-    if (bHighlight) {
+    if (bThemed) {
+        clrText = clrThemeText;
+    } else if (bHighlight) {
         CRect rectFill = rect;
         rectFill.left = rectImage.right + (bImageDrawn ? 1 : 0);
         rectFill.right = rect.right - 1;
@@ -510,7 +514,7 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     KivPSplitMenuText(static_cast<LPCSTR>(MenuItemText()), label, shortcut);
     auto drawText = [&](const std::string& s, CRect r, UINT uiFormat) {
         if (s.empty()) return;
-        if (bDisabled && !bHighlight) {
+        if (bDisabled && !bHighlight && !bThemed) {
             CRect rEtched = r;
             rEtched.OffsetRect(1, 1);
             pDC->SetTextColor(g.buttonHighlightColor);
@@ -541,9 +545,10 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
         } else {
             pDC->SelectObject(pOld);
             rectArrow.left = rectArrow.right - CKivPMenuImages::Size().cx - 2;
-            const int nState = bHighlight && !bDisabled ? CKivPMenuImages::ImageWhite
-                               : bDisabled             ? CKivPMenuImages::ImageGray
-                                                       : CKivPMenuImages::ImageBlack;
+            // White on a dark highlight, as the item's text.
+            const int nState = bDisabled                        ? CKivPMenuImages::ImageGray
+                               : clrText == RGB(255, 255, 255) ? CKivPMenuImages::ImageWhite
+                                                                : CKivPMenuImages::ImageBlack;
             CKivPMenuImages::DrawCentred(pDC, m_bArrowDown ? CKivPMenuImages::IdArowDown : CKivPMenuImages::IdArowRight,
                                          rectArrow, nState);
         }
