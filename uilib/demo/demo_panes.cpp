@@ -65,6 +65,15 @@ DWORD SideOf(const std::string& s) {
     return 0;
 }
 
+UINT DockBarID(DWORD dwSide) {
+    switch (dwSide) {
+    case CBRS_ALIGN_LEFT: return AFX_IDW_DOCKBAR_LEFT;
+    case CBRS_ALIGN_RIGHT: return AFX_IDW_DOCKBAR_RIGHT;
+    case CBRS_ALIGN_TOP: return AFX_IDW_DOCKBAR_TOP;
+    default: return AFX_IDW_DOCKBAR_BOTTOM;
+    }
+}
+
 const char* SideName(DWORD dw) {
     switch (dw & CBRS_ALIGN_ANY) {
     case CBRS_ALIGN_LEFT: return "left";
@@ -174,7 +183,9 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         CKivPDockingControlBar* pPane = Pane(pFrame, nID);
         const DWORD dwSide = SideOf(word);
         if (pPane == nullptr || dwSide == 0) error = "dock-pane needs a pane id and a side";
-        else if (!pPane->DockToFrameEdge(dwSide)) error = "pane " + std::to_string(nID) + " did not dock";
+        else CKivPDockManager::FromFrame(pFrame)->DockControlBar(pPane, DockBarID(dwSide));
+        if (error.empty() && (pPane->GetDefaultSlider() == nullptr || pPane->GetParentMiniFrame() != nullptr))
+            error = "pane " + std::to_string(nID) + " did not dock";
         return TRUE;
     }
     if (name == "float-pane") {

@@ -324,6 +324,7 @@ void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
             delete pSlider;
             continue;
         }
+        pSlider->SetBarAlignment(e.slider.dwAlignment);
         pSlider->GetContainerManager()->LoadRecord(*e.group);
         if (pSlider->GetContainerManager()->IsEmpty()) {
             pSlider->DestroyWindow();
