@@ -8,6 +8,7 @@
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPDockUtils.h"
+#include "KivPMiniFrameWnd.h"
 #include "KivPRegistry.h"
 #include "KivPVisualManager.h"
 
@@ -125,9 +126,13 @@ BOOL CKivPBaseControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszClassName, LPCTS
 BOOL CKivPBaseControlBar::ShowControlBar(BOOL bShow, BOOL bDelay, BOOL bActivate) {
     const int nCmd = bShow ? SW_SHOWNOACTIVATE : SW_HIDE;
     CWnd* pMiniFrame = GetParentMiniFrame();
-    if (IsFloating() && !IsTabbed() && pMiniFrame != nullptr) {
+    if (pMiniFrame != nullptr && !IsTabbed() && (IsFloating() || pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))) {
         ShowWindow(nCmd);
-        pMiniFrame->ShowWindow(nCmd);
+        if (IsFloating()) pMiniFrame->ShowWindow(nCmd);
+        // A frame of several panes re-lays itself and hides with its last
+        // visible pane.
+        if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+            static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->OnShowControlBar(this, bShow);
     } else if (m_pParentDockBar != nullptr) {
         m_pParentDockBar->ShowControlBar(this, bShow, bDelay, bActivate);
     } else {

@@ -81,6 +81,9 @@ public:
 protected:
     // An empty bar leaves its place and destroys its window.
     void DestroyWhenEmpty();
+    // A visible, detachable pane's tab taken out: the pane gets its caption
+    // back and the bar's parent (NULL for any other tab, which stays).
+    CKivPDockingControlBar* TakeOutTab(int iTab);
 
 public:
     // The caption (and close button) follow the active tab.

@@ -224,6 +224,18 @@ void CKivPBaseTabbedBar::SaveTabIDs(CArchive& ar) {
     }
 }
 
+CKivPDockingControlBar* CKivPBaseTabbedBar::TakeOutTab(int iTab) {
+    CWnd* pWnd = m_pTabWnd->GetTabWnd(iTab);
+    if (pWnd == nullptr || !m_pTabWnd->IsTabVisible(iTab) || !m_pTabWnd->IsTabDetachable(iTab) ||
+        !pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
+        return nullptr;
+    auto* pBar = static_cast<CKivPDockingControlBar*>(pWnd);
+    m_pTabWnd->RemoveTab(iTab, FALSE);
+    pBar->EnableGripper(TRUE);
+    pBar->ReplaceTabbedBar(this);
+    return pBar;
+}
+
 // ---- The caption follows the active tab
 
 void CKivPBaseTabbedBar::FollowActiveTab() {
@@ -259,15 +271,7 @@ BOOL CKivPBaseTabbedBar::Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockM
     // Else each pane goes back to its own place.
     ShowWindow(SW_HIDE);
     for (int i = GetTabsNum() - 1; i >= 0; i--) {
-        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
-        if (pWnd == nullptr || !m_pTabWnd->IsTabVisible(i) || !m_pTabWnd->IsTabDetachable(i) ||
-            !pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
-            continue;
-        auto* pBar = static_cast<CKivPDockingControlBar*>(pWnd);
-        m_pTabWnd->RemoveTab(i, FALSE);
-        pBar->EnableGripper(TRUE);
-        pBar->ReplaceTabbedBar(this);
-        pBar->DockToRecentPos();
+        if (CKivPDockingControlBar* pBar = TakeOutTab(i)) pBar->DockToRecentPos();
     }
     if (GetTabsNum() == 0) {
         DestroyWhenEmpty();
@@ -366,16 +370,10 @@ CKivPAutoHideToolBar* CKivPBaseTabbedBar::SetAutoHideMode(BOOL bMode, DWORD dwAl
     std::vector<CKivPDockingControlBar*> pinned;
     std::vector<CKivPAutoHideToolBar*> toolBars;
     for (int i = GetTabsNum() - 1; i >= 0; i--) {
-        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
-        if (pWnd == nullptr || !m_pTabWnd->IsTabVisible(i) || !m_pTabWnd->IsTabDetachable(i) ||
-            !pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
-            continue;
-        auto* pBar = static_cast<CKivPDockingControlBar*>(pWnd);
-        m_pTabWnd->RemoveTab(i, FALSE);
+        CKivPDockingControlBar* pBar = TakeOutTab(i);
+        if (pBar == nullptr) continue;
         pBar->ShowWindow(SW_HIDE);
         pBar->SetParent(pSite);
-        pBar->EnableGripper(TRUE);
-        pBar->ReplaceTabbedBar(this);
         pBar->SetBarAlignment(dwAlignment);
         // Its way back: this tabbed bar's place.
         pBar->GetRecentDockInfo().m_dwRecentAlignmentToFrame = dwAlignment;

@@ -9,6 +9,7 @@
 #include "KivPAutoHideDockBar.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
 #include "KivPSlider.h"
@@ -100,6 +101,11 @@ CKivPAutoHideToolBar* CKivPDockingControlBar::SetAutoHideMode(BOOL bMode, DWORD 
     // Its docked size is its size when it slides out.
     m_rectFull = WindowRectIn(this, pFrame);
     StoreRecentDockInfo();
+    // A tab leaves its tabbed bar (which goes when it was the last tab).
+    if (CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar()) {
+        pTabbedBar->RemoveControlBar(this);
+        EnableGripper(TRUE);
+    }
     UndockControlBar(TRUE);
     if (GetParent() != pFrame) ChangeParent(pFrame, KIVP_DM_RECT);
     m_dwBarStyle &= ~CBRS_FLOATING;
@@ -223,7 +229,6 @@ void CKivPDockingControlBar::AlignAutoHideBar(BOOL bSlidOut) {
     CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
     const CRect rectOuter = pManager != nullptr ? pManager->GetOuterEdgeBounds() : KivPOuterDockingRect(pFrame);
     const DWORD dwAlign = GetAutoHideAlignment();
-    const BOOL bHorzEdge = (dwAlign & CBRS_ORIENT_HORZ) != 0;
     CRect rectBar = m_rectFull.IsRectEmpty() ? WindowRectIn(this, pFrame) : m_rectFull;
     const int cx = std::max<int>(rectBar.Width(), 1), cy = std::max<int>(rectBar.Height(), 1);
     const int nSlider = pSlider->GetSliderSize() > 0 ? pSlider->GetSliderSize() : KIVP_SLIDER_THICKNESS;
@@ -251,7 +256,6 @@ void CKivPDockingControlBar::AlignAutoHideBar(BOOL bSlidOut) {
         rectSlider = CRect(rectBar.left, rectBar.top - nSlider, rectBar.right, rectBar.top);
         break;
     }
-    (void)bHorzEdge;
     m_rectFull = rectBar;
     SetWindowPos(nullptr, rectBar.left, rectBar.top, rectBar.Width(), rectBar.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     pSlider->SetWindowPos(nullptr, rectSlider.left, rectSlider.top, rectSlider.Width(), rectSlider.Height(),

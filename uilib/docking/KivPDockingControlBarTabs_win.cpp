@@ -293,40 +293,23 @@ void CKivPDockingControlBar::UpdateCaptionButtonsState() {
 }
 
 BOOL CKivPDockingControlBar::PreTranslateMessage(MSG* pMsg) {
-    switch (pMsg->message) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_NCMOUSEMOVE:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONUP:
-    case WM_SYSKEYDOWN:
-        if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
-        break;
-    case WM_KEYDOWN:
-        if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
-        if (pMsg->wParam == VK_ESCAPE) {
-            if (m_bCaptionDrag && GetDockMode() == 2) {
-                PostMessage(WM_CANCELMODE);
-                return TRUE;
-            }
-            if (CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar()) {
-                if (pTabbedBar->m_bCaptionDrag) {
-                    pTabbedBar->PostMessage(WM_CANCELMODE);
-                    return TRUE;
-                }
-            }
+    const UINT msg = pMsg->message;
+    // The caption buttons' tips see the mouse and the keys.
+    const BOOL bRelay = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
+                        (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK) || msg == WM_KEYDOWN ||
+                        msg == WM_SYSKEYDOWN;
+    if (bRelay && m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
+    if (msg == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
+        // Esc ends a caption drag (of the pane, or of its tabbed bar).
+        if (m_bCaptionDrag && GetDockMode() == 2) {
+            PostMessage(WM_CANCELMODE);
+            return TRUE;
         }
-        break;
-    default: break;
+        CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar();
+        if (pTabbedBar != nullptr && pTabbedBar->m_bCaptionDrag) {
+            pTabbedBar->PostMessage(WM_CANCELMODE);
+            return TRUE;
+        }
     }
     return CKivPControlBar::PreTranslateMessage(pMsg);
 }

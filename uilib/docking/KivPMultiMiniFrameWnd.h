@@ -7,6 +7,8 @@
 // the pane while exactly one is visible and is empty otherwise.
 #pragma once
 
+#include <vector>
+
 #include "KivPBarContainerManager.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPWndContainerSite.h"
@@ -96,8 +98,12 @@ public:
     afx_msg LRESULT OnCheckEmptyMiniFrame(WPARAM, LPARAM);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
 
+    afx_msg void OnDestroy();
+
 protected:
     CKivPDockingControlBar* FirstBar() const;
+    std::vector<CKivPDockingControlBar*> Panes() const;
+    BOOL AnyPaneRollsUp() const;
     void SetEmbeddedFromManager();
     void AfterGroupChange();
 
@@ -106,5 +112,6 @@ protected:
     CKivPWndContainerSite m_site;
     CKivPBarContainerManager m_barContainerManager;
     HWND m_hLastActiveBar = nullptr;
+    BOOL m_bDestroying = FALSE;
     DECLARE_MESSAGE_MAP()
 };

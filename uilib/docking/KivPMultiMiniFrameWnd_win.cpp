@@ -1,8 +1,15 @@
 // The floating frame of several docking panes: the panes it holds, its
-// caption, layout and saved state.
+// caption, layout, the ways panes come in and go back, and saved state.
 #include "KivPMultiMiniFrameWnd.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "KivPBarGlobals.h"
+#include "KivPDockBar.h"
 #include "KivPDockingControlBar.h"
+#include "KivPFrameDocking.h"
+#include "KivPSlider.h"
 
 namespace {
 
@@ -10,12 +17,37 @@ namespace {
 // so the value is the same whatever the order of start-up).
 const UINT g_nCheckEmptyMessage = ::RegisterWindowMessageA("KIVPMSG_CHECKEMPTYMINIFRAME");
 
+CKivPDockingControlBar* AsPane(KivPContainerBar* pBar) { return dynamic_cast<CKivPDockingControlBar*>(pBar); }
+
+// The side of rect nearest to the point: where a pane dropped there goes.
+DWORD NearestSide(const CRect& rect, CPoint pt) {
+    const int dLeft = pt.x - rect.left, dRight = rect.right - pt.x;
+    const int dTop = pt.y - rect.top, dBottom = rect.bottom - pt.y;
+    const int dMin = std::min(std::min(dLeft, dRight), std::min(dTop, dBottom));
+    if (dMin == dTop) return CBRS_ALIGN_TOP;
+    if (dMin == dBottom) return CBRS_ALIGN_BOTTOM;
+    return dMin == dLeft ? CBRS_ALIGN_LEFT : CBRS_ALIGN_RIGHT;
+}
+
+// The half of rect on that side (the preview of a drop).
+CRect HalfOn(const CRect& rect, DWORD dwSide) {
+    CRect r = rect;
+    switch (dwSide) {
+    case CBRS_ALIGN_TOP: r.bottom = r.top + rect.Height() / 2; break;
+    case CBRS_ALIGN_BOTTOM: r.top = r.bottom - rect.Height() / 2; break;
+    case CBRS_ALIGN_LEFT: r.right = r.left + rect.Width() / 2; break;
+    default: r.left = r.right - rect.Width() / 2; break;
+    }
+    return r;
+}
+
 }  // namespace
 
 IMPLEMENT_SERIAL(CKivPMultiMiniFrameWnd, CKivPMiniFrameWnd, VERSIONABLE_SCHEMA | 2)
 
 BEGIN_MESSAGE_MAP(CKivPMultiMiniFrameWnd, CKivPMiniFrameWnd)
 ON_WM_CREATE()
+ON_WM_DESTROY()
 ON_WM_SIZE()
 ON_WM_SIZING()
 ON_WM_GETMINMAXINFO()
@@ -30,7 +62,14 @@ CKivPMultiMiniFrameWnd::CKivPMultiMiniFrameWnd() : m_site(this) {}
 CKivPMultiMiniFrameWnd::~CKivPMultiMiniFrameWnd() = default;
 
 CKivPDockingControlBar* CKivPMultiMiniFrameWnd::FirstBar() const {
-    return dynamic_cast<CKivPDockingControlBar*>(m_barContainerManager.GetFirstControlBar());
+    return AsPane(m_barContainerManager.GetFirstControlBar());
+}
+
+std::vector<CKivPDockingControlBar*> CKivPMultiMiniFrameWnd::Panes() const {
+    std::vector<CKivPDockingControlBar*> panes;
+    for (KivPContainerBar* pBar : m_barContainerManager.GetBars())
+        if (CKivPDockingControlBar* pPane = AsPane(pBar)) panes.push_back(pPane);
+    return panes;
 }
 
 void CKivPMultiMiniFrameWnd::SetEmbeddedFromManager() {
@@ -38,7 +77,15 @@ void CKivPMultiMiniFrameWnd::SetEmbeddedFromManager() {
     m_hEmbeddedBar = pBar != nullptr ? pBar->m_hWnd : nullptr;
 }
 
-void CKivPMultiMiniFrameWnd::AfterGroupChange() {}
+void CKivPMultiMiniFrameWnd::AfterGroupChange() {
+    if (m_bDestroying || m_hWnd == nullptr) return;
+    UpdateBarGrippers();
+    RecalcLayout();
+    SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessage(WM_NCPAINT);
+}
+
+// ---- The panes it holds
 
 BOOL CKivPMultiMiniFrameWnd::IsBarVisible() const { return m_barContainerManager.GetVisibleBarCount() > 0; }
 
@@ -47,82 +94,446 @@ int CKivPMultiMiniFrameWnd::GetControlBarCount() const {
 }
 
 CKivPBaseControlBar* CKivPMultiMiniFrameWnd::GetFirstVisibleBar() const {
-    return dynamic_cast<CKivPDockingControlBar*>(m_barContainerManager.GetFirstVisibleBar());
+    return AsPane(m_barContainerManager.GetFirstVisibleBar());
 }
 
 BOOL CKivPMultiMiniFrameWnd::AllBarsPassDockingTest() const { return m_barContainerManager.AllBarsPassDockingTest(); }
 
-void CKivPMultiMiniFrameWnd::AddControlBar(CKivPBaseControlBar* pBar) { CKivPMiniFrameWnd::AddControlBar(pBar); }
+void CKivPMultiMiniFrameWnd::AddControlBar(CKivPBaseControlBar* pBar) {
+    auto* pPane = dynamic_cast<CKivPDockingControlBar*>(pBar);
+    if (pPane == nullptr) {
+        // Plain bars keep the single frame's handling.
+        CKivPMiniFrameWnd::AddControlBar(pBar);
+        return;
+    }
+    if (m_barContainerManager.IsEmpty()) {
+        m_barContainerManager.AddControlBar(pPane);
+        CKivPMiniFrameWnd::AddControlBar(pBar);
+    }
+    StartRollUpIfAllowed();
+}
 
 void CKivPMultiMiniFrameWnd::RemoveControlBar(CKivPBaseControlBar* pBar, BOOL bDestroy, BOOL bHideWhenEmpty) {
-    CKivPMiniFrameWnd::RemoveControlBar(pBar, bDestroy, bHideWhenEmpty);
+    auto* pPane = dynamic_cast<CKivPDockingControlBar*>(pBar);
+    if (pPane == nullptr || !m_barContainerManager.HasBar(pPane)) {
+        if (pBar != nullptr && pBar->m_hWnd == m_hEmbeddedBar)
+            CKivPMiniFrameWnd::RemoveControlBar(pBar, bDestroy, bHideWhenEmpty);
+        return;
+    }
+    RegisterFloatingBar(pBar, FALSE);
+    m_barContainerManager.RemoveControlBar(pPane);
+    if (m_barContainerManager.IsEmpty()) {
+        m_hEmbeddedBar = nullptr;
+        StopRollUpIfNotAllowed();
+        // The frame goes (or hides) once the message says it is empty.
+        if (m_hWnd != nullptr && !m_bDestroying) PostMessage(g_nCheckEmptyMessage);
+        return;
+    }
+    if (pBar->m_hWnd == m_hEmbeddedBar || m_hEmbeddedBar == nullptr) SetEmbeddedFromManager();
+    AfterGroupChange();
+    StopRollUpIfNotAllowed();
 }
 
 void CKivPMultiMiniFrameWnd::ReplaceControlBar(CKivPBaseControlBar* pOld, CKivPBaseControlBar* pNew) {
-    CKivPMiniFrameWnd::ReplaceControlBar(pOld, pNew);
+    auto* pOldPane = dynamic_cast<CKivPDockingControlBar*>(pOld);
+    auto* pNewPane = dynamic_cast<CKivPDockingControlBar*>(pNew);
+    if (pOldPane != nullptr && pNewPane != nullptr) {
+        m_barContainerManager.ReplaceControlBar(pOldPane, pNewPane);
+        RegisterFloatingBar(pOld, FALSE);
+        RegisterFloatingBar(pNew, TRUE);
+        if (pOld->m_hWnd == m_hEmbeddedBar) m_hEmbeddedBar = pNew->m_hWnd;
+    }
+    StartRollUpIfAllowed();
 }
 
-CKivPBaseControlBar* CKivPMultiMiniFrameWnd::GetControlBar() const { return CKivPMiniFrameWnd::GetControlBar(); }
+CKivPBaseControlBar* CKivPMultiMiniFrameWnd::GetControlBar() const {
+    if (CKivPBaseControlBar* pBar = CKivPMiniFrameWnd::GetControlBar()) return pBar;
+    if (CKivPBaseControlBar* pBar = GetFirstVisibleBar()) return pBar;
+    return FirstBar();
+}
 
 CKivPBaseControlBar* CKivPMultiMiniFrameWnd::BarFromPoint(CPoint ptScreen, BOOL bVisibleOnly) const {
-    return CKivPMiniFrameWnd::BarFromPoint(ptScreen, bVisibleOnly);
+    if (bVisibleOnly && !IsWindowVisible()) return nullptr;
+    BOOL bTabArea = FALSE, bCaption = FALSE;
+    auto& manager = const_cast<CKivPBarContainerManager&>(m_barContainerManager);
+    return AsPane(manager.ControlBarFromPoint({ptScreen.x, ptScreen.y}, KivPBarGlobals::nDockSensitivity, TRUE,
+                                             bTabArea, bCaption));
 }
 
-void CKivPMultiMiniFrameWnd::ValidateBar() { CKivPMiniFrameWnd::ValidateBar(); }
+void CKivPMultiMiniFrameWnd::ValidateBar() {
+    // Panes whose windows are gone leave the group.
+    for (KivPContainerBar* pBar : std::vector<KivPContainerBar*>(m_barContainerManager.GetBars())) {
+        CKivPDockingControlBar* pPane = AsPane(pBar);
+        if (pPane == nullptr || !::IsWindow(pPane->m_hWnd)) m_barContainerManager.RemoveControlBar(pBar);
+    }
+    m_barContainerManager.RemoveNonValidBars();
+    if (m_hEmbeddedBar != nullptr && !::IsWindow(m_hEmbeddedBar)) m_hEmbeddedBar = nullptr;
+    if (m_hEmbeddedBar == nullptr) SetEmbeddedFromManager();
+}
 
-CString CKivPMultiMiniFrameWnd::GetCaptionText() const { return CKivPMiniFrameWnd::GetCaptionText(); }
+CString CKivPMultiMiniFrameWnd::GetCaptionText() const {
+    CString str;
+    if (m_barContainerManager.GetVisibleBarCount() != 1) return str;
+    if (CKivPBaseControlBar* pBar = GetFirstVisibleBar()) pBar->GetWindowText(str);
+    return str;
+}
 
-void CKivPMultiMiniFrameWnd::OnBarFloated(int nDockMethod) { CKivPMiniFrameWnd::OnBarFloated(nDockMethod); }
+void CKivPMultiMiniFrameWnd::OnBarFloated(int nDockMethod) {
+    // The first pane: the frame fits it, as a single frame does.
+    if (GetControlBarCount() <= 1) SizeToContent();
+    UpdateBarGrippers();
+    CKivPMiniFrameWnd::OnBarFloated(nDockMethod);
+}
 
-void CKivPMultiMiniFrameWnd::RecalcLayout() { CKivPMiniFrameWnd::RecalcLayout(); }
+// ---- Layout
 
-void CKivPMultiMiniFrameWnd::AdjustBarWindowToContainer() { CKivPMiniFrameWnd::AdjustBarWindowToContainer(); }
+void CKivPMultiMiniFrameWnd::RecalcLayout() {
+    if (m_hWnd == nullptr || m_bDestroying || m_bRolledUp) return;
+    CRect rect;
+    GetClientRect(rect);
+    KivPDefer hdwp = ::BeginDeferWindowPos(20);
+    m_barContainerManager.ResizeBarContainers({rect.left, rect.top, rect.right, rect.bottom}, hdwp);
+    if (hdwp != nullptr) ::EndDeferWindowPos(static_cast<HDWP>(hdwp));
+}
 
-void CKivPMultiMiniFrameWnd::UpdateBarGrippers() {}
+void CKivPMultiMiniFrameWnd::AdjustBarWindowToContainer() { RecalcLayout(); }
 
-void CKivPMultiMiniFrameWnd::OnShowControlBar(CKivPBaseControlBar*, BOOL) {}
+void CKivPMultiMiniFrameWnd::UpdateBarGrippers() {
+    if (m_hWnd == nullptr) return;
+    if (m_barContainerManager.GetVisibleBarCount() == 1) {
+        // The frame's caption names the pane.
+        if (CKivPBaseControlBar* pBar = GetFirstVisibleBar()) pBar->EnableGripper(FALSE);
+        return;
+    }
+    m_barContainerManager.EnableGrippers(TRUE);
+}
 
-BOOL CKivPMultiMiniFrameWnd::CalcDockTarget(CKivPBaseControlBar*, CPoint, CRect& rectTarget, DWORD& dwAlignment) {
+void CKivPMultiMiniFrameWnd::OnShowControlBar(CKivPBaseControlBar*, BOOL bShow) {
+    if (m_bDestroying || m_hWnd == nullptr) return;
+    m_barContainerManager.CheckForVisibility();
+    if (!bShow && !m_barContainerManager.IsRootContainerVisible())
+        ShowWindow(SW_HIDE);
+    else if (bShow && !IsWindowVisible())
+        ShowWindow(SW_SHOWNOACTIVATE);
+    AfterGroupChange();
+}
+
+BOOL CKivPMultiMiniFrameWnd::CalcDockTarget(CKivPBaseControlBar*, CPoint ptScreen, CRect& rectTarget,
+                                            DWORD& dwAlignment) {
     rectTarget.SetRectEmpty();
     dwAlignment = 0;
+    if (m_bRolledUp) return FALSE;
+    CKivPBaseControlBar* pTarget = BarFromPoint(ptScreen, TRUE);
+    if (pTarget == nullptr) return FALSE;
+    CRect rect;
+    pTarget->GetWindowRect(rect);
+    dwAlignment = NearestSide(rect, ptScreen);
+    rectTarget = HalfOn(rect, dwAlignment);
+    return TRUE;
+}
+
+// ---- Panes into and out of the frame
+
+BOOL CKivPMultiMiniFrameWnd::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
+    if (pBar == nullptr) return FALSE;
+    for (CKivPDockingControlBar* pPane : Panes())
+        if (pPane != pBar && pPane->CanAcceptBar(pBar) && pBar->CanAcceptBar(pPane)) return TRUE;
     return FALSE;
 }
 
-BOOL CKivPMultiMiniFrameWnd::CanAcceptBar(const CKivPBaseControlBar*) const { return FALSE; }
+BOOL CKivPMultiMiniFrameWnd::DockBar(CKivPDockingControlBar* pBar) {
+    if (pBar == nullptr || m_barContainerManager.HasBar(pBar)) return TRUE;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    BOOL bTabArea = FALSE, bCaption = FALSE;
+    CKivPDockingControlBar* pTarget =
+        AsPane(m_barContainerManager.ControlBarFromPoint({pt.x, pt.y}, 0, TRUE, bTabArea, bCaption));
+    if (pTarget == nullptr) {
+        // Over the frame's own caption: beside its only visible pane.
+        CRect rectCaption;
+        GetCaptionRect(rectCaption);
+        if (rectCaption.PtInRect(pt)) pTarget = AsPane(m_barContainerManager.GetFirstVisibleBar());
+    }
+    if (pTarget == nullptr) return TRUE;
+    CRect rectTarget;
+    pTarget->GetWindowRect(rectTarget);
+    const DWORD dwSide = NearestSide(rectTarget, pt);
+    // The pane leaves its place (a slider group or another frame) and
+    // becomes a child of this frame.
+    if (pBar->GetParent() != this) pBar->ChangeParent(this, KIVP_DM_MOUSE);
+    if (!m_barContainerManager.InsertControlBar(pBar, pTarget, dwSide)) {
+        // No slider could be made: the pane goes back where it came from.
+        pBar->DockToRecentPos();
+        return TRUE;
+    }
+    pBar->m_dwBarStyle |= CBRS_FLOATING;
+    RegisterFloatingBar(pBar, TRUE);
+    pBar->ShowWindow(SW_SHOWNOACTIVATE);
+    AfterGroupChange();
+    StartRollUpIfAllowed();
+    if (pBar->CanTakeFocus()) pBar->SetFocus();
+    return FALSE;
+}
 
-BOOL CKivPMultiMiniFrameWnd::DockBar(CKivPDockingControlBar*) { return TRUE; }
-
-BOOL CKivPMultiMiniFrameWnd::DockFrameInto(CKivPMultiMiniFrameWnd*, int) { return TRUE; }
+BOOL CKivPMultiMiniFrameWnd::DockFrameInto(CKivPMultiMiniFrameWnd* pOther, int nMode) {
+    if (pOther == nullptr || pOther == this) return TRUE;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    BOOL bTabArea = FALSE, bCaption = FALSE;
+    CKivPDockingControlBar* pTarget = AsPane(m_barContainerManager.ControlBarFromPoint(
+        {pt.x, pt.y}, KivPBarGlobals::nDockSensitivity, TRUE, bTabArea, bCaption));
+    if (pTarget == nullptr) return TRUE;
+    CKivPBarContainerManager& other = pOther->GetContainerManager();
+    std::vector<KivPContainerBar*> moved;
+    other.AddVisibleBarsToList(moved, nullptr);
+    if (moved.empty()) return TRUE;
+    CKivPDockingControlBar* pContinue = AsPane(moved.front());
+    for (KivPContainerBar* pBar : moved)
+        if (CKivPDockingControlBar* pPane = AsPane(pBar)) RegisterFloatingBar(pPane, FALSE);
+    BOOL bDone;
+    if (bTabArea || bCaption) {
+        bDone = m_barContainerManager.AddContainerManagerToTabWnd(pTarget, other);
+    } else {
+        CRect rectTarget;
+        pTarget->GetWindowRect(rectTarget);
+        bDone = m_barContainerManager.AddContainerManager(other, pTarget, NearestSide(rectTarget, pt), FALSE);
+    }
+    if (!bDone) {
+        for (KivPContainerBar* pBar : moved)
+            if (CKivPDockingControlBar* pPane = AsPane(pBar)) RegisterFloatingBar(pPane, TRUE);
+        return TRUE;
+    }
+    // The other frame is empty now: it forgets its pane and goes.
+    pOther->m_hEmbeddedBar = nullptr;
+    pOther->SetEmbeddedFromManager();
+    const HWND hOther = pOther->m_hWnd;
+    const CRect rectOtherRecent = pOther->m_rectRecentFloat;
+    pOther->SendMessage(g_nCheckEmptyMessage);
+    if (::IsWindow(hOther))
+        ::SetWindowPos(hOther, nullptr, rectOtherRecent.left, rectOtherRecent.top, rectOtherRecent.Width(),
+                       rectOtherRecent.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+    for (KivPContainerBar* pBar : moved)
+        if (CKivPDockingControlBar* pPane = AsPane(pBar)) {
+            if (pPane->GetParent() != this) continue;  // became a tab elsewhere
+            pPane->m_dwBarStyle |= CBRS_FLOATING;
+            RegisterFloatingBar(pPane, TRUE);
+        }
+    AfterGroupChange();
+    if (nMode == KIVP_DM_MOUSE && pContinue != nullptr && ::IsWindow(pContinue->m_hWnd) &&
+        (::GetKeyState(VK_LBUTTON) & 0x8000) != 0)
+        pContinue->EnterDragMode(TRUE);
+    StartRollUpIfAllowed();
+    return FALSE;
+}
 
 BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarget) {
-    return CKivPMiniFrameWnd::DockFrame(nDockMode, pTarget);
+    if (nDockMode == 0) return TRUE;
+    std::vector<CKivPDockingControlBar*> panes = Panes();
+    if (panes.empty()) return CKivPMiniFrameWnd::DockFrame(nDockMode, pTarget);
+    auto* pTargetPane = dynamic_cast<CKivPDockingControlBar*>(pTarget);
+    if (pTarget != nullptr) {
+        if (nDockMode == KIVP_DM_DBL_CLICK && !CanAcceptBar(pTarget)) return FALSE;
+        if (pTargetPane == nullptr || pTargetPane->GetDefaultSlider() == nullptr ||
+            pTargetPane->GetParentMiniFrame() != nullptr)
+            return FALSE;
+    }
+    CFrameWnd* pSite = panes.front()->GetDockSiteFrame();
+    if (pSite == nullptr) return FALSE;
+    LeaveDragMode();
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    // The first visible pane opens the place (beside the target, or a new
+    // group at the frame edge under the cursor); the rest of the tree
+    // follows beside it as one block.
+    CKivPDockingControlBar* pFirst = AsPane(m_barContainerManager.GetFirstVisibleBar());
+    if (pFirst == nullptr) pFirst = panes.front();
+    DWORD dwSide = 0;
+    if (pTargetPane != nullptr) {
+        CRect rectTarget;
+        pTargetPane->GetWindowRect(rectTarget);
+        dwSide = NearestSide(rectTarget, pt);
+    } else {
+        CKivPDockBar* pDockBar = KivPDockBarFromPoint(pSite, pt, KivPBarGlobals::nDockSensitivity, CBRS_ALIGN_ANY);
+        dwSide = pDockBar != nullptr ? pDockBar->GetCurrentAlignment()
+                                     : pFirst->GetRecentDockInfo().m_dwRecentAlignmentToFrame;
+    }
+    if ((dwSide & CBRS_ALIGN_ANY) == 0) return FALSE;
+    RegisterFloatingBar(pFirst, FALSE);
+    const BOOL bFirst = pTargetPane != nullptr ? pFirst->DockToBarSide(pTargetPane, dwSide)
+                                               : pFirst->DockToFrameEdge(dwSide);
+    if (!bFirst) return FALSE;
+    // The rest goes below (or beside, for a top or bottom group) the first.
+    const DWORD dwGroupSide = pFirst->GetCurrentAlignment();
+    const DWORD dwNext = (dwGroupSide & CBRS_ORIENT_HORZ) != 0 ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_BOTTOM;
+    for (CKivPDockingControlBar* pPane : Panes()) {
+        RegisterFloatingBar(pPane, FALSE);
+        if (!pPane->DockToBarSide(pFirst, dwNext)) pPane->DockToRecentPos();
+    }
+    if (m_hWnd != nullptr) {
+        const HWND hWnd = m_hWnd;
+        const CRect rectRecent = m_rectRecentFloat;
+        SendMessage(g_nCheckEmptyMessage);
+        if (::IsWindow(hWnd))
+            ::SetWindowPos(hWnd, nullptr, rectRecent.left, rectRecent.top, rectRecent.Width(), rectRecent.Height(),
+                           SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (nDockMode == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) pFirst->EnterDragMode(TRUE);
+    return TRUE;
 }
 
-void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar*) {}
-
-void CKivPMultiMiniFrameWnd::StoreRecentContainer(CKivPDockingControlBar*, BOOL) {}
-
-BOOL CKivPMultiMiniFrameWnd::DockBarBack() { return CKivPMiniFrameWnd::DockBarBack(); }
-
-void CKivPMultiMiniFrameWnd::CloseMiniFrame() { CKivPMiniFrameWnd::CloseMiniFrame(); }
-
-void CKivPMultiMiniFrameWnd::StartRollUpIfAllowed() { CKivPMiniFrameWnd::StartRollUpIfAllowed(); }
-
-void CKivPMultiMiniFrameWnd::StopRollUpIfNotAllowed() { CKivPMiniFrameWnd::StopRollUpIfNotAllowed(); }
-
-BOOL CKivPMultiMiniFrameWnd::SaveState(LPCTSTR lpszProfileName, UINT uiID) {
-    return CKivPMiniFrameWnd::SaveState(lpszProfileName, uiID);
+void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar* pBar) {
+    if (pBar == nullptr || m_barContainerManager.HasBar(pBar)) return;
+    if (m_barContainerManager.IsEmpty()) {
+        if (pBar->GetParent() != this) pBar->ChangeParent(this, KIVP_DM_DBL_CLICK);
+        AddControlBar(pBar);
+    } else {
+        // Beside the pane it left when that one is still here, else below
+        // the first pane.
+        CWnd* pNeighbour = pBar->m_hRecentNeighbour != nullptr && ::IsWindow(pBar->m_hRecentNeighbour)
+                               ? CWnd::FromHandlePermanent(pBar->m_hRecentNeighbour)
+                               : nullptr;
+        auto* pTarget = dynamic_cast<CKivPDockingControlBar*>(pNeighbour);
+        DWORD dwSide = pBar->m_dwRecentSide;
+        if (pTarget == nullptr || !m_barContainerManager.HasBar(pTarget)) {
+            pTarget = FirstBar();
+            dwSide = CBRS_ALIGN_BOTTOM;
+        }
+        if (pBar->GetParent() != this) pBar->ChangeParent(this, KIVP_DM_DBL_CLICK);
+        if (!m_barContainerManager.InsertControlBar(pBar, pTarget, dwSide)) return;
+        RegisterFloatingBar(pBar, TRUE);
+    }
+    pBar->m_dwBarStyle |= CBRS_FLOATING;
+    pBar->ShowControlBar(TRUE, FALSE, FALSE);
+    AfterGroupChange();
+    StartRollUpIfAllowed();
 }
 
-BOOL CKivPMultiMiniFrameWnd::LoadState(LPCTSTR lpszProfileName, UINT uiID) {
-    return CKivPMiniFrameWnd::LoadState(lpszProfileName, uiID);
+void CKivPMultiMiniFrameWnd::StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL) {
+    // The pane remembers its neighbour in the frame and its side, so that
+    // it can come back beside it.
+    if (pBar == nullptr || !m_barContainerManager.HasBar(pBar)) return;
+    CRect rectThis;
+    pBar->GetWindowRect(rectThis);
+    for (CKivPDockingControlBar* pOther : Panes()) {
+        if (pOther == pBar) continue;
+        CRect rectOther;
+        pOther->GetWindowRect(rectOther);
+        pBar->m_hRecentNeighbour = pOther->m_hWnd;
+        if (rectThis.left >= rectOther.right) pBar->m_dwRecentSide = CBRS_ALIGN_RIGHT;
+        else if (rectThis.right <= rectOther.left) pBar->m_dwRecentSide = CBRS_ALIGN_LEFT;
+        else if (rectThis.top >= rectOther.bottom) pBar->m_dwRecentSide = CBRS_ALIGN_BOTTOM;
+        else pBar->m_dwRecentSide = CBRS_ALIGN_TOP;
+        return;
+    }
 }
 
-BOOL CKivPMultiMiniFrameWnd::RestoreBarFromState(CKivPDockManager* pDockManager) {
-    return CKivPMiniFrameWnd::RestoreBarFromState(pDockManager);
+BOOL CKivPMultiMiniFrameWnd::DockBarBack() {
+    std::vector<CKivPDockingControlBar*> panes = Panes();
+    if (panes.empty()) return CKivPMiniFrameWnd::DockBarBack();
+    LeaveDragMode();
+    const HWND hWnd = m_hWnd;
+    BOOL bAny = FALSE;
+    // Each pane goes back where it was docked before it floated.
+    for (CKivPDockingControlBar* pPane : panes) {
+        if (!::IsWindow(pPane->m_hWnd) || (pPane->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) continue;
+        RegisterFloatingBar(pPane, FALSE);
+        if (pPane->DockToRecentPos()) bAny = TRUE;
+    }
+    if (::IsWindow(hWnd)) SendMessage(g_nCheckEmptyMessage);
+    return bAny;
 }
 
-void CKivPMultiMiniFrameWnd::Serialize(CArchive& ar) { CKivPMiniFrameWnd::Serialize(ar); }
+// ---- Closing, roll-up, saved state
+
+void CKivPMultiMiniFrameWnd::CloseMiniFrame() {
+    if (m_barContainerManager.IsEmpty()) {
+        CKivPMiniFrameWnd::CloseMiniFrame();
+        return;
+    }
+    ShowWindow(SW_HIDE);
+    m_barContainerManager.HideAll();
+}
+
+BOOL CKivPMultiMiniFrameWnd::AnyPaneRollsUp() const {
+    for (CKivPDockingControlBar* pPane : Panes())
+        if (::IsWindow(pPane->m_hWnd) && (pPane->GetLibraryStyle() & KIVP_CBRS_ROLLUP) != 0) return TRUE;
+    return FALSE;
+}
+
+void CKivPMultiMiniFrameWnd::StartRollUpIfAllowed() {
+    if (!AnyPaneRollsUp() || m_hWnd == nullptr) return;
+    if (m_nRollUpTimer == 0) m_nRollUpTimer = SetTimer(kRollUpTimerID, kRollUpInterval, nullptr);
+    if (FindCaptionButton(CKivPCaptionButton::HitPin) == nullptr)
+        SetCaptionButtons(m_dwCaptionButtons | KIVP_MINIFRAME_PIN);
+}
+
+void CKivPMultiMiniFrameWnd::StopRollUpIfNotAllowed() {
+    if (AnyPaneRollsUp()) return;
+    if (m_nRollUpTimer != 0 && m_hWnd != nullptr) KillTimer(kRollUpTimerID);
+    m_nRollUpTimer = 0;
+    if (m_bRolledUp) {
+        m_bPinned = TRUE;  // unroll for good
+        RecalcRollUp();
+        m_bPinned = FALSE;
+    }
+    if ((m_dwCaptionButtons & KIVP_MINIFRAME_PIN) != 0 && m_hWnd != nullptr)
+        SetCaptionButtons(m_dwCaptionButtons & ~KIVP_MINIFRAME_PIN);
+}
+
+BOOL CKivPMultiMiniFrameWnd::SaveState(LPCTSTR lpszProfileName, UINT) {
+    for (CKivPDockingControlBar* pPane : Panes())
+        if (::IsWindow(pPane->m_hWnd)) pPane->SaveState(lpszProfileName, -1, static_cast<UINT>(-1));
+    return TRUE;
+}
+
+BOOL CKivPMultiMiniFrameWnd::LoadState(LPCTSTR lpszProfileName, UINT) {
+    for (CKivPDockingControlBar* pPane : Panes())
+        if (::IsWindow(pPane->m_hWnd)) pPane->LoadState(lpszProfileName, -1, static_cast<UINT>(-1));
+    return TRUE;
+}
+
+BOOL CKivPMultiMiniFrameWnd::RestoreBarFromState(CKivPDockManager*) {
+    if (m_barContainerManager.IsEmpty()) {
+        PostMessage(g_nCheckEmptyMessage);
+        return FALSE;
+    }
+    std::vector<KivPContainerBar*> lost;
+    for (KivPContainerBar* pBar : std::vector<KivPContainerBar*>(m_barContainerManager.GetBars())) {
+        CKivPDockingControlBar* pPane = AsPane(pBar);
+        if (pPane == nullptr || !::IsWindow(pPane->m_hWnd) || !pPane->CanFloat()) {
+            lost.push_back(pBar);
+            continue;
+        }
+        const BOOL bVisible = pPane->IsVisible();
+        // Out of its group or other frame, into this one, where the loaded
+        // tree already gives it its place.
+        if (pPane->GetParent() != this) pPane->ChangeParent(this, KIVP_DM_RECT);
+        pPane->m_dwBarStyle |= CBRS_FLOATING;
+        RegisterFloatingBar(pPane, TRUE);
+        pPane->ShowWindow(bVisible ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
+    for (KivPContainerBar* pBar : lost)
+        m_barContainerManager.RemoveControlBar(pBar);
+    if (m_barContainerManager.IsEmpty()) {
+        PostMessage(g_nCheckEmptyMessage);
+        return FALSE;
+    }
+    SetEmbeddedFromManager();
+    m_barContainerManager.CheckForVisibility();
+    AfterGroupChange();
+    SetCaptionButtons(m_dwCaptionButtons);
+    ShowWindow(m_barContainerManager.GetVisibleBarCount() > 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
+    StartRollUpIfAllowed();
+    return TRUE;
+}
+
+void CKivPMultiMiniFrameWnd::Serialize(CArchive& ar) {
+    // The frame's record (its window is made on loading), then the tree.
+    CKivPMiniFrameWnd::Serialize(ar);
+    m_barContainerManager.Serialize(ar);
+}
+
+// ---- Handlers
 
 int CKivPMultiMiniFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CKivPMiniFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
@@ -130,20 +541,90 @@ int CKivPMultiMiniFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
-void CKivPMultiMiniFrameWnd::OnSize(UINT nType, int cx, int cy) { CKivPMiniFrameWnd::OnSize(nType, cx, cy); }
+void CKivPMultiMiniFrameWnd::OnDestroy() {
+    m_bDestroying = TRUE;
+    for (CKivPDockingControlBar* pPane : Panes())
+        if (::IsWindow(pPane->m_hWnd)) RegisterFloatingBar(pPane, FALSE);
+    m_hEmbeddedBar = nullptr;
+    CKivPMiniFrameWnd::OnDestroy();
+}
+
+void CKivPMultiMiniFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    CKivPMiniFrameWnd::OnSize(nType, cx, cy);  // lays the tree out
+}
 
 void CKivPMultiMiniFrameWnd::OnSizing(UINT fwSide, LPRECT pRect) { CWnd::OnSizing(fwSide, pRect); }
 
-void CKivPMultiMiniFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) { CKivPMiniFrameWnd::OnGetMinMaxInfo(lpMMI); }
+void CKivPMultiMiniFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    KivPSz sizeMin;
+    m_barContainerManager.GetMinSize(sizeMin);
+    CWnd::OnGetMinMaxInfo(lpMMI);
+    if (!m_bRolledUp) CalcMinSize(CSize(sizeMin.cx, sizeMin.cy), lpMMI);
+}
 
 void CKivPMultiMiniFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
-    CKivPMiniFrameWnd::OnLButtonDblClk(nFlags, point);
+    CPoint ptScreen = point;
+    ClientToScreen(&ptScreen);
+    if (FindCaptionButton(static_cast<UINT>(HitTest(ptScreen, FALSE))) != nullptr) return;
+    if (Panes().empty()) {
+        CKivPMiniFrameWnd::OnLButtonDblClk(nFlags, point);
+        return;
+    }
+    StoreRecentRect();
+    for (CKivPDockingControlBar* pPane : Panes())
+        StoreRecentContainer(pPane);
+    DockBarBack();
 }
 
-void CKivPMultiMiniFrameWnd::OnSetFocus(CWnd* pOldWnd) { CKivPMiniFrameWnd::OnSetFocus(pOldWnd); }
-
-LRESULT CKivPMultiMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM wParam, LPARAM lParam) {
-    return CKivPMiniFrameWnd::OnCheckEmptyMiniFrame(wParam, lParam);
+void CKivPMultiMiniFrameWnd::OnSetFocus(CWnd* pOldWnd) {
+    CWnd::OnSetFocus(pOldWnd);
+    CWnd* pLast = m_hLastActiveBar != nullptr && ::IsWindow(m_hLastActiveBar)
+                      ? CWnd::FromHandlePermanent(m_hLastActiveBar)
+                      : nullptr;
+    auto* pLastPane = dynamic_cast<CKivPDockingControlBar*>(pLast);
+    if (pLastPane != nullptr && m_barContainerManager.HasBar(pLastPane)) {
+        pLastPane->SetFocus();
+    } else if (CKivPBaseControlBar* pFirst = GetFirstVisibleBar()) {
+        if (m_hLastActiveBar != nullptr || pFirst->CanTakeFocus()) pFirst->SetFocus();
+    }
+    if (CWnd* pTop = GetTopLevelParent())
+        if (pTop != this) pTop->SetWindowPos(nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
-LRESULT CKivPMultiMiniFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) { return 0; }
+LRESULT CKivPMultiMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM, LPARAM) {
+    if (m_bDestroying) return 0;
+    ValidateBar();
+    if (CKivPBarContainer* pRoot = m_barContainerManager.GetRootContainer()) pRoot->ReleaseEmptyContainers();
+    if (m_barContainerManager.IsEmpty()) {
+        LeaveDragMode();
+        if (m_bHideWhenEmpty)
+            ShowWindow(SW_HIDE);
+        else
+            DestroyWindow();
+        return 0;
+    }
+    if (m_barContainerManager.GetVisibleBarCount() == 0) {
+        ShowWindow(SW_HIDE);
+        LeaveDragMode();
+    }
+    return 0;
+}
+
+LRESULT CKivPMultiMiniFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM) {
+    // The caption is drawn active while the focus is inside the frame.
+    CWnd* pFocus = GetFocus();
+    const BOOL bActive = pFocus != nullptr && (pFocus == this || IsChild(pFocus));
+    if (bActive != m_bActive) {
+        m_bActive = bActive;
+        SendMessage(WM_NCPAINT);
+    }
+    // The pane with the focus is the one that gets it back.
+    for (CWnd* p = pFocus; p != nullptr && p != this; p = p->GetParent())
+        if (auto* pPane = dynamic_cast<CKivPDockingControlBar*>(p))
+            if (m_barContainerManager.HasBar(pPane)) {
+                m_hLastActiveBar = pPane->m_hWnd;
+                break;
+            }
+    SendMessageToDescendants(WM_IDLEUPDATECMDUI, wParam, 0, TRUE, TRUE);
+    return 0;
+}

@@ -3,6 +3,7 @@
 
 #include "KivPBaseTabWnd.h"
 #include "KivPBaseTabbedBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockUtils.h"
 #include "KivPMiniFrameWnd.h"
 
@@ -73,7 +74,11 @@ public:
         if (pTabbedBar == nullptr) return FALSE;
         CWnd* pFrame = pTabbedBar->GetDockSiteFrame();
         if (pFrame == nullptr) pFrame = pTabbedBar->GetTopLevelFrame();
-        CKivPDockingControlBar* pBar = FindPane(pFrame, nBarID);
+        // The frame's dock manager knows its panes wherever they are.
+        CKivPDockingControlBar* pBar = nullptr;
+        if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame))
+            pBar = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pManager->FindBarByID(static_cast<UINT>(nBarID), TRUE));
+        if (pBar == nullptr) pBar = FindPane(pFrame, nBarID);
         if (pBar == nullptr || pBar == pTabbedBar) return FALSE;
         // Out of whatever holds it now.
         if (CKivPBaseTabbedBar* pOther = pBar->GetParentTabbedBar()) {

@@ -51,6 +51,10 @@ UI_TEST(AutoHidePinSlideOutAndBack) {
     f.AddPane("Otro", 232, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
     UI_CHECK(!pPane->FindCaptionButton(CKivPCaptionButton::HitPin)->m_bHidden, "pin offered with a strip");
     const int cyPane = f.InFrame(pPane).Height();
+    // A docked pane does not slide.
+    const CRect rectDocked = f.InFrame(pPane);
+    pPane->OnSlide(TRUE);
+    UI_CHECK(f.InFrame(pPane) == rectDocked, "a docked pane moved");
 
     CKivPAutoHideToolBar* pToolBar = pPane->SetAutoHideMode(TRUE, CBRS_ALIGN_BOTTOM);
     UiPump();
@@ -153,11 +157,9 @@ UI_TEST(AutoHideCtrlPinTakesTheWholeSlider) {
 
 UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     PaneFixture f(true);
-    CColourPane* pUno = f.AddPane("Uno", 251, RGB(255, 255, 255), CBRS_ALIGN_RIGHT);
-    CColourPane* pDos = f.AddPane("Dos", 252, RGB(0, 0, 160));
-    CKivPBaseTabbedBar* pTabbed = nullptr;
-    pDos->AttachToTabWnd(pUno, KIVP_DM_RECT, TRUE, &pTabbed);
-    UI_CHECK(pTabbed != nullptr, "tabbed");
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(251, CBRS_ALIGN_RIGHT);
+    CColourPane* pUno = f.m_panes[0];
+    CColourPane* pDos = f.m_panes[1];
     const HWND hTabbed = pTabbed->m_hWnd;
     pTabbed->SetAutoHideMode(TRUE, CBRS_ALIGN_RIGHT);
     UiPump();
@@ -171,6 +173,15 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
              "one group");
     UI_CHECK(pDos->GetAutoHideToolBar()->IsActiveInGroup() && !pUno->GetAutoHideToolBar()->IsActiveInGroup(),
              "the active tab's button is the active one");
+    // Both buttons lie on the strip, the active one with its text.
+    pStrip->AdjustLayout(nullptr);
+    f.m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UiPumpFor(100);
+    UiCapture cap(f.m_pFrame->m_hWnd);
+    cap.SavePng("autohide_tab_group_right");
+    const CRect rectFirst = f.InFrame(pFirst), rectLast = f.InFrame(pLast);
+    UI_CHECK(rectFirst.bottom <= rectLast.top + 1 && f.InFrame(pStrip).PtInRect(rectLast.CenterPoint()),
+             "buttons %ld..%ld and %ld..%ld", rectFirst.top, rectFirst.bottom, rectLast.top, rectLast.bottom);
     // The group leaves auto-hide together: tabs of one bar again.
     pStrip->UnSetAutoHideGroup(nullptr);
     UiPump();

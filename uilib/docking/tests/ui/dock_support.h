@@ -61,3 +61,8 @@ private:
     std::vector<std::unique_ptr<CUiDockTestBar>> m_bars;
     UINT m_nNextID = 0xE840;
 };
+
+// The whole window (non-client area included) read from the screen, as PNG
+// under the artefact folder.
+void ScreenshotWindow(HWND hWnd, const char* name);
+COLORREF ScreenPixel(int x, int y);

@@ -64,28 +64,6 @@ struct FloatedBar {
     }
 };
 
-// The whole window (non-client area included) read from the screen, as PNG.
-void ScreenshotWindow(HWND hWnd, const char* name) {
-    CRect rect;
-    ::GetWindowRect(hWnd, &rect);
-    HDC hScreen = ::GetDC(nullptr);
-    std::vector<unsigned> pixels(static_cast<size_t>(rect.Width()) * rect.Height());
-    for (int y = 0; y < rect.Height(); y++)
-        for (int x = 0; x < rect.Width(); x++) {
-            const COLORREF c = ::GetPixel(hScreen, rect.left + x, rect.top + y);
-            pixels[static_cast<size_t>(y) * rect.Width() + x] = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-        }
-    ::ReleaseDC(nullptr, hScreen);
-    UiWritePng(UiArtefactDir() + "/" + name + ".png", rect.Width(), rect.Height(), pixels.data());
-}
-
-COLORREF ScreenPixel(int x, int y) {
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF c = ::GetPixel(hScreen, x, y);
-    ::ReleaseDC(nullptr, hScreen);
-    return c;
-}
-
 }  // namespace
 
 UI_TEST(MiniFrameHoldsAFloatedBarAtItsSize) {

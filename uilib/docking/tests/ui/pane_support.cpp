@@ -58,6 +58,15 @@ CColourPane* PaneFixture::AddPane(const char* caption, UINT nID, COLORREF clr, D
     return pPane;
 }
 
+CKivPBaseTabbedBar* PaneFixture::TabbedPair(UINT nFirstID, DWORD dwAlignment) {
+    CColourPane* pUno = AddPane("Uno", nFirstID, RGB(255, 255, 255), dwAlignment);
+    CColourPane* pDos = AddPane("Dos", nFirstID + 1, RGB(0, 0, 160));
+    CKivPBaseTabbedBar* pTabbed = nullptr;
+    pDos->AttachToTabWnd(pUno, KIVP_DM_RECT, TRUE, &pTabbed);
+    UI_CHECK(pTabbed != nullptr && pTabbed->GetTabsNum() == 2, "a tabbed pair");
+    return pTabbed;
+}
+
 CRect PaneFixture::InFrame(CWnd* pWnd) const {
     CRect rect;
     pWnd->GetWindowRect(rect);

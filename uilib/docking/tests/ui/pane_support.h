@@ -5,6 +5,7 @@
 #include "uiharness.h"
 
 #include "KivPAutoHideDockBar.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockingControlBar.h"
 
 #include <vector>
@@ -30,6 +31,9 @@ struct PaneFixture {
     // that may dock anywhere; docked at dwAlignment's edge when given.
     CColourPane* AddPane(const char* caption, UINT nID, COLORREF clr, DWORD dwDockAt = 0, int cx = 200,
                          int cy = 160);
+    // Two new panes named Uno and Dos (ids nFirstID, +1) as the tabs of one
+    // tabbed bar docked at dwAlignment, Dos active.
+    CKivPBaseTabbedBar* TabbedPair(UINT nFirstID, DWORD dwAlignment);
     CRect InFrame(CWnd* pWnd) const;
     CKivPAutoHideDockBar* Strip(DWORD dwAlignment) const;
 

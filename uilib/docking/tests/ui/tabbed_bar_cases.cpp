@@ -187,11 +187,9 @@ UI_TEST(TabbedBarHidesRenamesAndGoesWithItsLastTab) {
 
 UI_TEST(TabbedBarTearsOffAllButItsLastTab) {
     PaneFixture f(false);
-    CColourPane* pUno = f.AddPane("Uno", 221, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
-    CColourPane* pDos = f.AddPane("Dos", 222, RGB(0, 0, 160));
-    CKivPBaseTabbedBar* pTabbed = nullptr;
-    pDos->AttachToTabWnd(pUno, KIVP_DM_RECT, TRUE, &pTabbed);
-    UI_CHECK(pTabbed != nullptr, "tabbed");
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(221, CBRS_ALIGN_LEFT);
+    CColourPane* pUno = f.m_panes[0];
+    CColourPane* pDos = f.m_panes[1];
     CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
     // A double click on the active tab floats its pane.
     UI_CHECK(pTabs->DetachTab(KIVP_DM_DBL_CLICK, 1), "Dos floats");

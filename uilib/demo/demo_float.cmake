@@ -1,0 +1,63 @@
+# Floating bars in kivdemo (demo_float.cpp): each script dumps the states
+# it passes through, and demo_float_check.py reads the dumps (and the
+# registry values the close saved) against what the user should see.
+if(NOT TARGET kivdemo)
+  return()
+endif()
+find_program(ZOR_PYTHON3 python3 REQUIRED)
+set(float_check ${ZOR_PYTHON3} ${CMAKE_CURRENT_LIST_DIR}/demo_float_check.py)
+set(float_out ${CMAKE_BINARY_DIR}/ui-artefacts)
+
+# The tool bar floats (style bit 0x0001, a "KivMiniWrame:" frame with its
+# close button rightmost), WM_CANCELMODE during a move leaves it floating,
+# Esc during an immediate move docks it back (0x0F00, no 0x0001), a double
+# click on the caption docks it back in its recent row; the close saves
+# its registry values.
+zor_add_command_test(NAME kivdemo_float_toolbar
+  COMMAND kivdemo --profile ci-float --log ${float_out}/float_toolbar.log
+          --script "sleep 200$<SEMICOLON> float Standard 300 300$<SEMICOLON> dump ${float_out}/float_t1.json$<SEMICOLON> drag-frame Standard 40 30 cancel$<SEMICOLON> dump ${float_out}/float_t2.json$<SEMICOLON> drag-frame Standard 20 20 esc$<SEMICOLON> dump ${float_out}/float_t3.json$<SEMICOLON> float Standard 320 320$<SEMICOLON> dblclick-frame Standard$<SEMICOLON> dump ${float_out}/float_t4.json$<SEMICOLON> close"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_float_toolbar AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set_tests_properties(kivdemo_float_toolbar PROPERTIES FIXTURES_SETUP kivdemo_float_state)
+  add_test(NAME kivdemo_float_toolbar_check
+           COMMAND ${float_check} toolbar ${float_out} ${CMAKE_CROSSCOMPILING_EMULATOR} ci-float)
+  set_tests_properties(kivdemo_float_toolbar_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_state LABELS gui
+                       TIMEOUT 120)
+endif()
+
+# A tool bar dragged a little stays docked; dragged more than 15 pixels
+# out of its dock bar it floats.
+zor_add_command_test(NAME kivdemo_float_drag
+  COMMAND kivdemo --profile ci-float-drag --log ${float_out}/float_drag.log
+          --script "sleep 200$<SEMICOLON> drag-bar Standard 4 8$<SEMICOLON> dump ${float_out}/float_d1.json$<SEMICOLON> drag-bar Standard 0 200$<SEMICOLON> dump ${float_out}/float_d2.json$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_float_drag)
+  set_tests_properties(kivdemo_float_drag PROPERTIES FIXTURES_SETUP kivdemo_float_drag_dumps)
+  add_test(NAME kivdemo_float_drag_check COMMAND ${float_check} drag ${float_out})
+  set_tests_properties(kivdemo_float_drag_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_drag_dumps LABELS gui)
+endif()
+
+# Two panes that float together: a slider dragged past its limit stops
+# there, a cancelled slider drag moves nothing; one pane floats, the other
+# joins its frame (empty caption), hiding one shows the other's title, a
+# double click docks both back and the frame goes.
+zor_add_command_test(NAME kivdemo_float_panes
+  COMMAND kivdemo --profile ci-float-panes --float-panes --log ${float_out}/float_panes.log
+          --script "sleep 200$<SEMICOLON> dump ${float_out}/float_p0.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> dump ${float_out}/float_p1.json$<SEMICOLON> drag-slider 2 40 cancel$<SEMICOLON> dump ${float_out}/float_p2.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 790 440$<SEMICOLON> dump ${float_out}/float_p3.json$<SEMICOLON> snap ${float_out}/float_panes.png$<SEMICOLON> show-bar 211 off$<SEMICOLON> dump ${float_out}/float_p4.json$<SEMICOLON> show-bar 211 on$<SEMICOLON> dblclick-frame 212$<SEMICOLON> dump ${float_out}/float_p5.json$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_float_panes)
+  set_tests_properties(kivdemo_float_panes PROPERTIES FIXTURES_SETUP kivdemo_float_pane_dumps)
+  add_test(NAME kivdemo_float_panes_check COMMAND ${float_check} panes ${float_out})
+  set_tests_properties(kivdemo_float_panes_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_pane_dumps LABELS gui)
+endif()
+
+# 500 rounds of float, drag, close, show and dock back of the tool bar and
+# of the two panes: the heap checks of wine report nothing, and the counts
+# of windows and objects end as they began (the verb fails otherwise).
+zor_add_command_test(NAME kivdemo_float_loop
+  COMMAND kivdemo --profile ci-float-loop --float-panes --log ${float_out}/float_loop.log
+          --script "sleep 200$<SEMICOLON> float-loop 500$<SEMICOLON> expect-log COUNTS *$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 900 ENV "ZOR_WINEDEBUG=warn+heap")
+if(TEST kivdemo_float_loop)
+  set_tests_properties(kivdemo_float_loop PROPERTIES FAIL_REGULAR_EXPRESSION "heap:|HEAP_|heap corruption")
+endif()

@@ -1,0 +1,228 @@
+// Floating frames of several panes: panes made with CBRS_FLOAT_MULTI float
+// in one; a second pane dropped on it splits its area; the caption names
+// the pane only while one is visible; a double click docks every pane back
+// and the frame goes; two such frames merge into one.
+#include "dock_support.h"
+
+#include "KivPBarContainerManager.h"
+#include "KivPDockingControlBar.h"
+#include "KivPMultiMiniFrameWnd.h"
+#include "KivPSlider.h"
+#include "KivPSystemData.h"
+
+#include <string>
+
+namespace {
+
+class CColourPane : public CKivPDockingControlBar {
+public:
+    explicit CColourPane(COLORREF clr) : m_clr(clr) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_PAINT) {
+            CPaintDC dc(this);
+            CRect rect;
+            GetClientRect(rect);
+            dc.FillSolidRect(&rect, m_clr);
+            return 0;
+        }
+        return CKivPDockingControlBar::WindowProc(message, wParam, lParam);
+    }
+    COLORREF m_clr;
+};
+
+CKivPMultiMiniFrameWnd* MultiFrameOf(CWnd* pBar) {
+    CWnd* pParent = pBar->GetParent();
+    return pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CKivPMultiMiniFrameWnd))
+               ? static_cast<CKivPMultiMiniFrameWnd*>(pParent)
+               : nullptr;
+}
+
+std::string ClassOf(HWND hWnd) {
+    char sz[128] = "";
+    ::GetClassNameA(hWnd, sz, sizeof sz);
+    return sz;
+}
+
+// Two panes that float together, docked one above the other at the left.
+struct MultiPanes {
+    UiDockFixture fx{640, 420};
+    CColourPane* pTop = new CColourPane(RGB(255, 255, 255));
+    CColourPane* pBottom = new CColourPane(RGB(0, 0, 160));
+
+    MultiPanes() {
+        const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_FLOAT_MULTI;
+        UI_CHECK(pTop->Create("Izquierda", fx.m_pFrame, CRect(0, 0, 200, 300), TRUE, 201, dwStyle), "create top");
+        UI_CHECK(pBottom->Create("Abajo", fx.m_pFrame, CRect(0, 0, 200, 150), TRUE, 203, dwStyle), "create bottom");
+        pTop->EnableDocking(CBRS_ALIGN_ANY);
+        pBottom->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(pTop->DockToFrameEdge(CBRS_ALIGN_LEFT), "dock left");
+        UI_CHECK(pBottom->DockToBarSide(pTop, CBRS_ALIGN_BOTTOM), "dock below");
+        UiPumpFor(100);
+    }
+    ~MultiPanes() {
+        auto* pTopObj = pTop;
+        auto* pBottomObj = pBottom;
+        pTopObj->DestroyWindow();
+        pBottomObj->DestroyWindow();
+        delete pTopObj;
+        delete pBottomObj;
+    }
+    // Floats the pane at rect and answers its frame.
+    CKivPMultiMiniFrameWnd* Float(CKivPDockingControlBar* pPane, const CRect& rect) {
+        UI_CHECK(pPane->FloatControlBar(rect, KIVP_DM_RECT), "float");
+        UiPumpFor(100);
+        CKivPMultiMiniFrameWnd* pFrame = MultiFrameOf(pPane);
+        UI_CHECK(pFrame != nullptr, "not in a multi mini frame");
+        return pFrame;
+    }
+    // Drops pPane on pFrame with the cursor in the lower quarter of the
+    // pane already there.
+    void DropBelow(CKivPMultiMiniFrameWnd* pFrame, CKivPDockingControlBar* pPane, CWnd* pThere) {
+        CRect rect;
+        pThere->GetWindowRect(rect);
+        ::SetCursorPos(rect.CenterPoint().x, rect.bottom - 5);
+        UI_CHECK(!pFrame->DockBar(pPane), "drop refused");
+        UiPumpFor(100);
+    }
+};
+
+CString CaptionOf(CKivPMiniFrameWnd* pFrame) { return pFrame->GetCaptionText(); }
+
+}  // namespace
+
+UI_TEST(MultiMiniFrameHoldsTwoPanesWithAnEmptyCaption) {
+    MultiPanes t;
+    CKivPMultiMiniFrameWnd* pFrame = t.Float(t.pBottom, CRect(400, 200, 600, 350));
+    UI_CHECK(ClassOf(pFrame->m_hWnd).rfind("KivMiniWrame:", 0) == 0, "class %s", ClassOf(pFrame->m_hWnd).c_str());
+    UI_CHECK(pFrame->GetControlBarCount() == 1 && CaptionOf(pFrame) == "Abajo", "one pane: '%s'",
+             (LPCTSTR)CaptionOf(pFrame));
+    UI_CHECK((t.pBottom->GetBarStyle() & CBRS_FLOATING) != 0, "style %08lx", t.pBottom->GetBarStyle());
+    UI_CHECK(t.pBottom->GetCaptionHeight() == 0, "a lone floating pane keeps its caption");
+
+    t.DropBelow(pFrame, t.pTop, t.pBottom);
+    UI_CHECK(MultiFrameOf(t.pTop) == pFrame && pFrame->GetControlBarCount() == 2, "%d panes",
+             pFrame->GetControlBarCount());
+    UI_CHECK(CaptionOf(pFrame).IsEmpty(), "caption '%s'", (LPCTSTR)CaptionOf(pFrame));
+    UI_CHECK(t.pTop->GetCaptionHeight() > 0 && t.pBottom->GetCaptionHeight() > 0, "grippers %d %d",
+             t.pTop->GetCaptionHeight(), t.pBottom->GetCaptionHeight());
+    UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == t.pTop &&
+                 CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom,
+             "floating map");
+    UI_CHECK(t.pTop->GetDefaultSlider() == nullptr, "still in the frame's side group");
+    // Dropped below: Abajo above, a 4-pixel slider, Izquierda below, all
+    // inside the client area; the sum of the parts is the client height.
+    CRect rClient, rAbove, rBelow;
+    pFrame->GetClientRect(rClient);
+    pFrame->ClientToScreen(rClient);
+    t.pBottom->GetWindowRect(rAbove);
+    t.pTop->GetWindowRect(rBelow);
+    UI_CHECK(pFrame->GetContainerManager().GetSliders().size() == 1, "%zu sliders",
+             pFrame->GetContainerManager().GetSliders().size());
+    UI_CHECK(rAbove.top == rClient.top && rBelow.bottom == rClient.bottom && rBelow.top == rAbove.bottom + 4,
+             "above %ld..%ld below %ld..%ld client %ld..%ld", rAbove.top, rAbove.bottom, rBelow.top, rBelow.bottom,
+             rClient.top, rClient.bottom);
+    UI_CHECK(rAbove.left == rClient.left && rAbove.right == rClient.right && rBelow.right == rClient.right,
+             "columns");
+
+    pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UiPumpFor(150);
+    ScreenshotWindow(pFrame->m_hWnd, "multiminifrm_two_panes");
+    UI_CHECK(ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5) == RGB(0, 0, 160), "upper pane %06lx",
+             ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5));
+    UI_CHECK(ScreenPixel(rBelow.CenterPoint().x, rBelow.bottom - 5) == RGB(255, 255, 255), "lower pane");
+    // The frame's caption band draws no text with two panes.
+    CRect rectCaption;
+    pFrame->GetCaptionRect(rectCaption);
+    const COLORREF clrBand = ScreenPixel(rectCaption.left + 2, rectCaption.top + 2);
+    bool bText = false;
+    for (int x = rectCaption.left + 2; x < rectCaption.left + 60; x++)
+        bText = bText || ScreenPixel(x, rectCaption.CenterPoint().y) != clrBand;
+    UI_CHECK(!bText, "text in an empty caption");
+
+    // Hiding one pane: the other fills the frame and names it.
+    t.pTop->ShowControlBar(FALSE, FALSE, FALSE);
+    UiPumpFor(50);
+    UI_CHECK(CaptionOf(pFrame) == "Abajo", "caption '%s'", (LPCTSTR)CaptionOf(pFrame));
+    UI_CHECK(pFrame->IsWindowVisible(), "the frame hid with one pane left");
+    t.pBottom->GetWindowRect(rAbove);
+    UI_CHECK(rAbove.bottom == rClient.bottom && t.pBottom->GetCaptionHeight() == 0, "the pane does not fill it");
+    t.pTop->ShowControlBar(TRUE, FALSE, FALSE);
+    UiPumpFor(50);
+    UI_CHECK(CaptionOf(pFrame).IsEmpty(), "caption '%s' with both shown", (LPCTSTR)CaptionOf(pFrame));
+    // Both hidden: the frame hides; one back: it shows again.
+    t.pTop->ShowControlBar(FALSE, FALSE, FALSE);
+    t.pBottom->ShowControlBar(FALSE, FALSE, FALSE);
+    UiPumpFor(50);
+    UI_CHECK(!pFrame->IsWindowVisible(), "a frame with nothing shown stays");
+    t.pBottom->ShowControlBar(TRUE, FALSE, FALSE);
+    t.pTop->ShowControlBar(TRUE, FALSE, FALSE);
+    UiPumpFor(50);
+    UI_CHECK(pFrame->IsWindowVisible(), "the frame stays hidden");
+}
+
+UI_TEST(MultiMiniFrameDoubleClickDocksEveryPaneBack) {
+    MultiPanes t;
+    CKivPMultiMiniFrameWnd* pFrame = t.Float(t.pBottom, CRect(400, 200, 600, 350));
+    t.DropBelow(pFrame, t.pTop, t.pBottom);
+    const HWND hFrame = pFrame->m_hWnd;
+    CRect rectCaption;
+    pFrame->GetCaptionRect(rectCaption);
+    CPoint pt(rectCaption.left + 6, rectCaption.CenterPoint().y);
+    pFrame->ScreenToClient(&pt);
+    pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    UiPumpFor(100);
+    UI_CHECK(!::IsWindow(hFrame), "the frame stays");
+    CKivPSlider* pSlider = t.pTop->GetDefaultSlider();
+    UI_CHECK(pSlider != nullptr && pSlider == t.pBottom->GetDefaultSlider(), "not one group at the side");
+    UI_CHECK(pSlider->GetCurrentAlignment() == CBRS_ALIGN_LEFT, "side %lx", pSlider->GetCurrentAlignment());
+    UI_CHECK(t.pTop->GetParent() == t.fx.m_pFrame && t.pBottom->GetParent() == t.fx.m_pFrame, "parents");
+    UI_CHECK((t.pTop->GetBarStyle() & CBRS_FLOATING) == 0 && (t.pBottom->GetBarStyle() & CBRS_FLOATING) == 0,
+             "still floating");
+    UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == nullptr &&
+                 CKivPMiniFrameWnd::FindFloatingBarByID(203) == nullptr,
+             "still in the floating map");
+}
+
+UI_TEST(MultiMiniFramePaneLeavesAndTheFrameGoesWhenEmpty) {
+    MultiPanes t;
+    CKivPMultiMiniFrameWnd* pFrame = t.Float(t.pBottom, CRect(400, 200, 600, 350));
+    t.DropBelow(pFrame, t.pTop, t.pBottom);
+    const HWND hFrame = pFrame->m_hWnd;
+    // One pane docks back by itself: the other keeps the frame and its name.
+    UI_CHECK(t.pTop->DockToRecentPos(), "dock back");
+    UiPumpFor(50);
+    UI_CHECK(::IsWindow(hFrame) && pFrame->GetControlBarCount() == 1 && CaptionOf(pFrame) == "Abajo",
+             "frame %d, %d panes", ::IsWindow(hFrame), ::IsWindow(hFrame) ? pFrame->GetControlBarCount() : -1);
+    CRect rClient, rPane;
+    pFrame->GetClientRect(rClient);
+    pFrame->ClientToScreen(rClient);
+    t.pBottom->GetWindowRect(rPane);
+    UI_CHECK(rPane == rClient, "the pane does not fill the frame");
+    UI_CHECK(pFrame->GetContainerManager().GetSliders().empty(), "a slider stays");
+    // The last one leaves: the empty frame goes.
+    UI_CHECK(t.pBottom->DockToRecentPos(), "dock back");
+    UiPumpFor(50);
+    UI_CHECK(!::IsWindow(hFrame), "the empty frame stays");
+}
+
+UI_TEST(MultiMiniFramesMergeIntoOne) {
+    MultiPanes t;
+    CKivPMultiMiniFrameWnd* pA = t.Float(t.pTop, CRect(300, 150, 500, 350));
+    CKivPMultiMiniFrameWnd* pB = t.Float(t.pBottom, CRect(650, 150, 850, 300));
+    UI_CHECK(pA != pB, "one frame");
+    const HWND hB = pB->m_hWnd;
+    CRect rect;
+    t.pTop->GetWindowRect(rect);
+    ::SetCursorPos(rect.right - 5, rect.CenterPoint().y);
+    UI_CHECK(!pA->DockFrameInto(pB, KIVP_DM_OUTLINE), "merge refused");
+    UiPumpFor(100);
+    UI_CHECK(!::IsWindow(hB), "the emptied frame stays");
+    UI_CHECK(MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 2 && CaptionOf(pA).IsEmpty(),
+             "not merged");
+    CRect rLeft, rRight;
+    t.pTop->GetWindowRect(rLeft);
+    t.pBottom->GetWindowRect(rRight);
+    UI_CHECK(rRight.left == rLeft.right + 4 && rRight.top == rLeft.top, "not side by side: %ld,%ld after %ld",
+             rRight.left, rRight.top, rLeft.right);
+    UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom, "the merged pane is not registered");
+}
