@@ -3,7 +3,7 @@
 // auto-hide strips on every side. The frame's dock manager saves their
 // layout when the frame closes and restores it at the next start.
 //
-// Option: --no-pane ID (the build lacks that pane; a saved layout that
+// Options: --panes (the panes are made), --no-pane ID (the build lacks that pane; a saved layout that
 // names it restores the rest).
 // Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, hide ID,
 // show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
@@ -59,6 +59,9 @@ const PaneSpec kPanes[] = {{201, "Left", CBRS_ALIGN_LEFT},
                            {204, "Float", 0}};
 
 std::set<int> g_missing;
+// The panes come with --panes, so that the other parts' scripts see the
+// frame they expect.
+bool g_enabled = false;
 
 DWORD SideOf(const std::string& s) {
     if (s == "left") return CBRS_ALIGN_LEFT;
@@ -100,6 +103,7 @@ std::string Rect(const CRect& r) {
 }
 
 BOOL CreatePanes(CFrameWnd* pFrame) {
+    if (!g_enabled) return TRUE;
     CKivPDockManager* pManager = KivPAttachDockManager(pFrame);
     if (pManager == nullptr || !pManager->EnableDocking(CBRS_ALIGN_ANY)) return FALSE;
     // Auto-hide strips need their bar class; without it the panes still dock.
@@ -291,6 +295,10 @@ DemoRegistration g_registration([] {
     DemoExtension e;
     e.name = "docking panes";
     e.option = [](const std::string& option, const std::string& value) {
+        if (option == "--panes") {
+            g_enabled = true;
+            return 1;
+        }
         if (option != "--no-pane") return 0;
         g_missing.insert(std::atoi(value.c_str()));
         return 2;

@@ -33,7 +33,7 @@ def run(args, check=True):
 
 def kivdemo(script, dump, extra=()):
     # quit closes the frame, which saves the layout.
-    run([demo, "--profile", profile, *extra, "--script", "sleep 300; %s; sleep 200; dump %s; quit" % (script, dump)])
+    run([demo, "--panes", "--profile", profile, *extra, "--script", "sleep 300; %s; sleep 200; dump %s; quit" % (script, dump)])
     return layout_of(dump)
 
 
