@@ -4,6 +4,7 @@
 #include "KivPDockManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
