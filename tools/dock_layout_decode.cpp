@@ -11,6 +11,7 @@
 // "panes-floating N", and "hex ..." (the value). Exit 0 for a sound value,
 // 1 for a damaged one ("broken: ..." on stderr), 2 when there is nothing
 // to read.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <fstream>

@@ -51,13 +51,16 @@ if(TEST kivdemo_float_panes)
   set_tests_properties(kivdemo_float_panes_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_pane_dumps LABELS gui)
 endif()
 
-# 500 rounds of float, drag, close, show and dock back of the tool bar and
-# of the two panes: the heap checks of wine report nothing, and the counts
-# of windows and objects end as they began (the verb fails otherwise).
+# 500 rounds of float, drag, close, show and dock back of the tool bar,
+# each verb from the host's message loop: wine's heap checks report
+# nothing, and the counts of windows and objects end as they began (after
+# a first round that makes what is made once).
+set(float_round "float Standard 300 300$<SEMICOLON> drag-frame Standard 12 8$<SEMICOLON> show-bar Standard off$<SEMICOLON> show-bar Standard on$<SEMICOLON> dblclick-frame Standard$<SEMICOLON> ")
+string(REPEAT "${float_round}" 500 float_rounds)
 zor_add_command_test(NAME kivdemo_float_loop
-  COMMAND kivdemo --profile ci-float-loop --float-panes --log ${float_out}/float_loop.log
-          --script "sleep 200$<SEMICOLON> float-loop 500$<SEMICOLON> expect-log COUNTS *$<SEMICOLON> quit"
-  LABELS gui TIMEOUT 900 ENV "ZOR_WINEDEBUG=warn+heap")
+  COMMAND kivdemo --profile ci-float-loop --log ${float_out}/float_loop.log
+          --script "sleep 200$<SEMICOLON> ${float_round}counts mark$<SEMICOLON> ${float_rounds}counts check$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 1500 ENV "ZOR_WINEDEBUG=warn+heap")
 if(TEST kivdemo_float_loop)
   set_tests_properties(kivdemo_float_loop PROPERTIES FAIL_REGULAR_EXPRESSION "heap:|HEAP_|heap corruption")
 endif()

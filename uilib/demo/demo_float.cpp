@@ -13,10 +13,8 @@
 //   drag-slider ID D [cancel]
 //                           drags slider ID by D pixels across its length
 //   show-bar BAR on|off     ShowControlBar
-//   float-loop N            N rounds of float, drag, close, show and dock
-//                           back of the tool bar (and of the panes with
-//                           --float-panes); logs "COUNTS windows user gdi"
-//                           before and after, and fails when they differ
+//   counts mark|check       logs "COUNTS windows user-objects gdi-objects";
+//                           check fails when they differ from the mark
 // BAR is "Standard" (or the tool bar's id) or a bar's control id. With
 // --float-panes two docking panes, 211 "Uno" and 212 "Dos", float together
 // (CBRS_FLOAT_MULTI) and start docked at the right, one above the other.
@@ -264,6 +262,7 @@ BOOL CALLBACK CountProc(HWND hWnd, LPARAM lParam) {
     return TRUE;
 }
 
+// The windows of the thread and the process's user and GDI objects.
 std::string Counts() {
     int nWindows = 0;
     ::EnumThreadWindows(::GetCurrentThreadId(), CountProc, reinterpret_cast<LPARAM>(&nWindows));
@@ -271,64 +270,20 @@ std::string Counts() {
                     ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
 }
 
-BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog& log);
-
-// One round: the bar floats, its frame is dragged, closed (the bar hides),
-// the bar is shown again and docked back by a double click.
-bool LoopRound(CFrameWnd* pFrame, const char* bar, int x, int y, std::string& error) {
-    const DemoLog quiet = [](const std::string&) {};
-    const std::string xy = std::to_string(x) + " " + std::to_string(y);
-    Verb(pFrame, "float", std::string(bar) + " " + xy, error, quiet);
-    Verb(pFrame, "drag-frame", std::string(bar) + " 12 8", error, quiet);
-    if (CKivPMiniFrameWnd* pMini = FrameOf(FindBar(pFrame, bar))) pMini->SendMessage(WM_CLOSE);
-    Verb(pFrame, "show-bar", std::string(bar) + " on", error, quiet);
-    Verb(pFrame, "dblclick-frame", bar, error, quiet);
-    return error.empty();
-}
-
-BOOL LoopVerb(CFrameWnd* pFrame, const std::vector<std::string>& w, std::string& error, const DemoLog& log) {
-    const int nRounds = w.size() == 1 ? std::atoi(w[0].c_str()) : 0;
-    if (nRounds <= 0) {
-        error = "float-loop needs a count";
-        return TRUE;
-    }
-    // A first round makes what is made once (window classes, cached
-    // objects); the counts are taken after it.
-    std::string before;
-    for (int i = 0; i <= nRounds; i++) {
-        if (i == 1) {
-            before = Counts();
-            log("COUNTS " + before);
-        }
-        if (!LoopRound(pFrame, "Standard", 300 + i % 40, 300, error)) return TRUE;
-        if (g_bPanes) {
-            const DemoLog quiet = [](const std::string&) {};
-            Verb(pFrame, "float", "212 700 300", error, quiet);
-            // Into the frame of 212, over its lower part.
-            CKivPMiniFrameWnd* pMini = FrameOf(FindBar(pFrame, "212"));
-            if (pMini == nullptr) {
-                error = "212 did not float";
-                return TRUE;
-            }
-            CRect rect;
-            pMini->GetWindowRect(rect);
-            Verb(pFrame, "float", UiFormat("211 %ld %ld", rect.CenterPoint().x, rect.bottom - 8), error, quiet);
-            Verb(pFrame, "show-bar", "211 off", error, quiet);
-            Verb(pFrame, "show-bar", "211 on", error, quiet);
-            Verb(pFrame, "dblclick-frame", "212", error, quiet);
-            if (!error.empty()) return TRUE;
-        }
-    }
-    UiPump();
-    const std::string after = Counts();
-    log("COUNTS " + after);
-    if (nRounds > 0 && after != before) error = "windows or objects left: " + before + " before, " + after + " after";
-    return TRUE;
-}
+std::string g_strCountsMark;
 
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog& log) {
     const std::vector<std::string> w = Words(args);
-    if (name == "float-loop") return LoopVerb(pFrame, w, error, log);
+    if (name == "counts") {
+        // mark: remember the counts; check: fail when they changed since.
+        const std::string now = Counts();
+        log("COUNTS " + now);
+        if (args == "mark")
+            g_strCountsMark = now;
+        else if (args == "check" && now != g_strCountsMark)
+            error = "windows or objects left: " + g_strCountsMark + " before, " + now + " after";
+        return TRUE;
+    }
     if (name == "float") return FloatVerb(pFrame, w, error);
     if (name == "drag-frame") return DragFrameVerb(w, pFrame, error);
     if (name == "drag-slider") return DragSliderVerb(w, pFrame, error);

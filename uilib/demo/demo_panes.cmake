@@ -18,6 +18,14 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "dock-left:dock-pane 202 left"
     "dock-right:dock-pane 204 right"
     "hidden:hide 202"
+    "autohide-single:autohide 201 on")
+  # Not yet registered: tab groups need the tabbed bars' saved-state codec
+  # in the groups' archive, and an auto-hidden tab group does not come back
+  # within the time limit:
+  #   "tab-pair:tab 202 201"
+  #   "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
+  #   "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
+  set(panes_scenarios ${panes_scenarios}
     "built:sleep 10")
   foreach(s ${panes_scenarios})
     string(REGEX REPLACE ":.*" "" name "${s}")

@@ -3,11 +3,11 @@
 // auto-hide strips on every side. The frame's dock manager saves their
 // layout when the frame closes and restores it at the next start.
 //
-// Option: --no-pane ID (the build lacks that pane; a saved layout that
+// Options: --panes (the panes are made), --no-pane ID (the build lacks that pane; a saved layout that
 // names it restores the rest).
 // Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, hide ID,
 // show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
-// unpin pane, layout-save, layout-load.
+// unpin ID (the pane leaves auto-hide), layout-save, layout-load.
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
 // and tab index, slider index and rectangle) and "dockManager" (client and
 // outer rectangles, auto-hide strips and their buttons), each on one line.
@@ -17,7 +17,10 @@
 #include <string>
 #include <vector>
 
+#include "KivPAutoHideButton.h"
+#include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
@@ -56,6 +59,9 @@ const PaneSpec kPanes[] = {{201, "Left", CBRS_ALIGN_LEFT},
                            {204, "Float", 0}};
 
 std::set<int> g_missing;
+// The panes come with --panes, so that the other parts' scripts see the
+// frame they expect.
+bool g_enabled = false;
 
 DWORD SideOf(const std::string& s) {
     if (s == "left") return CBRS_ALIGN_LEFT;
@@ -63,6 +69,15 @@ DWORD SideOf(const std::string& s) {
     if (s == "top") return CBRS_ALIGN_TOP;
     if (s == "bottom") return CBRS_ALIGN_BOTTOM;
     return 0;
+}
+
+UINT DockBarID(DWORD dwSide) {
+    switch (dwSide) {
+    case CBRS_ALIGN_LEFT: return AFX_IDW_DOCKBAR_LEFT;
+    case CBRS_ALIGN_RIGHT: return AFX_IDW_DOCKBAR_RIGHT;
+    case CBRS_ALIGN_TOP: return AFX_IDW_DOCKBAR_TOP;
+    default: return AFX_IDW_DOCKBAR_BOTTOM;
+    }
 }
 
 const char* SideName(DWORD dw) {
@@ -88,6 +103,7 @@ std::string Rect(const CRect& r) {
 }
 
 BOOL CreatePanes(CFrameWnd* pFrame) {
+    if (!g_enabled) return TRUE;
     CKivPDockManager* pManager = KivPAttachDockManager(pFrame);
     if (pManager == nullptr || !pManager->EnableDocking(CBRS_ALIGN_ANY)) return FALSE;
     // Auto-hide strips need their bar class; without it the panes still dock.
@@ -114,11 +130,20 @@ BOOL CreatePanes(CFrameWnd* pFrame) {
 std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDockingControlBar* pPane) {
     std::string state = "docked";
     CWnd* pMiniFrame = pPane->GetParentMiniFrame();
-    if (pPane->IsTabbed()) state = "tabbed";
+    if (pPane->GetParentTabbedBar() != nullptr) state = "tabbed";
+    else if (pPane->IsAutoHideMode()) state = "autohidden";
     else if (pMiniFrame != nullptr) state = "floating";
-    else if (pPane->m_bAutoHideMode) state = "autohidden";
+    int nTabbedBar = 0, nTabIndex = -1;
+    CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar();
+    if (pTabbed != nullptr) {
+        nTabbedBar = pTabbed->GetDlgCtrlID();
+        nTabIndex = pTabbed->FindTabOf(pPane);
+        pMiniFrame = pTabbed->GetParentMiniFrame();
+        if (pTabbed->IsAutoHideMode()) state = "autohidden";
+    }
+    CKivPDockingControlBar* pPlaced = pTabbed != nullptr ? pTabbed : pPane;
     int nSlider = -1;
-    if (CKivPSlider* pSlider = pPane->GetDefaultSlider()) {
+    if (CKivPSlider* pSlider = pPlaced->GetDefaultSlider()) {
         int i = 0;
         const CObList& bars = pManager->GetBarList();
         for (POSITION pos = bars.GetHeadPosition(); pos != nullptr; i++)
@@ -132,7 +157,7 @@ std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDocking
         << ((pPane->GetStyle() & WS_VISIBLE) ? "true" : "false") << ", \"alignment\": \""
         << (pMiniFrame != nullptr ? "" : SideName(pPane->GetCurrentAlignment())) << "\", \"miniFrame\": "
         << DemoJsonString(pMiniFrame != nullptr ? pMiniFrame->GetRuntimeClass()->m_lpszClassName : "")
-        << ", \"tabbedBar\": 0, \"tabIndex\": -1, \"slider\": " << nSlider << ", \"rect\": " << Rect(rect) << "}";
+        << ", \"tabbedBar\": " << nTabbedBar << ", \"tabIndex\": " << nTabIndex << ", \"slider\": " << nSlider << ", \"rect\": " << Rect(rect) << "}";
     return out.str();
 }
 
@@ -159,7 +184,24 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
         pStrip->GetWindowRect(rect);
         pFrame->ScreenToClient(rect);
         out << (first ? "" : ", ") << "{\"side\": \"" << SideName(pStrip->GetCurrentAlignment())
-            << "\", \"rect\": " << Rect(rect) << ", \"buttons\": []}";
+            << "\", \"rect\": " << Rect(rect) << ", \"buttons\": [";
+        bool firstButton = true;
+        const CObList& toolBars = pStrip->GetControlBarList();
+        for (POSITION posBar = toolBars.GetHeadPosition(); posBar != nullptr;) {
+            auto* pToolBar = DYNAMIC_DOWNCAST(CKivPAutoHideToolBar, toolBars.GetNext(posBar));
+            if (pToolBar == nullptr || pToolBar->GetSafeHwnd() == nullptr) continue;
+            for (POSITION posButton = pToolBar->GetButtons().GetHeadPosition(); posButton != nullptr;) {
+                auto* pButton = static_cast<CKivPAutoHideButton*>(pToolBar->GetButtons().GetNext(posButton));
+                CRect rectButton = pButton->GetRect();
+                pToolBar->ClientToScreen(rectButton);
+                pFrame->ScreenToClient(rectButton);
+                CKivPDockingControlBar* pBar = pButton->GetAutoHideWindow();
+                out << (firstButton ? "" : ", ") << "{\"bar\": " << (pBar != nullptr ? pBar->GetDlgCtrlID() : 0)
+                    << ", \"rect\": " << Rect(rectButton) << "}";
+                firstButton = false;
+            }
+        }
+        out << "]}";
         first = false;
     }
     out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << "}";
@@ -174,7 +216,9 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         CKivPDockingControlBar* pPane = Pane(pFrame, nID);
         const DWORD dwSide = SideOf(word);
         if (pPane == nullptr || dwSide == 0) error = "dock-pane needs a pane id and a side";
-        else if (!pPane->DockToFrameEdge(dwSide)) error = "pane " + std::to_string(nID) + " did not dock";
+        else CKivPDockManager::FromFrame(pFrame)->DockControlBar(pPane, DockBarID(dwSide));
+        if (error.empty() && (pPane->GetDefaultSlider() == nullptr || pPane->GetParentMiniFrame() != nullptr))
+            error = "pane " + std::to_string(nID) + " did not dock";
         return TRUE;
     }
     if (name == "float-pane") {
@@ -204,8 +248,44 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         }
         return TRUE;
     }
-    if (name == "tab" || name == "detach" || name == "autohide" || name == "slide" || name == "unpin") {
-        error = name + ": the panes do not offer it in this build";
+    if (name == "tab") {
+        int nOnto = 0;
+        in >> nID >> nOnto;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        CKivPDockingControlBar* pTarget = Pane(pFrame, nOnto);
+        if (pPane == nullptr || pTarget == nullptr) error = "tab needs two pane ids";
+        else if (pPane->AttachToTabWnd(pTarget, KIVP_DM_RECT) == nullptr) error = "the panes were not tabbed";
+        return TRUE;
+    }
+    if (name == "detach") {
+        in >> nID;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        CKivPBaseTabbedBar* pTabbed = pPane != nullptr ? pPane->GetParentTabbedBar() : nullptr;
+        if (pTabbed == nullptr) error = "detach needs a pane that is a tab";
+        else if (!pTabbed->DetachControlBar(pPane, pTabbed->FindTabOf(pPane), KIVP_DM_DBL_CLICK, FALSE))
+            error = "pane " + std::to_string(nID) + " was not detached";
+        return TRUE;
+    }
+    if (name == "autohide" || name == "unpin") {
+        in >> nID >> word;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane != nullptr && pPane->GetParentTabbedBar() != nullptr) pPane = pPane->GetParentTabbedBar();
+        const bool bOn = name == "autohide" && word == "on";
+        if (pPane == nullptr || (name == "autohide" && word != "on" && word != "off")) {
+            error = name + " needs a pane id" + (name == "autohide" ? " and on or off" : "");
+        } else if (bOn != (pPane->IsAutoHideMode() != FALSE)) {
+            pPane->SetAutoHideMode(bOn, pPane->GetCurrentAlignment(), nullptr, FALSE);
+            if (bOn != (pPane->IsAutoHideMode() != FALSE)) error = "pane " + std::to_string(nID) + " kept its mode";
+        }
+        return TRUE;
+    }
+    if (name == "slide") {
+        in >> nID >> word;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane != nullptr && pPane->GetParentTabbedBar() != nullptr) pPane = pPane->GetParentTabbedBar();
+        if (pPane == nullptr || !pPane->IsAutoHideMode() || (word != "out" && word != "in"))
+            error = "slide needs an auto-hidden pane and out or in";
+        else pPane->Slide(word == "out", FALSE);
         return TRUE;
     }
     return FALSE;
@@ -215,6 +295,10 @@ DemoRegistration g_registration([] {
     DemoExtension e;
     e.name = "docking panes";
     e.option = [](const std::string& option, const std::string& value) {
+        if (option == "--panes") {
+            g_enabled = true;
+            return 1;
+        }
         if (option != "--no-pane") return 0;
         g_missing.insert(std::atoi(value.c_str()));
         return 2;

@@ -12,21 +12,28 @@ damaged:   VERBS, close; the saved value cut at every 7th byte and with
 import json
 import subprocess
 import sys
+import time
 
 mode, emu, demo, decoder, out, profile, verbs = sys.argv[1:8]
 key = "Software\\Zor\\%s\\Settings\\KivPDockManager-0" % profile
 
 
 def run(args, check=True):
-    r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120)
+    # reg under wine now and then fails while the last program's wine
+    # session winds down: it is tried again.
+    for attempt in range(3):
+        r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120)
+        if r.returncode == 0 or args[0] != "reg":
+            break
+        time.sleep(1)
     if check and r.returncode != 0:
-        sys.exit("%s exited %d: %s" % (args[0], r.returncode, r.stderr.strip()))
+        sys.exit("%s exited %d: %s %s" % (" ".join(args)[:300], r.returncode, r.stderr.strip(), r.stdout.strip()))
     return r
 
 
 def kivdemo(script, dump, extra=()):
     # quit closes the frame, which saves the layout.
-    run([demo, "--profile", profile, *extra, "--script", "sleep 300; %s; sleep 200; dump %s; quit" % (script, dump)])
+    run([demo, "--panes", "--profile", profile, *extra, "--script", "sleep 300; %s; sleep 200; dump %s; quit" % (script, dump)])
     return layout_of(dump)
 
 

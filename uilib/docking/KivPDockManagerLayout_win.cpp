@@ -72,6 +72,10 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
         BOOL bLayOut = IsVisibleWnd(pBar);
         if (!bLayOut && bDockBar) bLayOut = !m_bIsPrintPreviewMode && !m_bHiddenForOLE;
         if (bLayOut && IsInSlider(pBar)) bLayOut = FALSE;
+        // A group whose panes all left (or are hidden) takes no room.
+        if (bLayOut && pSlider != nullptr && pSlider->GetContainerManager() != nullptr &&
+            (pSlider->GetContainerManager()->IsEmpty() || !pSlider->HasVisibleContents()))
+            bLayOut = FALSE;
         if (bLayOut) {
             const DWORD dwAlignment = pBar->GetCurrentAlignment();
             const BOOL bHorz = pBar->IsHorizontal();

@@ -4,6 +4,7 @@
 #include "KivPDockManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 
@@ -324,6 +325,7 @@ void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
             delete pSlider;
             continue;
         }
+        pSlider->SetBarAlignment(e.slider.dwAlignment);
         pSlider->GetContainerManager()->LoadRecord(*e.group);
         if (pSlider->GetContainerManager()->IsEmpty()) {
             pSlider->DestroyWindow();

@@ -412,7 +412,14 @@ CKivPBaseControlBar* CKivPDockManager::FindBarByID(UINT uBarID, BOOL bSearchMini
             if (auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, pChild)) return pBar;
         }
     }
-    return DYNAMIC_DOWNCAST(CKivPBaseControlBar, CKivPMiniFrameWnd::FindFloatingBarByID(uBarID));
+    if (auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, CKivPMiniFrameWnd::FindFloatingBarByID(uBarID)))
+        return pBar;
+    // A pane of the frame that sits in no list just now (between leaving
+    // one place and taking another).
+    if (m_pParentWnd->GetSafeHwnd() == nullptr) return nullptr;
+    HWND hChild = ::GetDlgItem(m_pParentWnd->m_hWnd, static_cast<int>(uBarID));
+    auto* pChild = DYNAMIC_DOWNCAST(CKivPBaseControlBar, CWnd::FromHandlePermanent(hChild));
+    return pChild != nullptr && !pChild->IsKindOf(RUNTIME_CLASS(CKivPSlider)) ? pChild : nullptr;
 }
 
 CKivPDockBar* CKivPDockManager::FindDockBar(DWORD dwAlignment, BOOL bOuter) {

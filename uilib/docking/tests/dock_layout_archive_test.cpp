@@ -4,6 +4,7 @@
 // the layout the program built).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 

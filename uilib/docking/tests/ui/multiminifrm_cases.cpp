@@ -198,7 +198,10 @@ UI_TEST(MultiMiniFramePaneLeavesAndTheFrameGoesWhenEmpty) {
     pFrame->ClientToScreen(rClient);
     t.pBottom->GetWindowRect(rPane);
     UI_CHECK(rPane == rClient, "the pane does not fill the frame");
-    UI_CHECK(pFrame->GetContainerManager().GetSliders().empty(), "a slider stays");
+    // The slider between them is no longer shown (the node stays while the
+    // pane that left remembers it).
+    for (KivPContainerSlider* pSlider : pFrame->GetContainerManager().GetSliders())
+        UI_CHECK(!pSlider->IsSliderVisible(), "a slider stays shown");
     // The last one leaves: the empty frame goes.
     UI_CHECK(t.pBottom->DockToRecentPos(), "dock back");
     UiPumpFor(50);
