@@ -41,7 +41,6 @@ HCURSOR KivPHandCursor() {
 
 namespace {
 
-CKivPSystemData& G() { return KivGlobalData(); }
 
 UINT ColorFlag(int nBitsPerPixel) {
     switch (nBitsPerPixel) {
@@ -189,7 +188,7 @@ void CKivPButton::SetImageInternal(HANDLE hImage, HANDLE hImageHot, HANDLE hImag
     int nBits = 4;
     const CSize size = hImage ? ImageSize(hImage, bIcon, nBits) : CSize(0, 0);
     const UINT nFlags = ColorFlag(nBits);
-    const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : G().buttonFaceColor;
+    const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : KivGlobalData().buttonFaceColor;
     const COLORREF clrMask = bMap3dColors ? RGB(192, 192, 192) : clrFace;
     FillList(normal, hImage, bIcon, size, nFlags, clrMask, clrFace);
     FillList(hot, hImageHot, bIcon, size, nFlags, clrMask, clrFace);
@@ -241,7 +240,7 @@ void CKivPButton::SetTooltip(LPCTSTR lpszToolTipText) {
     }
     if (m_wndToolTip.GetSafeHwnd() == nullptr) {
         if (!m_wndToolTip.Create(this, TTS_ALWAYSTIP)) return;
-        if (G().maxToolTipWidth != -1) m_wndToolTip.SetMaxTipWidth(G().maxToolTipWidth);
+        if (KivGlobalData().maxToolTipWidth != -1) m_wndToolTip.SetMaxTipWidth(KivGlobalData().maxToolTipWidth);
     }
     if (m_wndToolTip.GetToolCount() == 0) {
         CRect rect;
@@ -307,11 +306,11 @@ void CKivPButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 
 void CKivPButton::OnFillBackground(CDC* pDC, const CRect& rectClient) {
     if (m_bTransparent) {
-        G().DrawParentBackground(this, pDC, nullptr);
+        KivGlobalData().DrawParentBackground(this, pDC, nullptr);
     } else if (m_clrFace != (COLORREF)-1) {
         pDC->FillSolidRect(rectClient, m_clrFace);
     } else {
-        ::FillRect(pDC->GetSafeHdc(), &rectClient, static_cast<HBRUSH>(G().buttonFaceBrush.m_hObject));
+        ::FillRect(pDC->GetSafeHdc(), &rectClient, static_cast<HBRUSH>(KivGlobalData().buttonFaceBrush.m_hObject));
     }
     if (m_bChecked && m_bHighlightChecked && !(m_bPushed && m_bHighlighted)) {
         CKivPDrawHelper helper(pDC);
@@ -328,17 +327,17 @@ void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT uiState) {
             rectClient.DeflateRect(2, 2);
             return;
         }
-        pDC->Draw3dRect(rectClient, G().buttonHighlightColor, G().buttonDarkShadowColor);
+        pDC->Draw3dRect(rectClient, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonDarkShadowColor);
         rectClient.DeflateRect(1, 1);
         if (m_nFlatStyle == BUTTONSTYLE_3D || (m_nFlatStyle == BUTTONSTYLE_SEMIFLAT && m_bHighlighted)) {
-            pDC->Draw3dRect(rectClient, G().buttonLightColor, G().buttonShadowColor);
+            pDC->Draw3dRect(rectClient, KivGlobalData().buttonLightColor, KivGlobalData().buttonShadowColor);
             rectClient.DeflateRect(1, 1);
         }
     } else {
-        pDC->Draw3dRect(rectClient, G().buttonDarkShadowColor, G().buttonHighlightColor);
+        pDC->Draw3dRect(rectClient, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonHighlightColor);
         rectClient.DeflateRect(1, 1);
         if (m_nFlatStyle != BUTTONSTYLE_FLAT) {
-            pDC->Draw3dRect(rectClient, G().buttonShadowColor, G().buttonLightColor);
+            pDC->Draw3dRect(rectClient, KivGlobalData().buttonShadowColor, KivGlobalData().buttonLightColor);
             rectClient.DeflateRect(1, 1);
         }
     }
@@ -347,7 +346,7 @@ void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT uiState) {
 void CKivPButton::OnDrawFocusRect(CDC* pDC, const CRect& rectClient) {
     CRect rect = rectClient;
     rect.DeflateRect(2, 2);
-    const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : G().buttonFaceColor;
+    const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : KivGlobalData().buttonFaceColor;
     pDC->Draw3dRect(rect, clrFace, clrFace);
     pDC->DrawFocusRect(rect);
 }
@@ -408,8 +407,8 @@ void CKivPButton::OnDraw(CDC* pDC, const CRect& rect, UINT uiState) {
 }
 
 void CKivPButton::OnDrawText(CDC* pDC, const CRect& rect, const CString& strText, UINT uiDTFlags, UINT) {
-    COLORREF clrText = m_clrRegular != (COLORREF)-1 ? m_clrRegular : G().buttonTextColor;
-    if (!IsWindowEnabled()) clrText = G().grayTextColor;
+    COLORREF clrText = m_clrRegular != (COLORREF)-1 ? m_clrRegular : KivGlobalData().buttonTextColor;
+    if (!IsWindowEnabled()) clrText = KivGlobalData().grayTextColor;
     else if (m_bHighlighted && m_clrHover != (COLORREF)-1) clrText = m_clrHover;
     pDC->SetTextColor(clrText);
     pDC->SetBkMode(TRANSPARENT);

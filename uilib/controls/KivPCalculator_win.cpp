@@ -13,7 +13,6 @@ IMPLEMENT_DYNCREATE(CKivPCalculator, CWnd)
 
 namespace {
 
-CKivPSystemData& G() { return KivGlobalData(); }
 
 struct KeyDef {
     const char* text;
@@ -54,10 +53,10 @@ const KeyDef kKeys[] = {
 };
 
 int TextHeight() {
-    if (G().textHeight > 0) return G().textHeight;
+    if (KivGlobalData().textHeight > 0) return KivGlobalData().textHeight;
     TEXTMETRICA tm{};
     HDC hDC = ::GetDC(nullptr);
-    HGDIOBJ hOld = ::SelectObject(hDC, G().regularFont.m_hObject ? G().regularFont.m_hObject
+    HGDIOBJ hOld = ::SelectObject(hDC, KivGlobalData().regularFont.m_hObject ? KivGlobalData().regularFont.m_hObject
                                                                : ::GetStockObject(DEFAULT_GUI_FONT));
     ::GetTextMetricsA(hDC, &tm);
     ::SelectObject(hDC, hOld);
@@ -66,7 +65,7 @@ int TextHeight() {
 }
 
 HGDIOBJ RegularFont() {
-    return G().regularFont.m_hObject ? G().regularFont.m_hObject : ::GetStockObject(DEFAULT_GUI_FONT);
+    return KivGlobalData().regularFont.m_hObject ? KivGlobalData().regularFont.m_hObject : ::GetStockObject(DEFAULT_GUI_FONT);
 }
 
 }  // namespace
@@ -330,7 +329,7 @@ void CKivPCalculator::OnPaint() {
     CDC* pDC = &memDC.GetDC();
     CRect rectClient;
     GetClientRect(rectClient);
-    ::FillRect(pDC->GetSafeHdc(), &rectClient, static_cast<HBRUSH>(G().buttonFaceBrush.m_hObject));
+    ::FillRect(pDC->GetSafeHdc(), &rectClient, static_cast<HBRUSH>(KivGlobalData().buttonFaceBrush.m_hObject));
     HGDIOBJ hOldFont = pDC->SelectObject(RegularFont());
     pDC->SetBkMode(TRANSPARENT);
     int i = 0;
@@ -341,7 +340,7 @@ void CKivPCalculator::OnPaint() {
             if (!OnDrawDisplay(pDC, rect, pDisplay)) continue;
             CRect rectText = rect;
             rectText.DeflateRect(4, 2);
-            pDC->SetTextColor(G().windowTextColor);
+            pDC->SetTextColor(KivGlobalData().windowTextColor);
             if (pDisplay->m_bMem) {
                 CRect rectMem = rectText;
                 pDC->DrawText("M", 1, rectMem, DT_SINGLELINE | DT_VCENTER | DT_LEFT);

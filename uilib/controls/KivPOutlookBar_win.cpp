@@ -26,7 +26,7 @@ const UINT kTabWndId = 101;
 // Library style bit: dock at every side, at the frame's default place.
 const DWORD kDockAtFrame = 0x10;
 // The style of a page made from the record.
-const DWORD kPageStyle = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_HIDE_INPLACE;
+const DWORD kOutlookPageStyle = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_HIDE_INPLACE;
 
 }  // namespace
 
@@ -187,7 +187,7 @@ BOOL CKivPOutlookBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) 
     CWnd* pOwner = GetOwner() != nullptr ? GetOwner() : GetParent();
     for (const KivPOutlookPageRecord& stored : record.pages) {
         auto* pPage = new CKivPOutlookBarPane;
-        if (!pPage->Create(this, kPageStyle, static_cast<UINT>(stored.nID))) {
+        if (!pPage->Create(this, kOutlookPageStyle, static_cast<UINT>(stored.nID))) {
             delete pPage;
             continue;
         }

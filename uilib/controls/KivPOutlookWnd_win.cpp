@@ -25,7 +25,7 @@ namespace {
 const UINT kHandCursorId = 16919;
 
 KivPRc ToRc(const CRect& r) { return KivPRc{r.left, r.top, r.right, r.bottom}; }
-CRect ToRect(const KivPRc& r) { return CRect(r.left, r.top, r.right, r.bottom); }
+CRect OutlookRect(const KivPRc& r) { return CRect(r.left, r.top, r.right, r.bottom); }
 
 // The outlook page a tab holds (directly, or inside a wrapper bar).
 CKivPOutlookBarPane* PageOf(CKivPBaseTabWnd* pTabs, int iTab) {
@@ -98,8 +98,8 @@ void CKivPOutlookWnd::RecalcLayout() {
 
     const KivPOutlookStack stack =
         KivPOutlookStackLayout(ToRc(rectClient), VisibleFlags(), m_iActiveTab, m_nTabsHeight, m_bHideSingleTab != FALSE);
-    for (int i = 0; i < m_iTabsNum; i++) GetTabInfo(i)->m_rect = ToRect(stack.buttons[static_cast<size_t>(i)]);
-    m_rectPage = ToRect(stack.page);
+    for (int i = 0; i < m_iTabsNum; i++) GetTabInfo(i)->m_rect = OutlookRect(stack.buttons[static_cast<size_t>(i)]);
+    m_rectPage = OutlookRect(stack.page);
 
     for (int i = 0; i < m_iTabsNum; i++) {
         CWnd* pWnd = GetTabWnd(i);

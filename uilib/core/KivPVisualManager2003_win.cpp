@@ -25,11 +25,10 @@ KivPThemeNameProvider& KivPCurrentThemeNameProvider() {
 
 namespace {
 
-CKivPSystemData& G() { return KivGlobalData(); }
 
-COLORREF Percent(COLORREF c, int p) { return CKivPDrawHelper::ScaleColorPercent(c, p); }
+COLORREF ScaledPercent(COLORREF c, int p) { return CKivPDrawHelper::ScaleColorPercent(c, p); }
 
-void Frame(CDC* pDC, const CRect& rect, COLORREF clr) { pDC->Draw3dRect(&rect, clr, clr); }
+void FrameIn(CDC* pDC, const CRect& rect, COLORREF clr) { pDC->Draw3dRect(&rect, clr, clr); }
 
 std::string Narrow(const wchar_t* s) {
     char buf[512] = {};
@@ -109,10 +108,10 @@ COLORREF CKivPVisualManager2003::ThemeColor(Theme theme, int nPart, int nState, 
     return clrDefault;
 }
 
-BOOL CKivPVisualManager2003::Gradients() const { return G().bitsPerPixel > 8; }
+BOOL CKivPVisualManager2003::Gradients() const { return KivGlobalData().bitsPerPixel > 8; }
 
 void CKivPVisualManager2003::OnUpdateGlobalColors() {
-    CKivPSystemData& g = G();
+    CKivPSystemData& g = KivGlobalData();
     if (g.bitsPerPixel < 9 || !isLuna) {
         g.barFaceColor = GetSchemeSysColor(Button, COLOR_BTNFACE);
         g.barShadowColor = GetSchemeSysColor(Button, COLOR_BTNSHADOW);
@@ -124,10 +123,10 @@ void CKivPVisualManager2003::OnUpdateGlobalColors() {
             KivP2003SchemeFace(kind.scheme, GetSchemeSysColor(Window, COLOR_MENUHILIGHT),
                                GetSchemeSysColor(Window, COLOR_WINDOW), GetSchemeSysColor(Window, COLOR_BTNFACE));
         g.barFaceColor = face;
-        g.barShadowColor = Percent(face, 70);
-        g.barHighlightColor = Percent(face, 130);
-        g.barDarkShadowColor = Percent(face, 50);
-        g.barLightColor = Percent(face, 110);
+        g.barShadowColor = ScaledPercent(face, 70);
+        g.barHighlightColor = ScaledPercent(face, 130);
+        g.barDarkShadowColor = ScaledPercent(face, 50);
+        g.barLightColor = ScaledPercent(face, 110);
     }
     g.barFaceBrush.DeleteObject();
     g.barFaceBrush.CreateSolidBrush(g.barFaceColor);
@@ -147,7 +146,7 @@ void CKivPVisualManager2003::OnUpdateSystemColors() {
     OnUpdateGlobalColors();
     ComputeXPColors();
 
-    CKivPSystemData& g = G();
+    CKivPSystemData& g = KivGlobalData();
     KivP2003Inputs in;
     in.kind = kind;
     in.bitsPerPixel = g.bitsPerPixel;
@@ -222,7 +221,7 @@ void CKivPVisualManager2003::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rec
     if (!rectClip.IsRectEmpty()) rect.IntersectRect(rectClient, rectClip);
     if (DYNAMIC_DOWNCAST(CKivPStatusBar, pBar) != nullptr) {
         if (statusBarFaceFill || !Gradients()) {
-            ::FillRect(pDC->GetSafeHdc(), &rect, G().buttonFaceBrush);
+            ::FillRect(pDC->GetSafeHdc(), &rect, KivGlobalData().buttonFaceBrush);
             return;
         }
         // Light at the top, the darker tone at the bottom.
@@ -265,7 +264,7 @@ void CKivPVisualManager2003::OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL 
     }
     // A line of 2 x 2 dots every 4 pixels along the gripper, each with a
     // light dot one pixel down and right of it.
-    const COLORREF clrDark = tones.gripperTone, clrLight = G().barHighlightColor;
+    const COLORREF clrDark = tones.gripperTone, clrLight = KivGlobalData().barHighlightColor;
     if (bHorz) {
         const int x = rectGripper.CenterPoint().x - 1;
         for (int y = rectGripper.top + 3; y + 3 <= rectGripper.bottom - 2; y += 4) {
@@ -311,7 +310,7 @@ void CKivPVisualManager2003::OnDrawSeparator(CDC* pDC, CWnd* pBar, CRect rect, B
 COLORREF CKivPVisualManager2003::OnFillBarCaption(CDC* pDC, CWnd*, BOOL bActive, CRect rectCaption) {
     if (bActive) OnDrawSchemeGradient(pDC, rectCaption, tones.accentTone3, tones.accentTone2);
     else OnDrawSchemeGradient(pDC, rectCaption, tones.darkTone, tones.lightTone);
-    return G().barTextColor;
+    return KivGlobalData().barTextColor;
 }
 
 void CKivPVisualManager2003::OnDrawStatusBarProgress(CDC* pDC, CWnd* pStatusBar, CRect rectProgress,
@@ -319,7 +318,7 @@ void CKivPVisualManager2003::OnDrawStatusBarProgress(CDC* pDC, CWnd* pStatusBar,
                                                      COLORREF clrProgressBarDest, COLORREF clrProgressText,
                                                      BOOL bProgressText) {
     if (DrawStatusBarProgress(pDC, pStatusBar, rectProgress, nProgressTotal, nProgressCurr, clrBar,
-                              clrProgressText == (COLORREF)-1 ? G().buttonTextColor : clrProgressText,
+                              clrProgressText == (COLORREF)-1 ? KivGlobalData().buttonTextColor : clrProgressText,
                               bProgressText))
         return;
     CKivPVisualManager::OnDrawStatusBarProgress(pDC, pStatusBar, rectProgress, nProgressTotal, nProgressCurr,
@@ -342,13 +341,13 @@ void CKivPVisualManager2003::OnDrawComboBorder(CDC* pDC, CRect rect, BOOL bDisab
                                                BOOL bIsHighlighted, CWnd*) {
     if (!bIsDropped && !bIsHighlighted && !bDisabled) return;
     rect.DeflateRect(1, 1);
-    Frame(pDC, rect, bDisabled ? G().buttonShadowColor : highlightBorderColor);
+    FrameIn(pDC, rect, bDisabled ? KivGlobalData().buttonShadowColor : highlightBorderColor);
 }
 
 void CKivPVisualManager2003::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive) {
     ::FillRect(pDC->GetSafeHdc(), &rect, menuFaceBrush);
     rect.DeflateRect(1, 1);
-    if (bActive) Frame(pDC, rect, menuBorderColor);
+    if (bActive) FrameIn(pDC, rect, menuBorderColor);
     else ::FillRect(pDC->GetSafeHdc(), &rect, schemeBrush1);
 }
 
@@ -390,7 +389,7 @@ void CKivPVisualManager2003::FillButtonArea(CDC* pDC, CRect rect, CBrush* pBrush
 // ---- Captions, outlook, property list, tabs
 
 void CKivPVisualManager2003::OnFillCaptionBarButton(CDC* pDC, CRect rect, COLORREF clrFace, BOOL bFlat) {
-    pDC->FillSolidRect(&rect, clrFace == (COLORREF)-1 ? G().barFaceColor : clrFace);
+    pDC->FillSolidRect(&rect, clrFace == (COLORREF)-1 ? KivGlobalData().barFaceColor : clrFace);
     if (!bFlat) pDC->Draw3dRect(&rect, tones.windowTone, tones.barTone1);
 }
 
@@ -399,11 +398,11 @@ void CKivPVisualManager2003::OnFillOutlookPageButton(CDC* pDC, const CRect& rect
     if (bIsPressed) OnDrawSchemeGradient(pDC, rect, tones.accentTone3, tones.accentTone2);
     else if (bIsHighlighted) OnDrawSchemeGradient(pDC, rect, tones.accentTone3, tones.accentTone4);
     else OnDrawSchemeGradient(pDC, rect, tones.faceTone, tones.windowTone);
-    clrText = G().buttonTextColor;
+    clrText = KivGlobalData().buttonTextColor;
 }
 
 void CKivPVisualManager2003::OnDrawOutlookPageButtonBorder(CDC* pDC, CRect& rectBtn, BOOL, BOOL) {
-    pDC->Draw3dRect(&rectBtn, G().buttonHighlightColor, tones.gripperTone);
+    pDC->Draw3dRect(&rectBtn, KivGlobalData().buttonHighlightColor, tones.gripperTone);
 }
 
 void CKivPVisualManager2003::OnFillPropListBackground(CDC* pDC, CRect rect) {
@@ -412,7 +411,7 @@ void CKivPVisualManager2003::OnFillPropListBackground(CDC* pDC, CRect rect) {
 
 void CKivPVisualManager2003::OnFillTabsButton(CDC* pDC, CRect rect, COLORREF& clrText) {
     OnDrawSchemeGradient(pDC, rect, tones.edgeDark, tones.edgeLight);
-    clrText = G().buttonHighlightColor;
+    clrText = KivGlobalData().buttonHighlightColor;
 }
 
 void CKivPVisualManager2003::OnEraseTabsArea(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) {
@@ -439,7 +438,7 @@ void CKivPVisualManager2003::OnFillTab(CDC* pDC, CRect rectFill, CBrush* pbrFill
     }
     COLORREF c = pTabWnd->GetTabColor(iTab);
     if (c == (COLORREF)-1) c = bIsActive ? tones.windowTone : tones.faceTone;
-    const COLORREF light = Percent(c, 150);
+    const COLORREF light = ScaledPercent(c, 150);
     if (pTabWnd->GetLocation() == CKivPBaseTabWnd::LOCATION_BOTTOM) OnDrawSchemeGradient(pDC, rectFill, light, c);
     else OnDrawSchemeGradient(pDC, rectFill, c, light);
 }
@@ -451,9 +450,9 @@ void CKivPVisualManager2003::GetTabFrameColors(const CKivPBaseTabWnd* pTabWnd, C
     CKivPVisualManager::GetTabFrameColors(pTabWnd, clrDark, clrBlack, clrHighlight, clrFace, clrDarkShadow,
                                           clrLight, pbrFace, pbrBlack);
     if (Gradients()) {
-        clrDark = G().buttonShadowColor;
-        clrBlack = G().buttonDarkShadowColor;
-        clrHighlight = G().buttonLightColor;
+        clrDark = KivGlobalData().buttonShadowColor;
+        clrBlack = KivGlobalData().buttonDarkShadowColor;
+        clrHighlight = KivGlobalData().buttonLightColor;
     }
 }
 
@@ -486,13 +485,13 @@ BOOL CKivPVisualManager2003::OnDrawCalculatorButton(CDC* pDC, CRect rect, int nS
     if (nState == 1 || nState == 2 || !Gradients())
         return CKivPVisualManagerXP::OnDrawCalculatorButton(pDC, rect, nState);
     OnDrawSchemeGradient(pDC, rect, tones.darkTone, tones.lightTone);
-    Frame(pDC, rect, tones.borderTone);
+    FrameIn(pDC, rect, tones.borderTone);
     return TRUE;
 }
 
 BOOL CKivPVisualManager2003::OnDrawCalculatorDisplay(CDC* pDC, CRect rect) {
-    ::FillRect(pDC->GetSafeHdc(), &rect, G().windowBrush);
-    Frame(pDC, rect, tones.darkTone);
+    ::FillRect(pDC->GetSafeHdc(), &rect, KivGlobalData().windowBrush);
+    FrameIn(pDC, rect, tones.darkTone);
     return TRUE;
 }
 

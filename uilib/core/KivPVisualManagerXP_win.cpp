@@ -18,10 +18,9 @@ IMPLEMENT_DYNCREATE(CKivPVisualManagerXP, CKivPVisualManager)
 
 namespace {
 
-CKivPSystemData& G() { return KivGlobalData(); }
 
-void Frame(CDC* pDC, const CRect& rect, COLORREF clr) { pDC->Draw3dRect(&rect, clr, clr); }
-void Fill(CDC* pDC, const CRect& rect, CBrush& brush) { ::FillRect(pDC->GetSafeHdc(), &rect, brush); }
+void FrameXP(CDC* pDC, const CRect& rect, COLORREF clr) { pDC->Draw3dRect(&rect, clr, clr); }
+void FillXP(CDC* pDC, const CRect& rect, CBrush& brush) { ::FillRect(pDC->GetSafeHdc(), &rect, brush); }
 
 // A ring of the given widths painted through a brush.
 void Ring(CDC* pDC, const CRect& rect, CSize size, CBrush& brush) {
@@ -88,7 +87,7 @@ void CKivPVisualManagerXP::OnUpdateSystemColors() { ComputeXPColors(); }
 
 void CKivPVisualManagerXP::ComputeXPColors() {
     ReleaseObjects();
-    CKivPSystemData& g = G();
+    CKivPSystemData& g = KivGlobalData();
     KivPXPColorInputs in;
     in.window = g.windowColor;
     in.face = g.barFaceColor;
@@ -181,14 +180,14 @@ void CKivPVisualManagerXP::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rectC
     CRect rect = rectClient;
     if (!rectClip.IsRectEmpty()) rect.IntersectRect(rectClient, rectClip);
     if (DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pBar) != nullptr) {
-        Fill(pDC, rect, menuFaceBrush);
+        FillXP(pDC, rect, menuFaceBrush);
         CRect strip = rectClient;
         strip.right = strip.left + ImageStripWidth();
-        if (CRect clipped; clipped.IntersectRect(strip, rect)) Fill(pDC, clipped, barFaceBrush);
+        if (CRect clipped; clipped.IntersectRect(strip, rect)) FillXP(pDC, clipped, barFaceBrush);
         return;
     }
     if (DYNAMIC_DOWNCAST(CKivPToolBar, pBar) != nullptr && !pBar->IsKindOf(RUNTIME_CLASS(CKivPMenuBar))) {
-        Fill(pDC, rect, barFaceBrush);
+        FillXP(pDC, rect, barFaceBrush);
         return;
     }
     CKivPVisualManager::OnFillBarBackground(pDC, pBar, rectClient, rectClip, bNCArea);
@@ -196,7 +195,7 @@ void CKivPVisualManagerXP::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rectC
 
 void CKivPVisualManagerXP::OnDrawBarBorder(CDC* pDC, CWnd*, CRect& rect, DWORD dwBarStyle) {
     // Flat: the border lines vanish into the bar face.
-    const COLORREF c = G().barFaceColor;
+    const COLORREF c = KivGlobalData().barFaceColor;
     if (dwBarStyle & 0x0200) {
         pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, c);
         rect.top++;
@@ -229,7 +228,7 @@ void CKivPVisualManagerXP::OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL bH
         rect.bottom = rect.top + 3;
     }
     HDC hDC = pDC->GetSafeHdc();
-    const COLORREF clrOldText = ::SetTextColor(hDC, G().barShadowColor);
+    const COLORREF clrOldText = ::SetTextColor(hDC, KivGlobalData().barShadowColor);
     const COLORREF clrOldBk = ::SetBkColor(hDC, barFaceColor);
     ::FillRect(hDC, &rect, bHorz ? gripperBrushHorz : gripperBrushVert);
     ::SetTextColor(hDC, clrOldText);
@@ -258,15 +257,15 @@ void CKivPVisualManagerXP::OnDrawSeparator(CDC* pDC, CWnd* pBar, CRect rect, BOO
 
 COLORREF CKivPVisualManagerXP::OnFillBarCaption(CDC* pDC, CWnd*, BOOL bActive, CRect rectCaption) {
     HDC hDC = pDC->GetSafeHdc();
-    HPEN hPen = ::CreatePen(PS_SOLID, 1, bActive ? G().barLightColor : G().barShadowColor);
+    HPEN hPen = ::CreatePen(PS_SOLID, 1, bActive ? KivGlobalData().barLightColor : KivGlobalData().barShadowColor);
     HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
-    HGDIOBJ hOldBrush = ::SelectObject(hDC, bActive ? G().activeCaptionBrush.m_hObject : barFaceBrush.m_hObject);
+    HGDIOBJ hOldBrush = ::SelectObject(hDC, bActive ? KivGlobalData().activeCaptionBrush.m_hObject : barFaceBrush.m_hObject);
     if (bActive) rectCaption.InflateRect(1, 1);
     ::RoundRect(hDC, rectCaption.left, rectCaption.top, rectCaption.right, rectCaption.bottom, 2, 2);
     ::SelectObject(hDC, hOldBrush);
     ::SelectObject(hDC, hOldPen);
     ::DeleteObject(hPen);
-    return bActive ? G().captionTextColor : G().barTextColor;
+    return bActive ? KivGlobalData().captionTextColor : KivGlobalData().barTextColor;
 }
 
 void CKivPVisualManagerXP::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButton, BOOL bActive, BOOL bHorz,
@@ -275,7 +274,7 @@ void CKivPVisualManagerXP::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pBu
     const BOOL bHot = pButton->m_bFocused, bPushed = pButton->m_bPushed;
     if (!bDisabled && (bHot || bPushed)) {
         FillButtonArea(pDC, rect, bHot && bPushed ? &pressedHighlightBrush : &highlightBrush, nullptr);
-        Frame(pDC, rect, highlightBorderColor);
+        FrameXP(pDC, rect, highlightBorderColor);
     }
     const int id = KivPCaptionGlyph(pButton, nImageID, bHorz, bMaximized);
     // On an active caption the glyph is white unless the button is lit.
@@ -296,7 +295,7 @@ void CKivPVisualManagerXP::OnDrawMenuSystemButton(CDC* pDC, CRect rect, UINT uiS
     const BOOL bPressed = (nStyle & TBBS_PRESSED_BIT) != 0;
     if (bHighlight && !bDisabled) {
         FillButtonArea(pDC, rect, bPressed ? &pressedHighlightBrush : &highlightBrush, nullptr);
-        Frame(pDC, rect, highlightBorderColor);
+        FrameXP(pDC, rect, highlightBorderColor);
     }
     DrawMenuGlyph(pDC, rect, id, bDisabled, bHighlight && !bDisabled);
 }
@@ -307,14 +306,14 @@ void CKivPVisualManagerXP::OnDrawButtonBorder3D(CDC* pDC, CRect rect, UINT nStyl
         CKivPDrawHelper dm(pDC);
         dm.HighlightRect(rect);
     }
-    Frame(pDC, rect, shadowColor);
+    FrameXP(pDC, rect, shadowColor);
 }
 
 void CKivPVisualManagerXP::OnDrawComboDropButton(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped,
                                                  BOOL bIsHighlighted, CWnd*) {
     if (!bIsDropped && !bIsHighlighted) {
-        Fill(pDC, rect, G().buttonFaceBrush);
-        Frame(pDC, rect, G().windowColor);
+        FillXP(pDC, rect, KivGlobalData().buttonFaceBrush);
+        FrameXP(pDC, rect, KivGlobalData().windowColor);
     } else {
         FillButtonArea(pDC, rect, bIsDropped ? &pressedHighlightBrush : &highlightBrush, nullptr);
         pDC->FillSolidRect(rect.left, rect.top, 1, rect.Height(), highlightBorderColor);
@@ -331,16 +330,16 @@ void CKivPVisualManagerXP::OnDrawComboBorder(CDC* pDC, CRect rect, BOOL, BOOL bI
                                              CWnd*) {
     if (!bIsDropped && !bIsHighlighted) return;
     rect.DeflateRect(1, 1);
-    Frame(pDC, rect, highlightBorderColor);
+    FrameXP(pDC, rect, highlightBorderColor);
 }
 
 // ---- Menus
 
 void CKivPVisualManagerXP::OnDrawMenuBorder(CDC* pDC, CWnd* pMenu, CRect rect) {
-    Frame(pDC, rect, menuBorderColor);
+    FrameXP(pDC, rect, menuBorderColor);
     CRect inner = rect;
     inner.DeflateRect(1, 1);
-    Frame(pDC, inner, menuFaceColor);
+    FrameXP(pDC, inner, menuFaceColor);
     pDC->FillSolidRect(inner.left, inner.top + 1, 1, inner.Height() - 2, barFaceColor);
 
     auto* pPopup = DYNAMIC_DOWNCAST(CKivPPopupMenu, pMenu);
@@ -387,23 +386,23 @@ void CKivPVisualManagerXP::OnDrawMenuShadow(CDC* pDC, const CRect& rectClient, c
 }
 
 void CKivPVisualManagerXP::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive) {
-    Fill(pDC, rect, menuFaceBrush);
+    FillXP(pDC, rect, menuFaceBrush);
     rect.DeflateRect(1, 1);
     if (bActive) FillButtonArea(pDC, rect, &highlightBrush, nullptr);
-    else Fill(pDC, rect, barFaceBrush);
+    else FillXP(pDC, rect, barFaceBrush);
     CreateGripperBrushes();
     const int cx = std::max(20, static_cast<int>(2 * CKivPMenuImages::Size().cx));
     CRect strip(rect.CenterPoint().x - cx / 2, rect.top + 1, rect.CenterPoint().x - cx / 2 + cx, rect.bottom - 1);
     if (bActive) strip.bottom--;
     HDC hDC = pDC->GetSafeHdc();
-    const COLORREF clrOldText = ::SetTextColor(hDC, bActive ? G().buttonDarkShadowColor : G().buttonShadowColor);
+    const COLORREF clrOldText = ::SetTextColor(hDC, bActive ? KivGlobalData().buttonDarkShadowColor : KivGlobalData().buttonShadowColor);
     const COLORREF clrOldBk = ::SetBkColor(hDC, bActive ? highlightColor : barFaceColor);
     ::FillRect(hDC, &strip, gripperBrushHorz);
     ::SetTextColor(hDC, clrOldText);
     ::SetBkColor(hDC, clrOldBk);
     if (bActive) {
         rect.InflateRect(1, 1);
-        Frame(pDC, rect, G().buttonDarkShadowColor);
+        FrameXP(pDC, rect, KivGlobalData().buttonDarkShadowColor);
     }
 }
 
@@ -416,7 +415,7 @@ void CKivPVisualManagerXP::OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRa
 void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) {
     if (bChecked) {
         FillButtonArea(pDC, rect, &checkedBrush, nullptr);
-        Frame(pDC, rect, highlightBorderColor);
+        FrameXP(pDC, rect, highlightBorderColor);
     }
     DrawMenuGlyph(pDC, rect, CKivPMenuImages::IdCheck, FALSE, FALSE);
 }
@@ -437,22 +436,22 @@ BOOL CKivPVisualManagerXP::OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect
         CRect rectHot = rect;
         rectHot.DeflateRect(1, 0);
         FillButtonArea(pDC, rectHot, bDisabled ? &menuFaceBrush : &highlightBrush, pButton);
-        Frame(pDC, rectHot, highlightBorderColor);
+        FrameXP(pDC, rectHot, highlightBorderColor);
     }
     if (nStyle & TBBS_CHECKED_BIT) {
         CRect rectImage;
         pItem->GetImageRect(rectImage);
         rectImage.InflateRect(1, -1);
         FillButtonArea(pDC, rectImage, bHighlight ? &pressedHighlightBrush : &checkedBrush, pButton);
-        Frame(pDC, rectImage, highlightBorderColor);
+        FrameXP(pDC, rectImage, highlightBorderColor);
     }
-    clrText = bDisabled ? G().grayTextColor : bHighlight ? KivPTextOnHighlight(highlightColor) : G().barTextColor;
+    clrText = bDisabled ? KivGlobalData().grayTextColor : bHighlight ? KivPTextOnHighlight(highlightColor) : KivGlobalData().barTextColor;
     return TRUE;
 }
 
 void CKivPVisualManagerXP::OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int, BOOL bHighlighted) {
     FillButtonArea(pDC, rect, bHighlighted ? &pressedHighlightBrush : &checkedBrush, nullptr);
-    Frame(pDC, rect, highlightBorderColor);
+    FrameXP(pDC, rect, highlightBorderColor);
     DrawMenuGlyph(pDC, rect, CKivPMenuImages::IdCheck, FALSE, FALSE);
 }
 
@@ -492,19 +491,19 @@ void CKivPVisualManagerXP::OnDrawButtonBorder(CDC* pDC, CObject* pButton, CRect 
     }
     if (pMenuButton != nullptr && !bOnPopup && pMenuButton->IsDroppedDown()) {
         ExtendRectToMenu(rect, pButton);
-        Frame(pDC, rect, menuBorderColor);
-        if (CKivPToolBar::m_bMenuShadows && G().bitsPerPixel > 8) {
+        FrameXP(pDC, rect, menuBorderColor);
+        if (CKivPToolBar::m_bMenuShadows && KivGlobalData().bitsPerPixel > 8) {
             CKivPDrawHelper dm(pDC);
             dm.DrawShadow(rect, shadowDepth, 100, 75, nullptr, nullptr, menuShadowColor);
         }
         return;
     }
     if (bOnPopup && (StyleOf(pButton) & TBBS_CHECKED_BIT)) rect.bottom++;
-    Frame(pDC, rect, highlightBorderColor);
+    FrameXP(pDC, rect, highlightBorderColor);
 }
 
 COLORREF CKivPVisualManagerXP::GetToolbarButtonTextColor(CObject* pButton, int nState) {
-    if (StyleOf(pButton) & TBBS_DISABLED_BIT) return G().grayTextColor;
+    if (StyleOf(pButton) & TBBS_DISABLED_BIT) return KivGlobalData().grayTextColor;
     return CKivPVisualManager::GetToolbarButtonTextColor(pButton, nState);
 }
 
@@ -515,12 +514,12 @@ void CKivPVisualManagerXP::OnEraseTabsArea(CDC* pDC, CRect rect, const CKivPBase
         CKivPVisualManager::OnEraseTabsArea(pDC, rect, pTabWnd);
         return;
     }
-    Fill(pDC, rect, lightFaceBrush);
+    FillXP(pDC, rect, lightFaceBrush);
 }
 
 void CKivPVisualManagerXP::OnEraseTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) {
-    if (pTabWnd != nullptr && pTabWnd->IsAutoColor()) Fill(pDC, rect, barFaceBrush);
-    else Fill(pDC, rect, lightFaceBrush);
+    if (pTabWnd != nullptr && pTabWnd->IsAutoColor()) FillXP(pDC, rect, barFaceBrush);
+    else FillXP(pDC, rect, lightFaceBrush);
 }
 
 void CKivPVisualManagerXP::GetTabFrameColors(const CKivPBaseTabWnd* pTabWnd, COLORREF& clrDark, COLORREF& clrBlack,
@@ -541,55 +540,55 @@ void CKivPVisualManagerXP::OnDrawFloatingToolbarBorder(CDC* pDC, CWnd*, CRect re
 }
 
 void CKivPVisualManagerXP::OnDrawSunkenFrame(CDC* pDC, CRect rect) {
-    Frame(pDC, rect, shadowColor);
+    FrameXP(pDC, rect, shadowColor);
     rect.DeflateRect(1, 1);
-    Frame(pDC, rect, G().barFaceColor);
+    FrameXP(pDC, rect, KivGlobalData().barFaceColor);
 }
 
-void CKivPVisualManagerXP::OnDrawFlatFrame(CDC* pDC, CRect rect) { Frame(pDC, rect, G().barFaceColor); }
+void CKivPVisualManagerXP::OnDrawFlatFrame(CDC* pDC, CRect rect) { FrameXP(pDC, rect, KivGlobalData().barFaceColor); }
 
 void CKivPVisualManagerXP::GetPropListGroupColors(CDC* pDC, CRect rect, COLORREF& clrGroup,
                                                   COLORREF& clrGroupText) {
     pDC->FillSolidRect(&rect, barFaceColor);
-    clrGroup = G().barTextColor;
-    clrGroupText = G().grayTextColor;
+    clrGroup = KivGlobalData().barTextColor;
+    clrGroupText = KivGlobalData().grayTextColor;
 }
 
 COLORREF CKivPVisualManagerXP::OnFillInactiveCaption(CDC* pDC, CRect rect) {
-    Fill(pDC, rect, barFaceBrush);
+    FillXP(pDC, rect, barFaceBrush);
     HDC hDC = pDC->GetSafeHdc();
     HGDIOBJ hOld = ::SelectObject(hDC, separatorPen);
     ::MoveToEx(hDC, rect.left, rect.bottom - 1, nullptr);
     ::LineTo(hDC, rect.right, rect.bottom - 1);
     ::SelectObject(hDC, hOld);
-    return G().barTextColor;
+    return KivGlobalData().barTextColor;
 }
 
 BOOL CKivPVisualManagerXP::OnDrawCalculatorButton(CDC* pDC, CRect rect, int nState) {
     // 1 hot, 2 pressed.
     if (nState == 1 || nState == 2) {
         FillButtonArea(pDC, rect, nState == 2 ? &pressedHighlightBrush : &highlightBrush, nullptr);
-        Frame(pDC, rect, highlightBorderColor);
+        FrameXP(pDC, rect, highlightBorderColor);
     } else {
-        Fill(pDC, rect, barFaceBrush);
-        Frame(pDC, rect, shadowColor);
+        FillXP(pDC, rect, barFaceBrush);
+        FrameXP(pDC, rect, shadowColor);
     }
     return TRUE;
 }
 
 BOOL CKivPVisualManagerXP::OnDrawCalculatorDisplay(CDC* pDC, CRect rect) {
-    Fill(pDC, rect, G().windowBrush);
-    Frame(pDC, rect, highlightBorderColor);
+    FillXP(pDC, rect, KivGlobalData().windowBrush);
+    FrameXP(pDC, rect, highlightBorderColor);
     return TRUE;
 }
 
 BOOL CKivPVisualManagerXP::OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) {
     if (nState == 1 || nState == 2) {
         FillButtonArea(pDC, rect, nState == 1 ? &pressedHighlightBrush : &highlightBrush, nullptr);
-        Frame(pDC, rect, highlightBorderColor);
+        FrameXP(pDC, rect, highlightBorderColor);
     } else {
-        Fill(pDC, rect, barFaceBrush);
-        Frame(pDC, rect, G().windowColor);
+        FillXP(pDC, rect, barFaceBrush);
+        FrameXP(pDC, rect, KivGlobalData().windowColor);
     }
     return TRUE;
 }
@@ -603,10 +602,10 @@ void CKivPVisualManagerXP::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nStat
         const BOOL bHot = (nState & (i == 0 ? 4 : 8)) != 0;
         if (!bDisabled && (bPressed || bHot)) {
             FillButtonArea(pDC, r, bPressed ? &pressedHighlightBrush : &highlightBrush, nullptr);
-            Frame(pDC, r, highlightBorderColor);
+            FrameXP(pDC, r, highlightBorderColor);
         } else {
-            Fill(pDC, r, barFaceBrush);
-            Frame(pDC, r, G().windowColor);
+            FillXP(pDC, r, barFaceBrush);
+            FrameXP(pDC, r, KivGlobalData().windowColor);
         }
         DrawMenuGlyph(pDC, r, parts.glyphs[i], bDisabled, FALSE);
     }

@@ -18,7 +18,6 @@ CRuntimeClass* CKivPVisualManager::m_pSelectedClass = nullptr;
 
 namespace {
 
-CKivPSystemData& G() { return KivGlobalData(); }
 
 // frame(a, b): a 1-pixel 3-D frame inside rect, a on the top and left, b on
 // the bottom and right.
@@ -42,7 +41,7 @@ BOOL IsKindOfClassName(const CObject* pObject, LPCSTR lpszClassName) {
 
 CKivPVisualManager::CKivPVisualManager(BOOL bTemporary) : temporary(bTemporary) {
     if (!temporary && m_pCurrent == nullptr) m_pCurrent = this;
-    G().RefreshSystemColours();
+    KivGlobalData().RefreshSystemColours();
 }
 
 CKivPVisualManager::~CKivPVisualManager() {
@@ -72,7 +71,7 @@ void CKivPVisualManager::SelectVisualTheme(CRuntimeClass* pThemeClass) {
         // A theme the application made itself stays the application's.
         if (p->autoDelete) delete p;
     }
-    G().RefreshSystemColours();
+    KivGlobalData().RefreshSystemColours();
     RedrawAll();
 }
 
@@ -105,9 +104,9 @@ void CKivPVisualManager::RedrawAll() {
 }
 
 void CKivPVisualManager::OnDrawMenuBorder(CDC* pDC, CWnd*, CRect rect) {
-    Frame(pDC, rect, G().buttonLightColor, G().buttonDarkShadowColor);
+    Frame(pDC, rect, KivGlobalData().buttonLightColor, KivGlobalData().buttonDarkShadowColor);
     Shrink(rect);
-    Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
 }
 
 void CKivPVisualManager::OnDrawMenuShadow(CDC* pDC, const CRect& rectClient, const CRect&, int nDepth,
@@ -118,7 +117,7 @@ void CKivPVisualManager::OnDrawMenuShadow(CDC* pDC, const CRect& rectClient, con
 }
 
 void CKivPVisualManager::OnDrawBarGripper(CDC* pDC, CRect rectGripper, BOOL bHorz, CWnd*) {
-    const COLORREF clrHighlight = G().barHighlightColor, clrShadow = G().barShadowColor;
+    const COLORREF clrHighlight = KivGlobalData().barHighlightColor, clrShadow = KivGlobalData().barShadowColor;
     const int nLines = look2000 ? 1 : 2;
     const int nDeflate = look2000 ? 3 : 2;
     const int nFirst = look2000 ? 1 : 2;  // offset of the first line before the centre
@@ -148,16 +147,16 @@ void CKivPVisualManager::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rectCli
     if (!rectClip.IsRectEmpty()) rect.IntersectRect(rectClient, rectClip);
     // The caption bar is a dark strip for its light text.
     if (IsKindOfClassName(pBar, "CKivPCaptionBar")) {
-        pDC->FillSolidRect(rect, G().barShadowColor);
+        pDC->FillSolidRect(rect, KivGlobalData().barShadowColor);
         return;
     }
-    pDC->FillRect(rect, &G().barFaceBrush);
+    pDC->FillRect(rect, &KivGlobalData().barFaceBrush);
 }
 
 void CKivPVisualManager::OnDrawBarBorder(CDC* pDC, CWnd*, CRect& rect, DWORD dwBarStyle) {
     // One-pixel raised edge: light on the top and left, shadow on the
     // bottom and right, only where the style asks for a border.
-    const COLORREF clrLight = G().barHighlightColor, clrShadow = G().barShadowColor;
+    const COLORREF clrLight = KivGlobalData().barHighlightColor, clrShadow = KivGlobalData().barShadowColor;
     if (dwBarStyle & 0x0200) {  // top
         pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, clrLight);
         rect.top++;
@@ -185,12 +184,12 @@ void CKivPVisualManager::OnDrawSeparator(CDC* pDC, CWnd*, CRect rect, BOOL bIsHo
         line.top = rect.CenterPoint().y - 1;
         line.bottom = line.top + 2;
     }
-    Frame(pDC, line, G().barShadowColor, G().barHighlightColor);
+    Frame(pDC, line, KivGlobalData().barShadowColor, KivGlobalData().barHighlightColor);
 }
 
 COLORREF CKivPVisualManager::OnFillBarCaption(CDC* pDC, CWnd*, BOOL bActive, CRect rectCaption) {
-    pDC->FillSolidRect(&rectCaption, bActive ? G().activeCaptionColor : G().inactiveCaptionColor);
-    return G().captionTextColor;
+    pDC->FillSolidRect(&rectCaption, bActive ? KivGlobalData().activeCaptionColor : KivGlobalData().inactiveCaptionColor);
+    return KivGlobalData().captionTextColor;
 }
 
 void CKivPVisualManager::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButton, BOOL bActive, BOOL bHorz,
@@ -215,15 +214,15 @@ void CKivPVisualManager::OnDrawCaptionButton(CDC* pDC, CKivPCaptionButton* pButt
     CKivPMenuImages::DrawCentred(pDC, id, rectGlyph, nState);
     if (bDisabled) return;
     if (bPushedHot) {
-        Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonLightColor);
+        Frame(pDC, rect, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonLightColor);
         Shrink(rect);
-        Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonHighlightColor);
+        Frame(pDC, rect, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonHighlightColor);
     } else if (!look2000) {
-        Frame(pDC, rect, G().buttonLightColor, G().buttonDarkShadowColor);
+        Frame(pDC, rect, KivGlobalData().buttonLightColor, KivGlobalData().buttonDarkShadowColor);
         Shrink(rect);
-        Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+        Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
     } else if (pButton->m_bPushed || pButton->m_bFocused) {
-        Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+        Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
     }
 }
 
@@ -243,8 +242,8 @@ void CKivPVisualManager::OnDrawMenuSystemButton(CDC* pDC, CRect rect, UINT uiSys
 void CKivPVisualManager::OnDrawButtonBorder3D(CDC* pDC, CRect rect, UINT nStyle) {
     // The 3-D border's own style word: 0x100 a separator, 0x200 pressed.
     if (nStyle & 0x100) return;
-    if (nStyle & 0x200) Frame(pDC, rect, G().barHighlightColor, G().barShadowColor);
-    else Frame(pDC, rect, G().barShadowColor, G().barHighlightColor);
+    if (nStyle & 0x200) Frame(pDC, rect, KivGlobalData().barHighlightColor, KivGlobalData().barShadowColor);
+    else Frame(pDC, rect, KivGlobalData().barShadowColor, KivGlobalData().barHighlightColor);
 }
 
 void CKivPVisualManager::OnDrawStatusBarProgress(CDC* pDC, CWnd*, CRect rectProgress, int nProgressTotal,
@@ -276,11 +275,11 @@ void CKivPVisualManager::OnDrawStatusBarProgress(CDC* pDC, CWnd*, CRect rectProg
     const UINT fmt = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX;
     HDC hDC = pDC->GetSafeHdc();
     int nOldMode = ::SetBkMode(hDC, TRANSPARENT);
-    COLORREF clrOld = ::SetTextColor(hDC, G().buttonTextColor);
+    COLORREF clrOld = ::SetTextColor(hDC, KivGlobalData().buttonTextColor);
     ::DrawTextA(hDC, text, -1, &rectProgress, fmt);
     int nSaved = ::SaveDC(hDC);
     ::IntersectClipRect(hDC, rectDone.left, rectDone.top, rectDone.right, rectDone.bottom);
-    ::SetTextColor(hDC, clrProgressText == (COLORREF)-1 ? G().highlightTextColor : clrProgressText);
+    ::SetTextColor(hDC, clrProgressText == (COLORREF)-1 ? KivGlobalData().highlightTextColor : clrProgressText);
     ::DrawTextA(hDC, text, -1, &rectProgress, fmt);
     ::RestoreDC(hDC, nSaved);
     ::SetTextColor(hDC, clrOld);
@@ -294,12 +293,12 @@ void CKivPVisualManager::OnDrawStatusBarPaneText(CDC* pDC, CWnd*, CRect rectPane
 
 void CKivPVisualManager::OnDrawComboDropButton(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped,
                                                BOOL bIsHighlighted, CWnd*) {
-    Fill(pDC, rect, G().buttonFaceBrush);
-    Frame(pDC, rect, G().buttonHighlightColor, G().buttonHighlightColor);
+    Fill(pDC, rect, KivGlobalData().buttonFaceBrush);
+    Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonHighlightColor);
     if (bIsDropped) {
         rect.OffsetRect(1, 1);
-        Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
-        Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+        Frame(pDC, rect, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
+        Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
     }
     CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdArowDown, rect,
                                  bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
@@ -310,16 +309,16 @@ void CKivPVisualManager::OnDrawComboBorder(CDC* pDC, CRect rect, BOOL, BOOL bIsD
     if (!bIsDropped && !bIsHighlighted) return;
     if (flatButtons) {
         Shrink(rect);
-        Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonDarkShadowColor);
+        Frame(pDC, rect, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonDarkShadowColor);
     } else {
-        Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+        Frame(pDC, rect, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
     }
 }
 
 void CKivPVisualManager::OnDrawStatusBarPaneBorder(CDC* pDC, CWnd*, CRect rectPane, UINT, UINT nStyle) {
     if (nStyle & 0x100) return;  // SBPS_NOBORDERS
-    if (nStyle & 0x200) Frame(pDC, rectPane, G().buttonHighlightColor, G().buttonShadowColor);  // SBPS_POPOUT
-    else Frame(pDC, rectPane, G().buttonShadowColor, G().buttonHighlightColor);
+    if (nStyle & 0x200) Frame(pDC, rectPane, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);  // SBPS_POPOUT
+    else Frame(pDC, rectPane, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
 }
 
 void CKivPVisualManager::OnDrawStatusBarSizeBox(CDC* pDC, CWnd*, CRect rectSizeBox) {
@@ -327,88 +326,88 @@ void CKivPVisualManager::OnDrawStatusBarSizeBox(CDC* pDC, CWnd*, CRect rectSizeB
 }
 
 void CKivPVisualManager::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive) {
-    Fill(pDC, rect, G().barFaceBrush);
+    Fill(pDC, rect, KivGlobalData().barFaceBrush);
     rect.DeflateRect(2, 1);
-    pDC->FillSolidRect(&rect, bActive ? G().activeCaptionColor : G().inactiveCaptionColor);
+    pDC->FillSolidRect(&rect, bActive ? KivGlobalData().activeCaptionColor : KivGlobalData().inactiveCaptionColor);
 }
 
 void CKivPVisualManager::OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed) {
     CKivPDrawHelper dm(pDC);
     dm.HighlightRect(rectRarelyUsed);
-    Frame(pDC, rectRarelyUsed, G().buttonShadowColor, G().buttonHighlightColor);
+    Frame(pDC, rectRarelyUsed, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
 }
 
-COLORREF CKivPVisualManager::GetCaptionBarTextColor(CWnd*) { return G().windowColor; }
+COLORREF CKivPVisualManager::GetCaptionBarTextColor(CWnd*) { return KivGlobalData().windowColor; }
 
 void CKivPVisualManager::OnFillCaptionBarButton(CDC* pDC, CRect rect, COLORREF clrFace, BOOL bFlat) {
-    if (clrFace == (COLORREF)-1) Fill(pDC, rect, G().barFaceBrush);
+    if (clrFace == (COLORREF)-1) Fill(pDC, rect, KivGlobalData().barFaceBrush);
     else pDC->FillSolidRect(&rect, clrFace);
-    if (!bFlat) Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    if (!bFlat) Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
 }
 
 void CKivPVisualManager::OnFillOutlookPageButton(CDC* pDC, const CRect& rect, BOOL, BOOL, COLORREF& clrText) {
-    Fill(pDC, rect, G().barFaceBrush);
-    clrText = G().buttonTextColor;
+    Fill(pDC, rect, KivGlobalData().barFaceBrush);
+    clrText = KivGlobalData().buttonTextColor;
 }
 
 void CKivPVisualManager::OnDrawOutlookPageButtonBorder(CDC* pDC, CRect& rectBtn, BOOL bIsHighlighted,
                                                        BOOL bIsPressed) {
     if (bIsHighlighted && bIsPressed) {
-        Frame(pDC, rectBtn, G().buttonDarkShadowColor, G().buttonFaceColor);
+        Frame(pDC, rectBtn, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonFaceColor);
         Shrink(rectBtn);
-        Frame(pDC, rectBtn, G().buttonShadowColor, G().buttonHighlightColor);
+        Frame(pDC, rectBtn, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
         Shrink(rectBtn);
     } else if (bIsHighlighted || bIsPressed) {
-        Frame(pDC, rectBtn, G().buttonFaceColor, G().buttonDarkShadowColor);
+        Frame(pDC, rectBtn, KivGlobalData().buttonFaceColor, KivGlobalData().buttonDarkShadowColor);
         Shrink(rectBtn);
     }
-    Frame(pDC, rectBtn, G().buttonHighlightColor, G().buttonShadowColor);
+    Frame(pDC, rectBtn, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
     Shrink(rectBtn);
 }
 
 void CKivPVisualManager::OnFillPropListBackground(CDC* pDC, CRect rect) {
-    Fill(pDC, rect, G().barFaceBrush);
-    Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    Fill(pDC, rect, KivGlobalData().barFaceBrush);
+    Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
 }
 
 void CKivPVisualManager::OnFillTabsButton(CDC* pDC, CRect rect, COLORREF& clrText) {
-    pDC->FillSolidRect(&rect, G().buttonShadowColor);
-    clrText = G().buttonHighlightColor;
+    pDC->FillSolidRect(&rect, KivGlobalData().buttonShadowColor);
+    clrText = KivGlobalData().buttonHighlightColor;
 }
 
 void CKivPVisualManager::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) {
     CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect,
                                  bChecked ? CKivPMenuImages::ImageWhite : CKivPMenuImages::ImageBlack);
     CRect strip(rect.left, rect.top, rect.left + 3, rect.bottom);
-    Frame(pDC, strip, G().buttonShadowColor, G().buttonHighlightColor);
+    Frame(pDC, strip, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
 }
 
 void CKivPVisualManager::OnDrawFloatingToolbarBorder(CDC* pDC, CWnd*, CRect rect, CSize) {
-    Frame(pDC, rect, G().buttonFaceColor, G().buttonDarkShadowColor);
+    Frame(pDC, rect, KivGlobalData().buttonFaceColor, KivGlobalData().buttonDarkShadowColor);
     Shrink(rect);
-    Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
+    Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
     Shrink(rect);
-    Frame(pDC, rect, G().buttonFaceColor, G().buttonFaceColor);
+    Frame(pDC, rect, KivGlobalData().buttonFaceColor, KivGlobalData().buttonFaceColor);
 }
 
 void CKivPVisualManager::OnDrawHeaderCtrlBorder(CDC* pDC, CRect& rect, BOOL bIsPressed, BOOL bFlat) {
-    const COLORREF clrShadow = bFlat ? G().buttonShadowColor : G().barShadowColor;
+    const COLORREF clrShadow = bFlat ? KivGlobalData().buttonShadowColor : KivGlobalData().barShadowColor;
     if (bIsPressed) {
         Frame(pDC, rect, clrShadow, clrShadow);
         rect.OffsetRect(1, 1);
     } else {
-        Frame(pDC, rect, bFlat ? G().buttonHighlightColor : G().barHighlightColor, clrShadow);
+        Frame(pDC, rect, bFlat ? KivGlobalData().buttonHighlightColor : KivGlobalData().barHighlightColor, clrShadow);
     }
 }
 
 void CKivPVisualManager::OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea) {
-    Fill(pDC, rectWorkArea, G().windowBrush);
+    Fill(pDC, rectWorkArea, KivGlobalData().windowBrush);
 }
 
 void CKivPVisualManager::OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom,
                                                  BOOL bSelected, BOOL) {
     HDC hDC = pDC->GetSafeHdc();
-    HGDIOBJ hOld = ::SelectObject(hDC, bSelected ? G().highlightPen.m_hObject : G().barFacePen.m_hObject);
+    HGDIOBJ hOld = ::SelectObject(hDC, bSelected ? KivGlobalData().highlightPen.m_hObject : KivGlobalData().barFacePen.m_hObject);
     ::MoveToEx(hDC, left, bottom, nullptr);
     ::LineTo(hDC, left, top);
     ::LineTo(hDC, right - 1, top);
@@ -417,23 +416,23 @@ void CKivPVisualManager::OnDrawTasksGroupCaption(CDC* pDC, int left, int top, in
 }
 
 void CKivPVisualManager::OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int, BOOL bHighlighted) {
-    Fill(pDC, rect, G().barFaceBrush);
+    Fill(pDC, rect, KivGlobalData().barFaceBrush);
     if (bHighlighted) {
         CKivPDrawHelper dm(pDC);
         dm.HighlightRect(rect);
-        Frame(pDC, rect, G().buttonHighlightColor, G().buttonDarkShadowColor);
+        Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonDarkShadowColor);
     }
     CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect);
 }
 
 void CKivPVisualManager::OnDrawSlider(CDC* pDC, CRect rect, DWORD dwAlignment, BOOL bAutoHideMode) {
-    Fill(pDC, rect, G().barFaceBrush);
+    Fill(pDC, rect, KivGlobalData().barFaceBrush);
     if (!bAutoHideMode) return;
     switch (dwAlignment & CBRS_ALIGN_ANY) {
-    case CBRS_ALIGN_LEFT: pDC->FillSolidRect(rect.left, rect.top, 1, rect.Height(), G().buttonDarkShadowColor); break;
-    case CBRS_ALIGN_TOP: pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, G().buttonDarkShadowColor); break;
-    case CBRS_ALIGN_RIGHT: pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), G().buttonHighlightColor); break;
-    case CBRS_ALIGN_BOTTOM: pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, G().buttonHighlightColor); break;
+    case CBRS_ALIGN_LEFT: pDC->FillSolidRect(rect.left, rect.top, 1, rect.Height(), KivGlobalData().buttonDarkShadowColor); break;
+    case CBRS_ALIGN_TOP: pDC->FillSolidRect(rect.left, rect.top, rect.Width(), 1, KivGlobalData().buttonDarkShadowColor); break;
+    case CBRS_ALIGN_RIGHT: pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), KivGlobalData().buttonHighlightColor); break;
+    case CBRS_ALIGN_BOTTOM: pDC->FillSolidRect(rect.left, rect.bottom - 1, rect.Width(), 1, KivGlobalData().buttonHighlightColor); break;
     default: break;
     }
 }
@@ -442,7 +441,7 @@ void CKivPVisualManager::OnDrawExpandingBox(CDC* pDC, CRect rect, BOOL bIsOpened
     Frame(pDC, rect, colorBox, colorBox);
     rect.DeflateRect(2, 2);
     HDC hDC = pDC->GetSafeHdc();
-    HPEN hPen = ::CreatePen(PS_SOLID, 1, G().buttonTextColor);
+    HPEN hPen = ::CreatePen(PS_SOLID, 1, KivGlobalData().buttonTextColor);
     HGDIOBJ hOld = ::SelectObject(hDC, hPen);
     CPoint c = rect.CenterPoint();
     ::MoveToEx(hDC, rect.left, c.y, nullptr);
@@ -456,34 +455,34 @@ void CKivPVisualManager::OnDrawExpandingBox(CDC* pDC, CRect rect, BOOL bIsOpened
 }
 
 void CKivPVisualManager::OnDrawSunkenFrame(CDC* pDC, CRect rect) {
-    Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+    Frame(pDC, rect, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
     Shrink(rect);
-    Frame(pDC, rect, G().barFaceColor, G().barFaceColor);
+    Frame(pDC, rect, KivGlobalData().barFaceColor, KivGlobalData().barFaceColor);
 }
 
-void CKivPVisualManager::OnDrawFlatFrame(CDC* pDC, CRect rect) { Frame(pDC, rect, G().barFaceColor, G().buttonShadowColor); }
+void CKivPVisualManager::OnDrawFlatFrame(CDC* pDC, CRect rect) { Frame(pDC, rect, KivGlobalData().barFaceColor, KivGlobalData().buttonShadowColor); }
 
-void CKivPVisualManager::OnFillFaceArea(CDC* pDC, CRect rect) { pDC->FillSolidRect(&rect, G().barFaceColor); }
+void CKivPVisualManager::OnFillFaceArea(CDC* pDC, CRect rect) { pDC->FillSolidRect(&rect, KivGlobalData().barFaceColor); }
 
 void CKivPVisualManager::GetPropListGroupColors(CDC* pDC, CRect rect, COLORREF& clrGroup, COLORREF& clrGroupText) {
-    pDC->FillSolidRect(&rect, G().buttonShadowColor);
-    clrGroup = G().buttonHighlightColor;
-    clrGroupText = G().buttonLightColor;
+    pDC->FillSolidRect(&rect, KivGlobalData().buttonShadowColor);
+    clrGroup = KivGlobalData().buttonHighlightColor;
+    clrGroupText = KivGlobalData().buttonLightColor;
 }
 
 COLORREF CKivPVisualManager::OnFillInactiveCaption(CDC* pDC, CRect rect) {
-    pDC->FillSolidRect(&rect, G().inactiveCaptionColor);
-    Frame(pDC, rect, G().inactiveBorderColor, G().inactiveBorderColor);
-    return G().inactiveCaptionTextColor;
+    pDC->FillSolidRect(&rect, KivGlobalData().inactiveCaptionColor);
+    Frame(pDC, rect, KivGlobalData().inactiveBorderColor, KivGlobalData().inactiveBorderColor);
+    return KivGlobalData().inactiveCaptionTextColor;
 }
 
 void CKivPVisualManager::OnDrawCheckBox(CDC* pDC, CRect rect, BOOL bFocused, BOOL bGlyph, BOOL bFillWindow) {
     if (bFocused) ::DrawFocusRect(pDC->GetSafeHdc(), &rect);
     Shrink(rect);
-    pDC->FillSolidRect(&rect, bFillWindow ? G().windowColor : G().barFaceColor);
-    Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonHighlightColor);
+    pDC->FillSolidRect(&rect, bFillWindow ? KivGlobalData().windowColor : KivGlobalData().barFaceColor);
+    Frame(pDC, rect, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonHighlightColor);
     Shrink(rect);
-    Frame(pDC, rect, G().buttonShadowColor, G().buttonLightColor);
+    Frame(pDC, rect, KivGlobalData().buttonShadowColor, KivGlobalData().buttonLightColor);
     if (bGlyph) CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect);
 }
 
@@ -494,15 +493,15 @@ void CKivPVisualManager::OnDrawControlBorder(CWnd* pWnd) {
     ::GetWindowRect(hWnd, &rect);
     rect.OffsetRect(-rect.left, -rect.top);
     CDC* pDC = CDC::FromHandle(hDC);
-    Frame(pDC, rect, G().buttonDarkShadowColor, G().buttonHighlightColor);
+    Frame(pDC, rect, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonHighlightColor);
     ::ReleaseDC(hWnd, hDC);
 }
 
-void CKivPVisualManager::OnFillAutoHideButtonBackground(CDC* pDC, CRect rect, CWnd*) { Fill(pDC, rect, G().barFaceBrush); }
+void CKivPVisualManager::OnFillAutoHideButtonBackground(CDC* pDC, CRect rect, CWnd*) { Fill(pDC, rect, KivGlobalData().barFaceBrush); }
 
 void CKivPVisualManager::OnDrawAutoHideButtonBorder(CDC* pDC, CRect rectBounds, CRect rectBorderSize) {
     COLORREF clrOld = pDC->GetBkColor();
-    const COLORREF c = G().buttonShadowColor;
+    const COLORREF c = KivGlobalData().buttonShadowColor;
     if (rectBorderSize.left > 0) pDC->FillSolidRect(rectBounds.left, rectBounds.top, rectBorderSize.left, rectBounds.Height(), c);
     if (rectBorderSize.top > 0) pDC->FillSolidRect(rectBounds.left, rectBounds.top, rectBounds.Width(), rectBorderSize.top, c);
     if (rectBorderSize.right > 0)
@@ -513,22 +512,22 @@ void CKivPVisualManager::OnDrawAutoHideButtonBorder(CDC* pDC, CRect rectBounds, 
 }
 
 BOOL CKivPVisualManager::OnDrawCalculatorButton(CDC* pDC, CRect rect, int nState) {
-    if (nState == 1 || nState == 2) Fill(pDC, rect, G().lightBrush);
-    if (nState == 1) Frame(pDC, rect, G().buttonHighlightColor, G().buttonShadowColor);
-    else Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+    if (nState == 1 || nState == 2) Fill(pDC, rect, KivGlobalData().lightBrush);
+    if (nState == 1) Frame(pDC, rect, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);
+    else Frame(pDC, rect, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
     return TRUE;
 }
 
 BOOL CKivPVisualManager::OnDrawCalculatorDisplay(CDC* pDC, CRect rect) {
-    Fill(pDC, rect, G().windowBrush);
-    Frame(pDC, rect, G().buttonShadowColor, G().buttonHighlightColor);
+    Fill(pDC, rect, KivGlobalData().windowBrush);
+    Frame(pDC, rect, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
     return TRUE;
 }
 
 BOOL CKivPVisualManager::OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) {
-    Fill(pDC, rect, G().buttonFaceBrush);
+    Fill(pDC, rect, KivGlobalData().buttonFaceBrush);
     CRect outer(rect.left, rect.top, rect.right + 1, rect.bottom + 1);
-    Frame(pDC, outer, G().buttonDarkShadowColor, G().buttonDarkShadowColor);
+    Frame(pDC, outer, KivGlobalData().buttonDarkShadowColor, KivGlobalData().buttonDarkShadowColor);
     Shrink(rect);
     ::DrawEdge(pDC->GetSafeHdc(), &rect, nState == 1 ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
     return TRUE;
@@ -541,16 +540,16 @@ void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState,
     const BOOL bDisabled = (nState & 16) != 0;
     for (int i = 0; i < 2; i++) {
         CRect r = parts.halves[i];
-        Fill(pDC, r, G().buttonFaceBrush);
+        Fill(pDC, r, KivGlobalData().buttonFaceBrush);
         const BOOL bPressed = (nState & (i == 0 ? 1 : 2)) != 0;
         if (bPressed) {
-            Frame(pDC, r, G().buttonShadowColor, G().buttonHighlightColor);
+            Frame(pDC, r, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
             r.OffsetRect(1, 1);
         } else {
-            Frame(pDC, r, G().buttonHighlightColor, G().buttonDarkShadowColor);
+            Frame(pDC, r, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonDarkShadowColor);
             CRect inner = r;
             Shrink(inner);
-            Frame(pDC, inner, G().buttonLightColor, G().buttonShadowColor);
+            Frame(pDC, inner, KivGlobalData().buttonLightColor, KivGlobalData().buttonShadowColor);
         }
         CKivPMenuImages::DrawCentred(pDC, parts.glyphs[i], r,
                                      bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
@@ -558,12 +557,12 @@ void CKivPVisualManager::OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState,
 }
 
 void CKivPVisualManager::OnDrawHeaderCtrlItem(CDC* pDC, CWnd*, CRect& rect, BOOL bIsPressed, BOOL) {
-    Fill(pDC, rect, G().buttonFaceBrush);
+    Fill(pDC, rect, KivGlobalData().buttonFaceBrush);
     OnDrawHeaderCtrlBorder(pDC, rect, bIsPressed, FALSE);
 }
 
 void CKivPVisualManager::OnFillHeaderCtrlBackground(CDC* pDC, CWnd*, CRect rect) {
-    Fill(pDC, rect, G().buttonFaceBrush);
+    Fill(pDC, rect, KivGlobalData().buttonFaceBrush);
 }
 
 void CKivPVisualManager::OnDrawHeaderCtrlSortArrow(CDC* pDC, CWnd*, CRect rect, BOOL bIsUp) {
@@ -584,8 +583,8 @@ void CKivPVisualManager::OnDrawHeaderCtrlSortArrow(CDC* pDC, CWnd*, CRect rect, 
         pts[2] = {x0 + cx / 2, y0 + cy - 1};
     }
     HDC hDC = pDC->GetSafeHdc();
-    HBRUSH hBrush = ::CreateSolidBrush(G().buttonShadowColor);
-    HPEN hPen = ::CreatePen(PS_SOLID, 1, G().buttonShadowColor);
+    HBRUSH hBrush = ::CreateSolidBrush(KivGlobalData().buttonShadowColor);
+    HPEN hPen = ::CreatePen(PS_SOLID, 1, KivGlobalData().buttonShadowColor);
     HGDIOBJ hOldBrush = ::SelectObject(hDC, hBrush);
     HGDIOBJ hOldPen = ::SelectObject(hDC, hPen);
     ::Polygon(hDC, pts, 3);
@@ -604,17 +603,17 @@ void CKivPVisualManager::OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int) {
 void CKivPVisualManager::OnFillButtonInterior(CDC* pDC, CObject*, CRect rect, int nState) {
     // A checked or pressed button shows the light dither, like the classic bars.
     if (nState == 1) {
-        ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)G().lightBrush.GetSafeHandle());
+        ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)KivGlobalData().lightBrush.GetSafeHandle());
         return;
     }
-    pDC->FillSolidRect(rect, G().barFaceColor);
+    pDC->FillSolidRect(rect, KivGlobalData().barFaceColor);
 }
 
 void CKivPVisualManager::OnDrawButtonBorder(CDC* pDC, CObject*, CRect rect, int nState) {
     if (nState == 1)
-        Frame(pDC, rect, G().barShadowColor, G().barHighlightColor);
+        Frame(pDC, rect, KivGlobalData().barShadowColor, KivGlobalData().barHighlightColor);
     else if (nState == 2)
-        Frame(pDC, rect, G().barHighlightColor, G().barShadowColor);
+        Frame(pDC, rect, KivGlobalData().barHighlightColor, KivGlobalData().barShadowColor);
 }
 
-COLORREF CKivPVisualManager::GetToolbarButtonTextColor(CObject*, int) { return G().barTextColor; }
+COLORREF CKivPVisualManager::GetToolbarButtonTextColor(CObject*, int) { return KivGlobalData().barTextColor; }

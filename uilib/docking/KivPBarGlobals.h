@@ -47,3 +47,9 @@ CRect KivPClampStoredRect(const CRect& rect);
 // The registry key of one bar's state: "<section path><name>-<id>", with
 // the index in hexadecimal after the id unless it is -1.
 CString KivPBarStateKey(LPCTSTR lpszSection, LPCTSTR lpszProfileName, LPCTSTR lpszName, int nID, int nIndex);
+
+// A bar window that exists and has WS_VISIBLE (whether or not its parent
+// shows).
+inline BOOL KivPIsShownWnd(const CWnd* pWnd) {
+    return pWnd->GetSafeHwnd() != nullptr && (pWnd->GetStyle() & WS_VISIBLE) != 0;
+}

@@ -7,7 +7,7 @@
 
 namespace {
 
-int ReadInt(CArchive& ar) {
+int ReadLayoutInt(CArchive& ar) {
     int n = 0;
     ar >> n;
     return n;
@@ -68,7 +68,7 @@ std::string KivPSingleMiniFrameSaved::Describe() const {
 }
 
 int KivPReadLayoutCount(CArchive& ar, UINT nMinEntryBytes) {
-    const int n = ReadInt(ar);
+    const int n = ReadLayoutInt(ar);
     if (n < 0 || n > KIVP_MAX_LAYOUT_ENTRIES) KivPThrowBadRecord();
     ar.CheckAvailable(static_cast<ULONGLONG>(n) * nMinEntryBytes);
     return n;
@@ -83,7 +83,7 @@ void KivPDockLayout::Read(CArchive& ar) {
     const int nTabbed = KivPReadLayoutCount(ar, 8);
     for (int i = 0; i < nTabbed; i++) {
         KivPLayoutTabbedEntry e;
-        e.nID = ReadInt(ar);
+        e.nID = ReadLayoutInt(ar);
         KivPLoadTabState(ar, e.tabs);
         tabbed.push_back(std::move(e));
     }
@@ -91,10 +91,10 @@ void KivPDockLayout::Read(CArchive& ar) {
     const int nDocked = KivPReadLayoutCount(ar, 8);
     for (int i = 0; i < nDocked; i++) {
         KivPLayoutDockedEntry e;
-        const int nKind = ReadInt(ar);
+        const int nKind = ReadLayoutInt(ar);
         if (nKind == 1) {
-            e.nID = ReadInt(ar);
-            if (e.nID == -1) e.nTabID = ReadInt(ar);
+            e.nID = ReadLayoutInt(ar);
+            if (e.nID == -1) e.nTabID = ReadLayoutInt(ar);
             if (e.nID == 0 || (e.nID == -1 && (e.nTabID == 0 || e.nTabID == -1))) KivPThrowBadRecord();
         } else if (nKind == 0) {
             e.bSlider = true;
@@ -127,21 +127,21 @@ void KivPDockLayout::Read(CArchive& ar) {
     const int nAutoHide = KivPReadLayoutCount(ar, 4 * 11);
     for (int i = 0; i < nAutoHide; i++) {
         KivPLayoutAutoHideEntry e;
-        e.nID = ReadInt(ar);
-        e.dwAlignment = static_cast<DWORD>(ReadInt(ar));
-        e.bVisible = ReadInt(ar);
+        e.nID = ReadLayoutInt(ar);
+        e.dwAlignment = static_cast<DWORD>(ReadLayoutInt(ar));
+        e.bVisible = ReadLayoutInt(ar);
         const int nIDs = KivPReadLayoutCount(ar, 4);
         for (int k = 0; k < nIDs; k++) {
-            const int nID = ReadInt(ar);
+            const int nID = ReadLayoutInt(ar);
             if (static_cast<DWORD>(nID) != 0xFFFFFFFFu) e.sameTabIDs.push_back(nID);
         }
-        e.rect.left = ReadInt(ar);
-        e.rect.top = ReadInt(ar);
-        e.rect.right = ReadInt(ar);
-        e.rect.bottom = ReadInt(ar);
-        e.bFirstInGroup = ReadInt(ar);
-        e.bLastInGroup = ReadInt(ar);
-        e.bActiveInGroup = ReadInt(ar);
+        e.rect.left = ReadLayoutInt(ar);
+        e.rect.top = ReadLayoutInt(ar);
+        e.rect.right = ReadLayoutInt(ar);
+        e.rect.bottom = ReadLayoutInt(ar);
+        e.bFirstInGroup = ReadLayoutInt(ar);
+        e.bLastInGroup = ReadLayoutInt(ar);
+        e.bActiveInGroup = ReadLayoutInt(ar);
         if (e.nID == 0 || e.nID == -1 || !IsSide(e.dwAlignment) || !IsFlag(e.bVisible) || !IsFlag(e.bFirstInGroup) ||
             !IsFlag(e.bLastInGroup) || !IsFlag(e.bActiveInGroup))
             KivPThrowBadRecord();

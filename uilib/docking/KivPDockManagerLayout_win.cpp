@@ -16,7 +16,6 @@
 
 namespace {
 
-BOOL IsVisibleWnd(const CWnd* pWnd) { return pWnd->GetSafeHwnd() != nullptr && (pWnd->GetStyle() & WS_VISIBLE); }
 
 BOOL IsDockBarEntry(const CObject* p) { return p != nullptr && p->IsKindOf(RUNTIME_CLASS(CKivPDockBar)); }
 
@@ -69,7 +68,7 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
         if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) continue;
         const BOOL bDockBar = IsDockBarEntry(pBar);
         auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, pBar);
-        BOOL bLayOut = IsVisibleWnd(pBar);
+        BOOL bLayOut = KivPIsShownWnd(pBar);
         if (!bLayOut && bDockBar) bLayOut = !m_bIsPrintPreviewMode && !m_bHiddenForOLE;
         if (bLayOut && IsInSlider(pBar)) bLayOut = FALSE;
         // A group whose panes all left (or are hidden) takes no room.
@@ -89,7 +88,7 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
                 pSlider->GetContainerManager()->GetWindowRect(rcGroup);
                 size = CSize(rcGroup.Width() + pSlider->GetSliderSize(), rcGroup.Height() + pSlider->GetSliderSize());
             }
-            if (!bDockBar && !IsVisibleWnd(pBar)) size = CSize(0, 0);
+            if (!bDockBar && !KivPIsShownWnd(pBar)) size = CSize(0, 0);
             // Never more than what is left (a group restored into a small frame).
             size.cx = std::max(0, std::min(static_cast<int>(size.cx), rectRemain.Width()));
             size.cy = std::max(0, std::min(static_cast<int>(size.cy), rectRemain.Height()));
@@ -182,7 +181,7 @@ CRect CKivPDockManager::RunLayout(CRect rectStart, HDWP hdwpGiven, BOOL bQueryOn
             // A slid-out pane follows the new outer rectangle.
             for (POSITION pos = m_lstAutoHideBars.GetHeadPosition(); pos != nullptr;) {
                 auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, m_lstAutoHideBars.GetNext(pos));
-                if (pSlider != nullptr && IsVisibleWnd(pSlider)) AlignAutoHideBar(pSlider);
+                if (pSlider != nullptr && KivPIsShownWnd(pSlider)) AlignAutoHideBar(pSlider);
             }
         }
         AdjustAutoHideCorners();
@@ -256,14 +255,14 @@ BOOL CKivPDockManager::RecalcLayout(BOOL) {
     auto recalc = [this](CObject* p) {
         auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, p);
         if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) return;
-        if (m_bHiddenForOLE && !IsVisibleWnd(pBar)) return;
+        if (m_bHiddenForOLE && !KivPIsShownWnd(pBar)) return;
         if (auto* pDockBar = DYNAMIC_DOWNCAST(CKivPDockBar, pBar)) pDockBar->RepositionBars();
     };
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) recalc(m_lstControlBars.GetNext(pos));
     for (POSITION pos = m_lstMiniFrames.GetHeadPosition(); pos != nullptr;) {
         auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, m_lstMiniFrames.GetNext(pos));
         if (pMiniFrame != nullptr && pMiniFrame->GetSafeHwnd() != nullptr &&
-            (!m_bHiddenForOLE || IsVisibleWnd(pMiniFrame)))
+            (!m_bHiddenForOLE || KivPIsShownWnd(pMiniFrame)))
             pMiniFrame->RecalcLayout();
     }
     AdjustDockingLayout();
@@ -284,16 +283,16 @@ void CKivPDockManager::HideForPreview(CObList& lstHidden) {
     lstHidden.RemoveAll();
     auto hide = [&lstHidden](CObject* p) {
         auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, p);
-        if (pBar == nullptr || !IsVisibleWnd(pBar) || KivPIsKindOfName(pBar, "CKivPStatusBar")) return;
+        if (pBar == nullptr || !KivPIsShownWnd(pBar) || KivPIsKindOfName(pBar, "CKivPStatusBar")) return;
         pBar->ShowControlBar(FALSE, TRUE, FALSE);
-        if (IsVisibleWnd(pBar)) pBar->ShowWindow(SW_HIDE);
+        if (KivPIsShownWnd(pBar)) pBar->ShowWindow(SW_HIDE);
         lstHidden.AddTail(pBar);
     };
     for (POSITION pos = m_lstAutoHideBars.GetHeadPosition(); pos != nullptr;) hide(m_lstAutoHideBars.GetNext(pos));
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) hide(m_lstControlBars.GetNext(pos));
     for (POSITION pos = m_lstMiniFrames.GetHeadPosition(); pos != nullptr;) {
         auto* pWnd = static_cast<CWnd*>(m_lstMiniFrames.GetNext(pos));
-        if (!IsVisibleWnd(pWnd)) continue;
+        if (!KivPIsShownWnd(pWnd)) continue;
         pWnd->ShowWindow(SW_HIDE);
         lstHidden.AddTail(pWnd);
     }
@@ -305,7 +304,7 @@ static void ShowRemembered(CObList& lstHidden, BOOL bActivate) {
         if (pWnd->GetSafeHwnd() == nullptr) continue;
         if (auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, pWnd)) {
             pBar->ShowControlBar(TRUE, TRUE, FALSE);
-            if (!IsVisibleWnd(pBar)) pBar->ShowWindow(SW_SHOWNOACTIVATE);
+            if (!KivPIsShownWnd(pBar)) pBar->ShowWindow(SW_SHOWNOACTIVATE);
         } else {
             pWnd->ShowWindow(bActivate ? SW_SHOW : SW_SHOWNOACTIVATE);
         }
@@ -346,7 +345,7 @@ void CKivPDockManager::ShowMiniFrames(BOOL bShow) {
         const BOOL bAll = m_pParentWnd != nullptr && m_pParentWnd->IsKindOf(RUNTIME_CLASS(CMDIChildWnd));
         for (POSITION pos = m_lstMiniFrames.GetHeadPosition(); pos != nullptr;) {
             auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, m_lstMiniFrames.GetNext(pos));
-            if (pMiniFrame == nullptr || !IsVisibleWnd(pMiniFrame)) continue;
+            if (pMiniFrame == nullptr || !KivPIsShownWnd(pMiniFrame)) continue;
             if (!bAll && !KivPIsKindOfName(pMiniFrame->GetControlBar(), "CKivPToolBar")) continue;
             pMiniFrame->ShowWindow(SW_HIDE);
             if (std::find(m_lstHiddenMiniFrames.begin(), m_lstHiddenMiniFrames.end(), pMiniFrame->m_hWnd) ==

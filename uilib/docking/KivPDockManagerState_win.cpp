@@ -26,7 +26,6 @@ CString DockManagerKey(LPCTSTR lpszProfileName, UINT uiID) {
     return KivPBarStateKey("", lpszProfileName, "KivPDockManager", static_cast<int>(uiID), -1);
 }
 
-BOOL IsVisibleWnd(const CWnd* pWnd) { return pWnd->GetSafeHwnd() != nullptr && (pWnd->GetStyle() & WS_VISIBLE); }
 
 CKivPSlider* AsGroupSlider(CObject* p) {
     auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, p);

@@ -38,7 +38,6 @@ void Unbind(CKivPDockManager* pManager) {
 
 const DWORD kSidesInOrder[] = {CBRS_ALIGN_TOP, CBRS_ALIGN_BOTTOM, CBRS_ALIGN_LEFT, CBRS_ALIGN_RIGHT};
 
-BOOL IsVisibleWnd(const CWnd* pWnd) { return pWnd->GetSafeHwnd() != nullptr && (pWnd->GetStyle() & WS_VISIBLE); }
 
 BOOL IsAutoHideDockBar(const CObject* p) { return KivPIsKindOfName(p, "CKivPAutoHideDockBar"); }
 
@@ -313,7 +312,7 @@ CKivPBaseControlBar* CKivPDockManager::ControlBarFromPoint(CPoint point, int nSe
         auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, m_lstControlBars.GetNext(pos));
         if (pBar == nullptr || pBar == pBarToIgnore || pBar->GetSafeHwnd() == nullptr) continue;
         if (pRTCBarType != nullptr && !pBar->IsKindOf(pRTCBarType)) continue;
-        if (bCheckVisibility && !IsVisibleWnd(pBar)) continue;
+        if (bCheckVisibility && !KivPIsShownWnd(pBar)) continue;
         CRect rect;
         pBar->GetWindowRect(rect);
         if (!bExactBar) rect.InflateRect(nSensitivity, nSensitivity);
@@ -325,7 +324,7 @@ CKivPBaseControlBar* CKivPDockManager::ControlBarFromPoint(CPoint point, int nSe
 CWnd* CKivPDockManager::MiniFrameFromPoint(CPoint point, CWnd* pFrameToIgnore, BOOL bMultiMiniFrameOnly) const {
     for (POSITION pos = m_lstMiniFrames.GetHeadPosition(); pos != nullptr;) {
         auto* pWnd = static_cast<CWnd*>(m_lstMiniFrames.GetNext(pos));
-        if (pWnd == pFrameToIgnore || !IsVisibleWnd(pWnd)) continue;
+        if (pWnd == pFrameToIgnore || !KivPIsShownWnd(pWnd)) continue;
         if (bMultiMiniFrameOnly && !KivPIsKindOfName(pWnd, "CKivPMultiMiniFrameWnd")) continue;
         CRect rect;
         pWnd->GetWindowRect(rect);

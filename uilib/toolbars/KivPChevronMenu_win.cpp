@@ -13,7 +13,7 @@ namespace {
 
 const char kAddOrRemove[] = "&Add or Remove Buttons";
 const char kResetToolbar[] = "&Reset Toolbar";
-const char kUntitled[] = "<Untitled>";
+const char kChevronUntitled[] = "<Untitled>";
 const UINT kPlaceholderCommand = 1;
 
 // The name a button shows in a menu: its text, else the short name of its
@@ -111,7 +111,7 @@ HMENU CCustomizeButton::CreateMenu() const {
         for (CKivPToolBar* pBar : BarsBeside(m_pParentBar)) {
             CString strName;
             pBar->GetWindowText(strName);
-            if (strName.IsEmpty()) strName = kUntitled;
+            if (strName.IsEmpty()) strName = kChevronUntitled;
             HMENU hBar = ::CreatePopupMenu();
             CString strId;
             strId.Format("%d", pBar->GetDlgCtrlID());

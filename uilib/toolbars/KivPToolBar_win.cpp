@@ -77,7 +77,7 @@ CString ToolBarClassName() {
 
 BOOL IsValidCommand(UINT nID) { return nID != 0 && nID != (UINT)-1; }
 
-CWnd* OwnerOrParent(const CWnd* pWnd) {
+CWnd* BarOwnerOrParent(const CWnd* pWnd) {
     CWnd* pOwner = pWnd->GetOwner();
     return pOwner != nullptr ? pOwner : pWnd->GetParent();
 }
@@ -686,7 +686,7 @@ void CKivPToolBar::Deactivate() {
     const int iOld = m_iHighlighted;
     m_iHot = m_iHighlighted = -1;
     InvalidateButton(iOld);
-    if (CWnd* pTarget = OwnerOrParent(this)) pTarget->SendMessage(WM_SETMESSAGESTRING, KIVP_IDS_IDLEMESSAGE);
+    if (CWnd* pTarget = BarOwnerOrParent(this)) pTarget->SendMessage(WM_SETMESSAGESTRING, KIVP_IDS_IDLEMESSAGE);
     RestoreFocus();
 }
 
@@ -698,7 +698,7 @@ CWnd* CKivPToolBar::RestoreFocus() {
 }
 
 void CKivPToolBar::ShowCommandMessageString(UINT uiCmdId) {
-    CWnd* pTarget = OwnerOrParent(this);
+    CWnd* pTarget = BarOwnerOrParent(this);
     if (pTarget == nullptr) return;
     if (CFrameWnd* pFrame = pTarget->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pTarget)
                                                                         : pTarget->GetParentFrame())
@@ -707,7 +707,7 @@ void CKivPToolBar::ShowCommandMessageString(UINT uiCmdId) {
 }
 
 CWnd* CKivPToolBar::GetParentFrameWnd() const {
-    CWnd* pWnd = OwnerOrParent(this);
+    CWnd* pWnd = BarOwnerOrParent(this);
     if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return pWnd;
     return GetDockSiteFrame() != nullptr ? GetDockSiteFrame() : GetTopLevelFrame();
 }
@@ -764,7 +764,7 @@ void CKivPToolBar::OnMouseLeave() {
         m_iHot = m_iHighlighted = -1;
         InvalidateButton(iOld);
         UpdateWindow();
-        if (CWnd* pTarget = OwnerOrParent(this)) pTarget->SendMessage(WM_SETMESSAGESTRING, KIVP_IDS_IDLEMESSAGE);
+        if (CWnd* pTarget = BarOwnerOrParent(this)) pTarget->SendMessage(WM_SETMESSAGESTRING, KIVP_IDS_IDLEMESSAGE);
     }
 }
 
@@ -916,7 +916,7 @@ BOOL CKivPToolBar::TranslateChar(UINT nChar) {
     }
     if (!IsValidCommand(pButton->m_nID)) return FALSE;
     AddCommandUsage(pButton->m_nID);
-    if (CWnd* pTarget = OwnerOrParent(this)) pTarget->PostMessage(WM_COMMAND, pButton->m_nID);
+    if (CWnd* pTarget = BarOwnerOrParent(this)) pTarget->PostMessage(WM_COMMAND, pButton->m_nID);
     return TRUE;
 }
 
@@ -962,7 +962,7 @@ BOOL CKivPToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
             HWND hWndButton = pButton->GetHwnd();
             if (hWndButton == nullptr || (hWndButton != hWndCtrl && !::IsChild(hWndButton, hWndCtrl))) continue;
             if (lParam != 0 && !pButton->NotifyCommand(HIWORD(wParam))) return TRUE;
-            if (CWnd* pTarget = OwnerOrParent(this))
+            if (CWnd* pTarget = BarOwnerOrParent(this))
                 pTarget->PostMessage(WM_COMMAND, MAKEWPARAM(pButton->m_nID, HIWORD(wParam)), lParam);
             return TRUE;
         }

@@ -12,9 +12,9 @@ IMPLEMENT_SERIAL(CKivPToolbarEditBoxButton, CKivPToolbarButton, VERSIONABLE_SCHE
 
 namespace {
 
-const DWORD kForcedStyle = WS_CHILD | WS_VISIBLE;
+const DWORD kEditForcedStyle = WS_CHILD | WS_VISIBLE;
 
-CFont& LibraryFont() { return KivGlobalData().regularFont; }
+CFont& EditLibraryFont() { return KivGlobalData().regularFont; }
 
 int TextHeight() {
     CKivPSystemData& g = KivGlobalData();
@@ -98,7 +98,7 @@ CKivPToolbarEditBoxButton::CKivPToolbarEditBoxButton() = default;
 
 CKivPToolbarEditBoxButton::CKivPToolbarEditBoxButton(UINT uiID, int iImage, DWORD dwStyle, int iWidth)
     : CKivPToolbarButton(uiID, iImage) {
-    m_dwStyle = dwStyle | kForcedStyle;
+    m_dwStyle = dwStyle | kEditForcedStyle;
     m_iWidth = iWidth == 0 ? 150 : iWidth;
 }
 
@@ -130,7 +130,7 @@ void CKivPToolbarEditBoxButton::OnChangeParentWnd(CWnd* pWndParent) {
     m_pWndEdit = CreateEdit(pWndParent, rect);
     if (m_pWndEdit == nullptr) return;
     OnMove();
-    m_pWndEdit->SetFont(&LibraryFont());
+    m_pWndEdit->SetFont(&EditLibraryFont());
     m_bChangingText = TRUE;
     m_pWndEdit->SetWindowText(m_strContents);
     m_bChangingText = FALSE;
@@ -221,7 +221,7 @@ BOOL CKivPToolbarEditBoxButton::IsBorderDrawn() const {
 }
 
 void CKivPToolbarEditBoxButton::OnGlobalFontsChanged() {
-    if (HasEditWindow()) m_pWndEdit->SetFont(&LibraryFont(), TRUE);
+    if (HasEditWindow()) m_pWndEdit->SetFont(&EditLibraryFont(), TRUE);
 }
 
 CRect CKivPToolbarEditBoxButton::GetInvalidateRect() const {
