@@ -2,6 +2,7 @@
 
 #include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
+#include "KivPFrameCore.h"
 #include "KivPGlobalStrings.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMouseManager.h"
@@ -116,6 +117,15 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     // The frame's tool bars take their saved buttons and places; rebars and
     // the docking layout load here once those classes exist.
     ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->LoadState(path); });
+    // A library frame brings back its user tool bars, then its docking
+    // layout (only when a saved version says there is one).
+    if (CKivPFrameCore* pCore = KivPGetFrameCore(pFrame)) {
+        if (m_bLoadUserToolbars) pCore->LoadUserToolbars();
+        if (m_iSavedVersionMajor != -1 && m_iSavedVersionMinor != -1) {
+            pCore->LoadDockState(path);
+            pCore->SetDockState();
+        }
+    }
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->LoadState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->LoadState(path);
     if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->LoadState(path, pFrame);
@@ -149,7 +159,10 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
         }
     }
     CKivPToolBar::SaveParameters(path);
+    CKivPFrameCore* pCore = KivPGetFrameCore(pFrame);
+    if (pCore != nullptr) pCore->SaveDockState(path);
     ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->SaveState(path); });
+    if (pCore != nullptr) pCore->SaveUserToolbars(m_bLoadSaveFrameBarsOnly);
     GetCommandManager()->SaveState(path);
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->SaveState(path);
