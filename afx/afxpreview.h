@@ -74,6 +74,11 @@ public:
     UINT GetCurrentPage() const { return m_nCurrentPage; }
 
     CView* m_pOrigView = nullptr;
+    // What the preview stands in for: the frame's main pane (its view, or
+    // an MDI frame's MDI client), hidden meanwhile, and the frame's active
+    // view before.
+    HWND m_hWndMainPane = nullptr;
+    CView* m_pPrevActiveView = nullptr;
     CView* m_pPrintView = nullptr;
     CPrintPreviewState* m_pPreviewState = nullptr;
     // The strip above the pages where the preview's buttons live (a plain
@@ -99,7 +104,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// Shows the print preview of pView in its frame with a preview view of the
+// Shows the print preview of pView in its top-level frame (an MDI child's
+// view is previewed in the MDI frame) with a preview view of the
 // given class (CPreviewView or derived); nIDResource names the bar's
 // resource for the class to load. FALSE when the preview could not start.
 BOOL AFXAPI AfxDoPrintPreview(CView* pView, UINT nIDResource, CRuntimeClass* pPreviewViewClass,

@@ -137,19 +137,21 @@ void CPreviewView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* p
 void CPreviewView::ClosePreview() {
     CFrameWnd* pFrame = GetParentFrame();
     if (pFrame == nullptr) return;
-    CView* pOrigView = m_pOrigView;
     CPrintPreviewState* pState = m_pPreviewState;
-    // The previewed view gets its place and id back, then the frame leaves
+    // The main pane gets its place and id back, then the frame leaves
     // preview mode and lays itself out.
     ::SetWindowLongPtrA(m_hWnd, GWLP_ID, 0);
-    if (pOrigView != nullptr && ::IsWindow(pOrigView->GetSafeHwnd())) {
-        ::SetWindowLongPtrA(pOrigView->m_hWnd, GWLP_ID, static_cast<LONG_PTR>(pState->nIDMainPane));
-        pOrigView->ShowWindow(SW_SHOW);
+    if (m_hWndMainPane != nullptr && ::IsWindow(m_hWndMainPane)) {
+        ::SetWindowLongPtrA(m_hWndMainPane, GWLP_ID, static_cast<LONG_PTR>(pState->nIDMainPane));
+        ::ShowWindow(m_hWndMainPane, SW_SHOW);
     }
-    pFrame->SetActiveView(pOrigView, TRUE);
+    CView* pPrev = m_pPrevActiveView;
+    if (pPrev != nullptr && !::IsWindow(pPrev->GetSafeHwnd())) pPrev = nullptr;
+    pFrame->SetActiveView(pPrev, pPrev != nullptr);
     pFrame->OnSetPreviewMode(FALSE, pState);
     if (m_pPrintView != nullptr && m_pPreviewInfo != nullptr)
         m_pPrintView->OnEndPrintPreview(nullptr, m_pPreviewInfo, CPoint(0, 0), this);
+    if (pState != nullptr && pState->hWndFocus != nullptr && ::IsWindow(pState->hWndFocus)) ::SetFocus(pState->hWndFocus);
     delete pState;
     m_pPreviewState = nullptr;
     DestroyWindow();
@@ -187,7 +189,8 @@ BOOL AFXAPI AfxDoPrintPreview(CView* pView, UINT, CRuntimeClass* pPreviewViewCla
         delete pState;
         return FALSE;
     }
-    CFrameWnd* pFrame = pView->GetParentFrame();
+    CFrameWnd* pFrame = pView->GetTopLevelFrame();
+    if (pFrame == nullptr) pFrame = pView->GetParentFrame();
     CObject* pObject = pPreviewViewClass->CreateObject();
     auto* pPreview = DYNAMIC_DOWNCAST(CPreviewView, pObject);
     if (pFrame == nullptr || pPreview == nullptr) {
@@ -195,17 +198,22 @@ BOOL AFXAPI AfxDoPrintPreview(CView* pView, UINT, CRuntimeClass* pPreviewViewCla
         delete pState;
         return FALSE;
     }
-    pState->nIDMainPane = static_cast<UINT>(pView->GetDlgCtrlID());
+    pState->nIDMainPane = AFX_IDW_PANE_FIRST;
     pState->hWndFocus = ::GetFocus();
+    CWnd* pMainPane = pFrame->GetDlgItem(AFX_IDW_PANE_FIRST);
     pPreview->m_pOrigView = pView;
     pPreview->m_pPreviewState = pState;
-    // The preview's own pages go through the frame's preview mode first: the
-    // frame hides what the preview does not need.
+    pPreview->m_hWndMainPane = pMainPane != nullptr ? pMainPane->GetSafeHwnd() : nullptr;
+    pPreview->m_pPrevActiveView = pFrame->GetActiveView();
+    // The frame hides what the preview does not need first.
     pFrame->OnSetPreviewMode(TRUE, pState);
-    CRect rectView;
-    pView->GetWindowRect(rectView);
-    pFrame->ScreenToClient(rectView);
-    if (!pPreview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rectView, pFrame, AFX_IDW_PANE_FIRST + 1, nullptr) ||
+    CRect rectPane(0, 0, 0, 0);
+    if (pMainPane != nullptr) {
+        pMainPane->GetWindowRect(rectPane);
+        pFrame->ScreenToClient(rectPane);
+    }
+    const UINT nTempID = AFX_IDW_PANE_LAST;
+    if (!pPreview->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rectPane, pFrame, nTempID, nullptr) ||
         !pPreview->SetPrintView(pView)) {
         if (::IsWindow(pPreview->GetSafeHwnd())) pPreview->DestroyWindow();
         else delete pPreview;
@@ -213,9 +221,11 @@ BOOL AFXAPI AfxDoPrintPreview(CView* pView, UINT, CRuntimeClass* pPreviewViewCla
         delete pState;
         return FALSE;
     }
-    ::SetWindowLongPtrA(pView->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST + 1 + 1);
+    if (pMainPane != nullptr) {
+        ::SetWindowLongPtrA(pMainPane->m_hWnd, GWLP_ID, AFX_IDW_PANE_LAST - 1);
+        pMainPane->ShowWindow(SW_HIDE);
+    }
     ::SetWindowLongPtrA(pPreview->m_hWnd, GWLP_ID, AFX_IDW_PANE_FIRST);
-    pView->ShowWindow(SW_HIDE);
     pFrame->SetActiveView(pPreview, TRUE);
     pFrame->RecalcLayout();
     return TRUE;

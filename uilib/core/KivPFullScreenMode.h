@@ -7,8 +7,11 @@
 
 #include "afxwin.h"
 
+#include <vector>
+
 class CKivPFrameCore;
 class CKivPToolBar;
+class CKivPBaseControlBar;
 
 // The section the workspace writes to while the frame is in full screen.
 extern const char kKivFullScreenSection[];  // "FullScreeenState"
@@ -45,6 +48,18 @@ public:
     CString m_strRegSection;
 
 protected:
+    // A bar full screen hid, and whether it was docked then.
+    struct HiddenBar {
+        HWND hWnd;
+        CKivPBaseControlBar* pBar;
+        BOOL bDocked;
+    };
+    std::vector<HiddenBar> m_hiddenBars;
+    void HideBar(CKivPBaseControlBar* pBar, BOOL bFloat, const CRect& rectFloat);
+    // What the reloaded layout did not bring back: bars still hidden are
+    // docked back where they were and shown.
+    void ShowHiddenBars();
+
     void HideAllBars(CFrameWnd* pFrame);
     // Makes the floating "Full Screen" bar; FALSE when it cannot be made.
     BOOL CreateFullScreenBar(CFrameWnd* pFrame);

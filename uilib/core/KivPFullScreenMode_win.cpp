@@ -29,11 +29,6 @@ void RedrawFrame(CFrameWnd* pFrame) {
     pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
-void HideBar(CKivPBaseControlBar* pBar) {
-    // The frames' ShowControlBar is the bar's own show operation.
-    pBar->ShowControlBar(FALSE, FALSE, FALSE);
-}
-
 }  // namespace
 
 void InflateRectBy(CRect& rect, int nLeft, int nTop, int nRight, int nBottom) {
@@ -83,6 +78,7 @@ BOOL CKivPFullScreenMode::GetTargetRect(CFrameWnd* pFrame, CRect& rectTarget) {
 }
 
 void CKivPFullScreenMode::HideAllBars(CFrameWnd* pFrame) {
+    m_hiddenBars.clear();
     CKivPDockManager* pDockManager = m_pFrameCore->GetDockManager();
     if (pDockManager == nullptr) return;
     CObList bars;
@@ -90,12 +86,9 @@ void CKivPFullScreenMode::HideAllBars(CFrameWnd* pFrame) {
     for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
         auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, bars.GetNext(pos));
         if (pBar == nullptr || !::IsWindow(pBar->GetSafeHwnd())) continue;
-        if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) {
-            if (pBar->CanFloat()) pBar->FloatControlBar(kFloatRect, KIVP_DM_RECT, false);
-            HideBar(pBar);
-        } else if (pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) {
-            HideBar(pBar);
-        }
+        if (!(pBar->GetStyle() & WS_VISIBLE)) continue;
+        if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) HideBar(pBar, pBar->CanFloat(), kFloatRect);
+        else if (pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) HideBar(pBar, FALSE, kFloatRect);
     }
     CKivPMenuBar* pMenuBar = m_pFrameCore->GetMenuBar();
     CObList& toolBars = CKivPToolBar::GetAllToolbars();
@@ -109,20 +102,34 @@ void CKivPFullScreenMode::HideAllBars(CFrameWnd* pFrame) {
         if (!::IsWindow(pBar->GetSafeHwnd())) continue;
         if (pBar == pMenuBar) {
             // Out of sight above the screen; shown again below when it stays.
-            if (pBar->CanFloat()) {
-                pBar->FloatControlBar(CRect(0, -1024, 0, -1024), KIVP_DM_RECT, false);
-                HideBar(pBar);
-            }
+            if (pBar->CanFloat()) HideBar(pBar, TRUE, CRect(0, -1024, 0, -1024));
             continue;
         }
         CWnd* pParent = pBar->GetParent();
         if (pParent == nullptr ||
             (!pParent->IsKindOf(RUNTIME_CLASS(CKivPDockBar)) && !pParent->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd))))
             continue;
-        if (pBar->CanFloat()) pBar->FloatControlBar(kFloatRect, KIVP_DM_RECT, false);
-        HideBar(pBar);
+        HideBar(pBar, pBar->CanFloat(), kFloatRect);
     }
     (void)pFrame;
+}
+
+void CKivPFullScreenMode::HideBar(CKivPBaseControlBar* pBar, BOOL bFloat, const CRect& rectFloat) {
+    m_hiddenBars.push_back({pBar->GetSafeHwnd(), pBar, pBar->IsDocked()});
+    if (bFloat) pBar->FloatControlBar(rectFloat, KIVP_DM_RECT, false);
+    // The frames' ShowControlBar is the bar's own show operation.
+    pBar->ShowControlBar(FALSE, FALSE, FALSE);
+}
+
+void CKivPFullScreenMode::ShowHiddenBars() {
+    for (const HiddenBar& h : m_hiddenBars) {
+        if (!::IsWindow(h.hWnd) || CWnd::FromHandlePermanent(h.hWnd) != h.pBar) continue;
+        if (h.pBar->GetStyle() & WS_VISIBLE) continue;
+        auto* pControlBar = DYNAMIC_DOWNCAST(CKivPControlBar, h.pBar);
+        if (h.bDocked && pControlBar != nullptr && pControlBar->IsFloating()) pControlBar->DockToRecentPos();
+        h.pBar->ShowControlBar(TRUE, FALSE, FALSE);
+    }
+    m_hiddenBars.clear();
 }
 
 BOOL CKivPFullScreenMode::CreateFullScreenBar(CFrameWnd* pFrame) {
@@ -209,6 +216,7 @@ void CKivPFullScreenMode::LoadNormalLayout(CFrameWnd* pFrame) {
         pWorkspace->SetRegistryBase(m_strRegSection);
         pWorkspace->LoadState(m_strRegSection, pFrame);
     }
+    ShowHiddenBars();
     pFrame->RecalcLayout();
     pFrame->SendMessage(WM_SETREDRAW, TRUE);
     RedrawFrame(pFrame);

@@ -154,7 +154,7 @@ void CKivPMDIFrameWnd::ShowWindowsDialog() {
 
 LRESULT CKivPMDIFrameWnd::OnChangeActiveTab(WPARAM wParam, LPARAM) {
     // A click on a tab activates its child.
-    if (!m_wndClientArea.AreMDITabs()) return 0;
+    if (!m_wndClientArea.AreMDITabs() || m_wndClientArea.m_bUpdatingTabs) return 0;
     CWnd* pChild = m_wndClientArea.GetMDITabs().GetTabWndNoWrapper(static_cast<int>(wParam));
     if (pChild != nullptr && ::IsWindow(pChild->GetSafeHwnd()) && MDIGetActive() != pChild) MDIActivate(pChild);
     return 0;
@@ -339,9 +339,8 @@ void CKivPMDIFrameWnd::OnContextHelp() {
 void CKivPMDIFrameWnd::RecalcLayout(BOOL bNotify) {
     if (m_bInRecalcLayout || IsIconic()) return;
     m_bInRecalcLayout = TRUE;
-    CView* pActiveView = nullptr;
-    if (CFrameWnd* pActiveFrame = GetActiveFrame()) pActiveView = pActiveFrame->GetActiveView();
-    if (auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, pActiveView)) {
+    // A print preview is the frame's own view while it lasts.
+    if (auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, GetActiveView())) {
         m_dockManager.RecalcLayout(bNotify);
         const CRect rect = m_dockManager.GetClientAreaBounds();
         pPreview->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),

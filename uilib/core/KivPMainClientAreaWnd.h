@@ -43,6 +43,8 @@ public:
     BOOL m_bHideNoTabs = FALSE;
     CMap<HICON, HICON, int, int> m_mapIcons{10};
     int m_nIcons = 0;
+    // Set while the tabs are brought in step with the children.
+    BOOL m_bUpdatingTabs = FALSE;
 
 protected:
     LRESULT OnMDIDestroy(WPARAM wParam, LPARAM lParam);

@@ -86,7 +86,10 @@ int CKivPMainClientAreaWnd::IconIndex(HICON hIcon) {
 }
 
 void CKivPMainClientAreaWnd::UpdateTabs(BOOL bRedraw) {
-    if (m_wndTab.GetSafeHwnd() == nullptr || !m_bTabIsEnabled) return;
+    if (m_wndTab.GetSafeHwnd() == nullptr || !m_bTabIsEnabled || m_bUpdatingTabs) return;
+    // The tabs follow the children here, not the other way round: picking
+    // a tab must not activate its child meanwhile.
+    m_bUpdatingTabs = TRUE;
     BOOL bChanged = FALSE;
     for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
         CWnd* pWnd = CWnd::FromHandlePermanent(hChild);
@@ -137,6 +140,11 @@ void CKivPMainClientAreaWnd::UpdateTabs(BOOL bRedraw) {
             }
         }
     }
+    // The active child keeps its tab selected.
+    HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0));
+    const int iActiveTab = FindTab(hActive);
+    if (iActiveTab >= 0 && iActiveTab != m_wndTab.GetActiveTab()) m_wndTab.SetActiveTab(iActiveTab);
+    m_bUpdatingTabs = FALSE;
     if (bChanged) {
         if (CFrameWnd* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetParent())) pFrame->RecalcLayout(TRUE);
     }
@@ -146,7 +154,10 @@ void CKivPMainClientAreaWnd::UpdateTabs(BOOL bRedraw) {
 void CKivPMainClientAreaWnd::SetActiveTab(HWND hwnd) {
     if (!m_bTabIsEnabled || m_wndTab.GetSafeHwnd() == nullptr) return;
     const int iTab = FindTab(hwnd);
-    if (iTab >= 0 && iTab != m_wndTab.GetActiveTab()) m_wndTab.SetActiveTab(iTab);
+    if (iTab < 0 || iTab == m_wndTab.GetActiveTab()) return;
+    m_bUpdatingTabs = TRUE;
+    m_wndTab.SetActiveTab(iTab);
+    m_bUpdatingTabs = FALSE;
 }
 
 LRESULT CKivPMainClientAreaWnd::OnMDIDestroy(WPARAM wParam, LPARAM lParam) {

@@ -186,7 +186,10 @@ BOOL FrameVerb(CFrameWnd* pFrame, const std::string& name, const std::string& ar
             error = name + " needs an active view";
             return TRUE;
         }
-        pView->SendMessage(WM_COMMAND, name == "preview" ? ID_FILE_PRINT_PREVIEW : AFX_ID_PREVIEW_CLOSE);
+        // The preview is the frame's view while it lasts: its commands go
+        // through the frame.
+        if (name == "preview") pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        else pFrame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
         UiPump();
         return TRUE;
     }

@@ -295,7 +295,12 @@ UI_TEST(FrameNewWindowKeepsTheChildMaximized) {
     CKivPMDIChildWnd* pChild = fx.NewChild();
     fx.m_pFrame->MDIMaximize(pChild);
     UiPump();
+    // The new child frame belongs to the application's main window.
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pOldMain = pApp->m_pMainWnd;
+    pApp->m_pMainWnd = fx.m_pFrame;
     fx.m_pFrame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    pApp->m_pMainWnd = pOldMain;
     UiPump();
     BOOL bMaximized = FALSE;
     CMDIChildWnd* pActive = fx.m_pFrame->MDIGetActive(&bMaximized);

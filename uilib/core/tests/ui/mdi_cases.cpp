@@ -110,18 +110,16 @@ UI_TEST(MDIWindowMenuListsNineChildrenAndTheWindowsItem) {
     auto* pPopup = new CKivPPopupMenu;
     UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
     fx.m_pFrame->OnShowPopupMenu(pPopup);
-    int nChildren = 0, nWindowsItem = 0, nChecked = 0;
+    int nChildren = 0, nWindowsItem = 0;
     std::string last;
     for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
         CKivPToolbarButton* p = pPopup->GetMenuItem(i);
         if (p->m_nID >= AFX_IDM_FIRST_MDICHILD && p->m_nID != (UINT)-1) nChildren++;
         if (p->m_nID == AFX_IDM_FIRST_MDICHILD + 9) UiFail("the system's More Windows entry is listed");
         if (p->m_nID == kWindowsDlgCmd) nWindowsItem++;
-        if (p->m_nStyle & TBBS_CHECKED) nChecked++;
         last = static_cast<LPCTSTR>(p->m_strText);
     }
-    UI_CHECK(nChildren == 9 && nWindowsItem == 1 && nChecked == 1, "%d children, %d windows items, %d checked",
-             nChildren, nWindowsItem, nChecked);
+    UI_CHECK(nChildren == 9 && nWindowsItem == 1, "%d children, %d windows items", nChildren, nWindowsItem);
     UI_CHECK_EQ_STR(last, "&Windows...");
     pPopup->DestroyWindow();
     UiPump();
@@ -138,14 +136,16 @@ UI_TEST(MDIWindowsItemOnlyWhenNeededOrAlways) {
         auto* pPopup = new CKivPPopupMenu;
         UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
         fx.m_pFrame->OnShowPopupMenu(pPopup);
-        int nChildren = 0, nWindowsItem = 0;
+        int nChildren = 0, nWindowsItem = 0, nChecked = 0;
         for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
             const UINT id = pPopup->GetMenuItem(i)->m_nID;
             if (id >= AFX_IDM_FIRST_MDICHILD && id != (UINT)-1) nChildren++;
             if (id == kWindowsDlgCmd) nWindowsItem++;
+            if (pPopup->GetMenuItem(i)->m_nStyle & TBBS_CHECKED) nChecked++;
         }
-        UI_CHECK(nChildren == 3 && nWindowsItem == (bAlways ? 1 : 0), "always %d: %d children, %d windows items",
-                 bAlways, nChildren, nWindowsItem);
+        // The active child's entry carries the check.
+        UI_CHECK(nChildren == 3 && nWindowsItem == (bAlways ? 1 : 0) && nChecked == 1,
+                 "always %d: %d children, %d windows items, %d checked", bAlways, nChildren, nWindowsItem, nChecked);
         pPopup->DestroyWindow();
         UiPump();
     }
@@ -245,8 +245,10 @@ UI_TEST(PrintPreviewHasItsOwnBarAndGivesTheOthersBack) {
     CView* pView = pChild->GetActiveView();
     UI_CHECK(KivPDoPrintPreview(pView), "preview did not start");
     UiPump();
-    auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, pChild->GetActiveView());
-    UI_CHECK(pPreview != nullptr, "the preview is not the active view");
+    // The MDI frame shows the preview in place of its MDI client.
+    auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, fx.m_pFrame->GetActiveView());
+    UI_CHECK(pPreview != nullptr, "the preview is not the frame's view");
+    UI_CHECK(!::IsWindowVisible(fx.m_pFrame->m_hWndMDIClient), "the MDI client stays during the preview");
     UI_CHECK(!pBar->IsWindowVisible(), "the frame's bar stays during the preview");
     CKivPPrintPreviewToolBar& previewBar = pPreview->GetToolBar();
     UI_CHECK(previewBar.IsWindowVisible() && previewBar.CommandToIndex(AFX_ID_PREVIEW_CLOSE) >= 0,
@@ -260,7 +262,9 @@ UI_TEST(PrintPreviewHasItsOwnBarAndGivesTheOthersBack) {
     UiCapture(fx.m_pFrame->m_hWnd).SavePng("print_preview");
     pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
     UiPump();
-    UI_CHECK(pChild->GetActiveView() == pView && pView->IsWindowVisible(), "the view is back");
+    UI_CHECK(fx.m_pFrame->GetActiveView() == nullptr && pView->IsWindowVisible() &&
+                 ::IsWindowVisible(fx.m_pFrame->m_hWndMDIClient),
+             "the MDI client and the view are back");
     UI_CHECK(pBar->IsWindowVisible(), "the frame's bar is back");
     pBar->DestroyWindow();
     delete pBar;
@@ -273,7 +277,7 @@ UI_TEST(PrintPreviewPageTextWithoutStatusBarGoesToTheFrame) {
     CView* pView = pChild->GetActiveView();
     UI_CHECK(KivPDoPrintPreview(pView), "preview did not start");
     UiPump();
-    auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, pChild->GetActiveView());
+    auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, fx.m_pFrame->GetActiveView());
     UI_CHECK(pPreview != nullptr && pPreview->GetStatusBar() == nullptr, "preview without a status bar");
     UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPreview->FormatPageDescription(1, 1)), "Page 1");
     UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPreview->FormatPageDescription(2, 2)), "Pages 2-3");
