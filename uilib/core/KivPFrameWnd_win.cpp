@@ -253,8 +253,11 @@ LRESULT CKivPFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
 void CKivPFrameWnd::OnClose() {
     m_bClosing = TRUE;
     m_Impl.OnCloseFrame();
+    const HWND hWnd = m_hWnd;
     CFrameWnd::OnClose();
-    if (::IsWindow(m_hWnd)) m_bClosing = FALSE;
+    // Closed, the object is gone with its window: only a close the user
+    // cancelled (a document kept) may touch it again.
+    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) m_bClosing = FALSE;
 }
 
 void CKivPFrameWnd::OnDestroy() {

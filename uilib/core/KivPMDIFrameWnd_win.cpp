@@ -415,9 +415,11 @@ LRESULT CKivPMDIFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
 void CKivPMDIFrameWnd::OnClose() {
     m_bClosing = TRUE;
     m_Impl.OnCloseFrame();
+    const HWND hWnd = m_hWnd;
     CFrameWnd::OnClose();
-    // A close the user cancelled (a document kept) leaves the frame open.
-    if (::IsWindow(m_hWnd)) m_bClosing = FALSE;
+    // Closed, the object is gone with its window: only a close the user
+    // cancelled (a document kept) may touch it again.
+    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) m_bClosing = FALSE;
 }
 
 void CKivPMDIFrameWnd::OnDestroy() {

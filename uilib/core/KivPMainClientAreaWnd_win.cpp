@@ -90,6 +90,9 @@ void CKivPMainClientAreaWnd::UpdateTabs(BOOL bRedraw) {
     // The tabs follow the children here, not the other way round: picking
     // a tab must not activate its child meanwhile.
     m_bUpdatingTabs = TRUE;
+    // Selecting a tab brings its child to the top (which activates it):
+    // the child active now stays the active one.
+    HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0));
     BOOL bChanged = FALSE;
     for (HWND hChild = ::GetWindow(m_hWnd, GW_CHILD); hChild != nullptr; hChild = ::GetWindow(hChild, GW_HWNDNEXT)) {
         CWnd* pWnd = CWnd::FromHandlePermanent(hChild);
@@ -140,8 +143,10 @@ void CKivPMainClientAreaWnd::UpdateTabs(BOOL bRedraw) {
             }
         }
     }
+    if (hActive != nullptr && ::IsWindow(hActive) &&
+        reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0)) != hActive)
+        ::SendMessageA(m_hWnd, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(hActive), 0);
     // The active child keeps its tab selected.
-    HWND hActive = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, WM_MDIGETACTIVE, 0, 0));
     const int iActiveTab = FindTab(hActive);
     if (iActiveTab >= 0 && iActiveTab != m_wndTab.GetActiveTab()) m_wndTab.SetActiveTab(iActiveTab);
     m_bUpdatingTabs = FALSE;
@@ -155,9 +160,10 @@ void CKivPMainClientAreaWnd::SetActiveTab(HWND hwnd) {
     if (!m_bTabIsEnabled || m_wndTab.GetSafeHwnd() == nullptr) return;
     const int iTab = FindTab(hwnd);
     if (iTab < 0 || iTab == m_wndTab.GetActiveTab()) return;
+    const BOOL bWasUpdating = m_bUpdatingTabs;
     m_bUpdatingTabs = TRUE;
     m_wndTab.SetActiveTab(iTab);
-    m_bUpdatingTabs = FALSE;
+    m_bUpdatingTabs = bWasUpdating;
 }
 
 LRESULT CKivPMainClientAreaWnd::OnMDIDestroy(WPARAM wParam, LPARAM lParam) {

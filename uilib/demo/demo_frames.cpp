@@ -95,12 +95,15 @@ BOOL FrameVerb(CFrameWnd* pFrame, const std::string& name, const std::string& ar
             error = "children needs a count";
             return TRUE;
         }
-        for (int i = 0; i < n; i++)
+        // One at a time, as a user opens them: each settles (activation,
+        // focus) before the next.
+        for (int i = 0; i < n; i++) {
             if (g_pTemplate->OpenDocumentFile(nullptr) == nullptr) {
                 error = "a child was not created";
                 return TRUE;
             }
-        UiPump();
+            UiPump();
+        }
         return TRUE;
     }
     if (name == "mditabs") {

@@ -141,6 +141,7 @@ public:
 
     std::vector<std::string> m_verbs;
     size_t m_nextVerb = 0;
+    bool m_bInVerb = false;
     std::ofstream m_log;
     std::string m_logPath;
     int m_exitCode = 0;
@@ -246,7 +247,13 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override {
         if (pMsg->message == WM_TIMER && pMsg->wParam == 1 && m_pFrame != nullptr &&
             pMsg->hwnd == m_pFrame->m_hWnd) {
-            RunNextVerb();
+            // A verb that pumps messages must not run the next one inside
+            // it: a "close" there would lose the end of the program.
+            if (!m_bInVerb) {
+                m_bInVerb = true;
+                RunNextVerb();
+                m_bInVerb = false;
+            }
             return TRUE;
         }
         return CWinApp::PreTranslateMessage(pMsg);
