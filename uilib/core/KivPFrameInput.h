@@ -7,6 +7,8 @@
 
 class CKivPFrameCore;
 class CKivPMenuBar;
+class CKivPBaseControlBar;
+class CKivPDockManager;
 
 // TRUE when the message was consumed. bFullScreenEscape: Escape leaves full
 // screen (the in-place frames have none).
@@ -19,3 +21,14 @@ void KivPShowMaximizedChildButtons(CKivPMenuBar* pMenuBar, CMDIChildWnd* pMaximi
 // A splitter window takes its panes' clipping itself (WS_CLIPCHILDREN
 // would leave its splitter bars unpainted).
 BOOL KivPIsSplitterWindow(const CWnd* pWnd);
+
+// Places the frame's view (child AFX_IDW_PANE_FIRST) on what the dock
+// manager leaves of the client area, less the frame's border, at the bottom
+// of the Z order.
+void KivPPlaceFrameView(CFrameWnd* pFrame, const CKivPDockManager& dockManager, const CRect& rectBorder);
+
+// ID_VIEW_TOOLBAR and its kind: the item is checked while the bar is shown
+// (routing goes on when there is no such bar), and the command shows or
+// hides it (FALSE without the bar, so that the command is routed on).
+void KivPUpdateBarMenu(CCmdUI* pCmdUI, CKivPBaseControlBar* pBar);
+BOOL KivPToggleBar(CKivPBaseControlBar* pBar);

@@ -1,11 +1,13 @@
 #include "KivPFrameInput.h"
 
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPToolBar.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -88,4 +90,32 @@ BOOL KivPIsSplitterWindow(const CWnd* pWnd) {
     for (CRuntimeClass* p = pWnd->GetRuntimeClass(); p != nullptr; p = p->m_pBaseClass)
         if (std::strcmp(p->m_lpszClassName, "CSplitterWnd") == 0) return TRUE;
     return FALSE;
+}
+
+void KivPPlaceFrameView(CFrameWnd* pFrame, const CKivPDockManager& dockManager, const CRect& rectBorder) {
+    CWnd* pView = pFrame->GetDlgItem(AFX_IDW_PANE_FIRST);
+    if (pView == nullptr) return;
+    const DWORD dwClip = KivPIsSplitterWindow(pView) ? WS_CLIPSIBLINGS : (WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    pView->ModifyStyle(0, dwClip);
+    CRect rect = dockManager.GetClientAreaBounds();
+    rect.left += rectBorder.left;
+    rect.top += rectBorder.top;
+    rect.right -= rectBorder.right;
+    rect.bottom -= rectBorder.bottom;
+    ::SetWindowPos(pView->GetSafeHwnd(), HWND_BOTTOM, rect.left, rect.top, std::max(0, rect.Width()),
+                   std::max(0, rect.Height()), SWP_NOACTIVATE);
+}
+
+void KivPUpdateBarMenu(CCmdUI* pCmdUI, CKivPBaseControlBar* pBar) {
+    if (pBar == nullptr) {
+        pCmdUI->ContinueRouting();
+        return;
+    }
+    pCmdUI->SetCheck((pBar->GetStyle() & WS_VISIBLE) != 0);
+}
+
+BOOL KivPToggleBar(CKivPBaseControlBar* pBar) {
+    if (pBar == nullptr) return FALSE;
+    pBar->ShowControlBar((pBar->GetStyle() & WS_VISIBLE) == 0, FALSE, FALSE);
+    return TRUE;
 }

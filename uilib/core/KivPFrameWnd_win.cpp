@@ -85,19 +85,7 @@ BOOL CKivPFrameWnd::ShowAllBars(BOOL bShow) {
     return bResult;
 }
 
-void CKivPFrameWnd::AdjustClientArea() {
-    CWnd* pView = GetDlgItem(AFX_IDW_PANE_FIRST);
-    if (pView == nullptr) return;
-    const DWORD dwClip = KivPIsSplitterWindow(pView) ? WS_CLIPSIBLINGS : (WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    pView->ModifyStyle(0, dwClip);
-    CRect rect = m_dockManager.GetClientAreaBounds();
-    rect.left += m_rectBorder.left;
-    rect.top += m_rectBorder.top;
-    rect.right -= m_rectBorder.right;
-    rect.bottom -= m_rectBorder.bottom;
-    ::SetWindowPos(pView->GetSafeHwnd(), HWND_BOTTOM, rect.left, rect.top, std::max(0, rect.Width()),
-                   std::max(0, rect.Height()), SWP_NOACTIVATE);
-}
+void CKivPFrameWnd::AdjustClientArea() { KivPPlaceFrameView(this, m_dockManager, m_rectBorder); }
 
 // ---- Pop-up menus
 
@@ -168,21 +156,9 @@ LRESULT CKivPFrameWnd::OnToolbarDelete(WPARAM, LPARAM lParam) {
     return m_Impl.DeleteUserToolbar(reinterpret_cast<CKivPToolBar*>(lParam));
 }
 
-void CKivPFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
-    CKivPBaseControlBar* pBar = FindControlBarById(pCmdUI->m_nID);
-    if (pBar == nullptr) {
-        pCmdUI->ContinueRouting();
-        return;
-    }
-    pCmdUI->SetCheck((pBar->GetStyle() & WS_VISIBLE) != 0);
-}
+void CKivPFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) { KivPUpdateBarMenu(pCmdUI, FindControlBarById(pCmdUI->m_nID)); }
 
-BOOL CKivPFrameWnd::OnBarCheck(UINT nID) {
-    CKivPBaseControlBar* pBar = FindControlBarById(nID);
-    if (pBar == nullptr) return FALSE;
-    ShowControlBar(pBar, (pBar->GetStyle() & WS_VISIBLE) == 0, FALSE, FALSE);
-    return TRUE;
-}
+BOOL CKivPFrameWnd::OnBarCheck(UINT nID) { return KivPToggleBar(FindControlBarById(nID)); }
 
 // ---- Layout and sizing
 

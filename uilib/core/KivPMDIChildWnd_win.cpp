@@ -80,19 +80,7 @@ HICON CKivPMDIChildWnd::GetFrameIcon() const {
     return hIcon;
 }
 
-void CKivPMDIChildWnd::AdjustClientArea() {
-    CWnd* pView = GetDlgItem(AFX_IDW_PANE_FIRST);
-    if (pView == nullptr) return;
-    const DWORD dwClip = KivPIsSplitterWindow(pView) ? WS_CLIPSIBLINGS : (WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
-    pView->ModifyStyle(0, dwClip);
-    CRect rect = m_dockManager.GetClientAreaBounds();
-    rect.left += m_rectBorder.left;
-    rect.top += m_rectBorder.top;
-    rect.right -= m_rectBorder.right;
-    rect.bottom -= m_rectBorder.bottom;
-    ::SetWindowPos(pView->GetSafeHwnd(), HWND_BOTTOM, rect.left, rect.top, std::max(0, rect.Width()), std::max(0, rect.Height()),
-                        SWP_NOACTIVATE);
-}
+void CKivPMDIChildWnd::AdjustClientArea() { KivPPlaceFrameView(this, m_dockManager, m_rectBorder); }
 
 void CKivPMDIChildWnd::RecalcLayout(BOOL bNotify) {
     if (m_bInRecalcLayout) return;

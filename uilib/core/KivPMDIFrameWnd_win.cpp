@@ -301,21 +301,9 @@ LRESULT CKivPMDIFrameWnd::OnToolbarDelete(WPARAM, LPARAM lParam) {
     return m_Impl.DeleteUserToolbar(reinterpret_cast<CKivPToolBar*>(lParam));
 }
 
-void CKivPMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
-    CKivPBaseControlBar* pBar = FindControlBarById(pCmdUI->m_nID);
-    if (pBar == nullptr) {
-        pCmdUI->ContinueRouting();
-        return;
-    }
-    pCmdUI->SetCheck((pBar->GetStyle() & WS_VISIBLE) != 0);
-}
+void CKivPMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) { KivPUpdateBarMenu(pCmdUI, FindControlBarById(pCmdUI->m_nID)); }
 
-BOOL CKivPMDIFrameWnd::OnBarCheck(UINT nID) {
-    CKivPBaseControlBar* pBar = FindControlBarById(nID);
-    if (pBar == nullptr) return FALSE;
-    ShowControlBar(pBar, (pBar->GetStyle() & WS_VISIBLE) == 0, FALSE, FALSE);
-    return TRUE;
-}
+BOOL CKivPMDIFrameWnd::OnBarCheck(UINT nID) { return KivPToggleBar(FindControlBarById(nID)); }
 
 void CKivPMDIFrameWnd::OnWindowNew() {
     BOOL bMaximized = FALSE;

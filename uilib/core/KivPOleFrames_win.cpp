@@ -176,20 +176,10 @@ void CKivPOleIPFrameSupport::SendIdleUpdate(WPARAM wParam, LPARAM lParam) {
 }
 
 void CKivPOleIPFrameSupport::OnUpdateControlBarMenu(CCmdUI* pCmdUI) {
-    CKivPBaseControlBar* pBar = m_dockManager.FindBarByID(pCmdUI->m_nID, TRUE);
-    if (pBar == nullptr) {
-        pCmdUI->ContinueRouting();
-        return;
-    }
-    pCmdUI->SetCheck((pBar->GetStyle() & WS_VISIBLE) != 0);
+    KivPUpdateBarMenu(pCmdUI, m_dockManager.FindBarByID(pCmdUI->m_nID, TRUE));
 }
 
-BOOL CKivPOleIPFrameSupport::OnBarCheck(UINT nID) {
-    CKivPBaseControlBar* pBar = m_dockManager.FindBarByID(nID, TRUE);
-    if (pBar == nullptr) return FALSE;
-    pBar->ShowControlBar((pBar->GetStyle() & WS_VISIBLE) == 0, FALSE, FALSE);
-    return TRUE;
-}
+BOOL CKivPOleIPFrameSupport::OnBarCheck(UINT nID) { return KivPToggleBar(m_dockManager.FindBarByID(nID, TRUE)); }
 
 // ---- The two in-place frames
 

@@ -55,9 +55,10 @@ UI_TEST(MDITabsFollowTheVisibleChildren) {
     UiPump();
     CKivPTabWnd& tabs = fx.m_pFrame->GetClientArea().GetMDITabs();
     UI_CHECK(tabs.GetTabsNum() == 3, "%d tabs", tabs.GetTabsNum());
-    // Z order puts the active (last opened) child first; the last tab added
-    // is the active one.
-    UI_CHECK(tabs.GetTabWndNoWrapper(tabs.GetActiveTab()) == fx.m_pFrame->GetClientArea().GetMDITabs().GetTabWndNoWrapper(2),
+    // The tabs come in Z order (the active, last opened child first) and the
+    // active child keeps both its activation and its tab selected.
+    UI_CHECK(fx.m_pFrame->MDIGetActive() == pChildren[2] &&
+                 tabs.GetTabWndNoWrapper(tabs.GetActiveTab()) == pChildren[2],
              "active tab %d", tabs.GetActiveTab());
     UI_CHECK(tabs.IsWindowVisible(), "tab strip hidden");
     // The tab strip sits above the MDI client.
