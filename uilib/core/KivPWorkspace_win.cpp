@@ -4,6 +4,7 @@
 
 #include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
+#include "KivPFrameCore.h"
 #include "KivPGlobalStrings.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMouseManager.h"
@@ -118,10 +119,16 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     // The frame's tool bars take their saved buttons and places; rebars and
     // the docking layout load here once those classes exist.
     ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->LoadState(path); });
-    // The docking layout only when this section was saved by the library
-    // before (a first start keeps the layout the program built).
-    if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame);
-        pDockManager != nullptr && m_iSavedVersionMajor != -1 && m_iSavedVersionMinor != -1) {
+    // A library frame brings back its user tool bars, then its docking
+    // layout; a plain frame with a dock manager its layout. Only when this
+    // section was saved by the library before (a first start keeps the
+    // layout the program built), and a refused layout changes nothing.
+    const bool bSaved = m_iSavedVersionMajor != -1 && m_iSavedVersionMinor != -1;
+    if (CKivPFrameCore* pCore = KivPGetFrameCore(pFrame)) {
+        if (m_bLoadUserToolbars) pCore->LoadUserToolbars();
+        if (bSaved && pCore->LoadDockState(path)) pCore->SetDockState();
+    } else if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame);
+               pDockManager != nullptr && bSaved) {
         if (pDockManager->LoadState(path, pFrame->m_nIDHelp)) pDockManager->SetDockState();
     }
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->LoadState(path);
@@ -157,9 +164,12 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
         }
     }
     CKivPToolBar::SaveParameters(path);
-    if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame))
+    CKivPFrameCore* pCore = KivPGetFrameCore(pFrame);
+    if (pCore != nullptr) pCore->SaveDockState(path);
+    else if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame))
         pDockManager->SaveState(path, pFrame->m_nIDHelp);
     ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->SaveState(path); });
+    if (pCore != nullptr) pCore->SaveUserToolbars(m_bLoadSaveFrameBarsOnly);
     GetCommandManager()->SaveState(path);
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->SaveState(path);

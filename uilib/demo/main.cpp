@@ -1,4 +1,4 @@
-// kivdemo: the docking UI library's test host. An MDI frame that runs a
+// kivdemo: the docking UI library's test host. The library's MDI frame that runs a
 // script of verbs from a timer, with the message pump running between
 // verbs, and logs what reaches the frame.
 //
@@ -15,19 +15,23 @@
 // bar's empty end; a left click logs "STYLE IDX hex" of the button), hover BAR IDX (logs "HOT i" and "TIP text"), key VK
 // [ctrl] [shift] [alt], drag-bar BAR DX DY [ctrl], dock BAR SIDE,
 // large-icons on|off, save and load (the workspace state). BAR is
-// "Standard" or a dock bar's side (top, bottom, left, right). A failing
-// verb ends the program with exit code 2.
+// "Standard" or a dock bar's side (top, bottom, left, right). The frame's
+// verbs (children, MDI tabs, full screen, keys, WM_MENUCHAR, print
+// preview) are in demo_frames.cpp. A failing verb ends the program with
+// exit code 2.
 // --look classic|2000 picks the drawing look; --syscolors classic sets the
 // classic grey system colours (face 192, white highlight).
 #include "afxwin.h"
 #include "uiharness.h"
 
 #include "KivPContextMenuManager.h"
+#include "KivPMDIFrameWnd.h"
 #include "KivPToolBar.h"
 #include "KivPUserToolsManager.h"
 #include "afxres.h"
 #include "demo_bars.h"
 #include "demo_extension.h"
+#include "demo_frames.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
 #include "KivPWorkspace.h"
@@ -78,7 +82,9 @@ void DumpWindow(std::ostream& out, HWND hWnd, int depth) {
 // disabled, Grid is a check button, Undo has no handler at all.
 const UINT ID_VIEW_GRID = 32771;
 
-class CDemoFrame : public CMDIFrameWnd {
+// The library's MDI frame (docking, menu bar, user tool bars, MDI tabs,
+// full screen, the Window menu's list) with the commands the bars send.
+class CDemoFrame : public CKivPMDIFrameWnd {
 public:
     std::ofstream* pLog = nullptr;
     BOOL m_bGrid = FALSE;
@@ -87,6 +93,7 @@ public:
     afx_msg void OnGrid() { m_bGrid = !m_bGrid; }
     afx_msg void OnUpdatePaste(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
     afx_msg void OnUpdateGrid(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_bGrid); }
+    afx_msg void OnFullScreen() { GetFrameCore().FullScreen().ToggleFullScreen(this); }
 
     void Log(const std::string& line) {
         if (pLog != nullptr && pLog->is_open()) {
@@ -97,49 +104,23 @@ public:
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         Log(UiFormat("CMD %u", static_cast<unsigned>(LOWORD(wParam))));
-        return CMDIFrameWnd::OnCommand(wParam, lParam);
+        return CKivPMDIFrameWnd::OnCommand(wParam, lParam);
     }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_CLOSE) SaveUiState();
         if (message >= 0xC000 && message <= 0xFFFF) {
             char name[256] = {};
             if (::GetClipboardFormatNameA(message, name, sizeof name) > 0)
                 Log(UiFormat("MSG %s w=%llu l=%lld", name, static_cast<unsigned long long>(wParam),
                              static_cast<long long>(lParam)));
         }
-        return CMDIFrameWnd::WindowProc(message, wParam, lParam);
-    }
-
-    // Alt+letter keys go to the tool bars first, as the library's frames do.
-    BOOL PreTranslateMessage(MSG* pMsg) override {
-        if (pMsg->message == WM_SYSKEYDOWN && (HIWORD(pMsg->lParam) & KF_ALTDOWN)) {
-            CObList& bars = CKivPToolBar::GetAllToolbars();
-            for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
-                auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
-                if (pBar->IsWindowVisible() && pBar->TranslateChar(static_cast<UINT>(pMsg->wParam))) return TRUE;
-            }
-        }
-        return CMDIFrameWnd::PreTranslateMessage(pMsg);
-    }
-
-    // What the library's frames do when they close: the placement, then the
-    // workspace's whole state.
-    void SaveUiState() {
-        CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance();
-        if (pWorkspace == nullptr || !pWorkspace->m_bSaveState) return;
-        WINDOWPLACEMENT wp{};
-        wp.length = sizeof wp;
-        ::GetWindowPlacement(m_hWnd, &wp);
-        pWorkspace->StoreWindowPlacement(CRect(wp.rcNormalPosition), static_cast<int>(wp.flags),
-                                         wp.showCmd == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
-        pWorkspace->OnClosingMainFrame(this);
+        return CKivPMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
 
     DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(CDemoFrame, CMDIFrameWnd)
+BEGIN_MESSAGE_MAP(CDemoFrame, CKivPMDIFrameWnd)
 ON_COMMAND(ID_FILE_NEW, OnHandled)
 ON_COMMAND(ID_FILE_OPEN, OnHandled)
 ON_COMMAND(ID_FILE_SAVE, OnHandled)
@@ -151,6 +132,7 @@ ON_COMMAND(ID_APP_ABOUT, OnHandled)
 ON_COMMAND(ID_VIEW_GRID, OnGrid)
 ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdatePaste)
 ON_UPDATE_COMMAND_UI(ID_VIEW_GRID, OnUpdateGrid)
+ON_COMMAND(kDemoFullScreenCommand, OnFullScreen)
 END_MESSAGE_MAP()
 
 class CDemoApp : public CWinApp, public CKivPWorkspace {
@@ -159,6 +141,7 @@ public:
 
     std::vector<std::string> m_verbs;
     size_t m_nextVerb = 0;
+    bool m_bInVerb = false;
     std::ofstream m_log;
     std::string m_logPath;
     int m_exitCode = 0;
@@ -219,6 +202,7 @@ public:
         ::AppendMenuA(hFile, MF_STRING, ID_APP_EXIT, "E&xit");
         ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
         HMENU hWindow = ::CreatePopupMenu();
+        ::AppendMenuA(hWindow, MF_STRING, ID_WINDOW_NEW, "&New Window");
         ::AppendMenuA(hWindow, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
         ::AppendMenuA(hWindow, MF_STRING, ID_WINDOW_TILE_HORZ, "&Tile");
         ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hWindow), "&Window");
@@ -248,7 +232,8 @@ public:
                 return FALSE;
             }
         CKivPWorkspace::LoadState(nullptr, m_pFrame);
-        m_pFrame->ShowWindow(SW_SHOWNORMAL);
+        // A frame saved maximised comes back maximised.
+        m_pFrame->ShowWindow(m_nCmdShow == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         m_pFrame->UpdateWindow();
         if (!m_verbs.empty()) m_pFrame->SetTimer(1, 200, nullptr);
         return TRUE;
@@ -262,7 +247,13 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override {
         if (pMsg->message == WM_TIMER && pMsg->wParam == 1 && m_pFrame != nullptr &&
             pMsg->hwnd == m_pFrame->m_hWnd) {
-            RunNextVerb();
+            // A verb that pumps messages must not run the next one inside
+            // it: a "close" there would lose the end of the program.
+            if (!m_bInVerb) {
+                m_bInVerb = true;
+                RunNextVerb();
+                m_bInVerb = false;
+            }
             return TRUE;
         }
         return CWinApp::PreTranslateMessage(pMsg);

@@ -1,0 +1,118 @@
+// What every library main frame shares, held as a member and reached by the
+// frame's handlers: the menu bar in place of the window menu, the user's own
+// tool bars, the bars torn off menus, the keys and clicks that open pop-up
+// menus and tool bars see first, the hook run when a pop-up menu opens, the
+// window placement kept in the workspace, and the full-screen mode.
+#pragma once
+
+#include "afxwin.h"
+
+#include "KivPToolBar.h"
+#include "KivPFullScreenMode.h"
+
+class CKivPMenuBar;
+class CKivPToolBar;
+class CKivPPopupMenu;
+class CKivPBaseControlBar;
+class CKivPDockManager;
+
+// The style of a user tool bar when it is created; after creation it gets
+// CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC and docks on every side.
+const DWORD kKivUserToolbarStyle = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM |
+                                   CBRS_HIDE_INPLACE;
+
+class CKivPFrameCore {
+public:
+    explicit CKivPFrameCore(CFrameWnd* pFrame);
+    virtual ~CKivPFrameCore();
+    CKivPFrameCore(const CKivPFrameCore&) = delete;
+    CKivPFrameCore& operator=(const CKivPFrameCore&) = delete;
+
+    // ---- Menu bar: the frame's menu moves into the bar.
+    void SetMenuBar(CKivPMenuBar* pMenuBar);
+    CKivPMenuBar* GetMenuBar() const { return m_pMenuBar; }
+    HMENU GetDefaultMenu() const { return m_hDefaultMenu; }
+    void SetDefaultMenu(HMENU hMenu) { m_hDefaultMenu = hMenu; }
+
+    // ---- User tool bars (ids uiFirst..uiLast; -1 leaves them off).
+    BOOL InitUserToolbars(LPCTSTR lpszRegEntry, UINT uiFirst, UINT uiLast);
+    CKivPToolBar* GetUserToolbarByIndex(int iIndex) const;
+    BOOL IsUserDefinedToolbar(const CKivPBaseControlBar* pBar) const;
+    // Answers "KIVTOOLBAR_CREATE": the new bar, or NULL (a message box says
+    // why when the range is full).
+    CKivPToolBar* CreateNewUserToolbar(LPCTSTR lpszName);
+    // Answers "KIVTOOLBAR_DELETE": FALSE when the bar is not one of ours.
+    BOOL DeleteUserToolbar(CKivPToolBar* pBar);
+    BOOL LoadUserToolbars();
+    BOOL SaveUserToolbars(BOOL bFrameBarsOnly = FALSE);
+    // Retitles the menu's items firstCommand..lastCommand with the user tool
+    // bars' names (item n: bar n) and deletes the items with no bar.
+    void FillUserToolbarsMenu(HMENU hMenu, UINT uiFirstCommand, UINT uiLastCommand);
+    const CString& GetUserToolbarsRegPath() const { return m_strUserToolbarsRegPath; }
+    int GetUserToolbarCount() const { return static_cast<int>(m_listUserToolbars.GetCount()); }
+
+    // ---- Bars torn off menus
+    void AddTearOffBar(CKivPBaseControlBar* pBar);
+    void RemoveTearOffBar(CKivPBaseControlBar* pBar);
+    BOOL SaveTearOffBars(BOOL bFrameBarsOnly = FALSE);
+    const CObList& GetTearOffBars() const { return m_listTearOffBars; }
+
+    // ---- Docking state, through the frame's dock manager
+    void SetDockManager(CKivPDockManager* pDockManager) { m_pDockManager = pDockManager; }
+    CKivPDockManager* GetDockManager() const { return m_pDockManager; }
+    void SaveDockState(LPCTSTR lpszSectionName = nullptr);
+    // FALSE when no layout was loaded (none saved, or refused as damaged).
+    BOOL LoadDockState(LPCTSTR lpszSectionName = nullptr);
+    void SetDockState();
+
+    // ---- Frame life: before and after LoadFrame, PreCreateWindow, WM_CLOSE
+    void LoadToolbarOptions();
+    void OnLoadFrame();
+    void RestorePosition(CREATESTRUCT& cs);
+    void OnCloseFrame();
+
+    // ---- Input
+    // WM_KEYDOWN / WM_SYSKEYDOWN before the frame translates them; TRUE when
+    // consumed. *pbProcessAccel, when given, says whether accelerators may
+    // still see the key.
+    BOOL ProcessKeyboard(int nKey, BOOL* pbProcessAccel = nullptr);
+    // Button clicks (screen point) before the target window sees them.
+    BOOL ProcessMouseClick(UINT uiMsg, POINT pt, HWND hwnd);
+    // An Alt+letter for the menu bar or a tool bar of this frame.
+    BOOL OnMenuChar(UINT nChar);
+    static BOOL IsHelpKey(const MSG* pMsg);
+    void OnActivateFrame(BOOL bActive);
+    // Every pop-up menu shown (NULL: the open one closed).
+    BOOL OnShowPopupMenu(CKivPPopupMenu* pMenuPopup);
+    // The "Toolbar Options" drop-down's missing default buttons (the frames'
+    // options hook calls this).
+    void AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPToolBar* pToolBar);
+
+    CFrameWnd* GetFrame() const { return m_pFrame; }
+    CKivPFullScreenMode& FullScreen() { return m_FullScreenMgr; }
+    BOOL IsFullScreen() const { return m_FullScreenMgr.IsFullScreen(); }
+
+    UINT m_uiUserToolbarFirst = (UINT)-1;
+    UINT m_uiUserToolbarLast = (UINT)-1;
+    CObList m_listUserToolbars{10};
+    CObList m_listTearOffBars{10};
+    CString m_strUserToolbarsRegPath;
+    CKivPMenuBar* m_pMenuBar = nullptr;
+    HMENU m_hDefaultMenu = nullptr;
+    CFrameWnd* m_pFrame;
+    CKivPDockManager* m_pDockManager = nullptr;
+    UINT m_nIDDefaultResource = 0;
+    CKivPFullScreenMode m_FullScreenMgr;
+    BOOL m_bLoadDockState = TRUE;
+    // A docked bar takes the focus when a menu opens from it.
+    static BOOL m_bMenuTakesFocus;
+
+protected:
+    UINT FindFreeUserToolbarId() const;
+    CKivPToolBar* FindUserToolbar(UINT uiID) const;
+    // The workspace's registry path for the frame's bars ("" without one).
+    static CString WorkspacePath();
+};
+
+// The frame core of a library main frame (MDI, SDI or in-place), or NULL.
+CKivPFrameCore* KivPGetFrameCore(CWnd* pFrame);

@@ -1,0 +1,226 @@
+// The frame core's own bars: the tool bars the user makes in the
+// customisation sheet, and the bars torn off menus.
+#include "KivPFrameCore.h"
+
+#include "KivPDockBar.h"
+#include "KivPDockManager.h"
+#include "KivPFrameStrings.h"
+#include "KivPGlobalStrings.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPRegistry.h"
+#include "KivPToolBar.h"
+#include "KivPWorkspace.h"
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const DWORD kUserToolbarExtraStyle = CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC;
+
+}  // namespace
+
+BOOL CKivPFrameCore::InitUserToolbars(LPCTSTR lpszRegEntry, UINT uiFirst, UINT uiLast) {
+    if (uiFirst == (UINT)-1 || uiLast == (UINT)-1) return FALSE;
+    m_uiUserToolbarFirst = uiFirst;
+    m_uiUserToolbarLast = uiLast;
+    m_strUserToolbarsRegPath = lpszRegEntry != nullptr ? CString(lpszRegEntry) : WorkspacePath();
+    return TRUE;
+}
+
+CKivPToolBar* CKivPFrameCore::GetUserToolbarByIndex(int iIndex) const {
+    POSITION pos = iIndex >= 0 ? m_listUserToolbars.FindIndex(iIndex) : nullptr;
+    return pos != nullptr ? static_cast<CKivPToolBar*>(m_listUserToolbars.GetAt(pos)) : nullptr;
+}
+
+BOOL CKivPFrameCore::IsUserDefinedToolbar(const CKivPBaseControlBar* pBar) const {
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr || m_uiUserToolbarFirst == (UINT)-1) return FALSE;
+    const UINT uiID = static_cast<UINT>(pBar->GetDlgCtrlID());
+    return uiID >= m_uiUserToolbarFirst && uiID <= m_uiUserToolbarLast;
+}
+
+CKivPToolBar* CKivPFrameCore::FindUserToolbar(UINT uiID) const {
+    for (POSITION pos = m_listUserToolbars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPToolBar*>(m_listUserToolbars.GetNext(pos));
+        if (static_cast<UINT>(pBar->GetDlgCtrlID()) == uiID) return pBar;
+    }
+    return nullptr;
+}
+
+UINT CKivPFrameCore::FindFreeUserToolbarId() const {
+    if (m_uiUserToolbarFirst == (UINT)-1 || m_uiUserToolbarLast == (UINT)-1) return 0;
+    if (m_uiUserToolbarFirst > m_uiUserToolbarLast) return 0;
+    if (static_cast<UINT>(m_listUserToolbars.GetCount()) >= m_uiUserToolbarLast - m_uiUserToolbarFirst + 1) return 0;
+    for (UINT uiID = m_uiUserToolbarFirst; uiID <= m_uiUserToolbarLast; uiID++)
+        if (FindUserToolbar(uiID) == nullptr) return uiID;
+    return 0;
+}
+
+CKivPToolBar* CKivPFrameCore::CreateNewUserToolbar(LPCTSTR lpszName) {
+    const UINT uiID = FindFreeUserToolbarId();
+    if (uiID == 0) {
+        CString strFormat = KivPFrameString(KIVP_IDS_TOO_MANY_USER_TOOLBARS);
+        CString strText;
+        strText.Format(strFormat, static_cast<int>(m_uiUserToolbarLast - m_uiUserToolbarFirst + 1));
+        AfxMessageBox(strText, MB_OK | MB_ICONASTERISK);
+        return nullptr;
+    }
+    auto* pBar = new CKivPToolBar;
+    if (!pBar->Create(m_pFrame, kKivUserToolbarStyle, uiID)) {
+        delete pBar;
+        return nullptr;
+    }
+    pBar->SetWindowText(lpszName != nullptr ? lpszName : "");
+    pBar->SetBarStyle(pBar->GetBarStyle() | kUserToolbarExtraStyle);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    // A new bar floats in the middle of the screen until the user docks it.
+    CRect rectBar;
+    pBar->GetWindowRect(rectBar);
+    const CPoint ptCentre(::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2);
+    pBar->FloatControlBar(CRect(ptCentre, rectBar.Size()), KIVP_DM_RECT);
+    pBar->SetMRUWidth(32767);
+    m_pFrame->RecalcLayout();
+    m_listUserToolbars.AddTail(pBar);
+    return pBar;
+}
+
+BOOL CKivPFrameCore::DeleteUserToolbar(CKivPToolBar* pBar) {
+    POSITION pos = pBar != nullptr ? m_listUserToolbars.Find(pBar) : nullptr;
+    if (pos == nullptr) return FALSE;
+    m_listUserToolbars.RemoveAt(pos);
+    pBar->RemoveStateFromRegistry(m_strUserToolbarsRegPath, -1, (UINT)-1);
+    if (CKivPDockBar* pDockBar = pBar->GetParentDockBar()) {
+        pDockBar->RemoveControlBar(pBar);
+    } else if (auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pBar->GetParentMiniFrame(TRUE))) {
+        pMiniFrame->RemoveControlBar(pBar);
+    }
+    if (m_pDockManager != nullptr) m_pDockManager->RemoveControlBarFromDockManager(pBar, FALSE, FALSE, FALSE);
+    pBar->DestroyWindow();
+    delete pBar;
+    m_pFrame->RecalcLayout();
+    return TRUE;
+}
+
+BOOL CKivPFrameCore::LoadUserToolbars() {
+    if (m_uiUserToolbarFirst == (UINT)-1 || m_uiUserToolbarLast == (UINT)-1) return FALSE;
+    for (UINT uiID = m_uiUserToolbarFirst; uiID <= m_uiUserToolbarLast; uiID++) {
+        // A bar made already (a second load) only takes its state again.
+        if (CKivPToolBar* pOld = FindUserToolbar(uiID)) {
+            pOld->LoadState(m_strUserToolbarsRegPath, -1, (UINT)-1);
+            continue;
+        }
+        auto* pBar = new CKivPToolBar;
+        if (!pBar->Create(m_pFrame, kKivUserToolbarStyle, uiID)) {
+            delete pBar;
+            continue;
+        }
+        // Only bars the user made (and that were saved) come back.
+        if (!pBar->LoadState(m_strUserToolbarsRegPath, -1, (UINT)-1)) {
+            pBar->DestroyWindow();
+            delete pBar;
+            continue;
+        }
+        pBar->SetBarStyle(pBar->GetBarStyle() | kUserToolbarExtraStyle);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        if (m_pDockManager != nullptr) m_pDockManager->DockControlBar(pBar);
+        m_listUserToolbars.AddTail(pBar);
+    }
+    return TRUE;
+}
+
+BOOL CKivPFrameCore::SaveUserToolbars(BOOL bFrameBarsOnly) {
+    for (POSITION pos = m_listUserToolbars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPToolBar*>(m_listUserToolbars.GetNext(pos));
+        if (bFrameBarsOnly && pBar->GetTopLevelFrame() != m_pFrame) continue;
+        pBar->SaveState(m_strUserToolbarsRegPath, -1, (UINT)-1);
+    }
+    return TRUE;
+}
+
+void CKivPFrameCore::FillUserToolbarsMenu(HMENU hMenu, UINT uiFirstCommand, UINT uiLastCommand) {
+    if (hMenu == nullptr) return;
+    // Items are deleted while walking, so the count is read afresh and a
+    // deletion leaves the index where it is.
+    for (int i = 0; i < ::GetMenuItemCount(hMenu);) {
+        const UINT uiCmd = ::GetMenuItemID(hMenu, i);
+        if (uiCmd < uiFirstCommand || uiCmd > uiLastCommand) {
+            i++;
+            continue;
+        }
+        CKivPToolBar* pBar = GetUserToolbarByIndex(static_cast<int>(uiCmd - uiFirstCommand));
+        if (pBar == nullptr) {
+            ::DeleteMenu(hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+            continue;
+        }
+        CString strName;
+        pBar->GetWindowText(strName);
+        ::ModifyMenuA(hMenu, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING, uiCmd, strName);
+        i++;
+    }
+}
+
+// ---- Torn-off bars
+
+void CKivPFrameCore::AddTearOffBar(CKivPBaseControlBar* pBar) {
+    if (pBar != nullptr) m_listTearOffBars.AddTail(pBar);
+}
+
+void CKivPFrameCore::RemoveTearOffBar(CKivPBaseControlBar* pBar) {
+    if (POSITION pos = m_listTearOffBars.Find(pBar)) m_listTearOffBars.RemoveAt(pos);
+}
+
+BOOL CKivPFrameCore::SaveTearOffBars(BOOL bFrameBarsOnly) {
+    const CString strParent = WorkspacePath();
+    const CString strBase = strParent + kivTearOffBarsValue;
+    CString strPrefix(kivTearOffBarsValue);
+    strPrefix += "-";
+
+    // Every old "ControlBars-TearOff-n" key goes, also past a gap in the
+    // numbers (a bar hidden last time leaves one).
+    {
+        std::vector<CString> stale;
+        HKEY hParent = nullptr;
+        CString strParentKey = strParent;
+        if (!strParentKey.IsEmpty() && strParentKey[strParentKey.GetLength() - 1] == '\\')
+            strParentKey = strParentKey.Left(strParentKey.GetLength() - 1);
+        if (::RegOpenKeyExA(HKEY_CURRENT_USER, strParentKey, 0, KEY_READ, &hParent) == ERROR_SUCCESS) {
+            char szName[256];
+            for (DWORD i = 0;; i++) {
+                DWORD cch = sizeof szName;
+                if (::RegEnumKeyExA(hParent, i, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                    break;
+                const size_t nPrefix = static_cast<size_t>(strPrefix.GetLength());
+                if (std::strncmp(szName, strPrefix, nPrefix) != 0 || szName[nPrefix] == '\0') continue;
+                BOOL bDigits = TRUE;
+                for (const char* p = szName + nPrefix; *p != '\0'; p++) bDigits = bDigits && *p >= '0' && *p <= '9';
+                if (bDigits) stale.push_back(CString(szName));
+            }
+            ::RegCloseKey(hParent);
+        }
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, false);
+        for (const CString& name : stale) reg.DeleteKey(strParent + name);
+    }
+
+    int nIndex = 0;
+    for (POSITION pos = m_listTearOffBars.GetHeadPosition(); pos != nullptr; nIndex++) {
+        auto* pBar = static_cast<CKivPBaseControlBar*>(m_listTearOffBars.GetNext(pos));
+        if (pBar->GetSafeHwnd() == nullptr || !(pBar->GetStyle() & WS_VISIBLE)) continue;
+        if (bFrameBarsOnly && pBar->GetTopLevelFrame() != m_pFrame) continue;
+        CString strKey;
+        strKey.Format("%s-%d", static_cast<LPCTSTR>(strBase), nIndex);
+        {
+            CKivPRegistryPtr holder;
+            CKivPRegistry& reg = holder.Create(false, false);
+            if (!reg.CreateKey(strKey)) continue;
+            CString strName;
+            pBar->GetWindowText(strName);
+            reg.Write("ID", static_cast<int>(pBar->GetDlgCtrlID()));
+            reg.Write("Name", static_cast<LPCTSTR>(strName));
+            reg.Write("State", pBar);
+        }
+        pBar->SaveState(strBase, nIndex, (UINT)-1);
+    }
+    return TRUE;
+}

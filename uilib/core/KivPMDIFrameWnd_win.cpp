@@ -1,0 +1,458 @@
+#include "KivPMDIFrameWnd.h"
+#include "KivPWindowsDialog.h"
+
+#include "KivPBaseControlBar.h"
+#include "KivPFrameInput.h"
+#include "KivPLibrary.h"
+#include "KivPMDIChildWnd.h"
+#include "KivPMenuBar.h"
+#include "KivPPopupMenu.h"
+#include "KivPPopupMenuBar.h"
+#include "KivPPrintPreview.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarMenuButton.h"
+#include "KivPUserToolsManager.h"
+
+#include "afxres.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CKivPMDIFrameWnd, CMDIFrameWnd)
+
+BEGIN_MESSAGE_MAP(CKivPMDIFrameWnd, CMDIFrameWnd)
+ON_WM_MENUCHAR()
+ON_WM_WINDOWPOSCHANGED()
+ON_WM_ACTIVATE()
+ON_WM_CLOSE()
+ON_WM_DESTROY()
+ON_WM_CREATE()
+ON_WM_SIZING()
+ON_WM_SIZE()
+ON_WM_GETMINMAXINFO()
+ON_WM_ACTIVATEAPP()
+ON_WM_EXITSIZEMOVE()
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+ON_REGISTERED_MESSAGE(KIVTOOLBAR_CREATE, OnToolbarCreateNew)
+ON_REGISTERED_MESSAGE(KIVTOOLBAR_DELETE, OnToolbarDelete)
+ON_REGISTERED_MESSAGE(KIVM_ONCHANGE_ACTIVE_TAB, OnChangeActiveTab)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
+ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, OnUpdateControlBarMenu)
+ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
+ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
+END_MESSAGE_MAP()
+
+CKivPMDIFrameWnd::CKivPMDIFrameWnd() : m_Impl(this) {}
+
+CKivPMDIFrameWnd::~CKivPMDIFrameWnd() = default;
+
+// ---- Docking
+
+BOOL CKivPMDIFrameWnd::EnableDocking(DWORD dwDockStyle) { return m_dockManager.EnableDocking(dwDockStyle); }
+BOOL CKivPMDIFrameWnd::EnableAutoHideBars(DWORD dwDockStyle) { return m_dockManager.EnableAutoHideBars(dwDockStyle); }
+BOOL CKivPMDIFrameWnd::AddControlBar(CKivPBaseControlBar* pBar, BOOL bTail) {
+    return m_dockManager.AddControlBar(pBar, bTail, FALSE, FALSE);
+}
+BOOL CKivPMDIFrameWnd::InsertControlBar(CKivPBaseControlBar* pBar, CKivPBaseControlBar* pTarget, BOOL bAfter) {
+    return m_dockManager.InsertControlBar(pBar, pTarget, bAfter);
+}
+void CKivPMDIFrameWnd::RemoveControlBarFromDockManager(CKivPBaseControlBar* pBar, BOOL bDestroy, BOOL bAdjustLayout,
+                                                       BOOL bAutoHide) {
+    m_dockManager.RemoveControlBarFromDockManager(pBar, bDestroy, bAdjustLayout, bAutoHide);
+}
+void CKivPMDIFrameWnd::DockControlBar(CKivPBaseControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
+    m_dockManager.DockControlBar(pBar, nDockBarID, lpRect);
+}
+CKivPBaseControlBar* CKivPMDIFrameWnd::ControlBarFromPoint(CPoint point, int nSensitivity, bool bExactBar,
+                                                           CRuntimeClass* pRTCBarType) const {
+    return m_dockManager.ControlBarFromPoint(point, nSensitivity, bExactBar, pRTCBarType);
+}
+BOOL CKivPMDIFrameWnd::IsPointNearDockBar(CPoint point, DWORD& dwBarAlignment, BOOL& bOuterEdge) const {
+    return m_dockManager.IsPointNearDockBar(point, dwBarAlignment, bOuterEdge);
+}
+CKivPBaseControlBar* CKivPMDIFrameWnd::FindControlBarById(UINT uiID) const {
+    return const_cast<CKivPDockManager&>(m_dockManager).FindBarByID(uiID, TRUE);
+}
+void CKivPMDIFrameWnd::ShowControlBar(CKivPBaseControlBar* pBar, BOOL bShow, BOOL bDelay, BOOL bActivate) {
+    if (pBar != nullptr) pBar->ShowControlBar(bShow, bDelay, bActivate);
+}
+
+void CKivPMDIFrameWnd::AdjustDockingLayout(HDWP hdwp) {
+    if (!m_dockManager.IsLayoutEnabled()) return;
+    m_dockManager.AdjustDockingLayout(hdwp);
+    AdjustClientArea();
+}
+
+BOOL CKivPMDIFrameWnd::OnMoveMiniFrame(CWnd* pFrame) { return m_dockManager.OnMoveMiniFrame(pFrame); }
+
+BOOL CKivPMDIFrameWnd::ShowAllBars(BOOL bShow) {
+    const BOOL bResult = m_dockManager.ShowControlBars(bShow);
+    AdjustDockingLayout();
+    return bResult;
+}
+
+void CKivPMDIFrameWnd::AdjustClientArea() {
+    if (m_wndClientArea.GetSafeHwnd() == nullptr && m_hWndMDIClient == nullptr) return;
+    CRect rect = m_dockManager.GetClientAreaBounds();
+    rect.left += m_rectBorder.left;
+    rect.top += m_rectBorder.top;
+    rect.right -= m_rectBorder.right;
+    rect.bottom -= m_rectBorder.bottom;
+    CKivPTabWnd& tabs = m_wndClientArea.GetMDITabs();
+    if (m_wndClientArea.AreMDITabs() && tabs.GetSafeHwnd() != nullptr && !m_dockManager.IsPrintPreviewValid()) {
+        // The strip of the MDI tabs, then the MDI client under (or over) it.
+        const int cyTabs = tabs.GetTabsHeight() + tabs.GetTabBorderSize() + 1;
+        CRect rectTabs(rect);
+        if (tabs.GetLocation() == CKivPTabWnd::LOCATION_TOP) {
+            rectTabs.bottom = rectTabs.top + cyTabs;
+            rect.top = rectTabs.bottom;
+        } else {
+            rectTabs.top = rectTabs.bottom - cyTabs;
+            rect.bottom = rectTabs.top;
+        }
+        tabs.SetWindowPos(nullptr, rectTabs.left, rectTabs.top, rectTabs.Width(), rectTabs.Height(),
+                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    ::SetWindowPos(m_hWndMDIClient, nullptr, rect.left, rect.top, std::max(0, rect.Width()),
+                   std::max(0, rect.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- Tabs and the windows dialog
+
+void CKivPMDIFrameWnd::EnableMDITabs(BOOL bEnable, BOOL bIcons, CKivPTabWnd::Location tabLocation, BOOL bHideNoTabs,
+                                     CKivPTabWnd::Style style) {
+    m_wndClientArea.EnableMDITabs(bEnable, bIcons, tabLocation, bHideNoTabs, style);
+}
+
+BOOL CKivPMDIFrameWnd::EnableWindowsDialog(UINT uiMenuId, LPCTSTR lpszMenuText, BOOL bShowAllways,
+                                           BOOL bShowHelpButton) {
+    m_uiWindowsDlgMenuId = uiMenuId;
+    m_strWindowsDlgMenuText = lpszMenuText != nullptr ? lpszMenuText : "";
+    m_bShowWindowsDlgAlways = bShowAllways;
+    m_bShowWindowsDlgHelpButton = bShowHelpButton;
+    return TRUE;
+}
+
+BOOL CKivPMDIFrameWnd::EnableWindowsDialog(UINT uiMenuId, UINT uiMenuTextResId, BOOL bShowAllways,
+                                           BOOL bShowHelpButton) {
+    CString strText;
+    if (!strText.LoadString(uiMenuTextResId)) return FALSE;
+    return EnableWindowsDialog(uiMenuId, strText, bShowAllways, bShowHelpButton);
+}
+
+void CKivPMDIFrameWnd::ShowWindowsDialog() { KivPShowWindowsDialog(this, m_bShowWindowsDlgHelpButton); }
+
+LRESULT CKivPMDIFrameWnd::OnChangeActiveTab(WPARAM wParam, LPARAM) {
+    // A click on a tab activates its child.
+    if (!m_wndClientArea.AreMDITabs() || m_wndClientArea.m_bUpdatingTabs) return 0;
+    CWnd* pChild = m_wndClientArea.GetMDITabs().GetTabWndNoWrapper(static_cast<int>(wParam));
+    if (pChild != nullptr && ::IsWindow(pChild->GetSafeHwnd()) && MDIGetActive() != pChild) MDIActivate(pChild);
+    return 0;
+}
+
+// ---- Pop-up menus
+
+BOOL CKivPMDIFrameWnd::OnSetMenu(HMENU hmenu) {
+    if (GetInPlaceActiveItem() != nullptr) return FALSE;
+    CKivPMenuBar* pMenuBar = m_Impl.GetMenuBar();
+    if (pMenuBar == nullptr || pMenuBar->GetSafeHwnd() == nullptr) return FALSE;
+    ::SetMenu(m_hWnd, nullptr);
+    pMenuBar->CreateFromMenu(hmenu != nullptr ? hmenu : m_Impl.GetDefaultMenu(), hmenu == nullptr, FALSE);
+    return TRUE;
+}
+
+BOOL CKivPMDIFrameWnd::OnFillToolbarOptionsMenu(CKivPPopupMenu* pPopup, CKivPToolBar* pBar) {
+    m_Impl.AddDefaultButtonsToMenu(pPopup, pBar);
+    return TRUE;
+}
+
+void CKivPMDIFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
+    if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+}
+
+HMENU CKivPMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
+    m_hmenuWindow = CMDIFrameWnd::GetWindowMenuPopup(hMenuBar);
+    return m_hmenuWindow;
+}
+
+void CKivPMDIFrameWnd::AddWindowList(CKivPPopupMenu* pMenuPopup) {
+    CKivPPopupMenuBar* pBar = pMenuPopup->GetMenuBar();
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) return;
+    // The Window menu is the one with the MDI window commands.
+    BOOL bWindowMenu = FALSE;
+    for (int i = 0; i < pBar->GetCount() && !bWindowMenu; i++) {
+        const UINT uiID = pBar->GetButton(i)->m_nID;
+        bWindowMenu = uiID >= ID_WINDOW_NEW && uiID <= ID_WINDOW_NEW + 0x0F;
+    }
+    if (!bWindowMenu) return;
+    BOOL bFirst = TRUE;
+    BOOL bMoreWindows = FALSE;
+    const int nItems = ::GetMenuItemCount(m_hmenuWindow);
+    for (int i = 0; i < nItems; i++) {
+        const UINT uiID = ::GetMenuItemID(m_hmenuWindow, i);
+        if (uiID < AFX_IDM_FIRST_MDICHILD || uiID == (UINT)-1) continue;
+        if (bFirst) {
+            // The system's entries the pop-up was built with make way for
+            // the fresh list.
+            for (int iButton = pBar->GetCount() - 1; iButton >= 0; iButton--) {
+                const UINT uiButton = pBar->GetButton(iButton)->m_nID;
+                if (uiButton >= AFX_IDM_FIRST_MDICHILD && uiButton != (UINT)-1) pBar->RemoveButton(iButton);
+            }
+            ::SendMessageA(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
+            bFirst = FALSE;
+        }
+        if (uiID == AFX_IDM_FIRST_MDICHILD + 9) {
+            bMoreWindows = TRUE;
+            if (m_uiWindowsDlgMenuId != 0) continue;
+        }
+        char szText[256] = "";
+        ::GetMenuStringA(m_hmenuWindow, static_cast<UINT>(i), szText, sizeof szText, MF_BYPOSITION);
+        auto* pItem = new CKivPToolbarMenuButton(uiID, -1, szText);
+        if (::GetMenuState(m_hmenuWindow, static_cast<UINT>(i), MF_BYPOSITION) & MF_CHECKED)
+            pItem->m_nStyle |= TBBS_CHECKED;
+        if (pBar->InsertButtonPtr(pItem) < 0) delete pItem;
+    }
+    if (m_uiWindowsDlgMenuId != 0 && (bMoreWindows || m_bShowWindowsDlgAlways)) {
+        if (CKivPToolBar::m_bRecentlyUsedMenus) CKivPToolBar::AddCommandUsage(m_uiWindowsDlgMenuId);
+        auto* pItem = new CKivPToolbarMenuButton(m_uiWindowsDlgMenuId, -1, m_strWindowsDlgMenuText);
+        if (pBar->InsertButtonPtr(pItem) < 0) delete pItem;
+    }
+    pMenuPopup->RecalcLayout();
+}
+
+BOOL CKivPMDIFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
+    m_Impl.OnShowPopupMenu(pMenuPopup);
+    if (pMenuPopup == nullptr) return TRUE;
+    if (!CKivPToolBar::IsCustomizeMode() && m_hmenuWindow != nullptr && pMenuPopup->GetSafeHwnd() != nullptr)
+        AddWindowList(pMenuPopup);
+    return OnPopupMenuShown(pMenuPopup);
+}
+
+// ---- Creation and loading
+
+BOOL CKivPMDIFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
+    m_Impl.SetDockManager(&m_dockManager);
+    m_Impl.RestorePosition(cs);
+    return CMDIFrameWnd::PreCreateWindow(cs);
+}
+
+int CKivPMDIFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    m_dockManager.Create(this);
+    return 0;
+}
+
+BOOL CKivPMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
+    if (!CMDIFrameWnd::OnCreateClient(lpcs, pContext)) return FALSE;
+    if (m_bDoSubclass) m_wndClientArea.SubclassWindow(m_hWndMDIClient);
+    return TRUE;
+}
+
+BOOL CKivPMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
+    m_Impl.m_nIDDefaultResource = nIDResource;
+    m_Impl.LoadToolbarOptions();
+    if (!CMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
+    m_Impl.OnLoadFrame();
+    if (m_Impl.GetMenuBar() != nullptr) m_Impl.SetDefaultMenu(m_hMenuDefault);
+    return TRUE;
+}
+
+// ---- Commands and keys
+
+BOOL CKivPMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+    const UINT uiCmd = LOWORD(wParam);
+    if (HIWORD(wParam) == 1) CKivPToolBar::AddCommandUsage(uiCmd);
+    if (HIWORD(wParam) == 1 && m_Impl.ProcessKeyboard(VK_ESCAPE)) return TRUE;
+    if (CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance(); pTools != nullptr && pTools->InvokeTool(uiCmd))
+        return TRUE;
+    if (CKivPToolBar::IsCustomizeMode()) return FALSE;
+    if (m_uiWindowsDlgMenuId != 0 && uiCmd == m_uiWindowsDlgMenuId && lParam == 0) {
+        ShowWindowsDialog();
+        return TRUE;
+    }
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
+}
+
+BOOL CKivPMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    if (KivPFramePreTranslate(m_Impl, pMsg, TRUE)) return TRUE;
+    return CMDIFrameWnd::PreTranslateMessage(pMsg);
+}
+
+LRESULT CKivPMDIFrameWnd::OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu) {
+    if (m_Impl.OnMenuChar(nChar)) return MAKELPARAM(MNC_EXECUTE, -1);
+    return CMDIFrameWnd::OnMenuChar(nChar, nFlags, pMenu);
+}
+
+LRESULT CKivPMDIFrameWnd::OnToolbarCreateNew(WPARAM, LPARAM lParam) {
+    return reinterpret_cast<LRESULT>(m_Impl.CreateNewUserToolbar(reinterpret_cast<LPCTSTR>(lParam)));
+}
+
+LRESULT CKivPMDIFrameWnd::OnToolbarDelete(WPARAM, LPARAM lParam) {
+    return m_Impl.DeleteUserToolbar(reinterpret_cast<CKivPToolBar*>(lParam));
+}
+
+void CKivPMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) { KivPUpdateBarMenu(pCmdUI, FindControlBarById(pCmdUI->m_nID)); }
+
+BOOL CKivPMDIFrameWnd::OnBarCheck(UINT nID) { return KivPToggleBar(FindControlBarById(nID)); }
+
+void CKivPMDIFrameWnd::OnWindowNew() {
+    BOOL bMaximized = FALSE;
+    CMDIChildWnd* pActive = MDIGetActive(&bMaximized);
+    if (pActive == nullptr) return;
+    if (bMaximized) pActive->ShowWindow(SW_RESTORE);
+    CMDIFrameWnd::OnWindowNew();
+    if (bMaximized) {
+        if (CMDIChildWnd* pNew = MDIGetActive()) pNew->ShowWindow(SW_MAXIMIZE);
+    }
+}
+
+void CKivPMDIFrameWnd::OnContextHelp() {
+    m_bContextHelp = TRUE;
+    CFrameWnd::OnContextHelp();
+    m_bContextHelp = FALSE;
+}
+
+// ---- Layout and sizing
+
+void CKivPMDIFrameWnd::RecalcLayout(BOOL bNotify) {
+    if (m_bInRecalcLayout || IsIconic()) return;
+    m_bInRecalcLayout = TRUE;
+    // A print preview is the frame's own view while it lasts.
+    if (auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, GetActiveView())) {
+        m_dockManager.RecalcLayout(bNotify);
+        const CRect rect = m_dockManager.GetClientAreaBounds();
+        pPreview->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                               SWP_NOZORDER | SWP_NOACTIVATE);
+    } else {
+        m_dockManager.RecalcLayout(bNotify);
+        AdjustClientArea();
+    }
+    m_nIdleFlags &= ~idleLayout;
+    m_bInRecalcLayout = FALSE;
+}
+
+void CKivPMDIFrameWnd::OnSize(UINT nType, int cx, int cy) {
+    if (m_bClosing) {
+        CMDIFrameWnd::OnSize(nType, cx, cy);
+        return;
+    }
+    m_dockManager.OnActivateFrame(nType != SIZE_MINIMIZED);
+    m_bIsMinimized = nType == SIZE_MINIMIZED;
+    if (nType != SIZE_MINIMIZED && nType != SIZE_MAXIMIZED && !m_bWasMaximized) {
+        AdjustDockingLayout();
+        CMDIFrameWnd::OnSize(nType, cx, cy);
+        BOOL bFullDrag = TRUE;
+        ::SystemParametersInfoA(SPI_GETDRAGFULLWINDOWS, 0, &bFullDrag, 0);
+        if (!bFullDrag) RecalcLayout();
+        return;
+    }
+    CMDIFrameWnd::OnSize(nType, cx, cy);
+    if (nType == SIZE_MAXIMIZED || (nType == SIZE_RESTORED && m_bWasMaximized)) RecalcLayout();
+    m_bWasMaximized = nType == SIZE_MAXIMIZED;
+}
+
+void CKivPMDIFrameWnd::OnSizing(UINT, LPRECT pRect) {
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    if (pRect != nullptr && (CRect(pRect).Size() != rectWindow.Size())) AdjustDockingLayout();
+}
+
+void CKivPMDIFrameWnd::OnExitSizeMove() { m_dockManager.ResizeDockBars(); }
+
+void CKivPMDIFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
+    if (m_Impl.IsFullScreen()) m_Impl.FullScreen().OnGetMinMaxInfo(lpMMI);
+    else Default();
+}
+
+void CKivPMDIFrameWnd::OnActivateApp(BOOL bActive, DWORD) { m_dockManager.OnActivateApp(bActive); Default(); }
+
+void CKivPMDIFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
+    if (nState == WA_INACTIVE && !CKivPToolBar::IsCustomizeMode()) m_Impl.OnActivateFrame(FALSE);
+    if (nState == WA_CLICKACTIVE) UpdateWindow();
+}
+
+void CKivPMDIFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
+    Default();
+    (void)lpwndpos;
+    CKivPMenuBar* pMenuBar = m_Impl.GetMenuBar();
+    if (pMenuBar == nullptr || pMenuBar->GetSafeHwnd() == nullptr) return;
+    BOOL bMaximized = FALSE;
+    CMDIChildWnd* pChild = MDIGetActive(&bMaximized);
+    KivPShowMaximizedChildButtons(pMenuBar, bMaximized ? pChild : nullptr);
+}
+
+LRESULT CKivPMDIFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
+    const LRESULT lResult = CFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
+    m_dockManager.SendMessageToMiniFrames(WM_IDLEUPDATECMDUI, wParam, lParam);
+    return lResult;
+}
+
+// ---- Closing
+
+void CKivPMDIFrameWnd::OnClose() {
+    m_bClosing = TRUE;
+    m_Impl.OnCloseFrame();
+    const HWND hWnd = m_hWnd;
+    CFrameWnd::OnClose();
+    // Closed, the object is gone with its window: only a close the user
+    // cancelled (a document kept) may touch it again.
+    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) m_bClosing = FALSE;
+}
+
+void CKivPMDIFrameWnd::OnDestroy() {
+    if (m_hAccelTable != nullptr) {
+        ::DestroyAcceleratorTable(m_hAccelTable);
+        m_hAccelTable = nullptr;
+    }
+    m_dockManager.EnableLayout(FALSE);
+    m_dockManager.Create(nullptr);
+    // The bars and the tab strip go before the MDI client's children.
+    CList<HWND, HWND> children;
+    for (HWND h = ::GetWindow(m_hWnd, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (h != m_hWndMDIClient) children.AddTail(h);
+    for (POSITION pos = children.GetHeadPosition(); pos != nullptr;) {
+        HWND h = children.GetNext(pos);
+        if (::IsWindow(h) && ::GetParent(h) == m_hWnd) ::DestroyWindow(h);
+    }
+    CMDIFrameWnd::OnDestroy();
+}
+
+// ---- What MFC's frame does that the library changes
+
+BOOL CKivPMDIFrameWnd::NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) {
+    if (nBorderCmd == borderGet && lpRectBorder != nullptr) {
+        *lpRectBorder = m_dockManager.GetClientAreaBounds();
+        return TRUE;
+    }
+    return CMDIFrameWnd::NegotiateBorderSpace(nBorderCmd, lpRectBorder);
+}
+
+void CKivPMDIFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
+    m_dockManager.SetPrintPreviewMode(bPreview, pState);
+    // The tabs are no use while the preview covers the client area.
+    if (m_wndClientArea.AreMDITabs() && m_wndClientArea.GetMDITabs().GetSafeHwnd() != nullptr)
+        m_wndClientArea.GetMDITabs().ShowWindow(bPreview ? SW_HIDE : SW_SHOWNOACTIVATE);
+    CMDIFrameWnd::OnSetPreviewMode(bPreview, pState);
+    RecalcLayout();
+}
+
+void CKivPMDIFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
+    CMDIFrameWnd::OnUpdateFrameMenu(hMenuAlt);
+    // The menu bar shows the menu; the frame keeps none of its own.
+    CKivPMenuBar* pMenuBar = m_Impl.GetMenuBar();
+    if (pMenuBar != nullptr && pMenuBar->GetSafeHwnd() != nullptr && (pMenuBar->GetStyle() & WS_VISIBLE) &&
+        ::GetMenu(m_hWnd) != nullptr)
+        ::SetMenu(m_hWnd, nullptr);
+}
+
+LRESULT CKivPMDIFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == KIVP_WM_UPDATE_MDI_TABS) {
+        m_wndClientArea.UpdateTabs(static_cast<BOOL>(wParam));
+        return 0;
+    }
+    return CMDIFrameWnd::WindowProc(message, wParam, lParam);
+}

@@ -1,0 +1,323 @@
+// The library's MDI frame: its placement kept in the workspace and put
+// back (and refused when it would be out of reach), WM_MENUCHAR answered by
+// a tool bar, commands refused while customising, keys for an open pop-up
+// menu, the user tool bars' limit and menu, torn-off bars' keys, a new
+// window of a maximised child, Alt+F4 on a minimised frame.
+#include "frame_support.h"
+
+#include "KivPFrameCore.h"
+#include "KivPGlobalStrings.h"
+#include "KivPPopupMenu.h"
+#include "KivPRegistry.h"
+#include "KivPToolBar.h"
+#include "afxres.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kCmdGo = 0x7001;
+const UINT kCmdNew = 0x7002;
+
+// Writes a saved placement into the fixture's section.
+void StorePlacement(UiFrameWorkspace& w, const CRect& rect, int nShowCmd) {
+    UI_CHECK(w.ws.StoreWindowPlacement(rect, 0, nShowCmd), "placement stored");
+}
+
+CRect WorkArea() {
+    CRect rect;
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rect, 0);
+    return rect;
+}
+
+// A visible tool bar of the frame with one text button "&Go".
+CKivPToolBar* AddGoBar(CFrameWnd* pFrame) {
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7800), "bar created");
+    CKivPToolbarButton button(kCmdGo, -1, "&Go");
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    pBar->InsertButton(button);
+    pBar->SetWindowPos(nullptr, 0, 0, 80, 24, SWP_NOZORDER | SWP_SHOWWINDOW);
+    return pBar;
+}
+
+// A pop-up menu that records the keys it is sent.
+class CRecordingPopup : public CKivPPopupMenu {
+public:
+    std::vector<WPARAM>* pKeys = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KEYDOWN && pKeys != nullptr) pKeys->push_back(wParam);
+        if (message == WM_KEYDOWN) return 0;
+        return CKivPPopupMenu::WindowProc(message, wParam, lParam);
+    }
+};
+
+CRecordingPopup* OpenPopup(CFrameWnd* pFrame, std::vector<WPARAM>& keys) {
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, kCmdGo, "&Go");
+    auto* pPopup = new CRecordingPopup;
+    pPopup->pKeys = &keys;
+    UI_CHECK(pPopup->Create(pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up created");
+    UiPump();
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == pPopup, "the pop-up is the open one");
+    return pPopup;
+}
+
+std::string MenuItemText(HMENU hMenu, int i) {
+    char sz[128] = "";
+    ::GetMenuStringA(hMenu, static_cast<UINT>(i), sz, sizeof sz, MF_BYPOSITION);
+    return sz;
+}
+
+bool KeyExists(const CString& path) {
+    CString strKey = path;
+    if (!strKey.IsEmpty() && strKey[strKey.GetLength() - 1] == '\\') strKey = strKey.Left(strKey.GetLength() - 1);
+    HKEY hKey = nullptr;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return false;
+    ::RegCloseKey(hKey);
+    return true;
+}
+
+}  // namespace
+
+UI_TEST(FramePlacementIsSavedAndRestored) {
+    UiFrameWorkspace w;
+    {
+        UiFrameFixture fx(CRect(10, 10, 410, 310));
+        fx.m_pFrame->SetWindowPos(nullptr, 100, 120, 600, 400, SWP_NOZORDER);
+        fx.m_pFrame->SendMessage(WM_CLOSE);
+        UiPump();
+        UI_CHECK(!::IsWindow(fx.m_pFrame->GetSafeHwnd()), "closed");
+        fx.m_pFrame = nullptr;
+    }
+    CRect rectSaved;
+    int nFlags = -1, nShowCmd = -1;
+    UI_CHECK(w.ws.LoadWindowPlacement(rectSaved, nFlags, nShowCmd), "a placement was saved");
+    UI_CHECK(rectSaved == CRect(100, 120, 700, 520) && nShowCmd == SW_SHOWNORMAL, "saved %ld,%ld,%ld,%ld show %d",
+             rectSaved.left, rectSaved.top, rectSaved.right, rectSaved.bottom, nShowCmd);
+    {
+        // The next frame asks for another place and gets the saved one.
+        UiFrameFixture fx(CRect(0, 0, 300, 200));
+        CRect rect;
+        fx.m_pFrame->GetWindowRect(rect);
+        UI_CHECK(rect == CRect(100, 120, 700, 520), "restored at %ld,%ld,%ld,%ld", rect.left, rect.top, rect.right,
+                 rect.bottom);
+        // Maximised, the frame says so on closing.
+        fx.m_pFrame->ShowWindow(SW_MAXIMIZE);
+        UiPump();
+        fx.m_pFrame->SendMessage(WM_CLOSE);
+        UiPump();
+        fx.m_pFrame = nullptr;
+    }
+    UI_CHECK(w.ws.LoadWindowPlacement(rectSaved, nFlags, nShowCmd) && nShowCmd == SW_SHOWMAXIMIZED,
+             "maximised saved as %d", nShowCmd);
+    {
+        // A maximised placement creates the frame over the whole work area.
+        CWinApp* pApp = AfxGetApp();
+        const int nOldCmdShow = pApp->m_nCmdShow;
+        UiFrameFixture fx(CRect(0, 0, 300, 200));
+        const int nCmdShow = pApp->m_nCmdShow;
+        pApp->m_nCmdShow = nOldCmdShow;
+        CRect rect;
+        fx.m_pFrame->GetWindowRect(rect);
+        UI_CHECK(rect == WorkArea() && nCmdShow == SW_SHOWMAXIMIZED, "maximised placement gave %ld,%ld,%ld,%ld (%d)",
+                 rect.left, rect.top, rect.right, rect.bottom, nCmdShow);
+    }
+}
+
+UI_TEST(FramePlacementOutOfReachKeepsTheRequestedRectangle) {
+    struct Case {
+        const char* what;
+        CRect saved;
+    };
+    const Case cases[] = {
+        {"off the screen", CRect(5000, 5000, 5400, 5300)},
+        {"of no size", CRect(200, 200, 200, 200)},
+        {"upside down", CRect(400, 400, 100, 100)},
+    };
+    for (const Case& c : cases) {
+        UiFrameWorkspace w;
+        StorePlacement(w, c.saved, SW_SHOWNORMAL);
+        UiFrameFixture fx(CRect(30, 40, 530, 440));
+        CRect rect;
+        fx.m_pFrame->GetWindowRect(rect);
+        UI_CHECK(rect == CRect(30, 40, 530, 440), "%s: frame at %ld,%ld,%ld,%ld", c.what, rect.left, rect.top,
+                 rect.right, rect.bottom);
+    }
+}
+
+UI_TEST(FrameMenuCharGoesToItsToolBars) {
+    UiFrameFixture fx;
+    CKivPToolBar* pBar = AddGoBar(fx.m_pFrame);
+    UiPump();
+    const LRESULT l = fx.m_pFrame->SendMessage(WM_MENUCHAR, MAKEWPARAM('G', MF_POPUP), 0);
+    UI_CHECK(static_cast<DWORD>(l) == 0xFFFF0002u, "WM_MENUCHAR gave %08lX", static_cast<unsigned long>(l));
+    UiPump();
+    UI_CHECK(UiCommandCount(fx.m_pFrame, kCmdGo) == 1, "the bar's button ran %d times",
+             UiCommandCount(fx.m_pFrame, kCmdGo));
+    // A letter no bar takes goes to the default handling.
+    const LRESULT lOther = fx.m_pFrame->SendMessage(WM_MENUCHAR, MAKEWPARAM('Q', MF_POPUP), 0);
+    UI_CHECK(static_cast<DWORD>(lOther) != 0xFFFF0002u, "Q taken");
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
+UI_TEST(FrameRefusesCommandsWhileCustomising) {
+    UiFrameFixture fx;
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    const BOOL bHandled = fx.m_pFrame->OnCommand(kCmdGo, 0);
+    fx.m_pFrame->SendMessage(WM_COMMAND, kCmdNew);
+    CKivPToolBar::SetCustomizeMode(FALSE);
+    UI_CHECK(!bHandled && UiCommandCount(fx.m_pFrame, kCmdGo) == 0 && UiCommandCount(fx.m_pFrame, kCmdNew) == 0,
+             "commands ran while customising");
+    fx.m_pFrame->SendMessage(WM_COMMAND, kCmdNew);
+    UI_CHECK(UiCommandCount(fx.m_pFrame, kCmdNew) == 1, "the command after customising");
+}
+
+UI_TEST(FrameKeysGoToAnOpenPopup) {
+    UiFrameFixture fx;
+    ACCEL accel = {FCONTROL | FVIRTKEY, 'N', static_cast<WORD>(kCmdNew)};
+    fx.m_pFrame->m_hAccelTable = ::CreateAcceleratorTableA(&accel, 1);
+    std::vector<WPARAM> keys;
+    CRecordingPopup* pPopup = OpenPopup(fx.m_pFrame, keys);
+    // The accelerator's key reaches the pop-up, not the command.
+    MSG msg{};
+    msg.hwnd = fx.m_pFrame->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.wParam = 'N';
+    msg.lParam = 1;
+    BYTE saved[256], state[256];
+    ::GetKeyboardState(saved);
+    std::memcpy(state, saved, sizeof state);
+    state[VK_CONTROL] = 0x80;
+    ::SetKeyboardState(state);
+    const BOOL bConsumed = fx.m_pFrame->PreTranslateMessage(&msg);
+    ::SetKeyboardState(saved);
+    UI_CHECK(bConsumed && keys.size() == 1 && keys[0] == 'N', "consumed %d, %d keys", bConsumed,
+             static_cast<int>(keys.size()));
+    // An accelerator's command that comes anyway closes the pop-up (Escape)
+    // and runs nothing.
+    fx.m_pFrame->SendMessage(WM_COMMAND, MAKEWPARAM(kCmdNew, 1));
+    UI_CHECK(keys.size() == 2 && keys[1] == VK_ESCAPE && UiCommandCount(fx.m_pFrame, kCmdNew) == 0,
+             "%d keys, command ran %d times", static_cast<int>(keys.size()), UiCommandCount(fx.m_pFrame, kCmdNew));
+    pPopup->DestroyWindow();
+    UiPump();
+    // With no pop-up open the accelerator runs its command.
+    UiKey(fx.m_pFrame->m_hWnd, 'N', true);
+    UI_CHECK(UiCommandCount(fx.m_pFrame, kCmdNew) == 1, "accelerator ran %d times", UiCommandCount(fx.m_pFrame, kCmdNew));
+}
+
+UI_TEST(FrameUserToolbarsStopAtTheirRange) {
+    UiFrameWorkspace w;
+    UiFrameFixture fx;
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    UI_CHECK(core.InitUserToolbars(nullptr, 59432, 59441), "range set");
+    UI_CHECK(core.GetUserToolbarsRegPath() == w.Path(), "path %s", static_cast<LPCTSTR>(core.GetUserToolbarsRegPath()));
+    for (int i = 0; i < 10; i++) {
+        CString name;
+        name.Format("Mine %d", i + 1);
+        const LRESULT l = fx.m_pFrame->SendMessage(KIVTOOLBAR_CREATE, 0, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(name)));
+        UI_CHECK(l != 0, "bar %d not made", i + 1);
+    }
+    UI_CHECK(core.GetUserToolbarCount() == 10, "%d bars", core.GetUserToolbarCount());
+    {
+        UiMessageBoxReader reader(IDOK);
+        const LRESULT l = fx.m_pFrame->SendMessage(KIVTOOLBAR_CREATE, 0, reinterpret_cast<LPARAM>("Eleventh"));
+        UI_CHECK(l == 0 && reader.Count() == 1, "eleventh bar %p, %d boxes", reinterpret_cast<void*>(l), reader.Count());
+        UI_CHECK_EQ_STR(reader.Text(), "You can't create more than 10 user-defined toolbars!");
+    }
+    // The menu of user bars: item n names bar n; after deleting the second
+    // bar every remaining item is still visited (none is skipped).
+    CKivPToolBar* pSecond = core.GetUserToolbarByIndex(1);
+    UI_CHECK(fx.m_pFrame->SendMessage(KIVTOOLBAR_DELETE, 0, reinterpret_cast<LPARAM>(pSecond)) != 0, "deleted");
+    UI_CHECK(fx.m_pFrame->SendMessage(KIVTOOLBAR_DELETE, 0, reinterpret_cast<LPARAM>(pSecond)) == 0,
+             "deleted twice");
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, 100, "Keep");
+    for (UINT id = 32793; id <= 32802; id++) ::AppendMenuA(hMenu, MF_STRING, id, "x");
+    core.FillUserToolbarsMenu(hMenu, 32793, 32802);
+    UI_CHECK(::GetMenuItemCount(hMenu) == 10, "%d items", ::GetMenuItemCount(hMenu));
+    UI_CHECK_EQ_STR(MenuItemText(hMenu, 0), "Keep");
+    UI_CHECK_EQ_STR(MenuItemText(hMenu, 1), "Mine 1");
+    UI_CHECK_EQ_STR(MenuItemText(hMenu, 2), "Mine 3");
+    UI_CHECK_EQ_STR(MenuItemText(hMenu, 9), "Mine 10");
+    ::DestroyMenu(hMenu);
+}
+
+UI_TEST(FrameTearOffKeysAreAllReplaced) {
+    UiFrameWorkspace w;
+    UiFrameFixture fx;
+    const CString base = w.Path() + kivTearOffBarsValue;
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, false);
+        for (int n : {0, 1, 3, 7}) {
+            CString key;
+            key.Format("%s-%d", static_cast<LPCTSTR>(base), n);
+            UI_CHECK(reg.CreateKey(key), "key %d", n);
+        }
+    }
+    // A hidden bar first, a shown one second: the shown one keeps number 1.
+    CKivPToolBar* pHidden = AddGoBar(fx.m_pFrame);
+    pHidden->ShowWindow(SW_HIDE);
+    CKivPToolBar* pShown = AddGoBar(fx.m_pFrame);
+    pShown->SetWindowText("Torn");
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    core.AddTearOffBar(pHidden);
+    core.AddTearOffBar(pShown);
+    UI_CHECK(core.SaveTearOffBars(), "saved");
+    for (int n : {0, 3, 7}) {
+        CString key;
+        key.Format("%s-%d", static_cast<LPCTSTR>(base), n);
+        UI_CHECK(!KeyExists(key), "stale key %d left", n);
+    }
+    CString key1;
+    key1.Format("%s-%d", static_cast<LPCTSTR>(base), 1);
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, true);
+    CString name;
+    int id = 0;
+    UI_CHECK(reg.Open(key1) && reg.Read("Name", name) && reg.Read("ID", id), "key 1 values");
+    UI_CHECK(name == "Torn" && id == 0x7800, "name %s id %d", static_cast<LPCTSTR>(name), id);
+    core.RemoveTearOffBar(pHidden);
+    core.RemoveTearOffBar(pShown);
+    for (CKivPToolBar* p : {pHidden, pShown}) {
+        p->DestroyWindow();
+        delete p;
+    }
+}
+
+UI_TEST(FrameNewWindowKeepsTheChildMaximized) {
+    UiFrameFixture fx;
+    CKivPMDIChildWnd* pChild = fx.NewChild();
+    fx.m_pFrame->MDIMaximize(pChild);
+    UiPump();
+    // The new child frame belongs to the application's main window.
+    CWinApp* pApp = AfxGetApp();
+    CWnd* pOldMain = pApp->m_pMainWnd;
+    pApp->m_pMainWnd = fx.m_pFrame;
+    fx.m_pFrame->SendMessage(WM_COMMAND, ID_WINDOW_NEW);
+    pApp->m_pMainWnd = pOldMain;
+    UiPump();
+    BOOL bMaximized = FALSE;
+    CMDIChildWnd* pActive = fx.m_pFrame->MDIGetActive(&bMaximized);
+    UI_CHECK(fx.ChildCount() == 2 && pActive != pChild && bMaximized, "%d children, new active %d, maximised %d",
+             fx.ChildCount(), pActive != pChild, bMaximized);
+}
+
+UI_TEST(FrameAltF4ClosesAMinimizedFrame) {
+    UiFrameFixture fx;
+    fx.m_pFrame->ShowWindow(SW_MINIMIZE);
+    UiPump();
+    UI_CHECK(fx.m_pFrame->IsIconic(), "minimised");
+    const HWND hWnd = fx.m_pFrame->m_hWnd;
+    LPARAM l = 1 | (static_cast<LPARAM>(::MapVirtualKeyA(VK_F4, 0)) << 16) | (1LL << 29);
+    UiPostAndPump(hWnd, WM_SYSKEYDOWN, VK_F4, l);
+    UiPostAndPump(hWnd, WM_SYSKEYUP, VK_F4, l | (3LL << 30));
+    UiPumpFor(100);
+    UI_CHECK(!::IsWindow(hWnd), "the minimised frame is still open");
+    fx.m_pFrame = nullptr;
+}

@@ -1,0 +1,289 @@
+// MDI tabs (one per visible child, the last added active, a hidden child
+// loses its tab and gets a new one at the end when shown, one image slot
+// per icon), the Window menu's list of children with the windows item in
+// place of the system's "More Windows", full screen and back, and print
+// preview with its own bar while the others are hidden.
+#include "frame_support.h"
+
+#include "KivPFrameCore.h"
+#include "KivPFrameStrings.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPPopupMenu.h"
+#include "KivPPrintPreview.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarButton.h"
+#include "afxpreview.h"
+#include "afxres.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kFullScreenCmd = 185;
+const UINT kWindowsDlgCmd = 32805;
+
+std::vector<std::string> TabLabels(CKivPMDIFrameWnd* pFrame) {
+    std::vector<std::string> labels;
+    CKivPTabWnd& tabs = pFrame->GetClientArea().GetMDITabs();
+    for (int i = 0; i < tabs.GetTabsNum(); i++) {
+        CString label;
+        tabs.GetTabLabel(i, label);
+        labels.push_back(static_cast<LPCTSTR>(label));
+    }
+    return labels;
+}
+
+std::string Joined(const std::vector<std::string>& v) {
+    std::string s;
+    for (const std::string& x : v) s += (s.empty() ? "" : ",") + x;
+    return s;
+}
+
+}  // namespace
+
+UI_TEST(MDITabsFollowTheVisibleChildren) {
+    UiFrameFixture fx;
+    CKivPMDIChildWnd* pChildren[3];
+    for (int i = 0; i < 3; i++) {
+        pChildren[i] = fx.NewChild();
+        CString title;
+        title.Format("Child %d", i + 1);
+        pChildren[i]->SetWindowText(title);
+    }
+    fx.m_pFrame->EnableMDITabs(TRUE);
+    UiPump();
+    CKivPTabWnd& tabs = fx.m_pFrame->GetClientArea().GetMDITabs();
+    UI_CHECK(tabs.GetTabsNum() == 3, "%d tabs", tabs.GetTabsNum());
+    // The tabs come in Z order (the active, last opened child first) and the
+    // active child keeps both its activation and its tab selected.
+    UI_CHECK(fx.m_pFrame->MDIGetActive() == pChildren[2] &&
+                 tabs.GetTabWndNoWrapper(tabs.GetActiveTab()) == pChildren[2],
+             "active tab %d", tabs.GetActiveTab());
+    UI_CHECK(tabs.IsWindowVisible(), "tab strip hidden");
+    // The tab strip sits above the MDI client.
+    CRect rectTabs, rectClient;
+    tabs.GetWindowRect(rectTabs);
+    ::GetWindowRect(fx.m_pFrame->m_hWndMDIClient, &rectClient);
+    UI_CHECK(rectTabs.bottom <= rectClient.top && rectTabs.Height() > 0, "tabs %ld..%ld, client from %ld", rectTabs.top,
+             rectTabs.bottom, rectClient.top);
+    // Renaming a child renames its tab.
+    pChildren[0]->SetWindowText("Renamed");
+    UI_CHECK(Joined(TabLabels(fx.m_pFrame)).find("Renamed") != std::string::npos, "tabs %s",
+             Joined(TabLabels(fx.m_pFrame)).c_str());
+    // A hidden child loses its tab; shown again it comes back at the end.
+    pChildren[1]->ShowWindow(SW_HIDE);
+    UiPump();
+    UI_CHECK(tabs.GetTabsNum() == 2 && fx.m_pFrame->GetClientArea().FindTab(pChildren[1]->m_hWnd) < 0,
+             "%d tabs after hiding", tabs.GetTabsNum());
+    pChildren[1]->ShowWindow(SW_SHOW);
+    UiPump();
+    UI_CHECK(tabs.GetTabsNum() == 3 && fx.m_pFrame->GetClientArea().FindTab(pChildren[1]->m_hWnd) == 2,
+             "shown again at %d", fx.m_pFrame->GetClientArea().FindTab(pChildren[1]->m_hWnd));
+    // The three children share one icon: one image slot.
+    UI_CHECK(fx.m_pFrame->GetClientArea().GetIconCount() <= 1, "%d icons", fx.m_pFrame->GetClientArea().GetIconCount());
+    // Activating a child selects its tab; clicking a tab activates its child.
+    fx.m_pFrame->MDIActivate(pChildren[0]);
+    UiPump();
+    UI_CHECK(tabs.GetActiveTab() == fx.m_pFrame->GetClientArea().FindTab(pChildren[0]->m_hWnd), "tab of the active child");
+    tabs.SetActiveTab(fx.m_pFrame->GetClientArea().FindTab(pChildren[2]->m_hWnd));
+    UiPump();
+    UI_CHECK(fx.m_pFrame->MDIGetActive() == pChildren[2], "the tab's child is active");
+    // A closed child's tab goes.
+    pChildren[2]->MDIDestroy();
+    UiPump();
+    UI_CHECK(tabs.GetTabsNum() == 2, "%d tabs after a close", tabs.GetTabsNum());
+    UiCapture(fx.m_pFrame->m_hWnd).SavePng("mdi_tabs");
+    fx.m_pFrame->EnableMDITabs(FALSE);
+    UiPump();
+    UI_CHECK(!tabs.IsWindowVisible(), "tab strip still shown");
+}
+
+UI_TEST(MDIWindowMenuListsNineChildrenAndTheWindowsItem) {
+    UiFrameFixture fx;
+    fx.m_pFrame->EnableWindowsDialog(kWindowsDlgCmd, "&Windows...", FALSE);
+    for (int i = 0; i < 12; i++) fx.NewChild();
+    UI_CHECK(fx.ChildCount() == 12, "%d children", fx.ChildCount());
+    // The pop-up of the Window menu as the menu bar opens it.
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_NEW, "&New Window");
+    ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+    auto* pPopup = new CKivPPopupMenu;
+    UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
+    fx.m_pFrame->OnShowPopupMenu(pPopup);
+    int nChildren = 0, nWindowsItem = 0;
+    std::string last;
+    for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
+        CKivPToolbarButton* p = pPopup->GetMenuItem(i);
+        if (p->m_nID >= AFX_IDM_FIRST_MDICHILD && p->m_nID != (UINT)-1) nChildren++;
+        if (p->m_nID == AFX_IDM_FIRST_MDICHILD + 9) UiFail("the system's More Windows entry is listed");
+        if (p->m_nID == kWindowsDlgCmd) nWindowsItem++;
+        last = static_cast<LPCTSTR>(p->m_strText);
+    }
+    UI_CHECK(nChildren == 9 && nWindowsItem == 1, "%d children, %d windows items", nChildren, nWindowsItem);
+    UI_CHECK_EQ_STR(last, "&Windows...");
+    pPopup->DestroyWindow();
+    UiPump();
+}
+
+UI_TEST(MDIWindowsItemOnlyWhenNeededOrAlways) {
+    UiFrameFixture fx;
+    fx.m_pFrame->EnableWindowsDialog(kWindowsDlgCmd, "&Windows...", FALSE);
+    for (int i = 0; i < 3; i++) fx.NewChild();
+    for (BOOL bAlways : {FALSE, TRUE}) {
+        fx.m_pFrame->EnableWindowsDialog(kWindowsDlgCmd, "&Windows...", bAlways);
+        HMENU hMenu = ::CreatePopupMenu();
+        ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+        auto* pPopup = new CKivPPopupMenu;
+        UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
+        fx.m_pFrame->OnShowPopupMenu(pPopup);
+        int nChildren = 0, nWindowsItem = 0, nChecked = 0;
+        for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
+            const UINT id = pPopup->GetMenuItem(i)->m_nID;
+            if (id >= AFX_IDM_FIRST_MDICHILD && id != (UINT)-1) nChildren++;
+            if (id == kWindowsDlgCmd) nWindowsItem++;
+            if (pPopup->GetMenuItem(i)->m_nStyle & TBBS_CHECKED) nChecked++;
+        }
+        // The active child's entry carries the check.
+        UI_CHECK(nChildren == 3 && nWindowsItem == (bAlways ? 1 : 0) && nChecked == 1,
+                 "always %d: %d children, %d windows items, %d checked", bAlways, nChildren, nWindowsItem, nChecked);
+        pPopup->DestroyWindow();
+        UiPump();
+    }
+}
+
+UI_TEST(FullScreenFitsTheViewToTheMonitorAndComesBack) {
+    UiFrameWorkspace w;
+    UiFrameFixture fx(CRect(50, 60, 850, 660));
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    // Without a command id the toggle does nothing.
+    fx.NewChild();
+    core.FullScreen().ToggleFullScreen(fx.m_pFrame);
+    UI_CHECK(!core.IsFullScreen(), "full screen without a command");
+    fx.m_pFrame->EnableFullScreenMode(kFullScreenCmd);
+    CMDIChildWnd* pChild = fx.m_pFrame->MDIGetActive();
+    CRect rectFrameBefore, rectViewBefore, rectChildBefore;
+    fx.m_pFrame->GetWindowRect(rectFrameBefore);
+    pChild->GetActiveView()->GetWindowRect(rectViewBefore);
+    pChild->GetWindowRect(rectChildBefore);
+
+    // Maximised, so that the child's view is what grows with the frame.
+    fx.m_pFrame->MDIMaximize(pChild);
+    UiPump();
+    fx.m_pFrame->ShowFullScreen();
+    UiPump();
+    UI_CHECK(core.IsFullScreen(), "not in full screen");
+    CRect rectMonitor;
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    ::GetMonitorInfoA(::MonitorFromWindow(fx.m_pFrame->m_hWnd, MONITOR_DEFAULTTONEAREST), &mi);
+    rectMonitor = mi.rcMonitor;
+    CRect rectView, rectFrame;
+    pChild->GetActiveView()->GetWindowRect(rectView);
+    fx.m_pFrame->GetWindowRect(rectFrame);
+    UI_CHECK(rectView == rectMonitor, "view %ld,%ld,%ld,%ld on a monitor %ld,%ld,%ld,%ld", rectView.left, rectView.top,
+             rectView.right, rectView.bottom, rectMonitor.left, rectMonitor.top, rectMonitor.right, rectMonitor.bottom);
+    UI_CHECK(rectFrame.Width() > rectMonitor.Width() && rectFrame.Height() > rectMonitor.Height(),
+             "frame %ldx%ld", rectFrame.Width(), rectFrame.Height());
+    // The floating bar with the way back.
+    CKivPToolBar* pBar = core.FullScreen().GetFullScreenBar();
+    UI_CHECK(pBar != nullptr && pBar->GetCount() == 1, "full-screen bar");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pBar->GetButton(0)->m_strText), "Close Full Screen");
+    UI_CHECK(pBar->GetButton(0)->m_nID == kFullScreenCmd, "button command %u", pBar->GetButton(0)->m_nID);
+    CString title;
+    pBar->GetWindowText(title);
+    UI_CHECK(title == "Full Screen", "bar title %s", static_cast<LPCTSTR>(title));
+    UI_CHECK(pBar->IsFloating(), "the bar does not float");
+    // WM_GETMINMAXINFO lets the frame be larger than the screen.
+    MINMAXINFO mmi{};
+    core.FullScreen().OnGetMinMaxInfo(&mmi);
+    UI_CHECK(mmi.ptMaxTrackSize.x == rectFrame.Width() && mmi.ptMaxSize.y == rectFrame.Height(), "min-max %ldx%ld",
+             mmi.ptMaxTrackSize.x, mmi.ptMaxSize.y);
+
+    // Escape comes back to the frame's place.
+    UiKey(fx.m_pFrame->m_hWnd, VK_ESCAPE);
+    UiPump();
+    UI_CHECK(!core.IsFullScreen() && core.FullScreen().GetFullScreenBar() == nullptr, "still in full screen");
+    fx.m_pFrame->GetWindowRect(rectFrame);
+    UI_CHECK(rectFrame == rectFrameBefore, "frame back at %ld,%ld,%ld,%ld", rectFrame.left, rectFrame.top,
+             rectFrame.right, rectFrame.bottom);
+}
+
+UI_TEST(FullScreenClosingSavesTheNormalPlacement) {
+    UiFrameWorkspace w;
+    {
+        UiFrameFixture fx(CRect(70, 80, 770, 580));
+        fx.m_pFrame->EnableFullScreenMode(kFullScreenCmd);
+        fx.NewChild();
+        fx.m_pFrame->ShowFullScreen();
+        UiPump();
+        UI_CHECK(fx.m_pFrame->IsFullScreen(), "not in full screen");
+        fx.m_pFrame->SendMessage(WM_CLOSE);
+        UiPump();
+        fx.m_pFrame = nullptr;
+    }
+    CRect rect;
+    int nFlags = 0, nShowCmd = 0;
+    UI_CHECK(w.ws.LoadWindowPlacement(rect, nFlags, nShowCmd) && rect == CRect(70, 80, 770, 580),
+             "saved %ld,%ld,%ld,%ld", rect.left, rect.top, rect.right, rect.bottom);
+}
+
+UI_TEST(PrintPreviewHasItsOwnBarAndGivesTheOthersBack) {
+    UiFrameFixture fx;
+    CKivPMDIChildWnd* pChild = fx.NewChild();
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7801), "bar");
+    CKivPToolbarButton button(0x7001, -1, "&Go");
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    pBar->InsertButton(button);
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    UiPump();
+    UI_CHECK(pBar->IsWindowVisible(), "bar shown");
+
+    CView* pView = pChild->GetActiveView();
+    UI_CHECK(KivPDoPrintPreview(pView), "preview did not start");
+    UiPump();
+    // The MDI frame shows the preview in place of its MDI client.
+    auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, fx.m_pFrame->GetActiveView());
+    UI_CHECK(pPreview != nullptr, "the preview is not the frame's view");
+    UI_CHECK(!::IsWindowVisible(fx.m_pFrame->m_hWndMDIClient), "the MDI client stays during the preview");
+    UI_CHECK(!pBar->IsWindowVisible(), "the frame's bar stays during the preview");
+    CKivPPrintPreviewToolBar& previewBar = pPreview->GetToolBar();
+    UI_CHECK(previewBar.IsWindowVisible() && previewBar.CommandToIndex(AFX_ID_PREVIEW_CLOSE) >= 0,
+             "the preview's bar");
+    UI_CHECK(previewBar.CommandToIndex(KIVP_ID_PREVIEW_ONEPAGE) < 0, "the one-page button stays on the bar");
+    // Alt+letter reaches only the preview's bar: "&Close" closes it.
+    UI_CHECK(!fx.m_pFrame->GetFrameCore().OnMenuChar('G'), "a hidden bar took Alt+G");
+    // One and two pages swap the number-of-pages button's look.
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE);
+    UI_CHECK(pPreview->GetPages() == 2, "%u pages", pPreview->GetPages());
+    UiCapture(fx.m_pFrame->m_hWnd).SavePng("print_preview");
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    UiPump();
+    UI_CHECK(fx.m_pFrame->GetActiveView() == nullptr && pView->IsWindowVisible() &&
+                 ::IsWindowVisible(fx.m_pFrame->m_hWndMDIClient),
+             "the MDI client and the view are back");
+    UI_CHECK(pBar->IsWindowVisible(), "the frame's bar is back");
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
+UI_TEST(PrintPreviewPageTextWithoutStatusBarGoesToTheFrame) {
+    // No library status bar: the page text is the frame's message string.
+    UiFrameFixture fx;
+    CKivPMDIChildWnd* pChild = fx.NewChild();
+    CView* pView = pChild->GetActiveView();
+    UI_CHECK(KivPDoPrintPreview(pView), "preview did not start");
+    UiPump();
+    auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, fx.m_pFrame->GetActiveView());
+    UI_CHECK(pPreview != nullptr && pPreview->GetStatusBar() == nullptr, "preview without a status bar");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPreview->FormatPageDescription(1, 1)), "Page 1");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPreview->FormatPageDescription(2, 2)), "Pages 2-3");
+    // Past the last page only the first one is named.
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPreview->FormatPageDescription(3, 2)), "Page 3");
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    UiPump();
+}

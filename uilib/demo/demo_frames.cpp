@@ -1,0 +1,259 @@
+// kivdemo's frame part: MDI children of a small document type (their views
+// draw their number and print three pages for the preview), and the verbs
+// of the library's MDI frame: full screen and Escape, children, MDI tabs,
+// maximising, moving the frame, keys with modifiers and WM_MENUCHAR.
+//
+//   children N          opens N more children ("Doc1", "Doc2", ...)
+//   mditabs on|off      the MDI tabs
+//   maximize            maximises the active child
+//   fullscreen          the frame's full-screen command (185)
+//   esc                 Escape through the frame's key handling
+//   move L T R B        the frame's window rectangle
+//   sendkey VK [ctrl] [alt] [shift]   a key to the focus window; logs
+//                       "SENDKEY vk"
+//   menuchar C          WM_MENUCHAR for the character; logs "MENUCHAR hex"
+//   preview             print preview of the active child's view
+//   preview-close       closes it
+#include "demo_frames.h"
+
+#include "demo_extension.h"
+
+#include "KivPMDIChildWnd.h"
+#include "KivPMDIFrameWnd.h"
+#include "KivPPrintPreview.h"
+#include "afxpreview.h"
+#include "afxres.h"
+#include "uiharness.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+class CDemoDoc : public CDocument {
+    DECLARE_DYNCREATE(CDemoDoc)
+};
+IMPLEMENT_DYNCREATE(CDemoDoc, CDocument)
+
+// Draws its document's title on a light face; prints three pages.
+class CDemoView : public CView {
+    DECLARE_DYNCREATE(CDemoView)
+public:
+    void OnDraw(CDC* pDC) override {
+        CRect rect;
+        GetClientRect(rect);
+        pDC->FillSolidRect(rect, RGB(250, 250, 240));
+        if (CDocument* pDoc = GetDocument()) pDC->TextOut(8, 8, pDoc->GetTitle());
+    }
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override {
+        pInfo->SetMaxPage(3);
+        return TRUE;
+    }
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override {
+        CString text;
+        text.Format("Page %u", pInfo->m_nCurPage);
+        pDC->TextOut(10, 10, text);
+    }
+    afx_msg void OnFilePrintPreview() { KivPDoPrintPreview(this); }
+    DECLARE_MESSAGE_MAP()
+};
+IMPLEMENT_DYNCREATE(CDemoView, CView)
+BEGIN_MESSAGE_MAP(CDemoView, CView)
+ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
+END_MESSAGE_MAP()
+
+CMultiDocTemplate* g_pTemplate = nullptr;
+
+std::vector<std::string> Words(const std::string& s) {
+    std::istringstream in(s);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool Has(const std::vector<std::string>& words, const char* word) {
+    for (const std::string& w : words)
+        if (w == word) return true;
+    return false;
+}
+
+CKivPMDIFrameWnd* LibraryFrame(CFrameWnd* pFrame) { return DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame); }
+
+void DumpRect(std::ostream& out, const CRect& r) {
+    out << "[" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "]";
+}
+
+BOOL FrameVerb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
+               const DemoLog& log) {
+    CKivPMDIFrameWnd* pMDIFrame = LibraryFrame(pFrame);
+    const std::vector<std::string> words = Words(args);
+    if (name == "children") {
+        const int n = words.empty() ? 0 : std::atoi(words[0].c_str());
+        if (n <= 0 || g_pTemplate == nullptr) {
+            error = "children needs a count";
+            return TRUE;
+        }
+        // One at a time, as a user opens them: each settles (activation,
+        // focus) before the next.
+        for (int i = 0; i < n; i++) {
+            if (g_pTemplate->OpenDocumentFile(nullptr) == nullptr) {
+                error = "a child was not created";
+                return TRUE;
+            }
+            UiPump();
+        }
+        return TRUE;
+    }
+    if (name == "mditabs") {
+        if (pMDIFrame == nullptr || words.empty() || (words[0] != "on" && words[0] != "off")) {
+            error = "mditabs needs on or off";
+            return TRUE;
+        }
+        pMDIFrame->EnableMDITabs(words[0] == "on");
+        UiPump();
+        return TRUE;
+    }
+    if (name == "maximize") {
+        CMDIChildWnd* pChild = pMDIFrame != nullptr ? pMDIFrame->MDIGetActive() : nullptr;
+        if (pChild == nullptr) {
+            error = "maximize needs an active child";
+            return TRUE;
+        }
+        pMDIFrame->MDIMaximize(pChild);
+        UiPump();
+        return TRUE;
+    }
+    if (name == "fullscreen") {
+        pFrame->SendMessage(WM_COMMAND, kDemoFullScreenCommand);
+        UiPump();
+        return TRUE;
+    }
+    if (name == "esc") {
+        ::PostMessageA(pFrame->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
+        ::PostMessageA(pFrame->m_hWnd, WM_KEYUP, VK_ESCAPE, 1 | (3LL << 30));
+        UiPump();
+        return TRUE;
+    }
+    if (name == "move") {
+        int l = 0, t = 0, r = 0, b = 0;
+        if (std::sscanf(args.c_str(), "%d %d %d %d", &l, &t, &r, &b) != 4) {
+            error = "move needs L T R B";
+            return TRUE;
+        }
+        pFrame->ShowWindow(SW_RESTORE);
+        pFrame->SetWindowPos(nullptr, l, t, r - l, b - t, SWP_NOZORDER | SWP_NOACTIVATE);
+        UiPump();
+        return TRUE;
+    }
+    if (name == "sendkey") {
+        if (words.empty()) {
+            error = "sendkey needs a virtual key";
+            return TRUE;
+        }
+        const UINT vk = static_cast<UINT>(std::strtoul(words[0].c_str(), nullptr, 0));
+        const bool bAlt = Has(words, "alt");
+        BYTE saved[256], state[256];
+        ::GetKeyboardState(saved);
+        std::memcpy(state, saved, sizeof state);
+        if (Has(words, "ctrl")) state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        if (Has(words, "shift")) state[VK_SHIFT] = state[VK_LSHIFT] = 0x80;
+        if (bAlt) state[VK_MENU] = state[VK_LMENU] = 0x80;
+        ::SetKeyboardState(state);
+        HWND hTarget = ::GetFocus();
+        if (hTarget == nullptr || ::GetAncestor(hTarget, GA_ROOT) != pFrame->m_hWnd) hTarget = pFrame->m_hWnd;
+        LPARAM lDown = 1 | (static_cast<LPARAM>(::MapVirtualKeyA(vk, 0)) << 16);
+        if (bAlt) lDown |= 1LL << 29;
+        ::PostMessageA(hTarget, bAlt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lDown);
+        ::PostMessageA(hTarget, bAlt ? WM_SYSKEYUP : WM_KEYUP, vk, lDown | (3LL << 30));
+        log(UiFormat("SENDKEY %u", vk));
+        UiPump();
+        ::SetKeyboardState(saved);
+        return TRUE;
+    }
+    if (name == "menuchar") {
+        if (args.empty()) {
+            error = "menuchar needs a character";
+            return TRUE;
+        }
+        const LRESULT l = pFrame->SendMessage(WM_MENUCHAR, MAKEWPARAM(static_cast<BYTE>(args[0]), MF_POPUP), 0);
+        log(UiFormat("MENUCHAR %08X", static_cast<unsigned>(l)));
+        UiPump();
+        return TRUE;
+    }
+    if (name == "preview" || name == "preview-close") {
+        CMDIChildWnd* pChild = pMDIFrame != nullptr ? pMDIFrame->MDIGetActive() : nullptr;
+        CView* pView = pChild != nullptr ? pChild->GetActiveView() : nullptr;
+        if (pView == nullptr) {
+            error = name + " needs an active view";
+            return TRUE;
+        }
+        // The preview is the frame's view while it lasts: its commands go
+        // through the frame.
+        if (name == "preview") pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+        else pFrame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+        UiPump();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void DumpFrame(std::ostream& out, CFrameWnd* pFrame) {
+    CKivPMDIFrameWnd* pMDIFrame = LibraryFrame(pFrame);
+    if (pMDIFrame == nullptr) return;
+    BOOL bMaximized = FALSE;
+    CMDIChildWnd* pActive = pMDIFrame->MDIGetActive(&bMaximized);
+    out << ", \"mdi\": {\"fullScreen\": " << (pMDIFrame->IsFullScreen() ? "true" : "false")
+        << ", \"activeMaximized\": " << (bMaximized ? "true" : "false") << ", \"active\": "
+        << DemoJsonString(pActive != nullptr ? UiWindowText(pActive->m_hWnd) : "") << ", \"tabs\": [";
+    CKivPTabWnd& tabs = pMDIFrame->GetClientArea().GetMDITabs();
+    const int nTabs = pMDIFrame->AreMDITabs() && tabs.GetSafeHwnd() != nullptr ? tabs.GetTabsNum() : 0;
+    for (int i = 0; i < nTabs; i++) {
+        CString label;
+        tabs.GetTabLabel(i, label);
+        out << (i > 0 ? ", " : "") << DemoJsonString(static_cast<LPCTSTR>(label));
+    }
+    out << "], \"activeTab\": " << (nTabs > 0 ? tabs.GetActiveTab() : -1) << ", \"children\": [";
+    bool bFirst = true;
+    for (HWND h = ::GetWindow(pMDIFrame->m_hWndMDIClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        CRect r;
+        ::GetWindowRect(h, &r);
+        out << (bFirst ? "" : ", ") << "{\"text\": " << DemoJsonString(UiWindowText(h))
+            << ", \"visible\": " << (::IsWindowVisible(h) ? "true" : "false") << ", \"window\": ";
+        DumpRect(out, r);
+        out << "}";
+        bFirst = false;
+    }
+    out << "]";
+    if (pActive != nullptr) {
+        if (CView* pView = pActive->GetActiveView()) {
+            CRect r;
+            pView->GetWindowRect(r);
+            out << ", \"view\": ";
+            DumpRect(out, r);
+        }
+    }
+    out << "}";
+}
+
+const DemoRegistration g_registration([] {
+    DemoExtension e;
+    e.name = "frames";
+    e.create = [](CFrameWnd* pFrame) -> BOOL {
+        if (CKivPMDIFrameWnd* pMDIFrame = LibraryFrame(pFrame)) {
+            pMDIFrame->EnableFullScreenMode(kDemoFullScreenCommand);
+            pMDIFrame->EnableWindowsDialog(kDemoWindowsDialogCommand, "&Windows...", FALSE);
+            pMDIFrame->InitUserToolbars(nullptr, kDemoFirstUserToolbar, kDemoFirstUserToolbar + 9);
+        }
+        g_pTemplate = new CMultiDocTemplate(kDemoDocResource, RUNTIME_CLASS(CDemoDoc), RUNTIME_CLASS(CKivPMDIChildWnd),
+                                            RUNTIME_CLASS(CDemoView));
+        AfxGetApp()->AddDocTemplate(g_pTemplate);
+        return TRUE;
+    };
+    e.verb = FrameVerb;
+    e.dump = DumpFrame;
+    return e;
+}());
+
+}  // namespace
