@@ -255,10 +255,14 @@ BOOL DragSliderVerb(const std::vector<std::string>& w, CFrameWnd* pFrame, std::s
     return TRUE;
 }
 
+BOOL CALLBACK CountChildProc(HWND, LPARAM lParam) {
+    ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
 BOOL CALLBACK CountProc(HWND hWnd, LPARAM lParam) {
-    auto* pCount = reinterpret_cast<int*>(lParam);
-    ++*pCount;
-    ::EnumChildWindows(hWnd, [](HWND, LPARAM l) -> BOOL { ++*reinterpret_cast<int*>(l); return TRUE; }, lParam);
+    ++*reinterpret_cast<int*>(lParam);
+    ::EnumChildWindows(hWnd, CountChildProc, lParam);
     return TRUE;
 }
 

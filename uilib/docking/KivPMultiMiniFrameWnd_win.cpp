@@ -454,30 +454,10 @@ void CKivPMultiMiniFrameWnd::CloseMiniFrame() {
     m_barContainerManager.HideAll();
 }
 
-BOOL CKivPMultiMiniFrameWnd::AnyPaneRollsUp() const {
+BOOL CKivPMultiMiniFrameWnd::WantsRollUp() const {
     for (CKivPDockingControlBar* pPane : Panes())
         if (::IsWindow(pPane->m_hWnd) && (pPane->GetLibraryStyle() & KIVP_CBRS_ROLLUP) != 0) return TRUE;
     return FALSE;
-}
-
-void CKivPMultiMiniFrameWnd::StartRollUpIfAllowed() {
-    if (!AnyPaneRollsUp() || m_hWnd == nullptr) return;
-    if (m_nRollUpTimer == 0) m_nRollUpTimer = SetTimer(kRollUpTimerID, kRollUpInterval, nullptr);
-    if (FindCaptionButton(CKivPCaptionButton::HitPin) == nullptr)
-        SetCaptionButtons(m_dwCaptionButtons | KIVP_MINIFRAME_PIN);
-}
-
-void CKivPMultiMiniFrameWnd::StopRollUpIfNotAllowed() {
-    if (AnyPaneRollsUp()) return;
-    if (m_nRollUpTimer != 0 && m_hWnd != nullptr) KillTimer(kRollUpTimerID);
-    m_nRollUpTimer = 0;
-    if (m_bRolledUp) {
-        m_bPinned = TRUE;  // unroll for good
-        RecalcRollUp();
-        m_bPinned = FALSE;
-    }
-    if ((m_dwCaptionButtons & KIVP_MINIFRAME_PIN) != 0 && m_hWnd != nullptr)
-        SetCaptionButtons(m_dwCaptionButtons & ~KIVP_MINIFRAME_PIN);
 }
 
 BOOL CKivPMultiMiniFrameWnd::SaveState(LPCTSTR lpszProfileName, UINT) {
