@@ -52,10 +52,10 @@ if(TEST kivdemo_float_panes)
 endif()
 
 # 500 rounds of float, drag, close, show and dock back of the tool bar,
-# each verb from the host's message loop: wine's heap checks report
+# a round per verb: wine's heap checks report
 # nothing, and the counts of windows and objects end as they began (after
 # a first round that makes what is made once).
-set(float_round "float Standard 300 300$<SEMICOLON> drag-frame Standard 12 8$<SEMICOLON> show-bar Standard off$<SEMICOLON> show-bar Standard on$<SEMICOLON> dblclick-frame Standard$<SEMICOLON> ")
+set(float_round "float-round$<SEMICOLON> ")
 string(REPEAT "${float_round}" 500 float_rounds)
 zor_add_command_test(NAME kivdemo_float_loop
   COMMAND kivdemo --profile ci-float-loop --log ${float_out}/float_loop.log
