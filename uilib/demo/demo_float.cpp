@@ -13,6 +13,8 @@
 //   drag-slider ID D [cancel]
 //                           drags slider ID by D pixels across its length
 //   show-bar BAR on|off     ShowControlBar
+//   float-round [BAR]       float, drag, close (WM_CLOSE), show and double
+//                           click back of BAR (default "Standard")
 //   counts mark|check       logs "COUNTS windows user-objects gdi-objects";
 //                           check fails when they differ from the mark
 // BAR is "Standard" (or the tool bar's id) or a bar's control id. With
@@ -255,10 +257,14 @@ BOOL DragSliderVerb(const std::vector<std::string>& w, CFrameWnd* pFrame, std::s
     return TRUE;
 }
 
+BOOL CALLBACK CountChildProc(HWND, LPARAM lParam) {
+    ++*reinterpret_cast<int*>(lParam);
+    return TRUE;
+}
+
 BOOL CALLBACK CountProc(HWND hWnd, LPARAM lParam) {
-    auto* pCount = reinterpret_cast<int*>(lParam);
-    ++*pCount;
-    ::EnumChildWindows(hWnd, [](HWND, LPARAM l) -> BOOL { ++*reinterpret_cast<int*>(l); return TRUE; }, lParam);
+    ++*reinterpret_cast<int*>(lParam);
+    ::EnumChildWindows(hWnd, CountChildProc, lParam);
     return TRUE;
 }
 
@@ -274,6 +280,18 @@ std::string g_strCountsMark;
 
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog& log) {
     const std::vector<std::string> w = Words(args);
+    if (name == "float-round") {
+        // One round of float, drag, close, show and dock back of BAR.
+        const std::string bar = w.empty() ? "Standard" : w[0];
+        const DemoLog quiet = [](const std::string&) {};
+        Verb(pFrame, "float", bar + " 300 300", error, quiet);
+        Verb(pFrame, "drag-frame", bar + " 12 8", error, quiet);
+        if (CKivPMiniFrameWnd* pMini = FrameOf(FindBar(pFrame, bar))) pMini->SendMessage(WM_CLOSE);
+        UiPump();
+        Verb(pFrame, "show-bar", bar + " on", error, quiet);
+        Verb(pFrame, "dblclick-frame", bar, error, quiet);
+        return TRUE;
+    }
     if (name == "counts") {
         // mark: remember the counts; check: fail when they changed since.
         const std::string now = Counts();

@@ -327,16 +327,19 @@ void CKivPMiniFrameWnd::OnTimer(UINT_PTR nIDEvent) {
     CWnd::OnTimer(nIDEvent);
 }
 
-void CKivPMiniFrameWnd::StartRollUpIfAllowed() {
+BOOL CKivPMiniFrameWnd::WantsRollUp() const {
     CKivPBaseControlBar* pBar = GetControlBar();
-    if (pBar == nullptr || (pBar->GetLibraryStyle() & KIVP_CBRS_ROLLUP) == 0 || m_hWnd == nullptr) return;
+    return pBar != nullptr && (pBar->GetLibraryStyle() & KIVP_CBRS_ROLLUP) != 0;
+}
+
+void CKivPMiniFrameWnd::StartRollUpIfAllowed() {
+    if (!WantsRollUp() || m_hWnd == nullptr) return;
     if (m_nRollUpTimer == 0) m_nRollUpTimer = SetTimer(kRollUpTimerID, kRollUpInterval, nullptr);
     if (FindCaptionButton(CKivPCaptionButton::HitPin) == nullptr) SetCaptionButtons(m_dwCaptionButtons | KIVP_MINIFRAME_PIN);
 }
 
 void CKivPMiniFrameWnd::StopRollUpIfNotAllowed() {
-    CKivPBaseControlBar* pBar = GetControlBar();
-    if (pBar != nullptr && (pBar->GetLibraryStyle() & KIVP_CBRS_ROLLUP) != 0) return;
+    if (WantsRollUp()) return;
     if (m_nRollUpTimer != 0 && m_hWnd != nullptr) KillTimer(kRollUpTimerID);
     m_nRollUpTimer = 0;
     if (m_bRolledUp) {

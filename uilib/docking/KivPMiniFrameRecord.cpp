@@ -3,14 +3,14 @@
 namespace {
 
 // No screen reaches this far; a rectangle beyond it is forged.
-constexpr LONG kMaxCoord = 1 << 20;
+constexpr LONG kMaxFrameCoord = 1 << 20;
 // Bigger than any frame a screen shows.
 constexpr LONG kMaxExtent = 1 << 16;
 constexpr DWORD kKnownButtons = KIVP_MINIFRAME_PIN | KIVP_MINIFRAME_CLOSE | KIVP_MINIFRAME_PIN2 | KIVP_MINIFRAME_OPTIONS;
 constexpr DWORD kChildStyle = 0x40000000;  // WS_CHILD
 constexpr ULONGLONG kRecordBytes = 9 * 4;
 
-bool InRange(LONG v) { return v > -kMaxCoord && v < kMaxCoord; }
+bool InRange(LONG v) { return v > -kMaxFrameCoord && v < kMaxFrameCoord; }
 
 }  // namespace
 

@@ -106,6 +106,8 @@ public:
     virtual BOOL CheckDockingTarget() const;
 
     // ---- Roll-up
+    // Whether a bar of the frame asks for roll-up (KIVP_CBRS_ROLLUP).
+    virtual BOOL WantsRollUp() const;
     virtual void StartRollUpIfAllowed();
     virtual void StopRollUpIfNotAllowed();
     virtual BOOL CanRollUp() const;

@@ -75,8 +75,8 @@ public:
 
     // ---- Closing, roll-up, saved state
     void CloseMiniFrame() override;
-    void StartRollUpIfAllowed() override;
-    void StopRollUpIfNotAllowed() override;
+    // Roll-up runs while any pane asks for it.
+    BOOL WantsRollUp() const override;
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1) override;
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1) override;
     BOOL RestoreBarFromState(CKivPDockManager* pDockManager) override;
@@ -103,7 +103,6 @@ public:
 protected:
     CKivPDockingControlBar* FirstBar() const;
     std::vector<CKivPDockingControlBar*> Panes() const;
-    BOOL AnyPaneRollsUp() const;
     void SetEmbeddedFromManager();
     void AfterGroupChange();
 

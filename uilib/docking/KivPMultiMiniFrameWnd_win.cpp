@@ -15,7 +15,7 @@ namespace {
 
 // The same registered message as the single frame's (registered by name,
 // so the value is the same whatever the order of start-up).
-const UINT g_nCheckEmptyMessage = ::RegisterWindowMessageA("KIVPMSG_CHECKEMPTYMINIFRAME");
+const UINT g_nMultiCheckEmptyMessage = ::RegisterWindowMessageA("KIVPMSG_CHECKEMPTYMINIFRAME");
 
 CKivPDockingControlBar* AsPane(KivPContainerBar* pBar) { return dynamic_cast<CKivPDockingControlBar*>(pBar); }
 
@@ -53,7 +53,7 @@ ON_WM_SIZING()
 ON_WM_GETMINMAXINFO()
 ON_WM_LBUTTONDBLCLK()
 ON_WM_SETFOCUS()
-ON_REGISTERED_MESSAGE(g_nCheckEmptyMessage, OnCheckEmptyMiniFrame)
+ON_REGISTERED_MESSAGE(g_nMultiCheckEmptyMessage, OnCheckEmptyMiniFrame)
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
@@ -126,7 +126,7 @@ void CKivPMultiMiniFrameWnd::RemoveControlBar(CKivPBaseControlBar* pBar, BOOL bD
         m_hEmbeddedBar = nullptr;
         StopRollUpIfNotAllowed();
         // The frame goes (or hides) once the message says it is empty.
-        if (m_hWnd != nullptr && !m_bDestroying) PostMessage(g_nCheckEmptyMessage);
+        if (m_hWnd != nullptr && !m_bDestroying) PostMessage(g_nMultiCheckEmptyMessage);
         return;
     }
     if (pBar->m_hWnd == m_hEmbeddedBar || m_hEmbeddedBar == nullptr) SetEmbeddedFromManager();
@@ -308,7 +308,7 @@ BOOL CKivPMultiMiniFrameWnd::DockFrameInto(CKivPMultiMiniFrameWnd* pOther, int n
     pOther->SetEmbeddedFromManager();
     const HWND hOther = pOther->m_hWnd;
     const CRect rectOtherRecent = pOther->m_rectRecentFloat;
-    pOther->SendMessage(g_nCheckEmptyMessage);
+    pOther->SendMessage(g_nMultiCheckEmptyMessage);
     if (::IsWindow(hOther))
         ::SetWindowPos(hOther, nullptr, rectOtherRecent.left, rectOtherRecent.top, rectOtherRecent.Width(),
                        rectOtherRecent.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -372,7 +372,7 @@ BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarg
     if (m_hWnd != nullptr) {
         const HWND hWnd = m_hWnd;
         const CRect rectRecent = m_rectRecentFloat;
-        SendMessage(g_nCheckEmptyMessage);
+        SendMessage(g_nMultiCheckEmptyMessage);
         if (::IsWindow(hWnd))
             ::SetWindowPos(hWnd, nullptr, rectRecent.left, rectRecent.top, rectRecent.Width(), rectRecent.Height(),
                            SWP_NOZORDER | SWP_NOACTIVATE);
@@ -439,7 +439,7 @@ BOOL CKivPMultiMiniFrameWnd::DockBarBack() {
         RegisterFloatingBar(pPane, FALSE);
         if (pPane->DockToRecentPos()) bAny = TRUE;
     }
-    if (::IsWindow(hWnd)) SendMessage(g_nCheckEmptyMessage);
+    if (::IsWindow(hWnd)) SendMessage(g_nMultiCheckEmptyMessage);
     return bAny;
 }
 
@@ -454,30 +454,10 @@ void CKivPMultiMiniFrameWnd::CloseMiniFrame() {
     m_barContainerManager.HideAll();
 }
 
-BOOL CKivPMultiMiniFrameWnd::AnyPaneRollsUp() const {
+BOOL CKivPMultiMiniFrameWnd::WantsRollUp() const {
     for (CKivPDockingControlBar* pPane : Panes())
         if (::IsWindow(pPane->m_hWnd) && (pPane->GetLibraryStyle() & KIVP_CBRS_ROLLUP) != 0) return TRUE;
     return FALSE;
-}
-
-void CKivPMultiMiniFrameWnd::StartRollUpIfAllowed() {
-    if (!AnyPaneRollsUp() || m_hWnd == nullptr) return;
-    if (m_nRollUpTimer == 0) m_nRollUpTimer = SetTimer(kRollUpTimerID, kRollUpInterval, nullptr);
-    if (FindCaptionButton(CKivPCaptionButton::HitPin) == nullptr)
-        SetCaptionButtons(m_dwCaptionButtons | KIVP_MINIFRAME_PIN);
-}
-
-void CKivPMultiMiniFrameWnd::StopRollUpIfNotAllowed() {
-    if (AnyPaneRollsUp()) return;
-    if (m_nRollUpTimer != 0 && m_hWnd != nullptr) KillTimer(kRollUpTimerID);
-    m_nRollUpTimer = 0;
-    if (m_bRolledUp) {
-        m_bPinned = TRUE;  // unroll for good
-        RecalcRollUp();
-        m_bPinned = FALSE;
-    }
-    if ((m_dwCaptionButtons & KIVP_MINIFRAME_PIN) != 0 && m_hWnd != nullptr)
-        SetCaptionButtons(m_dwCaptionButtons & ~KIVP_MINIFRAME_PIN);
 }
 
 BOOL CKivPMultiMiniFrameWnd::SaveState(LPCTSTR lpszProfileName, UINT) {
@@ -494,7 +474,7 @@ BOOL CKivPMultiMiniFrameWnd::LoadState(LPCTSTR lpszProfileName, UINT) {
 
 BOOL CKivPMultiMiniFrameWnd::RestoreBarFromState(CKivPDockManager*) {
     if (m_barContainerManager.IsEmpty()) {
-        PostMessage(g_nCheckEmptyMessage);
+        PostMessage(g_nMultiCheckEmptyMessage);
         return FALSE;
     }
     std::vector<KivPContainerBar*> lost;
@@ -515,7 +495,7 @@ BOOL CKivPMultiMiniFrameWnd::RestoreBarFromState(CKivPDockManager*) {
     for (KivPContainerBar* pBar : lost)
         m_barContainerManager.RemoveControlBar(pBar);
     if (m_barContainerManager.IsEmpty()) {
-        PostMessage(g_nCheckEmptyMessage);
+        PostMessage(g_nMultiCheckEmptyMessage);
         return FALSE;
     }
     SetEmbeddedFromManager();

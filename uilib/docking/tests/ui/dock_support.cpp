@@ -135,3 +135,14 @@ COLORREF ScreenPixel(int x, int y) {
     ::ReleaseDC(nullptr, hScreen);
     return c;
 }
+
+LRESULT CUiColourPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        CPaintDC dc(this);
+        CRect rect;
+        GetClientRect(rect);
+        dc.FillSolidRect(&rect, m_clr);
+        return 0;
+    }
+    return CKivPDockingControlBar::WindowProc(message, wParam, lParam);
+}

@@ -8,6 +8,7 @@
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
+#include "KivPDockingControlBar.h"
 
 #include <memory>
 #include <vector>
@@ -66,3 +67,11 @@ private:
 // under the artefact folder.
 void ScreenshotWindow(HWND hWnd, const char* name);
 COLORREF ScreenPixel(int x, int y);
+
+// A docking pane that paints its client area in one colour.
+class CUiColourPane : public CKivPDockingControlBar {
+public:
+    explicit CUiColourPane(COLORREF clr) : m_clr(clr) {}
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    COLORREF m_clr;
+};

@@ -319,29 +319,12 @@ UI_TEST(MiniFrameSavedStateComesBackOrIsRefusedWhole) {
 
 namespace {
 
-// A docking pane that paints its client area in one colour.
-class CPaneOfColour : public CKivPDockingControlBar {
-public:
-    explicit CPaneOfColour(COLORREF clr) : m_clr(clr) {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_PAINT) {
-            CPaintDC dc(this);
-            CRect rect;
-            GetClientRect(rect);
-            dc.FillSolidRect(&rect, m_clr);
-            return 0;
-        }
-        return CKivPDockingControlBar::WindowProc(message, wParam, lParam);
-    }
-    COLORREF m_clr;
-};
-
 // Two panes in one group at the left of the frame: "Izquierda" above,
 // "Abajo" docked below it.
 struct TwoDockedPanes {
     UiDockFixture fx{640, 420};
-    CPaneOfColour* pTop = new CPaneOfColour(RGB(255, 255, 255));
-    CPaneOfColour* pBottom = new CPaneOfColour(RGB(0, 0, 160));
+    CUiColourPane* pTop = new CUiColourPane(RGB(255, 255, 255));
+    CUiColourPane* pBottom = new CUiColourPane(RGB(0, 0, 160));
 
     TwoDockedPanes() {
         const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT;

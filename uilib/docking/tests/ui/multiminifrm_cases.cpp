@@ -14,22 +14,6 @@
 
 namespace {
 
-class CColourPane : public CKivPDockingControlBar {
-public:
-    explicit CColourPane(COLORREF clr) : m_clr(clr) {}
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_PAINT) {
-            CPaintDC dc(this);
-            CRect rect;
-            GetClientRect(rect);
-            dc.FillSolidRect(&rect, m_clr);
-            return 0;
-        }
-        return CKivPDockingControlBar::WindowProc(message, wParam, lParam);
-    }
-    COLORREF m_clr;
-};
-
 CKivPMultiMiniFrameWnd* MultiFrameOf(CWnd* pBar) {
     CWnd* pParent = pBar->GetParent();
     return pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CKivPMultiMiniFrameWnd))
@@ -46,8 +30,8 @@ std::string ClassOf(HWND hWnd) {
 // Two panes that float together, docked one above the other at the left.
 struct MultiPanes {
     UiDockFixture fx{640, 420};
-    CColourPane* pTop = new CColourPane(RGB(255, 255, 255));
-    CColourPane* pBottom = new CColourPane(RGB(0, 0, 160));
+    CUiColourPane* pTop = new CUiColourPane(RGB(255, 255, 255));
+    CUiColourPane* pBottom = new CUiColourPane(RGB(0, 0, 160));
 
     MultiPanes() {
         const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_FLOAT_MULTI;
