@@ -496,7 +496,8 @@ void CKivPCalendarBar::DoPaint(CDC* pDC) {
     // The separator between the week numbers and the days.
     const int x = m_nHorzMargin + m_nGridOffset + WeekColumnWidth() - 2;
     const int y = m_nVertMargin + m_nTopMargin + m_sizeCell.cy + 2;
-    Theme()->OnDrawSeparator(pDC, this, CRect(x, y, x + 2, y + 6 * m_sizeCell.cy), FALSE);
+    pDC->FillSolidRect(x, y, 1, 6 * m_sizeCell.cy, KivGlobalData().buttonShadowColor);
+    pDC->FillSolidRect(x + 1, y, 1, 6 * m_sizeCell.cy, KivGlobalData().buttonHighlightColor);
 }
 
 // ---- Picking dates
