@@ -226,7 +226,11 @@ CKivPCalendarBar::CKivPCalendarBar(const CKivPCalendarBar& src, UINT uiCommandID
     m_dwStyle = src.m_dwStyle;
 }
 
-CKivPCalendarBar::~CKivPCalendarBar() = default;
+CKivPCalendarBar::~CKivPCalendarBar() {
+    // Destroyed here, while still a tool bar: the bar's own destroy handler
+    // takes it off the list of all tool bars.
+    if (GetSafeHwnd() != nullptr) DestroyWindow();
+}
 
 KivPDate CKivPCalendarBar::FromOle(const COleDateTime& date) {
     return KivPSerialToDate(static_cast<long>(std::floor(date.m_dt)));

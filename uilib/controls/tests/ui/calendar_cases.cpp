@@ -189,3 +189,59 @@ UI_TEST(CalendarControlArrowsAndAnnouncedPicks) {
     UI_CHECK(copy.GetSelectedDays().size() == 1 && copy.GetSelectedDays()[0] == 12, "12 picked");
     CtlShot(copy, "calendar_weeks");
 }
+
+UI_TEST(CalendarButtonArchiveTakesItsTwinsDateAndTheMapRoundTrips) {
+    CalendarFixture fx;
+    fx.pFirst->SetDate(COleDateTime(2021, 7, 4, 0, 0, 0), TRUE);
+    fx.pFirst->m_dwValue2 = 77;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        fx.pFirst->Serialize(ar);
+    }
+    file.SeekToBegin();
+    CKivPCalendarMenuButton loaded;  // today until loaded
+    {
+        CArchive ar(&file, CArchive::load);
+        loaded.Serialize(ar);
+    }
+    UI_CHECK(loaded.m_nID == kDateCmd && loaded.m_dwValue2 == 77 && loaded.m_dwValue1 == (DWORD)-1, "fields");
+    UI_CHECK_EQ_STR(Str(DateOf(loaded.GetDate())), "2021-07-04");
+
+    // The map: a count, then 4 + 12 bytes an entry.
+    CKivPCalendarMenuButton::m_CalendarsByID.RemoveAll();
+    CKivPCalendarMenuButton::m_CalendarsByID.SetAt(7, COleDateTime(2000, 2, 29, 0, 0, 0));
+    CKivPCalendarMenuButton::m_CalendarsByID.SetAt(8, COleDateTime(1999, 12, 31, 0, 0, 0));
+    CMemFile mapFile;
+    {
+        CArchive ar(&mapFile, CArchive::store);
+        CKivPCalendarMenuButton::SerializeCalendars(ar);
+    }
+    UI_CHECK(mapFile.GetLength() == 2 + 2 * 16, "%d bytes", static_cast<int>(mapFile.GetLength()));
+    CKivPCalendarMenuButton::m_CalendarsByID.RemoveAll();
+    mapFile.SeekToBegin();
+    {
+        CArchive ar(&mapFile, CArchive::load);
+        CKivPCalendarMenuButton::SerializeCalendars(ar);
+    }
+    COleDateTime d7, d8;
+    UI_CHECK(CKivPCalendarMenuButton::GetCommandDate(7, d7) && CKivPCalendarMenuButton::GetCommandDate(8, d8), "read");
+    UI_CHECK_EQ_STR(Str(DateOf(d7)), "2000-02-29");
+    UI_CHECK_EQ_STR(Str(DateOf(d8)), "1999-12-31");
+    // A count larger than the bytes that follow is refused, not trusted.
+    CMemFile bad;
+    {
+        CArchive ar(&bad, CArchive::store);
+        ar.WriteCount(5000);
+    }
+    bad.SeekToBegin();
+    bool bThrew = false;
+    try {
+        CArchive ar(&bad, CArchive::load);
+        CKivPCalendarMenuButton::SerializeCalendars(ar);
+    } catch (CException* e) {
+        bThrew = true;
+        e->Delete();
+    }
+    UI_CHECK(bThrew, "a short map throws");
+}
