@@ -34,11 +34,11 @@ public:
         return CFrameWnd::WindowProc(message, wParam, lParam);
     }
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pInfo) override {
-        if (nID == kColor && nCode == CN_UPDATE_COMMAND_UI) {
+        if (nID == kColor && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI)) {
             static_cast<CCmdUI*>(pExtra)->Enable(TRUE);
             return TRUE;
         }
-        if (nID == kColor && nCode == CN_COMMAND) return TRUE;
+        if (nID == kColor && nCode == static_cast<int>(CN_COMMAND)) return TRUE;
         return CFrameWnd::OnCmdMsg(nID, nCode, pExtra, pInfo);
     }
 };
