@@ -79,8 +79,8 @@ struct ColorFixture {
             auto* p = new CKivPColorMenuButton(kColor, "Color");
             p->SetColors(TwentyColours());
             p->SetColumnsNumber(0);
-            p->EnableAutomaticButton("Automático", RGB(0, 0, 160));
-            p->EnableOtherButton("Más colores...");
+            p->EnableAutomaticButton("Autom\xE1tico", RGB(0, 0, 160));
+            p->EnableOtherButton("M\xE1s colores...");
             if (bDocumentColors) p->EnableDocumentColors("Colores del documento");
             if (p->GetImage() < 0) p->SetImage(2);
             UI_CHECK(bar->InsertButtonPtr(p) >= 0, "colour button %d", i);
@@ -164,12 +164,12 @@ UI_TEST(ColorPopupLaysTwentyColoursOutFiveByFourWithHexTips) {
     UI_CHECK(bar.OnUserToolTip(cells[14], strTip), "tip");
     UI_CHECK_EQ_STR(std::string(strTip), "Hex={FF,80,00}");
     UI_CHECK(bar.OnUserToolTip(pAuto, strTip), "tip");
-    UI_CHECK_EQ_STR(std::string(strTip), "Automático");
+    UI_CHECK_EQ_STR(std::string(strTip), "Autom\xE1tico");
     // Pixels: each cell's centre shows its colour.
     bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     UiPump();
     UiCapture shot(bar.m_hWnd);
-    shot.SavePng("color_popup.png");
+    shot.SavePng("color_popup");
     for (size_t i = 0; i < cells.size(); i++) {
         const CPoint c = cells[i]->Rect().CenterPoint();
         UI_CHECK(shot.Pixel(c.x, c.y) == TwentyColours()[static_cast<int>(i)], "cell %d shows %06lx",
@@ -178,7 +178,7 @@ UI_TEST(ColorPopupLaysTwentyColoursOutFiveByFourWithHexTips) {
     // The whole pop-up frame, for a look.
     pPopup->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
     UiPump();
-    UiCapture(pPopup->m_hWnd).SavePng("color_popup_frame.png");
+    UiCapture(pPopup->m_hWnd).SavePng("color_popup_frame");
 }
 
 UI_TEST(ColorPopupCurrentColourOutsideTheGridShowsTheBox) {
@@ -229,7 +229,7 @@ UI_TEST(ColorButtonSwatchShowsAutomaticAndShadowWhenDisabled) {
         fx.bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
         UiPump();
         UiCapture shot(fx.bar->m_hWnd);
-        shot.SavePng("color_buttons.png");
+        shot.SavePng("color_buttons");
         CKivPButtonImages images;
         images.SetImageSize(CKivPToolBar::m_sizeImage);
         const CRect r = p->GetSwatchRect(p->Rect(), &images);
@@ -276,7 +276,7 @@ UI_TEST(ColorDocumentColoursAreAskedForOnlyWhenEnabled) {
     UI_CHECK(nDoc == 2, "%d document cells", nDoc);
     bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     UiPump();
-    UiCapture(bar.m_hWnd).SavePng("color_popup_document.png");
+    UiCapture(bar.m_hWnd).SavePng("color_popup_document");
 }
 
 UI_TEST(ColorBarAsADialogControlFillsItsRectangleAndCommandsTheOwner) {
@@ -295,7 +295,7 @@ UI_TEST(ColorBarAsADialogControlFillsItsRectangleAndCommandsTheOwner) {
     UI_CHECK(cells[0]->Rect().Width() == cells[0]->Rect().Height(), "square cells");
     bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     UiPump();
-    UiCapture(bar.m_hWnd).SavePng("color_bar_control.png");
+    UiCapture(bar.m_hWnd).SavePng("color_bar_control");
     const size_t nBefore = fx.pFrame->commands.size();
     bar.OnSendCommand(cells[1]);
     UI_CHECK(fx.pFrame->commands.size() == nBefore + 1 && fx.pFrame->commands.back() == kColor, "command");
