@@ -302,3 +302,58 @@ UI_TEST(ColorBarAsADialogControlFillsItsRectangleAndCommandsTheOwner) {
     UI_CHECK(fx.pFirst->GetColor() == RGB(0, 255, 0) && fx.pTwin->GetColor() == RGB(0, 255, 0), "buttons follow");
     bar.DestroyWindow();
 }
+
+namespace {
+
+// Answers the next dialog that activates with a button, and keeps its caption.
+struct DialogAnswer {
+    static inline HHOOK hHook = nullptr;
+    static inline UINT nAnswer = IDOK;
+    static inline std::string caption;
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            HWND hWnd = reinterpret_cast<HWND>(wParam);
+            char szClass[16] = {};
+            ::GetClassNameA(hWnd, szClass, sizeof(szClass));
+            if (std::string(szClass) == "#32770") {
+                caption = UiWindowText(hWnd);
+                ::PostMessageA(hWnd, WM_COMMAND, MAKEWPARAM(nAnswer, BN_CLICKED), 0);
+            }
+        }
+        return ::CallNextHookEx(hHook, code, wParam, lParam);
+    }
+    explicit DialogAnswer(UINT n) {
+        nAnswer = n;
+        caption.clear();
+        hHook = ::SetWindowsHookExA(WH_CBT, &Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~DialogAnswer() { ::UnhookWindowsHookEx(hHook); }
+};
+
+}  // namespace
+
+UI_TEST(ColorOtherButtonOpensTheColoursDialog) {
+    ColorFixture fx;
+    fx.pFirst->SetColor(RGB(1, 2, 3));
+    {
+        // Cancelled: nothing changes and the pop-up closes.
+        DialogAnswer answer(IDCANCEL);
+        CKivPColorBar& bar = fx.Open(fx.pFirst)->GetColorBar();
+        bar.OnSendCommand(Find(bar, &CColorButton::m_bIsOther));
+        UiPumpFor(100);
+        UI_CHECK_EQ_STR(answer.caption, "Colors");
+        UI_CHECK(fx.pFirst->GetPopupMenu() == nullptr, "pop-up closed");
+        UI_CHECK(fx.pFirst->GetColor() == RGB(1, 2, 3), "colour kept");
+        UI_CHECK(std::count(fx.pFrame->commands.begin(), fx.pFrame->commands.end(), kColor) == 0, "no command");
+    }
+    // OK on the dialog's start colour: delivered to both twins with the command.
+    fx.pTwin->SetColor(RGB(4, 5, 6), TRUE);
+    DialogAnswer answer(IDOK);
+    CKivPColorBar& bar = fx.Open(fx.pFirst)->GetColorBar();
+    bar.OnSendCommand(Find(bar, &CColorButton::m_bIsOther));
+    UiPumpFor(100);
+    UI_CHECK_EQ_STR(answer.caption, "Colors");
+    UI_CHECK(fx.pFirst->GetColor() == RGB(4, 5, 6) && fx.pTwin->GetColor() == RGB(4, 5, 6), "%06lx",
+             static_cast<unsigned long>(fx.pFirst->GetColor()));
+    UI_CHECK(std::count(fx.pFrame->commands.begin(), fx.pFrame->commands.end(), kColor) == 1, "command");
+}
