@@ -31,6 +31,12 @@ public:
     virtual void OnPopupGone() { m_pPopup = nullptr; }
 };
 
+// The colours dialog (or, with bSystemDialog, the system colour dialog
+// opened full with any colour allowed) on a start colour; TRUE and the
+// colour on OK, FALSE and nothing changed otherwise.
+BOOL KivPRunColorDialog(CWnd* pOwner, BOOL bSystemDialog, COLORREF colorDefault, HPALETTE hPalette,
+                        COLORREF& colorRes);
+
 class CColorButton : public CKivPToolbarButton {
     DECLARE_SERIAL(CColorButton)
 public:

@@ -380,13 +380,13 @@ CKivPColorMenuButton* CKivPColorBar::GetParentMenuButton() const {
     return DYNAMIC_DOWNCAST(CKivPColorMenuButton, static_cast<CObject*>(pPopup->GetParentButton()));
 }
 
-BOOL CKivPColorBar::OpenColorDialog(COLORREF colorDefault, COLORREF& colorRes) {
-    if (CKivPColorMenuButton* pMenuBtn = GetParentMenuButton()) return pMenuBtn->OpenColorDialog(colorDefault, colorRes);
-    if (m_bStdColorDlg) {
+BOOL KivPRunColorDialog(CWnd* pOwner, BOOL bSystemDialog, COLORREF colorDefault, HPALETTE hPalette,
+                        COLORREF& colorRes) {
+    if (bSystemDialog) {
         static COLORREF custom[16] = {};
         CHOOSECOLORA cc = {};
         cc.lStructSize = sizeof(cc);
-        cc.hwndOwner = GetTopLevelParent() != nullptr ? GetTopLevelParent()->GetSafeHwnd() : nullptr;
+        cc.hwndOwner = pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr;
         cc.rgbResult = colorDefault;
         cc.lpCustColors = custom;
         cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
@@ -394,12 +394,16 @@ BOOL CKivPColorBar::OpenColorDialog(COLORREF colorDefault, COLORREF& colorRes) {
         colorRes = cc.rgbResult;
         return TRUE;
     }
-    CKivPColorDialog dlg(colorDefault, 0, GetTopLevelParent(),
-                         m_Palette.GetSafeHandle() != nullptr ? static_cast<HPALETTE>(m_Palette.GetSafeHandle())
-                                                              : nullptr);
+    CKivPColorDialog dlg(colorDefault, 0, pOwner, hPalette);
     if (dlg.DoModal() != IDOK) return FALSE;
     colorRes = dlg.GetColor();
     return TRUE;
+}
+
+BOOL CKivPColorBar::OpenColorDialog(COLORREF colorDefault, COLORREF& colorRes) {
+    if (CKivPColorMenuButton* pMenuBtn = GetParentMenuButton()) return pMenuBtn->OpenColorDialog(colorDefault, colorRes);
+    return KivPRunColorDialog(GetTopLevelParent(), m_bStdColorDlg, colorDefault,
+                              static_cast<HPALETTE>(m_Palette.GetSafeHandle()), colorRes);
 }
 
 BOOL CKivPColorBar::OnSendCommand(const CKivPToolbarButton* pButtonConst) {

@@ -1,10 +1,7 @@
 #include "KivPColorMenuButton.h"
 
-#include <commdlg.h>
-
 #include "KivPButtonImages.h"
 #include "KivPColorBar.h"
-#include "KivPColorDialog.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuImages.h"
 #include "KivPPopupMenuBar.h"
@@ -177,22 +174,7 @@ void CKivPColorMenuButton::SetColor(COLORREF clr, BOOL bNotify) {
 
 BOOL CKivPColorMenuButton::OpenColorDialog(COLORREF colorDefault, COLORREF& colorRes) {
     CWnd* pOwner = m_pWndParent != nullptr ? m_pWndParent->GetTopLevelParent() : nullptr;
-    if (m_bStdColorDlg) {
-        static COLORREF custom[16] = {};
-        CHOOSECOLORA cc = {};
-        cc.lStructSize = sizeof(cc);
-        cc.hwndOwner = pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr;
-        cc.rgbResult = colorDefault;
-        cc.lpCustColors = custom;
-        cc.Flags = CC_RGBINIT | CC_FULLOPEN | CC_ANYCOLOR;
-        if (!::ChooseColorA(&cc)) return FALSE;
-        colorRes = cc.rgbResult;
-        return TRUE;
-    }
-    CKivPColorDialog dlg(colorDefault, 0, pOwner);
-    if (dlg.DoModal() != IDOK) return FALSE;
-    colorRes = dlg.GetColor();
-    return TRUE;
+    return KivPRunColorDialog(pOwner, m_bStdColorDlg, colorDefault, nullptr, colorRes);
 }
 
 COLORREF CKivPColorMenuButton::GetSwatchColor() const {
