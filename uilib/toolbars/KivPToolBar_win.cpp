@@ -95,6 +95,10 @@ CKivPToolBar::CKivPToolBar() {
 }
 
 CKivPToolBar::~CKivPToolBar() {
+    // A bar deleted while its window still exists is destroyed later, by
+    // the window base, where our destroy handler no longer runs: it must
+    // not stay on the list of all tool bars.
+    if (POSITION pos = GetAllToolbars().Find(this); pos != nullptr) GetAllToolbars().RemoveAt(pos);
     while (!m_Buttons.IsEmpty()) delete m_Buttons.RemoveHead();
     while (!m_OrigButtons.IsEmpty()) delete m_OrigButtons.RemoveHead();
     while (!m_OrigResetButtons.IsEmpty()) delete m_OrigResetButtons.RemoveHead();
