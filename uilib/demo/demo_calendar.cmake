@@ -2,6 +2,6 @@
 # Enter give the button the last day of February.
 set(kivdemo_out ${CMAKE_BINARY_DIR}/ui-artefacts)
 zor_add_command_test(NAME kivdemo_calendar
-  COMMAND kivdemo --profile ci-calendar --log ${kivdemo_out}/kivdemo_calendar.log
+  COMMAND kivdemo --calendar --profile ci-calendar --log ${kivdemo_out}/kivdemo_calendar.log
           --script "calendar date$<SEMICOLON> expect-log CALENDAR-TODAY$<SEMICOLON> calendar open$<SEMICOLON> snap ${kivdemo_out}/kivdemo_calendar.png$<SEMICOLON> calendar set 2024 3 31$<SEMICOLON> calendar key 0x0d$<SEMICOLON> calendar open$<SEMICOLON> calendar key 0x21$<SEMICOLON> calendar key 0x0d$<SEMICOLON> expect-log CALENDAR 2024-02-29$<SEMICOLON> close"
   LABELS gui TIMEOUT 120)

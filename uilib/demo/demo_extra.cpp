@@ -10,13 +10,14 @@
 // IDX TEXT (the text typed into a combo or edit button; logs "LIKE cmd
 // text1|text2..." of every button with that command), extra-dock BAR SIDE,
 // caption-click (a click on the caption bar's button), caption-menu (a
-// right click on the caption bar), customize on|off, move X Y (the main
-// window's top-left), drag-button BAR IDX TOBAR IDX [ctrl|alt] (moves a
+// right click on the caption bar), customize on|off (the frame is moved
+// with the frames part's move), drag-button BAR IDX TOBAR IDX [ctrl|alt] (moves a
 // button, or copies it with ctrl, between the bars). BAR is Extra, Source,
 // Tabbed, Format, Tools, Caption, or a bar id.
 #include "demo_extension.h"
 
 #include "KivPCaptionBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockBar.h"
 #include "KivPDockingCBWrapper.h"
 #include "KivPDropDownToolbarButton.h"
@@ -191,6 +192,8 @@ BOOL Create(CFrameWnd* pFrame) {
 
     // The caption bar under the tool bars.
     if (!g_wndCaption.Create(WS_CHILD | WS_VISIBLE | CBRS_TOP, pFrame, kCaptionBar)) return FALSE;
+    // A frame with a dock manager lays out only the bars it knows.
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AddControlBar(&g_wndCaption);
     g_wndCaption.SetIcon(::LoadIcon(nullptr, IDI_INFORMATION));
     g_wndCaption.SetText("The Extra bars: combo, edit, drop-down and tabbed tool bars");
     g_wndCaption.SetButton("Options", kCmdCaption, CKivPCaptionBar::ALIGN_RIGHT, TRUE);
@@ -444,16 +447,6 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         UiPump();
         return TRUE;
     }
-    if (name == "move") {
-        if (words.size() < 2) {
-            error = "move needs x and y";
-            return TRUE;
-        }
-        pFrame->SetWindowPos(nullptr, std::atoi(words[0].c_str()), std::atoi(words[1].c_str()), 0, 0,
-                             SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        UiPump();
-        return TRUE;
-    }
     if (name == "layout") {
         LayoutPanes(pFrame);
         UiPump();
@@ -480,13 +473,27 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
     return FALSE;
 }
 
+// Only with --extra: the other parts' scripts lay out and dump the frame
+// without these bars.
+bool g_enabled = false;
+
 DemoRegistration g_registration([] {
     DemoExtension e;
     e.name = "extra";
-    e.create = Create;
-    e.verb = Verb;
-    e.dump = Dump;
-    e.exit = Exit;
+    e.option = [](const std::string& option, const std::string&) {
+        if (option != "--extra") return 0;
+        g_enabled = true;
+        return 1;
+    };
+    e.create = [](CFrameWnd* pFrame) { return g_enabled ? Create(pFrame) : TRUE; };
+    e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
+                const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
+    e.dump = [](std::ostream& out, CFrameWnd* pFrame) {
+        if (g_enabled) Dump(out, pFrame);
+    };
+    e.exit = [] {
+        if (g_enabled) Exit();
+    };
     return e;
 }());
 

@@ -15,6 +15,7 @@
 // The dump lists the menu bar's items, the open pop-ups (level, rectangle,
 // direction, scrollable, items) and the status panes.
 #include "demo_extension.h"
+#include "KivPDockManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,8 @@ BOOL CreateMenus(CFrameWnd* pFrame) {
     g_hAnimation = MakeAnimation();
     if (g_hAnimation != nullptr) g_wndStatusBar.SetPaneAnimation(5, g_hAnimation, 300);
     g_wndStatusBar.SetTipText(5, "Working");
+    // A frame with a dock manager lays out only the bars it knows.
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AddControlBar(&g_wndStatusBar);
     g_hKeyHook = ::SetWindowsHookExA(WH_GETMESSAGE, MenuBarKeyHook, nullptr, ::GetCurrentThreadId());
     pFrame->RecalcLayout();
     return TRUE;
