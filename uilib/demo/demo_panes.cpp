@@ -108,20 +108,20 @@ BOOL CreatePanes(CFrameWnd* pFrame) {
     if (pManager == nullptr || !pManager->EnableDocking(CBRS_ALIGN_ANY)) return FALSE;
     // Auto-hide strips need their bar class; without it the panes still dock.
     pManager->EnableAutoHideBars(CBRS_ALIGN_ANY);
-    for (const PaneSpec& spec : kPanes) {
-        if (g_missing.count(spec.nID)) continue;
+    for (const PaneSpec& entry : kPanes) {
+        if (g_missing.count(entry.nID)) continue;
         auto* pPane = new CDemoPane;
-        const DWORD dwStyle = WS_CHILD | WS_VISIBLE | (spec.dwSide != 0 ? spec.dwSide : CBRS_ALIGN_LEFT);
-        if (!pPane->Create(spec.name, pFrame, CRect(0, 0, 180, 140), TRUE, static_cast<UINT>(spec.nID), dwStyle,
+        const DWORD dwStyle = WS_CHILD | WS_VISIBLE | (entry.dwSide != 0 ? entry.dwSide : CBRS_ALIGN_LEFT);
+        if (!pPane->Create(entry.name, pFrame, CRect(0, 0, 180, 140), TRUE, static_cast<UINT>(entry.nID), dwStyle,
                            0x20, KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE | KIVP_CBRS_AUTOHIDE)) {
             delete pPane;
             return FALSE;
         }
         pPane->m_list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, CRect(0, 0, 10, 10), pPane,
                              1);
-        for (int i = 1; i <= 4; i++) pPane->m_list.AddString(CString(spec.name) + " " + CString(std::to_string(i).c_str()));
+        for (int i = 1; i <= 4; i++) pPane->m_list.AddString(CString(entry.name) + " " + CString(std::to_string(i).c_str()));
         pPane->EnableDocking(CBRS_ALIGN_ANY);
-        if (spec.dwSide != 0) pPane->DockToFrameEdge(spec.dwSide);
+        if (entry.dwSide != 0) pPane->DockToFrameEdge(entry.dwSide);
         else pPane->FloatControlBar(CRect(420, 160, 620, 320), KIVP_DM_RECT);
     }
     return TRUE;
@@ -166,8 +166,8 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
     if (pManager == nullptr) return;
     out << ",\n\"panes\": [";
     bool first = true;
-    for (const PaneSpec& spec : kPanes) {
-        CKivPDockingControlBar* pPane = Pane(pFrame, spec.nID);
+    for (const PaneSpec& entry : kPanes) {
+        CKivPDockingControlBar* pPane = Pane(pFrame, entry.nID);
         if (pPane == nullptr) continue;
         out << (first ? "" : ", ") << PaneJson(pFrame, pManager, pPane);
         first = false;
