@@ -1,8 +1,12 @@
-# Unity builds for the full test runs (tools/test.sh configures with
-# -DZOR_UNITY=ON): each library compiles as one translation unit, which cuts
-# the compile time of the Windows trees several times over (every file of
-# the window layer parses the same large headers). Libraries only: a test
-# program's cases are written apart and stay separate.
+# Unity builds (-DZOR_UNITY=ON): each library compiles as one translation
+# unit, which cuts the compile time of the Windows trees several times over
+# (every file of the window layer parses the same large headers). Libraries
+# only: a test program's cases are written apart and stay separate.
+#
+# Not used by tools/test.sh yet: the window layer calls members on a null
+# CWnd* in places (GetSafeHwnd), and once its files inline each other the
+# compiler drops the null test inside (uitest then crashes in the thread's
+# message pre-translation); those calls must be mended first.
 #
 # It follows that names at namespace scope in unnamed namespaces (and static
 # functions) must differ between the files of one library.
