@@ -1,0 +1,79 @@
+#include "SimValues.h"
+
+#include <cstdlib>
+
+#include "KivPPropListCore.h"
+#include "KivPPropValue.h"
+
+VARIANT SimDoubleValue(double d) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R8;
+    v.dblVal = d;
+    return v;
+}
+
+VARIANT SimFloatValue(float f) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_R4;
+    v.fltVal = f;
+    return v;
+}
+
+CString SimVarText(const VARIANT& var) {
+    if (var.vt == VT_BSTR) return KivPBstrText(var.bstrVal);
+    CString strText;
+    if (var.vt == VT_R8) {
+        strText.Format("%lg", var.dblVal);
+        return strText;
+    }
+    KivPFormatPropValue(var, "True", "False", strText);
+    return strText;
+}
+
+long SimVarLong(const VARIANT& var) {
+    switch (var.vt) {
+    case VT_I4: return var.lVal;
+    case VT_INT: return var.intVal;
+    case VT_I2: return var.iVal;
+    case VT_UI4: return static_cast<long>(var.ulVal);
+    case VT_R8: return static_cast<long>(var.dblVal);
+    case VT_R4: return static_cast<long>(var.fltVal);
+    case VT_BOOL: return var.boolVal != VARIANT_FALSE ? 1 : 0;
+    case VT_BSTR: return std::strtol(KivPBstrText(var.bstrVal), nullptr, 10);
+    default: return 0;
+    }
+}
+
+double SimVarDouble(const VARIANT& var) {
+    switch (var.vt) {
+    case VT_R8: return var.dblVal;
+    case VT_R4: return var.fltVal;
+    case VT_BSTR: return std::strtod(KivPBstrText(var.bstrVal), nullptr);
+    default: return static_cast<double>(SimVarLong(var));
+    }
+}
+
+CSimProp* SimTextRow(LPCTSTR lpszName, LPCTSTR lpszText, LPCTSTR lpszDescr, DWORD_PTR dwData) {
+    CKivPTextValue value(lpszText);
+    return new CSimProp(lpszName, value, lpszDescr, dwData);
+}
+
+CSimProp* SimLongRow(LPCTSTR lpszName, long nValue, LPCTSTR lpszDescr, DWORD_PTR dwData) {
+    return new CSimProp(lpszName, KivPLongValue(nValue), lpszDescr, dwData);
+}
+
+CSimProp* SimDoubleRow(LPCTSTR lpszName, double dValue, LPCTSTR lpszDescr, DWORD_PTR dwData,
+                       LPCTSTR lpszScanFormat, LPCTSTR lpszPrintFormat) {
+    return new CSimProp(lpszName, SimDoubleValue(dValue), lpszDescr, dwData, nullptr, nullptr, nullptr,
+                        lpszScanFormat, lpszPrintFormat);
+}
+
+CSimProp* SimFindRow(const CKivPPropListCore& grid, DWORD_PTR dwData) {
+    return static_cast<CSimProp*>(grid.FindItemByData(dwData, TRUE));
+}
+
+double SimRowDouble(const CKivPProp* pRow, double dDefault) {
+    return pRow != nullptr ? SimVarDouble(pRow->GetValue()) : dDefault;
+}

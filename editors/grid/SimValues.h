@@ -1,0 +1,35 @@
+// The grid's values as the pages read and write them: rows are built from
+// the simulation's fields and their values read back as text, integers and
+// doubles whatever type the row holds.
+#pragma once
+
+#include "KivPVariant.h"
+#include "SimProp.h"
+
+class CKivPPropListCore;
+
+VARIANT SimDoubleValue(double d);
+VARIANT SimFloatValue(float f);
+
+CString SimVarText(const VARIANT& var);
+long SimVarLong(const VARIANT& var);
+double SimVarDouble(const VARIANT& var);
+
+// Value rows of the common kinds (empty formats: "%lg").
+CSimProp* SimTextRow(LPCTSTR lpszName, LPCTSTR lpszText, LPCTSTR lpszDescr, DWORD_PTR dwData);
+CSimProp* SimLongRow(LPCTSTR lpszName, long nValue, LPCTSTR lpszDescr, DWORD_PTR dwData);
+CSimProp* SimDoubleRow(LPCTSTR lpszName, double dValue, LPCTSTR lpszDescr, DWORD_PTR dwData,
+                       LPCTSTR lpszScanFormat = nullptr, LPCTSTR lpszPrintFormat = nullptr);
+
+// A row of the grid by its data word (searching sub-items), as a
+// simulation row; null when there is none.
+CSimProp* SimFindRow(const CKivPPropListCore& grid, DWORD_PTR dwData);
+// A row's value as a double, or the default when the row is missing.
+double SimRowDouble(const CKivPProp* pRow, double dDefault = 0.0);
+
+// The first problem a page's check finds: the row to select and the text.
+struct SimFault {
+    CKivPProp* pRow = nullptr;
+    CString strText;
+    bool IsFault() const { return !strText.IsEmpty(); }
+};

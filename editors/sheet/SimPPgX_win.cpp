@@ -1,0 +1,76 @@
+#include "SimPPgX.h"
+
+#include "KivPLibrary.h"
+#include "SimPSht.h"
+#include "SimSheetRules.h"
+#include "afxdd_.h"
+#include "simsheet_ids.h"
+
+IMPLEMENT_DYNAMIC(CSimPPgX, CKivPPropertyPage)
+
+BEGIN_MESSAGE_MAP(CSimPPgX, CKivPPropertyPage)
+    ON_WM_SIZE()
+    ON_REGISTERED_MESSAGE(KIVM_PROPERTYCHANGED, OnPropertyChanged)
+END_MESSAGE_MAP()
+
+CSimPPgX::CSimPPgX(UINT nIDTemplate, UINT nIDCaption) : CKivPPropertyPage(nIDTemplate) {
+    // The caption in the interface language, not the template's.
+    m_strCaption = SimLoadString(nIDCaption);
+}
+
+CSimPPgX::~CSimPPgX() = default;
+
+void CSimPPgX::DoDataExchange(CDataExchange* pDX) {
+    CKivPPropertyPage::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_SIMPPG_GRID, m_wndPlaceholder);
+}
+
+BOOL CSimPPgX::OnInitDialog() {
+    CKivPPropertyPage::OnInitDialog();
+    LayoutGrid();
+    FillProperties();
+    return TRUE;
+}
+
+void CSimPPgX::LayoutGrid() {
+    CRect rect;
+    m_wndPlaceholder.GetClientRect(rect);
+    m_wndPlaceholder.MapWindowPoints(this, rect);
+    m_wndPropList.Create(WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP, rect, this, static_cast<UINT>(-1));
+    m_wndPropList.EnableHeaderCtrl(TRUE, SimLoadString(IDS_GRID_PROPERTIES, "Propiedades"),
+                                   SimLoadString(IDS_GRID_VALUES, "Valores"));
+    m_wndPropList.EnableDescriptionArea();
+    m_wndPropList.SetAlternateLook();
+}
+
+bool CSimPPgX::IsReadOnly() const { return m_pSheet != nullptr && m_pSheet->IsReadOnly(); }
+
+BOOL CSimPPgX::OnKillActive() {
+    // On a running simulation the sheet only shows: the run reads the
+    // simulation while it lasts.
+    if (!IsReadOnly() && !StoreProperties()) return FALSE;
+    return CKivPPropertyPage::OnKillActive();
+}
+
+void CSimPPgX::OnSize(UINT nType, int cx, int cy) {
+    CKivPPropertyPage::OnSize(nType, cx, cy);
+    if (m_wndPropList.GetSafeHwnd() != nullptr) m_wndPropList.EndEditItem(TRUE);
+}
+
+LRESULT CSimPPgX::OnPropertyChanged(WPARAM, LPARAM) {
+    SetModified(TRUE);
+    return 0;
+}
+
+bool CSimPPgX::ReportInvalid(const CString& strText, CKivPProp* pRow, UINT nStyle) {
+    CWnd* pSheet = GetParent();
+    if (pSheet == nullptr && m_pSheet != nullptr) pSheet = m_pSheet;
+    if (pSheet != nullptr && pSheet->GetSafeHwnd() != nullptr)
+        pSheet->SendMessage(WM_PAGE_ACTIVATE, reinterpret_cast<WPARAM>(this), 0);
+    if (pRow != nullptr && m_wndPropList.GetSafeHwnd() != nullptr) {
+        m_wndPropList.SetCurSel(pRow, TRUE);
+        m_wndPropList.EnsureVisible(pRow);
+    }
+    AfxMessageBox(strText, nStyle);
+    return false;
+}
