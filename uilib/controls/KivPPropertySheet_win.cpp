@@ -165,8 +165,11 @@ CWnd* CKivPPropertySheet::InitNavigationControl() {
                 return nullptr;
             m_wndTab.HideInactiveWindows(FALSE);
             if (m_Icons.GetSafeHandle() != nullptr) m_wndTab.SetImageList(m_Icons.GetSafeHandle());
+            // The first tab added activates its page: the sheet's start page
+            // is the one to keep.
+            CPropertyPage* pStartPage = GetActivePage();
             for (int i = 0; i < GetPageCount(); i++) AddPageToNavigation(GetPage(i), i);
-            SetActivePage(GetActivePage());
+            SetActivePage(pStartPage);
             return &m_wndTab;
         }
         default:

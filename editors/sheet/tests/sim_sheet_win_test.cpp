@@ -1,0 +1,371 @@
+// The simulation sheet on a real simulation: values typed into the pages'
+// grids, the pages' checks with their messages, OK and Cancel, the saved
+// ".sim" and ".in", the element list of the atoms page, and the sheet of a
+// running simulation.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <direct.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AtomsPageRows.h"
+#include "Elem.h"
+#include "MainPageRows.h"
+#include "ModelServices.h"
+#include "Prefs.h"
+#include "SimPSht.h"
+#include "SimRun.h"
+#include "SimSheetRules.h"
+#include "Simulation.h"
+#include "afxwin.h"
+#include "simsheet_ids.h"
+#include "uiharness.h"
+
+namespace {
+
+CWinApp theApp("editors_sim_sheet_win_test");
+
+std::filesystem::path g_base;
+
+class SheetEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static char cmdLine[] = "";
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_SHOWNORMAL));
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        ASSERT_TRUE(::InitCommonControlsEx(&icc));
+        UiSetFixedSysColors();
+        // A base folder of its own, with silicon's isotopes for the table.
+        char tmp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, tmp);
+        g_base = std::filesystem::path(tmp) / ("zor_simsheet_" + std::to_string(::GetCurrentProcessId()));
+        std::filesystem::create_directories(g_base / "data");
+        std::filesystem::create_directories(g_base / "sims");
+        std::ofstream(g_base / "data" / "isotopes.dat") << "14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n";
+        ZorSetBasePath((g_base.string() + "\\").c_str());
+        ASSERT_EQ(_chdir(g_base.string().c_str()), 0);
+    }
+    void TearDown() override {
+        _chdir("\\");
+        std::error_code ec;
+        std::filesystem::remove_all(g_base, ec);
+    }
+};
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new SheetEnvironment);
+
+const UINT WM_TESTSTEP = WM_APP + 0x177;
+const char kPositive[] = "El parámetro ha de ser positivo";
+
+// The sheet with a step that runs inside its modal loop.
+class StepSheet : public CSimPSht {
+public:
+    using CSimPSht::CSimPSht;
+    std::function<void(StepSheet&)> m_step;
+    bool m_bStepRan = false;
+
+    BOOL OnInitDialog() override {
+        BOOL b = CSimPSht::OnInitDialog();
+        PostMessage(WM_TESTSTEP);
+        return b;
+    }
+    CSimPPgX* Page(int i) { return static_cast<CSimPPgX*>(GetPage(i)); }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TESTSTEP) {
+            m_bStepRan = true;
+            if (m_step) m_step(*this);
+            // A step stopped by a failed assertion would leave the loop
+            // running for ever.
+            if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
+            return 0;
+        }
+        return CSimPSht::WindowProc(message, wParam, lParam);
+    }
+};
+
+void Click(CWnd& sheet, int id) { ::SendMessageA(::GetDlgItem(sheet.m_hWnd, id), BM_CLICK, 0, 0); }
+
+// Types the text into the row's in-place editor and leaves it open, as a
+// user who has not pressed Enter yet.
+void TypeInto(CSimPropList& grid, CKivPProp* pRow, const char* text) {
+    ASSERT_NE(pRow, nullptr);
+    grid.SetCurSel(pRow);
+    ASSERT_TRUE(grid.EditItem(pRow));
+    ASSERT_NE(pRow->GetInPlaceWnd(), nullptr);
+    pRow->GetInPlaceWnd()->SetWindowText(text);
+}
+
+// The sheet painted and captured as a PNG among the test artefacts.
+UiCapture Shot(CWnd& sheet, const char* name) {
+    sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    UiPumpFor(150);
+    UiCapture shot(sheet.m_hWnd);
+    shot.SavePng(name);
+    return shot;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// A simulation with the table's copies of the given elements.
+std::unique_ptr<CSimulation> NewSimulation(std::initializer_list<const char*> symbols) {
+    auto sim = std::make_unique<CSimulation>(1, 1, 0, false);
+    CElemTableBase table;
+    for (const char* s : symbols) sim->m_Elements.AddTail(new CElem(*table.FindElement(s)));
+    return sim;
+}
+
+std::vector<CString> Symbols(const CSimulation& sim) {
+    std::vector<CString> v;
+    for (POSITION pos = sim.m_Elements.GetHeadPosition(); pos != nullptr;)
+        v.push_back(static_cast<const CElem*>(sim.m_Elements.GetNext(pos))->m_strSymbol);
+    return v;
+}
+
+// Records what the atoms page tells its listeners.
+struct ElementSpy {
+    std::vector<int> changed;
+    int OnChanged(int n) {
+        changed.push_back(n);
+        return 0;  // the sheet's listener is asked too
+    }
+};
+
+}  // namespace
+
+// A window width of 0 keeps the sheet open on the main page with the row
+// selected; the value typed last, its editor still open, counts on OK; the
+// simulation then saves the values into its ".sim" and ".in".
+TEST(SimSheet, MainPageChecksThenOKStoresAndSaves) {
+    auto sim = NewSimulation({"Si"});
+    const double winA = sim->m_dWinA, winB = sim->m_dWinB;
+    StepSheet sheet(sim.get(), 3, 0, IDS_NEW_SIMULATION);
+    UiMessageBoxReader boxes(IDOK);
+    CKivPProp* pSelectedOnFault = nullptr;
+    bool bOpenAfterFault = false;
+    sheet.m_step = [&](StepSheet& s) {
+        EXPECT_EQ(UiWindowText(s.m_hWnd), "Nueva Simulación");
+        EXPECT_EQ(s.GetPageCount(), 2);
+        EXPECT_EQ(s.GetLook(), CKivPPropertySheet::PropSheetLook_OneNoteTabs);
+        EXPECT_TRUE(s.GetTab().IsAutoColor());
+        CSimPropList& grid = s.m_Page1.m_wndPropList;
+        ASSERT_NE(grid.GetSafeHwnd(), nullptr);
+        ASSERT_EQ(grid.GetPropertyCount(), 3);
+        EXPECT_TRUE(grid.IsHeaderCtrl() && grid.IsDescriptionArea() && grid.IsAlternateLook());
+        Shot(s, "simsheet_main");
+
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "0");
+        Click(s, IDOK);
+        bOpenAfterFault = ::IsWindow(s.m_hWnd) && s.IsWindowVisible();
+        pSelectedOnFault = grid.GetCurSel();
+        EXPECT_EQ(s.GetActiveIndex(), 0);
+        EXPECT_DOUBLE_EQ(sim->m_dWinA, winA) << "nothing stored yet";
+
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "2.5e1");
+        grid.EndEditItem(TRUE);
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_NAME), "Boro 5keV");
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_TRUE(sheet.m_bStepRan);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Text(0), kPositive);
+    EXPECT_TRUE(bOpenAfterFault);
+    EXPECT_NE(pSelectedOnFault, nullptr);
+    EXPECT_EQ(sim->m_strName, "Boro 5keV");
+    EXPECT_DOUBLE_EQ(sim->m_dWinA, 25.0);
+    EXPECT_DOUBLE_EQ(sim->m_dWinB, winB);
+
+    const std::filesystem::path simPath = g_base / "sims" / "Boro 5keV.sim";
+    ASSERT_TRUE(sim->Save(simPath.string().c_str(), false, false));
+    const std::string in = ReadFile(g_base / "sims" / "Boro 5keV.in");
+    EXPECT_NE(in.find("\tWinA\t25\r\n"), std::string::npos) << in;
+    CSimulation copy(*sim);
+    EXPECT_EQ(copy.m_strName, "Boro 5keV");
+    EXPECT_DOUBLE_EQ(copy.m_dWinA, 25.0);
+    sim->m_strPath.Empty();
+}
+
+// The main page's checks, each on its own row, and a name that cannot be a
+// file name; Cancel afterwards leaves the simulation as it was even though
+// the page had stored a valid value when it was left.
+TEST(SimSheet, CancelRestoresWhatLeftPagesStored) {
+    auto sim = NewSimulation({"Si"});
+    const CString name = sim->m_strName;
+    const double area = sim->m_dImplantationArea;
+    StepSheet sheet(sim.get(), 3, 0, IDS_SIM_PROPERTIES);
+    UiMessageBoxReader boxes(IDOK);
+    std::vector<std::pair<DWORD_PTR, DWORD_PTR>> selected;  // (row with the fault, row selected)
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPropList& grid = s.m_Page1.m_wndPropList;
+        const struct {
+            DWORD_PTR row;
+            const char* text;
+        } faults[] = {{MAIN_ROW_NAME, ""}, {MAIN_ROW_NAME, "sims\\x"}, {MAIN_ROW_WIN_B, "-1"}, {MAIN_ROW_AREA, "0"}};
+        for (const auto& f : faults) {
+            TypeInto(grid, SimFindRow(grid, f.row), f.text);
+            EXPECT_FALSE(s.SetActivePage(1)) << f.text;
+            selected.push_back({f.row, grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0});
+            TypeInto(grid, SimFindRow(grid, f.row), f.row == MAIN_ROW_NAME ? "Valida" : "3");
+            grid.EndEditItem(TRUE);
+        }
+        EXPECT_TRUE(s.SetActivePage(1));
+        EXPECT_EQ(sim->m_strName, "Valida") << "the page stored when it was left";
+        Click(s, IDCANCEL);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes.Count(), 4);
+    EXPECT_EQ(boxes.Text(0), "Debe escribir un nombre para la simulación");
+    EXPECT_NE(boxes.Text(1).find("no puede contener"), std::string::npos) << boxes.Text(1);
+    EXPECT_EQ(boxes.Text(2), kPositive);
+    EXPECT_EQ(boxes.Text(3), kPositive);
+    for (const auto& [row, sel] : selected) EXPECT_EQ(sel, row);
+    EXPECT_EQ(sim->m_strName, name);
+    EXPECT_DOUBLE_EQ(sim->m_dImplantationArea, area);
+}
+
+// Silicon added twice is refused on the first silicon's Debye temperature
+// and the simulation keeps one; removing the duplicate passes; removing
+// element 2 of 3 renumbers the groups, stores and tells the listeners 2.
+TEST(SimSheet, AtomsPageAddsAndRemovesElements) {
+    auto sim = NewSimulation({"B", "Si", "As"});
+    StepSheet sheet(sim.get(), 3, 1, IDS_SIM_PROPERTIES);
+    ElementSpy spy;
+    sheet.m_Page2.m_ChangedListeners.Add(new CSimElementCallback(&spy, &ElementSpy::OnChanged));
+    UiMessageBoxReader boxes(IDOK);
+    std::vector<CString> afterDuplicate, afterRemovals;
+    CString thirdName;
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPPg2& page = s.m_Page2;
+        CSimPropList& grid = page.m_wndPropList;
+        ASSERT_EQ(s.GetActiveIndex(), 1);
+        ASSERT_EQ(grid.GetPropertyCount(), 3);
+        EXPECT_EQ(grid.GetProperty(2)->GetName(), "Elemento 3");
+        EXPECT_EQ(UiWindowText(page.m_btnAdd.m_hWnd), "Añadir Elemento");
+        EXPECT_EQ(UiWindowText(page.m_btnRemove.m_hWnd), "Eliminar Elemento");
+        Shot(s, "simsheet_atoms");
+
+        CKivPProp* pFirstSi = grid.GetProperty(1);
+        page.AddElement(*page.m_ElemTable.FindElement("Si"));
+        EXPECT_EQ(grid.GetPropertyCount(), 4) << "the grid keeps both";
+        EXPECT_EQ(grid.GetCurSel(), pFirstSi->FindSubItemByData(ATOM_ROW_DEBYE));
+        afterDuplicate = Symbols(*sim);
+
+        // Removing the duplicate: the page passes without it.
+        grid.SetCurSel(grid.GetProperty(3)->FindSubItemByData(ATOM_ROW_Z));
+        page.RemoveSelectedElement();
+        EXPECT_EQ(grid.GetPropertyCount(), 3);
+        // Element 2 of 3.
+        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
+        page.RemoveSelectedElement();
+        ASSERT_EQ(grid.GetPropertyCount(), 2);
+        thirdName = grid.GetProperty(1)->GetName();
+        afterRemovals = Symbols(*sim);
+        Shot(s, "simsheet_atoms_removed");
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Text(0), "Elemento ya definido");
+    EXPECT_EQ(afterDuplicate, (std::vector<CString>{"B", "Si", "As"}));
+    EXPECT_EQ(thirdName, "Elemento 2");
+    EXPECT_EQ(afterRemovals, (std::vector<CString>{"B", "As"}));
+    EXPECT_EQ(spy.changed, (std::vector<int>{4, 2})) << "the refused addition is not announced";
+    EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"B", "As"}));
+}
+
+// Removing an element while the page holds an unfixed fault elsewhere is
+// refused, and a Cancel gives the simulation its elements back.
+TEST(SimSheet, RemovalRefusedWhileThePageFailsItsCheck) {
+    auto sim = NewSimulation({"B", "Si"});
+    StepSheet sheet(sim.get(), 0, 1, IDS_SIM_PROPERTIES);
+    ElementSpy spy;
+    sheet.m_Page2.m_ChangedListeners.Add(new CSimElementCallback(&spy, &ElementSpy::OnChanged));
+    UiMessageBoxReader boxes(IDOK);
+    int nGroupsAfter = -1;
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPropList& grid = s.m_Page2.m_wndPropList;
+        TypeInto(grid, grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_DEBYE), "-5");
+        grid.EndEditItem(TRUE);
+        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
+        s.m_Page2.RemoveSelectedElement();
+        nGroupsAfter = grid.GetPropertyCount();
+        TypeInto(grid, grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_DEBYE), "1200");
+        grid.EndEditItem(TRUE);
+        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
+        s.m_Page2.RemoveSelectedElement();
+        Click(s, IDCANCEL);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Text(0), kPositive);
+    EXPECT_EQ(nGroupsAfter, 2);
+    EXPECT_EQ(spy.changed, (std::vector<int>{2}));
+    EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"B", "Si"})) << "Cancel gives it back";
+    EXPECT_NE(static_cast<const CElem*>(sim->m_Elements.GetHead())->m_dDebyeTemp, 1200.0);
+}
+
+// On a running simulation the sheet only shows: "Cerrar" is its one closing
+// button and the default, and leaving a page stores nothing.
+TEST(SimSheet, RunningSimulationIsShownOnly) {
+    auto sim = NewSimulation({"Si"});
+    sim->m_pRun->m_nState = CSimRun::stateRunning;
+    const CString name = sim->m_strName;
+    StepSheet sheet(sim.get(), 3, 0, IDS_SIM_PROPERTIES);
+    EXPECT_TRUE(sheet.IsReadOnly());
+    UiMessageBoxReader boxes(IDOK);
+    sheet.m_step = [&](StepSheet& s) {
+        CWnd* pOK = s.GetDlgItem(IDOK);
+        CWnd* pApply = s.GetDlgItem(0x3021);
+        CWnd* pCancel = s.GetDlgItem(IDCANCEL);
+        ASSERT_NE(pCancel, nullptr);
+        EXPECT_TRUE(pOK == nullptr || !pOK->IsWindowVisible());
+        EXPECT_TRUE(pApply == nullptr || !pApply->IsWindowVisible());
+        EXPECT_EQ(UiWindowText(pCancel->m_hWnd), "Cerrar");
+        EXPECT_EQ(LOWORD(s.SendMessage(DM_GETDEFID)), IDCANCEL);
+        CSimPropList& grid = s.m_Page1.m_wndPropList;
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_NAME), "");  // not even checked
+        EXPECT_TRUE(s.SetActivePage(1));
+        Shot(s, "simsheet_running");
+        Click(s, IDCANCEL);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(sim->m_strName, name);
+    sim->m_pRun->m_nState = CSimRun::stateStopped;
+}
+
+// The preferences choose the look: the caller's look only with
+// "OneNoteTabsProp", automatic tab colours only with "AutocolorProp" too.
+TEST(SimSheet, PreferencesChooseTheLook) {
+    auto sim = NewSimulation({"Si"});
+    CPrefs prefs;
+    SimSheetSetPrefs(&prefs);
+    struct Case {
+        bool oneNote, autocolor;
+        int look;
+        bool autoColorOn;
+    } cases[] = {{false, true, 0, false}, {true, false, 3, false}, {true, true, 3, true}};
+    for (const Case& c : cases) {
+        prefs.OneNoteTabsProp = c.oneNote;
+        prefs.AutocolorProp = c.autocolor;
+        StepSheet sheet(sim.get(), 3, 0, IDS_SIM_PROPERTIES);
+        EXPECT_EQ(sheet.GetLook(), c.look);
+        EXPECT_EQ(sheet.GetTab().IsAutoColor() != FALSE, c.autoColorOn);
+    }
+    SimSheetSetPrefs(nullptr);
+}
