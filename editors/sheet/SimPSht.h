@@ -47,6 +47,7 @@ protected:
     afx_msg LRESULT OnPageAddAtom(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
+protected:
     // The pages in sheet order.
     std::vector<CSimPPgX*> m_Pages;
     // The pages whose rows name elements, in the order they are asked: the

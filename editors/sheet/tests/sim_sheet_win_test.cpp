@@ -25,6 +25,8 @@
 #include "SimPSht.h"
 #include "SimRun.h"
 #include "SimSheetRules.h"
+#include "SubImp.h"
+#include "ElemTableBase.h"
 #include "Simulation.h"
 #include "afxwin.h"
 #include "simsheet_ids.h"
@@ -368,4 +370,173 @@ TEST(SimSheet, PreferencesChooseTheLook) {
         EXPECT_EQ(sheet.GetTab().IsAutoColor() != FALSE, c.autoColorOn);
     }
     SimSheetSetPrefs(nullptr);
+}
+
+namespace {
+
+// A page that names elements, as the target, implants and potentials pages
+// do: it refers to one element number and records what it is told.
+class RefPage : public CSimPPgX {
+public:
+    RefPage() : CSimPPgX(IDD_SIMPPG6, IDS_PAGE_STOPPING) {}
+    int nReferenced = 0;
+    bool bMayLeave = true;
+    std::vector<int> removed;
+    int nAsked = 0;
+
+    bool StoreProperties() override { return bMayLeave || ReportInvalid("Al menos debe haber un proyectil definido", nullptr); }
+    bool IsElementFree(int n) override {
+        ++nAsked;
+        if (n != nReferenced) return true;
+        if (GetSafeHwnd() != nullptr) ReportInvalid("Imposible borrar: elemento referenciado en este potencial", nullptr);
+        return false;
+    }
+    void OnElementRemoved(int n) override { removed.push_back(n); }
+};
+
+// The sheet with that page after its own, asked about elements and, for
+// the close check, standing in for the implants page.
+class RefSheet : public StepSheet {
+public:
+    RefSheet(CSimulation* pSim, UINT iSelectPage) : StepSheet(pSim, 0, iSelectPage, IDS_SIM_PROPERTIES) {
+        m_Ref.m_pSim = pSim;
+        m_Ref.m_pSheet = this;
+        AddPage(&m_Ref);
+        m_ElementPages.push_back(&m_Ref);
+        m_pImplantsPage = &m_Ref;
+    }
+    RefPage m_Ref;
+};
+
+}  // namespace
+
+// Removing an element that a page never shown refers to: that page becomes
+// active and says why, and the element stays. An element nothing refers to
+// goes, and the page hears its number.
+TEST(SimSheet, ElementReferencedOnAnotherPageStays) {
+    auto sim = NewSimulation({"B", "Si", "As"});
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
+    RefSheet sheet(sim.get(), 1);
+    sheet.m_Ref.nReferenced = 2;
+    UiMessageBoxReader boxes(IDOK);
+    int nActiveAfterRefusal = -1, nGroupsAfterRefusal = -1;
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPPg2& page = s.m_Page2;
+        CSimPropList& grid = page.m_wndPropList;
+        ASSERT_EQ(sheet.m_Ref.GetSafeHwnd(), nullptr);
+        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_DEBYE));
+        page.RemoveSelectedElement();
+        nActiveAfterRefusal = s.GetActiveIndex();
+        nGroupsAfterRefusal = grid.GetPropertyCount();
+        ASSERT_TRUE(s.SetActivePage(1));
+        grid.SetCurSel(grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
+        page.RemoveSelectedElement();
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_EQ(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Text(0), "Imposible borrar: elemento referenciado en este potencial");
+    EXPECT_EQ(nActiveAfterRefusal, 2);
+    EXPECT_EQ(nGroupsAfterRefusal, 3);
+    EXPECT_EQ(sheet.m_Ref.removed, (std::vector<int>{1}));
+    EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si", "As"}));
+}
+
+// OK on a simulation whose implants page was never shown and whose
+// sub-implant names no projectile: that page is shown and checks itself,
+// and the sheet stays open until it passes.
+TEST(SimSheet, OKShowsTheImplantsPageOfAnIncompleteSubImplant) {
+    auto sim = NewSimulation({"Si"});
+    ASSERT_EQ(SimFirstIncompleteSubImplant(*sim), 0);
+    RefSheet sheet(sim.get(), 0);
+    sheet.m_Ref.bMayLeave = false;
+    UiMessageBoxReader boxes(IDOK);
+    int nActiveAfterOK = -1;
+    bool bOpenAfterOK = false;
+    sheet.m_step = [&](StepSheet& s) {
+        Click(s, IDOK);
+        UiPumpFor(100);  // the Apply the sheet posts to itself
+        bOpenAfterOK = ::IsWindow(s.m_hWnd) != FALSE;
+        nActiveAfterOK = s.GetActiveIndex();
+        sheet.m_Ref.bMayLeave = true;
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_TRUE(bOpenAfterOK);
+    EXPECT_EQ(nActiveAfterOK, 2);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Text(0), "Al menos debe haber un proyectil definido");
+}
+
+// The grid as a user types: Enter stores and steps down, Enter without an
+// editor stays; a double click steps through the isotopes (the mass
+// follows) and so does a choice in the drop-down list; resizing the page
+// ends an edit keeping what was typed.
+TEST(SimSheet, GridKeysDoubleClickAndListChoice) {
+    auto sim = NewSimulation({"Si"});
+    StepSheet sheet(sim.get(), 0, 0, IDS_SIM_PROPERTIES);
+    float massAfterDblClk = 0, massAfterCombo = 0;
+    int indexAfterDblClk = -1, indexAfterCombo = -1;
+    CString nameAfterEnter, debyeAfterSize;
+    DWORD_PTR selAfterEnter = 0, selAfterPlainEnter = 0;
+    bool bEditorAfterSize = true;
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPropList& grid = s.m_Page1.m_wndPropList;
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_NAME), "Tecleado");
+        UiKey(SimFindRow(grid, MAIN_ROW_NAME)->GetInPlaceWnd()->m_hWnd, VK_RETURN);
+        UiPump();
+        nameAfterEnter = SimVarText(SimFindRow(grid, MAIN_ROW_NAME)->GetValue());
+        selAfterEnter = grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0;
+        grid.EndEditItem(TRUE);
+        grid.SetCurSel(SimFindRow(grid, MAIN_ROW_AREA));
+        grid.SetFocus();
+        UiKey(grid.m_hWnd, VK_RETURN);
+        UiPump();
+        grid.EndEditItem(FALSE);
+        selAfterPlainEnter = grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0;
+
+        ASSERT_TRUE(s.SetActivePage(1));
+        CSimPropList& atoms = s.m_Page2.m_wndPropList;
+        CSimProp* pIsotope = static_cast<CSimProp*>(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_ISOTOPE));
+        CKivPProp* pMass = atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_MASS);
+        ASSERT_EQ(pIsotope->GetOptionCount(), 3);
+        pIsotope->SetOptionIndex(2);
+        atoms.SetCurSel(pIsotope);
+        ASSERT_TRUE(atoms.EditItem(pIsotope));
+        pIsotope->OnDblClick(CPoint(-1, -1));
+        UiPump();
+        indexAfterDblClk = pIsotope->GetOptionIndex(FALSE);
+        massAfterDblClk = pMass->GetValue().fltVal;
+
+        CComboBox* pCombo = pIsotope->GetComboWnd();
+        ASSERT_NE(pCombo, nullptr);
+        pCombo->SetCurSel(1);
+        atoms.SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_PROPLIST_ID_INPLACE, CBN_SELENDOK),
+                          reinterpret_cast<LPARAM>(pCombo->m_hWnd));
+        UiPump();
+        indexAfterCombo = pIsotope->GetOptionIndex(FALSE);
+        massAfterCombo = pMass->GetValue().fltVal;
+        atoms.EndEditItem(TRUE);
+
+        CKivPProp* pDebye = atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_DEBYE);
+        TypeInto(atoms, pDebye, "700");
+        CRect rect;
+        s.m_Page2.GetClientRect(rect);
+        s.m_Page2.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rect.Width(), rect.Height()));
+        bEditorAfterSize = pDebye->IsInPlaceEditing() != FALSE;
+        debyeAfterSize = SimVarText(pDebye->GetValue());
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(nameAfterEnter, "Tecleado");
+    EXPECT_EQ(selAfterEnter, static_cast<DWORD_PTR>(MAIN_ROW_WIN_A)) << "the next row";
+    EXPECT_EQ(selAfterPlainEnter, static_cast<DWORD_PTR>(MAIN_ROW_AREA));
+    EXPECT_EQ(indexAfterDblClk, 0) << "after the last comes the first";
+    EXPECT_FLOAT_EQ(massAfterDblClk, static_cast<float>(CElemTableBase().FindElement("Si")->GetMass()));
+    EXPECT_EQ(indexAfterCombo, 1);
+    EXPECT_FLOAT_EQ(massAfterCombo, 28.976495f);
+    EXPECT_FALSE(bEditorAfterSize);
+    EXPECT_EQ(debyeAfterSize, "700");
+    EXPECT_EQ(sim->m_strName, "Tecleado");
+    EXPECT_FLOAT_EQ(static_cast<float>(static_cast<const CElem*>(sim->m_Elements.GetHead())->GetMass()), 28.976495f);
 }
