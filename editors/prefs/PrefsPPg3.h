@@ -21,6 +21,8 @@ public:
     CTreeOptionsCtrlEx m_Tree;
     CImageList m_Images;
     bool m_bTreeBuilt;
+    // Set once the page shows its values: the tree's own filling is no change.
+    bool m_bReady = false;
 
     HTREEITEM m_hAutoScroll = nullptr;
     BOOL m_bAutoScroll;

@@ -104,6 +104,7 @@ BOOL CPrefsPPg3::OnInitDialog() {
     CRect rect;
     GetClientRect(rect);
     m_Tree.MoveWindow(rect);
+    m_bReady = true;
     return TRUE;
 }
 
@@ -116,7 +117,7 @@ void CPrefsPPg3::OnSize(UINT nType, int cx, int cy) {
 }
 
 LRESULT CPrefsPPg3::OnTreeItemChanged(WPARAM, LPARAM) {
-    SetModified(TRUE);
+    if (m_bReady) SetModified(TRUE);
     return 0;
 }
 

@@ -120,16 +120,19 @@ struct OpenSheet {
     }
 };
 
+std::function<void(CSimInitPSht&)> g_step;
+
+// Inside the sheet's modal loop: drives the active sheet once.
+void CALLBACK StepTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    CWnd* pWnd = CWnd::FromHandlePermanent(::GetActiveWindow());
+    if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CSimInitPSht))) g_step(*static_cast<CSimInitPSht*>(pWnd));
+}
+
 // Runs the sheet modally as a run does; step drives it from inside.
 bool EditModally(CSimRun& run, std::function<void(CSimInitPSht&)> step) {
-    static std::function<void(CSimInitPSht&)> s_step;
-    s_step = std::move(step);
-    ::SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR id, DWORD) {
-        ::KillTimer(nullptr, id);
-        HWND hActive = ::GetActiveWindow();
-        CWnd* pWnd = CWnd::FromHandlePermanent(hActive);
-        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CSimInitPSht))) s_step(*static_cast<CSimInitPSht*>(pWnd));
-    });
+    g_step = std::move(step);
+    ::SetTimer(nullptr, 0, 100, &StepTimer);
     CSimRun::EditRunSettingsHook old = CSimRun::SetEditRunSettingsHook(nullptr);
     CSimInitPSht::InstallAsRunEditor();
     const bool bOK = run.EditRunSettings();
