@@ -12,7 +12,7 @@
 
 namespace {
 
-const SheetLabel kLabels[] = {
+const SheetLabel kGeneralLabels[] = {
     {IDC_PREFS_GENERAL_GROUP, IDS_PREFS_GENERAL},
     {IDC_PREFS_LANG_LABEL, IDS_PREFS_LANGUAGE},
     {IDC_PREFS_LOAD_WSP, IDS_PREFS_LOAD_WSP},
@@ -52,7 +52,7 @@ void CPrefsPPg1::DoDataExchange(CDataExchange* pDX) {
 BOOL CPrefsPPg1::OnInitDialog() {
     ZorFillDialogLists(*this, "Prefs1");
     CKivPPropertyPage::OnInitDialog();
-    ZorSetSheetLabels(*this, kLabels, sizeof kLabels / sizeof kLabels[0]);
+    ZorSetSheetLabels(*this, kGeneralLabels, sizeof kGeneralLabels / sizeof kGeneralLabels[0]);
     if (m_pPrefs != nullptr) {
         const struct {
             int nID;

@@ -9,7 +9,7 @@
 
 namespace {
 
-const SheetLabel kLabels[] = {
+const SheetLabel kVersionsLabels[] = {
     {IDC_PREFS_VERSIONS_GROUP, IDS_PREFS_VERSION_LIST},
     {IDC_PREFS_NAME_LABEL, IDS_PREFS_NAME},
     {IDC_PREFS_NUMBER_LABEL, IDS_PREFS_NUMBER},
@@ -43,7 +43,7 @@ void CPrefsPPg2::DoDataExchange(CDataExchange* pDX) {
 BOOL CPrefsPPg2::OnInitDialog() {
     CKivPPropertyPage::OnInitDialog();
     m_edExecutable.EnableFileBrowseButton(nullptr, nullptr);
-    ZorSetSheetLabels(*this, kLabels, sizeof kLabels / sizeof kLabels[0]);
+    ZorSetSheetLabels(*this, kVersionsLabels, sizeof kVersionsLabels / sizeof kVersionsLabels[0]);
     if (m_pPrefs != nullptr) {
         CObList& versions = m_pPrefs->Versions.m_Versions;
         for (POSITION pos = versions.GetHeadPosition(); pos != nullptr;) {

@@ -17,7 +17,7 @@ const char kLogFilter[] = "Logs (*.log)|*.log|All Files (*.*)|*.*||";
 constexpr int kProxyNone = 0;
 constexpr int kProxyTelnet = 4;
 
-const SheetLabel kLabels[] = {
+const SheetLabel kConnectionLabels[] = {
     {IDC_RUN_LOCAL, IDS_RUN_LOCAL},
     {IDC_RUN_SSH_GROUP, IDS_RUN_SSH_OPTIONS},
     {IDC_RUN_HOST_LABEL, IDS_RUN_HOST},
@@ -113,7 +113,7 @@ BOOL CSimInitPPg1::OnInitDialog() {
     return FALSE;
 }
 
-void CSimInitPPg1::SetTexts() { ZorSetSheetLabels(*this, kLabels, sizeof kLabels / sizeof kLabels[0]); }
+void CSimInitPPg1::SetTexts() { ZorSetSheetLabels(*this, kConnectionLabels, sizeof kConnectionLabels / sizeof kConnectionLabels[0]); }
 
 void CSimInitPPg1::FillFromRun() {
     const ConnectionParams& p = m_pRun->m_ConnParams;

@@ -10,7 +10,7 @@
 
 namespace {
 
-const SheetLabel kLabels[] = {
+const SheetLabel kFilesLabels[] = {
     {IDC_RUN_SHOW_UPLOAD, IDS_RUN_SHOW_UPLOAD},
     {IDC_RUN_SHOW_NOT_DOWN, IDS_RUN_SHOW_NOT_DOWN},
     {IDC_RUN_SHOW_DOWNLOAD, IDS_RUN_SHOW_DOWNLOAD},
@@ -59,7 +59,7 @@ BOOL CSimInitPPg2::OnInitDialog() {
 }
 
 void CSimInitPPg2::SetTexts() {
-    ZorSetSheetLabels(*this, kLabels, sizeof kLabels / sizeof kLabels[0]);
+    ZorSetSheetLabels(*this, kFilesLabels, sizeof kFilesLabels / sizeof kFilesLabels[0]);
     CString label;
     label.Format(ZorSheetString(IDS_RUN_INTERVAL), static_cast<unsigned long>(CSimRun::kMinDownloadInterval),
                  static_cast<unsigned long>(CSimRun::kMaxDownloadInterval));
