@@ -1,0 +1,112 @@
+// Resource identifiers of the run sheet: its two page templates, their
+// controls and the texts the pages show (ASCII: read by the resource
+// compiler unconverted).
+#pragma once
+
+// Page templates; their captions are the strings of the same number.
+#define IDD_SIMINIT_CONNECTION 407
+#define IDD_SIMINIT_FILES 408
+#define IDS_SIMINIT_CONNECTION 407
+#define IDS_SIMINIT_FILES 408
+#define IDS_SIMINIT_RUN 464  /* the OK button: "Ejecutar" */
+#define IDS_FILL_ALL_FIELDS 432
+
+// Connection page.
+#define IDC_RUN_LOCAL 1139
+#define IDC_RUN_SSH_GROUP 1166
+#define IDC_RUN_HOST 1075
+#define IDC_RUN_HOST_LABEL 1078
+#define IDC_RUN_PORT 1098
+#define IDC_RUN_PORT_LABEL 1099
+#define IDC_RUN_USER 1076
+#define IDC_RUN_USER_LABEL 1079
+#define IDC_RUN_PASSWORD 1100
+#define IDC_RUN_PASSWORD_LABEL 1101
+#define IDC_RUN_SHELL 1103
+#define IDC_RUN_SHELL_LABEL 1104
+#define IDC_RUN_COMPRESSION 1105
+#define IDC_RUN_SCRIPT 1106
+#define IDC_RUN_SCRIPT_LABEL 1108
+#define IDC_RUN_VERSION_GROUP 1081
+#define IDC_RUN_VERSION 1082
+#define IDC_RUN_VERSION_TEXT 1085
+#define IDC_RUN_PROXY_GROUP 1163
+#define IDC_RUN_PROXY_TYPE 1151
+#define IDC_RUN_PROXY_TYPE_LABEL 1158
+#define IDC_RUN_PROXY_HOST 1152
+#define IDC_RUN_PROXY_HOST_LABEL 1159
+#define IDC_RUN_PROXY_USER 1154
+#define IDC_RUN_PROXY_USER_LABEL 1160
+#define IDC_RUN_PROXY_PORT 1153
+#define IDC_RUN_PROXY_PORT_LABEL 1161
+#define IDC_RUN_PROXY_PASSWORD 1155
+#define IDC_RUN_PROXY_PASSWORD_LABEL 1164
+#define IDC_RUN_PROXY_DNS 1157
+#define IDC_RUN_PROXY_DNS_LABEL 1165
+#define IDC_RUN_TELNET 1156
+#define IDC_RUN_TELNET_LABEL 1162
+#define IDC_RUN_LOG_GROUP 1149
+#define IDC_RUN_LOG 1144
+#define IDC_RUN_SSH_LOG 1145
+#define IDC_RUN_SSH_LOG_LABEL 1147
+#define IDC_RUN_SFTP_LOG 1146
+#define IDC_RUN_SFTP_LOG_LABEL 1148
+
+// Files and paths page.
+#define IDC_RUN_FILES 1109
+#define IDC_RUN_SHOW_UPLOAD 1113
+#define IDC_RUN_SHOW_NOT_DOWN 1114
+#define IDC_RUN_SHOW_DOWNLOAD 1115
+#define IDC_RUN_FILE_NAME 1112
+#define IDC_RUN_ADD_FILE 1107
+#define IDC_RUN_REMOVE_FILE 1116
+#define IDC_RUN_PATHS_GROUP 1124
+#define IDC_RUN_DIR 1077
+#define IDC_RUN_DIR_LABEL 1080
+#define IDC_RUN_TABLES_DIR 1117
+#define IDC_RUN_TABLES_DIR_LABEL 1119
+#define IDC_RUN_RESULTS_DIR 1118
+#define IDC_RUN_RESULTS_DIR_LABEL 1120
+#define IDC_RUN_LOCK 1123
+#define IDC_RUN_INTERVAL 1121
+#define IDC_RUN_INTERVAL_LABEL 1122
+
+// Labels of the connection page.
+#define IDS_RUN_LOCAL 2800
+#define IDS_RUN_SSH_OPTIONS 2801
+#define IDS_RUN_HOST 2802
+#define IDS_RUN_PORT 2803
+#define IDS_RUN_USER 2804
+#define IDS_RUN_PASSWORD 2805
+#define IDS_RUN_SHELL 2806
+#define IDS_RUN_COMPRESSION 2807
+#define IDS_RUN_SCRIPT 2808
+#define IDS_RUN_VERSION 2809
+#define IDS_RUN_PROXY_OPTIONS 2810
+#define IDS_RUN_PROXY_TYPE 2811
+#define IDS_RUN_PROXY_HOST 2812
+#define IDS_RUN_PROXY_USER 2813
+#define IDS_RUN_PROXY_PORT 2814
+#define IDS_RUN_PROXY_PASSWORD 2815
+#define IDS_RUN_PROXY_DNS 2816
+#define IDS_RUN_TELNET 2817
+#define IDS_RUN_LOG_OPTIONS 2818
+#define IDS_RUN_LOG 2819
+#define IDS_RUN_SSH_LOG 2820
+#define IDS_RUN_SFTP_LOG 2821
+// Labels of the files and paths page ("Añadir" and "Eliminar" are the
+// program's 420 and 421).
+#define IDS_RUN_SHOW_UPLOAD 2830
+#define IDS_RUN_SHOW_NOT_DOWN 2831
+#define IDS_RUN_SHOW_DOWNLOAD 2832
+#define IDS_RUN_PATHS 2833
+#define IDS_RUN_DIR 2834
+#define IDS_RUN_TABLES_DIR 2835
+#define IDS_RUN_RESULTS_DIR 2836
+#define IDS_RUN_LOCK 2837
+#define IDS_RUN_INTERVAL 2838
+#define IDS_ADD 420
+#define IDS_REMOVE 421
+
+// The resource type of a dialog's initial combo-box lists.
+#define ZOR_RT_DLGINIT 240

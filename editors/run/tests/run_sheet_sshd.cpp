@@ -1,0 +1,214 @@
+// A remote run set up through the run sheet, as a user would: the sheet
+// opens when the run starts, the connection and the remote folders are
+// typed into it, "Ejecutar" starts the run on the loopback OpenSSH server
+// (started around this program by ssh/tests/sshd_fixture.sh) with the
+// native Linux engine of this build uploaded, and the results come back.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "AppPrefs.h"
+#include "Prefs.h"
+#include "ResultsList.h"
+#include "RunTestSupport.h"
+#include "SimInitPPg1.h"
+#include "SimInitPPg2.h"
+#include "SimInitPSht.h"
+#include "SimResult.h"
+#include "afxwin.h"
+#include "runsheet_ids.h"
+#include "uiharness.h"
+
+namespace {
+
+using namespace runtest;
+
+CWinApp theApp("zorrunsheet_sshd");
+
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr ? v : "";
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Wine's view of a Unix path.
+std::string Host(const std::string& unixPath) {
+    std::string p = "Z:" + unixPath;
+    for (char& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+// A fixture run has new host keys, perhaps on a port an earlier run used.
+void ForgetHostKeys(int port) {
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", 0, KEY_ALL_ACCESS, &key) != 0)
+        return;
+    const std::string mark = "@" + std::to_string(port) + ":";
+    std::vector<std::string> doomed;
+    char name[512];
+    for (DWORD i = 0;; ++i) {
+        DWORD n = sizeof name;
+        if (RegEnumValueA(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != 0) break;
+        if (std::string(name).find(mark) != std::string::npos) doomed.push_back(name);
+    }
+    for (const std::string& d : doomed) RegDeleteValueA(key, d.c_str());
+    RegCloseKey(key);
+}
+
+void SetText(CWnd& page, int id, const std::string& text) { ::SetDlgItemTextA(page.m_hWnd, id, text.c_str()); }
+void SetComboText(CWnd& page, int id, const std::string& text) {
+    HWND hEdit = reinterpret_cast<HWND>(::SendDlgItemMessageA(page.m_hWnd, id, CBEM_GETEDITCONTROL, 0, 0));
+    ::SetWindowTextA(hEdit, text.c_str());
+}
+void Select(CWnd& page, int id, int index) {
+    ::SendDlgItemMessageA(page.m_hWnd, id, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    ::SendMessageA(page.m_hWnd, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(::GetDlgItem(page.m_hWnd, id)));
+}
+
+std::string g_runDir;
+std::string g_step;  // how far the sheet was driven
+
+// Inside the run sheet's modal loop: what the user types.
+void CALLBACK FillSheet(HWND, UINT, UINT_PTR id, DWORD) {
+    ::KillTimer(nullptr, id);
+    CWnd* pWnd = CWnd::FromHandlePermanent(::GetActiveWindow());
+    if (pWnd == nullptr || !pWnd->IsKindOf(RUNTIME_CLASS(CSimInitPSht))) {
+        g_step = "no sheet";
+        return;
+    }
+    CSimInitPSht& sheet = *static_cast<CSimInitPSht*>(pWnd);
+    CSimInitPPg1& conn = *sheet.m_pPage1;
+    ::SendMessageA(::GetDlgItem(conn.m_hWnd, IDC_RUN_LOCAL), BM_CLICK, 0, 0);
+    SetComboText(conn, IDC_RUN_HOST, Env("BRISCA_SSHD_HOST"));
+    SetText(conn, IDC_RUN_PORT, Env("BRISCA_SSHD_PORT"));
+    SetComboText(conn, IDC_RUN_USER, Env("BRISCA_SSHD_USER"));
+    SetText(conn, IDC_RUN_PASSWORD, Env("BRISCA_SSHD_PASSWORD"));
+    Select(conn, IDC_RUN_SHELL, 1);  // Unix-Like
+    Select(conn, IDC_RUN_VERSION, 0);
+    if (!sheet.SetActivePage(1)) {
+        g_step = "connection page refused";
+        sheet.PressButton(PSBTN_CANCEL);
+        return;
+    }
+    CSimInitPPg2& files = *sheet.m_pPage2;
+    // Typed without its trailing "/": the locked folders still get one.
+    SetText(files, IDC_RUN_DIR, g_runDir);
+    g_step = "filled";
+    sheet.PressButton(PSBTN_OK);
+}
+
+class RunSheetRemote : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        static char cmdLine[] = "";
+        AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_SHOWNORMAL);
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES | ICC_USEREX_CLASSES};
+        ::InitCommonControlsEx(&icc);
+        theApp.SetRegistryKey("Tesmor GUI Test");
+        CreateFrame("ZorRunSheetTestFrame");
+    }
+
+    void SetUp() override {
+        if (!Env("BRISCA_SSHD_SKIP").empty()) GTEST_SKIP() << Env("BRISCA_SSHD_SKIP");
+        if (Env("BRISCA_SSHD_PORT").empty()) GTEST_SKIP() << "not run under sshd_fixture.sh";
+        m_engineSource = Host(ZOR_NATIVE_ZORSIM);
+        if (GetFileAttributesA(m_engineSource.c_str()) == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
+        m_tag = "zorsheet-" + std::to_string(GetCurrentProcessId());
+        char tmp[MAX_PATH];
+        GetTempPathA(sizeof tmp, tmp);
+        m_base = std::string(tmp) + m_tag + "\\";
+        std::filesystem::remove_all(m_base);
+        std::filesystem::create_directories(m_base + "sims\\Tables");
+        std::filesystem::create_directories(m_base + "data");
+        WriteStandInDensity(m_base + "sims\\Tables\\");
+        ASSERT_TRUE(CopyFileA(m_engineSource.c_str(), (m_base + m_tag).c_str(), FALSE));
+        ::SetCurrentDirectoryA(m_base.c_str());
+        m_prefs = new CPrefs;  // its base folder is this one
+        CVersion* v = new CVersion;
+        v->m_strName = "Zor Linux";
+        v->m_strNumber = "1";
+        v->m_strArchitecture = "x86_64";
+        v->m_strExecutable = (m_base + m_tag).c_str();
+        m_prefs->Versions.Add(v, true);
+        ZorSetAppPrefs(m_prefs);
+        InstallFrameHooks(300);
+        m_home = "/home/" + Env("BRISCA_SSHD_USER") + "/";
+        ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
+        m_oldEditor = CSimRun::SetEditRunSettingsHook(nullptr);
+        CSimInitPSht::InstallAsRunEditor();
+    }
+
+    void TearDown() override {
+        delete m_sim;
+        PumpUntil([] { return false; }, 200);
+        CSimRun::SetEditRunSettingsHook(m_oldEditor);
+        RemoveFrameHooks();
+        ZorSetAppPrefs(nullptr);
+        delete m_prefs;
+        char tmp[MAX_PATH];
+        GetTempPathA(sizeof tmp, tmp);
+        ::SetCurrentDirectoryA(tmp);
+        std::error_code ec;
+        if (!m_base.empty()) std::filesystem::remove_all(m_base, ec);
+        if (!m_tag.empty()) std::filesystem::remove_all(Host(m_home + m_tag), ec);
+    }
+
+    std::string m_engineSource, m_tag, m_base, m_home;
+    CPrefs* m_prefs = nullptr;
+    CSimulation* m_sim = nullptr;
+    CSimRun::EditRunSettingsHook m_oldEditor = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RunSheetRemote, SheetSetsUpARemoteRunThatBringsItsResultsBack) {
+    m_sim = new CSimulation(1, 1, 0, false);
+    const std::string name = "BSi sheet";
+    MakeBoronIntoSilicon(m_sim, name.c_str(), 2);
+    ASSERT_TRUE(m_sim->Save((m_base + "sims\\" + name + ".sim").c_str(), false, false));
+    CSimRun* run = m_sim->m_pRun;
+    g_runDir = "/" + m_tag + "/run";
+    g_step.clear();
+    ::SetTimer(nullptr, 0, 150, &FillSheet);
+    {
+        UiMessageBoxReader boxes(IDOK);  // a refused page must not hang the run
+        ASSERT_TRUE(run->Start()) << g_step;
+        EXPECT_EQ(boxes.Count(), 0) << boxes.Text();
+    }
+    EXPECT_EQ(g_step, "filled");
+    EXPECT_FALSE(run->m_bLocal);
+    EXPECT_EQ(run->m_strTablesDir, CString((g_runDir + "/Tables").c_str()));
+    EXPECT_EQ(run->m_strResultsDir, CString((g_runDir + "/D" + name + ".in").c_str()));
+    ASSERT_TRUE(WaitEnded(m_sim, 240000)) << Text(run->m_StdOut);
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut) << Text(run->m_StdErr);
+    const std::string remote = Host(m_home + m_tag + "/run/");
+    EXPECT_EQ(ReadAll(remote + "Tables\\BSi.edt"), ReadAll(m_base + "sims\\Tables\\BSi.edt"));
+    const std::string local = m_base + "sims\\" + name + "\\";
+    for (const char* f : {"Parameters.out", "Histo1D.01_01"}) {
+        EXPECT_NE(m_sim->m_pResults->FindResult(f), nullptr) << f;
+        const std::string up = ReadAll(remote + "D" + name + ".in\\" + f);
+        EXPECT_FALSE(up.empty()) << f;
+        EXPECT_EQ(ReadAll(local + f), up) << f;
+    }
+    // The host typed in the sheet is in its history.
+    EXPECT_EQ(std::string(static_cast<LPCTSTR>(theApp.GetProfileString("Preferencias\\History", "Hosts0", ""))),
+              Env("BRISCA_SSHD_HOST"));
+}
