@@ -77,10 +77,12 @@ bool CSimPPg6::IsElementFree(int nElement) {
 
 void CSimPPg6::OnElementRemoved(int nElement) {
     if (m_pSim == nullptr) return;
-    if (GetSafeHwnd() == nullptr) {
-        PotentialsShiftSim(*m_pSim, nElement);
-        return;
-    }
+    // The simulation holds what the page stored when it was last left, and
+    // OK stores only the page then active: its potentials must follow the
+    // element list as well as the rows do, or they would name the wrong
+    // elements (or none) once saved.
+    if (!IsReadOnly()) PotentialsShiftSim(*m_pSim, nElement);
+    if (GetSafeHwnd() == nullptr) return;
     CKivPProp* pScreening = m_wndPropList.FindItemByData(POT_ROW_SCREENING_GROUP, TRUE);
     for (int i = 0; pScreening != nullptr && i < pScreening->GetSubItemsCount(); ++i) {
         CKivPProp* pGroup = pScreening->GetSubItem(i);
