@@ -1,6 +1,7 @@
 #include "AdvancedPageRows.h"
 
 #include "KivPPropListCore.h"
+#include "SimOptionRows.h"
 #include "SimSheetRules.h"
 #include "Simulation.h"
 #include "simsheet_ids.h"
@@ -34,21 +35,6 @@ void AdvStoreBool(const CKivPPropListCore& grid, DWORD_PTR id, bool& bField) {
     if (CKivPProp* p = grid.FindItemByData(id, TRUE)) bField = SimVarLong(p->GetValue()) != 0;
 }
 }  // namespace
-
-int SimRowOption(const CKivPProp* pRow) {
-    if (pRow == nullptr) return -1;
-    const int n = static_cast<const CSimProp*>(pRow)->GetOptionIndex(TRUE);
-    return n >= 0 && n < pRow->GetOptionCount() ? n : -1;
-}
-
-CSimProp* SimOptionRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const char* const* ppszOptions,
-                       int nOptions, int nChosen) {
-    CSimProp* pRow = SimTextRow(lpszName, nOptions > 0 ? ppszOptions[0] : "", lpszDescr, dwData);
-    for (int i = 0; i < nOptions; ++i) pRow->AppendOption(ppszOptions[i], FALSE);
-    pRow->AllowEdit(FALSE);
-    pRow->SetOptionIndex(nChosen >= 0 && nChosen < nOptions ? nChosen : 0);
-    return pRow;
-}
 
 CSimProp* AdvancedPageBuildRows(const CSimulation& sim, LPCTSTR lpszGroupName) {
     CSimProp* pGroup = new CSimProp(lpszGroupName, ADV_ROW_GROUP);

@@ -39,11 +39,3 @@ SimFault AdvancedPageValidate(const CKivPPropListCore& grid);
 
 // Copies every row that exists into its field.
 void AdvancedPageStore(const CKivPPropListCore& grid, CSimulation& sim);
-
-// The chosen position of a list-only row: the remembered one, else the
-// position of its text among the options; -1 when it names none.
-int SimRowOption(const CKivPProp* pRow);
-// A list-only row of the options, showing the one at nChosen (the first
-// when nChosen names none).
-CSimProp* SimOptionRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const char* const* ppszOptions,
-                       int nOptions, int nChosen);

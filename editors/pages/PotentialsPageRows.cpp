@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "AdvancedPageRows.h"
 #include "Elem.h"
 #include "KivPPropListCore.h"
 #include "PairPotential.h"
+#include "SimOptionRows.h"
 #include "Simulation.h"
 
 namespace {
@@ -13,10 +13,10 @@ const char* const kStoppingOptions[] = {"Ninguno", "Modelo Brandt-Kittagawa", "N
 const char* const kIonizationOptions[] = {"ZBL ionización", "BK ionización", "CGJ ionización", "MP ionización"};
 const char* const kScreeningOptions[] = {"ZBL",         "Específico", "Thomas-Fermi",          "Molière",
                                          "Lenz-Jensen", "Borh",       "Específico sin derivada"};
-const char kUndefined[] = "Undefined";
+const char kPotUndefined[] = "Undefined";
 
 CSimProp* PotElementRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const CSimulation& sim, int nChosen) {
-    CSimProp* pRow = SimTextRow(lpszName, kUndefined, lpszDescr, dwData);
+    CSimProp* pRow = SimTextRow(lpszName, kPotUndefined, lpszDescr, dwData);
     pRow->AllowEdit(FALSE);
     PotentialsRefreshElementOptions(pRow, sim, -1);
     pRow->SetOptionIndex(nChosen >= 0 && nChosen < pRow->GetOptionCount() ? nChosen : 0);
@@ -49,7 +49,7 @@ void PotentialsRefreshElementOptions(CSimProp* pRow, const CSimulation& sim, int
     // another element (or none).
     int nChosen = SimRowOption(pRow);
     pRow->RemoveAllOptions();
-    pRow->AppendOption(kUndefined, FALSE);
+    pRow->AppendOption(kPotUndefined, FALSE);
     for (POSITION pos = sim.m_Elements.GetHeadPosition(); pos != nullptr;)
         pRow->AppendOption(static_cast<const CElem*>(sim.m_Elements.GetNext(pos))->m_strSymbol, FALSE);
     if (nChosen < 0) return;
