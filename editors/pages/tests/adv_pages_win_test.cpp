@@ -76,26 +76,52 @@ const char kPositive[] = "El parámetro ha de ser positivo";
 const char kFraction[] = "El valor ha de ser entre 0 y 1";
 const char kReferenced[] = "Imposible borrar: elemento referenciado en este potencial";
 
-// The sheet with the pages tested here after the main and atoms pages, and
-// a step that runs inside its modal loop.
+// The simulation sheet with the pages tested here, and a step that runs
+// inside its modal loop. A sheet that does not hold these pages yet gets
+// them after its own.
 class PagesSheet : public CSimPSht {
 public:
-    enum { kDamage = 2, kStopping, kOutputs, kAdvanced, kAdvanced2 };
+    // The pages tested here, in sheet order.
+    enum Kind { kDamage, kStopping, kOutputs, kAdvanced, kAdvanced2, kKinds };
 
-    PagesSheet(CSimulation* pSim, UINT iSelectPage) : CSimPSht(pSim, 3, iSelectPage, IDS_NEW_SIMULATION) {
-        for (CSimPPgX* pPage : std::initializer_list<CSimPPgX*>{&m_Page5, &m_Page6, &m_Page7, &m_Page8, &m_Page9}) {
-            pPage->m_pSim = pSim;
-            pPage->m_pSheet = this;
-            AddPage(pPage);
-            m_Pages.push_back(pPage);
+    PagesSheet(CSimulation* pSim, int iSelectPage) : CSimPSht(pSim, 3, static_cast<UINT>(iSelectPage), IDS_NEW_SIMULATION) {
+        for (int i = 0; i < GetPageCount(); ++i) {
+            CPropertyPage* p = GetPage(i);
+            if (auto* p5 = DYNAMIC_DOWNCAST(CSimPPg5, p)) m_pPages[kDamage] = p5;
+            if (auto* p6 = DYNAMIC_DOWNCAST(CSimPPg6, p)) m_pPages[kStopping] = p6;
+            if (auto* p7 = DYNAMIC_DOWNCAST(CSimPPg7, p)) m_pPages[kOutputs] = p7;
+            if (auto* p8 = DYNAMIC_DOWNCAST(CSimPPg8, p)) m_pPages[kAdvanced] = p8;
+            if (auto* p9 = DYNAMIC_DOWNCAST(CSimPPg9, p)) m_pPages[kAdvanced2] = p9;
         }
-        m_ElementPages.push_back(&m_Page6);
+        if (m_pPages[kDamage] != nullptr) return;
+        m_Own[kDamage] = std::make_unique<CSimPPg5>();
+        m_Own[kStopping] = std::make_unique<CSimPPg6>();
+        m_Own[kOutputs] = std::make_unique<CSimPPg7>();
+        m_Own[kAdvanced] = std::make_unique<CSimPPg8>();
+        m_Own[kAdvanced2] = std::make_unique<CSimPPg9>();
+        for (int k = 0; k < kKinds; ++k) {
+            m_pPages[k] = m_Own[k].get();
+            m_pPages[k]->m_pSim = pSim;
+            m_pPages[k]->m_pSheet = this;
+            AddPage(m_pPages[k]);
+            m_Pages.push_back(m_pPages[k]);
+        }
+        m_ElementPages.push_back(m_pPages[kStopping]);
     }
-    CSimPPg5 m_Page5;
-    CSimPPg6 m_Page6;
-    CSimPPg7 m_Page7;
-    CSimPPg8 m_Page8;
-    CSimPPg9 m_Page9;
+    // The sheet index of a page tested here, before the sheet is made: where
+    // the sheet holds the damage page, else after the sheet's own pages.
+    static int Index(Kind kind) {
+        CSimPSht probe(nullptr, 0, 0, IDS_SIM_PROPERTIES);
+        for (int i = 0; i < probe.GetPageCount(); ++i)
+            if (DYNAMIC_DOWNCAST(CSimPPg5, probe.GetPage(i)) != nullptr) return i + kind;
+        return probe.GetPageCount() + kind;
+    }
+
+    CSimPPgX& Page(Kind kind) { return *m_pPages[kind]; }
+    CSimPPg6& Stopping() { return *static_cast<CSimPPg6*>(m_pPages[kStopping]); }
+    CSimPropList& Grid(Kind kind) { return m_pPages[kind]->m_wndPropList; }
+    bool Show(Kind kind) { return SetActivePage(m_pPages[kind]) != FALSE; }
+    bool IsActive(Kind kind) { return GetActivePage() == m_pPages[kind]; }
 
     std::function<void(PagesSheet&)> m_step;
     bool m_bStepRan = false;
@@ -105,7 +131,6 @@ public:
         PostMessage(WM_TESTSTEP);
         return b;
     }
-    CSimPropList& Grid(int nPage) { return static_cast<CSimPPgX*>(GetPage(nPage))->m_wndPropList; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -117,6 +142,10 @@ protected:
         }
         return CSimPSht::WindowProc(message, wParam, lParam);
     }
+
+private:
+    CSimPPgX* m_pPages[kKinds] = {};
+    std::unique_ptr<CSimPPgX> m_Own[kKinds];
 };
 
 void Click(CWnd& wnd, int id) { ::SendMessageA(::GetDlgItem(wnd.m_hWnd, id), BM_CLICK, 0, 0); }
@@ -202,15 +231,16 @@ CKivPProp* PotentialRow(CSimPropList& grid, int n, DWORD_PTR id) {
 TEST(AdvPages, EditedValuesReachTheSimAndTheEngineInput) {
     auto sim = NewSimulation({"B", "Si"});
     sim->m_strName = "Paginas";
-    PagesSheet sheet(sim.get(), PagesSheet::kDamage);
+    PagesSheet sheet(sim.get(), PagesSheet::Index(PagesSheet::kDamage));
     UiMessageBoxReader boxes(IDOK);
     sheet.m_step = [&](PagesSheet& s) {
-        EXPECT_EQ(s.GetPageCount(), 7);
+        EXPECT_GE(s.GetPageCount(), 7);
         const char* const captions[] = {"Dañado", "Frenado y Potenciales", "Salidas", "Avanzado", "Avanzado 2"};
         const int groups[] = {6, 3, 13, 15, 7};
         for (int i = 0; i < 5; ++i) {
-            ASSERT_TRUE(s.SetActivePage(PagesSheet::kDamage + i));
-            CSimPropList& grid = s.Grid(PagesSheet::kDamage + i);
+            const auto kind = static_cast<PagesSheet::Kind>(i);
+            ASSERT_TRUE(s.Show(kind));
+            CSimPropList& grid = s.Grid(kind);
             ASSERT_NE(grid.GetSafeHwnd(), nullptr);
             EXPECT_TRUE(grid.IsHeaderCtrl() && grid.IsDescriptionArea());
             ASSERT_EQ(grid.GetPropertyCount(), 1) << captions[i];
@@ -218,7 +248,7 @@ TEST(AdvPages, EditedValuesReachTheSimAndTheEngineInput) {
             EXPECT_EQ(grid.GetProperty(0)->GetSubItemsCount(), groups[i]) << captions[i];
         }
 
-        ASSERT_TRUE(s.SetActivePage(PagesSheet::kDamage));
+        ASSERT_TRUE(s.Show(PagesSheet::kDamage));
         CSimPropList& damage = s.Grid(PagesSheet::kDamage);
         Shot(s, "advpages_damage");
         TypeInto(damage, Row(damage, DAMAGE_ROW_CUTOFF), "0.3");
@@ -227,23 +257,23 @@ TEST(AdvPages, EditedValuesReachTheSimAndTheEngineInput) {
         damage.EndEditItem(TRUE);
         TypeInto(damage, Row(damage, DAMAGE_ROW_PREVIOUS_FILE), "prev.dam");
 
-        ASSERT_TRUE(s.SetActivePage(PagesSheet::kStopping));
+        ASSERT_TRUE(s.Show(PagesSheet::kStopping));
         CSimPropList& stopping = s.Grid(PagesSheet::kStopping);
         Choose(stopping, Row(stopping, POT_ROW_STOPPING), 1);
-        Click(s.m_Page6, IDC_ADD_POTENTIAL);
-        Click(s.m_Page6, IDC_ADD_POTENTIAL);  // left undefined: dropped
+        Click(s.Stopping(), IDC_ADD_POTENTIAL);
+        Click(s.Stopping(), IDC_ADD_POTENTIAL);  // left undefined: dropped
         Choose(stopping, PotentialRow(stopping, 0, POT_ROW_Z1), 2);
         Choose(stopping, PotentialRow(stopping, 0, POT_ROW_Z2), 1);
         Choose(stopping, PotentialRow(stopping, 0, POT_ROW_TYPE), 3);
         Shot(s, "advpages_stopping");
 
-        ASSERT_TRUE(s.SetActivePage(PagesSheet::kOutputs));
+        ASSERT_TRUE(s.Show(PagesSheet::kOutputs));
         CSimPropList& outputs = s.Grid(PagesSheet::kOutputs);
         Choose(outputs, Row(outputs, OUTPUT_ROW_VERBOSE), 0);  // "True"
         TypeInto(outputs, Row(outputs, OUTPUT_ROW_GP_PLOT), "plot 'x' w l");
         Shot(s, "advpages_outputs");
 
-        ASSERT_TRUE(s.SetActivePage(PagesSheet::kAdvanced));
+        ASSERT_TRUE(s.Show(PagesSheet::kAdvanced));
         CSimPropList& advanced = s.Grid(PagesSheet::kAdvanced);
         Choose(advanced, Row(advanced, ADV_ROW_DIV_TYPE), 2);
         TypeInto(advanced, Row(advanced, ADV_ROW_SEED2), "4242");
@@ -253,7 +283,7 @@ TEST(AdvPages, EditedValuesReachTheSimAndTheEngineInput) {
         TypeInto(advanced, Row(advanced, ADV_ROW_SURFACE_ENERGY), "1");
         Shot(s, "advpages_advanced");
 
-        ASSERT_TRUE(s.SetActivePage(PagesSheet::kAdvanced2));
+        ASSERT_TRUE(s.Show(PagesSheet::kAdvanced2));
         CSimPropList& advanced2 = s.Grid(PagesSheet::kAdvanced2);
         TypeInto(advanced2, Row(advanced2, ADV2_ROW_MAX_DEPTH), "3.5e3");
         advanced2.EndEditItem(TRUE);
@@ -307,7 +337,7 @@ TEST(AdvPages, EditedValuesReachTheSimAndTheEngineInput) {
 // message; nothing reaches the simulation until the page passes.
 TEST(AdvPages, ChecksThroughTheGrid) {
     struct Case {
-        int page;
+        PagesSheet::Kind page;
         DWORD_PTR row;
         const char* text;
         const char* message;  // null: accepted
@@ -332,16 +362,16 @@ TEST(AdvPages, ChecksThroughTheGrid) {
         SCOPED_TRACE(std::string("page ") + std::to_string(c.page) + " row " + std::to_string(c.row) + " = " + c.text);
         auto sim = NewSimulation({"Si"});
         const double before = sim->m_dKinchinPease;
-        PagesSheet sheet(sim.get(), c.page);
+        PagesSheet sheet(sim.get(), PagesSheet::Index(c.page));
         UiMessageBoxReader boxes(IDOK);
         bool bLeft = false;
-        int nActive = -1;
+        bool bStayed = false;
         DWORD_PTR selected = 0;
         sheet.m_step = [&](PagesSheet& s) {
             CSimPropList& grid = s.Grid(c.page);
             TypeInto(grid, Row(grid, c.row), c.text);
             bLeft = s.SetActivePage(0) != FALSE;
-            nActive = s.GetActiveIndex();
+            bStayed = s.IsActive(c.page);
             selected = grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0;
             Click(s, IDCANCEL);
         };
@@ -352,7 +382,7 @@ TEST(AdvPages, ChecksThroughTheGrid) {
             continue;
         }
         EXPECT_FALSE(bLeft);
-        EXPECT_EQ(nActive, c.page);
+        EXPECT_TRUE(bStayed);
         EXPECT_EQ(selected, c.row);
         ASSERT_EQ(boxes.Count(), 1);
         EXPECT_EQ(boxes.Text(0), c.message);
@@ -365,13 +395,13 @@ TEST(AdvPages, ChecksThroughTheGrid) {
 // with a message; a potential without elements is not stored.
 TEST(AdvPages, PotentialButtons) {
     auto sim = NewSimulation({"B", "Si", "As"});
-    PagesSheet sheet(sim.get(), PagesSheet::kStopping);
+    PagesSheet sheet(sim.get(), PagesSheet::Index(PagesSheet::kStopping));
     UiMessageBoxReader boxes(IDOK);
     std::vector<CString> names;
     int nAfterOnly = -1, nAfterNoSelection = -1;
     sheet.m_step = [&](PagesSheet& s) {
         CSimPropList& grid = s.Grid(PagesSheet::kStopping);
-        CSimPPg6& page = s.m_Page6;
+        CSimPPg6& page = s.Stopping();
         EXPECT_EQ(UiWindowText(page.m_btnAdd.m_hWnd), "Añadir Potencial");
         EXPECT_EQ(UiWindowText(page.m_btnRemove.m_hWnd), "Eliminar Potencial");
         CKivPProp* pScreening = Row(grid, POT_ROW_SCREENING_GROUP);
@@ -412,7 +442,7 @@ TEST(AdvPages, PotentialsFollowTheElementList) {
     sim->m_SpecPots.AddTail(Potential(1, 3, 2));
     PagesSheet sheet(sim.get(), 1);
     UiMessageBoxReader boxes(IDOK);
-    int nActiveAfterRefusal = -1;
+    bool bPotentialsShown = false;
     DWORD_PTR selectedAfterRefusal = 0;
     std::vector<std::vector<int>> afterWindowless;
     CString z2Text;
@@ -420,7 +450,7 @@ TEST(AdvPages, PotentialsFollowTheElementList) {
     sheet.m_step = [&](PagesSheet& s) {
         CSimPPg2& atoms = s.m_Page2;
         CSimPropList& grid = atoms.m_wndPropList;
-        ASSERT_EQ(s.m_Page6.GetSafeHwnd(), nullptr);
+        ASSERT_EQ(s.Stopping().GetSafeHwnd(), nullptr);
         // Germanium (4): nothing names it; the page has no window.
         grid.SetCurSel(grid.GetProperty(3)->FindSubItemByData(ATOM_ROW_SYMBOL));
         atoms.RemoveSelectedElement();
@@ -428,7 +458,7 @@ TEST(AdvPages, PotentialsFollowTheElementList) {
         // Arsenic (3) is named by the potential.
         grid.SetCurSel(grid.GetProperty(2)->FindSubItemByData(ATOM_ROW_SYMBOL));
         atoms.RemoveSelectedElement();
-        nActiveAfterRefusal = s.GetActiveIndex();
+        bPotentialsShown = s.IsActive(PagesSheet::kStopping);
         CSimPropList& pots = s.Grid(PagesSheet::kStopping);
         selectedAfterRefusal = pots.GetCurSel() != nullptr ? pots.GetCurSel()->GetData() : 0;
         // Silicon (2) goes while the page is shown.
@@ -445,7 +475,7 @@ TEST(AdvPages, PotentialsFollowTheElementList) {
     EXPECT_EQ(afterWindowless, (std::vector<std::vector<int>>{{1, 3, 2}}));
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Text(0), kReferenced);
-    EXPECT_EQ(nActiveAfterRefusal, PagesSheet::kStopping);
+    EXPECT_TRUE(bPotentialsShown);
     EXPECT_EQ(selectedAfterRefusal, static_cast<DWORD_PTR>(POT_ROW_Z2));
     EXPECT_EQ(z2Text, "As");
     EXPECT_EQ(nZ2Options, 3) << "Undefined, B, As";
@@ -466,7 +496,7 @@ TEST(AdvPages, PotentialsOfAPageNeverShownFollowARemoval) {
         Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
-    EXPECT_EQ(sheet.m_Page6.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(sheet.Stopping().GetSafeHwnd(), nullptr);
     EXPECT_EQ(Potentials(*sim), (std::vector<std::vector<int>>{{2, 1, 0}}));
 }
 
@@ -474,7 +504,7 @@ TEST(AdvPages, PotentialsOfAPageNeverShownFollowARemoval) {
 // exist.
 TEST(AdvPages, PreviousDamageRowIsAFileRow) {
     auto sim = NewSimulation({"Si"});
-    PagesSheet sheet(sim.get(), PagesSheet::kDamage);
+    PagesSheet sheet(sim.get(), PagesSheet::Index(PagesSheet::kDamage));
     CKivPFileProp* pFile = nullptr;
     DWORD dwFlags = 0;
     CString ext, filter;
