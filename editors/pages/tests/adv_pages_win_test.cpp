@@ -35,6 +35,7 @@
 #include "SimPPg8.h"
 #include "SimPPg9.h"
 #include "SimPSht.h"
+#include "SimRun.h"
 #include "Simulation.h"
 #include "afxwin.h"
 #include "simsheet_ids.h"
@@ -523,4 +524,32 @@ TEST(AdvPages, PreviousDamageRowIsAFileRow) {
     EXPECT_EQ(ext, "dam");
     EXPECT_EQ(filter, "Damage Files (*.dam)|*.dam|All Files (*.*)|*.*||");
     EXPECT_EQ(dwFlags & (OFN_FILEMUSTEXIST | OFN_HIDEREADONLY), static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_HIDEREADONLY));
+}
+
+// On a running simulation the sheet only shows: an element removed on the
+// atoms page leaves the potentials of the simulation as they are, and a
+// changed page stores nothing when it is left.
+TEST(AdvPages, RunningSimulationKeepsItsPotentials) {
+    auto sim = NewSimulation({"B", "Si", "As"});
+    sim->m_SpecPots.AddTail(Potential(1, 3, 0));
+    sim->m_pRun->m_nState = CSimRun::stateRunning;
+    const double cutOff = sim->m_dCutOff;
+    PagesSheet sheet(sim.get(), PagesSheet::Index(PagesSheet::kStopping));
+    UiMessageBoxReader boxes(IDOK);
+    sheet.m_step = [&](PagesSheet& s) {
+        ASSERT_TRUE(s.Show(PagesSheet::kDamage));
+        CSimPropList& damage = s.Grid(PagesSheet::kDamage);
+        TypeInto(damage, Row(damage, DAMAGE_ROW_CUTOFF), "-4");  // not even checked
+        ASSERT_TRUE(s.SetActivePage(1));
+        CSimPropList& grid = s.m_Page2.m_wndPropList;
+        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
+        s.m_Page2.RemoveSelectedElement();
+        Click(s, IDCANCEL);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_EQ(boxes.Count(), 0);
+    EXPECT_EQ(Potentials(*sim), (std::vector<std::vector<int>>{{1, 3, 0}}));
+    EXPECT_EQ(sim->m_Elements.GetCount(), 3);
+    EXPECT_DOUBLE_EQ(sim->m_dCutOff, cutOff);
+    sim->m_pRun->m_nState = CSimRun::stateStopped;
 }
