@@ -59,8 +59,9 @@ BOOL CGraphPreviewDlg::OnInitDialog() {
         cf.dwEffects = CFE_AUTOCOLOR;
         cf.yHeight = 10 * 20;
         lstrcpynA(cf.szFaceName, "Courier New", LF_FACESIZE);
-        ::SendMessageA(hPreview, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+        ::SendMessageA(hPreview, EM_SETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&cf));
         ::SetWindowTextA(hPreview, m_strPreview);
+        ::SendMessageA(hPreview, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
     }
     CString text;
     text.Format("%i", m_pCurve->m_nXColumn);
