@@ -24,6 +24,9 @@
 #include "GraphPreviewDlg.h"
 #include "GraphView.h"
 #include "GraphsList.h"
+#include "KivPMDIFrameWnd.h"
+#include "KivPPopupMenu.h"
+#include "KivPToolbarButton.h"
 #include "Prefs.h"
 #include "SimMessages.h"
 #include "SimpleGraph.h"
@@ -455,6 +458,42 @@ TEST_F(GraphViewTest, CurveListButtonsNameAndReadBack) {
     EXPECT_EQ(m_graph->m_dYMax, 4);
 }
 
+std::string Stored(CGraphsList& list) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        list.Serialize(ar);
+    }
+    std::string bytes(static_cast<size_t>(file.GetLength()), '\0');
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// Every setting makes the round trip through the control unchanged: the
+// graphs stored after a read-back are the bytes stored before the window
+// opened (texts with accents, colours, odd ranges and flags included).
+TEST_F(GraphViewTest, ReadingBackUnchangedSettingsKeepsEveryByte) {
+    const std::string file = ResultPath("bytes.dat");
+    WriteFile(file, "1 2\n");
+    CSimpleGraph* curve = NewCurve(file, 1, 2, 0x00FEDCBA);
+    curve->m_nLineType = 4;
+    curve->m_bSolidPoints = false;
+    m_graph->m_Curves.AddTail(curve);
+    m_graph->m_strName = "Implantaci\xF3n \xB5m";
+    m_graph->m_strYTitle = "Concentraci\xF3n (cm\xB3)";
+    m_graph->m_dXMin = -0.1;
+    m_graph->m_dYMax = 3.0000000000000004e21;
+    m_graph->m_cr4 = 0x00ABCDEF;
+    m_graph->m_bFlag2 = false;
+    m_graph->m_bFlag5 = true;
+    m_graph->m_nSettingA = 0;
+    const std::string before = Stored(*m_sim.m_pGraphs);
+    Open(m_graph);
+    m_view->SendMessage(WM_GRAPH_DBLCLK);
+    EXPECT_EQ(Stored(*m_sim.m_pGraphs), before);
+}
+
 // "Añadir" asks for a file, then for its columns, and plots the new curve
 // checked; "Cambiar Ejes" asks for new columns and plots again under the
 // new name; a dialog confirmed without a change replots nothing.
@@ -579,9 +618,45 @@ TEST_F(GraphViewTest, SaveAsBitmapWritesTheFile) {
     ASSERT_GT(bytes.size(), 54u);
     EXPECT_EQ(bytes.substr(0, 2), "BM");
     ::DeleteFileA(bmp.c_str());
-    // Without the library's frame as main window there is no context menu.
-    m_view->GetGraphCtrl().SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_view->GetGraphCtrl().m_hWnd),
-                                       MAKELPARAM(100, 100));
+}
+
+// The context menu is the library's pop-up with the three commands of menu
+// 491, in the library's frame; a chosen command reaches the control.
+TEST_F(GraphViewTest, ContextMenuIsTheLibrarysPopup) {
+    const std::string file = ResultPath("menu.dat");
+    WriteFile(file, "0 0\n1 1\n");
+    m_graph->m_Curves.AddTail(NewCurve(file, 1, 2));
+    Open(m_graph);
+    CCustomGraphCtrl& g = m_view->GetGraphCtrl();
+    // Outside the library's frame: no menu.
+    g.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(g.m_hWnd), MAKELPARAM(100, 100));
+    UiPump();
+    EXPECT_EQ(CKivPPopupMenu::m_pActivePopupMenu, nullptr);
+
+    auto* pMain = new CKivPMDIFrameWnd;
+    ASSERT_TRUE(pMain->Create(nullptr, "Tesmor GUI", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300)));
+    theApp.m_pMainWnd = pMain;
+    g.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(g.m_hWnd), MAKELPARAM(100, 100));
+    UiPump();
+    CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    ASSERT_NE(pPopup, nullptr);
+    std::vector<std::pair<UINT, std::string>> items;
+    for (int i = 0; i < pPopup->GetMenuItemCount(); i++)
+        items.emplace_back(pPopup->GetMenuItem(i)->m_nID, static_cast<LPCTSTR>(pPopup->GetMenuItem(i)->m_strText));
+    EXPECT_EQ(items, (std::vector<std::pair<UINT, std::string>>{{ID_GRAPH_COPY, "Copiar al Portapapeles"},
+                                                                {ID_GRAPH_SAVEBITMAP, "Guardar como Bitmap..."},
+                                                                {ID_GRAPH_PRINT, "Imprimir..."}}));
+    if (::OpenClipboard(nullptr)) {
+        ::EmptyClipboard();
+        ::CloseClipboard();
+    }
+    EXPECT_TRUE(pPopup->SendCommand(ID_GRAPH_COPY));
+    UiPump();
+    EXPECT_TRUE(::IsClipboardFormatAvailable(CF_DIB));
+    if (CKivPPopupMenu::m_pActivePopupMenu != nullptr) CKivPPopupMenu::m_pActivePopupMenu->DestroyWindow();
+    UiPump();
+    theApp.m_pMainWnd = &m_main;
+    pMain->DestroyWindow();
     UiPump();
 }
 
