@@ -583,6 +583,21 @@ TEST_F(GraphViewTest, LayoutMinimumSizeAndScrolling) {
     EXPECT_EQ(ChildRect(IDC_GRAPH_CURVES).right, client.right - 5);
 }
 
+// The form answers the dialog keys: Tab goes from control to control.
+TEST_F(GraphViewTest, TabMovesThroughTheForm) {
+    Open(m_graph);
+    m_frame->ShowWindow(SW_SHOW);
+    m_frame->SetForegroundWindow();
+    UiPumpFor(100);
+    HWND hAdd = m_view->GetDlgItem(IDC_GRAPH_ADD)->m_hWnd;
+    ::SetFocus(hAdd);
+    ASSERT_EQ(::GetFocus(), hAdd);
+    UiKey(hAdd, VK_TAB);
+    EXPECT_EQ(::GetFocus(), m_view->GetDlgItem(IDC_GRAPH_DELETE)->m_hWnd);
+    UiKey(::GetFocus(), VK_TAB, false, true);
+    EXPECT_EQ(::GetFocus(), hAdd);
+}
+
 // A document without a graph shows an empty, disabled form and no command
 // or notice reaches a graph.
 TEST_F(GraphViewTest, AViewWithoutAGraphDoesNothing) {
