@@ -120,12 +120,12 @@ void CGraphView::OnInitialUpdate() {
     GetClientRect(&m_rectClientInit);
     if (pFrame != nullptr) {
         pFrame->GetWindowRect(&m_rectFrameInit);
-        HINSTANCE hInst = AfxGetResourceHandle();
-        HICON hIcon = static_cast<HICON>(
-            ::LoadImageA(hInst, MAKEINTRESOURCEA(IDI_GRAPH_WINDOW), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+        // Shared: the system keeps one copy for every graph window.
+        HICON hIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_GRAPH_WINDOW),
+                                                      IMAGE_ICON, 16, 16, LR_SHARED));
         if (hIcon == nullptr)
             hIcon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_GRAPH_WINDOW),
-                                                    IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR));
+                                                    IMAGE_ICON, 16, 16, LR_SHARED));
         if (hIcon != nullptr) pFrame->SetIcon(hIcon, FALSE);
     }
     m_bInitialised = true;
