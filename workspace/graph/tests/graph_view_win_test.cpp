@@ -9,6 +9,8 @@
 
 #include "windows_path.h"
 
+#include <dlgs.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -175,8 +177,8 @@ std::function<void(HWND)> Columns(const char* x, const char* y, std::string* pCa
 
 std::function<void(HWND)> FileName(const std::string& name) {
     return [=](HWND h) {
-        HWND hName = ::GetDlgItem(h, 0x47C);  // cmb13
-        if (hName == nullptr) hName = ::GetDlgItem(h, 0x480);  // edt1
+        HWND hName = ::GetDlgItem(h, cmb13);
+        if (hName == nullptr) hName = ::GetDlgItem(h, edt1);
         ::SetWindowTextA(hName, name.c_str());
         ::PostMessageA(h, WM_COMMAND, IDOK, 0);
     };
