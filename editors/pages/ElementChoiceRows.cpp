@@ -26,7 +26,7 @@ CSimProp* SimElementRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, i
 
 void SimSetElementOptions(CSimProp* pRow, const std::vector<CString>& symbols, int nRemoved) {
     if (pRow == nullptr) return;
-    int nChosen = pRow->GetOptionCount() > 0 ? pRow->GetOptionIndex(TRUE) : 0;
+    int nChosen = pRow->GetOptionCount() > 0 ? SimChosenOption(pRow) : 0;
     if (nChosen >= pRow->GetOptionCount()) nChosen = 0;
     pRow->RemoveAllOptions();
     pRow->AppendOption(SimUndefinedText(), FALSE);
@@ -37,9 +37,20 @@ void SimSetElementOptions(CSimProp* pRow, const std::vector<CString>& symbols, i
     pRow->SetOptionIndex(nChosen);
 }
 
-int SimElementOf(const CKivPProp* pRow) {
+int SimChosenOption(const CKivPProp* pRow) {
     const CSimProp* p = static_cast<const CSimProp*>(pRow);
-    if (p == nullptr || p->GetOptionCount() == 0) return 0;
-    const int n = p->GetOptionIndex(TRUE);
-    return n < p->GetOptionCount() ? n : 0;
+    if (p == nullptr) return 0;
+    const int nCount = p->GetOptionCount();
+    const CString strText = SimVarText(p->GetValue());
+    const int n = p->GetOptionIndex(FALSE);
+    if (n >= 0 && n < nCount && p->GetOption(n) == strText) return n;
+    for (int i = 0; i < nCount; ++i)
+        if (p->GetOption(i) == strText) return i;
+    return nCount;
+}
+
+int SimElementOf(const CKivPProp* pRow) {
+    if (pRow == nullptr || pRow->GetOptionCount() == 0) return 0;
+    const int n = SimChosenOption(pRow);
+    return n < pRow->GetOptionCount() ? n : 0;
 }

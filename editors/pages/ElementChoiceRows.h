@@ -24,6 +24,11 @@ CSimProp* SimElementRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, i
 // negative and the row names an element above it, the row names the one
 // below instead (the list closed up).
 void SimSetElementOptions(CSimProp* pRow, const std::vector<CString>& symbols, int nRemoved);
+// The option a row shows: the remembered index while its option is the
+// row's text (symbols may repeat), else the first option with the text
+// (the row's value may have changed before the index was remembered); the
+// option count when none matches.
+int SimChosenOption(const CKivPProp* pRow);
 // The element number the row names: its chosen option, 0 when none.
 int SimElementOf(const CKivPProp* pRow);
 // The number after the removal of element nRemoved: numbers above it go

@@ -38,9 +38,9 @@ double Value(const CKivPProp* pGroup, DWORD_PTR id, double dDefault = 0.0) {
     return SimRowDouble(Row(pGroup, id), dDefault);
 }
 int OptionOf(const CKivPProp* pGroup, DWORD_PTR id, int nCount) {
-    const CSimProp* p = static_cast<const CSimProp*>(Row(pGroup, id));
+    const CKivPProp* p = Row(pGroup, id);
     if (p == nullptr) return 0;
-    int n = p->GetOptionIndex(TRUE);
+    int n = SimChosenOption(p);
     return n >= 0 && n < nCount ? n : 0;
 }
 
