@@ -1,6 +1,7 @@
 #include "SimPPg3.h"
 
 #include "Cell.h"
+#include "Elem.h"
 #include "CrystalPage.h"
 #include "ElementChoiceRows.h"
 #include "KivPLibrary.h"
@@ -139,7 +140,10 @@ void CSimPPg3::AddCellGroup(CCell& cell, CKivPProp* pCrystal) {
         // The atoms page adds the element when the simulation lacks it.
         if (m_pSheet != nullptr && m_pSheet->GetSafeHwnd() != nullptr)
             m_pSheet->SendMessage(WM_PAGE_ADDATOM, reinterpret_cast<WPARAM>(static_cast<LPCTSTR>(atom.symbol)), 0);
-        atom.number = m_pSim->FindElement(atom.symbol);
+        // A number that names an element of that symbol stands: with two
+        // isotopes of one element the symbol alone would name the first.
+        const CElem* pNamed = m_pSim->GetElement(atom.number);
+        if (pNamed == nullptr || pNamed->m_strSymbol != atom.symbol) atom.number = m_pSim->FindElement(atom.symbol);
     }
     const std::vector<CString> symbols = m_pSim != nullptr ? SimElementSymbols(*m_pSim) : std::vector<CString>();
     AsSimProp(pCrystal)->AddSubItemAndShow(TargetBuildCellGroup(cell, symbols));
@@ -175,9 +179,11 @@ void CSimPPg3::OnElementRemoved(int nElement) {
     if (GetSafeHwnd() != nullptr) {
         TargetGridElementsChanged(m_wndPropList, SimElementSymbols(*m_pSim), nElement);
         m_wndPropList.Invalidate();
-    } else if (nElement >= 0) {
-        TargetSimElementRemoved(*m_pSim, nElement);
     }
+    // A page that was shown stored its cells when it was left, and OK only
+    // stores the active page: the simulation's cells must follow as well as
+    // the grid's, or they would name the wrong elements.
+    if (nElement >= 0 && !IsReadOnly()) TargetSimElementRemoved(*m_pSim, nElement);
 }
 
 void CSimPPg3::RefreshCrystal(CKivPProp* pRow) {

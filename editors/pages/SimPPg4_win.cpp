@@ -159,9 +159,9 @@ void CSimPPg4::OnElementRemoved(int nElement) {
     if (GetSafeHwnd() != nullptr) {
         ImplantsGridElementsChanged(m_wndPropList, SimElementSymbols(*m_pSim), nElement);
         m_wndPropList.Invalidate();
-    } else if (nElement >= 0) {
-        ImplantsSimElementRemoved(*m_pSim, nElement);
     }
+    // As on the target page: the stored sub-implants follow the grid's.
+    if (nElement >= 0 && !IsReadOnly()) ImplantsSimElementRemoved(*m_pSim, nElement);
 }
 
 void CSimPPg4::OnAddSubImplant() { AddSubImplant(); }
