@@ -6,6 +6,7 @@
 #pragma once
 
 #include <windows.h>
+#include <unknwn.h>
 
 #include <string>
 #include <vector>
@@ -20,7 +21,14 @@ void Revoke();
 // The addresses navigated to, in order, by every stand-in of the process.
 const std::vector<std::string>& Navigations();
 void ClearNavigations();
-// When set, every navigation is appended to this file as a line too.
+// The class object and its class, and the module the control's windows
+// belong to (the in-process server sets it to itself).
+IClassFactory* ClassFactory();
+const CLSID& Clsid();
+void SetModule(HINSTANCE hInstance);
+
+// When set (or named by the environment variable ZOR_BROWSER_LOG), every
+// navigation is appended to this file as a line too.
 void SetLogFile(const std::string& path);
 
 }  // namespace browser_standin

@@ -16,6 +16,29 @@ const char kWindowClass[] = "ZorBrowserStandIn";
 std::vector<std::string> g_navigations;
 std::string g_logFile;
 DWORD g_cookie = 0;
+HINSTANCE g_hInstance = nullptr;
+
+// The log file: the one set, else the one the environment names.
+std::string LogFile() {
+    if (!g_logFile.empty()) return g_logFile;
+    char path[MAX_PATH] = {};
+    DWORD n = ::GetEnvironmentVariableA("ZOR_BROWSER_LOG", path, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? std::string(path) : std::string();
+}
+
+LRESULT CALLBACK ControlWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+void EnsureWindowClass() {
+    HINSTANCE hInstance = g_hInstance != nullptr ? g_hInstance : ::GetModuleHandleA(nullptr);
+    WNDCLASSA existing;
+    if (::GetClassInfoA(hInstance, kWindowClass, &existing)) return;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &ControlWndProc;
+    wc.hInstance = hInstance;
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kWindowClass;
+    ::RegisterClassA(&wc);
+}
 
 std::string Narrow(const wchar_t* w) {
     if (w == nullptr) return std::string();
@@ -71,7 +94,8 @@ public:
             else return DISP_E_TYPEMISMATCH;
             m_url = Narrow(url);
             g_navigations.push_back(m_url);
-            if (!g_logFile.empty()) std::ofstream(g_logFile, std::ios::app) << "Navigate " << m_url << "\n";
+            const std::string log = LogFile();
+            if (!log.empty()) std::ofstream(log, std::ios::app) << "Navigate " << m_url << "\n";
             if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, TRUE);
             return S_OK;
         }
@@ -119,9 +143,10 @@ public:
     STDMETHODIMP DoVerb(LONG, LPMSG, IOleClientSite*, LONG, HWND hwndParent, LPCRECT lprc) override {
         if (m_hWnd != nullptr) return S_OK;
         if (hwndParent == nullptr || lprc == nullptr) return E_INVALIDARG;
+        EnsureWindowClass();
         m_hWnd = ::CreateWindowExA(0, kWindowClass, "", WS_CHILD | WS_VISIBLE | WS_BORDER, lprc->left, lprc->top,
                                    lprc->right - lprc->left, lprc->bottom - lprc->top, hwndParent, nullptr,
-                                   ::GetModuleHandleA(nullptr), this);
+                                   g_hInstance != nullptr ? g_hInstance : ::GetModuleHandleA(nullptr), this);
         return m_hWnd != nullptr ? S_OK : E_FAIL;
     }
     STDMETHODIMP EnumVerbs(IEnumOLEVERB**) override { return OLEOBJ_E_NOVERBS; }
@@ -230,16 +255,18 @@ public:
 
 Factory g_factory;
 
+LRESULT CALLBACK ControlWndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return Control::WndProc(hWnd, msg, wParam, lParam);
+}
+
 }  // namespace
+
+IClassFactory* ClassFactory() { return &g_factory; }
+const CLSID& Clsid() { return kClsid; }
+void SetModule(HINSTANCE hInstance) { g_hInstance = hInstance; }
 
 bool Register() {
     if (g_cookie != 0) return true;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = &Control::WndProc;
-    wc.hInstance = ::GetModuleHandleA(nullptr);
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.lpszClassName = kWindowClass;
-    ::RegisterClassA(&wc);
     return SUCCEEDED(::CoRegisterClassObject(kClsid, &g_factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE, &g_cookie));
 }
 
