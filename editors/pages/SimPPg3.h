@@ -41,6 +41,11 @@ public:
     void SaveMaterial();
     void AddMaterialLayer(UINT nCommand);
 
+    // The grid's context menu for the row (false: none there), and its
+    // end, which leaves the materials menu to the page.
+    bool BuildGridMenu(CSimProp* pRow, CMenu& menu);
+    void DestroyGridMenu(CMenu& menu);
+
     CKivPMenuButton m_btnAddLayer;
     CKivPButton m_btnRemoveLayer;
     CKivPButton m_btnAddCell;

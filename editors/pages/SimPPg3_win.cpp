@@ -311,12 +311,10 @@ void CSimPPg3::SaveMaterial() {
     RebuildMaterialsMenu();
 }
 
-LRESULT CSimPPg3::OnGridMenu(WPARAM wParam, LPARAM) {
-    CSimProp* pRow = reinterpret_cast<CSimProp*>(wParam);
-    // Posted: the row may be gone by now.
-    if (pRow == nullptr || !m_wndPropList.HasRow(pRow) || pRow->FindParentGroup(TARGET_ROW_LAYER) == nullptr) return 0;
-    CMenu menu;
-    if (!menu.CreatePopupMenu()) return 0;
+bool CSimPPg3::BuildGridMenu(CSimProp* pRow, CMenu& menu) {
+    if (pRow == nullptr || !m_wndPropList.HasRow(pRow) || pRow->FindParentGroup(TARGET_ROW_LAYER) == nullptr)
+        return false;
+    if (!menu.CreatePopupMenu()) return false;
     if (pRow->FindParentGroup(TARGET_ROW_MATERIAL) != nullptr) {
         menu.AppendMenu(MF_STRING, ID_SAVE_MATERIAL, SimLoadString(IDS_SAVE_MATERIAL, "Guardar Material"));
         menu.AppendMenu(MF_SEPARATOR);
@@ -329,12 +327,23 @@ LRESULT CSimPPg3::OnGridMenu(WPARAM wParam, LPARAM) {
     RebuildMaterialsMenu();
     menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(m_menuMaterials.GetSafeHmenu()),
                     SimLoadString(IDS_ADD_LAYER, "Añadir Capa"));
+    return true;
+}
+
+void CSimPPg3::DestroyGridMenu(CMenu& menu) {
+    // The materials menu is the page's: it must outlive the grid's menu.
+    menu.RemoveMenu(menu.GetMenuItemCount() - 1, MF_BYPOSITION);
+    menu.DestroyMenu();
+}
+
+LRESULT CSimPPg3::OnGridMenu(WPARAM wParam, LPARAM) {
+    // Posted: the row may be gone by now (BuildGridMenu checks).
+    CMenu menu;
+    if (!BuildGridMenu(reinterpret_cast<CSimProp*>(wParam), menu)) return 0;
     CPoint pt;
     ::GetCursorPos(&pt);
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);
-    // The materials menu is the page's: it must outlive this one.
-    menu.RemoveMenu(menu.GetMenuItemCount() - 1, MF_BYPOSITION);
-    menu.DestroyMenu();
+    DestroyGridMenu(menu);
     return 0;
 }
 

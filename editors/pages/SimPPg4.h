@@ -5,6 +5,7 @@
 
 #include "KivPButton.h"
 #include "SimPPgX.h"
+#include "afxgdi.h"
 
 class CSubImp;
 
@@ -36,6 +37,10 @@ public:
     void RemoveProjectile();
     void RemoveDistribution();
     void RemoveRS0();
+
+    // The grid's context menu for the row (null or outside sub-implants:
+    // only "Añadir Sub-Implante").
+    bool BuildGridMenu(CSimProp* pRow, CMenu& menu);
 
     CKivPButton m_btnAddSubImplant;
     CKivPButton m_btnRemoveSubImplant;

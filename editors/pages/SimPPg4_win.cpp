@@ -252,12 +252,9 @@ void CSimPPg4::RemoveRS0() {
     SetModified(TRUE);
 }
 
-LRESULT CSimPPg4::OnGridMenu(WPARAM wParam, LPARAM) {
-    CSimProp* pRow = reinterpret_cast<CSimProp*>(wParam);
-    // Posted: the row may be gone by now.
+bool CSimPPg4::BuildGridMenu(CSimProp* pRow, CMenu& menu) {
     if (pRow != nullptr && !m_wndPropList.HasRow(pRow)) pRow = nullptr;
-    CMenu menu;
-    if (!menu.CreatePopupMenu()) return 0;
+    if (!menu.CreatePopupMenu()) return false;
     if (pRow != nullptr && pRow->FindParentGroup(IMPLANT_ROW_GROUP) != nullptr) {
         const DWORD_PTR id = pRow->GetData();
         if (id == IMPLANT_ROW_PROJECTILE) menu.AppendMenu(MF_STRING, IDC_REMOVE_PROJECTILE, Text(3));
@@ -272,6 +269,13 @@ LRESULT CSimPPg4::OnGridMenu(WPARAM wParam, LPARAM) {
         menu.AppendMenu(MF_STRING, IDC_REMOVE_SUBIMPLANT, Text(1));
     }
     menu.AppendMenu(MF_STRING, IDC_ADD_SUBIMPLANT, Text(0));
+    return true;
+}
+
+LRESULT CSimPPg4::OnGridMenu(WPARAM wParam, LPARAM) {
+    // Posted: the row may be gone by now (BuildGridMenu checks).
+    CMenu menu;
+    if (!BuildGridMenu(reinterpret_cast<CSimProp*>(wParam), menu)) return 0;
     CPoint pt;
     ::GetCursorPos(&pt);
     menu.TrackPopupMenu(TPM_RIGHTBUTTON, pt.x, pt.y, this);

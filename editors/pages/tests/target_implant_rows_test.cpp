@@ -3,6 +3,7 @@
 // step with the element list.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -328,4 +329,21 @@ TEST(ImplantsPage, ElementRemovalRenumbersProjectiles) {
     EXPECT_FALSE(ImplantsSimUsesElement(sim, 2));
     ImplantsSimElementRemoved(sim, 2);
     EXPECT_EQ(pSub->m_Projectiles, (std::vector<int>{1, 2}));
+}
+
+// The option a row names: the remembered index while it is the row's text
+// (a repeated symbol keeps naming the later element), else the text, as
+// when the grid announces a choice before the index is remembered.
+TEST(ElementChoice, ChosenOptionFollowsIndexThenText) {
+    std::unique_ptr<CSimProp> row(SimElementRow("Átomo 1", "Átomo 1", TARGET_ROW_ATOM1, 3, {"Si", "As", "Si"}));
+    EXPECT_EQ(Text(row.get()), "Si");
+    EXPECT_EQ(SimElementOf(row.get()), 3);
+    ASSERT_TRUE(row->CommitText("As"));  // the value changed, the index not yet
+    EXPECT_EQ(SimElementOf(row.get()), 2);
+    ASSERT_TRUE(row->CommitText("Ga"));
+    EXPECT_EQ(SimChosenOption(row.get()), 4);
+    EXPECT_EQ(SimElementOf(row.get()), 0) << "a text of no option names no element";
+    std::unique_ptr<CSimProp> beyond(SimElementRow("Proyectil", "Proyectil", IMPLANT_ROW_PROJECTILE, 7, {"Si"}));
+    EXPECT_EQ(Text(beyond.get()), "Undefined");
+    EXPECT_EQ(SimElementOf(beyond.get()), 0);
 }

@@ -38,6 +38,7 @@
 #include "TargetPageRows.h"
 #include "afxwin.h"
 #include "simsheet_ids.h"
+#include "targetimplant_ids.h"
 #include "uiharness.h"
 
 namespace {
@@ -217,8 +218,8 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
     Sheet sheet(sim.get(), 2);
     UiMessageBoxReader boxes(IDOK);
     std::vector<std::string> symbolsShown;
-    size_t navAfterSelect = 0, navAfterEnergy = 0, navAfterLattice = 0;
-    std::string xyzFirstLine;
+    size_t navAfterSelect = 0, navAfterEnergy = 0, navAfterLattice = 0, navAfterCentring = 0;
+    std::string xyzFirstLine, xyzAfterCentring;
     sheet.m_step = [&](Sheet& s) {
         CSimPPg3& page = s.m_Page3;
         CSimPropList& grid = page.m_wndPropList;
@@ -238,8 +239,10 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
         grid.SetCurSel(Row(grid, TARGET_ROW_XMAX));
         UiPump();
         navAfterSelect = browser_standin::Navigations().size();
-        std::ifstream xyz(g_base / "data" / "cristal.xyz");
-        std::getline(xyz, xyzFirstLine);
+        {
+            std::ifstream xyz(g_base / "data" / "cristal.xyz");
+            std::getline(xyz, xyzFirstLine);
+        }
         Shot(s, "simsheet_target");
         // Within the same layer the selection does not redraw.
         grid.SetCurSel(Row(grid, TARGET_ROW_RATIO));
@@ -248,6 +251,29 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
         navAfterEnergy = browser_standin::Navigations().size();
         Enter(grid, Row(grid, TARGET_ROW_LATTICE_X), "5.5");
         navAfterLattice = browser_standin::Navigations().size();
+
+        // The first cell becomes primitive, chosen in the drop-down list.
+        CSimProp* pCentring = Row(grid, TARGET_ROW_CENTRING, 0);
+        grid.SetCurSel(pCentring);
+        ASSERT_TRUE(grid.EditItem(pCentring));
+        CComboBox* pCombo = pCentring->GetComboWnd();
+        ASSERT_NE(pCombo, nullptr);
+        pCombo->SetCurSel(0);
+        grid.SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_PROPLIST_ID_INPLACE, CBN_SELENDOK),
+                         reinterpret_cast<LPARAM>(pCombo->m_hWnd));
+        UiPump();
+        grid.EndEditItem(TRUE);
+        navAfterCentring = browser_standin::Navigations().size();
+        {
+            std::ifstream xyz(g_base / "data" / "cristal.xyz");
+            std::getline(xyz, xyzAfterCentring);
+        }
+
+        // Silicon from the add-layer button's menu.
+        page.m_btnAddLayer.m_nMenuResult = static_cast<int>(CMaterialsMenu::kFirstId);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADD_LAYER, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(page.m_btnAddLayer.m_hWnd));
+        EXPECT_EQ(grid.GetPropertyCount(), 2);
         ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
@@ -264,6 +290,11 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
     EXPECT_NE(ReadFile(g_base / "data" / "cristal.html").find("SRC=cristal.xyz"), std::string::npos);
     EXPECT_EQ(navAfterEnergy, navAfterSelect) << "a displacement energy does not show in the crystal";
     EXPECT_EQ(navAfterLattice, navAfterSelect + 1);
+    EXPECT_EQ(navAfterCentring, navAfterLattice + 1);
+    EXPECT_EQ(xyzAfterCentring, "40") << "8 atoms of the primitive site and 32 of the face-centred one";
+    EXPECT_EQ(sim->m_Layers.GetCount(), 2);
+    EXPECT_EQ(LayerOf(*sim, 0).m_nState, 0);
+    EXPECT_EQ(CellOf(LayerOf(*sim, 0), 0).m_nType, 0);
 
     const CLayer& layer = LayerOf(*sim, 0);
     EXPECT_DOUBLE_EQ(layer.m_dA, 5.5);
@@ -330,6 +361,37 @@ TEST(TargetPage, LayersCellsMaterialsAndChecks) {
         page.SaveMaterial();
         materialName = Row(grid, TARGET_ROW_MATERIAL, 1)->GetName();
         EXPECT_EQ(::GetMenuItemCount(page.m_btnAddLayer.m_hMenu), 9);
+        EXPECT_EQ(catalog.catalog.GetCount(), 9);
+        EXPECT_EQ(catalog.catalog.GetMaterial(8)->m_strName, "Mi material");
+
+        // The grid's menu: saving a material inside the material, removing
+        // a cell inside a cell, and the materials as a submenu that stays
+        // the page's when the menu goes.
+        const struct {
+            CSimProp* row;
+            std::vector<UINT> ids;
+        } menus[] = {
+            {Row(grid, TARGET_ROW_RATIO, 0), {ID_SAVE_MATERIAL, 0, IDC_REMOVE_CELL, IDC_ADD_CELL, 0, IDC_REMOVE_LAYER, UINT(-1)}},
+            {Row(grid, TARGET_ROW_LATTICE_Y, 1), {ID_SAVE_MATERIAL, 0, IDC_ADD_CELL, 0, IDC_REMOVE_LAYER, UINT(-1)}},
+            {Row(grid, TARGET_ROW_XMIN, 0), {IDC_ADD_CELL, 0, IDC_REMOVE_LAYER, UINT(-1)}},
+        };
+        for (const auto& m : menus) {
+            CMenu menu;
+            ASSERT_TRUE(page.BuildGridMenu(m.row, menu));
+            std::vector<UINT> ids;
+            for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+            EXPECT_EQ(ids, m.ids) << static_cast<LPCTSTR>(m.row->GetName());
+            page.DestroyGridMenu(menu);
+            EXPECT_TRUE(::IsMenu(page.m_menuMaterials.GetSafeHmenu()));
+        }
+        CMenu none;
+        EXPECT_FALSE(page.BuildGridMenu(nullptr, none));
+
+        // The materials list, where the user deletes his own material.
+        CMaterialsCatalog::SetListDialogHook([](CMaterialsCatalog& c) { c.DeleteUserMaterial(8); });
+        page.SendMessage(WM_COMMAND, IDC_VIEW_MATERIALS, 0);
+        CMaterialsCatalog::SetListDialogHook(nullptr);
+        EXPECT_EQ(::GetMenuItemCount(page.m_btnAddLayer.m_hMenu), 8);
         Shot(s, "simsheet_target_layers");
 
         // Silicon is named by a cell: the atoms page keeps it.
@@ -357,8 +419,7 @@ TEST(TargetPage, LayersCellsMaterialsAndChecks) {
     EXPECT_EQ(nCellsAfterRemove, 2);
     EXPECT_EQ(cellName, "Celda 2");
     EXPECT_EQ(materialName, "Material: Mi material");
-    EXPECT_EQ(catalog.catalog.GetCount(), 9);
-    EXPECT_EQ(catalog.catalog.GetMaterial(8)->m_strName, "Mi material");
+    EXPECT_EQ(catalog.catalog.GetCount(), 8);
 
     EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si", "Ga", "As"}));
     ASSERT_EQ(sim->m_Layers.GetCount(), 2);
@@ -417,6 +478,35 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
         EXPECT_EQ(Row(grid, IMPLANT_ROW_PROJECTILE, 2)->GetName(), "Proyectil 2");
         grid.SetCurSel(Row(grid, IMPLANT_ROW_RS0, 1));
         page.RemoveRS0();
+        // The only distribution row may go.
+        page.SendMessage(WM_COMMAND, IDC_ADD_DISTRIBUTION, 0);
+        grid.SetCurSel(Row(grid, IMPLANT_ROW_DIST_DOSE, 2));
+        page.RemoveDistribution();
+        EXPECT_EQ(Row(grid, IMPLANT_ROW_DIST_DOSE, 2), nullptr);
+
+        const struct {
+            CSimProp* row;
+            std::vector<UINT> ids;
+        } menus[] = {
+            {Row(grid, IMPLANT_ROW_PROJECTILE, 0),
+             {IDC_REMOVE_PROJECTILE, IDC_ADD_PROJECTILE, 0, IDC_ADD_DISTRIBUTION, 0, IDC_ADD_RS0, 0,
+              IDC_REMOVE_SUBIMPLANT, IDC_ADD_SUBIMPLANT}},
+            {Row(grid, IMPLANT_ROW_DIST_DOSE, 0),
+             {IDC_ADD_PROJECTILE, 0, IDC_REMOVE_DISTRIBUTION, IDC_ADD_DISTRIBUTION, 0, IDC_ADD_RS0, 0,
+              IDC_REMOVE_SUBIMPLANT, IDC_ADD_SUBIMPLANT}},
+            {Row(grid, IMPLANT_ROW_RS0, 0),
+             {IDC_ADD_PROJECTILE, 0, IDC_ADD_DISTRIBUTION, 0, IDC_REMOVE_RS0, IDC_ADD_RS0, 0, IDC_REMOVE_SUBIMPLANT,
+              IDC_ADD_SUBIMPLANT}},
+            {nullptr, {IDC_ADD_SUBIMPLANT}},
+        };
+        for (const auto& m : menus) {
+            CMenu menu;
+            ASSERT_TRUE(page.BuildGridMenu(m.row, menu));
+            std::vector<UINT> ids;
+            for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+            EXPECT_EQ(ids, m.ids);
+            menu.DestroyMenu();
+        }
         Shot(s, "simsheet_implants");
         ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
     };
