@@ -15,10 +15,10 @@
 IMPLEMENT_DYNAMIC(CSimProp, CKivPProp)
 
 namespace {
-const char kDefaultFormat[] = "%lg";
+const char kSimPropDefaultFormat[] = "%lg";
 
-CString FormatOrDefault(LPCTSTR lpszFormat) {
-    return lpszFormat != nullptr && *lpszFormat != '\0' ? CString(lpszFormat) : CString(kDefaultFormat);
+CString SimPropFormatOrDefault(LPCTSTR lpszFormat) {
+    return lpszFormat != nullptr && *lpszFormat != '\0' ? CString(lpszFormat) : CString(kSimPropDefaultFormat);
 }
 }  // namespace
 
@@ -28,8 +28,8 @@ CSimProp::CSimProp(const CString& strName, const VARIANT& varValue, LPCTSTR lpsz
                    LPCTSTR lpszEditMask, LPCTSTR lpszEditTemplate, LPCTSTR lpszValidChars, LPCTSTR lpszScanFormat,
                    LPCTSTR lpszPrintFormat)
     : CKivPProp(strName, varValue, lpszDescr, dwData, lpszEditMask, lpszEditTemplate, lpszValidChars),
-      m_strScanFormat(FormatOrDefault(lpszScanFormat)),
-      m_strPrintFormat(FormatOrDefault(lpszPrintFormat)) {}
+      m_strScanFormat(SimPropFormatOrDefault(lpszScanFormat)),
+      m_strPrintFormat(SimPropFormatOrDefault(lpszPrintFormat)) {}
 
 CSimProp::~CSimProp() = default;
 

@@ -9,12 +9,12 @@
 #include "simsheet_ids.h"
 
 namespace {
-CSimProp* Row(const CKivPProp* pGroup, DWORD_PTR id) {
+CSimProp* AtomsGroupRow(const CKivPProp* pGroup, DWORD_PTR id) {
     return pGroup != nullptr ? static_cast<CSimProp*>(pGroup->FindSubItemByData(id)) : nullptr;
 }
 
-double MassOf(const CKivPProp* pGroup) { return SimRowDouble(Row(pGroup, ATOM_ROW_MASS)); }
-double DebyeOf(const CKivPProp* pGroup) { return SimRowDouble(Row(pGroup, ATOM_ROW_DEBYE)); }
+double AtomsMassOf(const CKivPProp* pGroup) { return SimRowDouble(AtomsGroupRow(pGroup, ATOM_ROW_MASS)); }
+double AtomsDebyeOf(const CKivPProp* pGroup) { return SimRowDouble(AtomsGroupRow(pGroup, ATOM_ROW_DEBYE)); }
 }  // namespace
 
 CSimProp* AtomsBuildElementGroup(const CElem& elem, const CElemTableBase& table) {
@@ -58,7 +58,7 @@ SimFault AtomsValidate(const CKivPPropListCore& grid, bool bCheckDuplicates, con
         if (p != pSkip && p->GetData() == ATOM_ROW_GROUP) groups.push_back(p);
     }
     for (size_t i = 0; i < groups.size(); ++i) {
-        CSimProp* pDebye = Row(groups[i], ATOM_ROW_DEBYE);
+        CSimProp* pDebye = AtomsGroupRow(groups[i], ATOM_ROW_DEBYE);
         if (pDebye != nullptr && SimVarDouble(pDebye->GetValue()) < 0.0) {
             fault.pRow = pDebye;
             fault.strText = SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo");
@@ -66,7 +66,7 @@ SimFault AtomsValidate(const CKivPPropListCore& grid, bool bCheckDuplicates, con
         }
         if (!bCheckDuplicates) continue;
         for (size_t j = i + 1; j < groups.size(); ++j) {
-            if (MassOf(groups[j]) == MassOf(groups[i]) && DebyeOf(groups[j]) == DebyeOf(groups[i])) {
+            if (AtomsMassOf(groups[j]) == AtomsMassOf(groups[i]) && AtomsDebyeOf(groups[j]) == AtomsDebyeOf(groups[i])) {
                 fault.pRow = pDebye != nullptr ? static_cast<CKivPProp*>(pDebye) : groups[i];
                 fault.strText = SimLoadString(IDS_MSG_ELEMENT_TWICE, "Elemento ya definido");
                 return fault;
@@ -82,11 +82,11 @@ void AtomsStore(const CKivPPropListCore& grid, CSimulation& sim) {
         CKivPProp* pGroup = grid.GetProperty(i);
         if (pGroup->GetData() != ATOM_ROW_GROUP) continue;
         CElem* pElem = new CElem;
-        if (CSimProp* p = Row(pGroup, ATOM_ROW_SYMBOL)) pElem->m_strSymbol = SimVarText(p->GetValue());
-        if (CSimProp* p = Row(pGroup, ATOM_ROW_Z)) pElem->m_nZ = static_cast<int>(SimVarLong(p->GetValue()));
-        if (CSimProp* p = Row(pGroup, ATOM_ROW_DEBYE)) pElem->m_dDebyeTemp = SimVarDouble(p->GetValue());
-        CSimProp* pName = Row(pGroup, ATOM_ROW_ISOTOPE);
-        CSimProp* pMass = Row(pGroup, ATOM_ROW_MASS);
+        if (CSimProp* p = AtomsGroupRow(pGroup, ATOM_ROW_SYMBOL)) pElem->m_strSymbol = SimVarText(p->GetValue());
+        if (CSimProp* p = AtomsGroupRow(pGroup, ATOM_ROW_Z)) pElem->m_nZ = static_cast<int>(SimVarLong(p->GetValue()));
+        if (CSimProp* p = AtomsGroupRow(pGroup, ATOM_ROW_DEBYE)) pElem->m_dDebyeTemp = SimVarDouble(p->GetValue());
+        CSimProp* pName = AtomsGroupRow(pGroup, ATOM_ROW_ISOTOPE);
+        CSimProp* pMass = AtomsGroupRow(pGroup, ATOM_ROW_MASS);
         if (pName != nullptr && pMass != nullptr)
             pElem->m_Isotopes.Add(new CIsotop(SimVarText(pName->GetValue()),
                                               static_cast<float>(SimVarDouble(pMass->GetValue()))));
@@ -106,8 +106,8 @@ int AtomsElementNumber(const CKivPPropListCore& grid, const CKivPProp* pRow) {
 bool AtomsApplyIsotope(const CKivPProp* pRowInGroup, int nIndex, const CElemTableBase& table) {
     const CSimProp* pRow = static_cast<const CSimProp*>(pRowInGroup);
     const CKivPProp* pGroup = pRow != nullptr ? pRow->FindParentGroup(ATOM_ROW_GROUP) : nullptr;
-    CSimProp* pZ = Row(pGroup, ATOM_ROW_Z);
-    CSimProp* pMass = Row(pGroup, ATOM_ROW_MASS);
+    CSimProp* pZ = AtomsGroupRow(pGroup, ATOM_ROW_Z);
+    CSimProp* pMass = AtomsGroupRow(pGroup, ATOM_ROW_MASS);
     if (pZ == nullptr || pMass == nullptr) return false;
     const CElem* pElem = table.GetElement(static_cast<int>(SimVarLong(pZ->GetValue())));
     if (pElem == nullptr || nIndex < 0 || nIndex >= pElem->m_Isotopes.GetSize()) return false;

@@ -8,9 +8,9 @@
 #include "simsheet_ids.h"
 
 namespace {
-CSimProp* Group(LPCTSTR lpszName) { return new CSimProp(lpszName, MAIN_ROW_GROUP); }
+CSimProp* MainGroup(LPCTSTR lpszName) { return new CSimProp(lpszName, MAIN_ROW_GROUP); }
 
-void AddAxis(CSimProp* pGroup, const int axis[3], DWORD_PTR dwFirst) {
+void MainAddAxis(CSimProp* pGroup, const int axis[3], DWORD_PTR dwFirst) {
     pGroup->AddSubItem(SimLongRow("X", axis[0], "Coordenada X", dwFirst));
     pGroup->AddSubItem(SimLongRow("Y", axis[1], "Coordenada Y", dwFirst + 1));
     pGroup->AddSubItem(SimLongRow("Z", axis[2], "Coordenada Z", dwFirst + 2));
@@ -18,7 +18,7 @@ void AddAxis(CSimProp* pGroup, const int axis[3], DWORD_PTR dwFirst) {
 }  // namespace
 
 std::vector<CSimProp*> MainPageBuildRows(const CSimulation& sim) {
-    CSimProp* pGeneral = Group("Generales");
+    CSimProp* pGeneral = MainGroup("Generales");
     pGeneral->AddSubItem(SimTextRow("Nombre", sim.m_strName, "Especifica el nombre de la simulación", MAIN_ROW_NAME));
     pGeneral->AddSubItem(
         SimDoubleRow("Anchura Ventana", sim.m_dWinA, "Anchura de la ventana de implantación", MAIN_ROW_WIN_A));
@@ -28,10 +28,10 @@ std::vector<CSimProp*> MainPageBuildRows(const CSimulation& sim) {
         SimDoubleRow("Área Implantación", sim.m_dImplantationArea, "Área de implantación", MAIN_ROW_AREA));
     pGeneral->AddSubItem(SimDoubleRow("Error Tha", sim.m_dCutTha, "Error de corte Tha", MAIN_ROW_CUT_THA));
     pGeneral->AddSubItem(SimDoubleRow("Error Phi", sim.m_dCutPhi, "Error de corte Phi", MAIN_ROW_CUT_PHI));
-    CSimProp* pDepth = Group("Eje de Profundidad");
-    AddAxis(pDepth, sim.m_ABC, MAIN_ROW_DEPTH_X);
-    CSimProp* pVertical = Group("Eje Vertical");
-    AddAxis(pVertical, sim.m_FLAT, MAIN_ROW_VERT_X);
+    CSimProp* pDepth = MainGroup("Eje de Profundidad");
+    MainAddAxis(pDepth, sim.m_ABC, MAIN_ROW_DEPTH_X);
+    CSimProp* pVertical = MainGroup("Eje Vertical");
+    MainAddAxis(pVertical, sim.m_FLAT, MAIN_ROW_VERT_X);
     return {pGeneral, pDepth, pVertical};
 }
 

@@ -14,7 +14,7 @@ END_MESSAGE_MAP()
 
 namespace {
 // The sheet's Apply button.
-constexpr UINT kApplyNow = 0x3021;
+constexpr UINT kSimSheetApplyNow = 0x3021;
 }  // namespace
 
 CSimPSht::CSimPSht(CSimulation* pSim, int nLook, UINT iSelectPage, UINT nIDCaption, UINT nIconsBitmap,
@@ -60,7 +60,7 @@ BOOL CSimPSht::OnInitDialog() {
             pOK->ModifyStyle(BS_DEFPUSHBUTTON, BS_PUSHBUTTON);
             pOK->ShowWindow(SW_HIDE);
         }
-        if (CWnd* pApply = GetDlgItem(kApplyNow)) pApply->ShowWindow(SW_HIDE);
+        if (CWnd* pApply = GetDlgItem(kSimSheetApplyNow)) pApply->ShowWindow(SW_HIDE);
         if (pCancel != nullptr) {
             pCancel->ModifyStyle(BS_PUSHBUTTON, BS_DEFPUSHBUTTON);
             SendMessage(DM_SETDEFID, IDCANCEL);
@@ -89,7 +89,7 @@ bool CSimPSht::CanClose() {
     if (SimFirstIncompleteSubImplant(*m_pSim) < 0) return true;
     // Show the implants page and let its own check name the fault.
     SetActivePage(m_pImplantsPage);
-    PostMessage(WM_COMMAND, kApplyNow, reinterpret_cast<LPARAM>(m_pImplantsPage->GetSafeHwnd()));
+    PostMessage(WM_COMMAND, kSimSheetApplyNow, reinterpret_cast<LPARAM>(m_pImplantsPage->GetSafeHwnd()));
     return false;
 }
 

@@ -6,7 +6,7 @@
 #include "SubImp.h"
 
 namespace {
-CPrefs* g_pPrefs = nullptr;
+CPrefs* g_pSimSheetPrefs = nullptr;
 }
 
 int SimFirstIncompleteSubImplant(const CSimulation& sim) {
@@ -18,11 +18,11 @@ int SimFirstIncompleteSubImplant(const CSimulation& sim) {
     return -1;
 }
 
-void SimSheetSetPrefs(CPrefs* pPrefs) { g_pPrefs = pPrefs; }
-CPrefs* SimSheetGetPrefs() { return g_pPrefs; }
-bool SimPrefOneNoteTabs() { return g_pPrefs == nullptr || g_pPrefs->OneNoteTabsProp; }
-bool SimPrefAutocolor() { return g_pPrefs == nullptr || g_pPrefs->AutocolorProp; }
-bool SimPrefCheckDupeAtoms() { return g_pPrefs == nullptr || g_pPrefs->CheckDupeAtoms; }
+void SimSheetSetPrefs(CPrefs* pPrefs) { g_pSimSheetPrefs = pPrefs; }
+CPrefs* SimSheetGetPrefs() { return g_pSimSheetPrefs; }
+bool SimPrefOneNoteTabs() { return g_pSimSheetPrefs == nullptr || g_pSimSheetPrefs->OneNoteTabsProp; }
+bool SimPrefAutocolor() { return g_pSimSheetPrefs == nullptr || g_pSimSheetPrefs->AutocolorProp; }
+bool SimPrefCheckDupeAtoms() { return g_pSimSheetPrefs == nullptr || g_pSimSheetPrefs->CheckDupeAtoms; }
 
 CString SimLoadString(UINT nID, LPCTSTR lpszFallback) {
     CString s = ZorLoadString(nID);

@@ -540,3 +540,30 @@ TEST(SimSheet, GridKeysDoubleClickAndListChoice) {
     EXPECT_EQ(sim->m_strName, "Tecleado");
     EXPECT_FLOAT_EQ(static_cast<float>(static_cast<const CElem*>(sim->m_Elements.GetHead())->GetMass()), 28.976495f);
 }
+
+// The target page asks for the element of a cell atom through the sheet:
+// appended to the simulation while the atoms page has no window, added as a
+// group (and stored) once it has one; known or unknown symbols change
+// nothing. Every addition is announced with -1.
+TEST(SimSheet, CellAtomsAddTheirElements) {
+    auto sim = NewSimulation({"Si"});
+    StepSheet sheet(sim.get(), 0, 0, IDS_SIM_PROPERTIES);
+    ElementSpy spy;
+    sheet.m_Page2.m_ChangedListeners.Add(new CSimElementCallback(&spy, &ElementSpy::OnChanged));
+    std::vector<CString> withoutWindow;
+    int nGroups = -1;
+    sheet.m_step = [&](StepSheet& s) {
+        for (const char* symbol : {"Ge", "Si", "Xx"})
+            EXPECT_EQ(s.SendMessage(WM_PAGE_ADDATOM, reinterpret_cast<WPARAM>(symbol)), 0);
+        withoutWindow = Symbols(*sim);
+        ASSERT_TRUE(s.SetActivePage(1));
+        s.SendMessage(WM_PAGE_ADDATOM, reinterpret_cast<WPARAM>("B"));
+        nGroups = s.m_Page2.m_wndPropList.GetPropertyCount();
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(withoutWindow, (std::vector<CString>{"Si", "Ge"}));
+    EXPECT_EQ(nGroups, 3);
+    EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si", "Ge", "B"}));
+    EXPECT_EQ(spy.changed, (std::vector<int>{-1, -1}));
+}
