@@ -392,6 +392,8 @@ TEST(TargetPage, LayersCellsMaterialsAndChecks) {
         page.SendMessage(WM_COMMAND, IDC_VIEW_MATERIALS, 0);
         CMaterialsCatalog::SetListDialogHook(nullptr);
         EXPECT_EQ(::GetMenuItemCount(page.m_btnAddLayer.m_hMenu), 8);
+        EXPECT_EQ(grid.GetCurSel(), Row(grid, TARGET_ROW_ALPHA, 1));
+        grid.EnsureVisible(Row(grid, TARGET_ROW_ALPHA, 1));
         Shot(s, "simsheet_target_layers");
 
         // Silicon is named by a cell: the atoms page keeps it.
