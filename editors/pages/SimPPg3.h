@@ -31,6 +31,10 @@ public:
     void AddLayerGroup(const CLayer& layer);
     // Adds the cell to the crystal group (null: the selected row's layer).
     void AddCellGroup(CCell& cell, CKivPProp* pCrystal);
+    // Fills the layer from a layer group.
+    void BuildLayer(CKivPProp* pLayerGroup, CLayer& layer) const;
+    // Rebuilds an atom row's element options (see SimSetElementOptions).
+    void SetAtomOptions(CSimProp* pRow, int nRemoved);
     // Writes the crystal page of the row's layer and shows it.
     void RefreshCrystal(CKivPProp* pRow);
 
@@ -70,6 +74,6 @@ protected:
     afx_msg void OnSaveMaterial();
     afx_msg LRESULT OnGridMenu(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSelChange(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnRowChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPropertyChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

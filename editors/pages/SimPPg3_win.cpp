@@ -30,7 +30,7 @@ BEGIN_MESSAGE_MAP(CSimPPg3, CSimPPgX)
     ON_COMMAND(ID_SAVE_MATERIAL, OnSaveMaterial)
     ON_MESSAGE(WM_PROP_MENU, OnGridMenu)
     ON_MESSAGE(WM_PROP_SELCHANGE, OnSelChange)
-    ON_REGISTERED_MESSAGE(KIVM_PROPERTYCHANGED, OnRowChanged)
+    ON_REGISTERED_MESSAGE(KIVM_PROPERTYCHANGED, OnPropertyChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -186,6 +186,12 @@ void CSimPPg3::OnElementRemoved(int nElement) {
     if (nElement >= 0 && !IsReadOnly()) TargetSimElementRemoved(*m_pSim, nElement);
 }
 
+void CSimPPg3::BuildLayer(CKivPProp* pLayerGroup, CLayer& layer) const { TargetBuildLayer(pLayerGroup, layer); }
+
+void CSimPPg3::SetAtomOptions(CSimProp* pRow, int nRemoved) {
+    if (m_pSim != nullptr) SimSetElementOptions(pRow, SimElementSymbols(*m_pSim), nRemoved);
+}
+
 void CSimPPg3::RefreshCrystal(CKivPProp* pRow) {
     CSimProp* pSimRow = AsSimProp(pRow);
     CKivPProp* pLayerGroup = pSimRow != nullptr ? pSimRow->FindParentGroup(TARGET_ROW_LAYER) : nullptr;
@@ -210,7 +216,7 @@ void CSimPPg3::RefreshCrystal(CKivPProp* pRow) {
     }
     CCrystalPage page(nWidth, nHeight);
     CLayer layer(0);
-    TargetBuildLayer(pLayerGroup, layer);
+    BuildLayer(pLayerGroup, layer);
     page.SetLayer(layer);
     if (!bBrowser) return;
     CPrefs* pPrefs = SimSheetGetPrefs();
@@ -300,7 +306,7 @@ void CSimPPg3::SaveMaterial() {
     if (pLayerGroup == nullptr) return;
     m_wndPropList.EndEditItem(TRUE);
     CLayer* pLayer = new CLayer(0);
-    TargetBuildLayer(pLayerGroup, *pLayer);
+    BuildLayer(pLayerGroup, *pLayer);
     CMaterialsCatalog* pCatalog = SimSheetGetMaterials();
     if (pCatalog == nullptr || !pCatalog->AddMaterial(pLayer, false, true)) {
         delete pLayer;
@@ -359,7 +365,7 @@ LRESULT CSimPPg3::OnSelChange(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CSimPPg3::OnRowChanged(WPARAM, LPARAM lParam) {
+LRESULT CSimPPg3::OnPropertyChanged(WPARAM, LPARAM lParam) {
     SetModified(TRUE);
     CKivPProp* pRow = reinterpret_cast<CKivPProp*>(lParam);
     if (pRow != nullptr && m_wndPropList.HasRow(pRow) && TargetRowShowsInCrystal(pRow->GetData())) RefreshCrystal(pRow);

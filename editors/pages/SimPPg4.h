@@ -27,6 +27,8 @@ public:
     void AddProjectileRow(int nElement, CKivPProp* pGroup);
     void AddDistributionRow(double dDose, CKivPProp* pGroup);
     void AddRS0Row(double dValue, CKivPProp* pGroup);
+    // Rebuilds a projectile row's element options (see SimSetElementOptions).
+    void SetProjectileOptions(CSimProp* pRow, int nRemoved);
     // The dose less the distribution of the row's sub-implant, shown in
     // its resulting-dose row; a negative result is reported at once.
     double UpdateResultingDose(CKivPProp* pRowInGroup);
@@ -67,6 +69,6 @@ protected:
     afx_msg void OnAddRS0();
     afx_msg void OnRemoveRS0();
     afx_msg LRESULT OnGridMenu(WPARAM wParam, LPARAM lParam);
-    afx_msg LRESULT OnRowChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnPropertyChanged(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 };

@@ -22,7 +22,7 @@ BEGIN_MESSAGE_MAP(CSimPPg4, CSimPPgX)
     ON_COMMAND(IDC_ADD_RS0, OnAddRS0)
     ON_COMMAND(IDC_REMOVE_RS0, OnRemoveRS0)
     ON_MESSAGE(WM_PROP_MENU, OnGridMenu)
-    ON_REGISTERED_MESSAGE(KIVM_PROPERTYCHANGED, OnRowChanged)
+    ON_REGISTERED_MESSAGE(KIVM_PROPERTYCHANGED, OnPropertyChanged)
 END_MESSAGE_MAP()
 
 namespace {
@@ -121,6 +121,10 @@ void CSimPPg4::AddDistributionRow(double dDose, CKivPProp* pGroup) {
 void CSimPPg4::AddRS0Row(double dValue, CKivPProp* pGroup) {
     if (pGroup == nullptr) pGroup = SelectedList(IMPLANT_ROW_RS0_GROUP);
     AddListRow(ImplantsRS0Row(dValue), pGroup);
+}
+
+void CSimPPg4::SetProjectileOptions(CSimProp* pRow, int nRemoved) {
+    if (m_pSim != nullptr) SimSetElementOptions(pRow, SimElementSymbols(*m_pSim), nRemoved);
 }
 
 double CSimPPg4::UpdateResultingDose(CKivPProp* pRowInGroup) {
@@ -283,7 +287,7 @@ LRESULT CSimPPg4::OnGridMenu(WPARAM wParam, LPARAM) {
     return 0;
 }
 
-LRESULT CSimPPg4::OnRowChanged(WPARAM, LPARAM lParam) {
+LRESULT CSimPPg4::OnPropertyChanged(WPARAM, LPARAM lParam) {
     SetModified(TRUE);
     CKivPProp* pRow = reinterpret_cast<CKivPProp*>(lParam);
     if (pRow == nullptr || !m_wndPropList.HasRow(pRow)) return 0;
