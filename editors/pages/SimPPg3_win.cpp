@@ -214,9 +214,13 @@ void CSimPPg3::RefreshCrystal(CKivPProp* pRow) {
         nWidth = rect.Width();
         nHeight = rect.Height();
     }
-    CCrystalPage page(nWidth, nHeight);
     CLayer layer(0);
     BuildLayer(pLayerGroup, layer);
+    // A cell that admits no lattice (an angle of 0 or 180 degrees, an edge
+    // of no length) has no atoms to show: the view keeps the last crystal
+    // until the values are mended (leaving the page refuses them).
+    if (!TargetLayerHasLattice(layer)) return;
+    CCrystalPage page(nWidth, nHeight);
     page.SetLayer(layer);
     if (!bBrowser) return;
     CPrefs* pPrefs = SimSheetGetPrefs();

@@ -207,6 +207,14 @@ SimFault TargetValidate(const CKivPPropListCore& grid) {
     return SimFault();
 }
 
+bool TargetLayerHasLattice(const CLayer& layer) {
+    for (double d : {layer.m_dA, layer.m_dB, layer.m_dC})
+        if (!(d > 0.0)) return false;
+    for (double d : {layer.m_dAlpha, layer.m_dBeta, layer.m_dGamma})
+        if (!(d > 0.0 && d < 180.0)) return false;
+    return true;
+}
+
 void TargetStore(const CKivPPropListCore& grid, CSimulation& sim) {
     sim.DeleteLayers();
     for (CKivPProp* pGroup : TargetLayerGroups(grid)) {

@@ -78,6 +78,10 @@ void TargetSimElementRemoved(CSimulation& sim, int nRemoved);
 // Every atom row's options rebuilt after a change of the element list.
 void TargetGridElementsChanged(const CKivPPropListCore& grid, const std::vector<CString>& symbols, int nRemoved);
 
+// Whether the layer's lattice exists: edges above 0 and angles inside
+// (0, 180) degrees.
+bool TargetLayerHasLattice(const CLayer& layer);
+
 // Whether a change of the row (by its data word) changes the crystal view:
 // lattice, angles, atoms, ratio, centring and position do; depths, table
 // and displacement energies do not.

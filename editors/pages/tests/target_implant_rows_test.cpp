@@ -162,6 +162,15 @@ TEST(TargetPage, LayersRoundTripThroughTheRows) {
     // The crystal of any row of a layer, and which rows redraw it.
     EXPECT_EQ(TargetCrystalOf(grid.Row(TARGET_ROW_RATIO, 1)), grid.Row(TARGET_ROW_CRYSTAL));
     EXPECT_EQ(TargetCrystalOf(grid.Row(TARGET_ROW_XMIN)), grid.Row(TARGET_ROW_CRYSTAL));
+    EXPECT_TRUE(TargetLayerHasLattice(*pStored));
+    for (double gamma : {0.0, 180.0, -30.0}) {
+        CLayer flat(*pStored);
+        flat.m_dGamma = gamma;
+        EXPECT_FALSE(TargetLayerHasLattice(flat)) << gamma;
+    }
+    CLayer noEdge(*pStored);
+    noEdge.m_dB = 0;
+    EXPECT_FALSE(TargetLayerHasLattice(noEdge));
     EXPECT_TRUE(TargetRowShowsInCrystal(TARGET_ROW_CENTRING));
     EXPECT_FALSE(TargetRowShowsInCrystal(TARGET_ROW_ED1));
     EXPECT_FALSE(TargetRowShowsInCrystal(TARGET_ROW_XMAX));

@@ -251,6 +251,12 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
         navAfterEnergy = browser_standin::Navigations().size();
         Enter(grid, Row(grid, TARGET_ROW_LATTICE_X), "5.5");
         navAfterLattice = browser_standin::Navigations().size();
+        // An angle that admits no lattice leaves the view as it was.
+        Enter(grid, Row(grid, TARGET_ROW_GAMMA), "180");
+        EXPECT_EQ(browser_standin::Navigations().size(), navAfterLattice);
+        Enter(grid, Row(grid, TARGET_ROW_GAMMA), "90");
+        EXPECT_EQ(browser_standin::Navigations().size(), navAfterLattice + 1);
+        navAfterLattice = browser_standin::Navigations().size();
 
         // The first cell becomes primitive, chosen in the drop-down list.
         CSimProp* pCentring = Row(grid, TARGET_ROW_CENTRING, 0);
@@ -289,7 +295,7 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
     EXPECT_TRUE(std::filesystem::exists(g_base / "data" / "index.html"));
     EXPECT_NE(ReadFile(g_base / "data" / "cristal.html").find("SRC=cristal.xyz"), std::string::npos);
     EXPECT_EQ(navAfterEnergy, navAfterSelect) << "a displacement energy does not show in the crystal";
-    EXPECT_EQ(navAfterLattice, navAfterSelect + 1);
+    EXPECT_EQ(navAfterLattice, navAfterSelect + 2);
     EXPECT_EQ(navAfterCentring, navAfterLattice + 1);
     EXPECT_EQ(xyzAfterCentring, "40") << "8 atoms of the primitive site and 32 of the face-centred one";
     EXPECT_EQ(sim->m_Layers.GetCount(), 2);
