@@ -1,0 +1,46 @@
+// Resource identifiers of the target and implants pages' texts (shared by
+// targetimplant.rc and the code; ASCII only). The pages' dialog templates
+// and controls are those of simsheet_ids.h.
+#pragma once
+
+// Menu command of the target page's grid menu.
+#define ID_SAVE_MATERIAL 1283
+
+// Target page.
+#define IDS_ADD_LAYER 8301
+#define IDS_ADD_LAYER_TIP 8302
+#define IDS_REMOVE_LAYER 8303
+#define IDS_REMOVE_LAYER_TIP 8304
+#define IDS_ADD_CELL 8305
+#define IDS_ADD_CELL_TIP 8306
+#define IDS_REMOVE_CELL 8307
+#define IDS_REMOVE_CELL_TIP 8308
+#define IDS_VIEW_MATERIALS 8309
+#define IDS_VIEW_MATERIALS_TIP 8310
+#define IDS_SAVE_MATERIAL 8311
+#define IDS_MSG_RATIO 8312
+#define IDS_MSG_ONE_LAYER 8313
+#define IDS_MSG_CELL_REFERENCE 8314
+#define IDS_MSG_ANGLE 8315
+
+// Implants page.
+#define IDS_ADD_SUBIMPLANT 8330
+#define IDS_ADD_SUBIMPLANT_TIP 8331
+#define IDS_REMOVE_SUBIMPLANT 8332
+#define IDS_REMOVE_SUBIMPLANT_TIP 8333
+#define IDS_ADD_PROJECTILE 8334
+#define IDS_ADD_PROJECTILE_TIP 8335
+#define IDS_REMOVE_PROJECTILE 8336
+#define IDS_REMOVE_PROJECTILE_TIP 8337
+#define IDS_ADD_DISTRIBUTION 8338
+#define IDS_ADD_DISTRIBUTION_TIP 8339
+#define IDS_REMOVE_DISTRIBUTION 8340
+#define IDS_REMOVE_DISTRIBUTION_TIP 8341
+#define IDS_ADD_RS0 8342
+#define IDS_ADD_RS0_TIP 8343
+#define IDS_REMOVE_RS0 8344
+#define IDS_REMOVE_RS0_TIP 8345
+#define IDS_MSG_ONE_SUBIMPLANT 8346
+#define IDS_MSG_ONE_PROJECTILE 8347
+#define IDS_MSG_NOISE 8348
+#define IDS_MSG_PROJECTILE_REFERENCE 8349

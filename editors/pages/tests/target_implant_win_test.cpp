@@ -1,0 +1,629 @@
+// The target and implants pages in the simulation sheet on a real
+// simulation: the crystal view written and shown in the browser as layers
+// are selected, materials from and into the catalogue, cells and layers
+// added and removed, the implants page's dose, noise and projectile checks,
+// element references across the pages, and what OK stores and saves.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <ole2.h>
+
+#include <direct.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "AtomsPageRows.h"
+#include "BrowserStandIn.h"
+#include "Cell.h"
+#include "Elem.h"
+#include "ElemTableBase.h"
+#include "ElementChoiceRows.h"
+#include "ImplantsPageRows.h"
+#include "Layer.h"
+#include "MaterialsCatalog.h"
+#include "ModelServices.h"
+#include "SimMaterials.h"
+#include "SimPPg3.h"
+#include "SimPPg4.h"
+#include "SimPSht.h"
+#include "Simulation.h"
+#include "SubImp.h"
+#include "TargetPageRows.h"
+#include "afxwin.h"
+#include "simsheet_ids.h"
+#include "targetimplant_ids.h"
+#include "uiharness.h"
+
+namespace {
+
+CWinApp theApp("editors_target_implant_win_test");
+
+std::filesystem::path g_base;
+std::vector<std::string> g_modelBoxes;  // the model's own message boxes
+
+int RecordModelBox(const CString& text, UINT) {
+    g_modelBoxes.push_back(static_cast<LPCTSTR>(text));
+    return IDOK;
+}
+
+bool NameMaterial(CString& name, CMaterialsCatalog&) {
+    name = "Mi material";
+    return true;
+}
+
+class PagesEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static char cmdLine[] = "";
+        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_SHOWNORMAL));
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
+        ASSERT_TRUE(::InitCommonControlsEx(&icc));
+        ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
+        ASSERT_TRUE(browser_standin::Register());
+        UiSetFixedSysColors();
+        char tmp[MAX_PATH] = {};
+        ::GetTempPathA(MAX_PATH, tmp);
+        g_base = std::filesystem::path(tmp) / ("zor_targetimplant_" + std::to_string(::GetCurrentProcessId()));
+        std::filesystem::create_directories(g_base / "data");
+        std::filesystem::create_directories(g_base / "sims");
+        ZorSetBasePath((g_base.string() + "\\").c_str());
+        ASSERT_EQ(_chdir(g_base.string().c_str()), 0);
+        ZorSetMessageBoxHook(&RecordModelBox);
+        CMaterialsCatalog::SetNameDialogHook(&NameMaterial);
+    }
+    void TearDown() override {
+        browser_standin::Revoke();
+        _chdir("\\");
+        std::error_code ec;
+        std::filesystem::remove_all(g_base, ec);
+    }
+};
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new PagesEnvironment);
+
+const UINT WM_TESTSTEP = WM_APP + 0x178;
+// Posted after the step: a sheet still open then was kept open by a check
+// the test did not expect, and ends with -3 instead of waiting for ever.
+const UINT WM_TESTEND = WM_APP + 0x179;
+const char kPositive[] = "El parámetro ha de ser positivo";
+
+// The sheet with all four pages that name elements or hold them, and a
+// step that runs inside its modal loop.
+class Sheet : public CSimPSht {
+public:
+    Sheet(CSimulation* pSim, UINT iSelectPage) : CSimPSht(pSim, 0, iSelectPage, IDS_SIM_PROPERTIES) {
+        for (CSimPPgX* pPage : {static_cast<CSimPPgX*>(&m_Page3), static_cast<CSimPPgX*>(&m_Page4)}) {
+            pPage->m_pSim = pSim;
+            pPage->m_pSheet = this;
+            AddPage(pPage);
+        }
+        m_ElementPages = {&m_Page3, &m_Page4};
+        m_pImplantsPage = &m_Page4;
+    }
+    CSimPPg3 m_Page3;
+    CSimPPg4 m_Page4;
+    std::function<void(Sheet&)> m_step;
+    bool m_bStepRan = false;
+
+    BOOL OnInitDialog() override {
+        BOOL b = CSimPSht::OnInitDialog();
+        PostMessage(WM_TESTSTEP);
+        return b;
+    }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TESTSTEP) {
+            m_bStepRan = true;
+            if (m_step) m_step(*this);
+            if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
+            else PostMessage(WM_TESTEND);
+            return 0;
+        }
+        if (message == WM_TESTEND) {
+            EndDialog(-3);
+            return 0;
+        }
+        return CSimPSht::WindowProc(message, wParam, lParam);
+    }
+};
+
+void TypeInto(CSimPropList& grid, CKivPProp* pRow, const char* text) {
+    ASSERT_NE(pRow, nullptr);
+    grid.SetCurSel(pRow);
+    ASSERT_TRUE(grid.EditItem(pRow));
+    ASSERT_NE(pRow->GetInPlaceWnd(), nullptr);
+    pRow->GetInPlaceWnd()->SetWindowText(text);
+}
+
+// Types and confirms, as Enter does.
+void Enter(CSimPropList& grid, CKivPProp* pRow, const char* text) {
+    TypeInto(grid, pRow, text);
+    grid.EndEditItem(TRUE);
+    UiPump();
+}
+
+// The n-th row with the data word, depth first in grid order.
+CSimProp* Row(CSimPropList& grid, DWORD_PTR id, int n = 0) {
+    std::vector<CKivPProp*> found;
+    std::function<void(CKivPProp*)> collect = [&](CKivPProp* p) {
+        if (p->GetData() == id) found.push_back(p);
+        for (int i = 0; i < p->GetSubItemsCount(); ++i) collect(p->GetSubItem(i));
+    };
+    for (int i = 0; i < grid.GetPropertyCount(); ++i) collect(grid.GetProperty(i));
+    return n < static_cast<int>(found.size()) ? static_cast<CSimProp*>(found[static_cast<size_t>(n)]) : nullptr;
+}
+
+std::string Text(const CKivPProp* p) { return p != nullptr ? std::string(SimVarText(p->GetValue())) : "(none)"; }
+
+void Shot(CWnd& sheet, const char* name) {
+    sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    UiPumpFor(150);
+    UiCapture(sheet.m_hWnd).SavePng(name);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Its sub-implant shoots the first element.
+std::unique_ptr<CSimulation> NewSimulation(std::initializer_list<const char*> symbols) {
+    auto sim = std::make_unique<CSimulation>(1, 1, 0, false);
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
+    CElemTableBase table;
+    for (const char* s : symbols) sim->m_Elements.AddTail(new CElem(*table.FindElement(s)));
+    return sim;
+}
+
+std::vector<CString> Symbols(const CSimulation& sim) { return SimElementSymbols(sim); }
+
+const CLayer& LayerOf(const CSimulation& sim, int i) {
+    return *static_cast<const CLayer*>(sim.m_Layers.GetAt(sim.m_Layers.FindIndex(i)));
+}
+const CCell& CellOf(const CLayer& layer, int i) {
+    return *static_cast<const CCell*>(layer.m_Cells.GetAt(layer.m_Cells.FindIndex(i)));
+}
+
+// The application's catalogue, with its eight built-in materials.
+struct Catalog {
+    Catalog() {
+        catalog.LoadMaterials();
+        SimSheetSetMaterials(&catalog);
+    }
+    ~Catalog() { SimSheetSetMaterials(nullptr); }
+    CMaterialsCatalog catalog;
+};
+
+}  // namespace
+
+// A new simulation's silicon layer names silicon, which the simulation
+// lacks: the atoms page adds it and the cells choose it. Selecting a row of
+// the layer writes the crystal (64 atoms of silicon) and its pages and
+// shows them; a displacement energy does not redraw, a lattice parameter
+// does. OK stores the layer, and the token file carries it.
+TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
+    Catalog catalog;
+    auto sim = NewSimulation({});
+    browser_standin::ClearNavigations();
+    std::filesystem::remove(g_base / "data" / "cristal.xyz");
+    Sheet sheet(sim.get(), 2);
+    UiMessageBoxReader boxes(IDOK);
+    std::vector<std::string> symbolsShown;
+    size_t navAfterSelect = 0, navAfterEnergy = 0, navAfterLattice = 0, navAfterCentring = 0;
+    std::string xyzFirstLine, xyzAfterCentring;
+    sheet.m_step = [&](Sheet& s) {
+        CSimPPg3& page = s.m_Page3;
+        CSimPropList& grid = page.m_wndPropList;
+        ASSERT_NE(grid.GetSafeHwnd(), nullptr);
+        ASSERT_NE(page.m_wndBrowser.GetSafeHwnd(), nullptr) << "the stand-in browser is in place";
+        EXPECT_EQ(page.m_wndBrowser.GetDlgCtrlID(), IDC_CRYSTAL_VIEW);
+        EXPECT_EQ(UiWindowText(page.m_btnViewMaterials.m_hWnd), "Ver Materiales...");
+        EXPECT_EQ(UiWindowText(page.m_btnRemoveLayer.m_hWnd), "Eliminar Capa");
+        EXPECT_EQ(::GetMenuItemCount(page.m_btnAddLayer.m_hMenu), 8);
+        ASSERT_EQ(grid.GetPropertyCount(), 1);
+        EXPECT_EQ(grid.GetProperty(0)->GetName(), "Capa 1");
+        symbolsShown = {Text(Row(grid, TARGET_ROW_ATOM1, 0)), Text(Row(grid, TARGET_ROW_ATOM1, 1)),
+                        Text(Row(grid, TARGET_ROW_ATOM2, 0))};
+        EXPECT_EQ(SimElementOf(Row(grid, TARGET_ROW_ATOM1)), 1);
+        EXPECT_TRUE(browser_standin::Navigations().empty()) << "nothing shown before a row is selected";
+
+        grid.SetCurSel(Row(grid, TARGET_ROW_XMAX));
+        UiPump();
+        navAfterSelect = browser_standin::Navigations().size();
+        {
+            std::ifstream xyz(g_base / "data" / "cristal.xyz");
+            std::getline(xyz, xyzFirstLine);
+        }
+        Shot(s, "simsheet_target");
+        // Within the same layer the selection does not redraw.
+        grid.SetCurSel(Row(grid, TARGET_ROW_RATIO));
+        UiPump();
+        Enter(grid, Row(grid, TARGET_ROW_ED1, 1), "21");
+        navAfterEnergy = browser_standin::Navigations().size();
+        Enter(grid, Row(grid, TARGET_ROW_LATTICE_X), "5.5");
+        navAfterLattice = browser_standin::Navigations().size();
+        // An angle that admits no lattice leaves the view as it was.
+        Enter(grid, Row(grid, TARGET_ROW_GAMMA), "180");
+        EXPECT_EQ(browser_standin::Navigations().size(), navAfterLattice);
+        Enter(grid, Row(grid, TARGET_ROW_GAMMA), "90");
+        EXPECT_EQ(browser_standin::Navigations().size(), navAfterLattice + 1);
+        navAfterLattice = browser_standin::Navigations().size();
+
+        // The first cell becomes primitive, chosen in the drop-down list.
+        CSimProp* pCentring = Row(grid, TARGET_ROW_CENTRING, 0);
+        grid.SetCurSel(pCentring);
+        ASSERT_TRUE(grid.EditItem(pCentring));
+        CComboBox* pCombo = pCentring->GetComboWnd();
+        ASSERT_NE(pCombo, nullptr);
+        pCombo->SetCurSel(0);
+        grid.SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_PROPLIST_ID_INPLACE, CBN_SELENDOK),
+                         reinterpret_cast<LPARAM>(pCombo->m_hWnd));
+        UiPump();
+        grid.EndEditItem(TRUE);
+        navAfterCentring = browser_standin::Navigations().size();
+        {
+            std::ifstream xyz(g_base / "data" / "cristal.xyz");
+            std::getline(xyz, xyzAfterCentring);
+        }
+
+        // Silicon from the add-layer button's menu.
+        page.m_btnAddLayer.m_nMenuResult = static_cast<int>(CMaterialsMenu::kFirstId);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADD_LAYER, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(page.m_btnAddLayer.m_hWnd));
+        EXPECT_EQ(grid.GetPropertyCount(), 2);
+        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_TRUE(sheet.m_bStepRan);
+    EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Text(0) : "");
+    EXPECT_EQ(symbolsShown, (std::vector<std::string>{"Si", "Si", "Undefined"}));
+    EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si"}));
+    EXPECT_EQ(navAfterSelect, 1u);
+    ASSERT_FALSE(browser_standin::Navigations().empty());
+    EXPECT_EQ(browser_standin::Navigations().front(), (g_base / "data").string() + "\\index.html");
+    EXPECT_EQ(xyzFirstLine, "64");
+    EXPECT_TRUE(std::filesystem::exists(g_base / "data" / "cristal.html"));
+    EXPECT_TRUE(std::filesystem::exists(g_base / "data" / "index.html"));
+    EXPECT_NE(ReadFile(g_base / "data" / "cristal.html").find("SRC=cristal.xyz"), std::string::npos);
+    EXPECT_EQ(navAfterEnergy, navAfterSelect) << "a displacement energy does not show in the crystal";
+    EXPECT_EQ(navAfterLattice, navAfterSelect + 2);
+    EXPECT_EQ(navAfterCentring, navAfterLattice + 1);
+    EXPECT_EQ(xyzAfterCentring, "40") << "8 atoms of the primitive site and 32 of the face-centred one";
+    EXPECT_EQ(sim->m_Layers.GetCount(), 2);
+    EXPECT_EQ(LayerOf(*sim, 0).m_nState, 0);
+    EXPECT_EQ(CellOf(LayerOf(*sim, 0), 0).m_nType, 0);
+
+    const CLayer& layer = LayerOf(*sim, 0);
+    EXPECT_DOUBLE_EQ(layer.m_dA, 5.5);
+    EXPECT_EQ(CellOf(layer, 0).m_nFirst, 1);
+    EXPECT_DOUBLE_EQ(CellOf(layer, 1).m_dEd1, 21.0);
+    const std::filesystem::path simPath = g_base / "sims" / "Cristal.sim";
+    ASSERT_TRUE(sim->Save(simPath.string().c_str(), false, false));
+    const std::string in = ReadFile(g_base / "sims" / "Cristal.in");
+    EXPECT_NE(in.find("\tLatticeParameter\t5.5\t5.431\t5.431\r\n"), std::string::npos) << in;
+    EXPECT_NE(in.find("\tXTal\t1\t6\t0.25\t0.25\t0.25\t21\r\n"), std::string::npos) << in;
+    sim->m_strPath.Empty();
+}
+
+// Layers from the catalogue (their elements added on the atoms page), cells
+// added and removed, the only layer kept, a ratio above 1 refused, a layer
+// saved into the catalogue under the name asked for, and an element that a
+// cell names kept on the atoms page.
+TEST(TargetPage, LayersCellsMaterialsAndChecks) {
+    Catalog catalog;
+    auto sim = NewSimulation({"Si"});
+    static_cast<CCell*>(static_cast<CLayer*>(sim->m_Layers.GetHead())->m_Cells.GetHead())->m_nFirst = 1;
+    Sheet sheet(sim.get(), 2);
+    UiMessageBoxReader boxes(IDOK);
+    g_modelBoxes.clear();
+    bool bLeftWithBadRatio = true;
+    DWORD_PTR selectedOnFault = 0;
+    std::string gaShown, asShown, cellName, materialName;
+    int nCellsAfterAdd = 0, nCellsAfterRemove = 0, nLayersAfterRefusal = 0;
+    sheet.m_step = [&](Sheet& s) {
+        CSimPPg3& page = s.m_Page3;
+        CSimPropList& grid = page.m_wndPropList;
+        // The only layer stays.
+        grid.SetCurSel(Row(grid, TARGET_ROW_XMIN));
+        page.RemoveLayer();
+        nLayersAfterRefusal = grid.GetPropertyCount();
+
+        // Gallium arsenide, the third material of the menu.
+        page.SendMessage(WM_COMMAND, CMaterialsMenu::kFirstId + 2, 0);
+        ASSERT_EQ(grid.GetPropertyCount(), 2);
+        EXPECT_EQ(grid.GetProperty(1)->GetName(), "Capa 2");
+        gaShown = Text(Row(grid, TARGET_ROW_ATOM1, 2));
+        asShown = Text(Row(grid, TARGET_ROW_ATOM1, 3));
+        EXPECT_EQ(SimElementOf(Row(grid, TARGET_ROW_ATOM1, 3)), 3);
+
+        // A cell more in the second layer, and then the first cell less.
+        grid.SetCurSel(Row(grid, TARGET_ROW_STATE, 1));
+        page.AddCell();
+        nCellsAfterAdd = grid.GetProperty(1)->FindSubItemByData(TARGET_ROW_CRYSTAL)->GetSubItemsCount();
+        grid.SetCurSel(Row(grid, TARGET_ROW_POS_X, 2));
+        page.RemoveCell();
+        CKivPProp* pCrystal = grid.GetProperty(1)->FindSubItemByData(TARGET_ROW_CRYSTAL);
+        nCellsAfterRemove = pCrystal->GetSubItemsCount();
+        cellName = pCrystal->GetSubItem(1)->GetName();
+        EXPECT_EQ(grid.GetCurSel(), grid.GetProperty(1));
+
+        // A ratio just above 1 keeps the page.
+        TypeInto(grid, Row(grid, TARGET_ROW_RATIO, 0), "1.0001");
+        bLeftWithBadRatio = s.SetActivePage(0) != FALSE;
+        selectedOnFault = grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0;
+        Enter(grid, Row(grid, TARGET_ROW_RATIO, 0), "1.0");
+
+        // The second layer into the catalogue.
+        grid.SetCurSel(Row(grid, TARGET_ROW_ALPHA, 1));
+        page.SaveMaterial();
+        materialName = Row(grid, TARGET_ROW_MATERIAL, 1)->GetName();
+        EXPECT_EQ(::GetMenuItemCount(page.m_btnAddLayer.m_hMenu), 9);
+        EXPECT_EQ(catalog.catalog.GetCount(), 9);
+        EXPECT_EQ(catalog.catalog.GetMaterial(8)->m_strName, "Mi material");
+
+        // The grid's menu: saving a material inside the material, removing
+        // a cell inside a cell, and the materials as a submenu that stays
+        // the page's when the menu goes.
+        const struct {
+            CSimProp* row;
+            std::vector<UINT> ids;
+        } menus[] = {
+            {Row(grid, TARGET_ROW_RATIO, 0), {ID_SAVE_MATERIAL, 0, IDC_REMOVE_CELL, IDC_ADD_CELL, 0, IDC_REMOVE_LAYER, UINT(-1)}},
+            {Row(grid, TARGET_ROW_LATTICE_Y, 1), {ID_SAVE_MATERIAL, 0, IDC_ADD_CELL, 0, IDC_REMOVE_LAYER, UINT(-1)}},
+            {Row(grid, TARGET_ROW_XMIN, 0), {IDC_ADD_CELL, 0, IDC_REMOVE_LAYER, UINT(-1)}},
+        };
+        for (const auto& m : menus) {
+            CMenu menu;
+            ASSERT_TRUE(page.BuildGridMenu(m.row, menu));
+            std::vector<UINT> ids;
+            for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+            EXPECT_EQ(ids, m.ids) << static_cast<LPCTSTR>(m.row->GetName());
+            page.DestroyGridMenu(menu);
+            EXPECT_TRUE(::IsMenu(page.m_menuMaterials.GetSafeHmenu()));
+        }
+        CMenu none;
+        EXPECT_FALSE(page.BuildGridMenu(nullptr, none));
+
+        // The materials list, where the user deletes his own material.
+        CMaterialsCatalog::SetListDialogHook([](CMaterialsCatalog& c) { c.DeleteUserMaterial(8); });
+        page.SendMessage(WM_COMMAND, IDC_VIEW_MATERIALS, 0);
+        CMaterialsCatalog::SetListDialogHook(nullptr);
+        EXPECT_EQ(::GetMenuItemCount(page.m_btnAddLayer.m_hMenu), 8);
+        EXPECT_EQ(grid.GetCurSel(), Row(grid, TARGET_ROW_ALPHA, 1));
+        grid.EnsureVisible(Row(grid, TARGET_ROW_ALPHA, 1));
+        Shot(s, "simsheet_target_layers");
+
+        // Silicon is named by a cell: the atoms page keeps it.
+        ASSERT_TRUE(s.SetActivePage(1));
+        CSimPropList& atoms = s.m_Page2.m_wndPropList;
+        ASSERT_EQ(atoms.GetPropertyCount(), 3);
+        atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_SYMBOL));
+        s.m_Page2.RemoveSelectedElement();
+        EXPECT_EQ(s.GetActiveIndex(), 2) << "the target page says why";
+        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_TRUE(sheet.m_bStepRan);
+    ASSERT_EQ(boxes.Count(), 3);
+    EXPECT_EQ(boxes.Text(0), "Al menos debe existir una capa");
+    EXPECT_EQ(boxes.Text(1), "El Ratio ha de estar entre 0.0 y 1.0");
+    EXPECT_EQ(boxes.Text(2), "Imposible borrar: elemento referenciado en esta celda");
+    EXPECT_TRUE(g_modelBoxes.empty());
+    EXPECT_EQ(nLayersAfterRefusal, 1);
+    EXPECT_FALSE(bLeftWithBadRatio);
+    EXPECT_EQ(selectedOnFault, static_cast<DWORD_PTR>(TARGET_ROW_RATIO));
+    EXPECT_EQ(gaShown, "Ga");
+    EXPECT_EQ(asShown, "As");
+    EXPECT_EQ(nCellsAfterAdd, 3);
+    EXPECT_EQ(nCellsAfterRemove, 2);
+    EXPECT_EQ(cellName, "Celda 2");
+    EXPECT_EQ(materialName, "Material: Mi material");
+    EXPECT_EQ(catalog.catalog.GetCount(), 8);
+
+    EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si", "Ga", "As"}));
+    ASSERT_EQ(sim->m_Layers.GetCount(), 2);
+    const CLayer& gaas = LayerOf(*sim, 1);
+    EXPECT_EQ(gaas.m_strName, "Mi material");
+    ASSERT_EQ(gaas.m_Cells.GetCount(), 2);
+    EXPECT_EQ(CellOf(gaas, 0).m_nFirst, 3) << "the first cell went: arsenic is left, then the new cell";
+    EXPECT_EQ(CellOf(gaas, 1).m_nFirst, 0);
+}
+
+// The implants page: a distribution larger than the dose is reported at
+// once and keeps the page; noise 10 is refused; the last projectile and
+// the only sub-implant stay; OK stores every sub-implant.
+TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
+    auto sim = NewSimulation({"B", "Si"});
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
+    Sheet sheet(sim.get(), 3);
+    UiMessageBoxReader boxes(IDOK);
+    std::string resultShown;
+    bool bLeftWithNegative = true, bLeftWithNoise = true;
+    DWORD_PTR selectedOnNoise = 0;
+    sheet.m_step = [&](Sheet& s) {
+        CSimPPg4& page = s.m_Page4;
+        CSimPropList& grid = page.m_wndPropList;
+        ASSERT_EQ(grid.GetPropertyCount(), 1);
+        EXPECT_EQ(grid.GetProperty(0)->GetName(), "Sub-Implante 1");
+        EXPECT_EQ(UiWindowText(page.m_btnRemoveDistribution.m_hWnd), "Eliminar Distribución");
+        // The only sub-implant and its only projectile stay.
+        grid.SetCurSel(Row(grid, IMPLANT_ROW_PROJECTILE));
+        page.RemoveProjectile();
+        page.RemoveSubImplant();
+
+        Enter(grid, Row(grid, IMPLANT_ROW_DOSE), "1e15");
+        grid.SetCurSel(Row(grid, IMPLANT_ROW_DOSE));
+        page.SendMessage(WM_COMMAND, IDC_ADD_DISTRIBUTION, 0);
+        page.SendMessage(WM_COMMAND, IDC_ADD_DISTRIBUTION, 0);
+        EXPECT_EQ(Row(grid, IMPLANT_ROW_DIST_DOSE, 1)->GetName(), "Distribución Dosis 2");
+        Enter(grid, Row(grid, IMPLANT_ROW_DIST_DOSE, 0), "4e14");
+        Enter(grid, Row(grid, IMPLANT_ROW_DIST_DOSE, 1), "7e14");
+        resultShown = Row(grid, IMPLANT_ROW_DIST_RESULT)->FormatProperty();
+        bLeftWithNegative = s.SetActivePage(0) != FALSE;
+        Enter(grid, Row(grid, IMPLANT_ROW_DIST_DOSE, 1), "5e14");
+
+        Enter(grid, Row(grid, IMPLANT_ROW_NOISE), "10");
+        bLeftWithNoise = s.SetActivePage(0) != FALSE;
+        selectedOnNoise = grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0;
+        Enter(grid, Row(grid, IMPLANT_ROW_NOISE), "9");
+
+        // A second sub-implant of arsenic-free defaults, with silicon.
+        page.SendMessage(WM_COMMAND, IDC_ADD_SUBIMPLANT, 0);
+        ASSERT_EQ(grid.GetPropertyCount(), 2);
+        static_cast<CSimProp*>(Row(grid, IMPLANT_ROW_PROJECTILE, 1))->SetOptionIndex(2);
+        grid.SetCurSel(Row(grid, IMPLANT_ROW_ENERGY, 1));
+        page.SendMessage(WM_COMMAND, IDC_ADD_RS0, 0);
+        page.SendMessage(WM_COMMAND, IDC_ADD_PROJECTILE, 0);
+        EXPECT_EQ(Row(grid, IMPLANT_ROW_PROJECTILE, 2)->GetName(), "Proyectil 2");
+        grid.SetCurSel(Row(grid, IMPLANT_ROW_RS0, 1));
+        page.RemoveRS0();
+        // The only distribution row may go.
+        page.SendMessage(WM_COMMAND, IDC_ADD_DISTRIBUTION, 0);
+        grid.SetCurSel(Row(grid, IMPLANT_ROW_DIST_DOSE, 2));
+        page.RemoveDistribution();
+        EXPECT_EQ(Row(grid, IMPLANT_ROW_DIST_DOSE, 2), nullptr);
+
+        const struct {
+            CSimProp* row;
+            std::vector<UINT> ids;
+        } menus[] = {
+            {Row(grid, IMPLANT_ROW_PROJECTILE, 0),
+             {IDC_REMOVE_PROJECTILE, IDC_ADD_PROJECTILE, 0, IDC_ADD_DISTRIBUTION, 0, IDC_ADD_RS0, 0,
+              IDC_REMOVE_SUBIMPLANT, IDC_ADD_SUBIMPLANT}},
+            {Row(grid, IMPLANT_ROW_DIST_DOSE, 0),
+             {IDC_ADD_PROJECTILE, 0, IDC_REMOVE_DISTRIBUTION, IDC_ADD_DISTRIBUTION, 0, IDC_ADD_RS0, 0,
+              IDC_REMOVE_SUBIMPLANT, IDC_ADD_SUBIMPLANT}},
+            {Row(grid, IMPLANT_ROW_RS0, 0),
+             {IDC_ADD_PROJECTILE, 0, IDC_ADD_DISTRIBUTION, 0, IDC_REMOVE_RS0, IDC_ADD_RS0, 0, IDC_REMOVE_SUBIMPLANT,
+              IDC_ADD_SUBIMPLANT}},
+            {nullptr, {IDC_ADD_SUBIMPLANT}},
+        };
+        for (const auto& m : menus) {
+            CMenu menu;
+            ASSERT_TRUE(page.BuildGridMenu(m.row, menu));
+            std::vector<UINT> ids;
+            for (UINT i = 0; i < menu.GetMenuItemCount(); ++i) ids.push_back(menu.GetMenuItemID(static_cast<int>(i)));
+            EXPECT_EQ(ids, m.ids);
+            menu.DestroyMenu();
+        }
+        Shot(s, "simsheet_implants");
+        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_TRUE(sheet.m_bStepRan);
+    std::vector<std::string> texts;
+    for (int i = 0; i < boxes.Count(); ++i) texts.push_back(boxes.Text(i));
+    // The negative result is reported when it appears and again when the
+    // page is left.
+    EXPECT_EQ(texts, (std::vector<std::string>{"Al menos debe haber un proyectil definido",
+                                               "Al menos debe existir un sub-implante", kPositive, kPositive,
+                                               "El parámetro ha de ser < 10"}));
+    EXPECT_EQ(resultShown, "-1.000000e+14");
+    EXPECT_FALSE(bLeftWithNegative);
+    EXPECT_FALSE(bLeftWithNoise);
+    EXPECT_EQ(selectedOnNoise, static_cast<DWORD_PTR>(IMPLANT_ROW_NOISE));
+
+    ASSERT_EQ(sim->m_SubImps.GetCount(), 2);
+    const CSubImp* a = static_cast<const CSubImp*>(sim->m_SubImps.GetHead());
+    const CSubImp* b = static_cast<const CSubImp*>(sim->m_SubImps.GetTail());
+    EXPECT_EQ(a->m_DoseDist, (std::vector<double>{4e14, 5e14}));
+    EXPECT_DOUBLE_EQ(a->m_dDoseDistResult, 1e14);
+    EXPECT_EQ(a->m_nRareEvent, 9);
+    EXPECT_EQ(b->m_Projectiles, (std::vector<int>{2, 0}));
+    EXPECT_EQ(b->m_RS0.size(), 1u);
+    const std::filesystem::path simPath = g_base / "sims" / "Implantes.sim";
+    ASSERT_TRUE(sim->Save(simPath.string().c_str(), false, false));
+    const std::string in = ReadFile(g_base / "sims" / "Implantes.in");
+    EXPECT_NE(in.find("\tRareEvent\t9\r\n"), std::string::npos) << in;
+    EXPECT_NE(in.find("\tProjectiles\t\t2\t0"), std::string::npos) << in;
+    sim->m_strPath.Empty();
+}
+
+// OK on a new simulation whose implants page was never shown and whose
+// projectile names no element: the implants page is shown and says so.
+TEST(ImplantsPage, OKShowsAnIncompleteSubImplant) {
+    auto sim = NewSimulation({"Si"});
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {0};
+    Sheet sheet(sim.get(), 0);
+    UiMessageBoxReader boxes(IDOK);
+    int nActive = -1;
+    DWORD_PTR selected = 0;
+    sheet.m_step = [&](Sheet& s) {
+        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        UiPumpFor(100);
+        nActive = s.GetActiveIndex();
+        CKivPProp* pSel = s.m_Page4.m_wndPropList.GetCurSel();
+        selected = pSel != nullptr ? pSel->GetData() : 0;
+        static_cast<CSimProp*>(Row(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE))->SetOptionIndex(1);
+        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Text(0), "Al menos debe haber un proyectil definido");
+    EXPECT_EQ(nActive, 3);
+    EXPECT_EQ(selected, static_cast<DWORD_PTR>(IMPLANT_ROW_PROJECTILES));
+    EXPECT_EQ(static_cast<const CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles, (std::vector<int>{1}));
+}
+
+// Removing element 1 while cells and projectiles name elements 2 and 3:
+// whether the pages were shown or not, their references go down by one; a
+// projectile of the removed element refuses the removal.
+TEST(SimSheet, ElementRemovalRenumbersTargetAndImplants) {
+    for (bool bShowPages : {true, false}) {
+        SCOPED_TRACE(bShowPages ? "pages shown" : "pages never shown");
+        auto sim = NewSimulation({"B", "Si", "As"});
+        CLayer* pLayer = static_cast<CLayer*>(sim->m_Layers.GetHead());
+        static_cast<CCell*>(pLayer->m_Cells.GetHead())->m_nFirst = 2;
+        CCell* pArsenic = static_cast<CCell*>(pLayer->m_Cells.GetTail());
+        pArsenic->m_nFirst = 3;
+        pArsenic->m_strFirst = "As";
+        static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {3, 1};
+        Sheet sheet(sim.get(), 1);
+        UiMessageBoxReader boxes(IDOK);
+        std::vector<std::string> shown;
+        int nActiveAfterRefusal = -1;
+        sheet.m_step = [&](Sheet& s) {
+            if (bShowPages) {
+                ASSERT_TRUE(s.SetActivePage(2));
+                ASSERT_TRUE(s.SetActivePage(3));
+                ASSERT_TRUE(s.SetActivePage(1));
+            }
+            CSimPropList& atoms = s.m_Page2.m_wndPropList;
+            atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
+            s.m_Page2.RemoveSelectedElement();  // boron: a projectile
+            nActiveAfterRefusal = s.GetActiveIndex();
+            // The projectile becomes silicon; boron may go then.
+            ASSERT_NE(s.m_Page4.GetSafeHwnd(), nullptr);
+            static_cast<CSimProp*>(Row(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE, 1))->SetOptionIndex(2);
+            ASSERT_TRUE(s.SetActivePage(1));
+            atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
+            s.m_Page2.RemoveSelectedElement();
+            if (bShowPages) {
+                CSimPropList& target = s.m_Page3.m_wndPropList;
+                shown = {Text(Row(target, TARGET_ROW_ATOM1, 0)), Text(Row(target, TARGET_ROW_ATOM1, 1))};
+            }
+            ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        };
+        EXPECT_EQ(sheet.DoModal(), IDOK);
+        ASSERT_GE(boxes.Count(), 1);
+        EXPECT_EQ(boxes.Text(0), "Imposible borrar: elemento referenciado en este sub-implante");
+        EXPECT_EQ(nActiveAfterRefusal, 3);
+        EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si", "As"}));
+        if (bShowPages) {
+            EXPECT_EQ(shown, (std::vector<std::string>{"Si", "As"}));
+        }
+        const CLayer& layer = LayerOf(*sim, 0);
+        EXPECT_EQ(CellOf(layer, 0).m_nFirst, 1);
+        EXPECT_EQ(CellOf(layer, 1).m_nFirst, 2);
+        EXPECT_EQ(static_cast<const CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles, (std::vector<int>{2, 1}));
+    }
+}
