@@ -11,6 +11,13 @@
 #include "KivPPropertySheet.h"
 #include "SimPPg1.h"
 #include "SimPPg2.h"
+#include "SimPPg3.h"
+#include "SimPPg4.h"
+#include "SimPPg5.h"
+#include "SimPPg6.h"
+#include "SimPPg7.h"
+#include "SimPPg8.h"
+#include "SimPPg9.h"
 #include "SimSnapshot.h"
 
 class CSimulation;
@@ -40,6 +47,13 @@ public:
 
     CSimPPg1 m_Page1;
     CSimPPg2 m_Page2;
+    CSimPPg3 m_Page3;
+    CSimPPg4 m_Page4;
+    CSimPPg5 m_Page5;
+    CSimPPg6 m_Page6;
+    CSimPPg7 m_Page7;
+    CSimPPg8 m_Page8;
+    CSimPPg9 m_Page9;
 
 protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

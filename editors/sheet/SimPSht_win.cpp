@@ -27,7 +27,9 @@ CSimPSht::CSimPSht(CSimulation* pSim, int nLook, UINT iSelectPage, UINT nIDCapti
     if (look == PropSheetLook_OneNoteTabs && SimPrefAutocolor()) GetTab().EnableAutoColor(TRUE);
     if (nIconsBitmap != 0) SetIconsList(nIconsBitmap, nIconWidth, RGB(255, 0, 255));
 
-    m_Pages = {&m_Page1, &m_Page2};
+    m_Pages = {&m_Page1, &m_Page2, &m_Page3, &m_Page4, &m_Page5, &m_Page6, &m_Page7, &m_Page8, &m_Page9};
+    m_ElementPages = {&m_Page3, &m_Page4, &m_Page6};
+    m_pImplantsPage = &m_Page4;
     for (CSimPPgX* pPage : m_Pages) {
         pPage->m_pSim = pSim;
         pPage->m_pSheet = this;

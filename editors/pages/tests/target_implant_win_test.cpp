@@ -93,21 +93,10 @@ const UINT WM_TESTSTEP = WM_APP + 0x178;
 const UINT WM_TESTEND = WM_APP + 0x179;
 const char kPositive[] = "El parámetro ha de ser positivo";
 
-// The sheet with all four pages that name elements or hold them, and a
-// step that runs inside its modal loop.
+// The simulation sheet, and a step that runs inside its modal loop.
 class Sheet : public CSimPSht {
 public:
-    Sheet(CSimulation* pSim, UINT iSelectPage) : CSimPSht(pSim, 0, iSelectPage, IDS_SIM_PROPERTIES) {
-        for (CSimPPgX* pPage : {static_cast<CSimPPgX*>(&m_Page3), static_cast<CSimPPgX*>(&m_Page4)}) {
-            pPage->m_pSim = pSim;
-            pPage->m_pSheet = this;
-            AddPage(pPage);
-        }
-        m_ElementPages = {&m_Page3, &m_Page4};
-        m_pImplantsPage = &m_Page4;
-    }
-    CSimPPg3 m_Page3;
-    CSimPPg4 m_Page4;
+    Sheet(CSimulation* pSim, UINT iSelectPage) : CSimPSht(pSim, 0, iSelectPage, IDS_SIM_PROPERTIES) {}
     std::function<void(Sheet&)> m_step;
     bool m_bStepRan = false;
 

@@ -161,7 +161,7 @@ TEST(SimSheet, MainPageChecksThenOKStoresAndSaves) {
     bool bOpenAfterFault = false;
     sheet.m_step = [&](StepSheet& s) {
         EXPECT_EQ(UiWindowText(s.m_hWnd), "Nueva Simulación");
-        EXPECT_EQ(s.GetPageCount(), 2);
+        EXPECT_EQ(s.GetPageCount(), 9);
         EXPECT_EQ(s.GetLook(), CKivPPropertySheet::PropSheetLook_OneNoteTabs);
         EXPECT_TRUE(s.GetTab().IsAutoColor());
         CSimPropList& grid = s.m_Page1.m_wndPropList;
