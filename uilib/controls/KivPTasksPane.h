@@ -37,6 +37,14 @@ public:
     CKivPTasksPane();
     ~CKivPTasksPane() override;
 
+    // A docking bar as CKivPDockingControlBar makes it; its window text
+    // then follows the pane's caption rule.
+    BOOL CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, BOOL bHasGripper,
+                  UINT nID, DWORD dwStyle, DWORD dwTabbedStyle = 0x20,
+                  DWORD dwLibraryStyle = KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE,
+                  CCreateContext* pContext = nullptr) override;
+    using CKivPDockingControlBar::Create;
+
     // ---- Pages (page 0 is made with the window and carries the pane's caption)
     int AddPage(LPCTSTR lpszPageLabel);
     int GetPagesCount() const { return static_cast<int>(m_lstPages.size()); }

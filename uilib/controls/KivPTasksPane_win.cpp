@@ -78,6 +78,16 @@ CKivPTasksPane::~CKivPTasksPane() {
 
 // ---- Creation
 
+BOOL CKivPTasksPane::CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect,
+                              BOOL bHasGripper, UINT nID, DWORD dwStyle, DWORD dwTabbedStyle, DWORD dwLibraryStyle,
+                              CCreateContext* pContext) {
+    if (!CKivPDockingControlBar::CreateEx(dwStyleEx, lpszCaption, pParentWnd, rect, bHasGripper, nID, dwStyle,
+                                          dwTabbedStyle, dwLibraryStyle, pContext))
+        return FALSE;
+    UpdateCaption();
+    return TRUE;
+}
+
 int CKivPTasksPane::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CKivPDockingControlBar::OnCreate(lpCreateStruct) == -1) return -1;
     m_strOtherPanes = LibraryText(17024, "Other Task Panes");
