@@ -1,5 +1,6 @@
 #include "KivPTasksPaneToolBar.h"
 
+#include "KivPSystemData.h"
 #include "KivPTasksPane.h"
 #include "KivPTasksPaneMenuButton.h"
 #include "KivPTasksPaneNavigateButton.h"
@@ -9,15 +10,20 @@ IMPLEMENT_SERIAL(CTasksPaneToolBar, CKivPToolBar, 1)
 namespace {
 
 const UINT kImagesResource = 17019;
-const COLORREF kTransparent = RGB(255, 0, 255);
 const int kImage = 12;
 
-// Back, forward, home and close, black on the transparent colour.
-HBITMAP DrawNavigationImages() {
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hDC = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, 4 * kImage, kImage);
-    ::ReleaseDC(nullptr, hScreen);
+// Back, forward, home and close, black on clrBack.
+HBITMAP DrawNavigationImages(COLORREF clrBack) {
+    // 24 bits: a strip without alpha, drawn with its transparent colour.
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = 4 * kImage;
+    bi.bmiHeader.biHeight = kImage;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    void* pBits = nullptr;
+    HDC hDC = ::CreateCompatibleDC(nullptr);
+    HBITMAP hBmp = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     if (hDC == nullptr || hBmp == nullptr) {
         if (hDC != nullptr) ::DeleteDC(hDC);
         if (hBmp != nullptr) ::DeleteObject(hBmp);
@@ -25,7 +31,7 @@ HBITMAP DrawNavigationImages() {
     }
     HGDIOBJ hOldBmp = ::SelectObject(hDC, hBmp);
     RECT all = {0, 0, 4 * kImage, kImage};
-    HBRUSH hBack = ::CreateSolidBrush(kTransparent);
+    HBRUSH hBack = ::CreateSolidBrush(clrBack);
     ::FillRect(hDC, &all, hBack);
     ::DeleteObject(hBack);
     HBRUSH hInk = ::CreateSolidBrush(RGB(0, 0, 0));
@@ -75,14 +81,14 @@ void CTasksPaneToolBar::LoadNavigationImages() {
     HINSTANCE hInst = AfxGetResourceHandle();
     if (::FindResourceA(hInst, MAKEINTRESOURCEA(kImagesResource), MAKEINTRESOURCEA(2)) == nullptr ||
         !m_ImagesLocked.Load(kImagesResource, hInst)) {
-        HBITMAP hBmp = DrawNavigationImages();
+        // The bar draws its images transparent where they show its face.
+        HBITMAP hBmp = DrawNavigationImages(KivGlobalData().buttonFaceColor);
         if (hBmp != nullptr) {
             m_ImagesLocked.AddImage(hBmp);
             ::DeleteObject(hBmp);
         }
     }
     m_ImagesLocked.SetImageSize(CSize(kImage, kImage));
-    m_ImagesLocked.SetTransparentColor(kTransparent);
     m_bLocked = TRUE;
     SetLockedSizes(CSize(16, 16), CSize(kImage, kImage));
 }

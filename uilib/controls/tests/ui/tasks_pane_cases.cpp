@@ -380,7 +380,11 @@ UI_TEST(TasksPaneFloatingFrameCarriesTheNavigation) {
     pMini->StopCaptionButtonsTracking();
 
     // The floating frame as the user sees it: caption band, navigation and
-    // the pane below.
+    // the pane below (back on the page with groups).
+    pMini->OnPressButton(23);
+    UI_CHECK(f.pPane->GetActivePage() == 0 && pForward->m_bEnabled, "back on page 0");
+    pMini->SetActiveWindow();
+    pMini->SendMessage(WM_NCACTIVATE, TRUE);
     pMini->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     UiCapture screen = ScreenShot("tasks_pane_floating_screen");
     CRect rectBack = pBack->GetRect();
