@@ -7,6 +7,8 @@
 #include "KivPArchiveBytes.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPFrameDocking.h"
+#include "KivPMultiMiniFrameWnd.h"
+#include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
 #include "KivPRegistry.h"
 #include "KivPTaskPaneMiniFrameWnd.h"
@@ -454,6 +456,18 @@ UI_TEST(TasksPaneAsATabShowsItsNavigationToolBar) {
     // Its commands reach the pane.
     UI_CHECK(pBar->OnSendCommand(pBar->GetButton(0)), "sent");
     UI_CHECK(f.pPane->GetActivePage() == 0, "the tool bar's back");
+    // Its menu button drops the pages; the chosen entry's page is shown.
+    auto* pMenuButton = static_cast<CTasksPaneMenuButton*>(pBar->GetButton(4));
+    UI_CHECK(pMenuButton->OpenPopupMenu(pBar), "pages menu opened");
+    UiPumpFor(50);
+    CKivPPopupMenu* pPopup = pMenuButton->GetPopupMenu();
+    UI_CHECK(pPopup != nullptr && pPopup->GetMenuItemCount() == 2, "one entry per page");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPopup->GetMenuItem(1)->m_strText), "Details");
+    pPopup->GetMenuBar()->OnSendCommand(pPopup->GetMenuItem(1));
+    UiPumpFor(50);
+    UI_CHECK(f.pPane->GetActivePage() == 1, "the second entry shows page 1 (%d)", f.pPane->GetActivePage());
+    UI_CHECK(f.pFrame->m_commands.empty(), "the entry's command went to the pane, not the frame");
+    f.pPane->GoBack();
     // The caption buttons do not double it.
     UI_CHECK(f.PaneButton(23)->m_bHidden, "no caption navigation beside the tool bar");
     CtlShotAll(*f.pFrame, "tasks_pane_tabbed");
@@ -536,4 +550,22 @@ UI_TEST(TasksPaneKeepsItsSettingsAndRefusesForeignRecords) {
         UI_CHECK(!f.pPane->LoadState(kProfile), "no record");
         UI_CHECK(f.pPane->GetActivePage() == 0 && f.pPane->GetHistoryLength() == 1, "nothing changed");
     }
+}
+
+UI_TEST(TasksPaneSharingAFloatingFrameUsesItsToolBar) {
+    TasksFixture f;
+    f.FillFirstPage();
+    f.pPane->AddPage("Details");
+    // A pane that floats with others lives in the shared frame: its
+    // navigation moves to the tool bar, the window text to the pane's caption.
+    f.pPane->SetBarStyle(f.pPane->GetBarStyle() | CBRS_FLOAT_MULTI);
+    UI_CHECK(f.pPane->FloatControlBar(CRect(300, 160, 520, 520), KIVP_DM_RECT), "float");
+    UiPumpFor(100);
+    CWnd* pMini = f.pPane->GetParentMiniFrame(TRUE);
+    UI_CHECK(pMini != nullptr && pMini->IsKindOf(RUNTIME_CLASS(CKivPMultiMiniFrameWnd)), "a shared floating frame");
+    UI_CHECK(f.pPane->IsHostedElsewhere() && f.pPane->IsNavigationToolbarShown(), "hosted elsewhere: tool bar");
+    UI_CHECK(f.pPane->GetNavigationToolBar()->IsWindowVisible(), "tool bar visible");
+    f.pPane->SendMessage(WM_NCPAINT);
+    UI_CHECK(f.PaneButton(23)->m_bHidden, "no caption navigation");
+    UI_CHECK_EQ_STR(Text(f.pPane), "Tasks Pane");
 }
