@@ -353,7 +353,17 @@ void CKivPTasksPane::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CKivPTasksPane::OnLButtonDown(UINT nFlags, CPoint point) {
-    if (m_nHotButton != 0 || !m_rectTasks.PtInRect(point)) {
+    // The body is everything below the navigation tool bar, scroll areas
+    // and margins included.
+    CRect rectBody;
+    GetClientRect(rectBody);
+    if (m_bNavigationToolbar && m_wndToolBar.GetSafeHwnd() != nullptr) {
+        CRect rectBar;
+        m_wndToolBar.GetWindowRect(rectBar);
+        ScreenToClient(rectBar);
+        rectBody.top = std::max(rectBody.top, rectBar.bottom);
+    }
+    if (m_nHotButton != 0 || !rectBody.PtInRect(point)) {
         CKivPDockingControlBar::OnLButtonDown(nFlags, point);
         return;
     }

@@ -251,6 +251,14 @@ UI_TEST(TasksPaneDrawsGroupsAndPostsTheCommandsOfClickedTasks) {
     UI_CHECK(pPrint->m_rect.top < nPrintTop, "folded at the end");
     f.pPane->SendMessage(WM_CANCELMODE);
 
+    // A press on the body away from tasks does not drag the pane.
+    CRect rectClient;
+    f.pPane->GetClientRect(rectClient);
+    f.pPane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rectClient.right - 3, rectClient.bottom - 3));
+    UI_CHECK(::GetCapture() != f.pPane->m_hWnd, "no drag from the body");
+    f.pPane->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(rectClient.right - 3, rectClient.bottom - 3));
+    UI_CHECK(f.pPane->GetParentMiniFrame(TRUE) == nullptr, "still docked");
+
     // Without collapsing, a caption click changes nothing.
     f.pPane->CollapseTaskGroup(0, FALSE);
     f.pPane->EnableGroupCollapse(FALSE);
