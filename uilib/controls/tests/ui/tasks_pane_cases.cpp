@@ -264,6 +264,18 @@ UI_TEST(TasksPaneDrawsGroupsAndPostsTheCommandsOfClickedTasks) {
     f.pPane->EnableGroupCollapse(FALSE);
     Click(f.pPane, pFile->m_rect.CenterPoint());
     UI_CHECK(!pFile->m_bIsCollapsed, "groups that cannot collapse stay open");
+
+    // A larger font makes taller captions and tasks; the pane answers it back.
+    const int nTaskHeight = pOpen->m_rect.Height();
+    CFont big;
+    big.CreatePointFont(160, "Arial");
+    f.pPane->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(big.GetSafeHandle()), TRUE);
+    UI_CHECK(reinterpret_cast<HFONT>(f.pPane->SendMessage(WM_GETFONT)) == big.GetSafeHandle(), "its font");
+    UI_CHECK(pOpen->m_rect.Height() > nTaskHeight, "taller tasks (%d, was %d)", pOpen->m_rect.Height(), nTaskHeight);
+    f.pPane->SendMessage(WM_SETFONT, 0, TRUE);
+    UI_CHECK(pOpen->m_rect.Height() == nTaskHeight, "back to the GUI font");
+    UI_CHECK(reinterpret_cast<HGDIOBJ>(f.pPane->SendMessage(WM_GETFONT)) == ::GetStockObject(DEFAULT_GUI_FONT),
+             "the GUI font without one");
 }
 
 UI_TEST(TasksPaneUpdatesTasksLikeMenuCommands) {
