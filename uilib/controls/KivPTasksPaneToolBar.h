@@ -10,7 +10,7 @@ class CKivPTasksPane;
 class CTasksPaneToolBar : public CKivPToolBar {
     DECLARE_SERIAL(CTasksPaneToolBar)
 public:
-    CTasksPaneToolBar() {}
+    CTasksPaneToolBar() { m_bNoCustomization = TRUE; }
 
     // The buttons in their order, images made or loaded on first use.
     void UpdateButtons(CKivPTasksPane* pPane, LPCTSTR lpszBack, LPCTSTR lpszForward, LPCTSTR lpszHome,
@@ -24,6 +24,11 @@ public:
     BOOL OnUserToolTip(CKivPToolbarButton* pButton, CString& strTTText) const override;
     // Never floats or docks elsewhere: it is part of the pane.
     BOOL CanFloat() const override { return FALSE; }
+    // Its buttons are the pane's own, made with it: no stored state
+    // replaces them (the workspace saves and loads every tool bar of the
+    // frame).
+    BOOL SaveState(LPCTSTR = nullptr, int = -1, UINT = (UINT)-1) override { return TRUE; }
+    BOOL LoadState(LPCTSTR = nullptr, int = -1, UINT = (UINT)-1) override { return FALSE; }
 
     CString m_strOtherPanes = "Other Task Panes";
 

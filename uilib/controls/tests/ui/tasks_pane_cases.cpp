@@ -488,6 +488,12 @@ UI_TEST(TasksPaneAsATabShowsItsNavigationToolBar) {
     UI_CHECK(f.pPane->GetActivePage() == 1, "the second entry shows page 1 (%d)", f.pPane->GetActivePage());
     UI_CHECK(f.pFrame->m_commands.empty(), "the entry's command went to the pane, not the frame");
     f.pPane->GoBack();
+    // The workspace saves and loads every tool bar of the frame: this one
+    // keeps the pane's buttons.
+    UI_CHECK(pBar->SaveState("Software\\ZorUiTest\\TasksBar\\"), "save answers");
+    UI_CHECK(!pBar->LoadState("Software\\ZorUiTest\\TasksBar\\"), "nothing to load");
+    UI_CHECK(pBar->GetCount() == 6 && static_cast<CTasksPaneMenuButton*>(pBar->GetButton(4))->m_pPane == f.pPane,
+             "the pane's buttons stay");
     // The caption buttons do not double it.
     UI_CHECK(f.PaneButton(23)->m_bHidden, "no caption navigation beside the tool bar");
     CtlShotAll(*f.pFrame, "tasks_pane_tabbed");
