@@ -102,6 +102,19 @@ void Click(CWnd* pWnd, CPoint pt) {
     UiPump();
 }
 
+// A press and release on a caption button of pWnd (a pane or a floating
+// frame), as the mouse makes them: the non-client press on its hit code,
+// the release where the capture sends it.
+void PressCaptionButton(CWnd* pWnd, CKivPCaptionButton* pButton) {
+    CRect rectWindow;
+    pWnd->GetWindowRect(rectWindow);
+    CPoint pt = pButton->GetRect().CenterPoint() + rectWindow.TopLeft();
+    pWnd->SendMessage(WM_NCLBUTTONDOWN, pButton->GetHit(), MAKELPARAM(pt.x, pt.y));
+    pWnd->ScreenToClient(&pt);
+    pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    UiPump();
+}
+
 // The screen as it is now, saved under name.
 UiCapture ScreenShot(const char* name) {
     UiPumpFor(100);
@@ -137,7 +150,7 @@ UI_TEST(TasksPaneDockedNavigatesItsPagesFromTheCaption) {
 
     f.pPane->SetActivePage(1);
     UI_CHECK(f.PaneButton(23)->m_bEnabled && !f.PaneButton(24)->m_bEnabled, "back after a page change");
-    f.pPane->OnPressButtons(23);  // the caption's Back
+    PressCaptionButton(f.pPane, f.PaneButton(23));  // the caption's Back
     UI_CHECK(f.pPane->GetActivePage() == 0, "back to page 0");
     UI_CHECK(!f.PaneButton(23)->m_bEnabled && f.PaneButton(24)->m_bEnabled, "forward after back");
     f.pPane->OnPressButtons(24);
@@ -381,7 +394,7 @@ UI_TEST(TasksPaneFloatingFrameCarriesTheNavigation) {
     UI_CHECK(!pBack->m_bEnabled && !pForward->m_bEnabled, "nothing to navigate to yet");
     f.pPane->SetActivePage(1);
     UI_CHECK(pBack->m_bEnabled && !pForward->m_bEnabled, "back on the last entry");
-    pMini->OnPressButton(23);
+    PressCaptionButton(pMini, pBack);
     UI_CHECK(f.pPane->GetActivePage() == 0, "the frame's back");
     UI_CHECK(!pBack->m_bEnabled && pForward->m_bEnabled, "forward on the first entry");
     pMini->OnPressButton(24);
