@@ -9,6 +9,9 @@
 
 class CKivPCaptionButton;
 class CKivPBaseTabWnd;
+class CKivPTask;
+class CKivPTasksGroup;
+class CImageList;
 
 class CKivPVisualManager : public CObject {
     DECLARE_DYNCREATE(CKivPVisualManager)
@@ -112,6 +115,18 @@ public:
     virtual void OnDrawScrollButtons(CDC* pDC, const CRect& rect) {}
     virtual void OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom, BOOL bSelected,
                                          BOOL bRounded);
+    // The tasks pane's parts (KivPVisualManagerTasks_win.cpp): a group's
+    // caption in the bold font the pane selected (hot: the pointer is on it;
+    // bCanCollapse: with the collapse mark), the fill and border of its task
+    // area (bNoTitle: a group without caption), one task in the font the
+    // pane selected, and a scroll area with its arrow glyph.
+    virtual void OnDrawTasksGroupCaptionBar(CDC* pDC, CKivPTasksGroup* pGroup, BOOL bIsHighlighted = FALSE,
+                                            BOOL bIsSelected = FALSE, BOOL bCanCollapse = FALSE);
+    virtual void OnFillTasksGroupInterior(CDC* pDC, CRect rect, BOOL bSpecial = FALSE);
+    virtual void OnDrawTasksGroupAreaBorder(CDC* pDC, CRect rect, BOOL bSpecial = FALSE, BOOL bNoTitle = FALSE);
+    virtual void OnDrawTask(CDC* pDC, CKivPTask* pTask, CImageList* pIcons, BOOL bIsHighlighted = FALSE,
+                            BOOL bIsSelected = FALSE);
+    virtual void OnDrawTasksScrollArea(CDC* pDC, CRect rect, int nGlyph, BOOL bIsPressed);
     virtual void OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int nOffset, BOOL bHighlighted);
     // Alignment: CBRS_ALIGN_LEFT, _TOP, _RIGHT or _BOTTOM of the slider.
     virtual void OnDrawSlider(CDC* pDC, CRect rect, DWORD dwAlignment, BOOL bAutoHideMode);

@@ -1,0 +1,3 @@
+#include "KivPTasksPaneNavigateButton.h"
+
+IMPLEMENT_SERIAL(CTasksPaneNavigateButton, CKivPToolbarButton, 1)

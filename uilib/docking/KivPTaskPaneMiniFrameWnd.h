@@ -1,0 +1,49 @@
+// The floating frame of a tasks pane: a mini frame whose caption carries,
+// besides its close button, the pane's navigation: Back and Forward at the
+// left end and the pages menu at the right. They show while the pane has
+// two pages or more, and follow the pane's history.
+#pragma once
+
+#include "afxcmn.h"
+
+#include "KivPMiniFrameWnd.h"
+
+class CKivPTasksPane;
+
+// The caption-button set bits this frame adds: Back, Forward, the menu.
+#define KIVP_MINIFRAME_TASKS_NAVIGATION 0x70
+
+class CKivPTaskPaneMiniFrameWnd : public CKivPMiniFrameWnd {
+    DECLARE_SERIAL(CKivPTaskPaneMiniFrameWnd)
+public:
+    CKivPTaskPaneMiniFrameWnd() {}
+
+    void SetCaptionButtons(DWORD dwButtons) override;
+    CKivPCaptionButton* AddCaptionButton(UINT nHit) override;
+    CRect GetBorderSize() const override { return CRect(3, 3, 3, 3); }
+    void OnPressButton(UINT nHit) override;
+    void OnTrackCaptionButtons(CPoint ptScreen) override;
+    void StopCaptionButtonsTracking() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // The pane the frame holds, or NULL.
+    CKivPTasksPane* GetTasksPane() const;
+    // Hides or shows Back, Forward and the menu as the pane's pages ask,
+    // and enables Back and Forward from its history.
+    void UpdateNavigationButtons();
+    // The tip of a caption button ("Back", "Forward", "Other Tasks Pane",
+    // "Close", "Auto Hide"; empty for others).
+    CString GetButtonTip(UINT nHit) const;
+
+    BOOL m_bMenuIsOpen = FALSE;  // the pages menu is shown
+
+protected:
+    void UpdateToolTips();
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnNcPaint();
+    afx_msg BOOL OnNeedTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
+    DECLARE_MESSAGE_MAP()
+
+    CToolTipCtrl m_ToolTip;
+};
