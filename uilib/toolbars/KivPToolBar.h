@@ -376,8 +376,9 @@ public:
     // Customise mode's share of the bar's messages: TRUE when handled.
     BOOL OnCustomizeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
     // A press while customising (or with Alt): TRUE when it selected,
-    // dragged or started stretching a button.
-    BOOL OnCustomizePress(UINT nFlags, CPoint point);
+    // dragged or started stretching a button. bOpenMenu: a menu button was
+    // clicked without being dragged, and its own press handling opens it.
+    BOOL OnCustomizePress(UINT nFlags, CPoint point, BOOL& bOpenMenu);
     void OnCustomizeCommand(UINT nID);
     void OnCustomizeContextMenu(CPoint point);
 

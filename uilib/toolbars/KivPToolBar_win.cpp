@@ -787,7 +787,6 @@ void CKivPToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
         CKivPControlBar::OnLButtonDown(nFlags, point);
         return;
     }
-    if (OnCustomizePress(nFlags, point)) return;
     UpdateButton(iButton);
     if ((pButton->m_nStyle & TBBS_DISABLED_BIT) && !(pButton->m_nStyle & TBBS_DROPDOWN_BIT)) return;
     m_iButtonCapture = iButton;

@@ -271,7 +271,8 @@ BOOL CKivPToolBar::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CP
 
 // ---- Press, drag and stretch ----------------------------------------------------------------
 
-BOOL CKivPToolBar::OnCustomizePress(UINT nFlags, CPoint point) {
+BOOL CKivPToolBar::OnCustomizePress(UINT nFlags, CPoint point, BOOL& bOpenMenu) {
+    bOpenMenu = FALSE;
     const BOOL bAlt = !IsCustomizeMode() && (::GetKeyState(VK_MENU) & 0x8000) != 0 && m_bAltCustomization &&
                       AllowAltCustomization();
     if (!(IsCustomizeMode() || bAlt) || !IsCustomizable()) return FALSE;
@@ -344,6 +345,11 @@ BOOL CKivPToolBar::OnCustomizePress(UINT nFlags, CPoint point) {
     if (!dropSource.m_bDragBegan || dropSource.m_bDroppedOnSource || m_pDragButton == nullptr ||
         rectClient.PtInRect(ptCursor)) {
         if (iDragged >= 0) SetHot(iDragged);
+        // A menu that was only clicked opens, so that commands can be
+        // dropped into it.
+        if (!dropSource.m_bDragBegan && !bAlt && m_pDragButton != nullptr &&
+            m_pDragButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButton)))
+            bOpenMenu = TRUE;
     } else if (dropEffect != DROPEFFECT_COPY && !dropSource.m_bCancelled &&
                OnBeforeRemoveButton(m_pDragButton, dropEffect)) {
         // Moved to another bar, or dropped where nothing takes it.
@@ -425,6 +431,12 @@ BOOL CKivPToolBar::OnCustomizeMessage(UINT message, WPARAM wParam, LPARAM lParam
         }
     }
     switch (message) {
+    case WM_LBUTTONDOWN: {
+        BOOL bOpenMenu = FALSE;
+        if (!OnCustomizePress(static_cast<UINT>(wParam), point, bOpenMenu)) return FALSE;
+        // A menu button goes on to its own press handling, which opens it.
+        return !bOpenMenu;
+    }
     case WM_SETCURSOR: {
         if (!IsCustomizeMode() || m_bLocked) return FALSE;
         CKivPToolbarButton* pSelected = GetButton(m_iSelected);

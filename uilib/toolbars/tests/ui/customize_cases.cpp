@@ -225,10 +225,11 @@ UI_TEST(CustomizeContextMenuCommands) {
     CustFixture fx;
     CKivPToolBar::SetCustomizeMode(TRUE);
     CKivPToolBar* pBar = fx.pBar;
-    // A click selects instead of running the command.
+    // A click selects instead of running the command (the release waits in
+    // the queue, so the drag ends before it begins).
     const CPoint ptGrid = Centre(pBar, pBar->CommandToIndex(kGrid));
-    pBar->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(ptGrid.x, ptGrid.y));
-    pBar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptGrid.x, ptGrid.y));
+    pBar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptGrid.x, ptGrid.y));
+    pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptGrid.x, ptGrid.y));
     UiPump();
     UI_CHECK(pBar->GetSelectedIndex() == pBar->CommandToIndex(kGrid), "selected %d", pBar->GetSelectedIndex());
     UI_CHECK(CKivPToolBar::GetCurrentCustomizeBar() == pBar, "current bar");
