@@ -5,7 +5,7 @@
 // Verbs: customize open|close (the sheet; opening switches customise mode
 // on), customize page N (the sheet's page N), customize snap FILE.png (the
 // sheet's window), customize list (logs "TOOLBARS name=check..." of the
-// Toolbars page), customize commands N (logs "COMMANDS text;..." of category
+// Toolbars page), customize commands N (logs "COMMANDS category: text, ..." of category
 // N on the Commands page), buttons BAR (logs "BUTTONS BAR id id | id ..."),
 // mode (logs "MODE on|off"), drag-button BAR IDX TOBAR IDX [ctrl|alt] (a
 // real mouse drag from button IDX of BAR to the left part of button IDX of
@@ -95,8 +95,8 @@ void SendKey(WORD vk, bool bUp) {
 }
 
 BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::string& error, const DemoLog& log) {
-    CKivPToolBar* pFrom = words.size() >= 4 ? FindToolBar(pFrame, words[0]) : nullptr;
     const bool bOff = words.size() >= 3 && words[2] == "off";
+    CKivPToolBar* pFrom = words.size() >= (bOff ? 3u : 4u) ? FindToolBar(pFrame, words[0]) : nullptr;
     CKivPToolBar* pTo = words.size() >= 4 && !bOff ? FindToolBar(pFrame, words[2]) : nullptr;
     if (pFrom == nullptr || (pTo == nullptr && !bOff)) {
         error = "drag-button needs BAR IDX TOBAR IDX";
@@ -109,7 +109,7 @@ BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::s
     if (bOff) {
         CRect rectFrame;
         pFrame->GetWindowRect(&rectFrame);
-        ptTo = CPoint(rectFrame.CenterPoint().x, rectFrame.bottom - 60);
+        ptTo = CPoint(rectFrame.left + 60, rectFrame.CenterPoint().y);
     } else {
         const int iTo = std::atoi(words[3].c_str());
         CRect rectTo;
@@ -162,6 +162,13 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
                     return TRUE;
                 }
             }
+            // The sheet stands off the bars, at the frame's bottom right.
+            CRect rectFrame, rectSheet;
+            pFrame->GetWindowRect(&rectFrame);
+            pSheet->GetWindowRect(&rectSheet);
+            pSheet->SetWindowPos(nullptr, rectFrame.right - rectSheet.Width() - 10,
+                                 rectFrame.bottom - rectSheet.Height() - 10, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
             UiPump();
             log("CUSTOMIZE open");
             return TRUE;
@@ -205,7 +212,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             for (int i = 0; i < pPage->Commands().GetCount(); i++) {
                 CString strText;
                 pPage->Commands().GetText(i, strText);
-                s += std::string(" ") + strText.GetString() + ";";
+                s += std::string(" ") + strText.GetString() + ",";
             }
             log(s);
         } else {

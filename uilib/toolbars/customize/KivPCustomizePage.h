@@ -33,6 +33,9 @@ class CKivPCustomizePage : public CPropertyPage {
 public:
     CKivPCustomizePage();
     void SetAllCategory(LPCTSTR lpszCategory) { m_strAllCommands = lpszCategory; }
+    // The sheet that owns the page (its window may not be bound yet when
+    // the first page starts).
+    void SetOwnerSheet(CKivPToolbarCustomize* pSheet) { m_pOwnerSheet = pSheet; }
     // Loads a category into the command list.
     void SelectCategory(int iCategory);
     CListBox& Categories() { return m_wndCategories; }
@@ -53,4 +56,5 @@ protected:
     CString m_strDescription;
     CKivPToolbarButton* m_pSelButton = nullptr;
     CString m_strAllCommands;
+    CKivPToolbarCustomize* m_pOwnerSheet = nullptr;
 };

@@ -136,7 +136,7 @@ void CKivPCustomizeCommandsList::OnLButtonDown(UINT nFlags, CPoint point) {
 CKivPCustomizePage::CKivPCustomizePage() : CPropertyPage(KIVP_IDD_COMMANDS_PAGE) {}
 
 CKivPToolbarCustomize* CKivPCustomizePage::Sheet() const {
-    return DYNAMIC_DOWNCAST(CKivPToolbarCustomize, GetParentSheet());
+    return m_pOwnerSheet != nullptr ? m_pOwnerSheet : DYNAMIC_DOWNCAST(CKivPToolbarCustomize, GetParentSheet());
 }
 
 BOOL CKivPCustomizePage::OnInitDialog() {

@@ -24,8 +24,10 @@ namespace {
 CKivPToolBar* g_pCurrentCustomizeBar = nullptr;
 // Customise mode switched on for the length of one Alt+drag.
 BOOL g_bAltDrag = FALSE;
-// The bar that captured the mouse before a stretch began.
+// The bar that captured the mouse before a stretch began, and whether the
+// stretch outline is on the screen.
 HWND g_hwndCaptureBeforeStretch = nullptr;
+BOOL g_bTrackDrawn = FALSE;
 
 const int kStretchZone = 6;  // pixels left of a control's right edge
 
@@ -299,6 +301,7 @@ BOOL CKivPToolBar::OnCustomizePress(UINT nFlags, CPoint point, BOOL& bOpenMenu) 
     const CRect rectButton = pButton->Rect();
     if (pButton->HostsControl() && !bAlt && point.x >= rectButton.right - kStretchZone) {
         m_bStretchButton = TRUE;
+        g_bTrackDrawn = FALSE;
         m_rectTrack = rectButton;
         if (pButton->GetHwnd() != nullptr) m_rectTrack.bottom += 2;
         CWnd* pOld = SetCapture();
@@ -412,8 +415,8 @@ BOOL CKivPToolBar::OnCustomizeMessage(UINT message, WPARAM wParam, LPARAM lParam
             if (pButton != nullptr && point.x - pButton->Rect().left > 4) {
                 CRect rectNew = m_rectTrack;
                 rectNew.right = point.x;
-                const BOOL bFirst = m_rectTrack.right == pButton->Rect().right && m_rectTrack == pButton->Rect();
-                DrawTrackRect(this, rectNew, bFirst ? nullptr : &m_rectTrack);
+                DrawTrackRect(this, rectNew, g_bTrackDrawn ? &m_rectTrack : nullptr);
+                g_bTrackDrawn = TRUE;
                 m_rectTrack = rectNew;
             }
             ::SetCursor(StretchCursor());

@@ -86,6 +86,8 @@ CKivPToolbarCustomize::CKivPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bA
 
     m_pCustomizePage = new CKivPCustomizePage;
     m_pToolbarsPage = new CKivPToolbarsPage(m_pParentFrame);
+    m_pCustomizePage->SetOwnerSheet(this);
+    m_pToolbarsPage->SetSheetFlags(m_uiFlags);
     AddPage(m_pCustomizePage);
     AddPage(m_pToolbarsPage);
     // The user-tools, keyboard, menu and mouse pages go here, in that order,
@@ -195,7 +197,17 @@ void CKivPToolbarCustomize::SetupFromMenus() {
         hDefault = pCore->GetDefaultMenu();
         pMenuBar = pCore->GetMenuBar();
     }
+    if (pMenuBar == nullptr && m_pParentFrame != nullptr) {
+        // A menu bar the frame core was not told about.
+        for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr && pMenuBar == nullptr;) {
+            auto* pBar = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+            if (pBar->GetSafeHwnd() != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CKivPMenuBar)) &&
+                pBar->GetTopLevelFrame() == m_pParentFrame)
+                pMenuBar = static_cast<CKivPMenuBar*>(pBar);
+        }
+    }
     if (hDefault == nullptr && pMenuBar != nullptr) hDefault = pMenuBar->GetDefaultMenu();
+    if (hDefault == nullptr && m_pParentFrame != nullptr) hDefault = m_pParentFrame->m_hMenuDefault;
     if (hDefault != nullptr) AddMenuCommands(CMenu::FromHandle(hDefault), FALSE);
 }
 

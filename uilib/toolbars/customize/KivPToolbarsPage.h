@@ -51,6 +51,8 @@ public:
     explicit CKivPToolbarsPage(CFrameWnd* pParentFrame = nullptr);
     void ShowToolBar(CKivPToolBar* pToolBar, BOOL bShow);
     void EnableUserDefinedToolbars(BOOL bEnable) { m_bUserDefinedToolbars = bEnable; }
+    // The sheet's flags decide whether text labels are offered.
+    void SetSheetFlags(UINT uiFlags) { m_uiSheetFlags = uiFlags; }
     CKivPToolbarsCheckList& List() { return m_wndToolbarList; }
     CKivPToolBar* GetSelectedToolbar() const { return m_pSelectedToolbar; }
     // Selects the item and runs what a selection change runs.
@@ -79,4 +81,5 @@ protected:
     CKivPToolBar* m_pSelectedToolbar = nullptr;
     BOOL m_bUserDefinedToolbars = FALSE;
     CFrameWnd* m_pParentFrame;
+    UINT m_uiSheetFlags = 0;
 };

@@ -177,15 +177,18 @@ BOOL CKivPToolbarsPage::OnInitDialog() {
         auto* pBar = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
         if (pBar->GetSafeHwnd() == nullptr || KivPIsKindOfName(pBar, "CKivPDropDownToolBar")) continue;
         if (m_pParentFrame != nullptr && pBar->GetTopLevelFrame() != m_pParentFrame) continue;
-        if (KivPIsKindOfName(pBar, "CKivPPopupMenuBar")) continue;
+        // Menus, outlook panes and the print preview's bar are no tool bars
+        // the user shows or hides.
+        if (KivPIsKindOfName(pBar, "CKivPPopupMenuBar") || KivPIsKindOfName(pBar, "CKivPOutlookBarPane") ||
+            KivPIsKindOfName(pBar, "CKivPPrintPreviewToolBar"))
+            continue;
         const int i = m_wndToolbarList.AddString(BarName(pBar));
         if (i < 0) continue;
         m_wndToolbarList.SetItemDataPtr(i, pBar);
         m_wndToolbarList.SetCheck(i, (pBar->GetStyle() & WS_VISIBLE) ? 1 : 0);
         m_wndToolbarList.SetCheckEnabled(i, pBar->CanBeClosed());
     }
-    CKivPToolbarCustomize* pSheet = DYNAMIC_DOWNCAST(CKivPToolbarCustomize, GetParentSheet());
-    if (pSheet != nullptr && !(pSheet->GetFlags() & KIVP_CUSTOMIZE_TEXT_LABELS)) {
+    if (!(m_uiSheetFlags & KIVP_CUSTOMIZE_TEXT_LABELS)) {
         if (CWnd* p = GetDlgItem(KIVP_IDC_TEXT_LABELS)) p->ShowWindow(SW_HIDE);
     }
     OnSelchangeToolbarList();

@@ -10,6 +10,7 @@
 #include "KivPFrameWnd.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarClipboard.h"
+#include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarCustomize.h"
 #include "KivPToolbarDropSource.h"
 #include "KivPToolbarsPage.h"
@@ -295,7 +296,8 @@ UI_TEST(CustomizeSheetSwitchesTheMode) {
     }
     menu.DestroyMenu();
     UI_CHECK_EQ_STR(std::string(pSheet->GetCommandName(28301).GetString()), "Open");
-    UI_CHECK(pSheet->Catalog().GetList("All Commands")->GetCount() == 3, "all commands: %d",
+    // Open, Close, Grid and the sheet's own "New Menu" prototype.
+    UI_CHECK(pSheet->Catalog().GetList("All Commands")->GetCount() == 4, "all commands: %d",
              static_cast<int>(pSheet->Catalog().GetList("All Commands")->GetCount()));
 
     UI_CHECK(pSheet->Create(), "sheet");
@@ -306,12 +308,13 @@ UI_TEST(CustomizeSheetSwitchesTheMode) {
     UI_CHECK(!fx.pView->IsWindowEnabled(), "the view stays enabled");
     UI_CHECK(fx.pBar->IsWindowEnabled(), "a bar was disabled");
 
-    // Commands page: categories in menu order, all commands last and sorted.
+    // Commands page: categories in the order they came (the sheet's "New
+    // Menu" first), all commands last and sorted.
     CKivPCustomizePage* pPage = pSheet->GetCommandsPage();
     CListBox& cats = pPage->Categories();
     UI_CHECK(cats.GetCount() == 4, "categories %d", cats.GetCount());
     CString s;
-    cats.GetText(0, s);
+    cats.GetText(1, s);
     UI_CHECK_EQ_STR(std::string(s.GetString()), "File");
     cats.GetText(cats.GetCount() - 1, s);
     UI_CHECK_EQ_STR(std::string(s.GetString()), "All Commands");
@@ -321,8 +324,8 @@ UI_TEST(CustomizeSheetSwitchesTheMode) {
         pPage->Commands().GetText(i, s);
         listed += std::string(s.GetString()) + ";";
     }
-    UI_CHECK_EQ_STR(listed, "Close;Grid;Open;");
-    pPage->Commands().SetCurSel(2);
+    UI_CHECK_EQ_STR(listed, "Close;Grid;New Menu;Open;");
+    pPage->Commands().SetCurSel(3);
     pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_COMMANDS, LBN_SELCHANGE),
                        reinterpret_cast<LPARAM>(pPage->Commands().m_hWnd));
     UI_CHECK_EQ_STR(std::string(pPage->GetDescription().GetString()), "Open file");
@@ -453,4 +456,31 @@ UI_TEST(CustomizeResourcesPresent) {
     for (UINT id : {KIVP_IDS_NEW_MENU, KIVP_IDS_CUSTOMIZE, KIVP_IDS_UNTITLED, KIVP_IDS_CLOSE, KIVP_IDS_DELETE_BAR_PROMPT,
                     KIVP_IDS_ALL_COMMANDS, KIVP_IDS_RESET_BAR_PROMPT, KIVP_IDS_RESET_ALL_PROMPT})
         UI_CHECK(::LoadStringA(h, id, sz, sizeof sz) > 0, "string %u missing", id);
+}
+
+UI_TEST(CustomizeStretchesAComboBox) {
+    CustFixture fx;
+    CKivPToolbarComboBoxButton combo(kNone, -1, CBS_DROPDOWN, 120);
+    const int iCombo = fx.pBar->InsertButton(combo, 0);
+    UI_CHECK(iCombo == 0, "combo inserted at %d", iCombo);
+    fx.pBar->AdjustLayout();
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, fx.pBar->GetButton(0));
+    UI_CHECK(pCombo != nullptr, "combo");
+    // Released less than 7 pixels from the old edge: the width stays; then
+    // a wider release takes it.
+    const int cases[] = {6, -6, 30};
+    for (const int dx : cases) {
+        const CRect rect = pCombo->Rect();
+        const int width = pCombo->GetWidth();
+        const CPoint ptDown(rect.right - 2, rect.CenterPoint().y);
+        fx.pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptDown.x, ptDown.y));
+        UI_CHECK(fx.pBar->IsStretching(), "no stretch at the right edge");
+        const int xUp = rect.right + dx;
+        fx.pBar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(xUp, ptDown.y));
+        fx.pBar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(xUp, ptDown.y));
+        UI_CHECK(!fx.pBar->IsStretching() && ::GetCapture() != fx.pBar->m_hWnd, "stretch not ended");
+        const int expected = dx == 30 ? xUp - rect.left : width;
+        UI_CHECK(pCombo->GetWidth() == expected, "dx %d: width %d, expected %d", dx, pCombo->GetWidth(), expected);
+    }
 }
