@@ -5,25 +5,33 @@
 // Verbs: customize open|close (the sheet; opening switches customise mode
 // on), customize page N (the sheet's page N), customize snap FILE.png (the
 // sheet's window), customize list (logs "TOOLBARS name=check..." of the
-// Toolbars page), customize commands N (logs "COMMANDS category: text, ..." of category
-// N on the Commands page), buttons BAR (logs "BUTTONS BAR id id | id ..."),
-// mode (logs "MODE on|off"), drag-button BAR IDX TOBAR IDX [ctrl|alt] (a
-// real mouse drag from button IDX of BAR to the left part of button IDX of
-// TOBAR; TOBAR "off" drops it in the middle of the frame, away from every
-// bar). BAR is Standard, Custom or a bar id.
+// Toolbars page), customize commands N (logs "COMMANDS category: text, ..."
+// of category N on the Commands page), buttons BAR (logs "BUTTONS BAR id id
+// | id ..."), mode [LABEL] (logs "MODE [LABEL ]on|off"), drag-button BAR
+// IDX TOBAR IDX [ctrl|alt] (logs "DRAG began=B cancelled=C own=O ..." and
+// the bars' buttons after a real mouse drag from button IDX of BAR to the
+// left part of button IDX of TOBAR; IDX -1 is the bar's gripper; TOBAR "off" drops it on the frame's
+// client area, away from every bar; own=1 when the dragging bar took the
+// drop itself). BAR is Standard, Custom or a bar id. The part starts from
+// the bars' resource layout: its profile's saved state is dropped.
 #include "demo_extension.h"
+
+#include "afxole.h"
 
 #include "KivPCustomizePage.h"
 #include "KivPDockManager.h"
 #include "KivPFrameDocking.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarCustomize.h"
+#include "KivPToolbarDropSource.h"
 #include "KivPToolbarsPage.h"
+#include "KivPWorkspace.h"
 #include "demo_bars.h"
 #include "uiharness.h"
 
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,14 +94,6 @@ void SendMouse(DWORD dwFlags, CPoint ptScreen) {
     ::SendInput(1, &in, sizeof in);
 }
 
-void SendKey(WORD vk, bool bUp) {
-    INPUT in = {};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = bUp ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &in, sizeof in);
-}
-
 BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::string& error, const DemoLog& log) {
     const bool bOff = words.size() >= 3 && words[2] == "off";
     CKivPToolBar* pFrom = words.size() >= (bOff ? 3u : 4u) ? FindToolBar(pFrame, words[0]) : nullptr;
@@ -125,22 +125,40 @@ BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::s
     }
     const bool bCtrl = Has(words, "ctrl"), bAlt = Has(words, "alt");
     const CPoint ptFrom = rectFrom.CenterPoint();
-    SendMouse(0, ptFrom);
-    UiPumpFor(100);
-    if (bCtrl) SendKey(VK_CONTROL, false);
-    if (bAlt) SendKey(VK_MENU, false);
-    SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
-    UiPumpFor(150);
-    for (int step = 1; step <= 10; step++) {
-        SendMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
-        UiPumpFor(40);
-    }
+    // Ctrl and Alt are held in this thread's key state (what the bars and
+    // the drag loop read): injected modifier keys do not reach every
+    // display server.
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    if (bCtrl) keys[VK_CONTROL] |= 0x80;
+    if (bAlt) keys[VK_MENU] |= 0x80;
+    ::SetKeyboardState(keys);
+    // The user's hand runs on a thread of its own: the drag loop on this
+    // thread reads the input while it arrives.
+    std::thread hand([=] {
+        SendMouse(0, ptFrom);
+        ::Sleep(100);
+        SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
+        ::Sleep(150);
+        for (int step = 1; step <= 10; step++) {
+            SendMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
+            ::Sleep(40);
+        }
+        ::Sleep(200);
+        SendMouse(MOUSEEVENTF_LEFTUP, ptTo);
+        ::Sleep(200);
+    });
+    const DWORD dwEnd = ::GetTickCount() + 2000;
+    while (::GetTickCount() < dwEnd) UiPumpFor(50);
+    hand.join();
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] &= 0x7F;
+    keys[VK_MENU] &= 0x7F;
+    ::SetKeyboardState(keys);
     UiPumpFor(200);
-    SendMouse(MOUSEEVENTF_LEFTUP, ptTo);
-    UiPumpFor(300);
-    if (bAlt) SendKey(VK_MENU, true);
-    if (bCtrl) SendKey(VK_CONTROL, true);
-    UiPumpFor(200);
+    const CKivPToolbarDropSource& ds = KivPToolbarDropSource();
+    log(UiFormat("DRAG began=%d cancelled=%d own=%d from %ld,%ld to %ld,%ld", ds.m_bDragBegan, ds.m_bCancelled,
+                 ds.m_bDroppedOnSource, ptFrom.x, ptFrom.y, ptTo.x, ptTo.y));
     log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonsText(pFrom).c_str()));
     if (pTo != nullptr && pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonsText(pTo).c_str()));
     return TRUE;
@@ -230,7 +248,8 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         return TRUE;
     }
     if (name == "mode") {
-        log(CKivPToolBar::IsCustomizeMode() ? "MODE on" : "MODE off");
+        const std::string label = words.empty() ? std::string() : words[0] + " ";
+        log("MODE " + label + (CKivPToolBar::IsCustomizeMode() ? "on" : "off"));
         return TRUE;
     }
     if (name == "drag-button") return DragButton(pFrame, words, error, log);
@@ -243,9 +262,16 @@ DemoRegistration g_registration([] {
     e.option = [](const std::string& option, const std::string&) {
         if (option != "--customize") return 0;
         g_enabled = true;
+        // Buttons travel by OLE drag and drop: the bars register as drop
+        // targets when they are made, after this.
+        AfxOleInit();
         return 1;
     };
-    e.create = [](CFrameWnd* pFrame) { return g_enabled ? Create(pFrame) : TRUE; };
+    e.create = [](CFrameWnd* pFrame) {
+        if (!g_enabled) return TRUE;
+        if (CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance()) pWorkspace->CleanState();
+        return Create(pFrame);
+    };
     e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
                 const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
     e.exit = [] {
