@@ -261,9 +261,10 @@ UI_TEST(CustomizeContextMenuCommands) {
     UI_CHECK(pGrid->m_bText && pGrid->m_bImage, "image and text");
     pBar->OnCustomizeCommand(KIVP_ID_RESET_TO_DEFAULT);
     UI_CHECK(!pGrid->m_bText && pGrid->m_bImage, "reset keeps text %d image %d", pGrid->m_bText, pGrid->m_bImage);
-    // Delete removes the selection; the first button has no group to start.
+    // Delete removes the selection (the group's separator stays before the
+    // next button); the first button has no group to start.
     pBar->OnCustomizeCommand(KIVP_ID_DELETE_BUTTON);
-    UI_CHECK_EQ_STR(Ids(pBar), "28301 28302 28304 ");
+    UI_CHECK_EQ_STR(Ids(pBar), "28301 28302 | 28304 ");
     UI_CHECK(pBar->GetSelectedIndex() == -1, "selection after delete");
     UI_CHECK(menu.LoadMenu(KIVP_IDR_CUSTOMIZE_MENU), "menu again");
     pBar->ApplyButtonStateToMenu(pBar->GetButton(0), menu.GetSubMenu(0));
@@ -331,7 +332,7 @@ UI_TEST(CustomizeSheetSwitchesTheMode) {
     UI_CHECK_EQ_STR(std::string(pPage->GetDescription().GetString()), "Open file");
     UiPump();
     UiCapture shot(pSheet->m_hWnd);
-    shot.SavePng("customize_commands.png");
+    shot.SavePng("customize_commands");
 
     // Closing ends the mode and gives the frame its windows back.
     pSheet->SendMessage(WM_COMMAND, IDCANCEL);
@@ -409,7 +410,7 @@ UI_TEST(CustomizeToolbarsPage) {
 
     // New: the frame creates the bar, the page lists it checked and selected.
     UiCapture shotBefore(pSheet->m_hWnd);
-    shotBefore.SavePng("customize_toolbars.png");
+    shotBefore.SavePng("customize_toolbars");
     {
         NameDialogAnswer answer("Mine");
         pPage->OnNewToolbar();
