@@ -14,6 +14,8 @@
 // client area, away from every bar; own=1 when the dragging bar took the
 // drop itself). BAR is Standard, Custom or a bar id. The part starts from
 // the bars' resource layout: its profile's saved state is dropped.
+// drag-command ITEM TOBAR IDX drags entry ITEM of the Commands page's list
+// onto TOBAR before button IDX.
 #include "demo_extension.h"
 
 #include "afxole.h"
@@ -94,37 +96,9 @@ void SendMouse(DWORD dwFlags, CPoint ptScreen) {
     ::SendInput(1, &in, sizeof in);
 }
 
-BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::string& error, const DemoLog& log) {
-    const bool bOff = words.size() >= 3 && words[2] == "off";
-    CKivPToolBar* pFrom = words.size() >= (bOff ? 3u : 4u) ? FindToolBar(pFrame, words[0]) : nullptr;
-    CKivPToolBar* pTo = words.size() >= 4 && !bOff ? FindToolBar(pFrame, words[2]) : nullptr;
-    if (pFrom == nullptr || (pTo == nullptr && !bOff)) {
-        error = "drag-button needs BAR IDX TOBAR IDX";
-        return TRUE;
-    }
-    CRect rectFrom;
-    pFrom->GetItemRect(std::atoi(words[1].c_str()), &rectFrom);
-    pFrom->ClientToScreen(&rectFrom);
-    CPoint ptTo;
-    if (bOff) {
-        CRect rectFrame;
-        pFrame->GetWindowRect(&rectFrame);
-        ptTo = CPoint(rectFrame.left + 60, rectFrame.CenterPoint().y);
-    } else {
-        const int iTo = std::atoi(words[3].c_str());
-        CRect rectTo;
-        if (iTo < 0) {
-            // Over the bar's gripper, outside the buttons.
-            pTo->GetWindowRect(&rectTo);
-            ptTo = CPoint(rectTo.left + 3, rectTo.CenterPoint().y);
-        } else {
-            pTo->GetItemRect(iTo, &rectTo);
-            pTo->ClientToScreen(&rectTo);
-            ptTo = CPoint(rectTo.left + 3, rectTo.CenterPoint().y);
-        }
-    }
-    const bool bCtrl = Has(words, "ctrl"), bAlt = Has(words, "alt");
-    const CPoint ptFrom = rectFrom.CenterPoint();
+// A real mouse drag from ptFrom to ptTo (screen points), with Ctrl or Alt
+// held; logs what the drop source saw.
+void Hand(CPoint ptFrom, CPoint ptTo, bool bCtrl, bool bAlt, const DemoLog& log) {
     // Ctrl and Alt are held in this thread's key state (what the bars and
     // the drag loop read): injected modifier keys do not reach every
     // display server.
@@ -159,6 +133,39 @@ BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::s
     const CKivPToolbarDropSource& ds = KivPToolbarDropSource();
     log(UiFormat("DRAG began=%d cancelled=%d own=%d from %ld,%ld to %ld,%ld", ds.m_bDragBegan, ds.m_bCancelled,
                  ds.m_bDroppedOnSource, ptFrom.x, ptFrom.y, ptTo.x, ptTo.y));
+}
+
+BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::string& error, const DemoLog& log) {
+    const bool bOff = words.size() >= 3 && words[2] == "off";
+    CKivPToolBar* pFrom = words.size() >= (bOff ? 3u : 4u) ? FindToolBar(pFrame, words[0]) : nullptr;
+    CKivPToolBar* pTo = words.size() >= 4 && !bOff ? FindToolBar(pFrame, words[2]) : nullptr;
+    if (pFrom == nullptr || (pTo == nullptr && !bOff)) {
+        error = "drag-button needs BAR IDX TOBAR IDX";
+        return TRUE;
+    }
+    CRect rectFrom;
+    pFrom->GetItemRect(std::atoi(words[1].c_str()), &rectFrom);
+    pFrom->ClientToScreen(&rectFrom);
+    CPoint ptTo;
+    if (bOff) {
+        CRect rectFrame;
+        pFrame->GetWindowRect(&rectFrame);
+        ptTo = CPoint(rectFrame.left + 60, rectFrame.CenterPoint().y);
+    } else {
+        const int iTo = std::atoi(words[3].c_str());
+        CRect rectTo;
+        if (iTo < 0) {
+            // Over the bar's gripper, outside the buttons.
+            pTo->GetWindowRect(&rectTo);
+            ptTo = CPoint(rectTo.left + 3, rectTo.CenterPoint().y);
+        } else {
+            pTo->GetItemRect(iTo, &rectTo);
+            pTo->ClientToScreen(&rectTo);
+            ptTo = CPoint(rectTo.left + 3, rectTo.CenterPoint().y);
+        }
+    }
+    const bool bCtrl = Has(words, "ctrl"), bAlt = Has(words, "alt");
+    Hand(rectFrom.CenterPoint(), ptTo, bCtrl, bAlt, log);
     log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonsText(pFrom).c_str()));
     if (pTo != nullptr && pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonsText(pTo).c_str()));
     return TRUE;
@@ -253,6 +260,30 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         return TRUE;
     }
     if (name == "drag-button") return DragButton(pFrame, words, error, log);
+    if (name == "drag-command") {
+        // drag-command ITEM TOBAR IDX: from the Commands page's list.
+        CKivPToolbarCustomize* pSheet = CKivPToolbarCustomize::GetActiveSheet();
+        CKivPToolBar* pTo = words.size() >= 3 ? FindToolBar(pFrame, words[1]) : nullptr;
+        if (pSheet == nullptr || pTo == nullptr) {
+            error = "drag-command needs the sheet open, ITEM TOBAR IDX";
+            return TRUE;
+        }
+        pSheet->SetActivePage(0);
+        UiPump();
+        CListBox& list = pSheet->GetCommandsPage()->Commands();
+        CRect rectItem;
+        if (list.GetItemRect(std::atoi(words[0].c_str()), &rectItem) == LB_ERR) {
+            error = "no such command in the list";
+            return TRUE;
+        }
+        list.ClientToScreen(&rectItem);
+        CRect rectTo;
+        pTo->GetItemRect(std::atoi(words[2].c_str()), &rectTo);
+        pTo->ClientToScreen(&rectTo);
+        Hand(rectItem.CenterPoint(), CPoint(rectTo.left + 3, rectTo.CenterPoint().y), false, false, log);
+        log(UiFormat("BUTTONS %s%s", words[1].c_str(), ButtonsText(pTo).c_str()));
+        return TRUE;
+    }
     return FALSE;
 }
 

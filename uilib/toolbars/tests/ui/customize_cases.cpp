@@ -68,7 +68,7 @@ struct CustFixture {
         UI_CHECK(pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
         pFrame->InitUserToolbars(nullptr, 0xE840, 0xE84F);
         pBar = NewBar(0xE800, "Main");
-        pBar2 = NewBar(0xE801, "Second");
+        pBar2 = NewBar(0xE810, "Second");
         pFrame->RecalcLayout();
         UiPump();
     }
@@ -159,6 +159,27 @@ UI_TEST(CustomizeDropEffects) {
     UI_CHECK(fx.pBar->GetDragIndex() == -1, "marker left after the drop");
     // Without a place from a drag over, a drop is refused.
     UI_CHECK(!fx.pBar->OnDrop(&d.data, DROPEFFECT_MOVE, ptLeft), "drop without a place");
+
+    // A command from the sheet's list (user value set) shows its image only,
+    // its text cut at the tab; a button with neither image nor text needs
+    // the appearance dialog, and without it nothing is dropped.
+    CKivPToolbarButton fromList(kClose, 1, "Close\tCtrl+W");
+    fromList.m_bText = TRUE;
+    fromList.m_dwdItemData = 1;
+    ButtonData listed(fromList);
+    fx.pBar->OnDragOverButtons(&listed.data, MK_CONTROL, ptLeft);
+    UI_CHECK(fx.pBar->OnDrop(&listed.data, DROPEFFECT_COPY, ptLeft), "listed command refused");
+    CKivPToolbarButton* pDropped = fx.pBar->GetButton(0);
+    UI_CHECK(pDropped->m_nID == kClose && pDropped->m_bImage && !pDropped->m_bText && pDropped->m_strText == "Close" &&
+                 pDropped->m_dwdItemData == 0,
+             "dropped: id %u image %d text %d '%s'", pDropped->m_nID, pDropped->m_bImage, pDropped->m_bText,
+             pDropped->m_strText.GetString());
+    const int nCount = fx.pBar->GetCount();
+    CKivPToolbarButton blank(kGrid, -1, "");
+    ButtonData blankData(blank);
+    fx.pBar->OnDragOverButtons(&blankData.data, 0, ptLeft);
+    UI_CHECK(!fx.pBar->OnDrop(&blankData.data, DROPEFFECT_COPY, ptLeft) && fx.pBar->GetCount() == nCount,
+             "a button without image and text was dropped");
 }
 
 UI_TEST(CustomizeSeparatorGesture) {
