@@ -269,6 +269,8 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             return TRUE;
         }
         pSheet->SetActivePage(0);
+        // Without a window manager the frame, clicked last, may cover it.
+        ::SetWindowPos(pSheet->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         UiPump();
         CListBox& list = pSheet->GetCommandsPage()->Commands();
         CRect rectItem;
