@@ -8,6 +8,7 @@
 #include "KivPCustomizePage.h"
 #include "KivPCustomizeRes.h"
 #include "KivPFrameWnd.h"
+#include "KivPMdiChildButtons.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarClipboard.h"
 #include "KivPToolbarComboBoxButton.h"
@@ -505,4 +506,25 @@ UI_TEST(CustomizeStretchesAComboBox) {
         const int expected = dx == 30 ? xUp - rect.left : width;
         UI_CHECK(pCombo->GetWidth() == expected, "dx %d: width %d, expected %d", dx, pCombo->GetWidth(), expected);
     }
+}
+
+// A maximised child's system menu first and its window buttons last on a
+// menu bar: nothing is dropped before the one or among the others.
+UI_TEST(CustomizeDropsStayBetweenTheChildsButtons) {
+    CustFixture fx;
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    fx.pBar->InsertButtonPtr(new CKivPToolbarSystemMenuButton(nullptr, nullptr), 0);
+    fx.pBar->InsertButtonPtr(new CKivPToolbarMenuButtonsButton(SC_CLOSE), -1);
+    fx.pBar->AdjustLayout();
+    const int nCount = fx.pBar->GetCount();
+    const int iClose = nCount - (fx.pBar->GetChevron() != nullptr ? 2 : 1);
+    UI_CHECK(fx.pBar->GetButton(iClose)->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton)), "window button");
+    CRect rect;
+    CRect rectMarker;
+    fx.pBar->GetItemRect(0, &rect);
+    UI_CHECK(fx.pBar->FindDropIndex(CPoint(rect.left + 1, rect.CenterPoint().y), rectMarker) == 1,
+             "dropped before the system menu");
+    fx.pBar->GetItemRect(iClose, &rect);
+    UI_CHECK(fx.pBar->FindDropIndex(CPoint(rect.right - 1, rect.CenterPoint().y), rectMarker) == iClose,
+             "dropped among the window buttons");
 }
