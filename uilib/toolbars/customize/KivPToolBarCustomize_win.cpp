@@ -462,15 +462,24 @@ BOOL CKivPToolBar::OnCustomizeMessage(UINT message, WPARAM wParam, LPARAM lParam
         return !bOpenMenu;
     }
     case WM_SETCURSOR: {
-        if (!IsCustomizeMode() || m_bLocked) return FALSE;
-        CKivPToolbarButton* pSelected = GetButton(m_iSelected);
-        if (pSelected == nullptr || !pSelected->HostsControl()) return FALSE;
+        if (reinterpret_cast<HWND>(wParam) != m_hWnd) return FALSE;
         CPoint pt;
         ::GetCursorPos(&pt);
         ScreenToClient(&pt);
-        const CRect rect = pSelected->Rect();
-        if (rect.PtInRect(pt) && pt.x >= rect.right - kStretchZone) {
-            ::SetCursor(StretchCursor());
+        CKivPToolbarButton* pSelected = IsCustomizeMode() && !m_bLocked ? GetButton(m_iSelected) : nullptr;
+        if (pSelected != nullptr && pSelected->HostsControl()) {
+            const CRect rect = pSelected->Rect();
+            if (rect.PtInRect(pt) && pt.x >= rect.right - kStretchZone) {
+                ::SetCursor(StretchCursor());
+                lResult = TRUE;
+                return TRUE;
+            }
+        }
+        // The gripper moves the bar.
+        CRect rectGripper;
+        m_ncHelper.GetGripperRect(&rectGripper, TRUE);
+        if ((GetBarStyle() & CBRS_GRIPPER) && !rectGripper.IsRectEmpty() && rectGripper.PtInRect(pt)) {
+            ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
             lResult = TRUE;
             return TRUE;
         }

@@ -528,3 +528,34 @@ UI_TEST(CustomizeDropsStayBetweenTheChildsButtons) {
     UI_CHECK(fx.pBar->FindDropIndex(CPoint(rect.right - 1, rect.CenterPoint().y), rectMarker) == iClose,
              "dropped among the window buttons");
 }
+
+// The cursor: size-all over a bar's gripper, the stretch cursor at the
+// right edge of a selected combo box while customising.
+UI_TEST(CustomizeCursors) {
+    CustFixture fx;
+    CKivPToolbarComboBoxButton combo(kNone, -1, CBS_DROPDOWN, 120);
+    fx.pBar->InsertButton(combo, 0);
+    fx.pBar->AdjustLayout();
+    UiPump();
+    auto cursorAt = [&](CPoint ptClient) {
+        CPoint pt = ptClient;
+        fx.pBar->ClientToScreen(&pt);
+        ::SetCursorPos(pt.x, pt.y);
+        ::SetCursor(nullptr);
+        fx.pBar->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(fx.pBar->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    CRect rectGripper;
+    fx.pBar->m_ncHelper.GetGripperRect(&rectGripper, TRUE);
+    UI_CHECK(cursorAt(rectGripper.CenterPoint()) == ::LoadCursor(nullptr, IDC_SIZEALL), "no size-all over the gripper");
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    const CRect rect = fx.pBar->GetButton(0)->Rect();
+    fx.pBar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(rect.left + 10, rect.CenterPoint().y));
+    fx.pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rect.left + 10, rect.CenterPoint().y));
+    UiPump();
+    UI_CHECK(fx.pBar->GetSelectedIndex() == 0, "combo not selected");
+    const HCURSOR hEdge = cursorAt(CPoint(rect.right - 3, rect.CenterPoint().y));
+    UI_CHECK(hEdge != nullptr && hEdge != ::LoadCursor(nullptr, IDC_ARROW) && hEdge != ::LoadCursor(nullptr, IDC_SIZEALL),
+             "no stretch cursor at the edge");
+    UI_CHECK(cursorAt(CPoint(rect.left + 10, rect.CenterPoint().y)) != hEdge, "stretch cursor inside the combo");
+}
