@@ -226,6 +226,13 @@ private:
     // allows: move before copy before link, as the system prefers.
     static DROPEFFECT Filter(DROPEFFECT effect, DROPEFFECT allowed) {
         DROPEFFECT scroll = effect & DROPEFFECT_SCROLL;
+        effect &= ~DROPEFFECT_SCROLL;
+        // A move the source does not allow is offered as a copy, and the
+        // other way round, as the framework's targets expect.
+        if (effect == DROPEFFECT_MOVE && !(allowed & DROPEFFECT_MOVE) && (allowed & DROPEFFECT_COPY))
+            effect = DROPEFFECT_COPY;
+        else if (effect == DROPEFFECT_COPY && !(allowed & DROPEFFECT_COPY) && (allowed & DROPEFFECT_MOVE))
+            effect = DROPEFFECT_MOVE;
         effect &= allowed;
         if (effect & DROPEFFECT_MOVE)
             effect = DROPEFFECT_MOVE;

@@ -11,8 +11,8 @@
 // text1|text2..." of every button with that command), extra-dock BAR SIDE,
 // caption-click (a click on the caption bar's button), caption-menu (a
 // right click on the caption bar), customize on|off (the frame is moved
-// with the frames part's move), drag-button BAR IDX TOBAR IDX [ctrl|alt] (moves a
-// button, or copies it with ctrl, between the bars). BAR is Extra, Source,
+// with the frames part's move). Dragging buttons between bars is the
+// customisation part's drag-button (--customize). BAR is Extra, Source,
 // Tabbed, Format, Tools, Caption, or a bar id.
 #include "demo_extension.h"
 
@@ -462,12 +462,6 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
                 return TRUE;
             }
         log("WRAPPERS saved");
-        return TRUE;
-    }
-    if (name == "drag-button") {
-        // Moving buttons between bars belongs to customisation, which the
-        // library does not have yet.
-        error = "drag-button needs the customisation of tool bars";
         return TRUE;
     }
     return FALSE;

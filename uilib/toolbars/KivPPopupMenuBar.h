@@ -103,6 +103,10 @@ protected:
     // under it: -1 the point is inside (not forwarded), 0 no bar there,
     // 1 handed on.
     int ForwardOutsidePoint(UINT message, UINT nFlags, CPoint point);
+    // Customise mode (customize/KivPPopupMenuBarCustomize_win.cpp): a
+    // command dropped into a menu becomes a menu item; Alt+drag stays off.
+    CKivPToolbarButton* CreateDroppedButton(COleDataObject* pDataObject) override;
+    BOOL AllowAltCustomization() const override { return FALSE; }
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -190,15 +190,42 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     void UpdateButton(int nIndex);
 
-    // ---- Customise mode (drag and drop of buttons comes with the
-    // customisation sheet; the drop target forwards to these)
+    // ---- Customise mode (KivPToolBarCustomize_win.cpp): buttons are
+    // selected, dragged between bars (the drop target forwards to these),
+    // copied with Ctrl, stretched and edited through a context menu.
     virtual DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
     virtual DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOverButtons(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
     virtual void OnDragLeave();
     virtual BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
+    // The index before which a dropped button goes (-1: nowhere) and the
+    // insertion marker's rectangle.
+    virtual int FindDropIndex(CPoint point, CRect& rectDrag) const;
+    virtual void DrawDragMarker(CDC* pDC);
+    // The button the data carries, made ready for this bar (NULL: none).
+    virtual CKivPToolbarButton* CreateDroppedButton(COleDataObject* pDataObject);
+    // Greys and checks the customise context menu's items for the button.
+    virtual BOOL ApplyButtonStateToMenu(CKivPToolbarButton* pButton, CMenu* pPopup);
+    // FALSE keeps a button that was dragged away from the bar.
+    virtual BOOL OnBeforeRemoveButton(CKivPToolbarButton* /*pButton*/, DROPEFFECT /*dropEffect*/) { return TRUE; }
+    // Whether Alt+drag moves this bar's buttons outside customise mode.
+    virtual BOOL AllowAltCustomization() const { return TRUE; }
     virtual void OnCustomizeMode(BOOL bSet);
     static BOOL IsCustomizeMode();
-    static void SetCustomizeMode(BOOL bSet);
+    static BOOL IsAltCustomizeMode();
+    static BOOL SetCustomizeMode(BOOL bSet);
+    BOOL IsCustomizable() const { return !m_bLocked && !m_bNoCustomization; }
+    int GetSelectedIndex() const { return m_iSelected; }
+    int GetDragIndex() const { return m_iDragIndex; }
+    BOOL IsStretching() const { return m_bStretchButton; }
+    // The bar that took the last click while customising (NULL: none).
+    static CKivPToolBar* GetCurrentCustomizeBar();
+    // Alt+drag customisation allowed at all.
+    static BOOL m_bAltCustomization;
+    // The button appearance dialog (the image, text and user image of a
+    // button): IDOK when the button was changed. Without it a button that
+    // needs the dialog counts as cancelled.
+    static INT_PTR (*m_pfnEditButtonAppearance)(CKivPToolbarButton* pButton, CKivPToolBar* pBar, BOOL bMenuMode);
 
     // ---- State (KivPToolBarState_win.cpp)
     void Serialize(CArchive& ar) override;
@@ -311,6 +338,13 @@ public:
     BOOL m_bLockTextUpdate = FALSE;
     CList<int, int> m_lstHidden;
     CKivPBarNcHelper m_ncHelper{this};
+    // Customise mode: the button being dragged from this bar, where the
+    // drag started, Ctrl held, and the button being widened.
+    CKivPToolbarButton* m_pDragButton = nullptr;
+    CPoint m_ptStartDrag{-1, -1};
+    BOOL m_bIsDragCopy = FALSE;
+    BOOL m_bStretchButton = FALSE;
+    CRect m_rectTrack;
 
     // ---- Handlers
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -339,6 +373,14 @@ public:
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
     // The tool tip's text for a button (empty: no tool).
     CString GetToolTipText(int iButton) const;
+    // Customise mode's share of the bar's messages: TRUE when handled.
+    BOOL OnCustomizeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    // A press while customising (or with Alt): TRUE when it selected,
+    // dragged or started stretching a button. bOpenMenu: a menu button was
+    // clicked without being dragged, and its own press handling opens it.
+    BOOL OnCustomizePress(UINT nFlags, CPoint point, BOOL& bOpenMenu);
+    void OnCustomizeCommand(UINT nID);
+    void OnCustomizeContextMenu(CPoint point);
 
 protected:
     // Measures and wraps for a width; answers the rows.

@@ -22,6 +22,9 @@
 #include "KivPVisualManager.h"
 #include "afxres.h"
 
+// Customise mode forgets the bar that took its last click (KivPToolBarCustomize_win.cpp).
+void KivPForgetCustomizeBar();
+
 IMPLEMENT_DYNCREATE(CKivPBaseToolBar, CKivPControlBar)
 IMPLEMENT_SERIAL(CKivPToolBar, CKivPBaseToolBar, VERSIONABLE_SCHEMA | 1)
 IMPLEMENT_SERIAL(CCustomizeButton, CKivPToolbarMenuButton, VERSIONABLE_SCHEMA | 1)
@@ -784,12 +787,6 @@ void CKivPToolBar::OnLButtonDown(UINT nFlags, CPoint point) {
         CKivPControlBar::OnLButtonDown(nFlags, point);
         return;
     }
-    if (g_bCustomizeMode && !m_bLocked && !m_bNoCustomization) {
-        // Dragging buttons comes with the customisation sheet.
-        m_iSelected = iButton;
-        Invalidate();
-        return;
-    }
     UpdateButton(iButton);
     if ((pButton->m_nStyle & TBBS_DISABLED_BIT) && !(pButton->m_nStyle & TBBS_DROPDOWN_BIT)) return;
     m_iButtonCapture = iButton;
@@ -1141,6 +1138,7 @@ void CKivPToolBar::DoPaint(CDC* pDCPaint) {
         DrawButton(pDC, pButton, bReady ? pImages : nullptr, bHighlighted, bDisabledImages);
     }
     if (pPrepared != nullptr) pPrepared->EndDraw(ds);
+    if (m_iDragIndex >= 0) DrawDragMarker(pDC);
     if (g_bCustomizeMode && !m_bLocked) {
         if (CKivPToolbarButton* pSelected = GetButton(m_iSelected)) {
             CRect rect = pSelected->Rect();
@@ -1241,48 +1239,54 @@ void CKivPToolBar::UpdateButton(int nIndex) {
 
 BOOL CKivPToolBar::IsCustomizeMode() { return g_bCustomizeMode; }
 
-void CKivPToolBar::SetCustomizeMode(BOOL bSet) {
+BOOL CKivPToolBar::SetCustomizeMode(BOOL bSet) {
+    if (bSet == g_bCustomizeMode) return TRUE;
+    // Bars may come and go while they are told: the walk starts again then.
+    CObList& bars = GetAllToolbars();
+    std::vector<CKivPToolBar*> told;
+    for (bool bRestart = true; bRestart;) {
+        bRestart = false;
+        const INT_PTR nCount = bars.GetCount();
+        for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+            auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+            if (std::find(told.begin(), told.end(), pBar) != told.end()) continue;
+            told.push_back(pBar);
+            if (pBar->GetSafeHwnd() != nullptr) pBar->OnCustomizeMode(bSet);
+            if (bars.GetCount() != nCount) {
+                bRestart = true;
+                break;
+            }
+        }
+    }
     g_bCustomizeMode = bSet;
     KivPBarGlobals::bCustomizeMode = bSet;
-    for (POSITION pos = GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
-        auto* pBar = static_cast<CKivPToolBar*>(GetAllToolbars().GetNext(pos));
-        pBar->OnCustomizeMode(bSet);
+    CFrameWnd* pFrame = nullptr;
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+        if (pBar->GetSafeHwnd() == nullptr) continue;
+        if (!pBar->m_bLocked) pBar->AdjustLayout();
+        if (pFrame == nullptr && pBar->IsWindowVisible()) pFrame = pBar->GetParentFrame();
     }
+    if (pFrame != nullptr && pFrame->GetSafeHwnd() != nullptr) pFrame->RecalcLayout();
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+        if (pBar->GetSafeHwnd() != nullptr && pBar->IsWindowVisible())
+            pBar->RedrawWindow(nullptr, nullptr,
+                               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
+    }
+    if (!bSet) KivPForgetCustomizeBar();
+    return TRUE;
 }
 
 void CKivPToolBar::OnCustomizeMode(BOOL bSet) {
-    m_iButtonCapture = m_iHighlighted = m_iSelected = m_iHot = -1;
+    m_iButtonCapture = m_iHighlighted = m_iSelected = m_iHot = m_iDragIndex = -1;
+    m_pDragButton = nullptr;
+    m_ptStartDrag = CPoint(-1, -1);
     for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
         auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
         pButton->OnCancelMode();
         if (!(pButton->m_nStyle & TBBS_DISABLED_BIT)) pButton->EnableWindow(!bSet);
     }
-    if (GetSafeHwnd() != nullptr) AdjustLayout();
-}
-
-DROPEFFECT CKivPToolBar::OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) {
-    return OnDragOver(pDataObject, dwKeyState, point);
-}
-
-DROPEFFECT CKivPToolBar::OnDragOver(COleDataObject*, DWORD dwKeyState, CPoint) {
-    if (m_bLocked || m_bNoCustomization) return DROPEFFECT_NONE;
-    return (dwKeyState & MK_CONTROL) ? DROPEFFECT_COPY : DROPEFFECT_MOVE;
-}
-
-void CKivPToolBar::OnDragLeave() { m_iDragIndex = -1; }
-
-BOOL CKivPToolBar::OnDrop(COleDataObject* pDataObject, DROPEFFECT, CPoint point) {
-    if (m_bLocked || m_bNoCustomization) return FALSE;
-    CKivPToolbarButton* pButton = KivPButtonFromOleData(pDataObject);
-    if (pButton == nullptr) return FALSE;
-    int iIndex = HitTest(point);
-    const int iInserted = InsertButtonPtr(pButton, iIndex);
-    if (iInserted < 0) {
-        delete pButton;
-        return FALSE;
-    }
-    AdjustLayout();
-    return TRUE;
 }
 
 // ---- Window handlers -------------------------------------------------------------------------
@@ -1381,6 +1385,8 @@ LRESULT CKivPToolBar::OnHelpHitTestMsg(WPARAM, LPARAM lParam) {
 }
 
 LRESULT CKivPToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT lCustomize = 0;
+    if (OnCustomizeMessage(message, wParam, lParam, lCustomize)) return lCustomize;
     // The border and the gripper are the non-client helper's.
     switch (message) {
     case WM_NCCALCSIZE: {

@@ -82,6 +82,14 @@ public:
     void SetRect(const CRect& rect) { m_rect = {rect.left, rect.top, rect.right, rect.bottom}; }
     // FALSE for system commands and for those no bar may show.
     virtual BOOL IsCommandPermitted() const;
+    // ---- Customisation: a button that hosts a control (combo, edit) may
+    // be widened; a button may prepare the customise context menu itself
+    // (TRUE: done); it learns when it enters the sheet's catalogue, and
+    // draws itself as an entry of the sheet's command list.
+    virtual BOOL HostsControl() const { return FALSE; }
+    virtual BOOL OnCustomizeMenu(CMenu* /*pPopup*/) { return FALSE; }
+    virtual void OnAddToCustomizePage() {}
+    virtual void OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected);
 #endif
 
     // Ids the user may not put on a bar or bind: the frame's window list and

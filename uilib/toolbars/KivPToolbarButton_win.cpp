@@ -57,7 +57,8 @@ void CKivPToolbarButton::EnableWindow(BOOL bEnable) {
 }
 
 BOOL CKivPToolbarButton::IsCommandPermitted() const {
-    if (IsSystemCommand(m_nID)) return FALSE;
+    // A submenu (-1) is no system command: it may be customised.
+    if (m_nID != static_cast<UINT>(-1) && IsSystemCommand(m_nID)) return FALSE;
     return CKivPToolBar::IsCommandPermitted(m_nID);
 }
 

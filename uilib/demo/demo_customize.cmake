@@ -1,0 +1,21 @@
+# kivdemo's customisation part (--customize): the library's customisation
+# resources come in beside the host's.
+target_sources(kivdemo PRIVATE ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize/customize.rc)
+
+# The sheet: opening tells the frame (KIVTOOLBAR_CUSTOMIZE w=1) and switches
+# customise mode on; the menus are catalogued by category without "&" and
+# shortcuts, all commands sorted with their menu paths; the bars are listed
+# checked; the pages are shot. Real drags while customising: Ctrl copies to
+# the other bar, a plain drag moves, a drag off every bar deletes, a drop
+# over the source bar's gripper is the bar's own and deletes nothing, and a
+# command dragged from the Commands page lands on a bar.
+# Closing tells the frame (w=0); outside customise mode an Alt drag moves a
+# button and leaves the mode off.
+set(kivdemo_customize_out ${CMAKE_BINARY_DIR}/ui-artefacts)
+zor_add_command_test(NAME kivdemo_customize
+  COMMAND kivdemo --customize --profile ci-customize --log ${kivdemo_customize_out}/kivdemo_customize.log
+          --script "sleep 200$<SEMICOLON> buttons Standard$<SEMICOLON> customize open$<SEMICOLON> expect-log MSG KIVTOOLBAR_CUSTOMIZE w=1*$<SEMICOLON> mode open$<SEMICOLON> expect-log MODE open on$<SEMICOLON> customize commands 0$<SEMICOLON> expect-log COMMANDS File: New, Open..., Save, Exit,$<SEMICOLON> customize commands 6$<SEMICOLON> expect-log COMMANDS All Commands: EditCopy, EditCut, EditFind..., EditPaste, EditUndo, FileExit, FileNew,*$<SEMICOLON> customize snap ${kivdemo_customize_out}/kivdemo_customize_commands.png$<SEMICOLON> customize list$<SEMICOLON> expect-log TOOLBARS Standard=1 Menu Bar=1 Custom=1$<SEMICOLON> customize snap ${kivdemo_customize_out}/kivdemo_customize_toolbars.png$<SEMICOLON> drag-button Standard 1 Custom 0 ctrl$<SEMICOLON> expect-log BUTTONS Standard 57600 57601 57603 | 57635*$<SEMICOLON> expect-log BUTTONS Custom 57601 57600 57601 57603 | 57635*$<SEMICOLON> drag-button Standard 0 Custom 2$<SEMICOLON> expect-log BUTTONS Standard 57601 57603 | 57635*$<SEMICOLON> expect-log BUTTONS Custom 57601 57600 57600 57601*$<SEMICOLON> drag-button Standard 0 off$<SEMICOLON> expect-log BUTTONS Standard 57603 | 57635*$<SEMICOLON> drag-button Standard 0 Standard -1$<SEMICOLON> expect-log DRAG began=1 cancelled=0 own=1*$<SEMICOLON> expect-no-log BUTTONS Standard | 57635*$<SEMICOLON> customize commands 6$<SEMICOLON> drag-command 0 Custom 0$<SEMICOLON> expect-log BUTTONS Custom 57634 57601 57600 57600*$<SEMICOLON> customize close$<SEMICOLON> expect-log MSG KIVTOOLBAR_CUSTOMIZE w=0*$<SEMICOLON> mode closed$<SEMICOLON> expect-log MODE closed off$<SEMICOLON> drag-button Standard 0 Custom 0 alt$<SEMICOLON> expect-log BUTTONS Standard | 57635*$<SEMICOLON> expect-log BUTTONS Custom 57603 57634 57601*$<SEMICOLON> mode alt$<SEMICOLON> expect-log MODE alt off$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_customize)
+  set_tests_properties(kivdemo_customize PROPERTIES RESOURCE_LOCK zor_desktop)
+endif()

@@ -1,0 +1,561 @@
+// Customise mode and the customisation sheet: drops on a bar (refused
+// outside the mode, Ctrl copies, a drop on the button's own place makes or
+// takes a group separator), moves between and within bars, the customise
+// context menu's commands, and the sheet with its Commands and Toolbars
+// pages over a library frame.
+#include "uiharness.h"
+
+#include "KivPCustomizePage.h"
+#include "KivPCustomizeRes.h"
+#include "KivPFrameWnd.h"
+#include "KivPMdiChildButtons.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarClipboard.h"
+#include "KivPToolbarComboBoxButton.h"
+#include "KivPToolbarCustomize.h"
+#include "KivPToolbarDropSource.h"
+#include "KivPToolbarsPage.h"
+#include "KivPDockManager.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kBar = 28210;  // Open, Close, separator, Grid, None (toolbar_cases.rc)
+const UINT kOpen = 28301, kClose = 28302, kGrid = 28303, kNone = 28304;
+
+class CCustView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+// A library frame that records the registered messages it receives and
+// accepts user-defined tool bars.
+class CCustFrame : public CKivPFrameWnd {
+public:
+    std::vector<std::string> m_messages;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= 0xC000 && message <= 0xFFFF) {
+            char name[128] = {};
+            if (::GetClipboardFormatNameA(message, name, sizeof name) > 0)
+                m_messages.push_back(UiFormat("%s w=%llu", name, static_cast<unsigned long long>(wParam)));
+        }
+        return CKivPFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    bool Got(const std::string& s) const {
+        for (const std::string& m : m_messages)
+            if (m == s) return true;
+        return false;
+    }
+};
+
+struct CustFixture {
+    CCustFrame* pFrame = nullptr;
+    CCustView* pView = nullptr;
+    CKivPToolBar* pBar = nullptr;
+    CKivPToolBar* pBar2 = nullptr;
+
+    CustFixture() {
+        pFrame = new CCustFrame;
+        UI_CHECK(pFrame->Create(nullptr, "customise", WS_OVERLAPPEDWINDOW, CRect(40, 40, 760, 520)), "frame");
+        pView = new CCustView;
+        UI_CHECK(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pFrame,
+                               AFX_IDW_PANE_FIRST),
+                 "view");
+        pFrame->SetActiveView(pView);
+        pFrame->ShowWindow(SW_SHOWNORMAL);
+        UI_CHECK(pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
+        pFrame->InitUserToolbars(nullptr, 0xE840, 0xE84F);
+        pBar = NewBar(0xE800, "Main");
+        pBar2 = NewBar(0xE810, "Second");
+        pFrame->RecalcLayout();
+        UiPump();
+    }
+    CKivPToolBar* NewBar(UINT nID, const char* name) {
+        auto* p = new CKivPToolBar;
+        UI_CHECK(p->CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER,
+                             CRect(1, 1, 1, 1), nID),
+                 "bar");
+        UI_CHECK(p->LoadToolBar(kBar), "resource");
+        p->SetWindowText(name);
+        p->EnableDocking(CBRS_ALIGN_ANY);
+        pFrame->GetDockManager()->DockControlBar(p);
+        p->AdjustLayout();
+        return p;
+    }
+    ~CustFixture() {
+        if (CKivPToolbarCustomize* pSheet = CKivPToolbarCustomize::GetActiveSheet()) pSheet->DestroyWindow();
+        CKivPToolBar::SetCustomizeMode(FALSE);
+        if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
+        UiPump();
+    }
+};
+
+std::string Ids(CKivPToolBar* pBar) {
+    std::string s;
+    for (int i = 0; i < pBar->GetCount(); i++) {
+        CKivPToolbarButton* p = pBar->GetButton(i);
+        if (p == pBar->GetChevron()) continue;
+        s += p->IsSeparator() ? std::string("| ") : std::to_string(p->m_nID) + " ";
+    }
+    return s;
+}
+
+// The button's bytes as a drag carries them (released at the end of scope).
+struct ButtonData {
+    COleDataSource* pSource = new COleDataSource;
+    COleDataObject data;
+    explicit ButtonData(const CKivPToolbarButton& button) {
+        KivPPrepareButtonDrag(button, *pSource);
+        data.Attach(static_cast<LPDATAOBJECT>(pSource->GetInterface(&IID_IDataObject)), FALSE);
+    }
+    ~ButtonData() {
+        data.Release();
+        pSource->InternalRelease();
+    }
+};
+
+CPoint Centre(CKivPToolBar* pBar, int i) {
+    CRect rect;
+    pBar->GetItemRect(i, &rect);
+    return rect.CenterPoint();
+}
+
+// As a drag from button i of pBar that started at ptStart would leave it.
+void BeginDragFrom(CKivPToolBar* pBar, int i, CPoint ptStart) {
+    KivPToolbarDropSource().Reset(pBar);
+    pBar->m_pDragButton = pBar->GetButton(i);
+    pBar->m_ptStartDrag = ptStart;
+}
+
+void EndDrag(CKivPToolBar* pBar) {
+    pBar->m_pDragButton = nullptr;
+    pBar->m_ptStartDrag = CPoint(-1, -1);
+}
+
+}  // namespace
+
+UI_TEST(CustomizeDropEffects) {
+    CustFixture fx;
+    CKivPToolbarButton button(kGrid, 2, "Grid");
+    ButtonData d(button);
+    const CPoint pt = Centre(fx.pBar, 0);
+    CKivPToolbarDropTarget& target = fx.pBar->m_DropTarget;
+    UI_CHECK(target.OnDragOver(fx.pBar, &d.data, 0, pt) == DROPEFFECT_NONE, "accepted outside customise mode");
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    UI_CHECK(target.OnDragOver(fx.pBar, &d.data, 0, pt) == DROPEFFECT_MOVE, "no move");
+    UI_CHECK(target.OnDragOver(fx.pBar, &d.data, MK_CONTROL, pt) == DROPEFFECT_COPY, "no copy with Ctrl");
+    // A locked bar takes nothing.
+    fx.pBar2->m_bLocked = TRUE;
+    UI_CHECK(fx.pBar2->OnDragOverButtons(&d.data, 0, Centre(fx.pBar2, 0)) == DROPEFFECT_NONE, "locked bar took it");
+    fx.pBar2->m_bLocked = FALSE;
+    // A drop from elsewhere goes where the marker stood: before Open.
+    const CPoint ptLeft(pt.x - 8, pt.y);
+    fx.pBar->OnDragOverButtons(&d.data, 0, ptLeft);
+    UI_CHECK(fx.pBar->GetDragIndex() == 0, "drop index %d", fx.pBar->GetDragIndex());
+    UI_CHECK(fx.pBar->OnDrop(&d.data, DROPEFFECT_COPY, ptLeft), "drop refused");
+    UI_CHECK_EQ_STR(Ids(fx.pBar), "28303 28301 28302 | 28303 28304 ");
+    UI_CHECK(fx.pBar->GetDragIndex() == -1, "marker left after the drop");
+    // Without a place from a drag over, a drop is refused.
+    UI_CHECK(!fx.pBar->OnDrop(&d.data, DROPEFFECT_MOVE, ptLeft), "drop without a place");
+
+    // A command from the sheet's list (user value set) shows its image only,
+    // its text cut at the tab; a button with neither image nor text needs
+    // the appearance dialog, and without it nothing is dropped.
+    CKivPToolbarButton fromList(kClose, 1, "Close\tCtrl+W");
+    fromList.m_bText = TRUE;
+    fromList.m_dwdItemData = 1;
+    ButtonData listed(fromList);
+    fx.pBar->OnDragOverButtons(&listed.data, MK_CONTROL, ptLeft);
+    UI_CHECK(fx.pBar->OnDrop(&listed.data, DROPEFFECT_COPY, ptLeft), "listed command refused");
+    CKivPToolbarButton* pDropped = fx.pBar->GetButton(0);
+    UI_CHECK(pDropped->m_nID == kClose && pDropped->m_bImage && !pDropped->m_bText && pDropped->m_strText == "Close" &&
+                 pDropped->m_dwdItemData == 0,
+             "dropped: id %u image %d text %d '%s'", pDropped->m_nID, pDropped->m_bImage, pDropped->m_bText,
+             pDropped->m_strText.GetString());
+    const int nCount = fx.pBar->GetCount();
+    CKivPToolbarButton blank(kGrid, -1, "");
+    ButtonData blankData(blank);
+    fx.pBar->OnDragOverButtons(&blankData.data, 0, ptLeft);
+    UI_CHECK(!fx.pBar->OnDrop(&blankData.data, DROPEFFECT_COPY, ptLeft) && fx.pBar->GetCount() == nCount,
+             "a button without image and text was dropped");
+}
+
+UI_TEST(CustomizeSeparatorGesture) {
+    CustFixture fx;
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    // Close (index 1) dropped on its own place after a move of dx pixels.
+    struct Case {
+        int dx;
+        const char* ids;
+    } cases[] = {
+        {5, "28301 28302 | 28303 28304 "},   // too short: nothing
+        {6, "28301 | 28302 | 28303 28304 "}, // right: a group starts at Close
+        {6, "28301 | 28302 | 28303 28304 "}, // already one: no second
+        {-6, "28301 28302 | 28303 28304 "},  // left: the separator goes
+        {-6, "28301 28302 | 28303 28304 "},  // none left to take
+    };
+    for (const Case& c : cases) {
+        const int iClose = fx.pBar->CommandToIndex(kClose);
+        CRect rect;
+        fx.pBar->GetItemRect(iClose, &rect);
+        // Start left or right of the centre so that the drop stays on the button.
+        const CPoint ptStart(c.dx > 0 ? rect.left + 4 : rect.right - 4, rect.CenterPoint().y);
+        const CPoint ptDrop(ptStart.x + c.dx, ptStart.y);
+        BeginDragFrom(fx.pBar, iClose, ptStart);
+        ButtonData d(*fx.pBar->GetButton(iClose));
+        fx.pBar->OnDragOverButtons(&d.data, 0, ptDrop);
+        UI_CHECK(fx.pBar->OnDrop(&d.data, DROPEFFECT_MOVE, ptDrop), "drop dx %d", c.dx);
+        EndDrag(fx.pBar);
+        UI_CHECK(Ids(fx.pBar) == c.ids, "dx %d: %s", c.dx, Ids(fx.pBar).c_str());
+        UI_CHECK(KivPToolbarDropSource().m_bDroppedOnSource, "the source bar did not note its own drop");
+    }
+}
+
+UI_TEST(CustomizeMovesWithinAndBetweenBars) {
+    CustFixture fx;
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    // Open moved after Grid on its own bar: removed once, inserted once.
+    const int iGrid = fx.pBar->CommandToIndex(kGrid);
+    CRect rectGrid;
+    fx.pBar->GetItemRect(iGrid, &rectGrid);
+    const CPoint ptDrop(rectGrid.right - 2, rectGrid.CenterPoint().y);
+    BeginDragFrom(fx.pBar, 0, Centre(fx.pBar, 0));
+    {
+        ButtonData d(*fx.pBar->GetButton(0));
+        fx.pBar->OnDragOverButtons(&d.data, 0, ptDrop);
+        UI_CHECK(fx.pBar->OnDrop(&d.data, DROPEFFECT_MOVE, ptDrop), "drop");
+    }
+    EndDrag(fx.pBar);
+    UI_CHECK_EQ_STR(Ids(fx.pBar), "28302 | 28303 28301 28304 ");
+
+    // To the other bar: the target inserts; removing the source is the
+    // dragging bar's business once the drag returns.
+    KivPToolbarDropSource().Reset(fx.pBar);
+    {
+        ButtonData d(*fx.pBar->GetButton(0));
+        const CPoint pt = Centre(fx.pBar2, 0);
+        fx.pBar2->OnDragOverButtons(&d.data, 0, CPoint(pt.x - 6, pt.y));
+        UI_CHECK(fx.pBar2->OnDrop(&d.data, DROPEFFECT_MOVE, CPoint(pt.x - 6, pt.y)), "drop on the second bar");
+    }
+    UI_CHECK_EQ_STR(Ids(fx.pBar2), "28302 28301 28302 | 28303 28304 ");
+    UI_CHECK(!KivPToolbarDropSource().m_bDroppedOnSource, "another bar's drop noted as the source's");
+}
+
+UI_TEST(CustomizeContextMenuCommands) {
+    CustFixture fx;
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    CKivPToolBar* pBar = fx.pBar;
+    // A click selects instead of running the command (the release waits in
+    // the queue, so the drag ends before it begins).
+    const CPoint ptGrid = Centre(pBar, pBar->CommandToIndex(kGrid));
+    pBar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptGrid.x, ptGrid.y));
+    pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptGrid.x, ptGrid.y));
+    UiPump();
+    UI_CHECK(pBar->GetSelectedIndex() == pBar->CommandToIndex(kGrid), "selected %d", pBar->GetSelectedIndex());
+    UI_CHECK(CKivPToolBar::GetCurrentCustomizeBar() == pBar, "current bar");
+
+    // The menu's state for Grid: a separator before it, image shown.
+    CMenu menu;
+    UI_CHECK(menu.LoadMenu(KIVP_IDR_CUSTOMIZE_MENU), "menu 16102");
+    CMenu* pPopup = menu.GetSubMenu(0);
+    UI_CHECK(pPopup != nullptr && pPopup->GetMenuItemCount() == 10, "items");
+    pBar->ApplyButtonStateToMenu(pBar->GetButton(pBar->GetSelectedIndex()), pPopup);
+    UI_CHECK(pPopup->GetMenuState(KIVP_ID_START_GROUP, MF_BYCOMMAND) & MF_CHECKED, "start group not checked");
+    UI_CHECK(pPopup->GetMenuState(KIVP_ID_IMAGE_ONLY, MF_BYCOMMAND) & MF_CHECKED, "image not checked");
+    UI_CHECK(!(pPopup->GetMenuState(KIVP_ID_COPY_IMAGE, MF_BYCOMMAND) & MF_GRAYED), "copy image greyed");
+    menu.DestroyMenu();
+
+    // Start Group toggles the separator before the selection.
+    pBar->OnCustomizeCommand(KIVP_ID_START_GROUP);
+    UI_CHECK_EQ_STR(Ids(pBar), "28301 28302 28303 28304 ");
+    pBar->OnCustomizeCommand(KIVP_ID_START_GROUP);
+    UI_CHECK_EQ_STR(Ids(pBar), "28301 28302 | 28303 28304 ");
+    UI_CHECK(pBar->GetButton(pBar->GetSelectedIndex())->m_nID == kGrid, "selection moved off Grid");
+    // Text shows the default text; image and text both.
+    pBar->OnCustomizeCommand(KIVP_ID_TEXT_ONLY);
+    CKivPToolbarButton* pGrid = pBar->GetButton(pBar->CommandToIndex(kGrid));
+    UI_CHECK(pGrid->m_bText && !pGrid->m_bImage && pGrid->m_strText == "Grid", "text only '%s'",
+             pGrid->m_strText.GetString());
+    pBar->OnCustomizeCommand(KIVP_ID_IMAGE_AND_TEXT);
+    UI_CHECK(pGrid->m_bText && pGrid->m_bImage, "image and text");
+    pBar->OnCustomizeCommand(KIVP_ID_RESET_TO_DEFAULT);
+    UI_CHECK(!pGrid->m_bText && pGrid->m_bImage, "reset keeps text %d image %d", pGrid->m_bText, pGrid->m_bImage);
+    // Delete removes the selection (the group's separator stays before the
+    // next button); the first button has no group to start.
+    pBar->OnCustomizeCommand(KIVP_ID_DELETE_BUTTON);
+    UI_CHECK_EQ_STR(Ids(pBar), "28301 28302 | 28304 ");
+    UI_CHECK(pBar->GetSelectedIndex() == -1, "selection after delete");
+    UI_CHECK(menu.LoadMenu(KIVP_IDR_CUSTOMIZE_MENU), "menu again");
+    pBar->ApplyButtonStateToMenu(pBar->GetButton(0), menu.GetSubMenu(0));
+    UI_CHECK(menu.GetSubMenu(0)->GetMenuState(KIVP_ID_START_GROUP, MF_BYCOMMAND) & MF_GRAYED,
+             "start group on the first button");
+    menu.DestroyMenu();
+}
+
+UI_TEST(CustomizeSheetSwitchesTheMode) {
+    CustFixture fx;
+    auto* pSheet = new CKivPToolbarCustomize(fx.pFrame);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    CMenu file;
+    file.CreatePopupMenu();
+    file.AppendMenu(MF_STRING, 28301, "&Open\tCtrl+O");
+    file.AppendMenu(MF_SEPARATOR, 0, (LPCTSTR) nullptr);
+    file.AppendMenu(MF_STRING, 28302, "&Close");
+    CMenu window;
+    window.CreatePopupMenu();
+    window.AppendMenu(MF_STRING, 28302, "&Close");
+    window.AppendMenu(MF_STRING, 28303, "&Grid");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
+    menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(window.Detach()), "&Window");
+    for (int i = 0; i < 2; i++) {
+        CString strName;
+        menu.GetMenuString(static_cast<UINT>(i), strName, MF_BYPOSITION);
+        strName.Remove('&');
+        pSheet->AddMenuCommands(menu.GetSubMenu(i), TRUE, strName);
+    }
+    menu.DestroyMenu();
+    UI_CHECK_EQ_STR(std::string(pSheet->GetCommandName(28301).GetString()), "Open");
+    // Open, Close, Grid and the sheet's own "New Menu" prototype.
+    UI_CHECK(pSheet->Catalog().GetList("All Commands")->GetCount() == 4, "all commands: %d",
+             static_cast<int>(pSheet->Catalog().GetList("All Commands")->GetCount()));
+
+    UI_CHECK(pSheet->Create(), "sheet");
+    UiPump();
+    UI_CHECK(CKivPToolBar::IsCustomizeMode(), "customise mode off with the sheet open");
+    UI_CHECK(CKivPToolbarCustomize::GetActiveSheet() == pSheet, "active sheet");
+    UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_CUSTOMIZE w=1"), "frame not told");
+    UI_CHECK(!fx.pView->IsWindowEnabled(), "the view stays enabled");
+    UI_CHECK(fx.pBar->IsWindowEnabled(), "a bar was disabled");
+
+    // Commands page: categories in the order they came (the sheet's "New
+    // Menu" first), all commands last and sorted.
+    CKivPCustomizePage* pPage = pSheet->GetCommandsPage();
+    CListBox& cats = pPage->Categories();
+    UI_CHECK(cats.GetCount() == 4, "categories %d", cats.GetCount());
+    CString s;
+    cats.GetText(1, s);
+    UI_CHECK_EQ_STR(std::string(s.GetString()), "File");
+    cats.GetText(cats.GetCount() - 1, s);
+    UI_CHECK_EQ_STR(std::string(s.GetString()), "All Commands");
+    pPage->SelectCategory(cats.GetCount() - 1);
+    std::string listed;
+    for (int i = 0; i < pPage->Commands().GetCount(); i++) {
+        pPage->Commands().GetText(i, s);
+        listed += std::string(s.GetString()) + ";";
+    }
+    UI_CHECK_EQ_STR(listed, "Close;Grid;New Menu;Open;");
+    pPage->Commands().SetCurSel(3);
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_COMMANDS, LBN_SELCHANGE),
+                       reinterpret_cast<LPARAM>(pPage->Commands().m_hWnd));
+    UI_CHECK_EQ_STR(std::string(pPage->GetDescription().GetString()), "Open file");
+    UiPump();
+    UiCapture shot(pSheet->m_hWnd);
+    shot.SavePng("customize_commands");
+
+    // Closing ends the mode and gives the frame its windows back.
+    pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+    UiPump();
+    UI_CHECK(CKivPToolbarCustomize::GetActiveSheet() == nullptr, "sheet still active");
+    UI_CHECK(!CKivPToolBar::IsCustomizeMode(), "customise mode stayed on");
+    UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_CUSTOMIZE w=0"), "frame not told of the end");
+    UI_CHECK(fx.pView->IsWindowEnabled(), "the view stays disabled");
+}
+
+namespace {
+
+// Answers the next "Toolbar Name" dialog with a name (or cancels it).
+struct NameDialogAnswer {
+    static std::string s_name;
+    static bool s_sawOkDisabled;
+    HHOOK hHook;
+    explicit NameDialogAnswer(const std::string& name) {
+        s_name = name;
+        s_sawOkDisabled = false;
+        hHook = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~NameDialogAnswer() { ::UnhookWindowsHookEx(hHook); }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            HWND hDlg = reinterpret_cast<HWND>(wParam);
+            if (::GetDlgItem(hDlg, KIVP_IDC_TOOLBAR_NAME) != nullptr) {
+                ::PostMessageA(hDlg, WM_APP + 77, 0, 0);
+                ::SetTimer(hDlg, 77, 10, Answer);
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    static void CALLBACK Answer(HWND hDlg, UINT, UINT_PTR id, DWORD) {
+        ::KillTimer(hDlg, id);
+        HWND hOK = ::GetDlgItem(hDlg, IDOK);
+        if (!::IsWindowEnabled(hOK) && ::GetWindowTextLengthA(::GetDlgItem(hDlg, KIVP_IDC_TOOLBAR_NAME)) == 0)
+            s_sawOkDisabled = true;
+        ::SetDlgItemTextA(hDlg, KIVP_IDC_TOOLBAR_NAME, s_name.c_str());
+        ::SendMessageA(hDlg, WM_COMMAND, s_name.empty() ? IDCANCEL : IDOK, 0);
+    }
+};
+std::string NameDialogAnswer::s_name;
+bool NameDialogAnswer::s_sawOkDisabled = false;
+
+}  // namespace
+
+UI_TEST(CustomizeToolbarsPage) {
+    CustFixture fx;
+    fx.pBar2->SetPermament(TRUE);
+    auto* pSheet = new CKivPToolbarCustomize(fx.pFrame, FALSE, KIVP_CUSTOMIZE_TEXT_LABELS);
+    pSheet->EnableUserDefinedToolbars(TRUE);
+    UI_CHECK(pSheet->Create(), "sheet");
+    pSheet->SetActivePage(1);
+    UiPump();
+    CKivPToolbarsPage* pPage = pSheet->GetToolbarsPage();
+    CKivPToolbarsCheckList& list = pPage->List();
+    UI_CHECK(list.GetCount() == 2, "bars listed %d", list.GetCount());
+    UI_CHECK(list.GetCheck(0) == 1 && list.GetCheck(1) == 1, "visible bars not checked");
+    UI_CHECK(list.IsCheckEnabled(0) && !list.IsCheckEnabled(1), "the permanent bar's box is usable");
+
+    // Unchecking hides a bar; the permanent one stays checked and shown.
+    pPage->SelectItem(0);
+    list.SetCheck(0, 0);
+    pPage->OnCheckChange();
+    UI_CHECK(!fx.pBar->IsWindowVisible(), "bar still shown");
+    pPage->SelectItem(1);
+    list.SetCheck(1, 0);
+    pPage->OnCheckChange();
+    UI_CHECK(list.GetCheck(1) == 1 && fx.pBar2->IsWindowVisible(), "permanent bar hidden");
+    // A bar shown by other means while customising gets its check back.
+    fx.pFrame->ShowControlBar(fx.pBar, TRUE, FALSE, FALSE);
+    UiPump();
+    UI_CHECK(list.GetCheck(0) == 1, "check not back");
+
+    // New: the frame creates the bar, the page lists it checked and selected.
+    UiCapture shotBefore(pSheet->m_hWnd);
+    shotBefore.SavePng("customize_toolbars");
+    {
+        NameDialogAnswer answer("Mine");
+        pPage->OnNewToolbar();
+    }
+    UiPump();
+    UI_CHECK(NameDialogAnswer::s_sawOkDisabled, "OK enabled with an empty name");
+    UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_CREATE w=0"), "frame not asked to create");
+    UI_CHECK(list.GetCount() == 3 && list.GetCurSel() == 2 && list.GetCheck(2) == 1, "new bar: %d items, sel %d",
+             list.GetCount(), list.GetCurSel());
+    CKivPToolBar* pMine = pPage->GetSelectedToolbar();
+    UI_CHECK(pMine != nullptr && UiWindowText(pMine->m_hWnd) == "Mine", "new bar's name");
+    UI_CHECK(pPage->GetDlgItem(KIVP_IDC_DELETE_BAR)->IsWindowEnabled(), "delete disabled for a user bar");
+    // Rename.
+    {
+        NameDialogAnswer answer("Ours");
+        pPage->OnRenameToolbar();
+    }
+    CString s;
+    list.GetText(list.GetCurSel(), s);
+    UI_CHECK_EQ_STR(std::string(s.GetString()), "Ours");
+    UI_CHECK(UiWindowText(pMine->m_hWnd) == "Ours", "bar not renamed");
+    // Delete asks, then the frame deletes it and the list loses it.
+    {
+        UiMessageBoxReader reader(IDYES);
+        pPage->OnDeleteToolbar();
+        UI_CHECK(reader.Count() == 1, "boxes %d", reader.Count());
+        UI_CHECK_EQ_STR(reader.Text(), "Do you really want to delete the toolbar 'Ours'?");
+    }
+    UiPump();
+    UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_DELETE w=0"), "frame not asked to delete");
+    UI_CHECK(list.GetCount() == 2, "deleted bar still listed");
+    pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+    UiPump();
+}
+
+// Every resource id the customisation layer loads is in the program.
+UI_TEST(CustomizeResourcesPresent) {
+    HINSTANCE h = AfxGetResourceHandle();
+    for (UINT id : {KIVP_IDD_COMMANDS_PAGE, KIVP_IDD_TOOLBARS_PAGE, KIVP_IDD_TOOLBAR_NAME})
+        UI_CHECK(::FindResourceA(h, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5)) != nullptr, "dialog %u missing", id);
+    UI_CHECK(::FindResourceA(h, MAKEINTRESOURCEA(KIVP_IDR_CUSTOMIZE_MENU), MAKEINTRESOURCEA(4)) != nullptr,
+             "menu 16102 missing");
+    char sz[256];
+    for (UINT id : {KIVP_IDS_NEW_MENU, KIVP_IDS_CUSTOMIZE, KIVP_IDS_UNTITLED, KIVP_IDS_CLOSE, KIVP_IDS_DELETE_BAR_PROMPT,
+                    KIVP_IDS_ALL_COMMANDS, KIVP_IDS_RESET_BAR_PROMPT, KIVP_IDS_RESET_ALL_PROMPT})
+        UI_CHECK(::LoadStringA(h, id, sz, sizeof sz) > 0, "string %u missing", id);
+}
+
+UI_TEST(CustomizeStretchesAComboBox) {
+    CustFixture fx;
+    CKivPToolbarComboBoxButton combo(kNone, -1, CBS_DROPDOWN, 120);
+    const int iCombo = fx.pBar->InsertButton(combo, 0);
+    UI_CHECK(iCombo == 0, "combo inserted at %d", iCombo);
+    fx.pBar->AdjustLayout();
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, fx.pBar->GetButton(0));
+    UI_CHECK(pCombo != nullptr, "combo");
+    // Released less than 7 pixels from the old edge: the width stays; then
+    // a wider release takes it.
+    const int cases[] = {6, -6, 30};
+    for (const int dx : cases) {
+        const CRect rect = pCombo->Rect();
+        const int width = pCombo->GetWidth();
+        const CPoint ptDown(rect.right - 2, rect.CenterPoint().y);
+        fx.pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptDown.x, ptDown.y));
+        UI_CHECK(fx.pBar->IsStretching(), "no stretch at the right edge");
+        const int xUp = rect.right + dx;
+        fx.pBar->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(xUp, ptDown.y));
+        fx.pBar->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(xUp, ptDown.y));
+        UI_CHECK(!fx.pBar->IsStretching() && ::GetCapture() != fx.pBar->m_hWnd, "stretch not ended");
+        const int expected = dx == 30 ? xUp - rect.left : width;
+        UI_CHECK(pCombo->GetWidth() == expected, "dx %d: width %d, expected %d", dx, pCombo->GetWidth(), expected);
+    }
+}
+
+// A maximised child's system menu first and its window buttons last on a
+// menu bar: nothing is dropped before the one or among the others.
+UI_TEST(CustomizeDropsStayBetweenTheChildsButtons) {
+    CustFixture fx;
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    fx.pBar->InsertButtonPtr(new CKivPToolbarSystemMenuButton(nullptr, nullptr), 0);
+    fx.pBar->InsertButtonPtr(new CKivPToolbarMenuButtonsButton(SC_CLOSE), -1);
+    fx.pBar->AdjustLayout();
+    const int nCount = fx.pBar->GetCount();
+    const int iClose = nCount - (fx.pBar->GetChevron() != nullptr ? 2 : 1);
+    UI_CHECK(fx.pBar->GetButton(iClose)->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton)), "window button");
+    CRect rect;
+    CRect rectMarker;
+    fx.pBar->GetItemRect(0, &rect);
+    UI_CHECK(fx.pBar->FindDropIndex(CPoint(rect.left + 1, rect.CenterPoint().y), rectMarker) == 1,
+             "dropped before the system menu");
+    fx.pBar->GetItemRect(iClose, &rect);
+    UI_CHECK(fx.pBar->FindDropIndex(CPoint(rect.right - 1, rect.CenterPoint().y), rectMarker) == iClose,
+             "dropped among the window buttons");
+}
+
+// The cursor: size-all over a bar's gripper, the stretch cursor at the
+// right edge of a selected combo box while customising.
+UI_TEST(CustomizeCursors) {
+    CustFixture fx;
+    CKivPToolbarComboBoxButton combo(kNone, -1, CBS_DROPDOWN, 120);
+    fx.pBar->InsertButton(combo, 0);
+    fx.pBar->AdjustLayout();
+    UiPump();
+    auto cursorAt = [&](CPoint ptClient) {
+        CPoint pt = ptClient;
+        fx.pBar->ClientToScreen(&pt);
+        ::SetCursorPos(pt.x, pt.y);
+        ::SetCursor(nullptr);
+        fx.pBar->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(fx.pBar->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return ::GetCursor();
+    };
+    CRect rectGripper;
+    fx.pBar->m_ncHelper.GetGripperRect(&rectGripper, TRUE);
+    UI_CHECK(cursorAt(rectGripper.CenterPoint()) == ::LoadCursor(nullptr, IDC_SIZEALL), "no size-all over the gripper");
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    const CRect rect = fx.pBar->GetButton(0)->Rect();
+    fx.pBar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(rect.left + 10, rect.CenterPoint().y));
+    fx.pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rect.left + 10, rect.CenterPoint().y));
+    UiPump();
+    UI_CHECK(fx.pBar->GetSelectedIndex() == 0, "combo not selected");
+    const HCURSOR hEdge = cursorAt(CPoint(rect.right - 3, rect.CenterPoint().y));
+    UI_CHECK(hEdge != nullptr && hEdge != ::LoadCursor(nullptr, IDC_ARROW) && hEdge != ::LoadCursor(nullptr, IDC_SIZEALL),
+             "no stretch cursor at the edge");
+    UI_CHECK(cursorAt(CPoint(rect.left + 10, rect.CenterPoint().y)) != hEdge, "stretch cursor inside the combo");
+}
