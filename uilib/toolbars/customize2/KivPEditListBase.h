@@ -88,8 +88,9 @@ protected:
     void EnableButtons(BOOL bEnable);
     // The caption's font: the own one, else the parent's.
     HFONT GetCaptionFont() const;
-    // A key pressed in the list: a caption button's key or OnKey.
-    void HandleListKey(WORD wVKey);
+    // A key pressed in the list: a caption button's key or OnKey (a system
+    // key only when it is a button's). TRUE when a button took it.
+    BOOL HandleListKey(WORD wVKey, BOOL bSysKey = FALSE);
     // The button-to-command map's id of a caption button's window.
     int ButtonIndexFromCtrlId(UINT nCtrlId) const;
 

@@ -259,7 +259,7 @@ BOOL CKivPEditListBase::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CWnd::OnCommand(wParam, lParam);
 }
 
-void CKivPEditListBase::HandleListKey(WORD wVKey) {
+BOOL CKivPEditListBase::HandleListKey(WORD wVKey, BOOL bSysKey) {
     unsigned uiMods = 0;
     BYTE fFlags = 0;
     if (::GetKeyState(VK_CONTROL) & 0x8000) uiMods |= kivEditListCtrl, fFlags |= FCONTROL;
@@ -268,9 +268,10 @@ void CKivPEditListBase::HandleListKey(WORD wVKey) {
     const int iButton = KivPEditListFindKey(m_lstKeyAccell, wVKey, uiMods);
     if (iButton >= 0) {
         OnClickButton(iButton);
-        return;
+        return TRUE;
     }
-    OnKey(wVKey, fFlags);
+    if (!bSysKey) OnKey(wVKey, fFlags);
+    return FALSE;
 }
 
 void CKivPEditListBase::OnKey(WORD wKey, BYTE fFlags) {

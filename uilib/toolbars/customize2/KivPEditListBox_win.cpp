@@ -10,7 +10,13 @@ const UINT kWmEndEdit = WM_APP + 0x3A1;
 BEGIN_MESSAGE_MAP(CKivPEditListCtrl, CListCtrl)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
+    ON_WM_SYSKEYDOWN()
 END_MESSAGE_MAP()
+
+void CKivPEditListCtrl::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
+    if (m_pOwner != nullptr && m_pOwner->HandleListKey(static_cast<WORD>(nChar), TRUE)) return;
+    CListCtrl::OnSysKeyDown(nChar, nRepCnt, nFlags);
+}
 
 void CKivPEditListCtrl::OnLButtonDown(UINT nFlags, CPoint point) {
     if (m_pOwner != nullptr) {
