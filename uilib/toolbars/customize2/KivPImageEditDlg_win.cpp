@@ -2,6 +2,8 @@
 
 #include "afxole.h"
 
+#include <vector>
+
 #include "KivPCustomize2Res.h"
 #include "KivPCustomize2Strings.h"
 #include "KivPImageEditGeometry.h"
@@ -75,10 +77,15 @@ BOOL CKivPImageEditDlg::OnInitDialog() {
         m_wndToolbar.SetBarStyle((m_wndToolbar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY) &
                                  ~(CBRS_GRIPPER | CBRS_BORDER_ANY));
         m_wndToolbar.SetBorders(10, 5, 10, 5);
+        // Three tools a row: wrapped to three buttons' width, placed in the
+        // placeholder without a re-layout for a docked bar (which unwraps).
         const int nWrapWidth = m_wndToolbar.GetButtonSize().cx * 3 + 20;
         m_wndToolbar.CalcLayout(LM_HORZ | LM_COMMIT, nWrapWidth);
-        m_wndToolbar.MoveWindow(rectTools);
-        m_wndToolbar.AdjustLayout();
+        m_wndToolbar.SetWindowPos(nullptr, rectTools.left, rectTools.top, rectTools.Width(), rectTools.Height(),
+                                  SWP_NOZORDER | SWP_NOACTIVATE);
+        m_wndToolbar.CalcLayout(LM_HORZ | LM_COMMIT, nWrapWidth);
+        m_wndToolbar.AdjustLocations();
+        m_wndToolbar.Invalidate();
     }
 
     // The palette.
@@ -90,11 +97,22 @@ BOOL CKivPImageEditDlg::OnInitDialog() {
     }
     CPalette* pPalette = nullptr;
     if (m_nBitsPerPixel > 0 && m_nBitsPerPixel <= 8) {
-        CArray<COLORREF, COLORREF> colors;
-        for (int i = 0; i < 20; i++)
-            if (i < 8 || i > 11) colors.Add(kSystemPalette20[i]);
-        CKivPColorBar::CreatePalette(colors, m_palSys);
-        pPalette = &m_palSys;
+        // Made here whatever the screen's depth (the colour bar's helper
+        // makes palettes for 8-bit screens only).
+        std::vector<BYTE> buffer(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * 16);
+        auto* pLog = reinterpret_cast<LOGPALETTE*>(buffer.data());
+        pLog->palVersion = 0x300;
+        pLog->palNumEntries = 16;
+        int n = 0;
+        for (int i = 0; i < 20; i++) {
+            if (i >= 8 && i <= 11) continue;
+            pLog->palPalEntry[n].peRed = GetRValue(kSystemPalette20[i]);
+            pLog->palPalEntry[n].peGreen = GetGValue(kSystemPalette20[i]);
+            pLog->palPalEntry[n].peBlue = GetBValue(kSystemPalette20[i]);
+            pLog->palPalEntry[n].peFlags = 0;
+            n++;
+        }
+        if (m_palSys.CreatePalette(pLog)) pPalette = &m_palSys;
     }
     m_wndPaletteBar.CreateControl(this, rectColors, KIVP_IDC_IMAGE_COLORS, 4, pPalette);
     m_wndPaletteBar.SetColor(RGB(0, 0, 0));

@@ -145,6 +145,7 @@ UI_TEST(ImageEditorClipboardCopyPasteClear) {
     UI_CHECK(clrCleared == clrFace, "cleared %s", Hex(clrCleared).c_str());
 }
 
+// A 16-colour image (its palette has the 16 fixed system colours).
 UI_TEST(ImageEditorPasteWithoutBitmapSaysSo) {
     EditorBitmap img;
     CSteppedEditor dlg(img.bitmap, nullptr, 4);
@@ -157,8 +158,12 @@ UI_TEST(ImageEditorPasteWithoutBitmapSaysSo) {
         }
         UiMessageBoxReader reader(IDOK);
         d.OnToolPaste();
+
         if (reader.Count() > 0) text = reader.Text();
         clrKept = img.Pixel(0, 0);
+        d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+        UiPumpFor(50);
+        UiCapture(d.m_hWnd).SavePng("image_editor_16_colours");
         d.EndDialog(IDCANCEL);
     };
     dlg.DoModal();
