@@ -14,6 +14,25 @@
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
 
+namespace {
+
+// A bitmap for one image of the strip, of its depth: a screen-compatible
+// bitmap would be 32-bit on most screens, and GDI leaves its alpha at
+// zero, which a strip then draws as fully transparent.
+BOOL CreateImageBitmap(CBitmap& bitmap, CSize size, int nStripBits) {
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = size.cx;
+    bi.bmiHeader.biHeight = size.cy;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = static_cast<WORD>(nStripBits >= 32 ? 32 : 24);
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    return hBitmap != nullptr && bitmap.Attach(hBitmap);
+}
+
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CKivPButtonAppearanceDlg, CDialog)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -223,10 +242,8 @@ void CKivPButtonAppearanceDlg::OnAddImage() {
         CBitmap bitmap;
         bool bCreated = false;
         {
-            CClientDC dcScreen(this);
             CDC mem;
-            if (mem.CreateCompatibleDC(&dcScreen) &&
-                bitmap.CreateCompatibleBitmap(&dcScreen, sizeImage.cx, sizeImage.cy)) {
+            if (mem.CreateCompatibleDC(nullptr) && CreateImageBitmap(bitmap, sizeImage, m_pImages->GetBitsPerPixel())) {
                 CBitmap* pOld = mem.SelectObject(&bitmap);
                 mem.FillRect(CRect(0, 0, sizeImage.cx, sizeImage.cy), CBrush::FromHandle(::GetSysColorBrush(COLOR_BTNFACE)));
                 mem.SelectObject(pOld);
@@ -259,9 +276,8 @@ void CKivPButtonAppearanceDlg::OnEditImage() {
     const CSize sizeImage = m_pImages->GetImageSize();
     CBitmap bitmap;
     {
-        CClientDC dcScreen(this);
         CDC mem;
-        if (!mem.CreateCompatibleDC(&dcScreen) || !bitmap.CreateCompatibleBitmap(&dcScreen, sizeImage.cx, sizeImage.cy))
+        if (!mem.CreateCompatibleDC(nullptr) || !CreateImageBitmap(bitmap, sizeImage, m_pImages->GetBitsPerPixel()))
             return;
         CBitmap* pOld = mem.SelectObject(&bitmap);
         mem.FillSolidRect(0, 0, sizeImage.cx, sizeImage.cy, RGB(192, 192, 192));

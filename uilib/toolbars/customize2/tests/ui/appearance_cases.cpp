@@ -22,7 +22,7 @@ struct UserStrip {
         images.SetImageSize(CSize(16, 15));
         const COLORREF colors[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
         for (COLORREF c : colors) {
-            HBITMAP h = MakeSolidBitmap(16, 15, c);
+            HBITMAP h = MakeSolidBitmap(16, 15, c, 24);
             images.AddImage(h);
             ::DeleteObject(h);
         }

@@ -1,8 +1,20 @@
 #include "customize2_support.h"
 
-HBITMAP MakeSolidBitmap(int cx, int cy, COLORREF color) {
+HBITMAP MakeSolidBitmap(int cx, int cy, COLORREF color, int nBits) {
     HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    HBITMAP hBmp = nullptr;
+    if (nBits > 0) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = cx;
+        bi.bmiHeader.biHeight = cy;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = static_cast<WORD>(nBits);
+        void* pBits = nullptr;
+        hBmp = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    } else {
+        hBmp = ::CreateCompatibleBitmap(hScreen, cx, cy);
+    }
     HDC hMem = ::CreateCompatibleDC(hScreen);
     HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
     RECT rc{0, 0, cx, cy};

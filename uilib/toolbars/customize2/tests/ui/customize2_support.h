@@ -37,6 +37,7 @@ public:
 
 inline std::string Hex(COLORREF c) { return UiFormat("%06lx", static_cast<unsigned long>(c & 0xFFFFFF)); }
 
-// A bitmap of the screen's format filled with one colour.
-HBITMAP MakeSolidBitmap(int cx, int cy, COLORREF color);
+// A bitmap filled with one colour: of the screen's format, or a DIB
+// section of nBits bits per pixel.
+HBITMAP MakeSolidBitmap(int cx, int cy, COLORREF color, int nBits = 0);
 COLORREF BitmapPixel(HBITMAP hBitmap, int x, int y);
