@@ -9,6 +9,10 @@
 #include "KivPCustomizeHooks.h"
 #include "KivPToolbarButton.h"
 
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 namespace {
 
 using CSteppedAppearance = CStepped<CKivPButtonAppearanceDlg>;
@@ -177,6 +181,57 @@ UI_TEST(AppearanceNewImageIsAppendedAndSelected) {
     UI_CHECK(hooks.nOffered == 1, "offered %d times", hooks.nOffered);
     UI_CHECK(nCount == 4 && nListed == 4, "%d images, %d listed", nCount, nListed);
     UI_CHECK(iSelected == 3, "selected %d", iSelected);
+}
+
+// Writes a 24-bit strip of n 16 x 15 cells, each a plain colour.
+bool WriteStripFile(const std::string& path, int n) {
+    const int cx = 16 * n, cy = 15, stride = (cx * 3 + 3) & ~3;
+    std::vector<BYTE> bytes(54 + static_cast<size_t>(stride * cy));
+    auto put32 = [&](size_t at, DWORD v) { memcpy(&bytes[at], &v, 4); };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<DWORD>(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, static_cast<DWORD>(cx));
+    put32(22, static_cast<DWORD>(cy));
+    bytes[26] = 1;
+    bytes[28] = 24;
+    for (int y = 0; y < cy; y++)
+        for (int x = 0; x < cx; x++) {
+            BYTE* p = &bytes[54 + static_cast<size_t>(y * stride + x * 3)];
+            p[(x / 16) % 3] = 0xFF;  // blue, green, red cells
+        }
+    FILE* f = fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool bOk = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    fclose(f);
+    return bOk;
+}
+
+UI_TEST(AppearanceNewImageIsSavedToTheUserImageFile) {
+    const std::string path = UiArtefactDir() + "\\user_images.bmp";
+    UI_CHECK(WriteStripFile(path, 3), "cannot write %s", path.c_str());
+    CKivPButtonImages images;
+    images.SetImageSize(CSize(16, 15));
+    UI_CHECK(images.LoadFromFile(path.c_str()) && images.GetCount() == 3, "%d images loaded", images.GetCount());
+    CDrawingHooks hooks;
+    CKivPCustomizeHooks::SetActive(&hooks);
+    CKivPToolbarButton button(kCmdNoImage, -1, "Run");
+    CSteppedAppearance dlg(&button, &images, nullptr, 0, FALSE);
+    dlg.steps = [&](CSteppedAppearance& d) {
+        d.OnImageText();
+        d.OnUserImage();
+        d.OnAddImage();
+        d.EndDialog(IDCANCEL);
+    };
+    dlg.DoModal();
+    CKivPCustomizeHooks::SetActive(nullptr);
+    UI_CHECK(dlg.failure.empty(), "%s", dlg.failure.c_str());
+    CKivPButtonImages reread;
+    reread.SetImageSize(CSize(16, 15));
+    UI_CHECK(reread.LoadFromFile(path.c_str()), "file not read back");
+    UI_CHECK(reread.GetCount() == 4, "%d images in the file", reread.GetCount());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
     CSize cell130, cellDialog;
     COLORREF clrPreview = 0, clrCell = 0;
     int nAfterLine = 0, nAfterRect = 0, iModeAfterPick = -1;
-    COLORREF clrPicked = 0, clrPalette = 0;
+    COLORREF clrPicked = 0, clrPalette = 0, clrFromPalette = 0;
     int nToolButtons = 0;
     dlg.steps = [&](CSteppedEditor& d) {
         caption = UiWindowText(d.m_hWnd);
@@ -81,6 +81,10 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
         iModeAfterPick = area.GetMode();
         clrPicked = area.GetColor();
         clrPalette = d.GetPalette().GetColor();
+        // A palette click makes its colour the current one.
+        d.GetPalette().SetColor(RGB(0, 128, 128));
+        d.SendMessage(WM_COMMAND, KIVP_IDC_IMAGE_COLORS, 0);
+        clrFromPalette = area.GetColor();
         d.EndDialog(IDOK);
     };
     const INT_PTR nResult = dlg.DoModal();
@@ -97,6 +101,7 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
     UI_CHECK(iModeAfterPick == KIVP_IMAGE_PENCIL, "mode %d", iModeAfterPick);
     UI_CHECK(clrPicked == RGB(255, 0, 0) && clrPalette == RGB(255, 0, 0), "picked %s, palette %s",
              Hex(clrPicked).c_str(), Hex(clrPalette).c_str());
+    UI_CHECK(clrFromPalette == RGB(0, 128, 128), "palette gave %s", Hex(clrFromPalette).c_str());
 }
 
 UI_TEST(ImageEditorClipboardCopyPasteClear) {
