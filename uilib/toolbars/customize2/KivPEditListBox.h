@@ -19,6 +19,8 @@ protected:
     // Alt+Up and Alt+Down arrive as system keys, which the list view does
     // not report: the owner's keys are matched here.
     afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // Where the double click was, for the owner's NM_DBLCLK.
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };
 
@@ -58,6 +60,7 @@ protected:
 
     CKivPEditListCtrl m_wndList;
     CPoint m_ptClick{-1, -1};
+    CPoint m_ptDblClk{-1, -1};
     int m_iClickItem = -1;
     BOOL m_bEditing = FALSE;
     CString m_strPendingLabel;

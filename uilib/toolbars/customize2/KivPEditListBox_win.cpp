@@ -11,7 +11,13 @@ BEGIN_MESSAGE_MAP(CKivPEditListCtrl, CListCtrl)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONUP()
     ON_WM_SYSKEYDOWN()
+    ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
+
+void CKivPEditListCtrl::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    if (m_pOwner != nullptr) m_pOwner->m_ptDblClk = point;
+    CListCtrl::OnLButtonDblClk(nFlags, point);
+}
 
 void CKivPEditListCtrl::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     if (m_pOwner != nullptr && m_pOwner->HandleListKey(static_cast<WORD>(nChar), TRUE)) return;
@@ -179,9 +185,12 @@ BOOL CKivPEditListBox::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) 
         return TRUE;
     }
     case NM_DBLCLK: {
-        CPoint pt;
-        ::GetCursorPos(&pt);
-        m_wndList.ScreenToClient(&pt);
+        CPoint pt = m_ptDblClk;
+        if (pt.x < 0) {
+            ::GetCursorPos(&pt);
+            m_wndList.ScreenToClient(&pt);
+        }
+        m_ptDblClk = CPoint(-1, -1);
         if ((m_uiStandardBtns & KIVP_EDITLIST_NEW) != 0 && m_wndList.HitTest(pt) < 0)
             CreateNewItem();
         else if (GetSelItem() >= 0)

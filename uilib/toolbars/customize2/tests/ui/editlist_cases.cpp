@@ -186,6 +186,42 @@ UI_TEST(EditListKeysWithOtherModifiersGoToOnKey) {
     h.EndEdit("");
 }
 
+UI_TEST(EditListClicksStartEditing) {
+    EditListHost h;
+    h.AddNamed("first");
+    h.AddNamed("second");
+    CListCtrl& list = h.list.GetList();
+    HWND hList = list.m_hWnd;
+    // A double click below the items makes a new one.
+    CRect rectClient;
+    list.GetClientRect(rectClient);
+    const LPARAM below = MAKELPARAM(20, rectClient.bottom - 5);
+    ::SendMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, below);
+    ::SendMessageA(hList, WM_LBUTTONUP, 0, below);
+    ::SendMessageA(hList, WM_LBUTTONDBLCLK, MK_LBUTTON, below);
+    ::SendMessageA(hList, WM_LBUTTONUP, 0, below);
+    UiPump();
+    UI_CHECK(h.list.GetCount() == 3 && h.list.GetEditWnd() != nullptr, "%d items after a double click",
+             h.list.GetCount());
+    h.EndEdit("");
+    UI_CHECK(h.list.GetCount() == 2, "%d items", h.list.GetCount());
+
+    // A click on the label of the selected, focused item edits it on release.
+    h.list.SelectItem(1);
+    list.SetFocus();
+    UiPump();
+    CRect rectLabel;
+    list.GetItemRect(1, rectLabel, LVIR_LABEL);
+    const LPARAM onLabel = MAKELPARAM(rectLabel.left + 4, rectLabel.CenterPoint().y);
+    ::SendMessageA(hList, WM_LBUTTONDOWN, MK_LBUTTON, onLabel);
+    UI_CHECK(h.list.GetEditWnd() == nullptr, "editing on the press");
+    ::SendMessageA(hList, WM_LBUTTONUP, 0, onLabel);
+    UiPump();
+    UI_CHECK(h.list.GetEditWnd() != nullptr, "no edit after the release");
+    h.EndEdit("");
+    UI_CHECK_EQ_STR(std::string(h.list.GetItemText(1)), "second");
+}
+
 UI_TEST(EditListDisabledGreysItsParts) {
     EditListHost h;
     h.list.EnableWindow(FALSE);
