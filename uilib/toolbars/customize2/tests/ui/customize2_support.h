@@ -1,4 +1,4 @@
-// Shared pieces of the user-tools, edit list and button image window cases.
+// Shared helpers of the user-tools, edit list and button image window cases.
 #pragma once
 
 #include "uiharness.h"
