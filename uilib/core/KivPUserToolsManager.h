@@ -9,7 +9,11 @@ class CKivPUserTool;
 
 class CKivPUserToolsManager : public CObject {
 public:
-    CKivPUserToolsManager(UINT uiCmdFirst, UINT uiCmdLast, CRuntimeClass* pToolRTC = nullptr);
+    // uiArgMenuID, uiInitDirMenuID: menu resources whose first pop-up lists
+    // the macros the tools page types into the arguments and folder fields
+    // (0: no such menu); lpszFilter, lpszDefExt: the page's file dialog.
+    CKivPUserToolsManager(UINT uiCmdFirst, UINT uiCmdLast, CRuntimeClass* pToolRTC = nullptr, UINT uiArgMenuID = 0,
+                          UINT uiInitDirMenuID = 0, LPCTSTR lpszFilter = nullptr, LPCTSTR lpszDefExt = nullptr);
     ~CKivPUserToolsManager() override;
 
     CKivPUserTool* CreateNewTool();
@@ -24,6 +28,14 @@ public:
     // The command range of the tools (inclusive).
     UINT GetFirstCmd() const { return m_uiCmdToolsFirst; }
     UINT GetLastCmd() const { return m_uiCmdToolsLast; }
+    // The most tools the command range holds.
+    int GetMaxTools() const {
+        return m_uiCmdToolsLast < m_uiCmdToolsFirst ? 0 : static_cast<int>(m_uiCmdToolsLast - m_uiCmdToolsFirst + 1);
+    }
+    UINT GetArgumentsMenuID() const { return m_uiArgumentsMenuID; }
+    UINT GetInitialDirMenuID() const { return m_uiInitialDirMenuID; }
+    const CString& GetFilter() const { return m_strFilter; }
+    const CString& GetDefExt() const { return m_strDefExt; }
 
     static CKivPUserToolsManager* Instance() { return m_pInstance; }
 
@@ -33,5 +45,9 @@ protected:
     CObList m_lstUserTools;
     UINT m_uiCmdToolsFirst, m_uiCmdToolsLast;
     CRuntimeClass* m_pToolRTC;
+    UINT m_uiArgumentsMenuID = 0;
+    UINT m_uiInitialDirMenuID = 0;
+    CString m_strFilter;
+    CString m_strDefExt;
     static CKivPUserToolsManager* m_pInstance;
 };

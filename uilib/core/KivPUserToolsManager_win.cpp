@@ -7,9 +7,13 @@
 
 CKivPUserToolsManager* CKivPUserToolsManager::m_pInstance = nullptr;
 
-CKivPUserToolsManager::CKivPUserToolsManager(UINT uiCmdFirst, UINT uiCmdLast, CRuntimeClass* pToolRTC)
+CKivPUserToolsManager::CKivPUserToolsManager(UINT uiCmdFirst, UINT uiCmdLast, CRuntimeClass* pToolRTC,
+                                             UINT uiArgMenuID, UINT uiInitDirMenuID, LPCTSTR lpszFilter,
+                                             LPCTSTR lpszDefExt)
     : m_uiCmdToolsFirst(uiCmdFirst), m_uiCmdToolsLast(uiCmdLast),
-      m_pToolRTC(pToolRTC != nullptr ? pToolRTC : RUNTIME_CLASS(CKivPUserTool)) {
+      m_pToolRTC(pToolRTC != nullptr ? pToolRTC : RUNTIME_CLASS(CKivPUserTool)), m_uiArgumentsMenuID(uiArgMenuID),
+      m_uiInitialDirMenuID(uiInitDirMenuID), m_strFilter(lpszFilter != nullptr ? lpszFilter : ""),
+      m_strDefExt(lpszDefExt != nullptr ? lpszDefExt : "") {
     m_pInstance = this;
 }
 
