@@ -1,0 +1,188 @@
+// The customisation sheet's Keyboard, Menu, Mouse and Options pages over a
+// library frame: what each control writes to the library-wide settings and
+// managers, and what each page shows.
+#include "uiharness.h"
+
+#include "KivPFrameWnd.h"
+#include "KivPOptionsPage.h"
+#include "KivPPagesRes.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarCustomize.h"
+#include "KivPVisualManager.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class CPagesView : public CView {
+public:
+    void OnDraw(CDC*) override {}
+};
+
+// A library frame that records the registered messages it receives.
+class CPagesFrame : public CKivPFrameWnd {
+public:
+    std::vector<std::string> m_messages;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message >= 0xC000 && message <= 0xFFFF) {
+            char name[128] = {};
+            if (::GetClipboardFormatNameA(message, name, sizeof name) > 0)
+                m_messages.push_back(UiFormat("%s w=%llu", name, static_cast<unsigned long long>(wParam)));
+        }
+        return CKivPFrameWnd::WindowProc(message, wParam, lParam);
+    }
+    bool Got(const std::string& prefix) const {
+        for (const std::string& m : m_messages)
+            if (m.compare(0, prefix.size(), prefix) == 0) return true;
+        return false;
+    }
+};
+
+// The sheet with the pages under test added the way the sheet adds them.
+class CPagesSheet : public CKivPToolbarCustomize {
+public:
+    CPagesSheet(CFrameWnd* pFrame, UINT uiFlags, BOOL bMenuBar) : CKivPToolbarCustomize(pFrame, FALSE, uiFlags) {
+        m_pOptions = new CKivPOptionsPage(bMenuBar);
+        m_pOptions->SetOwnerSheet(this);
+        AddPage(m_pOptions);
+    }
+    ~CPagesSheet() override { delete m_pOptions; }
+    CKivPOptionsPage* Options() const { return m_pOptions; }
+
+private:
+    CKivPOptionsPage* m_pOptions = nullptr;
+};
+
+struct PagesFixture {
+    CPagesFrame* pFrame = nullptr;
+    PagesFixture() {
+        pFrame = new CPagesFrame;
+        UI_CHECK(pFrame->Create(nullptr, "pages", WS_OVERLAPPEDWINDOW, CRect(40, 40, 760, 520)), "frame");
+        auto* pView = new CPagesView;
+        UI_CHECK(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pFrame,
+                               AFX_IDW_PANE_FIRST),
+                 "view");
+        pFrame->SetActiveView(pView);
+        pFrame->ShowWindow(SW_SHOWNORMAL);
+        UiPump();
+    }
+    ~PagesFixture() {
+        if (CKivPToolbarCustomize* pSheet = CKivPToolbarCustomize::GetActiveSheet()) pSheet->DestroyWindow();
+        CKivPToolBar::SetCustomizeMode(FALSE);
+        if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
+        UiPump();
+    }
+};
+
+bool Visible(CWnd* pPage, int nID) {
+    CWnd* p = pPage->GetDlgItem(nID);
+    return p != nullptr && (p->GetStyle() & WS_VISIBLE) != 0;
+}
+bool Enabled(CWnd* pPage, int nID) {
+    CWnd* p = pPage->GetDlgItem(nID);
+    return p != nullptr && p->IsWindowEnabled();
+}
+void Click(CWnd* pPage, int nID, bool bCheck) {
+    CWnd* p = pPage->GetDlgItem(nID);
+    UI_CHECK(p != nullptr, "control %d", nID);
+    p->SendMessage(BM_SETCHECK, bCheck ? BST_CHECKED : BST_UNCHECKED);
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(nID, BN_CLICKED), reinterpret_cast<LPARAM>(p->m_hWnd));
+}
+
+// Restores the library-wide options a case changes.
+struct OptionsSaver {
+    BOOL tips = CKivPToolBar::m_bShowTooltips, keys = CKivPToolBar::m_bShowShortcutKeys,
+         recent = CKivPToolBar::m_bRecentlyUsedMenus, delay = CKivPToolBar::m_bShowAllMenusDelay,
+         large = CKivPToolBar::m_bLargeIcons, look = CKivPVisualManager::GetInstance()->IsLook2000();
+    ~OptionsSaver() {
+        CKivPToolBar::m_bShowTooltips = tips;
+        CKivPToolBar::m_bShowShortcutKeys = keys;
+        CKivPToolBar::m_bRecentlyUsedMenus = recent;
+        CKivPToolBar::m_bShowAllMenusDelay = delay;
+        if (CKivPToolBar::m_bLargeIcons != large) CKivPToolBar::SetLargeIcons(large);
+        CKivPVisualManager::GetInstance()->SetLook2000(look);
+        CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
+    }
+};
+
+}  // namespace
+
+// The boxes write the library-wide options at once; a greyed dependent box
+// keeps its value; the personalised-menu group shows only with a menu bar
+// and personalised menus; "Look 2000" only with its sheet flag.
+UI_TEST(OptionsPageWritesTheLibraryOptions) {
+    OptionsSaver saved;
+    CKivPToolBar::m_bShowTooltips = TRUE;
+    CKivPToolBar::m_bShowShortcutKeys = TRUE;
+    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
+    CKivPToolBar::AddAlwaysShownCommand(57600);
+    {
+        PagesFixture fx;
+        auto* pSheet = new CPagesSheet(fx.pFrame, KIVP_CUSTOMIZE_LOOK2000, TRUE);
+        UI_CHECK(pSheet->Create(), "sheet");
+        pSheet->SetActivePage(pSheet->GetPageCount() - 1);
+        UiPump();
+        CKivPOptionsPage* pPage = pSheet->Options();
+        UI_CHECK(pPage->GetSafeHwnd() != nullptr, "options page not created");
+        UI_CHECK(Visible(pPage, KIVP_IDC_OPT_LOOK2000) && Visible(pPage, KIVP_IDC_OPT_RESET_USAGE) &&
+                     Visible(pPage, KIVP_IDC_OPT_RECENT_FIRST) && Visible(pPage, KIVP_IDC_OPT_PERSONAL_GROUP),
+                 "a box is hidden");
+        UI_CHECK(!Visible(pPage, KIVP_IDC_OPT_VISUALIZATIONS) && !Enabled(pPage, KIVP_IDC_OPT_VISUALIZATIONS),
+                 "visualizations shown");
+        UiCapture shot(pSheet->m_hWnd);
+        shot.SavePng("customize_options");
+
+        Click(pPage, KIVP_IDC_OPT_SHOW_TIPS, false);
+        UI_CHECK(!CKivPToolBar::m_bShowTooltips, "tips still on");
+        UI_CHECK(!Enabled(pPage, KIVP_IDC_OPT_SHORTCUT_KEYS), "shortcut box not greyed");
+        UI_CHECK(pPage->IsDlgButtonChecked(KIVP_IDC_OPT_SHORTCUT_KEYS) == BST_CHECKED, "shortcut box lost its value");
+        UI_CHECK(CKivPToolBar::m_bShowShortcutKeys, "shortcut option changed");
+        Click(pPage, KIVP_IDC_OPT_SHOW_TIPS, true);
+        UI_CHECK(CKivPToolBar::m_bShowTooltips && Enabled(pPage, KIVP_IDC_OPT_SHORTCUT_KEYS), "tips back");
+        Click(pPage, KIVP_IDC_OPT_SHORTCUT_KEYS, false);
+        UI_CHECK(!CKivPToolBar::m_bShowShortcutKeys, "shortcut option kept");
+
+        Click(pPage, KIVP_IDC_OPT_RECENT_FIRST, false);
+        UI_CHECK(!CKivPToolBar::m_bRecentlyUsedMenus && !Enabled(pPage, KIVP_IDC_OPT_MENUS_DELAY), "recent first");
+        Click(pPage, KIVP_IDC_OPT_RECENT_FIRST, true);
+        Click(pPage, KIVP_IDC_OPT_MENUS_DELAY, false);
+        UI_CHECK(CKivPToolBar::m_bRecentlyUsedMenus && !CKivPToolBar::m_bShowAllMenusDelay, "menus delay");
+
+        const BOOL bLarge = CKivPToolBar::m_bLargeIcons;
+        Click(pPage, KIVP_IDC_OPT_LARGE_ICONS, !bLarge);
+        UI_CHECK(CKivPToolBar::IsLargeIcons() == !bLarge, "large icons");
+        const BOOL bLook = CKivPVisualManager::GetInstance()->IsLook2000();
+        Click(pPage, KIVP_IDC_OPT_LOOK2000, !bLook);
+        UI_CHECK(CKivPVisualManager::GetInstance()->IsLook2000() == !bLook, "look 2000");
+
+        // The usage record goes only on Yes.
+        CKivPToolBar::AddCommandUsage(57601);
+        {
+            UiMessageBoxReader no(IDNO);
+            pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_OPT_RESET_USAGE, BN_CLICKED));
+            UI_CHECK(no.Count() == 1, "no prompt");
+            UI_CHECK(no.Text().find("It will not undo any explicit customizations.") != std::string::npos, "prompt %s",
+                     no.Text().c_str());
+        }
+        UI_CHECK(CKivPToolBar::UsageCount().GetTotal() > 0, "usage reset on No");
+        {
+            UiMessageBoxReader yes(IDYES);
+            pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_OPT_RESET_USAGE, BN_CLICKED));
+        }
+        UI_CHECK(CKivPToolBar::UsageCount().GetTotal() == 0, "usage kept on Yes");
+    }
+    // No menu bar (and no sheet flag): neither the group nor Look 2000.
+    {
+        PagesFixture fx;
+        auto* pSheet = new CPagesSheet(fx.pFrame, 0, FALSE);
+        UI_CHECK(pSheet->Create(), "sheet");
+        pSheet->SetActivePage(pSheet->GetPageCount() - 1);
+        UiPump();
+        CKivPOptionsPage* pPage = pSheet->Options();
+        for (int nID : {KIVP_IDC_OPT_RECENT_FIRST, KIVP_IDC_OPT_MENUS_DELAY, KIVP_IDC_OPT_RESET_USAGE,
+                        KIVP_IDC_OPT_PERSONAL_GROUP, KIVP_IDC_OPT_PERSONAL_LINE, KIVP_IDC_OPT_LOOK2000})
+            UI_CHECK(!Visible(pPage, nID) && !Enabled(pPage, nID), "control %d shown", nID);
+        UI_CHECK(Visible(pPage, KIVP_IDC_OPT_SHOW_TIPS), "tips hidden");
+    }
+}
