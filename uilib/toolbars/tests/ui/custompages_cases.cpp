@@ -3,7 +3,12 @@
 // managers, and what each page shows.
 #include "uiharness.h"
 
+#include "KivPContextMenuManager.h"
+#include "KivPDockManager.h"
 #include "KivPFrameWnd.h"
+#include "KivPMenuBar.h"
+#include "KivPMenuPage.h"
+#include "KivPPopupMenu.h"
 #include "KivPOptionsPage.h"
 #include "KivPPagesRes.h"
 #include "KivPToolBar.h"
@@ -14,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+const UINT kFrameMenu = 28510, kContextMenu = 28520;
 
 class CPagesView : public CView {
 public:
@@ -43,20 +50,36 @@ public:
 class CPagesSheet : public CKivPToolbarCustomize {
 public:
     CPagesSheet(CFrameWnd* pFrame, UINT uiFlags, BOOL bMenuBar) : CKivPToolbarCustomize(pFrame, FALSE, uiFlags) {
+        m_pMenu = new CKivPMenuPage(pFrame, FALSE);
+        m_pMenu->SetOwnerSheet(this);
+        AddPage(m_pMenu);
         m_pOptions = new CKivPOptionsPage(bMenuBar);
         m_pOptions->SetOwnerSheet(this);
         AddPage(m_pOptions);
     }
-    ~CPagesSheet() override { delete m_pOptions; }
+    ~CPagesSheet() override {
+        delete m_pOptions;
+        delete m_pMenu;
+    }
     CKivPOptionsPage* Options() const { return m_pOptions; }
+    CKivPMenuPage* Menu() const { return m_pMenu; }
+    // Makes the page the active one and returns it.
+    CPropertyPage* Show(CPropertyPage* pPage) {
+        SetActivePage(pPage);
+        UiPump();
+        UI_CHECK(pPage->GetSafeHwnd() != nullptr, "page not created");
+        return pPage;
+    }
 
 private:
+    CKivPMenuPage* m_pMenu = nullptr;
     CKivPOptionsPage* m_pOptions = nullptr;
 };
 
 struct PagesFixture {
     CPagesFrame* pFrame = nullptr;
-    PagesFixture() {
+    CKivPMenuBar* pMenuBar = nullptr;
+    explicit PagesFixture(bool bMenuBar = false) {
         pFrame = new CPagesFrame;
         UI_CHECK(pFrame->Create(nullptr, "pages", WS_OVERLAPPEDWINDOW, CRect(40, 40, 760, 520)), "frame");
         auto* pView = new CPagesView;
@@ -65,11 +88,23 @@ struct PagesFixture {
                  "view");
         pFrame->SetActiveView(pView);
         pFrame->ShowWindow(SW_SHOWNORMAL);
+        if (bMenuBar) {
+            UI_CHECK(pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
+            ::SetMenu(pFrame->m_hWnd, ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kFrameMenu)));
+            pMenuBar = new CKivPMenuBar;
+            UI_CHECK(pMenuBar->Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
+            UI_CHECK(pMenuBar->TakeFrameMenu(pFrame, kFrameMenu), "menu taken");
+            pMenuBar->EnableDocking(CBRS_ALIGN_ANY);
+            pFrame->GetDockManager()->DockControlBar(pMenuBar);
+            pFrame->RecalcLayout();
+        }
         UiPump();
     }
     ~PagesFixture() {
         if (CKivPToolbarCustomize* pSheet = CKivPToolbarCustomize::GetActiveSheet()) pSheet->DestroyWindow();
         CKivPToolBar::SetCustomizeMode(FALSE);
+        if (pMenuBar != nullptr && pMenuBar->GetSafeHwnd() != nullptr) pMenuBar->DestroyWindow();
+        delete pMenuBar;
         if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
         UiPump();
     }
@@ -82,6 +117,12 @@ bool Visible(CWnd* pPage, int nID) {
 bool Enabled(CWnd* pPage, int nID) {
     CWnd* p = pPage->GetDlgItem(nID);
     return p != nullptr && p->IsWindowEnabled();
+}
+// A control's notification as the control sends it.
+void Notify(CWnd* pPage, int nID, UINT nCode) {
+    CWnd* p = pPage->GetDlgItem(nID);
+    UI_CHECK(p != nullptr, "control %d", nID);
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(nID, nCode), reinterpret_cast<LPARAM>(p->m_hWnd));
 }
 void Click(CWnd* pPage, int nID, bool bCheck) {
     CWnd* p = pPage->GetDlgItem(nID);
@@ -185,4 +226,107 @@ UI_TEST(OptionsPageWritesTheLibraryOptions) {
             UI_CHECK(!Visible(pPage, nID) && !Enabled(pPage, nID), "control %d shown", nID);
         UI_CHECK(Visible(pPage, KIVP_IDC_OPT_SHOW_TIPS), "tips hidden");
     }
+}
+
+// The frame menu is shown and reset on the menu bar; a context menu opens
+// as a pop-up, item 0 opens nothing, a reset refills the pop-up; closing
+// the sheet stores the animation and shadows and leaves the default menu.
+UI_TEST(MenuPageFrameAndContextMenus) {
+    const int nAnimation = CKivPToolBar::m_nMenuAnimation;
+    const BOOL bShadows = CKivPToolBar::m_bMenuShadows;
+    CKivPContextMenuManager manager;
+    UI_CHECK(manager.AddMenu("Edit menu", kContextMenu), "context menu");
+    {
+        PagesFixture fx(true);
+        HMENU hDefault = fx.pMenuBar->GetDefaultMenu();
+        auto* pSheet = new CPagesSheet(fx.pFrame, KIVP_CUSTOMIZE_MENU_SHADOWS | KIVP_CUSTOMIZE_MENU_ANIMATIONS, TRUE);
+        UI_CHECK(pSheet->Create(), "sheet");
+        auto* pPage = static_cast<CKivPMenuPage*>(pSheet->Show(pSheet->Menu()));
+        UI_CHECK(pPage->GetMenuBar() == fx.pMenuBar, "menu bar not found");
+        UI_CHECK(pPage->FrameMenus().GetCount() == 1 && pPage->FrameMenus().GetCurSel() == 0, "frame menus");
+        CString str;
+        pPage->FrameMenus().GetLBText(0, str);
+        UI_CHECK_EQ_STR(std::string(str.GetString()), "Default Menu");
+        UI_CHECK_EQ_STR(UiWindowText(pPage->GetDlgItem(KIVP_IDC_MENU_DESCRIPTION)->m_hWnd),
+                        "Default application menu. Appears when no documents are open.");
+        UI_CHECK(Visible(pPage, KIVP_IDC_MENU_SHADOWS) && Visible(pPage, KIVP_IDC_MENU_ANIMATION), "options hidden");
+        UI_CHECK(pPage->ContextMenus().GetCount() == 2 && pPage->ContextMenus().GetCurSel() == 0, "context combo");
+        UI_CHECK(Enabled(pPage, KIVP_IDC_MENU_CONTEXT_MENUS) && !Enabled(pPage, KIVP_IDC_MENU_RESET_CONTEXT),
+                 "context controls");
+
+        // Reset of the default menu: the titles come back, the frame is told.
+        const int nTitles = fx.pMenuBar->GetCount();
+        fx.pMenuBar->RemoveButton(0);
+        UI_CHECK(fx.pMenuBar->GetCount() == nTitles - 1, "title not removed");
+        {
+            UiMessageBoxReader yes(IDYES);
+            pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_MENU_RESET_FRAME, BN_CLICKED));
+            UI_CHECK(yes.Count() == 1, "no prompt");
+            UI_CHECK_EQ_STR(yes.Text(),
+                            "All your changes will be lost! Do you really want to reset the menu 'Default Menu'?");
+        }
+        UI_CHECK(fx.pMenuBar->GetCount() == nTitles, "titles %d, expected %d", fx.pMenuBar->GetCount(), nTitles);
+        UI_CHECK(fx.pFrame->Got(UiFormat("KIVTOOLBAR_RESETMENU w=%u", kFrameMenu)), "no reset message");
+        UI_CHECK(fx.pMenuBar->GetDefaultMenu() != hDefault && ::IsMenu(fx.pMenuBar->GetDefaultMenu()),
+                 "default menu not replaced");
+        UI_CHECK(!::IsMenu(hDefault), "old menu kept");
+
+        // Item 1 opens the context menu; item 0 closes it and opens nothing.
+        pPage->ContextMenus().SetCurSel(1);
+        Notify(pPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
+        UI_CHECK(pPage->GetContextPopup() != nullptr, "popup not made");
+        UiPump();
+        CKivPPopupMenu* pPopup = pPage->GetContextPopup();
+        UI_CHECK(pPopup != nullptr, "no context popup");
+        UI_CHECK(pPopup->GetMenuItemCount() == 3, "items %d", pPopup->GetMenuItemCount());
+        UI_CHECK(Enabled(pPage, KIVP_IDC_MENU_RESET_CONTEXT), "reset greyed");
+        UiCapture shot(pSheet->m_hWnd);
+        shot.SavePng("customize_menu");
+        pPage->ContextMenus().SetCurSel(0);
+        Notify(pPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
+        UiPump();
+        UI_CHECK(pPage->GetContextPopup() == nullptr && !Enabled(pPage, KIVP_IDC_MENU_RESET_CONTEXT), "item 0");
+
+        // A reset of the context menu refills the pop-up.
+        pPage->ContextMenus().SetCurSel(1);
+        Notify(pPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
+        UiPump();
+        pPopup = pPage->GetContextPopup();
+        UI_CHECK(pPopup != nullptr, "popup reopened");
+        pPopup->GetMenuBar()->RemoveButton(0);
+        {
+            UiMessageBoxReader yes(IDYES);
+            pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_MENU_RESET_CONTEXT, BN_CLICKED));
+        }
+        UiPump();
+        UI_CHECK(pPage->GetContextPopup() != nullptr && pPage->GetContextPopup()->GetMenuItemCount() == 3,
+                 "popup not refilled");
+        UI_CHECK(fx.pFrame->Got(UiFormat("KIVTOOLBAR_RESETCONTEXTMENU w=%u", kContextMenu)), "no context reset message");
+
+        // Animation and shadows go to the library on closing.
+        CComboBox* pAnim = static_cast<CComboBox*>(pPage->GetDlgItem(KIVP_IDC_MENU_ANIMATION));
+        UI_CHECK(pAnim->GetCount() == 4, "animations %d", pAnim->GetCount());
+        pAnim->SetCurSel(2);
+        pPage->CheckDlgButton(KIVP_IDC_MENU_SHADOWS, bShadows ? BST_UNCHECKED : BST_CHECKED);
+        HMENU hShownDefault = fx.pMenuBar->GetDefaultMenu();
+        pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+        UiPump();
+        UI_CHECK(CKivPToolbarCustomize::GetActiveSheet() == nullptr, "sheet open");
+        UI_CHECK(CKivPToolBar::m_nMenuAnimation == 2, "animation %d", CKivPToolBar::m_nMenuAnimation);
+        UI_CHECK(CKivPToolBar::m_bMenuShadows == !bShadows, "shadows");
+        UI_CHECK(fx.pMenuBar->GetHMenu() == hShownDefault, "bar not on its default menu");
+    }
+    // No menu bar: the frame menus are greyed, context menus still offered.
+    {
+        PagesFixture fx(false);
+        auto* pSheet = new CPagesSheet(fx.pFrame, 0, FALSE);
+        UI_CHECK(pSheet->Create(), "sheet");
+        auto* pPage = static_cast<CKivPMenuPage*>(pSheet->Show(pSheet->Menu()));
+        UI_CHECK(!Enabled(pPage, KIVP_IDC_MENU_FRAME_MENUS) && !Enabled(pPage, KIVP_IDC_MENU_RESET_FRAME), "frame menus");
+        UI_CHECK_EQ_STR(UiWindowText(pPage->GetDlgItem(KIVP_IDC_MENU_DESCRIPTION)->m_hWnd), "Can't customize menues!");
+        UI_CHECK(Enabled(pPage, KIVP_IDC_MENU_CONTEXT_MENUS), "context menus greyed");
+        UI_CHECK(!Visible(pPage, KIVP_IDC_MENU_SHADOWS) && !Visible(pPage, KIVP_IDC_MENU_ANIMATION), "options shown");
+    }
+    CKivPToolBar::m_nMenuAnimation = nAnimation;
+    CKivPToolBar::m_bMenuShadows = bShadows;
 }
