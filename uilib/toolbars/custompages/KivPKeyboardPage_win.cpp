@@ -95,6 +95,8 @@ BOOL CKivPKeyboardPage::OnInitDialog() {
     if (m_wndViewTypeList.GetCurSel() == CB_ERR) m_wndViewTypeList.SetCurSel(0);
     OnSelchangeViewType();
     OnSelchangeCategory();
+    // Nothing pressed yet: no owner shown, nothing to assign.
+    OnUpdateNewShortcutKey();
     return TRUE;
 }
 

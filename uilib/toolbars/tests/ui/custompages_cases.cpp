@@ -6,6 +6,8 @@
 #include "KivPContextMenuManager.h"
 #include "KivPDockManager.h"
 #include "KivPFrameWnd.h"
+#include "KivPKeyboardManager.h"
+#include "KivPKeyboardPage.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuPage.h"
 #include "KivPPopupMenu.h"
@@ -20,7 +22,8 @@
 
 namespace {
 
-const UINT kFrameMenu = 28510, kContextMenu = 28520;
+const UINT kFrameMenu = 28510, kContextMenu = 28520, kAccel = 28530;
+const UINT kOpen = 28301, kClose = 28302, kGrid = 28303;
 
 class CPagesView : public CView {
 public:
@@ -50,6 +53,10 @@ public:
 class CPagesSheet : public CKivPToolbarCustomize {
 public:
     CPagesSheet(CFrameWnd* pFrame, UINT uiFlags, BOOL bMenuBar) : CKivPToolbarCustomize(pFrame, FALSE, uiFlags) {
+        m_pKeyboard = new CKivPKeyboardPage(pFrame, FALSE);
+        m_pKeyboard->SetOwnerSheet(this);
+        m_pKeyboard->SetAllCategory(GetAllCommandsName());
+        AddPage(m_pKeyboard);
         m_pMenu = new CKivPMenuPage(pFrame, FALSE);
         m_pMenu->SetOwnerSheet(this);
         AddPage(m_pMenu);
@@ -60,7 +67,9 @@ public:
     ~CPagesSheet() override {
         delete m_pOptions;
         delete m_pMenu;
+        delete m_pKeyboard;
     }
+    CKivPKeyboardPage* Keyboard() const { return m_pKeyboard; }
     CKivPOptionsPage* Options() const { return m_pOptions; }
     CKivPMenuPage* Menu() const { return m_pMenu; }
     // Makes the page the active one and returns it.
@@ -72,6 +81,7 @@ public:
     }
 
 private:
+    CKivPKeyboardPage* m_pKeyboard = nullptr;
     CKivPMenuPage* m_pMenu = nullptr;
     CKivPOptionsPage* m_pOptions = nullptr;
 };
@@ -329,4 +339,132 @@ UI_TEST(MenuPageFrameAndContextMenus) {
     }
     CKivPToolBar::m_nMenuAnimation = nAnimation;
     CKivPToolBar::m_bMenuShadows = bShadows;
+}
+
+namespace {
+
+// A key message through the edit's pre-translation, as the message loop
+// hands it over; TRUE: the edit kept it.
+BOOL EditKey(CWnd* pEdit, UINT message, UINT vk) {
+    MSG msg = {};
+    msg.hwnd = pEdit->m_hWnd;
+    msg.message = message;
+    msg.wParam = vk;
+    msg.lParam = 1;
+    if (message == WM_KEYUP) msg.lParam |= 0xC0000000;
+    return pEdit->PreTranslateMessage(&msg);
+}
+
+bool TableHas(HACCEL hAccel, BYTE fVirt, WORD key, WORD cmd) {
+    ACCEL table[64];
+    const int n = ::CopyAcceleratorTableA(hAccel, table, 64);
+    for (int i = 0; i < n; i++)
+        if ((table[i].fVirt & 0x1D) == fVirt && table[i].key == key && table[i].cmd == cmd) return true;
+    return false;
+}
+
+}  // namespace
+
+// A taken key shows its owner and cannot be assigned; a free one is put in
+// the frame's real table; Tab alone leaves the edit empty; a key is
+// removed; "Reset All" tells the frame.
+UI_TEST(KeyboardPageAssignsAndRemovesShortcuts) {
+    CKivPKeyboardManager manager;
+    PagesFixture fx(false);
+    fx.pFrame->m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kAccel));
+    UI_CHECK(fx.pFrame->m_hAccelTable != nullptr, "accelerators");
+    auto* pSheet = new CPagesSheet(fx.pFrame, 0, FALSE);
+    CMenu menu;
+    UI_CHECK(menu.LoadMenu(kFrameMenu), "menu");
+    for (int i = 0; i < menu.GetMenuItemCount(); i++) {
+        CString strName;
+        menu.GetMenuString(i, strName, MF_BYPOSITION);
+        strName.Remove('&');
+        pSheet->AddMenuCommands(menu.GetSubMenu(i), TRUE, strName);
+    }
+    UI_CHECK(pSheet->Create(), "sheet");
+    auto* pPage = static_cast<CKivPKeyboardPage*>(pSheet->Show(pSheet->Keyboard()));
+
+    // Categories with commands only ("New Menu" holds a menu prototype).
+    std::string categories;
+    for (int i = 0; i < pPage->Categories().GetCount(); i++) {
+        CString str;
+        pPage->Categories().GetLBText(i, str);
+        categories += std::string(str.GetString()) + "|";
+    }
+    UI_CHECK_EQ_STR(categories, "File|View|All Commands|");
+    UI_CHECK(pPage->Targets().GetCount() == 1 && pPage->Targets().GetCurSel() == 0, "targets");
+    CString strTarget;
+    pPage->Targets().GetLBText(0, strTarget);
+    UI_CHECK_EQ_STR(std::string(strTarget.GetString()), "Default");
+    UI_CHECK(pPage->Commands().GetCount() == 2 && pPage->Commands().GetCurSel() == 0, "commands of File");
+    UI_CHECK(pPage->CurrentKeys().GetCount() == 1, "keys of Open: %d", pPage->CurrentKeys().GetCount());
+    UI_CHECK(!Enabled(pPage, KIVP_IDC_KBD_REMOVE) && !Enabled(pPage, KIVP_IDC_KBD_ASSIGN), "buttons");
+
+    CWnd* pEdit = &pPage->NewKey();
+    // The focus by a click; Ctrl+Shift+G belongs to Grid.
+    MSG click = {};
+    click.hwnd = pEdit->m_hWnd;
+    click.message = WM_LBUTTONDOWN;
+    UI_CHECK(pEdit->PreTranslateMessage(&click), "click passed on");
+    EditKey(pEdit, WM_KEYDOWN, VK_CONTROL);
+    EditKey(pEdit, WM_KEYDOWN, VK_SHIFT);
+    UI_CHECK(EditKey(pEdit, WM_KEYDOWN, 'G'), "key passed on");
+    UI_CHECK(!UiWindowText(pEdit->m_hWnd).empty(), "no key text");
+    UI_CHECK_EQ_STR(std::string(pPage->GetAssignedTo().GetString()), "Grid");
+    UI_CHECK(Visible(pPage, KIVP_IDC_KBD_ASSIGNED_LABEL) && !Enabled(pPage, KIVP_IDC_KBD_ASSIGN), "taken key");
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_KBD_ASSIGN, BN_CLICKED));
+    UI_CHECK(!TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL | FSHIFT, 'G', kOpen), "taken key bound twice");
+
+    // Ctrl+Shift+A is free: assigned to Open in the frame's table.
+    // A new press starts a new combination.
+    EditKey(pEdit, WM_KEYUP, 'G');
+    EditKey(pEdit, WM_KEYDOWN, VK_CONTROL);
+    UI_CHECK(UiWindowText(pEdit->m_hWnd).empty(), "old combination kept");
+    EditKey(pEdit, WM_KEYDOWN, VK_SHIFT);
+    EditKey(pEdit, WM_KEYDOWN, 'A');
+    UI_CHECK_EQ_STR(std::string(pPage->GetAssignedTo().GetString()), "[Unassigned]");
+    UI_CHECK(Enabled(pPage, KIVP_IDC_KBD_ASSIGN), "assign greyed");
+    UiPump();
+    UiCapture shot(pSheet->m_hWnd);
+    shot.SavePng("customize_keyboard");
+    const int nBefore = pPage->GetAccelCount();
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_KBD_ASSIGN, BN_CLICKED));
+    UI_CHECK(pPage->GetAccelCount() == nBefore + 1, "working copy %d -> %d, edit '%s'", nBefore, pPage->GetAccelCount(),
+             UiWindowText(pEdit->m_hWnd).c_str());
+    UI_CHECK(TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL | FSHIFT, 'A', kOpen), "not in the table");
+    UI_CHECK(TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL, 'O', kOpen), "old key lost");
+    UI_CHECK(pPage->CurrentKeys().GetCount() == 2, "two keys of Open: %d", pPage->CurrentKeys().GetCount());
+    UI_CHECK(UiWindowText(pEdit->m_hWnd).empty() && !Enabled(pPage, KIVP_IDC_KBD_ASSIGN), "edit not reset");
+
+    // Tab alone: passed on for the dialog, the edit stays empty.
+    EditKey(pEdit, WM_KEYUP, VK_SHIFT);
+    EditKey(pEdit, WM_KEYUP, VK_CONTROL);
+    UI_CHECK(!EditKey(pEdit, WM_KEYDOWN, VK_TAB), "Tab kept");
+    UI_CHECK(UiWindowText(pEdit->m_hWnd).empty(), "Tab shown: %s", UiWindowText(pEdit->m_hWnd).c_str());
+
+    // The new key removed again.
+    int iNew = -1;
+    for (int i = 0; i < pPage->CurrentKeys().GetCount(); i++) {
+        const int iEntry = static_cast<int>(pPage->CurrentKeys().GetItemData(i));
+        if (pPage->GetAccelTable()[iEntry].key == 'A') iNew = i;
+    }
+    UI_CHECK(iNew >= 0, "new key not listed");
+    pPage->CurrentKeys().SetCurSel(iNew);
+    Notify(pPage, KIVP_IDC_KBD_CURRENT_KEYS, LBN_SELCHANGE);
+    UI_CHECK(Enabled(pPage, KIVP_IDC_KBD_REMOVE), "remove greyed");
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_KBD_REMOVE, BN_CLICKED));
+    UI_CHECK(!TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL | FSHIFT, 'A', kOpen), "key not removed");
+    UI_CHECK(TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL | FSHIFT, 'G', kGrid), "other key lost");
+    UI_CHECK(pPage->CurrentKeys().GetCount() == 1, "keys of Open after removal");
+
+    {
+        UiMessageBoxReader yes(IDYES);
+        pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_KBD_RESET_ALL, BN_CLICKED));
+        UI_CHECK(yes.Count() == 1, "no prompt");
+        UI_CHECK_EQ_STR(yes.Text(),
+                        "All your changes will be lost! Do you really want to reset the keyboard assignments?");
+    }
+    UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_RESETKEYBAORD"), "no reset message");
+    (void)kClose;
 }
