@@ -10,6 +10,8 @@
 #include "KivPKeyboardPage.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuPage.h"
+#include "KivPMouseManager.h"
+#include "KivPMousePage.h"
 #include "KivPPopupMenu.h"
 #include "KivPOptionsPage.h"
 #include "KivPPagesRes.h"
@@ -57,6 +59,9 @@ public:
         m_pKeyboard->SetOwnerSheet(this);
         m_pKeyboard->SetAllCategory(GetAllCommandsName());
         AddPage(m_pKeyboard);
+        m_pMouse = new CKivPMousePage;
+        m_pMouse->SetOwnerSheet(this);
+        AddPage(m_pMouse);
         m_pMenu = new CKivPMenuPage(pFrame, FALSE);
         m_pMenu->SetOwnerSheet(this);
         AddPage(m_pMenu);
@@ -68,7 +73,9 @@ public:
         delete m_pOptions;
         delete m_pMenu;
         delete m_pKeyboard;
+        delete m_pMouse;
     }
+    CKivPMousePage* Mouse() const { return m_pMouse; }
     CKivPKeyboardPage* Keyboard() const { return m_pKeyboard; }
     CKivPOptionsPage* Options() const { return m_pOptions; }
     CKivPMenuPage* Menu() const { return m_pMenu; }
@@ -82,6 +89,7 @@ public:
 
 private:
     CKivPKeyboardPage* m_pKeyboard = nullptr;
+    CKivPMousePage* m_pMouse = nullptr;
     CKivPMenuPage* m_pMenu = nullptr;
     CKivPOptionsPage* m_pOptions = nullptr;
 };
@@ -467,4 +475,71 @@ UI_TEST(KeyboardPageAssignsAndRemovesShortcuts) {
     }
     UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_RESETKEYBAORD"), "no reset message");
     (void)kClose;
+}
+
+// Views listed alphabetically; the selected view shows its double-click
+// command; "Associate" without a pick leaves none; a pick binds it.
+UI_TEST(MousePageBindsDoubleClickCommands) {
+    CKivPMouseManager manager;
+    UI_CHECK(manager.AddView(3, "Tables") && manager.AddView(1, "Graphs") && manager.AddView(2, "Beams"), "views");
+    manager.SetCommandForDblClick(1, kGrid);
+    PagesFixture fx(false);
+    auto* pSheet = new CPagesSheet(fx.pFrame, 0, FALSE);
+    CMenu menu;
+    UI_CHECK(menu.LoadMenu(kFrameMenu), "menu");
+    pSheet->AddMenuCommands(menu.GetSubMenu(0), TRUE, "File");
+    pSheet->AddMenuCommands(menu.GetSubMenu(1), TRUE, "View");
+    UI_CHECK(pSheet->Create(), "sheet");
+    auto* pPage = static_cast<CKivPMousePage*>(pSheet->Show(pSheet->Mouse()));
+
+    std::string views;
+    for (int i = 0; i < pPage->Views().GetItemCount(); i++)
+        views += std::string(pPage->Views().GetItemText(i, 0).GetString()) + "|";
+    UI_CHECK_EQ_STR(views, "Beams|Graphs|Tables|");
+    UI_CHECK(pPage->Views().GetItemState(0, LVIS_SELECTED) != 0 && pPage->GetCurrentView() == 2, "first view");
+    UI_CHECK(pPage->IsDlgButtonChecked(KIVP_IDC_MOUSE_NO_DBLCLK) == BST_CHECKED &&
+                 !Enabled(pPage, KIVP_IDC_MOUSE_COMMANDS),
+             "Beams has no command");
+
+    // Selecting "Graphs" in the list view shows its command.
+    pPage->Views().SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    UiPump();
+    UI_CHECK(pPage->GetCurrentView() == 1, "current view %d", pPage->GetCurrentView());
+    UI_CHECK(pPage->IsDlgButtonChecked(KIVP_IDC_MOUSE_USE_DBLCLK) == BST_CHECKED &&
+                 Enabled(pPage, KIVP_IDC_MOUSE_COMMANDS),
+             "Graphs has a command");
+    const int iSel = pPage->Commands().GetCurSel();
+    UI_CHECK(iSel != LB_ERR, "command not selected");
+    CString strCmd;
+    pPage->Commands().GetText(iSel, strCmd);
+    UI_CHECK_EQ_STR(std::string(strCmd.GetString()), "Grid");
+    UiPump();
+    UiCapture shot(pSheet->m_hWnd);
+    shot.SavePng("customize_mouse");
+
+    // "Beams": Associate and leave: no command; a pick binds; "No" unbinds.
+    pPage->SelectView(0);
+    pPage->CheckDlgButton(KIVP_IDC_MOUSE_NO_DBLCLK, BST_UNCHECKED);
+    pPage->CheckDlgButton(KIVP_IDC_MOUSE_USE_DBLCLK, BST_CHECKED);
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_MOUSE_USE_DBLCLK, BN_CLICKED));
+    UI_CHECK(Enabled(pPage, KIVP_IDC_MOUSE_COMMANDS) && manager.GetViewDblClickCommand(2) == 0, "associate");
+    int iOpen = -1, iNewMenu = -1;
+    for (int i = 0; i < pPage->Commands().GetCount(); i++) {
+        pPage->Commands().GetText(i, strCmd);
+        if (strCmd == "Open") iOpen = i;
+        if (strCmd == "New Menu") iNewMenu = i;
+    }
+    UI_CHECK(iOpen >= 0 && iNewMenu >= 0, "Open or New Menu not listed");
+    // The menu prototype has no command a double click could run.
+    pPage->Commands().SetCurSel(iNewMenu);
+    Notify(pPage, KIVP_IDC_MOUSE_COMMANDS, LBN_SELCHANGE);
+    UI_CHECK(manager.GetViewDblClickCommand(2) == 0, "menu prototype bound: %u", manager.GetViewDblClickCommand(2));
+    pPage->Commands().SetCurSel(iOpen);
+    Notify(pPage, KIVP_IDC_MOUSE_COMMANDS, LBN_SELCHANGE);
+    UI_CHECK(manager.GetViewDblClickCommand(2) == kOpen, "pick not bound");
+    UI_CHECK(manager.GetViewDblClickCommand(1) == kGrid, "other view changed");
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_MOUSE_NO_DBLCLK, BN_CLICKED));
+    UI_CHECK(manager.GetViewDblClickCommand(2) == 0 && !Enabled(pPage, KIVP_IDC_MOUSE_COMMANDS) &&
+                 pPage->Commands().GetCurSel() == LB_ERR && pPage->GetDescription().IsEmpty(),
+             "no double click");
 }
