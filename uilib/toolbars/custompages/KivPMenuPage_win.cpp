@@ -1,6 +1,9 @@
 #include "KivPMenuPage.h"
 
 #include "KivPContextMenuManager.h"
+#include "KivPFrameCore.h"
+#include "KivPFrameWnd.h"
+#include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuStateCache.h"
 #include "KivPPagesRes.h"
@@ -236,7 +239,13 @@ void CKivPMenuPage::OnResetFrameMenu() {
         m_pMenuBar->CreateFromMenu(hNew, TRUE, TRUE);
         if (pFrame != nullptr && pFrame->SendMessage(KIVTOOLBAR_RESETMENU, static_cast<WPARAM>(uiResId)) != 0)
             m_pMenuBar->AdjustLayout();
+        // Every holder of the old default menu takes the new one: it is
+        // destroyed below.
         if (pFrame != nullptr && pFrame->m_hMenuDefault == hOldMenu) pFrame->m_hMenuDefault = hNew;
+        CKivPFrameCore* pCore = nullptr;
+        if (auto* pMDIFrame = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) pCore = &pMDIFrame->GetFrameCore();
+        else if (auto* pSDIFrame = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) pCore = &pSDIFrame->GetFrameCore();
+        if (pCore != nullptr && pCore->GetDefaultMenu() == hOldMenu) pCore->SetDefaultMenu(hNew);
         SaveBarState();
         if (m_bIsDefaultMenuLoaded) m_hmenuCurr = hNew;
         m_hmenuSelected = hNew;

@@ -51,29 +51,25 @@ public:
     }
 };
 
-// The sheet with the pages under test added the way the sheet adds them.
+// The sheet with the pages under test: the sheet's own when it builds
+// them, else made here and added in the sheet's order.
 class CPagesSheet : public CKivPToolbarCustomize {
 public:
     CPagesSheet(CFrameWnd* pFrame, UINT uiFlags, BOOL bMenuBar) : CKivPToolbarCustomize(pFrame, FALSE, uiFlags) {
-        m_pKeyboard = new CKivPKeyboardPage(pFrame, FALSE);
-        m_pKeyboard->SetOwnerSheet(this);
-        m_pKeyboard->SetAllCategory(GetAllCommandsName());
-        AddPage(m_pKeyboard);
-        m_pMouse = new CKivPMousePage;
-        m_pMouse->SetOwnerSheet(this);
-        AddPage(m_pMouse);
-        m_pMenu = new CKivPMenuPage(pFrame, FALSE);
-        m_pMenu->SetOwnerSheet(this);
-        AddPage(m_pMenu);
-        m_pOptions = new CKivPOptionsPage(bMenuBar);
-        m_pOptions->SetOwnerSheet(this);
-        AddPage(m_pOptions);
+        m_pKeyboard = static_cast<CKivPKeyboardPage*>(Find(RUNTIME_CLASS(CKivPKeyboardPage)));
+        if (m_pKeyboard == nullptr) {
+            m_pKeyboard = Own(new CKivPKeyboardPage(pFrame, FALSE));
+            m_pKeyboard->SetAllCategory(GetAllCommandsName());
+        }
+        m_pMenu = static_cast<CKivPMenuPage*>(Find(RUNTIME_CLASS(CKivPMenuPage)));
+        if (m_pMenu == nullptr) m_pMenu = Own(new CKivPMenuPage(pFrame, FALSE));
+        m_pMouse = static_cast<CKivPMousePage*>(Find(RUNTIME_CLASS(CKivPMousePage)));
+        if (m_pMouse == nullptr) m_pMouse = Own(new CKivPMousePage);
+        m_pOptions = static_cast<CKivPOptionsPage*>(Find(RUNTIME_CLASS(CKivPOptionsPage)));
+        if (m_pOptions == nullptr) m_pOptions = Own(new CKivPOptionsPage(bMenuBar));
     }
     ~CPagesSheet() override {
-        delete m_pOptions;
-        delete m_pMenu;
-        delete m_pKeyboard;
-        delete m_pMouse;
+        for (CPropertyPage* p : m_owned) delete p;
     }
     CKivPMousePage* Mouse() const { return m_pMouse; }
     CKivPKeyboardPage* Keyboard() const { return m_pKeyboard; }
@@ -88,6 +84,19 @@ public:
     }
 
 private:
+    CPropertyPage* Find(CRuntimeClass* pClass) const {
+        for (int i = 0; i < GetPageCount(); i++)
+            if (GetPage(i)->IsKindOf(pClass)) return GetPage(i);
+        return nullptr;
+    }
+    template <class T>
+    T* Own(T* pPage) {
+        pPage->SetOwnerSheet(this);
+        AddPage(pPage);
+        m_owned.push_back(pPage);
+        return pPage;
+    }
+    std::vector<CPropertyPage*> m_owned;
     CKivPKeyboardPage* m_pKeyboard = nullptr;
     CKivPMousePage* m_pMouse = nullptr;
     CKivPMenuPage* m_pMenu = nullptr;
@@ -111,7 +120,11 @@ struct PagesFixture {
             ::SetMenu(pFrame->m_hWnd, ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kFrameMenu)));
             pMenuBar = new CKivPMenuBar;
             UI_CHECK(pMenuBar->Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
-            UI_CHECK(pMenuBar->TakeFrameMenu(pFrame, kFrameMenu), "menu taken");
+            // The frame hands its menu to the bar; its menu resource is the
+            // default one (the frame was not loaded from resources).
+            pFrame->SetMenuBar(pMenuBar);
+            pMenuBar->SetDefaultMenuId(kFrameMenu);
+            UI_CHECK(pMenuBar->GetCount() == 2 && ::GetMenu(pFrame->m_hWnd) == nullptr, "menu not taken");
             pMenuBar->EnableDocking(CBRS_ALIGN_ANY);
             pFrame->GetDockManager()->DockControlBar(pMenuBar);
             pFrame->RecalcLayout();
@@ -121,6 +134,7 @@ struct PagesFixture {
     ~PagesFixture() {
         if (CKivPToolbarCustomize* pSheet = CKivPToolbarCustomize::GetActiveSheet()) pSheet->DestroyWindow();
         CKivPToolBar::SetCustomizeMode(FALSE);
+        pFrame->SetMenuBar(nullptr);
         if (pMenuBar != nullptr && pMenuBar->GetSafeHwnd() != nullptr) pMenuBar->DestroyWindow();
         delete pMenuBar;
         if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
@@ -177,13 +191,10 @@ UI_TEST(OptionsPageWritesTheLibraryOptions) {
     CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
     CKivPToolBar::AddAlwaysShownCommand(57600);
     {
-        PagesFixture fx;
+        PagesFixture fx(true);
         auto* pSheet = new CPagesSheet(fx.pFrame, KIVP_CUSTOMIZE_LOOK2000, TRUE);
         UI_CHECK(pSheet->Create(), "sheet");
-        pSheet->SetActivePage(pSheet->GetPageCount() - 1);
-        UiPump();
-        CKivPOptionsPage* pPage = pSheet->Options();
-        UI_CHECK(pPage->GetSafeHwnd() != nullptr, "options page not created");
+        auto* pPage = static_cast<CKivPOptionsPage*>(pSheet->Show(pSheet->Options()));
         UI_CHECK(Visible(pPage, KIVP_IDC_OPT_LOOK2000) && Visible(pPage, KIVP_IDC_OPT_RESET_USAGE) &&
                      Visible(pPage, KIVP_IDC_OPT_RECENT_FIRST) && Visible(pPage, KIVP_IDC_OPT_PERSONAL_GROUP),
                  "a box is hidden");
@@ -236,9 +247,7 @@ UI_TEST(OptionsPageWritesTheLibraryOptions) {
         PagesFixture fx;
         auto* pSheet = new CPagesSheet(fx.pFrame, 0, FALSE);
         UI_CHECK(pSheet->Create(), "sheet");
-        pSheet->SetActivePage(pSheet->GetPageCount() - 1);
-        UiPump();
-        CKivPOptionsPage* pPage = pSheet->Options();
+        auto* pPage = static_cast<CKivPOptionsPage*>(pSheet->Show(pSheet->Options()));
         for (int nID : {KIVP_IDC_OPT_RECENT_FIRST, KIVP_IDC_OPT_MENUS_DELAY, KIVP_IDC_OPT_RESET_USAGE,
                         KIVP_IDC_OPT_PERSONAL_GROUP, KIVP_IDC_OPT_PERSONAL_LINE, KIVP_IDC_OPT_LOOK2000})
             UI_CHECK(!Visible(pPage, nID) && !Enabled(pPage, nID), "control %d shown", nID);
@@ -288,6 +297,7 @@ UI_TEST(MenuPageFrameAndContextMenus) {
         UI_CHECK(fx.pMenuBar->GetDefaultMenu() != hDefault && ::IsMenu(fx.pMenuBar->GetDefaultMenu()),
                  "default menu not replaced");
         UI_CHECK(!::IsMenu(hDefault), "old menu kept");
+        UI_CHECK(fx.pFrame->GetDefaultMenu() == fx.pMenuBar->GetDefaultMenu(), "frame keeps the destroyed menu");
 
         // Item 1 opens the context menu; item 0 closes it and opens nothing.
         pPage->ContextMenus().SetCurSel(1);
@@ -384,7 +394,7 @@ UI_TEST(KeyboardPageAssignsAndRemovesShortcuts) {
     auto* pSheet = new CPagesSheet(fx.pFrame, 0, FALSE);
     CMenu menu;
     UI_CHECK(menu.LoadMenu(kFrameMenu), "menu");
-    for (int i = 0; i < menu.GetMenuItemCount(); i++) {
+    for (int i = 0; i < static_cast<int>(menu.GetMenuItemCount()); i++) {
         CString strName;
         menu.GetMenuString(i, strName, MF_BYPOSITION);
         strName.Remove('&');
