@@ -476,6 +476,24 @@ UI_TEST(KeyboardPageAssignsAndRemovesShortcuts) {
     UI_CHECK(TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL | FSHIFT, 'G', kGrid), "other key lost");
     UI_CHECK(pPage->CurrentKeys().GetCount() == 1, "keys of Open after removal");
 
+    // Grid's key goes; Open's, the last of the table, cannot: a table
+    // is never empty, and the list keeps showing what the table holds.
+    pPage->Categories().SetCurSel(1);
+    Notify(pPage, KIVP_IDC_KBD_CATEGORY, CBN_SELCHANGE);
+    UI_CHECK(pPage->Commands().GetCount() == 1 && pPage->CurrentKeys().GetCount() == 1, "View: Grid and its key");
+    pPage->CurrentKeys().SetCurSel(0);
+    Notify(pPage, KIVP_IDC_KBD_CURRENT_KEYS, LBN_SELCHANGE);
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_KBD_REMOVE, BN_CLICKED));
+    UI_CHECK(!TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL | FSHIFT, 'G', kGrid), "Grid's key kept");
+    UI_CHECK(pPage->GetAccelCount() == 1, "working copy %d", pPage->GetAccelCount());
+    pPage->Categories().SetCurSel(0);
+    Notify(pPage, KIVP_IDC_KBD_CATEGORY, CBN_SELCHANGE);
+    pPage->CurrentKeys().SetCurSel(0);
+    Notify(pPage, KIVP_IDC_KBD_CURRENT_KEYS, LBN_SELCHANGE);
+    pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_KBD_REMOVE, BN_CLICKED));
+    UI_CHECK(TableHas(fx.pFrame->m_hAccelTable, FVIRTKEY | FCONTROL, 'O', kOpen), "last key gone");
+    UI_CHECK(pPage->GetAccelCount() == 1 && pPage->CurrentKeys().GetCount() == 1, "last key shown removed");
+
     {
         UiMessageBoxReader yes(IDYES);
         pPage->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_KBD_RESET_ALL, BN_CLICKED));
