@@ -275,6 +275,8 @@ public:
     static void SetAlwaysShownCommands(const CList<UINT, UINT>& lstCommands);
     static void AddAlwaysShownCommand(UINT uiCmd);
     static BOOL IsAlwaysShownCommand(UINT uiCmd);
+    // Personalised menus are on while some commands are always shown.
+    static BOOL IsMenuPersonalizationOn();
     static void AddCommandUsage(UINT uiCommand);
     static BOOL IsCommandRarelyUsed(UINT uiCmd);
     static CKivPCommandUsageCount& UsageCount();

@@ -155,6 +155,8 @@ void CKivPToolBar::AddAlwaysShownCommand(UINT uiCmd) {
 
 BOOL CKivPToolBar::IsAlwaysShownCommand(UINT uiCmd) { return AlwaysShown().Find(uiCmd) != nullptr; }
 
+BOOL CKivPToolBar::IsMenuPersonalizationOn() { return !AlwaysShown().IsEmpty(); }
+
 CKivPCommandUsageCount& CKivPToolBar::UsageCount() {
     static CKivPCommandUsageCount usage;
     return usage;
