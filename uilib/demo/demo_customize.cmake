@@ -1,6 +1,8 @@
 # kivdemo's customisation part (--customize): the library's customisation
 # resources come in beside the host's.
-target_sources(kivdemo PRIVATE ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize/customize.rc)
+target_sources(kivdemo PRIVATE ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize/customize.rc
+               ${PROJECT_SOURCE_DIR}/uilib/toolbars/custompages/custompages.rc
+               ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize2/customize2.rc)
 
 # The sheet: opening tells the frame (KIVTOOLBAR_CUSTOMIZE w=1) and switches
 # customise mode on; the menus are catalogued by category without "&" and

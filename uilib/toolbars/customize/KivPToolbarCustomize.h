@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "KivPCommandCatalog.h"
+#include "KivPCustomizeHooks.h"
 
 class CKivPCustomizePage;
 class CKivPToolbarsPage;
@@ -30,7 +31,7 @@ enum : UINT {
     KIVP_CUSTOMIZE_NO_LOCALIZATION = 0x100,
 };
 
-class CKivPToolbarCustomize : public CPropertySheet {
+class CKivPToolbarCustomize : public CPropertySheet, public CKivPCustomizeHooks {
     DECLARE_DYNAMIC(CKivPToolbarCustomize)
 public:
     // Extra pages come as run-time classes of CPropertyPage descendants.
@@ -65,11 +66,8 @@ public:
     virtual BOOL Create();
     using CPropertySheet::Create;
 
-    // The hooks of the user-tools page (it is added with its page).
-    virtual void OnInitToolsPage() {}
-    virtual void OnBeforeChangeTool(CObject* /*pTool*/) {}
-    virtual void OnAfterChangeTool(CObject* /*pTool*/) {}
-    virtual BOOL CheckToolsValidity(const CObList& /*lstTools*/) { return TRUE; }
+    // The hooks of the user-tools page come from CKivPCustomizeHooks; the
+    // sheet registers itself as the active one while its window exists.
 
     // The sheet whose window exists (NULL: none).
     static CKivPToolbarCustomize* GetActiveSheet();

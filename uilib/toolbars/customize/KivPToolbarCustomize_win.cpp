@@ -16,6 +16,12 @@
 #include "KivPToolbarButton.h"
 #include "KivPToolbarMenuButton.h"
 #include "KivPToolbarsPage.h"
+#include "KivPButtonAppearanceDlg.h"
+#include "KivPKeyboardPage.h"
+#include "KivPMenuPage.h"
+#include "KivPMousePage.h"
+#include "KivPOptionsPage.h"
+#include "KivPToolsPage.h"
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
 #include "KivPVisualManager.h"
@@ -88,6 +94,30 @@ CKivPToolbarCustomize::CKivPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bA
     m_pToolbarsPage = new CKivPToolbarsPage(m_pParentFrame);
     m_pCustomizePage->SetOwnerSheet(this);
     m_pToolbarsPage->SetSheetFlags(m_uiFlags);
+    BOOL bMenuBar = FALSE;
+    if (auto* pMDIFrame = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, m_pParentFrame)) bMenuBar = pMDIFrame->GetMenuBar() != nullptr;
+    else if (auto* pFrame = DYNAMIC_DOWNCAST(CKivPFrameWnd, m_pParentFrame)) bMenuBar = pFrame->GetMenuBar() != nullptr;
+    if (!(m_uiFlags & KIVP_CUSTOMIZE_NOTOOLS)) m_pToolsPage = new CKivPToolsPage;
+    auto* pKeyboardPage = new CKivPKeyboardPage(m_pParentFrame, m_bAutoSetFromMenus);
+    pKeyboardPage->SetOwnerSheet(this);
+    pKeyboardPage->SetAllCategory(m_strAllCommands);
+    m_pKeyboardPage = pKeyboardPage;
+    auto* pMenuPage = new CKivPMenuPage(m_pParentFrame, m_bAutoSetFromMenus);
+    pMenuPage->SetOwnerSheet(this);
+    m_pMenuPage = pMenuPage;
+    auto* pMousePage = new CKivPMousePage;
+    pMousePage->SetOwnerSheet(this);
+    m_pMousePage = pMousePage;
+    auto* pOptionsPage = new CKivPOptionsPage(bMenuBar);
+    pOptionsPage->SetOwnerSheet(this);
+    m_pOptionsPage = pOptionsPage;
+    // "Button Appearance..." of the customise menu opens the library's dialog
+    // unless the program put its own in.
+    if (CKivPToolBar::m_pfnEditButtonAppearance == nullptr)
+        CKivPToolBar::m_pfnEditButtonAppearance = [](CKivPToolbarButton* pButton, CKivPToolBar* pBar, BOOL bMenuMode) {
+            CKivPButtonAppearanceDlg dlg(pButton, CKivPToolBar::UserImages(), pBar, 0, bMenuMode);
+            return dlg.DoModal();
+        };
     AddPage(m_pCustomizePage);
     AddPage(m_pToolbarsPage);
     // The user-tools, keyboard, menu and mouse pages go here, in that order,
@@ -97,7 +127,7 @@ CKivPToolbarCustomize::CKivPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bA
     if (m_pKeyboardPage != nullptr && CKivPKeyboardManager::Instance() != nullptr && m_pParentFrame != nullptr &&
         m_pParentFrame->m_hAccelTable != nullptr)
         AddPage(m_pKeyboardPage);
-    if (m_pMenuPage != nullptr) AddPage(m_pMenuPage);
+    if (m_pMenuPage != nullptr && (CKivPContextMenuManager::Instance() != nullptr || bMenuBar)) AddPage(m_pMenuPage);
     if (m_pMousePage != nullptr && CKivPMouseManager::Instance() != nullptr) AddPage(m_pMousePage);
     for (POSITION pos = m_listCustomPages.GetHeadPosition(); pos != nullptr;)
         AddPage(static_cast<CPropertyPage*>(m_listCustomPages.GetNext(pos)));
@@ -116,6 +146,7 @@ CKivPToolbarCustomize::CKivPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bA
 
 CKivPToolbarCustomize::~CKivPToolbarCustomize() {
     if (g_pActiveSheet == this) g_pActiveSheet = nullptr;
+    if (CKivPCustomizeHooks::GetActive() == this) CKivPCustomizeHooks::SetActive(nullptr);
     delete m_pCustomizePage;
     delete m_pToolbarsPage;
     delete m_pToolsPage;
@@ -266,6 +297,7 @@ BOOL CKivPToolbarCustomize::Create() {
     if (!CPropertySheet::Create(m_pParentFrame, static_cast<DWORD>(-1), dwExStyle)) return FALSE;
     if (dwExStyle != 0) ModifyStyleEx(0, WS_EX_CONTEXTHELP);
     g_pActiveSheet = this;
+    CKivPCustomizeHooks::SetActive(this);
     EnableCustomizeMode(TRUE);
     return TRUE;
 }
@@ -402,6 +434,7 @@ BOOL CKivPToolbarCustomize::OnHelpInfo(HELPINFO* pHelpInfo) {
 
 void CKivPToolbarCustomize::OnDestroy() {
     if (g_pActiveSheet == this) g_pActiveSheet = nullptr;
+    if (CKivPCustomizeHooks::GetActive() == this) CKivPCustomizeHooks::SetActive(nullptr);
     if (m_bCustomizeModeOn) EnableCustomizeMode(FALSE);
     CPropertySheet::OnDestroy();
 }
