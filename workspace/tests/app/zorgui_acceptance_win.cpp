@@ -1,0 +1,273 @@
+// The desktop program seen from outside, as a user starts it: the registry
+// it writes on a first run, its main window, a second start, the clamps of
+// stored preferences, the graph control's registration and the interface
+// language. Each case starts zorgui.exe in a working folder of its own and
+// drives its windows through uidriver.
+#include <gtest/gtest.h>
+
+#include "ZorguiHarness.h"
+#include "windows_path.h"
+
+using namespace zorgui_test;
+
+namespace {
+
+const char kAppKey[] = "Software\\Tesmor GUI";
+const char kPrefsKey[] = "Software\\Tesmor GUI\\Tesmor GUI\\Preferencias";
+const char kClsidKey[] = "CLSID\\{C9FE01C2-2746-479B-96AB-E0BE9931B018}";
+const char kMainTitle[] = "Tesmor GUI v0.59b";
+const char kBoxTitle[] = "Tesmor GUI";
+const int kStartWait = 60000;
+const int kMenuBarId = 0xE81B, kToolBarId = 0xE800, kStatusBarId = 0xE801;
+
+// The titles of the main window's menu bar.
+std::vector<std::string> MenuTitles(const std::vector<ChildWindow>& children) {
+    const std::string hMenuBar = ChildById(children, kMenuBarId);
+    return hMenuBar.empty() ? std::vector<std::string>() : ButtonTexts(hMenuBar);
+}
+
+std::string ExePath() { return zor_windows_path(ZOR_ZORGUI_EXE); }
+std::string ProgramFolder() {
+    std::string exe = ExePath();
+    return exe.substr(0, exe.find_last_of('\\'));
+}
+
+bool HasChild(const std::vector<ChildWindow>& children, const std::string& text) {
+    for (const ChildWindow& w : children)
+        if (w.text == text) return true;
+    return false;
+}
+
+std::string ChildrenDump(const std::vector<ChildWindow>& children) {
+    std::string s;
+    for (const ChildWindow& w : children) s += w.cls + " [" + std::to_string(w.id) + "] " + w.text + "\n";
+    return s;
+}
+
+class ZorguiAcceptance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        ASSERT_TRUE(FindWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
+    }
+    void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
+
+    // Stores ConfirmExit 0 so that a close ends the program at once.
+    static void NoExitQuestion() { WriteDword(kPrefsKey, "ConfirmExit", 0); }
+
+    // Closes the main window (answering the exit question when one comes)
+    // and waits for the end of the program.
+    static void CloseProgram(Program& program, const std::string& hMain) {
+        Driver("close " + hMain);
+        std::string hBox = FindWindow("#32770", kBoxTitle, 3000);
+        if (!hBox.empty()) Driver("command " + hBox + " 6");  // Yes
+        EXPECT_TRUE(program.WaitForExit(kStartWait));
+    }
+
+    // Dismisses the message box that is expected next and answers its text.
+    static std::string AnswerBox(int waitMs = kStartWait) {
+        std::string hBox = FindWindow("#32770", kBoxTitle, waitMs);
+        if (hBox.empty()) return "<no message box>";
+        std::string text = MessageBoxText(hBox);
+        Driver("command " + hBox + " 1");  // OK
+        for (int i = 0; i < 50 && IsWindowAlive(hBox); i++) ::Sleep(100);
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStoresTheDefaults) {
+    TempFolder work("zorgui-first");
+    Program first;
+    ASSERT_TRUE(first.Start(ExePath(), work.Path()));
+    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty()) << "no main window";
+
+    const std::vector<ChildWindow> children = Children(hMain);
+    const std::vector<std::string> titles = {"&Archivo", "&Simulación", "&Ver", "&Herramientas", "Ay&uda"};
+    EXPECT_EQ(MenuTitles(children), titles) << ChildrenDump(children);
+    EXPECT_FALSE(ChildById(children, kToolBarId).empty());
+    EXPECT_EQ(WindowText(ChildById(children, kToolBarId)), "Standard");
+    EXPECT_FALSE(ChildById(children, kStatusBarId).empty());
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_main").empty());
+    // An empty command line opens no document window.
+    std::string hClient;
+    for (const ChildWindow& w : children)
+        if (w.cls == "MDIClient") hClient = w.hwnd;
+    ASSERT_FALSE(hClient.empty());
+    EXPECT_TRUE(Children(hClient).empty());
+    EXPECT_TRUE(HasChild(children, "Lista de simulaciones")) << ChildrenDump(children);
+    EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
+    // The program made its folders in its working folder.
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\data").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A second start says so and ends; the first runs on.
+    Program second;
+    ASSERT_TRUE(second.Start(ExePath(), work.Path()));
+    EXPECT_EQ(AnswerBox(), "Otra instancia está ya en ejecución");
+    EXPECT_TRUE(second.WaitForExit(kStartWait));
+    EXPECT_TRUE(IsWindowAlive(hMain));
+    EXPECT_TRUE(first.IsRunning());
+
+    // The exit question: No keeps everything, Yes ends and stores the
+    // preferences.
+    Driver("close " + hMain);
+    std::string hQuestion = FindWindow("#32770", kBoxTitle, 10000);
+    ASSERT_FALSE(hQuestion.empty());
+    EXPECT_EQ(MessageBoxText(hQuestion), "¿Realmente desea salir?");
+    Driver("command " + hQuestion + " 7");  // No
+    ::Sleep(1000);
+    EXPECT_TRUE(first.IsRunning());
+    DWORD value = 0;
+    EXPECT_FALSE(ReadDword(kPrefsKey, "Lang", value)) << "nothing is saved before the end";
+    CloseProgram(first, hMain);
+
+    struct {
+        const char* name;
+        DWORD value;
+    } expected[] = {{"StdRefreshTimeOut", 5000}, {"LinesGrpPreview", 15}, {"AppLook", 2}, {"Lang", 1},
+                    {"LoadWsp", 1},              {"ConfirmExit", 1},      {"MultipleSimTree", 1}, {"OutlookTabs", 0}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(ReadDword(kPrefsKey, e.name, value)) << e.name;
+        EXPECT_EQ(value, e.value) << e.name;
+    }
+}
+
+TEST_F(ZorguiAcceptance, StoredPreferencesOutOfRangeAreClampedAtLoad) {
+    struct {
+        DWORD refreshStored, refreshLoaded, linesStored, linesLoaded;
+    } cases[] = {{500, 1000, 0, 3}, {99999, 30000, 50, 20}, {1000, 1000, 3, 3}, {30000, 30000, 20, 20}};
+    for (const auto& c : cases) {
+        TempFolder work("zorgui-clamp");
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        NoExitQuestion();
+        WriteDword(kPrefsKey, "StdRefreshTimeOut", c.refreshStored);
+        WriteDword(kPrefsKey, "LinesGrpPreview", c.linesStored);
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        CloseProgram(program, hMain);
+        DWORD refresh = 0, lines = 0;
+        ASSERT_TRUE(ReadDword(kPrefsKey, "StdRefreshTimeOut", refresh));
+        ASSERT_TRUE(ReadDword(kPrefsKey, "LinesGrpPreview", lines));
+        EXPECT_EQ(refresh, c.refreshLoaded) << "stored " << c.refreshStored;
+        EXPECT_EQ(lines, c.linesLoaded) << "stored " << c.linesStored;
+    }
+}
+
+TEST_F(ZorguiAcceptance, GraphControlIsRegisteredAgainWhenItsKeyIsGone) {
+    TempFolder work("zorgui-clsid");
+    NoExitQuestion();
+    DeleteKeyTree(HKEY_CLASSES_ROOT, kClsidKey);
+    ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::string(kClsidKey) + "\\InprocServer32"));
+    CloseProgram(program, hMain);
+}
+
+TEST_F(ZorguiAcceptance, WithoutTheGraphControlFileItTellsTheUserAndEnds) {
+    // A program folder with the program alone.
+    TempFolder folder("zorgui-noocx");
+    TempFolder work("zorgui-noocx-work");
+    ASSERT_TRUE(CopyInto(ExePath(), folder.Path()));
+    DeleteKeyTree(HKEY_CLASSES_ROOT, kClsidKey);
+    Program program;
+    ASSERT_TRUE(program.Start(folder.Path() + "\\zorgui.exe", work.Path()));
+    EXPECT_EQ(AnswerBox(), "Imposible cargar \"NTGraph.ocx\"");
+    EXPECT_EQ(AnswerBox(),
+              "Un componente esencial para el correcto funcionamiento de la aplicación no puede hallarse o está "
+              "corrupto: \"NTGraph.ocx\".\nImposible continuar!\nContacte con el autor del programa para obtener "
+              "soporte.");
+    EXPECT_TRUE(program.WaitForExit(kStartWait));
+    EXPECT_TRUE(FindWindow("", kMainTitle, 0).empty());
+    // A registration whose file has gone is mended from the program's own
+    // copy: the control registered by a program that was moved or removed.
+    TempFolder moved("zorgui-moved");
+    ASSERT_TRUE(CopyInto(ExePath(), moved.Path()));
+    ASSERT_TRUE(CopyInto(ProgramFolder() + "\\NTGraph.ocx", moved.Path()));
+    NoExitQuestion();
+    Program first;
+    ASSERT_TRUE(first.Start(moved.Path() + "\\zorgui.exe", work.Path()));
+    std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    CloseProgram(first, hMain);
+    ASSERT_TRUE(::DeleteFileA((moved.Path() + "\\NTGraph.ocx").c_str()));
+    Program second;
+    ASSERT_TRUE(second.Start(ExePath(), work.Path()));
+    hMain = FindWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty()) << "the stale registration was not replaced";
+    CloseProgram(second, hMain);
+}
+
+TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
+    TempFolder folder("zorgui-lang");
+    TempFolder work("zorgui-lang-work");
+    ASSERT_TRUE(CopyInto(ExePath(), folder.Path()));
+    ASSERT_TRUE(CopyInto(ProgramFolder() + "\\NTGraph.ocx", folder.Path()));
+    const std::string exe = folder.Path() + "\\zorgui.exe";
+
+    // Without the library: message 498, then the Spanish interface.
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "Lang", 0);
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(exe, work.Path()));
+        const std::string text = AnswerBox();
+        EXPECT_EQ(text.rfind("Error al cargar la DLL de recursos de idioma \"en_EN.dll\": ", 0), 0u) << text;
+        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty()) << "start-up did not go on";
+        const std::vector<std::string> titles = {"&Archivo", "&Simulación", "&Ver", "&Herramientas", "Ay&uda"};
+        EXPECT_EQ(MenuTitles(Children(hMain)), titles);
+        CloseProgram(program, hMain);
+    }
+    // With it: the English texts.
+    ASSERT_TRUE(CopyInto(ProgramFolder() + "\\en_EN.dll", folder.Path()));
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(exe, work.Path()));
+        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        const std::vector<ChildWindow> children = Children(hMain);
+        const std::vector<std::string> titles = {"&File", "&Simulation", "&View", "&Tools", "&Help"};
+        EXPECT_EQ(MenuTitles(children), titles) << ChildrenDump(children);
+        EXPECT_TRUE(HasChild(children, "Simulations List")) << ChildrenDump(children);
+        EXPECT_TRUE(HasChild(children, "Simulations Tree")) << ChildrenDump(children);
+        CloseProgram(program, hMain);
+    }
+}
+
+TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
+    // Run threads and panes post these with simulations, results, graphs
+    // and bars that may have gone meanwhile: the main frame must look them
+    // up before it uses them.
+    TempFolder work("zorgui-stale");
+    NoExitQuestion();
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    const char* stale = "0x7FFE12340000";
+    const struct {
+        unsigned message;
+        bool simInLParam;
+    } messages[] = {{0x800a, true},  {0x800b, true},  {0x800e, false}, {0x800f, false}, {0x8010, false},
+                    {0x8011, false}, {0x8012, false}, {0x8013, false}, {0x8014, false}, {0x8015, false},
+                    {0x8016, false}, {0x8017, false}, {0x8018, false}, {0x8019, false}, {0x801a, false},
+                    {0x801b, false}, {0x801d, false}};
+    for (const auto& m : messages) {
+        const std::string args = "post " + hMain + " " + std::to_string(m.message) + " " +
+                                 (m.simInLParam ? std::string("0 ") + stale : std::string(stale) + " " + stale);
+        EXPECT_EQ(Driver(args).code, 0u) << m.message;
+    }
+    ::Sleep(2000);
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_TRUE(IsWindowAlive(hMain));
+    CloseProgram(program, hMain);
+}
