@@ -11,6 +11,7 @@
 #include "KivPSystemData.h"
 #include "LangStrings.h"
 #include "MainFrame.h"
+#include "ModelServices.h"
 #include "ModelHooks.h"
 #include "afxcmn.h"
 #include "afxdisp.h"
@@ -165,6 +166,9 @@ BOOL CGuiApp::InitInstance() {
     m_MaterialsMenu.CreatePopupMenu();
     g_pMaterialsMenu = new CMaterialsPopupMenu(m_MaterialsMenu);
     m_Materials.SetMenu(g_pMaterialsMenu);
+    // A first run has no catalogue file yet: an empty one makes the load
+    // take the built-in materials without reporting a missing file.
+    if (::GetFileAttributesA(ZorDataPath("materials.dat")) == INVALID_FILE_ATTRIBUTES) m_Materials.SaveMaterials();
     m_Materials.LoadMaterials();
     return TRUE;
 }

@@ -106,6 +106,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 BOOL CMainFrame::CreateBars() {
     if (!m_wndMenuBar.Create(this)) return FALSE;
     m_wndMenuBar.SetBarStyle(m_wndMenuBar.GetBarStyle() | CBRS_SIZE_DYNAMIC);
+    // The bar shows the frame's menu from now on.
+    SetMenuBar(&m_wndMenuBar);
 
     const UINT uiHot = GuiApp().GetColorDepth() > 8 ? IDB_MAINFRAME_HOT : 0;
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
@@ -124,6 +126,7 @@ BOOL CMainFrame::CreateBars() {
     EnableAutoHideBars(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndMenuBar);
     DockControlBar(&m_wndToolBar);
+    AddControlBar(&m_wndStatusBar);
 
     m_wndBars.Create(this, true, true, true);
 

@@ -117,12 +117,14 @@ std::string SnapWindow(const std::string& hwnd, const std::string& name) {
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
-    HDC hdcScreen = ::GetDC(nullptr);
+    // The window's own DC: the screen's is black under a display without a
+    // compositor.
+    HDC hdcScreen = ::GetWindowDC(h);
     HDC hdcMem = ::CreateCompatibleDC(hdcScreen);
     void* pBits = nullptr;
     HBITMAP hbm = ::CreateDIBSection(hdcScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcScreen, rc.left, rc.top, SRCCOPY);
+    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcScreen, 0, 0, SRCCOPY);
     ::GdiFlush();
     std::vector<unsigned> pixels(static_cast<const unsigned*>(pBits),
                                  static_cast<const unsigned*>(pBits) + static_cast<size_t>(cx) * cy);
@@ -130,7 +132,7 @@ std::string SnapWindow(const std::string& hwnd, const std::string& name) {
     ::SelectObject(hdcMem, hOld);
     ::DeleteObject(hbm);
     ::DeleteDC(hdcMem);
-    ::ReleaseDC(nullptr, hdcScreen);
+    ::ReleaseDC(h, hdcScreen);
     const std::string path = UiArtefactDir() + "\\" + name + ".png";
     return UiWritePng(path, cx, cy, pixels.data()) ? path : std::string();
 }

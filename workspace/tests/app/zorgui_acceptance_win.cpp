@@ -20,9 +20,16 @@ const char kBoxTitle[] = "Tesmor GUI";
 const int kStartWait = 60000;
 const int kMenuBarId = 0xE81B, kToolBarId = 0xE800, kStatusBarId = 0xE801;
 
+// The main window's bar with that id (a dock bar may carry the same id).
+std::string BarById(const std::vector<ChildWindow>& children, int id) {
+    for (const ChildWindow& w : children)
+        if (w.id == id && w.cls.rfind("KivDockBar", 0) != 0) return w.hwnd;
+    return std::string();
+}
+
 // The titles of the main window's menu bar.
 std::vector<std::string> MenuTitles(const std::vector<ChildWindow>& children) {
-    const std::string hMenuBar = ChildById(children, kMenuBarId);
+    const std::string hMenuBar = BarById(children, kMenuBarId);
     return hMenuBar.empty() ? std::vector<std::string>() : ButtonTexts(hMenuBar);
 }
 
@@ -87,9 +94,8 @@ TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStor
     const std::vector<ChildWindow> children = Children(hMain);
     const std::vector<std::string> titles = {"&Archivo", "&Simulación", "&Ver", "&Herramientas", "Ay&uda"};
     EXPECT_EQ(MenuTitles(children), titles) << ChildrenDump(children);
-    EXPECT_FALSE(ChildById(children, kToolBarId).empty());
-    EXPECT_EQ(WindowText(ChildById(children, kToolBarId)), "Standard");
-    EXPECT_FALSE(ChildById(children, kStatusBarId).empty());
+    EXPECT_EQ(WindowText(BarById(children, kToolBarId)), "Standard");
+    EXPECT_FALSE(BarById(children, kStatusBarId).empty());
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_main").empty());
     // An empty command line opens no document window.
     std::string hClient;
