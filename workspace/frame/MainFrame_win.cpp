@@ -112,9 +112,17 @@ BOOL CMainFrame::CreateBars() {
     const UINT uiHot = GuiApp().GetColorDepth() > 8 ? IDB_MAINFRAME_HOT : 0;
     if (!m_wndToolBar.CreateEx(this, TBSTYLE_FLAT,
                                WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
-                                   CBRS_SIZE_DYNAMIC) ||
-        !m_wndToolBar.LoadToolBar(IDR_MAINFRAME, 0, 0, FALSE, 0, 0, uiHot))
+                                   CBRS_SIZE_DYNAMIC))
         return FALSE;
+    {
+        // The tool bar's layout and pictures are the program's own in every
+        // language: the English library holds only texts, menus and dialogs.
+        const HINSTANCE hResources = AfxGetResourceHandle();
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        const BOOL bLoaded = m_wndToolBar.LoadToolBar(IDR_MAINFRAME, 0, 0, FALSE, 0, 0, uiHot);
+        AfxSetResourceHandle(hResources);
+        if (!bLoaded) return FALSE;
+    }
     if (!m_wndStatusBar.Create(this) ||
         !m_wndStatusBar.SetIndicators(kIndicators, static_cast<int>(sizeof kIndicators / sizeof kIndicators[0])))
         return FALSE;

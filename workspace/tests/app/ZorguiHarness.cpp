@@ -93,7 +93,7 @@ std::string ChildById(const std::vector<ChildWindow>& children, int id) {
 std::string MessageBoxText(const std::string& hwnd) {
     std::string text;
     for (const ChildWindow& w : Children(hwnd))
-        if (w.cls == "Static" && !w.text.empty()) text += (text.empty() ? "" : "\n") + w.text;
+        if (w.cls == "Static" && !w.text.empty()) text += (text.empty() ? "" : "\n") + WindowText(w.hwnd);
     return text;
 }
 

@@ -233,8 +233,12 @@ TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
         EXPECT_EQ(MenuTitles(Children(hMain)), titles);
         CloseProgram(program, hMain);
     }
-    // With it: the English texts.
+    // With it: the English texts. A change of language made through the
+    // preferences also drops the saved layout of the bars (it holds the
+    // menu bar's titles); the registry is changed by hand here, so that is
+    // done by hand too.
     ASSERT_TRUE(CopyInto(ProgramFolder() + "\\en_EN.dll", folder.Path()));
+    DeleteKeyTree(HKEY_CURRENT_USER, std::string(kAppKey) + "\\Tesmor GUI\\Settings");
     {
         Program program;
         ASSERT_TRUE(program.Start(exe, work.Path()));
