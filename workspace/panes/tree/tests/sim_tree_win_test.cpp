@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -556,6 +557,56 @@ TEST_F(SimTree, ContextMenuOnTheNodeUnderTheMouse) {
     EXPECT_EQ(Tree().GetSelectedItem(), nullptr);
     if (CKivPPopupMenu::m_pActivePopupMenu != nullptr) CKivPPopupMenu::m_pActivePopupMenu->DestroyWindow();
     UiPump();
+
+    // From the keyboard (no point): the menu acts on the selected node.
+    Tree().SelectItem(hGraph);
+    Tree().SendMessage(WM_CONTEXTMENU, W(Tree().m_hWnd), MAKELPARAM(-1, -1));
+    UiPump();
+    EXPECT_EQ(Tree().GetSelectedItem(), hGraph);
+    ASSERT_NE(CKivPPopupMenu::m_pActivePopupMenu, nullptr);
+    CKivPPopupMenu::m_pActivePopupMenu->DestroyWindow();
+    UiPump();
+
+    // A real right click on the simulation's node: the tree's notification
+    // opens the menu where the mouse is.
+    Tree().SelectItem(nullptr);
+    ASSERT_TRUE(Tree().GetItemRect(hTop, rect, TRUE));
+    ::SetCursorPos(pt.x, pt.y);  // anywhere but the node
+    CPoint ptTop = rect.CenterPoint();
+    CPoint ptTopScreen = ptTop;
+    Tree().ClientToScreen(&ptTopScreen);
+    ::SetCursorPos(ptTopScreen.x, ptTopScreen.y);
+    UiPumpFor(50);
+    UiClick(Tree().m_hWnd, ptTop.x, ptTop.y, true);
+    UiPumpFor(300);
+    EXPECT_EQ(Tree().GetSelectedItem(), hTop);
+    ASSERT_NE(CKivPPopupMenu::m_pActivePopupMenu, nullptr);
+    CRect rectMenu;
+    CKivPPopupMenu::m_pActivePopupMenu->GetWindowRect(rectMenu);
+    EXPECT_LE(std::abs(rectMenu.left - ptTopScreen.x), 2) << rectMenu.left << " " << ptTopScreen.x;
+    CKivPPopupMenu::m_pActivePopupMenu->DestroyWindow();
+    UiPump();
+}
+
+// Updates stay inside the simulation's own branch: a branch that lost its
+// "Ficheros" node does not fill another simulation's.
+TEST_F(SimTree, UpdatesStayInsideTheirBranch) {
+    CSimulation* a = NewSimulation("Primera");
+    CSimulation* b = NewSimulation("Segunda");
+    Tree().AddSimulation(a);
+    Tree().AddSimulation(b);
+    HTREEITEM hA = Tree().FindSimulation(a), hB = Tree().FindSimulation(b);
+    Tree().DeleteItem(Child(hA, "Ficheros"));
+    Tree().DeleteItem(Child(hA, "Gráficas"));
+    a->m_pResults->m_Results.AddTail(new CSimResult("perfil.dat"));
+    auto* graph = new CGraph;
+    graph->m_strName = "Graphic 0000";
+    a->m_pGraphs->m_Graphs.AddTail(graph);
+    Tree().UpdateSimulation(a, 1);
+    EXPECT_TRUE(Children(Child(hB, "Ficheros")).empty());
+    EXPECT_TRUE(Children(Child(hB, "Gráficas")).empty());
+    EXPECT_EQ(Tree().FindCode(hA, kNodeFiles), nullptr);
+    EXPECT_EQ(Tree().FindCode(hA, kNodeRunState), nullptr);
 }
 
 // The pane: the tree at (1, 1) with a one-pixel frame of the shadow
