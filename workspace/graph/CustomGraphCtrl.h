@@ -5,14 +5,7 @@
 #pragma once
 
 #include "Ntgraphctrl1.h"
-
-// The graph control's context menu and its commands.
-enum : UINT {
-    IDR_GRAPH_MENU = 491,
-    ID_GRAPH_COPY = 492,
-    ID_GRAPH_SAVEBITMAP = 493,
-    ID_GRAPH_PRINT = 494,
-};
+#include "graph_ids.h"
 
 class CCustomGraphCtrl : public CNtgraphctrl1 {
     DECLARE_DYNCREATE(CCustomGraphCtrl)
@@ -23,6 +16,8 @@ public:
 protected:
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
-    void OnSaveAsBitmap();
+    afx_msg void OnCopy();
+    afx_msg void OnSaveAsBitmap();
+    afx_msg void OnPrint();
     DECLARE_MESSAGE_MAP()
 };
