@@ -5,5 +5,4 @@
 #include "afxwin.h"
 
 CMultiDocTemplate* ZorCreateTextTemplate();
-// Null while the graph view is not part of the build.
 CMultiDocTemplate* ZorCreateGraphTemplate();

@@ -5,11 +5,8 @@
 #include "PlainTextView.h"
 #include "zorgui_ids.h"
 
-#if __has_include("GraphView.h")
 #include "GraphDoc.h"
 #include "GraphView.h"
-#define ZOR_HAVE_GRAPH_VIEW 1
-#endif
 
 CMultiDocTemplate* ZorCreateTextTemplate() {
     return new CMultiDocTemplate(IDR_ZORGUITYPE, RUNTIME_CLASS(CPlainTextDoc), RUNTIME_CLASS(CChildFrame),
@@ -17,10 +14,6 @@ CMultiDocTemplate* ZorCreateTextTemplate() {
 }
 
 CMultiDocTemplate* ZorCreateGraphTemplate() {
-#ifdef ZOR_HAVE_GRAPH_VIEW
     return new CMultiDocTemplate(IDR_ZORGUITYPE, RUNTIME_CLASS(CGraphDoc), RUNTIME_CLASS(CChildFrame),
                                  RUNTIME_CLASS(CGraphView));
-#else
-    return nullptr;
-#endif
 }

@@ -6,12 +6,14 @@
 #include "AboutDlg.h"
 #include "ChildFrame.h"
 #include "DocTemplates.h"
+#include "GraphPrefs.h"
 #include "KivPContextMenuManager.h"
 #include "KivPMouseManager.h"
 #include "KivPSystemData.h"
 #include "LangStrings.h"
 #include "MainFrame.h"
 #include "ModelServices.h"
+#include "SimListCtrl.h"
 #include "ModelHooks.h"
 #include "afxcmn.h"
 #include "afxdisp.h"
@@ -135,6 +137,8 @@ BOOL CGuiApp::InitInstance() {
     LoadStdProfileSettings(0);
     SetRegistryBase("Settings");
     m_Prefs.LoadPrefs();
+    CSimListCtrl::SetPrefs(&m_Prefs);
+    GraphPrefs::Use(&m_Prefs);
     ZorInstallModelHooks();
     ChooseLanguage();
 

@@ -273,7 +273,12 @@ void CWorkSpaceBarList::SortTree(PFNLVCOMPARE pfnCompare, LPARAM lSortKey) {
 }
 
 void CWorkSpaceBarList::Clear() {
-    if (m_pListBar->GetSafeHwnd() != nullptr) m_pListBar->GetList().DeleteAllItems();
+    // The list's column layout goes into the preferences, which are saved
+    // next.
+    if (m_pListBar->GetSafeHwnd() != nullptr) {
+        m_pListBar->GetList().SaveColumnState(BarPrefs());
+        m_pListBar->RemoveAll();
+    }
     if (m_pTreeBar->GetSafeHwnd() != nullptr && m_pTreeBar->GetTree().GetSafeHwnd() != nullptr)
         m_pTreeBar->GetTree().DeleteAllItems();
     for (POSITION pos = m_TreeBars.GetHeadPosition(); pos != nullptr;) {

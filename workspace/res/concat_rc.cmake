@@ -1,7 +1,8 @@
 # Joins the program's resource script and the resource fragments of the
 # panes and graphs into one script, so that their string tables, which
 # share blocks of sixteen identifiers, are compiled together.
-#   cmake -DOUT=file.rc -DPARTS="a.rc;b.rc" -P concat_rc.cmake
+#   cmake -DOUT=file.rc -DPARTS="a.rc|b.rc" -P concat_rc.cmake
+string(REPLACE "|" ";" PARTS "${PARTS}")
 set(text "")
 foreach(part ${PARTS})
   file(READ ${part} body)

@@ -84,6 +84,13 @@ std::vector<std::string> ButtonTexts(const std::string& hwnd) {
     return texts;
 }
 
+std::vector<std::string> ListRows(const std::string& hwnd) {
+    std::vector<std::string> rows;
+    std::istringstream in(Driver("listview " + hwnd).out);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+}
+
 std::string ChildById(const std::vector<ChildWindow>& children, int id) {
     for (const ChildWindow& w : children)
         if (w.id == id) return w.hwnd;
@@ -141,10 +148,10 @@ Program::~Program() {
     Kill();
 }
 
-bool Program::Start(const std::string& exe, const std::string& workDir) {
+bool Program::Start(const std::string& exe, const std::string& workDir, const std::string& args) {
     STARTUPINFOA si{};
     si.cb = sizeof si;
-    std::string line = "\"" + exe + "\"";
+    std::string line = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
     return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si, &m_pi) !=
            FALSE;
 }

@@ -48,7 +48,7 @@ public:
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    bool Start(const std::string& exe, const std::string& workDir);
+    bool Start(const std::string& exe, const std::string& workDir, const std::string& args = "");
     // Waits for the process to end; false when it is still running.
     bool WaitForExit(int waitMs);
     bool IsRunning() const;
@@ -58,6 +58,9 @@ public:
 private:
     PROCESS_INFORMATION m_pi{};
 };
+
+// The rows of a list view, columns separated by tabs.
+std::vector<std::string> ListRows(const std::string& hwnd);
 
 // Registry helpers under HKEY_CURRENT_USER.
 void DeleteKeyTree(HKEY root, const std::string& path);

@@ -5,6 +5,8 @@
 // drives its windows through uidriver.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "ZorguiHarness.h"
 #include "windows_path.h"
 
@@ -104,7 +106,9 @@ TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStor
     ASSERT_FALSE(hClient.empty());
     EXPECT_TRUE(Children(hClient).empty());
     EXPECT_TRUE(HasChild(children, "Lista de simulaciones")) << ChildrenDump(children);
-    EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
+    // One tree per simulation is the default: without simulations there is
+    // no tree pane yet (the shared one is shown in the workspace case).
+    EXPECT_FALSE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
     // The program made its folders in its working folder.
     EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(::GetFileAttributesA((work.Path() + "\\data").c_str()), INVALID_FILE_ATTRIBUTES);
@@ -279,5 +283,98 @@ TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
     ::Sleep(2000);
     EXPECT_TRUE(program.IsRunning());
     EXPECT_TRUE(IsWindowAlive(hMain));
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+// A working folder with the examples' two simulations listed in
+// "data\\workspace.dat".
+void MakeExampleWorkspace(const std::string& folder) {
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, "C:\\zor\\zorsim.exe"));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    ASSERT_NE(::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+std::string FindByClass(const std::vector<ChildWindow>& children, const std::string& cls) {
+    for (const ChildWindow& w : children)
+        if (w.cls == cls) return w.hwnd;
+    return std::string();
+}
+
+bool HasBarState(int id) {
+    return KeyExists(HKEY_CURRENT_USER, std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" +
+                                            std::to_string(id));
+}
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
+    TempFolder work("zorgui-wsp");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    const int kFirstBar = 0xA000;
+    for (int session = 0; session < 2; session++) {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        std::vector<ChildWindow> children = Children(hMain);
+        const std::string hList = FindByClass(children, "SysListView32");
+        ASSERT_FALSE(hList.empty()) << ChildrenDump(children);
+        const std::vector<std::string> rows = ListRows(hList);
+        ASSERT_EQ(rows.size(), 2u);
+        // Sorted by name, ascending.
+        EXPECT_EQ(rows[0].substr(0, rows[0].find('\t')), "as-amorphous");
+        EXPECT_EQ(rows[1].substr(0, rows[1].find('\t')), "si-boron");
+        // One tree bar per simulation (the preference's default), titled with
+        // its name, its id from the range no command uses.
+        std::vector<int> barIds;
+        for (const ChildWindow& w : children)
+            if ((w.text == "si-boron" || w.text == "as-amorphous") && w.id > 0) barIds.push_back(w.id);
+        ASSERT_EQ(barIds.size(), 2u) << ChildrenDump(children);
+        for (int id : barIds) EXPECT_TRUE(id == kFirstBar || id == kFirstBar + 1) << id;
+        if (session == 0) {
+            CloseProgram(program, hMain);
+            EXPECT_TRUE(HasBarState(kFirstBar));
+            EXPECT_TRUE(HasBarState(kFirstBar + 1));
+            continue;
+        }
+        // Closing the simulation of the second row (si-boron, opened first:
+        // the first bar) drops its bar and the bar's saved layout.
+        int siBoronBar = 0;
+        for (const ChildWindow& w : children)
+            if (w.text == "si-boron") siBoronBar = w.id;
+        Driver("click " + hList + " 30 44");
+        Driver("command " + hList + " 163");
+        ::Sleep(1500);
+        children = Children(hMain);
+        EXPECT_EQ(ListRows(FindByClass(children, "SysListView32")).size(), 1u);
+        EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);
+        EXPECT_TRUE(HasChild(children, "as-amorphous"));
+        EXPECT_FALSE(HasBarState(siBoronBar));
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_workspace").empty());
+        CloseProgram(program, hMain);
+        EXPECT_FALSE(HasBarState(siBoronBar));
+    }
+    // One shared tree: both simulations in it, in the list's order.
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::vector<ChildWindow> children = Children(hMain);
+    EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
+    const std::string hTree = FindByClass(children, "SysTreeView32");
+    ASSERT_FALSE(hTree.empty());
+    std::vector<std::string> tops;
+    std::istringstream in(Driver("tree " + hTree).out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != ' ') tops.push_back(line);
+    EXPECT_EQ(tops, (std::vector<std::string>{"as-amorphous"})) << "si-boron was closed in the last session";
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_shared_tree").empty());
     CloseProgram(program, hMain);
 }
