@@ -223,9 +223,11 @@ TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
     ASSERT_TRUE(CopyInto(ProgramFolder() + "\\NTGraph.ocx", folder.Path()));
     const std::string exe = folder.Path() + "\\zorgui.exe";
 
-    // Without the library: message 498, then the Spanish interface.
+    // Without the library: message 498, then the Spanish interface. (One
+    // shared tree, so that both panes show without simulations.)
     NoExitQuestion();
     WriteDword(kPrefsKey, "Lang", 0);
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
     {
         Program program;
         ASSERT_TRUE(program.Start(exe, work.Path()));
