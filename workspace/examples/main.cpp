@@ -5,7 +5,9 @@
 //   zorgui_examples ENGINE_EXE
 //
 // Run in the program's working folder. Each simulation carries the
-// example's elements, target and implant, and runs ENGINE_EXE locally.
+// example's elements, target and implant, and runs ENGINE_EXE locally; the
+// engine is also the one version of "data\versions.dat", which the run
+// sheet offers.
 #include <windows.h>
 
 #include <cstdio>
@@ -19,6 +21,7 @@
 #include "SimulationList.h"
 #include "Simulation.h"
 #include "SubImp.h"
+#include "Version.h"
 
 namespace {
 
@@ -53,6 +56,13 @@ CElem* NewElement(const Atom& atom) {
     return pElem;
 }
 
+void SetEngine(CVersion& version, const CString& engine) {
+    version.m_strName = "zorsim";
+    version.m_strDescription = "Local engine";
+    version.m_strArchitecture = "x86";
+    version.m_strExecutable = engine;
+}
+
 CSimulation* Build(const Example& example, const CString& engine) {
     auto* pSim = new CSimulation(0, 0, 0, false);
     pSim->m_strName = example.name;
@@ -76,9 +86,7 @@ CSimulation* Build(const Example& example, const CString& engine) {
     pSim->m_SubImps.AddTail(pImplant);
     CSimRun* pRun = pSim->m_pRun;
     pRun->m_bLocal = true;
-    pRun->m_Version.m_strName = "zorsim";
-    pRun->m_Version.m_strDescription = "Local engine";
-    pRun->m_Version.m_strExecutable = engine;
+    SetEngine(pRun->m_Version, engine);
     pRun->m_strRunDir = CString(example.name) + "\\";
     pRun->m_strTablesDir = "Tables\\";
     pRun->m_strResultsDir = CString(example.name) + "\\D" + example.name + ".in\\";
@@ -104,5 +112,9 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", static_cast<LPCTSTR>(pSim->GetPathName()));
     }
-    return list.SaveWorkspace() ? 0 : 1;
+    CVersionList versions;
+    auto* pVersion = new CVersion;
+    SetEngine(*pVersion, argv[1]);
+    versions.Add(pVersion, true);
+    return list.SaveWorkspace() && versions.SaveVersions() ? 0 : 1;
 }
