@@ -40,7 +40,7 @@ CString SaveDialog(const CString& proposed) {
         if (dlg.DoModal() != IDOK) return CString();
         CString chosen = dlg.GetPathName();
         if (!CRefuseOpenSimPaths::IsActive() || !ZorIsOpenSimPath(chosen)) return chosen;
-        AfxMessageBox(LoadStringLang(IDS_SIMULATION_TWICE), MB_ICONEXCLAMATION);
+        AfxMessageBox(ZorLoadString(IDS_SIMULATION_TWICE), MB_ICONEXCLAMATION);
         name = chosen;
     }
 }

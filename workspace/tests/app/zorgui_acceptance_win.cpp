@@ -380,3 +380,55 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_shared_tree").empty());
     CloseProgram(program, hMain);
 }
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    char buf[4096];
+    DWORD n;
+    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
+    TempFolder work("zorgui-copy");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    const std::string openSim = work.Path() + "\\sims\\si-boron.sim";
+    const std::string before = FileBytes(openSim);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    // "Duplicar" on the first row, saved under the file of the other open
+    // simulation, the overwrite question answered Yes.
+    Driver("click " + hList + " 30 27");
+    Driver("command " + hList + " 166");
+    std::string hSave = FindWindow("#32770", "Save As", 10000);
+    ASSERT_FALSE(hSave.empty());
+    for (const ChildWindow& w : Children(hSave))
+        if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " si-boron.sim");
+    Driver("command " + hSave + " 1");
+    const std::string hReplace = FindWindow("#32770", "Error", 5000);
+    if (!hReplace.empty()) Driver("command " + hReplace + " 6");
+    EXPECT_EQ(AnswerBox(10000), "No se puede añadir la misma simulación mas de una vez");
+    // The dialog asks again; cancelled, nothing is added or written.
+    hSave = FindWindow("#32770", "Save As", 10000);
+    ASSERT_FALSE(hSave.empty());
+    Driver("command " + hSave + " 2");
+    ::Sleep(1000);
+    EXPECT_EQ(ListRows(hList).size(), 2u);
+    EXPECT_TRUE(FileBytes(openSim) == before) << "the open simulation's file was overwritten";
+    CloseProgram(program, hMain);
+}
