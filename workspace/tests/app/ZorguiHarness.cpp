@@ -48,7 +48,7 @@ namespace {
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
-std::string FindWindow(const std::string& cls, const std::string& title, int waitMs) {
+std::string FindTopWindow(const std::string& cls, const std::string& title, int waitMs) {
     std::string args = "find";
     if (!cls.empty()) args += " --class " + Quote(cls);
     if (!title.empty()) args += " --title " + Quote(title);

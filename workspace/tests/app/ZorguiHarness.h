@@ -27,7 +27,7 @@ struct ChildWindow {
 std::vector<ChildWindow> Children(const std::string& hwnd);
 // The first top-level window with that class and title ("" for any class),
 // waiting up to waitMs; "" when none came.
-std::string FindWindow(const std::string& cls, const std::string& title, int waitMs);
+std::string FindTopWindow(const std::string& cls, const std::string& title, int waitMs);
 std::string WindowText(const std::string& hwnd);
 // The button texts of a tool bar (a menu bar's titles).
 std::vector<std::string> ButtonTexts(const std::string& hwnd);

@@ -57,7 +57,7 @@ class ZorguiAcceptance : public ::testing::Test {
 protected:
     void SetUp() override {
         DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ASSERT_TRUE(FindWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
+        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
     }
     void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
@@ -68,14 +68,14 @@ protected:
     // and waits for the end of the program.
     static void CloseProgram(Program& program, const std::string& hMain) {
         Driver("close " + hMain);
-        std::string hBox = FindWindow("#32770", kBoxTitle, 3000);
+        std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
         if (!hBox.empty()) Driver("command " + hBox + " 6");  // Yes
         EXPECT_TRUE(program.WaitForExit(kStartWait));
     }
 
     // Dismisses the message box that is expected next and answers its text.
     static std::string AnswerBox(int waitMs = kStartWait) {
-        std::string hBox = FindWindow("#32770", kBoxTitle, waitMs);
+        std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
         if (hBox.empty()) return "<no message box>";
         std::string text = MessageBoxText(hBox);
         Driver("command " + hBox + " 1");  // OK
@@ -90,7 +90,7 @@ TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStor
     TempFolder work("zorgui-first");
     Program first;
     ASSERT_TRUE(first.Start(ExePath(), work.Path()));
-    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty()) << "no main window";
 
     const std::vector<ChildWindow> children = Children(hMain);
@@ -124,7 +124,7 @@ TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStor
     // The exit question: No keeps everything, Yes ends and stores the
     // preferences.
     Driver("close " + hMain);
-    std::string hQuestion = FindWindow("#32770", kBoxTitle, 10000);
+    std::string hQuestion = FindTopWindow("#32770", kBoxTitle, 10000);
     ASSERT_FALSE(hQuestion.empty());
     EXPECT_EQ(MessageBoxText(hQuestion), "¿Realmente desea salir?");
     Driver("command " + hQuestion + " 7");  // No
@@ -157,7 +157,7 @@ TEST_F(ZorguiAcceptance, StoredPreferencesOutOfRangeAreClampedAtLoad) {
         WriteDword(kPrefsKey, "LinesGrpPreview", c.linesStored);
         Program program;
         ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
         ASSERT_FALSE(hMain.empty());
         CloseProgram(program, hMain);
         DWORD refresh = 0, lines = 0;
@@ -175,7 +175,7 @@ TEST_F(ZorguiAcceptance, GraphControlIsRegisteredAgainWhenItsKeyIsGone) {
     ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
     Program program;
     ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty());
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::string(kClsidKey) + "\\InprocServer32"));
@@ -196,7 +196,7 @@ TEST_F(ZorguiAcceptance, WithoutTheGraphControlFileItTellsTheUserAndEnds) {
               "corrupto: \"NTGraph.ocx\".\nImposible continuar!\nContacte con el autor del programa para obtener "
               "soporte.");
     EXPECT_TRUE(program.WaitForExit(kStartWait));
-    EXPECT_TRUE(FindWindow("", kMainTitle, 0).empty());
+    EXPECT_TRUE(FindTopWindow("", kMainTitle, 0).empty());
     // A registration whose file has gone is mended from the program's own
     // copy: the control registered by a program that was moved or removed.
     TempFolder moved("zorgui-moved");
@@ -205,13 +205,13 @@ TEST_F(ZorguiAcceptance, WithoutTheGraphControlFileItTellsTheUserAndEnds) {
     NoExitQuestion();
     Program first;
     ASSERT_TRUE(first.Start(moved.Path() + "\\zorgui.exe", work.Path()));
-    std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty());
     CloseProgram(first, hMain);
     ASSERT_TRUE(::DeleteFileA((moved.Path() + "\\NTGraph.ocx").c_str()));
     Program second;
     ASSERT_TRUE(second.Start(ExePath(), work.Path()));
-    hMain = FindWindow("", kMainTitle, kStartWait);
+    hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty()) << "the stale registration was not replaced";
     CloseProgram(second, hMain);
 }
@@ -233,7 +233,7 @@ TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
         ASSERT_TRUE(program.Start(exe, work.Path()));
         const std::string text = AnswerBox();
         EXPECT_EQ(text.rfind("Error al cargar la DLL de recursos de idioma \"en_EN.dll\": ", 0), 0u) << text;
-        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
         ASSERT_FALSE(hMain.empty()) << "start-up did not go on";
         const std::vector<std::string> titles = {"&Archivo", "&Simulación", "&Ver", "&Herramientas", "Ay&uda"};
         EXPECT_EQ(MenuTitles(Children(hMain)), titles);
@@ -248,7 +248,7 @@ TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
     {
         Program program;
         ASSERT_TRUE(program.Start(exe, work.Path()));
-        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
         ASSERT_FALSE(hMain.empty());
         const std::vector<ChildWindow> children = Children(hMain);
         const std::vector<std::string> titles = {"&File", "&Simulation", "&View", "&Tools", "&Help"};
@@ -267,7 +267,7 @@ TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
     NoExitQuestion();
     Program program;
     ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty());
     const char* stale = "0x7FFE12340000";
     const struct {
@@ -320,7 +320,7 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     for (int session = 0; session < 2; session++) {
         Program program;
         ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
         ASSERT_FALSE(hMain.empty());
         ::Sleep(1000);
         std::vector<ChildWindow> children = Children(hMain);
@@ -365,7 +365,7 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     Program program;
     ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty());
     ::Sleep(1000);
     const std::vector<ChildWindow> children = Children(hMain);
@@ -406,7 +406,7 @@ TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
     const std::string before = FileBytes(openSim);
     Program program;
     ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindWindow("", kMainTitle, kStartWait);
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty());
     ::Sleep(1000);
     const std::string hList = FindByClass(Children(hMain), "SysListView32");
@@ -415,16 +415,16 @@ TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
     // simulation, the overwrite question answered Yes.
     Driver("click " + hList + " 30 27");
     Driver("command " + hList + " 166");
-    std::string hSave = FindWindow("#32770", "Save As", 10000);
+    std::string hSave = FindTopWindow("#32770", "Save As", 10000);
     ASSERT_FALSE(hSave.empty());
     for (const ChildWindow& w : Children(hSave))
         if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " si-boron.sim");
     Driver("command " + hSave + " 1");
-    const std::string hReplace = FindWindow("#32770", "Error", 5000);
+    const std::string hReplace = FindTopWindow("#32770", "Error", 5000);
     if (!hReplace.empty()) Driver("command " + hReplace + " 6");
     EXPECT_EQ(AnswerBox(10000), "No se puede añadir la misma simulación mas de una vez");
     // The dialog asks again; cancelled, nothing is added or written.
-    hSave = FindWindow("#32770", "Save As", 10000);
+    hSave = FindTopWindow("#32770", "Save As", 10000);
     ASSERT_FALSE(hSave.empty());
     Driver("command " + hSave + " 2");
     ::Sleep(1000);
