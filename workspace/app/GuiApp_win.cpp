@@ -109,6 +109,8 @@ void CGuiApp::RegisterTemplates() {
 }
 
 BOOL CGuiApp::InitInstance() {
+    // The help file beside the program is the compiled HTML one.
+    EnableHtmlHelp();
     m_hInstanceMutex = ::CreateMutexA(nullptr, FALSE, kInstanceMutexName);
     const DWORD dwMutexError = ::GetLastError();
     if (dwMutexError == ERROR_ALREADY_EXISTS || dwMutexError == ERROR_ACCESS_DENIED || m_hInstanceMutex == nullptr) {

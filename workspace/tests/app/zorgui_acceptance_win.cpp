@@ -432,3 +432,19 @@ TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
     EXPECT_TRUE(FileBytes(openSim) == before) << "the open simulation's file was overwritten";
     CloseProgram(program, hMain);
 }
+
+TEST_F(ZorguiAcceptance, HelpTopicsOpenTheCompiledHelpFile) {
+    if (::GetFileAttributesA((ProgramFolder() + "\\zorgui.chm").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "built without chmcmd: no help file";
+    TempFolder work("zorgui-help");
+    NoExitQuestion();
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    Driver("command " + hMain + " " + std::to_string(0xE143));  // Temas de Ayuda
+    const std::string hHelp = FindTopWindow("", "Ayuda de Tesmor GUI", 20000);
+    EXPECT_FALSE(hHelp.empty()) << "the help viewer did not show zorgui.chm";
+    if (!hHelp.empty()) Driver("close " + hHelp);
+    CloseProgram(program, hMain);
+}
