@@ -255,6 +255,13 @@ TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
         EXPECT_EQ(MenuTitles(children), titles) << ChildrenDump(children);
         EXPECT_TRUE(HasChild(children, "Simulations List")) << ChildrenDump(children);
         EXPECT_TRUE(HasChild(children, "Simulations Tree")) << ChildrenDump(children);
+        // The English help file, when the build has one.
+        if (CopyInto(ProgramFolder() + "\\zorgui_en.chm", folder.Path())) {
+            Driver("command " + hMain + " " + std::to_string(0xE143));
+            const std::string hHelp = FindTopWindow("", "Tesmor GUI Help", 20000);
+            EXPECT_FALSE(hHelp.empty()) << "the help viewer did not show zorgui_en.chm";
+            if (!hHelp.empty()) Driver("close " + hHelp);
+        }
         CloseProgram(program, hMain);
     }
 }
