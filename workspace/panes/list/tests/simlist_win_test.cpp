@@ -418,6 +418,13 @@ TEST_F(SimListTest, ContextMenuItemsFollowTheSelectionAndTheRun) {
         UiPump();
         items = OpenMenuItems();
         ASSERT_FALSE(items.empty());
+        // From the keyboard the menu opens below the selected row, not at
+        // the screen's corner.
+        CRect menu, row;
+        CKivPPopupMenu::m_pActivePopupMenu->GetWindowRect(menu);
+        List().GetItemRect(List().GetSelectionMark(), &row, LVIR_LABEL);
+        List().ClientToScreen(row);
+        EXPECT_EQ(menu.TopLeft(), CPoint(row.left, row.bottom)) << c.pSim->m_strName;
         EXPECT_EQ(Find(items, ID_SIM_START)->enabled, c.bStart) << c.pSim->m_strName;
         EXPECT_EQ(Find(items, ID_SIM_STOP)->enabled, c.bStop) << c.pSim->m_strName;
         for (UINT id : {ID_SIM_PROPERTIES, ID_SIM_REMOVE, ID_SIM_SAVE_AS, ID_SIM_DUPLICATE})
