@@ -554,10 +554,13 @@ TEST_F(SimListTest, PaneWithRowsAsDrawn) {
     UiCapture pane(m_pBar->m_hWnd);
     pane.SavePng("simlist_pane_only");
 
-    // The frame line just outside the list.
-    CRect list;
+    // The list fills the pane but for a one-pixel line around it.
+    CRect list, client;
     List().GetWindowRect(list);
     m_pBar->ScreenToClient(list);
+    m_pBar->GetClientRect(client);
+    client.DeflateRect(1, 1);
+    EXPECT_EQ(list, client);
     EXPECT_EQ(pane.Pixel(list.left - 1, list.top + 20), ::GetSysColor(COLOR_BTNSHADOW));
     // Row images: green for the running row, red for the stopped one.
     UiCapture rows(List().m_hWnd);
