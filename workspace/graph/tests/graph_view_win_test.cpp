@@ -9,6 +9,8 @@
 
 #include "windows_path.h"
 
+#include <dlgs.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -93,6 +95,20 @@ public:
 
 std::string ResultPath(const char* name) { return g_dir + "sims\\Dsi.in\\" + name; }
 
+// Preferences of the test's own, made in its folder (they make their
+// "sims" and "data" folders where they start).
+CPrefs& TestPrefs() {
+    static CPrefs* pPrefs = [] {
+        char cwd[MAX_PATH];
+        ::GetCurrentDirectoryA(MAX_PATH, cwd);
+        ::SetCurrentDirectoryA(g_dir.c_str());
+        auto* p = new CPrefs;
+        ::SetCurrentDirectoryA(cwd);
+        return p;
+    }();
+    return *pPrefs;
+}
+
 // Five data lines among comments and blank lines.
 const char kFiveLines[] =
     "# Depth profile\r\n"
@@ -161,8 +177,8 @@ std::function<void(HWND)> Columns(const char* x, const char* y, std::string* pCa
 
 std::function<void(HWND)> FileName(const std::string& name) {
     return [=](HWND h) {
-        HWND hName = ::GetDlgItem(h, 0x47C);  // cmb13
-        if (hName == nullptr) hName = ::GetDlgItem(h, 0x480);  // edt1
+        HWND hName = ::GetDlgItem(h, cmb13);
+        if (hName == nullptr) hName = ::GetDlgItem(h, edt1);
         ::SetWindowTextA(hName, name.c_str());
         ::PostMessageA(h, WM_COMMAND, IDOK, 0);
     };
@@ -598,6 +614,19 @@ TEST_F(GraphViewTest, TabMovesThroughTheForm) {
     EXPECT_EQ(::GetFocus(), hAdd);
 }
 
+// With the preference set, a view opened smaller than its form scrolls.
+TEST_F(GraphViewTest, ThePreferenceMakesANewViewScroll) {
+    TestPrefs().ScrollGraphView = true;
+    GraphPrefs::Use(&TestPrefs());
+    Open(m_graph, 400, 250);
+    EXPECT_TRUE(m_view->IsScrolling());
+    EXPECT_TRUE(m_view->GetStyle() & WS_HSCROLL);
+    // The controls stay where the form put them.
+    CRect list = ChildRect(IDC_GRAPH_CURVES);
+    EXPECT_GT(list.right, 400);
+    TestPrefs().ScrollGraphView = false;
+}
+
 // A document without a graph shows an empty, disabled form and no command
 // or notice reaches a graph.
 TEST_F(GraphViewTest, AViewWithoutAGraphDoesNothing) {
@@ -719,11 +748,7 @@ TEST_F(GraphViewTest, DepthProfileScreenshot) {
 // columns or none at all is refused and the dialog stays; an empty x
 // column is 0; unusable and missing files never open it.
 TEST(GraphPreviewDlg, PreviewColumnsAndRefusals) {
-    char cwd[MAX_PATH];
-    ::GetCurrentDirectoryA(MAX_PATH, cwd);
-    ::SetCurrentDirectoryA(g_dir.c_str());
-    CPrefs prefs;  // its folders go under the test's folder
-    ::SetCurrentDirectoryA(cwd);
+    CPrefs& prefs = TestPrefs();
     prefs.LinesGrpPreview = 4;
     GraphPrefs::Use(&prefs);
 

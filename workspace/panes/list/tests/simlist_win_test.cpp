@@ -418,6 +418,13 @@ TEST_F(SimListTest, ContextMenuItemsFollowTheSelectionAndTheRun) {
         UiPump();
         items = OpenMenuItems();
         ASSERT_FALSE(items.empty());
+        // From the keyboard the menu opens below the selected row, not at
+        // the screen's corner.
+        CRect menu, row;
+        CKivPPopupMenu::m_pActivePopupMenu->GetWindowRect(menu);
+        List().GetItemRect(List().GetSelectionMark(), &row, LVIR_LABEL);
+        List().ClientToScreen(row);
+        EXPECT_EQ(menu.TopLeft(), CPoint(row.left, row.bottom)) << c.pSim->m_strName;
         EXPECT_EQ(Find(items, ID_SIM_START)->enabled, c.bStart) << c.pSim->m_strName;
         EXPECT_EQ(Find(items, ID_SIM_STOP)->enabled, c.bStop) << c.pSim->m_strName;
         for (UINT id : {ID_SIM_PROPERTIES, ID_SIM_REMOVE, ID_SIM_SAVE_AS, ID_SIM_DUPLICATE})
@@ -547,10 +554,13 @@ TEST_F(SimListTest, PaneWithRowsAsDrawn) {
     UiCapture pane(m_pBar->m_hWnd);
     pane.SavePng("simlist_pane_only");
 
-    // The frame line just outside the list.
-    CRect list;
+    // The list fills the pane but for a one-pixel line around it.
+    CRect list, client;
     List().GetWindowRect(list);
     m_pBar->ScreenToClient(list);
+    m_pBar->GetClientRect(client);
+    client.DeflateRect(1, 1);
+    EXPECT_EQ(list, client);
     EXPECT_EQ(pane.Pixel(list.left - 1, list.top + 20), ::GetSysColor(COLOR_BTNSHADOW));
     // Row images: green for the running row, red for the stopped one.
     UiCapture rows(List().m_hWnd);

@@ -42,8 +42,10 @@ inline const std::map<unsigned, std::string>& TreeTexts() {
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (!std::regex_match(line, m, entry)) continue;
             const std::string key = m[1];
-            const unsigned id = std::isdigit(static_cast<unsigned char>(key[0])) ? static_cast<unsigned>(std::stoul(key))
-                                : ids.count(key) ? ids[key] : 0u;
+            const unsigned id = std::isdigit(static_cast<unsigned char>(key[0]))
+                                    ? static_cast<unsigned>(std::stoul(key))
+                                : ids.count(key) ? ids[key]
+                                                 : 0u;
             std::string text = m[2];
             for (size_t p = text.find("\"\""); p != std::string::npos; p = text.find("\"\"", p + 1)) text.erase(p, 1);
             if (id != 0) out[id] = text;

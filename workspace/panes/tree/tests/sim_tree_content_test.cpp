@@ -242,12 +242,14 @@ TEST(SimTreeContent, EveryHeadingHasItsText) {
     EXPECT_EQ(titles, (std::vector<std::string>{"Principal", "Átomos", "Material Blanco", "Implantes", "Dañado",
                                                 "Frenado y Potenciales", "Salidas", "Avanzado", "Avanzado 2"}));
     const std::vector<std::pair<int, std::string>> others = {
-        {kNodeProperties, "Propiedades"}, {kNodeOutput, "Salida"},          {kNodeStdOut, "Standard"},
-        {kNodeStdErr, "Error"},           {kNodeFiles, "Ficheros"},         {kNodeGraphs, "Gráficas"},
+        {kNodeProperties, "Propiedades"},   {kNodeOutput, "Salida"},
+        {kNodeStdOut, "Standard"},          {kNodeStdErr, "Error"},
+        {kNodeFiles, "Ficheros"},           {kNodeGraphs, "Gráficas"},
         {kNodeViewResult, "Ver Contenido"}, {kNodeGraphResult, "Crear Gráfica"},
     };
     for (const auto& [code, text] : others) EXPECT_EQ(TreeText(SimTreeTitleID(code)).str(), text) << code;
-    for (UINT id = IDS_TREE_CENTRING_FIRST; id <= IDS_TREE_CENTRING_LAST; ++id) EXPECT_FALSE(TreeText(id).IsEmpty()) << id;
+    for (UINT id = IDS_TREE_CENTRING_FIRST; id <= IDS_TREE_CENTRING_LAST; ++id)
+        EXPECT_FALSE(TreeText(id).IsEmpty()) << id;
 }
 
 TEST(SimTreeContent, DoubleClickActionsByNode) {
@@ -260,24 +262,40 @@ TEST(SimTreeContent, DoubleClickActionsByNode) {
     };
     const DWORD_PTR pointer = 0x10000;  // a graph's or result's item data
     const Case cases[] = {
-        {kNodeMainLine, false, A::Edit, 0},       {kNodeElementLine, false, A::Edit, 1},
-        {kNodeLayerLine, false, A::Edit, 2},      {kNodeCellLine, false, A::Edit, 2},
-        {kNodeSubImplantLine, false, A::Edit, 3}, {kNodeProjectile, false, A::Edit, 3},
-        {kNodeRS0Line, false, A::Edit, 3},        {kNodeDoseDistLine, false, A::Edit, 3},
-        {kNodeDamageLine, false, A::Edit, 4},     {kNodeStoppingLine, false, A::Edit, 5},
-        {kNodePotentialLine, false, A::Edit, 5},  {kNodeOutputsLine, false, A::Edit, 6},
-        {kNodeAdvancedLine, false, A::Edit, 7},   {kNodeAdvanced2Line, false, A::Edit, 8},
-        {kNodeViewResult, false, A::OpenResult, 0}, {kNodeGraphResult, false, A::NewGraph, 0},
-        {kNodeStdOut, false, A::ShowOutput, 1},   {kNodeStdErr, false, A::ShowOutput, 2},
+        {kNodeMainLine, false, A::Edit, 0},
+        {kNodeElementLine, false, A::Edit, 1},
+        {kNodeLayerLine, false, A::Edit, 2},
+        {kNodeCellLine, false, A::Edit, 2},
+        {kNodeSubImplantLine, false, A::Edit, 3},
+        {kNodeProjectile, false, A::Edit, 3},
+        {kNodeRS0Line, false, A::Edit, 3},
+        {kNodeDoseDistLine, false, A::Edit, 3},
+        {kNodeDamageLine, false, A::Edit, 4},
+        {kNodeStoppingLine, false, A::Edit, 5},
+        {kNodePotentialLine, false, A::Edit, 5},
+        {kNodeOutputsLine, false, A::Edit, 6},
+        {kNodeAdvancedLine, false, A::Edit, 7},
+        {kNodeAdvanced2Line, false, A::Edit, 8},
+        {kNodeViewResult, false, A::OpenResult, 0},
+        {kNodeGraphResult, false, A::NewGraph, 0},
+        {kNodeStdOut, false, A::ShowOutput, 1},
+        {kNodeStdErr, false, A::ShowOutput, 2},
         {pointer, true, A::OpenGraph, 0},
         // Headings, group nodes, result nodes and simulations do nothing.
-        {pointer, false, A::None, 0},             {kNodeGraphs, false, A::None, 0},
-        {kNodeElement, false, A::None, 0},        {kNodeLayer, false, A::None, 0},
-        {kNodeCrystal, false, A::None, 0},        {kNodeCell, false, A::None, 0},
-        {kNodeProjectiles, false, A::None, 0},    {kNodeScreenings, false, A::None, 0},
-        {kNodePotential, false, A::None, 0},      {kNodeFiles, false, A::None, 0},
-        {kNodeProperties, false, A::None, 0},     {kNodeMain, false, A::None, 0},
-        {kNodeOutput, false, A::None, 0},         {0, false, A::None, 0},
+        {pointer, false, A::None, 0},
+        {kNodeGraphs, false, A::None, 0},
+        {kNodeElement, false, A::None, 0},
+        {kNodeLayer, false, A::None, 0},
+        {kNodeCrystal, false, A::None, 0},
+        {kNodeCell, false, A::None, 0},
+        {kNodeProjectiles, false, A::None, 0},
+        {kNodeScreenings, false, A::None, 0},
+        {kNodePotential, false, A::None, 0},
+        {kNodeFiles, false, A::None, 0},
+        {kNodeProperties, false, A::None, 0},
+        {kNodeMain, false, A::None, 0},
+        {kNodeOutput, false, A::None, 0},
+        {0, false, A::None, 0},
     };
     for (const Case& c : cases) {
         const SimTreeAction a = SimTreeActionFor(c.data, c.underGraphs);

@@ -106,7 +106,8 @@ protected:
         ::AppendMenuA(hWindow, MF_STRING, ID_WINDOW_CASCADE, "&Cascada");
         ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hWindow), "&Ventana");
         m_pFrame = new CRecordingFrame;
-        ASSERT_TRUE(m_pFrame->CreateEx(0, nullptr, "Tesmor GUI", WS_OVERLAPPEDWINDOW, 30, 30, 760, 620, nullptr, hMenu));
+        ASSERT_TRUE(
+            m_pFrame->CreateEx(0, nullptr, "Tesmor GUI", WS_OVERLAPPEDWINDOW, 30, 30, 760, 620, nullptr, hMenu));
         m_pFrame->ShowWindow(SW_SHOWNORMAL);
         ASSERT_TRUE(m_pFrame->EnableDocking(CBRS_ALIGN_ANY));
         theApp.m_pMainWnd = m_pFrame;
@@ -432,7 +433,7 @@ TEST_F(SimTree, CommandsActOnTheSelectedNodesSimulation) {
     HTREEITEM hGraph = Tree().GetChildItem(Child(hTop, "Gráficas"));
 
     // Enabled states: 160 163 166 182 161 162 413 495, per selected node.
-    const UINT ids[] = {ID_SIM_PROPERTIES, ID_SIM_REMOVE, ID_SIM_DUPLICATE, ID_SIM_SAVEAS,
+    const UINT ids[] = {ID_SIM_PROPERTIES, ID_SIM_REMOVE, ID_SIM_DUPLICATE,   ID_SIM_SAVEAS,
                         ID_SIM_START,      ID_SIM_STOP,   ID_SIM_DELETEGRAPH, ID_SIM_DELETERESULT};
     struct StateCase {
         HTREEITEM item;
@@ -455,14 +456,15 @@ TEST_F(SimTree, CommandsActOnTheSelectedNodesSimulation) {
         sim->m_pRun->m_nState = s.running ? CSimRun::stateRunning : CSimRun::stateStopped;
         std::vector<int> enabled;
         for (UINT id : ids) enabled.push_back(Enabled(Tree(), id));
-        EXPECT_EQ(enabled, s.enabled) << (s.item != nullptr ? Text(s.item) : "no selection") << " running " << s.running;
+        EXPECT_EQ(enabled, s.enabled) << (s.item != nullptr ? Text(s.item) : "no selection") << " running "
+                                      << s.running;
     }
     sim->m_pRun->m_nState = CSimRun::stateStopped;
 
     // Nothing selected: no command does anything (but a new simulation).
     Tree().SelectItem(nullptr);
-    for (UINT id : {ID_SIM_PROPERTIES, ID_SIM_REMOVE, ID_SIM_DUPLICATE, ID_SIM_START, ID_SIM_STOP,
-                    ID_SIM_DELETEGRAPH, ID_SIM_DELETERESULT})
+    for (UINT id : {ID_SIM_PROPERTIES, ID_SIM_REMOVE, ID_SIM_DUPLICATE, ID_SIM_START, ID_SIM_STOP, ID_SIM_DELETEGRAPH,
+                    ID_SIM_DELETERESULT})
         Tree().SendMessage(WM_COMMAND, id, 0);
     EXPECT_TRUE(TakeMessages().empty());
     Tree().SendMessage(WM_COMMAND, ID_SIM_NEW, 0);
@@ -474,13 +476,13 @@ TEST_F(SimTree, CommandsActOnTheSelectedNodesSimulation) {
     Tree().SendMessage(WM_COMMAND, ID_SIM_REMOVE, 0);
     Tree().SendMessage(WM_COMMAND, ID_SIM_DUPLICATE, 0);
     Tree().SendMessage(WM_COMMAND, ID_SIM_START, 0);
-    Tree().SendMessage(WM_COMMAND, ID_SIM_STOP, 0);  // not running: nothing
+    Tree().SendMessage(WM_COMMAND, ID_SIM_STOP, 0);          // not running: nothing
     Tree().SendMessage(WM_COMMAND, ID_SIM_DELETEGRAPH, 0);   // not a graph: nothing
     Tree().SendMessage(WM_COMMAND, ID_SIM_DELETERESULT, 0);  // not a result: nothing
-    EXPECT_EQ(TakeMessages(), (std::vector<Message>{{WM_SIM_EDIT, 0, L(sim)},
-                                                    {WM_SIM_CLOSE, 0, L(sim)},
-                                                    {WM_SIM_COPY, W(sim), 0},
-                                                    {WM_SIM_RUN, W(sim), 0}}));
+    EXPECT_EQ(
+        TakeMessages(),
+        (std::vector<Message>{
+            {WM_SIM_EDIT, 0, L(sim)}, {WM_SIM_CLOSE, 0, L(sim)}, {WM_SIM_COPY, W(sim), 0}, {WM_SIM_RUN, W(sim), 0}}));
     sim->m_pRun->m_nState = CSimRun::stateRunning;
     Tree().SendMessage(WM_COMMAND, ID_SIM_START, 0);  // running: nothing
     Tree().SendMessage(WM_COMMAND, ID_SIM_STOP, 0);
@@ -531,9 +533,7 @@ TEST_F(SimTree, ContextMenuOnTheNodeUnderTheMouse) {
     for (UINT id : {ID_SIM_PROPERTIES, ID_SIM_START, ID_SIM_STOP, ID_SIM_REMOVE, ID_SIM_NEW, ID_SIM_SAVEAS,
                     ID_SIM_DUPLICATE, ID_SIM_REPLICATE, ID_SIM_DELETERESULT, ID_SIM_DELETEGRAPH})
         EXPECT_GE(pBar->CommandToIndex(id), 0) << id;
-    auto disabled = [&](UINT id) {
-        return (pBar->GetButton(pBar->CommandToIndex(id))->m_nStyle & 0x40000) != 0;
-    };
+    auto disabled = [&](UINT id) { return (pBar->GetButton(pBar->CommandToIndex(id))->m_nStyle & 0x40000) != 0; };
     EXPECT_FALSE(disabled(ID_SIM_DELETEGRAPH));
     EXPECT_TRUE(disabled(ID_SIM_DELETERESULT));
     EXPECT_TRUE(disabled(ID_SIM_STOP));
@@ -640,7 +640,8 @@ TEST_F(SimTree, PaneHoldsTheTreeInsideAFrame) {
     EXPECT_STREQ(RUNTIME_CLASS(CWorkSpaceBar2)->m_lpszClassName, "CWorkSpaceBar2");
     EXPECT_STREQ(RUNTIME_CLASS(CWorkSpaceBarX)->m_lpszClassName, "CWorkSpaceBarX");
     auto* pX = new CWorkSpaceBarX;
-    ASSERT_TRUE(pX->Create("\xC1rbol de simulaciones", m_pFrame, CRect(0, 0, 200, 200), TRUE, 32793, 0x56001440, 0x20, 15));
+    ASSERT_TRUE(
+        pX->Create("\xC1rbol de simulaciones", m_pFrame, CRect(0, 0, 200, 200), TRUE, 32793, 0x56001440, 0x20, 15));
     EXPECT_TRUE(pX->IsKindOf(RUNTIME_CLASS(CWorkSpaceBar2)));
     EXPECT_FALSE(m_pBar->IsKindOf(RUNTIME_CLASS(CWorkSpaceBarX)));
     EXPECT_NE(pX->GetTree().GetSafeHwnd(), nullptr);
