@@ -29,10 +29,16 @@ std::string BarById(const std::vector<ChildWindow>& children, int id) {
     return std::string();
 }
 
-// The titles of the main window's menu bar.
+// The titles of the main window's menu bar (a busy program that has just
+// started may not answer at once: asked again for a while).
 std::vector<std::string> MenuTitles(const std::vector<ChildWindow>& children) {
     const std::string hMenuBar = BarById(children, kMenuBarId);
-    return hMenuBar.empty() ? std::vector<std::string>() : ButtonTexts(hMenuBar);
+    std::vector<std::string> titles;
+    for (int i = 0; i < 20 && !hMenuBar.empty() && titles.empty(); i++) {
+        if (i > 0) ::Sleep(500);
+        titles = ButtonTexts(hMenuBar);
+    }
+    return titles;
 }
 
 std::string ExePath() { return zor_windows_path(ZOR_ZORGUI_EXE); }
