@@ -8,6 +8,8 @@
 #include "Simulation.h"
 #include "afxres.h"
 
+#include <vector>
+
 namespace {
 
 CMultiDocTemplate* TextTemplate() { return GuiApp().m_pTextTemplate; }
@@ -106,7 +108,11 @@ void CMainFrame::CloseDocument(CDocument* pDoc) {
 }
 
 void CMainFrame::CloseSimulationDocuments(const CSimulation* pSim) {
-    while (CDocument* pDoc = FindNextDocument(pSim, nullptr)) CloseDocument(pDoc);
+    // Gathered first: closing a document changes the templates' lists.
+    std::vector<CDocument*> docs;
+    for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc))
+        docs.push_back(pDoc);
+    for (CDocument* pDoc : docs) CloseDocument(pDoc);
 }
 
 void CMainFrame::RenameSimulationDocuments(const CSimulation* pSim, const CString& oldName, const CString& newName) {
