@@ -5,6 +5,7 @@
 // drives its windows through uidriver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "ZorguiHarness.h"
@@ -459,5 +460,61 @@ TEST_F(ZorguiAcceptance, HelpTopicsOpenTheCompiledHelpFile) {
     const std::string hHelp = FindTopWindow("", "Ayuda de Tesmor GUI", 20000);
     EXPECT_FALSE(hHelp.empty()) << "the help viewer did not show zorgui.chm";
     if (!hHelp.empty()) Driver("close " + hHelp);
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+// Moves the tree's selection with keys (virtual-key codes), then
+// double-clicks its first row: the tree acts on the selected node.
+void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys) {
+    for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
+    ::Sleep(500);
+    Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+    ::Sleep(1500);
+}
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
+    TempFolder work("zorgui-output");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    std::vector<ChildWindow> children = Children(hMain);
+    const std::string hTree = FindByClass(children, "SysTreeView32");
+    const std::string hClient = FindByClass(children, "MDIClient");
+    ASSERT_FALSE(hTree.empty());
+    ASSERT_FALSE(hClient.empty());
+    Driver("click " + hTree + " 60 8");
+    const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B;
+    // First simulation, "Salida", "Standard".
+    const std::vector<int> toStandard = {kHome, kExpand, kDown, kDown, kExpand, kDown};
+    SelectAndDoubleClick(hTree, toStandard);
+    std::vector<int> toError = toStandard;
+    toError.push_back(kDown);
+    SelectAndDoubleClick(hTree, toError);
+    // Asked again, the standard output's window is brought forward, not
+    // opened twice.
+    SelectAndDoubleClick(hTree, toStandard);
+    std::vector<std::string> titles;
+    std::string hText;
+    for (const ChildWindow& w : Children(hClient)) {
+        if (!w.text.empty() && w.text != " ") titles.push_back(w.text);
+        if (w.cls.rfind("RichEdit", 0) == 0 && hText.empty()) hText = w.hwnd;
+    }
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"as-amorphous - StdErr", "as-amorphous - StdOut"}));
+    ASSERT_FALSE(hText.empty());
+    const std::string before = WindowText(hText);
+    Driver("post " + hText + " 258 65 0");  // WM_CHAR 'A'
+    ::Sleep(500);
+    EXPECT_EQ(WindowText(hText), before) << "the output view took a typed character";
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_views").empty());
     CloseProgram(program, hMain);
 }
