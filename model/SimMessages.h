@@ -31,3 +31,10 @@ enum : unsigned {
     WM_GRAPHS_REFRESH,
 };
 static_assert(WM_GRAPHS_REFRESH == WM_APP + 0x20, "message values");
+
+// The names under which the workspace uses two of the values: the list
+// pane's order for the single tree, and the deletion of a graph.
+enum : unsigned {
+    WM_SIM_SORT = WM_SIM_SELECT,
+    WM_SIM_DELETEGRAPH = WM_SIM_NEWGRAPH,
+};

@@ -18,6 +18,8 @@
 //                                    row, columns separated by tabs
 //   uidriver tree HWND               the items of a tree view, two spaces of
 //                                    indentation per level
+//   uidriver buttons HWND            the texts of a tool bar's buttons (also
+//                                    a menu bar's titles), one per line
 //
 // Handles are written and read in hexadecimal ("0x1A2B"). Texts are the
 // ANSI code page's bytes. Exit code 0 on success, 1 when the window or data
@@ -43,7 +45,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]\n"
-                 "       uidriver text|children|close|listview|tree HWND\n"
+                 "       uidriver text|children|close|listview|tree|buttons HWND\n"
                  "       uidriver settext HWND TEXT | click HWND [X Y] | command HWND ID | post HWND MSG [W [L]]\n");
     return 2;
 }
@@ -258,6 +260,24 @@ bool PrintTree(HWND hWnd, const RemoteBuffer& mem, HTREEITEM hItem, int depth) {
     return true;
 }
 
+// Button texts through TB_GETBUTTONTEXTA (index in wParam, the text
+// written to the buffer in lParam) until the bar answers -1 for an index.
+int Buttons(HWND hWnd) {
+    RemoteBuffer remote(hWnd, kTextMax);
+    if (!remote.Ok()) return 1;
+    for (int i = 0; i < 1000; i++) {
+        const char empty = 0;
+        remote.Write(0, &empty, 1);
+        const LRESULT n = Send(hWnd, TB_GETBUTTONTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.At(0)));
+        if (n < 0 || n >= static_cast<LRESULT>(kTextMax)) break;
+        char text[kTextMax] = "";
+        remote.Read(0, text, static_cast<size_t>(n) + 1);
+        text[n] = 0;
+        std::printf("%s\n", text);
+    }
+    return 0;
+}
+
 int Tree(HWND hWnd) {
     RemoteBuffer mem(hWnd, kTextOffset + kTextMax);
     if (!mem.Ok()) {
@@ -319,5 +339,6 @@ int main(int argc, char** argv) {
     if (cmd == "close" && argc == 3) return ::PostMessageA(hWnd, WM_CLOSE, 0, 0) ? 0 : 1;
     if (cmd == "listview" && argc == 3) return ListView(hWnd);
     if (cmd == "tree" && argc == 3) return Tree(hWnd);
+    if (cmd == "buttons" && argc == 3) return Buttons(hWnd);
     return Usage();
 }

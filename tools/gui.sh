@@ -1,0 +1,47 @@
+#!/bin/bash
+# Builds the desktop program zorgui and the engine zorsim for Windows
+# (x86_64, mingw-w64) and starts zorgui under Wine with the examples'
+# simulations in its workspace:
+#   bash tools/gui.sh
+# What it needs: the packages below (installed when missing, which needs
+# root), and an X display (DISPLAY). The workspace folder (default
+# build/gui-workspace) keeps the simulations, their runs and results; the
+# Wine prefix (default build/gui-wineprefix) keeps zorgui's settings.
+#   ZOR_GUI_BUILD      the build folder (default build/win64)
+#   ZOR_GUI_WORKSPACE  the workspace folder
+#   ZOR_GUI_PREFIX     the Wine prefix
+# A workspace that exists already is reused as it is; remove it for a fresh
+# one.
+set -euo pipefail
+ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ZOR_ROOT/tools/deps.sh"
+zor_need_packages cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3
+
+B=${ZOR_GUI_BUILD:-$ZOR_ROOT/build/win64}
+W=${ZOR_GUI_WORKSPACE:-$ZOR_ROOT/build/gui-workspace}
+export ZOR_WINEPREFIX=${ZOR_GUI_PREFIX:-$ZOR_ROOT/build/gui-wineprefix}
+if [ -z "${DISPLAY:-}" ]; then
+  echo "gui.sh: no X display (DISPLAY is not set)" >&2
+  exit 1
+fi
+
+mkdir -p "$B"
+[ -f "$B/build.ninja" ] || zor_configure "$B" win64
+cmake --build "$B" -j "$ZOR_JOBS" --target zorgui zorsim zorgui_examples
+
+exe() { find "$B" -name "$1" -type f -not -path "*/CMakeFiles/*" | head -n 1; }
+# A Linux path as Wine sees it (its Z: drive is the root folder).
+winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
+zorgui=$(exe zorgui.exe)
+zorsim=$(exe zorsim.exe)
+examples=$(exe zorgui_examples.exe)
+[ -n "$zorgui" ] && [ -n "$zorsim" ] && [ -n "$examples" ] || { echo "gui.sh: a program is missing in $B" >&2; exit 1; }
+
+if [ ! -f "$W/data/workspace.dat" ]; then
+  mkdir -p "$W"
+  (cd "$W" && "$B/wine-run.sh" "$examples" "$(winpath "$zorsim")")
+fi
+cd "$W"
+# The window stays until the user closes it; wine's own messages are off
+# (ZOR_WINEDEBUG=warn+all shows them).
+exec "$B/wine-run.sh" "$zorgui"

@@ -1,0 +1,120 @@
+// zorgui_examples: puts the simulations of the examples folder into a
+// workspace of the desktop program, as ".sim" files under "sims\" and the
+// list "data\workspace.dat" that the program reopens at start-up.
+//
+//   zorgui_examples ENGINE_EXE
+//
+// Run in the program's working folder. Each simulation carries the
+// example's elements, target and implant, and runs ENGINE_EXE locally; the
+// engine is also the one version of "data\versions.dat", which the run
+// sheet offers.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "Cell.h"
+#include "Elem.h"
+#include "Isotop.h"
+#include "Layer.h"
+#include "ModelServices.h"
+#include "SimRun.h"
+#include "SimulationList.h"
+#include "Simulation.h"
+#include "SubImp.h"
+#include "Version.h"
+
+namespace {
+
+struct Atom {
+    const char* symbol;
+    int z;
+    float mass;
+    double debye;
+};
+
+struct Example {
+    const char* name;
+    Atom ion;
+    int layerState;  // 0 crystalline, 2 amorphous
+    double energy;   // eV
+    int ions;
+    double tilt, twist;
+};
+
+// The implants of examples/si-boron.in and examples/as-amorphous.in, with
+// fewer ions so that a run takes seconds.
+const Example kExamples[] = {
+    {"si-boron", {"B", 5, 11.009f, 1250.0}, 0, 15000.0, 200, 7.0, 22.0},
+    {"as-amorphous", {"As", 33, 74.9216f, 285.0}, 2, 30000.0, 100, 7.0, 22.0},
+};
+const Atom kSilicon = {"Si", 14, 28.0855f, 645.0};
+
+CElem* NewElement(const Atom& atom) {
+    auto* pElem = new CElem(atom.z, atom.symbol);
+    pElem->m_dDebyeTemp = atom.debye;
+    pElem->m_Isotopes.Add(new CIsotop(atom.symbol, atom.mass));
+    return pElem;
+}
+
+void SetEngine(CVersion& version, const CString& engine) {
+    version.m_strName = "zorsim";
+    version.m_strDescription = "Local engine";
+    version.m_strArchitecture = "x86";
+    version.m_strExecutable = engine;
+}
+
+CSimulation* Build(const Example& example, const CString& engine) {
+    auto* pSim = new CSimulation(0, 0, 0, false);
+    pSim->m_strName = example.name;
+    pSim->m_Elements.AddTail(NewElement(example.ion));
+    pSim->m_Elements.AddTail(NewElement(kSilicon));
+    auto* pLayer = new CLayer(5.431, 5.431, 5.431, 90.0, 90.0, 90.0);
+    pLayer->m_strName = "Si";
+    pLayer->m_nState = example.layerState;
+    for (double at : {0.0, 0.25}) {
+        auto* pCell = new CCell(at, at, at, 1.0, "Si", "", 5);
+        pCell->m_nFirst = 2;
+        pLayer->m_Cells.AddTail(pCell);
+    }
+    pSim->m_Layers.AddTail(pLayer);
+    auto* pImplant = new CSubImp(1, 1, 0);
+    pImplant->m_Projectiles[0] = 1;
+    pImplant->m_dEnergy = example.energy;
+    pImplant->m_nImplants = example.ions;
+    pImplant->m_dTha = example.tilt;
+    pImplant->m_dPhi = example.twist;
+    pSim->m_SubImps.AddTail(pImplant);
+    CSimRun* pRun = pSim->m_pRun;
+    pRun->m_bLocal = true;
+    SetEngine(pRun->m_Version, engine);
+    pRun->m_strRunDir = CString(example.name) + "\\";
+    pRun->m_strTablesDir = "Tables\\";
+    pRun->m_strResultsDir = CString(example.name) + "\\D" + example.name + ".in\\";
+    return pSim;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zorgui_examples ENGINE_EXE\n");
+        return 2;
+    }
+    ::CreateDirectoryA(ZorSimsPath(""), nullptr);
+    ::CreateDirectoryA(ZorDataPath(""), nullptr);
+    CSimulationList list;
+    for (const Example& example : kExamples) {
+        CSimulation* pSim = Build(example, argv[1]);
+        if (!pSim->Save(ZorSimsPath(CString(example.name) + ".sim"), false, false) || !list.Add(pSim)) {
+            std::fprintf(stderr, "zorgui_examples: %s was not saved\n", example.name);
+            delete pSim;
+            return 1;
+        }
+        std::printf("%s\n", static_cast<LPCTSTR>(pSim->GetPathName()));
+    }
+    CVersionList versions;
+    auto* pVersion = new CVersion;
+    SetEngine(*pVersion, argv[1]);
+    versions.Add(pVersion, true);
+    return list.SaveWorkspace() && versions.SaveVersions() ? 0 : 1;
+}

@@ -1,0 +1,265 @@
+// The private messages of the main frame. Every handler first makes sure
+// the simulation (and the result or graph) it is given is still open: run
+// threads post their messages, and a pane may name a simulation that was
+// closed in the meantime.
+#include "MainFrame.h"
+
+#include "GraphDoc.h"
+#include "Graph.h"
+#include "GraphsList.h"
+#include "GuiApp.h"
+#include "LangStrings.h"
+#include "ModelHooks.h"
+#include "PlainTextDoc.h"
+#include "ResultsList.h"
+#include "SimMessages.h"
+#include "SimResult.h"
+#include "SimRun.h"
+#include "SimSheets.h"
+#include "Simulation.h"
+#include "zorgui_ids.h"
+
+namespace {
+
+CSimulation* Sim(WPARAM wParam) { return reinterpret_cast<CSimulation*>(wParam); }
+CSimulation* Sim(LPARAM lParam) { return reinterpret_cast<CSimulation*>(lParam); }
+
+bool FileExists(LPCTSTR lpszPath) { return ::GetFileAttributesA(lpszPath) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+// ---- What is still open
+
+bool CMainFrame::IsOpenSimulation(const CSimulation* pSim) {
+    return pSim != nullptr && GuiApp().m_Simulations.Find(const_cast<CSimulation*>(pSim)) != nullptr;
+}
+
+bool CMainFrame::HasResult(const CSimulation* pSim, const CSimResult* pResult) {
+    return IsOpenSimulation(pSim) && pResult != nullptr &&
+           pSim->m_pResults->m_Results.Find(const_cast<CSimResult*>(pResult)) != nullptr;
+}
+
+bool CMainFrame::HasGraph(const CSimulation* pSim, const CGraph* pGraph) {
+    return IsOpenSimulation(pSim) && pGraph != nullptr &&
+           pSim->m_pGraphs->m_Graphs.Find(const_cast<CGraph*>(pGraph)) != nullptr;
+}
+
+// ---- Simulations in the workspace
+
+void CMainFrame::Refresh(CSimulation* pSim, int nKind) { m_wndBars.Update(pSim, nKind); }
+
+bool CMainFrame::AddSimulation(CSimulation* pSim) {
+    if (!GuiApp().m_Simulations.Add(pSim)) {
+        delete pSim;
+        return false;
+    }
+    m_wndBars.AddSimulation(pSim);
+    return true;
+}
+
+void CMainFrame::CloseSimulation(CSimulation* pSim) {
+    if (pSim->m_pRun->m_nState == CSimRun::stateRunning) pSim->m_pRun->Stop(true);
+    CloseSimulationDocuments(pSim);
+    m_wndBars.RemoveSimulation(pSim);
+    GuiApp().m_Simulations.Remove(pSim);
+}
+
+LRESULT CMainFrame::OnSimEdit(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(lParam);
+    if (!IsOpenSimulation(pSim)) return 1;
+    if (GuiApp().m_Prefs.MultipleSimTree && m_wndBars.ShowSimulationTree(pSim)) return 1;
+    const CString oldName = pSim->m_strName;
+    if (!ZorEditSimulation(pSim, LoadStringLang(IDS_SIM_PROPERTIES), static_cast<int>(wParam))) return 1;
+    Refresh(pSim, 1);
+    pSim->Save(CString(), false, false);
+    if (pSim->m_strName != oldName) RenameSimulationDocuments(pSim, oldName, pSim->m_strName);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimClose(WPARAM, LPARAM lParam) {
+    if (CSimulation* pSim = Sim(lParam); IsOpenSimulation(pSim)) CloseSimulation(pSim);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimSort(WPARAM wParam, LPARAM lParam) {
+    if (!GuiApp().m_Prefs.MultipleSimTree) m_wndBars.SortTree(reinterpret_cast<PFNLVCOMPARE>(wParam), lParam);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimOpenFile(WPARAM wParam, LPARAM) {
+    auto* pSim = new CSimulation(0, 0, 0, false);
+    if (pSim->Load(wParam != 0 ? reinterpret_cast<LPCTSTR>(wParam) : "")) AddSimulation(pSim);
+    else delete pSim;
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimCopy(WPARAM wParam, LPARAM) {
+    CSimulation* pSource = Sim(wParam);
+    if (!IsOpenSimulation(pSource) || pSource->GetPathName().IsEmpty()) return 1;
+    auto* pCopy = new CSimulation(*pSource);
+    CRefuseOpenSimPaths refuse;
+    if (pCopy->Save(CString(), false, true)) AddSimulation(pCopy);
+    else delete pCopy;
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimRunMessage(WPARAM wParam, LPARAM) {
+    CSimulation* pSim = Sim(wParam);
+    if (IsOpenSimulation(pSim) && pSim->m_pRun->m_nState != CSimRun::stateRunning && pSim->m_pRun->Start())
+        Refresh(pSim, 2);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimStopMessage(WPARAM wParam, LPARAM) {
+    CSimulation* pSim = Sim(wParam);
+    if (IsOpenSimulation(pSim) && pSim->m_pRun->m_nState == CSimRun::stateRunning && pSim->m_pRun->Stop(false))
+        Refresh(pSim, 2);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimState(WPARAM wParam, LPARAM) {
+    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 2);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimResults(WPARAM wParam, LPARAM) {
+    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 3);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimResultRemoved(WPARAM wParam, LPARAM) {
+    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 3);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimDeleteResult(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(wParam);
+    auto* pResult = reinterpret_cast<CSimResult*>(lParam);
+    if (!HasResult(pSim, pResult)) return 1;
+    const CString path = pSim->m_pResults->m_strFolder + pResult->m_strFileName;
+    while (CPlainTextDoc* pDoc = FindTextDocument(path)) CloseDocument(pDoc);
+    pSim->m_pResults->RemoveResult(pResult, true);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimOpenResult(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(wParam);
+    auto* pResult = reinterpret_cast<CSimResult*>(lParam);
+    if (!HasResult(pSim, pResult)) return 1;
+    const CString path = pSim->m_pResults->m_strFolder + pResult->m_strFileName;
+    const CString title = pSim->m_strName + " - " + pResult->m_strFileName;
+    if (OpenOrShowDocument(path, title, pSim, nullptr, nullptr, true) == nullptr && !FileExists(path))
+        pSim->m_pResults->RemoveResult(pResult, false);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimResultChanged(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(wParam);
+    auto* pResult = reinterpret_cast<CSimResult*>(lParam);
+    if (!HasResult(pSim, pResult)) return 1;
+    const CString path = pSim->m_pResults->m_strFolder + pResult->m_strFileName;
+    for (CMultiDocTemplate* pTemplate : {GuiApp().m_pTextTemplate, GuiApp().m_pGraphTemplate}) {
+        if (pTemplate == nullptr) continue;
+        for (POSITION pos = pTemplate->GetFirstDocPosition(); pos != nullptr;) {
+            CDocument* pDoc = pTemplate->GetNextDoc(pos);
+            if (auto* pText = DYNAMIC_DOWNCAST(CPlainTextDoc, pDoc)) pText->FileChanged(path);
+            else if (auto* pGraph = DYNAMIC_DOWNCAST(CGraphDoc, pDoc)) pGraph->FileChanged(path);
+        }
+    }
+    return 1;
+}
+
+// ---- Output views
+
+LRESULT CMainFrame::OnSimShowOutput(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(wParam);
+    if (!IsOpenSimulation(pSim)) return 1;
+    CSimRun* pRun = pSim->m_pRun;
+    if (lParam == 1) {
+        OpenOrShowDocument(pSim->GetPathName() + " - StdOut", pSim->m_strName + " - StdOut", pSim, &pRun->m_StdOut,
+                           nullptr, true);
+    } else if (pRun->m_bLocal) {
+        OpenOrShowDocument(pSim->GetPathName() + " - StdErr", pSim->m_strName + " - StdErr", pSim, &pRun->m_StdErr,
+                           nullptr, true);
+    } else {
+        const CString folder = GuiApp().m_Prefs.Path + "sims\\" + pSim->m_strName;
+        const CString file = folder + "\\" + pSim->m_strName + "_stderr";
+        if (!FileExists(file)) {
+            ::CreateDirectoryA(folder, nullptr);
+            HANDLE h = ::CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+        }
+        OpenOrShowDocument(file, pSim->m_strName + " - StdErr", pSim, nullptr, nullptr, true);
+    }
+    return 1;
+}
+
+void CMainFrame::ReloadOutput(CSimulation* pSim, bool bStdErr) {
+    CSimRun* pRun = pSim->m_pRun;
+    if (!bStdErr) {
+        if (CPlainTextDoc* pDoc = FindTextDocument(pSim->GetPathName() + " - StdOut")) pDoc->LoadBuffer(&pRun->m_StdOut, pSim);
+    } else if (pRun->m_bLocal) {
+        if (CPlainTextDoc* pDoc = FindTextDocument(pSim->GetPathName() + " - StdErr")) pDoc->LoadBuffer(&pRun->m_StdErr, pSim);
+    } else {
+        const CString file = GuiApp().m_Prefs.Path + "sims\\" + pSim->m_strName + "\\" + pSim->m_strName + "_stderr";
+        if (CPlainTextDoc* pDoc = FindTextDocument(file)) pDoc->FileChanged(file);
+    }
+}
+
+LRESULT CMainFrame::OnSimOutput(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(wParam);
+    if (!IsOpenSimulation(pSim)) return 1;
+    if (lParam == 1 || lParam == 3) ReloadOutput(pSim, false);
+    if (lParam == 2 || lParam == 3) ReloadOutput(pSim, true);
+    return 1;
+}
+
+// ---- Graphs
+
+LRESULT CMainFrame::OnSimDeleteGraph(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(wParam);
+    auto* pGraph = reinterpret_cast<CGraph*>(lParam);
+    if (!HasGraph(pSim, pGraph)) return 1;
+    CloseDocument(FindGraphDocument(pGraph));
+    if (pSim->m_pGraphs->RemoveGraph(pGraph)) Refresh(pSim, 4);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimOpenGraph(WPARAM wParam, LPARAM lParam) {
+    CSimulation* pSim = Sim(wParam);
+    auto* pGraph = reinterpret_cast<CGraph*>(lParam);
+    if (HasGraph(pSim, pGraph))
+        OpenOrShowDocument(pGraph->m_strName, pSim->m_strName + " - " + pGraph->m_strName, pSim, nullptr, pGraph,
+                           false);
+    return 1;
+}
+
+LRESULT CMainFrame::OnSimGraphs(WPARAM wParam, LPARAM) {
+    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 4);
+    return 1;
+}
+
+LRESULT CMainFrame::OnGraphsRefresh(WPARAM wParam, LPARAM) {
+    if (CMultiDocTemplate* pTemplate = GuiApp().m_pGraphTemplate) {
+        for (POSITION pos = pTemplate->GetFirstDocPosition(); pos != nullptr;)
+            if (auto* pDoc = DYNAMIC_DOWNCAST(CGraphDoc, pTemplate->GetNextDoc(pos))) pDoc->Refresh(wParam != 0);
+    }
+    return 1;
+}
+
+// ---- Bars and look
+
+LRESULT CMainFrame::OnBarClose(WPARAM wParam, LPARAM) {
+    m_wndBars.OnBarClose(reinterpret_cast<CWnd*>(wParam));
+    return 1;
+}
+
+LRESULT CMainFrame::OnBarsConfig(WPARAM wParam, LPARAM) {
+    m_wndBars.Rebuild(wParam != 0);
+    return 1;
+}
+
+LRESULT CMainFrame::OnApplyLook(WPARAM, LPARAM) {
+    ApplyLook();
+    return 1;
+}

@@ -1,0 +1,20 @@
+// The sheets the main frame opens: the simulation sheet (new simulation and
+// properties), the preferences sheet and the library's customisation sheet.
+// Each answers whether it is part of the program; a command whose sheet is
+// not stays greyed.
+#pragma once
+
+#include "afx.h"
+
+class CSimulation;
+class CMainFrame;
+
+bool ZorSimulationSheetAvailable();
+// True when the user confirmed the sheet.
+bool ZorEditSimulation(CSimulation* pSim, LPCTSTR lpszCaption, int nStartPage);
+
+bool ZorPreferencesSheetAvailable();
+bool ZorEditPreferences(CMainFrame* pFrame);
+
+bool ZorCustomizeAvailable();
+void ZorCustomize(CMainFrame* pFrame);

@@ -1,0 +1,6 @@
+#include "WorkSpaceBarX.h"
+
+IMPLEMENT_DYNCREATE(CWorkSpaceBarX, CWorkSpaceBar2)
+
+CWorkSpaceBarX::CWorkSpaceBarX() = default;
+CWorkSpaceBarX::~CWorkSpaceBarX() = default;

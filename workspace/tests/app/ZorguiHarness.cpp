@@ -1,0 +1,228 @@
+#include "ZorguiHarness.h"
+
+#include <shellapi.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "uiharness.h"
+#include "windows_path.h"
+
+namespace zorgui_test {
+
+DriverResult Driver(const std::string& args) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE hRead = nullptr, hWrite = nullptr;
+    DriverResult r;
+    if (!::CreatePipe(&hRead, &hWrite, &sa, 0)) return r;
+    ::SetHandleInformation(hRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = hWrite;
+    si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    si.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER) + "\" " + args;
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi)) {
+        ::CloseHandle(hRead);
+        ::CloseHandle(hWrite);
+        return r;
+    }
+    ::CloseHandle(hWrite);
+    char buf[512];
+    DWORD n;
+    while (::ReadFile(hRead, buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
+    ::WaitForSingleObject(pi.hProcess, 120000);
+    ::GetExitCodeProcess(pi.hProcess, &r.code);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(hRead);
+    std::string& o = r.out;
+    for (std::string::size_type pos; (pos = o.find("\r\n")) != std::string::npos;) o.erase(pos, 1);
+    while (!o.empty() && o.back() == '\n') o.pop_back();
+    return r;
+}
+
+namespace {
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+}  // namespace
+
+std::string FindTopWindow(const std::string& cls, const std::string& title, int waitMs) {
+    std::string args = "find";
+    if (!cls.empty()) args += " --class " + Quote(cls);
+    if (!title.empty()) args += " --title " + Quote(title);
+    args += " --wait " + std::to_string(waitMs);
+    DriverResult r = Driver(args);
+    return r.code == 0 ? r.out : std::string();
+}
+
+std::vector<ChildWindow> Children(const std::string& hwnd) {
+    std::vector<ChildWindow> result;
+    DriverResult r = Driver("children " + hwnd);
+    std::istringstream in(r.out);
+    for (std::string line; std::getline(in, line);) {
+        ChildWindow w;
+        std::istringstream fields(line);
+        std::string id;
+        std::getline(fields, w.hwnd, '\t');
+        std::getline(fields, id, '\t');
+        std::getline(fields, w.cls, '\t');
+        std::getline(fields, w.text);
+        w.id = std::atoi(id.c_str());
+        result.push_back(w);
+    }
+    return result;
+}
+
+std::string WindowText(const std::string& hwnd) { return Driver("text " + hwnd).out; }
+
+std::vector<std::string> ButtonTexts(const std::string& hwnd) {
+    std::vector<std::string> texts;
+    std::istringstream in(Driver("buttons " + hwnd).out);
+    for (std::string line; std::getline(in, line);) texts.push_back(line);
+    return texts;
+}
+
+std::vector<std::string> ListRows(const std::string& hwnd) {
+    std::vector<std::string> rows;
+    std::istringstream in(Driver("listview " + hwnd).out);
+    for (std::string line; std::getline(in, line);) rows.push_back(line);
+    return rows;
+}
+
+std::string ChildById(const std::vector<ChildWindow>& children, int id) {
+    for (const ChildWindow& w : children)
+        if (w.id == id) return w.hwnd;
+    return std::string();
+}
+
+std::string MessageBoxText(const std::string& hwnd) {
+    std::string text;
+    for (const ChildWindow& w : Children(hwnd))
+        if (w.cls == "Static" && !w.text.empty()) text += (text.empty() ? "" : "\n") + WindowText(w.hwnd);
+    return text;
+}
+
+bool IsWindowAlive(const std::string& hwnd) {
+    HWND h = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
+    return !hwnd.empty() && ::IsWindow(h);
+}
+
+std::string SnapWindow(const std::string& hwnd, const std::string& name) {
+    HWND h = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
+    RECT rc;
+    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return std::string();
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ::Sleep(500);
+    const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
+    if (cx <= 0 || cy <= 0) return std::string();
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    // The window's own DC: the screen's is black under a display without a
+    // compositor.
+    HDC hdcScreen = ::GetWindowDC(h);
+    HDC hdcMem = ::CreateCompatibleDC(hdcScreen);
+    void* pBits = nullptr;
+    HBITMAP hbm = ::CreateDIBSection(hdcScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
+    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcScreen, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    std::vector<unsigned> pixels(static_cast<const unsigned*>(pBits),
+                                 static_cast<const unsigned*>(pBits) + static_cast<size_t>(cx) * cy);
+    for (unsigned& p : pixels) p &= 0xFFFFFF;
+    ::SelectObject(hdcMem, hOld);
+    ::DeleteObject(hbm);
+    ::DeleteDC(hdcMem);
+    ::ReleaseDC(h, hdcScreen);
+    const std::string path = UiArtefactDir() + "\\" + name + ".png";
+    return UiWritePng(path, cx, cy, pixels.data()) ? path : std::string();
+}
+
+Program::~Program() {
+    Kill();
+}
+
+bool Program::Start(const std::string& exe, const std::string& workDir, const std::string& args) {
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    std::string line = "\"" + exe + "\"" + (args.empty() ? "" : " " + args);
+    return ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, workDir.c_str(), &si, &m_pi) !=
+           FALSE;
+}
+
+bool Program::WaitForExit(int waitMs) {
+    return m_pi.hProcess == nullptr || ::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(waitMs)) == WAIT_OBJECT_0;
+}
+
+bool Program::IsRunning() const {
+    return m_pi.hProcess != nullptr && ::WaitForSingleObject(m_pi.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void Program::Kill() {
+    if (m_pi.hProcess == nullptr) return;
+    if (IsRunning()) {
+        ::TerminateProcess(m_pi.hProcess, 9);
+        ::WaitForSingleObject(m_pi.hProcess, 10000);
+    }
+    ::CloseHandle(m_pi.hProcess);
+    ::CloseHandle(m_pi.hThread);
+    m_pi = PROCESS_INFORMATION{};
+}
+
+void DeleteKeyTree(HKEY root, const std::string& path) { ::RegDeleteTreeA(root, path.c_str()); }
+
+bool KeyExists(HKEY root, const std::string& path) {
+    HKEY key;
+    if (::RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    ::RegCloseKey(key);
+    return true;
+}
+
+bool ReadDword(const std::string& path, const std::string& name, DWORD& value) {
+    DWORD size = sizeof value;
+    return ::RegGetValueA(HKEY_CURRENT_USER, path.c_str(), name.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) ==
+           ERROR_SUCCESS;
+}
+
+void WriteDword(const std::string& path, const std::string& name, DWORD value) {
+    HKEY key;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        return;
+    ::RegSetValueExA(key, name.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    ::RegCloseKey(key);
+}
+
+namespace {
+void RemoveFolder(const std::string& path) {
+    std::string from = path + '\0';
+    SHFILEOPSTRUCTA op{};
+    op.wFunc = FO_DELETE;
+    op.pFrom = from.c_str();
+    op.fFlags = FOF_NO_UI;
+    ::SHFileOperationA(&op);
+}
+}  // namespace
+
+TempFolder::TempFolder(const std::string& name) {
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    m_path = std::string(temp) + name + "-" + std::to_string(::GetCurrentProcessId());
+    RemoveFolder(m_path);
+    ::CreateDirectoryA(m_path.c_str(), nullptr);
+}
+
+TempFolder::~TempFolder() { RemoveFolder(m_path); }
+
+bool CopyInto(const std::string& file, const std::string& folder) {
+    std::string name = file.substr(file.find_last_of("\\/") + 1);
+    return ::CopyFileA(file.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
+}
+
+}  // namespace zorgui_test

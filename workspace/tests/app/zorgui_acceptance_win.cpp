@@ -1,0 +1,520 @@
+// The desktop program seen from outside, as a user starts it: the registry
+// it writes on a first run, its main window, a second start, the clamps of
+// stored preferences, the graph control's registration and the interface
+// language. Each case starts zorgui.exe in a working folder of its own and
+// drives its windows through uidriver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "ZorguiHarness.h"
+#include "windows_path.h"
+
+using namespace zorgui_test;
+
+namespace {
+
+const char kAppKey[] = "Software\\Tesmor GUI";
+const char kPrefsKey[] = "Software\\Tesmor GUI\\Tesmor GUI\\Preferencias";
+const char kClsidKey[] = "CLSID\\{C9FE01C2-2746-479B-96AB-E0BE9931B018}";
+const char kMainTitle[] = "Tesmor GUI v0.59b";
+const char kBoxTitle[] = "Tesmor GUI";
+const int kStartWait = 60000;
+const int kMenuBarId = 0xE81B, kToolBarId = 0xE800, kStatusBarId = 0xE801;
+
+// The main window's bar with that id (a dock bar may carry the same id).
+std::string BarById(const std::vector<ChildWindow>& children, int id) {
+    for (const ChildWindow& w : children)
+        if (w.id == id && w.cls.rfind("KivDockBar", 0) != 0) return w.hwnd;
+    return std::string();
+}
+
+// The titles of the main window's menu bar (a busy program that has just
+// started may not answer at once: asked again for a while).
+std::vector<std::string> MenuTitles(const std::vector<ChildWindow>& children) {
+    const std::string hMenuBar = BarById(children, kMenuBarId);
+    std::vector<std::string> titles;
+    for (int i = 0; i < 20 && !hMenuBar.empty() && titles.empty(); i++) {
+        if (i > 0) ::Sleep(500);
+        titles = ButtonTexts(hMenuBar);
+    }
+    return titles;
+}
+
+std::string ExePath() { return zor_windows_path(ZOR_ZORGUI_EXE); }
+std::string ProgramFolder() {
+    std::string exe = ExePath();
+    return exe.substr(0, exe.find_last_of('\\'));
+}
+
+bool HasChild(const std::vector<ChildWindow>& children, const std::string& text) {
+    for (const ChildWindow& w : children)
+        if (w.text == text) return true;
+    return false;
+}
+
+std::string ChildrenDump(const std::vector<ChildWindow>& children) {
+    std::string s;
+    for (const ChildWindow& w : children) s += w.cls + " [" + std::to_string(w.id) + "] " + w.text + "\n";
+    return s;
+}
+
+class ZorguiAcceptance : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
+    }
+    void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
+
+    // Stores ConfirmExit 0 so that a close ends the program at once.
+    static void NoExitQuestion() { WriteDword(kPrefsKey, "ConfirmExit", 0); }
+
+    // Closes the main window (answering the exit question when one comes)
+    // and waits for the end of the program.
+    static void CloseProgram(Program& program, const std::string& hMain) {
+        Driver("close " + hMain);
+        std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
+        if (!hBox.empty()) Driver("command " + hBox + " 6");  // Yes
+        EXPECT_TRUE(program.WaitForExit(kStartWait));
+    }
+
+    // Dismisses the message box that is expected next and answers its text.
+    static std::string AnswerBox(int waitMs = kStartWait) {
+        std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
+        if (hBox.empty()) return "<no message box>";
+        std::string text = MessageBoxText(hBox);
+        Driver("command " + hBox + " 1");  // OK
+        for (int i = 0; i < 50 && IsWindowAlive(hBox); i++) ::Sleep(100);
+        return text;
+    }
+};
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStoresTheDefaults) {
+    TempFolder work("zorgui-first");
+    Program first;
+    ASSERT_TRUE(first.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty()) << "no main window";
+
+    const std::vector<ChildWindow> children = Children(hMain);
+    const std::vector<std::string> titles = {"&Archivo", "&Simulación", "&Ver", "&Herramientas", "Ay&uda"};
+    EXPECT_EQ(MenuTitles(children), titles) << ChildrenDump(children);
+    EXPECT_EQ(WindowText(BarById(children, kToolBarId)), "Standard");
+    EXPECT_FALSE(BarById(children, kStatusBarId).empty());
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_main").empty());
+    // An empty command line opens no document window.
+    std::string hClient;
+    for (const ChildWindow& w : children)
+        if (w.cls == "MDIClient") hClient = w.hwnd;
+    ASSERT_FALSE(hClient.empty());
+    EXPECT_TRUE(Children(hClient).empty());
+    EXPECT_TRUE(HasChild(children, "Lista de simulaciones")) << ChildrenDump(children);
+    // One tree per simulation is the default: without simulations there is
+    // no tree pane yet (the shared one is shown in the workspace case).
+    EXPECT_FALSE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
+    // The program made its folders in its working folder.
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\data").c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A second start says so and ends; the first runs on.
+    Program second;
+    ASSERT_TRUE(second.Start(ExePath(), work.Path()));
+    EXPECT_EQ(AnswerBox(), "Otra instancia está ya en ejecución");
+    EXPECT_TRUE(second.WaitForExit(kStartWait));
+    EXPECT_TRUE(IsWindowAlive(hMain));
+    EXPECT_TRUE(first.IsRunning());
+
+    // The exit question: No keeps everything, Yes ends and stores the
+    // preferences.
+    Driver("close " + hMain);
+    std::string hQuestion = FindTopWindow("#32770", kBoxTitle, 10000);
+    ASSERT_FALSE(hQuestion.empty());
+    EXPECT_EQ(MessageBoxText(hQuestion), "¿Realmente desea salir?");
+    Driver("command " + hQuestion + " 7");  // No
+    ::Sleep(1000);
+    EXPECT_TRUE(first.IsRunning());
+    DWORD value = 0;
+    EXPECT_FALSE(ReadDword(kPrefsKey, "Lang", value)) << "nothing is saved before the end";
+    CloseProgram(first, hMain);
+
+    struct {
+        const char* name;
+        DWORD value;
+    } expected[] = {{"StdRefreshTimeOut", 5000}, {"LinesGrpPreview", 15}, {"AppLook", 2}, {"Lang", 1},
+                    {"LoadWsp", 1},              {"ConfirmExit", 1},      {"MultipleSimTree", 1}, {"OutlookTabs", 0}};
+    for (const auto& e : expected) {
+        ASSERT_TRUE(ReadDword(kPrefsKey, e.name, value)) << e.name;
+        EXPECT_EQ(value, e.value) << e.name;
+    }
+}
+
+TEST_F(ZorguiAcceptance, StoredPreferencesOutOfRangeAreClampedAtLoad) {
+    struct {
+        DWORD refreshStored, refreshLoaded, linesStored, linesLoaded;
+    } cases[] = {{500, 1000, 0, 3}, {99999, 30000, 50, 20}, {1000, 1000, 3, 3}, {30000, 30000, 20, 20}};
+    for (const auto& c : cases) {
+        TempFolder work("zorgui-clamp");
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        NoExitQuestion();
+        WriteDword(kPrefsKey, "StdRefreshTimeOut", c.refreshStored);
+        WriteDword(kPrefsKey, "LinesGrpPreview", c.linesStored);
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        CloseProgram(program, hMain);
+        DWORD refresh = 0, lines = 0;
+        ASSERT_TRUE(ReadDword(kPrefsKey, "StdRefreshTimeOut", refresh));
+        ASSERT_TRUE(ReadDword(kPrefsKey, "LinesGrpPreview", lines));
+        EXPECT_EQ(refresh, c.refreshLoaded) << "stored " << c.refreshStored;
+        EXPECT_EQ(lines, c.linesLoaded) << "stored " << c.linesStored;
+    }
+}
+
+TEST_F(ZorguiAcceptance, GraphControlIsRegisteredAgainWhenItsKeyIsGone) {
+    TempFolder work("zorgui-clsid");
+    NoExitQuestion();
+    DeleteKeyTree(HKEY_CLASSES_ROOT, kClsidKey);
+    ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
+    EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::string(kClsidKey) + "\\InprocServer32"));
+    CloseProgram(program, hMain);
+}
+
+TEST_F(ZorguiAcceptance, WithoutTheGraphControlFileItTellsTheUserAndEnds) {
+    // A program folder with the program alone.
+    TempFolder folder("zorgui-noocx");
+    TempFolder work("zorgui-noocx-work");
+    ASSERT_TRUE(CopyInto(ExePath(), folder.Path()));
+    DeleteKeyTree(HKEY_CLASSES_ROOT, kClsidKey);
+    Program program;
+    ASSERT_TRUE(program.Start(folder.Path() + "\\zorgui.exe", work.Path()));
+    EXPECT_EQ(AnswerBox(), "Imposible cargar \"NTGraph.ocx\"");
+    EXPECT_EQ(AnswerBox(),
+              "Un componente esencial para el correcto funcionamiento de la aplicación no puede hallarse o está "
+              "corrupto: \"NTGraph.ocx\".\nImposible continuar!\nContacte con el autor del programa para obtener "
+              "soporte.");
+    EXPECT_TRUE(program.WaitForExit(kStartWait));
+    EXPECT_TRUE(FindTopWindow("", kMainTitle, 0).empty());
+    // A registration whose file has gone is mended from the program's own
+    // copy: the control registered by a program that was moved or removed.
+    TempFolder moved("zorgui-moved");
+    ASSERT_TRUE(CopyInto(ExePath(), moved.Path()));
+    ASSERT_TRUE(CopyInto(ProgramFolder() + "\\NTGraph.ocx", moved.Path()));
+    NoExitQuestion();
+    Program first;
+    ASSERT_TRUE(first.Start(moved.Path() + "\\zorgui.exe", work.Path()));
+    std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    CloseProgram(first, hMain);
+    ASSERT_TRUE(::DeleteFileA((moved.Path() + "\\NTGraph.ocx").c_str()));
+    Program second;
+    ASSERT_TRUE(second.Start(ExePath(), work.Path()));
+    hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty()) << "the stale registration was not replaced";
+    CloseProgram(second, hMain);
+}
+
+TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
+    TempFolder folder("zorgui-lang");
+    TempFolder work("zorgui-lang-work");
+    ASSERT_TRUE(CopyInto(ExePath(), folder.Path()));
+    ASSERT_TRUE(CopyInto(ProgramFolder() + "\\NTGraph.ocx", folder.Path()));
+    const std::string exe = folder.Path() + "\\zorgui.exe";
+
+    // Without the library: message 498, then the Spanish interface. (One
+    // shared tree, so that both panes show without simulations.)
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "Lang", 0);
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(exe, work.Path()));
+        const std::string text = AnswerBox();
+        EXPECT_EQ(text.rfind("Error al cargar la DLL de recursos de idioma \"en_EN.dll\": ", 0), 0u) << text;
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty()) << "start-up did not go on";
+        const std::vector<std::string> titles = {"&Archivo", "&Simulación", "&Ver", "&Herramientas", "Ay&uda"};
+        EXPECT_EQ(MenuTitles(Children(hMain)), titles);
+        CloseProgram(program, hMain);
+    }
+    // With it: the English texts. A change of language made through the
+    // preferences also drops the saved layout of the bars (it holds the
+    // menu bar's titles); the registry is changed by hand here, so that is
+    // done by hand too.
+    ASSERT_TRUE(CopyInto(ProgramFolder() + "\\en_EN.dll", folder.Path()));
+    DeleteKeyTree(HKEY_CURRENT_USER, std::string(kAppKey) + "\\Tesmor GUI\\Settings");
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(exe, work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        const std::vector<ChildWindow> children = Children(hMain);
+        const std::vector<std::string> titles = {"&File", "&Simulation", "&View", "&Tools", "&Help"};
+        EXPECT_EQ(MenuTitles(children), titles) << ChildrenDump(children);
+        EXPECT_TRUE(HasChild(children, "Simulations List")) << ChildrenDump(children);
+        EXPECT_TRUE(HasChild(children, "Simulations Tree")) << ChildrenDump(children);
+        // The English help file, when the build has one.
+        if (CopyInto(ProgramFolder() + "\\zorgui_en.chm", folder.Path())) {
+            Driver("command " + hMain + " " + std::to_string(0xE143));
+            const std::string hHelp = FindTopWindow("", "Tesmor GUI Help", 20000);
+            EXPECT_FALSE(hHelp.empty()) << "the help viewer did not show zorgui_en.chm";
+            if (!hHelp.empty()) Driver("close " + hHelp);
+        }
+        CloseProgram(program, hMain);
+    }
+}
+
+TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
+    // Run threads and panes post these with simulations, results, graphs
+    // and bars that may have gone meanwhile: the main frame must look them
+    // up before it uses them.
+    TempFolder work("zorgui-stale");
+    NoExitQuestion();
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    const char* stale = "0x7FFE12340000";
+    const struct {
+        unsigned message;
+        bool simInLParam;
+    } messages[] = {{0x800a, true},  {0x800b, true},  {0x800e, false}, {0x800f, false}, {0x8010, false},
+                    {0x8011, false}, {0x8012, false}, {0x8013, false}, {0x8014, false}, {0x8015, false},
+                    {0x8016, false}, {0x8017, false}, {0x8018, false}, {0x8019, false}, {0x801a, false},
+                    {0x801b, false}, {0x801d, false}};
+    for (const auto& m : messages) {
+        const std::string args = "post " + hMain + " " + std::to_string(m.message) + " " +
+                                 (m.simInLParam ? std::string("0 ") + stale : std::string(stale) + " " + stale);
+        EXPECT_EQ(Driver(args).code, 0u) << m.message;
+    }
+    ::Sleep(2000);
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_TRUE(IsWindowAlive(hMain));
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+// A working folder with the examples' two simulations listed in
+// "data\\workspace.dat".
+void MakeExampleWorkspace(const std::string& folder) {
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, "C:\\zor\\zorsim.exe"));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    ASSERT_NE(::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+std::string FindByClass(const std::vector<ChildWindow>& children, const std::string& cls) {
+    for (const ChildWindow& w : children)
+        if (w.cls == cls) return w.hwnd;
+    return std::string();
+}
+
+bool HasBarState(int id) {
+    return KeyExists(HKEY_CURRENT_USER, std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" +
+                                            std::to_string(id));
+}
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
+    TempFolder work("zorgui-wsp");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    const int kFirstBar = 0xA000;
+    for (int session = 0; session < 2; session++) {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        std::vector<ChildWindow> children = Children(hMain);
+        const std::string hList = FindByClass(children, "SysListView32");
+        ASSERT_FALSE(hList.empty()) << ChildrenDump(children);
+        const std::vector<std::string> rows = ListRows(hList);
+        ASSERT_EQ(rows.size(), 2u);
+        // Sorted by name, ascending.
+        EXPECT_EQ(rows[0].substr(0, rows[0].find('\t')), "as-amorphous");
+        EXPECT_EQ(rows[1].substr(0, rows[1].find('\t')), "si-boron");
+        // One tree bar per simulation (the preference's default), titled with
+        // its name, its id from the range no command uses.
+        std::vector<int> barIds;
+        for (const ChildWindow& w : children)
+            if ((w.text == "si-boron" || w.text == "as-amorphous") && w.id > 0) barIds.push_back(w.id);
+        ASSERT_EQ(barIds.size(), 2u) << ChildrenDump(children);
+        for (int id : barIds) EXPECT_TRUE(id == kFirstBar || id == kFirstBar + 1) << id;
+        if (session == 0) {
+            CloseProgram(program, hMain);
+            EXPECT_TRUE(HasBarState(kFirstBar));
+            EXPECT_TRUE(HasBarState(kFirstBar + 1));
+            continue;
+        }
+        // Closing the simulation of the second row (si-boron, opened first:
+        // the first bar) drops its bar and the bar's saved layout.
+        int siBoronBar = 0;
+        for (const ChildWindow& w : children)
+            if (w.text == "si-boron") siBoronBar = w.id;
+        Driver("click " + hList + " 30 44");
+        Driver("command " + hList + " 163");
+        ::Sleep(1500);
+        children = Children(hMain);
+        EXPECT_EQ(ListRows(FindByClass(children, "SysListView32")).size(), 1u);
+        EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);
+        EXPECT_TRUE(HasChild(children, "as-amorphous"));
+        EXPECT_FALSE(HasBarState(siBoronBar));
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_workspace").empty());
+        CloseProgram(program, hMain);
+        EXPECT_FALSE(HasBarState(siBoronBar));
+    }
+    // One shared tree: both simulations in it, in the list's order.
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::vector<ChildWindow> children = Children(hMain);
+    EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
+    const std::string hTree = FindByClass(children, "SysTreeView32");
+    ASSERT_FALSE(hTree.empty());
+    std::vector<std::string> tops;
+    std::istringstream in(Driver("tree " + hTree).out);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != ' ') tops.push_back(line);
+    EXPECT_EQ(tops, (std::vector<std::string>{"as-amorphous"})) << "si-boron was closed in the last session";
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_shared_tree").empty());
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    char buf[4096];
+    DWORD n;
+    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
+    TempFolder work("zorgui-copy");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    const std::string openSim = work.Path() + "\\sims\\si-boron.sim";
+    const std::string before = FileBytes(openSim);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    // "Duplicar" on the first row, saved under the file of the other open
+    // simulation, the overwrite question answered Yes.
+    Driver("click " + hList + " 30 27");
+    Driver("command " + hList + " 166");
+    std::string hSave = FindTopWindow("#32770", "Save As", 10000);
+    ASSERT_FALSE(hSave.empty());
+    for (const ChildWindow& w : Children(hSave))
+        if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " si-boron.sim");
+    Driver("command " + hSave + " 1");
+    const std::string hReplace = FindTopWindow("#32770", "Error", 5000);
+    if (!hReplace.empty()) Driver("command " + hReplace + " 6");
+    EXPECT_EQ(AnswerBox(10000), "No se puede añadir la misma simulación mas de una vez");
+    // The dialog asks again; cancelled, nothing is added or written.
+    hSave = FindTopWindow("#32770", "Save As", 10000);
+    ASSERT_FALSE(hSave.empty());
+    Driver("command " + hSave + " 2");
+    ::Sleep(1000);
+    EXPECT_EQ(ListRows(hList).size(), 2u);
+    EXPECT_TRUE(FileBytes(openSim) == before) << "the open simulation's file was overwritten";
+    CloseProgram(program, hMain);
+}
+
+TEST_F(ZorguiAcceptance, HelpTopicsOpenTheCompiledHelpFile) {
+    if (::GetFileAttributesA((ProgramFolder() + "\\zorgui.chm").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "built without chmcmd: no help file";
+    TempFolder work("zorgui-help");
+    NoExitQuestion();
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    Driver("command " + hMain + " " + std::to_string(0xE143));  // Temas de Ayuda
+    const std::string hHelp = FindTopWindow("", "Ayuda de Tesmor GUI", 20000);
+    EXPECT_FALSE(hHelp.empty()) << "the help viewer did not show zorgui.chm";
+    if (!hHelp.empty()) Driver("close " + hHelp);
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+// Moves the tree's selection with keys (virtual-key codes), then
+// double-clicks its first row: the tree acts on the selected node.
+void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys) {
+    for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
+    ::Sleep(500);
+    Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+    ::Sleep(1500);
+}
+
+}  // namespace
+
+TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
+    TempFolder work("zorgui-output");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    std::vector<ChildWindow> children = Children(hMain);
+    const std::string hTree = FindByClass(children, "SysTreeView32");
+    const std::string hClient = FindByClass(children, "MDIClient");
+    ASSERT_FALSE(hTree.empty());
+    ASSERT_FALSE(hClient.empty());
+    Driver("click " + hTree + " 60 8");
+    const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B;
+    // First simulation, "Salida", "Standard".
+    const std::vector<int> toStandard = {kHome, kExpand, kDown, kDown, kExpand, kDown};
+    SelectAndDoubleClick(hTree, toStandard);
+    std::vector<int> toError = toStandard;
+    toError.push_back(kDown);
+    SelectAndDoubleClick(hTree, toError);
+    // Asked again, the standard output's window is brought forward, not
+    // opened twice.
+    SelectAndDoubleClick(hTree, toStandard);
+    std::vector<std::string> titles;
+    std::string hText;
+    for (const ChildWindow& w : Children(hClient)) {
+        if (!w.text.empty() && w.text != " ") titles.push_back(w.text);
+        if (w.cls.rfind("RichEdit", 0) == 0 && hText.empty()) hText = w.hwnd;
+    }
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (std::vector<std::string>{"as-amorphous - StdErr", "as-amorphous - StdOut"}));
+    ASSERT_FALSE(hText.empty());
+    const std::string before = WindowText(hText);
+    Driver("post " + hText + " 258 65 0");  // WM_CHAR 'A'
+    ::Sleep(500);
+    EXPECT_EQ(WindowText(hText), before) << "the output view took a typed character";
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_views").empty());
+    CloseProgram(program, hMain);
+}
