@@ -364,9 +364,19 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       for (uint32_t d = 0; d < 4; ++d) w.wanted[4 * c + d] = 4 * w.candidates[c] + d;
     generator.Advance24(draws, w.wanted.data(), 4 * candidates, w.raw.data(), carry0);
   };
-  w.before = ranmar;
+  // Where the whole stream costs no more than picking from it, it is kept:
+  // the later passes then read their draws from it and need no second run
+  // of the generator.
+  const bool streamed = Ranmar::StreamIsFastest();
+  const int32_t* stream = nullptr;
   int32_t carry0 = 0;
-  keepDraws(ranmar, carry0);
+  if (streamed) {
+    if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
+    stream = ranmar.Stream24(draws, w.stream.data(), carry0);
+  } else {
+    w.before = ranmar;
+    keepDraws(ranmar, carry0);
+  }
   if (w.carryStep.size() != draws) {
     // The carry after draw m is carry0 less (m + 1) x 7654321, modulo
     // 16777213.
@@ -434,7 +444,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   w.placed.clear();
   SiteGeometry g;
   auto deviatesOf = [&](size_t c, uint32_t k, int32_t* deviates) {
-    const int32_t* r = &w.raw[4 * c];
+    const int32_t* r = streamed ? stream + 4 * static_cast<size_t>(k) : &w.raw[4 * c];
     for (uint32_t d = 0; d < 4; ++d) deviates[d] = deviate(r[d], 4 * k + d);
   };
   // A site's displacement moves its projection on the path by at most
@@ -476,8 +486,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (!complete) {
     // Every candidate now, with its draws from the generator as it was.
     candidates = collect(-HUGE_VAL);
-    Ranmar again = w.before;
-    keepDraws(again, carry0);
+    if (!streamed) {
+      Ranmar again = w.before;
+      keepDraws(again, carry0);
+    }
   }
   // The smallest miss of the sites not placed, in site order.
   for (size_t c = 0, next = 0; c < candidates; ++c) {
@@ -500,9 +512,12 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (!(smallestMiss2 < r2)) {
     smallestMiss2 = 4096.0;
     kept = n;
-    if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
-    int32_t again = 0;
-    const int32_t* raw = w.before.Stream24(draws, w.stream.data(), again);
+    const int32_t* raw = stream;
+    if (!streamed) {
+      if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
+      int32_t again = 0;
+      raw = w.before.Stream24(draws, w.stream.data(), again);
+    }
     size_t next = 0;
     for (size_t k = 0; k < n; ++k) {
       if (next < w.placed.size() && w.placed[next] == k) {

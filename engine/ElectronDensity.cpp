@@ -449,11 +449,12 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
     if (columnInTable && scaled > -1.0 && scaled < STP::kRows - 1) {
       const int i = static_cast<int>(scaled);
       const double fr = scaled - i;
-      const double* r0 = table.table + i * STP::kColumns + column;
-      const double* r1 = r0 + STP::kColumns;
+      // Rows i and i + 1 of the column and of the next one.
+      const double* c0 = table.byColumn + column * STP::kRows + i;
+      const double* c1 = c0 + STP::kRows;
       // The stopping at the column and its rise per unit of w.
-      const double at = r0[0] + fr * (r1[0] - r0[0]);
-      const double rise = (r0[1] - r0[0]) + fr * ((r1[1] - r1[0]) - (r0[1] - r0[0]));
+      const double at = c0[0] + fr * (c0[1] - c0[0]);
+      const double rise = (c1[0] - c0[0]) + fr * ((c1[1] - c0[1]) - (c1[0] - c0[0]));
       A[s] = (at - column * rise) * step;
       B[s] = rise * step;
       inColumn[s] = true;

@@ -247,6 +247,8 @@ void Ranmar::AdvanceCarry(size_t n) {
   draws += n;
 }
 
+bool Ranmar::StreamIsFastest() { return InRegisters(); }
+
 const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
   // The table as a sequence: buffer[k] is u[i - k] (indices modulo 97), the
   // value the (k - 97)-th draw from now would read as its "u[i]"; u[j] is

@@ -34,6 +34,10 @@ class Ranmar {
   // returned pointer (buffer + 97) and carry0 the carry before the first
   // draw. The fastest way through many draws of which some are needed.
   const int32_t* Stream24(size_t n, int32_t* buffer, int32_t& carry0);
+  // Whether Stream24 over the whole run of draws is at least as fast as
+  // Advance24 (which then streams them too): a caller that may need more of
+  // the draws later can then keep the whole stream.
+  static bool StreamIsFastest();
   static int32_t Carried(int32_t raw, int32_t carry0, size_t m) {
     int64_t carry = (static_cast<int64_t>(carry0) - static_cast<int64_t>(m + 1) * 7654321) % 16777213;
     if (carry < 0) carry += 16777213;

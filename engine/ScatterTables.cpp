@@ -239,6 +239,19 @@ namespace {
 // Bisection over a grid: the exact point when hit, else the point below
 // (0 below the first point).
 int Bracket(double x, const double* grid, int n) {
+  // On the (strictly ascending) grids that is the last point not above x,
+  // or 0: found by halving without branches, as the lookups come in no
+  // pattern a branch predictor could learn. Not a number takes the
+  // bisection's own answer.
+  if (x == x && n > 0) {
+    int base = 0;
+    for (int length = n; length > 1;) {
+      const int half = length / 2;
+      base = grid[base + half] <= x ? base + half : base;
+      length -= half;
+    }
+    return base;
+  }
   int lo = 0, hi = n;
   while (hi - lo > 1) {
     int mid = (lo + hi) / 2;

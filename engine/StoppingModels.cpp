@@ -91,6 +91,8 @@ STP gSTP;
 STP::STP() {
   for (auto& row : tables_)
     for (auto& t : row) t = nullptr;
+  for (auto& row : columns_)
+    for (auto& t : row) t = nullptr;
   for (double& r : tableRS0_) r = rs0_;
 }
 
@@ -102,10 +104,19 @@ void STP::FreeTables() {
       delete[] t;
       t = nullptr;
     }
+  for (auto& row : columns_)
+    for (auto& t : row) {
+      delete[] t;
+      t = nullptr;
+    }
 }
 
 void STP::FreeLayer(int layer) {
   for (auto& row : tables_) {
+    delete[] row[layer];
+    row[layer] = nullptr;
+  }
+  for (auto& row : columns_) {
     delete[] row[layer];
     row[layer] = nullptr;
   }
@@ -159,7 +170,15 @@ STP::Lookup STP::TableFor(double Z1) {
   int Z = static_cast<int>(Z1);
   StoppingModelFn model = StoppingModelFunction(stoppingModel_);
   if (Z < 0 || Z >= kMaxZ || layer_ < 0 || layer_ >= kLayers) return {nullptr, model};
-  return {Table(Z), model};
+  const double* table = Table(Z);
+  double*& columns = columns_[Z][layer_];
+  if (!columns) {
+    columns = new (std::nothrow) double[kRows * kColumns];
+    if (!columns) FatalError(302, "#Error: STP::Stopping, No memory\n");
+    for (int i = 0; i < kRows; ++i)
+      for (int j = 0; j < kColumns; ++j) columns[j * kRows + i] = table[i * kColumns + j];
+  }
+  return {table, model, columns};
 }
 
 double STP::Stopping(double v, double Z1, double rs) { return Stopping(TableFor(Z1), v, Z1, rs); }

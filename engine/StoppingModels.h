@@ -55,6 +55,9 @@ class STP {
   struct Lookup {
     const double* table;  // null: the model alone
     StoppingModelFn model;
+    // The same table column by column (value (i, j) at j * kRows + i), where
+    // table is not null: the path sums read one column of many rows.
+    const double* byColumn = nullptr;
   };
   Lookup TableFor(double Z1);
   static double Stopping(const Lookup& table, double v, double Z1, double rs) {
@@ -101,6 +104,7 @@ class STP {
   void FreeLayer(int layer);
 
   double* tables_[kMaxZ][kLayers];
+  double* columns_[kMaxZ][kLayers];
   // The RS0 that each layer's cached tables were made with.
   double tableRS0_[kLayers];
   int layer_ = 0;
