@@ -3,11 +3,12 @@
 # (every file of the window layer parses the same large headers). Libraries
 # only: a test program's cases are written apart and stay separate.
 #
-# tools/test.sh uses it for the win32 tree, which is built and linked only.
-# Not yet for the trees whose tests run: the window layer calls members on a
-# null CWnd* in places (GetSafeHwnd), and once its files inline each other
-# the compiler drops the null test inside (uitest then crashes in the
-# thread's message pre-translation); those calls must be mended first.
+# tools/test.sh uses it for the Windows trees. Once the files of a library
+# inline each other, the compiler assumes that no member is called through a
+# null pointer and drops a test of `this` against NULL: the GetSafe... members
+# that MFC lets callers use on a NULL object therefore test through
+# AfxIsNullObject (afxtypes.h), and framework code that knows its pointer may
+# be NULL calls AfxSafeHwnd(pWnd).
 #
 # It follows that names at namespace scope in unnamed namespaces (and static
 # functions) must differ between the files of one library.
