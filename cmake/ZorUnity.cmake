@@ -11,7 +11,11 @@
 # be NULL calls AfxSafeHwnd(pWnd).
 #
 # It follows that names at namespace scope in unnamed namespaces (and static
-# functions) must differ between the files of one library.
+# functions) must differ between the files of one library: the same name
+# with the same parameters fails to compile, but with other parameters it
+# quietly becomes an overload, and a call in one file may then pick the
+# other file's function. Macros defined in a .cpp file reach the files after
+# it.
 option(ZOR_UNITY "Compile each library as one translation unit" OFF)
 
 function(zor_unity_libraries dir)
