@@ -25,14 +25,6 @@
 class CWnd;
 class CDC;
 
-// MFC's GetSafe... members may be called through a null pointer. The
-// compiler assumes `this` is never null, so the test goes through a value
-// it cannot see through.
-inline bool AfxIsNullObject(const void* p) noexcept {
-    asm("" : "+r"(p));
-    return p == nullptr;
-}
-
 class CGdiObject : public CObject {
     DECLARE_DYNCREATE(CGdiObject)
 public:

@@ -108,7 +108,7 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg) {
     // Every window from the target up to the main window may take the
     // message (accelerators, dialog keys, tool tips).
     CWnd* pMainWnd = GetMainWnd();
-    if (CWnd::WalkPreTranslateTree(pMainWnd->GetSafeHwnd(), pMsg)) return TRUE;
+    if (CWnd::WalkPreTranslateTree(AfxSafeHwnd(pMainWnd), pMsg)) return TRUE;
     // Modeless windows outside the main window still get its accelerators.
     if (pMainWnd != nullptr && pMainWnd->m_hWnd != nullptr) {
         HWND hTop = pMsg->hwnd;

@@ -151,3 +151,13 @@ static_assert(sizeof(INT_PTR) == sizeof(void*) && sizeof(DWORD_PTR) == sizeof(vo
 #define DEBUG_NEW new
 #define UNUSED(x) ((void)(x))
 #define UNUSED_ALWAYS(x) ((void)(x))
+
+// MFC's GetSafe... members (GetSafeHwnd, GetSafeHdc, GetSafeHandle,
+// GetSafeHmenu) may be called through a null pointer. The compiler assumes
+// that `this` is never null and drops a plain test once the member is inlined
+// (a whole library compiled as one unit inlines across files), so the test
+// goes through a value it cannot see through.
+inline bool AfxIsNullObject(const void* p) noexcept {
+    asm("" : "+r"(p));
+    return p == nullptr;
+}

@@ -128,8 +128,9 @@ public:
     WNDPROC m_pfnSuper;  // the window procedure this object subclassed
 
     // Both answer NULL when called through a NULL pointer, as callers of
-    // the class library expect (the test lives in another translation unit,
-    // where the compiler cannot assume that this is never NULL).
+    // the class library expect (AfxSafeHwnd tests through AfxIsNullObject, so
+    // the test stays when the compiler inlines it). Code that knows its
+    // pointer may be NULL calls AfxSafeHwnd(pWnd) itself.
     operator HWND() const { return AfxSafeHwnd(this); }
     HWND GetSafeHwnd() const { return AfxSafeHwnd(this); }
     bool operator==(const CWnd& wnd) const { return wnd.m_hWnd == m_hWnd; }

@@ -47,9 +47,13 @@ echo "== configure"
 pids=""
 zor_configure "$B/native" native -DZOR_SANITIZE=ON & pids="$pids $!"
 zor_configure "$B/opt" native & pids="$pids $!"
-zor_configure "$B/win64" win64 & pids="$pids $!"
+# The Windows trees compile each library as one unit (cmake/ZorUnity.cmake):
+# every file of the window layer parses the same large headers, so this takes
+# a fraction of the time. The native trees compile file by file: their
+# libraries are mostly portable code with light headers, where it saves little.
+zor_configure "$B/win64" win64 -DZOR_UNITY=ON & pids="$pids $!"
 # Built and linked only: no debug information.
-zor_configure "$B/win32" win32 -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+zor_configure "$B/win32" win32 -DZOR_UNITY=ON -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" & pids="$pids $!"
 for p in $pids; do wait "$p" || true; done
 for c in native opt win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "configure $c failed"; cat "$B/$c.configure.log"; exit 1; }; done

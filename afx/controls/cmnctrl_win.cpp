@@ -358,13 +358,13 @@ BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD dwStyle) { return CreateEx(pPa
 
 BOOL CToolTipCtrl::CreateEx(CWnd* pParentWnd, DWORD dwStyle, DWORD dwStyleEx) {
     return CWnd::CreateEx(dwStyleEx, TOOLTIPS_CLASS, nullptr, WS_POPUP | dwStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                          CW_USEDEFAULT, CW_USEDEFAULT, pParentWnd->GetSafeHwnd(), nullptr, nullptr);
+                          CW_USEDEFAULT, CW_USEDEFAULT, AfxSafeHwnd(pParentWnd), nullptr, nullptr);
 }
 
 void CToolTipCtrl::FillInToolInfo(TOOLINFO& ti, CWnd* pWnd, UINT_PTR nIDTool) const {
     ti = TOOLINFO{};
     ti.cbSize = sizeof(TOOLINFO);
-    HWND hWnd = pWnd->GetSafeHwnd();
+    HWND hWnd = AfxSafeHwnd(pWnd);
     if (nIDTool == 0) {
         // A tool for a whole window is known by that window's handle.
         ti.hwnd = ::GetParent(hWnd);
@@ -427,7 +427,7 @@ void CToolTipCtrl::DelTool(CWnd* pWnd, UINT_PTR nIDTool) {
 BOOL CToolTipCtrl::HitTest(CWnd* pWnd, CPoint pt, LPTOOLINFO lpToolInfo) const {
     TTHITTESTINFO hti = {};
     hti.ti.cbSize = sizeof(TOOLINFO);
-    hti.hwnd = pWnd->GetSafeHwnd();
+    hti.hwnd = AfxSafeHwnd(pWnd);
     hti.pt = pt;
     if (!(BOOL)SendMessage(TTM_HITTEST, 0, (LPARAM)&hti))
         return FALSE;

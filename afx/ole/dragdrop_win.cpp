@@ -75,7 +75,7 @@ SCODE COleDropSource::GiveFeedback(DROPEFFECT) { return DRAGDROP_S_USEDEFAULTCUR
 
 BOOL COleDropSource::OnBeginDrag(CWnd* pWnd) {
     m_bDragStarted = FALSE;
-    HWND hWnd = pWnd->GetSafeHwnd();
+    HWND hWnd = AfxSafeHwnd(pWnd);
     if (hWnd == nullptr)
         return FALSE;
     // Watch the mouse until it leaves the start rectangle or the delay
@@ -275,7 +275,7 @@ LPUNKNOWN COleDropTarget::GetInterface(const void* piid) {
 }
 
 BOOL COleDropTarget::Register(CWnd* pWnd) {
-    HWND hWnd = pWnd->GetSafeHwnd();
+    HWND hWnd = AfxSafeHwnd(pWnd);
     if (hWnd == nullptr || m_hWnd != nullptr)
         return FALSE;
     if (FAILED(::RegisterDragDrop(hWnd, m_xDropTarget)))

@@ -359,7 +359,7 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* pCmdUI) {
 void CWinApp::OnFilePrintSetup() {
     PRINTDLGA pd{};
     pd.lStructSize = sizeof pd;
-    pd.hwndOwner = m_pMainWnd->GetSafeHwnd();
+    pd.hwndOwner = AfxSafeHwnd(m_pMainWnd);
     pd.Flags = PD_PRINTSETUP;
     ::PrintDlgA(&pd);
     if (pd.hDevMode != nullptr) ::GlobalFree(pd.hDevMode);
@@ -480,7 +480,7 @@ void CWinApp::WinHelpInternal(DWORD_PTR dwData, UINT nCmd) {
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-    HWND hWnd = m_pMainWnd->GetSafeHwnd();
+    HWND hWnd = AfxSafeHwnd(m_pMainWnd);
     if (nCmd == HELP_QUIT) {
         ::WinHelpA(hWnd, m_pszHelpFilePath, HELP_QUIT, 0);
         return;
@@ -502,7 +502,7 @@ HWND CallHtmlHelp(HWND hWndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwDa
 }  // namespace
 
 void CWinApp::HtmlHelp(DWORD_PTR dwData, UINT nCmd) {
-    HWND hWnd = m_pMainWnd->GetSafeHwnd();
+    HWND hWnd = AfxSafeHwnd(m_pMainWnd);
     if (nCmd == HELP_QUIT) return;  // the viewer closes with its caller
     if (CallHtmlHelp(hWnd, m_pszHelpFilePath, nCmd, dwData) == nullptr && nCmd != HH_CLOSE_ALL)
         AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);

@@ -72,7 +72,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     }
     m_strTitle = lpszWindowName;
     if (!CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                  rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), hMenu, static_cast<LPVOID>(pContext))) {
+                  rect.bottom - rect.top, AfxSafeHwnd(pParentWnd), hMenu, static_cast<LPVOID>(pContext))) {
         if (hMenu != nullptr) ::DestroyMenu(hMenu);
         return FALSE;
     }

@@ -21,7 +21,7 @@ std::vector<AFX_TEMPMAP_CLEANUP>& Cleanups() {
 
 }  // namespace
 
-HWND AFXAPI AfxSafeHwnd(const CWnd* pWnd) { return pWnd != nullptr ? pWnd->m_hWnd : nullptr; }
+HWND AFXAPI AfxSafeHwnd(const CWnd* pWnd) { return AfxIsNullObject(pWnd) ? nullptr : pWnd->m_hWnd; }
 
 CWnd* PASCAL CWnd::FromHandlePermanent(HWND hWnd) {
     if (hWnd == nullptr) return nullptr;

@@ -524,6 +524,6 @@ BOOL CMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpClassName, LPCTSTR lpWin
     dwStyle &= ~static_cast<DWORD>(MFS_SYNCACTIVE | MFS_4THICKFRAME | MFS_THICKFRAME | MFS_MOVEFRAME | MFS_BLOCKSYSMENU);
     if (!(dwStyle & WS_CHILD)) dwExStyle |= WS_EX_TOOLWINDOW;
     return CWnd::CreateEx(dwExStyle, lpClassName, lpWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(),
+                          rect.bottom - rect.top, AfxSafeHwnd(pParentWnd),
                           (dwStyle & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID)) : nullptr);
 }
