@@ -69,6 +69,9 @@ protected:
     // number.
     BOOL ScanDouble(const CString& strText, double& dValue) const;
 };
+// The grid holds only simulation rows: a library row seen as one.
+inline CSimProp* AsSimProp(CKivPProp* p) { return static_cast<CSimProp*>(p); }
+
 
 // Visits rows breadth first (from pStart, or from every top-level row when
 // it is null), not descending below rows at or beyond nDepthLimit (-1: no

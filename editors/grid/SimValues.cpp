@@ -4,6 +4,7 @@
 
 #include "KivPPropListCore.h"
 #include "KivPPropValue.h"
+#include "SimSheetRules.h"
 
 VARIANT SimDoubleValue(double d) {
     VARIANT v;
@@ -76,4 +77,15 @@ CSimProp* SimFindRow(const CKivPPropListCore& grid, DWORD_PTR dwData) {
 
 double SimRowDouble(const CKivPProp* pRow, double dDefault) {
     return pRow != nullptr ? SimVarDouble(pRow->GetValue()) : dDefault;
+}
+
+CKivPProp* SimGroupRow(const CKivPProp* pGroup, DWORD_PTR id) {
+    return pGroup != nullptr ? pGroup->FindSubItemByData(id) : nullptr;
+}
+
+SimFault SimMakeFault(CKivPProp* pRow, UINT nID, const char* fallback) {
+    SimFault fault;
+    fault.pRow = pRow;
+    fault.strText = SimLoadString(nID, fallback);
+    return fault;
 }

@@ -26,6 +26,12 @@ CSimProp* SimDoubleRow(LPCTSTR lpszName, double dValue, LPCTSTR lpszDescr, DWORD
 CSimProp* SimFindRow(const CKivPPropListCore& grid, DWORD_PTR dwData);
 // A row's value as a double, or the default when the row is missing.
 double SimRowDouble(const CKivPProp* pRow, double dDefault = 0.0);
+// The row of a group with the data word, null when the group or row is missing.
+CKivPProp* SimGroupRow(const CKivPProp* pGroup, DWORD_PTR id);
+// That row's value as a double, or the default.
+inline double SimGroupDouble(const CKivPProp* pGroup, DWORD_PTR id, double dDefault = 0.0) {
+    return SimRowDouble(SimGroupRow(pGroup, id), dDefault);
+}
 
 // The first problem a page's check finds: the row to select and the text.
 struct SimFault {
@@ -33,3 +39,6 @@ struct SimFault {
     CString strText;
     bool IsFault() const { return !strText.IsEmpty(); }
 };
+// A fault on the row with the text of string nID (the fallback when the
+// program's table lacks it).
+SimFault SimMakeFault(CKivPProp* pRow, UINT nID, const char* fallback);

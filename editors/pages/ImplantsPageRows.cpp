@@ -10,14 +10,8 @@
 
 namespace {
 
-CKivPProp* Row(const CKivPProp* pGroup, DWORD_PTR id) {
-    return pGroup != nullptr ? pGroup->FindSubItemByData(id) : nullptr;
-}
-double Value(const CKivPProp* pGroup, DWORD_PTR id, double dDefault = 0.0) {
-    return SimRowDouble(Row(pGroup, id), dDefault);
-}
 long Long(const CKivPProp* pGroup, DWORD_PTR id, long nDefault = 0) {
-    const CKivPProp* p = Row(pGroup, id);
+    const CKivPProp* p = SimGroupRow(pGroup, id);
     return p != nullptr ? SimVarLong(p->GetValue()) : nDefault;
 }
 
@@ -30,12 +24,6 @@ std::vector<CKivPProp*> Items(const CKivPProp* pList, DWORD_PTR id) {
     return items;
 }
 
-SimFault Fault(CKivPProp* pRow, UINT nID, const char* fallback) {
-    SimFault fault;
-    fault.pRow = pRow;
-    fault.strText = SimLoadString(nID, fallback);
-    return fault;
-}
 
 CSimProp* Group(LPCTSTR lpszName, DWORD_PTR id) { return new CSimProp(lpszName, id); }
 
@@ -43,7 +31,7 @@ CSimProp* Group(LPCTSTR lpszName, DWORD_PTR id) { return new CSimProp(lpszName, 
 template <class F>
 void ForEachProjectile(const CKivPPropListCore& grid, F f) {
     for (CKivPProp* pGroup : ImplantsGroups(grid))
-        for (CKivPProp* p : Items(Row(pGroup, IMPLANT_ROW_PROJECTILES), IMPLANT_ROW_PROJECTILE))
+        for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_PROJECTILES), IMPLANT_ROW_PROJECTILE))
             if (!f(static_cast<CSimProp*>(p))) return;
 }
 
@@ -127,10 +115,10 @@ double ImplantsUpdateResultingDose(CKivPProp* pRowInGroup) {
     CSimProp* pGroup = static_cast<CSimProp*>(pRowInGroup);
     pGroup = pGroup != nullptr ? pGroup->FindParentGroup(IMPLANT_ROW_GROUP) : nullptr;
     if (pGroup == nullptr) return 0.0;
-    double d = Value(pGroup, IMPLANT_ROW_DOSE);
-    CKivPProp* pDist = Row(pGroup, IMPLANT_ROW_DISTRIBUTION);
+    double d = SimGroupDouble(pGroup, IMPLANT_ROW_DOSE);
+    CKivPProp* pDist = SimGroupRow(pGroup, IMPLANT_ROW_DISTRIBUTION);
     for (CKivPProp* p : Items(pDist, IMPLANT_ROW_DIST_DOSE)) d -= SimRowDouble(p);
-    if (CKivPProp* pResult = Row(pGroup, IMPLANT_ROW_DIST_RESULT)) pResult->SetValue(SimDoubleValue(d));
+    if (CKivPProp* pResult = SimGroupRow(pGroup, IMPLANT_ROW_DIST_RESULT)) pResult->SetValue(SimDoubleValue(d));
     return d;
 }
 
@@ -145,25 +133,25 @@ SimFault ImplantsValidate(const CKivPPropListCore& grid) {
                                 {IMPLANT_ROW_IONS, true},    {IMPLANT_ROW_DOSE, false},
                                 {IMPLANT_ROW_TEMPERATURE, true}, {IMPLANT_ROW_NOISE, true}};
         for (const Check& c : checks) {
-            CKivPProp* p = Row(pGroup, c.id);
+            CKivPProp* p = SimGroupRow(pGroup, c.id);
             if (p == nullptr) continue;
             const double d = SimRowDouble(p);
-            if (c.zeroAllowed ? !(d >= 0.0) : !(d > 0.0)) return Fault(p, IDS_MSG_POSITIVE, kPositive);
+            if (c.zeroAllowed ? !(d >= 0.0) : !(d > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
         }
-        if (CKivPProp* p = Row(pGroup, IMPLANT_ROW_NOISE))
-            if (SimVarLong(p->GetValue()) >= 10) return Fault(p, IDS_MSG_NOISE, "El parámetro ha de ser < 10");
-        CKivPProp* pProjectiles = Row(pGroup, IMPLANT_ROW_PROJECTILES);
+        if (CKivPProp* p = SimGroupRow(pGroup, IMPLANT_ROW_NOISE))
+            if (SimVarLong(p->GetValue()) >= 10) return SimMakeFault(p, IDS_MSG_NOISE, "El parámetro ha de ser < 10");
+        CKivPProp* pProjectiles = SimGroupRow(pGroup, IMPLANT_ROW_PROJECTILES);
         bool bNamed = false;
         for (CKivPProp* p : Items(pProjectiles, IMPLANT_ROW_PROJECTILE)) bNamed = bNamed || SimElementOf(p) != 0;
         if (!bNamed)
-            return Fault(pProjectiles != nullptr ? pProjectiles : pGroup, IDS_MSG_ONE_PROJECTILE,
+            return SimMakeFault(pProjectiles != nullptr ? pProjectiles : pGroup, IDS_MSG_ONE_PROJECTILE,
                          "Al menos debe haber un proyectil definido");
-        for (CKivPProp* p : Items(Row(pGroup, IMPLANT_ROW_RS0_GROUP), IMPLANT_ROW_RS0))
-            if (!(SimRowDouble(p) >= 0.0)) return Fault(p, IDS_MSG_POSITIVE, kPositive);
-        for (CKivPProp* p : Items(Row(pGroup, IMPLANT_ROW_DISTRIBUTION), IMPLANT_ROW_DIST_DOSE))
-            if (!(SimRowDouble(p) > 0.0)) return Fault(p, IDS_MSG_POSITIVE, kPositive);
-        if (CKivPProp* p = Row(pGroup, IMPLANT_ROW_DIST_RESULT))
-            if (SimRowDouble(p) < 0.0) return Fault(p, IDS_MSG_POSITIVE, kPositive);
+        for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_RS0_GROUP), IMPLANT_ROW_RS0))
+            if (!(SimRowDouble(p) >= 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+        for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_DISTRIBUTION), IMPLANT_ROW_DIST_DOSE))
+            if (!(SimRowDouble(p) > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+        if (CKivPProp* p = SimGroupRow(pGroup, IMPLANT_ROW_DIST_RESULT))
+            if (SimRowDouble(p) < 0.0) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
     }
     return SimFault();
 }
@@ -172,25 +160,25 @@ void ImplantsStore(const CKivPPropListCore& grid, CSimulation& sim) {
     sim.DeleteSubImplants();
     for (CKivPProp* pGroup : ImplantsGroups(grid)) {
         CSubImp* pSub = new CSubImp(0, 0, 0);
-        for (CKivPProp* p : Items(Row(pGroup, IMPLANT_ROW_PROJECTILES), IMPLANT_ROW_PROJECTILE))
+        for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_PROJECTILES), IMPLANT_ROW_PROJECTILE))
             pSub->m_Projectiles.push_back(SimElementOf(p));
-        pSub->m_dEnergy = Value(pGroup, IMPLANT_ROW_ENERGY, pSub->m_dEnergy);
+        pSub->m_dEnergy = SimGroupDouble(pGroup, IMPLANT_ROW_ENERGY, pSub->m_dEnergy);
         pSub->m_bMiller = Long(pGroup, IMPLANT_ROW_MILLER, pSub->m_bMiller) != 0;
-        pSub->m_dDirX = Value(pGroup, IMPLANT_ROW_DIR_X, pSub->m_dDirX);
-        pSub->m_dDirY = Value(pGroup, IMPLANT_ROW_DIR_Y, pSub->m_dDirY);
-        pSub->m_dDirZ = Value(pGroup, IMPLANT_ROW_DIR_Z, pSub->m_dDirZ);
-        pSub->m_dTha = Value(pGroup, IMPLANT_ROW_POLAR, pSub->m_dTha);
-        pSub->m_dPhi = Value(pGroup, IMPLANT_ROW_AZIMUTH, pSub->m_dPhi);
-        pSub->m_dDivergence = Value(pGroup, IMPLANT_ROW_DIVERGENCE, pSub->m_dDivergence);
+        pSub->m_dDirX = SimGroupDouble(pGroup, IMPLANT_ROW_DIR_X, pSub->m_dDirX);
+        pSub->m_dDirY = SimGroupDouble(pGroup, IMPLANT_ROW_DIR_Y, pSub->m_dDirY);
+        pSub->m_dDirZ = SimGroupDouble(pGroup, IMPLANT_ROW_DIR_Z, pSub->m_dDirZ);
+        pSub->m_dTha = SimGroupDouble(pGroup, IMPLANT_ROW_POLAR, pSub->m_dTha);
+        pSub->m_dPhi = SimGroupDouble(pGroup, IMPLANT_ROW_AZIMUTH, pSub->m_dPhi);
+        pSub->m_dDivergence = SimGroupDouble(pGroup, IMPLANT_ROW_DIVERGENCE, pSub->m_dDivergence);
         pSub->m_nImplants = static_cast<int>(Long(pGroup, IMPLANT_ROW_IONS, pSub->m_nImplants));
-        pSub->m_dDose = Value(pGroup, IMPLANT_ROW_DOSE, pSub->m_dDose);
-        pSub->m_dTemperature = Value(pGroup, IMPLANT_ROW_TEMPERATURE, pSub->m_dTemperature);
+        pSub->m_dDose = SimGroupDouble(pGroup, IMPLANT_ROW_DOSE, pSub->m_dDose);
+        pSub->m_dTemperature = SimGroupDouble(pGroup, IMPLANT_ROW_TEMPERATURE, pSub->m_dTemperature);
         pSub->m_nRareEvent = static_cast<int>(Long(pGroup, IMPLANT_ROW_NOISE, pSub->m_nRareEvent));
         pSub->m_bDoseSplitting = Long(pGroup, IMPLANT_ROW_SPLITTING, pSub->m_bDoseSplitting) != 0;
-        for (CKivPProp* p : Items(Row(pGroup, IMPLANT_ROW_RS0_GROUP), IMPLANT_ROW_RS0))
+        for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_RS0_GROUP), IMPLANT_ROW_RS0))
             pSub->m_RS0.push_back(SimRowDouble(p));
         double dResult = pSub->m_dDose;
-        for (CKivPProp* p : Items(Row(pGroup, IMPLANT_ROW_DISTRIBUTION), IMPLANT_ROW_DIST_DOSE)) {
+        for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_DISTRIBUTION), IMPLANT_ROW_DIST_DOSE)) {
             pSub->m_DoseDist.push_back(SimRowDouble(p));
             dResult -= SimRowDouble(p);
         }
@@ -210,7 +198,7 @@ CKivPProp* ImplantsListOf(const CKivPProp* pRow, DWORD_PTR dwListGroup) {
     const CSimProp* p = static_cast<const CSimProp*>(pRow);
     if (p == nullptr) return nullptr;
     if (CSimProp* pList = p->FindParentGroup(dwListGroup)) return pList;
-    return Row(p->FindParentGroup(IMPLANT_ROW_GROUP), dwListGroup);
+    return SimGroupRow(p->FindParentGroup(IMPLANT_ROW_GROUP), dwListGroup);
 }
 
 CKivPProp* ImplantsFindElementRow(const CKivPPropListCore& grid, int nElement) {

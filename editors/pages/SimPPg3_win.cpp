@@ -42,7 +42,6 @@ void SetUpButton(CKivPButton& button, UINT nText, const char* text, UINT nTip, c
     button.SetTextHotColor(hover);
 }
 
-CSimProp* AsSimProp(CKivPProp* p) { return static_cast<CSimProp*>(p); }
 
 }  // namespace
 

@@ -48,7 +48,6 @@ const ButtonText kButtons[] = {
     {IDS_REMOVE_RS0, "Eliminar RS0", IDS_REMOVE_RS0_TIP, "Elimina un parámetro de frenado", 0x0000C0},
 };
 
-CSimProp* AsSimProp(CKivPProp* p) { return static_cast<CSimProp*>(p); }
 
 // Menu texts are the buttons' texts.
 CString Text(int i) { return SimLoadString(kButtons[i].nText, kButtons[i].text); }

@@ -31,14 +31,8 @@ CSimProp* OptionRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const
     return pRow;
 }
 
-CKivPProp* Row(const CKivPProp* pGroup, DWORD_PTR id) {
-    return pGroup != nullptr ? pGroup->FindSubItemByData(id) : nullptr;
-}
-double Value(const CKivPProp* pGroup, DWORD_PTR id, double dDefault = 0.0) {
-    return SimRowDouble(Row(pGroup, id), dDefault);
-}
 int OptionOf(const CKivPProp* pGroup, DWORD_PTR id, int nCount) {
-    const CKivPProp* p = Row(pGroup, id);
+    const CKivPProp* p = SimGroupRow(pGroup, id);
     if (p == nullptr) return 0;
     int n = SimChosenOption(p);
     return n >= 0 && n < nCount ? n : 0;
@@ -47,7 +41,7 @@ int OptionOf(const CKivPProp* pGroup, DWORD_PTR id, int nCount) {
 // The cell groups of a layer group's crystal, in order.
 std::vector<CKivPProp*> CellGroups(const CKivPProp* pLayerGroup) {
     std::vector<CKivPProp*> cells;
-    const CKivPProp* pCrystal = Row(pLayerGroup, TARGET_ROW_CRYSTAL);
+    const CKivPProp* pCrystal = SimGroupRow(pLayerGroup, TARGET_ROW_CRYSTAL);
     if (pCrystal == nullptr) return cells;
     for (int i = 0; i < pCrystal->GetSubItemsCount(); ++i)
         if (pCrystal->GetSubItem(i)->GetData() == TARGET_ROW_CELL) cells.push_back(pCrystal->GetSubItem(i));
@@ -60,16 +54,10 @@ void ForEachAtomRow(const CKivPPropListCore& grid, F f) {
     for (CKivPProp* pLayer : TargetLayerGroups(grid))
         for (CKivPProp* pCell : CellGroups(pLayer))
             for (DWORD_PTR id : {TARGET_ROW_ATOM1, TARGET_ROW_ATOM2})
-                if (CKivPProp* p = Row(pCell, id))
+                if (CKivPProp* p = SimGroupRow(pCell, id))
                     if (!f(static_cast<CSimProp*>(p))) return;
 }
 
-SimFault Fault(CKivPProp* pRow, UINT nID, const char* fallback) {
-    SimFault fault;
-    fault.pRow = pRow;
-    fault.strText = SimLoadString(nID, fallback);
-    return fault;
-}
 
 }  // namespace
 
@@ -137,41 +125,41 @@ CSimProp* TargetBuildLayerGroup(const CLayer& layer, const std::vector<CString>&
 }
 
 void TargetBuildLayer(const CKivPProp* pLayerGroup, CLayer& layer) {
-    const CKivPProp* pMaterial = Row(pLayerGroup, TARGET_ROW_MATERIAL);
+    const CKivPProp* pMaterial = SimGroupRow(pLayerGroup, TARGET_ROW_MATERIAL);
     CString strName = pMaterial != nullptr ? pMaterial->GetName() : CString();
     const CString strPrefix = CString(kMaterial) + kSeparator;
     if (strName.Left(strPrefix.GetLength()) == strPrefix) strName = strName.Mid(strPrefix.GetLength());
     else if (strName.Left(static_cast<int>(sizeof kMaterial - 1)) == kMaterial) strName = strName.Mid(sizeof kMaterial - 1);
     layer.m_strName = strName;
     layer.m_nState = OptionOf(pLayerGroup, TARGET_ROW_STATE, 3);
-    layer.m_dXMin = Value(pLayerGroup, TARGET_ROW_XMIN, layer.m_dXMin);
-    layer.m_dXMax = Value(pLayerGroup, TARGET_ROW_XMAX, layer.m_dXMax);
-    if (const CKivPProp* p = Row(pLayerGroup, TARGET_ROW_EDT_CREATE)) layer.m_bEDTCreate = SimVarLong(p->GetValue()) != 0;
-    if (const CKivPProp* p = Row(pLayerGroup, TARGET_ROW_EDT_FILE)) layer.m_strEDTFile = SimVarText(p->GetValue());
-    layer.m_dA = Value(pLayerGroup, TARGET_ROW_LATTICE_X, layer.m_dA);
-    layer.m_dB = Value(pLayerGroup, TARGET_ROW_LATTICE_Y, layer.m_dB);
-    layer.m_dC = Value(pLayerGroup, TARGET_ROW_LATTICE_Z, layer.m_dC);
-    layer.m_dAlpha = Value(pLayerGroup, TARGET_ROW_ALPHA, layer.m_dAlpha);
-    layer.m_dBeta = Value(pLayerGroup, TARGET_ROW_BETA, layer.m_dBeta);
-    layer.m_dGamma = Value(pLayerGroup, TARGET_ROW_GAMMA, layer.m_dGamma);
+    layer.m_dXMin = SimGroupDouble(pLayerGroup, TARGET_ROW_XMIN, layer.m_dXMin);
+    layer.m_dXMax = SimGroupDouble(pLayerGroup, TARGET_ROW_XMAX, layer.m_dXMax);
+    if (const CKivPProp* p = SimGroupRow(pLayerGroup, TARGET_ROW_EDT_CREATE)) layer.m_bEDTCreate = SimVarLong(p->GetValue()) != 0;
+    if (const CKivPProp* p = SimGroupRow(pLayerGroup, TARGET_ROW_EDT_FILE)) layer.m_strEDTFile = SimVarText(p->GetValue());
+    layer.m_dA = SimGroupDouble(pLayerGroup, TARGET_ROW_LATTICE_X, layer.m_dA);
+    layer.m_dB = SimGroupDouble(pLayerGroup, TARGET_ROW_LATTICE_Y, layer.m_dB);
+    layer.m_dC = SimGroupDouble(pLayerGroup, TARGET_ROW_LATTICE_Z, layer.m_dC);
+    layer.m_dAlpha = SimGroupDouble(pLayerGroup, TARGET_ROW_ALPHA, layer.m_dAlpha);
+    layer.m_dBeta = SimGroupDouble(pLayerGroup, TARGET_ROW_BETA, layer.m_dBeta);
+    layer.m_dGamma = SimGroupDouble(pLayerGroup, TARGET_ROW_GAMMA, layer.m_dGamma);
     layer.DeleteCells();
     for (CKivPProp* pGroup : CellGroups(pLayerGroup)) {
         CCell* pCell = new CCell;
-        if (const CKivPProp* p = Row(pGroup, TARGET_ROW_ATOM1)) {
+        if (const CKivPProp* p = SimGroupRow(pGroup, TARGET_ROW_ATOM1)) {
             pCell->m_strFirst = SimVarText(p->GetValue());
             pCell->m_nFirst = SimElementOf(p);
         }
-        if (const CKivPProp* p = Row(pGroup, TARGET_ROW_ATOM2)) {
+        if (const CKivPProp* p = SimGroupRow(pGroup, TARGET_ROW_ATOM2)) {
             pCell->m_strSecond = SimVarText(p->GetValue());
             pCell->m_nSecond = SimElementOf(p);
         }
-        pCell->m_dRatio = Value(pGroup, TARGET_ROW_RATIO, pCell->m_dRatio);
+        pCell->m_dRatio = SimGroupDouble(pGroup, TARGET_ROW_RATIO, pCell->m_dRatio);
         pCell->m_nType = OptionOf(pGroup, TARGET_ROW_CENTRING, 6);
-        pCell->m_dX = Value(pGroup, TARGET_ROW_POS_X);
-        pCell->m_dY = Value(pGroup, TARGET_ROW_POS_Y);
-        pCell->m_dZ = Value(pGroup, TARGET_ROW_POS_Z);
-        pCell->m_dEd1 = Value(pGroup, TARGET_ROW_ED1, pCell->m_dEd1);
-        pCell->m_dEd2 = Value(pGroup, TARGET_ROW_ED2, pCell->m_dEd2);
+        pCell->m_dX = SimGroupDouble(pGroup, TARGET_ROW_POS_X);
+        pCell->m_dY = SimGroupDouble(pGroup, TARGET_ROW_POS_Y);
+        pCell->m_dZ = SimGroupDouble(pGroup, TARGET_ROW_POS_Z);
+        pCell->m_dEd1 = SimGroupDouble(pGroup, TARGET_ROW_ED1, pCell->m_dEd1);
+        pCell->m_dEd2 = SimGroupDouble(pGroup, TARGET_ROW_ED2, pCell->m_dEd2);
         layer.m_Cells.AddTail(pCell);
     }
 }
@@ -180,28 +168,28 @@ SimFault TargetValidate(const CKivPPropListCore& grid) {
     const char kPositive[] = "El parámetro ha de ser positivo";
     for (CKivPProp* pLayer : TargetLayerGroups(grid)) {
         for (DWORD_PTR id : {TARGET_ROW_XMIN, TARGET_ROW_XMAX})
-            if (CKivPProp* p = Row(pLayer, id))
-                if (SimRowDouble(p) < 0.0) return Fault(p, IDS_MSG_POSITIVE, kPositive);
+            if (CKivPProp* p = SimGroupRow(pLayer, id))
+                if (SimRowDouble(p) < 0.0) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
         for (DWORD_PTR id : {TARGET_ROW_LATTICE_X, TARGET_ROW_LATTICE_Y, TARGET_ROW_LATTICE_Z})
-            if (CKivPProp* p = Row(pLayer, id))
-                if (!(SimRowDouble(p) > 0.0)) return Fault(p, IDS_MSG_POSITIVE, kPositive);
+            if (CKivPProp* p = SimGroupRow(pLayer, id))
+                if (!(SimRowDouble(p) > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
         // A cell angle of 0 or 180 degrees or more admits no lattice: the
         // crystal and the engine would divide by its sine.
         for (DWORD_PTR id : {TARGET_ROW_ALPHA, TARGET_ROW_BETA, TARGET_ROW_GAMMA}) {
-            CKivPProp* p = Row(pLayer, id);
+            CKivPProp* p = SimGroupRow(pLayer, id);
             if (p == nullptr) continue;
             const double d = SimRowDouble(p);
-            if (d < 0.0) return Fault(p, IDS_MSG_POSITIVE, kPositive);
-            if (!(d > 0.0 && d < 180.0)) return Fault(p, IDS_MSG_ANGLE, "El ángulo ha de estar entre 0 y 180");
+            if (d < 0.0) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+            if (!(d > 0.0 && d < 180.0)) return SimMakeFault(p, IDS_MSG_ANGLE, "El ángulo ha de estar entre 0 y 180");
         }
         for (CKivPProp* pCell : CellGroups(pLayer)) {
-            if (CKivPProp* p = Row(pCell, TARGET_ROW_RATIO)) {
+            if (CKivPProp* p = SimGroupRow(pCell, TARGET_ROW_RATIO)) {
                 const double d = SimRowDouble(p);
-                if (!(d >= 0.0 && d <= 1.0)) return Fault(p, IDS_MSG_RATIO, "El Ratio ha de estar entre 0.0 y 1.0");
+                if (!(d >= 0.0 && d <= 1.0)) return SimMakeFault(p, IDS_MSG_RATIO, "El Ratio ha de estar entre 0.0 y 1.0");
             }
             for (DWORD_PTR id : {TARGET_ROW_ED1, TARGET_ROW_ED2})
-                if (CKivPProp* p = Row(pCell, id))
-                    if (!(SimRowDouble(p) > 0.0)) return Fault(p, IDS_MSG_POSITIVE, kPositive);
+                if (CKivPProp* p = SimGroupRow(pCell, id))
+                    if (!(SimRowDouble(p) > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
         }
     }
     return SimFault();
@@ -235,7 +223,7 @@ CKivPProp* TargetCrystalOf(const CKivPProp* pRow) {
     const CSimProp* p = static_cast<const CSimProp*>(pRow);
     if (p == nullptr) return nullptr;
     if (CSimProp* pCrystal = p->FindParentGroup(TARGET_ROW_CRYSTAL)) return pCrystal;
-    return Row(p->FindParentGroup(TARGET_ROW_LAYER), TARGET_ROW_CRYSTAL);
+    return SimGroupRow(p->FindParentGroup(TARGET_ROW_LAYER), TARGET_ROW_CRYSTAL);
 }
 
 CKivPProp* TargetFindElementRow(const CKivPPropListCore& grid, int nElement) {

@@ -2,6 +2,7 @@
 // areas, groups and tasks; painting through the theme; the pointer over
 // tasks, captions and scroll areas; the collapse animation and scrolling.
 #include "KivPTasksPane.h"
+#include "KivPRectConvert.h"
 
 #include "KivPButton.h"
 #include "KivPMemDC.h"
@@ -24,16 +25,6 @@ int TextHeight(CDC& dc, CFont* pFont, const CString& strText) {
     if (!strText.IsEmpty()) cy = std::max<int>(cy, dc.GetTextExtent(strText).cy);
     dc.SelectObject(pOld);
     return cy;
-}
-
-CRect ToRect(const KivPRc& rc) { return CRect(rc.left, rc.top, rc.right, rc.bottom); }
-KivPRc ToRc(const CRect& r) {
-    KivPRc rc;
-    rc.left = r.left;
-    rc.top = r.top;
-    rc.right = r.right;
-    rc.bottom = r.bottom;
-    return rc;
 }
 
 }  // namespace
@@ -69,9 +60,9 @@ void CKivPTasksPane::RecalcLayout(BOOL bRedraw) {
     KivPTasksScroll scroll;
     scroll.nMaxPos = m_nMaxScrollPos;
     scroll.nPageSize = m_nScrollPageSize;
-    const KivPTasksScrollAreas areas = KivPTasksScrollLayout(ToRc(rectArea), m_nScrollPos, scroll, GetScrollAreaHeight());
-    m_rectScrollUp = areas.up.IsEmpty() ? CRect(0, 0, 0, 0) : ToRect(areas.up);
-    m_rectScrollDn = areas.down.IsEmpty() ? CRect(0, 0, 0, 0) : ToRect(areas.down);
+    const KivPTasksScrollAreas areas = KivPTasksScrollLayout(KivPRcFromRect(rectArea), m_nScrollPos, scroll, GetScrollAreaHeight());
+    m_rectScrollUp = areas.up.IsEmpty() ? CRect(0, 0, 0, 0) : CRect(KivPRectFromRc(areas.up));
+    m_rectScrollDn = areas.down.IsEmpty() ? CRect(0, 0, 0, 0) : CRect(KivPRectFromRc(areas.down));
     m_rectTasks = rectArea;
     RepositionTasks();
     if (bRedraw) {
@@ -85,7 +76,7 @@ void CKivPTasksPane::RepositionTasks() {
     const int nPage = GetActivePage();
     CClientDC dc(this);
     KivPTasksLayoutIn in;
-    in.area = ToRc(m_rectTasks);
+    in.area = KivPRcFromRect(m_rectTasks);
     in.metrics.nMarginVert = GetVertMargin();
     in.metrics.nMarginHorz = GetHorzMargin();
     in.metrics.nGroupSpacing = GetGroupVertOffset();
@@ -130,12 +121,12 @@ void CKivPTasksPane::RepositionTasks() {
     m_nLineHeight = out.nLineHeight;
     for (size_t g = 0; g < groups.size(); g++) {
         CKivPTasksGroup* pGroup = groups[g];
-        pGroup->m_rect = ToRect(out.groups[g].caption);
-        pGroup->m_rectGroup = ToRect(out.groups[g].tasksRect);
+        pGroup->m_rect = CRect(KivPRectFromRc(out.groups[g].caption));
+        pGroup->m_rectGroup = CRect(KivPRectFromRc(out.groups[g].tasksRect));
         for (size_t t = 0; t < pGroup->m_lstTasks.size(); t++) {
             const KivPRc& rc = out.groups[g].tasks[t];
             pGroup->m_lstTasks[t]->m_rect = rc.IsEmpty() && rc.Height() <= 0 && rc.Width() <= 0 ? CRect(0, 0, 0, 0)
-                                                                                                  : ToRect(rc);
+                                                                                                  : CRect(KivPRectFromRc(rc));
         }
     }
     // The scroll range for the next layout: the whole page against the

@@ -3,12 +3,6 @@
 #include "KivPCustomizeRules.h"
 #include "KivPToolbarButton.h"
 
-namespace {
-
-bool IsRealCommand(UINT uiCmd) { return uiCmd != 0 && uiCmd != 0xFFFFFFFFu; }
-
-}  // namespace
-
 CKivPCommandCatalog::CKivPCommandCatalog(const CString& strAllCommands, bool bKeepAmpersands)
     : m_strAll(strAllCommands), m_bKeepAmpersands(bKeepAmpersands) {}
 
@@ -93,7 +87,7 @@ std::vector<std::pair<CString, CObList*>> CKivPCommandCatalog::Categories(bool b
         if (!bWithEmpty) {
             bool bReal = false;
             for (POSITION p = pList->GetHeadPosition(); p != nullptr && !bReal;)
-                bReal = IsRealCommand(static_cast<CKivPToolbarButton*>(pList->GetNext(p))->m_nID);
+                bReal = KivPIsRealCommand(static_cast<CKivPToolbarButton*>(pList->GetNext(p))->m_nID);
             if (!bReal) continue;
         }
         result.emplace_back(strName, pList);

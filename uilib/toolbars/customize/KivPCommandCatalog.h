@@ -15,6 +15,10 @@
 
 class CKivPToolbarButton;
 
+// A button's command that names something to run: not 0 (a separator or
+// blank) and not -1 (a submenu or the new-menu prototype).
+inline bool KivPIsRealCommand(UINT uiCmd) { return uiCmd != 0 && uiCmd != 0xFFFFFFFFu; }
+
 class CKivPCommandCatalog {
 public:
     struct Hooks {

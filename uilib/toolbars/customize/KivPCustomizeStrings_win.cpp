@@ -2,12 +2,7 @@
 
 namespace {
 
-struct DefaultText {
-    UINT nID;
-    const char* text;
-};
-
-const DefaultText kTexts[] = {
+const KivPDefaultText kCustomizeTexts[] = {
     {KIVP_IDS_NEW_MENU, "New Menu"},
     {KIVP_IDS_CUSTOMIZE, "Customize"},
     {KIVP_IDS_UNTITLED, "<Untitled>"},
@@ -20,10 +15,12 @@ const DefaultText kTexts[] = {
 
 }  // namespace
 
-CString KivPCustomizeString(UINT nID) {
+CString KivPCustomizeString(UINT nID) { return KivPLibraryString(nID, kCustomizeTexts); }
+
+CString KivPLibraryString(UINT nID, const KivPDefaultText* pTexts, size_t nTexts) {
     CString str;
     if (str.LoadString(nID) && !str.IsEmpty()) return str;
-    for (const DefaultText& t : kTexts)
-        if (t.nID == nID) return CString(t.text);
+    for (size_t i = 0; i < nTexts; ++i)
+        if (pTexts[i].nID == nID) return CString(pTexts[i].text);
     return CString();
 }

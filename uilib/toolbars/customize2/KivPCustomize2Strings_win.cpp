@@ -1,13 +1,9 @@
 #include "KivPCustomize2Strings.h"
+#include "KivPCustomizeStrings.h"
 
 namespace {
 
-struct DefaultText {
-    UINT nID;
-    const char* text;
-};
-
-const DefaultText kTexts[] = {
+const KivPDefaultText kCustomize2Texts[] = {
     {KIVP_IDS_SELECT_IMAGE, "You should select an image!"},
     {KIVP_IDS_ENTER_TEXT, "You should enter a text!"},
     {KIVP_IDS_CANT_CREATE_IMAGE, "Can't create a new image!"},
@@ -32,10 +28,4 @@ const DefaultText kTexts[] = {
 
 }  // namespace
 
-CString KivPCustomize2String(UINT nID) {
-    CString str;
-    if (str.LoadString(nID) && !str.IsEmpty()) return str;
-    for (const DefaultText& t : kTexts)
-        if (t.nID == nID) return CString(t.text);
-    return CString();
-}
+CString KivPCustomize2String(UINT nID) { return KivPLibraryString(nID, kCustomize2Texts); }

@@ -1,4 +1,5 @@
 #include "KivPKeyboardPage.h"
+#include "KivPCommandCatalog.h"
 
 #include "KivPCustomizeRules.h"
 #include "KivPKeyboardManager.h"
@@ -24,8 +25,6 @@ ON_BN_CLICKED(KIVP_IDC_KBD_RESET_ALL, OnResetAll)
 END_MESSAGE_MAP()
 
 namespace {
-
-bool IsRealCommand(UINT nID) { return nID != 0 && nID != 0xFFFFFFFFu; }
 
 std::vector<KivPAccelKey> Keys(const std::vector<ACCEL>& table) {
     std::vector<KivPAccelKey> keys;
@@ -142,7 +141,7 @@ void CKivPKeyboardPage::OnSelchangeCategory() {
         std::vector<CKivPToolbarButton*> buttons;
         for (POSITION pos = pList->GetHeadPosition(); pos != nullptr;) {
             auto* pButton = static_cast<CKivPToolbarButton*>(pList->GetNext(pos));
-            if (!IsRealCommand(pButton->m_nID)) continue;
+            if (!KivPIsRealCommand(pButton->m_nID)) continue;
             entries.push_back({pButton->m_strText, pButton->m_strTextCustom});
             buttons.push_back(pButton);
         }

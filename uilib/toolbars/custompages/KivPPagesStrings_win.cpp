@@ -1,13 +1,9 @@
 #include "KivPPagesStrings.h"
+#include "KivPCustomizeStrings.h"
 
 namespace {
 
-struct DefaultText {
-    UINT nID;
-    const char* text;
-};
-
-const DefaultText kTexts[] = {
+const KivPDefaultText kPagesTexts[] = {
     {KIVP_IDS_CANT_CUSTOMIZE_MENUS, "Can't customize menues!"},
     {KIVP_IDS_UNASSIGNED, "[Unassigned]"},
     {KIVP_IDS_DEFAULT_MENU, "Default Menu"},
@@ -25,10 +21,4 @@ const DefaultText kTexts[] = {
 
 }  // namespace
 
-CString KivPPagesString(UINT nID) {
-    CString str;
-    if (str.LoadString(nID) && !str.IsEmpty()) return str;
-    for (const DefaultText& t : kTexts)
-        if (t.nID == nID) return CString(t.text);
-    return CString();
-}
+CString KivPPagesString(UINT nID) { return KivPLibraryString(nID, kPagesTexts); }
