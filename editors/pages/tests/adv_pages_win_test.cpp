@@ -74,6 +74,7 @@ public:
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new PagesEnvironment);
 
 const UINT WM_TESTSTEP = WM_APP + 0x178;
+const UINT WM_TESTEND = WM_TESTSTEP + 1;
 const char kPositive[] = "El parámetro ha de ser positivo";
 const char kFraction[] = "El valor ha de ser entre 0 y 1";
 const char kReferenced[] = "Imposible borrar: elemento referenciado en este potencial";
@@ -121,6 +122,16 @@ protected:
             m_bStepRan = true;
             if (m_step) m_step(*this);
             if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
+            else PostMessage(WM_TESTEND);
+            return 0;
+        }
+        if (message == WM_TESTEND) {
+            // Every step ends with OK or Cancel, and what they post comes
+            // first: a sheet still open here refused to close (a page's
+            // check or a message the case did not expect).
+            ADD_FAILURE() << "the sheet stayed open on page " << GetActiveIndex();
+            UiCapture(m_hWnd).SavePng("advpages_stayed_open");
+            EndDialog(-3);
             return 0;
         }
         return CSimPSht::WindowProc(message, wParam, lParam);

@@ -69,6 +69,7 @@ public:
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new SheetEnvironment);
 
 const UINT WM_TESTSTEP = WM_APP + 0x177;
+const UINT WM_TESTEND = WM_TESTSTEP + 1;
 const char kPositive[] = "El parámetro ha de ser positivo";
 
 // The sheet with a step that runs inside its modal loop.
@@ -93,6 +94,16 @@ protected:
             // A step stopped by a failed assertion would leave the loop
             // running for ever.
             if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
+            else PostMessage(WM_TESTEND);
+            return 0;
+        }
+        if (message == WM_TESTEND) {
+            // Every step ends with OK or Cancel, and what they post comes
+            // first: a sheet still open here refused to close (a page's
+            // check or a message the case did not expect).
+            ADD_FAILURE() << "the sheet stayed open on page " << GetActiveIndex();
+            UiCapture(m_hWnd).SavePng("simsheet_stayed_open");
+            EndDialog(-3);
             return 0;
         }
         return CSimPSht::WindowProc(message, wParam, lParam);
@@ -450,6 +461,44 @@ TEST(SimSheet, OKShowsTheImplantsPageOfAnIncompleteSubImplant) {
     EXPECT_EQ(nActiveAfterOK, 3);
     ASSERT_GE(boxes.Count(), 1);
     EXPECT_EQ(boxes.Text(0), "Al menos debe haber un proyectil definido");
+    EXPECT_EQ(FirstSubImplant(*sim).m_Projectiles, (std::vector<int>{1}));
+}
+
+// OK with a fault on the active page and an incomplete sub-implant: the
+// active page keeps the sheet and says why, once; fixed, the implants page
+// comes forward with its own message; fixed too, OK closes.
+TEST(SimSheet, OKNamesOneFaultAtATime) {
+    auto sim = NewSimulation({"Si"});
+    FirstSubImplant(*sim).m_Projectiles = {0};
+    StepSheet sheet(sim.get(), 0, 0, IDS_SIM_PROPERTIES);
+    UiMessageBoxReader boxes(IDOK);
+    std::vector<int> active;
+    std::vector<int> boxesSoFar;
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPropList& grid = s.m_Page1.m_wndPropList;
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "0");
+        Click(s, IDOK);
+        UiPumpFor(100);
+        active.push_back(s.GetActiveIndex());
+        boxesSoFar.push_back(boxes.Count());
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "5");
+        grid.EndEditItem(TRUE);
+        Click(s, IDOK);
+        UiPumpFor(100);
+        active.push_back(s.GetActiveIndex());
+        boxesSoFar.push_back(boxes.Count());
+        CSimProp* pProjectile = SimFindRow(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE);
+        ASSERT_NE(pProjectile, nullptr);
+        pProjectile->SetOptionIndex(1);
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(active, (std::vector<int>{0, 3}));
+    EXPECT_EQ(boxesSoFar, (std::vector<int>{1, 2}));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Text(0), kPositive);
+    EXPECT_EQ(boxes.Text(1), "Al menos debe haber un proyectil definido");
+    EXPECT_DOUBLE_EQ(sim->m_dWinA, 5.0);
     EXPECT_EQ(FirstSubImplant(*sim).m_Projectiles, (std::vector<int>{1}));
 }
 
