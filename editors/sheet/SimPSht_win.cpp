@@ -89,8 +89,10 @@ bool CSimPSht::CanClose() {
     // A shown implants page checks its sub-implants itself when it is left.
     if (m_pImplantsPage == nullptr || m_pImplantsPage->GetSafeHwnd() != nullptr) return true;
     if (SimFirstIncompleteSubImplant(*m_pSim) < 0) return true;
-    // Show the implants page and let its own check name the fault.
-    SetActivePage(m_pImplantsPage);
+    // Show the implants page and let its own check name the fault. A page
+    // that refuses to be left has named its own fault already: one message
+    // at a time.
+    if (!SetActivePage(m_pImplantsPage)) return false;
     PostMessage(WM_COMMAND, kSimSheetApplyNow, reinterpret_cast<LPARAM>(m_pImplantsPage->GetSafeHwnd()));
     return false;
 }

@@ -36,6 +36,7 @@
 #include "SimPPg9.h"
 #include "SimPSht.h"
 #include "SimRun.h"
+#include "SubImp.h"
 #include "Simulation.h"
 #include "afxwin.h"
 #include "simsheet_ids.h"
@@ -73,49 +74,31 @@ public:
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new PagesEnvironment);
 
 const UINT WM_TESTSTEP = WM_APP + 0x178;
+const UINT WM_TESTEND = WM_TESTSTEP + 1;
 const char kPositive[] = "El parámetro ha de ser positivo";
 const char kFraction[] = "El valor ha de ser entre 0 y 1";
 const char kReferenced[] = "Imposible borrar: elemento referenciado en este potencial";
 
-// The simulation sheet with the pages tested here, and a step that runs
-// inside its modal loop. A sheet that does not hold these pages yet gets
-// them after its own.
+// The simulation sheet with a step that runs inside its modal loop, and
+// the pages tested here found among its own.
 class PagesSheet : public CSimPSht {
 public:
     // The pages tested here, in sheet order.
     enum Kind { kDamage, kStopping, kOutputs, kAdvanced, kAdvanced2, kKinds };
 
     PagesSheet(CSimulation* pSim, int iSelectPage) : CSimPSht(pSim, 3, static_cast<UINT>(iSelectPage), IDS_NEW_SIMULATION) {
-        for (int i = 0; i < GetPageCount(); ++i) {
-            CPropertyPage* p = GetPage(i);
-            if (auto* p5 = DYNAMIC_DOWNCAST(CSimPPg5, p)) m_pPages[kDamage] = p5;
-            if (auto* p6 = DYNAMIC_DOWNCAST(CSimPPg6, p)) m_pPages[kStopping] = p6;
-            if (auto* p7 = DYNAMIC_DOWNCAST(CSimPPg7, p)) m_pPages[kOutputs] = p7;
-            if (auto* p8 = DYNAMIC_DOWNCAST(CSimPPg8, p)) m_pPages[kAdvanced] = p8;
-            if (auto* p9 = DYNAMIC_DOWNCAST(CSimPPg9, p)) m_pPages[kAdvanced2] = p9;
-        }
-        if (m_pPages[kDamage] != nullptr) return;
-        m_Own[kDamage] = std::make_unique<CSimPPg5>();
-        m_Own[kStopping] = std::make_unique<CSimPPg6>();
-        m_Own[kOutputs] = std::make_unique<CSimPPg7>();
-        m_Own[kAdvanced] = std::make_unique<CSimPPg8>();
-        m_Own[kAdvanced2] = std::make_unique<CSimPPg9>();
-        for (int k = 0; k < kKinds; ++k) {
-            m_pPages[k] = m_Own[k].get();
-            m_pPages[k]->m_pSim = pSim;
-            m_pPages[k]->m_pSheet = this;
-            AddPage(m_pPages[k]);
-            m_Pages.push_back(m_pPages[k]);
-        }
-        m_ElementPages.push_back(m_pPages[kStopping]);
+        m_pPages[kDamage] = &m_Page5;
+        m_pPages[kStopping] = &m_Page6;
+        m_pPages[kOutputs] = &m_Page7;
+        m_pPages[kAdvanced] = &m_Page8;
+        m_pPages[kAdvanced2] = &m_Page9;
     }
-    // The sheet index of a page tested here, before the sheet is made: where
-    // the sheet holds the damage page, else after the sheet's own pages.
+    // The sheet index of a page tested here.
     static int Index(Kind kind) {
         CSimPSht probe(nullptr, 0, 0, IDS_SIM_PROPERTIES);
         for (int i = 0; i < probe.GetPageCount(); ++i)
-            if (DYNAMIC_DOWNCAST(CSimPPg5, probe.GetPage(i)) != nullptr) return i + kind;
-        return probe.GetPageCount() + kind;
+            if (probe.GetPage(i) == &probe.m_Page5) return i + kind;
+        return -1;
     }
 
     CSimPPgX& Page(Kind kind) { return *m_pPages[kind]; }
@@ -139,6 +122,16 @@ protected:
             m_bStepRan = true;
             if (m_step) m_step(*this);
             if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
+            else PostMessage(WM_TESTEND);
+            return 0;
+        }
+        if (message == WM_TESTEND) {
+            // Every step ends with OK or Cancel, and what they post comes
+            // first: a sheet still open here refused to close (a page's
+            // check or a message the case did not expect).
+            ADD_FAILURE() << "the sheet stayed open on page " << GetActiveIndex();
+            UiCapture(m_hWnd).SavePng("advpages_stayed_open");
+            EndDialog(-3);
             return 0;
         }
         return CSimPSht::WindowProc(message, wParam, lParam);
@@ -146,7 +139,6 @@ protected:
 
 private:
     CSimPPgX* m_pPages[kKinds] = {};
-    std::unique_ptr<CSimPPgX> m_Own[kKinds];
 };
 
 void Click(CWnd& wnd, int id) { ::SendMessageA(::GetDlgItem(wnd.m_hWnd, id), BM_CLICK, 0, 0); }
@@ -198,6 +190,8 @@ std::unique_ptr<CSimulation> NewSimulation(std::initializer_list<const char*> sy
     auto sim = std::make_unique<CSimulation>(1, 1, 0, false);
     CElemTableBase table;
     for (const char* s : symbols) sim->m_Elements.AddTail(new CElem(*table.FindElement(s)));
+    // The sub-implant's projectile is the first element: OK closes the sheet.
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
     return sim;
 }
 

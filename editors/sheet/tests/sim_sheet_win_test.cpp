@@ -18,6 +18,10 @@
 #include <vector>
 
 #include "AtomsPageRows.h"
+#include "Cell.h"
+#include "ImplantsPageRows.h"
+#include "Layer.h"
+#include "TargetPageRows.h"
 #include "Elem.h"
 #include "MainPageRows.h"
 #include "ModelServices.h"
@@ -65,6 +69,7 @@ public:
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new SheetEnvironment);
 
 const UINT WM_TESTSTEP = WM_APP + 0x177;
+const UINT WM_TESTEND = WM_TESTSTEP + 1;
 const char kPositive[] = "El parámetro ha de ser positivo";
 
 // The sheet with a step that runs inside its modal loop.
@@ -89,6 +94,16 @@ protected:
             // A step stopped by a failed assertion would leave the loop
             // running for ever.
             if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
+            else PostMessage(WM_TESTEND);
+            return 0;
+        }
+        if (message == WM_TESTEND) {
+            // Every step ends with OK or Cancel, and what they post comes
+            // first: a sheet still open here refused to close (a page's
+            // check or a message the case did not expect).
+            ADD_FAILURE() << "the sheet stayed open on page " << GetActiveIndex();
+            UiCapture(m_hWnd).SavePng("simsheet_stayed_open");
+            EndDialog(-3);
             return 0;
         }
         return CSimPSht::WindowProc(message, wParam, lParam);
@@ -123,12 +138,20 @@ std::string ReadFile(const std::filesystem::path& path) {
     return ss.str();
 }
 
-// A simulation with the table's copies of the given elements.
+// A simulation with the table's copies of the given elements, one layer and
+// one sub-implant whose projectile is the first element: complete enough
+// for OK to close the sheet.
 std::unique_ptr<CSimulation> NewSimulation(std::initializer_list<const char*> symbols) {
     auto sim = std::make_unique<CSimulation>(1, 1, 0, false);
     CElemTableBase table;
     for (const char* s : symbols) sim->m_Elements.AddTail(new CElem(*table.FindElement(s)));
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
     return sim;
+}
+
+CSubImp& FirstSubImplant(CSimulation& sim) { return *static_cast<CSubImp*>(sim.m_SubImps.GetHead()); }
+CCell& FirstCell(CSimulation& sim) {
+    return *static_cast<CCell*>(static_cast<CLayer*>(sim.m_Layers.GetHead())->m_Cells.GetHead());
 }
 
 std::vector<CString> Symbols(const CSimulation& sim) {
@@ -372,62 +395,29 @@ TEST(SimSheet, PreferencesChooseTheLook) {
     SimSheetSetPrefs(nullptr);
 }
 
-namespace {
-
-// A page that names elements, as the target, implants and potentials pages
-// do: it refers to one element number and records what it is told.
-class RefPage : public CSimPPgX {
-public:
-    RefPage() : CSimPPgX(IDD_SIMPPG6, IDS_PAGE_STOPPING) {}
-    int nReferenced = 0;
-    bool bMayLeave = true;
-    std::vector<int> removed;
-    int nAsked = 0;
-
-    bool StoreProperties() override { return bMayLeave || ReportInvalid("Al menos debe haber un proyectil definido", nullptr); }
-    bool IsElementFree(int n) override {
-        ++nAsked;
-        if (n != nReferenced) return true;
-        if (GetSafeHwnd() != nullptr) ReportInvalid("Imposible borrar: elemento referenciado en este potencial", nullptr);
-        return false;
-    }
-    void OnElementRemoved(int n) override { removed.push_back(n); }
-};
-
-// The sheet with that page after its own, asked about elements and, for
-// the close check, standing in for the implants page.
-class RefSheet : public StepSheet {
-public:
-    RefSheet(CSimulation* pSim, UINT iSelectPage) : StepSheet(pSim, 0, iSelectPage, IDS_SIM_PROPERTIES) {
-        m_Ref.m_pSim = pSim;
-        m_Ref.m_pSheet = this;
-        AddPage(&m_Ref);
-        m_ElementPages.push_back(&m_Ref);
-        m_pImplantsPage = &m_Ref;
-    }
-    RefPage m_Ref;
-};
-
-}  // namespace
-
-// Removing an element that a page never shown refers to: that page becomes
-// active and says why, and the element stays. An element nothing refers to
-// goes, and the page hears its number.
+// Removing an element that a cell of a target page never shown refers to:
+// the target page becomes active and names the cell, and the element stays.
+// An element nothing refers to goes, and the cell and the projectile that
+// name later elements follow.
 TEST(SimSheet, ElementReferencedOnAnotherPageStays) {
     auto sim = NewSimulation({"B", "Si", "As"});
-    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
-    RefSheet sheet(sim.get(), 1);
-    sheet.m_Ref.nReferenced = 2;
+    FirstCell(*sim).m_nFirst = 2;
+    FirstCell(*sim).m_strFirst = "Si";
+    FirstSubImplant(*sim).m_Projectiles = {3};
+    StepSheet sheet(sim.get(), 0, 1, IDS_SIM_PROPERTIES);
     UiMessageBoxReader boxes(IDOK);
     int nActiveAfterRefusal = -1, nGroupsAfterRefusal = -1;
+    DWORD_PTR selectedOnRefusal = 0;
     sheet.m_step = [&](StepSheet& s) {
         CSimPPg2& page = s.m_Page2;
         CSimPropList& grid = page.m_wndPropList;
-        ASSERT_EQ(sheet.m_Ref.GetSafeHwnd(), nullptr);
+        ASSERT_EQ(s.m_Page3.GetSafeHwnd(), nullptr);
         grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_DEBYE));
         page.RemoveSelectedElement();
         nActiveAfterRefusal = s.GetActiveIndex();
         nGroupsAfterRefusal = grid.GetPropertyCount();
+        CKivPProp* pSel = s.m_Page3.m_wndPropList.GetSafeHwnd() != nullptr ? s.m_Page3.m_wndPropList.GetCurSel() : nullptr;
+        selectedOnRefusal = pSel != nullptr ? pSel->GetData() : 0;
         ASSERT_TRUE(s.SetActivePage(1));
         grid.SetCurSel(grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
         page.RemoveSelectedElement();
@@ -435,21 +425,24 @@ TEST(SimSheet, ElementReferencedOnAnotherPageStays) {
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Text(0), "Imposible borrar: elemento referenciado en este potencial");
+    EXPECT_EQ(boxes.Text(0), "Imposible borrar: elemento referenciado en esta celda");
     EXPECT_EQ(nActiveAfterRefusal, 2);
     EXPECT_EQ(nGroupsAfterRefusal, 3);
-    EXPECT_EQ(sheet.m_Ref.removed, (std::vector<int>{1}));
+    EXPECT_EQ(selectedOnRefusal, static_cast<DWORD_PTR>(TARGET_ROW_ATOM1));
     EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si", "As"}));
+    EXPECT_EQ(FirstCell(*sim).m_nFirst, 1);
+    EXPECT_EQ(FirstSubImplant(*sim).m_Projectiles, (std::vector<int>{2}));
 }
 
-// OK on a simulation whose implants page was never shown and whose
-// sub-implant names no projectile: that page is shown and checks itself,
-// and the sheet stays open until it passes.
+// OK while another page is active, on a simulation whose implants page was
+// never shown and whose sub-implant's projectile names no element: that
+// page is shown and checks itself, and the sheet stays open until it
+// passes.
 TEST(SimSheet, OKShowsTheImplantsPageOfAnIncompleteSubImplant) {
     auto sim = NewSimulation({"Si"});
+    FirstSubImplant(*sim).m_Projectiles = {0};
     ASSERT_EQ(SimFirstIncompleteSubImplant(*sim), 0);
-    RefSheet sheet(sim.get(), 0);
-    sheet.m_Ref.bMayLeave = false;
+    StepSheet sheet(sim.get(), 0, 1, IDS_SIM_PROPERTIES);
     UiMessageBoxReader boxes(IDOK);
     int nActiveAfterOK = -1;
     bool bOpenAfterOK = false;
@@ -458,14 +451,55 @@ TEST(SimSheet, OKShowsTheImplantsPageOfAnIncompleteSubImplant) {
         UiPumpFor(100);  // the Apply the sheet posts to itself
         bOpenAfterOK = ::IsWindow(s.m_hWnd) != FALSE;
         nActiveAfterOK = s.GetActiveIndex();
-        sheet.m_Ref.bMayLeave = true;
+        CSimProp* pProjectile = SimFindRow(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE);
+        ASSERT_NE(pProjectile, nullptr);
+        pProjectile->SetOptionIndex(1);
         Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
     EXPECT_TRUE(bOpenAfterOK);
-    EXPECT_EQ(nActiveAfterOK, 2);
+    EXPECT_EQ(nActiveAfterOK, 3);
     ASSERT_GE(boxes.Count(), 1);
     EXPECT_EQ(boxes.Text(0), "Al menos debe haber un proyectil definido");
+    EXPECT_EQ(FirstSubImplant(*sim).m_Projectiles, (std::vector<int>{1}));
+}
+
+// OK with a fault on the active page and an incomplete sub-implant: the
+// active page keeps the sheet and says why, once; fixed, the implants page
+// comes forward with its own message; fixed too, OK closes.
+TEST(SimSheet, OKNamesOneFaultAtATime) {
+    auto sim = NewSimulation({"Si"});
+    FirstSubImplant(*sim).m_Projectiles = {0};
+    StepSheet sheet(sim.get(), 0, 0, IDS_SIM_PROPERTIES);
+    UiMessageBoxReader boxes(IDOK);
+    std::vector<int> active;
+    std::vector<int> boxesSoFar;
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPropList& grid = s.m_Page1.m_wndPropList;
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "0");
+        Click(s, IDOK);
+        UiPumpFor(100);
+        active.push_back(s.GetActiveIndex());
+        boxesSoFar.push_back(boxes.Count());
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "5");
+        grid.EndEditItem(TRUE);
+        Click(s, IDOK);
+        UiPumpFor(100);
+        active.push_back(s.GetActiveIndex());
+        boxesSoFar.push_back(boxes.Count());
+        CSimProp* pProjectile = SimFindRow(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE);
+        ASSERT_NE(pProjectile, nullptr);
+        pProjectile->SetOptionIndex(1);
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    EXPECT_EQ(active, (std::vector<int>{0, 3}));
+    EXPECT_EQ(boxesSoFar, (std::vector<int>{1, 2}));
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Text(0), kPositive);
+    EXPECT_EQ(boxes.Text(1), "Al menos debe haber un proyectil definido");
+    EXPECT_DOUBLE_EQ(sim->m_dWinA, 5.0);
+    EXPECT_EQ(FirstSubImplant(*sim).m_Projectiles, (std::vector<int>{1}));
 }
 
 // The grid as a user types: Enter stores and steps down, Enter without an
