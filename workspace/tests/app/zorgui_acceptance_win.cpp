@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "ZorguiHarness.h"
@@ -516,5 +517,98 @@ TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
     ::Sleep(500);
     EXPECT_EQ(WindowText(hText), before) << "the output view took a typed character";
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_views").empty());
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+const char kSimSheetTitle[] = "Propiedades de la Simulación";
+
+// Waits for a top-level window with that title to go away.
+bool WaitGone(const std::string& hwnd, int waitMs) {
+    for (int waited = 0; waited < waitMs && IsWindowAlive(hwnd); waited += 100) ::Sleep(100);
+    return !IsWindowAlive(hwnd);
+}
+
+void WriteIsotopes(const std::string& folder) {
+    if (FILE* f = std::fopen((folder + "\\data\\isotopes.dat").c_str(), "wb")) {
+        std::fputs("14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n", f);
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
+// "Propiedades" on a workspace simulation opens its sheet on the first page;
+// Cancel closes it and leaves the simulation's file as it was, and the
+// program goes on.
+TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChangesNothing) {
+    TempFolder work("zorgui-simsheet");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    // The isotopes catalogue the program ships in its data folder (the sheet
+    // reports a missing one before it opens).
+    WriteIsotopes(work.Path());
+    const std::string simFile = work.Path() + "\\sims\\as-amorphous.sim";
+    const std::string before = FileBytes(simFile);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    Driver("click " + hList + " 30 27");  // the first row, as-amorphous
+    Driver("command " + hList + " 160");  // Propiedades
+    const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no simulation sheet";
+    ::Sleep(1500);
+    const std::vector<ChildWindow> children = Children(hSheet);
+    EXPECT_FALSE(ChildById(children, IDOK).empty()) << ChildrenDump(children);
+    EXPECT_FALSE(ChildById(children, IDCANCEL).empty()) << ChildrenDump(children);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_simulation_sheet").empty());
+    Driver("command " + hSheet + " 2");  // Cancel
+    EXPECT_TRUE(WaitGone(hSheet, 10000));
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_TRUE(FileBytes(simFile) == before) << "Cancel rewrote the simulation";
+    // The list still shows the simulation, under its name.
+    const std::vector<std::string> rows = ListRows(hList);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, rows[0].find('\t')), "as-amorphous");
+    CloseProgram(program, hMain);
+}
+
+// "Opciones..." opens the preferences sheet; OK saves the preferences at
+// once (before, nothing is stored until the program ends).
+TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
+    TempFolder work("zorgui-prefs");
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    DWORD value = 0;
+    EXPECT_FALSE(ReadDword(kPrefsKey, "Lang", value));
+    Driver("command " + hMain + " 180");
+    const std::string hSheet = FindTopWindow("#32770", "Preferencias", 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no preferences sheet";
+    ::Sleep(1000);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_preferences_sheet").empty());
+    Driver("command " + hSheet + " 1");  // OK
+    EXPECT_TRUE(WaitGone(hSheet, 10000));
+    EXPECT_TRUE(ReadDword(kPrefsKey, "Lang", value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(ReadDword(kPrefsKey, "StdRefreshTimeOut", value));
+    EXPECT_EQ(value, 5000u);
+    // The customisation sheet opens beside the main window and closes.
+    Driver("command " + hMain + " " + std::to_string(0x8002));
+    const std::string hCustomize = FindTopWindow("#32770", "Customize", 20000);
+    EXPECT_FALSE(hCustomize.empty()) << "no customisation sheet";
+    if (!hCustomize.empty()) {
+        EXPECT_FALSE(SnapWindow(hCustomize, "zorgui_customize_sheet").empty());
+        Driver("command " + hCustomize + " 2");
+        EXPECT_TRUE(WaitGone(hCustomize, 10000));
+    }
+    EXPECT_TRUE(program.IsRunning());
     CloseProgram(program, hMain);
 }
