@@ -524,7 +524,7 @@ namespace {
 
 const char kSimSheetTitle[] = "Propiedades de la Simulación";
 
-// Waits for a top-level window with that title to go away.
+// Waits for a window to go away.
 bool WaitGone(const std::string& hwnd, int waitMs) {
     for (int waited = 0; waited < waitMs && IsWindowAlive(hwnd); waited += 100) ::Sleep(100);
     return !IsWindowAlive(hwnd);
@@ -538,6 +538,76 @@ void WriteIsotopes(const std::string& folder) {
 }
 
 }  // namespace
+
+#ifdef ZOR_ZORSIM_EXE
+// "Iniciar" on a simulation whose run was never set up shows the run sheet;
+// with the engine version chosen, "Ejecutar" runs the engine of this build
+// locally: the row ends "Finalizada" with its end time, and the result
+// files lie in the simulation's folder.
+TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
+    TempFolder work("zorgui-run");
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    WriteIsotopes(work.Path());
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    Driver("click " + hList + " 30 27");  // as-amorphous
+    Driver("command " + hList + " 161");  // Iniciar
+    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    ::Sleep(1000);
+    std::vector<ChildWindow> children = Children(hSheet);
+    ASSERT_EQ(WindowText(ChildById(children, IDOK)), "Ejecutar") << ChildrenDump(children);
+    // Without a version the sheet refuses to run.
+    Driver("command " + hSheet + " 1");
+    EXPECT_EQ(AnswerBox(10000), "Debe rellenar todos los campos");
+    EXPECT_TRUE(IsWindowAlive(hSheet));
+    const std::string hVersion = ChildById(children, 1082);
+    ASSERT_FALSE(hVersion.empty()) << ChildrenDump(children);
+    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL: the one version
+    ::Sleep(500);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_run_sheet").empty());
+    Driver("command " + hSheet + " 1");  // Ejecutar
+    EXPECT_TRUE(WaitGone(hSheet, 10000));
+    // The state column: "Simulando" while the engine runs (a short run may
+    // end between two looks), then "Finalizada".
+    std::vector<std::string> states;
+    std::string row;
+    for (int waited = 0; waited < 120000; waited += 200) {
+        const std::vector<std::string> rows = ListRows(hList);
+        ASSERT_EQ(rows.size(), 2u);
+        row = rows[0];
+        std::vector<std::string> cells;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 6u) << row;
+        if (states.empty() || states.back() != cells[1]) states.push_back(cells[1]);
+        if (cells[1] == "Finalizada") {
+            EXPECT_EQ(cells[3], "zorsim") << row;
+            EXPECT_EQ(cells[5].size(), 11u) << row;
+            EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << row;
+            break;
+        }
+        ::Sleep(200);
+    }
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), "Finalizada") << row;
+    for (const std::string& state : states)
+        EXPECT_TRUE(state == "Parada" || state == "Simulando" || state == "Finalizada") << state;
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\as-amorphous\\Parameters.out").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_local_run").empty());
+    CloseProgram(program, hMain);
+}
+#endif
 
 // "Propiedades" on a workspace simulation opens its sheet on the first page;
 // Cancel closes it and leaves the simulation's file as it was, and the
