@@ -650,13 +650,18 @@ TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChan
 }
 
 // "Opciones..." opens the preferences sheet; OK saves the preferences at
-// once (before, nothing is stored until the program ends).
+// once (before, nothing is stored until the program ends), and one tree for
+// all simulations chosen there rebuilds the panes at once.
 TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     TempFolder work("zorgui-prefs");
+    MakeExampleWorkspace(work.Path());
     Program program;
     ASSERT_TRUE(program.Start(ExePath(), work.Path()));
     const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
     ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    EXPECT_TRUE(HasChild(Children(hMain), "si-boron"));
+    EXPECT_FALSE(HasChild(Children(hMain), "Árbol de simulaciones"));
     DWORD value = 0;
     EXPECT_FALSE(ReadDword(kPrefsKey, "Lang", value));
     Driver("command " + hMain + " 180");
@@ -664,12 +669,25 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     ASSERT_FALSE(hSheet.empty()) << "no preferences sheet";
     ::Sleep(1000);
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_preferences_sheet").empty());
+    const int kMultipleTrees = 1206;
+    std::string hMultiple;
+    for (const ChildWindow& w : Children(hSheet))
+        if (w.id == kMultipleTrees && w.cls == "Button") hMultiple = w.hwnd;
+    ASSERT_FALSE(hMultiple.empty()) << ChildrenDump(Children(hSheet));
+    Driver("post " + hMultiple + " 245 0 0");  // BM_CLICK: unchecked
+    ::Sleep(500);
     Driver("command " + hSheet + " 1");  // OK
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     EXPECT_TRUE(ReadDword(kPrefsKey, "Lang", value));
     EXPECT_EQ(value, 1u);
     EXPECT_TRUE(ReadDword(kPrefsKey, "StdRefreshTimeOut", value));
     EXPECT_EQ(value, 5000u);
+    EXPECT_TRUE(ReadDword(kPrefsKey, "MultipleSimTree", value));
+    EXPECT_EQ(value, 0u);
+    ::Sleep(1500);
+    const std::vector<ChildWindow> children = Children(hMain);
+    EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
+    EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);
     // The customisation sheet opens beside the main window and closes.
     Driver("command " + hMain + " " + std::to_string(0x8002));
     const std::string hCustomize = FindTopWindow("#32770", "Customize", 20000);
