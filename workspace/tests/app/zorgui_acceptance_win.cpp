@@ -530,10 +530,22 @@ bool WaitGone(const std::string& hwnd, int waitMs) {
     return !IsWindowAlive(hwnd);
 }
 
-void WriteIsotopes(const std::string& folder) {
-    if (FILE* f = std::fopen((folder + "\\data\\isotopes.dat").c_str(), "wb")) {
-        std::fputs("14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n", f);
-        std::fclose(f);
+// The catalogues the program ships in its data folder: isotopes, and the
+// run's default table and result file names (empty). Without them the
+// sheets report each missing file before they open.
+void WriteDataCatalogues(const std::string& folder) {
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {{"isotopes.dat", "14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n"},
+                 {"tbldefup.dat", ""},
+                 {"tbldefdw.dat", ""},
+                 {"resdefdw.dat", ""}};
+    for (const auto& file : files) {
+        if (FILE* f = std::fopen((folder + "\\data\\" + file.name).c_str(), "wb")) {
+            std::fputs(file.text, f);
+            std::fclose(f);
+        }
     }
 }
 
@@ -551,7 +563,7 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     ASSERT_TRUE(examples.WaitForExit(kStartWait));
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    WriteIsotopes(work.Path());
+    WriteDataCatalogues(work.Path());
     Program program;
     ASSERT_TRUE(program.Start(ExePath(), work.Path()));
     const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
@@ -609,17 +621,14 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
 }
 #endif
 
-// "Propiedades" on a workspace simulation opens its sheet on the first page;
-// Cancel closes it and leaves the simulation's file as it was, and the
-// program goes on.
+// "Propiedades" on a workspace simulation opens its sheet; Cancel closes it
+// and leaves the simulation's file as it was, and the program goes on.
 TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChangesNothing) {
     TempFolder work("zorgui-simsheet");
     MakeExampleWorkspace(work.Path());
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    // The isotopes catalogue the program ships in its data folder (the sheet
-    // reports a missing one before it opens).
-    WriteIsotopes(work.Path());
+    WriteDataCatalogues(work.Path());
     const std::string simFile = work.Path() + "\\sims\\as-amorphous.sim";
     const std::string before = FileBytes(simFile);
     Program program;
@@ -646,6 +655,14 @@ TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChan
     const std::vector<std::string> rows = ListRows(hList);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].substr(0, rows[0].find('\t')), "as-amorphous");
+    // A new simulation opens the same sheet under its own caption; Cancel
+    // adds nothing.
+    Driver("command " + hMain + " " + std::to_string(0xE100));
+    const std::string hNew = FindTopWindow("#32770", "Nueva Simulación", 20000);
+    ASSERT_FALSE(hNew.empty()) << "no sheet for a new simulation";
+    Driver("command " + hNew + " 2");
+    EXPECT_TRUE(WaitGone(hNew, 10000));
+    EXPECT_EQ(ListRows(hList).size(), 2u);
     CloseProgram(program, hMain);
 }
 
