@@ -4,6 +4,7 @@
 #include <shlwapi.h>
 
 #include "AboutDlg.h"
+#include "AppPrefs.h"
 #include "ChildFrame.h"
 #include "DocTemplates.h"
 #include "GraphPrefs.h"
@@ -13,12 +14,17 @@
 #include "LangStrings.h"
 #include "MainFrame.h"
 #include "ModelServices.h"
+#include "SimInitPSht.h"
+#include "SimMaterials.h"
+#include "SimRun.h"
+#include "SimSheetRules.h"
 #include "SimListCtrl.h"
 #include "ModelHooks.h"
 #include "afxcmn.h"
 #include "afxdisp.h"
 #include "afxole.h"
 #include "afxres.h"
+#include "dlg/MaterialNameDlg.h"
 #include "dlg/MaterialsPopupMenu.h"
 #include "zorgui_ids.h"
 
@@ -138,8 +144,15 @@ BOOL CGuiApp::InitInstance() {
     SetRegistryKey("Tesmor GUI");
     LoadStdProfileSettings(0);
     SetRegistryBase("Settings");
+    // The editors reach the preferences from the moment they are loaded.
+    ZorSetAppPrefs(&m_Prefs);
     m_Prefs.LoadPrefs();
     CSimListCtrl::SetPrefs(&m_Prefs);
+    SimSheetSetPrefs(&m_Prefs);
+    SimSheetSetMaterials(&m_Materials);
+    ZorInstallMaterialDialogs();
+    // A run asks for its settings in the run sheet before it starts.
+    CSimInitPSht::InstallAsRunEditor();
     GraphPrefs::Use(&m_Prefs);
     ZorInstallModelHooks();
     ChooseLanguage();
@@ -189,6 +202,10 @@ int CGuiApp::ExitInstance() {
     g_pMaterialsMenu = nullptr;
     m_MaterialsMenu.DestroyMenu();
     ZorRemoveModelHooks();
+    CSimRun::SetEditRunSettingsHook(nullptr);
+    SimSheetSetMaterials(nullptr);
+    SimSheetSetPrefs(nullptr);
+    ZorSetAppPrefs(nullptr);
     CleanUpUiLibrary();
     if (m_hLangModule != nullptr) {
         AfxSetResourceHandle(AfxGetInstanceHandle());

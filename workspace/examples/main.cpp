@@ -7,7 +7,8 @@
 // Run in the program's working folder. Each simulation carries the
 // example's elements, target and implant, and runs ENGINE_EXE locally; the
 // engine is also the one version of "data\versions.dat", which the run
-// sheet offers.
+// sheet offers. Empty catalogues stand in for the data files a workspace
+// lacks.
 #include <windows.h>
 
 #include <cstdio>
@@ -111,6 +112,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::printf("%s\n", static_cast<LPCTSTR>(pSim->GetPathName()));
+    }
+    // The catalogues the program reads from its data folder, empty where
+    // none is there yet (the elements keep their standard isotope; runs get
+    // no default table or result names): the sheets then open without
+    // reporting missing files.
+    for (const char* name : {"isotopes.dat", "tbldefup.dat", "tbldefdw.dat", "resdefdw.dat"}) {
+        const CString path = ZorDataPath(name);
+        if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) continue;
+        if (FILE* f = std::fopen(path, "wb")) std::fclose(f);
     }
     CVersionList versions;
     auto* pVersion = new CVersion;

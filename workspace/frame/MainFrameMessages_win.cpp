@@ -69,7 +69,7 @@ LRESULT CMainFrame::OnSimEdit(WPARAM wParam, LPARAM lParam) {
     if (!IsOpenSimulation(pSim)) return 1;
     if (GuiApp().m_Prefs.MultipleSimTree && m_wndBars.ShowSimulationTree(pSim)) return 1;
     const CString oldName = pSim->m_strName;
-    if (!ZorEditSimulation(pSim, LoadStringLang(IDS_SIM_PROPERTIES), static_cast<int>(wParam))) return 1;
+    if (!ZorEditSimulation(pSim, IDS_SIM_PROPERTIES, static_cast<int>(wParam))) return 1;
     Refresh(pSim, 1);
     pSim->Save(CString(), false, false);
     if (pSim->m_strName != oldName) RenameSimulationDocuments(pSim, oldName, pSim->m_strName);

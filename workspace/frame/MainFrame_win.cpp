@@ -213,7 +213,7 @@ void CMainFrame::OnFileNew() {
     auto* pSim = new CSimulation(1, 1, 1, true);
     // A new simulation never takes the file of an open one.
     CRefuseOpenSimPaths refuse;
-    if (ZorEditSimulation(pSim, LoadStringLang(IDS_NEW_SIMULATION), 0) && pSim->Save(CString(), true, false))
+    if (ZorEditSimulation(pSim, IDS_NEW_SIMULATION, 0) && pSim->Save(CString(), true, false))
         AddSimulation(pSim);
     else
         delete pSim;

@@ -11,7 +11,8 @@ class CMainFrame;
 
 bool ZorSimulationSheetAvailable();
 // True when the user confirmed the sheet.
-bool ZorEditSimulation(CSimulation* pSim, LPCTSTR lpszCaption, int nStartPage);
+// nIDCaption: the sheet's caption string.
+bool ZorEditSimulation(CSimulation* pSim, UINT nIDCaption, int nStartPage);
 
 bool ZorPreferencesSheetAvailable();
 bool ZorEditPreferences(CMainFrame* pFrame);

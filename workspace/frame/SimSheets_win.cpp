@@ -1,12 +1,41 @@
-// The sheets are built in the editors' and the UI library's folders; until
-// they are part of the program nothing opens and their commands are greyed.
+// The sheets the main frame opens: the editors' simulation and preferences
+// sheets and the UI library's customisation sheet.
 #include "SimSheets.h"
 
-bool ZorSimulationSheetAvailable() { return false; }
-bool ZorEditSimulation(CSimulation*, LPCTSTR, int) { return false; }
+#include "KivPToolbarCustomize.h"
+#include "MainFrame.h"
+#include "PrefsPSht.h"
+#include "SimPSht.h"
 
-bool ZorPreferencesSheetAvailable() { return false; }
-bool ZorEditPreferences(CMainFrame*) { return false; }
+namespace {
 
-bool ZorCustomizeAvailable() { return false; }
-void ZorCustomize(CMainFrame*) {}
+// The simulation sheet shows its pages in the library's tab window.
+constexpr int kSimSheetLook = 3;
+
+}  // namespace
+
+bool ZorSimulationSheetAvailable() { return true; }
+
+bool ZorEditSimulation(CSimulation* pSim, UINT nIDCaption, int nStartPage) {
+    if (pSim == nullptr) return false;
+    CSimPSht sheet(pSim, kSimSheetLook, static_cast<UINT>(nStartPage < 0 ? 0 : nStartPage), nIDCaption);
+    return sheet.DoModal() == IDOK;
+}
+
+bool ZorPreferencesSheetAvailable() { return true; }
+
+bool ZorEditPreferences(CMainFrame*) {
+    CPrefsPSht sheet(0, 0, 0, 0, nullptr);
+    return sheet.DoModal() == IDOK;
+}
+
+bool ZorCustomizeAvailable() { return true; }
+
+void ZorCustomize(CMainFrame* pFrame) {
+    // The sheet is modeless and deletes itself when it closes.
+    auto* pSheet = new CKivPToolbarCustomize(pFrame, TRUE,
+                                             KIVP_CUSTOMIZE_MENU_SHADOWS | KIVP_CUSTOMIZE_TEXT_LABELS |
+                                                 KIVP_CUSTOMIZE_LOOK2000 | KIVP_CUSTOMIZE_MENU_ANIMATIONS);
+    pSheet->EnableUserDefinedToolbars(TRUE);
+    pSheet->Create();
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 
 #include "ZorguiHarness.h"
@@ -516,5 +517,203 @@ TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
     ::Sleep(500);
     EXPECT_EQ(WindowText(hText), before) << "the output view took a typed character";
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_views").empty());
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+const char kSimSheetTitle[] = "Propiedades de la Simulación";
+
+// Waits for a window to go away.
+bool WaitGone(const std::string& hwnd, int waitMs) {
+    for (int waited = 0; waited < waitMs && IsWindowAlive(hwnd); waited += 100) ::Sleep(100);
+    return !IsWindowAlive(hwnd);
+}
+
+// The catalogues the program ships in its data folder: isotopes, and the
+// run's default table and result file names (empty). Without them the
+// sheets report each missing file before they open.
+void WriteDataCatalogues(const std::string& folder) {
+    const struct {
+        const char* name;
+        const char* text;
+    } files[] = {{"isotopes.dat", "14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n"},
+                 {"tbldefup.dat", ""},
+                 {"tbldefdw.dat", ""},
+                 {"resdefdw.dat", ""}};
+    for (const auto& file : files) {
+        if (FILE* f = std::fopen((folder + "\\data\\" + file.name).c_str(), "wb")) {
+            std::fputs(file.text, f);
+            std::fclose(f);
+        }
+    }
+}
+
+}  // namespace
+
+#ifdef ZOR_ZORSIM_EXE
+// "Iniciar" on a simulation whose run was never set up shows the run sheet;
+// with the engine version chosen, "Ejecutar" runs the engine of this build
+// locally: the row ends "Finalizada" with its end time, and the result
+// files lie in the simulation's folder.
+TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
+    TempFolder work("zorgui-run");
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    WriteDataCatalogues(work.Path());
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    Driver("click " + hList + " 30 27");  // as-amorphous
+    Driver("command " + hList + " 161");  // Iniciar
+    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    ::Sleep(1000);
+    std::vector<ChildWindow> children = Children(hSheet);
+    ASSERT_EQ(WindowText(ChildById(children, IDOK)), "Ejecutar") << ChildrenDump(children);
+    // Without a version the sheet refuses to run.
+    Driver("command " + hSheet + " 1");
+    EXPECT_EQ(AnswerBox(10000), "Debe rellenar todos los campos");
+    EXPECT_TRUE(IsWindowAlive(hSheet));
+    const std::string hVersion = ChildById(children, 1082);
+    ASSERT_FALSE(hVersion.empty()) << ChildrenDump(children);
+    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL: the one version
+    ::Sleep(500);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_run_sheet").empty());
+    Driver("command " + hSheet + " 1");  // Ejecutar
+    EXPECT_TRUE(WaitGone(hSheet, 10000));
+    // The state column: "Simulando" while the engine runs (a short run may
+    // end between two looks), then "Finalizada".
+    std::vector<std::string> states;
+    std::string row;
+    for (int waited = 0; waited < 120000; waited += 200) {
+        const std::vector<std::string> rows = ListRows(hList);
+        ASSERT_EQ(rows.size(), 2u);
+        row = rows[0];
+        std::vector<std::string> cells;
+        std::istringstream in(row);
+        for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+        ASSERT_GE(cells.size(), 6u) << row;
+        if (states.empty() || states.back() != cells[1]) states.push_back(cells[1]);
+        if (cells[1] == "Finalizada") {
+            EXPECT_EQ(cells[3], "zorsim") << row;
+            EXPECT_EQ(cells[5].size(), 11u) << row;
+            EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << row;
+            break;
+        }
+        ::Sleep(200);
+    }
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), "Finalizada") << row;
+    for (const std::string& state : states)
+        EXPECT_TRUE(state == "Parada" || state == "Simulando" || state == "Finalizada") << state;
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\as-amorphous\\Parameters.out").c_str()),
+              INVALID_FILE_ATTRIBUTES);
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_local_run").empty());
+    CloseProgram(program, hMain);
+}
+#endif
+
+// "Propiedades" on a workspace simulation opens its sheet; Cancel closes it
+// and leaves the simulation's file as it was, and the program goes on.
+TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChangesNothing) {
+    TempFolder work("zorgui-simsheet");
+    MakeExampleWorkspace(work.Path());
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    WriteDataCatalogues(work.Path());
+    const std::string simFile = work.Path() + "\\sims\\as-amorphous.sim";
+    const std::string before = FileBytes(simFile);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    Driver("click " + hList + " 30 27");  // the first row, as-amorphous
+    Driver("command " + hList + " 160");  // Propiedades
+    const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no simulation sheet";
+    ::Sleep(1500);
+    const std::vector<ChildWindow> children = Children(hSheet);
+    EXPECT_FALSE(ChildById(children, IDOK).empty()) << ChildrenDump(children);
+    EXPECT_FALSE(ChildById(children, IDCANCEL).empty()) << ChildrenDump(children);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_simulation_sheet").empty());
+    Driver("command " + hSheet + " 2");  // Cancel
+    EXPECT_TRUE(WaitGone(hSheet, 10000));
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_TRUE(FileBytes(simFile) == before) << "Cancel rewrote the simulation";
+    // The list still shows the simulation, under its name.
+    const std::vector<std::string> rows = ListRows(hList);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, rows[0].find('\t')), "as-amorphous");
+    // A new simulation opens the same sheet under its own caption; Cancel
+    // adds nothing.
+    Driver("command " + hMain + " " + std::to_string(0xE100));
+    const std::string hNew = FindTopWindow("#32770", "Nueva Simulación", 20000);
+    ASSERT_FALSE(hNew.empty()) << "no sheet for a new simulation";
+    Driver("command " + hNew + " 2");
+    EXPECT_TRUE(WaitGone(hNew, 10000));
+    EXPECT_EQ(ListRows(hList).size(), 2u);
+    CloseProgram(program, hMain);
+}
+
+// "Opciones..." opens the preferences sheet; OK saves the preferences at
+// once (before, nothing is stored until the program ends), and one tree for
+// all simulations chosen there rebuilds the panes at once.
+TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
+    TempFolder work("zorgui-prefs");
+    MakeExampleWorkspace(work.Path());
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    EXPECT_TRUE(HasChild(Children(hMain), "si-boron"));
+    EXPECT_FALSE(HasChild(Children(hMain), "Árbol de simulaciones"));
+    DWORD value = 0;
+    EXPECT_FALSE(ReadDword(kPrefsKey, "Lang", value));
+    Driver("command " + hMain + " 180");
+    const std::string hSheet = FindTopWindow("#32770", "Preferencias", 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no preferences sheet";
+    ::Sleep(1000);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_preferences_sheet").empty());
+    const int kMultipleTrees = 1206;
+    std::string hMultiple;
+    for (const ChildWindow& w : Children(hSheet))
+        if (w.id == kMultipleTrees && w.cls == "Button") hMultiple = w.hwnd;
+    ASSERT_FALSE(hMultiple.empty()) << ChildrenDump(Children(hSheet));
+    Driver("post " + hMultiple + " 245 0 0");  // BM_CLICK: unchecked
+    ::Sleep(500);
+    Driver("command " + hSheet + " 1");  // OK
+    EXPECT_TRUE(WaitGone(hSheet, 10000));
+    EXPECT_TRUE(ReadDword(kPrefsKey, "Lang", value));
+    EXPECT_EQ(value, 1u);
+    EXPECT_TRUE(ReadDword(kPrefsKey, "StdRefreshTimeOut", value));
+    EXPECT_EQ(value, 5000u);
+    EXPECT_TRUE(ReadDword(kPrefsKey, "MultipleSimTree", value));
+    EXPECT_EQ(value, 0u);
+    ::Sleep(1500);
+    const std::vector<ChildWindow> children = Children(hMain);
+    EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
+    EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);
+    // The customisation sheet opens beside the main window and closes.
+    Driver("command " + hMain + " " + std::to_string(0x8002));
+    const std::string hCustomize = FindTopWindow("#32770", "Customize", 20000);
+    EXPECT_FALSE(hCustomize.empty()) << "no customisation sheet";
+    if (!hCustomize.empty()) {
+        EXPECT_FALSE(SnapWindow(hCustomize, "zorgui_customize_sheet").empty());
+        Driver("command " + hCustomize + " 2");
+        EXPECT_TRUE(WaitGone(hCustomize, 10000));
+    }
+    EXPECT_TRUE(program.IsRunning());
     CloseProgram(program, hMain);
 }
