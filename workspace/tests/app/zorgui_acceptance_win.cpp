@@ -695,6 +695,14 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     ::Sleep(500);
     Driver("command " + hSheet + " 1");  // OK
     EXPECT_TRUE(WaitGone(hSheet, 10000));
+    // The sheet's window goes before the program has written every value.
+    for (int i = 0; i < 100; ++i) {
+        DWORD d = 0;
+        if (ReadDword(kPrefsKey, "StdRefreshTimeOut", d) && ReadDword(kPrefsKey, "MultipleSimTree", d) &&
+            ReadDword(kPrefsKey, "AppLook", d))
+            break;
+        ::Sleep(100);
+    }
     EXPECT_TRUE(ReadDword(kPrefsKey, "Lang", value));
     EXPECT_EQ(value, 1u);
     EXPECT_TRUE(ReadDword(kPrefsKey, "StdRefreshTimeOut", value));
