@@ -591,9 +591,11 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     // The state column: "Simulando" while the engine runs (a short run may
     // end between two looks), then "Finalizada".
+    // The first run of a fresh workspace builds the engine's tables from
+    // the density tables the examples tool wrote: that takes a while.
     std::vector<std::string> states;
     std::string row;
-    for (int waited = 0; waited < 120000; waited += 200) {
+    for (int waited = 0; waited < 480000; waited += 200) {
         const std::vector<std::string> rows = ListRows(hList);
         ASSERT_EQ(rows.size(), 2u);
         row = rows[0];
@@ -616,6 +618,21 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
         EXPECT_TRUE(state == "Parada" || state == "Simulando" || state == "Finalizada") << state;
     EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\as-amorphous\\Parameters.out").c_str()),
               INVALID_FILE_ATTRIBUTES);
+    // The run simulated ions: its depth profile has points with a
+    // concentration, and the plot commands name it. (Without the density
+    // tables the engine ended at once, leaving both empty.)
+    std::istringstream profile(FileBytes(work.Path() + "\\sims\\as-amorphous\\Histo1D.01_01"));
+    int points = 0, filled = 0;
+    for (std::string line; std::getline(profile, line);) {
+        std::istringstream values(line);
+        double depth = 0.0, concentration = 0.0;
+        if (line.empty() || line[0] == '#' || !(values >> depth >> concentration)) continue;
+        ++points;
+        if (concentration > 0.0) ++filled;
+    }
+    EXPECT_GT(points, 10);
+    EXPECT_GT(filled, 0);
+    EXPECT_NE(FileBytes(work.Path() + "\\sims\\as-amorphous\\gnuplot0.dat").find("plot "), std::string::npos);
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_local_run").empty());
     CloseProgram(program, hMain);
 }
