@@ -571,7 +571,8 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     ::Sleep(1000);
     const std::string hList = FindByClass(Children(hMain), "SysListView32");
     ASSERT_FALSE(hList.empty());
-    Driver("click " + hList + " 30 27");  // as-amorphous
+    // si-boron: its crystalline target needs the electron density tables.
+    Driver("click " + hList + " 30 44");
     Driver("command " + hList + " 161");  // Iniciar
     const std::string hSheet = FindTopWindow("#32770", "", 20000);
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
@@ -598,7 +599,7 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     for (int waited = 0; waited < 480000; waited += 200) {
         const std::vector<std::string> rows = ListRows(hList);
         ASSERT_EQ(rows.size(), 2u);
-        row = rows[0];
+        row = rows[1];
         std::vector<std::string> cells;
         std::istringstream in(row);
         for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
@@ -616,12 +617,12 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     EXPECT_EQ(states.back(), "Finalizada") << row;
     for (const std::string& state : states)
         EXPECT_TRUE(state == "Parada" || state == "Simulando" || state == "Finalizada") << state;
-    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\as-amorphous\\Parameters.out").c_str()),
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\si-boron\\Parameters.out").c_str()),
               INVALID_FILE_ATTRIBUTES);
     // The run simulated ions: its depth profile has points with a
     // concentration, and the plot commands name it. (Without the density
     // tables the engine ended at once, leaving both empty.)
-    std::istringstream profile(FileBytes(work.Path() + "\\sims\\as-amorphous\\Histo1D.01_01"));
+    std::istringstream profile(FileBytes(work.Path() + "\\sims\\si-boron\\Histo1D.01_01"));
     int points = 0, filled = 0;
     for (std::string line; std::getline(profile, line);) {
         std::istringstream values(line);
@@ -632,7 +633,7 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     }
     EXPECT_GT(points, 10);
     EXPECT_GT(filled, 0);
-    EXPECT_NE(FileBytes(work.Path() + "\\sims\\as-amorphous\\gnuplot0.dat").find("plot "), std::string::npos);
+    EXPECT_NE(FileBytes(work.Path() + "\\sims\\si-boron\\gnuplot0.dat").find("plot "), std::string::npos);
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_local_run").empty());
     CloseProgram(program, hMain);
 }
