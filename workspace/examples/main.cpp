@@ -8,10 +8,16 @@
 // example's elements, target and implant, and runs ENGINE_EXE locally; the
 // engine is also the one version of "data\versions.dat", which the run
 // sheet offers. Empty catalogues stand in for the data files a workspace
-// lacks.
+// lacks. The runs' tables folder ("sims\Tables\") gets the isolated-atom
+// density tables of the examples' elements: the engine builds its other
+// tables from them on first use, but cannot run without them.
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include "AtomicDensity.h"
 
 #include "Cell.h"
 #include "Elem.h"
@@ -49,6 +55,8 @@ const Example kExamples[] = {
     {"as-amorphous", {"As", 33, 74.9216f, 285.0}, 2, 30000.0, 100, 7.0, 22.0},
 };
 const Atom kSilicon = {"Si", 14, 28.0855f, 645.0};
+// The runs' tables folder, under the simulations' folder.
+const char* const kTablesDir = "Tables\\";
 
 CElem* NewElement(const Atom& atom) {
     auto* pElem = new CElem(atom.z, atom.symbol);
@@ -89,9 +97,30 @@ CSimulation* Build(const Example& example, const CString& engine) {
     pRun->m_bLocal = true;
     SetEngine(pRun->m_Version, engine);
     pRun->m_strRunDir = CString(example.name) + "\\";
-    pRun->m_strTablesDir = "Tables\\";
+    pRun->m_strTablesDir = kTablesDir;
     pRun->m_strResultsDir = CString(example.name) + "\\D" + example.name + ".in\\";
     return pSim;
+}
+
+// The density tables of the examples' elements that the tables folder
+// lacks; one already there is kept (the engine's own tables next to it were
+// built from it).
+bool WriteDensityTables(const CString& folder) {
+    ::CreateDirectoryA(folder, nullptr);
+    std::vector<const Atom*> atoms = {&kSilicon};
+    for (const Example& example : kExamples) atoms.push_back(&example.ion);
+    for (const Atom* atom : atoms) {
+        const DhfsFit* fit = DhfsFind(atom->z);
+        const std::string path = std::string(static_cast<LPCTSTR>(folder)) + DensityFileName(atom->z);
+        if (::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        std::string error;
+        if (fit == nullptr || !WriteDensityFile(*fit, path, error)) {
+            std::fprintf(stderr, "zorgui_examples: %s was not written (%s)\n", path.c_str(),
+                         error.empty() ? "no density data" : error.c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -122,6 +151,7 @@ int main(int argc, char** argv) {
         if (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) continue;
         if (FILE* f = std::fopen(path, "wb")) std::fclose(f);
     }
+    if (!WriteDensityTables(ZorSimsPath(kTablesDir))) return 1;
     CVersionList versions;
     auto* pVersion = new CVersion;
     SetEngine(*pVersion, argv[1]);

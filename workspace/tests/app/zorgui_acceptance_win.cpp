@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include "ZorguiHarness.h"
 #include "windows_path.h"
 
@@ -571,7 +574,8 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     ::Sleep(1000);
     const std::string hList = FindByClass(Children(hMain), "SysListView32");
     ASSERT_FALSE(hList.empty());
-    Driver("click " + hList + " 30 27");  // as-amorphous
+    // si-boron: its crystalline target needs the electron density tables.
+    Driver("click " + hList + " 30 44");
     Driver("command " + hList + " 161");  // Iniciar
     const std::string hSheet = FindTopWindow("#32770", "", 20000);
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
@@ -591,12 +595,14 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     // The state column: "Simulando" while the engine runs (a short run may
     // end between two looks), then "Finalizada".
+    // The first run of a fresh workspace builds the engine's tables from
+    // the density tables the examples tool wrote: that takes a while.
     std::vector<std::string> states;
     std::string row;
-    for (int waited = 0; waited < 120000; waited += 200) {
+    for (int waited = 0; waited < 480000; waited += 200) {
         const std::vector<std::string> rows = ListRows(hList);
         ASSERT_EQ(rows.size(), 2u);
-        row = rows[0];
+        row = rows[1];
         std::vector<std::string> cells;
         std::istringstream in(row);
         for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
@@ -614,9 +620,112 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     EXPECT_EQ(states.back(), "Finalizada") << row;
     for (const std::string& state : states)
         EXPECT_TRUE(state == "Parada" || state == "Simulando" || state == "Finalizada") << state;
-    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\as-amorphous\\Parameters.out").c_str()),
+    EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\si-boron\\Parameters.out").c_str()),
               INVALID_FILE_ATTRIBUTES);
+    // The run simulated ions: its depth profile has points with a
+    // concentration, and the plot commands name it. (Without the density
+    // tables the engine ended at once, leaving both empty.)
+    std::istringstream profile(FileBytes(work.Path() + "\\sims\\si-boron\\Histo1D.01_01"));
+    int points = 0, filled = 0;
+    for (std::string line; std::getline(profile, line);) {
+        std::istringstream values(line);
+        double depth = 0.0, concentration = 0.0;
+        if (line.empty() || line[0] == '#' || !(values >> depth >> concentration)) continue;
+        ++points;
+        if (concentration > 0.0) ++filled;
+    }
+    EXPECT_GT(points, 10);
+    EXPECT_GT(filled, 0);
+    EXPECT_NE(FileBytes(work.Path() + "\\sims\\si-boron\\gnuplot0.dat").find("plot "), std::string::npos);
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_local_run").empty());
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+// The state column of a list row ("" when the row is missing).
+std::string RowState(const std::string& hList, size_t row) {
+    const std::vector<std::string> rows = ListRows(hList);
+    if (row >= rows.size()) return std::string();
+    std::istringstream in(rows[row]);
+    std::string cell;
+    std::getline(in, cell, '\t');
+    std::getline(in, cell, '\t');
+    return cell;
+}
+
+// How many engine processes run in this session.
+int EngineProcesses() {
+    HANDLE snap = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return -1;
+    int n = 0;
+    PROCESSENTRY32 entry;
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32First(snap, &entry); more; more = ::Process32Next(snap, &entry))
+        if (lstrcmpiA(entry.szExeFile, "zorsim.exe") == 0) ++n;
+    ::CloseHandle(snap);
+    return n;
+}
+
+}  // namespace
+
+// "Detener" on a run that is still going (the first run of a fresh
+// workspace builds the engine's tables, which takes a while): the row shows
+// "Simulando" while the engine runs, then "Parada", and no engine process
+// is left behind.
+TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
+    TempFolder work("zorgui-stop");
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    WriteDataCatalogues(work.Path());
+    ASSERT_EQ(EngineProcesses(), 0);
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    Driver("click " + hList + " 30 44");  // si-boron
+    Driver("command " + hList + " 161");  // Iniciar
+    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    ::Sleep(1000);
+    const std::vector<ChildWindow> children = Children(hSheet);
+    const std::string hVersion = ChildById(children, 1082);
+    ASSERT_FALSE(hVersion.empty()) << ChildrenDump(children);
+    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL: the one version
+    ::Sleep(500);
+    Driver("command " + hSheet + " 1");  // Ejecutar
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+    bool engineSeen = false;
+    for (int waited = 0; waited < 30000 && !engineSeen; waited += 200) {
+        engineSeen = RowState(hList, 1) == "Simulando" && EngineProcesses() > 0;
+        if (!engineSeen) ::Sleep(200);
+    }
+    ASSERT_TRUE(engineSeen) << RowState(hList, 1);
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_running").empty());
+    Driver("command " + hList + " 162");  // Detener
+    std::string state;
+    for (int waited = 0; waited < 30000; waited += 200) {
+        state = RowState(hList, 1);
+        if (state != "Simulando") break;
+        ::Sleep(200);
+    }
+    EXPECT_EQ(state, "Parada");
+    int engines = -1;
+    for (int waited = 0; waited < 10000; waited += 200) {
+        engines = EngineProcesses();
+        if (engines == 0) break;
+        ::Sleep(200);
+    }
+    EXPECT_EQ(engines, 0) << "the engine still runs after Detener";
+    // It stays stopped: nothing reports it finished later.
+    ::Sleep(2000);
+    EXPECT_EQ(RowState(hList, 1), "Parada");
     CloseProgram(program, hMain);
 }
 #endif
