@@ -102,7 +102,7 @@ void CKivPMDIFrameWnd::AdjustClientArea() {
     rect.right -= m_rectBorder.right;
     rect.bottom -= m_rectBorder.bottom;
     CKivPTabWnd& tabs = m_wndClientArea.GetMDITabs();
-    if (m_wndClientArea.AreMDITabs() && tabs.GetSafeHwnd() != nullptr && !m_dockManager.IsPrintPreviewValid()) {
+    if (m_wndClientArea.IsTabStripShown() && !m_dockManager.IsPrintPreviewValid()) {
         // The strip of the MDI tabs, then the MDI client under (or over) it.
         const int cyTabs = tabs.GetTabsHeight() + tabs.GetTabBorderSize() + 1;
         CRect rectTabs(rect);
@@ -115,6 +115,10 @@ void CKivPMDIFrameWnd::AdjustClientArea() {
         }
         tabs.SetWindowPos(nullptr, rectTabs.left, rectTabs.top, rectTabs.Width(), rectTabs.Height(),
                           SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    } else if (m_wndClientArea.AreMDITabs() && tabs.GetSafeHwnd() != nullptr && tabs.IsWindowVisible()) {
+        // No child to show a tab for (when the strip hides then): the
+        // client takes the strip's room too.
+        tabs.ShowWindow(SW_HIDE);
     }
     ::SetWindowPos(m_hWndMDIClient, nullptr, rect.left, rect.top, std::max(0, rect.Width()),
                    std::max(0, rect.Height()), SWP_NOZORDER | SWP_NOACTIVATE);
@@ -435,7 +439,8 @@ void CKivPMDIFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pStat
     m_dockManager.SetPrintPreviewMode(bPreview, pState);
     // The tabs are no use while the preview covers the client area.
     if (m_wndClientArea.AreMDITabs() && m_wndClientArea.GetMDITabs().GetSafeHwnd() != nullptr)
-        m_wndClientArea.GetMDITabs().ShowWindow(bPreview ? SW_HIDE : SW_SHOWNOACTIVATE);
+        m_wndClientArea.GetMDITabs().ShowWindow(!bPreview && m_wndClientArea.IsTabStripShown() ? SW_SHOWNOACTIVATE
+                                                                                               : SW_HIDE);
     CMDIFrameWnd::OnSetPreviewMode(bPreview, pState);
     RecalcLayout();
 }

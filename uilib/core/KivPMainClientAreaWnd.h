@@ -22,6 +22,9 @@ public:
                        CKivPTabWnd::Location tabLocation = CKivPTabWnd::LOCATION_TOP, BOOL bHideNoTabs = FALSE,
                        CKivPTabWnd::Style style = CKivPTabWnd::STYLE_3D_SCROLLED);
     BOOL AreMDITabs() const { return m_bTabIsEnabled; }
+    // Whether the tab strip takes its place above (or below) the client:
+    // tabs on, and, when they hide without children, at least one tab.
+    BOOL IsTabStripShown() const;
     // Adds a tab for every new visible child, removes those of hidden ones,
     // refreshes titles and icons; bRedraw scrolls the active tab into view.
     void UpdateTabs(BOOL bRedraw = FALSE);

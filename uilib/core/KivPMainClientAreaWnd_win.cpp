@@ -52,7 +52,7 @@ void CKivPMainClientAreaWnd::EnableMDITabs(BOOL bEnable, BOOL bIcons, CKivPTabWn
     m_wndTab.ModifyTabStyle(style);
     if (bEnable) {
         UpdateTabs();
-        m_wndTab.ShowWindow(SW_SHOWNOACTIVATE);
+        m_wndTab.ShowWindow(IsTabStripShown() ? SW_SHOWNOACTIVATE : SW_HIDE);
     } else {
         m_wndTab.RemoveAllTabs();
         m_wndTab.ShowWindow(SW_HIDE);
@@ -63,6 +63,11 @@ void CKivPMainClientAreaWnd::EnableMDITabs(BOOL bEnable, BOOL bIcons, CKivPTabWn
         m_wndTab.RedrawWindow(nullptr, nullptr, kRedrawAll | RDW_UPDATENOW);
         RedrawWindow(nullptr, nullptr, kRedrawAll | RDW_UPDATENOW);
     }
+}
+
+BOOL CKivPMainClientAreaWnd::IsTabStripShown() const {
+    if (!m_bTabIsEnabled || m_wndTab.GetSafeHwnd() == nullptr) return FALSE;
+    return !m_bHideNoTabs || m_wndTab.GetTabsNum() > 0;
 }
 
 int CKivPMainClientAreaWnd::FindTab(HWND hwnd) const {

@@ -38,6 +38,11 @@ TEST(EnglishResources, LoadsAsAResourceModuleWithTheEnglishStrings) {
         {498, "Error loading the language resource DLL \"%s\": %s"},
         {501, "A component essential to the application can't be found or is corrupt: \"%s\".\nUnable to continue!\n"
               "Contact the program's author for support."},
+        // The customisation sheet's texts, which the program has in Spanish.
+        {16103, "Customize"},
+        {16110, "All Commands"},
+        {16106, "Default Menu"},
+        {16017, "New"},
     };
     for (const auto& c : cases) EXPECT_EQ(StringIn(h, c.id, english), c.text) << c.id;
     // Nothing under the Spanish language: the program's own texts are those.

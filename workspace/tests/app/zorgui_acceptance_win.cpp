@@ -822,9 +822,10 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     const std::vector<ChildWindow> children = Children(hMain);
     EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
     EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);
-    // The customisation sheet opens beside the main window and closes.
+    // The customisation sheet opens beside the main window, with the
+    // program's Spanish caption, and closes.
     Driver("command " + hMain + " " + std::to_string(0x8002));
-    const std::string hCustomize = FindTopWindow("#32770", "Customize", 20000);
+    const std::string hCustomize = FindTopWindow("#32770", "Personalizar", 20000);
     EXPECT_FALSE(hCustomize.empty()) << "no customisation sheet";
     if (!hCustomize.empty()) {
         EXPECT_FALSE(SnapWindow(hCustomize, "zorgui_customize_sheet").empty());

@@ -99,6 +99,58 @@ UI_TEST(MDITabsFollowTheVisibleChildren) {
     UI_CHECK(!tabs.IsWindowVisible(), "tab strip still shown");
 }
 
+// Tabs that hide without children: the strip goes while no child is open
+// and the MDI client takes its room; the first child brings it back.
+UI_TEST(MDITabsHideWhileNoChildIsOpen) {
+    UiFrameFixture fx;
+    fx.m_pFrame->EnableMDITabs(TRUE, FALSE, CKivPTabWnd::LOCATION_TOP, TRUE);
+    UiPump();
+    CKivPTabWnd& tabs = fx.m_pFrame->GetClientArea().GetMDITabs();
+    CRect rectFree;
+    ::GetWindowRect(fx.m_pFrame->m_hWndMDIClient, &rectFree);
+    UI_CHECK(!tabs.IsWindowVisible(), "tab strip shown with no child");
+    UI_CHECK(rectFree.Height() > 0, "client %ldx%ld", rectFree.Width(), rectFree.Height());
+
+    // (children open, strip shown)
+    struct Step {
+        int nChildren;
+        bool bShown;
+    };
+    const Step steps[] = {{1, true}, {0, false}, {2, true}, {0, false}};
+    CKivPMDIChildWnd* pOpen[2] = {nullptr, nullptr};
+    int nOpen = 0;
+    for (const Step& step : steps) {
+        while (nOpen < step.nChildren) pOpen[nOpen++] = fx.NewChild();
+        while (nOpen > step.nChildren) pOpen[--nOpen]->MDIDestroy();
+        UiPump();
+        CRect rectClient;
+        ::GetWindowRect(fx.m_pFrame->m_hWndMDIClient, &rectClient);
+        UI_CHECK(tabs.GetTabsNum() == step.nChildren, "%d children: %d tabs", step.nChildren, tabs.GetTabsNum());
+        UI_CHECK(!!tabs.IsWindowVisible() == step.bShown, "%d children: strip visible %d", step.nChildren,
+                 tabs.IsWindowVisible());
+        // The client keeps its bottom; its top moves below the strip only
+        // while the strip shows.
+        UI_CHECK(rectClient.bottom == rectFree.bottom, "%d children: client bottom %ld, was %ld", step.nChildren,
+                 rectClient.bottom, rectFree.bottom);
+        if (step.bShown) {
+            CRect rectTabs;
+            tabs.GetWindowRect(rectTabs);
+            UI_CHECK(rectTabs.Height() > 0 && rectTabs.top == rectFree.top && rectClient.top == rectTabs.bottom,
+                     "%d children: tabs %ld..%ld, client from %ld, free from %ld", step.nChildren, rectTabs.top,
+                     rectTabs.bottom, rectClient.top, rectFree.top);
+            if (step.nChildren == 1) UiCapture(fx.m_pFrame->m_hWnd).SavePng("mdi_tabs_one_child");
+        } else {
+            UI_CHECK(rectClient.top == rectFree.top, "%d children: client from %ld, free from %ld", step.nChildren,
+                     rectClient.top, rectFree.top);
+            UiCapture(fx.m_pFrame->m_hWnd).SavePng("mdi_tabs_no_child");
+        }
+    }
+    // Tabs that stay without children keep the strip.
+    fx.m_pFrame->EnableMDITabs(TRUE, FALSE, CKivPTabWnd::LOCATION_TOP, FALSE);
+    UiPump();
+    UI_CHECK(tabs.IsWindowVisible(), "tab strip hidden though it stays without children");
+}
+
 UI_TEST(MDIWindowMenuListsNineChildrenAndTheWindowsItem) {
     UiFrameFixture fx;
     fx.m_pFrame->EnableWindowsDialog(kWindowsDlgCmd, "&Windows...", FALSE);
