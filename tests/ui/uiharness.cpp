@@ -38,10 +38,18 @@ void UiFail(const std::string& why) { throw UiFailure(why); }
 int UiRunAll(int argc, char** argv) {
     int nFailed = 0, nRun = 0;
     for (const UiCase& c : Cases()) {
-        bool selected = argc <= 1;
-        for (int i = 1; i < argc; i++)
-            if (std::strstr(c.name, argv[i]) != nullptr) selected = true;
-        if (!selected) continue;
+        // Arguments choose cases by a part of their names; "-part" leaves
+        // those out (with no choosing argument, every other case runs).
+        bool selected = true, chosen = false, excluded = false;
+        for (int i = 1; i < argc; i++) {
+            if (argv[i][0] == '-') {
+                if (std::strstr(c.name, argv[i] + 1) != nullptr) excluded = true;
+            } else {
+                selected = false;
+                if (std::strstr(c.name, argv[i]) != nullptr) chosen = true;
+            }
+        }
+        if (excluded || !(selected || chosen)) continue;
         nRun++;
         std::string why;
         try {
