@@ -174,6 +174,13 @@ inline std::string FileBytes(const std::string& path) {
     return bytes;
 }
 
+// The main window's list of simulations once the workspace has loaded (a
+// second after the window shows); "" when there is none.
+inline std::string SimulationsList(const std::string& hMain) {
+    ::Sleep(1000);
+    return FindByClass(Children(hMain), "SysListView32");
+}
+
 // The run sheet that "Iniciar" opens on a simulation of the list whose run
 // was never set up, once it has settled; "" when none came.
 inline std::string OpenRunSheet(const std::string& hList, int row) {

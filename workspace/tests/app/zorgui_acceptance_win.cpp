@@ -361,8 +361,7 @@ TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
     // "Duplicar" on the first row, saved under the file of the other open
     // simulation, the overwrite question answered Yes.
@@ -494,8 +493,7 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
     // si-boron: its crystalline target needs the electron density tables.
     const std::string hSheet = OpenRunSheet(hList, 1);
@@ -600,8 +598,7 @@ TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
     const std::string hSheet = OpenRunSheet(hList, 1);  // si-boron
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
@@ -640,8 +637,7 @@ TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChan
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
     CommandOnListRow(hList, 0, 160);  // Propiedades on as-amorphous
     const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
