@@ -154,6 +154,14 @@ inline void Choose(CSimPropList& grid, CKivPProp* pRow, int nIndex) {
     grid.EndEditItem(TRUE);
 }
 
+// Removes the atoms page's element group nGroup (0 the first) as a user
+// does: one of its rows selected, then the page's removal.
+inline void RemoveElement(CSimPPg2& atoms, int nGroup, DWORD_PTR row) {
+    CSimPropList& grid = atoms.m_wndPropList;
+    grid.SetCurSel(grid.GetProperty(nGroup)->FindSubItemByData(row));
+    atoms.RemoveSelectedElement();
+}
+
 // The sheet painted and saved as a PNG among the test artefacts.
 inline void Shot(CWnd& sheet, const char* name) {
     sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

@@ -327,22 +327,18 @@ TEST(AdvPages, PotentialsFollowTheElementList) {
     int nZ2Options = -1;
     sheet.m_step = [&](PagesSheet& s) {
         CSimPPg2& atoms = s.m_Page2;
-        CSimPropList& grid = atoms.m_wndPropList;
         ASSERT_EQ(s.Stopping().GetSafeHwnd(), nullptr);
         // Germanium (4): nothing names it; the page has no window.
-        grid.SetCurSel(grid.GetProperty(3)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        atoms.RemoveSelectedElement();
+        RemoveElement(atoms, 3, ATOM_ROW_SYMBOL);
         afterWindowless = Potentials(*sim);
         // Arsenic (3) is named by the potential.
-        grid.SetCurSel(grid.GetProperty(2)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        atoms.RemoveSelectedElement();
+        RemoveElement(atoms, 2, ATOM_ROW_SYMBOL);
         bPotentialsShown = s.IsActive(PagesSheet::kStopping);
         CSimPropList& pots = s.Grid(PagesSheet::kStopping);
         selectedAfterRefusal = pots.GetCurSel() != nullptr ? pots.GetCurSel()->GetData() : 0;
         // Silicon (2) goes while the page is shown.
         ASSERT_TRUE(s.SetActivePage(1));
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        atoms.RemoveSelectedElement();
+        RemoveElement(atoms, 1, ATOM_ROW_SYMBOL);
         CKivPProp* pZ2 = PotentialRow(pots, 0, POT_ROW_Z2);
         ASSERT_NE(pZ2, nullptr);
         z2Text = SimVarText(pZ2->GetValue());
@@ -368,9 +364,7 @@ TEST(AdvPages, PotentialsOfAPageNeverShownFollowARemoval) {
     sim->m_SpecPots.AddTail(Potential(3, 1, 0));
     PagesSheet sheet(sim.get(), 1);
     sheet.m_step = [&](PagesSheet& s) {
-        CSimPropList& grid = s.m_Page2.m_wndPropList;
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_Z));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_Z);
         Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
@@ -418,9 +412,7 @@ TEST(AdvPages, RunningSimulationKeepsItsPotentials) {
         CSimPropList& damage = s.Grid(PagesSheet::kDamage);
         TypeInto(damage, Row(damage, DAMAGE_ROW_CUTOFF), "-4");  // not even checked
         ASSERT_TRUE(s.SetActivePage(1));
-        CSimPropList& grid = s.m_Page2.m_wndPropList;
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_SYMBOL);
         Click(s, IDCANCEL);
     };
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);

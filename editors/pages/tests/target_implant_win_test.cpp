@@ -295,8 +295,7 @@ TEST(TargetPage, LayersCellsMaterialsAndChecks) {
         ASSERT_TRUE(s.SetActivePage(1));
         CSimPropList& atoms = s.m_Page2.m_wndPropList;
         ASSERT_EQ(atoms.GetPropertyCount(), 3);
-        atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 0, ATOM_ROW_SYMBOL);
         EXPECT_EQ(s.GetActiveIndex(), 2) << "the target page says why";
         Click(s, IDOK);
     };
@@ -486,16 +485,13 @@ TEST(SimSheet, ElementRemovalRenumbersTargetAndImplants) {
                 ASSERT_TRUE(s.SetActivePage(3));
                 ASSERT_TRUE(s.SetActivePage(1));
             }
-            CSimPropList& atoms = s.m_Page2.m_wndPropList;
-            atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
-            s.m_Page2.RemoveSelectedElement();  // boron: a projectile
+            RemoveElement(s.m_Page2, 0, ATOM_ROW_Z);  // boron: a projectile
             nActiveAfterRefusal = s.GetActiveIndex();
             // The projectile becomes silicon; boron may go then.
             ASSERT_NE(s.m_Page4.GetSafeHwnd(), nullptr);
             static_cast<CSimProp*>(Row(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE, 1))->SetOptionIndex(2);
             ASSERT_TRUE(s.SetActivePage(1));
-            atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
-            s.m_Page2.RemoveSelectedElement();
+            RemoveElement(s.m_Page2, 0, ATOM_ROW_Z);
             if (bShowPages) {
                 CSimPropList& target = s.m_Page3.m_wndPropList;
                 shown = {Text(Row(target, TARGET_ROW_ATOM1, 0)), Text(Row(target, TARGET_ROW_ATOM1, 1))};

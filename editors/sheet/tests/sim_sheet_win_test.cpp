@@ -173,12 +173,10 @@ TEST(SimSheet, AtomsPageAddsAndRemovesElements) {
         afterDuplicate = Symbols(*sim);
 
         // Removing the duplicate: the page passes without it.
-        grid.SetCurSel(grid.GetProperty(3)->FindSubItemByData(ATOM_ROW_Z));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 3, ATOM_ROW_Z);
         EXPECT_EQ(grid.GetPropertyCount(), 3);
         // Element 2 of 3.
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 1, ATOM_ROW_SYMBOL);
         ASSERT_EQ(grid.GetPropertyCount(), 2);
         thirdName = grid.GetProperty(1)->GetName();
         afterRemovals = Symbols(*sim);
@@ -208,13 +206,11 @@ TEST(SimSheet, RemovalRefusedWhileThePageFailsItsCheck) {
         CSimPropList& grid = s.m_Page2.m_wndPropList;
         TypeInto(grid, grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_DEBYE), "-5");
         grid.EndEditItem(TRUE);
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_SYMBOL);
         nGroupsAfter = grid.GetPropertyCount();
         TypeInto(grid, grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_DEBYE), "1200");
         grid.EndEditItem(TRUE);
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_SYMBOL);
         Click(s, IDCANCEL);
     };
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
@@ -294,15 +290,13 @@ TEST(SimSheet, ElementReferencedOnAnotherPageStays) {
         CSimPPg2& page = s.m_Page2;
         CSimPropList& grid = page.m_wndPropList;
         ASSERT_EQ(s.m_Page3.GetSafeHwnd(), nullptr);
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_DEBYE));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 1, ATOM_ROW_DEBYE);
         nActiveAfterRefusal = s.GetActiveIndex();
         nGroupsAfterRefusal = grid.GetPropertyCount();
         CKivPProp* pSel = s.m_Page3.m_wndPropList.GetSafeHwnd() != nullptr ? s.m_Page3.m_wndPropList.GetCurSel() : nullptr;
         selectedOnRefusal = pSel != nullptr ? pSel->GetData() : 0;
         ASSERT_TRUE(s.SetActivePage(1));
-        grid.SetCurSel(grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 0, ATOM_ROW_Z);
         Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
