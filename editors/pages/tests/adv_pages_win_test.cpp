@@ -5,27 +5,18 @@
 // references as the atoms page removes elements.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <direct.h>
-
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../tests/SimSheetFixture.h"
 #include "Advanced2PageRows.h"
 #include "AdvancedPageRows.h"
 #include "AtomsPageRows.h"
 #include "DamagePageRows.h"
-#include "Elem.h"
-#include "ElemTableBase.h"
 #include "KivPFileProp.h"
-#include "ModelServices.h"
 #include "OutputsPageRows.h"
 #include "PairPotential.h"
 #include "PotentialsPageRows.h"
@@ -34,59 +25,29 @@
 #include "SimPPg7.h"
 #include "SimPPg8.h"
 #include "SimPPg9.h"
-#include "SimPSht.h"
 #include "SimRun.h"
-#include "SubImp.h"
-#include "Simulation.h"
-#include "afxwin.h"
 #include "simsheet_ids.h"
-#include "uiharness.h"
+
+using namespace simsheet_test;
 
 namespace {
 
 CWinApp theApp("editors_adv_pages_win_test");
 
-std::filesystem::path g_base;
+::testing::Environment* const kEnv =
+    ::testing::AddGlobalTestEnvironment(new SheetEnvironment("advpages", "# Z mass name\n"));
 
-class PagesEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_SHOWNORMAL));
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-        ASSERT_TRUE(::InitCommonControlsEx(&icc));
-        UiSetFixedSysColors();
-        char tmp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, tmp);
-        g_base = std::filesystem::path(tmp) / ("zor_advpages_" + std::to_string(::GetCurrentProcessId()));
-        std::filesystem::create_directories(g_base / "data");
-        std::filesystem::create_directories(g_base / "sims");
-        std::ofstream(g_base / "data" / "isotopes.dat") << "# Z mass name\n";
-        ZorSetBasePath((g_base.string() + "\\").c_str());
-        ASSERT_EQ(_chdir(g_base.string().c_str()), 0);
-    }
-    void TearDown() override {
-        _chdir("\\");
-        std::error_code ec;
-        std::filesystem::remove_all(g_base, ec);
-    }
-};
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new PagesEnvironment);
-
-const UINT WM_TESTSTEP = WM_APP + 0x178;
-const UINT WM_TESTEND = WM_TESTSTEP + 1;
-const char kPositive[] = "El parámetro ha de ser positivo";
 const char kFraction[] = "El valor ha de ser entre 0 y 1";
 const char kReferenced[] = "Imposible borrar: elemento referenciado en este potencial";
 
-// The simulation sheet with a step that runs inside its modal loop, and
-// the pages tested here found among its own.
-class PagesSheet : public CSimPSht {
+// The simulation sheet with the pages tested here found among its own.
+class PagesSheet : public SteppedSheet<PagesSheet> {
 public:
     // The pages tested here, in sheet order.
     enum Kind { kDamage, kStopping, kOutputs, kAdvanced, kAdvanced2, kKinds };
 
-    PagesSheet(CSimulation* pSim, int iSelectPage) : CSimPSht(pSim, 3, static_cast<UINT>(iSelectPage), IDS_NEW_SIMULATION) {
+    PagesSheet(CSimulation* pSim, int iSelectPage)
+        : SteppedSheet(pSim, 3, static_cast<UINT>(iSelectPage), IDS_NEW_SIMULATION) {
         m_pPages[kDamage] = &m_Page5;
         m_pPages[kStopping] = &m_Page6;
         m_pPages[kOutputs] = &m_Page7;
@@ -107,92 +68,14 @@ public:
     bool Show(Kind kind) { return SetActivePage(m_pPages[kind]) != FALSE; }
     bool IsActive(Kind kind) { return GetActivePage() == m_pPages[kind]; }
 
-    std::function<void(PagesSheet&)> m_step;
-    bool m_bStepRan = false;
-
-    BOOL OnInitDialog() override {
-        BOOL b = CSimPSht::OnInitDialog();
-        PostMessage(WM_TESTSTEP);
-        return b;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_TESTSTEP) {
-            m_bStepRan = true;
-            if (m_step) m_step(*this);
-            if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
-            else PostMessage(WM_TESTEND);
-            return 0;
-        }
-        if (message == WM_TESTEND) {
-            // Every step ends with OK or Cancel, and what they post comes
-            // first: a sheet still open here refused to close (a page's
-            // check or a message the case did not expect).
-            ADD_FAILURE() << "the sheet stayed open on page " << GetActiveIndex();
-            UiCapture(m_hWnd).SavePng("advpages_stayed_open");
-            EndDialog(-3);
-            return 0;
-        }
-        return CSimPSht::WindowProc(message, wParam, lParam);
-    }
-
 private:
     CSimPPgX* m_pPages[kKinds] = {};
 };
 
-void Click(CWnd& wnd, int id) { ::SendMessageA(::GetDlgItem(wnd.m_hWnd, id), BM_CLICK, 0, 0); }
-
 CKivPProp* Row(CSimPropList& grid, DWORD_PTR id) { return grid.FindItemByData(id, TRUE); }
-
-// Types the text into the row's in-place editor and leaves it open, as a
-// user who has not pressed Enter yet.
-void TypeInto(CSimPropList& grid, CKivPProp* pRow, const char* text) {
-    ASSERT_NE(pRow, nullptr);
-    grid.SetCurSel(pRow);
-    ASSERT_TRUE(grid.EditItem(pRow));
-    ASSERT_NE(pRow->GetInPlaceWnd(), nullptr);
-    pRow->GetInPlaceWnd()->SetWindowText(text);
-}
-
-// Chooses the option as a user does in the row's drop-down list.
-void Choose(CSimPropList& grid, CKivPProp* pRow, int nIndex) {
-    ASSERT_NE(pRow, nullptr);
-    grid.SetCurSel(pRow);
-    ASSERT_TRUE(grid.EditItem(pRow));
-    CComboBox* pCombo = pRow->GetComboWnd();
-    ASSERT_NE(pCombo, nullptr);
-    pCombo->SetCurSel(nIndex);
-    grid.SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_PROPLIST_ID_INPLACE, CBN_SELENDOK),
-                     reinterpret_cast<LPARAM>(pCombo->m_hWnd));
-    UiPump();
-    grid.EndEditItem(TRUE);
-}
-
-void Shot(CWnd& sheet, const char* name) {
-    sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(150);
-    UiCapture(sheet.m_hWnd).SavePng(name);
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void ExpectLine(const std::string& in, const std::string& line) {
     EXPECT_NE(in.find("\t" + line + "\r\n"), std::string::npos) << line;
-}
-
-std::unique_ptr<CSimulation> NewSimulation(std::initializer_list<const char*> symbols) {
-    auto sim = std::make_unique<CSimulation>(1, 1, 0, false);
-    CElemTableBase table;
-    for (const char* s : symbols) sim->m_Elements.AddTail(new CElem(*table.FindElement(s)));
-    // The sub-implant's projectile is the first element: OK closes the sheet.
-    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
-    return sim;
 }
 
 CSpecPot* Potential(int first, int second, int type) {
@@ -444,22 +327,18 @@ TEST(AdvPages, PotentialsFollowTheElementList) {
     int nZ2Options = -1;
     sheet.m_step = [&](PagesSheet& s) {
         CSimPPg2& atoms = s.m_Page2;
-        CSimPropList& grid = atoms.m_wndPropList;
         ASSERT_EQ(s.Stopping().GetSafeHwnd(), nullptr);
         // Germanium (4): nothing names it; the page has no window.
-        grid.SetCurSel(grid.GetProperty(3)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        atoms.RemoveSelectedElement();
+        RemoveElement(atoms, 3, ATOM_ROW_SYMBOL);
         afterWindowless = Potentials(*sim);
         // Arsenic (3) is named by the potential.
-        grid.SetCurSel(grid.GetProperty(2)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        atoms.RemoveSelectedElement();
+        RemoveElement(atoms, 2, ATOM_ROW_SYMBOL);
         bPotentialsShown = s.IsActive(PagesSheet::kStopping);
         CSimPropList& pots = s.Grid(PagesSheet::kStopping);
         selectedAfterRefusal = pots.GetCurSel() != nullptr ? pots.GetCurSel()->GetData() : 0;
         // Silicon (2) goes while the page is shown.
         ASSERT_TRUE(s.SetActivePage(1));
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        atoms.RemoveSelectedElement();
+        RemoveElement(atoms, 1, ATOM_ROW_SYMBOL);
         CKivPProp* pZ2 = PotentialRow(pots, 0, POT_ROW_Z2);
         ASSERT_NE(pZ2, nullptr);
         z2Text = SimVarText(pZ2->GetValue());
@@ -485,9 +364,7 @@ TEST(AdvPages, PotentialsOfAPageNeverShownFollowARemoval) {
     sim->m_SpecPots.AddTail(Potential(3, 1, 0));
     PagesSheet sheet(sim.get(), 1);
     sheet.m_step = [&](PagesSheet& s) {
-        CSimPropList& grid = s.m_Page2.m_wndPropList;
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_Z));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_Z);
         Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
@@ -535,9 +412,7 @@ TEST(AdvPages, RunningSimulationKeepsItsPotentials) {
         CSimPropList& damage = s.Grid(PagesSheet::kDamage);
         TypeInto(damage, Row(damage, DAMAGE_ROW_CUTOFF), "-4");  // not even checked
         ASSERT_TRUE(s.SetActivePage(1));
-        CSimPropList& grid = s.m_Page2.m_wndPropList;
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_SYMBOL);
         Click(s, IDCANCEL);
     };
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);

@@ -5,47 +5,35 @@
 // element references across the pages, and what OK stores and saves.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <ole2.h>
-
-#include <direct.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../tests/SimSheetFixture.h"
 #include "AtomsPageRows.h"
 #include "BrowserStandIn.h"
 #include "Cell.h"
-#include "Elem.h"
-#include "ElemTableBase.h"
-#include "ElementChoiceRows.h"
 #include "ImplantsPageRows.h"
 #include "Layer.h"
 #include "MaterialsCatalog.h"
-#include "ModelServices.h"
 #include "SimMaterials.h"
 #include "SimPPg3.h"
 #include "SimPPg4.h"
-#include "SimPSht.h"
-#include "Simulation.h"
-#include "SubImp.h"
 #include "TargetPageRows.h"
-#include "afxwin.h"
 #include "simsheet_ids.h"
 #include "targetimplant_ids.h"
-#include "uiharness.h"
+
+using namespace simsheet_test;
 
 namespace {
 
 CWinApp theApp("editors_target_implant_win_test");
 
-std::filesystem::path g_base;
 std::vector<std::string> g_modelBoxes;  // the model's own message boxes
 
 int RecordModelBox(const CString& text, UINT) {
@@ -58,85 +46,30 @@ bool NameMaterial(CString& name, CMaterialsCatalog&) {
     return true;
 }
 
-class PagesEnvironment : public ::testing::Environment {
+// The stand-in browser registered for the crystal view, the model's
+// message boxes recorded and the name of a saved material answered.
+class PagesEnvironment : public SheetEnvironment {
 public:
+    PagesEnvironment() : SheetEnvironment("targetimplant", nullptr) {}
     void SetUp() override {
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_SHOWNORMAL));
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-        ASSERT_TRUE(::InitCommonControlsEx(&icc));
+        SheetEnvironment::SetUp();
         ASSERT_TRUE(SUCCEEDED(::OleInitialize(nullptr)));
         ASSERT_TRUE(browser_standin::Register());
-        UiSetFixedSysColors();
-        char tmp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, tmp);
-        g_base = std::filesystem::path(tmp) / ("zor_targetimplant_" + std::to_string(::GetCurrentProcessId()));
-        std::filesystem::create_directories(g_base / "data");
-        std::filesystem::create_directories(g_base / "sims");
-        ZorSetBasePath((g_base.string() + "\\").c_str());
-        ASSERT_EQ(_chdir(g_base.string().c_str()), 0);
         ZorSetMessageBoxHook(&RecordModelBox);
         CMaterialsCatalog::SetNameDialogHook(&NameMaterial);
     }
     void TearDown() override {
         browser_standin::Revoke();
-        _chdir("\\");
-        std::error_code ec;
-        std::filesystem::remove_all(g_base, ec);
+        SheetEnvironment::TearDown();
     }
 };
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new PagesEnvironment);
 
-const UINT WM_TESTSTEP = WM_APP + 0x178;
-// Posted after the step: a sheet still open then was kept open by a check
-// the test did not expect, and ends with -3 instead of waiting for ever.
-const UINT WM_TESTEND = WM_APP + 0x179;
-const char kPositive[] = "El parámetro ha de ser positivo";
-
-// The simulation sheet, and a step that runs inside its modal loop.
-class Sheet : public CSimPSht {
+// The sheet as the simulation's properties, on the given page.
+class Sheet : public SteppedSheet<Sheet> {
 public:
-    Sheet(CSimulation* pSim, UINT iSelectPage) : CSimPSht(pSim, 0, iSelectPage, IDS_SIM_PROPERTIES) {}
-    std::function<void(Sheet&)> m_step;
-    bool m_bStepRan = false;
-
-    BOOL OnInitDialog() override {
-        BOOL b = CSimPSht::OnInitDialog();
-        PostMessage(WM_TESTSTEP);
-        return b;
-    }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_TESTSTEP) {
-            m_bStepRan = true;
-            if (m_step) m_step(*this);
-            if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
-            else PostMessage(WM_TESTEND);
-            return 0;
-        }
-        if (message == WM_TESTEND) {
-            EndDialog(-3);
-            return 0;
-        }
-        return CSimPSht::WindowProc(message, wParam, lParam);
-    }
+    Sheet(CSimulation* pSim, UINT iSelectPage) : SteppedSheet(pSim, 0, iSelectPage, IDS_SIM_PROPERTIES) {}
 };
-
-void TypeInto(CSimPropList& grid, CKivPProp* pRow, const char* text) {
-    ASSERT_NE(pRow, nullptr);
-    grid.SetCurSel(pRow);
-    ASSERT_TRUE(grid.EditItem(pRow));
-    ASSERT_NE(pRow->GetInPlaceWnd(), nullptr);
-    pRow->GetInPlaceWnd()->SetWindowText(text);
-}
-
-// Types and confirms, as Enter does.
-void Enter(CSimPropList& grid, CKivPProp* pRow, const char* text) {
-    TypeInto(grid, pRow, text);
-    grid.EndEditItem(TRUE);
-    UiPump();
-}
 
 // The n-th row with the data word, depth first in grid order.
 CSimProp* Row(CSimPropList& grid, DWORD_PTR id, int n = 0) {
@@ -150,30 +83,6 @@ CSimProp* Row(CSimPropList& grid, DWORD_PTR id, int n = 0) {
 }
 
 std::string Text(const CKivPProp* p) { return p != nullptr ? std::string(SimVarText(p->GetValue())) : "(none)"; }
-
-void Shot(CWnd& sheet, const char* name) {
-    sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(150);
-    UiCapture(sheet.m_hWnd).SavePng(name);
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Its sub-implant shoots the first element.
-std::unique_ptr<CSimulation> NewSimulation(std::initializer_list<const char*> symbols) {
-    auto sim = std::make_unique<CSimulation>(1, 1, 0, false);
-    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
-    CElemTableBase table;
-    for (const char* s : symbols) sim->m_Elements.AddTail(new CElem(*table.FindElement(s)));
-    return sim;
-}
-
-std::vector<CString> Symbols(const CSimulation& sim) { return SimElementSymbols(sim); }
 
 const CLayer& LayerOf(const CSimulation& sim, int i) {
     return *static_cast<const CLayer*>(sim.m_Layers.GetAt(sim.m_Layers.FindIndex(i)));
@@ -248,16 +157,7 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
         navAfterLattice = browser_standin::Navigations().size();
 
         // The first cell becomes primitive, chosen in the drop-down list.
-        CSimProp* pCentring = Row(grid, TARGET_ROW_CENTRING, 0);
-        grid.SetCurSel(pCentring);
-        ASSERT_TRUE(grid.EditItem(pCentring));
-        CComboBox* pCombo = pCentring->GetComboWnd();
-        ASSERT_NE(pCombo, nullptr);
-        pCombo->SetCurSel(0);
-        grid.SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_PROPLIST_ID_INPLACE, CBN_SELENDOK),
-                         reinterpret_cast<LPARAM>(pCombo->m_hWnd));
-        UiPump();
-        grid.EndEditItem(TRUE);
+        Choose(grid, Row(grid, TARGET_ROW_CENTRING, 0), 0);
         navAfterCentring = browser_standin::Navigations().size();
         {
             std::ifstream xyz(g_base / "data" / "cristal.xyz");
@@ -269,7 +169,7 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
         page.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_ADD_LAYER, BN_CLICKED),
                          reinterpret_cast<LPARAM>(page.m_btnAddLayer.m_hWnd));
         EXPECT_EQ(grid.GetPropertyCount(), 2);
-        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_TRUE(sheet.m_bStepRan);
@@ -395,10 +295,9 @@ TEST(TargetPage, LayersCellsMaterialsAndChecks) {
         ASSERT_TRUE(s.SetActivePage(1));
         CSimPropList& atoms = s.m_Page2.m_wndPropList;
         ASSERT_EQ(atoms.GetPropertyCount(), 3);
-        atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 0, ATOM_ROW_SYMBOL);
         EXPECT_EQ(s.GetActiveIndex(), 2) << "the target page says why";
-        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_TRUE(sheet.m_bStepRan);
@@ -505,7 +404,7 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
             menu.DestroyMenu();
         }
         Shot(s, "simsheet_implants");
-        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_TRUE(sheet.m_bStepRan);
@@ -547,13 +446,13 @@ TEST(ImplantsPage, OKShowsAnIncompleteSubImplant) {
     int nActive = -1;
     DWORD_PTR selected = 0;
     sheet.m_step = [&](Sheet& s) {
-        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        Click(s, IDOK);
         UiPumpFor(100);
         nActive = s.GetActiveIndex();
         CKivPProp* pSel = s.m_Page4.m_wndPropList.GetCurSel();
         selected = pSel != nullptr ? pSel->GetData() : 0;
         static_cast<CSimProp*>(Row(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE))->SetOptionIndex(1);
-        ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+        Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_GE(boxes.Count(), 1);
@@ -586,21 +485,18 @@ TEST(SimSheet, ElementRemovalRenumbersTargetAndImplants) {
                 ASSERT_TRUE(s.SetActivePage(3));
                 ASSERT_TRUE(s.SetActivePage(1));
             }
-            CSimPropList& atoms = s.m_Page2.m_wndPropList;
-            atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
-            s.m_Page2.RemoveSelectedElement();  // boron: a projectile
+            RemoveElement(s.m_Page2, 0, ATOM_ROW_Z);  // boron: a projectile
             nActiveAfterRefusal = s.GetActiveIndex();
             // The projectile becomes silicon; boron may go then.
             ASSERT_NE(s.m_Page4.GetSafeHwnd(), nullptr);
             static_cast<CSimProp*>(Row(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE, 1))->SetOptionIndex(2);
             ASSERT_TRUE(s.SetActivePage(1));
-            atoms.SetCurSel(atoms.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
-            s.m_Page2.RemoveSelectedElement();
+            RemoveElement(s.m_Page2, 0, ATOM_ROW_Z);
             if (bShowPages) {
                 CSimPropList& target = s.m_Page3.m_wndPropList;
                 shown = {Text(Row(target, TARGET_ROW_ATOM1, 0)), Text(Row(target, TARGET_ROW_ATOM1, 1))};
             }
-            ::SendMessageA(::GetDlgItem(s.m_hWnd, IDOK), BM_CLICK, 0, 0);
+            Click(s, IDOK);
         };
         EXPECT_EQ(sheet.DoModal(), IDOK);
         ASSERT_GE(boxes.Count(), 1);

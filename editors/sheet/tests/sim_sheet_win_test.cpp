@@ -4,161 +4,43 @@
 // running simulation.
 #include <windows.h>
 
-#include <commctrl.h>
 #include <gtest/gtest.h>
 
-#include <direct.h>
-
 #include <filesystem>
-#include <fstream>
-#include <functional>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../../tests/SimSheetFixture.h"
 #include "AtomsPageRows.h"
 #include "Cell.h"
 #include "ImplantsPageRows.h"
 #include "Layer.h"
 #include "TargetPageRows.h"
-#include "Elem.h"
 #include "MainPageRows.h"
-#include "ModelServices.h"
 #include "Prefs.h"
-#include "SimPSht.h"
 #include "SimRun.h"
 #include "SimSheetRules.h"
-#include "SubImp.h"
-#include "ElemTableBase.h"
-#include "Simulation.h"
-#include "afxwin.h"
 #include "simsheet_ids.h"
-#include "uiharness.h"
+
+using namespace simsheet_test;
 
 namespace {
 
 CWinApp theApp("editors_sim_sheet_win_test");
 
-std::filesystem::path g_base;
-
-class SheetEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static char cmdLine[] = "";
-        ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_SHOWNORMAL));
-        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_WIN95_CLASSES};
-        ASSERT_TRUE(::InitCommonControlsEx(&icc));
-        UiSetFixedSysColors();
-        // A base folder of its own, with silicon's isotopes for the table.
-        char tmp[MAX_PATH] = {};
-        ::GetTempPathA(MAX_PATH, tmp);
-        g_base = std::filesystem::path(tmp) / ("zor_simsheet_" + std::to_string(::GetCurrentProcessId()));
-        std::filesystem::create_directories(g_base / "data");
-        std::filesystem::create_directories(g_base / "sims");
-        std::ofstream(g_base / "data" / "isotopes.dat") << "14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n";
-        ZorSetBasePath((g_base.string() + "\\").c_str());
-        ASSERT_EQ(_chdir(g_base.string().c_str()), 0);
-    }
-    void TearDown() override {
-        _chdir("\\");
-        std::error_code ec;
-        std::filesystem::remove_all(g_base, ec);
-    }
-};
-::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(new SheetEnvironment);
-
-const UINT WM_TESTSTEP = WM_APP + 0x177;
-const UINT WM_TESTEND = WM_TESTSTEP + 1;
-const char kPositive[] = "El parámetro ha de ser positivo";
+// A base folder of its own, with silicon's isotopes for the table.
+::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
+    new SheetEnvironment("simsheet", "14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n"));
 
 // The sheet with a step that runs inside its modal loop.
-class StepSheet : public CSimPSht {
+class StepSheet : public SteppedSheet<StepSheet> {
 public:
-    using CSimPSht::CSimPSht;
-    std::function<void(StepSheet&)> m_step;
-    bool m_bStepRan = false;
-
-    BOOL OnInitDialog() override {
-        BOOL b = CSimPSht::OnInitDialog();
-        PostMessage(WM_TESTSTEP);
-        return b;
-    }
-    CSimPPgX* Page(int i) { return static_cast<CSimPPgX*>(GetPage(i)); }
-
-protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_TESTSTEP) {
-            m_bStepRan = true;
-            if (m_step) m_step(*this);
-            // A step stopped by a failed assertion would leave the loop
-            // running for ever.
-            if (::testing::Test::HasFatalFailure() && GetSafeHwnd() != nullptr) EndDialog(-2);
-            else PostMessage(WM_TESTEND);
-            return 0;
-        }
-        if (message == WM_TESTEND) {
-            // Every step ends with OK or Cancel, and what they post comes
-            // first: a sheet still open here refused to close (a page's
-            // check or a message the case did not expect).
-            ADD_FAILURE() << "the sheet stayed open on page " << GetActiveIndex();
-            UiCapture(m_hWnd).SavePng("simsheet_stayed_open");
-            EndDialog(-3);
-            return 0;
-        }
-        return CSimPSht::WindowProc(message, wParam, lParam);
-    }
+    using SteppedSheet::SteppedSheet;
 };
-
-void Click(CWnd& sheet, int id) { ::SendMessageA(::GetDlgItem(sheet.m_hWnd, id), BM_CLICK, 0, 0); }
-
-// Types the text into the row's in-place editor and leaves it open, as a
-// user who has not pressed Enter yet.
-void TypeInto(CSimPropList& grid, CKivPProp* pRow, const char* text) {
-    ASSERT_NE(pRow, nullptr);
-    grid.SetCurSel(pRow);
-    ASSERT_TRUE(grid.EditItem(pRow));
-    ASSERT_NE(pRow->GetInPlaceWnd(), nullptr);
-    pRow->GetInPlaceWnd()->SetWindowText(text);
-}
-
-// The sheet painted and captured as a PNG among the test artefacts.
-UiCapture Shot(CWnd& sheet, const char* name) {
-    sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(150);
-    UiCapture shot(sheet.m_hWnd);
-    shot.SavePng(name);
-    return shot;
-}
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// A simulation with the table's copies of the given elements, one layer and
-// one sub-implant whose projectile is the first element: complete enough
-// for OK to close the sheet.
-std::unique_ptr<CSimulation> NewSimulation(std::initializer_list<const char*> symbols) {
-    auto sim = std::make_unique<CSimulation>(1, 1, 0, false);
-    CElemTableBase table;
-    for (const char* s : symbols) sim->m_Elements.AddTail(new CElem(*table.FindElement(s)));
-    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles = {1};
-    return sim;
-}
 
 CSubImp& FirstSubImplant(CSimulation& sim) { return *static_cast<CSubImp*>(sim.m_SubImps.GetHead()); }
 CCell& FirstCell(CSimulation& sim) {
     return *static_cast<CCell*>(static_cast<CLayer*>(sim.m_Layers.GetHead())->m_Cells.GetHead());
-}
-
-std::vector<CString> Symbols(const CSimulation& sim) {
-    std::vector<CString> v;
-    for (POSITION pos = sim.m_Elements.GetHeadPosition(); pos != nullptr;)
-        v.push_back(static_cast<const CElem*>(sim.m_Elements.GetNext(pos))->m_strSymbol);
-    return v;
 }
 
 // Records what the atoms page tells its listeners.
@@ -291,12 +173,10 @@ TEST(SimSheet, AtomsPageAddsAndRemovesElements) {
         afterDuplicate = Symbols(*sim);
 
         // Removing the duplicate: the page passes without it.
-        grid.SetCurSel(grid.GetProperty(3)->FindSubItemByData(ATOM_ROW_Z));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 3, ATOM_ROW_Z);
         EXPECT_EQ(grid.GetPropertyCount(), 3);
         // Element 2 of 3.
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 1, ATOM_ROW_SYMBOL);
         ASSERT_EQ(grid.GetPropertyCount(), 2);
         thirdName = grid.GetProperty(1)->GetName();
         afterRemovals = Symbols(*sim);
@@ -326,13 +206,11 @@ TEST(SimSheet, RemovalRefusedWhileThePageFailsItsCheck) {
         CSimPropList& grid = s.m_Page2.m_wndPropList;
         TypeInto(grid, grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_DEBYE), "-5");
         grid.EndEditItem(TRUE);
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_SYMBOL);
         nGroupsAfter = grid.GetPropertyCount();
         TypeInto(grid, grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_DEBYE), "1200");
         grid.EndEditItem(TRUE);
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_SYMBOL));
-        s.m_Page2.RemoveSelectedElement();
+        RemoveElement(s.m_Page2, 1, ATOM_ROW_SYMBOL);
         Click(s, IDCANCEL);
     };
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
@@ -412,15 +290,13 @@ TEST(SimSheet, ElementReferencedOnAnotherPageStays) {
         CSimPPg2& page = s.m_Page2;
         CSimPropList& grid = page.m_wndPropList;
         ASSERT_EQ(s.m_Page3.GetSafeHwnd(), nullptr);
-        grid.SetCurSel(grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_DEBYE));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 1, ATOM_ROW_DEBYE);
         nActiveAfterRefusal = s.GetActiveIndex();
         nGroupsAfterRefusal = grid.GetPropertyCount();
         CKivPProp* pSel = s.m_Page3.m_wndPropList.GetSafeHwnd() != nullptr ? s.m_Page3.m_wndPropList.GetCurSel() : nullptr;
         selectedOnRefusal = pSel != nullptr ? pSel->GetData() : 0;
         ASSERT_TRUE(s.SetActivePage(1));
-        grid.SetCurSel(grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_Z));
-        page.RemoveSelectedElement();
+        RemoveElement(page, 0, ATOM_ROW_Z);
         Click(s, IDOK);
     };
     EXPECT_EQ(sheet.DoModal(), IDOK);

@@ -5,8 +5,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "windows_path.h"
 
 namespace zorgui_test {
 
@@ -80,5 +83,120 @@ private:
     std::string m_path;
 };
 bool CopyInto(const std::string& file, const std::string& folder);
+
+// The program under test: where its settings live, its windows' titles,
+// and how long a start may take under a busy machine.
+inline constexpr char kAppKey[] = "Software\\Tesmor GUI";
+inline constexpr char kPrefsKey[] = "Software\\Tesmor GUI\\Tesmor GUI\\Preferencias";
+inline constexpr char kMainTitle[] = "Tesmor GUI v0.59b";
+inline constexpr char kBoxTitle[] = "Tesmor GUI";
+inline constexpr int kStartWait = 60000;
+
+// The program of this build, and its folder (the graph control and the
+// language library lie beside it).
+inline std::string ExePath() { return zor_windows_path(ZOR_ZORGUI_EXE); }
+inline std::string ProgramFolder() {
+    const std::string exe = ExePath();
+    return exe.substr(0, exe.find_last_of('\\'));
+}
+
+// Starts the program (by default this build's) in its working folder and
+// waits for its main window: the window's handle, "" when the program did
+// not start or showed no main window in time.
+inline std::string StartProgram(Program& program, const std::string& workDir, const std::string& exe = ExePath()) {
+    if (!program.Start(exe, workDir)) return std::string();
+    return FindTopWindow("", kMainTitle, kStartWait);
+}
+
+// Makes the examples' two simulations in the working folder, listed in its
+// "data\\workspace.dat", their runs set up for that engine; false when the
+// examples tool failed.
+inline bool MakeExampleWorkspace(const std::string& folder, const std::string& engine = "C:\\zor\\zorsim.exe") {
+    Program examples;
+    return examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, engine) &&
+           examples.WaitForExit(kStartWait) &&
+           ::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Asks again every stepMs until the condition holds or waitMs have passed:
+// whether it held.
+inline bool WaitFor(const std::function<bool()>& condition, int waitMs, int stepMs = 200) {
+    for (int waited = 0;; waited += stepMs) {
+        if (condition()) return true;
+        if (waited >= waitMs) return false;
+        ::Sleep(static_cast<DWORD>(stepMs));
+    }
+}
+inline bool WaitGone(const std::string& hwnd, int waitMs) {
+    return WaitFor([&] { return !IsWindowAlive(hwnd); }, waitMs, 100);
+}
+
+// A WM_COMMAND with that id, as a menu, an accelerator or a button sends it.
+inline DriverResult SendCommand(const std::string& hwnd, int id) {
+    return Driver("command " + hwnd + " " + std::to_string(id));
+}
+// Clicks a row of the simulations list (0 the first) and gives the list the
+// command, as its context menu does for the selected simulation.
+inline void CommandOnListRow(const std::string& hList, int row, int id) {
+    Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
+    SendCommand(hList, id);
+}
+
+// Looking through a window's children.
+inline std::string FindByClass(const std::vector<ChildWindow>& children, const std::string& cls) {
+    for (const ChildWindow& w : children)
+        if (w.cls == cls) return w.hwnd;
+    return std::string();
+}
+inline bool HasChild(const std::vector<ChildWindow>& children, const std::string& text) {
+    for (const ChildWindow& w : children)
+        if (w.text == text) return true;
+    return false;
+}
+// One line a child, for the message of a failed expectation.
+inline std::string ChildrenDump(const std::vector<ChildWindow>& children) {
+    std::string s;
+    for (const ChildWindow& w : children) s += w.cls + " [" + std::to_string(w.id) + "] " + w.text + "\n";
+    return s;
+}
+
+// A file's bytes, read while the program may hold it open; "<missing>"
+// when there is no such file.
+inline std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    char buf[4096];
+    DWORD n;
+    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+// The main window's list of simulations once the workspace has loaded (a
+// second after the window shows); "" when there is none.
+inline std::string SimulationsList(const std::string& hMain) {
+    ::Sleep(1000);
+    return FindByClass(Children(hMain), "SysListView32");
+}
+
+// The run sheet that "Iniciar" opens on a simulation of the list whose run
+// was never set up, once it has settled; "" when none came.
+inline std::string OpenRunSheet(const std::string& hList, int row) {
+    CommandOnListRow(hList, row, 161);  // Iniciar
+    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    if (!hSheet.empty()) ::Sleep(1000);
+    return hSheet;
+}
+// Chooses the one engine version in the run sheet's list; false when the
+// sheet has no such list.
+inline bool ChooseEngineVersion(const std::vector<ChildWindow>& sheetChildren) {
+    const std::string hVersion = ChildById(sheetChildren, 1082);
+    if (hVersion.empty()) return false;
+    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL
+    ::Sleep(500);
+    return true;
+}
 
 }  // namespace zorgui_test

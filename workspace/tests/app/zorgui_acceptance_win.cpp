@@ -19,12 +19,7 @@ using namespace zorgui_test;
 
 namespace {
 
-const char kAppKey[] = "Software\\Tesmor GUI";
-const char kPrefsKey[] = "Software\\Tesmor GUI\\Tesmor GUI\\Preferencias";
 const char kClsidKey[] = "CLSID\\{C9FE01C2-2746-479B-96AB-E0BE9931B018}";
-const char kMainTitle[] = "Tesmor GUI v0.59b";
-const char kBoxTitle[] = "Tesmor GUI";
-const int kStartWait = 60000;
 const int kMenuBarId = 0xE81B, kToolBarId = 0xE800, kStatusBarId = 0xE801;
 
 // The main window's bar with that id (a dock bar may carry the same id).
@@ -46,24 +41,6 @@ std::vector<std::string> MenuTitles(const std::vector<ChildWindow>& children) {
     return titles;
 }
 
-std::string ExePath() { return zor_windows_path(ZOR_ZORGUI_EXE); }
-std::string ProgramFolder() {
-    std::string exe = ExePath();
-    return exe.substr(0, exe.find_last_of('\\'));
-}
-
-bool HasChild(const std::vector<ChildWindow>& children, const std::string& text) {
-    for (const ChildWindow& w : children)
-        if (w.text == text) return true;
-    return false;
-}
-
-std::string ChildrenDump(const std::vector<ChildWindow>& children) {
-    std::string s;
-    for (const ChildWindow& w : children) s += w.cls + " [" + std::to_string(w.id) + "] " + w.text + "\n";
-    return s;
-}
-
 class ZorguiAcceptance : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -80,7 +57,7 @@ protected:
     static void CloseProgram(Program& program, const std::string& hMain) {
         Driver("close " + hMain);
         std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) Driver("command " + hBox + " 6");  // Yes
+        if (!hBox.empty()) SendCommand(hBox, IDYES);
         EXPECT_TRUE(program.WaitForExit(kStartWait));
     }
 
@@ -89,8 +66,8 @@ protected:
         std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
         if (hBox.empty()) return "<no message box>";
         std::string text = MessageBoxText(hBox);
-        Driver("command " + hBox + " 1");  // OK
-        for (int i = 0; i < 50 && IsWindowAlive(hBox); i++) ::Sleep(100);
+        SendCommand(hBox, IDOK);
+        WaitGone(hBox, 5000);
         return text;
     }
 };
@@ -100,8 +77,7 @@ protected:
 TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStoresTheDefaults) {
     TempFolder work("zorgui-first");
     Program first;
-    ASSERT_TRUE(first.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(first, work.Path());
     ASSERT_FALSE(hMain.empty()) << "no main window";
 
     const std::vector<ChildWindow> children = Children(hMain);
@@ -138,7 +114,7 @@ TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStor
     std::string hQuestion = FindTopWindow("#32770", kBoxTitle, 10000);
     ASSERT_FALSE(hQuestion.empty());
     EXPECT_EQ(MessageBoxText(hQuestion), "¿Realmente desea salir?");
-    Driver("command " + hQuestion + " 7");  // No
+    SendCommand(hQuestion, IDNO);
     ::Sleep(1000);
     EXPECT_TRUE(first.IsRunning());
     DWORD value = 0;
@@ -167,8 +143,7 @@ TEST_F(ZorguiAcceptance, StoredPreferencesOutOfRangeAreClampedAtLoad) {
         WriteDword(kPrefsKey, "StdRefreshTimeOut", c.refreshStored);
         WriteDword(kPrefsKey, "LinesGrpPreview", c.linesStored);
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
         CloseProgram(program, hMain);
         DWORD refresh = 0, lines = 0;
@@ -185,8 +160,7 @@ TEST_F(ZorguiAcceptance, GraphControlIsRegisteredAgainWhenItsKeyIsGone) {
     DeleteKeyTree(HKEY_CLASSES_ROOT, kClsidKey);
     ASSERT_FALSE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, kClsidKey));
     EXPECT_TRUE(KeyExists(HKEY_CLASSES_ROOT, std::string(kClsidKey) + "\\InprocServer32"));
@@ -215,14 +189,12 @@ TEST_F(ZorguiAcceptance, WithoutTheGraphControlFileItTellsTheUserAndEnds) {
     ASSERT_TRUE(CopyInto(ProgramFolder() + "\\NTGraph.ocx", moved.Path()));
     NoExitQuestion();
     Program first;
-    ASSERT_TRUE(first.Start(moved.Path() + "\\zorgui.exe", work.Path()));
-    std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    std::string hMain = StartProgram(first, work.Path(), moved.Path() + "\\zorgui.exe");
     ASSERT_FALSE(hMain.empty());
     CloseProgram(first, hMain);
     ASSERT_TRUE(::DeleteFileA((moved.Path() + "\\NTGraph.ocx").c_str()));
     Program second;
-    ASSERT_TRUE(second.Start(ExePath(), work.Path()));
-    hMain = FindTopWindow("", kMainTitle, kStartWait);
+    hMain = StartProgram(second, work.Path());
     ASSERT_FALSE(hMain.empty()) << "the stale registration was not replaced";
     CloseProgram(second, hMain);
 }
@@ -258,8 +230,7 @@ TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
     DeleteKeyTree(HKEY_CURRENT_USER, std::string(kAppKey) + "\\Tesmor GUI\\Settings");
     {
         Program program;
-        ASSERT_TRUE(program.Start(exe, work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path(), exe);
         ASSERT_FALSE(hMain.empty());
         const std::vector<ChildWindow> children = Children(hMain);
         const std::vector<std::string> titles = {"&File", "&Simulation", "&View", "&Tools", "&Help"};
@@ -268,7 +239,7 @@ TEST_F(ZorguiAcceptance, EnglishInterfaceWithAndWithoutTheLanguageLibrary) {
         EXPECT_TRUE(HasChild(children, "Simulations Tree")) << ChildrenDump(children);
         // The English help file, when the build has one.
         if (CopyInto(ProgramFolder() + "\\zorgui_en.chm", folder.Path())) {
-            Driver("command " + hMain + " " + std::to_string(0xE143));
+            SendCommand(hMain, 0xE143);
             const std::string hHelp = FindTopWindow("", "Tesmor GUI Help", 20000);
             EXPECT_FALSE(hHelp.empty()) << "the help viewer did not show zorgui_en.chm";
             if (!hHelp.empty()) Driver("close " + hHelp);
@@ -284,8 +255,7 @@ TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
     TempFolder work("zorgui-stale");
     NoExitQuestion();
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     const char* stale = "0x7FFE12340000";
     const struct {
@@ -308,21 +278,6 @@ TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
 
 namespace {
 
-// A working folder with the examples' two simulations listed in
-// "data\\workspace.dat".
-void MakeExampleWorkspace(const std::string& folder) {
-    Program examples;
-    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, "C:\\zor\\zorsim.exe"));
-    ASSERT_TRUE(examples.WaitForExit(kStartWait));
-    ASSERT_NE(::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-std::string FindByClass(const std::vector<ChildWindow>& children, const std::string& cls) {
-    for (const ChildWindow& w : children)
-        if (w.cls == cls) return w.hwnd;
-    return std::string();
-}
-
 bool HasBarState(int id) {
     return KeyExists(HKEY_CURRENT_USER, std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" +
                                             std::to_string(id));
@@ -332,13 +287,12 @@ bool HasBarState(int id) {
 
 TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     TempFolder work("zorgui-wsp");
-    MakeExampleWorkspace(work.Path());
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
     NoExitQuestion();
     const int kFirstBar = 0xA000;
     for (int session = 0; session < 2; session++) {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
         ::Sleep(1000);
         std::vector<ChildWindow> children = Children(hMain);
@@ -367,8 +321,7 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
         int siBoronBar = 0;
         for (const ChildWindow& w : children)
             if (w.text == "si-boron") siBoronBar = w.id;
-        Driver("click " + hList + " 30 44");
-        Driver("command " + hList + " 163");
+        CommandOnListRow(hList, 1, 163);
         ::Sleep(1500);
         children = Children(hMain);
         EXPECT_EQ(ListRows(FindByClass(children, "SysListView32")).size(), 1u);
@@ -382,8 +335,7 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     // One shared tree: both simulations in it, in the list's order.
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     ::Sleep(1000);
     const std::vector<ChildWindow> children = Children(hMain);
@@ -399,52 +351,33 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     CloseProgram(program, hMain);
 }
 
-namespace {
-
-std::string FileBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buf[4096];
-    DWORD n;
-    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
-    ::CloseHandle(h);
-    return bytes;
-}
-
-}  // namespace
-
 TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
     TempFolder work("zorgui-copy");
-    MakeExampleWorkspace(work.Path());
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     const std::string openSim = work.Path() + "\\sims\\si-boron.sim";
     const std::string before = FileBytes(openSim);
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
     // "Duplicar" on the first row, saved under the file of the other open
     // simulation, the overwrite question answered Yes.
-    Driver("click " + hList + " 30 27");
-    Driver("command " + hList + " 166");
+    CommandOnListRow(hList, 0, 166);
     std::string hSave = FindTopWindow("#32770", "Save As", 10000);
     ASSERT_FALSE(hSave.empty());
     for (const ChildWindow& w : Children(hSave))
         if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " si-boron.sim");
-    Driver("command " + hSave + " 1");
+    SendCommand(hSave, IDOK);
     const std::string hReplace = FindTopWindow("#32770", "Error", 5000);
-    if (!hReplace.empty()) Driver("command " + hReplace + " 6");
+    if (!hReplace.empty()) SendCommand(hReplace, IDYES);
     EXPECT_EQ(AnswerBox(10000), "No se puede añadir la misma simulación mas de una vez");
     // The dialog asks again; cancelled, nothing is added or written.
     hSave = FindTopWindow("#32770", "Save As", 10000);
     ASSERT_FALSE(hSave.empty());
-    Driver("command " + hSave + " 2");
+    SendCommand(hSave, IDCANCEL);
     ::Sleep(1000);
     EXPECT_EQ(ListRows(hList).size(), 2u);
     EXPECT_TRUE(FileBytes(openSim) == before) << "the open simulation's file was overwritten";
@@ -457,10 +390,9 @@ TEST_F(ZorguiAcceptance, HelpTopicsOpenTheCompiledHelpFile) {
     TempFolder work("zorgui-help");
     NoExitQuestion();
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    Driver("command " + hMain + " " + std::to_string(0xE143));  // Temas de Ayuda
+    SendCommand(hMain, 0xE143);  // Temas de Ayuda
     const std::string hHelp = FindTopWindow("", "Ayuda de Tesmor GUI", 20000);
     EXPECT_FALSE(hHelp.empty()) << "the help viewer did not show zorgui.chm";
     if (!hHelp.empty()) Driver("close " + hHelp);
@@ -482,12 +414,11 @@ void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys
 
 TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
     TempFolder work("zorgui-output");
-    MakeExampleWorkspace(work.Path());
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     ::Sleep(1000);
     std::vector<ChildWindow> children = Children(hMain);
@@ -527,12 +458,6 @@ namespace {
 
 const char kSimSheetTitle[] = "Propiedades de la Simulación";
 
-// Waits for a window to go away.
-bool WaitGone(const std::string& hwnd, int waitMs) {
-    for (int waited = 0; waited < waitMs && IsWindowAlive(hwnd); waited += 100) ::Sleep(100);
-    return !IsWindowAlive(hwnd);
-}
-
 // The catalogues the program ships in its data folder: isotopes, and the
 // run's default table and result file names (empty). Without them the
 // sheets report each missing file before they open.
@@ -561,37 +486,27 @@ void WriteDataCatalogues(const std::string& folder) {
 // files lie in the simulation's folder.
 TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     TempFolder work("zorgui-run");
-    Program examples;
-    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
-    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     WriteDataCatalogues(work.Path());
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
     // si-boron: its crystalline target needs the electron density tables.
-    Driver("click " + hList + " 30 44");
-    Driver("command " + hList + " 161");  // Iniciar
-    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    const std::string hSheet = OpenRunSheet(hList, 1);
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
-    ::Sleep(1000);
     std::vector<ChildWindow> children = Children(hSheet);
     ASSERT_EQ(WindowText(ChildById(children, IDOK)), "Ejecutar") << ChildrenDump(children);
     // Without a version the sheet refuses to run.
-    Driver("command " + hSheet + " 1");
+    SendCommand(hSheet, IDOK);
     EXPECT_EQ(AnswerBox(10000), "Debe rellenar todos los campos");
     EXPECT_TRUE(IsWindowAlive(hSheet));
-    const std::string hVersion = ChildById(children, 1082);
-    ASSERT_FALSE(hVersion.empty()) << ChildrenDump(children);
-    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL: the one version
-    ::Sleep(500);
+    ASSERT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_run_sheet").empty());
-    Driver("command " + hSheet + " 1");  // Ejecutar
+    SendCommand(hSheet, IDOK);  // Ejecutar
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     // The state column: "Simulando" while the engine runs (a short run may
     // end between two looks), then "Finalizada".
@@ -675,53 +590,32 @@ int EngineProcesses() {
 // is left behind.
 TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
     TempFolder work("zorgui-stop");
-    Program examples;
-    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
-    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     WriteDataCatalogues(work.Path());
     ASSERT_EQ(EngineProcesses(), 0);
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
-    Driver("click " + hList + " 30 44");  // si-boron
-    Driver("command " + hList + " 161");  // Iniciar
-    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    const std::string hSheet = OpenRunSheet(hList, 1);  // si-boron
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
-    ::Sleep(1000);
     const std::vector<ChildWindow> children = Children(hSheet);
-    const std::string hVersion = ChildById(children, 1082);
-    ASSERT_FALSE(hVersion.empty()) << ChildrenDump(children);
-    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL: the one version
-    ::Sleep(500);
-    Driver("command " + hSheet + " 1");  // Ejecutar
+    ASSERT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
+    SendCommand(hSheet, IDOK);  // Ejecutar
     ASSERT_TRUE(WaitGone(hSheet, 10000));
-    bool engineSeen = false;
-    for (int waited = 0; waited < 30000 && !engineSeen; waited += 200) {
-        engineSeen = RowState(hList, 1) == "Simulando" && EngineProcesses() > 0;
-        if (!engineSeen) ::Sleep(200);
-    }
+    const bool engineSeen =
+        WaitFor([&] { return RowState(hList, 1) == "Simulando" && EngineProcesses() > 0; }, 30000);
     ASSERT_TRUE(engineSeen) << RowState(hList, 1);
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_running").empty());
-    Driver("command " + hList + " 162");  // Detener
+    SendCommand(hList, 162);  // Detener
     std::string state;
-    for (int waited = 0; waited < 30000; waited += 200) {
-        state = RowState(hList, 1);
-        if (state != "Simulando") break;
-        ::Sleep(200);
-    }
+    WaitFor([&] { return (state = RowState(hList, 1)) != "Simulando"; }, 30000);
     EXPECT_EQ(state, "Parada");
     int engines = -1;
-    for (int waited = 0; waited < 10000; waited += 200) {
-        engines = EngineProcesses();
-        if (engines == 0) break;
-        ::Sleep(200);
-    }
+    WaitFor([&] { return (engines = EngineProcesses()) == 0; }, 10000);
     EXPECT_EQ(engines, 0) << "the engine still runs after Detener";
     // It stays stopped: nothing reports it finished later.
     ::Sleep(2000);
@@ -734,21 +628,18 @@ TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
 // and leaves the simulation's file as it was, and the program goes on.
 TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChangesNothing) {
     TempFolder work("zorgui-simsheet");
-    MakeExampleWorkspace(work.Path());
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     WriteDataCatalogues(work.Path());
     const std::string simFile = work.Path() + "\\sims\\as-amorphous.sim";
     const std::string before = FileBytes(simFile);
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
-    Driver("click " + hList + " 30 27");  // the first row, as-amorphous
-    Driver("command " + hList + " 160");  // Propiedades
+    CommandOnListRow(hList, 0, 160);  // Propiedades on as-amorphous
     const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
     ASSERT_FALSE(hSheet.empty()) << "no simulation sheet";
     ::Sleep(1500);
@@ -756,7 +647,7 @@ TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChan
     EXPECT_FALSE(ChildById(children, IDOK).empty()) << ChildrenDump(children);
     EXPECT_FALSE(ChildById(children, IDCANCEL).empty()) << ChildrenDump(children);
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_simulation_sheet").empty());
-    Driver("command " + hSheet + " 2");  // Cancel
+    SendCommand(hSheet, IDCANCEL);
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     EXPECT_TRUE(program.IsRunning());
     EXPECT_TRUE(FileBytes(simFile) == before) << "Cancel rewrote the simulation";
@@ -766,10 +657,10 @@ TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChan
     EXPECT_EQ(rows[0].substr(0, rows[0].find('\t')), "as-amorphous");
     // A new simulation opens the same sheet under its own caption; Cancel
     // adds nothing.
-    Driver("command " + hMain + " " + std::to_string(0xE100));
+    SendCommand(hMain, 0xE100);
     const std::string hNew = FindTopWindow("#32770", "Nueva Simulación", 20000);
     ASSERT_FALSE(hNew.empty()) << "no sheet for a new simulation";
-    Driver("command " + hNew + " 2");
+    SendCommand(hNew, IDCANCEL);
     EXPECT_TRUE(WaitGone(hNew, 10000));
     EXPECT_EQ(ListRows(hList).size(), 2u);
     CloseProgram(program, hMain);
@@ -780,17 +671,16 @@ TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChan
 // all simulations chosen there rebuilds the panes at once.
 TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     TempFolder work("zorgui-prefs");
-    MakeExampleWorkspace(work.Path());
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     ::Sleep(1000);
     EXPECT_TRUE(HasChild(Children(hMain), "si-boron"));
     EXPECT_FALSE(HasChild(Children(hMain), "Árbol de simulaciones"));
     DWORD value = 0;
     EXPECT_FALSE(ReadDword(kPrefsKey, "Lang", value));
-    Driver("command " + hMain + " 180");
+    SendCommand(hMain, 180);
     const std::string hSheet = FindTopWindow("#32770", "Preferencias", 20000);
     ASSERT_FALSE(hSheet.empty()) << "no preferences sheet";
     ::Sleep(1000);
@@ -802,16 +692,16 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     ASSERT_FALSE(hMultiple.empty()) << ChildrenDump(Children(hSheet));
     Driver("post " + hMultiple + " 245 0 0");  // BM_CLICK: unchecked
     ::Sleep(500);
-    Driver("command " + hSheet + " 1");  // OK
+    SendCommand(hSheet, IDOK);
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     // The sheet's window goes before the program has written every value.
-    for (int i = 0; i < 100; ++i) {
-        DWORD d = 0;
-        if (ReadDword(kPrefsKey, "StdRefreshTimeOut", d) && ReadDword(kPrefsKey, "MultipleSimTree", d) &&
-            ReadDword(kPrefsKey, "AppLook", d))
-            break;
-        ::Sleep(100);
-    }
+    WaitFor(
+        [] {
+            DWORD d = 0;
+            return ReadDword(kPrefsKey, "StdRefreshTimeOut", d) && ReadDword(kPrefsKey, "MultipleSimTree", d) &&
+                   ReadDword(kPrefsKey, "AppLook", d);
+        },
+        10000, 100);
     EXPECT_TRUE(ReadDword(kPrefsKey, "Lang", value));
     EXPECT_EQ(value, 1u);
     EXPECT_TRUE(ReadDword(kPrefsKey, "StdRefreshTimeOut", value));
@@ -824,12 +714,12 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);
     // The customisation sheet opens beside the main window, with the
     // program's Spanish caption, and closes.
-    Driver("command " + hMain + " " + std::to_string(0x8002));
+    SendCommand(hMain, 0x8002);
     const std::string hCustomize = FindTopWindow("#32770", "Personalizar", 20000);
     EXPECT_FALSE(hCustomize.empty()) << "no customisation sheet";
     if (!hCustomize.empty()) {
         EXPECT_FALSE(SnapWindow(hCustomize, "zorgui_customize_sheet").empty());
-        Driver("command " + hCustomize + " 2");
+        SendCommand(hCustomize, IDCANCEL);
         EXPECT_TRUE(WaitGone(hCustomize, 10000));
     }
     EXPECT_TRUE(program.IsRunning());
