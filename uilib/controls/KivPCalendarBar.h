@@ -203,6 +203,10 @@ public:
     // is not used.
     BOOL Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked = FALSE, BOOL bOwnMessage = FALSE) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // A floating calendar bar with the pop-up's date and the command of the
+    // calendar menu button that opened it; it announces its changes. NULL
+    // without such a button or when the window cannot be made.
+    CKivPCalendarBar* TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

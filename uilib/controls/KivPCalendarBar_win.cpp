@@ -783,6 +783,23 @@ void CCalendarPopup::RecalcLayout(BOOL bNotify) {
     Invalidate();
 }
 
+CKivPCalendarBar* CCalendarPopup::TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle) {
+    auto* pMenuBtn = DYNAMIC_DOWNCAST(CKivPCalendarMenuButton, static_cast<CObject*>(GetParentButton()));
+    if (pMenuBtn == nullptr || pWndParent == nullptr) return nullptr;
+    auto* pBar = new CKivPCalendarBar(m_wndCalendarBar, pMenuBtn->m_nID);
+    const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_HIDE_INPLACE;
+    if (!pBar->CKivPToolBar::CreateEx(pWndParent, TBSTYLE_FLAT, dwStyle, CRect(1, 1, 1, 1), uiID)) {
+        delete pBar;
+        return nullptr;
+    }
+    pBar->m_sizeMinCell = m_wndCalendarBar.m_sizeMinCell;
+    pBar->SetWindowText(lpszTitle != nullptr ? lpszTitle : "");
+    pBar->SetBarStyle(pBar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    pBar->SetCalendarStyle(pBar->m_dwStyle);  // its cells, with the copied dates
+    return pBar;
+}
+
 LRESULT CCalendarPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_KEYDOWN && m_wndCalendarBar.GetSafeHwnd() != nullptr) {
         // The pop-up gets the keys of the chain: they are the calendar's.

@@ -84,6 +84,9 @@ public:
     void SetPropList(CKivPPropList* pPropList) { m_pWndPropList = pPropList; }
     // The size the bar needs for its grid and parts.
     CSize CalcSize();
+    CSize GetCellSize() const { return CSize(m_metrics.cellWidth, m_metrics.cellHeight); }
+    // The width the text buttons need to show their texts whole.
+    int TextButtonsWidth() const;
     // Grows or shrinks the cells to fill the client rectangle.
     void FitCellsToRect(BOOL bSquare = TRUE, BOOL bCenter = TRUE);
     CColorButton* GetColorButton(int i) const;
@@ -163,6 +166,9 @@ public:
 
 protected:
     CKivPColorBar m_wndColorBar;
+    // The pop-up menu's timer of its opening animation.
+    enum { kAnimationTimer = 1 };
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 };

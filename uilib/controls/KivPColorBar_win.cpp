@@ -2,6 +2,8 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include "KivPColorDialog.h"
 #include "KivPColorMenuButton.h"
 #include "KivPPropList.h"
@@ -272,12 +274,49 @@ CSize CKivPColorBar::CalcSize() {
     parts.other = !m_strOtherColor.IsEmpty();
     parts.documentShown = ShowsDocumentColors() != FALSE;
     parts.documentColors = static_cast<int>(m_lstDocColors.GetCount());
+    parts.textWidth = TextButtonsWidth();
     int cx = 0, cy = 0;
     KivPColorBarSize(Grid(), m_metrics, parts, cx, cy);
     return CSize(cx, cy);
 }
 
 CSize CKivPColorBar::CalcLayout(DWORD, int) { return CalcSize(); }
+
+int CKivPColorBar::TextButtonsWidth() const {
+    // Measured as the buttons draw: the regular font, 4 pixels of padding
+    // each side, the automatic colour's box before its text and the
+    // current-colour box after the other button.
+    if (m_strAutoColor.IsEmpty() && m_strOtherColor.IsEmpty() && m_strDocColors.IsEmpty()) return 0;
+    HDC hDC = ::GetDC(nullptr);
+    if (hDC == nullptr) return 0;
+    HGDIOBJ hOld = ::SelectObject(hDC, KivGlobalData().regularFont.GetSafeHandle());
+    auto measure = [hDC](const CString& str) {
+        SIZE size = {0, 0};
+        if (!str.IsEmpty()) ::GetTextExtentPoint32A(hDC, str, str.GetLength(), &size);
+        return static_cast<int>(size.cx);
+    };
+    const int nPadding = 8;
+    const int nText = m_metrics.textHeight - m_metrics.marginY / 2;
+    int cx = 0;
+    if (!m_strAutoColor.IsEmpty()) {
+        int n = measure(m_strAutoColor) + nPadding;
+        if (m_ColorAutomatic != (COLORREF)-1) n += nText - 8 + 4;
+        cx = std::max(cx, n);
+    }
+    if (!m_strOtherColor.IsEmpty()) {
+        // The box stands beside it only for a colour that no cell shows.
+        BOOL bBox = m_ColorSelected != (COLORREF)-1;
+        for (INT_PTR i = 0; bBox && i < m_colors.GetSize(); i++) bBox = m_colors[i] != m_ColorSelected;
+        if (bBox && ShowsDocumentColors())
+            for (POSITION pos = m_lstDocColors.GetHeadPosition(); bBox && pos != nullptr;)
+                bBox = m_lstDocColors.GetNext(pos) != m_ColorSelected;
+        cx = std::max(cx, measure(m_strOtherColor) + nPadding + (bBox ? m_metrics.cellWidth : 0));
+    }
+    if (ShowsDocumentColors()) cx = std::max(cx, measure(m_strDocColors) + nPadding);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(nullptr, hDC);
+    return cx;
+}
 
 void CKivPColorBar::AdjustLocations() {
     if (GetSafeHwnd() == nullptr) return;
@@ -301,10 +340,13 @@ void CKivPColorBar::AdjustLocations() {
     // The grid's width decides where cells wrap.
     const KivPColorGrid grid = Grid();
     KivPColorRect client{rectClient.left, rectClient.top, rectClient.right, rectClient.bottom};
-    const int cxGrid = grid.columns * m_metrics.cellWidth + 2 * m_metrics.marginX;
-    if (client.Width() > cxGrid && m_xCenterOffset == 0) client.right = client.left + cxGrid;
-    const std::vector<KivPColorRect> rects = KivPColorBarLayout(items, client, m_metrics, ShowsDocumentColors() != FALSE,
-                                                                bBoxWanted, m_xCenterOffset, m_yCenterOffset);
+    // A bar made wider by its texts keeps its grid's columns, centred; a bar
+    // fitted to a rectangle centres itself through its offsets.
+    const int cxBar = CalcSize().cx;
+    if (client.Width() > cxBar && m_xCenterOffset == 0) client.right = client.left + cxBar;
+    const std::vector<KivPColorRect> rects =
+        KivPColorBarLayout(items, client, m_metrics, ShowsDocumentColors() != FALSE, bBoxWanted, m_xCenterOffset,
+                           m_yCenterOffset, m_xCenterOffset == 0 ? grid.columns : 0);
     for (int i = 0; i < GetCount(); i++) {
         CKivPToolbarButton* pButton = GetButton(i);
         const KivPColorRect& r = rects[static_cast<size_t>(i)];
@@ -646,6 +688,7 @@ void CKivPColorBar::Serialize(CArchive& ar) {
 
 BEGIN_MESSAGE_MAP(CColorPopup, CKivPPopupMenu)
 ON_WM_KEYDOWN()
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CColorPopup::CColorPopup(const CArray<COLORREF, COLORREF>& colors, COLORREF color, LPCTSTR lpszAutoColor,
@@ -663,6 +706,10 @@ BOOL CColorPopup::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLock
     if (CKivPToolBar::IsCustomizeMode() && !m_bEnabledInCustomizeMode) return FALSE;
     if (!CKivPPopupMenu::Create(pWndParent, x, y, hMenu, bLocked, bOwnMessage)) return FALSE;
     m_wndMenuBar.ShowWindow(SW_HIDE);
+    // The pop-up's opening animation was started for the empty item bar;
+    // while one runs the colour bar waits hidden and the animation is begun
+    // again for the bar's own size, in steps of its cells.
+    const BOOL bAnimating = !m_animation.done;
     DWORD dwStyle = WS_CHILD | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_HIDE_INPLACE;
     if (CKivPToolBar::m_nMenuAnimation == 0) dwStyle |= WS_VISIBLE;
     if (!m_wndColorBar.CKivPToolBar::CreateEx(this, TBSTYLE_FLAT, dwStyle, CRect(1, 1, 1, 1), kColorBarId)) {
@@ -672,9 +719,30 @@ BOOL CColorPopup::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLock
     }
     m_wndColorBar.SetBarStyle(m_wndColorBar.GetBarStyle() | CBRS_TOOLTIPS);
     m_wndColorBar.SetOwner(pWndParent != nullptr ? pWndParent->GetTopLevelFrame() : nullptr);
-    m_wndColorBar.ShowWindow(SW_SHOWNOACTIVATE);
     RecalcLayout();
+    if (bAnimating) {
+        m_animation.finalSize = {m_FinalSize.cx, m_FinalSize.cy};
+        m_animation.shadow = m_iShadowSize;
+        m_animation.columnStep = std::max<int>(1, m_wndColorBar.GetCellSize().cx);
+        m_animation.rowStep = std::max<int>(1, m_wndColorBar.GetCellSize().cy);
+        KivPAnimationStart(m_animation);
+    }
+    if (bAnimating && !m_animation.done) {
+        ApplyAnimationFrame();
+        m_dwLastAnimTick = ::GetTickCount();
+        SetTimer(kAnimationTimer, static_cast<UINT>(m_nAnimationSpeed), nullptr);
+    } else {
+        m_wndColorBar.ShowWindow(SW_SHOWNOACTIVATE);
+    }
     return TRUE;
+}
+
+void CColorPopup::OnTimer(UINT_PTR nIDEvent) {
+    CKivPPopupMenu::OnTimer(nIDEvent);
+    // The last step of the animation shows the bar.
+    if (nIDEvent == kAnimationTimer && m_animation.done && m_wndColorBar.GetSafeHwnd() != nullptr &&
+        !m_wndColorBar.IsWindowVisible())
+        m_wndColorBar.ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CColorPopup::RecalcLayout(BOOL bNotify) {
@@ -683,6 +751,8 @@ void CColorPopup::RecalcLayout(BOOL bNotify) {
         return;
     }
     const int nBorder = 2;
+    // The window is exactly the bar and its border: no room for a shadow.
+    m_iShadowSize = 0;
     const CSize size = m_wndColorBar.CalcSize();
     CRect rectWindow, rectClient;
     GetWindowRect(&rectWindow);

@@ -245,3 +245,38 @@ UI_TEST(CalendarButtonArchiveTakesItsTwinsDateAndTheMapRoundTrips) {
     }
     UI_CHECK(bThrew, "a short map throws");
 }
+
+UI_TEST(CalendarPopupTearsOffIntoAFloatingBarOfTheButtonsCommand) {
+    CalendarFixture fx;
+    fx.pFirst->SetDate(COleDateTime(2023, 3, 31, 0, 0, 0), TRUE);
+    CCalendarPopup* pPopup = fx.Open(fx.pFirst);
+    UiKey(fx.pFrame->m_hWnd, VK_PRIOR);
+    UI_CHECK_EQ_STR(Str(pPopup->GetCalendarBar().GetShownDate()), "2023-02-28");
+    CKivPCalendarBar* pBar = pPopup->TearOff(fx.pFrame, 0xE840, "Fecha");
+    UI_CHECK(pBar != nullptr, "torn off");
+    std::unique_ptr<CKivPCalendarBar> owned(pBar);
+    // The popup's date, the button's command, and it announces its picks.
+    UI_CHECK_EQ_STR(Str(pBar->GetShownDate()), "2023-02-28");
+    UI_CHECK_EQ_STR(Str(pBar->GetSelectedDate()), "2023-02-28");
+    UI_CHECK(pBar->GetCommandID() == kDateCmd, "command %u", pBar->GetCommandID());
+    UI_CHECK(pBar->IsAnnouncing(), "announces");
+    UI_CHECK(pBar->GetDlgCtrlID() == 0xE840, "control id");
+    CString strTitle;
+    pBar->GetWindowText(strTitle);
+    UI_CHECK_EQ_STR(std::string(strTitle), "Fecha");
+    UI_CHECK(pBar->FindCell({2023, 2, 1}) >= 0, "February's cells");
+    UI_CHECK((pBar->GetBarStyle() & CBRS_TOOLTIPS) && pBar->GetEnabledAlignment() == CBRS_ALIGN_ANY,
+             "tool tips, docks anywhere");
+    fx.CloseAll();
+    // It floats in a frame of its own, as large as it asks.
+    const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
+    UI_CHECK(size.cx > 0 && size.cy > 0, "a size");
+    UI_CHECK(pBar->FloatControlBar(CRect(CPoint(200, 200), CSize(size.cx + 8, size.cy + 24)), 1), "floats");
+    UiPumpFor(50);
+    UI_CHECK(pBar->GetParentMiniFrame() != nullptr, "in a mini frame");
+    // Without a calendar menu button there is nothing to tear off.
+    CCalendarPopup loose(COleDateTime(2023, 1, 1, 0, 0, 0), kDateCmd, nullptr);
+    UI_CHECK(loose.TearOff(fx.pFrame, 0xE841, "x") == nullptr, "no button, no bar");
+    pBar->DestroyWindow();
+    UiPump();
+}

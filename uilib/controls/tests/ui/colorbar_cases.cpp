@@ -128,6 +128,15 @@ std::vector<CColorButton*> Cells(CKivPColorBar& bar) {
     return cells;
 }
 
+// The pop-up and its bar repainted, then captured.
+UiCapture CtlShotPopup(CWnd* pPopup) {
+    pPopup->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+    UiPump();
+    UiCapture shot(pPopup->m_hWnd);
+    shot.SavePng("color_popup_unfolded");
+    return shot;
+}
+
 }  // namespace
 
 UI_TEST(ColorPopupLaysTwentyColoursOutFiveByFourWithHexTips) {
@@ -274,9 +283,70 @@ UI_TEST(ColorDocumentColoursAreAskedForOnlyWhenEnabled) {
             UI_CHECK(p->Rect().top > pLabel->Rect().top, "document cells below the label");
         }
     UI_CHECK(nDoc == 2, "%d document cells", nDoc);
+    // The label is longer than five cells are wide: the bar widens so that
+    // it shows whole, and the grid keeps its five columns, centred.
+    {
+        CClientDC dc(&bar);
+        CFont* pOld = dc.SelectObject(&KivGlobalData().regularFont);
+        const int cxLabel = dc.GetTextExtent(CString("Colores del documento")).cx;
+        dc.SelectObject(pOld);
+        UI_CHECK(pLabel->Rect().Width() >= cxLabel + 8, "label %d wide for a text of %d", pLabel->Rect().Width(),
+                 cxLabel);
+    }
+    const std::vector<CColorButton*> cells = Cells(bar);
+    UI_CHECK(cells.size() == 20 && cells[5]->Rect().left == cells[0]->Rect().left &&
+                 cells[4]->Rect().top == cells[0]->Rect().top,
+             "five cells to a row");
+    CRect rectBar;
+    bar.GetClientRect(&rectBar);
+    const int nLeftGap = cells[0]->Rect().left, nRightGap = rectBar.right - cells[4]->Rect().right;
+    UI_CHECK(nLeftGap - nRightGap <= 1 && nRightGap - nLeftGap <= 1, "grid centred: %d left, %d right", nLeftGap,
+             nRightGap);
+    UI_CHECK(pPopup->GetColorBar().CalcSize().cx == rectBar.Width(), "the bar has the width it asked for");
     bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     UiPump();
     UiCapture(bar.m_hWnd).SavePng("color_popup_document");
+}
+
+UI_TEST(ColorPopupUnfoldsToItsBarAndThenShowsIt) {
+    ColorFixture fx;
+    struct Restore {
+        int nAnimation = CKivPToolBar::m_nMenuAnimation;
+        ~Restore() { CKivPToolBar::m_nMenuAnimation = nAnimation; }
+    } restore;
+    CKivPToolBar::m_nMenuAnimation = KivPAnimUnfold;
+    UI_CHECK(fx.pFirst->OpenPopupMenu(fx.bar.get()), "pop-up opened");
+    auto* pPopup = DYNAMIC_DOWNCAST(CColorPopup, fx.pFirst->GetPopupMenu());
+    UI_CHECK(pPopup != nullptr, "a colour pop-up");
+    CKivPColorBar& bar = pPopup->GetColorBar();
+    // It starts as one cell and the bar waits hidden.
+    CRect rectWindow;
+    pPopup->GetWindowRect(&rectWindow);
+    const CSize sizeFinal = pPopup->m_FinalSize;
+    UI_CHECK(!pPopup->IsAnimationDone(), "animating");
+    UI_CHECK(rectWindow.Width() < sizeFinal.cx && rectWindow.Height() < sizeFinal.cy, "starts small: %dx%d of %dx%d",
+             rectWindow.Width(), rectWindow.Height(), sizeFinal.cx, sizeFinal.cy);
+    UI_CHECK(!bar.IsWindowVisible(), "the bar waits");
+    UI_CHECK(sizeFinal.cx >= bar.CalcSize().cx && sizeFinal.cy >= bar.CalcSize().cy, "the final size holds the bar");
+    // Ticks of the animation timer (sent here, a step's time apart) grow
+    // it to the bar's size, and the last one shows the bar.
+    for (int i = 0; i < 100 && !pPopup->IsAnimationDone(); i++) {
+        ::Sleep(static_cast<DWORD>(CKivPPopupMenu::m_nAnimationSpeed));
+        pPopup->SendMessage(WM_TIMER, 1, 0);
+    }
+    UI_CHECK(pPopup->IsAnimationDone(), "the animation ended");
+    UiPump();
+    pPopup->GetWindowRect(&rectWindow);
+    UI_CHECK(rectWindow.Size() == sizeFinal, "full size %dx%d, expected %dx%d", rectWindow.Width(),
+             rectWindow.Height(), sizeFinal.cx, sizeFinal.cy);
+    UI_CHECK(bar.IsWindowVisible(), "the bar shows");
+    UiCapture shot = CtlShotPopup(pPopup);
+    const CPoint c = Cells(bar)[0]->Rect().CenterPoint();
+    CPoint pt = c;
+    bar.ClientToScreen(&pt);
+    pPopup->ScreenToClient(&pt);
+    UI_CHECK(shot.Pixel(pt.x, pt.y) == TwentyColours()[0], "first cell drawn: %06lx",
+             static_cast<unsigned long>(shot.Pixel(pt.x, pt.y)));
 }
 
 UI_TEST(ColorBarAsADialogControlFillsItsRectangleAndCommandsTheOwner) {
