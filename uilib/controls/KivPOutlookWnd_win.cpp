@@ -255,7 +255,10 @@ BOOL CKivPOutlookWnd::DetachTab(int nDockMethod, int nTabNum, BOOL bHide) {
     ::GetCursorPos(&pt);
     const CRect rectFloat(pt, rectPage.Size());
     pPage->FloatControlBar(rectFloat, nDockMethod);
-    return pPage->GetParentMiniFrame() != nullptr;
+    if (pPage->GetParentMiniFrame() == nullptr) return FALSE;
+    // A page that was not the active one was hidden here.
+    pPage->ShowWindow(SW_SHOWNOACTIVATE);
+    return TRUE;
 }
 
 BOOL CKivPOutlookWnd::RemoveTabOf(CWnd* pWnd) {

@@ -322,7 +322,14 @@ UI_TEST(OutlookBarPageTearsOffAndDocksBackOnADoubleClick) {
     UI_CHECK(page.GetOriginOutlookBar() == &bar, "remembers its bar");
     // No frame dock bar takes it.
     UI_CHECK(!page.Dock(nullptr, nullptr, KIVP_DM_MOUSE), "a dock bar refuses it");
-    UiCapture(hMiniFrame).SavePng("outlook_page_floating");
+    UI_CHECK(pMiniFrame->IsWindowVisible() && page.IsWindowVisible(), "the frame shows the page");
+    UiCapture floating = CtlShotAll(*pMiniFrame, "outlook_page_floating");
+    // The page's button shows its icon in the frame.
+    CRect rectButton = page.GetButton(0)->Rect();
+    page.MapWindowPoints(pMiniFrame, rectButton);
+    const int xIcon = (rectButton.left + rectButton.right) / 2;
+    UI_CHECK(floating.Pixel(xIcon, rectButton.top + 5 + 16) == RGB(60, 120, 200), "icon in the floating page: %06lx",
+             floating.Pixel(xIcon, rectButton.top + 5 + 16));
 
     // A double click on the floating frame hands it back: the last tab,
     // active, with its label, and the empty frame goes.
