@@ -265,6 +265,15 @@ UI_TEST(OutlookBarRecordRecreatesCustomPages) {
         UI_CHECK(old.GetUnderlinedWindow()->GetVisiblePageButtons() == -1, "not read back");
         UI_CHECK(old.GetCustomPages().size() == 2, "pages all the same");
     }
+    // Versions compare as (major, minor) pairs: 7.10 comes after 6.71.
+    {
+        KivPStateVersionScope version(TRUE, 7, 10);
+        CKivPOutlookBar later;
+        UI_CHECK(later.Create("", &host, CRect(0, 0, 150, 280), nBarID, WS_CHILD), "bar");
+        UI_CHECK(later.LoadState(profile), "loads");
+        UI_CHECK(later.GetUnderlinedWindow()->GetVisiblePageButtons() == 3, "read back from 7.10, %d",
+                 later.GetUnderlinedWindow()->GetVisiblePageButtons());
+    }
     // No record, nothing made; a count out of range is no record.
     CKivPOutlookBar none;
     UI_CHECK(none.Create("", &host, CRect(0, 0, 150, 280), nBarID + 1, WS_CHILD), "bar");
