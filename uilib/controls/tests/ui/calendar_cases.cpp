@@ -274,6 +274,7 @@ UI_TEST(CalendarPopupTearsOffIntoAFloatingBarOfTheButtonsCommand) {
     UI_CHECK(pBar->FloatControlBar(CRect(CPoint(200, 200), CSize(size.cx + 8, size.cy + 24)), 1), "floats");
     UiPumpFor(50);
     UI_CHECK(pBar->GetParentMiniFrame() != nullptr, "in a mini frame");
+    CtlShotAll(*pBar->GetParentMiniFrame(), "calendar_torn_off");
     // Without a calendar menu button there is nothing to tear off.
     CCalendarPopup loose(COleDateTime(2023, 1, 1, 0, 0, 0), kDateCmd, nullptr);
     UI_CHECK(loose.TearOff(fx.pFrame, 0xE841, "x") == nullptr, "no button, no bar");
