@@ -114,6 +114,12 @@ public:
     CKivPCalendarBar(const CKivPCalendarBar& src, UINT uiCommandID);
     ~CKivPCalendarBar() override;
 
+    // A bar torn off a pop-up's strip belongs to its window.
+    BOOL m_bDeleteWithWindow = FALSE;
+    void PostNcDestroy() override {
+        if (m_bDeleteWithWindow) delete this;
+    }
+
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID, BOOL bMultipleSelection);
     virtual BOOL CreateControl(CWnd* pParentWnd, DWORD dwStyle, const CRect& rect, UINT uiCommandID);
     virtual void OnSelectionChanged();
@@ -207,6 +213,9 @@ public:
     // calendar menu button that opened it; it announces its changes. NULL
     // without such a button or when the window cannot be made.
     CKivPCalendarBar* TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle);
+    // The drag off the tear-off strip (a menu button with a tear-off id):
+    // the torn-off bar floats at the point and the menus close.
+    BOOL TearOffAt(CPoint ptScreen);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

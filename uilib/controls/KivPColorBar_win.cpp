@@ -6,6 +6,7 @@
 
 #include "KivPColorDialog.h"
 #include "KivPColorMenuButton.h"
+#include "KivPPopupTearOff.h"
 #include "KivPPropList.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
@@ -689,6 +690,7 @@ void CKivPColorBar::Serialize(CArchive& ar) {
 BEGIN_MESSAGE_MAP(CColorPopup, CKivPPopupMenu)
 ON_WM_KEYDOWN()
 ON_WM_TIMER()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CColorPopup::CColorPopup(const CArray<COLORREF, COLORREF>& colors, COLORREF color, LPCTSTR lpszAutoColor,
@@ -758,7 +760,8 @@ void CColorPopup::RecalcLayout(BOOL bNotify) {
     GetWindowRect(&rectWindow);
     GetClientRect(&rectClient);
     const int cxFrame = rectWindow.Width() - rectClient.Width(), cyFrame = rectWindow.Height() - rectClient.Height();
-    const int cx = size.cx + 2 * nBorder + cxFrame, cy = size.cy + 2 * nBorder + cyFrame;
+    const int nStrip = HasTearOffStrip() ? kKivPTearOffStripHeight : 0;
+    const int cx = size.cx + 2 * nBorder + cxFrame, cy = size.cy + 2 * nBorder + cyFrame + nStrip;
     // The pop-up stays on its monitor's work area.
     CPoint pt = m_ptLocation;
     MONITORINFO mi = {};
@@ -771,7 +774,9 @@ void CColorPopup::RecalcLayout(BOOL bNotify) {
     }
     m_FinalSize = CSize(cx, cy);
     SetWindowPos(nullptr, pt.x, pt.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    m_wndColorBar.SetWindowPos(nullptr, nBorder, nBorder, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The pop-up menu lays its tear-off strip out at the top on resizing.
+    const int yBar = nStrip > 0 && !m_rectTearOff.IsRectEmpty() ? m_rectTearOff.bottom : nBorder;
+    m_wndColorBar.SetWindowPos(nullptr, nBorder, yBar, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     m_wndColorBar.AdjustLocations();
     m_wndColorBar.Invalidate();
 }
@@ -783,6 +788,34 @@ void CColorPopup::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     if (m_wndColorBar.GetSafeHwnd() != nullptr && m_wndColorBar.OnKey(nChar)) return;
     CKivPPopupMenu::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CColorPopup::OnMouseMove(UINT nFlags, CPoint point) {
+    if (m_bTearOffTracking && !m_rectTearOff.PtInRect(point)) {
+        m_bTearOffPressed = m_bTearOffTracking = FALSE;
+        if (GetCapture() == this) ::ReleaseCapture();
+        ClientToScreen(&point);
+        TearOffAt(point);  // closes the chain: nothing after it
+        return;
+    }
+    CKivPPopupMenu::OnMouseMove(nFlags, point);
+}
+
+BOOL CColorPopup::TearOffAt(CPoint ptScreen) {
+    CKivPToolbarMenuButton* pButton = GetParentButton();
+    if (pButton == nullptr || !pButton->IsTearOffMenu()) return FALSE;
+    auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
+    CString strName = pButton->m_strText;
+    strName.Remove('&');
+    const UINT uiID = pButton->GetTearOffBarID();
+    CKivPToolBar* pBar = KivPFloatTearOffBar(pFrame, uiID, ptScreen, [&]() -> CKivPToolBar* {
+        CKivPColorBar* pNew = TearOff(pFrame, uiID, strName);
+        if (pNew != nullptr) pNew->m_bDeleteWithWindow = TRUE;
+        return pNew;
+    });
+    if (pBar == nullptr) return FALSE;
+    KivPCloseMenuChain(this);
+    return TRUE;
 }
 
 CKivPColorBar* CColorPopup::TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle) {

@@ -281,3 +281,42 @@ UI_TEST(CalendarPopupTearsOffIntoAFloatingBarOfTheButtonsCommand) {
     pBar->DestroyWindow();
     UiPump();
 }
+
+UI_TEST(CalendarPopupStripDraggedOffFloatsTheMonth) {
+    CalendarFixture fx;
+    fx.pFirst->SetDate(COleDateTime(2024, 5, 17, 0, 0, 0), TRUE);
+    fx.pFirst->SetTearOff(0xE850);
+    CCalendarPopup* pPopup = fx.Open(fx.pFirst);
+    const CRect rectStrip = pPopup->GetTearOffRect();
+    UI_CHECK(!rectStrip.IsRectEmpty(), "a tear-off strip");
+    CRect rectBar;
+    pPopup->GetCalendarBar().GetWindowRect(rectBar);
+    pPopup->ScreenToClient(rectBar);
+    UI_CHECK(rectBar.top >= rectStrip.bottom, "the month below the strip: %d, strip to %d", rectBar.top,
+             rectStrip.bottom);
+    CtlShotAll(*pPopup, "calendar_popup_strip");
+    // Pressed on the strip and dragged off it.
+    const HWND hPopup = pPopup->m_hWnd;
+    pPopup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rectStrip.CenterPoint().x, rectStrip.CenterPoint().y));
+    CRect rectPopup;
+    pPopup->GetWindowRect(rectPopup);
+    ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
+    pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
+    UiPumpFor(50);
+    UI_CHECK(!::IsWindow(hPopup), "the pop-up closed");
+    CKivPCalendarBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE850) pBar = DYNAMIC_DOWNCAST(CKivPCalendarBar, p);
+    }
+    UI_CHECK(pBar != nullptr, "a calendar bar with the tear-off id");
+    UI_CHECK(pBar->GetCommandID() == kDateCmd && Str(pBar->GetShownDate()) == "2024-05-17", "the button's date");
+    CWnd* pMiniFrame = pBar->GetParentMiniFrame();
+    UI_CHECK(pMiniFrame != nullptr, "floating");
+    pMiniFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+    CString strTitle;
+    pMiniFrame->GetWindowText(strTitle);
+    UI_CHECK_EQ_STR(std::string(strTitle), "Date");
+    pBar->DestroyWindow();  // it deletes itself
+    UiPump();
+}

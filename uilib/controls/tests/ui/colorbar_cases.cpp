@@ -8,6 +8,7 @@
 #include "KivPFrameDocking.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
+#include "controls_host.h"
 
 #include <algorithm>
 #include <memory>
@@ -426,4 +427,55 @@ UI_TEST(ColorOtherButtonOpensTheColoursDialog) {
     UI_CHECK(fx.pFirst->GetColor() == RGB(4, 5, 6) && fx.pTwin->GetColor() == RGB(4, 5, 6), "%06lx",
              static_cast<unsigned long>(fx.pFirst->GetColor()));
     UI_CHECK(std::count(fx.pFrame->commands.begin(), fx.pFrame->commands.end(), kColor) == 1, "command");
+}
+
+UI_TEST(ColorPopupStripDraggedOffFloatsAColourBar) {
+    ColorFixture fx;
+    fx.pFirst->SetColor(RGB(0, 0, 255));
+    fx.pFirst->SetTearOff(0xE851);
+    CColorPopup* pPopup = fx.Open(fx.pFirst);
+    const CRect rectStrip = pPopup->GetTearOffRect();
+    UI_CHECK(!rectStrip.IsRectEmpty(), "a tear-off strip");
+    CRect rectBar;
+    pPopup->GetColorBar().GetWindowRect(rectBar);
+    pPopup->ScreenToClient(rectBar);
+    UI_CHECK(rectBar.top >= rectStrip.bottom, "the colours below the strip: %d, strip to %d", rectBar.top,
+             rectStrip.bottom);
+    CRect rectClient;
+    pPopup->GetClientRect(rectClient);
+    UI_CHECK(rectBar.bottom <= rectClient.bottom, "the bar inside the pop-up");
+    CtlShotPopup(pPopup);
+    const HWND hPopup = pPopup->m_hWnd;
+    pPopup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rectStrip.CenterPoint().x, rectStrip.CenterPoint().y));
+    CRect rectPopup;
+    pPopup->GetWindowRect(rectPopup);
+    ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
+    pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
+    UiPumpFor(50);
+    UI_CHECK(!::IsWindow(hPopup), "the pop-up closed");
+    CKivPColorBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE851) pBar = DYNAMIC_DOWNCAST(CKivPColorBar, p);
+    }
+    UI_CHECK(pBar != nullptr, "a colour bar with the tear-off id");
+    UI_CHECK(pBar->GetCommandID() == kColor, "the button's command");
+    CWnd* pMiniFrame = pBar->GetParentMiniFrame();
+    UI_CHECK(pMiniFrame != nullptr, "floating");
+    pMiniFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+    UiPump();
+    CtlShotAll(*pMiniFrame, "color_bar_torn_off");
+    // A second drag shows the same bar again instead of another.
+    pPopup = fx.Open(fx.pFirst);
+    UI_CHECK(pPopup->TearOffAt(CPoint(rectPopup.right + 80, rectPopup.top)), "torn off again");
+    UiPumpFor(50);
+    int nBars = 0;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        nBars += p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE851;
+    }
+    UI_CHECK(nBars == 1, "%d bars", nBars);
+    if (CWnd* pFrame = pBar->GetParentMiniFrame()) pFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+    pBar->DestroyWindow();  // it deletes itself
+    UiPump();
 }
