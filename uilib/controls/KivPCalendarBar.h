@@ -114,6 +114,12 @@ public:
     CKivPCalendarBar(const CKivPCalendarBar& src, UINT uiCommandID);
     ~CKivPCalendarBar() override;
 
+    // A bar torn off a pop-up's strip belongs to its window.
+    BOOL m_bDeleteWithWindow = FALSE;
+    void PostNcDestroy() override {
+        if (m_bDeleteWithWindow) delete this;
+    }
+
     virtual BOOL Create(CWnd* pParentWnd, DWORD dwStyle, UINT nID, BOOL bMultipleSelection);
     virtual BOOL CreateControl(CWnd* pParentWnd, DWORD dwStyle, const CRect& rect, UINT uiCommandID);
     virtual void OnSelectionChanged();
@@ -203,6 +209,13 @@ public:
     // is not used.
     BOOL Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLocked = FALSE, BOOL bOwnMessage = FALSE) override;
     void RecalcLayout(BOOL bNotify = TRUE) override;
+    // A floating calendar bar with the pop-up's date and the command of the
+    // calendar menu button that opened it; it announces its changes. NULL
+    // without such a button or when the window cannot be made.
+    CKivPCalendarBar* TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle);
+    // The drag off the tear-off strip (a menu button with a tear-off id):
+    // the torn-off bar floats at the point and the menus close.
+    BOOL TearOffAt(CPoint ptScreen);
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -2,8 +2,11 @@
 
 #include "KivPCalendarMenuButton.h"
 #include "KivPLibrary.h"
+#include "KivPPopupTearOff.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
+
+#include <windowsx.h>
 
 #include <algorithm>
 #include <cmath>
@@ -773,17 +776,67 @@ void CCalendarPopup::RecalcLayout(BOOL bNotify) {
     const CSize size = m_wndCalendarBar.CalcPreferredSize();
     CRect rectWindow;
     GetWindowRect(&rectWindow);
-    const CSize sizeWindow(size.cx + 2 * kPopupBorder, size.cy + 2 * kPopupBorder);
-    if (rectWindow.Size() != sizeWindow)
-        SetWindowPos(nullptr, 0, 0, sizeWindow.cx, sizeWindow.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const int nStrip = HasTearOffStrip() ? kKivPTearOffStripHeight : 0;
+    const CSize sizeWindow(size.cx + 2 * kPopupBorder, size.cy + 2 * kPopupBorder + nStrip);
     m_iShadowSize = 0;
-    m_wndCalendarBar.SetWindowPos(nullptr, kPopupBorder, kPopupBorder, size.cx, size.cy,
-                                  SWP_NOZORDER | SWP_NOACTIVATE);
+    if (rectWindow.Size() != sizeWindow) {
+        SetWindowPos(nullptr, 0, 0, sizeWindow.cx, sizeWindow.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        // The pop-up menu's own layout places its tear-off strip.
+        m_bInPlacement = FALSE;
+        UpdateScrollButtons(FALSE);
+        m_bInPlacement = TRUE;
+    }
+    const int yBar = nStrip > 0 && !m_rectTearOff.IsRectEmpty() ? m_rectTearOff.bottom : kPopupBorder;
+    m_wndCalendarBar.SetWindowPos(nullptr, kPopupBorder, yBar, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     m_bInPlacement = FALSE;
     Invalidate();
 }
 
+CKivPCalendarBar* CCalendarPopup::TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle) {
+    auto* pMenuBtn = DYNAMIC_DOWNCAST(CKivPCalendarMenuButton, static_cast<CObject*>(GetParentButton()));
+    if (pMenuBtn == nullptr || pWndParent == nullptr) return nullptr;
+    auto* pBar = new CKivPCalendarBar(m_wndCalendarBar, pMenuBtn->m_nID);
+    const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_HIDE_INPLACE;
+    if (!pBar->CKivPToolBar::CreateEx(pWndParent, TBSTYLE_FLAT, dwStyle, CRect(1, 1, 1, 1), uiID)) {
+        delete pBar;
+        return nullptr;
+    }
+    pBar->m_sizeMinCell = m_wndCalendarBar.m_sizeMinCell;
+    pBar->SetWindowText(lpszTitle != nullptr ? lpszTitle : "");
+    pBar->SetBarStyle(pBar->GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    pBar->SetCalendarStyle(pBar->m_dwStyle);  // its cells, with the copied dates
+    return pBar;
+}
+
+BOOL CCalendarPopup::TearOffAt(CPoint ptScreen) {
+    CKivPToolbarMenuButton* pButton = GetParentButton();
+    if (pButton == nullptr || !pButton->IsTearOffMenu()) return FALSE;
+    auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
+    CString strName = pButton->m_strText;
+    strName.Remove('&');
+    const UINT uiID = pButton->GetTearOffBarID();
+    CKivPToolBar* pBar = KivPFloatTearOffBar(pFrame, uiID, ptScreen, [&]() -> CKivPToolBar* {
+        CKivPCalendarBar* pNew = TearOff(pFrame, uiID, strName);
+        if (pNew != nullptr) pNew->m_bDeleteWithWindow = TRUE;
+        return pNew;
+    });
+    if (pBar == nullptr) return FALSE;
+    KivPCloseMenuChain(this);
+    return TRUE;
+}
+
 LRESULT CCalendarPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MOUSEMOVE && m_bTearOffTracking) {
+        CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (!m_rectTearOff.PtInRect(point)) {
+            m_bTearOffPressed = m_bTearOffTracking = FALSE;
+            if (GetCapture() == this) ::ReleaseCapture();
+            ClientToScreen(&point);
+            TearOffAt(point);  // closes the chain
+            return 0;
+        }
+    }
     if (message == WM_KEYDOWN && m_wndCalendarBar.GetSafeHwnd() != nullptr) {
         // The pop-up gets the keys of the chain: they are the calendar's.
         m_wndCalendarBar.OnKey(static_cast<UINT>(wParam));

@@ -83,7 +83,16 @@ public:
     void SetCommandID(UINT nID) { m_nCommandID = nID; }
     void SetPropList(CKivPPropList* pPropList) { m_pWndPropList = pPropList; }
     // The size the bar needs for its grid and parts.
+    // A bar torn off a pop-up's strip belongs to its window.
+    BOOL m_bDeleteWithWindow = FALSE;
+    void PostNcDestroy() override {
+        if (m_bDeleteWithWindow) delete this;
+    }
+
     CSize CalcSize();
+    CSize GetCellSize() const { return CSize(m_metrics.cellWidth, m_metrics.cellHeight); }
+    // The width the text buttons need to show their texts whole.
+    int TextButtonsWidth() const;
     // Grows or shrinks the cells to fill the client rectangle.
     void FitCellsToRect(BOOL bSquare = TRUE, BOOL bCenter = TRUE);
     CColorButton* GetColorButton(int i) const;
@@ -158,11 +167,18 @@ public:
     // A floating, dockable copy of the bar (only for a colour menu button's
     // pop-up); NULL when it cannot be made.
     CKivPColorBar* TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle);
+    // The drag off the tear-off strip (a menu button with a tear-off id):
+    // the torn-off bar floats at the point and the menus close.
+    BOOL TearOffAt(CPoint ptScreen);
 
     BOOL m_bEnabledInCustomizeMode = FALSE;
 
 protected:
     CKivPColorBar m_wndColorBar;
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    // The pop-up menu's timer of its opening animation.
+    enum { kAnimationTimer = 1 };
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
     DECLARE_MESSAGE_MAP()
 };

@@ -36,15 +36,21 @@ void KivPColorBarSize(const KivPColorGrid& grid, const KivPColorBarMetrics& m, c
     if (parts.documentShown)
         nExtra += 4 + m.cellHeight * CeilDiv(parts.documentColors, grid.columns) + m.marginY + m.textHeight;
     cx = m.cellWidth * grid.columns + 2 * m.marginX;
+    if (parts.textWidth + 2 * m.marginX > cx) cx = parts.textWidth + 2 * m.marginX;
     cy = nExtra + m.cellHeight * grid.rows + 2 * m.marginY;
 }
 
 std::vector<KivPColorRect> KivPColorBarLayout(const std::vector<KivPColorItemKind>& items, KivPColorRect client,
                                               const KivPColorBarMetrics& m, bool bShowDocument, bool bShowBox,
-                                              int xOffset, int yOffset) {
+                                              int xOffset, int yOffset, int nGridColumns) {
     std::vector<KivPColorRect> out(items.size());
     const int left = client.left + m.marginX + xOffset, right = client.right - m.marginX - xOffset;
-    int x = left, y = client.top + m.marginY + yOffset;
+    int cellLeft = left, cellRight = right;
+    if (nGridColumns > 0 && nGridColumns * m.cellWidth < right - left) {
+        cellLeft = left + (right - left - nGridColumns * m.cellWidth) / 2;
+        cellRight = cellLeft + nGridColumns * m.cellWidth;
+    }
+    int x = cellLeft, y = client.top + m.marginY + yOffset;
     bool bRowStarted = false, bLastSeparator = false;
     const int nText = m.textHeight - m.marginY / 2;
     size_t iOther = items.size();
@@ -57,7 +63,7 @@ std::vector<KivPColorRect> KivPColorBarLayout(const std::vector<KivPColorItemKin
             if (bLastSeparator) continue;
             if (bRowStarted) {
                 y += m.cellHeight + m.marginY;
-                x = left;
+                x = cellLeft;
                 bRowStarted = false;
             }
             out[i] = {left, y + 1, right, y + 3};
@@ -67,8 +73,8 @@ std::vector<KivPColorRect> KivPColorBarLayout(const std::vector<KivPColorItemKin
         }
         bLastSeparator = false;
         if (k == KivPColorItemCell || k == KivPColorItemDocumentCell) {
-            if (bRowStarted && x + m.cellWidth > right) {
-                x = left;
+            if (bRowStarted && x + m.cellWidth > cellRight) {
+                x = cellLeft;
                 y += m.cellHeight;
             }
             out[i] = {x, y, x + m.cellWidth, y + m.cellHeight};
@@ -79,7 +85,7 @@ std::vector<KivPColorRect> KivPColorBarLayout(const std::vector<KivPColorItemKin
         // A text button: a row of its own.
         if (bRowStarted) {
             y += m.cellHeight + m.marginY;
-            x = left;
+            x = cellLeft;
             bRowStarted = false;
         }
         out[i] = {left, y, right, y + nText};

@@ -35,6 +35,9 @@ struct KivPColorBarMetrics {
 struct KivPColorBarParts {
     bool automatic = false, other = false, documentShown = false;
     int documentColors = 0;
+    // The widest text button's need (its text, padding and any box): the
+    // bar is never narrower, so no label is cut.
+    int textWidth = 0;
 };
 void KivPColorBarSize(const KivPColorGrid& grid, const KivPColorBarMetrics& m, const KivPColorBarParts& parts,
                       int& cx, int& cy);
@@ -51,10 +54,12 @@ enum KivPColorItemKind {
 
 // Places the items inside the client rectangle less the margins; hidden
 // items (document parts when not shown, the box when not wanted) get an
-// empty rectangle.
+// empty rectangle. With nGridColumns above 0 the cells wrap after that many
+// and their rows are centred in a wider bar (text buttons still span it);
+// otherwise they wrap at the right edge.
 std::vector<KivPColorRect> KivPColorBarLayout(const std::vector<KivPColorItemKind>& items, KivPColorRect client,
                                               const KivPColorBarMetrics& m, bool bShowDocument, bool bShowBox,
-                                              int xOffset = 0, int yOffset = 0);
+                                              int xOffset = 0, int yOffset = 0, int nGridColumns = 0);
 
 // The columns a bar created in a rectangle uses for n colours (0 or less:
 // the automatic choice, -1).

@@ -2,8 +2,11 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
+
 #include "KivPColorDialog.h"
 #include "KivPColorMenuButton.h"
+#include "KivPPopupTearOff.h"
 #include "KivPPropList.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
@@ -272,12 +275,49 @@ CSize CKivPColorBar::CalcSize() {
     parts.other = !m_strOtherColor.IsEmpty();
     parts.documentShown = ShowsDocumentColors() != FALSE;
     parts.documentColors = static_cast<int>(m_lstDocColors.GetCount());
+    parts.textWidth = TextButtonsWidth();
     int cx = 0, cy = 0;
     KivPColorBarSize(Grid(), m_metrics, parts, cx, cy);
     return CSize(cx, cy);
 }
 
 CSize CKivPColorBar::CalcLayout(DWORD, int) { return CalcSize(); }
+
+int CKivPColorBar::TextButtonsWidth() const {
+    // Measured as the buttons draw: the regular font, 4 pixels of padding
+    // each side, the automatic colour's box before its text and the
+    // current-colour box after the other button.
+    if (m_strAutoColor.IsEmpty() && m_strOtherColor.IsEmpty() && m_strDocColors.IsEmpty()) return 0;
+    HDC hDC = ::GetDC(nullptr);
+    if (hDC == nullptr) return 0;
+    HGDIOBJ hOld = ::SelectObject(hDC, KivGlobalData().regularFont.GetSafeHandle());
+    auto measure = [hDC](const CString& str) {
+        SIZE size = {0, 0};
+        if (!str.IsEmpty()) ::GetTextExtentPoint32A(hDC, str, str.GetLength(), &size);
+        return static_cast<int>(size.cx);
+    };
+    const int nPadding = 8;
+    const int nText = m_metrics.textHeight - m_metrics.marginY / 2;
+    int cx = 0;
+    if (!m_strAutoColor.IsEmpty()) {
+        int n = measure(m_strAutoColor) + nPadding;
+        if (m_ColorAutomatic != (COLORREF)-1) n += nText - 8 + 4;
+        cx = std::max(cx, n);
+    }
+    if (!m_strOtherColor.IsEmpty()) {
+        // The box stands beside it only for a colour that no cell shows.
+        BOOL bBox = m_ColorSelected != (COLORREF)-1;
+        for (INT_PTR i = 0; bBox && i < m_colors.GetSize(); i++) bBox = m_colors[i] != m_ColorSelected;
+        if (bBox && ShowsDocumentColors())
+            for (POSITION pos = m_lstDocColors.GetHeadPosition(); bBox && pos != nullptr;)
+                bBox = m_lstDocColors.GetNext(pos) != m_ColorSelected;
+        cx = std::max(cx, measure(m_strOtherColor) + nPadding + (bBox ? m_metrics.cellWidth : 0));
+    }
+    if (ShowsDocumentColors()) cx = std::max(cx, measure(m_strDocColors) + nPadding);
+    ::SelectObject(hDC, hOld);
+    ::ReleaseDC(nullptr, hDC);
+    return cx;
+}
 
 void CKivPColorBar::AdjustLocations() {
     if (GetSafeHwnd() == nullptr) return;
@@ -301,10 +341,13 @@ void CKivPColorBar::AdjustLocations() {
     // The grid's width decides where cells wrap.
     const KivPColorGrid grid = Grid();
     KivPColorRect client{rectClient.left, rectClient.top, rectClient.right, rectClient.bottom};
-    const int cxGrid = grid.columns * m_metrics.cellWidth + 2 * m_metrics.marginX;
-    if (client.Width() > cxGrid && m_xCenterOffset == 0) client.right = client.left + cxGrid;
-    const std::vector<KivPColorRect> rects = KivPColorBarLayout(items, client, m_metrics, ShowsDocumentColors() != FALSE,
-                                                                bBoxWanted, m_xCenterOffset, m_yCenterOffset);
+    // A bar made wider by its texts keeps its grid's columns, centred; a bar
+    // fitted to a rectangle centres itself through its offsets.
+    const int cxBar = CalcSize().cx;
+    if (client.Width() > cxBar && m_xCenterOffset == 0) client.right = client.left + cxBar;
+    const std::vector<KivPColorRect> rects =
+        KivPColorBarLayout(items, client, m_metrics, ShowsDocumentColors() != FALSE, bBoxWanted, m_xCenterOffset,
+                           m_yCenterOffset, m_xCenterOffset == 0 ? grid.columns : 0);
     for (int i = 0; i < GetCount(); i++) {
         CKivPToolbarButton* pButton = GetButton(i);
         const KivPColorRect& r = rects[static_cast<size_t>(i)];
@@ -646,6 +689,8 @@ void CKivPColorBar::Serialize(CArchive& ar) {
 
 BEGIN_MESSAGE_MAP(CColorPopup, CKivPPopupMenu)
 ON_WM_KEYDOWN()
+ON_WM_TIMER()
+ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CColorPopup::CColorPopup(const CArray<COLORREF, COLORREF>& colors, COLORREF color, LPCTSTR lpszAutoColor,
@@ -663,6 +708,10 @@ BOOL CColorPopup::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLock
     if (CKivPToolBar::IsCustomizeMode() && !m_bEnabledInCustomizeMode) return FALSE;
     if (!CKivPPopupMenu::Create(pWndParent, x, y, hMenu, bLocked, bOwnMessage)) return FALSE;
     m_wndMenuBar.ShowWindow(SW_HIDE);
+    // The pop-up's opening animation was started for the empty item bar;
+    // while one runs the colour bar waits hidden and the animation is begun
+    // again for the bar's own size, in steps of its cells.
+    const BOOL bAnimating = !m_animation.done;
     DWORD dwStyle = WS_CHILD | CBRS_GRIPPER | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM | CBRS_HIDE_INPLACE;
     if (CKivPToolBar::m_nMenuAnimation == 0) dwStyle |= WS_VISIBLE;
     if (!m_wndColorBar.CKivPToolBar::CreateEx(this, TBSTYLE_FLAT, dwStyle, CRect(1, 1, 1, 1), kColorBarId)) {
@@ -672,9 +721,30 @@ BOOL CColorPopup::Create(CWnd* pWndParent, int x, int y, HMENU hMenu, BOOL bLock
     }
     m_wndColorBar.SetBarStyle(m_wndColorBar.GetBarStyle() | CBRS_TOOLTIPS);
     m_wndColorBar.SetOwner(pWndParent != nullptr ? pWndParent->GetTopLevelFrame() : nullptr);
-    m_wndColorBar.ShowWindow(SW_SHOWNOACTIVATE);
     RecalcLayout();
+    if (bAnimating) {
+        m_animation.finalSize = {m_FinalSize.cx, m_FinalSize.cy};
+        m_animation.shadow = m_iShadowSize;
+        m_animation.columnStep = std::max<int>(1, m_wndColorBar.GetCellSize().cx);
+        m_animation.rowStep = std::max<int>(1, m_wndColorBar.GetCellSize().cy);
+        KivPAnimationStart(m_animation);
+    }
+    if (bAnimating && !m_animation.done) {
+        ApplyAnimationFrame();
+        m_dwLastAnimTick = ::GetTickCount();
+        SetTimer(kAnimationTimer, static_cast<UINT>(m_nAnimationSpeed), nullptr);
+    } else {
+        m_wndColorBar.ShowWindow(SW_SHOWNOACTIVATE);
+    }
     return TRUE;
+}
+
+void CColorPopup::OnTimer(UINT_PTR nIDEvent) {
+    CKivPPopupMenu::OnTimer(nIDEvent);
+    // The last step of the animation shows the bar.
+    if (nIDEvent == kAnimationTimer && m_animation.done && m_wndColorBar.GetSafeHwnd() != nullptr &&
+        !m_wndColorBar.IsWindowVisible())
+        m_wndColorBar.ShowWindow(SW_SHOWNOACTIVATE);
 }
 
 void CColorPopup::RecalcLayout(BOOL bNotify) {
@@ -683,12 +753,15 @@ void CColorPopup::RecalcLayout(BOOL bNotify) {
         return;
     }
     const int nBorder = 2;
+    // The window is exactly the bar and its border: no room for a shadow.
+    m_iShadowSize = 0;
     const CSize size = m_wndColorBar.CalcSize();
     CRect rectWindow, rectClient;
     GetWindowRect(&rectWindow);
     GetClientRect(&rectClient);
     const int cxFrame = rectWindow.Width() - rectClient.Width(), cyFrame = rectWindow.Height() - rectClient.Height();
-    const int cx = size.cx + 2 * nBorder + cxFrame, cy = size.cy + 2 * nBorder + cyFrame;
+    const int nStrip = HasTearOffStrip() ? kKivPTearOffStripHeight : 0;
+    const int cx = size.cx + 2 * nBorder + cxFrame, cy = size.cy + 2 * nBorder + cyFrame + nStrip;
     // The pop-up stays on its monitor's work area.
     CPoint pt = m_ptLocation;
     MONITORINFO mi = {};
@@ -701,7 +774,9 @@ void CColorPopup::RecalcLayout(BOOL bNotify) {
     }
     m_FinalSize = CSize(cx, cy);
     SetWindowPos(nullptr, pt.x, pt.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-    m_wndColorBar.SetWindowPos(nullptr, nBorder, nBorder, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The pop-up menu lays its tear-off strip out at the top on resizing.
+    const int yBar = nStrip > 0 && !m_rectTearOff.IsRectEmpty() ? m_rectTearOff.bottom : nBorder;
+    m_wndColorBar.SetWindowPos(nullptr, nBorder, yBar, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
     m_wndColorBar.AdjustLocations();
     m_wndColorBar.Invalidate();
 }
@@ -713,6 +788,34 @@ void CColorPopup::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
     }
     if (m_wndColorBar.GetSafeHwnd() != nullptr && m_wndColorBar.OnKey(nChar)) return;
     CKivPPopupMenu::OnKeyDown(nChar, nRepCnt, nFlags);
+}
+
+void CColorPopup::OnMouseMove(UINT nFlags, CPoint point) {
+    if (m_bTearOffTracking && !m_rectTearOff.PtInRect(point)) {
+        m_bTearOffPressed = m_bTearOffTracking = FALSE;
+        if (GetCapture() == this) ::ReleaseCapture();
+        ClientToScreen(&point);
+        TearOffAt(point);  // closes the chain: nothing after it
+        return;
+    }
+    CKivPPopupMenu::OnMouseMove(nFlags, point);
+}
+
+BOOL CColorPopup::TearOffAt(CPoint ptScreen) {
+    CKivPToolbarMenuButton* pButton = GetParentButton();
+    if (pButton == nullptr || !pButton->IsTearOffMenu()) return FALSE;
+    auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
+    CString strName = pButton->m_strText;
+    strName.Remove('&');
+    const UINT uiID = pButton->GetTearOffBarID();
+    CKivPToolBar* pBar = KivPFloatTearOffBar(pFrame, uiID, ptScreen, [&]() -> CKivPToolBar* {
+        CKivPColorBar* pNew = TearOff(pFrame, uiID, strName);
+        if (pNew != nullptr) pNew->m_bDeleteWithWindow = TRUE;
+        return pNew;
+    });
+    if (pBar == nullptr) return FALSE;
+    KivPCloseMenuChain(this);
+    return TRUE;
 }
 
 CKivPColorBar* CColorPopup::TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle) {

@@ -1,6 +1,7 @@
 #include "KivPDlgImpl.h"
 
 #include "KivPToolBar.h"
+#include "KivPUserToolsManager.h"
 
 #ifndef FS_SYNCACTIVE
 #define FS_SYNCACTIVE 0x0040L
@@ -97,12 +98,16 @@ BOOL CKivPDlgImpl::PreTranslateMessage(MSG* pMsg) {
 }
 
 BOOL CKivPDlgImpl::OnCommand(WPARAM wParam, LPARAM lParam) {
-    // An accelerator (code 1) while a menu is open closes it, as Escape.
-    if (HIWORD(wParam) == 1 && lParam == 0 && m_pActiveMenu != nullptr && ::IsWindow(m_pActiveMenu->GetSafeHwnd())) {
+    if (HIWORD(wParam) != 1 || lParam != 0) return FALSE;
+    // An accelerator while a menu is open closes it, as Escape.
+    if (m_pActiveMenu != nullptr && ::IsWindow(m_pActiveMenu->GetSafeHwnd())) {
         m_pActiveMenu->SendMessage(WM_KEYDOWN, VK_ESCAPE);
         return TRUE;
     }
-    return FALSE;
+    // The shortcut of a user tool runs the tool from a dialog as it does
+    // from a frame.
+    CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+    return pTools != nullptr && pTools->InvokeTool(LOWORD(wParam));
 }
 
 void CKivPDlgImpl::OnActivate(UINT nState, HWND hWndOther) {

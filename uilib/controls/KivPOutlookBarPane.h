@@ -8,6 +8,7 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarButton.h"
 
+class CKivPOutlookBar;
 class CKivPOutlookBarPane;
 
 // One large button of a page.
@@ -85,6 +86,20 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnSendCommand(const CKivPToolbarButton* pButton) override;
     DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+
+    // ---- Torn off and docked back
+    // Dragged by the mouse, a page stays put while the cursor is still over
+    // its outlook bar; once it floats it remembers that bar and leaves its
+    // tab there.
+    BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) override;
+    // A floating page docks only into an outlook bar: its own on a double
+    // click; every other target refuses it.
+    BOOL Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) override;
+    // Leaves its mini frame and becomes the last, active tab of the bar,
+    // labelled with its window text.
+    BOOL DockToOutlookBar(CKivPOutlookBar* pBar);
+    // The outlook bar a torn-off page came from (NULL when none).
+    CKivPOutlookBar* GetOriginOutlookBar() const;
 
     enum { IdScrollUp = 1, IdScrollDown = 2, ScrollDelay = 200 };
 

@@ -3,6 +3,7 @@
 #include "KivPDrawHelper.h"
 #include "KivPMemDC.h"
 #include "KivPMenuImages.h"
+#include "KivPOutlookBar.h"
 #include "KivPOutlookGeometry.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarClipboard.h"
@@ -540,4 +541,50 @@ void CKivPOutlookButton::OnDraw(CDC* pDC, const CRect& rectIn, CKivPButtonImages
         }
         pDC->SelectObject(pOldFont);
     }
+}
+
+// ---- Torn off and docked back ------------------------------------------------------------------
+
+CKivPOutlookBar* CKivPOutlookBarPane::GetOriginOutlookBar() const {
+    if (m_hRecentOutlookWnd == nullptr || !::IsWindow(m_hRecentOutlookWnd)) return nullptr;
+    return DYNAMIC_DOWNCAST(CKivPOutlookBar, CWnd::FromHandlePermanent(m_hRecentOutlookWnd));
+}
+
+BOOL CKivPOutlookBarPane::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
+    CWnd* pParent = GetParent();
+    if (pParent == nullptr) return FALSE;
+    if (nDockMethod == KIVP_DM_MOUSE) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        CRect rectParent;
+        pParent->GetWindowRect(rectParent);
+        if (rectParent.PtInRect(pt)) return FALSE;
+    }
+    CWnd* pOrigin = pParent->IsKindOf(RUNTIME_CLASS(CKivPOutlookBar)) ? pParent : pParent->GetParent();
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPOutlookBar, pOrigin);
+    m_hRecentOutlookWnd = pBar != nullptr ? pBar->GetSafeHwnd() : nullptr;
+    if (pBar != nullptr && pBar->GetUnderlinedWindow() != nullptr) pBar->GetUnderlinedWindow()->RemoveTabOf(this);
+    // Without a side to dock at, the floating frame would not hand the page
+    // back on a double click.
+    if ((GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) EnableDocking(CBRS_ALIGN_ANY);
+    return CKivPToolBar::OnBeforeFloat(rectFloat, nDockMethod);
+}
+
+BOOL CKivPOutlookBarPane::Dock(CKivPDockBar*, LPCRECT, int nDockMethod) {
+    // A frame's dock bar is never the given target of a page: only its
+    // own outlook bar takes it, on a double click.
+    if (nDockMethod != KIVP_DM_DBL_CLICK) return FALSE;
+    return DockToOutlookBar(GetOriginOutlookBar());
+}
+
+BOOL CKivPOutlookBarPane::DockToOutlookBar(CKivPOutlookBar* pBar) {
+    if (pBar == nullptr || pBar->GetUnderlinedWindow() == nullptr) return FALSE;
+    CString strName;
+    GetWindowText(strName);
+    ChangeParent(pBar, KIVP_DM_DBL_CLICK);  // out of the mini frame, which goes once empty
+    SetBarStyle(GetBarStyle() & ~CBRS_FLOATING);
+    pBar->AddTab(this, strName, (UINT)-1, TRUE);
+    CKivPOutlookWnd* pWnd = pBar->GetUnderlinedWindow();
+    pWnd->SetActiveTab(pWnd->GetTabsNum() - 1);
+    return TRUE;
 }

@@ -81,6 +81,9 @@ void CKivPOutlookBar::OnPaint() {
 void CKivPOutlookBar::AddTab(CWnd* pWnd, LPCTSTR lpszLabel, UINT uiImageId, BOOL bDetachable) {
     if (m_pTabWnd == nullptr || pWnd == nullptr) return;
     m_pTabWnd->AddTab(pWnd, lpszLabel, uiImageId, bDetachable);
+    // A page of a bar that may float may be torn off it.
+    if (bDetachable && CanFloat() && pWnd->IsKindOf(RUNTIME_CLASS(CKivPOutlookBarPane)))
+        m_pTabWnd->SetTabDetachable(m_pTabWnd->GetTabsNum() - 1, TRUE);
 }
 
 BOOL CKivPOutlookBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
@@ -195,7 +198,7 @@ BOOL CKivPOutlookBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) 
         pPage->SetWindowText(stored.strName);
         pPage->LoadState(lpszProfileName, stored.nID, static_cast<UINT>(stored.nID));
         m_lstCustomPages.push_back(pPage);
-        if (m_pTabWnd != nullptr) m_pTabWnd->AddTab(pPage, stored.strName, (UINT)-1, TRUE);
+        AddTab(pPage, stored.strName, (UINT)-1, TRUE);
     }
     if (m_pTabWnd != nullptr && bReadVisible) m_pTabWnd->SetVisiblePageButtons(record.nVisiblePageButtons);
     return TRUE;

@@ -21,6 +21,11 @@ public:
     void EnableTabRename(BOOL) override {}
     void AdjustEditRect(CRect&) override {}
     BOOL SetActiveTab(int iTab) override;
+    // An outlook page floats itself (when its tab may be detached); other
+    // windows go the tab window's way.
+    BOOL DetachTab(int nDockMethod, int nTabNum = -1, BOOL bHide = FALSE) override;
+    // Takes the tab of pWnd out without destroying the window.
+    BOOL RemoveTabOf(CWnd* pWnd);
     CWnd* GetDblClickTarget(CPoint) override { return nullptr; }
     // None when the point lies on a visible page button (the click is the
     // button's), else the parent: the bar is dragged.

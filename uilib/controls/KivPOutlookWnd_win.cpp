@@ -237,3 +237,38 @@ void CKivPOutlookWnd::OnPaint() {
     for (int i = 0; i < m_iTabsNum; i++) DrawTabButton(dc, i);
     dc.SelectObject(pOldFont);
 }
+
+// ---- Torn-off pages --------------------------------------------------------------------------
+
+BOOL CKivPOutlookWnd::DetachTab(int nDockMethod, int nTabNum, BOOL bHide) {
+    if (nTabNum < 0) nTabNum = GetActiveTab();
+    auto* pPage = DYNAMIC_DOWNCAST(CKivPOutlookBarPane, GetTabWnd(nTabNum));
+    if (pPage == nullptr) return CKivPBaseTabWnd::DetachTab(nDockMethod, nTabNum, bHide);
+    if (!IsTabDetachable(nTabNum) || !pPage->CanFloat()) return FALSE;
+    // The floating page is titled with its button's label.
+    CString strLabel;
+    GetTabLabel(nTabNum, strLabel);
+    pPage->SetWindowText(strLabel);
+    CRect rectPage;
+    pPage->GetWindowRect(rectPage);
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    const CRect rectFloat(pt, rectPage.Size());
+    pPage->FloatControlBar(rectFloat, nDockMethod);
+    if (pPage->GetParentMiniFrame() == nullptr) return FALSE;
+    // A page that was not the active one was hidden here.
+    pPage->ShowWindow(SW_SHOWNOACTIVATE);
+    return TRUE;
+}
+
+BOOL CKivPOutlookWnd::RemoveTabOf(CWnd* pWnd) {
+    for (int i = 0; i < GetTabsNum(); i++) {
+        if (GetTabWnd(i) != pWnd) continue;
+        const BOOL bAutoDestroy = m_bAutoDestroyWindow;
+        m_bAutoDestroyWindow = FALSE;
+        const BOOL bRemoved = RemoveTab(i);
+        m_bAutoDestroyWindow = bAutoDestroy;
+        return bRemoved;
+    }
+    return FALSE;
+}

@@ -73,6 +73,41 @@ TEST(ColorBarLayout, CellsWrapTextButtonsTakeTheWidthAndTheBoxSitsBesideOther) {
     EXPECT_TRUE(r[11].IsEmpty());
 }
 
+TEST(ColorBarLayout, ALongLabelWidensTheBarAndTheGridKeepsItsColumnsCentred) {
+    KivPColorBarMetrics m;
+    const KivPColorGrid g{5, 2};
+    KivPColorBarParts parts{true, true, true, 2};
+    int cx = 0, cy = 0;
+    parts.textWidth = 60;  // narrower than five cells: the grid decides
+    KivPColorBarSize(g, m, parts, cx, cy);
+    EXPECT_EQ(cx, 5 * 16 + 8);
+    parts.textWidth = 120;  // a label wider than the grid
+    KivPColorBarSize(g, m, parts, cx, cy);
+    EXPECT_EQ(cx, 120 + 8);
+
+    std::vector<KivPColorItemKind> items{KivPColorItemAutomatic};
+    for (int i = 0; i < 7; i++) items.push_back(KivPColorItemCell);
+    items.push_back(KivPColorItemSeparator);
+    items.push_back(KivPColorItemLabel);
+    items.push_back(KivPColorItemDocumentCell);
+    const KivPColorRect client{0, 0, cx, 300};
+    auto r = KivPColorBarLayout(items, client, m, true, false, 0, 0, 5);
+    // Text buttons span the whole bar; the cells wrap after five, in rows
+    // centred in it: (120 - 80) / 2 = 20 to each side.
+    EXPECT_EQ(r[0].left, 4);
+    EXPECT_EQ(r[0].right, 124);
+    EXPECT_EQ(r[9].right, 124);
+    EXPECT_EQ(r[1].left, 4 + 20);
+    EXPECT_EQ(r[5].right, 4 + 20 + 80);
+    EXPECT_EQ(r[6].left, 4 + 20);
+    EXPECT_EQ(r[6].top, r[1].top + 16);
+    EXPECT_EQ(r[10].left, 4 + 20);  // document cells line up with the grid
+    // Without a column count the cells fill the width as before.
+    r = KivPColorBarLayout(items, client, m, true, false);
+    EXPECT_EQ(r[1].left, 4);
+    EXPECT_EQ(r[7].left, 4 + 6 * 16);
+}
+
 TEST(ColorBarLayout, DocumentPartHiddenInADockedBar) {
     KivPColorBarMetrics m;
     std::vector<KivPColorItemKind> items{KivPColorItemCell, KivPColorItemSeparator, KivPColorItemLabel,

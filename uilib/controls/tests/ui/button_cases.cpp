@@ -14,6 +14,9 @@ namespace {
 constexpr UINT kId = 2101;
 const CRect kRect(10, 10, 130, 40);
 
+int g_nReferenceTicks = 0;
+void CALLBACK ReferenceTick(HWND, UINT, UINT_PTR, DWORD) { ++g_nReferenceTicks; }
+
 void Move(CWnd& wnd, int x, int y, WPARAM keys = 0) { UiPostAndPump(wnd.m_hWnd, WM_MOUSEMOVE, keys, MAKELPARAM(x, y)); }
 
 }  // namespace
@@ -74,15 +77,21 @@ UI_TEST(CtlAutoRepeatSendsCommandsWhileHeld) {
     UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
     UI_CHECK(host.Count(kId) == 6, "again inside, %d", host.Count(kId));
 
-    // The real timer at 100 ms runs while held: three commands take about
-    // two periods (the first tick may come at once), never much less, and
-    // arrive within a generous bound (timers under load are late).
+    // The real timer runs by itself while held, at the button's period:
+    // beside it runs a reference timer of the same 100 ms in the same
+    // thread, and the two keep pace. Counting one against the other holds
+    // under any load (a busy thread delays both alike), where counting
+    // against the clock did not.
     host.commands.clear();
+    g_nReferenceTicks = 0;
+    const UINT_PTR idReference = ::SetTimer(nullptr, 0, 100, ReferenceTick);
+    UI_CHECK(idReference != 0, "reference timer");
     const DWORD start = ::GetTickCount();
-    while (host.Count(kId) < 3 && ::GetTickCount() - start < 5000) UiPumpFor(20);
-    const DWORD elapsed = ::GetTickCount() - start;
-    const int n = host.Count(kId);
-    UI_CHECK(n >= 3 && elapsed >= 150, "%d commands in %lu ms", n, elapsed);
+    while (g_nReferenceTicks < 8 && ::GetTickCount() - start < 30000) UiPumpFor(20);
+    ::KillTimer(nullptr, idReference);
+    const int nReference = g_nReferenceTicks, n = host.Count(kId);
+    UI_CHECK(nReference >= 8, "the reference timer ticked %d times", nReference);
+    UI_CHECK(n >= nReference - 2 && n <= nReference + 2, "%d commands beside %d ticks of 100 ms", n, nReference);
 
     UiPostAndPump(button.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
     UI_CHECK(!::KillTimer(button.m_hWnd, CKivPButton::IdAutoCommand), "the timer ended with the release");

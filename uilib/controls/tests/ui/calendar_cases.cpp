@@ -245,3 +245,78 @@ UI_TEST(CalendarButtonArchiveTakesItsTwinsDateAndTheMapRoundTrips) {
     }
     UI_CHECK(bThrew, "a short map throws");
 }
+
+UI_TEST(CalendarPopupTearsOffIntoAFloatingBarOfTheButtonsCommand) {
+    CalendarFixture fx;
+    fx.pFirst->SetDate(COleDateTime(2023, 3, 31, 0, 0, 0), TRUE);
+    CCalendarPopup* pPopup = fx.Open(fx.pFirst);
+    UiKey(fx.pFrame->m_hWnd, VK_PRIOR);
+    UI_CHECK_EQ_STR(Str(pPopup->GetCalendarBar().GetShownDate()), "2023-02-28");
+    CKivPCalendarBar* pBar = pPopup->TearOff(fx.pFrame, 0xE840, "Fecha");
+    UI_CHECK(pBar != nullptr, "torn off");
+    std::unique_ptr<CKivPCalendarBar> owned(pBar);
+    // The popup's date, the button's command, and it announces its picks.
+    UI_CHECK_EQ_STR(Str(pBar->GetShownDate()), "2023-02-28");
+    UI_CHECK_EQ_STR(Str(pBar->GetSelectedDate()), "2023-02-28");
+    UI_CHECK(pBar->GetCommandID() == kDateCmd, "command %u", pBar->GetCommandID());
+    UI_CHECK(pBar->IsAnnouncing(), "announces");
+    UI_CHECK(pBar->GetDlgCtrlID() == 0xE840, "control id");
+    CString strTitle;
+    pBar->GetWindowText(strTitle);
+    UI_CHECK_EQ_STR(std::string(strTitle), "Fecha");
+    UI_CHECK(pBar->FindCell({2023, 2, 1}) >= 0, "February's cells");
+    UI_CHECK((pBar->GetBarStyle() & CBRS_TOOLTIPS) && pBar->GetEnabledAlignment() == CBRS_ALIGN_ANY,
+             "tool tips, docks anywhere");
+    fx.CloseAll();
+    // It floats in a frame of its own, as large as it asks.
+    const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
+    UI_CHECK(size.cx > 0 && size.cy > 0, "a size");
+    UI_CHECK(pBar->FloatControlBar(CRect(CPoint(200, 200), CSize(size.cx + 8, size.cy + 24)), 1), "floats");
+    UiPumpFor(50);
+    UI_CHECK(pBar->GetParentMiniFrame() != nullptr, "in a mini frame");
+    CtlShotAll(*pBar->GetParentMiniFrame(), "calendar_torn_off");
+    // Without a calendar menu button there is nothing to tear off.
+    CCalendarPopup loose(COleDateTime(2023, 1, 1, 0, 0, 0), kDateCmd, nullptr);
+    UI_CHECK(loose.TearOff(fx.pFrame, 0xE841, "x") == nullptr, "no button, no bar");
+    pBar->DestroyWindow();
+    UiPump();
+}
+
+UI_TEST(CalendarPopupStripDraggedOffFloatsTheMonth) {
+    CalendarFixture fx;
+    fx.pFirst->SetDate(COleDateTime(2024, 5, 17, 0, 0, 0), TRUE);
+    fx.pFirst->SetTearOff(0xE850);
+    CCalendarPopup* pPopup = fx.Open(fx.pFirst);
+    const CRect rectStrip = pPopup->GetTearOffRect();
+    UI_CHECK(!rectStrip.IsRectEmpty(), "a tear-off strip");
+    CRect rectBar;
+    pPopup->GetCalendarBar().GetWindowRect(rectBar);
+    pPopup->ScreenToClient(rectBar);
+    UI_CHECK(rectBar.top >= rectStrip.bottom, "the month below the strip: %d, strip to %d", rectBar.top,
+             rectStrip.bottom);
+    CtlShotAll(*pPopup, "calendar_popup_strip");
+    // Pressed on the strip and dragged off it.
+    const HWND hPopup = pPopup->m_hWnd;
+    pPopup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rectStrip.CenterPoint().x, rectStrip.CenterPoint().y));
+    CRect rectPopup;
+    pPopup->GetWindowRect(rectPopup);
+    ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
+    pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
+    UiPumpFor(50);
+    UI_CHECK(!::IsWindow(hPopup), "the pop-up closed");
+    CKivPCalendarBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE850) pBar = DYNAMIC_DOWNCAST(CKivPCalendarBar, p);
+    }
+    UI_CHECK(pBar != nullptr, "a calendar bar with the tear-off id");
+    UI_CHECK(pBar->GetCommandID() == kDateCmd && Str(pBar->GetShownDate()) == "2024-05-17", "the button's date");
+    CWnd* pMiniFrame = pBar->GetParentMiniFrame();
+    UI_CHECK(pMiniFrame != nullptr, "floating");
+    pMiniFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+    CString strTitle;
+    pMiniFrame->GetWindowText(strTitle);
+    UI_CHECK_EQ_STR(std::string(strTitle), "Date");
+    pBar->DestroyWindow();  // it deletes itself
+    UiPump();
+}

@@ -8,6 +8,7 @@
 #include "KivPFrameDocking.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
+#include "controls_host.h"
 
 #include <algorithm>
 #include <memory>
@@ -126,6 +127,15 @@ std::vector<CColorButton*> Cells(CKivPColorBar& bar) {
         if (p != nullptr && !p->IsText() && !p->m_bIsDocument && !p->m_bIsCurrentBox) cells.push_back(p);
     }
     return cells;
+}
+
+// The pop-up and its bar repainted, then captured.
+UiCapture CtlShotPopup(CWnd* pPopup) {
+    pPopup->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+    UiPump();
+    UiCapture shot(pPopup->m_hWnd);
+    shot.SavePng("color_popup_unfolded");
+    return shot;
 }
 
 }  // namespace
@@ -274,9 +284,70 @@ UI_TEST(ColorDocumentColoursAreAskedForOnlyWhenEnabled) {
             UI_CHECK(p->Rect().top > pLabel->Rect().top, "document cells below the label");
         }
     UI_CHECK(nDoc == 2, "%d document cells", nDoc);
+    // The label is longer than five cells are wide: the bar widens so that
+    // it shows whole, and the grid keeps its five columns, centred.
+    {
+        CClientDC dc(&bar);
+        CFont* pOld = dc.SelectObject(&KivGlobalData().regularFont);
+        const int cxLabel = dc.GetTextExtent(CString("Colores del documento")).cx;
+        dc.SelectObject(pOld);
+        UI_CHECK(pLabel->Rect().Width() >= cxLabel + 8, "label %d wide for a text of %d", pLabel->Rect().Width(),
+                 cxLabel);
+    }
+    const std::vector<CColorButton*> cells = Cells(bar);
+    UI_CHECK(cells.size() == 20 && cells[5]->Rect().left == cells[0]->Rect().left &&
+                 cells[4]->Rect().top == cells[0]->Rect().top,
+             "five cells to a row");
+    CRect rectBar;
+    bar.GetClientRect(&rectBar);
+    const int nLeftGap = cells[0]->Rect().left, nRightGap = rectBar.right - cells[4]->Rect().right;
+    UI_CHECK(nLeftGap - nRightGap <= 1 && nRightGap - nLeftGap <= 1, "grid centred: %d left, %d right", nLeftGap,
+             nRightGap);
+    UI_CHECK(pPopup->GetColorBar().CalcSize().cx == rectBar.Width(), "the bar has the width it asked for");
     bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
     UiPump();
     UiCapture(bar.m_hWnd).SavePng("color_popup_document");
+}
+
+UI_TEST(ColorPopupUnfoldsToItsBarAndThenShowsIt) {
+    ColorFixture fx;
+    struct Restore {
+        int nAnimation = CKivPToolBar::m_nMenuAnimation;
+        ~Restore() { CKivPToolBar::m_nMenuAnimation = nAnimation; }
+    } restore;
+    CKivPToolBar::m_nMenuAnimation = KivPAnimUnfold;
+    UI_CHECK(fx.pFirst->OpenPopupMenu(fx.bar.get()), "pop-up opened");
+    auto* pPopup = DYNAMIC_DOWNCAST(CColorPopup, fx.pFirst->GetPopupMenu());
+    UI_CHECK(pPopup != nullptr, "a colour pop-up");
+    CKivPColorBar& bar = pPopup->GetColorBar();
+    // It starts as one cell and the bar waits hidden.
+    CRect rectWindow;
+    pPopup->GetWindowRect(&rectWindow);
+    const CSize sizeFinal = pPopup->m_FinalSize;
+    UI_CHECK(!pPopup->IsAnimationDone(), "animating");
+    UI_CHECK(rectWindow.Width() < sizeFinal.cx && rectWindow.Height() < sizeFinal.cy, "starts small: %dx%d of %dx%d",
+             rectWindow.Width(), rectWindow.Height(), sizeFinal.cx, sizeFinal.cy);
+    UI_CHECK(!bar.IsWindowVisible(), "the bar waits");
+    UI_CHECK(sizeFinal.cx >= bar.CalcSize().cx && sizeFinal.cy >= bar.CalcSize().cy, "the final size holds the bar");
+    // Ticks of the animation timer (sent here, a step's time apart) grow
+    // it to the bar's size, and the last one shows the bar.
+    for (int i = 0; i < 100 && !pPopup->IsAnimationDone(); i++) {
+        ::Sleep(static_cast<DWORD>(CKivPPopupMenu::m_nAnimationSpeed));
+        pPopup->SendMessage(WM_TIMER, 1, 0);
+    }
+    UI_CHECK(pPopup->IsAnimationDone(), "the animation ended");
+    UiPump();
+    pPopup->GetWindowRect(&rectWindow);
+    UI_CHECK(rectWindow.Size() == sizeFinal, "full size %dx%d, expected %dx%d", rectWindow.Width(),
+             rectWindow.Height(), sizeFinal.cx, sizeFinal.cy);
+    UI_CHECK(bar.IsWindowVisible(), "the bar shows");
+    UiCapture shot = CtlShotPopup(pPopup);
+    const CPoint c = Cells(bar)[0]->Rect().CenterPoint();
+    CPoint pt = c;
+    bar.ClientToScreen(&pt);
+    pPopup->ScreenToClient(&pt);
+    UI_CHECK(shot.Pixel(pt.x, pt.y) == TwentyColours()[0], "first cell drawn: %06lx",
+             static_cast<unsigned long>(shot.Pixel(pt.x, pt.y)));
 }
 
 UI_TEST(ColorBarAsADialogControlFillsItsRectangleAndCommandsTheOwner) {
@@ -356,4 +427,55 @@ UI_TEST(ColorOtherButtonOpensTheColoursDialog) {
     UI_CHECK(fx.pFirst->GetColor() == RGB(4, 5, 6) && fx.pTwin->GetColor() == RGB(4, 5, 6), "%06lx",
              static_cast<unsigned long>(fx.pFirst->GetColor()));
     UI_CHECK(std::count(fx.pFrame->commands.begin(), fx.pFrame->commands.end(), kColor) == 1, "command");
+}
+
+UI_TEST(ColorPopupStripDraggedOffFloatsAColourBar) {
+    ColorFixture fx;
+    fx.pFirst->SetColor(RGB(0, 0, 255));
+    fx.pFirst->SetTearOff(0xE851);
+    CColorPopup* pPopup = fx.Open(fx.pFirst);
+    const CRect rectStrip = pPopup->GetTearOffRect();
+    UI_CHECK(!rectStrip.IsRectEmpty(), "a tear-off strip");
+    CRect rectBar;
+    pPopup->GetColorBar().GetWindowRect(rectBar);
+    pPopup->ScreenToClient(rectBar);
+    UI_CHECK(rectBar.top >= rectStrip.bottom, "the colours below the strip: %d, strip to %d", rectBar.top,
+             rectStrip.bottom);
+    CRect rectClient;
+    pPopup->GetClientRect(rectClient);
+    UI_CHECK(rectBar.bottom <= rectClient.bottom, "the bar inside the pop-up");
+    CtlShotPopup(pPopup);
+    const HWND hPopup = pPopup->m_hWnd;
+    pPopup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rectStrip.CenterPoint().x, rectStrip.CenterPoint().y));
+    CRect rectPopup;
+    pPopup->GetWindowRect(rectPopup);
+    ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
+    pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
+    UiPumpFor(50);
+    UI_CHECK(!::IsWindow(hPopup), "the pop-up closed");
+    CKivPColorBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE851) pBar = DYNAMIC_DOWNCAST(CKivPColorBar, p);
+    }
+    UI_CHECK(pBar != nullptr, "a colour bar with the tear-off id");
+    UI_CHECK(pBar->GetCommandID() == kColor, "the button's command");
+    CWnd* pMiniFrame = pBar->GetParentMiniFrame();
+    UI_CHECK(pMiniFrame != nullptr, "floating");
+    pMiniFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+    UiPump();
+    CtlShotAll(*pMiniFrame, "color_bar_torn_off");
+    // A second drag shows the same bar again instead of another.
+    pPopup = fx.Open(fx.pFirst);
+    UI_CHECK(pPopup->TearOffAt(CPoint(rectPopup.right + 80, rectPopup.top)), "torn off again");
+    UiPumpFor(50);
+    int nBars = 0;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        nBars += p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE851;
+    }
+    UI_CHECK(nBars == 1, "%d bars", nBars);
+    if (CWnd* pFrame = pBar->GetParentMiniFrame()) pFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+    pBar->DestroyWindow();  // it deletes itself
+    UiPump();
 }

@@ -265,6 +265,15 @@ UI_TEST(OutlookBarRecordRecreatesCustomPages) {
         UI_CHECK(old.GetUnderlinedWindow()->GetVisiblePageButtons() == -1, "not read back");
         UI_CHECK(old.GetCustomPages().size() == 2, "pages all the same");
     }
+    // Versions compare as (major, minor) pairs: 7.10 comes after 6.71.
+    {
+        KivPStateVersionScope version(TRUE, 7, 10);
+        CKivPOutlookBar later;
+        UI_CHECK(later.Create("", &host, CRect(0, 0, 150, 280), nBarID, WS_CHILD), "bar");
+        UI_CHECK(later.LoadState(profile), "loads");
+        UI_CHECK(later.GetUnderlinedWindow()->GetVisiblePageButtons() == 3, "read back from 7.10, %d",
+                 later.GetUnderlinedWindow()->GetVisiblePageButtons());
+    }
     // No record, nothing made; a count out of range is no record.
     CKivPOutlookBar none;
     UI_CHECK(none.Create("", &host, CRect(0, 0, 150, 280), nBarID + 1, WS_CHILD), "bar");
@@ -277,4 +286,84 @@ UI_TEST(OutlookBarRecordRecreatesCustomPages) {
         reg.Write(CKivPOutlookBar::kRecordValue, const_cast<BYTE*>(bad), sizeof bad);
     }
     UI_CHECK(!none.LoadState(profile) && none.GetCustomPages().empty(), "257 pages is no record");
+}
+
+UI_TEST(OutlookBarPageTearsOffAndDocksBackOnADoubleClick) {
+    CCtlHost host;
+    host.Open(260, 420);
+    CKivPOutlookBarPane::ClearSharedImages();
+    CKivPOutlookBar bar;
+    const DWORD dwFloating = KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE;
+    UI_CHECK(bar.Create("Shortcuts", &host, CRect(10, 10, 130, 390), UINT{0xE811},
+                        DWORD{WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT}, dwFloating),
+             "bar created");
+    CKivPOutlookWnd* pWnd = bar.GetUnderlinedWindow();
+    CKivPOutlookBarPane panes[3];
+    const char* names[] = {"Mail", "Other", "Notes"};
+    for (int i = 0; i < 3; i++) {
+        UI_CHECK(panes[i].Create(&bar, 0x50402808, 1 + i), "page %d", i);
+        panes[i].EnableTextLabels(TRUE);
+        panes[i].AddButton(MakeIcon(RGB(60 * i, 120, 200)), names[i], 3201 + i);
+        bar.AddTab(&panes[i], names[i], (UINT)-1, TRUE);
+    }
+    UiPump();
+    UI_CHECK(pWnd->IsTabDetachable(1), "pages of a floating bar may be torn off");
+    CKivPOutlookBarPane& page = panes[1];
+
+    // Dragged while the cursor is still over the bar, the page stays.
+    CRect rectBar;
+    bar.GetWindowRect(rectBar);
+    ::SetCursorPos(rectBar.CenterPoint().x, rectBar.CenterPoint().y);
+    UI_CHECK(!pWnd->DetachTab(KIVP_DM_MOUSE, 1), "refused over the bar");
+    UI_CHECK(pWnd->GetTabsNum() == 3 && page.GetParentMiniFrame() == nullptr, "still a tab");
+    // Out of the bar it floats, titled with its button's label.
+    ::SetCursorPos(rectBar.right + 200, rectBar.top + 40);
+    UI_CHECK(pWnd->DetachTab(KIVP_DM_MOUSE, 1), "torn off");
+    CWnd* pMiniFrame = page.GetParentMiniFrame();
+    UI_CHECK(pMiniFrame != nullptr, "in a floating frame");
+    const HWND hMiniFrame = pMiniFrame->GetSafeHwnd();
+    pMiniFrame->SendMessage(WM_LBUTTONUP, 0, 0);  // the drag ends where it is
+    UiPump();
+    UI_CHECK(pWnd->GetTabsNum() == 2, "its tab left the bar, %d", pWnd->GetTabsNum());
+    CString strTitle;
+    pMiniFrame->GetWindowText(strTitle);
+    UI_CHECK_EQ_STR(std::string(strTitle), "Other");
+    UI_CHECK(page.GetOriginOutlookBar() == &bar, "remembers its bar");
+    // No frame dock bar takes it.
+    UI_CHECK(!page.Dock(nullptr, nullptr, KIVP_DM_MOUSE), "a dock bar refuses it");
+    UI_CHECK(pMiniFrame->IsWindowVisible() && page.IsWindowVisible(), "the frame shows the page");
+    UiCapture floating = CtlShotAll(*pMiniFrame, "outlook_page_floating");
+    // The page's button shows its icon in the frame.
+    CRect rectButton = page.GetButton(0)->Rect();
+    page.MapWindowPoints(pMiniFrame, rectButton);
+    const int xIcon = (rectButton.left + rectButton.right) / 2;
+    UI_CHECK(floating.Pixel(xIcon, rectButton.top + 5 + 16) == RGB(60, 120, 200), "icon in the floating page: %06lx",
+             floating.Pixel(xIcon, rectButton.top + 5 + 16));
+
+    // A double click on the floating frame hands it back: the last tab,
+    // active, with its label, and the empty frame goes.
+    pMiniFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    UiPumpFor(50);
+    UI_CHECK(page.GetParentMiniFrame() == nullptr && page.GetParent() == &bar, "back in the bar");
+    UI_CHECK(pWnd->GetTabsNum() == 3 && pWnd->GetActiveTab() == 2, "the last tab, active: %d of %d",
+             pWnd->GetActiveTab(), pWnd->GetTabsNum());
+    UI_CHECK(pWnd->GetTabWnd(2) == &page && page.IsWindowVisible(), "showing the page");
+    CString strLabel;
+    pWnd->GetTabLabel(2, strLabel);
+    UI_CHECK_EQ_STR(std::string(strLabel), "Other");
+    UI_CHECK(!::IsWindow(hMiniFrame), "the empty frame is gone");
+    CtlShotAll(bar, "outlook_page_docked_back");
+
+    // The pages of a bar that cannot float stay where they are.
+    CKivPOutlookBar fixed;
+    UI_CHECK(fixed.Create("Fixed", &host, CRect(140, 10, 250, 390), UINT{0xE812},
+                          DWORD{WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT}, DWORD{KIVP_CBRS_RESIZE}),
+             "fixed bar");
+    CKivPOutlookBarPane lone;
+    UI_CHECK(lone.Create(&fixed, 0x50402808, 9), "its page");
+    fixed.AddTab(&lone, "Lone", (UINT)-1, TRUE);
+    UI_CHECK(!fixed.GetUnderlinedWindow()->IsTabDetachable(0), "not detachable");
+    UI_CHECK(!fixed.GetUnderlinedWindow()->DetachTab(KIVP_DM_DBL_CLICK, 0), "stays");
+    for (auto& p : panes) p.DestroyWindow();
+    lone.DestroyWindow();
 }

@@ -6,6 +6,8 @@
 #include "KivPDialogTemplate.h"
 #include "KivPPropertyPage.h"
 #include "KivPPropertySheet.h"
+#include "KivPUserTool.h"
+#include "KivPUserToolsManager.h"
 
 #include <memory>
 #include <vector>
@@ -228,9 +230,11 @@ namespace {
 class UiFakeMenu : public CWnd {
 public:
     int m_nClosed = 0;
+    int m_nEscapes = 0;
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_KEYDOWN && wParam == VK_ESCAPE) ++m_nEscapes;
         if (message == WM_CLOSE) {
             ++m_nClosed;
             return 0;
@@ -239,7 +243,68 @@ protected:
     }
 };
 
+// A tool that counts its runs instead of starting a program.
+class UiCountingTool : public CKivPUserTool {
+    DECLARE_DYNCREATE(UiCountingTool)
+public:
+    BOOL Invoke() override {
+        ++s_nRuns;
+        return TRUE;
+    }
+    static int s_nRuns;
+};
+IMPLEMENT_DYNCREATE(UiCountingTool, CKivPUserTool)
+int UiCountingTool::s_nRuns = 0;
+
+// A page that counts the commands that reach its own handling.
+class UiCommandPage : public UiNavPage {
+public:
+    UiCommandPage() : UiNavPage("Cmd", "Commands") {}
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+        const BOOL bHandled = CKivPPropertyPage::OnCommand(wParam, lParam);
+        if (!bHandled && lParam == 0) ++m_nPassedOn;  // not the edit control's notices
+        return bHandled;
+    }
+    int m_nPassedOn = 0;
+};
+
 }  // namespace
+
+UI_TEST(PropSheetAcceleratorsCloseTheMenuOrRunAUserTool) {
+    UiCommandPage page;
+    CKivPPropertySheet sheet("Accelerators");
+    sheet.AddPage(&page);
+    UI_CHECK(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE), "sheet");
+    UiPumpFor(100);
+    CKivPUserToolsManager tools(32900, 32905, RUNTIME_CLASS(UiCountingTool));
+    CKivPUserTool* pTool = tools.CreateNewTool();
+    UI_CHECK(pTool != nullptr && pTool->GetCommandId() == 32900, "a tool on 32900");
+    UiCountingTool::s_nRuns = 0;
+    // A tool's accelerator runs the tool and goes no further.
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(32900, 1), 0);
+    UI_CHECK(UiCountingTool::s_nRuns == 1 && page.m_nPassedOn == 0, "tool ran %d, passed on %d",
+             UiCountingTool::s_nRuns, page.m_nPassedOn);
+    // Another accelerator, and the same id from a menu or button (code 0),
+    // are the page's.
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(32901, 1), 0);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(32900, 0), 0);
+    UI_CHECK(UiCountingTool::s_nRuns == 1 && page.m_nPassedOn == 2, "tool ran %d, passed on %d",
+             UiCountingTool::s_nRuns, page.m_nPassedOn);
+    // With a menu open, an accelerator closes the menu instead.
+    UiFakeMenu menu;
+    UI_CHECK(menu.CreateEx(WS_EX_TOOLWINDOW, AfxRegisterWndClass(0), "", WS_POPUP, 600, 600, 80, 60, nullptr,
+                           nullptr),
+             "menu");
+    page.SetActiveMenu(&menu);
+    page.SendMessage(WM_COMMAND, MAKEWPARAM(32900, 1), 0);
+    UI_CHECK(UiCountingTool::s_nRuns == 1 && page.m_nPassedOn == 2, "the menu took it: ran %d, passed on %d",
+             UiCountingTool::s_nRuns, page.m_nPassedOn);
+    UI_CHECK(menu.m_nEscapes == 1, "Escape for the menu, %d", menu.m_nEscapes);
+    page.SetActiveMenu(nullptr);
+    menu.DestroyWindow();
+    sheet.DestroyWindow();
+    UiPump();
+}
 
 UI_TEST(PropSheetButtonsAtTheBottomRightAndMenusCloseOnClicksOutside) {
     UiNavSheet s(CKivPPropertySheet::PropSheetLook_Tree);
