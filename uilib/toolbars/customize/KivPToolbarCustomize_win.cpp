@@ -16,7 +16,6 @@
 #include "KivPToolbarButton.h"
 #include "KivPToolbarMenuButton.h"
 #include "KivPToolbarsPage.h"
-#include "KivPButtonAppearanceDlg.h"
 #include "KivPKeyboardPage.h"
 #include "KivPMenuPage.h"
 #include "KivPMousePage.h"
@@ -111,13 +110,6 @@ CKivPToolbarCustomize::CKivPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bA
     auto* pOptionsPage = new CKivPOptionsPage(bMenuBar);
     pOptionsPage->SetOwnerSheet(this);
     m_pOptionsPage = pOptionsPage;
-    // "Button Appearance..." of the customise menu opens the library's dialog
-    // unless the program put its own in.
-    if (CKivPToolBar::m_pfnEditButtonAppearance == nullptr)
-        CKivPToolBar::m_pfnEditButtonAppearance = [](CKivPToolbarButton* pButton, CKivPToolBar* pBar, BOOL bMenuMode) {
-            CKivPButtonAppearanceDlg dlg(pButton, CKivPToolBar::UserImages(), pBar, 0, bMenuMode);
-            return dlg.DoModal();
-        };
     AddPage(m_pCustomizePage);
     AddPage(m_pToolbarsPage);
     // The user-tools, keyboard, menu and mouse pages go here, in that order,

@@ -135,6 +135,30 @@ void EndDrag(CKivPToolBar* pBar) {
     pBar->m_ptStartDrag = CPoint(-1, -1);
 }
 
+// Cancels every dialog this thread shows while alive, keeping the captions.
+struct DialogCanceller {
+    static std::vector<std::string> s_captions;
+    HHOOK hHook;
+    DialogCanceller() {
+        s_captions.clear();
+        hHook = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~DialogCanceller() { ::UnhookWindowsHookEx(hHook); }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            HWND hDlg = reinterpret_cast<HWND>(wParam);
+            char szClass[16] = {};
+            ::GetClassNameA(hDlg, szClass, sizeof szClass);
+            if (std::string(szClass) == "#32770") {
+                s_captions.push_back(UiWindowText(hDlg));
+                ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+std::vector<std::string> DialogCanceller::s_captions;
+
 }  // namespace
 
 UI_TEST(CustomizeDropEffects) {
@@ -162,8 +186,8 @@ UI_TEST(CustomizeDropEffects) {
     UI_CHECK(!fx.pBar->OnDrop(&d.data, DROPEFFECT_MOVE, ptLeft), "drop without a place");
 
     // A command from the sheet's list (user value set) shows its image only,
-    // its text cut at the tab; a button with neither image nor text needs
-    // the appearance dialog, and without it nothing is dropped.
+    // its text cut at the tab; a button with neither image nor text opens
+    // the appearance dialog, and when that is cancelled nothing is dropped.
     CKivPToolbarButton fromList(kClose, 1, "Close\tCtrl+W");
     fromList.m_bText = TRUE;
     fromList.m_dwdItemData = 1;
@@ -179,8 +203,13 @@ UI_TEST(CustomizeDropEffects) {
     CKivPToolbarButton blank(kGrid, -1, "");
     ButtonData blankData(blank);
     fx.pBar->OnDragOverButtons(&blankData.data, 0, ptLeft);
-    UI_CHECK(!fx.pBar->OnDrop(&blankData.data, DROPEFFECT_COPY, ptLeft) && fx.pBar->GetCount() == nCount,
-             "a button without image and text was dropped");
+    {
+        DialogCanceller cancel;
+        UI_CHECK(!fx.pBar->OnDrop(&blankData.data, DROPEFFECT_COPY, ptLeft) && fx.pBar->GetCount() == nCount,
+                 "a button without image and text was dropped");
+        UI_CHECK(DialogCanceller::s_captions.size() == 1 && DialogCanceller::s_captions[0] == "Button Appearance",
+                 "appearance dialog not shown (%d dialogs)", static_cast<int>(DialogCanceller::s_captions.size()));
+    }
 }
 
 UI_TEST(CustomizeSeparatorGesture) {
