@@ -35,7 +35,7 @@ const int kStretchZone = 6;  // pixels left of a control's right edge
 
 HCURSOR StretchCursor() {
     static HCURSOR h = nullptr;
-    if (h == nullptr) h = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(30980));
+    if (h == nullptr) h = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(KIVP_IDC_SPLIT_WE));
     if (h == nullptr) h = ::LoadCursor(nullptr, IDC_SIZEWE);
     return h;
 }

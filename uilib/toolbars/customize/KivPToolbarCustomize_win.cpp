@@ -24,6 +24,7 @@
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
 #include "KivPVisualManager.h"
+#include "KivPWorkspace.h"
 #include "afxdocview.h"
 
 IMPLEMENT_DYNAMIC(CKivPToolbarCustomize, CPropertySheet)
@@ -31,6 +32,7 @@ IMPLEMENT_DYNAMIC(CKivPToolbarCustomize, CPropertySheet)
 BEGIN_MESSAGE_MAP(CKivPToolbarCustomize, CPropertySheet)
 ON_WM_DESTROY()
 ON_WM_HELPINFO()
+ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 namespace {
@@ -422,6 +424,32 @@ BOOL CKivPToolbarCustomize::OnHelpInfo(HELPINFO* pHelpInfo) {
         m_pParentFrame->SendMessage(KIVTOOLBAR_CUSTOMIZEHELP, static_cast<WPARAM>(GetActiveIndex()),
                                     reinterpret_cast<LPARAM>(this));
     return TRUE;
+}
+
+const DWORD* CKivPToolbarCustomize::GetContextHelpIds() {
+    // The controls of the Commands, Toolbars, Menu, Mouse, Keyboard and
+    // Options pages, in runs of consecutive ids.
+    static DWORD ids[2 * 34 + 2];
+    if (ids[0] == 0) {
+        const struct {
+            DWORD first, last;
+        } runs[] = {{16601, 16603}, {16611, 16617}, {16621, 16626}, {16631, 16634}, {16641, 16647}, {16651, 16657}};
+        size_t i = 0;
+        for (const auto& run : runs)
+            for (DWORD nID = run.first; nID <= run.last; nID++) {
+                ids[i++] = nID;
+                ids[i++] = nID + 0x41000;
+            }
+        ids[i++] = 0;
+        ids[i] = 0;
+    }
+    return ids;
+}
+
+void CKivPToolbarCustomize::OnContextMenu(CWnd* pWnd, CPoint /*point*/) {
+    if (!(m_uiFlags & KIVP_CUSTOMIZE_CONTEXT_HELP)) return;
+    if (CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance())
+        pWorkspace->OnContextHelp(pWnd, GetContextHelpIds());
 }
 
 void CKivPToolbarCustomize::OnDestroy() {

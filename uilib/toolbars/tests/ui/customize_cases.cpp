@@ -16,6 +16,9 @@
 #include "KivPToolbarDropSource.h"
 #include "KivPToolbarsPage.h"
 #include "KivPDockManager.h"
+#include "KivPCustomize2Res.h"
+#include "KivPPagesRes.h"
+#include "KivPWorkspace.h"
 
 #include <memory>
 #include <string>
@@ -497,17 +500,123 @@ UI_TEST(CustomizeToolbarsPage) {
     UiPump();
 }
 
-// Every resource id the customisation layer loads is in the program.
+// Every resource the customisation layer loads (menu, page and dialog
+// templates, pictures, cursors and texts) is in the program that links its
+// fragments: a missing one is named.
 UI_TEST(CustomizeResourcesPresent) {
     HINSTANCE h = AfxGetResourceHandle();
-    for (UINT id : {KIVP_IDD_COMMANDS_PAGE, KIVP_IDD_TOOLBARS_PAGE, KIVP_IDD_TOOLBAR_NAME})
-        UI_CHECK(::FindResourceA(h, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5)) != nullptr, "dialog %u missing", id);
-    UI_CHECK(::FindResourceA(h, MAKEINTRESOURCEA(KIVP_IDR_CUSTOMIZE_MENU), MAKEINTRESOURCEA(4)) != nullptr,
-             "menu 16102 missing");
-    char sz[256];
-    for (UINT id : {KIVP_IDS_NEW_MENU, KIVP_IDS_CUSTOMIZE, KIVP_IDS_UNTITLED, KIVP_IDS_CLOSE, KIVP_IDS_DELETE_BAR_PROMPT,
-                    KIVP_IDS_ALL_COMMANDS, KIVP_IDS_RESET_BAR_PROMPT, KIVP_IDS_RESET_ALL_PROMPT})
-        UI_CHECK(::LoadStringA(h, id, sz, sizeof sz) > 0, "string %u missing", id);
+    struct {
+        UINT nID;
+        LPCSTR type;
+        const char* what;
+    } resources[] = {
+        {KIVP_IDR_CUSTOMIZE_MENU, RT_MENU, "customise menu"},
+        {KIVP_IDD_COMMANDS_PAGE, RT_DIALOG, "Commands page"},
+        {KIVP_IDD_TOOLBARS_PAGE, RT_DIALOG, "Toolbars page"},
+        {KIVP_IDD_TOOLBAR_NAME, RT_DIALOG, "Toolbar Name"},
+        {KIVP_IDD_MENU_PAGE, RT_DIALOG, "Menu page"},
+        {KIVP_IDD_MOUSE_PAGE, RT_DIALOG, "Mouse page"},
+        {KIVP_IDD_KEYBOARD_PAGE, RT_DIALOG, "Keyboard page"},
+        {KIVP_IDD_OPTIONS_PAGE, RT_DIALOG, "Options page"},
+        {KIVP_IDD_TOOLS_PAGE, RT_DIALOG, "Tools page"},
+        {KIVP_IDD_BUTTON_APPEARANCE, RT_DIALOG, "Button Appearance"},
+        {KIVP_IDD_IMAGE_EDITOR, RT_DIALOG, "Edit Button Image"},
+        {KIVP_IDB_HELP, RT_BITMAP, "Help button picture"},
+        {KIVP_IDC_DRAG_COMMAND, RT_GROUP_CURSOR, "command drag cursor"},
+        {KIVP_IDC_SPLIT_WE, RT_GROUP_CURSOR, "left-right divider cursor"},
+        {KIVP_IDC_SPLIT_NS, RT_GROUP_CURSOR, "up-down divider cursor"},
+        {KIVP_IDR_IMAGE_EDITOR_TOOLS, RT_BITMAP, "editor tools bitmap"},
+        {KIVP_IDR_IMAGE_EDITOR_TOOLS, MAKEINTRESOURCEA(241), "editor tool bar"},
+        {KIVP_IDB_EDITLIST_NEW, RT_BITMAP, "New button"},
+        {KIVP_IDB_EDITLIST_DELETE, RT_BITMAP, "Delete button"},
+        {KIVP_IDB_EDITLIST_UP, RT_BITMAP, "Move Up button"},
+        {KIVP_IDB_EDITLIST_DOWN, RT_BITMAP, "Move Down button"},
+        {KIVP_IDC_CURSOR_RECT, RT_GROUP_CURSOR, "rectangle cursor"},
+        {KIVP_IDC_CURSOR_ELLIPSE, RT_GROUP_CURSOR, "ellipse cursor"},
+        {KIVP_IDC_CURSOR_FILL, RT_GROUP_CURSOR, "fill cursor"},
+        {KIVP_IDC_CURSOR_LINE, RT_GROUP_CURSOR, "line cursor"},
+        {KIVP_IDC_CURSOR_PENCIL, RT_GROUP_CURSOR, "pencil cursor"},
+        {KIVP_IDC_CURSOR_PICK, RT_GROUP_CURSOR, "pick cursor"},
+    };
+    std::string missing;
+    for (const auto& r : resources)
+        if (::FindResourceA(h, MAKEINTRESOURCEA(r.nID), r.type) == nullptr)
+            missing += UiFormat(" %s (%u)", r.what, r.nID);
+    const UINT strings[] = {
+        KIVP_IDS_SELECT_IMAGE, KIVP_IDS_ENTER_TEXT, KIVP_IDS_CANT_CREATE_IMAGE, KIVP_IDS_CANT_PASTE_IMAGE,
+        KIVP_IDS_MENU_BAR, KIVP_IDS_CANT_CUSTOMIZE_MENUS, KIVP_IDS_INTERNAL_ERROR, KIVP_IDS_UNASSIGNED,
+        KIVP_IDS_CANT_COPY_IMAGE, KIVP_IDS_NEW_MENU, KIVP_IDS_EDITLIST_NEW, KIVP_IDS_EDITLIST_DELETE,
+        KIVP_IDS_EDITLIST_UP, KIVP_IDS_EDITLIST_DOWN, KIVP_IDS_TOO_MANY_TOOLS, KIVP_IDS_CUSTOMIZE, KIVP_IDS_UNTITLED,
+        KIVP_IDS_CLOSE, KIVP_IDS_DEFAULT_MENU, KIVP_IDS_DEFAULT_MENU_DESCR, KIVP_IDS_NO_CONTEXT_MENU,
+        KIVP_IDS_DELETE_BAR_PROMPT, KIVP_IDS_ALL_COMMANDS, KIVP_IDS_RESET_BAR_PROMPT, KIVP_IDS_RESET_ALL_PROMPT,
+        KIVP_IDS_RESET_MENU_PROMPT, KIVP_IDS_DEFAULT_ACCEL, KIVP_IDS_RESET_KEYBOARD_PROMPT, KIVP_IDS_ANIMATION_NONE,
+        KIVP_IDS_ANIMATION_UNFOLD, KIVP_IDS_ANIMATION_SLIDE, KIVP_IDS_ANIMATION_FADE, KIVP_IDS_RESET_USAGE_PROMPT,
+        KIVP_ID_IMAGE_FILL, KIVP_ID_IMAGE_PENCIL, KIVP_ID_IMAGE_PICK, KIVP_ID_IMAGE_LINE, KIVP_ID_IMAGE_RECT,
+        KIVP_ID_IMAGE_ELLIPSE, KIVP_ID_IMAGE_COPY, KIVP_ID_IMAGE_PASTE, KIVP_ID_IMAGE_CLEAR};
+    for (UINT nID : strings) {
+        char sz[512] = {};
+        if (::LoadStringA(h, nID, sz, sizeof sz) <= 0) missing += UiFormat(" string %u", nID);
+    }
+    UI_CHECK(missing.empty(), "missing:%s", missing.c_str());
+    // The pictures load as what they are.
+    UI_CHECK(::LoadCursorA(h, MAKEINTRESOURCEA(KIVP_IDC_SPLIT_WE)) != nullptr, "divider cursor does not load");
+    HBITMAP hHelp = static_cast<HBITMAP>(::LoadImageA(h, MAKEINTRESOURCEA(KIVP_IDB_HELP), IMAGE_BITMAP, 0, 0, 0));
+    UI_CHECK(hHelp != nullptr, "help picture does not load");
+    ::DeleteObject(hHelp);
+}
+
+namespace {
+
+// The workspace's context-help operation, recorded.
+struct ContextHelpProbe : CKivPWorkspace {
+    HWND hWnd = nullptr;
+    std::vector<DWORD> ids;
+    int nCalls = 0;
+    void OnContextHelp(CWnd* pWnd, const DWORD dwHelpIDArray[]) override {
+        nCalls++;
+        hWnd = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
+        ids.clear();
+        for (const DWORD* p = dwHelpIDArray; p[0] != 0; p += 2) {
+            ids.push_back(p[0]);
+            ids.push_back(p[1]);
+        }
+    }
+};
+
+}  // namespace
+
+// With context help the sheet has the "?" caption button and a right click
+// on a control hands the workspace the control and the pages' help ids;
+// without it the sheet asks nobody. Help otherwise goes to the frame.
+UI_TEST(CustomizeSheetContextHelp) {
+    CustFixture fx;
+    ContextHelpProbe probe;
+    for (const bool bContextHelp : {true, false}) {
+        auto* pSheet = new CKivPToolbarCustomize(fx.pFrame, FALSE, bContextHelp ? static_cast<UINT>(KIVP_CUSTOMIZE_CONTEXT_HELP) : 0u);
+        UI_CHECK(pSheet->Create(), "sheet");
+        UiPump();
+        UI_CHECK(((pSheet->GetExStyle() & WS_EX_CONTEXTHELP) != 0) == bContextHelp, "context-help style %d",
+                 bContextHelp);
+        CWnd* pList = pSheet->GetCommandsPage()->GetDlgItem(KIVP_IDC_COMMANDS);
+        UI_CHECK(pList != nullptr, "commands list");
+        probe.nCalls = 0;
+        pSheet->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pList->m_hWnd), MAKELPARAM(100, 100));
+        if (bContextHelp) {
+            UI_CHECK(probe.nCalls == 1 && probe.hWnd == pList->m_hWnd, "workspace not asked (%d)", probe.nCalls);
+            UI_CHECK(probe.ids.size() == 2 * 34, "%d help pairs", static_cast<int>(probe.ids.size() / 2));
+            for (size_t i = 0; i < probe.ids.size(); i += 2)
+                UI_CHECK(probe.ids[i + 1] == probe.ids[i] + 0x41000, "help id of %lu", probe.ids[i]);
+            UI_CHECK(probe.ids.front() == 16601 && probe.ids[probe.ids.size() - 2] == 16657, "first %lu",
+                     probe.ids.front());
+        } else {
+            UI_CHECK(probe.nCalls == 0, "workspace asked without context help");
+            // The Help button tells the frame which page is active.
+            pSheet->SendMessage(WM_COMMAND, IDHELP);
+            UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_CUSTOMIZEHELP w=0"), "frame not asked for help");
+        }
+        pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+        UiPump();
+    }
 }
 
 UI_TEST(CustomizeStretchesAComboBox) {
