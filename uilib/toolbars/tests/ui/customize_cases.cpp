@@ -20,7 +20,9 @@
 #include "KivPPagesRes.h"
 #include "KivPWorkspace.h"
 
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -174,6 +176,25 @@ UI_TEST(CustomizeDropEffects) {
     CKivPToolBar::SetCustomizeMode(TRUE);
     UI_CHECK(target.OnDragOver(fx.pBar, &d.data, 0, pt) == DROPEFFECT_MOVE, "no move");
     UI_CHECK(target.OnDragOver(fx.pBar, &d.data, MK_CONTROL, pt) == DROPEFFECT_COPY, "no copy with Ctrl");
+    {
+        // Text dragged from elsewhere is no button: refused over and on the bar.
+        auto* pText = new COleDataSource;
+        HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(::GlobalLock(hText), "Grid\t", 6);
+        ::GlobalUnlock(hText);
+        pText->CacheGlobalData(CF_TEXT, hText);
+        COleDataObject text;
+        text.Attach(static_cast<LPDATAOBJECT>(pText->GetInterface(&IID_IDataObject)), FALSE);
+        const int nBefore = fx.pBar->GetCount();
+        UI_CHECK(target.OnDragEnter(fx.pBar, &text, 0, pt) == DROPEFFECT_NONE &&
+                     target.OnDragOver(fx.pBar, &text, MK_CONTROL, pt) == DROPEFFECT_NONE,
+                 "text accepted");
+        UI_CHECK(target.OnDropEx(fx.pBar, &text, DROPEFFECT_COPY, DROPEFFECT_COPY, pt) == DROPEFFECT_NONE &&
+                     fx.pBar->GetCount() == nBefore,
+                 "text dropped");
+        text.Release();
+        pText->InternalRelease();
+    }
     // A locked bar takes nothing.
     fx.pBar2->m_bLocked = TRUE;
     UI_CHECK(fx.pBar2->OnDragOverButtons(&d.data, 0, Centre(fx.pBar2, 0)) == DROPEFFECT_NONE, "locked bar took it");
@@ -696,4 +717,88 @@ UI_TEST(CustomizeCursors) {
     UI_CHECK(hEdge != nullptr && hEdge != ::LoadCursor(nullptr, IDC_ARROW) && hEdge != ::LoadCursor(nullptr, IDC_SIZEALL),
              "no stretch cursor at the edge");
     UI_CHECK(cursorAt(CPoint(rect.left + 10, rect.CenterPoint().y)) != hEdge, "stretch cursor inside the combo");
+}
+
+namespace {
+
+// A real mouse drag from ptFrom to ptTo (screen points): the hand runs on a
+// thread of its own, so that a drag loop on this thread reads the input as
+// it arrives.
+void RealDrag(CPoint ptFrom, CPoint ptTo) {
+    auto send = [](DWORD dwFlags, CPoint pt) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = static_cast<LONG>(pt.x * 65535LL / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+        in.mi.dy = static_cast<LONG>(pt.y * 65535LL / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+        in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(1, &in, sizeof in);
+    };
+    std::thread hand([=] {
+        send(0, ptFrom);
+        ::Sleep(100);
+        send(MOUSEEVENTF_LEFTDOWN, ptFrom);
+        ::Sleep(150);
+        for (int step = 1; step <= 8; step++) {
+            send(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 8, ptFrom.y + (ptTo.y - ptFrom.y) * step / 8));
+            ::Sleep(40);
+        }
+        ::Sleep(150);
+        send(MOUSEEVENTF_LEFTUP, ptTo);
+        ::Sleep(150);
+    });
+    const DWORD dwEnd = ::GetTickCount() + 1500;
+    while (::GetTickCount() < dwEnd) UiPumpFor(50);
+    hand.join();
+    UiPumpFor(200);
+}
+
+}  // namespace
+
+// With the real mouse while customising: the chevron is neither selected,
+// dragged off nor deleted; a combo box's right edge dragged less than 7
+// pixels keeps the width, further takes the new one.
+UI_TEST(CustomizeRealMouseKeepsTheChevronAndStretchesACombo) {
+    CustFixture fx;
+    fx.pBar->EnableCustomizeButton(TRUE, 0, "");
+    CKivPToolbarComboBoxButton combo(kNone, -1, CBS_DROPDOWN, 120);
+    fx.pBar->InsertButton(combo, 0);
+    fx.pBar->AdjustLayout();
+    fx.pFrame->RecalcLayout();
+    UiPumpFor(200);
+    CKivPToolbarButton* pChevron = fx.pBar->GetChevron();
+    UI_CHECK(pChevron != nullptr, "no chevron");
+    CPoint ptCheck(5, 5);
+    fx.pBar->ClientToScreen(&ptCheck);
+    ::SetCursorPos(ptCheck.x, ptCheck.y);
+    CPoint ptNow;
+    ::GetCursorPos(&ptNow);
+    if (ptNow != ptCheck) UiFail("the cursor cannot be placed on this display");
+    CKivPToolBar::SetCustomizeMode(TRUE);
+
+    const int nCount = fx.pBar->GetCount();
+    CRect rectChevron = pChevron->Rect();
+    fx.pBar->ClientToScreen(&rectChevron);
+    CRect rectFrame;
+    fx.pFrame->GetWindowRect(&rectFrame);
+    KivPToolbarDropSource().Reset(nullptr);
+    RealDrag(rectChevron.CenterPoint(), CPoint(rectFrame.left + 60, rectFrame.bottom - 60));
+    UI_CHECK(fx.pBar->GetChevron() == pChevron && fx.pBar->GetCount() == nCount, "chevron dragged off (%d of %d)",
+             fx.pBar->GetCount(), nCount);
+    UI_CHECK(!KivPToolbarDropSource().m_bDragBegan, "a drag of the chevron began");
+    UI_CHECK(fx.pBar->GetSelectedIndex() == -1, "chevron selected");
+    fx.pBar->OnCustomizeCommand(KIVP_ID_DELETE_BUTTON);
+    UI_CHECK(fx.pBar->GetChevron() == pChevron && fx.pBar->GetCount() == nCount, "chevron deleted");
+
+    auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, fx.pBar->GetButton(0));
+    UI_CHECK(pCombo != nullptr, "combo");
+    for (const int dx : {5, 30}) {
+        CRect rect = pCombo->Rect();
+        const int width = pCombo->GetWidth();
+        fx.pBar->ClientToScreen(&rect);
+        const CPoint ptDown(rect.right - 2, rect.CenterPoint().y);
+        RealDrag(ptDown, CPoint(ptDown.x + dx, ptDown.y));
+        UI_CHECK(!fx.pBar->IsStretching() && ::GetCapture() == nullptr, "stretch not ended");
+        const int expected = dx == 30 ? ptDown.x + dx - rect.left : width;
+        UI_CHECK(pCombo->GetWidth() == expected, "dx %d: width %d, expected %d", dx, pCombo->GetWidth(), expected);
+    }
 }
