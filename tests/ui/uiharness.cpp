@@ -135,6 +135,24 @@ int UiRunAll(int argc, char** argv) {
     return nFailed;
 }
 
+bool UiClipboardOpensInAnotherProcess() {
+    char szPath[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    std::string cmd = std::string("\"") + szPath + "\" --open-clipboard";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    // The other process may wait for this thread's clipboard owner to answer.
+    DWORD dwExit = 1;
+    const DWORD dwEnd = ::GetTickCount() + 30000;
+    while (::WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT && ::GetTickCount() < dwEnd) UiPump();
+    ::GetExitCodeProcess(pi.hProcess, &dwExit);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return dwExit == 0;
+}
+
 // ---- Pumping
 
 void UiIdle() {
