@@ -287,6 +287,10 @@ void CKivPToolbarCustomize::EnableUserDefinedToolbars(BOOL bEnable) {
 // ---- The window ------------------------------------------------------------------------------
 
 BOOL CKivPToolbarCustomize::Create() {
+    // The Help button serves every page: the sheet control greys it on a
+    // page that says it has no help.
+    if (!(m_uiFlags & KIVP_CUSTOMIZE_NOHELP))
+        for (int i = 0; i < GetPageCount(); i++) GetPage(i)->m_psp.dwFlags |= PSP_HASHELP;
     const DWORD dwExStyle = (m_uiFlags & KIVP_CUSTOMIZE_CONTEXT_HELP) ? WS_EX_CONTEXTHELP : 0;
     if (!CPropertySheet::Create(m_pParentFrame, static_cast<DWORD>(-1), dwExStyle)) return FALSE;
     if (dwExStyle != 0) ModifyStyleEx(0, WS_EX_CONTEXTHELP);

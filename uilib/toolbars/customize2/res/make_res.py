@@ -208,4 +208,26 @@ QUESTION = ["", "",
             "                ",
             "      ##        ",
             "      ##        "]
-bmp24("sheet_help.bmp", 16, 15, art(QUESTION, K))
+def bmp4(path, w, h, px, colours):
+    """A 16-colour bitmap (its colour table lets the loader map the face
+    colour and the first pixel's colour to the system's)."""
+    table = list(colours) + [(0, 0, 0)] * (16 - len(colours))
+    stride = ((w * 4 + 31) // 32) * 4
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray()
+        for x in range(0, w, 2):
+            hi = table.index(px(x, y))
+            lo = table.index(px(x + 1, y)) if x + 1 < w else 0
+            row.append((hi << 4) | lo)
+        row += b"\0" * (stride - len(row))
+        data += row
+    pal = b"".join(bytes((b, g, r, 0)) for (r, g, b) in table)
+    off = 14 + 40 + len(pal)
+    hdr = struct.pack("<2sIHHI", b"BM", off + len(data), 0, 0, off)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(data), 2835, 2835, 16, 0)
+    with open(os.path.join(HERE, path), "wb") as f:
+        f.write(hdr + info + pal + data)
+
+
+bmp4("sheet_help.bmp", 16, 15, art(QUESTION, K), [FACE, (0, 0, 0)])

@@ -631,7 +631,27 @@ UI_TEST(CustomizeSheetContextHelp) {
                      probe.ids.front());
         } else {
             UI_CHECK(probe.nCalls == 0, "workspace asked without context help");
-            // The Help button tells the frame which page is active.
+            // The Help button, usable on every page, tells the frame which
+            // page is active.
+            for (int iPage : {0, 1, 0}) {
+                pSheet->SetActivePage(iPage);
+                UiPump();
+                CWnd* pHelp = pSheet->GetDlgItem(IDHELP);
+                UI_CHECK(pHelp != nullptr && pHelp->IsWindowVisible() && pHelp->IsWindowEnabled(),
+                         "Help button hidden or greyed on page %d", iPage);
+            }
+            // It shows the library's question mark, black on the face colour.
+            const HWND hHelp = ::GetDlgItem(pSheet->m_hWnd, IDHELP);
+            ::RedrawWindow(hHelp, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+            UiPump();
+            UiCapture shot(hHelp);
+            int nBlack = 0, nUnmapped = 0;
+            for (int y = 0; y < shot.Height(); y++)
+                for (int x = 0; x < shot.Width(); x++) {
+                    nBlack += shot.Pixel(x, y) == RGB(0, 0, 0);
+                    nUnmapped += shot.Pixel(x, y) == RGB(192, 192, 192) && ::GetSysColor(COLOR_BTNFACE) != RGB(192, 192, 192);
+                }
+            UI_CHECK(nBlack >= 10 && nUnmapped == 0, "help picture: %d black, %d grey pixels", nBlack, nUnmapped);
             pSheet->SendMessage(WM_COMMAND, IDHELP);
             UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_CUSTOMIZEHELP w=0"), "frame not asked for help");
         }
