@@ -71,9 +71,12 @@ void CPropertyPage::ConstructIndirect(LPCDLGTEMPLATE lpDialogTemplate, LPCTSTR l
 }
 
 void CPropertyPage::PrepareForSheet() {
+    // A page that has help (PSP_HASHELP set before the sheet is created)
+    // keeps the sheet's Help button enabled while it is active.
+    const DWORD dwHasHelp = m_psp.dwFlags & PSP_HASHELP;
     std::memset(&m_psp, 0, sizeof m_psp);
     m_psp.dwSize = sizeof m_psp;
-    m_psp.dwFlags = PSP_DEFAULT;
+    m_psp.dwFlags = PSP_DEFAULT | dwHasHelp;
     m_psp.hInstance = AfxGetResourceHandle();
     if (m_lpszTemplateName != nullptr) {
         // A page whose template is in the program rather than in the

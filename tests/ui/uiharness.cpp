@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -35,8 +36,61 @@ std::string UiFormat(const char* fmt, ...) {
 
 void UiFail(const std::string& why) { throw UiFailure(why); }
 
+namespace {
+
+// A case that never returns (a modal loop nobody answers, a wait that never
+// ends) would hold the whole run until ctest kills it, naming nothing. The
+// watchdog names the case and ends the run instead.
+class CaseWatchdog {
+public:
+    CaseWatchdog() {
+        const char* psz = std::getenv("ZOR_UI_CASE_SECONDS");
+        const int n = psz != nullptr ? std::atoi(psz) : 0;
+        m_nSeconds = n > 0 ? n : 300;
+        m_hStart = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        m_hDone = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
+        m_hThread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);
+    }
+    ~CaseWatchdog() {
+        m_pszCase = nullptr;
+        m_bQuit = true;
+        ::SetEvent(m_hStart);
+        ::WaitForSingleObject(m_hThread, INFINITE);
+        ::CloseHandle(m_hThread);
+        ::CloseHandle(m_hStart);
+        ::CloseHandle(m_hDone);
+    }
+    void Begin(const char* pszCase) {
+        m_pszCase = pszCase;
+        ::SetEvent(m_hStart);
+    }
+    void End() { ::SetEvent(m_hDone); }
+
+private:
+    static DWORD WINAPI Run(LPVOID pv) {
+        auto* p = static_cast<CaseWatchdog*>(pv);
+        for (;;) {
+            ::WaitForSingleObject(p->m_hStart, INFINITE);
+            if (p->m_bQuit) return 0;
+            if (::WaitForSingleObject(p->m_hDone, static_cast<DWORD>(p->m_nSeconds) * 1000) == WAIT_TIMEOUT) {
+                std::printf("FAIL %s: did not return within %d s (a dialog or loop left waiting)\n", p->m_pszCase,
+                            p->m_nSeconds);
+                std::fflush(stdout);
+                ::TerminateProcess(::GetCurrentProcess(), 3);
+            }
+        }
+    }
+    int m_nSeconds;
+    HANDLE m_hStart, m_hDone, m_hThread;
+    const char* volatile m_pszCase = nullptr;
+    volatile bool m_bQuit = false;
+};
+
+}  // namespace
+
 int UiRunAll(int argc, char** argv) {
     int nFailed = 0, nRun = 0;
+    CaseWatchdog watchdog;
     for (const UiCase& c : Cases()) {
         // Arguments choose cases by a part of their names; "-part" leaves
         // those out (with no choosing argument, every other case runs).
@@ -52,6 +106,7 @@ int UiRunAll(int argc, char** argv) {
         if (excluded || !(selected || chosen)) continue;
         nRun++;
         std::string why;
+        watchdog.Begin(c.name);
         try {
             c.fn();
         } catch (const UiFailure& f) {
@@ -64,6 +119,7 @@ int UiRunAll(int argc, char** argv) {
         }
         // Whatever a case leaves behind must not disturb the next one.
         UiPump();
+        watchdog.End();
         if (why.empty()) {
             std::printf("PASS %s\n", c.name);
         } else {
@@ -77,6 +133,24 @@ int UiRunAll(int argc, char** argv) {
         return 1;
     }
     return nFailed;
+}
+
+bool UiClipboardOpensInAnotherProcess() {
+    char szPath[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, szPath, MAX_PATH);
+    std::string cmd = std::string("\"") + szPath + "\" --open-clipboard";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    // The other process may wait for this thread's clipboard owner to answer.
+    DWORD dwExit = 1;
+    const DWORD dwEnd = ::GetTickCount() + 30000;
+    while (::WaitForSingleObject(pi.hProcess, 20) == WAIT_TIMEOUT && ::GetTickCount() < dwEnd) UiPump();
+    ::GetExitCodeProcess(pi.hProcess, &dwExit);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return dwExit == 0;
 }
 
 // ---- Pumping

@@ -56,6 +56,10 @@ void UiKey(HWND hWnd, UINT vk, bool bCtrl = false, bool bShift = false);
 // A click at client coordinates of hWnd (posted button down and up).
 void UiClick(HWND hWnd, int x, int y, bool bRight = false);
 
+// TRUE when another process can open the clipboard now (nobody left it
+// open): this program started again to try it.
+bool UiClipboardOpensInAnotherProcess();
+
 // ---- Message boxes
 // While alive, every message box this thread shows is read (caption and
 // text) and answered with the given button id (IDYES, IDNO, IDOK...).

@@ -5,10 +5,17 @@
 #include "uitestapp.h"
 
 #include <cstdio>
+#include <cstring>
 
 CUiTestApp theApp;
 
 int main(int argc, char** argv) {
+    // A second process that only tries the clipboard (UiClipboardOpensInAnotherProcess).
+    if (argc == 2 && std::strcmp(argv[1], "--open-clipboard") == 0) {
+        if (!::OpenClipboard(nullptr)) return 1;
+        ::CloseClipboard();
+        return 0;
+    }
     // Output goes through a pipe: lines must not wait for the end.
     std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (!AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPTSTR>(""), SW_SHOWNORMAL)) {

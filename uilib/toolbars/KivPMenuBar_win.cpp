@@ -47,7 +47,10 @@ BOOL CKivPMenuBar::CreateEx(CWnd* pParentWnd, DWORD dwCtrlStyle, DWORD dwStyle, 
 
 int CKivPMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CKivPToolBar::OnCreate(lpCreateStruct) == -1) return -1;
-    SetWindowText("Menu Bar");
+    // The title in the program's language (string 16006), English without it.
+    CString strTitle;
+    if (!strTitle.LoadString(16006) || strTitle.IsEmpty()) strTitle = "Menu Bar";
+    SetWindowText(strTitle);
     SetBarStyle(GetBarStyle() | CBRS_HIDE_INPLACE);
     return 0;
 }

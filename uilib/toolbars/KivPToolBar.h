@@ -223,8 +223,8 @@ public:
     // Alt+drag customisation allowed at all.
     static BOOL m_bAltCustomization;
     // The button appearance dialog (the image, text and user image of a
-    // button): IDOK when the button was changed. Without it a button that
-    // needs the dialog counts as cancelled.
+    // button) a program puts in instead of the library's own: IDOK when the
+    // button was changed. Null: the library's dialog runs.
     static INT_PTR (*m_pfnEditButtonAppearance)(CKivPToolbarButton* pButton, CKivPToolBar* pBar, BOOL bMenuMode);
 
     // ---- State (KivPToolBarState_win.cpp)

@@ -45,7 +45,13 @@
 #define KIVP_IDS_ALL_COMMANDS 16110
 #define KIVP_IDS_RESET_BAR_PROMPT 16111
 #define KIVP_IDS_RESET_ALL_PROMPT 16112
+// The menu bar's title (its window text, listed on the Toolbars page).
+#define KIVP_IDS_MENU_BAR 16006
 
 // Bitmaps and cursors.
 #define KIVP_IDB_HELP 16131
 #define KIVP_IDC_DRAG_COMMAND 16133
+// The divider cursors: left-right (also the stretching of a control's
+// button while customising) and up-down.
+#define KIVP_IDC_SPLIT_WE 30980
+#define KIVP_IDC_SPLIT_NS 30981

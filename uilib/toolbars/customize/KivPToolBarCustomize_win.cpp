@@ -19,6 +19,7 @@
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
 #include "KivPBarGlobals.h"
+#include "KivPButtonAppearanceDlg.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ const int kStretchZone = 6;  // pixels left of a control's right edge
 
 HCURSOR StretchCursor() {
     static HCURSOR h = nullptr;
-    if (h == nullptr) h = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(30980));
+    if (h == nullptr) h = ::LoadCursorA(AfxGetResourceHandle(), MAKEINTRESOURCEA(KIVP_IDC_SPLIT_WE));
     if (h == nullptr) h = ::LoadCursor(nullptr, IDC_SIZEWE);
     return h;
 }
@@ -77,6 +78,21 @@ BOOL CKivPToolBar::m_bAltCustomization = TRUE;
 INT_PTR (*CKivPToolBar::m_pfnEditButtonAppearance)(CKivPToolbarButton*, CKivPToolBar*, BOOL) = nullptr;
 
 void KivPForgetCustomizeBar() { g_pCurrentCustomizeBar = nullptr; }
+
+namespace {
+
+// The appearance dialog for one button: the program's own when it put one
+// in, else the library's. Every bar asks the same way whether a sheet was
+// ever made or not, so a button without image and text always gets its
+// dialog.
+INT_PTR KivPEditButtonAppearance(CKivPToolbarButton* pButton, CKivPToolBar* pBar, BOOL bMenuMode) {
+    if (CKivPToolBar::m_pfnEditButtonAppearance != nullptr)
+        return CKivPToolBar::m_pfnEditButtonAppearance(pButton, pBar, bMenuMode);
+    CKivPButtonAppearanceDlg dlg(pButton, CKivPToolBar::UserImages(), pBar, 0, bMenuMode);
+    return dlg.DoModal();
+}
+
+}  // namespace
 
 CKivPToolBar* CKivPToolBar::GetCurrentCustomizeBar() { return g_pCurrentCustomizeBar; }
 
@@ -223,9 +239,7 @@ CKivPToolbarButton* CKivPToolBar::CreateDroppedButton(COleDataObject* pDataObjec
         pButton->m_bImage = TRUE;
     }
     if (pButton->GetImage() < 0 && pButton->m_strText.IsEmpty()) {
-        const INT_PTR nResult = m_pfnEditButtonAppearance != nullptr
-                                    ? m_pfnEditButtonAppearance(pButton, this, IsMenuMode())
-                                    : IDCANCEL;
+        const INT_PTR nResult = KivPEditButtonAppearance(pButton, this, IsMenuMode());
         if (nResult != IDOK) {
             delete pButton;
             return nullptr;
@@ -585,7 +599,7 @@ BOOL CKivPToolBar::ApplyButtonStateToMenu(CKivPToolbarButton* pButton, CMenu* pP
 void CKivPToolBar::OnCustomizeCommand(UINT nID) {
     CKivPToolbarButton* pButton = GetButton(m_iSelected);
     auto editAppearance = [&](CKivPToolbarButton* p) -> INT_PTR {
-        return m_pfnEditButtonAppearance != nullptr ? m_pfnEditButtonAppearance(p, this, IsMenuMode()) : IDCANCEL;
+        return KivPEditButtonAppearance(p, this, IsMenuMode());
     };
     auto relayout = [&]() {
         AdjustLayout();

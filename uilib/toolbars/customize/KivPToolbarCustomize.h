@@ -73,6 +73,10 @@ public:
     static CKivPToolbarCustomize* GetActiveSheet();
 
     BOOL OnInitDialog() override;
+    // The sheet's (control id, help id) pairs for "What's This?" help,
+    // ended by a pair of zeros: every control of the library's pages, help
+    // id = control id + 0x41000.
+    static const DWORD* GetContextHelpIds();
 
 protected:
     // Disables or re-enables the frame's ordinary child windows, switches
@@ -82,6 +86,7 @@ protected:
     void PostNcDestroy() override;
     afx_msg void OnDestroy();
     afx_msg BOOL OnHelpInfo(HELPINFO* pHelpInfo);
+    afx_msg void OnContextMenu(CWnd* pWnd, CPoint point);
     DECLARE_MESSAGE_MAP()
 
     CFrameWnd* m_pParentFrame;

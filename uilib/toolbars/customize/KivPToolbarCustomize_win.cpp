@@ -16,7 +16,6 @@
 #include "KivPToolbarButton.h"
 #include "KivPToolbarMenuButton.h"
 #include "KivPToolbarsPage.h"
-#include "KivPButtonAppearanceDlg.h"
 #include "KivPKeyboardPage.h"
 #include "KivPMenuPage.h"
 #include "KivPMousePage.h"
@@ -25,6 +24,7 @@
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
 #include "KivPVisualManager.h"
+#include "KivPWorkspace.h"
 #include "afxdocview.h"
 
 IMPLEMENT_DYNAMIC(CKivPToolbarCustomize, CPropertySheet)
@@ -32,6 +32,7 @@ IMPLEMENT_DYNAMIC(CKivPToolbarCustomize, CPropertySheet)
 BEGIN_MESSAGE_MAP(CKivPToolbarCustomize, CPropertySheet)
 ON_WM_DESTROY()
 ON_WM_HELPINFO()
+ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
 namespace {
@@ -111,13 +112,6 @@ CKivPToolbarCustomize::CKivPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bA
     auto* pOptionsPage = new CKivPOptionsPage(bMenuBar);
     pOptionsPage->SetOwnerSheet(this);
     m_pOptionsPage = pOptionsPage;
-    // "Button Appearance..." of the customise menu opens the library's dialog
-    // unless the program put its own in.
-    if (CKivPToolBar::m_pfnEditButtonAppearance == nullptr)
-        CKivPToolBar::m_pfnEditButtonAppearance = [](CKivPToolbarButton* pButton, CKivPToolBar* pBar, BOOL bMenuMode) {
-            CKivPButtonAppearanceDlg dlg(pButton, CKivPToolBar::UserImages(), pBar, 0, bMenuMode);
-            return dlg.DoModal();
-        };
     AddPage(m_pCustomizePage);
     AddPage(m_pToolbarsPage);
     // The user-tools, keyboard, menu and mouse pages go here, in that order,
@@ -293,6 +287,10 @@ void CKivPToolbarCustomize::EnableUserDefinedToolbars(BOOL bEnable) {
 // ---- The window ------------------------------------------------------------------------------
 
 BOOL CKivPToolbarCustomize::Create() {
+    // The Help button serves every page: the sheet control greys it on a
+    // page that says it has no help.
+    if (!(m_uiFlags & KIVP_CUSTOMIZE_NOHELP))
+        for (int i = 0; i < GetPageCount(); i++) GetPage(i)->m_psp.dwFlags |= PSP_HASHELP;
     const DWORD dwExStyle = (m_uiFlags & KIVP_CUSTOMIZE_CONTEXT_HELP) ? WS_EX_CONTEXTHELP : 0;
     if (!CPropertySheet::Create(m_pParentFrame, static_cast<DWORD>(-1), dwExStyle)) return FALSE;
     if (dwExStyle != 0) ModifyStyleEx(0, WS_EX_CONTEXTHELP);
@@ -430,6 +428,32 @@ BOOL CKivPToolbarCustomize::OnHelpInfo(HELPINFO* pHelpInfo) {
         m_pParentFrame->SendMessage(KIVTOOLBAR_CUSTOMIZEHELP, static_cast<WPARAM>(GetActiveIndex()),
                                     reinterpret_cast<LPARAM>(this));
     return TRUE;
+}
+
+const DWORD* CKivPToolbarCustomize::GetContextHelpIds() {
+    // The controls of the Commands, Toolbars, Menu, Mouse, Keyboard and
+    // Options pages, in runs of consecutive ids.
+    static DWORD ids[2 * 34 + 2];
+    if (ids[0] == 0) {
+        const struct {
+            DWORD first, last;
+        } runs[] = {{16601, 16603}, {16611, 16617}, {16621, 16626}, {16631, 16634}, {16641, 16647}, {16651, 16657}};
+        size_t i = 0;
+        for (const auto& run : runs)
+            for (DWORD nID = run.first; nID <= run.last; nID++) {
+                ids[i++] = nID;
+                ids[i++] = nID + 0x41000;
+            }
+        ids[i++] = 0;
+        ids[i] = 0;
+    }
+    return ids;
+}
+
+void CKivPToolbarCustomize::OnContextMenu(CWnd* pWnd, CPoint /*point*/) {
+    if (!(m_uiFlags & KIVP_CUSTOMIZE_CONTEXT_HELP)) return;
+    if (CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance())
+        pWorkspace->OnContextHelp(pWnd, GetContextHelpIds());
 }
 
 void CKivPToolbarCustomize::OnDestroy() {

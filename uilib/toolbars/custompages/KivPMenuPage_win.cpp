@@ -28,8 +28,10 @@ int CKivPMenuPage::m_yLastContextMenu = 100;
 
 namespace {
 
-// The choices of the animation combo, in the order of the animation types.
-const char* const kAnimations[] = {"(None)", "Unfold", "Slide", "Fade"};
+// The choices of the animation combo, in the order of the animation types
+// (texts of the program's language).
+const UINT kAnimations[] = {KIVP_IDS_ANIMATION_NONE, KIVP_IDS_ANIMATION_UNFOLD, KIVP_IDS_ANIMATION_SLIDE,
+                            KIVP_IDS_ANIMATION_FADE};
 
 CMultiDocTemplate* MultiDocTemplate(CDocTemplate* p) {
     return p != nullptr && p->IsKindOf(RUNTIME_CLASS(CMultiDocTemplate)) ? static_cast<CMultiDocTemplate*>(p)
@@ -94,7 +96,10 @@ void CKivPMenuPage::SaveBarState() {
 BOOL CKivPMenuPage::OnInitDialog() {
     // The combo has its choices before the exchange selects one.
     if (CWnd* pAnim = GetDlgItem(KIVP_IDC_MENU_ANIMATION))
-        for (const char* psz : kAnimations) pAnim->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(psz));
+        for (const UINT nID : kAnimations) {
+            const CString str = KivPPagesString(nID);
+            pAnim->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(str.GetString()));
+        }
     CPropertyPage::OnInitDialog();
 
     CObList& bars = CKivPToolBar::GetAllToolbars();

@@ -159,3 +159,75 @@ cur("cursor_rect.cur", (5, 5), with_glyph(["#######", "#.....#", "#.....#", "#..
 cur("cursor_ellipse.cur", (5, 5), with_glyph(["  ###  ", " #...# ", "#.....#", " #...# ", "  ###  "]))
 cur("cursor_pick.cur", (0, 9), ["        ## ", "       ####", "      #### ", "     #.##  ", "    #.#    ",
                                   "   #.#     ", "  #.#      ", " #.#       ", " ##        ", "#          "])
+
+
+# The library's divider cursors (30980 left-right, 30981 up-down): sliders,
+# the property list's divider and the stretching of a control's button.
+def split_we():
+    rows = [" " * 32] * 32
+    rows = [list(r) for r in rows]
+    for y in range(8, 24):
+        for x in (14, 17):
+            rows[y][x] = "#"
+        rows[y][15] = rows[y][16] = "."
+    for i in range(5):
+        for y in range(15 - i, 17 + i):
+            rows[y][12 - 4 + i] = "#" if i == 4 or y in (15 - i, 16 + i) else "."
+            rows[y][19 + 4 - i] = "#" if i == 4 or y in (15 - i, 16 + i) else "."
+    for x in range(9, 13):
+        rows[15][x] = rows[16][x] = "#"
+    for x in range(19, 23):
+        rows[15][x] = rows[16][x] = "#"
+    return ["".join(r) for r in rows]
+
+
+WE = split_we()
+NS = ["".join(WE[x][y] for x in range(32)) for y in range(32)]
+cur("cursor_split_we.cur", (15, 15), WE)
+cur("cursor_split_ns.cur", (15, 15), NS)
+
+# The cursor of a command dragged from the Commands page: an arrow with a
+# small button below it.
+ARROW = ["#", "##", "#.#", "#..#", "#...#", "#....#", "#.....#", "#......#", "#.......#", "#....####",
+         "#..#..#", "#.# #..#", "##  #..#", "#    #..#", "     #..#", "      ##"]
+BUTTON = [" " * 9 + "#########", " " * 9 + "#.......#", " " * 9 + "#.......#", " " * 9 + "#.......#",
+          " " * 9 + "#.......#", " " * 9 + "#########"]
+cur("cursor_drag_command.cur", (0, 0), ARROW + BUTTON)
+
+# The sheet's Help button: a question mark on the face colour (the first
+# pixel's colour is the transparent one).
+QUESTION = ["", "",
+            "     #####      ",
+            "    ##   ##     ",
+            "    ##   ##     ",
+            "         ##     ",
+            "        ##      ",
+            "       ##       ",
+            "      ##        ",
+            "      ##        ",
+            "                ",
+            "      ##        ",
+            "      ##        "]
+def bmp4(path, w, h, px, colours):
+    """A 16-colour bitmap (its colour table lets the loader map the face
+    colour and the first pixel's colour to the system's)."""
+    table = list(colours) + [(0, 0, 0)] * (16 - len(colours))
+    stride = ((w * 4 + 31) // 32) * 4
+    data = bytearray()
+    for y in range(h - 1, -1, -1):
+        row = bytearray()
+        for x in range(0, w, 2):
+            hi = table.index(px(x, y))
+            lo = table.index(px(x + 1, y)) if x + 1 < w else 0
+            row.append((hi << 4) | lo)
+        row += b"\0" * (stride - len(row))
+        data += row
+    pal = b"".join(bytes((b, g, r, 0)) for (r, g, b) in table)
+    off = 14 + 40 + len(pal)
+    hdr = struct.pack("<2sIHHI", b"BM", off + len(data), 0, 0, off)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 4, 0, len(data), 2835, 2835, 16, 0)
+    with open(os.path.join(HERE, path), "wb") as f:
+        f.write(hdr + info + pal + data)
+
+
+bmp4("sheet_help.bmp", 16, 15, art(QUESTION, K), [FACE, (0, 0, 0)])

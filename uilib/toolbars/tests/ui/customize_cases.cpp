@@ -16,8 +16,13 @@
 #include "KivPToolbarDropSource.h"
 #include "KivPToolbarsPage.h"
 #include "KivPDockManager.h"
+#include "KivPCustomize2Res.h"
+#include "KivPPagesRes.h"
+#include "KivPWorkspace.h"
 
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -135,6 +140,30 @@ void EndDrag(CKivPToolBar* pBar) {
     pBar->m_ptStartDrag = CPoint(-1, -1);
 }
 
+// Cancels every dialog this thread shows while alive, keeping the captions.
+struct DialogCanceller {
+    static std::vector<std::string> s_captions;
+    HHOOK hHook;
+    DialogCanceller() {
+        s_captions.clear();
+        hHook = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~DialogCanceller() { ::UnhookWindowsHookEx(hHook); }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            HWND hDlg = reinterpret_cast<HWND>(wParam);
+            char szClass[16] = {};
+            ::GetClassNameA(hDlg, szClass, sizeof szClass);
+            if (std::string(szClass) == "#32770") {
+                s_captions.push_back(UiWindowText(hDlg));
+                ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+std::vector<std::string> DialogCanceller::s_captions;
+
 }  // namespace
 
 UI_TEST(CustomizeDropEffects) {
@@ -147,6 +176,25 @@ UI_TEST(CustomizeDropEffects) {
     CKivPToolBar::SetCustomizeMode(TRUE);
     UI_CHECK(target.OnDragOver(fx.pBar, &d.data, 0, pt) == DROPEFFECT_MOVE, "no move");
     UI_CHECK(target.OnDragOver(fx.pBar, &d.data, MK_CONTROL, pt) == DROPEFFECT_COPY, "no copy with Ctrl");
+    {
+        // Text dragged from elsewhere is no button: refused over and on the bar.
+        auto* pText = new COleDataSource;
+        HGLOBAL hText = ::GlobalAlloc(GMEM_MOVEABLE, 6);
+        std::memcpy(::GlobalLock(hText), "Grid\t", 6);
+        ::GlobalUnlock(hText);
+        pText->CacheGlobalData(CF_TEXT, hText);
+        COleDataObject text;
+        text.Attach(static_cast<LPDATAOBJECT>(pText->GetInterface(&IID_IDataObject)), FALSE);
+        const int nBefore = fx.pBar->GetCount();
+        UI_CHECK(target.OnDragEnter(fx.pBar, &text, 0, pt) == DROPEFFECT_NONE &&
+                     target.OnDragOver(fx.pBar, &text, MK_CONTROL, pt) == DROPEFFECT_NONE,
+                 "text accepted");
+        UI_CHECK(target.OnDropEx(fx.pBar, &text, DROPEFFECT_COPY, DROPEFFECT_COPY, pt) == DROPEFFECT_NONE &&
+                     fx.pBar->GetCount() == nBefore,
+                 "text dropped");
+        text.Release();
+        pText->InternalRelease();
+    }
     // A locked bar takes nothing.
     fx.pBar2->m_bLocked = TRUE;
     UI_CHECK(fx.pBar2->OnDragOverButtons(&d.data, 0, Centre(fx.pBar2, 0)) == DROPEFFECT_NONE, "locked bar took it");
@@ -162,8 +210,8 @@ UI_TEST(CustomizeDropEffects) {
     UI_CHECK(!fx.pBar->OnDrop(&d.data, DROPEFFECT_MOVE, ptLeft), "drop without a place");
 
     // A command from the sheet's list (user value set) shows its image only,
-    // its text cut at the tab; a button with neither image nor text needs
-    // the appearance dialog, and without it nothing is dropped.
+    // its text cut at the tab; a button with neither image nor text opens
+    // the appearance dialog, and when that is cancelled nothing is dropped.
     CKivPToolbarButton fromList(kClose, 1, "Close\tCtrl+W");
     fromList.m_bText = TRUE;
     fromList.m_dwdItemData = 1;
@@ -179,8 +227,13 @@ UI_TEST(CustomizeDropEffects) {
     CKivPToolbarButton blank(kGrid, -1, "");
     ButtonData blankData(blank);
     fx.pBar->OnDragOverButtons(&blankData.data, 0, ptLeft);
-    UI_CHECK(!fx.pBar->OnDrop(&blankData.data, DROPEFFECT_COPY, ptLeft) && fx.pBar->GetCount() == nCount,
-             "a button without image and text was dropped");
+    {
+        DialogCanceller cancel;
+        UI_CHECK(!fx.pBar->OnDrop(&blankData.data, DROPEFFECT_COPY, ptLeft) && fx.pBar->GetCount() == nCount,
+                 "a button without image and text was dropped");
+        UI_CHECK(DialogCanceller::s_captions.size() == 1 && DialogCanceller::s_captions[0] == "Button Appearance",
+                 "appearance dialog not shown (%d dialogs)", static_cast<int>(DialogCanceller::s_captions.size()));
+    }
 }
 
 UI_TEST(CustomizeSeparatorGesture) {
@@ -468,17 +521,143 @@ UI_TEST(CustomizeToolbarsPage) {
     UiPump();
 }
 
-// Every resource id the customisation layer loads is in the program.
+// Every resource the customisation layer loads (menu, page and dialog
+// templates, pictures, cursors and texts) is in the program that links its
+// fragments: a missing one is named.
 UI_TEST(CustomizeResourcesPresent) {
     HINSTANCE h = AfxGetResourceHandle();
-    for (UINT id : {KIVP_IDD_COMMANDS_PAGE, KIVP_IDD_TOOLBARS_PAGE, KIVP_IDD_TOOLBAR_NAME})
-        UI_CHECK(::FindResourceA(h, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(5)) != nullptr, "dialog %u missing", id);
-    UI_CHECK(::FindResourceA(h, MAKEINTRESOURCEA(KIVP_IDR_CUSTOMIZE_MENU), MAKEINTRESOURCEA(4)) != nullptr,
-             "menu 16102 missing");
-    char sz[256];
-    for (UINT id : {KIVP_IDS_NEW_MENU, KIVP_IDS_CUSTOMIZE, KIVP_IDS_UNTITLED, KIVP_IDS_CLOSE, KIVP_IDS_DELETE_BAR_PROMPT,
-                    KIVP_IDS_ALL_COMMANDS, KIVP_IDS_RESET_BAR_PROMPT, KIVP_IDS_RESET_ALL_PROMPT})
-        UI_CHECK(::LoadStringA(h, id, sz, sizeof sz) > 0, "string %u missing", id);
+    struct {
+        UINT nID;
+        LPCSTR type;
+        const char* what;
+    } resources[] = {
+        {KIVP_IDR_CUSTOMIZE_MENU, RT_MENU, "customise menu"},
+        {KIVP_IDD_COMMANDS_PAGE, RT_DIALOG, "Commands page"},
+        {KIVP_IDD_TOOLBARS_PAGE, RT_DIALOG, "Toolbars page"},
+        {KIVP_IDD_TOOLBAR_NAME, RT_DIALOG, "Toolbar Name"},
+        {KIVP_IDD_MENU_PAGE, RT_DIALOG, "Menu page"},
+        {KIVP_IDD_MOUSE_PAGE, RT_DIALOG, "Mouse page"},
+        {KIVP_IDD_KEYBOARD_PAGE, RT_DIALOG, "Keyboard page"},
+        {KIVP_IDD_OPTIONS_PAGE, RT_DIALOG, "Options page"},
+        {KIVP_IDD_TOOLS_PAGE, RT_DIALOG, "Tools page"},
+        {KIVP_IDD_BUTTON_APPEARANCE, RT_DIALOG, "Button Appearance"},
+        {KIVP_IDD_IMAGE_EDITOR, RT_DIALOG, "Edit Button Image"},
+        {KIVP_IDB_HELP, RT_BITMAP, "Help button picture"},
+        {KIVP_IDC_DRAG_COMMAND, RT_GROUP_CURSOR, "command drag cursor"},
+        {KIVP_IDC_SPLIT_WE, RT_GROUP_CURSOR, "left-right divider cursor"},
+        {KIVP_IDC_SPLIT_NS, RT_GROUP_CURSOR, "up-down divider cursor"},
+        {KIVP_IDR_IMAGE_EDITOR_TOOLS, RT_BITMAP, "editor tools bitmap"},
+        {KIVP_IDR_IMAGE_EDITOR_TOOLS, MAKEINTRESOURCEA(241), "editor tool bar"},
+        {KIVP_IDB_EDITLIST_NEW, RT_BITMAP, "New button"},
+        {KIVP_IDB_EDITLIST_DELETE, RT_BITMAP, "Delete button"},
+        {KIVP_IDB_EDITLIST_UP, RT_BITMAP, "Move Up button"},
+        {KIVP_IDB_EDITLIST_DOWN, RT_BITMAP, "Move Down button"},
+        {KIVP_IDC_CURSOR_RECT, RT_GROUP_CURSOR, "rectangle cursor"},
+        {KIVP_IDC_CURSOR_ELLIPSE, RT_GROUP_CURSOR, "ellipse cursor"},
+        {KIVP_IDC_CURSOR_FILL, RT_GROUP_CURSOR, "fill cursor"},
+        {KIVP_IDC_CURSOR_LINE, RT_GROUP_CURSOR, "line cursor"},
+        {KIVP_IDC_CURSOR_PENCIL, RT_GROUP_CURSOR, "pencil cursor"},
+        {KIVP_IDC_CURSOR_PICK, RT_GROUP_CURSOR, "pick cursor"},
+    };
+    std::string missing;
+    for (const auto& r : resources)
+        if (::FindResourceA(h, MAKEINTRESOURCEA(r.nID), r.type) == nullptr)
+            missing += UiFormat(" %s (%u)", r.what, r.nID);
+    const UINT strings[] = {
+        KIVP_IDS_SELECT_IMAGE, KIVP_IDS_ENTER_TEXT, KIVP_IDS_CANT_CREATE_IMAGE, KIVP_IDS_CANT_PASTE_IMAGE,
+        KIVP_IDS_MENU_BAR, KIVP_IDS_CANT_CUSTOMIZE_MENUS, KIVP_IDS_INTERNAL_ERROR, KIVP_IDS_UNASSIGNED,
+        KIVP_IDS_CANT_COPY_IMAGE, KIVP_IDS_NEW_MENU, KIVP_IDS_EDITLIST_NEW, KIVP_IDS_EDITLIST_DELETE,
+        KIVP_IDS_EDITLIST_UP, KIVP_IDS_EDITLIST_DOWN, KIVP_IDS_TOO_MANY_TOOLS, KIVP_IDS_CUSTOMIZE, KIVP_IDS_UNTITLED,
+        KIVP_IDS_CLOSE, KIVP_IDS_DEFAULT_MENU, KIVP_IDS_DEFAULT_MENU_DESCR, KIVP_IDS_NO_CONTEXT_MENU,
+        KIVP_IDS_DELETE_BAR_PROMPT, KIVP_IDS_ALL_COMMANDS, KIVP_IDS_RESET_BAR_PROMPT, KIVP_IDS_RESET_ALL_PROMPT,
+        KIVP_IDS_RESET_MENU_PROMPT, KIVP_IDS_DEFAULT_ACCEL, KIVP_IDS_RESET_KEYBOARD_PROMPT, KIVP_IDS_ANIMATION_NONE,
+        KIVP_IDS_ANIMATION_UNFOLD, KIVP_IDS_ANIMATION_SLIDE, KIVP_IDS_ANIMATION_FADE, KIVP_IDS_RESET_USAGE_PROMPT,
+        KIVP_ID_IMAGE_FILL, KIVP_ID_IMAGE_PENCIL, KIVP_ID_IMAGE_PICK, KIVP_ID_IMAGE_LINE, KIVP_ID_IMAGE_RECT,
+        KIVP_ID_IMAGE_ELLIPSE, KIVP_ID_IMAGE_COPY, KIVP_ID_IMAGE_PASTE, KIVP_ID_IMAGE_CLEAR};
+    for (UINT nID : strings) {
+        char sz[512] = {};
+        if (::LoadStringA(h, nID, sz, sizeof sz) <= 0) missing += UiFormat(" string %u", nID);
+    }
+    UI_CHECK(missing.empty(), "missing:%s", missing.c_str());
+    // The pictures load as what they are.
+    UI_CHECK(::LoadCursorA(h, MAKEINTRESOURCEA(KIVP_IDC_SPLIT_WE)) != nullptr, "divider cursor does not load");
+    HBITMAP hHelp = static_cast<HBITMAP>(::LoadImageA(h, MAKEINTRESOURCEA(KIVP_IDB_HELP), IMAGE_BITMAP, 0, 0, 0));
+    UI_CHECK(hHelp != nullptr, "help picture does not load");
+    ::DeleteObject(hHelp);
+}
+
+namespace {
+
+// The workspace's context-help operation, recorded.
+struct ContextHelpProbe : CKivPWorkspace {
+    HWND hWnd = nullptr;
+    std::vector<DWORD> ids;
+    int nCalls = 0;
+    void OnContextHelp(CWnd* pWnd, const DWORD dwHelpIDArray[]) override {
+        nCalls++;
+        hWnd = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
+        ids.clear();
+        for (const DWORD* p = dwHelpIDArray; p[0] != 0; p += 2) {
+            ids.push_back(p[0]);
+            ids.push_back(p[1]);
+        }
+    }
+};
+
+}  // namespace
+
+// With context help the sheet has the "?" caption button and a right click
+// on a control hands the workspace the control and the pages' help ids;
+// without it the sheet asks nobody. Help otherwise goes to the frame.
+UI_TEST(CustomizeSheetContextHelp) {
+    CustFixture fx;
+    ContextHelpProbe probe;
+    for (const bool bContextHelp : {true, false}) {
+        auto* pSheet = new CKivPToolbarCustomize(fx.pFrame, FALSE, bContextHelp ? static_cast<UINT>(KIVP_CUSTOMIZE_CONTEXT_HELP) : 0u);
+        UI_CHECK(pSheet->Create(), "sheet");
+        UiPump();
+        UI_CHECK(((pSheet->GetExStyle() & WS_EX_CONTEXTHELP) != 0) == bContextHelp, "context-help style %d",
+                 bContextHelp);
+        CWnd* pList = pSheet->GetCommandsPage()->GetDlgItem(KIVP_IDC_COMMANDS);
+        UI_CHECK(pList != nullptr, "commands list");
+        probe.nCalls = 0;
+        pSheet->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pList->m_hWnd), MAKELPARAM(100, 100));
+        if (bContextHelp) {
+            UI_CHECK(probe.nCalls == 1 && probe.hWnd == pList->m_hWnd, "workspace not asked (%d)", probe.nCalls);
+            UI_CHECK(probe.ids.size() == 2 * 34, "%d help pairs", static_cast<int>(probe.ids.size() / 2));
+            for (size_t i = 0; i < probe.ids.size(); i += 2)
+                UI_CHECK(probe.ids[i + 1] == probe.ids[i] + 0x41000, "help id of %lu", probe.ids[i]);
+            UI_CHECK(probe.ids.front() == 16601 && probe.ids[probe.ids.size() - 2] == 16657, "first %lu",
+                     probe.ids.front());
+        } else {
+            UI_CHECK(probe.nCalls == 0, "workspace asked without context help");
+            // The Help button, usable on every page, tells the frame which
+            // page is active.
+            for (int iPage : {0, 1, 0}) {
+                pSheet->SetActivePage(iPage);
+                UiPump();
+                CWnd* pHelp = pSheet->GetDlgItem(IDHELP);
+                UI_CHECK(pHelp != nullptr && pHelp->IsWindowVisible() && pHelp->IsWindowEnabled(),
+                         "Help button hidden or greyed on page %d", iPage);
+            }
+            // It shows the library's question mark, black on the face colour.
+            const HWND hHelp = ::GetDlgItem(pSheet->m_hWnd, IDHELP);
+            ::RedrawWindow(hHelp, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+            UiPump();
+            UiCapture shot(hHelp);
+            int nBlack = 0, nUnmapped = 0;
+            for (int y = 0; y < shot.Height(); y++)
+                for (int x = 0; x < shot.Width(); x++) {
+                    nBlack += shot.Pixel(x, y) == RGB(0, 0, 0);
+                    nUnmapped += shot.Pixel(x, y) == RGB(192, 192, 192) && ::GetSysColor(COLOR_BTNFACE) != RGB(192, 192, 192);
+                }
+            UI_CHECK(nBlack >= 10 && nUnmapped == 0, "help picture: %d black, %d grey pixels", nBlack, nUnmapped);
+            pSheet->SendMessage(WM_COMMAND, IDHELP);
+            UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_CUSTOMIZEHELP w=0"), "frame not asked for help");
+        }
+        pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+        UiPump();
+    }
 }
 
 UI_TEST(CustomizeStretchesAComboBox) {
@@ -558,4 +737,88 @@ UI_TEST(CustomizeCursors) {
     UI_CHECK(hEdge != nullptr && hEdge != ::LoadCursor(nullptr, IDC_ARROW) && hEdge != ::LoadCursor(nullptr, IDC_SIZEALL),
              "no stretch cursor at the edge");
     UI_CHECK(cursorAt(CPoint(rect.left + 10, rect.CenterPoint().y)) != hEdge, "stretch cursor inside the combo");
+}
+
+namespace {
+
+// A real mouse drag from ptFrom to ptTo (screen points): the hand runs on a
+// thread of its own, so that a drag loop on this thread reads the input as
+// it arrives.
+void RealDrag(CPoint ptFrom, CPoint ptTo) {
+    auto send = [](DWORD dwFlags, CPoint pt) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = static_cast<LONG>(pt.x * 65535LL / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+        in.mi.dy = static_cast<LONG>(pt.y * 65535LL / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+        in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(1, &in, sizeof in);
+    };
+    std::thread hand([=] {
+        send(0, ptFrom);
+        ::Sleep(100);
+        send(MOUSEEVENTF_LEFTDOWN, ptFrom);
+        ::Sleep(150);
+        for (int step = 1; step <= 8; step++) {
+            send(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 8, ptFrom.y + (ptTo.y - ptFrom.y) * step / 8));
+            ::Sleep(40);
+        }
+        ::Sleep(150);
+        send(MOUSEEVENTF_LEFTUP, ptTo);
+        ::Sleep(150);
+    });
+    const DWORD dwEnd = ::GetTickCount() + 1500;
+    while (::GetTickCount() < dwEnd) UiPumpFor(50);
+    hand.join();
+    UiPumpFor(200);
+}
+
+}  // namespace
+
+// With the real mouse while customising: the chevron is neither selected,
+// dragged off nor deleted; a combo box's right edge dragged less than 7
+// pixels keeps the width, further takes the new one.
+UI_TEST(CustomizeRealMouseKeepsTheChevronAndStretchesACombo) {
+    CustFixture fx;
+    fx.pBar->EnableCustomizeButton(TRUE, 0, "");
+    CKivPToolbarComboBoxButton combo(kNone, -1, CBS_DROPDOWN, 120);
+    fx.pBar->InsertButton(combo, 0);
+    fx.pBar->AdjustLayout();
+    fx.pFrame->RecalcLayout();
+    UiPumpFor(200);
+    CKivPToolbarButton* pChevron = fx.pBar->GetChevron();
+    UI_CHECK(pChevron != nullptr, "no chevron");
+    CPoint ptCheck(5, 5);
+    fx.pBar->ClientToScreen(&ptCheck);
+    ::SetCursorPos(ptCheck.x, ptCheck.y);
+    CPoint ptNow;
+    ::GetCursorPos(&ptNow);
+    if (ptNow != ptCheck) UiFail("the cursor cannot be placed on this display");
+    CKivPToolBar::SetCustomizeMode(TRUE);
+
+    const int nCount = fx.pBar->GetCount();
+    CRect rectChevron = pChevron->Rect();
+    fx.pBar->ClientToScreen(&rectChevron);
+    CRect rectFrame;
+    fx.pFrame->GetWindowRect(&rectFrame);
+    KivPToolbarDropSource().Reset(nullptr);
+    RealDrag(rectChevron.CenterPoint(), CPoint(rectFrame.left + 60, rectFrame.bottom - 60));
+    UI_CHECK(fx.pBar->GetChevron() == pChevron && fx.pBar->GetCount() == nCount, "chevron dragged off (%d of %d)",
+             fx.pBar->GetCount(), nCount);
+    UI_CHECK(!KivPToolbarDropSource().m_bDragBegan, "a drag of the chevron began");
+    UI_CHECK(fx.pBar->GetSelectedIndex() == -1, "chevron selected");
+    fx.pBar->OnCustomizeCommand(KIVP_ID_DELETE_BUTTON);
+    UI_CHECK(fx.pBar->GetChevron() == pChevron && fx.pBar->GetCount() == nCount, "chevron deleted");
+
+    auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, fx.pBar->GetButton(0));
+    UI_CHECK(pCombo != nullptr, "combo");
+    for (const int dx : {5, 30}) {
+        CRect rect = pCombo->Rect();
+        const int width = pCombo->GetWidth();
+        fx.pBar->ClientToScreen(&rect);
+        const CPoint ptDown(rect.right - 2, rect.CenterPoint().y);
+        RealDrag(ptDown, CPoint(ptDown.x + dx, ptDown.y));
+        UI_CHECK(!fx.pBar->IsStretching() && ::GetCapture() == nullptr, "stretch not ended");
+        const int expected = dx == 30 ? ptDown.x + dx - rect.left : width;
+        UI_CHECK(pCombo->GetWidth() == expected, "dx %d: width %d, expected %d", dx, pCombo->GetWidth(), expected);
+    }
 }

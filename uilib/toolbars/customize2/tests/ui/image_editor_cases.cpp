@@ -107,14 +107,20 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
 UI_TEST(ImageEditorClipboardCopyPasteClear) {
     EditorBitmap img(16, 15, RGB(0, 128, 0));
     CSteppedEditor dlg(img.bitmap, nullptr, 24);
-    bool bOpenAfterCopy = false, bBitmapAfterCopy = false;
+    bool bOpenAfterCopy = false, bBitmapAfterCopy = false, bOtherProcessOpens = false, bProbeSeesOpen = false;
     COLORREF clrCopied = 0, clrSmallCentre = 0, clrSmallEdge = 0, clrLargeCorner = 0, clrLargeEdge = 0,
              clrCleared = 0;
     int nMessages = -1;
     dlg.steps = [&](CSteppedEditor& d) {
         UiMessageBoxReader reader(IDOK);
+        // The probe sees a clipboard left open.
+        if (::OpenClipboard(d.m_hWnd)) {
+            bProbeSeesOpen = !UiClipboardOpensInAnotherProcess();
+            ::CloseClipboard();
+        }
         d.OnToolCopy();
-        // Another reader can open the clipboard: the editor closed it.
+        // Another program can open the clipboard: the editor closed it.
+        bOtherProcessOpens = UiClipboardOpensInAnotherProcess();
         if (::OpenClipboard(nullptr)) {
             bOpenAfterCopy = true;
             HBITMAP hClip = static_cast<HBITMAP>(::GetClipboardData(CF_BITMAP));
@@ -140,6 +146,8 @@ UI_TEST(ImageEditorClipboardCopyPasteClear) {
     dlg.DoModal();
     UI_CHECK(dlg.failure.empty(), "%s", dlg.failure.c_str());
     UI_CHECK(nMessages == 0, "%d message boxes", nMessages);
+    UI_CHECK(bProbeSeesOpen, "the other process opened a clipboard held open here");
+    UI_CHECK(bOtherProcessOpens, "another process cannot open the clipboard after Copy");
     UI_CHECK(bOpenAfterCopy && bBitmapAfterCopy, "clipboard open %d, bitmap %d", bOpenAfterCopy, bBitmapAfterCopy);
     UI_CHECK(clrCopied == RGB(0, 128, 0), "copied %s", Hex(clrCopied).c_str());
     const COLORREF clrFace = ::GetSysColor(COLOR_BTNFACE);

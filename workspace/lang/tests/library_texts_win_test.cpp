@@ -1,0 +1,82 @@
+// The UI library's texts in both languages: every text the library's
+// customisation layer shows is in the English resource library and, in its
+// own Spanish wording, in the program itself (an English text left in the
+// Spanish program is a fault the user sees).
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include "windows_path.h"
+
+#include <string>
+
+namespace {
+
+const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+const WORD kSpanish = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
+
+// The string's text in one language; "<none>" when it is not there.
+std::string StringIn(HMODULE h, UINT id, WORD lang) {
+    HRSRC res = ::FindResourceExA(h, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), lang);
+    if (res == nullptr) return "<none>";
+    const WCHAR* p = static_cast<const WCHAR*>(::LockResource(::LoadResource(h, res)));
+    for (UINT i = 0; i < id % 16; i++) p += *p + 1;
+    if (*p == 0) return "<none>";
+    std::wstring w(p + 1, *p);
+    char buf[1024] = "";
+    int n = ::WideCharToMultiByte(1252, 0, w.c_str(), static_cast<int>(w.size()), buf, sizeof buf, nullptr, nullptr);
+    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
+}
+
+struct Modules {
+    HMODULE hProgram = ::LoadLibraryExA(zor_windows_path(ZOR_ZORGUI_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE hEnglish = ::LoadLibraryExA(zor_windows_path(ZOR_EN_EN_DLL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ~Modules() {
+        if (hProgram != nullptr) ::FreeLibrary(hProgram);
+        if (hEnglish != nullptr) ::FreeLibrary(hEnglish);
+    }
+};
+
+}  // namespace
+
+TEST(LibraryTexts, EveryEnglishLibraryTextHasItsSpanishOneInTheProgram) {
+    Modules m;
+    ASSERT_NE(m.hProgram, nullptr);
+    ASSERT_NE(m.hEnglish, nullptr);
+    int nTexts = 0;
+    // The library's texts lie in 16000-16999.
+    for (UINT id = 16000; id < 17000; id++) {
+        const std::string english = StringIn(m.hEnglish, id, kEnglish);
+        if (english == "<none>") continue;
+        nTexts++;
+        const std::string spanish = StringIn(m.hProgram, id, kSpanish);
+        EXPECT_NE(spanish, "<none>") << id << " \"" << english << "\" has no Spanish text";
+        // A row of dashes reads the same in both.
+        if (english.find_first_not_of('-') != std::string::npos)
+            EXPECT_NE(spanish, english) << id << " is English in the Spanish program";
+    }
+    // The menu bar's title and the menu animations among them.
+    EXPECT_EQ(StringIn(m.hEnglish, 16006, kEnglish), "Menu Bar");
+    EXPECT_EQ(StringIn(m.hEnglish, 16116, kEnglish), "(None)");
+    EXPECT_GT(nTexts, 40);
+}
+
+TEST(LibraryTexts, BothLanguagesCarryTheLibrarysPicturesAndTemplates) {
+    Modules m;
+    ASSERT_NE(m.hProgram, nullptr);
+    ASSERT_NE(m.hEnglish, nullptr);
+    const struct {
+        UINT id;
+        LPCSTR type;
+    } resources[] = {
+        {16102, RT_MENU},         {16104, RT_DIALOG},       {16105, RT_DIALOG},       {16130, RT_DIALOG},
+        {16132, RT_DIALOG},       {16133, RT_DIALOG},       {16134, RT_DIALOG},       {16135, RT_DIALOG},
+        {16136, RT_DIALOG},       {16137, RT_DIALOG},       {16928, RT_DIALOG},       {16131, RT_BITMAP},
+        {16133, RT_GROUP_CURSOR}, {30980, RT_GROUP_CURSOR}, {30981, RT_GROUP_CURSOR}, {16140, RT_GROUP_CURSOR},
+        {16145, RT_GROUP_CURSOR}, {16138, RT_BITMAP},       {16929, RT_BITMAP},       {16932, RT_BITMAP},
+    };
+    for (const auto& r : resources) {
+        EXPECT_NE(::FindResourceA(m.hProgram, MAKEINTRESOURCEA(r.id), r.type), nullptr) << "program: " << r.id;
+        EXPECT_NE(::FindResourceA(m.hEnglish, MAKEINTRESOURCEA(r.id), r.type), nullptr) << "English: " << r.id;
+    }
+}
