@@ -14,14 +14,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   set(panes_scenarios
     "float:float-pane 201 300 200"
     "hidden:hide 202"
-    "autohide-single:autohide 201 on")
-  # Not yet registered: a pane docked to another edge comes back on a
-  # slider of another index after the restart when the suite runs many
-  # programs at once (the order the sliders are made in is not yet kept):
-  #   "dock-top:dock-pane 204 top"
-  #   "dock-bottom:dock-pane 201 bottom"
-  #   "dock-left:dock-pane 202 left"
-  #   "dock-right:dock-pane 204 right"
+    "autohide-single:autohide 201 on"
+    "dock-top:dock-pane 204 top"
+    "dock-bottom:dock-pane 201 bottom"
+    "dock-left:dock-pane 202 left"
+    "dock-right:dock-pane 204 right")
   # Tab groups need the tabbed bars' saved-state codec
   # in the groups' archive, and an auto-hidden tab group does not come back
   # within the time limit:

@@ -205,6 +205,16 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
         first = false;
     }
     out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << "}";
+    // The classes of the dock manager's list, in layout order (for reading
+    // a failed comparison; the checks compare the panes and the rectangles).
+    out << ",\n\"barList\": [";
+    first = true;
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        CObject* p = bars.GetNext(pos);
+        out << (first ? "" : ", ") << DemoJsonString(p->GetRuntimeClass()->m_lpszClassName);
+        first = false;
+    }
+    out << "]";
 }
 
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog&) {

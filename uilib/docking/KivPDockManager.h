@@ -69,6 +69,11 @@ public:
     BOOL AddControlBar(CKivPBaseControlBar* pWnd, BOOL bTail = TRUE, BOOL bAutoHide = FALSE,
                        BOOL bInsertForOuterEdge = FALSE);
     BOOL InsertControlBar(CKivPBaseControlBar* pControlBar, CKivPBaseControlBar* pTarget, BOOL bAfter = TRUE);
+    // A group slider made for a pane that docks at a frame edge goes right
+    // after the dock bars and the groups already there: the newest group
+    // is the innermost, and bars made later (a status bar) stay inside
+    // every group, as a restored layout puts them.
+    void PlaceNewGroup(CKivPBaseControlBar* pSlider);
     void RemoveControlBarFromDockManager(CKivPBaseControlBar* pWnd, BOOL bDestroy = FALSE,
                                          BOOL bAdjustLayout = FALSE, BOOL bAutoHide = FALSE);
     // Docks a bar at the frame's edge: dock bar 0xE81B top, 0xE81C left,

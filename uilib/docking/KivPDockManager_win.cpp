@@ -181,6 +181,21 @@ BOOL CKivPDockManager::AddControlBar(CKivPBaseControlBar* pWnd, BOOL bTail, BOOL
     return TRUE;
 }
 
+void CKivPDockManager::PlaceNewGroup(CKivPBaseControlBar* pSlider) {
+    if (pSlider == nullptr || m_lstAutoHideBars.Find(pSlider) != nullptr) return;
+    if (POSITION posOwn = m_lstControlBars.Find(pSlider)) m_lstControlBars.RemoveAt(posOwn);
+    POSITION posAfter = nullptr;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        POSITION posCur = pos;
+        CObject* p = m_lstControlBars.GetNext(pos);
+        auto* pGroup = DYNAMIC_DOWNCAST(CKivPSlider, p);
+        if (p->IsKindOf(RUNTIME_CLASS(CKivPDockBar)) || (pGroup != nullptr && pGroup->IsDefault())) posAfter = posCur;
+    }
+    if (posAfter != nullptr) m_lstControlBars.InsertAfter(posAfter, pSlider);
+    else m_lstControlBars.AddHead(pSlider);
+    pSlider->m_pDockSite = m_pParentWnd;
+}
+
 BOOL CKivPDockManager::InsertControlBar(CKivPBaseControlBar* pControlBar, CKivPBaseControlBar* pTarget, BOOL bAfter) {
     if (pControlBar == nullptr || IsListed(m_lstControlBars, pControlBar)) return FALSE;
     POSITION pos = m_lstControlBars.Find(pTarget);

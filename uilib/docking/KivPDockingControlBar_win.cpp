@@ -545,6 +545,7 @@ BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment) {
     // The frame's dock manager registers the slider and the pane here and
     // places the slider among the frame's groups.
     pSlider->AddControlBar(this);
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->PlaceNewGroup(pSlider);
     ShowWindow(SW_SHOWNOACTIVATE);
     AdjustDockingLayout();
     return TRUE;
