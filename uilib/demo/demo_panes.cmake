@@ -18,12 +18,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "dock-top:dock-pane 204 top"
     "dock-bottom:dock-pane 201 bottom"
     "dock-left:dock-pane 202 left"
-    "dock-right:dock-pane 204 right")
-  # Tab groups need the tabbed bars' saved-state codec
-  # in the groups' archive, and an auto-hidden tab group does not come back
-  # within the time limit:
-  #   "tab-pair:tab 202 201"
-  #   "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
+    "dock-right:dock-pane 204 right"
+    "tab-pair:tab 202 201"
+    "tab-three:tab 202 201$<SEMICOLON> tab 203 201")
+  # Not yet registered: an auto-hidden tab group does not come back within
+  # the time limit:
   #   "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
   set(panes_scenarios ${panes_scenarios}
     "built:sleep 10")

@@ -204,7 +204,16 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
         out << "]}";
         first = false;
     }
-    out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << "}";
+    // The floating frames of this frame that hold a pane.
+    int nMiniFrames = 0;
+    for (HWND hWnd : CKivPMiniFrameWnd::GetFrames()) {
+        auto* p = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
+        if (p != nullptr && p->GetSafeHwnd() != nullptr && p->m_hDockSite == pFrame->m_hWnd &&
+            p->GetControlBarCount() > 0)
+            nMiniFrames++;
+    }
+    out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << ", \"miniFrames\": " << nMiniFrames
+        << "}";
     // The classes of the dock manager's list, in layout order (for reading
     // a failed comparison; the checks compare the panes and the rectangles).
     out << ",\n\"barList\": [";

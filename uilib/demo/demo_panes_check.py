@@ -66,13 +66,13 @@ if mode == "roundtrip":
     second = kivdemo("sleep 10", out + "_2.json")
     same(first, second, "layout before and after the restart")
     counts = decode()
-    docked = sum(1 for p in first["panes"] if p["state"] == "docked")
-    floating = sum(1 for p in first["panes"] if p["state"] == "floating")
-    if int(counts["panes-docked"]) != docked or int(counts["panes-floating"]) != floating:
-        sys.exit("decoder %s docked, %s floating; dump %d, %d" % (counts["panes-docked"], counts["panes-floating"],
-                                                                docked, floating))
-    if int(counts["miniframes"]) != floating:
-        sys.exit("decoder %s mini frames for %d floating panes" % (counts["miniframes"], floating))
+    # Hidden panes keep their places: they count where they are.
+    for state in ("docked", "tabbed", "floating", "autohidden"):
+        n = sum(1 for p in first["panes"] if p["state"] == state)
+        if int(counts["panes-" + state]) != n:
+            sys.exit("decoder %s %s panes; dump %d" % (counts["panes-" + state], state, n))
+    if int(counts["miniframes"]) != first["dockManager"]["miniFrames"]:
+        sys.exit("decoder %s mini frames; dump %d" % (counts["miniframes"], first["dockManager"]["miniFrames"]))
 elif mode == "missing":
     first = kivdemo(verbs, out + "_1.json")
     second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))

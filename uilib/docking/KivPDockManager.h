@@ -28,6 +28,8 @@ class CKivPMiniFrameWnd;
 class CKivPSlider;
 class CKivPAutoHideToolBar;
 struct KivPDockLayout;
+struct KivPManagerRecord;
+class CKivPBarContainerManager;
 
 // One remembered auto-hidden pane, as the saved layout holds it.
 struct AutoHideBarRecord {
@@ -191,7 +193,9 @@ public:
 protected:
     // The saved layout, read and checked whole, applied to the frame; every
     // failure goes through one clean-up (DiscardLoaded).
-    void ApplyLoadedLayout(const KivPDockLayout& layout);
+    void ApplyLoadedLayout(KivPDockLayout& layout);
+    BOOL LoadGroup(CKivPBarContainerManager& group, KivPManagerRecord& rec);
+    void RestoreTabs(CKivPBarContainerManager& group);
     void DiscardLoaded();
     // Lays the list out over rectStart (frame client coordinates): moves
     // the windows through hdwp unless bQueryOnly.

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabbedBar.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
 #include "KivPDockLayoutArchive.h"
@@ -259,6 +261,35 @@ BOOL CKivPDockManager::LoadState(LPCTSTR lpszProfileName, UINT uiID) {
     return bOk;
 }
 
+// A checked group record rebuilt in a group: the tree is made whole or not
+// at all (a bar the record names that this build lacks is left out).
+BOOL CKivPDockManager::LoadGroup(CKivPBarContainerManager& group, KivPManagerRecord& rec) {
+    try {
+        group.LoadRecord(rec);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The tabbed bars a group record made take their panes back as tabs, with
+// their stored order, labels and active tab; one left without a pane goes.
+void CKivPDockManager::RestoreTabs(CKivPBarContainerManager& group) {
+    for (KivPContainerBar* p : std::vector<KivPContainerBar*>(group.GetBars())) {
+        auto* pTabbed = dynamic_cast<CKivPBaseTabbedBar*>(p);
+        if (pTabbed == nullptr || pTabbed->GetSafeHwnd() == nullptr) continue;
+        pTabbed->ApplyRestoredTabInfo();
+        if (pTabbed->GetTabsNum() > 0) {
+            pTabbed->EnableGripper(TRUE);
+            pTabbed->ShowWindow(pTabbed->GetVisibleTabsNum() > 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
+            continue;
+        }
+        group.RemoveControlBar(p);
+        pTabbed->DestroyWindow();
+    }
+}
+
 void CKivPDockManager::DiscardLoaded() {
     m_pLoadedLayout.reset();
     m_lstLoadedBars.RemoveAll();
@@ -282,7 +313,7 @@ void CKivPDockManager::SetDockState() {
 // The checked layout meets the panes this build has: a pane that is
 // missing is skipped, the others leave their built places for the saved
 // ones.
-void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
+void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
     // The panes the layout places, found once (a missing one is skipped).
     std::vector<CKivPDockingControlBar*> panes;
     auto collect = [&](int nID) {
@@ -325,8 +356,7 @@ void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
             continue;
         }
         pSlider->SetBarAlignment(e.slider.dwAlignment);
-        pSlider->GetContainerManager()->LoadRecord(*e.group);
-        if (pSlider->GetContainerManager()->IsEmpty()) {
+        if (!LoadGroup(*pSlider->GetContainerManager(), *e.group) || pSlider->GetContainerManager()->IsEmpty()) {
             pSlider->DestroyWindow();
             continue;
         }
@@ -342,22 +372,43 @@ void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
             pPane->EnableGripper(TRUE);
             pPane->ShowWindow(pPane->IsVisible() ? SW_SHOWNOACTIVATE : SW_HIDE);
         }
+        RestoreTabs(*pSlider->GetContainerManager());
+        if (pSlider->GetContainerManager()->IsEmpty()) {
+            RemoveControlBarFromDockManager(pSlider, TRUE, FALSE);
+            continue;
+        }
         pSlider->CheckVisibility();
     }
 
     // The floating frames, each fitted to the work area.
     for (const auto& e : layout.miniFrames) {
         auto* pSingle = dynamic_cast<const KivPSingleMiniFrameSaved*>(e.saved.get());
-        if (pSingle == nullptr) continue;
-        KivPMiniFrameRecord rec = pSingle->rec;
+        auto* pMulti = dynamic_cast<KivPMultiMiniFrameSaved*>(e.saved.get());
+        if (pSingle == nullptr && pMulti == nullptr) continue;
+        KivPMiniFrameRecord rec = pSingle != nullptr ? pSingle->rec : pMulti->rec;
         CRect rect(rec.left, rec.top, rec.right, rec.bottom);
         CKivPDockUtils::Global().AdjustRectToWorkArea(rect);
         rec.left = rect.left, rec.top = rect.top, rec.right = rect.right, rec.bottom = rect.bottom;
-        auto* pMiniFrame = new CKivPMiniFrameWnd;
+        if (pSingle != nullptr) {
+            auto* pMiniFrame = new CKivPMiniFrameWnd;
+            if (!pMiniFrame->CreateFromRecord(rec, m_pParentWnd)) {
+                delete pMiniFrame;
+                continue;
+            }
+            pMiniFrame->RestoreBarFromState(this);
+            continue;
+        }
+        // A frame of several panes: its group is rebuilt inside it first.
+        auto* pMiniFrame = new CKivPMultiMiniFrameWnd;
         if (!pMiniFrame->CreateFromRecord(rec, m_pParentWnd)) {
             delete pMiniFrame;
             continue;
         }
+        if (!LoadGroup(pMiniFrame->GetContainerManager(), pMulti->group)) {
+            pMiniFrame->DestroyWindow();
+            continue;
+        }
+        RestoreTabs(pMiniFrame->GetContainerManager());
         pMiniFrame->RestoreBarFromState(this);
     }
 
