@@ -20,10 +20,8 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "dock-left:dock-pane 202 left"
     "dock-right:dock-pane 204 right"
     "tab-pair:tab 202 201"
-    "tab-three:tab 202 201$<SEMICOLON> tab 203 201")
-  # Not yet registered: an auto-hidden tab group does not come back within
-  # the time limit:
-  #   "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
+    "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
+    "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on")
   set(panes_scenarios ${panes_scenarios}
     "built:sleep 10")
   foreach(s ${panes_scenarios})

@@ -293,8 +293,12 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         if (pPane == nullptr || (name == "autohide" && word != "on" && word != "off")) {
             error = name + " needs a pane id" + (name == "autohide" ? " and on or off" : "");
         } else if (bOn != (pPane->IsAutoHideMode() != FALSE)) {
+            // A tabbed bar pins each of its panes and goes: the pane named
+            // is the one to ask afterwards.
             pPane->SetAutoHideMode(bOn, pPane->GetCurrentAlignment(), nullptr, FALSE);
-            if (bOn != (pPane->IsAutoHideMode() != FALSE)) error = "pane " + std::to_string(nID) + " kept its mode";
+            CKivPDockingControlBar* pNamed = Pane(pFrame, nID);
+            if (pNamed == nullptr || bOn != (pNamed->IsAutoHideMode() != FALSE))
+                error = "pane " + std::to_string(nID) + " kept its mode";
         }
         return TRUE;
     }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPMultiMiniFrameWnd.h"
@@ -180,6 +181,15 @@ void CKivPDockManager::Serialize(CArchive& ar) {
         e.nID = pBar->GetDlgCtrlID();
         e.dwAlignment = pSlider->GetCurrentAlignment();
         e.bVisible = TRUE;
+        // The group marks of its button's tool bar: panes pinned together
+        // from one tabbed bar lie side by side on the strip.
+        if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar)) {
+            if (CKivPAutoHideToolBar* pToolBar = pPane->GetAutoHideToolBar()) {
+                e.bFirstInGroup = pToolBar->m_bFirstInGroup ? TRUE : FALSE;
+                e.bLastInGroup = pToolBar->m_bLastInGroup ? TRUE : FALSE;
+                e.bActiveInGroup = pToolBar->m_bActiveInGroup ? TRUE : FALSE;
+            }
+        }
         CRect rect;
         pBar->GetWindowRect(rect);
         e.rect = KivPRc{rect.left, rect.top, rect.right, rect.bottom};
@@ -413,13 +423,29 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
     }
 
     // The auto-hidden panes: docked at their side, then pinned there.
+    std::vector<CKivPAutoHideToolBar*> restoredToolBars;
     for (const auto& e : layout.autoHide) {
         auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, FindBarByID(static_cast<UINT>(e.nID), TRUE));
         if (pPane == nullptr || pPane->IsAutoHideMode() || pPane->GetDefaultSlider() != nullptr) continue;
         if (!pPane->DockToFrameEdge(e.dwAlignment)) continue;
+        // The size it had when it was saved (it slides out that thick).
+        CRect rect(e.rect.left, e.rect.top, e.rect.right, e.rect.bottom);
+        if (!rect.IsRectEmpty())
+            pPane->SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(),
+                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         pPane->ShowWindow(SW_SHOWNOACTIVATE);
-        pPane->SetAutoHideMode(TRUE, e.dwAlignment, nullptr, FALSE);
+        CKivPAutoHideToolBar* pToolBar = pPane->SetAutoHideMode(TRUE, e.dwAlignment, nullptr, FALSE);
+        if (pToolBar != nullptr) {
+            pToolBar->m_bFirstInGroup = e.bFirstInGroup;
+            pToolBar->m_bLastInGroup = e.bLastInGroup;
+            pToolBar->m_bActiveInGroup = e.bActiveInGroup;
+            restoredToolBars.push_back(pToolBar);
+        }
     }
+    // The active bar of each group shows its text; the strips re-arrange.
+    for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
+        if (pToolBar->m_bActiveInGroup && !(pToolBar->m_bFirstInGroup && pToolBar->m_bLastInGroup))
+            pToolBar->SetActiveInGroup(TRUE);
 
     // Groups the panes left behind empty go.
     CObList lstCopy;
