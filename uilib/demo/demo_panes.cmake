@@ -37,12 +37,10 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
            COMMAND python3 ${panes_check} missing "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
                    $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_missing ci-panes-missing "float-pane 203 300 200")
   # The saved value cut at every 7th byte, and with its counts flipped:
-  # each start ends with exit 0 and the layout the program builds. Not yet
-  # registered: one of its many starts does not end in a loaded suite (the
-  # archive's own test cuts the value at every byte).
-  #   add_test(NAME kivdemo_panes_damaged_layout
-  #            COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
-  #                    $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged ci-panes-damaged
-  #                    "float-pane 201 300 200")
-  set_tests_properties(kivdemo_panes_missing_pane PROPERTIES LABELS gui TIMEOUT 900)
+  # each start ends with exit 0 and the layout the program builds.
+  add_test(NAME kivdemo_panes_damaged_layout
+           COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged ci-panes-damaged
+                   "float-pane 201 300 200")
+  set_tests_properties(kivdemo_panes_missing_pane kivdemo_panes_damaged_layout PROPERTIES LABELS gui TIMEOUT 900)
 endif()

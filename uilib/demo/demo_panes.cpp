@@ -5,7 +5,9 @@
 //
 // Options: --panes (the panes are made), --no-pane ID (the build lacks that pane; a saved layout that
 // names it restores the rest).
-// Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, hide ID,
+// Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, float-multi
+// ID X Y (a frame that holds several panes), join ID ONTO (into ONTO's
+// frame of several panes), hide ID,
 // show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
 // unpin ID (the pane leaves auto-hide), layout-save, layout-load.
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
@@ -27,6 +29,7 @@
 #include "KivPDockingControlBar.h"
 #include "KivPFrameDocking.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "demo_extension.h"
 
@@ -247,6 +250,40 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         if (pPane == nullptr || in.fail()) error = "float-pane needs a pane id, x and y";
         else if (!pPane->FloatControlBar(CRect(x, y, x + 200, y + 160), KIVP_DM_RECT))
             error = "pane " + std::to_string(nID) + " did not float";
+        return TRUE;
+    }
+    if (name == "float-multi") {
+        // Floats the pane in a frame that can hold several panes.
+        int x = 0, y = 0;
+        in >> nID >> x >> y;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr || in.fail()) {
+            error = "float-multi needs a pane id, x and y";
+            return TRUE;
+        }
+        pPane->m_dwBarStyle |= CBRS_FLOAT_MULTI;
+        if (!pPane->FloatControlBar(CRect(x, y, x + 200, y + 160), KIVP_DM_RECT) ||
+            !KivPIsKindOfName(pPane->GetParentMiniFrame(), "CKivPMultiMiniFrameWnd"))
+            error = "pane " + std::to_string(nID) + " did not float in a frame of several panes";
+        return TRUE;
+    }
+    if (name == "join") {
+        // The pane joins the frame of several panes that holds ONTO, beside it.
+        int nOnto = 0;
+        in >> nID >> nOnto;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        CKivPDockingControlBar* pTarget = Pane(pFrame, nOnto);
+        auto* pMulti = pTarget != nullptr ? DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pTarget->GetParentMiniFrame())
+                                          : nullptr;
+        if (pPane == nullptr || pMulti == nullptr) {
+            error = "join needs a pane and one in a frame of several panes";
+            return TRUE;
+        }
+        pPane->m_dwBarStyle |= CBRS_FLOAT_MULTI;
+        CRect rect;
+        pTarget->GetWindowRect(rect);
+        ::SetCursorPos(rect.right - 8, rect.CenterPoint().y);
+        if (pMulti->DockBar(pPane)) error = "the frame refused pane " + std::to_string(nID);
         return TRUE;
     }
     if (name == "hide" || name == "show") {
