@@ -21,7 +21,8 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "dock-right:dock-pane 204 right"
     "tab-pair:tab 202 201"
     "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
-    "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on")
+    "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
+    "nested:beside 204 201 bottom$<SEMICOLON> beside 202 204 right")
   set(panes_scenarios ${panes_scenarios}
     "built:sleep 10")
   foreach(s ${panes_scenarios})

@@ -7,7 +7,8 @@
 // names it restores the rest).
 // Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, float-multi
 // ID X Y (a frame that holds several panes), join ID ONTO (into ONTO's
-// frame of several panes), hide ID,
+// frame of several panes), beside ID TARGET left|right|top|bottom (in
+// TARGET's group), hide ID,
 // show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
 // unpin ID (the pane leaves auto-hide), layout-save, layout-load.
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
@@ -280,10 +281,31 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             return TRUE;
         }
         pPane->m_dwBarStyle |= CBRS_FLOAT_MULTI;
+        // As a drag would: the pane floats first, leaving its group.
+        if (pPane->GetParentMiniFrame() == nullptr) {
+            CRect rectPane;
+            pPane->GetWindowRect(rectPane);
+            pPane->FloatControlBar(rectPane, KIVP_DM_RECT);
+        }
         CRect rect;
         pTarget->GetWindowRect(rect);
         ::SetCursorPos(rect.right - 8, rect.CenterPoint().y);
         if (pMulti->DockBar(pPane)) error = "the frame refused pane " + std::to_string(nID);
+        return TRUE;
+    }
+    if (name == "beside") {
+        // The pane docks in the group of TARGET, on the given side of it.
+        int nTarget = 0;
+        in >> nID >> nTarget >> word;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        CKivPDockingControlBar* pTarget = Pane(pFrame, nTarget);
+        const DWORD dwSide = SideOf(word);
+        if (pPane == nullptr || pTarget == nullptr || dwSide == 0) {
+            error = "beside needs two pane ids and a side";
+            return TRUE;
+        }
+        if (pPane->GetDefaultSlider() != nullptr) pPane->UndockControlBar(FALSE);
+        if (!pPane->DockToBarSide(pTarget, dwSide)) error = "pane " + std::to_string(nID) + " did not dock beside";
         return TRUE;
     }
     if (name == "hide" || name == "show") {

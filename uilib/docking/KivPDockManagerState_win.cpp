@@ -366,6 +366,15 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
             continue;
         }
         pSlider->SetBarAlignment(e.slider.dwAlignment);
+        // Each pane at the size it had: the group shares its side by them.
+        for (int nID : KivPGroupPaneIDs(*e.group)) {
+            auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, FindBarByID(static_cast<UINT>(nID), TRUE));
+            if (pPane == nullptr || pPane->GetParent() != m_pParentWnd) continue;
+            CRect rect = pPane->GetRestoredRect();
+            if (rect.IsRectEmpty()) continue;
+            pPane->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                                SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         if (!LoadGroup(*pSlider->GetContainerManager(), *e.group) || pSlider->GetContainerManager()->IsEmpty()) {
             pSlider->DestroyWindow();
             continue;

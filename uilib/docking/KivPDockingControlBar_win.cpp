@@ -670,6 +670,17 @@ void CKivPDockingControlBar::AdjustDockingLayout() {
     else KivPLayoutDockingGroups(pFrame);
 }
 
+BOOL CKivPDockingControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame != nullptr && GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr && !IsAutoHideMode() &&
+        GetParent() == pFrame) {
+        CKivPRecentDockInfo& info = GetRecentDockInfo();
+        GetWindowRect(info.m_rectRecentDocked);
+        pFrame->ScreenToClient(info.m_rectRecentDocked);
+    }
+    return CKivPControlBar::SaveState(lpszProfileName, nIndex, uiID);
+}
+
 void CKivPDockingControlBar::Serialize(CArchive& ar) {
     CKivPBaseControlBar::Serialize(ar);
     CKivPRecentDockInfo& info = GetRecentDockInfo();
