@@ -22,7 +22,8 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "tab-pair:tab 202 201"
     "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
     "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
-    "nested:beside 204 201 bottom$<SEMICOLON> beside 202 204 right")
+    "nested:beside 204 201 bottom$<SEMICOLON> beside 202 204 right"
+    "multi-miniframe:float-multi 201 300 200$<SEMICOLON> join 202 201")
   set(panes_scenarios ${panes_scenarios}
     "built:sleep 10")
   foreach(s ${panes_scenarios})

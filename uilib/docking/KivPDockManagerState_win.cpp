@@ -271,6 +271,43 @@ BOOL CKivPDockManager::LoadState(LPCTSTR lpszProfileName, UINT uiID) {
     return bOk;
 }
 
+// The panes of a floating group back at the places its saved sliders mark
+// out (a floating frame keeps no size per pane): the node's area is split
+// at its slider, each part going to its bar or sub-node. rectNode and the
+// sliders' rectangles are in the client coordinates of the frame pWnd.
+static void PlaceGroupPanes(CKivPDockManager& manager, const KivPContainerRecord& node, CRect rectNode, CWnd* pWnd) {
+    CRect rectLeft = rectNode, rectRight = rectNode;
+    const bool bBoth = (node.nLeftBarID != 0 || node.left) && (node.nRightBarID != 0 || node.right);
+    if (bBoth && node.nSliderID != 0) {
+        const CRect rectSlider(node.slider.rect.left, node.slider.rect.top, node.slider.rect.right,
+                               node.slider.rect.bottom);
+        if ((node.slider.dwSliderStyle & KIVP_SLIDER_HORZ) != 0) {
+            rectLeft.bottom = std::clamp(rectSlider.top, rectNode.top, rectNode.bottom);
+            rectRight.top = std::clamp(rectSlider.bottom, rectNode.top, rectNode.bottom);
+        } else {
+            rectLeft.right = std::clamp(rectSlider.left, rectNode.left, rectNode.right);
+            rectRight.left = std::clamp(rectSlider.right, rectNode.left, rectNode.right);
+        }
+    }
+    for (int side = 0; side < 2; side++) {
+        const int nID = side == 0 ? node.nLeftBarID : node.nRightBarID;
+        const KivPContainerRecord* pSub = side == 0 ? node.left.get() : node.right.get();
+        const CRect rect = side == 0 ? rectLeft : rectRight;
+        if (pSub != nullptr) {
+            PlaceGroupPanes(manager, *pSub, rect, pWnd);
+            continue;
+        }
+        auto* pPane = nID > 0 ? DYNAMIC_DOWNCAST(CKivPDockingControlBar, manager.FindBarByID(static_cast<UINT>(nID), TRUE))
+                              : nullptr;
+        if (pPane == nullptr || pPane->GetParent() == nullptr || rect.IsRectEmpty()) continue;
+        CRect rectPane = rect;
+        pWnd->ClientToScreen(rectPane);
+        pPane->GetParent()->ScreenToClient(rectPane);
+        pPane->SetWindowPos(nullptr, rectPane.left, rectPane.top, rectPane.Width(), rectPane.Height(),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
 // A checked group record rebuilt in a group: the tree is made whole or not
 // at all (a bar the record names that this build lacks is left out).
 BOOL CKivPDockManager::LoadGroup(CKivPBarContainerManager& group, KivPManagerRecord& rec) {
@@ -428,6 +465,9 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
             continue;
         }
         RestoreTabs(pMiniFrame->GetContainerManager());
+        CRect rectClient;
+        pMiniFrame->GetClientRect(rectClient);
+        PlaceGroupPanes(*this, pMulti->group.root, rectClient, pMiniFrame);
         pMiniFrame->RestoreBarFromState(this);
     }
 
