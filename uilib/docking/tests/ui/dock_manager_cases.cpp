@@ -9,6 +9,8 @@
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
+#include "KivPRegistry.h"
+#include "KivPRegistryPath.h"
 #include "KivPSlider.h"
 
 namespace {
@@ -100,4 +102,49 @@ UI_TEST(DockManagerEdgeShareAndDockBarIds) {
     pManager->DockControlBar(pPane, 0x1234);
     UI_CHECK(pPane->GetCurrentAlignment() == CBRS_ALIGN_RIGHT, "after an unknown id: %lx",
              pPane->GetCurrentAlignment());
+}
+
+// A tabbed bar made at run time keeps no registry key of its own (its id is
+// -1); the panes in its tabs keep theirs. A pane's archive stores whether
+// it floats now.
+UI_TEST(DockManagerRunTimeTabbedBarKeepsNoKeyAndPanesStoreTheirFloating) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    PaneFixture f(false);
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(311, CBRS_ALIGN_LEFT);
+    UI_CHECK(pTabbed->GetDlgCtrlID() == -1, "run-time id %d", pTabbed->GetDlgCtrlID());
+    const CString base = BuildRegistryPath("UiTabbedKeys", "");
+    {
+        CKivPRegistryPtr holder;
+        holder.Create(false, false).DeleteKey(base);
+    }
+    UI_CHECK(pTabbed->SaveState(base), "SaveState");
+    auto exists = [&](LPCTSTR lpszName, int nID) {
+        CString key;
+        key.Format("%s%s-%d", static_cast<LPCTSTR>(base), lpszName, nID);
+        CKivPRegistryPtr holder;
+        return holder.Create(false, true).Open(key);
+    };
+    UI_CHECK(!exists("KivPControlBar", -1) && !exists("KivPBaseControlBar", -1), "a key for id -1");
+    UI_CHECK(exists("KivPControlBar", 311) && exists("KivPControlBar", 312), "the panes' keys");
+
+    // The floating flag is the last value of a pane's archive.
+    auto floatingFlag = [](CKivPDockingControlBar* pPane) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            pPane->Serialize(ar);
+            ar.Close();
+        }
+        const UINT n = static_cast<UINT>(file.GetLength());
+        BYTE* p = file.Detach();
+        const int nFlag = n >= 4 ? static_cast<int>(p[n - 4] | (p[n - 3] << 8) | (p[n - 2] << 16) | (p[n - 1] << 24)) : -1;
+        free(p);
+        return nFlag;
+    };
+    CColourPane* pTres = f.AddPane("Tres", 313, RGB(0, 160, 0), CBRS_ALIGN_RIGHT);
+    UI_CHECK(floatingFlag(pTres) == 0, "docked: %d", floatingFlag(pTres));
+    UI_CHECK(pTres->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_RECT), "floats");
+    UiPump();
+    UI_CHECK(floatingFlag(pTres) == 1, "floating: %d", floatingFlag(pTres));
 }
