@@ -38,6 +38,16 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME kivdemo_panes_missing_pane
            COMMAND python3 ${panes_check} missing "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
                    $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_missing ci-panes-missing "float-pane 203 300 200")
+  # The pane missing from a tab group and from a floating frame of several.
+  foreach(g "tabs:tab 202 201$<SEMICOLON> tab 203 201" "multi:float-multi 203 300 200$<SEMICOLON> join 202 203")
+    string(REGEX REPLACE ":.*" "" name "${g}")
+    string(REGEX REPLACE "^[^:]*:" "" verbs "${g}")
+    add_test(NAME kivdemo_panes_missing_pane_${name}
+             COMMAND python3 ${panes_check} missing-group "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                     $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_missing_${name} ci-panes-missing-${name}
+                     "${verbs}")
+    set_tests_properties(kivdemo_panes_missing_pane_${name} PROPERTIES LABELS gui TIMEOUT 180)
+  endforeach()
   # The saved value cut at every 7th byte, and with its counts flipped:
   # each start ends with exit 0 and the layout the program builds.
   add_test(NAME kivdemo_panes_damaged_layout
