@@ -54,5 +54,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
            COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
                    $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged ci-panes-damaged
                    "float-pane 201 300 200")
-  set_tests_properties(kivdemo_panes_missing_pane kivdemo_panes_damaged_layout PROPERTIES LABELS gui TIMEOUT 900)
+  # The same with a tab group and a floating frame of several panes saved.
+  add_test(NAME kivdemo_panes_damaged_groups
+           COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged_groups ci-panes-damaged-groups
+                   "tab 202 201$<SEMICOLON> float-multi 203 300 200$<SEMICOLON> join 204 203")
+  set_tests_properties(kivdemo_panes_missing_pane kivdemo_panes_damaged_layout kivdemo_panes_damaged_groups
+                       PROPERTIES LABELS gui TIMEOUT 900)
 endif()
