@@ -10,6 +10,7 @@
 
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabWnd.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPBarGlobals.h"
@@ -139,9 +140,24 @@ void CKivPDockManager::Serialize(CArchive& ar) {
         m_pLoadedLayout = std::move(layout);
         return;
     }
-    // Block 1: tabbed bars that cannot float keep their tab state here;
-    // those that can float are saved inside their groups.
-    ar << 0;
+    // Block 1: tabbed bars with an id of their own that cannot float keep
+    // their tab state here; the others are saved inside their groups.
+    std::vector<CKivPBaseTabbedBar*> fixedTabbed;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CKivPSlider* pSlider = AsGroupSlider(m_lstControlBars.GetNext(pos));
+        if (pSlider == nullptr) continue;
+        for (KivPContainerBar* p : pSlider->GetContainerManager()->GetBars()) {
+            auto* pTabbed = dynamic_cast<CKivPBaseTabbedBar*>(p);
+            if (pTabbed != nullptr && pTabbed->GetSafeHwnd() != nullptr && pTabbed->GetDlgCtrlID() != -1 &&
+                !pTabbed->CanFloat() && pTabbed->GetUnderlyingTabWnd() != nullptr)
+                fixedTabbed.push_back(pTabbed);
+        }
+    }
+    ar << static_cast<int>(fixedTabbed.size());
+    for (CKivPBaseTabbedBar* pTabbed : fixedTabbed) {
+        ar << pTabbed->GetDlgCtrlID();
+        pTabbed->SerializeTabWindow(ar);
+    }
 
     // Block 2: from the tail of the bar list, every pane before the group
     // that holds it.
@@ -495,6 +511,15 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
     for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
         if (pToolBar->m_bActiveInGroup && !(pToolBar->m_bFirstInGroup && pToolBar->m_bLastInGroup))
             pToolBar->SetActiveInGroup(TRUE);
+
+    // Tabbed bars of this build that keep their own id take their stored
+    // tabs back (an id this build lacks is skipped).
+    for (const auto& e : layout.tabbed) {
+        auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, FindBarByID(static_cast<UINT>(e.nID), TRUE));
+        if (pTabbed == nullptr || pTabbed->GetUnderlyingTabWnd() == nullptr) continue;
+        pTabbed->GetUnderlyingTabWnd()->SetRestoredState(e.tabs);
+        pTabbed->ApplyRestoredTabInfo();
+    }
 
     // Groups the panes left behind empty go.
     CObList lstCopy;

@@ -12,6 +12,7 @@
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
 #include "KivPSlider.h"
+#include "KivPTabbedControlBar.h"
 
 namespace {
 
@@ -147,4 +148,39 @@ UI_TEST(DockManagerRunTimeTabbedBarKeepsNoKeyAndPanesStoreTheirFloating) {
     UI_CHECK(pTres->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_RECT), "floats");
     UiPump();
     UI_CHECK(floatingFlag(pTres) == 1, "floating: %d", floatingFlag(pTres));
+}
+
+// A tabbed bar with an id of its own that cannot float keeps its tab state
+// in the layout's first block: order and active tab come back on load.
+UI_TEST(DockManagerFixedTabbedBarGetsItsTabsBack) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    PaneFixture f(false);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    auto* pTabbed = new CKivPTabbedControlBar(TRUE);
+    UI_CHECK(pTabbed->Create("Fijo", f.m_pFrame, CRect(0, 0, 200, 300), TRUE, 330,
+                             WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_LEFT, 0x20,
+                             KIVP_CBRS_RESIZE),
+             "tabbed bar");
+    pTabbed->EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(pTabbed->DockToFrameEdge(CBRS_ALIGN_LEFT), "docked");
+    CColourPane* pUno = f.AddPane("Uno", 331, RGB(200, 0, 0));
+    CColourPane* pDos = f.AddPane("Dos", 332, RGB(0, 0, 200));
+    UI_CHECK(pTabbed->AddTab(pUno) && pTabbed->AddTab(pDos), "tabs");
+    CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
+    pTabs->SetActiveTab(0);
+    UiPump();
+    UI_CHECK(!pTabbed->CanFloat(), "cannot float");
+    UI_CHECK(pManager->SaveState("UiFixedTabbed", 0), "saved");
+    // The user swaps the tabs and picks the other one; the load undoes it.
+    pTabs->MoveTab(0, 1);
+    pTabs->SetActiveTab(1);
+    UI_CHECK(pTabs->GetTabWnd(0) == pDos, "swapped");
+    UI_CHECK(pManager->LoadState("UiFixedTabbed", 0), "loaded");
+    pManager->SetDockState();
+    UiPump();
+    UI_CHECK(pTabbed->GetTabsNum() == 2 && pTabs->GetTabWnd(0) == pUno && pTabs->GetTabWnd(1) == pDos,
+             "order after the load");
+    UI_CHECK(pTabs->GetActiveTab() == 0, "active %d", pTabs->GetActiveTab());
+    UI_CHECK(pTabbed->GetDefaultSlider() != nullptr && pTabbed->IsWindowVisible(), "docked and shown");
 }
