@@ -7,8 +7,9 @@
 //   dock_layout_decode --key KEY        (Windows) HKEY_CURRENT_USER\KEY
 //
 // Output: "tabbed N", "docked N" (entries), "miniframes N", "autohide N",
-// one indented line per entry, "panes-docked N" (panes in groups),
-// "panes-floating N", and "hex ..." (the value). Exit 0 for a sound value,
+// one indented line per entry, "panes-docked N" (panes of their own in the
+// groups), "panes-tabbed N" (panes in tabbed bars), "panes-floating N",
+// "panes-autohidden N", and "hex ..." (the value). Exit 0 for a sound value,
 // 1 for a damaged one ("broken: ..." on stderr), 2 when there is nothing
 // to read.
 #include <cctype>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "KivPDockLayoutArchive.h"
+#include "KivPTabbedBarRecord.h"
 #include "afxexcept.h"
 
 #ifdef _WIN32
@@ -67,6 +69,17 @@ const char* Side(DWORD dw) {
     }
 }
 
+// Panes of a group by what they are: a pane of its own in the tree, or a
+// tab of a tabbed bar.
+void CountGroup(const KivPContainerRecord& node, size_t& nPanes, size_t& nTabs) {
+    for (int nID : {node.nLeftBarID, node.nRightBarID})
+        if (nID != 0 && nID != -1) nPanes++;
+    for (const auto* pTabbed : {node.leftTabbed.get(), node.rightTabbed.get()})
+        if (pTabbed != nullptr) nTabs += pTabbed->tabIDs.size();
+    if (node.left) CountGroup(*node.left, nPanes, nTabs);
+    if (node.right) CountGroup(*node.right, nPanes, nTabs);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,6 +117,8 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Groups may hold tabbed bars made at run time.
+    KivPUseTabbedBarLayoutCodec();
     KivPDockLayout layout;
     try {
         layout.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
@@ -134,10 +149,12 @@ int main(int argc, char** argv) {
             PrintGroup(e.group->root, 1);
         }
     }
-    size_t nFloating = 0;
+    size_t nFloating = 0, nTabbed = 0;
     std::printf("miniframes %zu\n", layout.miniFrames.size());
     for (const auto& e : layout.miniFrames) {
-        nFloating += e.saved->GetBarIDs().size();
+        if (auto* pMulti = dynamic_cast<const KivPMultiMiniFrameSaved*>(e.saved.get()))
+            CountGroup(pMulti->group.root, nFloating, nTabbed);
+        else nFloating += e.saved->GetBarIDs().size();
         std::printf("    %s %s\n", e.className.c_str(), e.saved->Describe().c_str());
     }
     std::printf("autohide %zu\n", layout.autoHide.size());
@@ -147,8 +164,9 @@ int main(int argc, char** argv) {
                     e.bLastInGroup, e.bActiveInGroup);
     size_t nInGroups = 0;
     for (const auto& e : layout.docked)
-        if (e.group) nInGroups += e.group->bars.size();
-    std::printf("panes-docked %zu\npanes-floating %zu\nhex ", nInGroups, nFloating);
+        if (e.group) CountGroup(e.group->root, nInGroups, nTabbed);
+    std::printf("panes-docked %zu\npanes-tabbed %zu\npanes-floating %zu\npanes-autohidden %zu\nhex ", nInGroups,
+                nTabbed, nFloating, layout.autoHide.size());
     for (BYTE b : bytes) std::printf("%02X", b);
     std::printf("\n");
     return 0;

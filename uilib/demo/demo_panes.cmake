@@ -14,20 +14,16 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   set(panes_scenarios
     "float:float-pane 201 300 200"
     "hidden:hide 202"
-    "autohide-single:autohide 201 on")
-  # Not yet registered: a pane docked to another edge comes back on a
-  # slider of another index after the restart when the suite runs many
-  # programs at once (the order the sliders are made in is not yet kept):
-  #   "dock-top:dock-pane 204 top"
-  #   "dock-bottom:dock-pane 201 bottom"
-  #   "dock-left:dock-pane 202 left"
-  #   "dock-right:dock-pane 204 right"
-  # Tab groups need the tabbed bars' saved-state codec
-  # in the groups' archive, and an auto-hidden tab group does not come back
-  # within the time limit:
-  #   "tab-pair:tab 202 201"
-  #   "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
-  #   "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
+    "autohide-single:autohide 201 on"
+    "dock-top:dock-pane 204 top"
+    "dock-bottom:dock-pane 201 bottom"
+    "dock-left:dock-pane 202 left"
+    "dock-right:dock-pane 204 right"
+    "tab-pair:tab 202 201"
+    "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
+    "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
+    "nested:beside 204 201 bottom$<SEMICOLON> beside 202 204 right"
+    "multi-miniframe:float-multi 201 300 200$<SEMICOLON> join 202 201")
   set(panes_scenarios ${panes_scenarios}
     "built:sleep 10")
   foreach(s ${panes_scenarios})
@@ -42,13 +38,27 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME kivdemo_panes_missing_pane
            COMMAND python3 ${panes_check} missing "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
                    $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_missing ci-panes-missing "float-pane 203 300 200")
+  # The pane missing from a tab group and from a floating frame of several.
+  foreach(g "tabs:tab 202 201$<SEMICOLON> tab 203 201" "multi:float-multi 203 300 200$<SEMICOLON> join 202 203")
+    string(REGEX REPLACE ":.*" "" name "${g}")
+    string(REGEX REPLACE "^[^:]*:" "" verbs "${g}")
+    add_test(NAME kivdemo_panes_missing_pane_${name}
+             COMMAND python3 ${panes_check} missing-group "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                     $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_missing_${name} ci-panes-missing-${name}
+                     "${verbs}")
+    set_tests_properties(kivdemo_panes_missing_pane_${name} PROPERTIES LABELS gui TIMEOUT 180)
+  endforeach()
   # The saved value cut at every 7th byte, and with its counts flipped:
-  # each start ends with exit 0 and the layout the program builds. Not yet
-  # registered: one of its many starts does not end in a loaded suite (the
-  # archive's own test cuts the value at every byte).
-  #   add_test(NAME kivdemo_panes_damaged_layout
-  #            COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
-  #                    $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged ci-panes-damaged
-  #                    "float-pane 201 300 200")
-  set_tests_properties(kivdemo_panes_missing_pane PROPERTIES LABELS gui TIMEOUT 900)
+  # each start ends with exit 0 and the layout the program builds.
+  add_test(NAME kivdemo_panes_damaged_layout
+           COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged ci-panes-damaged
+                   "float-pane 201 300 200")
+  # The same with a tab group and a floating frame of several panes saved.
+  add_test(NAME kivdemo_panes_damaged_groups
+           COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged_groups ci-panes-damaged-groups
+                   "tab 202 201$<SEMICOLON> float-multi 203 300 200$<SEMICOLON> join 204 203")
+  set_tests_properties(kivdemo_panes_missing_pane kivdemo_panes_damaged_layout kivdemo_panes_damaged_groups
+                       PROPERTIES LABELS gui TIMEOUT 900)
 endif()

@@ -5,7 +5,10 @@
 //
 // Options: --panes (the panes are made), --no-pane ID (the build lacks that pane; a saved layout that
 // names it restores the rest).
-// Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, hide ID,
+// Verbs: dock-pane ID left|right|top|bottom, float-pane ID X Y, float-multi
+// ID X Y (a frame that holds several panes), join ID ONTO (into ONTO's
+// frame of several panes), beside ID TARGET left|right|top|bottom (in
+// TARGET's group), hide ID,
 // show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
 // unpin ID (the pane leaves auto-hide), layout-save, layout-load.
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
@@ -27,6 +30,7 @@
 #include "KivPDockingControlBar.h"
 #include "KivPFrameDocking.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "demo_extension.h"
 
@@ -204,7 +208,26 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
         out << "]}";
         first = false;
     }
-    out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << "}";
+    // The floating frames of this frame that hold a pane.
+    int nMiniFrames = 0;
+    for (HWND hWnd : CKivPMiniFrameWnd::GetFrames()) {
+        auto* p = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
+        if (p != nullptr && p->GetSafeHwnd() != nullptr && p->m_hDockSite == pFrame->m_hWnd &&
+            p->GetControlBarCount() > 0)
+            nMiniFrames++;
+    }
+    out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << ", \"miniFrames\": " << nMiniFrames
+        << "}";
+    // The classes of the dock manager's list, in layout order (for reading
+    // a failed comparison; the checks compare the panes and the rectangles).
+    out << ",\n\"barList\": [";
+    first = true;
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        CObject* p = bars.GetNext(pos);
+        out << (first ? "" : ", ") << DemoJsonString(p->GetRuntimeClass()->m_lpszClassName);
+        first = false;
+    }
+    out << "]";
 }
 
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog&) {
@@ -228,6 +251,61 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         if (pPane == nullptr || in.fail()) error = "float-pane needs a pane id, x and y";
         else if (!pPane->FloatControlBar(CRect(x, y, x + 200, y + 160), KIVP_DM_RECT))
             error = "pane " + std::to_string(nID) + " did not float";
+        return TRUE;
+    }
+    if (name == "float-multi") {
+        // Floats the pane in a frame that can hold several panes.
+        int x = 0, y = 0;
+        in >> nID >> x >> y;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr || in.fail()) {
+            error = "float-multi needs a pane id, x and y";
+            return TRUE;
+        }
+        pPane->m_dwBarStyle |= CBRS_FLOAT_MULTI;
+        if (!pPane->FloatControlBar(CRect(x, y, x + 200, y + 160), KIVP_DM_RECT) ||
+            !KivPIsKindOfName(pPane->GetParentMiniFrame(), "CKivPMultiMiniFrameWnd"))
+            error = "pane " + std::to_string(nID) + " did not float in a frame of several panes";
+        return TRUE;
+    }
+    if (name == "join") {
+        // The pane joins the frame of several panes that holds ONTO, beside it.
+        int nOnto = 0;
+        in >> nID >> nOnto;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        CKivPDockingControlBar* pTarget = Pane(pFrame, nOnto);
+        auto* pMulti = pTarget != nullptr ? DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pTarget->GetParentMiniFrame())
+                                          : nullptr;
+        if (pPane == nullptr || pMulti == nullptr) {
+            error = "join needs a pane and one in a frame of several panes";
+            return TRUE;
+        }
+        pPane->m_dwBarStyle |= CBRS_FLOAT_MULTI;
+        // As a drag would: the pane floats first, leaving its group.
+        if (pPane->GetParentMiniFrame() == nullptr) {
+            CRect rectPane;
+            pPane->GetWindowRect(rectPane);
+            pPane->FloatControlBar(rectPane, KIVP_DM_RECT);
+        }
+        CRect rect;
+        pTarget->GetWindowRect(rect);
+        ::SetCursorPos(rect.right - 8, rect.CenterPoint().y);
+        if (pMulti->DockBar(pPane)) error = "the frame refused pane " + std::to_string(nID);
+        return TRUE;
+    }
+    if (name == "beside") {
+        // The pane docks in the group of TARGET, on the given side of it.
+        int nTarget = 0;
+        in >> nID >> nTarget >> word;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        CKivPDockingControlBar* pTarget = Pane(pFrame, nTarget);
+        const DWORD dwSide = SideOf(word);
+        if (pPane == nullptr || pTarget == nullptr || dwSide == 0) {
+            error = "beside needs two pane ids and a side";
+            return TRUE;
+        }
+        if (pPane->GetDefaultSlider() != nullptr) pPane->UndockControlBar(FALSE);
+        if (!pPane->DockToBarSide(pTarget, dwSide)) error = "pane " + std::to_string(nID) + " did not dock beside";
         return TRUE;
     }
     if (name == "hide" || name == "show") {
@@ -274,8 +352,12 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         if (pPane == nullptr || (name == "autohide" && word != "on" && word != "off")) {
             error = name + " needs a pane id" + (name == "autohide" ? " and on or off" : "");
         } else if (bOn != (pPane->IsAutoHideMode() != FALSE)) {
+            // A tabbed bar pins each of its panes and goes: the pane named
+            // is the one to ask afterwards.
             pPane->SetAutoHideMode(bOn, pPane->GetCurrentAlignment(), nullptr, FALSE);
-            if (bOn != (pPane->IsAutoHideMode() != FALSE)) error = "pane " + std::to_string(nID) + " kept its mode";
+            CKivPDockingControlBar* pNamed = Pane(pFrame, nID);
+            if (pNamed == nullptr || bOn != (pNamed->IsAutoHideMode() != FALSE))
+                error = "pane " + std::to_string(nID) + " kept its mode";
         }
         return TRUE;
     }

@@ -6,6 +6,8 @@ roundtrip: VERBS, dump, close (saves); a restart dumps the same panes, dock
   manager rectangles and strips; the decoder's counts agree with the dump.
 missing:   VERBS, close; a restart without pane 203 restores the others as
   they were and exits 0.
+missing-group: VERBS, close; a restart without pane 203 puts the others
+  back in the group they shared with it (tabs, a floating frame).
 damaged:   VERBS, close; the saved value cut at every 7th byte and with
   flipped counts: each start exits 0 with the layout the program builds.
 """
@@ -66,19 +68,30 @@ if mode == "roundtrip":
     second = kivdemo("sleep 10", out + "_2.json")
     same(first, second, "layout before and after the restart")
     counts = decode()
-    docked = sum(1 for p in first["panes"] if p["state"] == "docked")
-    floating = sum(1 for p in first["panes"] if p["state"] == "floating")
-    if int(counts["panes-docked"]) != docked or int(counts["panes-floating"]) != floating:
-        sys.exit("decoder %s docked, %s floating; dump %d, %d" % (counts["panes-docked"], counts["panes-floating"],
-                                                                docked, floating))
-    if int(counts["miniframes"]) != floating:
-        sys.exit("decoder %s mini frames for %d floating panes" % (counts["miniframes"], floating))
+    # Hidden panes keep their places: they count where they are.
+    for state in ("docked", "tabbed", "floating", "autohidden"):
+        n = sum(1 for p in first["panes"] if p["state"] == state)
+        if int(counts["panes-" + state]) != n:
+            sys.exit("decoder %s %s panes; dump %d" % (counts["panes-" + state], state, n))
+    if int(counts["miniframes"]) != first["dockManager"]["miniFrames"]:
+        sys.exit("decoder %s mini frames; dump %d" % (counts["miniframes"], first["dockManager"]["miniFrames"]))
 elif mode == "missing":
     first = kivdemo(verbs, out + "_1.json")
     second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
     kept = [p for p in first["panes"] if p["id"] != 203 and p["state"] != "docked"]
     restored = [p for p in second["panes"] if p["state"] != "docked"]
     same(kept, restored, "floating panes without pane 203")
+    if any(p["id"] == 203 for p in second["panes"]):
+        sys.exit("pane 203 is there")
+elif mode == "missing-group":
+    # Pane 203 shared a group (tabs or a floating frame) with others: they
+    # come back in their group without it.
+    first = kivdemo(verbs, out + "_1.json")
+    second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
+
+    def places(layout):
+        return [(p["id"], p["state"], p["miniFrame"], p["tabbedBar"]) for p in layout["panes"] if p["id"] != 203]
+    same(places(first), places(second), "the places of the panes without pane 203")
     if any(p["id"] == 203 for p in second["panes"]):
         sys.exit("pane 203 is there")
 elif mode == "damaged":

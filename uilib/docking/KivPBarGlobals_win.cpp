@@ -55,6 +55,10 @@ CString KivPBarStateKey(LPCTSTR lpszSection, LPCTSTR lpszProfileName, LPCTSTR lp
     const CString path = BuildRegistryPath(lpszSection, lpszProfileName);
     CString key;
     if (nIndex == -1) key.Format("%s%s-%d", static_cast<LPCTSTR>(path), lpszName, nID);
+    // The id in decimal runs straight into the index in hexadecimal, so two
+    // bars can share a key (id 1 index 0x23 and id 12 index 3 both give
+    // "-123"). Settings stored under these keys must keep being found, so
+    // the form stays as it is.
     else key.Format("%s%s-%d%x", static_cast<LPCTSTR>(path), lpszName, nID, nIndex);
     return key;
 }

@@ -189,6 +189,9 @@ public:
     // The edit control while a tab is being renamed (NULL otherwise).
     CEdit* GetRenameEdit() const { return m_pInPlaceEdit; }
     const KivPTabState& GetRestoredState() const { return m_restored; }
+    // The state a saved layout holds for this window, applied later by
+    // ApplyRestoredTabInfo.
+    void SetRestoredState(const KivPTabState& state) { m_restored = state; }
     CKivPTabInfo* GetTabInfo(int iTab) const;
 
     // The docking layer's hook (library-wide; NULL: plain windows only).

@@ -5,6 +5,8 @@
 // library makes.
 #pragma once
 
+#include <vector>
+
 #include "afxtempl.h"
 
 #include "KivPDockingControlBar.h"
@@ -48,6 +50,10 @@ public:
     int FindTabOf(CWnd* pBar) const;
     BOOL IsAutoDestroy() const { return m_bAutoDestroy; }
     const CArray<UINT, UINT>& GetTabIDsBeforeLoad() const { return m_arTabIDsBeforeLoad; }
+
+    // ---- In a group: known by the ids of the panes in its tabs
+    bool IsTabbedBar() const override { return true; }
+    std::vector<int> GetTabBarIDs() const override;
 
     // ---- Overrides of the docking pane
     BOOL CanFloat() const override;

@@ -12,6 +12,8 @@
 #include "KivPMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "KivPTabbedBarHook.h"
+#include "KivPTabbedBarRecord.h"
+#include "KivPWndContainerSite.h"
 
 IMPLEMENT_DYNAMIC(CKivPBaseTabbedBar, CKivPDockingControlBar)
 
@@ -288,13 +290,93 @@ BOOL CKivPBaseTabbedBar::Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockM
     return CKivPDockingControlBar::Dock(pDockBar, lpRect, nDockMethod);
 }
 
+std::vector<int> CKivPBaseTabbedBar::GetTabBarIDs() const {
+    std::vector<int> ids;
+    if (m_pTabWnd == nullptr) return ids;
+    for (int i = 0; i < GetTabsNum(); i++) {
+        CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
+        if (pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr) ids.push_back(pWnd->GetDlgCtrlID());
+    }
+    return ids;
+}
+
+// ---- The tabbed bar's record in a saved layout
+
+namespace {
+
+bool DescribeTabbedBar(KivPContainerBar& bar, KivPTabbedBarLayoutSaved& saved) {
+    auto* pBar = dynamic_cast<CKivPBaseTabbedBar*>(&bar);
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr || pBar->m_pTabWnd == nullptr) return false;
+    saved.className = pBar->GetRuntimeClass()->m_lpszClassName;
+    saved.dwAlignment = pBar->GetCurrentAlignment() & CBRS_ALIGN_ANY;
+    if (saved.dwAlignment != CBRS_ALIGN_LEFT && saved.dwAlignment != CBRS_ALIGN_TOP &&
+        saved.dwAlignment != CBRS_ALIGN_RIGHT && saved.dwAlignment != CBRS_ALIGN_BOTTOM)
+        saved.dwAlignment = CBRS_ALIGN_LEFT;
+    saved.dwEnabledAlignment = pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY;
+    saved.dwLibraryStyle = pBar->GetLibraryStyle();
+    pBar->GetWindowText(saved.caption);
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        pBar->m_pTabWnd->Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    KivPLoadTabState(ar, saved.tabs);
+    ar.Close();
+    return true;
+}
+
+KivPContainerBar* CreateTabbedBar(const KivPTabbedBarLayoutSaved& saved, KivPContainerSite* pSite) {
+    auto* pWndSite = dynamic_cast<CKivPWndContainerSite*>(pSite);
+    CWnd* pParent = pWndSite != nullptr ? pWndSite->GetWnd() : nullptr;
+    CRuntimeClass* pClass = CRuntimeClass::FromName(saved.className.c_str());
+    if (pParent == nullptr || pParent->GetSafeHwnd() == nullptr || pClass == nullptr ||
+        !pClass->IsDerivedFrom(RUNTIME_CLASS(CKivPBaseTabbedBar)))
+        return nullptr;
+    CObject* pObject = pClass->CreateObject();
+    if (pObject == nullptr) return nullptr;
+    auto* pBar = static_cast<CKivPBaseTabbedBar*>(pObject);
+    pBar->m_bAutoDestroy = TRUE;
+    const DWORD dwStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | saved.dwAlignment;
+    if (!pBar->Create(saved.caption, pParent, CRect(0, 0, 180, 140), TRUE, static_cast<UINT>(-1), dwStyle, 0x20,
+                      saved.dwLibraryStyle & (KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE |
+                                              KIVP_CBRS_AUTOHIDE))) {
+        delete pBar;
+        return nullptr;
+    }
+    // In a floating frame the frame that owns it is the dock site.
+    CWnd* pDockSite = pParent;
+    if (auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pParent))
+        if (pMiniFrame->m_hDockSite != nullptr) pDockSite = CWnd::FromHandle(pMiniFrame->m_hDockSite);
+    pBar->m_pDockSite = DYNAMIC_DOWNCAST(CFrameWnd, pDockSite);
+    pBar->EnableDocking(saved.dwEnabledAlignment != 0 ? saved.dwEnabledAlignment : CBRS_ALIGN_ANY);
+    pBar->SetBarAlignment(saved.dwAlignment);
+    if (pBar->m_pTabWnd != nullptr) pBar->m_pTabWnd->SetRestoredState(saved.tabs);
+    return pBar;
+}
+
+struct TabbedBarLayoutInstaller {
+    TabbedBarLayoutInstaller() {
+        KivPGetTabbedBarLayoutMaker().pfnDescribe = DescribeTabbedBar;
+        KivPGetTabbedBarLayoutMaker().pfnCreate = CreateTabbedBar;
+        KivPUseTabbedBarLayoutCodec();
+    }
+};
+TabbedBarLayoutInstaller g_tabbedBarLayoutInstaller;
+
+}  // namespace
+
+// A tabbed bar made at run time has no id of its own (-1): it keeps no
+// registry key (its place is in the layout's groups); its panes keep theirs.
 BOOL CKivPBaseTabbedBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     m_arTabIDsBeforeLoad.RemoveAll();
     for (int i = 0; i < GetTabsNum(); i++) {
         CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
         m_arTabIDsBeforeLoad.Add(pWnd != nullptr ? static_cast<UINT>(pWnd->GetDlgCtrlID()) : 0);
     }
-    CKivPDockingControlBar::LoadState(lpszProfileName, nIndex, uiID);
+    if (uiID != (UINT)-1 || GetDlgCtrlID() != -1) CKivPDockingControlBar::LoadState(lpszProfileName, nIndex, uiID);
     for (int i = 0; i < GetTabsNum(); i++) {
         CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
         if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar)))
@@ -304,7 +386,8 @@ BOOL CKivPBaseTabbedBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiI
 }
 
 BOOL CKivPBaseTabbedBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
-    if (!CKivPDockingControlBar::SaveState(lpszProfileName, nIndex, uiID)) return FALSE;
+    if ((uiID != (UINT)-1 || GetDlgCtrlID() != -1) && !CKivPDockingControlBar::SaveState(lpszProfileName, nIndex, uiID))
+        return FALSE;
     for (int i = 0; i < GetTabsNum(); i++) {
         CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
         if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPBaseControlBar)) &&

@@ -27,10 +27,33 @@ public:
     }
 };
 
+class MultiMiniFrameCodec : public KivPMiniFrameCodec {
+public:
+    std::unique_ptr<KivPMiniFrameSaved> Read(CArchive& ar, UINT) override {
+        auto saved = std::make_unique<KivPMultiMiniFrameSaved>();
+        saved->rec = KivPMiniFrameRecord::Read(ar);
+        saved->group.Read(ar);
+        return saved;
+    }
+};
+
 struct DefaultCodecs {
     SingleMiniFrameCodec single;
-    DefaultCodecs() { Codecs().emplace("CKivPMiniFrameWnd", &single); }
+    MultiMiniFrameCodec multi;
+    DefaultCodecs() {
+        Codecs().emplace("CKivPMiniFrameWnd", &single);
+        Codecs().emplace("CKivPMultiMiniFrameWnd", &multi);
+    }
 };
+
+void CollectNodeIDs(const KivPContainerRecord& node, std::vector<int>& ids) {
+    for (int nID : {node.nLeftBarID, node.nRightBarID})
+        if (nID != 0 && nID != -1) ids.push_back(nID);
+    for (const auto* pTabbed : {node.leftTabbed.get(), node.rightTabbed.get()})
+        if (pTabbed != nullptr) ids.insert(ids.end(), pTabbed->tabIDs.begin(), pTabbed->tabIDs.end());
+    if (node.left) CollectNodeIDs(*node.left, ids);
+    if (node.right) CollectNodeIDs(*node.right, ids);
+}
 DefaultCodecs g_defaultCodecs;
 
 // Stands in for a mini frame's object while the value is read: it takes the
@@ -64,6 +87,23 @@ std::string KivPSingleMiniFrameSaved::Describe() const {
     std::ostringstream out;
     out << "bar " << rec.nBarID << " rect " << rec.left << " " << rec.top << " " << rec.right << " " << rec.bottom
         << " visible " << rec.bVisible;
+    return out.str();
+}
+
+std::vector<int> KivPGroupPaneIDs(const KivPManagerRecord& group) {
+    std::vector<int> ids;
+    CollectNodeIDs(group.root, ids);
+    return ids;
+}
+
+std::vector<int> KivPMultiMiniFrameSaved::GetBarIDs() const { return KivPGroupPaneIDs(group); }
+
+std::string KivPMultiMiniFrameSaved::Describe() const {
+    std::ostringstream out;
+    out << "bars";
+    for (int nID : GetBarIDs()) out << " " << nID;
+    out << " rect " << rec.left << " " << rec.top << " " << rec.right << " " << rec.bottom << " visible "
+        << rec.bVisible;
     return out.str();
 }
 
@@ -177,7 +217,7 @@ std::vector<int> KivPDockLayout::DockedPaneIDs() const {
         if (!e.bSlider) {
             ids.push_back(e.nID == -1 ? e.nTabID : e.nID);
         } else if (e.group) {
-            for (const auto& b : e.group->bars) ids.push_back(b.nID == -1 ? b.nTabID : b.nID);
+            for (int nID : KivPGroupPaneIDs(*e.group)) ids.push_back(nID);
         }
     }
     return ids;

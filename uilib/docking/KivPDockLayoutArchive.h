@@ -75,6 +75,18 @@ public:
     std::string Describe() const override;
 };
 
+// The multi mini frame's record: the frame's own, then its group.
+class KivPMultiMiniFrameSaved : public KivPMiniFrameSaved {
+public:
+    KivPMiniFrameRecord rec;
+    KivPManagerRecord group;
+    std::vector<int> GetBarIDs() const override;
+    std::string Describe() const override;
+};
+
+// Every pane id a group names: its bars and the tabs of its tabbed bars.
+std::vector<int> KivPGroupPaneIDs(const KivPManagerRecord& group);
+
 struct KivPLayoutMiniFrameEntry {
     std::string className;
     UINT nSchema = 0;
@@ -101,7 +113,8 @@ struct KivPDockLayout {
     void Read(CArchive& ar);
     // Reads a value's bytes (nothing is kept when it throws).
     void ReadBytes(const BYTE* pData, UINT nSize);
-    // Pane ids of the docked block, groups included.
+    // Pane ids of the docked block, groups (and their tabbed bars' tabs)
+    // included.
     std::vector<int> DockedPaneIDs() const;
 };
 

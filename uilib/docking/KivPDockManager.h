@@ -28,6 +28,8 @@ class CKivPMiniFrameWnd;
 class CKivPSlider;
 class CKivPAutoHideToolBar;
 struct KivPDockLayout;
+struct KivPManagerRecord;
+class CKivPBarContainerManager;
 
 // One remembered auto-hidden pane, as the saved layout holds it.
 struct AutoHideBarRecord {
@@ -69,6 +71,11 @@ public:
     BOOL AddControlBar(CKivPBaseControlBar* pWnd, BOOL bTail = TRUE, BOOL bAutoHide = FALSE,
                        BOOL bInsertForOuterEdge = FALSE);
     BOOL InsertControlBar(CKivPBaseControlBar* pControlBar, CKivPBaseControlBar* pTarget, BOOL bAfter = TRUE);
+    // A group slider made for a pane that docks at a frame edge goes right
+    // after the dock bars and the groups already there: the newest group
+    // is the innermost, and bars made later (a status bar) stay inside
+    // every group, as a restored layout puts them.
+    void PlaceNewGroup(CKivPBaseControlBar* pSlider);
     void RemoveControlBarFromDockManager(CKivPBaseControlBar* pWnd, BOOL bDestroy = FALSE,
                                          BOOL bAdjustLayout = FALSE, BOOL bAutoHide = FALSE);
     // Docks a bar at the frame's edge: dock bar 0xE81B top, 0xE81C left,
@@ -186,7 +193,9 @@ public:
 protected:
     // The saved layout, read and checked whole, applied to the frame; every
     // failure goes through one clean-up (DiscardLoaded).
-    void ApplyLoadedLayout(const KivPDockLayout& layout);
+    void ApplyLoadedLayout(KivPDockLayout& layout);
+    BOOL LoadGroup(CKivPBarContainerManager& group, KivPManagerRecord& rec);
+    void RestoreTabs(CKivPBarContainerManager& group);
     void DiscardLoaded();
     // Lays the list out over rectStart (frame client coordinates): moves
     // the windows through hdwp unless bQueryOnly.

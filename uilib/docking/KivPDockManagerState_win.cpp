@@ -8,7 +8,11 @@
 #include <memory>
 #include <set>
 
+#include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabWnd.h"
+#include "KivPBaseTabbedBar.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
 #include "KivPDockLayoutArchive.h"
@@ -136,9 +140,24 @@ void CKivPDockManager::Serialize(CArchive& ar) {
         m_pLoadedLayout = std::move(layout);
         return;
     }
-    // Block 1: tabbed bars that cannot float keep their tab state here;
-    // those that can float are saved inside their groups.
-    ar << 0;
+    // Block 1: tabbed bars with an id of their own that cannot float keep
+    // their tab state here; the others are saved inside their groups.
+    std::vector<CKivPBaseTabbedBar*> fixedTabbed;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CKivPSlider* pSlider = AsGroupSlider(m_lstControlBars.GetNext(pos));
+        if (pSlider == nullptr) continue;
+        for (KivPContainerBar* p : pSlider->GetContainerManager()->GetBars()) {
+            auto* pTabbed = dynamic_cast<CKivPBaseTabbedBar*>(p);
+            if (pTabbed != nullptr && pTabbed->GetSafeHwnd() != nullptr && pTabbed->GetDlgCtrlID() != -1 &&
+                !pTabbed->CanFloat() && pTabbed->GetUnderlyingTabWnd() != nullptr)
+                fixedTabbed.push_back(pTabbed);
+        }
+    }
+    ar << static_cast<int>(fixedTabbed.size());
+    for (CKivPBaseTabbedBar* pTabbed : fixedTabbed) {
+        ar << pTabbed->GetDlgCtrlID();
+        pTabbed->SerializeTabWindow(ar);
+    }
 
     // Block 2: from the tail of the bar list, every pane before the group
     // that holds it.
@@ -178,6 +197,15 @@ void CKivPDockManager::Serialize(CArchive& ar) {
         e.nID = pBar->GetDlgCtrlID();
         e.dwAlignment = pSlider->GetCurrentAlignment();
         e.bVisible = TRUE;
+        // The group marks of its button's tool bar: panes pinned together
+        // from one tabbed bar lie side by side on the strip.
+        if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar)) {
+            if (CKivPAutoHideToolBar* pToolBar = pPane->GetAutoHideToolBar()) {
+                e.bFirstInGroup = pToolBar->m_bFirstInGroup ? TRUE : FALSE;
+                e.bLastInGroup = pToolBar->m_bLastInGroup ? TRUE : FALSE;
+                e.bActiveInGroup = pToolBar->m_bActiveInGroup ? TRUE : FALSE;
+            }
+        }
         CRect rect;
         pBar->GetWindowRect(rect);
         e.rect = KivPRc{rect.left, rect.top, rect.right, rect.bottom};
@@ -259,6 +287,72 @@ BOOL CKivPDockManager::LoadState(LPCTSTR lpszProfileName, UINT uiID) {
     return bOk;
 }
 
+// The panes of a floating group back at the places its saved sliders mark
+// out (a floating frame keeps no size per pane): the node's area is split
+// at its slider, each part going to its bar or sub-node. rectNode and the
+// sliders' rectangles are in the client coordinates of the frame pWnd.
+static void PlaceGroupPanes(CKivPDockManager& manager, const KivPContainerRecord& node, CRect rectNode, CWnd* pWnd) {
+    CRect rectLeft = rectNode, rectRight = rectNode;
+    const bool bBoth = (node.nLeftBarID != 0 || node.left) && (node.nRightBarID != 0 || node.right);
+    if (bBoth && node.nSliderID != 0) {
+        const CRect rectSlider(node.slider.rect.left, node.slider.rect.top, node.slider.rect.right,
+                               node.slider.rect.bottom);
+        if ((node.slider.dwSliderStyle & KIVP_SLIDER_HORZ) != 0) {
+            rectLeft.bottom = std::clamp(rectSlider.top, rectNode.top, rectNode.bottom);
+            rectRight.top = std::clamp(rectSlider.bottom, rectNode.top, rectNode.bottom);
+        } else {
+            rectLeft.right = std::clamp(rectSlider.left, rectNode.left, rectNode.right);
+            rectRight.left = std::clamp(rectSlider.right, rectNode.left, rectNode.right);
+        }
+    }
+    for (int side = 0; side < 2; side++) {
+        const int nID = side == 0 ? node.nLeftBarID : node.nRightBarID;
+        const KivPContainerRecord* pSub = side == 0 ? node.left.get() : node.right.get();
+        const CRect rect = side == 0 ? rectLeft : rectRight;
+        if (pSub != nullptr) {
+            PlaceGroupPanes(manager, *pSub, rect, pWnd);
+            continue;
+        }
+        auto* pPane = nID > 0 ? DYNAMIC_DOWNCAST(CKivPDockingControlBar, manager.FindBarByID(static_cast<UINT>(nID), TRUE))
+                              : nullptr;
+        if (pPane == nullptr || pPane->GetParent() == nullptr || rect.IsRectEmpty()) continue;
+        CRect rectPane = rect;
+        pWnd->ClientToScreen(rectPane);
+        pPane->GetParent()->ScreenToClient(rectPane);
+        pPane->SetWindowPos(nullptr, rectPane.left, rectPane.top, rectPane.Width(), rectPane.Height(),
+                            SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// A checked group record rebuilt in a group: the tree is made whole or not
+// at all (a bar the record names that this build lacks is left out).
+BOOL CKivPDockManager::LoadGroup(CKivPBarContainerManager& group, KivPManagerRecord& rec) {
+    try {
+        group.LoadRecord(rec);
+    } catch (CException* e) {
+        e->Delete();
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The tabbed bars a group record made take their panes back as tabs, with
+// their stored order, labels and active tab; one left without a pane goes.
+void CKivPDockManager::RestoreTabs(CKivPBarContainerManager& group) {
+    for (KivPContainerBar* p : std::vector<KivPContainerBar*>(group.GetBars())) {
+        auto* pTabbed = dynamic_cast<CKivPBaseTabbedBar*>(p);
+        if (pTabbed == nullptr || pTabbed->GetSafeHwnd() == nullptr) continue;
+        pTabbed->ApplyRestoredTabInfo();
+        if (pTabbed->GetTabsNum() > 0) {
+            pTabbed->EnableGripper(TRUE);
+            pTabbed->ShowWindow(pTabbed->GetVisibleTabsNum() > 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
+            continue;
+        }
+        group.RemoveControlBar(p);
+        pTabbed->DestroyWindow();
+    }
+}
+
 void CKivPDockManager::DiscardLoaded() {
     m_pLoadedLayout.reset();
     m_lstLoadedBars.RemoveAll();
@@ -282,7 +376,7 @@ void CKivPDockManager::SetDockState() {
 // The checked layout meets the panes this build has: a pane that is
 // missing is skipped, the others leave their built places for the saved
 // ones.
-void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
+void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
     // The panes the layout places, found once (a missing one is skipped).
     std::vector<CKivPDockingControlBar*> panes;
     auto collect = [&](int nID) {
@@ -325,8 +419,16 @@ void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
             continue;
         }
         pSlider->SetBarAlignment(e.slider.dwAlignment);
-        pSlider->GetContainerManager()->LoadRecord(*e.group);
-        if (pSlider->GetContainerManager()->IsEmpty()) {
+        // Each pane at the size it had: the group shares its side by them.
+        for (int nID : KivPGroupPaneIDs(*e.group)) {
+            auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, FindBarByID(static_cast<UINT>(nID), TRUE));
+            if (pPane == nullptr || pPane->GetParent() != m_pParentWnd) continue;
+            CRect rect = pPane->GetRestoredRect();
+            if (rect.IsRectEmpty()) continue;
+            pPane->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
+                                SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        if (!LoadGroup(*pSlider->GetContainerManager(), *e.group) || pSlider->GetContainerManager()->IsEmpty()) {
             pSlider->DestroyWindow();
             continue;
         }
@@ -342,32 +444,81 @@ void CKivPDockManager::ApplyLoadedLayout(const KivPDockLayout& layout) {
             pPane->EnableGripper(TRUE);
             pPane->ShowWindow(pPane->IsVisible() ? SW_SHOWNOACTIVATE : SW_HIDE);
         }
+        RestoreTabs(*pSlider->GetContainerManager());
+        if (pSlider->GetContainerManager()->IsEmpty()) {
+            RemoveControlBarFromDockManager(pSlider, TRUE, FALSE);
+            continue;
+        }
         pSlider->CheckVisibility();
     }
 
     // The floating frames, each fitted to the work area.
     for (const auto& e : layout.miniFrames) {
         auto* pSingle = dynamic_cast<const KivPSingleMiniFrameSaved*>(e.saved.get());
-        if (pSingle == nullptr) continue;
-        KivPMiniFrameRecord rec = pSingle->rec;
+        auto* pMulti = dynamic_cast<KivPMultiMiniFrameSaved*>(e.saved.get());
+        if (pSingle == nullptr && pMulti == nullptr) continue;
+        KivPMiniFrameRecord rec = pSingle != nullptr ? pSingle->rec : pMulti->rec;
         CRect rect(rec.left, rec.top, rec.right, rec.bottom);
         CKivPDockUtils::Global().AdjustRectToWorkArea(rect);
         rec.left = rect.left, rec.top = rect.top, rec.right = rect.right, rec.bottom = rect.bottom;
-        auto* pMiniFrame = new CKivPMiniFrameWnd;
+        if (pSingle != nullptr) {
+            auto* pMiniFrame = new CKivPMiniFrameWnd;
+            if (!pMiniFrame->CreateFromRecord(rec, m_pParentWnd)) {
+                delete pMiniFrame;
+                continue;
+            }
+            pMiniFrame->RestoreBarFromState(this);
+            continue;
+        }
+        // A frame of several panes: its group is rebuilt inside it first.
+        auto* pMiniFrame = new CKivPMultiMiniFrameWnd;
         if (!pMiniFrame->CreateFromRecord(rec, m_pParentWnd)) {
             delete pMiniFrame;
             continue;
         }
+        if (!LoadGroup(pMiniFrame->GetContainerManager(), pMulti->group)) {
+            pMiniFrame->DestroyWindow();
+            continue;
+        }
+        RestoreTabs(pMiniFrame->GetContainerManager());
+        CRect rectClient;
+        pMiniFrame->GetClientRect(rectClient);
+        PlaceGroupPanes(*this, pMulti->group.root, rectClient, pMiniFrame);
         pMiniFrame->RestoreBarFromState(this);
     }
 
     // The auto-hidden panes: docked at their side, then pinned there.
+    std::vector<CKivPAutoHideToolBar*> restoredToolBars;
     for (const auto& e : layout.autoHide) {
         auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, FindBarByID(static_cast<UINT>(e.nID), TRUE));
         if (pPane == nullptr || pPane->IsAutoHideMode() || pPane->GetDefaultSlider() != nullptr) continue;
         if (!pPane->DockToFrameEdge(e.dwAlignment)) continue;
+        // The size it had when it was saved (it slides out that thick).
+        CRect rect(e.rect.left, e.rect.top, e.rect.right, e.rect.bottom);
+        if (!rect.IsRectEmpty())
+            pPane->SetWindowPos(nullptr, 0, 0, rect.Width(), rect.Height(),
+                                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         pPane->ShowWindow(SW_SHOWNOACTIVATE);
-        pPane->SetAutoHideMode(TRUE, e.dwAlignment, nullptr, FALSE);
+        CKivPAutoHideToolBar* pToolBar = pPane->SetAutoHideMode(TRUE, e.dwAlignment, nullptr, FALSE);
+        if (pToolBar != nullptr) {
+            pToolBar->m_bFirstInGroup = e.bFirstInGroup;
+            pToolBar->m_bLastInGroup = e.bLastInGroup;
+            pToolBar->m_bActiveInGroup = e.bActiveInGroup;
+            restoredToolBars.push_back(pToolBar);
+        }
+    }
+    // The active bar of each group shows its text; the strips re-arrange.
+    for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
+        if (pToolBar->m_bActiveInGroup && !(pToolBar->m_bFirstInGroup && pToolBar->m_bLastInGroup))
+            pToolBar->SetActiveInGroup(TRUE);
+
+    // Tabbed bars of this build that keep their own id take their stored
+    // tabs back (an id this build lacks is skipped).
+    for (const auto& e : layout.tabbed) {
+        auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, FindBarByID(static_cast<UINT>(e.nID), TRUE));
+        if (pTabbed == nullptr || pTabbed->GetUnderlyingTabWnd() == nullptr) continue;
+        pTabbed->GetUnderlyingTabWnd()->SetRestoredState(e.tabs);
+        pTabbed->ApplyRestoredTabInfo();
     }
 
     // Groups the panes left behind empty go.

@@ -61,14 +61,21 @@ int DockingStatusOf(CKivPBaseControlBar* pTarget, CPoint pt, int nSensitivity) {
     return pDocking != nullptr ? pDocking->GetDockingStatus(pt, nSensitivity) : 0;
 }
 
+// The manager of a group's window: the frame's own, or for a floating
+// frame the manager of the frame that owns it.
+CKivPDockManager* ManagerOfSite(CWnd* pSite) {
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite)) return pManager;
+    auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pSite);
+    if (pMiniFrame == nullptr || pMiniFrame->m_hDockSite == nullptr) return nullptr;
+    return CKivPDockManager::FromFrame(CWnd::FromHandlePermanent(pMiniFrame->m_hDockSite));
+}
+
 // The groups' link to the manager (the container code cannot link to it).
 struct LinkInstaller {
     LinkInstaller() {
-        KivPDockManagerLink::pfnHasDockManager = [](CWnd* pSite) {
-            return CKivPDockManager::FromFrame(pSite) != nullptr;
-        };
+        KivPDockManagerLink::pfnHasDockManager = [](CWnd* pSite) { return ManagerOfSite(pSite) != nullptr; };
         KivPDockManagerLink::pfnFindDockingBar = [](CWnd* pSite, int nID) -> KivPContainerBar* {
-            CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite);
+            CKivPDockManager* pManager = ManagerOfSite(pSite);
             if (pManager == nullptr) return nullptr;
             return dynamic_cast<KivPContainerBar*>(pManager->FindBarByID(static_cast<UINT>(nID), TRUE));
         };
@@ -179,6 +186,21 @@ BOOL CKivPDockManager::AddControlBar(CKivPBaseControlBar* pWnd, BOOL bTail, BOOL
     }
     pWnd->m_pDockSite = m_pParentWnd;
     return TRUE;
+}
+
+void CKivPDockManager::PlaceNewGroup(CKivPBaseControlBar* pSlider) {
+    if (pSlider == nullptr || m_lstAutoHideBars.Find(pSlider) != nullptr) return;
+    if (POSITION posOwn = m_lstControlBars.Find(pSlider)) m_lstControlBars.RemoveAt(posOwn);
+    POSITION posAfter = nullptr;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        POSITION posCur = pos;
+        CObject* p = m_lstControlBars.GetNext(pos);
+        auto* pGroup = DYNAMIC_DOWNCAST(CKivPSlider, p);
+        if (p->IsKindOf(RUNTIME_CLASS(CKivPDockBar)) || (pGroup != nullptr && pGroup->IsDefault())) posAfter = posCur;
+    }
+    if (posAfter != nullptr) m_lstControlBars.InsertAfter(posAfter, pSlider);
+    else m_lstControlBars.AddHead(pSlider);
+    pSlider->m_pDockSite = m_pParentWnd;
 }
 
 BOOL CKivPDockManager::InsertControlBar(CKivPBaseControlBar* pControlBar, CKivPBaseControlBar* pTarget, BOOL bAfter) {

@@ -160,6 +160,11 @@ public:
     void StoreRecentDockInfo() override;
     BOOL IsResizable() const { return TRUE; }
     void Serialize(CArchive& ar) override;
+    // The registry state of the bar, its docked rectangle taken from the
+    // window while it lies in a group (a restored group is laid out by it).
+    BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
+    // The docked rectangle the last LoadState read (empty when none).
+    const CRect& GetRestoredRect() const { return m_rectRestored; }
     BOOL IsVisible() const override;
     CKivPBaseControlBar* MoveByMouse(BOOL& bDocked) override;
     BOOL IsLeavingDockBar(int nSensitivity, CKivPDockBar** ppDockBar) override;

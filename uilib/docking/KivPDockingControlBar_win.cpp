@@ -545,6 +545,7 @@ BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment) {
     // The frame's dock manager registers the slider and the pane here and
     // places the slider among the frame's groups.
     pSlider->AddControlBar(this);
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->PlaceNewGroup(pSlider);
     ShowWindow(SW_SHOWNOACTIVATE);
     AdjustDockingLayout();
     return TRUE;
@@ -667,6 +668,17 @@ void CKivPDockingControlBar::AdjustDockingLayout() {
     // lays its groups out through the stop-gap.
     if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AdjustDockingLayout();
     else KivPLayoutDockingGroups(pFrame);
+}
+
+BOOL CKivPDockingControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame != nullptr && GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr && !IsAutoHideMode() &&
+        GetParent() == pFrame) {
+        CKivPRecentDockInfo& info = GetRecentDockInfo();
+        GetWindowRect(info.m_rectRecentDocked);
+        pFrame->ScreenToClient(info.m_rectRecentDocked);
+    }
+    return CKivPControlBar::SaveState(lpszProfileName, nIndex, uiID);
 }
 
 void CKivPDockingControlBar::Serialize(CArchive& ar) {
