@@ -215,6 +215,7 @@ std::string WaitForDump(const std::string& path, int points) {
 // The curve columns dialog that comes next: its caption names the file.
 std::string CurveDialog() {
     const std::string hDlg = FindTopWindow("#32770", "", 20000);
+    if (hDlg.empty()) SnapWindow(FindTopWindow("", kMainTitle, 0), "zorgui_no_curve_dialog");
     EXPECT_FALSE(hDlg.empty()) << "no curve columns dialog";
     if (!hDlg.empty()) {
         EXPECT_EQ(WindowText(hDlg).rfind("Cambiar ejes: ", 0), 0u) << WindowText(hDlg);
@@ -391,6 +392,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
             }
             if (!inFiles) continue;
             if (line.rfind("    ", 0) != 0) break;
+            if (line.size() > 4 && line[4] == ' ') continue;  // "Ver Contenido", "Crear Gráfica"
             ++files;
             if (line == "    Histo1D.01_01") place = files;
         }
