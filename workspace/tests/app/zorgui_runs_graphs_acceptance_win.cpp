@@ -28,7 +28,7 @@ const char kMainTitle[] = "Tesmor GUI v0.59b";
 const char kBoxTitle[] = "Tesmor GUI";
 const int kStartWait = 60000;
 // Tree keys: the tree acts on the node the keys select.
-const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B;
+const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B, kCollapse = 0x6D;
 // The curve columns dialog and the graph form.
 const int kXColumn = 1128, kYColumn = 1129, kCurveList = 1132, kGraphControl = 1133, kChangeAxes = 1136;
 const int kSaveAsBitmap = 493, kSaveAs = 182, kStart = 161;
@@ -121,17 +121,13 @@ std::vector<std::string> Cells(const std::string& row) {
     return cells;
 }
 
-// "Iniciar" on the first row, the engine chosen in the run sheet, "Ejecutar";
-// then the row until its run has an end ("Hora Fin" filled in). Answers the
-// row's cells at the end (empty when the run never ended).
-std::vector<std::string> RunFirstRow(const std::string& hList, const std::string& hMain) {
+// "Iniciar" on the first row, the engine chosen in the run sheet,
+// "Ejecutar".
+void StartFirstRow(const std::string& hList) {
     Driver("click " + hList + " 30 27");
     Driver("command " + hList + " " + std::to_string(kStart));
     const std::string hSheet = FindTopWindow("#32770", "", 20000);
-    if (hSheet.empty()) {
-        ADD_FAILURE() << "no run sheet";
-        return {};
-    }
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
     ::Sleep(1000);
     const std::vector<ChildWindow> children = Children(hSheet);
     const std::string hVersion = ChildById(children, 1082);
@@ -140,7 +136,12 @@ std::vector<std::string> RunFirstRow(const std::string& hList, const std::string
     ::Sleep(500);
     Driver("command " + hSheet + " 1");  // Ejecutar
     EXPECT_TRUE(WaitGone(hSheet, 10000));
-    // The first run of a fresh workspace builds the engine's tables.
+}
+
+// The first row's cells once its run has an end ("Hora Fin" filled in);
+// empty when the run never ended. The first run of a fresh workspace
+// builds the engine's tables: that takes a while.
+std::vector<std::string> WaitRunEnd(const std::string& hList) {
     for (int waited = 0; waited < 480000; waited += 250) {
         const std::vector<std::string> rows = ListRows(hList);
         if (rows.size() != 1) {
@@ -152,8 +153,21 @@ std::vector<std::string> RunFirstRow(const std::string& hList, const std::string
         ::Sleep(250);
     }
     ADD_FAILURE() << "the run did not end";
-    (void)hMain;
     return {};
+}
+
+std::vector<std::string> RunFirstRow(const std::string& hList) {
+    StartFirstRow(hList);
+    return WaitRunEnd(hList);
+}
+
+// The text of the output view titled so (its rich edit), "" without one.
+std::string OutputViewText(const std::string& hClient, const std::string& title) {
+    const std::string hFrame = FindByText(Children(hClient), title);
+    if (hFrame.empty()) return std::string();
+    for (const ChildWindow& w : Children(hFrame))
+        if (w.cls.rfind("RichEdit", 0) == 0) return WindowText(w.hwnd);
+    return std::string();
 }
 
 // The tree's lines (two blanks of indentation per level).
@@ -315,7 +329,7 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     EXPECT_EQ(cells[1], "Parada");
     EXPECT_TRUE(cells[5].empty());
 
-    cells = RunFirstRow(hList, hMain);
+    cells = RunFirstRow(hList);
     ASSERT_GE(cells.size(), 6u);
     EXPECT_EQ(cells[1], "Parada") << "a run whose engine failed";
     EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << cells[5];
@@ -372,8 +386,33 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         const std::string hClient = FindByClass(children, "MDIClient");
         ASSERT_FALSE(hList.empty());
         ASSERT_FALSE(hTree.empty());
-        const std::vector<std::string> cells = RunFirstRow(hList, hMain);
+        // Its standard output view, opened while the engine runs, is
+        // refreshed as the output grows: by the end it holds the banner and
+        // the last ion's line. (The engine's output reaches the pipe in
+        // blocks, so what shows while it runs depends on its pace.)
+        StartFirstRow(hList);
+        bool running = false;
+        for (int waited = 0; waited < 30000 && !running; waited += 250) {
+            running = Cells(ListRows(hList).at(0)).at(1) == "Simulando";
+            if (!running) ::Sleep(250);
+        }
+        ASSERT_TRUE(running);
+        SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});
+        EXPECT_FALSE(FindByText(Children(hClient), "si-boron - StdOut").empty()) << ChildrenDump(Children(hClient));
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_live_output").empty());
+        // "Salida" folded again for the keys below.
+        PressKeys(hTree, {kHome, kExpand, kDown, kDown, kCollapse});
+        const std::vector<std::string> cells = WaitRunEnd(hList);
+        std::string out;
+        for (int waited = 0; waited < 20000; waited += 250) {
+            out = OutputViewText(hClient, "si-boron - StdOut");
+            if (out.find("\n    200 ") != std::string::npos) break;
+            ::Sleep(250);
+        }
+        EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+        EXPECT_NE(out.find("\n    200 "), std::string::npos) << out;
         ASSERT_GE(cells.size(), 2u);
+
         ASSERT_EQ(cells[1], "Finalizada");
         int points = 0, columns = 0;
         CountData(FileBytes(resultFile), points, columns);
