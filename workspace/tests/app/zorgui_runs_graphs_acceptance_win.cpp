@@ -1,11 +1,13 @@
-// The desktop program seen from outside, after a local run of the engine of
-// this build: a run whose engine refuses to go on ends stopped and its error
-// view says why; a graph made from a run's depth profile is plotted, saved
-// with its simulation and comes back the same after an exit and a restart.
+// The desktop program seen from outside, with the examples' simulations set
+// to run the engine of this build: a run whose engine refuses to go on ends
+// stopped and its error view says why; a graph made from a run's depth
+// profile is plotted, saved with its simulation and comes back the same
+// after an exit and a restart; simulations get a tree bar each.
 // Each case starts zorgui.exe in a working folder of its own and drives its
 // windows through uidriver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -558,6 +560,90 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         EXPECT_EQ(tree.find("Graphic 0000"), std::string::npos) << tree;
         CloseProgram(program, hMain);
     }
+}
+
+namespace {
+
+bool HasBarState(int id) {
+    return KeyExists(HKEY_CURRENT_USER,
+                     std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" + std::to_string(id));
+}
+
+// The ids of the main window's tree bars titled with that name.
+std::vector<int> BarIds(const std::string& hMain, const std::string& name) {
+    std::vector<int> ids;
+    for (const ChildWindow& w : Children(hMain))
+        if (w.text == name && w.id > 0) ids.push_back(w.id);
+    return ids;
+}
+
+}  // namespace
+
+// One tree per simulation: three simulations get three bars with ids of
+// their own range; closing the second drops its bar and the bar's saved
+// layout, and the next simulation opened takes its id again.
+TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBack) {
+    TempFolder work("zorgui-three-trees");
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    const std::string sims = work.Path() + "\\sims\\";
+    ASSERT_TRUE(::CopyFileA((sims + "si-boron.sim").c_str(), (sims + "si-boron-2.sim").c_str(), FALSE));
+    // si-boron, as-amorphous, then the copy (named si-boron inside).
+    {
+        std::string listed = FileBytes(work.Path() + "\\data\\workspace.dat");
+        while (!listed.empty() && (listed.back() == '\n' || listed.back() == '\r')) listed.pop_back();
+        listed += "\r\n" + sims + "si-boron-2.sim\r\n";
+        FILE* f = std::fopen((work.Path() + "\\data\\workspace.dat").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(listed.c_str(), f);
+        std::fclose(f);
+    }
+    WriteDword(kPrefsKey, "MultipleSimTree", 1);
+    const int kFirstBar = 0xA000;
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1500);
+        EXPECT_EQ(ListRows(FindByClass(Children(hMain), "SysListView32")).size(), 3u);
+        std::vector<int> boron = BarIds(hMain, "si-boron");
+        std::sort(boron.begin(), boron.end());
+        EXPECT_EQ(boron, (std::vector<int>{kFirstBar, kFirstBar + 2})) << ChildrenDump(Children(hMain));
+        EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1}));
+        CloseProgram(program, hMain);
+        for (int id : {kFirstBar, kFirstBar + 1, kFirstBar + 2}) EXPECT_TRUE(HasBarState(id)) << id;
+    }
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1500);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    // as-amorphous, the first row by name, was opened second.
+    Driver("click " + hList + " 30 27");
+    Driver("command " + hList + " 163");  // Eliminar
+    ::Sleep(1500);
+    EXPECT_EQ(ListRows(hList).size(), 2u);
+    EXPECT_TRUE(BarIds(hMain, "as-amorphous").empty());
+    EXPECT_FALSE(HasBarState(kFirstBar + 1));
+    EXPECT_TRUE(HasBarState(kFirstBar));
+    EXPECT_TRUE(HasBarState(kFirstBar + 2));
+    // Opened again ("Abrir..."): the lowest free id.
+    Driver("command " + hMain + " " + std::to_string(0xE101));
+    const std::string hOpen = FindTopWindow("#32770", "Open", 10000);
+    ASSERT_FALSE(hOpen.empty());
+    for (const ChildWindow& w : Children(hOpen))
+        if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " " + sims + "as-amorphous.sim");
+    Driver("command " + hOpen + " 1");
+    EXPECT_TRUE(WaitGone(hOpen, 10000));
+    ::Sleep(1500);
+    EXPECT_EQ(ListRows(hList).size(), 3u);
+    EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1})) << ChildrenDump(Children(hMain));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_three_tree_bars").empty());
+    CloseProgram(program, hMain);
 }
 
 #endif  // ZOR_ZORSIM_EXE
