@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -200,7 +201,7 @@ void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys
 
 // The data lines of a result file that hold at least a y column of 2, and
 // the number of fields of its first data line.
-void CountData(const std::string& text, int& points, int& columns) {
+void CountData(const std::string& text, int& points, int& columns, double* maxX = nullptr, double* maxY = nullptr) {
     points = 0;
     columns = 0;
     std::istringstream in(text);
@@ -210,7 +211,10 @@ void CountData(const std::string& text, int& points, int& columns) {
         for (std::string s; fields >> s;) f.push_back(s);
         if (f.empty() || f[0][0] == '#') continue;
         if (columns == 0) columns = static_cast<int>(f.size());
-        if (f.size() >= 2) ++points;
+        if (f.size() < 2) continue;
+        ++points;
+        if (maxX != nullptr) *maxX = std::max(*maxX, std::atof(f[0].c_str()));
+        if (maxY != nullptr) *maxY = std::max(*maxY, std::atof(f[1].c_str()));
     }
 }
 
@@ -364,7 +368,8 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
 // A graph made from the run's depth profile through "Crear Gráfica": a y
 // column beyond the file's columns is refused with the count, the chosen
 // columns plot one point per data line, x column 0 plots the values by
-// their number, "Guardar como Bitmap..." writes a bitmap; saved with its
+// their number, the control's range dialog fits the plot to the profile,
+// "Guardar como Bitmap..." writes a bitmap; saved with its
 // simulation, the graph comes back after an exit with the same settings and
 // points and the file unchanged, and goes when its result file has gone.
 TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
@@ -417,7 +422,9 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
 
         ASSERT_EQ(cells[1], "Finalizada");
         int points = 0, columns = 0;
-        CountData(FileBytes(resultFile), points, columns);
+        double maxX = 0, maxY = 0;
+        CountData(FileBytes(resultFile), points, columns, &maxX, &maxY);
+        ASSERT_GT(maxY, 0.0);
         ASSERT_GT(points, 10) << "the depth profile has too few points to tell anything";
         ASSERT_GE(columns, 2);
 
@@ -491,13 +498,35 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         Driver("command " + hDlg + " 1");
         ASSERT_TRUE(WaitGone(hDlg, 10000));
         ::Sleep(1000);
+        dump = WaitForDump(dumpPath, points);
+        EXPECT_EQ(dump.find("point 0 1 "), std::string::npos) << "the depths again";
+
+        // A double click on the plot opens the control's range dialog: the
+        // profile's own range, kept with the graph.
+        const std::string hControl = ChildById(form, kGraphControl);
+        ASSERT_FALSE(hControl.empty()) << ChildrenDump(form);
+        Driver("post " + hControl + " 515 1 " + std::to_string((40 << 16) | 40));  // WM_LBUTTONDBLCLK
+        const std::string hRange = FindTopWindow("#32770", "Graph Properties", 10000);
+        ASSERT_FALSE(hRange.empty()) << "no range dialog";
+        char yMax[32];
+        std::snprintf(yMax, sizeof yMax, "%g", maxY * 1.1);
+        const std::vector<ChildWindow> fields = Children(hRange);
+        const std::string range[4] = {"0", std::to_string(static_cast<long>(maxX) + 1), "0", yMax};
+        for (int i = 0; i < 4; i++) Driver("settext " + ChildById(fields, 1001 + i) + " " + range[i]);
+        EXPECT_FALSE(SnapWindow(hRange, "ntgraph_range_dialog").empty());
+        Driver("command " + hRange + " 1");
+        ASSERT_TRUE(WaitGone(hRange, 10000));
+        ::Sleep(1000);
         firstDump = WaitForDump(dumpPath, points);
-        EXPECT_EQ(firstDump.find("point 0 1 "), std::string::npos) << "the depths again";
+        double shown[4] = {0, 0, 0, 0};
+        const size_t at = firstDump.find("\nrange ");
+        ASSERT_NE(at, std::string::npos) << firstDump;
+        std::istringstream(firstDump.substr(at + 7)) >> shown[0] >> shown[1] >> shown[2] >> shown[3];
+        EXPECT_EQ(shown[1], static_cast<double>(static_cast<long>(maxX) + 1)) << firstDump;
+        EXPECT_NEAR(shown[3], maxY * 1.1, maxY * 1e-4) << firstDump;
         EXPECT_FALSE(SnapWindow(hMain, "zorgui_depth_profile_graph").empty());
 
         // "Guardar como Bitmap..." from the control's menu.
-        const std::string hControl = ChildById(form, kGraphControl);
-        ASSERT_FALSE(hControl.empty()) << ChildrenDump(form);
         const std::string bitmap = work.Path() + "\\profile.bmp";
         Driver("command " + hControl + " " + std::to_string(kSaveAsBitmap));
         std::string hSave = FindTopWindow("#32770", "Save As", 10000);
