@@ -146,17 +146,28 @@ void StartFirstRow(const std::string& hList) {
 // builds the engine's tables: that takes a while.
 std::vector<std::string> WaitRunEnd(const std::string& hList) {
     for (int waited = 0; waited < 480000; waited += 250) {
+        // A read can fail while the program is busy: it is only asked again.
         const std::vector<std::string> rows = ListRows(hList);
-        if (rows.size() != 1) {
+        if (rows.size() > 1) {
             ADD_FAILURE() << rows.size() << " rows";
             return {};
         }
-        std::vector<std::string> cells = Cells(rows[0]);
-        if (cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando") return cells;
+        if (rows.size() == 1) {
+            std::vector<std::string> cells = Cells(rows[0]);
+            if (cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando") return cells;
+        }
         ::Sleep(250);
     }
     ADD_FAILURE() << "the run did not end";
     return {};
+}
+
+// The state of the first row ("" when the list could not be read).
+std::string FirstRowState(const std::string& hList) {
+    const std::vector<std::string> rows = ListRows(hList);
+    if (rows.empty()) return std::string();
+    const std::vector<std::string> cells = Cells(rows[0]);
+    return cells.size() > 1 ? cells[1] : std::string();
 }
 
 std::vector<std::string> RunFirstRow(const std::string& hList) {
@@ -330,7 +341,13 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     ASSERT_FALSE(hList.empty());
     ASSERT_FALSE(hTree.empty());
     // Never run: the row says so with the stopped state, and no end time.
-    std::vector<std::string> cells = Cells(ListRows(hList).at(0));
+    std::vector<std::string> rows;
+    for (int i = 0; i < 20 && rows.empty(); ++i) {
+        rows = ListRows(hList);
+        if (rows.empty()) ::Sleep(250);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> cells = Cells(rows[0]);
     ASSERT_GE(cells.size(), 6u);
     EXPECT_EQ(cells[1], "Parada");
     EXPECT_TRUE(cells[5].empty());
@@ -340,7 +357,7 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     EXPECT_EQ(cells[1], "Parada") << "a run whose engine failed";
     EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << cells[5];
     ::Sleep(1500);
-    EXPECT_EQ(Cells(ListRows(hList).at(0))[1], "Parada") << "nothing reports it finished later";
+    EXPECT_EQ(FirstRowState(hList), "Parada") << "nothing reports it finished later";
 
     // "Salida", "Error".
     SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown, kDown});
@@ -400,7 +417,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         StartFirstRow(hList);
         bool running = false;
         for (int waited = 0; waited < 30000 && !running; waited += 250) {
-            running = Cells(ListRows(hList).at(0)).at(1) == "Simulando";
+            running = FirstRowState(hList) == "Simulando";
             if (!running) ::Sleep(250);
         }
         ASSERT_TRUE(running);
