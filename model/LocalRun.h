@@ -32,6 +32,9 @@ public:
 protected:
     void RunScript();
     void RunEngine();
+    // The run failed for that reason: kept by the run, and written at the
+    // end of its standard error.
+    void ReportFailure(const CString& strWhy);
 
     DWORD m_dwLastNotify;
     CEvent m_ChildEnded;

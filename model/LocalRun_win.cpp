@@ -19,6 +19,33 @@ bool FolderExists(const CString& path) {
 
 bool IsBareName(const CString& name) { return name.FindOneOf("\\/:") < 0; }
 
+// What the standard error of a local run says when the run failed, before
+// the reason: the engine's own message (if it wrote one) stays above it.
+const char kLocalFailure[] = "Ejecuci\xf3n local fallida: ";
+
+// The engine's exit code as the user reads it: its own codes are small
+// numbers; a crash is a system status, clearer in hexadecimal.
+CString ExitCodeText(DWORD dwCode) {
+    CString text;
+    if (dwCode < 0x10000)
+        text.Format("%lu", static_cast<unsigned long>(dwCode));
+    else
+        text.Format("0x%08lX", static_cast<unsigned long>(dwCode));
+    return text;
+}
+
+// The system's text for an error code, without its line end.
+CString SystemErrorText(DWORD dwError) {
+    if (dwError == 0) return CString();
+    char buf[512] = "";
+    DWORD n = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, dwError, 0, buf,
+                               sizeof buf, nullptr);
+    while (n > 0 && (buf[n - 1] == '\r' || buf[n - 1] == '\n' || buf[n - 1] == ' ')) buf[--n] = '\0';
+    CString text(buf);
+    if (text.IsEmpty()) text.Format("error %lu", static_cast<unsigned long>(dwError));
+    return text;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -119,6 +146,10 @@ void CLocalProcessThread::RunEngine() {
         parent, {{"TABLES3DDIR", m_pOwner->m_strTablesPath}, {"EDTDIR", m_pOwner->m_strTablesPath}});
     if (parent != nullptr) ::FreeEnvironmentStringsA(parent);
     if (!m_pRedirector->Open(cmd, m_pOwner->m_strRunPath, env.c_str())) {
+        CString why = "no se pudo iniciar el motor " + cmd;
+        CString system = SystemErrorText(::GetLastError());
+        if (!system.IsEmpty()) why += ": " + system;
+        ReportFailure(why);
         m_pStopEvent->SetEvent();
         return;
     }
@@ -127,7 +158,22 @@ void CLocalProcessThread::RunEngine() {
         m_pStopEvent->SetEvent();
         // Its reader ends the engine if it still runs.
         m_pRedirector->Close(TRUE);
+        return;
     }
+    // The engine ended by itself. It says what went wrong on its standard
+    // error and ends with a non-zero code: such a run did not finish, even
+    // though its results (whatever it wrote before) are still collected.
+    DWORD code = m_pRedirector->GetExitCode();
+    if (code == STILL_ACTIVE)
+        ReportFailure("se perdi\xf3 la salida del motor antes de que terminara");
+    else if (code != 0)
+        ReportFailure("el motor termin\xf3 con el c\xf3" "digo " + ExitCodeText(code));
+}
+
+void CLocalProcessThread::ReportFailure(const CString& strWhy) {
+    m_pOwner->RecordFailure(strWhy);
+    CString line = CString("\r\n") + kLocalFailure + strWhy + "\r\n";
+    m_pOwner->m_StdErr.Append(static_cast<LPCTSTR>(line), static_cast<SIZE_T>(line.GetLength()));
 }
 
 // ---------------------------------------------------------------------------
@@ -198,7 +244,8 @@ void CLocalRunThread::PollResults() {
             CopyChangedFiles(run->m_strResultsPath, folder, ended ? nullptr : &run->m_ResultsNotDown, true, true);
         if (ended) {
             CopyChangedFiles(run->m_strTablesPath, ZorSimsPath("Tables\\"), &run->m_TablesDown, false, false);
-            m_bCompleted = !PeekEvent(*m_pStopEvent);
+            // An engine that failed leaves the run stopped, not finished.
+            m_bCompleted = !PeekEvent(*m_pStopEvent) && m_pOwner->GetFailure().IsEmpty();
             return;
         }
     }

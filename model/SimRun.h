@@ -63,8 +63,9 @@ public:
     // their messages instead of sending them.
     bool IsStopping();
     // Why the current run failed, by the worker that saw it (the first
-    // reason counts); the supervisor adds it to the standard error at the
-    // end, so that a failed run is not taken for a stopped one.
+    // reason counts): an engine that could not start or ended with an
+    // error, a connection that went down. It goes at the end of the
+    // standard error, and the run ends stopped, never finished.
     void RecordFailure(const CString& strWhy);
     CString GetFailure();
 #endif

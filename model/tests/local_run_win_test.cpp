@@ -231,7 +231,48 @@ TEST_F(LocalRun, AnEngineThatCannotStartEndsTheRunStopped) {
     ASSERT_TRUE(WaitEnded(sim, 30000));
     EXPECT_EQ(sim->m_pRun->m_nState, CSimRun::stateStopped);
     EXPECT_EQ(Text(sim->m_pRun->m_StdOut), " ");
+    // Why is on the standard error, naming the program it tried.
+    const std::string err = Text(sim->m_pRun->m_StdErr);
+    EXPECT_NE(err.find("Ejecuci\xf3n local fallida: no se pudo iniciar el motor"), std::string::npos) << err;
+    EXPECT_NE(err.find("nowhere\\zorsim.exe"), std::string::npos) << err;
     EXPECT_TRUE(g_boxes.empty());
+}
+
+// The engine refuses an input whose dose distribution exceeds the dose: it
+// says why on its standard error and ends with its code. The run is
+// stopped, not finished, and its standard error keeps the engine's message
+// with the code under it; once the input is mended the next run finishes.
+TEST_F(LocalRun, AnEngineThatEndsWithAnErrorLeavesTheRunStoppedWithItsReason) {
+    CSimulation* sim = MakeSim("Refused", 3, "runs/refused/");
+    CSimRun* run = sim->m_pRun;
+    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
+    imp->m_bDoseSplitting = true;
+    imp->m_DoseDist = {4e13};
+    ASSERT_TRUE(sim->Save(CString(), false, false));
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdErr);
+
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped) << Text(run->m_StdErr);
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    const std::string err = Text(run->m_StdErr);
+    const size_t engineSays = err.find("# Error: Dose distribution greater than specified Dose");
+    const size_t runSays = err.find("Ejecuci\xf3n local fallida: el motor termin\xf3 con el c\xf3" "digo 501");
+    EXPECT_NE(engineSays, std::string::npos) << err;
+    ASSERT_NE(runSays, std::string::npos) << err;
+    EXPECT_LT(engineSays, runSays) << "the engine's own message comes first";
+    EXPECT_EQ(run->GetFailure(), "el motor termin\xf3 con el c\xf3" "digo 501");
+    EXPECT_EQ(Count(WM_SIM_STATE, sim), 1u);
+    EXPECT_GT(run->m_tEnd, 0);
+    EXPECT_TRUE(g_boxes.empty()) << "the reason is in the output, not in a box";
+
+    imp->m_bDoseSplitting = false;
+    imp->m_DoseDist.clear();
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdErr);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdErr);
+    EXPECT_TRUE(run->GetFailure().IsEmpty());
+    EXPECT_EQ(Text(run->m_StdErr).find("fallida"), std::string::npos) << "the last run's reason is gone";
 }
 
 TEST_F(LocalRun, NothingStartsWithoutASavedSimulationOrConfirmedSettings) {

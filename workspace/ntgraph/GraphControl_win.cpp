@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GraphPainter.h"
+#include "RangeDialog.h"
 
 namespace ntgraph {
 
@@ -536,6 +537,19 @@ LRESULT CALLBACK GraphControl::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARA
             ::EndPaint(hWnd, &ps);
             return 0;
         }
+        case WM_LBUTTONDBLCLK:
+            // The control's own property dialog: the plotted range. The
+            // container hears of the double click afterwards and reads the
+            // range back.
+            if (self != nullptr) {
+                double range[4];
+                self->m_state.GetRange(range[0], range[1], range[2], range[3]);
+                if (EditRange(hWnd, range)) {
+                    self->m_state.SetRange(range[0], range[1], range[2], range[3]);
+                    self->Changed();
+                }
+            }
+            return 0;
         case WM_NCDESTROY:
             // The window may go before the object (its parent was destroyed):
             // the object then knows it has none.

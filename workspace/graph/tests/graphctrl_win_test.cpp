@@ -160,6 +160,35 @@ TEST(GraphControlRegistration, EntriesPointAtTheServerAndGoAway) {
     ASSERT_EQ(CallExport("DllRegisterServer"), S_OK);
 }
 
+// Answers the control's range dialog from a timer of this thread (the
+// dialog is modal): each answer fills the four fields and presses OK, an
+// empty one presses Cancel; what the dialog showed and did is recorded.
+std::vector<std::vector<std::wstring>> g_rangeAnswers;
+std::vector<std::string> g_rangeStates;
+void CALLBACK AnswerRangeDialog(HWND, UINT, UINT_PTR, DWORD) {
+    HWND hDlg = ::FindWindowW(L"#32770", L"Graph Properties");
+    if (hDlg == nullptr || g_rangeAnswers.empty()) return;
+    if (g_rangeStates.empty()) {
+        std::string shown;
+        for (int i = 0; i < 4; i++) {
+            char text[64] = "";
+            ::GetDlgItemTextA(hDlg, 1001 + i, text, sizeof text);
+            shown += (i ? " " : "") + std::string(text);
+        }
+        g_rangeStates.push_back(shown);
+    }
+    const std::vector<std::wstring> answer = g_rangeAnswers.front();
+    g_rangeAnswers.erase(g_rangeAnswers.begin());
+    if (answer.empty()) {
+        ::SendMessageW(hDlg, WM_COMMAND, IDCANCEL, 0);
+        g_rangeStates.push_back(::IsWindow(hDlg) && ::IsWindowVisible(hDlg) ? "open" : "cancelled");
+        return;
+    }
+    for (int i = 0; i < 4; i++) ::SetDlgItemTextW(hDlg, 1001 + i, answer[static_cast<size_t>(i)].c_str());
+    ::SendMessageW(hDlg, WM_COMMAND, IDOK, 0);
+    g_rangeStates.push_back(::IsWindow(hDlg) && ::IsWindowVisible(hDlg) ? "refused" : "accepted");
+}
+
 // DIALOGEX layout: the control item is created in its place with its id,
 // between the list and the button in the tab order, before OnInitDialog;
 // the wrapper attached to it drives the control; the dump shows what it
@@ -207,10 +236,32 @@ TEST(GraphControlInDialog, CreatedFromTheTemplateAndDrivenThroughTheWrapper) {
         UiPump();
         UiCapture(dlg.m_hWnd).SavePng("ntgraph_dialog");
 
-        // A double click reaches the control and then the dialog.
+        // A double click opens the control's range dialog, then tells the
+        // dialog holding the control. A range whose ends are the wrong way
+        // round stays in the dialog; a good one is the control's range.
+        g_rangeAnswers = {{L"5", L"1", L"-2", L"2"}, {L"0", L"50", L"-2", L"2e3"}};
+        g_rangeStates.clear();
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 100, AnswerRangeDialog);
         ::SendMessageA(hGraph, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
+        ::KillTimer(nullptr, timer);
         UiPump();
+        EXPECT_EQ(g_rangeStates, (std::vector<std::string>{"0 10 -1 1", "refused", "accepted"}));
         EXPECT_EQ(dlg.m_nDblClk, 1);
+        EXPECT_TRUE(Has(Dump(), "range 0 50 -2 2000\n")) << Dump();
+        double r[4] = {0, 0, 0, 0};
+        g.GetRange(&r[0], &r[1], &r[2], &r[3]);
+        EXPECT_EQ(r[1], 50.0);
+        EXPECT_EQ(r[3], 2000.0);
+        // Cancelled, nothing changes.
+        g_rangeAnswers = {{}};
+        g_rangeStates.clear();
+        const UINT_PTR timer2 = ::SetTimer(nullptr, 0, 100, AnswerRangeDialog);
+        ::SendMessageA(hGraph, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(20, 20));
+        ::KillTimer(nullptr, timer2);
+        UiPump();
+        EXPECT_EQ(g_rangeStates, (std::vector<std::string>{"0 50 -2 2000", "cancelled"}));
+        EXPECT_TRUE(Has(Dump(), "range 0 50 -2 2000\n"));
+        EXPECT_EQ(dlg.m_nDblClk, 2);
         dlg.DestroyWindow();
     }
     UiPump();

@@ -1,0 +1,695 @@
+// The desktop program seen from outside, with the examples' simulations set
+// to run the engine of this build: a run whose engine refuses to go on ends
+// stopped and its error view says why; a graph made from a run's depth
+// profile is plotted, saved with its simulation and comes back the same
+// after an exit and a restart; simulations get a tree bar each.
+// Each case starts zorgui.exe in a working folder of its own and drives its
+// windows through uidriver.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <windows.h>
+
+#include "ZorguiHarness.h"
+#include "windows_path.h"
+
+#ifdef ZOR_ZORSIM_EXE
+
+using namespace zorgui_test;
+
+namespace {
+
+const char kAppKey[] = "Software\\Tesmor GUI";
+const char kPrefsKey[] = "Software\\Tesmor GUI\\Tesmor GUI\\Preferencias";
+const char kMainTitle[] = "Tesmor GUI v0.59b";
+const char kBoxTitle[] = "Tesmor GUI";
+const int kStartWait = 60000;
+// Tree keys: the tree acts on the node the keys select.
+const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B, kCollapse = 0x6D;
+// The curve columns dialog and the graph form.
+const int kXColumn = 1128, kYColumn = 1129, kCurveList = 1132, kGraphControl = 1133, kChangeAxes = 1136;
+const int kSaveAsBitmap = 493, kSaveAs = 182, kStart = 161;
+
+std::string ExePath() { return zor_windows_path(ZOR_ZORGUI_EXE); }
+
+std::string FileBytes(const std::string& path) {
+    std::string bytes;
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    char buf[4096];
+    DWORD n;
+    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
+    ::CloseHandle(h);
+    return bytes;
+}
+
+std::string FindByClass(const std::vector<ChildWindow>& children, const std::string& cls) {
+    for (const ChildWindow& w : children)
+        if (w.cls == cls) return w.hwnd;
+    return std::string();
+}
+
+std::string FindByText(const std::vector<ChildWindow>& children, const std::string& text) {
+    for (const ChildWindow& w : children)
+        if (w.text == text) return w.hwnd;
+    return std::string();
+}
+
+std::string ChildrenDump(const std::vector<ChildWindow>& children) {
+    std::string s;
+    for (const ChildWindow& w : children) s += w.cls + " [" + std::to_string(w.id) + "] " + w.text + "\n";
+    return s;
+}
+
+bool WaitGone(const std::string& hwnd, int waitMs) {
+    for (int waited = 0; waited < waitMs && IsWindowAlive(hwnd); waited += 100) ::Sleep(100);
+    return !IsWindowAlive(hwnd);
+}
+
+// Dismisses the message box that is expected next and answers its text.
+std::string AnswerBox(int waitMs) {
+    std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
+    if (hBox.empty()) return "<no message box>";
+    std::string text = MessageBoxText(hBox);
+    Driver("command " + hBox + " 1");
+    WaitGone(hBox, 5000);
+    return text;
+}
+
+void CloseProgram(Program& program, const std::string& hMain) {
+    Driver("close " + hMain);
+    std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
+    if (!hBox.empty()) Driver("command " + hBox + " 6");  // Yes
+    EXPECT_TRUE(program.WaitForExit(kStartWait));
+}
+
+// A workspace of the examples' si-boron alone, its run on the engine of
+// this build, with the catalogues the sheets read.
+void MakeRunWorkspace(const std::string& folder) {
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, zor_windows_path(ZOR_ZORSIM_EXE)));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    std::istringstream listed(FileBytes(folder + "\\data\\workspace.dat"));
+    std::string kept;
+    for (std::string line; std::getline(listed, line);)
+        if (line.find("si-boron") != std::string::npos) kept += line + "\n";
+    ASSERT_FALSE(kept.empty());
+    const struct {
+        const char* name;
+        std::string text;
+    } files[] = {{"workspace.dat", kept},
+                 {"isotopes.dat", "14 28.976495 \"Si29\"\n14 29.973770 \"Si30\"\n"},
+                 {"tbldefup.dat", ""},
+                 {"tbldefdw.dat", ""},
+                 {"resdefdw.dat", ""}};
+    for (const auto& file : files) {
+        FILE* f = std::fopen((folder + "\\data\\" + file.name).c_str(), "wb");
+        ASSERT_NE(f, nullptr) << file.name;
+        std::fputs(file.text.c_str(), f);
+        std::fclose(f);
+    }
+}
+
+std::vector<std::string> Cells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::istringstream in(row);
+    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+    return cells;
+}
+
+// "Iniciar" on the first row, the engine chosen in the run sheet,
+// "Ejecutar".
+void StartFirstRow(const std::string& hList) {
+    Driver("click " + hList + " 30 27");
+    Driver("command " + hList + " " + std::to_string(kStart));
+    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    ::Sleep(1000);
+    const std::vector<ChildWindow> children = Children(hSheet);
+    const std::string hVersion = ChildById(children, 1082);
+    EXPECT_FALSE(hVersion.empty()) << ChildrenDump(children);
+    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL: the one version
+    ::Sleep(500);
+    Driver("command " + hSheet + " 1");  // Ejecutar
+    EXPECT_TRUE(WaitGone(hSheet, 10000));
+}
+
+// The first row's cells once its run has an end ("Hora Fin" filled in);
+// empty when the run never ended. The first run of a fresh workspace
+// builds the engine's tables: that takes a while.
+std::vector<std::string> WaitRunEnd(const std::string& hList) {
+    for (int waited = 0; waited < 480000; waited += 250) {
+        // A read can fail while the program is busy: it is only asked again.
+        const std::vector<std::string> rows = ListRows(hList);
+        if (rows.size() > 1) {
+            ADD_FAILURE() << rows.size() << " rows";
+            return {};
+        }
+        if (rows.size() == 1) {
+            std::vector<std::string> cells = Cells(rows[0]);
+            if (cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando") return cells;
+        }
+        ::Sleep(250);
+    }
+    ADD_FAILURE() << "the run did not end";
+    return {};
+}
+
+// The state of the first row ("" when the list could not be read).
+std::string FirstRowState(const std::string& hList) {
+    const std::vector<std::string> rows = ListRows(hList);
+    if (rows.empty()) return std::string();
+    const std::vector<std::string> cells = Cells(rows[0]);
+    return cells.size() > 1 ? cells[1] : std::string();
+}
+
+std::vector<std::string> RunFirstRow(const std::string& hList) {
+    StartFirstRow(hList);
+    return WaitRunEnd(hList);
+}
+
+// The text of the output view titled so (its rich edit), "" without one.
+std::string OutputViewText(const std::string& hClient, const std::string& title) {
+    const std::string hFrame = FindByText(Children(hClient), title);
+    if (hFrame.empty()) return std::string();
+    for (const ChildWindow& w : Children(hFrame))
+        if (w.cls.rfind("RichEdit", 0) == 0) return WindowText(w.hwnd);
+    return std::string();
+}
+
+// The tree's lines (two blanks of indentation per level).
+std::vector<std::string> TreeLines(const std::string& hTree) {
+    std::vector<std::string> lines;
+    std::istringstream in(Driver("tree " + hTree).out);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Keys to the tree (virtual-key codes), after a click on its first row
+// that gives it the focus: it moves its selection only then.
+void PressKeys(const std::string& hTree, const std::vector<int>& keys) {
+    Driver("click " + hTree + " 60 8");
+    for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
+    ::Sleep(1000);
+}
+
+// Selects a node with keys, then double-clicks: the tree acts on the
+// selected node.
+void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys) {
+    PressKeys(hTree, keys);
+    ::Sleep(700);
+    Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+    ::Sleep(1500);
+}
+
+
+// The data lines of a result file that hold at least a y column of 2, and
+// the number of fields of its first data line.
+void CountData(const std::string& text, int& points, int& columns, double* maxX = nullptr, double* maxY = nullptr) {
+    points = 0;
+    columns = 0;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> f;
+        for (std::string s; fields >> s;) f.push_back(s);
+        if (f.empty() || f[0][0] == '#') continue;
+        if (columns == 0) columns = static_cast<int>(f.size());
+        if (f.size() < 2) continue;
+        ++points;
+        if (maxX != nullptr) *maxX = std::max(*maxX, std::atof(f[0].c_str()));
+        if (maxY != nullptr) *maxY = std::max(*maxY, std::atof(f[1].c_str()));
+    }
+}
+
+// The graph control's dump, once it has settled on the wanted number of
+// points of its one element ("" when it never did).
+std::string WaitForDump(const std::string& path, int points) {
+    const std::string wanted = " points " + std::to_string(points) + "\n";
+    std::string dump;
+    for (int waited = 0; waited < 20000; waited += 250) {
+        dump = FileBytes(path);
+        if (dump.find("elements 1 ") != std::string::npos && dump.find(wanted) != std::string::npos) return dump;
+        ::Sleep(250);
+    }
+    ADD_FAILURE() << "dump never showed " << points << " points:\n" << dump;
+    return std::string();
+}
+
+// The curve columns dialog that comes next: its caption names the file.
+std::string CurveDialog() {
+    const std::string hDlg = FindTopWindow("#32770", "", 20000);
+    if (hDlg.empty()) SnapWindow(FindTopWindow("", kMainTitle, 0), "zorgui_no_curve_dialog");
+    EXPECT_FALSE(hDlg.empty()) << "no curve columns dialog";
+    if (!hDlg.empty()) {
+        EXPECT_EQ(WindowText(hDlg).rfind("Cambiar ejes: ", 0), 0u) << WindowText(hDlg);
+    }
+    return hDlg;
+}
+
+void SetColumns(const std::string& hDlg, const std::string& x, const std::string& y) {
+    const std::vector<ChildWindow> children = Children(hDlg);
+    Driver("settext " + ChildById(children, kXColumn) + " " + x);
+    Driver("settext " + ChildById(children, kYColumn) + " " + y);
+}
+
+// A dialog of the program other than the one given (the file dialog's
+// question whether to replace a file), as uidriver writes handles.
+std::string OtherDialog(const std::string& exclude, int waitMs) {
+    struct Search {
+        std::string exclude, found;
+    } search{exclude, std::string()};
+    for (int waited = 0; waited <= waitMs && search.found.empty(); waited += 250) {
+        ::EnumWindows(
+            [](HWND hWnd, LPARAM lParam) -> BOOL {
+                auto* s = reinterpret_cast<Search*>(lParam);
+                char cls[64] = "";
+                ::GetClassNameA(hWnd, cls, sizeof cls);
+                char handle[32];
+                std::snprintf(handle, sizeof handle, "0x%llX",
+                              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hWnd)));
+                if (std::string(cls) == "#32770" && ::IsWindowVisible(hWnd) &&
+                    _stricmp(handle, s->exclude.c_str()) != 0) {
+                    s->found = handle;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (search.found.empty()) ::Sleep(250);
+    }
+    return search.found;
+}
+
+// "Guardar Como..." on the first row, under the simulation's own file name,
+// the question whether to replace it answered Yes.
+void SaveFirstRowOverItself(const std::string& hList) {
+    Driver("click " + hList + " 30 27");
+    Driver("command " + hList + " " + std::to_string(kSaveAs));
+    const std::string hSave = FindTopWindow("#32770", "Save As", 10000);
+    ASSERT_FALSE(hSave.empty());
+    for (const ChildWindow& w : Children(hSave))
+        if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " si-boron.sim");
+    Driver("command " + hSave + " 1");
+    const std::string hReplace = OtherDialog(hSave, 5000);
+    ASSERT_FALSE(hReplace.empty()) << "no question whether to replace the file";
+    Driver("command " + hReplace + " 6");  // Yes
+    EXPECT_TRUE(WaitGone(hSave, 10000));
+}
+
+class ZorguiRunsGraphs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
+        WriteDword(kPrefsKey, "ConfirmExit", 0);
+        WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    }
+    void TearDown() override {
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        ::SetEnvironmentVariableA("NTGRAPH_STUB_DUMP", nullptr);
+    }
+};
+
+}  // namespace
+
+// The engine cannot run without the density tables of its elements: it
+// says so on its standard error and ends with its error code. The row then
+// ends "Parada", never "Finalizada", and the simulation's "Error" view
+// shows the engine's message with the run's reason under it.
+TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) {
+    TempFolder work("zorgui-failed-run");
+    MakeRunWorkspace(work.Path());
+    for (const char* table : {"N05.den", "N14.den", "N33.den"})
+        ::DeleteFileA((work.Path() + "\\sims\\Tables\\" + table).c_str());
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1000);
+    std::vector<ChildWindow> children = Children(hMain);
+    const std::string hList = FindByClass(children, "SysListView32");
+    const std::string hTree = FindByClass(children, "SysTreeView32");
+    const std::string hClient = FindByClass(children, "MDIClient");
+    ASSERT_FALSE(hList.empty());
+    ASSERT_FALSE(hTree.empty());
+    // Never run: the row says so with the stopped state, and no end time.
+    std::vector<std::string> rows;
+    for (int i = 0; i < 20 && rows.empty(); ++i) {
+        rows = ListRows(hList);
+        if (rows.empty()) ::Sleep(250);
+    }
+    ASSERT_EQ(rows.size(), 1u);
+    std::vector<std::string> cells = Cells(rows[0]);
+    ASSERT_GE(cells.size(), 6u);
+    EXPECT_EQ(cells[1], "Parada");
+    EXPECT_TRUE(cells[5].empty());
+
+    cells = RunFirstRow(hList);
+    ASSERT_GE(cells.size(), 6u);
+    EXPECT_EQ(cells[1], "Parada") << "a run whose engine failed";
+    EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << cells[5];
+    ::Sleep(1500);
+    EXPECT_EQ(FirstRowState(hList), "Parada") << "nothing reports it finished later";
+
+    // "Salida", "Error".
+    SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown, kDown});
+    std::string hErrFrame;
+    for (int i = 0; i < 20 && hErrFrame.empty(); ++i) {
+        hErrFrame = FindByText(Children(hClient), "si-boron - StdErr");
+        if (hErrFrame.empty()) ::Sleep(250);
+    }
+    if (hErrFrame.empty()) SnapWindow(hMain, "zorgui_failed_run_no_view");
+    ASSERT_FALSE(hErrFrame.empty()) << ChildrenDump(Children(hClient)) << Driver("tree " + hTree).out;
+    std::string hText;
+    for (const ChildWindow& w : Children(hErrFrame))
+        if (w.cls.rfind("RichEdit", 0) == 0 && hText.empty()) hText = w.hwnd;
+    ASSERT_FALSE(hText.empty()) << ChildrenDump(Children(hErrFrame));
+    const std::string text = WindowText(hText);
+    const size_t engineSays = text.find("# Error: ");
+    const size_t runSays = text.find("Ejecución local fallida: el motor terminó con el código 300");
+    EXPECT_NE(engineSays, std::string::npos) << text;
+    EXPECT_NE(runSays, std::string::npos) << text;
+    EXPECT_LT(engineSays, runSays) << text;
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_failed_run").empty());
+    CloseProgram(program, hMain);
+}
+
+// A graph made from the run's depth profile through "Crear Gráfica": a y
+// column beyond the file's columns is refused with the count, the chosen
+// columns plot one point per data line, x column 0 plots the values by
+// their number, the control's range dialog fits the plot to the profile,
+// "Guardar como Bitmap..." writes a bitmap; saved with its
+// simulation, the graph comes back after an exit with the same settings and
+// points and the file unchanged, and goes when its result file has gone.
+TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
+    TempFolder work("zorgui-graph");
+    MakeRunWorkspace(work.Path());
+    const std::string dumpPath = work.Path() + "\\graph-dump.txt";
+    ::SetEnvironmentVariableA("NTGRAPH_STUB_DUMP", dumpPath.c_str());
+    const std::string simFile = work.Path() + "\\sims\\si-boron.sim";
+    const std::string resultFile = work.Path() + "\\sims\\si-boron\\Histo1D.01_01";
+
+    std::string savedSim, firstDump;
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        std::vector<ChildWindow> children = Children(hMain);
+        const std::string hList = FindByClass(children, "SysListView32");
+        const std::string hTree = FindByClass(children, "SysTreeView32");
+        const std::string hClient = FindByClass(children, "MDIClient");
+        ASSERT_FALSE(hList.empty());
+        ASSERT_FALSE(hTree.empty());
+        // Its standard output view, opened while the engine runs, is
+        // refreshed as the output grows: by the end it holds the banner and
+        // the last ion's line. (The engine's output reaches the pipe in
+        // blocks, so what shows while it runs depends on its pace.)
+        StartFirstRow(hList);
+        bool running = false;
+        for (int waited = 0; waited < 30000 && !running; waited += 250) {
+            running = FirstRowState(hList) == "Simulando";
+            if (!running) ::Sleep(250);
+        }
+        ASSERT_TRUE(running);
+        SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});
+        EXPECT_FALSE(FindByText(Children(hClient), "si-boron - StdOut").empty()) << ChildrenDump(Children(hClient));
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_live_output").empty());
+        // "Salida" folded again for the keys below.
+        PressKeys(hTree, {kHome, kExpand, kDown, kDown, kCollapse});
+        const std::vector<std::string> cells = WaitRunEnd(hList);
+        std::string out;
+        for (int waited = 0; waited < 20000; waited += 250) {
+            out = OutputViewText(hClient, "si-boron - StdOut");
+            if (out.find("\n    200 ") != std::string::npos) break;
+            ::Sleep(250);
+        }
+        EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+        EXPECT_NE(out.find("\n    200 "), std::string::npos) << out;
+        ASSERT_GE(cells.size(), 2u);
+
+        ASSERT_EQ(cells[1], "Finalizada");
+        int points = 0, columns = 0;
+        double maxX = 0, maxY = 0;
+        CountData(FileBytes(resultFile), points, columns, &maxX, &maxY);
+        ASSERT_GT(maxY, 0.0);
+        ASSERT_GT(points, 10) << "the depth profile has too few points to tell anything";
+        ASSERT_GE(columns, 2);
+
+        // The profile's place among the result files (sorted by name), then
+        // its "Crear Gráfica" with "Ficheros" expanded.
+        const std::vector<std::string> lines = TreeLines(hTree);
+        int place = -1, files = 0;
+        bool inFiles = false;
+        for (const std::string& line : lines) {
+            if (line == "  Ficheros") {
+                inFiles = true;
+                continue;
+            }
+            if (!inFiles) continue;
+            if (line.rfind("    ", 0) != 0) break;
+            if (line.size() > 4 && line[4] == ' ') continue;  // "Ver Contenido", "Crear Gráfica"
+            ++files;
+            if (line == "    Histo1D.01_01") place = files;
+        }
+        ASSERT_GT(place, 0) << Driver("tree " + hTree).out;
+        std::vector<int> keys = {kHome, kExpand, kDown, kDown, kDown, kExpand};
+        keys.insert(keys.end(), place, kDown);
+        keys.push_back(kExpand);
+        keys.push_back(kDown);
+        keys.push_back(kDown);
+        SelectAndDoubleClick(hTree, keys);
+
+        // y beyond the columns: refused with the count, the dialog stays.
+        std::string hDlg = CurveDialog();
+        ASSERT_FALSE(hDlg.empty());
+        SetColumns(hDlg, "1", std::to_string(columns + 1));
+        Driver("command " + hDlg + " 1");
+        EXPECT_EQ(AnswerBox(10000),
+                  "Las columnas deben estar comprendidas entre 1 y " + std::to_string(columns));
+        EXPECT_TRUE(IsWindowAlive(hDlg));
+        SetColumns(hDlg, "1", "2");
+        Driver("command " + hDlg + " 1");
+        ASSERT_TRUE(WaitGone(hDlg, 10000));
+        std::string hGraphFrame;
+        for (int i = 0; i < 40 && hGraphFrame.empty(); ++i) {
+            hGraphFrame = FindByText(Children(hClient), "si-boron - Graphic 0000");
+            if (hGraphFrame.empty()) ::Sleep(250);
+        }
+        ASSERT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
+        std::string dump = WaitForDump(dumpPath, points);
+        ASSERT_FALSE(dump.empty());
+
+        // "Cambiar Ejes" on the curve with x column 0: the y values by their
+        // number; then back to the depths.
+        const std::vector<ChildWindow> form = Children(hGraphFrame);
+        const std::string hCurves = ChildById(form, kCurveList);
+        ASSERT_FALSE(hCurves.empty()) << ChildrenDump(form);
+        Driver("post " + hCurves + " 390 0 0");  // LB_SETCURSEL
+        ::Sleep(300);
+        for (const ChildWindow& w : form)
+            if (w.id == kChangeAxes) Driver("click " + w.hwnd);
+        hDlg = CurveDialog();
+        ASSERT_FALSE(hDlg.empty());
+        SetColumns(hDlg, "0", "2");
+        Driver("command " + hDlg + " 1");
+        ASSERT_TRUE(WaitGone(hDlg, 10000));
+        ::Sleep(1000);
+        dump = WaitForDump(dumpPath, points);
+        EXPECT_NE(dump.find("point 0 0 "), std::string::npos) << dump;
+        EXPECT_NE(dump.find("point 0 1 "), std::string::npos) << dump;
+        for (const ChildWindow& w : form)
+            if (w.id == kChangeAxes) Driver("click " + w.hwnd);
+        hDlg = CurveDialog();
+        ASSERT_FALSE(hDlg.empty());
+        SetColumns(hDlg, "1", "2");
+        Driver("command " + hDlg + " 1");
+        ASSERT_TRUE(WaitGone(hDlg, 10000));
+        ::Sleep(1000);
+        dump = WaitForDump(dumpPath, points);
+        EXPECT_EQ(dump.find("point 0 1 "), std::string::npos) << "the depths again";
+
+        // A double click on the plot opens the control's range dialog: the
+        // profile's own range, kept with the graph.
+        const std::string hControl = ChildById(form, kGraphControl);
+        ASSERT_FALSE(hControl.empty()) << ChildrenDump(form);
+        Driver("post " + hControl + " 515 1 " + std::to_string((40 << 16) | 40));  // WM_LBUTTONDBLCLK
+        const std::string hRange = FindTopWindow("#32770", "Graph Properties", 10000);
+        ASSERT_FALSE(hRange.empty()) << "no range dialog";
+        char yMax[32];
+        std::snprintf(yMax, sizeof yMax, "%g", maxY * 1.1);
+        const std::vector<ChildWindow> fields = Children(hRange);
+        const std::string range[4] = {"0", std::to_string(static_cast<long>(maxX) + 1), "0", yMax};
+        for (int i = 0; i < 4; i++) Driver("settext " + ChildById(fields, 1001 + i) + " " + range[i]);
+        EXPECT_FALSE(SnapWindow(hRange, "ntgraph_range_dialog").empty());
+        Driver("command " + hRange + " 1");
+        ASSERT_TRUE(WaitGone(hRange, 10000));
+        ::Sleep(1000);
+        firstDump = WaitForDump(dumpPath, points);
+        double shown[4] = {0, 0, 0, 0};
+        const size_t at = firstDump.find("\nrange ");
+        ASSERT_NE(at, std::string::npos) << firstDump;
+        std::istringstream(firstDump.substr(at + 7)) >> shown[0] >> shown[1] >> shown[2] >> shown[3];
+        EXPECT_EQ(shown[1], static_cast<double>(static_cast<long>(maxX) + 1)) << firstDump;
+        EXPECT_NEAR(shown[3], maxY * 1.1, maxY * 1e-4) << firstDump;
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_depth_profile_graph").empty());
+
+        // "Guardar como Bitmap..." from the control's menu.
+        const std::string bitmap = work.Path() + "\\profile.bmp";
+        Driver("command " + hControl + " " + std::to_string(kSaveAsBitmap));
+        std::string hSave = FindTopWindow("#32770", "Save As", 10000);
+        ASSERT_FALSE(hSave.empty());
+        for (const ChildWindow& w : Children(hSave))
+            if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " \"" + bitmap + "\"");
+        Driver("command " + hSave + " 1");
+        ASSERT_TRUE(WaitGone(hSave, 10000));
+        for (int i = 0; i < 20 && FileBytes(bitmap).size() < 54; ++i) ::Sleep(250);
+        EXPECT_EQ(FileBytes(bitmap).substr(0, 2), "BM");
+
+        // Saved under its own name ("Guardar Como...", the file replaced).
+        const std::string before = FileBytes(simFile);
+        SaveFirstRowOverItself(hList);
+        for (int i = 0; i < 40 && FileBytes(simFile) == before; ++i) ::Sleep(250);
+        savedSim = FileBytes(simFile);
+        EXPECT_NE(savedSim, before) << "the simulation was not saved with its graph";
+        CloseProgram(program, hMain);
+        EXPECT_TRUE(FileBytes(simFile) == savedSim) << "the exit rewrote the simulation";
+    }
+
+    // Reopened: "Gráficas" lists the graph, which plots as before.
+    ASSERT_TRUE(::DeleteFileA(dumpPath.c_str()));
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        std::vector<ChildWindow> children = Children(hMain);
+        const std::string hTree = FindByClass(children, "SysTreeView32");
+        const std::string hList = FindByClass(children, "SysListView32");
+        ASSERT_FALSE(hTree.empty());
+        SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand, kDown});
+        const std::string tree = Driver("tree " + hTree).out;
+        EXPECT_NE(tree.find("  Gráficas\n    Graphic 0000"), std::string::npos) << tree;
+        int points = 0, columns = 0;
+        CountData(FileBytes(resultFile), points, columns);
+        EXPECT_EQ(WaitForDump(dumpPath, points), firstDump) << "the graph came back different";
+        // Saved again unchanged, the file keeps every byte.
+        SaveFirstRowOverItself(hList);
+        ::Sleep(2000);
+        EXPECT_TRUE(FileBytes(simFile) == savedSim) << "a save of the reopened graph changed the file";
+        CloseProgram(program, hMain);
+    }
+
+    // Its result file gone, the curve and the graph it leaves empty are
+    // dropped when the simulation is opened.
+    ASSERT_TRUE(::DeleteFileA(resultFile.c_str()));
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        const std::string hTree = FindByClass(Children(hMain), "SysTreeView32");
+        ASSERT_FALSE(hTree.empty());
+        PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
+        const std::string tree = Driver("tree " + hTree).out;
+        EXPECT_EQ(tree.find("Graphic 0000"), std::string::npos) << tree;
+        CloseProgram(program, hMain);
+    }
+}
+
+namespace {
+
+bool HasBarState(int id) {
+    return KeyExists(HKEY_CURRENT_USER,
+                     std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" + std::to_string(id));
+}
+
+// The ids of the main window's tree bars titled with that name.
+std::vector<int> BarIds(const std::string& hMain, const std::string& name) {
+    std::vector<int> ids;
+    for (const ChildWindow& w : Children(hMain))
+        if (w.text == name && w.id > 0) ids.push_back(w.id);
+    return ids;
+}
+
+}  // namespace
+
+// One tree per simulation: three simulations get three bars with ids of
+// their own range; closing the second drops its bar and the bar's saved
+// layout, and the next simulation opened takes its id again.
+TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBack) {
+    TempFolder work("zorgui-three-trees");
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    const std::string sims = work.Path() + "\\sims\\";
+    ASSERT_TRUE(::CopyFileA((sims + "si-boron.sim").c_str(), (sims + "si-boron-2.sim").c_str(), FALSE));
+    // si-boron, as-amorphous, then the copy (named si-boron inside).
+    {
+        std::string listed = FileBytes(work.Path() + "\\data\\workspace.dat");
+        while (!listed.empty() && (listed.back() == '\n' || listed.back() == '\r')) listed.pop_back();
+        listed += "\r\n" + sims + "si-boron-2.sim\r\n";
+        FILE* f = std::fopen((work.Path() + "\\data\\workspace.dat").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs(listed.c_str(), f);
+        std::fclose(f);
+    }
+    WriteDword(kPrefsKey, "MultipleSimTree", 1);
+    const int kFirstBar = 0xA000;
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1500);
+        EXPECT_EQ(ListRows(FindByClass(Children(hMain), "SysListView32")).size(), 3u);
+        std::vector<int> boron = BarIds(hMain, "si-boron");
+        std::sort(boron.begin(), boron.end());
+        EXPECT_EQ(boron, (std::vector<int>{kFirstBar, kFirstBar + 2})) << ChildrenDump(Children(hMain));
+        EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1}));
+        CloseProgram(program, hMain);
+        for (int id : {kFirstBar, kFirstBar + 1, kFirstBar + 2}) EXPECT_TRUE(HasBarState(id)) << id;
+    }
+    Program program;
+    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    ASSERT_FALSE(hMain.empty());
+    ::Sleep(1500);
+    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    ASSERT_FALSE(hList.empty());
+    // as-amorphous, the first row by name, was opened second.
+    Driver("click " + hList + " 30 27");
+    Driver("command " + hList + " 163");  // Eliminar
+    ::Sleep(1500);
+    EXPECT_EQ(ListRows(hList).size(), 2u);
+    EXPECT_TRUE(BarIds(hMain, "as-amorphous").empty());
+    EXPECT_FALSE(HasBarState(kFirstBar + 1));
+    EXPECT_TRUE(HasBarState(kFirstBar));
+    EXPECT_TRUE(HasBarState(kFirstBar + 2));
+    // Opened again ("Abrir..."): the lowest free id.
+    Driver("command " + hMain + " " + std::to_string(0xE101));
+    const std::string hOpen = FindTopWindow("#32770", "Open", 10000);
+    ASSERT_FALSE(hOpen.empty());
+    for (const ChildWindow& w : Children(hOpen))
+        if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " " + sims + "as-amorphous.sim");
+    Driver("command " + hOpen + " 1");
+    EXPECT_TRUE(WaitGone(hOpen, 10000));
+    ::Sleep(1500);
+    EXPECT_EQ(ListRows(hList).size(), 3u);
+    EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1})) << ChildrenDump(Children(hMain));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_three_tree_bars").empty());
+    CloseProgram(program, hMain);
+}
+
+#endif  // ZOR_ZORSIM_EXE
