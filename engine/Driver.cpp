@@ -60,12 +60,19 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
     sim.SetupDose(b, k);
     const uint32_t implants = static_cast<uint32_t>(b.numberOfImplants);
     IonProgress progress(k, implants);
+    // Standard output into a pipe is buffered in large blocks: a program
+    // that follows the run (the desktop program's output view) would see
+    // nothing for a long time and then everything at once. The ion table
+    // is handed on a few times a second instead.
+    OutputPacer pacer;
+    pacer.Flush();
     uint32_t c;
     do {
       sim.RunDoseStep();
       c = sim.WriteStepOutput();
       AppendMaxAmorphization(sim, maxAmorf, c - 1, implants, b.dose);
       progress.Update(c - 1);
+      pacer.Tick();
     } while (c <= implants);
     progress.Finish(c - 1);
     sim.WriteFinalStatistics(k);

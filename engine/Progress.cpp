@@ -1,6 +1,7 @@
 #include "Progress.h"
 
 #include <cstdio>
+#include <iostream>
 
 #ifdef _WIN32
 #include <io.h>
@@ -44,4 +45,16 @@ void IonProgress::Draw(uint32_t done) {
   std::fprintf(stderr, "\r# Block %d: %u of %u ions (%3.0f%%), %.0f s ", block_, done, total_, percent, seconds);
   std::fflush(stderr);
   drawn_ = true;
+}
+
+void OutputPacer::Tick() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_ < std::chrono::milliseconds(250)) return;
+  Flush();
+}
+
+void OutputPacer::Flush() {
+  std::cout.flush();
+  std::fflush(stdout);
+  last_ = std::chrono::steady_clock::now();
 }

@@ -30,3 +30,15 @@ class IonProgress {
   bool drawn_ = false;
   std::chrono::steady_clock::time_point start_, last_;
 };
+
+// Hands standard output on to whoever reads it at most every quarter of a
+// second (and at once with Flush), whether it goes to a terminal, a file or
+// a pipe: the bytes written are the same, only when they leave changes.
+class OutputPacer {
+ public:
+  void Tick();
+  void Flush();
+
+ private:
+  std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+};

@@ -12,6 +12,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -167,6 +168,54 @@ TEST(ResultsFolder, RunKilledAtAnyMomentLeavesNoTruncatedFile) {
   ASSERT_EQ(0, RunQuiet("k.in", kInput + "NumberOfImplants 5\n"));
   EXPECT_EQ(5u, DataRows("Dk.in/DDBC_1D.dat"));
   EXPECT_EQ(5u, DataRows("Dk.in/MaxAmorf_vs_Dose.dat"));
+}
+
+// Into a pipe, what the run has written comes out while it goes on, not in
+// one block at its end: the desktop program shows it live. Twenty slow
+// ions (boron at 1 MeV, projectiles only: one row each) write less than a
+// pipe's buffer holds, so the first ion's row arrives before the last
+// ion's only if it is handed on.
+TEST(ResultsFolder, OutputReachesAPipeWhileTheRunGoesOn) {
+  ScratchDir dir;
+  const std::string boron =
+      "Atom B 5 11.009 1250 Atom Si 14 28.0855 645\n"
+      "XTal 2 6 0 0 0 15 XTal 2 6 0.25 0.25 0.25 15\n"
+      "Projectiles 1 0 ENERGY 1000000 Tha 7 Phi 22 LevelOfSimulation 1\n";
+  ASSERT_EQ(0, RunQuiet("t.in", boron + "NumberOfImplants 1\n"));
+  WriteFile("p.in", boron + "NumberOfImplants 20\n");
+  int fds[2];
+  ASSERT_EQ(0, pipe(fds));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    dup2(fds[1], 1);
+    std::freopen("/dev/null", "w", stderr);
+    _exit(RunEngine({"zorsim", "p.in"}));
+  }
+  close(fds[1]);
+  // Read until the first ion's row ("      1  depth ...").
+  std::string seen;
+  bool firstRow = false;
+  for (int waited = 0; !firstRow && waited < 600;) {
+    pollfd in = {fds[0], POLLIN, 0};
+    if (poll(&in, 1, 100) <= 0) {
+      ++waited;
+      continue;
+    }
+    char buffer[4096];
+    const ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    seen.append(buffer, static_cast<size_t>(n));
+    firstRow = seen.find("\n      1 ") != std::string::npos;
+  }
+  int status = 0;
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  close(fds[0]);
+  EXPECT_TRUE(firstRow) << seen.substr(0, 2000);
+  EXPECT_EQ(std::string::npos, seen.find("\n     20 ")) << "the first ion's row came with the last";
 }
 #endif
 
