@@ -84,8 +84,11 @@ public:
     void OnActivateFrame(BOOL bActive);
     // Every pop-up menu shown (NULL: the open one closed).
     BOOL OnShowPopupMenu(CKivPPopupMenu* pMenuPopup);
-    // The "Toolbar Options" drop-down's missing default buttons (the frames'
-    // options hook calls this).
+    // The tool bar whose buttons a "Toolbar Options" submenu lists, or NULL
+    // when the pop-up is no such submenu.
+    static CKivPToolBar* GetToolbarOptionsBar(CKivPPopupMenu* pMenuPopup);
+    // The "Toolbar Options" submenu's entries for the bar's default buttons
+    // that are no longer on it (the frames' options hook calls this).
     void AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPToolBar* pToolBar);
 
     CFrameWnd* GetFrame() const { return m_pFrame; }
@@ -116,3 +119,6 @@ protected:
 
 // The frame core of a library main frame (MDI, SDI or in-place), or NULL.
 CKivPFrameCore* KivPGetFrameCore(CWnd* pFrame);
+// Tells a library main frame that a pop-up menu opens (its OnShowPopupMenu);
+// FALSE when the frame refuses the pop-up. Other windows accept every one.
+BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);

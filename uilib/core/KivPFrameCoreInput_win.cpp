@@ -4,14 +4,19 @@
 // that holds the keyboard keeps accelerators from stealing its keys.
 #include "KivPFrameCore.h"
 
+#include "KivPCustomizeMenuButton.h"
 #include "KivPDockManager.h"
+#include "KivPDropDownToolbarButton.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
 #include "KivPPrintPreview.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarCustomize.h"
 #include "KivPToolbarMenuButton.h"
+
+#include <memory>
 
 namespace {
 
@@ -199,8 +204,98 @@ BOOL CKivPFrameCore::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
     return TRUE;
 }
 
-void CKivPFrameCore::AddDefaultButtonsToMenu(CKivPPopupMenu*, CKivPToolBar*) {
-    // The "Toolbar Options" drop-down lists its bar's buttons itself; the
-    // default buttons that are missing from the bar are named by the
-    // customisation sheet, which this library does not have yet.
+CKivPToolBar* CKivPFrameCore::GetToolbarOptionsBar(CKivPPopupMenu* pMenuPopup) {
+    // The chevron's code lists a bar's own buttons in the submenu it opens
+    // for that bar and marks the submenu so.
+    if (!IsWindowAlive(pMenuPopup) || CKivPToolBar::IsCustomizeMode()) return nullptr;
+    CKivPPopupMenuBar* pMenuBar = pMenuPopup->GetMenuBar();
+    if (pMenuBar == nullptr || !pMenuBar->m_bCustomizeEntries) return nullptr;
+    CKivPToolBar* pBar = CKivPCustomizeMenuButton::m_pWndToolBar;
+    return IsWindowAlive(pBar) ? pBar : nullptr;
+}
+
+namespace {
+
+// TRUE when a command of the bar's defaults is still reachable from the
+// bar: a button with that command, or a drop-down or menu button that
+// offers it.
+BOOL IsCommandOnBar(CKivPToolBar* pBar, UINT uiCmd) {
+    if (pBar->CommandToIndex(uiCmd) >= 0) return TRUE;
+    for (int i = 0; i < pBar->GetCount(); i++) {
+        CKivPToolbarButton* pButton = pBar->GetButton(i);
+        if (auto* pDrop = DYNAMIC_DOWNCAST(CKivPDropDownToolbarButton, pButton)) {
+            CKivPToolBar* pSource = pDrop->GetSourceBar();
+            if (IsWindowAlive(pSource) && pSource->CommandToIndex(uiCmd) >= 0) return TRUE;
+        }
+        if (auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, pButton)) {
+            const CObList& commands = pMenu->GetCommands();
+            for (POSITION pos = commands.GetHeadPosition(); pos != nullptr;)
+                if (static_cast<CKivPToolbarButton*>(commands.GetNext(pos))->m_nID == uiCmd) return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// A name for a command in a menu: the button's text, else the short name
+// of its command string (after the first newline).
+CString FallbackCommandName(const CKivPToolbarButton* pButton) {
+    if (!pButton->m_strText.IsEmpty()) return pButton->m_strText;
+    CString str;
+    if (str.LoadString(pButton->m_nID)) {
+        const int iNewline = str.Find('\n');
+        if (iNewline >= 0) {
+            str = str.Mid(iNewline + 1);
+            const int iNext = str.Find('\n');
+            if (iNext >= 0) str = str.Left(iNext);
+            return str;
+        }
+    }
+    return CString();
+}
+
+}  // namespace
+
+void CKivPFrameCore::AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPToolBar* pToolBar) {
+    if (!IsWindowAlive(pMenuPopup) || !IsWindowAlive(pToolBar)) return;
+    CKivPPopupMenuBar* pMenuBar = pMenuPopup->GetMenuBar();
+    if (pMenuBar == nullptr) return;
+    const CObList& defaults = pToolBar->GetOrigButtons();
+    if (defaults.IsEmpty()) return;
+    // The command names come from a customisation sheet that is never
+    // shown: it catalogues the frame's commands as the Commands page does.
+    std::unique_ptr<CKivPToolbarCustomize> pSheet(new CKivPToolbarCustomize(m_pFrame, TRUE, 0x100));
+    // The entries of the bar's own buttons end before the separator that
+    // leads to "&Reset Toolbar".
+    int iEnd = pMenuBar->GetCount();
+    for (int i = 0; i < pMenuBar->GetCount(); i++) {
+        auto* pEntry = DYNAMIC_DOWNCAST(CKivPCustomizeMenuButton, static_cast<CObject*>(pMenuBar->GetButton(i)));
+        if (pEntry != nullptr && pEntry->m_iButtonIndex == CKivPCustomizeMenuButton::ResetEntry) {
+            iEnd = i > 0 && pMenuBar->GetButton(i - 1)->IsSeparator() ? i - 1 : i;
+            break;
+        }
+    }
+    int iIndex = 0;
+    for (POSITION pos = defaults.GetHeadPosition(); pos != nullptr; iIndex++) {
+        auto* pDefault = static_cast<CKivPToolbarButton*>(defaults.GetNext(pos));
+        if (pDefault->IsSeparator() || pDefault->IsKindOf(RUNTIME_CLASS(CCustomizeButton))) continue;
+        const UINT uiCmd = pDefault->m_nID;
+        if (uiCmd == 0 || uiCmd == (UINT)-1 || IsCommandOnBar(pToolBar, uiCmd)) continue;
+        CString strName = pSheet->GetCommandName(uiCmd);
+        if (strName.IsEmpty()) strName = FallbackCommandName(pDefault);
+        auto* pEntry = new CKivPCustomizeMenuButton(uiCmd, nullptr, pDefault->GetImage(), strName,
+                                                    pDefault->m_bUserButton);
+        pEntry->m_bText = TRUE;
+        pEntry->m_bImage = pEntry->m_iImage >= 0;
+        // Not on the bar: choosing it puts the default back at its place.
+        pEntry->SetItem(iIndex, FALSE, FALSE);
+        pEntry->m_nStyle &= ~TBBS_CHECKED_BIT;
+        const int iAt = iIndex < iEnd ? iIndex : iEnd;
+        if (pMenuBar->InsertButtonPtr(pEntry, iAt) < 0) {
+            delete pEntry;
+            continue;
+        }
+        iEnd++;
+    }
+    pMenuBar->AdjustLayout();
+    pMenuPopup->RecalcLayout();
 }

@@ -129,3 +129,12 @@ CKivPFrameCore* KivPGetFrameCore(CWnd* pFrame) {
     if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) return &p->GetFrameCore();
     return nullptr;
 }
+
+BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
+    if (pFrame == nullptr) return TRUE;
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    return TRUE;
+}

@@ -100,6 +100,7 @@ void CKivPFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
 
 BOOL CKivPFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
     m_Impl.OnShowPopupMenu(pMenuPopup);
+    if (CKivPToolBar* pBar = CKivPFrameCore::GetToolbarOptionsBar(pMenuPopup)) OnFillToolbarOptionsMenu(pMenuPopup, pBar);
     return pMenuPopup == nullptr || OnPopupMenuShown(pMenuPopup);
 }
 

@@ -208,6 +208,8 @@ BOOL CKivPOleIPFrameSupport::OnBarCheck(UINT nID) { return KivPToggleBar(m_dockM
     }                                                                                                      \
     BOOL ClassName::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {                                          \
         m_Impl.OnShowPopupMenu(pMenuPopup);                                                                \
+        if (CKivPToolBar* pBar = CKivPFrameCore::GetToolbarOptionsBar(pMenuPopup))                         \
+            OnFillToolbarOptionsMenu(pMenuPopup, pBar);                                                    \
         return pMenuPopup == nullptr || OnPopupMenuShown(pMenuPopup);                                      \
     }                                                                                                      \
     void ClassName::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {                                         \

@@ -1,6 +1,7 @@
 #include "KivPPopupMenu.h"
 
 #include "KivPContextMenuManager.h"
+#include "KivPFrameCore.h"
 #include "KivPMenuImages.h"
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
@@ -267,10 +268,12 @@ CWnd* CKivPPopupMenu::GetCommandTarget() const {
     return m_pOwnerWnd;
 }
 
-BOOL CKivPPopupMenu::ActivateInOwner(CWnd*, CKivPPopupMenu* pPopup) {
+BOOL CKivPPopupMenu::ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup) {
     // The frame records one chain: its innermost pop-up.
     if (pPopup == nullptr || pPopup->m_bClosing) return TRUE;
     m_pActivePopupMenu = pPopup;
+    // The library frame fills its lists in (windows, tool bars) or refuses.
+    if (!KivPFrameOnShowPopupMenu(pFrame, pPopup)) return FALSE;
     // A menu from a button that left rarely used items out ends with the
     // item that brings them back.
     CKivPPopupMenuBar& bar = pPopup->m_wndMenuBar;

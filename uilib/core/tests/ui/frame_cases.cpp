@@ -5,9 +5,11 @@
 // window of a maximised child, Alt+F4 on a minimised frame.
 #include "frame_support.h"
 
+#include "KivPCustomizeMenuButton.h"
 #include "KivPFrameCore.h"
 #include "KivPGlobalStrings.h"
 #include "KivPPopupMenu.h"
+#include "KivPPopupMenuBar.h"
 #include "KivPRegistry.h"
 #include "KivPToolBar.h"
 #include "afxres.h"
@@ -79,6 +81,36 @@ bool KeyExists(const CString& path) {
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return false;
     ::RegCloseKey(hKey);
     return true;
+}
+
+// A tool bar whose default buttons (what a reset restores) are given.
+class CDefaultsBar : public CKivPToolBar {
+public:
+    void AddDefault(UINT uiCmd, LPCTSTR lpszText) {
+        auto* pButton = new CKivPToolbarButton(uiCmd, -1, lpszText);
+        pButton->m_bText = TRUE;
+        pButton->m_bImage = FALSE;
+        m_OrigButtons.AddTail(pButton);
+    }
+};
+
+std::string PopupItems(CKivPPopupMenu* pPopup) {
+    std::string s;
+    for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
+        CKivPToolbarButton* pItem = pPopup->GetMenuItem(i);
+        s += (i > 0 ? "|" : "") + (pItem->IsSeparator() ? std::string("-") : std::string(pItem->m_strText));
+    }
+    return s;
+}
+
+// Opens the menu button at index i of the pop-up and answers its submenu.
+CKivPPopupMenu* OpenSubmenu(CKivPPopupMenu* pPopup, int i) {
+    auto* pItem = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(pPopup->GetMenuItem(i)));
+    UI_CHECK(pItem != nullptr, "item %d is no menu", i);
+    pPopup->GetMenuBar()->SetHighlighted(i);
+    UI_CHECK(pItem->OpenPopupMenu(pPopup->GetMenuBar()), "submenu %d", i);
+    UiPump();
+    return pItem->GetPopupMenu();
 }
 
 }  // namespace
@@ -320,4 +352,73 @@ UI_TEST(FrameAltF4ClosesAMinimizedFrame) {
     UiPumpFor(100);
     UI_CHECK(!::IsWindow(hWnd), "the minimised frame is still open");
     fx.m_pFrame = nullptr;
+}
+
+UI_TEST(FrameToolbarOptionsOfferTheDefaultsTakenOffTheBar) {
+    UiFrameFixture fx;
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    // "&Go" and "&Back" on the bar; its defaults were Go, Stop, Back.
+    auto* pBar = new CDefaultsBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7802), "bar");
+    for (UINT uiCmd : {kCmdGo, 0x7004u}) {
+        CKivPToolbarButton button(uiCmd, -1, uiCmd == kCmdGo ? "&Go" : "&Back");
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        pBar->InsertButton(button);
+    }
+    pBar->AddDefault(kCmdGo, "&Go");
+    pBar->AddDefault(0x7003, "&Stop");
+    pBar->AddDefault(0x7004, "&Back");
+    pBar->SetWindowText("Moves");
+    pBar->EnableCustomizeButton(TRUE, 0x7010, "&Customize...");
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPump();
+
+    // Toolbar Options > Add or Remove Buttons > Moves.
+    auto* pChevron = static_cast<CCustomizeButton*>(pBar->GetChevron());
+    UI_CHECK(pChevron != nullptr && pChevron->OnClick(pBar, FALSE), "the chevron opens");
+    UiPump();
+    CKivPPopupMenu* pOptions = pChevron->GetPopupMenu();
+    UI_CHECK(pOptions != nullptr && pOptions->GetMenuItemCount() >= 2, "options menu");
+    CKivPPopupMenu* pBars = OpenSubmenu(pOptions, pOptions->GetMenuItemCount() - 2);
+    UI_CHECK(pBars != nullptr && pBars->GetMenuItemCount() == 1, "bars: %s", PopupItems(pBars).c_str());
+    CKivPPopupMenu* pEntries = OpenSubmenu(pBars, 0);
+    // Stop is offered at its default place, unchecked.
+    UI_CHECK_EQ_STR(PopupItems(pEntries), "&Go|&Stop|&Back|-|&Reset Toolbar");
+    auto* pStop = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(1));
+    UI_CHECK(!pStop->m_bExistsOnBar && !(pStop->m_nStyle & TBBS_CHECKED_BIT), "Stop listed as on the bar");
+    // Choosing it puts it back there.
+    pEntries->GetMenuBar()->OnSendCommand(pStop);
+    UiPump();
+    UI_CHECK(pBar->CommandToIndex(0x7003) == 1, "Stop at %d", pBar->CommandToIndex(0x7003));
+    if (CKivPPopupMenu::m_pActivePopupMenu != nullptr) CKivPPopupMenu::m_pActivePopupMenu->SendMessage(WM_CLOSE);
+    UiPump();
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
+UI_TEST(FrameRefusingAPopupClosesIt) {
+    // A frame that says no to a pop-up: the pop-up is not made.
+    class CRefusingFrame : public CUiFrame {
+    public:
+        int m_nAsked = 0;
+        BOOL OnPopupMenuShown(CKivPPopupMenu*) override {
+            m_nAsked++;
+            return FALSE;
+        }
+    };
+    auto* pFrame = new CRefusingFrame;
+    UI_CHECK(pFrame->Create(nullptr, "refusing", WS_OVERLAPPEDWINDOW, CRect(60, 60, 460, 360)), "frame");
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, kCmdGo, "&Go");
+    auto* pPopup = new CKivPPopupMenu;
+    const BOOL bCreated = pPopup->Create(pFrame, 100, 100, hMenu, FALSE, TRUE);
+    UiPump();
+    UI_CHECK(!bCreated && pFrame->m_nAsked == 1 && CKivPPopupMenu::m_pActivePopupMenu == nullptr,
+             "created %d, asked %d", bCreated, pFrame->m_nAsked);
+    pFrame->DestroyWindow();
+    UiPump();
 }

@@ -160,20 +160,25 @@ UI_TEST(MDIWindowMenuListsNineChildrenAndTheWindowsItem) {
     HMENU hMenu = ::CreatePopupMenu();
     ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_NEW, "&New Window");
     ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+    // The pop-up tells the frame it opens; the frame fills the list in. A
+    // second notice for the same pop-up lists the same entries once.
     auto* pPopup = new CKivPPopupMenu;
     UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
-    fx.m_pFrame->OnShowPopupMenu(pPopup);
-    int nChildren = 0, nWindowsItem = 0;
-    std::string last;
-    for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
-        CKivPToolbarButton* p = pPopup->GetMenuItem(i);
-        if (p->m_nID >= AFX_IDM_FIRST_MDICHILD && p->m_nID != (UINT)-1) nChildren++;
-        if (p->m_nID == AFX_IDM_FIRST_MDICHILD + 9) UiFail("the system's More Windows entry is listed");
-        if (p->m_nID == kWindowsDlgCmd) nWindowsItem++;
-        last = static_cast<LPCTSTR>(p->m_strText);
+    for (int round = 0; round < 2; round++) {
+        if (round == 1) fx.m_pFrame->OnShowPopupMenu(pPopup);
+        int nChildren = 0, nWindowsItem = 0;
+        std::string last;
+        for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
+            CKivPToolbarButton* p = pPopup->GetMenuItem(i);
+            if (p->m_nID >= AFX_IDM_FIRST_MDICHILD && p->m_nID != (UINT)-1) nChildren++;
+            if (p->m_nID == AFX_IDM_FIRST_MDICHILD + 9) UiFail("the system's More Windows entry is listed");
+            if (p->m_nID == kWindowsDlgCmd) nWindowsItem++;
+            last = static_cast<LPCTSTR>(p->m_strText);
+        }
+        UI_CHECK(nChildren == 9 && nWindowsItem == 1, "round %d: %d children, %d windows items", round, nChildren,
+                 nWindowsItem);
+        UI_CHECK_EQ_STR(last, "&Windows...");
     }
-    UI_CHECK(nChildren == 9 && nWindowsItem == 1, "%d children, %d windows items", nChildren, nWindowsItem);
-    UI_CHECK_EQ_STR(last, "&Windows...");
     pPopup->DestroyWindow();
     UiPump();
 }
@@ -188,7 +193,6 @@ UI_TEST(MDIWindowsItemOnlyWhenNeededOrAlways) {
         ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
         auto* pPopup = new CKivPPopupMenu;
         UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
-        fx.m_pFrame->OnShowPopupMenu(pPopup);
         int nChildren = 0, nWindowsItem = 0, nChecked = 0;
         for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
             const UINT id = pPopup->GetMenuItem(i)->m_nID;
