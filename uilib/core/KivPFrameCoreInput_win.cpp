@@ -13,6 +13,7 @@
 #include "KivPPopupMenuBar.h"
 #include "KivPPrintPreview.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarCustomize.h"
 #include "KivPToolbarMenuButton.h"
 
@@ -127,7 +128,13 @@ BOOL CKivPFrameCore::ProcessMouseClick(UINT uiMsg, POINT pt, HWND hwnd) {
             const int iButton = pBar->HitTest(ptClient);
             if (iButton < 0) continue;
             CKivPToolbarButton* pButton = pBar->GetButton(iButton);
-            if (pButton != nullptr && pButton->GetHwnd() != nullptr && pButton->GetHwnd() == hwnd &&
+            // The click may land on a part of the control (a combo box's
+            // edit) as well as on the control itself.
+            const HWND hCtrl = pButton != nullptr ? pButton->GetHwnd() : nullptr;
+            HWND hPart = nullptr;
+            if (auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, pButton))
+                hPart = pCombo->GetEditCtrl() != nullptr ? pCombo->GetEditCtrl()->GetSafeHwnd() : nullptr;
+            if (hCtrl != nullptr && (hCtrl == hwnd || ::IsChild(hCtrl, hwnd) || (hPart != nullptr && hPart == hwnd)) &&
                 pButton->Rect().PtInRect(ptClient)) {
                 pBar->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(ptClient.x, ptClient.y));
                 return TRUE;

@@ -12,6 +12,8 @@
 #include "KivPPopupMenuBar.h"
 #include "KivPRegistry.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
+#include "KivPToolbarEditBoxButton.h"
 #include "afxres.h"
 
 #include <cstring>
@@ -421,4 +423,68 @@ UI_TEST(FrameRefusingAPopupClosesIt) {
              "created %d, asked %d", bCreated, pFrame->m_nAsked);
     pFrame->DestroyWindow();
     UiPump();
+}
+
+UI_TEST(FrameAltClickOnAToolbarControlGoesToItsBar) {
+    // A bar with a drop-down combo box and an edit box: with Alt (or while
+    // customising) a click on either control, or on the combo's edit, is
+    // the bar's, so that the button can be dragged; a plain click is the
+    // control's.
+    class CClickBar : public CKivPToolBar {
+    public:
+        int m_nClicks = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_LBUTTONDOWN) {
+                m_nClicks++;
+                return 0;
+            }
+            return CKivPToolBar::WindowProc(message, wParam, lParam);
+        }
+    };
+    UiFrameFixture fx;
+    auto* pBar = new CClickBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7803), "bar");
+    CKivPToolbarComboBoxButton combo(0x7005, -1, CBS_DROPDOWN, 120);
+    combo.AddItem("One");
+    pBar->InsertButton(combo);
+    CKivPToolbarEditBoxButton edit(0x7006, -1, ES_AUTOHSCROLL, 80);
+    pBar->InsertButton(edit);
+    pBar->SetWindowPos(nullptr, 0, 0, 300, 28, SWP_NOZORDER | SWP_SHOWWINDOW);
+    pBar->AdjustLayout();
+    UiPump();
+    auto* pCombo = static_cast<CKivPToolbarComboBoxButton*>(pBar->GetButton(0));
+    auto* pEdit = static_cast<CKivPToolbarEditBoxButton*>(pBar->GetButton(1));
+    UI_CHECK(pCombo->GetHwnd() != nullptr && pCombo->GetEditCtrl() != nullptr && pEdit->GetHwnd() != nullptr,
+             "the controls were not made");
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    struct Case {
+        const char* what;
+        HWND hTarget;
+        CRect rect;
+        bool bAlt;
+        bool bTaken;
+    };
+    const Case cases[] = {
+        {"the combo box with Alt", pCombo->GetHwnd(), pCombo->Rect(), true, true},
+        {"the combo's edit with Alt", pCombo->GetEditCtrl()->GetSafeHwnd(), pCombo->Rect(), true, true},
+        {"the edit box with Alt", pEdit->GetHwnd(), pEdit->Rect(), true, true},
+        {"the combo's edit without Alt", pCombo->GetEditCtrl()->GetSafeHwnd(), pCombo->Rect(), false, false},
+        {"another window with Alt", fx.m_pFrame->m_hWnd, pCombo->Rect(), true, false},
+    };
+    BYTE saved[256], state[256];
+    ::GetKeyboardState(saved);
+    for (const Case& c : cases) {
+        std::memcpy(state, saved, sizeof state);
+        state[VK_MENU] = c.bAlt ? 0x80 : 0;
+        ::SetKeyboardState(state);
+        CPoint pt = c.rect.CenterPoint();
+        pBar->ClientToScreen(&pt);
+        pBar->m_nClicks = 0;
+        const BOOL bTaken = core.ProcessMouseClick(WM_LBUTTONDOWN, pt, c.hTarget);
+        ::SetKeyboardState(saved);
+        UI_CHECK(!!bTaken == c.bTaken && pBar->m_nClicks == (c.bTaken ? 1 : 0), "%s: taken %d, bar clicked %d",
+                 c.what, bTaken, pBar->m_nClicks);
+    }
+    pBar->DestroyWindow();
+    delete pBar;
 }
