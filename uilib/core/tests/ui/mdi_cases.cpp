@@ -265,6 +265,74 @@ UI_TEST(FullScreenFitsTheViewToTheMonitorAndComesBack) {
              rectFrame.right, rectFrame.bottom);
 }
 
+namespace {
+
+// Refuses the creation of every tool-bar window while it lives.
+HHOOK g_hRefuseBars = nullptr;
+LRESULT CALLBACK RefuseToolBars(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HCBT_CREATEWND) {
+        auto* pCreate = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+        LPCSTR lpszClass = pCreate->lpcs->lpszClass;
+        if (!IS_INTRESOURCE(lpszClass) && std::string(lpszClass).rfind("KivToolBar", 0) == 0) return 1;
+    }
+    return ::CallNextHookEx(g_hRefuseBars, nCode, wParam, lParam);
+}
+
+}  // namespace
+
+UI_TEST(FullScreenWithoutItsBarStaysNormal) {
+    UiFrameWorkspace w;
+    UiFrameFixture fx(CRect(50, 60, 850, 660));
+    fx.m_pFrame->EnableFullScreenMode(kFullScreenCmd);
+    CMDIChildWnd* pChild = fx.NewChild();
+    fx.m_pFrame->MDIMaximize(pChild);
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7804), "bar");
+    CKivPToolbarButton button(0x7001, -1, "&Go");
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    pBar->InsertButton(button);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPump();
+    CRect rectFrameBefore, rectViewBefore;
+    fx.m_pFrame->GetWindowRect(rectFrameBefore);
+    pChild->GetActiveView()->GetWindowRect(rectViewBefore);
+    const CString strSection = w.ws.GetRegistryBase();
+
+    // The "Full Screen" bar cannot be made.
+    g_hRefuseBars = ::SetWindowsHookExA(WH_CBT, RefuseToolBars, nullptr, ::GetCurrentThreadId());
+    fx.m_pFrame->ShowFullScreen();
+    ::UnhookWindowsHookEx(g_hRefuseBars);
+    g_hRefuseBars = nullptr;
+    UiPump();
+
+    // Normal mode, drawing on, the normal section, the bar back in place.
+    CRect rectFrame, rectView;
+    fx.m_pFrame->GetWindowRect(rectFrame);
+    pChild->GetActiveView()->GetWindowRect(rectView);
+    UI_CHECK(!fx.m_pFrame->IsFullScreen() && fx.m_pFrame->GetFrameCore().FullScreen().GetFullScreenBar() == nullptr,
+             "in full screen without its bar");
+    UI_CHECK((fx.m_pFrame->GetStyle() & WS_VISIBLE) != 0, "drawing left off");
+    UI_CHECK(rectFrame == rectFrameBefore && rectView == rectViewBefore, "frame %ld,%ld,%ld,%ld, view %ld,%ld,%ld,%ld",
+             rectFrame.left, rectFrame.top, rectFrame.right, rectFrame.bottom, rectView.left, rectView.top,
+             rectView.right, rectView.bottom);
+    UI_CHECK(strSection == w.ws.GetRegistryBase(), "section %s, was %s", w.ws.GetRegistryBase(),
+             static_cast<LPCTSTR>(strSection));
+    UI_CHECK(pBar->IsWindowVisible() && !pBar->IsFloating(), "the bar did not come back");
+    // The next try works.
+    fx.m_pFrame->ShowFullScreen();
+    UiPump();
+    UI_CHECK(fx.m_pFrame->IsFullScreen(), "no full screen after the failure");
+    fx.m_pFrame->GetFrameCore().FullScreen().ToggleFullScreen(fx.m_pFrame);
+    UiPump();
+    UI_CHECK(!fx.m_pFrame->IsFullScreen() && pBar->IsWindowVisible(), "back from full screen");
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
 UI_TEST(FullScreenClosingSavesTheNormalPlacement) {
     UiFrameWorkspace w;
     {
