@@ -82,6 +82,18 @@ UI_TEST(MDITabsFollowTheVisibleChildren) {
              "shown again at %d", fx.m_pFrame->GetClientArea().FindTab(pChildren[1]->m_hWnd));
     // The three children share one icon: one image slot.
     UI_CHECK(fx.m_pFrame->GetClientArea().GetIconCount() <= 1, "%d icons", fx.m_pFrame->GetClientArea().GetIconCount());
+    // A child given an icon of its own shows it on its tab; the others keep
+    // the shared one.
+    const int iTab0 = fx.m_pFrame->GetClientArea().FindTab(pChildren[0]->m_hWnd);
+    const int iTab2 = fx.m_pFrame->GetClientArea().FindTab(pChildren[2]->m_hWnd);
+    const UINT uiShared = tabs.GetTabIcon(iTab2);
+    HICON hOwn = ::LoadIcon(nullptr, IDI_WARNING);
+    pChildren[0]->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hOwn));
+    UiPump();
+    UI_CHECK(tabs.GetTabIcon(iTab0) != uiShared && tabs.GetTabIcon(iTab2) == uiShared &&
+                 fx.m_pFrame->GetClientArea().GetIconCount() == 2,
+             "icons %u and %u (shared %u), %d slots", tabs.GetTabIcon(iTab0), tabs.GetTabIcon(iTab2), uiShared,
+             fx.m_pFrame->GetClientArea().GetIconCount());
     // Activating a child selects its tab; clicking a tab activates its child.
     fx.m_pFrame->MDIActivate(pChildren[0]);
     UiPump();
