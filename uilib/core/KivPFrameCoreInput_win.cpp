@@ -206,9 +206,24 @@ BOOL CKivPFrameCore::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
         if (CKivPToolBar* pBar = p->GetParentToolBar()) pOuterBar = pBar;
     }
     if (IsWindowAlive(pOuterBar) && !pOuterBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar)) && pOuterBar->IsDocked() &&
-        ::GetFocus() != pOuterBar->GetSafeHwnd() && CKivPFrameCore::m_bMenuTakesFocus)
+        ::GetFocus() != pOuterBar->GetSafeHwnd() && CKivPFrameCore::m_bMenuTakesFocus) {
         pOuterBar->SetFocus();
+        m_hWndMenuFocusBar = pOuterBar->GetSafeHwnd();
+    }
     return TRUE;
+}
+
+void CKivPFrameCore::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
+    if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+    // Only once the whole chain is gone, and only while the bar still has
+    // the keyboard and is not being worked from the keyboard itself.
+    const HWND hBar = m_hWndMenuFocusBar;
+    if (hBar == nullptr || pMenuPopup == nullptr || pMenuPopup->GetParentPopupMenu() != nullptr ||
+        CKivPPopupMenu::m_pActivePopupMenu != nullptr)
+        return;
+    m_hWndMenuFocusBar = nullptr;
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPToolBar, CWnd::FromHandlePermanent(hBar));
+    if (pBar != nullptr && ::GetFocus() == hBar && pBar->m_iHighlighted < 0) pBar->RestoreFocus();
 }
 
 CKivPToolBar* CKivPFrameCore::GetToolbarOptionsBar(CKivPPopupMenu* pMenuPopup) {

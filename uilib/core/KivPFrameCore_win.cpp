@@ -138,3 +138,11 @@ BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
     if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
     return TRUE;
 }
+
+void KivPFrameOnClosePopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
+    if (pFrame == nullptr) return;
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+}

@@ -95,7 +95,7 @@ BOOL CKivPFrameWnd::OnFillToolbarOptionsMenu(CKivPPopupMenu* pPopup, CKivPToolBa
 }
 
 void CKivPFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
-    if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+    m_Impl.OnClosePopupMenu(pMenuPopup);
 }
 
 BOOL CKivPFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {

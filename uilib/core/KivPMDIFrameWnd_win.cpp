@@ -174,7 +174,7 @@ BOOL CKivPMDIFrameWnd::OnFillToolbarOptionsMenu(CKivPPopupMenu* pPopup, CKivPToo
 }
 
 void CKivPMDIFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
-    if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+    m_Impl.OnClosePopupMenu(pMenuPopup);
 }
 
 HMENU CKivPMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {

@@ -213,7 +213,7 @@ BOOL CKivPOleIPFrameSupport::OnBarCheck(UINT nID) { return KivPToggleBar(m_dockM
         return pMenuPopup == nullptr || OnPopupMenuShown(pMenuPopup);                                      \
     }                                                                                                      \
     void ClassName::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {                                         \
-        if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr; \
+        m_Impl.OnClosePopupMenu(pMenuPopup);                                                               \
     }                                                                                                      \
     BOOL ClassName::ShowAllBars(BOOL bShow) {                                                              \
         const BOOL bResult = m_dockManager.ShowControlBars(bShow);                                         \

@@ -619,6 +619,9 @@ void CKivPPopupMenu::OnDestroy() {
     m_pParentBtn = nullptr;
     if (pButton != nullptr) pButton->OnPopupGone(this);
     if (m_pActivePopupMenu == this) m_pActivePopupMenu = pParent;
+    // The library frame hears of it (a bar that took the keyboard for the
+    // menu gives it back).
+    KivPFrameOnClosePopupMenu(GetTopLevelFrameOfOwner(), this);
     // A context menu's expansion ends with it; a bar's ends with its menu mode.
     if (pButton == nullptr) m_bForceShowAllCommands = FALSE;
     if (pParent != nullptr && m_bCloseParentOnDestroy && !CKivPToolBar::IsCustomizeMode() &&

@@ -14,6 +14,7 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarEditBoxButton.h"
+#include "KivPToolbarMenuButton.h"
 #include "afxres.h"
 
 #include <cstring>
@@ -487,4 +488,51 @@ UI_TEST(FrameAltClickOnAToolbarControlGoesToItsBar) {
     }
     pBar->DestroyWindow();
     delete pBar;
+}
+
+UI_TEST(FrameMenuFromADockedBarGivesTheFocusBack) {
+    // An edit has the keyboard; a docked bar's menu button opens its menu
+    // (the bar takes the focus meanwhile); once the menu closes, by a
+    // choice or by Escape, the edit has the keyboard again.
+    UiFrameFixture fx;
+    fx.m_pFrame->m_bAutoMenuEnable = FALSE;
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    CKivPMDIChildWnd* pChild = fx.NewChild();
+    auto* pEditWnd = new CEdit;
+    UI_CHECK(pEditWnd->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 30), pChild->GetActiveView(), 501),
+             "edit");
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7805), "bar");
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, kCmdGo, "&Go");
+    CKivPToolbarMenuButton menuButton((UINT)-1, hMenu, -1, "&Menu");
+    menuButton.m_bText = TRUE;
+    menuButton.m_bImage = FALSE;
+    pBar->InsertButton(menuButton);
+    ::DestroyMenu(hMenu);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPump();
+    auto* pButton = static_cast<CKivPToolbarMenuButton*>(pBar->GetButton(0));
+    for (const char* how : {"choice", "escape"}) {
+        pEditWnd->SetFocus();
+        UiPump();
+        UI_CHECK(::GetFocus() == pEditWnd->m_hWnd, "%s: the edit has no focus", how);
+        UI_CHECK(pButton->OnClick(pBar, FALSE), "%s: the menu opens", how);
+        UiPump();
+        CKivPPopupMenu* pPopup = pButton->GetPopupMenu();
+        UI_CHECK(pPopup != nullptr, "%s: no pop-up", how);
+        if (std::string(how) == "choice") pPopup->GetMenuBar()->OnSendCommand(pPopup->GetMenuItem(0));
+        else pPopup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        UiPumpFor(100);
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "%s: a pop-up is still open", how);
+        UI_CHECK(::GetFocus() == pEditWnd->m_hWnd, "%s: focus on %p (bar %p, edit %p)", how,
+                 static_cast<void*>(::GetFocus()), static_cast<void*>(pBar->m_hWnd),
+                 static_cast<void*>(pEditWnd->m_hWnd));
+    }
+    pBar->DestroyWindow();
+    delete pBar;
+    pEditWnd->DestroyWindow();
+    delete pEditWnd;
 }
