@@ -347,21 +347,45 @@ UI_TEST(FullScreenWithoutItsBarStaysNormal) {
 
 UI_TEST(FullScreenClosingSavesTheNormalPlacement) {
     UiFrameWorkspace w;
+    const UINT nBarId = 0x7806;
     {
         UiFrameFixture fx(CRect(70, 80, 770, 580));
         fx.m_pFrame->EnableFullScreenMode(kFullScreenCmd);
         fx.NewChild();
+        // A bar shown in the normal layout, hidden in full screen.
+        fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+        auto* pBar = new CKivPToolBar;
+        UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, nBarId), "bar");
+        CKivPToolbarButton button(0x7001, -1, "&Go");
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        pBar->InsertButton(button);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        fx.m_pFrame->DockControlBar(pBar);
+        fx.m_pFrame->RecalcLayout();
         fx.m_pFrame->ShowFullScreen();
         UiPump();
-        UI_CHECK(fx.m_pFrame->IsFullScreen(), "not in full screen");
+        UI_CHECK(fx.m_pFrame->IsFullScreen() && !pBar->IsWindowVisible(), "not in full screen");
         fx.m_pFrame->SendMessage(WM_CLOSE);
         UiPump();
         fx.m_pFrame = nullptr;
+        delete pBar;
     }
     CRect rect;
     int nFlags = 0, nShowCmd = 0;
     UI_CHECK(w.ws.LoadWindowPlacement(rect, nFlags, nShowCmd) && rect == CRect(70, 80, 770, 580),
              "saved %ld,%ld,%ld,%ld", rect.left, rect.top, rect.right, rect.bottom);
+    // The bar was saved as the normal layout has it: shown.
+    CString strKey;
+    strKey.Format("%sKivPBaseControlBar-%u", static_cast<LPCTSTR>(w.Path()), nBarId);
+    HKEY hKey = nullptr;
+    DWORD dwVisible = 0, cb = sizeof dwVisible;
+    const bool bRead = ::RegOpenKeyExA(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) == ERROR_SUCCESS &&
+                       ::RegQueryValueExA(hKey, "IsVisible", nullptr, nullptr, reinterpret_cast<BYTE*>(&dwVisible),
+                                          &cb) == ERROR_SUCCESS;
+    if (hKey != nullptr) ::RegCloseKey(hKey);
+    UI_CHECK(bRead && dwVisible == 1, "%s: read %d, IsVisible %lu", static_cast<LPCTSTR>(strKey), bRead,
+             static_cast<unsigned long>(dwVisible));
 }
 
 UI_TEST(PrintPreviewHasItsOwnBarAndGivesTheOthersBack) {
