@@ -61,18 +61,18 @@ struct SdiPanes {
             UINT nID;
             const char* name;
             DWORD dwSide;
-        } specs[] = {{201, "Left", CBRS_ALIGN_LEFT},
+        } entries[] = {{201, "Left", CBRS_ALIGN_LEFT},
                      {202, "Right", CBRS_ALIGN_RIGHT},
                      {203, "Bottom", CBRS_ALIGN_BOTTOM},
                      {204, "Float", 0}};
-        for (const auto& spec : specs) {
+        for (const auto& entry : entries) {
             auto* pPane = new CKivPDockingControlBar;
-            const DWORD dwStyle = WS_CHILD | WS_VISIBLE | (spec.dwSide != 0 ? spec.dwSide : CBRS_ALIGN_LEFT);
-            UI_CHECK(pPane->Create(spec.name, pFrame, CRect(0, 0, 180, 140), TRUE, spec.nID, dwStyle, 0x20,
+            const DWORD dwStyle = WS_CHILD | WS_VISIBLE | (entry.dwSide != 0 ? entry.dwSide : CBRS_ALIGN_LEFT);
+            UI_CHECK(pPane->Create(entry.name, pFrame, CRect(0, 0, 180, 140), TRUE, entry.nID, dwStyle, 0x20,
                                    KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE | KIVP_CBRS_AUTOHIDE),
-                     "pane %u", spec.nID);
+                     "pane %u", entry.nID);
             pPane->EnableDocking(CBRS_ALIGN_ANY);
-            if (spec.dwSide != 0) pPane->DockToFrameEdge(spec.dwSide);
+            if (entry.dwSide != 0) pPane->DockToFrameEdge(entry.dwSide);
             else pPane->FloatControlBar(CRect(420, 160, 620, 320), KIVP_DM_RECT);
             panes.push_back(pPane);
         }
