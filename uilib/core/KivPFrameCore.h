@@ -84,8 +84,14 @@ public:
     void OnActivateFrame(BOOL bActive);
     // Every pop-up menu shown (NULL: the open one closed).
     BOOL OnShowPopupMenu(CKivPPopupMenu* pMenuPopup);
-    // The "Toolbar Options" drop-down's missing default buttons (the frames'
-    // options hook calls this).
+    // A pop-up menu's window goes: the bar that took the keyboard for the
+    // menu chain gives it back once the chain is closed.
+    void OnClosePopupMenu(CKivPPopupMenu* pMenuPopup);
+    // The tool bar whose buttons a "Toolbar Options" submenu lists, or NULL
+    // when the pop-up is no such submenu.
+    static CKivPToolBar* GetToolbarOptionsBar(CKivPPopupMenu* pMenuPopup);
+    // The "Toolbar Options" submenu's entries for the bar's default buttons
+    // that are no longer on it (the frames' options hook calls this).
     void AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPToolBar* pToolBar);
 
     CFrameWnd* GetFrame() const { return m_pFrame; }
@@ -104,6 +110,8 @@ public:
     UINT m_nIDDefaultResource = 0;
     CKivPFullScreenMode m_FullScreenMgr;
     BOOL m_bLoadDockState = TRUE;
+    // The docked bar that was given the focus when a menu opened from it.
+    HWND m_hWndMenuFocusBar = nullptr;
     // A docked bar takes the focus when a menu opens from it.
     static BOOL m_bMenuTakesFocus;
 
@@ -116,3 +124,9 @@ protected:
 
 // The frame core of a library main frame (MDI, SDI or in-place), or NULL.
 CKivPFrameCore* KivPGetFrameCore(CWnd* pFrame);
+// Tells a library main frame that a pop-up menu opens (its OnShowPopupMenu);
+// FALSE when the frame refuses the pop-up. Other windows accept every one.
+BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);
+// Tells a library main frame that a pop-up menu's window goes (its
+// OnClosePopupMenu); nothing for other windows.
+void KivPFrameOnClosePopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);

@@ -4,14 +4,20 @@
 // that holds the keyboard keeps accelerators from stealing its keys.
 #include "KivPFrameCore.h"
 
+#include "KivPCustomizeMenuButton.h"
 #include "KivPDockManager.h"
+#include "KivPDropDownToolbarButton.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
 #include "KivPPrintPreview.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
+#include "KivPToolbarCustomize.h"
 #include "KivPToolbarMenuButton.h"
+
+#include <memory>
 
 namespace {
 
@@ -122,7 +128,13 @@ BOOL CKivPFrameCore::ProcessMouseClick(UINT uiMsg, POINT pt, HWND hwnd) {
             const int iButton = pBar->HitTest(ptClient);
             if (iButton < 0) continue;
             CKivPToolbarButton* pButton = pBar->GetButton(iButton);
-            if (pButton != nullptr && pButton->GetHwnd() != nullptr && pButton->GetHwnd() == hwnd &&
+            // The click may land on a part of the control (a combo box's
+            // edit) as well as on the control itself.
+            const HWND hCtrl = pButton != nullptr ? pButton->GetHwnd() : nullptr;
+            HWND hPart = nullptr;
+            if (auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, pButton))
+                hPart = pCombo->GetEditCtrl() != nullptr ? pCombo->GetEditCtrl()->GetSafeHwnd() : nullptr;
+            if (hCtrl != nullptr && (hCtrl == hwnd || ::IsChild(hCtrl, hwnd) || (hPart != nullptr && hPart == hwnd)) &&
                 pButton->Rect().PtInRect(ptClient)) {
                 pBar->SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(ptClient.x, ptClient.y));
                 return TRUE;
@@ -194,13 +206,118 @@ BOOL CKivPFrameCore::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
         if (CKivPToolBar* pBar = p->GetParentToolBar()) pOuterBar = pBar;
     }
     if (IsWindowAlive(pOuterBar) && !pOuterBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar)) && pOuterBar->IsDocked() &&
-        ::GetFocus() != pOuterBar->GetSafeHwnd() && CKivPFrameCore::m_bMenuTakesFocus)
+        ::GetFocus() != pOuterBar->GetSafeHwnd() && CKivPFrameCore::m_bMenuTakesFocus) {
         pOuterBar->SetFocus();
+        m_hWndMenuFocusBar = pOuterBar->GetSafeHwnd();
+    }
     return TRUE;
 }
 
-void CKivPFrameCore::AddDefaultButtonsToMenu(CKivPPopupMenu*, CKivPToolBar*) {
-    // The "Toolbar Options" drop-down lists its bar's buttons itself; the
-    // default buttons that are missing from the bar are named by the
-    // customisation sheet, which this library does not have yet.
+void CKivPFrameCore::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
+    if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+    // Only once the whole chain is gone, and only while the bar still has
+    // the keyboard and is not being worked from the keyboard itself.
+    const HWND hBar = m_hWndMenuFocusBar;
+    if (hBar == nullptr || pMenuPopup == nullptr || pMenuPopup->GetParentPopupMenu() != nullptr ||
+        CKivPPopupMenu::m_pActivePopupMenu != nullptr)
+        return;
+    m_hWndMenuFocusBar = nullptr;
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPToolBar, CWnd::FromHandlePermanent(hBar));
+    if (pBar != nullptr && ::GetFocus() == hBar && pBar->m_iHighlighted < 0) pBar->RestoreFocus();
+}
+
+CKivPToolBar* CKivPFrameCore::GetToolbarOptionsBar(CKivPPopupMenu* pMenuPopup) {
+    // The chevron's code lists a bar's own buttons in the submenu it opens
+    // for that bar and marks the submenu so.
+    if (!IsWindowAlive(pMenuPopup) || CKivPToolBar::IsCustomizeMode()) return nullptr;
+    CKivPPopupMenuBar* pMenuBar = pMenuPopup->GetMenuBar();
+    if (pMenuBar == nullptr || !pMenuBar->m_bCustomizeEntries) return nullptr;
+    CKivPToolBar* pBar = CKivPCustomizeMenuButton::m_pWndToolBar;
+    return IsWindowAlive(pBar) ? pBar : nullptr;
+}
+
+namespace {
+
+// TRUE when a command of the bar's defaults is still reachable from the
+// bar: a button with that command, or a drop-down or menu button that
+// offers it.
+BOOL IsCommandOnBar(CKivPToolBar* pBar, UINT uiCmd) {
+    if (pBar->CommandToIndex(uiCmd) >= 0) return TRUE;
+    for (int i = 0; i < pBar->GetCount(); i++) {
+        CKivPToolbarButton* pButton = pBar->GetButton(i);
+        if (auto* pDrop = DYNAMIC_DOWNCAST(CKivPDropDownToolbarButton, pButton)) {
+            CKivPToolBar* pSource = pDrop->GetSourceBar();
+            if (IsWindowAlive(pSource) && pSource->CommandToIndex(uiCmd) >= 0) return TRUE;
+        }
+        if (auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, pButton)) {
+            const CObList& commands = pMenu->GetCommands();
+            for (POSITION pos = commands.GetHeadPosition(); pos != nullptr;)
+                if (static_cast<CKivPToolbarButton*>(commands.GetNext(pos))->m_nID == uiCmd) return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// A name for a command in a menu: the button's text, else the short name
+// of its command string (after the first newline).
+CString FallbackCommandName(const CKivPToolbarButton* pButton) {
+    if (!pButton->m_strText.IsEmpty()) return pButton->m_strText;
+    CString str;
+    if (str.LoadString(pButton->m_nID)) {
+        const int iNewline = str.Find('\n');
+        if (iNewline >= 0) {
+            str = str.Mid(iNewline + 1);
+            const int iNext = str.Find('\n');
+            if (iNext >= 0) str = str.Left(iNext);
+            return str;
+        }
+    }
+    return CString();
+}
+
+}  // namespace
+
+void CKivPFrameCore::AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPToolBar* pToolBar) {
+    if (!IsWindowAlive(pMenuPopup) || !IsWindowAlive(pToolBar)) return;
+    CKivPPopupMenuBar* pMenuBar = pMenuPopup->GetMenuBar();
+    if (pMenuBar == nullptr) return;
+    const CObList& defaults = pToolBar->GetOrigButtons();
+    if (defaults.IsEmpty()) return;
+    // The command names come from a customisation sheet that is never
+    // shown: it catalogues the frame's commands as the Commands page does.
+    std::unique_ptr<CKivPToolbarCustomize> pSheet(new CKivPToolbarCustomize(m_pFrame, TRUE, 0x100));
+    // The entries of the bar's own buttons end before the separator that
+    // leads to "&Reset Toolbar".
+    int iEnd = pMenuBar->GetCount();
+    for (int i = 0; i < pMenuBar->GetCount(); i++) {
+        auto* pEntry = DYNAMIC_DOWNCAST(CKivPCustomizeMenuButton, static_cast<CObject*>(pMenuBar->GetButton(i)));
+        if (pEntry != nullptr && pEntry->m_iButtonIndex == CKivPCustomizeMenuButton::ResetEntry) {
+            iEnd = i > 0 && pMenuBar->GetButton(i - 1)->IsSeparator() ? i - 1 : i;
+            break;
+        }
+    }
+    int iIndex = 0;
+    for (POSITION pos = defaults.GetHeadPosition(); pos != nullptr; iIndex++) {
+        auto* pDefault = static_cast<CKivPToolbarButton*>(defaults.GetNext(pos));
+        if (pDefault->IsSeparator() || pDefault->IsKindOf(RUNTIME_CLASS(CCustomizeButton))) continue;
+        const UINT uiCmd = pDefault->m_nID;
+        if (uiCmd == 0 || uiCmd == (UINT)-1 || IsCommandOnBar(pToolBar, uiCmd)) continue;
+        CString strName = pSheet->GetCommandName(uiCmd);
+        if (strName.IsEmpty()) strName = FallbackCommandName(pDefault);
+        auto* pEntry = new CKivPCustomizeMenuButton(uiCmd, nullptr, pDefault->GetImage(), strName,
+                                                    pDefault->m_bUserButton);
+        pEntry->m_bText = TRUE;
+        pEntry->m_bImage = pEntry->m_iImage >= 0;
+        // Not on the bar: choosing it puts the default back at its place.
+        pEntry->SetItem(iIndex, FALSE, FALSE);
+        pEntry->m_nStyle &= ~TBBS_CHECKED_BIT;
+        const int iAt = iIndex < iEnd ? iIndex : iEnd;
+        if (pMenuBar->InsertButtonPtr(pEntry, iAt) < 0) {
+            delete pEntry;
+            continue;
+        }
+        iEnd++;
+    }
+    pMenuBar->AdjustLayout();
+    pMenuPopup->RecalcLayout();
 }

@@ -129,3 +129,20 @@ CKivPFrameCore* KivPGetFrameCore(CWnd* pFrame) {
     if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) return &p->GetFrameCore();
     return nullptr;
 }
+
+BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
+    if (pFrame == nullptr) return TRUE;
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) return p->OnShowPopupMenu(pMenuPopup);
+    return TRUE;
+}
+
+void KivPFrameOnClosePopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
+    if (pFrame == nullptr) return;
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);
+}

@@ -95,11 +95,12 @@ BOOL CKivPFrameWnd::OnFillToolbarOptionsMenu(CKivPPopupMenu* pPopup, CKivPToolBa
 }
 
 void CKivPFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
-    if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+    m_Impl.OnClosePopupMenu(pMenuPopup);
 }
 
 BOOL CKivPFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
     m_Impl.OnShowPopupMenu(pMenuPopup);
+    if (CKivPToolBar* pBar = CKivPFrameCore::GetToolbarOptionsBar(pMenuPopup)) OnFillToolbarOptionsMenu(pMenuPopup, pBar);
     return pMenuPopup == nullptr || OnPopupMenuShown(pMenuPopup);
 }
 

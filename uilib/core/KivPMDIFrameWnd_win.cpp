@@ -174,7 +174,7 @@ BOOL CKivPMDIFrameWnd::OnFillToolbarOptionsMenu(CKivPPopupMenu* pPopup, CKivPToo
 }
 
 void CKivPMDIFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
-    if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr;
+    m_Impl.OnClosePopupMenu(pMenuPopup);
 }
 
 HMENU CKivPMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
@@ -201,9 +201,12 @@ void CKivPMDIFrameWnd::AddWindowList(CKivPPopupMenu* pMenuPopup) {
         if (bFirst) {
             // The system's entries the pop-up was built with make way for
             // the fresh list.
+            // So does the windows item of an earlier call for this pop-up.
             for (int iButton = pBar->GetCount() - 1; iButton >= 0; iButton--) {
                 const UINT uiButton = pBar->GetButton(iButton)->m_nID;
-                if (uiButton >= AFX_IDM_FIRST_MDICHILD && uiButton != (UINT)-1) pBar->RemoveButton(iButton);
+                if ((uiButton >= AFX_IDM_FIRST_MDICHILD && uiButton != (UINT)-1) ||
+                    (m_uiWindowsDlgMenuId != 0 && uiButton == m_uiWindowsDlgMenuId))
+                    pBar->RemoveButton(iButton);
             }
             ::SendMessageA(m_hWndMDIClient, WM_MDIREFRESHMENU, 0, 0);
             bFirst = FALSE;
@@ -230,6 +233,7 @@ void CKivPMDIFrameWnd::AddWindowList(CKivPPopupMenu* pMenuPopup) {
 BOOL CKivPMDIFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
     m_Impl.OnShowPopupMenu(pMenuPopup);
     if (pMenuPopup == nullptr) return TRUE;
+    if (CKivPToolBar* pBar = CKivPFrameCore::GetToolbarOptionsBar(pMenuPopup)) OnFillToolbarOptionsMenu(pMenuPopup, pBar);
     if (!CKivPToolBar::IsCustomizeMode() && m_hmenuWindow != nullptr && pMenuPopup->GetSafeHwnd() != nullptr)
         AddWindowList(pMenuPopup);
     return OnPopupMenuShown(pMenuPopup);

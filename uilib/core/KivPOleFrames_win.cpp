@@ -208,10 +208,12 @@ BOOL CKivPOleIPFrameSupport::OnBarCheck(UINT nID) { return KivPToggleBar(m_dockM
     }                                                                                                      \
     BOOL ClassName::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {                                          \
         m_Impl.OnShowPopupMenu(pMenuPopup);                                                                \
+        if (CKivPToolBar* pBar = CKivPFrameCore::GetToolbarOptionsBar(pMenuPopup))                         \
+            OnFillToolbarOptionsMenu(pMenuPopup, pBar);                                                    \
         return pMenuPopup == nullptr || OnPopupMenuShown(pMenuPopup);                                      \
     }                                                                                                      \
     void ClassName::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {                                         \
-        if (CKivPPopupMenu::m_pActivePopupMenu == pMenuPopup) CKivPPopupMenu::m_pActivePopupMenu = nullptr; \
+        m_Impl.OnClosePopupMenu(pMenuPopup);                                                               \
     }                                                                                                      \
     BOOL ClassName::ShowAllBars(BOOL bShow) {                                                              \
         const BOOL bResult = m_dockManager.ShowControlBars(bShow);                                         \

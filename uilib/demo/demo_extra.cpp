@@ -4,15 +4,18 @@
 // those of 129), and a caption bar under the tool bars.
 //
 // Verbs: press BAR IDX and release BAR IDX (the mouse button down or up on
-// a button), hold-timer (the drop-down button's half-second timer fires
-// now; logs "DROPDOWN open ABOVE|BELOW L T R B" when its frame opens),
+// a button; a press on the drop-down button logs "HOLD timing" and leaves
+// the length of the hold to the script), hold-timer (the drop-down button's
+// half-second timer fires now; logs "DROPDOWN open ABOVE|BELOW L T R B"
+// when its frame opens),
 // choose IDX (a click on a button of the open drop-down frame), type BAR
 // IDX TEXT (the text typed into a combo or edit button; logs "LIKE cmd
 // text1|text2..." of every button with that command), extra-dock BAR SIDE,
 // caption-click (a click on the caption bar's button), caption-menu (a
 // right click on the caption bar), customize on|off (the frame is moved
-// with the frames part's move). Dragging buttons between bars is the
-// customisation part's drag-button (--customize). BAR is Extra, Source,
+// with the frames part's move), drag-button BAR IDX TOBAR IDX [ctrl|alt]
+// (a real drag of a button onto another's place; with --customize that
+// part's verb of the same name may take it). BAR is Extra, Source,
 // Tabbed, Format, Tools, Caption, or a bar id.
 #include "demo_extension.h"
 
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,6 +92,18 @@ CWnd* FindBar(const std::string& name) {
 }
 
 CKivPToolBar* FindToolBar(const std::string& name) { return DYNAMIC_DOWNCAST(CKivPToolBar, FindBar(name)); }
+
+// One of this part's bars, else any tool bar of the process with that
+// window text (another part's bar).
+CKivPToolBar* FindAnyToolBar(const std::string& name) {
+    if (CKivPToolBar* pBar = FindToolBar(name)) return pBar;
+    CObList& bars = CKivPToolBar::GetAllToolbars();
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+        if (pBar->GetSafeHwnd() != nullptr && UiWindowText(pBar->m_hWnd) == name) return pBar;
+    }
+    return nullptr;
+}
 
 // A locked bar with the "Standard" images: with pIds, those commands on the
 // first images in turn; else the "Standard" buttons whose commands are in
@@ -335,9 +351,88 @@ void LogLike(UINT uiCmd, const DemoLog& log) {
     log(line);
 }
 
+// Mouse input as the user gives it (queued, read by the drag loops).
+void SendMouse(DWORD dwFlags, CPoint ptScreen) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((ptScreen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>((ptScreen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+std::string ButtonIds(CKivPToolBar* pBar) {
+    std::string s;
+    for (int i = 0; i < pBar->GetCount(); i++) {
+        CKivPToolbarButton* p = pBar->GetButton(i);
+        if (p == pBar->GetChevron()) continue;
+        s += p->IsSeparator() ? std::string(" |") : UiFormat(" %u", p->m_nID);
+    }
+    return s;
+}
+
+// drag-button BAR IDX TOBAR IDX [ctrl|alt]: a real drag of a button (Alt:
+// also a combo or edit button, whose control would take a plain click)
+// onto another bar's button; logs "BUTTONS bar ids..." of both bars.
+BOOL DragButton(const std::vector<std::string>& words, std::string& error, const DemoLog& log) {
+    CKivPToolBar* pFrom = words.size() >= 4 ? FindAnyToolBar(words[0]) : nullptr;
+    CKivPToolBar* pTo = words.size() >= 4 ? FindAnyToolBar(words[2]) : nullptr;
+    // A drag between bars none of which is this part's is left to the
+    // other parts.
+    if (words.size() >= 4 && FindToolBar(words[0]) == nullptr && FindToolBar(words[2]) == nullptr) return FALSE;
+    const int iFrom = words.size() >= 4 ? std::atoi(words[1].c_str()) : -1;
+    const int iTo = words.size() >= 4 ? std::atoi(words[3].c_str()) : -1;
+    if (pFrom == nullptr || pTo == nullptr || pFrom->GetButton(iFrom) == nullptr || pTo->GetButton(iTo) == nullptr) {
+        error = "drag-button needs BAR IDX TOBAR IDX";
+        return TRUE;
+    }
+    CRect rectFrom, rectTo;
+    pFrom->GetItemRect(iFrom, &rectFrom);
+    pFrom->ClientToScreen(&rectFrom);
+    pTo->GetItemRect(iTo, &rectTo);
+    pTo->ClientToScreen(&rectTo);
+    const CPoint ptFrom = rectFrom.CenterPoint(), ptTo(rectTo.left + 3, rectTo.CenterPoint().y);
+    const bool bCtrl = std::find(words.begin(), words.end(), "ctrl") != words.end();
+    const bool bAlt = std::find(words.begin(), words.end(), "alt") != words.end();
+    // The modifiers are held in this thread's key state, which the frame
+    // and the drag loop read (injected modifier keys do not reach every
+    // display server).
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    if (bCtrl) keys[VK_CONTROL] |= 0x80;
+    if (bAlt) keys[VK_MENU] |= 0x80;
+    ::SetKeyboardState(keys);
+    // The hand moves on a thread of its own while this one runs the drag.
+    std::thread hand([=] {
+        SendMouse(0, ptFrom);
+        ::Sleep(100);
+        SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
+        ::Sleep(150);
+        for (int step = 1; step <= 10; step++) {
+            SendMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
+            ::Sleep(40);
+        }
+        ::Sleep(200);
+        SendMouse(MOUSEEVENTF_LEFTUP, ptTo);
+        ::Sleep(200);
+    });
+    const DWORD dwEnd = ::GetTickCount() + 2000;
+    while (::GetTickCount() < dwEnd) UiPumpFor(50);
+    hand.join();
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] &= 0x7F;
+    keys[VK_MENU] &= 0x7F;
+    ::SetKeyboardState(keys);
+    UiPumpFor(200);
+    log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonIds(pFrom).c_str()));
+    if (pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonIds(pTo).c_str()));
+    return TRUE;
+}
+
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
           const DemoLog& log) {
     const std::vector<std::string> words = Words(args);
+    if (name == "drag-button") return DragButton(words, error, log);
     if (name == "press" || name == "release") {
         CKivPToolBar* pBar = nullptr;
         int iButton = -1;
@@ -345,6 +440,16 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         if (!ButtonPoint(words, pBar, iButton, pt, error)) return TRUE;
         ::SendMessageA(pBar->m_hWnd, name == "press" ? WM_LBUTTONDOWN : WM_LBUTTONUP,
                        name == "press" ? MK_LBUTTON : 0, MAKELPARAM(pt.x, pt.y));
+        // A press on a drop-down button starts its half-second hold. The
+        // script says how long the button is held (release, or hold-timer),
+        // not the speed of the machine: the window timer is stopped, the
+        // button still counts as timing.
+        if (name == "press") {
+            if (CKivPDropDownToolbarButton* pTiming = CKivPDropDownToolbarButton::GetRunningTimerButton()) {
+                ::KillTimer(pBar->m_hWnd, CKivPDropDownToolbarButton::nTimerId);
+                log("HOLD timing");
+            }
+        }
         UiPump();
         log(UiFormat("%s %d %x", name == "press" ? "PRESSED" : "RELEASED", iButton, pBar->GetButtonStyle(iButton)));
         return TRUE;

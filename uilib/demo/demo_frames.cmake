@@ -60,3 +60,17 @@ if(TEST kivdemo_frames_mdi)
   set_tests_properties(kivdemo_frames_mdi_check PROPERTIES FIXTURES_REQUIRED kivdemo_frames_mdi
                        LABELS gui TIMEOUT 60)
 endif()
+
+# The Window menu opened from the menu bar with twelve children lists nine
+# of them and the windows item in place of the system's tenth entry.
+zor_add_command_test(NAME kivdemo_frames_window_menu
+  COMMAND kivdemo --profile ci-frames-winmenu --log ${kivdemo_frames_out}/kivdemo_frames_winmenu.log
+          --script "children 12$<SEMICOLON> menu Window$<SEMICOLON> sleep 200$<SEMICOLON> dump ${kivdemo_frames_out}/kivdemo_frames_winmenu.json$<SEMICOLON> menu-close$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_frames_window_menu)
+  set_tests_properties(kivdemo_frames_window_menu PROPERTIES FIXTURES_SETUP kivdemo_frames_winmenu)
+  add_test(NAME kivdemo_frames_window_menu_check
+           COMMAND sh -c "grep -q '{\"id\": 65288, \"text\": \"&9 Untitled9\", \"style\": \"0\"}, {\"id\": 32805, \"text\": \"&Windows...\", \"style\": \"0\"}]' ${kivdemo_frames_out}/kivdemo_frames_winmenu.json")
+  set_tests_properties(kivdemo_frames_window_menu_check PROPERTIES FIXTURES_REQUIRED kivdemo_frames_winmenu
+                       LABELS gui TIMEOUT 60)
+endif()

@@ -1,6 +1,7 @@
 #include "KivPPopupMenu.h"
 
 #include "KivPContextMenuManager.h"
+#include "KivPFrameCore.h"
 #include "KivPMenuImages.h"
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
@@ -267,10 +268,12 @@ CWnd* CKivPPopupMenu::GetCommandTarget() const {
     return m_pOwnerWnd;
 }
 
-BOOL CKivPPopupMenu::ActivateInOwner(CWnd*, CKivPPopupMenu* pPopup) {
+BOOL CKivPPopupMenu::ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup) {
     // The frame records one chain: its innermost pop-up.
     if (pPopup == nullptr || pPopup->m_bClosing) return TRUE;
     m_pActivePopupMenu = pPopup;
+    // The library frame fills its lists in (windows, tool bars) or refuses.
+    if (!KivPFrameOnShowPopupMenu(pFrame, pPopup)) return FALSE;
     // A menu from a button that left rarely used items out ends with the
     // item that brings them back.
     CKivPPopupMenuBar& bar = pPopup->m_wndMenuBar;
@@ -616,6 +619,9 @@ void CKivPPopupMenu::OnDestroy() {
     m_pParentBtn = nullptr;
     if (pButton != nullptr) pButton->OnPopupGone(this);
     if (m_pActivePopupMenu == this) m_pActivePopupMenu = pParent;
+    // The library frame hears of it (a bar that took the keyboard for the
+    // menu gives it back).
+    KivPFrameOnClosePopupMenu(GetTopLevelFrameOfOwner(), this);
     // A context menu's expansion ends with it; a bar's ends with its menu mode.
     if (pButton == nullptr) m_bForceShowAllCommands = FALSE;
     if (pParent != nullptr && m_bCloseParentOnDestroy && !CKivPToolBar::IsCustomizeMode() &&

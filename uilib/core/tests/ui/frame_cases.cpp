@@ -5,11 +5,16 @@
 // window of a maximised child, Alt+F4 on a minimised frame.
 #include "frame_support.h"
 
+#include "KivPCustomizeMenuButton.h"
 #include "KivPFrameCore.h"
 #include "KivPGlobalStrings.h"
 #include "KivPPopupMenu.h"
+#include "KivPPopupMenuBar.h"
 #include "KivPRegistry.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
+#include "KivPToolbarEditBoxButton.h"
+#include "KivPToolbarMenuButton.h"
 #include "afxres.h"
 
 #include <cstring>
@@ -79,6 +84,36 @@ bool KeyExists(const CString& path) {
     if (::RegOpenKeyExA(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) != ERROR_SUCCESS) return false;
     ::RegCloseKey(hKey);
     return true;
+}
+
+// A tool bar whose default buttons (what a reset restores) are given.
+class CDefaultsBar : public CKivPToolBar {
+public:
+    void AddDefault(UINT uiCmd, LPCTSTR lpszText) {
+        auto* pButton = new CKivPToolbarButton(uiCmd, -1, lpszText);
+        pButton->m_bText = TRUE;
+        pButton->m_bImage = FALSE;
+        m_OrigButtons.AddTail(pButton);
+    }
+};
+
+std::string PopupItems(CKivPPopupMenu* pPopup) {
+    std::string s;
+    for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
+        CKivPToolbarButton* pItem = pPopup->GetMenuItem(i);
+        s += (i > 0 ? "|" : "") + (pItem->IsSeparator() ? std::string("-") : std::string(pItem->m_strText));
+    }
+    return s;
+}
+
+// Opens the menu button at index i of the pop-up and answers its submenu.
+CKivPPopupMenu* OpenSubmenu(CKivPPopupMenu* pPopup, int i) {
+    auto* pItem = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(pPopup->GetMenuItem(i)));
+    UI_CHECK(pItem != nullptr, "item %d is no menu", i);
+    pPopup->GetMenuBar()->SetHighlighted(i);
+    UI_CHECK(pItem->OpenPopupMenu(pPopup->GetMenuBar()), "submenu %d", i);
+    UiPump();
+    return pItem->GetPopupMenu();
 }
 
 }  // namespace
@@ -320,4 +355,184 @@ UI_TEST(FrameAltF4ClosesAMinimizedFrame) {
     UiPumpFor(100);
     UI_CHECK(!::IsWindow(hWnd), "the minimised frame is still open");
     fx.m_pFrame = nullptr;
+}
+
+UI_TEST(FrameToolbarOptionsOfferTheDefaultsTakenOffTheBar) {
+    UiFrameFixture fx;
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    // "&Go" and "&Back" on the bar; its defaults were Go, Stop, Back.
+    auto* pBar = new CDefaultsBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7802), "bar");
+    for (UINT uiCmd : {kCmdGo, 0x7004u}) {
+        CKivPToolbarButton button(uiCmd, -1, uiCmd == kCmdGo ? "&Go" : "&Back");
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        pBar->InsertButton(button);
+    }
+    pBar->AddDefault(kCmdGo, "&Go");
+    pBar->AddDefault(0x7003, "&Stop");
+    pBar->AddDefault(0x7004, "&Back");
+    pBar->SetWindowText("Moves");
+    pBar->EnableCustomizeButton(TRUE, 0x7010, "&Customize...");
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPump();
+
+    // Toolbar Options > Add or Remove Buttons > Moves.
+    auto* pChevron = static_cast<CCustomizeButton*>(pBar->GetChevron());
+    UI_CHECK(pChevron != nullptr && pChevron->OnClick(pBar, FALSE), "the chevron opens");
+    UiPump();
+    CKivPPopupMenu* pOptions = pChevron->GetPopupMenu();
+    UI_CHECK(pOptions != nullptr && pOptions->GetMenuItemCount() >= 2, "options menu");
+    CKivPPopupMenu* pBars = OpenSubmenu(pOptions, pOptions->GetMenuItemCount() - 2);
+    UI_CHECK(pBars != nullptr && pBars->GetMenuItemCount() == 1, "bars: %s", PopupItems(pBars).c_str());
+    CKivPPopupMenu* pEntries = OpenSubmenu(pBars, 0);
+    // Stop is offered at its default place, unchecked.
+    UI_CHECK_EQ_STR(PopupItems(pEntries), "&Go|&Stop|&Back|-|&Reset Toolbar");
+    auto* pStop = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(1));
+    UI_CHECK(!pStop->m_bExistsOnBar && !(pStop->m_nStyle & TBBS_CHECKED_BIT), "Stop listed as on the bar");
+    // Choosing it puts it back there.
+    pEntries->GetMenuBar()->OnSendCommand(pStop);
+    UiPump();
+    UI_CHECK(pBar->CommandToIndex(0x7003) == 1, "Stop at %d", pBar->CommandToIndex(0x7003));
+    if (CKivPPopupMenu::m_pActivePopupMenu != nullptr) CKivPPopupMenu::m_pActivePopupMenu->SendMessage(WM_CLOSE);
+    UiPump();
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
+UI_TEST(FrameRefusingAPopupClosesIt) {
+    // A frame that says no to a pop-up: the pop-up is not made.
+    class CRefusingFrame : public CUiFrame {
+    public:
+        int m_nAsked = 0;
+        BOOL OnPopupMenuShown(CKivPPopupMenu*) override {
+            m_nAsked++;
+            return FALSE;
+        }
+    };
+    auto* pFrame = new CRefusingFrame;
+    UI_CHECK(pFrame->Create(nullptr, "refusing", WS_OVERLAPPEDWINDOW, CRect(60, 60, 460, 360)), "frame");
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, kCmdGo, "&Go");
+    auto* pPopup = new CKivPPopupMenu;
+    const BOOL bCreated = pPopup->Create(pFrame, 100, 100, hMenu, FALSE, TRUE);
+    UiPump();
+    UI_CHECK(!bCreated && pFrame->m_nAsked == 1 && CKivPPopupMenu::m_pActivePopupMenu == nullptr,
+             "created %d, asked %d", bCreated, pFrame->m_nAsked);
+    pFrame->DestroyWindow();
+    UiPump();
+}
+
+UI_TEST(FrameAltClickOnAToolbarControlGoesToItsBar) {
+    // A bar with a drop-down combo box and an edit box: with Alt (or while
+    // customising) a click on either control, or on the combo's edit, is
+    // the bar's, so that the button can be dragged; a plain click is the
+    // control's.
+    class CClickBar : public CKivPToolBar {
+    public:
+        int m_nClicks = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_LBUTTONDOWN) {
+                m_nClicks++;
+                return 0;
+            }
+            return CKivPToolBar::WindowProc(message, wParam, lParam);
+        }
+    };
+    UiFrameFixture fx;
+    auto* pBar = new CClickBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7803), "bar");
+    CKivPToolbarComboBoxButton combo(0x7005, -1, CBS_DROPDOWN, 120);
+    combo.AddItem("One");
+    pBar->InsertButton(combo);
+    CKivPToolbarEditBoxButton edit(0x7006, -1, ES_AUTOHSCROLL, 80);
+    pBar->InsertButton(edit);
+    pBar->SetWindowPos(nullptr, 0, 0, 300, 28, SWP_NOZORDER | SWP_SHOWWINDOW);
+    pBar->AdjustLayout();
+    UiPump();
+    auto* pCombo = static_cast<CKivPToolbarComboBoxButton*>(pBar->GetButton(0));
+    auto* pEdit = static_cast<CKivPToolbarEditBoxButton*>(pBar->GetButton(1));
+    UI_CHECK(pCombo->GetHwnd() != nullptr && pCombo->GetEditCtrl() != nullptr && pEdit->GetHwnd() != nullptr,
+             "the controls were not made");
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    struct Case {
+        const char* what;
+        HWND hTarget;
+        CRect rect;
+        bool bAlt;
+        bool bTaken;
+    };
+    const Case cases[] = {
+        {"the combo box with Alt", pCombo->GetHwnd(), pCombo->Rect(), true, true},
+        {"the combo's edit with Alt", pCombo->GetEditCtrl()->GetSafeHwnd(), pCombo->Rect(), true, true},
+        {"the edit box with Alt", pEdit->GetHwnd(), pEdit->Rect(), true, true},
+        {"the combo's edit without Alt", pCombo->GetEditCtrl()->GetSafeHwnd(), pCombo->Rect(), false, false},
+        {"another window with Alt", fx.m_pFrame->m_hWnd, pCombo->Rect(), true, false},
+    };
+    BYTE saved[256], state[256];
+    ::GetKeyboardState(saved);
+    for (const Case& c : cases) {
+        std::memcpy(state, saved, sizeof state);
+        state[VK_MENU] = c.bAlt ? 0x80 : 0;
+        ::SetKeyboardState(state);
+        CPoint pt = c.rect.CenterPoint();
+        pBar->ClientToScreen(&pt);
+        pBar->m_nClicks = 0;
+        const BOOL bTaken = core.ProcessMouseClick(WM_LBUTTONDOWN, pt, c.hTarget);
+        ::SetKeyboardState(saved);
+        UI_CHECK(!!bTaken == c.bTaken && pBar->m_nClicks == (c.bTaken ? 1 : 0), "%s: taken %d, bar clicked %d",
+                 c.what, bTaken, pBar->m_nClicks);
+    }
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
+UI_TEST(FrameMenuFromADockedBarGivesTheFocusBack) {
+    // An edit has the keyboard; a docked bar's menu button opens its menu
+    // (the bar takes the focus meanwhile); once the menu closes, by a
+    // choice or by Escape, the edit has the keyboard again.
+    UiFrameFixture fx;
+    fx.m_pFrame->m_bAutoMenuEnable = FALSE;
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    CKivPMDIChildWnd* pChild = fx.NewChild();
+    auto* pEditWnd = new CEdit;
+    UI_CHECK(pEditWnd->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 30), pChild->GetActiveView(), 501),
+             "edit");
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7805), "bar");
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, kCmdGo, "&Go");
+    CKivPToolbarMenuButton menuButton((UINT)-1, hMenu, -1, "&Menu");
+    menuButton.m_bText = TRUE;
+    menuButton.m_bImage = FALSE;
+    pBar->InsertButton(menuButton);
+    ::DestroyMenu(hMenu);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPump();
+    auto* pButton = static_cast<CKivPToolbarMenuButton*>(pBar->GetButton(0));
+    for (const char* how : {"choice", "escape"}) {
+        pEditWnd->SetFocus();
+        UiPump();
+        UI_CHECK(::GetFocus() == pEditWnd->m_hWnd, "%s: the edit has no focus", how);
+        UI_CHECK(pButton->OnClick(pBar, FALSE), "%s: the menu opens", how);
+        UiPump();
+        CKivPPopupMenu* pPopup = pButton->GetPopupMenu();
+        UI_CHECK(pPopup != nullptr, "%s: no pop-up", how);
+        if (std::string(how) == "choice") pPopup->GetMenuBar()->OnSendCommand(pPopup->GetMenuItem(0));
+        else pPopup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+        UiPumpFor(100);
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "%s: a pop-up is still open", how);
+        UI_CHECK(::GetFocus() == pEditWnd->m_hWnd, "%s: focus on %p (bar %p, edit %p)", how,
+                 static_cast<void*>(::GetFocus()), static_cast<void*>(pBar->m_hWnd),
+                 static_cast<void*>(pEditWnd->m_hWnd));
+    }
+    pBar->DestroyWindow();
+    delete pBar;
+    pEditWnd->DestroyWindow();
+    delete pEditWnd;
 }

@@ -82,6 +82,18 @@ UI_TEST(MDITabsFollowTheVisibleChildren) {
              "shown again at %d", fx.m_pFrame->GetClientArea().FindTab(pChildren[1]->m_hWnd));
     // The three children share one icon: one image slot.
     UI_CHECK(fx.m_pFrame->GetClientArea().GetIconCount() <= 1, "%d icons", fx.m_pFrame->GetClientArea().GetIconCount());
+    // A child given an icon of its own shows it on its tab; the others keep
+    // the shared one.
+    const int iTab0 = fx.m_pFrame->GetClientArea().FindTab(pChildren[0]->m_hWnd);
+    const int iTab2 = fx.m_pFrame->GetClientArea().FindTab(pChildren[2]->m_hWnd);
+    const UINT uiShared = tabs.GetTabIcon(iTab2);
+    HICON hOwn = ::LoadIcon(nullptr, IDI_WARNING);
+    pChildren[0]->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hOwn));
+    UiPump();
+    UI_CHECK(tabs.GetTabIcon(iTab0) != uiShared && tabs.GetTabIcon(iTab2) == uiShared &&
+                 fx.m_pFrame->GetClientArea().GetIconCount() == 2,
+             "icons %u and %u (shared %u), %d slots", tabs.GetTabIcon(iTab0), tabs.GetTabIcon(iTab2), uiShared,
+             fx.m_pFrame->GetClientArea().GetIconCount());
     // Activating a child selects its tab; clicking a tab activates its child.
     fx.m_pFrame->MDIActivate(pChildren[0]);
     UiPump();
@@ -160,20 +172,25 @@ UI_TEST(MDIWindowMenuListsNineChildrenAndTheWindowsItem) {
     HMENU hMenu = ::CreatePopupMenu();
     ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_NEW, "&New Window");
     ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
+    // The pop-up tells the frame it opens; the frame fills the list in. A
+    // second notice for the same pop-up lists the same entries once.
     auto* pPopup = new CKivPPopupMenu;
     UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
-    fx.m_pFrame->OnShowPopupMenu(pPopup);
-    int nChildren = 0, nWindowsItem = 0;
-    std::string last;
-    for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
-        CKivPToolbarButton* p = pPopup->GetMenuItem(i);
-        if (p->m_nID >= AFX_IDM_FIRST_MDICHILD && p->m_nID != (UINT)-1) nChildren++;
-        if (p->m_nID == AFX_IDM_FIRST_MDICHILD + 9) UiFail("the system's More Windows entry is listed");
-        if (p->m_nID == kWindowsDlgCmd) nWindowsItem++;
-        last = static_cast<LPCTSTR>(p->m_strText);
+    for (int round = 0; round < 2; round++) {
+        if (round == 1) fx.m_pFrame->OnShowPopupMenu(pPopup);
+        int nChildren = 0, nWindowsItem = 0;
+        std::string last;
+        for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
+            CKivPToolbarButton* p = pPopup->GetMenuItem(i);
+            if (p->m_nID >= AFX_IDM_FIRST_MDICHILD && p->m_nID != (UINT)-1) nChildren++;
+            if (p->m_nID == AFX_IDM_FIRST_MDICHILD + 9) UiFail("the system's More Windows entry is listed");
+            if (p->m_nID == kWindowsDlgCmd) nWindowsItem++;
+            last = static_cast<LPCTSTR>(p->m_strText);
+        }
+        UI_CHECK(nChildren == 9 && nWindowsItem == 1, "round %d: %d children, %d windows items", round, nChildren,
+                 nWindowsItem);
+        UI_CHECK_EQ_STR(last, "&Windows...");
     }
-    UI_CHECK(nChildren == 9 && nWindowsItem == 1, "%d children, %d windows items", nChildren, nWindowsItem);
-    UI_CHECK_EQ_STR(last, "&Windows...");
     pPopup->DestroyWindow();
     UiPump();
 }
@@ -188,7 +205,6 @@ UI_TEST(MDIWindowsItemOnlyWhenNeededOrAlways) {
         ::AppendMenuA(hMenu, MF_STRING, ID_WINDOW_CASCADE, "&Cascade");
         auto* pPopup = new CKivPPopupMenu;
         UI_CHECK(pPopup->Create(fx.m_pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
-        fx.m_pFrame->OnShowPopupMenu(pPopup);
         int nChildren = 0, nWindowsItem = 0, nChecked = 0;
         for (int i = 0; i < pPopup->GetMenuItemCount(); i++) {
             const UINT id = pPopup->GetMenuItem(i)->m_nID;
@@ -261,23 +277,115 @@ UI_TEST(FullScreenFitsTheViewToTheMonitorAndComesBack) {
              rectFrame.right, rectFrame.bottom);
 }
 
+namespace {
+
+// Refuses the creation of every tool-bar window while it lives.
+HHOOK g_hRefuseBars = nullptr;
+LRESULT CALLBACK RefuseToolBars(int nCode, WPARAM wParam, LPARAM lParam) {
+    if (nCode == HCBT_CREATEWND) {
+        auto* pCreate = reinterpret_cast<CBT_CREATEWNDA*>(lParam);
+        LPCSTR lpszClass = pCreate->lpcs->lpszClass;
+        if (!IS_INTRESOURCE(lpszClass) && std::string(lpszClass).rfind("KivToolBar", 0) == 0) return 1;
+    }
+    return ::CallNextHookEx(g_hRefuseBars, nCode, wParam, lParam);
+}
+
+}  // namespace
+
+UI_TEST(FullScreenWithoutItsBarStaysNormal) {
+    UiFrameWorkspace w;
+    UiFrameFixture fx(CRect(50, 60, 850, 660));
+    fx.m_pFrame->EnableFullScreenMode(kFullScreenCmd);
+    CMDIChildWnd* pChild = fx.NewChild();
+    fx.m_pFrame->MDIMaximize(pChild);
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7804), "bar");
+    CKivPToolbarButton button(0x7001, -1, "&Go");
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    pBar->InsertButton(button);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPump();
+    CRect rectFrameBefore, rectViewBefore;
+    fx.m_pFrame->GetWindowRect(rectFrameBefore);
+    pChild->GetActiveView()->GetWindowRect(rectViewBefore);
+    const CString strSection = w.ws.GetRegistryBase();
+
+    // The "Full Screen" bar cannot be made.
+    g_hRefuseBars = ::SetWindowsHookExA(WH_CBT, RefuseToolBars, nullptr, ::GetCurrentThreadId());
+    fx.m_pFrame->ShowFullScreen();
+    ::UnhookWindowsHookEx(g_hRefuseBars);
+    g_hRefuseBars = nullptr;
+    UiPump();
+
+    // Normal mode, drawing on, the normal section, the bar back in place.
+    CRect rectFrame, rectView;
+    fx.m_pFrame->GetWindowRect(rectFrame);
+    pChild->GetActiveView()->GetWindowRect(rectView);
+    UI_CHECK(!fx.m_pFrame->IsFullScreen() && fx.m_pFrame->GetFrameCore().FullScreen().GetFullScreenBar() == nullptr,
+             "in full screen without its bar");
+    UI_CHECK((fx.m_pFrame->GetStyle() & WS_VISIBLE) != 0, "drawing left off");
+    UI_CHECK(rectFrame == rectFrameBefore && rectView == rectViewBefore, "frame %ld,%ld,%ld,%ld, view %ld,%ld,%ld,%ld",
+             rectFrame.left, rectFrame.top, rectFrame.right, rectFrame.bottom, rectView.left, rectView.top,
+             rectView.right, rectView.bottom);
+    UI_CHECK(strSection == w.ws.GetRegistryBase(), "section %s, was %s", w.ws.GetRegistryBase(),
+             static_cast<LPCTSTR>(strSection));
+    UI_CHECK(pBar->IsWindowVisible() && !pBar->IsFloating(), "the bar did not come back");
+    // The next try works.
+    fx.m_pFrame->ShowFullScreen();
+    UiPump();
+    UI_CHECK(fx.m_pFrame->IsFullScreen(), "no full screen after the failure");
+    fx.m_pFrame->GetFrameCore().FullScreen().ToggleFullScreen(fx.m_pFrame);
+    UiPump();
+    UI_CHECK(!fx.m_pFrame->IsFullScreen() && pBar->IsWindowVisible(), "back from full screen");
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
 UI_TEST(FullScreenClosingSavesTheNormalPlacement) {
     UiFrameWorkspace w;
+    const UINT nBarId = 0x7806;
     {
         UiFrameFixture fx(CRect(70, 80, 770, 580));
         fx.m_pFrame->EnableFullScreenMode(kFullScreenCmd);
         fx.NewChild();
+        // A bar shown in the normal layout, hidden in full screen.
+        fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+        auto* pBar = new CKivPToolBar;
+        UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, nBarId), "bar");
+        CKivPToolbarButton button(0x7001, -1, "&Go");
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        pBar->InsertButton(button);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        fx.m_pFrame->DockControlBar(pBar);
+        fx.m_pFrame->RecalcLayout();
         fx.m_pFrame->ShowFullScreen();
         UiPump();
-        UI_CHECK(fx.m_pFrame->IsFullScreen(), "not in full screen");
+        UI_CHECK(fx.m_pFrame->IsFullScreen() && !pBar->IsWindowVisible(), "not in full screen");
         fx.m_pFrame->SendMessage(WM_CLOSE);
         UiPump();
         fx.m_pFrame = nullptr;
+        delete pBar;
     }
     CRect rect;
     int nFlags = 0, nShowCmd = 0;
     UI_CHECK(w.ws.LoadWindowPlacement(rect, nFlags, nShowCmd) && rect == CRect(70, 80, 770, 580),
              "saved %ld,%ld,%ld,%ld", rect.left, rect.top, rect.right, rect.bottom);
+    // The bar was saved as the normal layout has it: shown.
+    CString strKey;
+    strKey.Format("%sKivPBaseControlBar-%u", static_cast<LPCTSTR>(w.Path()), nBarId);
+    HKEY hKey = nullptr;
+    DWORD dwVisible = 0, cb = sizeof dwVisible;
+    const bool bRead = ::RegOpenKeyExA(HKEY_CURRENT_USER, strKey, 0, KEY_READ, &hKey) == ERROR_SUCCESS &&
+                       ::RegQueryValueExA(hKey, "IsVisible", nullptr, nullptr, reinterpret_cast<BYTE*>(&dwVisible),
+                                          &cb) == ERROR_SUCCESS;
+    if (hKey != nullptr) ::RegCloseKey(hKey);
+    UI_CHECK(bRead && dwVisible == 1, "%s: read %d, IsVisible %lu", static_cast<LPCTSTR>(strKey), bRead,
+             static_cast<unsigned long>(dwVisible));
 }
 
 UI_TEST(PrintPreviewHasItsOwnBarAndGivesTheOthersBack) {

@@ -4,11 +4,20 @@
 // container's frame once and lays it out as soon as a bar docks there.
 #include "uiharness.h"
 
+#include "frame_support.h"
+
+#include "KivPDockManager.h"
+#include "KivPDockingControlBar.h"
+#include "KivPFrameDocking.h"
 #include "KivPFrameWnd.h"
 #include "KivPOleFrames.h"
 #include "KivPToolBar.h"
 #include "KivPWorkspace.h"
 #include "afxres.h"
+
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -30,7 +39,109 @@ CKivPToolBar* DockedBar(CFrameWnd* pFrame, UINT nID, CKivPDockManager* pDockMana
     return pBar;
 }
 
+// An SDI frame with a view and four docking panes: Left (201), Right (202)
+// and Bottom (203) docked at their edges, Float (204) floating.
+struct SdiPanes {
+    CKivPFrameWnd* pFrame = nullptr;
+    std::vector<CKivPDockingControlBar*> panes;
+
+    SdiPanes() {
+        pFrame = new CKivPFrameWnd;
+        UI_CHECK(pFrame->Create(nullptr, "sdi panes", WS_OVERLAPPEDWINDOW, CRect(60, 60, 860, 660)), "frame");
+        auto* pView = new CUiSdiView;
+        UI_CHECK(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), pFrame,
+                               AFX_IDW_PANE_FIRST),
+                 "view");
+        pFrame->SetActiveView(pView);
+        pFrame->ShowWindow(SW_SHOWNORMAL);
+        CKivPDockManager* pManager = KivPAttachDockManager(pFrame);
+        UI_CHECK(pManager == pFrame->GetDockManager() && pManager->EnableDocking(CBRS_ALIGN_ANY), "docking");
+        pManager->EnableAutoHideBars(CBRS_ALIGN_ANY);
+        const struct {
+            UINT nID;
+            const char* name;
+            DWORD dwSide;
+        } entries[] = {{201, "Left", CBRS_ALIGN_LEFT},
+                     {202, "Right", CBRS_ALIGN_RIGHT},
+                     {203, "Bottom", CBRS_ALIGN_BOTTOM},
+                     {204, "Float", 0}};
+        for (const auto& entry : entries) {
+            auto* pPane = new CKivPDockingControlBar;
+            const DWORD dwStyle = WS_CHILD | WS_VISIBLE | (entry.dwSide != 0 ? entry.dwSide : CBRS_ALIGN_LEFT);
+            UI_CHECK(pPane->Create(entry.name, pFrame, CRect(0, 0, 180, 140), TRUE, entry.nID, dwStyle, 0x20,
+                                   KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE | KIVP_CBRS_AUTOHIDE),
+                     "pane %u", entry.nID);
+            pPane->EnableDocking(CBRS_ALIGN_ANY);
+            if (entry.dwSide != 0) pPane->DockToFrameEdge(entry.dwSide);
+            else pPane->FloatControlBar(CRect(420, 160, 620, 320), KIVP_DM_RECT);
+            panes.push_back(pPane);
+        }
+        pFrame->RecalcLayout();
+        UiPump();
+    }
+    ~SdiPanes() {
+        if (pFrame != nullptr && ::IsWindow(pFrame->GetSafeHwnd())) pFrame->DestroyWindow();
+        UiPump();
+    }
+    CKivPDockingControlBar* Pane(UINT nID) const {
+        for (CKivPDockingControlBar* p : panes)
+            if (p->GetDlgCtrlID() == static_cast<int>(nID)) return p;
+        return nullptr;
+    }
+    // Each pane's state and window rectangle, and where the view is.
+    std::string Layout() const {
+        std::string s;
+        for (CKivPDockingControlBar* p : panes) {
+            const char* state = p->IsAutoHideMode()               ? "autohidden"
+                                : p->GetParentMiniFrame() != nullptr ? "floating"
+                                                                    : "docked";
+            CRect r;
+            p->GetWindowRect(r);
+            s += UiFormat("%d %s %s %ld,%ld,%ld,%ld; ", p->GetDlgCtrlID(), state,
+                          p->IsWindowVisible() ? "shown" : "hidden", r.left, r.top, r.right, r.bottom);
+        }
+        CRect rectView;
+        pFrame->GetActiveView()->GetWindowRect(rectView);
+        return s + UiFormat("view %ld,%ld,%ld,%ld", rectView.left, rectView.top, rectView.right, rectView.bottom);
+    }
+};
+
 }  // namespace
+
+UI_TEST(SdiFrameDockingLayoutComesBackAfterARestart) {
+    struct Scenario {
+        const char* name;
+        std::function<void(SdiPanes&)> change;
+    };
+    const Scenario scenarios[] = {
+        {"built", [](SdiPanes&) {}},
+        {"float", [](SdiPanes& f) { f.Pane(201)->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_RECT); }},
+        {"hidden", [](SdiPanes& f) { f.Pane(202)->ShowControlBar(FALSE, FALSE, FALSE); }},
+        {"autohide-single",
+         [](SdiPanes& f) {
+             CKivPDockingControlBar* p = f.Pane(201);
+             p->SetAutoHideMode(TRUE, p->GetCurrentAlignment(), nullptr, FALSE);
+         }},
+    };
+    for (const Scenario& sc : scenarios) {
+        UiFrameWorkspace w;
+        std::string before;
+        {
+            SdiPanes first;
+            sc.change(first);
+            first.pFrame->RecalcLayout();
+            UiPump();
+            before = first.Layout();
+            UI_CHECK(w.ws.SaveState(nullptr, first.pFrame), "%s: saved", sc.name);
+        }
+        SdiPanes second;
+        UI_CHECK(w.ws.LoadState(nullptr, second.pFrame), "%s: loaded", sc.name);
+        second.pFrame->RecalcLayout();
+        UiPump();
+        const std::string after = second.Layout();
+        UI_CHECK(after == before, "%s:\n  before %s\n  after  %s", sc.name, before.c_str(), after.c_str());
+    }
+}
 
 UI_TEST(SdiFramePlacesItsViewBelowItsBars) {
     auto* pFrame = new CKivPFrameWnd;

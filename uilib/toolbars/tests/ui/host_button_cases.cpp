@@ -10,6 +10,7 @@
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarEditBoxButton.h"
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -97,13 +98,42 @@ UI_TEST(LikeEditButtonsFollowTypingOnce) {
     UI_CHECK(fx.pFrame->Count(kEdit, EN_CHANGE) == 1, "%d changes", fx.pFrame->Count(kEdit, EN_CHANGE));
 }
 
+namespace {
+
+// Counts the texts set on the edits it watches (their window procedure is
+// wrapped for the case).
+std::map<HWND, std::pair<WNDPROC, int>> g_setTexts;
+LRESULT CALLBACK CountSetText(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& entry = g_setTexts[hWnd];
+    if (message == WM_SETTEXT) entry.second++;
+    return ::CallWindowProcA(entry.first, hWnd, message, wParam, lParam);
+}
+void WatchSetText(HWND hWnd) {
+    g_setTexts[hWnd] = {reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+                            hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountSetText))),
+                        0};
+}
+void UnwatchSetText() {
+    for (auto& e : g_setTexts) ::SetWindowLongPtrA(e.first, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(e.second.first));
+    g_setTexts.clear();
+}
+
+}  // namespace
+
 UI_TEST(LikeComboButtonsFollowTypingAndSelection) {
     HostFixture fx;
     CKivPToolbarComboBoxButton* pA = HostFixture::Combo(*fx.bar1);
     CKivPToolbarComboBoxButton* pB = HostFixture::Combo(*fx.bar2);
     UI_CHECK(pA != nullptr && pB != nullptr && pA->GetEditCtrl() != nullptr, "combo buttons with edits");
+    // Typing in one: the other's edit is set once, and nothing comes back.
+    const HWND hEditA = pA->GetEditCtrl()->m_hWnd, hEditB = pB->GetEditCtrl()->m_hWnd;
+    WatchSetText(hEditA);
+    WatchSetText(hEditB);
     pA->GetEditCtrl()->SetWindowText("gam");
     UiPump();
+    const int nSetA = g_setTexts[hEditA].second, nSetB = g_setTexts[hEditB].second;
+    UnwatchSetText();
+    UI_CHECK(nSetA == 1 && nSetB == 1, "texts set: %d on the typed edit, %d on the like one", nSetA, nSetB);
     UI_CHECK_EQ_STR(pB->GetText(), "gam");
     UI_CHECK_EQ_STR(UiWindowText(pB->GetEditCtrl()->m_hWnd), "gam");
     // The list follows the first item that begins with the text.
