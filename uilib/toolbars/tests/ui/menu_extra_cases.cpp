@@ -416,6 +416,35 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     pSub->GetMenuBar()->GetWindowRect(&rectBar);
     pSub->ScreenToClient(&rectBar);
     UI_CHECK(rectBar.top >= rectStrip.bottom, "the items below the strip");
+    // The strip's tip names the gesture and covers the strip; while it
+    // shows, the strip is lit.
+    CToolTipCtrl* pTip = pSub->GetTearOffTip();
+    UI_CHECK(pTip != nullptr, "the strip's tip");
+    CString strTip;
+    pTip->GetText(strTip, pSub, 1);
+    UI_CHECK_EQ_STR(std::string(strTip), "Drag to make this menu float");
+    TOOLINFO ti = {};
+    UI_CHECK(pTip->GetToolInfo(&ti, pSub, 1) && CRect(ti.rect) == rectStrip, "the tool is the strip");
+    NMHDR nm = {pTip->m_hWnd, 0, TTN_SHOW};
+    pSub->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    UI_CHECK(pSub->IsTearOffLit(), "lit while the tip shows");
+    nm.code = TTN_POP;
+    pSub->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    UI_CHECK(!pSub->IsTearOffLit(), "unlit when it goes");
+    // The cursor resting on the strip brings the tip up.
+    CRect rectStripScreen = rectStrip;
+    pSub->ClientToScreen(&rectStripScreen);
+    ::SetCursorPos(rectStripScreen.CenterPoint().x, rectStripScreen.CenterPoint().y);
+    for (int i = 0; i < 40 && !pTip->IsWindowVisible(); i++) {
+        if (i % 5 == 0) ::SetCursorPos(rectStripScreen.CenterPoint().x + (i / 5) % 2, rectStripScreen.CenterPoint().y);
+        UiPumpFor(100);
+    }
+    UI_CHECK(pTip->IsWindowVisible() && pSub->IsTearOffLit(), "the tip shows over the strip");
+    {
+        UiCapture shot(::GetDesktopWindow());
+        shot.SavePng("menu_tear_off_tip");
+    }
+    ::SetCursorPos(2, 2);
     UiPumpFor(100);
     {
         UiCapture shot(::GetDesktopWindow());
