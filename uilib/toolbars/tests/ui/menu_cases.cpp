@@ -633,7 +633,7 @@ UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
     const DWORD nGdiAfter = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
     const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
     UI_CHECK(threadWindows() == nWindows, "windows %d -> %d", nWindows, threadWindows());
-    UI_CHECK(nGdiAfter <= nGdi + 2, "GDI objects %lu -> %lu", static_cast<unsigned long>(nGdi),
+    UI_CHECK(nGdiAfter == nGdi, "GDI objects %lu -> %lu", static_cast<unsigned long>(nGdi),
              static_cast<unsigned long>(nGdiAfter));
     UI_CHECK(nUserAfter <= nUser + 2, "USER objects %lu -> %lu", static_cast<unsigned long>(nUser),
              static_cast<unsigned long>(nUserAfter));
