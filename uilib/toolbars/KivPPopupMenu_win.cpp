@@ -244,6 +244,7 @@ BOOL CKivPPopupMenu::InitMenuBar() {
         if (!m_bTrackMode) m_wndMenuBar.CKivPToolBar::OnUpdateCmdUI(pFrame, FALSE);
     }
     m_wndMenuBar.m_bCustomizeEntries = CCustomizeButton::FillBarSubmenu(this);
+    CCustomizeButton::SetUpRowToggle(this);
     if (!ActivateInOwner(GetTopLevelFrameOfOwner(), this)) return FALSE;
     RecalcLayout(TRUE);
     return TRUE;

@@ -509,3 +509,81 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
     wnd.DestroyWindow();
 }
+
+UI_TEST(MenuChevronRowToggleMovesTheLinkedBar) {
+    FrameFixture fx;
+    // Two linked bars on the top side, each in a row of its own.
+    CKivPToolBar bars[2];
+    for (int b = 0; b < 2; b++) {
+        CKivPToolBar& bar = bars[b];
+        UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28810 + b), "bar %d", b);
+        for (UINT id = 0; id < 2; id++) {
+            CKivPToolbarButton button(28610 + 10 * b + id, -1, b == 0 ? "Left" : "Right");
+            button.m_bText = TRUE;
+            button.m_bImage = FALSE;
+            bar.InsertButton(button);
+        }
+        bar.SetWindowText(b == 0 ? "Standard" : "Format");
+        bar.EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "bar %d docked", b);
+    }
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    CKivPToolBar& bar = bars[0];
+    UI_CHECK(!bar.IsSameRow(), "no link: no shared row");
+    bar.SetLinkedBar(&bars[1]);
+    UI_CHECK(bars[1].GetLinkedBar() == &bar && bar.IsSameDockBar(), "linked both ways, one dock bar");
+    if (bar.IsSameRow()) bar.SeparateLinkedBar();
+    UI_CHECK(!bar.IsSameRow(), "rows of their own");
+
+    // Opens the chevron's pop-up and chooses its row toggle.
+    auto toggle = [&](const char* pExpected) {
+        auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+        UI_CHECK(pChevron->OnClick(&bar, FALSE), "chevron opens");
+        UiPump();
+        CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+        UI_CHECK(pPopup != nullptr, "pop-up");
+        const std::string items = Items(pPopup);
+        const std::string tail = std::string("&Add or Remove Buttons|") + pExpected + "|&Customize...";
+        UI_CHECK(items.size() >= tail.size() && items.compare(items.size() - tail.size(), tail.size(), tail) == 0,
+                 "entries: %s", items.c_str());
+        CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+        auto* pToggle = DYNAMIC_DOWNCAST(CKivPCustomizeMenuButton,
+                                         static_cast<CObject*>(pMenuBar->GetButton(pMenuBar->GetCount() - 2)));
+        UI_CHECK(pToggle != nullptr && pToggle->m_bIsRowToggle, "the toggle is a customise entry");
+        fx.pFrame->m_commands.clear();
+        pMenuBar->OnSendCommand(pToggle);
+        UiPump();
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "the menu closed");
+        UI_CHECK(fx.pFrame->m_commands.empty(), "no command (%d)", static_cast<int>(fx.pFrame->m_commands.size()));
+    };
+    auto rowTops = [&]() {
+        CRect a, b;
+        bars[0].GetWindowRect(&a);
+        bars[1].GetWindowRect(&b);
+        return std::make_pair(a.top, b.top);
+    };
+    toggle("S&how Buttons on One Row");
+    UI_CHECK(bar.IsSameRow() && bars[1].IsSameRow(), "one row");
+    UI_CHECK(rowTops().first == rowTops().second, "tops %ld, %ld", rowTops().first, rowTops().second);
+    UiPumpFor(300);
+    {
+        UiCapture shot(fx.pFrame->m_hWnd);
+        shot.SavePng("menu_linked_bars_one_row");
+    }
+    toggle("S&how Buttons on Two Rows");
+    UI_CHECK(!bar.IsSameRow(), "two rows again");
+    UI_CHECK(rowTops().first != rowTops().second, "tops %ld, %ld", rowTops().first, rowTops().second);
+
+    // Without a link there is no toggle; a bar that goes unlinks its partner.
+    bars[1].DestroyWindow();
+    UI_CHECK(bar.GetLinkedBar() == nullptr, "unlinked");
+    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+    pChevron->OnClick(&bar, FALSE);
+    UiPump();
+    UI_CHECK(Items(pChevron->GetPopupMenu()).find("S&how") == std::string::npos, "no toggle: %s",
+             Items(pChevron->GetPopupMenu()).c_str());
+    fx.CloseAll();
+    bar.DestroyWindow();
+}
