@@ -474,12 +474,15 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
 }
 
 namespace {
-// Counts the WM_MOUSELEAVE messages it gets.
+// Counts the WM_MOUSELEAVE messages it gets (and when the first came),
+// and the ticks of its own timer 2.
 class CLeaveCounter : public CWnd {
 public:
-    int m_nLeaves = 0;
+    int m_nLeaves = 0, m_nOwnTimerTicks = 0;
+    DWORD m_dwFirstLeave = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_MOUSELEAVE) m_nLeaves++;
+        if (message == WM_MOUSELEAVE && m_nLeaves++ == 0) m_dwFirstLeave = ::GetTickCount();
+        if (message == WM_TIMER && wParam == 2) m_nOwnTimerTicks++;
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -501,12 +504,31 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
 
     ::SetCursorPos(250, 240);
     UiPumpFor(100);
+    // The window's own timer 2 (TME_LEAVE is 2) keeps running beside the tracking.
+    wnd.SetTimer(2, 40, nullptr);
+    // Without a mouse message to notice it, the system finds the cursor
+    // gone when it next looks, every hover time (Wine: 400 ms by default);
+    // the case shortens that to 100 ms for its run.
+    UINT nHoverTime = 0;
+    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &nHoverTime, 0);
+    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, 100, nullptr, 0);
+    struct RestoreHover {
+        UINT n;
+        ~RestoreHover() { ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, n, nullptr, 0); }
+    } restoreHover{nHoverTime};
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
     UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
-    for (int i = 0; i < 20 && wnd.m_nLeaves == 0; i++) UiPumpFor(50);
+    const DWORD dwLeft = ::GetTickCount();
+    for (int i = 0; i < 40 && wnd.m_nLeaves == 0; i++) UiPumpFor(25);
     UiPumpFor(300);
     UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
+    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 200, "the leave came after %lu ms",
+             static_cast<unsigned long>(wnd.m_dwFirstLeave - dwLeft));
+    wnd.m_nOwnTimerTicks = 0;
+    UiPumpFor(300);
+    UI_CHECK(wnd.m_nOwnTimerTicks >= 2, "own timer 2 ticked %d times", wnd.m_nOwnTimerTicks);
+    wnd.KillTimer(2);
     wnd.DestroyWindow();
 }
 
