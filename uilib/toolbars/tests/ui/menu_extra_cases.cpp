@@ -211,6 +211,23 @@ UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
     fx.menuBar.SetHot(-1);
     UI_CHECK(!CKivPPopupMenu::m_bForceShowAllCommands, "expansion over");
 
+    // Resting on the open menu's title (the bar's 5-second timer) expands
+    // it; with the cursor elsewhere the timer leaves it alone.
+    pPopup = fx.Open(0);
+    CRect rectTitle = fx.menuBar.GetButton(0)->Rect();
+    fx.menuBar.ClientToScreen(&rectTitle);
+    ::SetCursorPos(rectTitle.right + 200, rectTitle.bottom + 200);
+    fx.menuBar.SendMessage(WM_TIMER, 1);
+    UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) < 0, "cursor away: still hidden");
+    ::SetCursorPos(rectTitle.CenterPoint().x, rectTitle.CenterPoint().y);
+    fx.menuBar.SendMessage(WM_TIMER, 1);
+    UiPump();
+    UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) >= 0, "rested on the title: %s", Items(pPopup).c_str());
+    ::SetCursorPos(2, 2);
+    fx.CloseAll();
+    fx.menuBar.SetHot(-1);
+    CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+
     // Ctrl+Down expands too, and the mnemonic of a hidden item runs it.
     pPopup = fx.Open(0);
     UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) < 0, "hidden again");
