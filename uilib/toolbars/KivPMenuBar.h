@@ -122,6 +122,7 @@ protected:
     void SaveCurrentToCache() { SaveToCache(m_hMenu); }
     BOOL LoadFromCache(HMENU hMenu);
     BOOL IsCached(HMENU hMenu) const;
+    void SetDefaultItemsOf(UINT uiResId);
     // Rebuilds the titles from hMenu's items.
     void BuildFromMenu(HMENU hMenu);
     // The multi-document templates with a shared menu, when those count.

@@ -528,6 +528,13 @@ BOOL CKivPMenuBar::LoadDefaultItems(UINT uiResId) {
     return bLoaded;
 }
 
+// The default titles a menu's saved state is compared with: those of its
+// resource; none for a menu that came without one (each menu's are set
+// anew, never left from the menu handled before).
+void CKivPMenuBar::SetDefaultItemsOf(UINT uiResId) {
+    if (uiResId == 0 || !LoadDefaultItems(uiResId)) KivPDeleteButtons(m_OrigButtons);
+}
+
 // The window buttons of a maximised child are no part of the saved titles.
 // Each menu is written from the cache under its own key: the document
 // types' shared menus under their resource ids, the frame's own under 0.
@@ -540,11 +547,11 @@ BOOL CKivPMenuBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     for (CMultiDocTemplate* pTemplate : GetTemplates()) {
         if (!IsCached(pTemplate->m_hMenuShared) || pTemplate->m_hMenuShared == m_hDefaultMenu) continue;
         LoadFromCache(pTemplate->m_hMenuShared);
-        LoadDefaultItems(pTemplate->m_nIDResource);
+        SetDefaultItemsOf(pTemplate->m_nIDResource);
         bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, pTemplate->m_nIDResource) && bSaved;
     }
     if (m_hDefaultMenu != nullptr) LoadFromCache(m_hDefaultMenu);
-    if (m_uiDefMenuResId != 0) LoadDefaultItems(m_uiDefMenuResId);
+    SetDefaultItemsOf(m_uiDefMenuResId);
     bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) && bSaved;
     LoadFromCache(m_hMenu);
     if (bMaximized) SetMaximizeMode(TRUE, pChild, FALSE);
@@ -566,7 +573,7 @@ BOOL CKivPMenuBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     // keeps the result.
     auto loadOne = [&](HMENU hMenu, UINT uiResId, UINT uiKeyId) {
         m_hMenu = hMenu;
-        if (uiResId != 0) LoadDefaultItems(uiResId);
+        SetDefaultItemsOf(uiResId);
         m_bDefaultSetChanged = FALSE;
         if (!CKivPToolBar::LoadState(lpszProfileName, nIndex, uiKeyId) || IsDefaultSetChanged()) {
             BuildFromMenu(hMenu);
