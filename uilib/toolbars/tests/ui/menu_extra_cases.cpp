@@ -626,3 +626,65 @@ UI_TEST(MenuChevronRowToggleMovesTheLinkedBar) {
     fx.CloseAll();
     bar.DestroyWindow();
 }
+
+UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
+    FrameFixture fx;
+    // Open, Close, -, Grid (their names come from the string table of
+    // toolbar_cases.rc); Close is taken off the bar.
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28820), "bar");
+    const UINT ids[] = {28301, 28302, 0, 28303};
+    UI_CHECK(bar.SetButtons(ids, 4), "defaults");
+    for (int i = 0; i < bar.GetCount(); i++) bar.GetButton(i)->m_bText = TRUE;
+    bar.SetWindowText("Standard");
+    bar.EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    UI_CHECK(bar.RemoveButton(bar.CommandToIndex(28302)), "Close taken off");
+    fx.pFrame->RecalcLayout();
+    UiPump();
+
+    auto openEntries = [&]() {
+        auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+        UI_CHECK(pChevron->OnClick(&bar, FALSE), "chevron opens");
+        UiPump();
+        CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+        CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+        auto* pAddRemove = static_cast<CKivPToolbarMenuButton*>(pMenuBar->GetButton(pMenuBar->GetCount() - 2));
+        pMenuBar->SetHighlighted(pMenuBar->GetCount() - 2);
+        UI_CHECK(pAddRemove->OpenPopupMenu(pMenuBar), "bars submenu");
+        CKivPPopupMenu* pBars = pAddRemove->GetPopupMenu();
+        auto* pStandard = static_cast<CKivPToolbarMenuButton*>(pBars->GetMenuItem(0));
+        pBars->GetMenuBar()->SetHighlighted(0);
+        UI_CHECK(pStandard->OpenPopupMenu(pBars->GetMenuBar()), "Standard's entries");
+        return pStandard->GetPopupMenu();
+    };
+    CKivPPopupMenu* pEntries = openEntries();
+    // The bar's buttons, then Close unchecked, then the reset.
+    UI_CHECK_EQ_STR(Items(pEntries), "Open||Grid|Close|-|&Reset Toolbar");
+    auto* pClose = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(3));
+    auto* pGrid = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(2));
+    UI_CHECK(!pClose->m_bExistsOnBar && !pClose->m_bIsButtonVisible && !(pClose->m_nStyle & TBBS_CHECKED_BIT),
+             "Close unchecked");
+    UI_CHECK(pGrid->m_iButtonIndex == 2, "Grid at %d", pGrid->m_iButtonIndex);
+    UiPumpFor(100);
+    UiCapture(::GetDesktopWindow()).SavePng("menu_chevron_entries");
+
+    // A click puts Close back at its default place; Grid's entry follows
+    // its button, and the menu stays open.
+    const HWND hEntries = pEntries->m_hWnd;
+    pEntries->GetMenuBar()->OnSendCommand(pClose);
+    UiPump();
+    UI_CHECK(::IsWindow(hEntries), "the entries stay open");
+    UI_CHECK(bar.GetButton(1) != nullptr && bar.GetButton(1)->m_nID == 28302, "Close back at 1 (%d)",
+             bar.CommandToIndex(28302));
+    UI_CHECK(pClose->m_bExistsOnBar && pClose->m_bIsButtonVisible && (pClose->m_nStyle & TBBS_CHECKED_BIT),
+             "Close checked");
+    UI_CHECK(pGrid->m_iButtonIndex == 3 && bar.GetButton(3)->m_nID == 28303, "Grid's entry at %d",
+             pGrid->m_iButtonIndex);
+    // Clicked again it hides the button it now stands for.
+    pEntries->GetMenuBar()->OnSendCommand(pClose);
+    UI_CHECK(!bar.GetButton(1)->IsVisible(), "Close hidden again");
+    fx.CloseAll();
+    bar.DestroyWindow();
+}
