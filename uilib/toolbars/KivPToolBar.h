@@ -151,7 +151,6 @@ public:
     BOOL IsSameDockBar() const;
     void JoinLinkedBar();
     void SeparateLinkedBar();
-    void RedrawBoth();
 
     // ---- Sizes and layout
     virtual int GetRowHeight() const;
@@ -408,6 +407,8 @@ protected:
     void CollectLayoutItems(CDC* pDC, BOOL bHorz, std::vector<KivPLayoutButton>& items,
                             std::vector<CKivPToolbarButton*>& buttons);
     void MoveHot(CPoint point);
+    // This bar and its linked bar drawn anew after a move between rows.
+    void RedrawBoth();
     void SendCommandOf(int iButton);
     CSize ButtonLayoutSize(CDC* pDC, CKivPToolbarButton* pButton, BOOL bHorz);
 
