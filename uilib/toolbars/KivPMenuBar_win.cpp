@@ -545,15 +545,16 @@ BOOL CKivPMenuBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     SaveCurrentToCache();
     BOOL bSaved = TRUE;
     for (CMultiDocTemplate* pTemplate : GetTemplates()) {
-        if (!IsCached(pTemplate->m_hMenuShared) || pTemplate->m_hMenuShared == m_hDefaultMenu) continue;
-        LoadFromCache(pTemplate->m_hMenuShared);
+        if (pTemplate->m_hMenuShared == m_hDefaultMenu || !LoadFromCache(pTemplate->m_hMenuShared)) continue;
         SetDefaultItemsOf(pTemplate->m_nIDResource);
         bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, pTemplate->m_nIDResource) && bSaved;
     }
-    if (m_hDefaultMenu != nullptr) LoadFromCache(m_hDefaultMenu);
+    // Never another menu's titles under the frame menu's key.
+    if (m_hDefaultMenu != nullptr && !LoadFromCache(m_hDefaultMenu) && ::IsMenu(m_hDefaultMenu))
+        BuildFromMenu(m_hDefaultMenu);
     SetDefaultItemsOf(m_uiDefMenuResId);
     bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) && bSaved;
-    LoadFromCache(m_hMenu);
+    if (m_hMenu != nullptr && !LoadFromCache(m_hMenu) && ::IsMenu(m_hMenu)) BuildFromMenu(m_hMenu);
     if (bMaximized) SetMaximizeMode(TRUE, pChild, FALSE);
     if (GetSafeHwnd() != nullptr) {
         AdjustLayout();
