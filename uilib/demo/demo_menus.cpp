@@ -11,7 +11,10 @@
 // list), status TEXT (the message pane's text), maximize-child [nomin]
 // (a new MDI child, maximised; nomin: without its minimise box),
 // sysmenu-dblclk (a double click on the maximised child's icon),
-// menubar-key VK (a key to the menu bar itself, as when it has the focus).
+// menubar-key VK (a key to the menu bar itself, as when it has the focus),
+// activate (waits up to 3 s for the frame to be the active window: a
+// pop-up closes when its application loses the activation; menu does the
+// same first).
 // The dump lists the menu bar's items, the open pop-ups (level, rectangle,
 // direction, scrollable, items) and the status panes.
 #include "demo_extension.h"
@@ -147,8 +150,20 @@ void PrepareMenu(HMENU& hMenu) {
     ::CheckMenuRadioItem(::GetSubMenu(hMenu, 2), kViewLarge, kViewSmall, kViewSmall, MF_BYCOMMAND);
 }
 
+// The frame active: a window of another program that came up meanwhile
+// would close the pop-ups as soon as they open.
+BOOL ActivateFrame(CFrameWnd* pFrame) {
+    for (int i = 0; i < 30 && ::GetActiveWindow() != pFrame->GetSafeHwnd(); i++) {
+        pFrame->SetForegroundWindow();
+        pFrame->SetActiveWindow();
+        UiPumpFor(100);
+    }
+    return ::GetActiveWindow() == pFrame->GetSafeHwnd();
+}
+
 // Opens the menus along "File/Open" and chooses its last item.
-BOOL MenuVerb(const std::string& path, std::string& error, const DemoLog& log) {
+BOOL MenuVerb(CFrameWnd* pFrame, const std::string& path, std::string& error, const DemoLog& log) {
+    ActivateFrame(pFrame);
     std::vector<std::string> parts;
     std::stringstream ss(path);
     for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
@@ -231,7 +246,11 @@ BOOL MaximizeChildVerb(CFrameWnd* pFrame, const std::string& args, std::string& 
 
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
           const DemoLog& log) {
-    if (name == "menu") return MenuVerb(args, error, log);
+    if (name == "menu") return MenuVerb(pFrame, args, error, log);
+    if (name == "activate") {
+        if (!ActivateFrame(pFrame)) error = "the frame did not become active";
+        return TRUE;
+    }
     if (name == "menu-close") {
         CloseAllPopups();
         return TRUE;

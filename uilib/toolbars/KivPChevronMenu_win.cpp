@@ -15,6 +15,8 @@ const char kAddOrRemove[] = "&Add or Remove Buttons";
 const char kResetToolbar[] = "&Reset Toolbar";
 const char kChevronUntitled[] = "<Untitled>";
 const UINT kPlaceholderCommand = 1;
+const char kOneRow[] = "S&how Buttons on One Row";
+const char kTwoRows[] = "S&how Buttons on Two Rows";
 
 // The name a button shows in a menu: its text, else the short name of its
 // command (the part of its string after the first newline).
@@ -119,6 +121,11 @@ HMENU CCustomizeButton::CreateMenu() const {
             ::AppendMenuA(hBars, MF_POPUP, reinterpret_cast<UINT_PTR>(hBar), strName);
         }
         ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hBars), kAddOrRemove);
+        // A bar linked to another of its dock bar offers to share a row
+        // with it or to leave it.
+        if (m_pParentBar->GetLinkedBar() != nullptr && m_pParentBar->IsSameDockBar())
+            ::AppendMenuA(hMenu, MF_STRING, CKivPCustomizeMenuButton::EntryCommand,
+                          m_pParentBar->IsSameRow() ? kTwoRows : kOneRow);
     }
     ::AppendMenuA(hMenu, MF_STRING, m_uiCustomizeCmd, m_strText.IsEmpty() ? "&Customize..." : m_strText);
     return hMenu;
@@ -159,6 +166,23 @@ BOOL CCustomizeButton::FillBarSubmenu(CKivPPopupMenu* pPopup) {
         pEntry->SetItem(i, TRUE, FALSE);
         if (pMenuBar->InsertButtonPtr(pEntry) < 0) delete pEntry;
     }
+    // The bar's default buttons that were taken off it, unchecked: a click
+    // puts one back where it stood among the defaults.
+    const CObList& originals = pBar->GetOrigButtons();
+    int iOriginal = 0;
+    for (POSITION pos = originals.GetHeadPosition(); pos != nullptr; iOriginal++) {
+        auto* pOriginal = static_cast<CKivPToolbarButton*>(originals.GetNext(pos));
+        if (pOriginal->IsSeparator() || pOriginal->m_nID == 0 || pOriginal->m_nID == (UINT)-1 ||
+            pBar->CommandToIndex(pOriginal->m_nID) >= 0)
+            continue;
+        const auto* pNext = pos != nullptr ? static_cast<CKivPToolbarButton*>(originals.GetAt(pos)) : nullptr;
+        auto* pEntry = new CKivPCustomizeMenuButton(pOriginal->m_nID, nullptr, pOriginal->GetImage(),
+                                                    MenuTextOf(pOriginal), pOriginal->m_bUserButton);
+        pEntry->m_bText = TRUE;
+        pEntry->m_bImage = pEntry->m_iImage >= 0;
+        pEntry->SetItem(iOriginal, FALSE, pNext != nullptr && pNext->IsSeparator());
+        if (pMenuBar->InsertButtonPtr(pEntry) < 0) delete pEntry;
+    }
     pMenuBar->InsertSeparator();
     auto* pReset = new CKivPCustomizeMenuButton(CKivPCustomizeMenuButton::EntryCommand, nullptr, -1, kResetToolbar);
     pReset->m_bText = TRUE;
@@ -166,4 +190,23 @@ BOOL CCustomizeButton::FillBarSubmenu(CKivPPopupMenu* pPopup) {
     pReset->SetItem(CKivPCustomizeMenuButton::ResetEntry, FALSE, FALSE);
     if (pMenuBar->InsertButtonPtr(pReset) < 0) delete pReset;
     return TRUE;
+}
+
+void CCustomizeButton::SetUpRowToggle(CKivPPopupMenu* pPopup) {
+    if (pPopup == nullptr || pPopup->GetParentPopupMenu() != nullptr) return;
+    if (DYNAMIC_DOWNCAST(CCustomizeButton, static_cast<CObject*>(pPopup->GetParentButton())) == nullptr) return;
+    CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+    for (int i = 0; i < pMenuBar->GetCount(); i++) {
+        CKivPToolbarButton* pItem = pMenuBar->GetButton(i);
+        if (pItem->m_nID != CKivPCustomizeMenuButton::EntryCommand ||
+            pItem->IsKindOf(RUNTIME_CLASS(CKivPCustomizeMenuButton)))
+            continue;
+        auto* pToggle = new CKivPCustomizeMenuButton(CKivPCustomizeMenuButton::EntryCommand, nullptr, -1, pItem->m_strText);
+        pToggle->m_bText = TRUE;
+        pToggle->m_bImage = FALSE;
+        pToggle->m_bIsRowToggle = TRUE;
+        pMenuBar->RemoveButton(i);
+        if (pMenuBar->InsertButtonPtr(pToggle, i) < 0) delete pToggle;
+        return;
+    }
 }

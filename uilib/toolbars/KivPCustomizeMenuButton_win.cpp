@@ -79,7 +79,12 @@ BOOL CKivPCustomizeMenuButton::OnClickMenuItem() {
         pBar->PostMessage(KIVTOOLBAR_RESETRPROMPT);
         return FALSE;
     }
-    if (m_bIsRowToggle) return FALSE;
+    if (m_bIsRowToggle) {
+        // The bar shares its linked bar's row or leaves it; the menu closes.
+        if (pBar->IsSameRow()) pBar->SeparateLinkedBar();
+        else pBar->JoinLinkedBar();
+        return FALSE;
+    }
     if (m_bExistsOnBar) {
         CKivPToolbarButton* pButton = pBar->GetButton(m_iButtonIndex);
         if (pButton == nullptr) return TRUE;

@@ -3,12 +3,16 @@
 // top-level menu button per title that drops a pop-up menu, Alt and F10
 // activation with keyboard navigation between the titles, hover expansion
 // while a menu is open, a stretched row across its side, and a saved
-// state per menu.
+// state per menu: the frame's own menu and each document type's shared
+// menu keep their own titles.
 #pragma once
 
 #include "KivPToolBar.h"
 
+#include <vector>
+
 class CKivPToolbarMenuButton;
+class CMultiDocTemplate;
 
 #ifndef AFX_IDW_MENUBAR
 #define AFX_IDW_MENUBAR 0xE81B
@@ -28,7 +32,9 @@ public:
                   UINT nID = AFX_IDW_MENUBAR) override;
 
     // Shows hMenu's titles; the menu is the bar's from now on (destroyed
-    // with it). The same menu again only re-lays out.
+    // with it). The same menu again only re-lays out. The titles of the
+    // menu shown before are kept, and a menu shown before comes back as
+    // it was left, unless bForceUpdate rebuilds it from hMenu.
     virtual void CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu = FALSE, BOOL bForceUpdate = FALSE);
     virtual void OnDefaultMenuLoaded(HMENU) {}
     HMENU GetHMenu() const { return m_hMenu; }
@@ -64,7 +70,11 @@ public:
     BOOL LoadDefaultItems(UINT uiResId);
     BOOL LoadDefaultItemsFromMenu(HMENU hMenu);
 
-    // Saved state per menu: "<profile>KivToolBar-<bar id><menu id hex>".
+    // Saved state per menu: "<profile>KivToolBar-<bar id><menu id hex>",
+    // the frame's own menu with the id 0 and each document type's shared
+    // menu with its resource id. A state that cannot be read, or whose
+    // menu resource changed since, rebuilds that menu from its resource
+    // and tells the frame with KIVTOOLBAR_RESETMENU (wParam: the id).
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
 
@@ -82,6 +92,12 @@ public:
     void AdjustLocations() override;
 
     BOOL m_bStretched = TRUE;
+    // The document types' shared menus are saved and loaded too.
+    BOOL m_bPerTemplateMenus = TRUE;
+    // The menus whose titles this bar keeps in the library's menu-state
+    // cache (dropped from it when the bar goes: a menu handle may be
+    // reused for another menu later).
+    std::vector<HMENU> m_cachedMenus;
     CFrameWnd* m_pParentFrame = nullptr;
     HMENU m_hMenu = nullptr;
     HMENU m_hDefaultMenu = nullptr;
@@ -100,7 +116,20 @@ protected:
     BOOL OnMenuKey(UINT nChar);
     BOOL m_bAltAlone = FALSE;  // Alt went down with no other key yet
 
+    // The current titles into the cache as hMenu's (window buttons left
+    // out), and back.
+    void SaveToCache(HMENU hMenu);
+    void SaveCurrentToCache() { SaveToCache(m_hMenu); }
+    BOOL LoadFromCache(HMENU hMenu);
+    BOOL IsCached(HMENU hMenu) const;
+    void SetDefaultItemsOf(UINT uiResId);
+    // Rebuilds the titles from hMenu's items.
+    void BuildFromMenu(HMENU hMenu);
+    // The multi-document templates with a shared menu, when those count.
+    std::vector<CMultiDocTemplate*> GetTemplates() const;
+
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnTimer(UINT_PTR nIDEvent);

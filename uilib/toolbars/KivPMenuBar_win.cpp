@@ -1,15 +1,18 @@
 #include "KivPMenuBar.h"
 
 #include "KivPMdiChildButtons.h"
+#include "KivPMenuStateCache.h"
 #include "KivPPopupMenu.h"
 #include "KivPRegistry.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarMenuButton.h"
+#include "afxdocview.h"
 
 IMPLEMENT_SERIAL(CKivPMenuBar, CKivPToolBar, VERSIONABLE_SCHEMA | 1)
 
 BEGIN_MESSAGE_MAP(CKivPMenuBar, CKivPToolBar)
 ON_WM_CREATE()
+ON_WM_DESTROY()
 ON_WM_KEYDOWN()
 ON_WM_SETFOCUS()
 ON_WM_TIMER()
@@ -55,6 +58,12 @@ int CKivPMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
+void CKivPMenuBar::OnDestroy() {
+    for (HMENU hMenu : m_cachedMenus) KivMenuStateCache().RemoveMenu(hMenu);
+    m_cachedMenus.clear();
+    CKivPToolBar::OnDestroy();
+}
+
 // ---- Building --------------------------------------------------------------------------------
 
 void CKivPMenuBar::CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu, BOOL bForceUpdate) {
@@ -63,9 +72,23 @@ void CKivPMenuBar::CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu, BOOL bForceUpd
         AdjustLayout();
         return;
     }
+    // What the user made of the menu shown so far stays with that menu.
+    // The window buttons of a maximised child come back below.
+    SetMaximizeMode(FALSE, nullptr, FALSE);
+    if (m_hMenu != nullptr && hMenu != m_hMenu && ::IsMenu(m_hMenu)) SaveCurrentToCache();
     m_hMenu = hMenu;
     if (bDefaultMenu) m_hDefaultMenu = hMenu;
     if (hMenu == nullptr || !::IsMenu(hMenu)) return;
+    if (bForceUpdate || !LoadFromCache(hMenu)) BuildFromMenu(hMenu);
+    SyncMaximizeMode();
+    if (GetSafeHwnd() != nullptr) {
+        AdjustLayout();
+        RebuildAccelerators();
+        AdjustDockingLayout();
+    }
+}
+
+void CKivPMenuBar::BuildFromMenu(HMENU hMenu) {
     RemoveAllButtons();
     const int nCount = ::GetMenuItemCount(hMenu);
     for (int i = 0; i < nCount; i++) {
@@ -82,11 +105,35 @@ void CKivPMenuBar::CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu, BOOL bForceUpd
         pButton->m_bImage = FALSE;
         if (InsertButtonPtr(pButton) < 0) delete pButton;
     }
-    if (GetSafeHwnd() != nullptr) {
-        AdjustLayout();
-        RebuildAccelerators();
-        AdjustDockingLayout();
+}
+
+void CKivPMenuBar::SaveToCache(HMENU hMenu) {
+    if (hMenu == nullptr) return;
+    KivMenuStateCache().SaveMenuBar(hMenu, this, GetCount());
+    if (!IsCached(hMenu)) m_cachedMenus.push_back(hMenu);
+}
+
+BOOL CKivPMenuBar::IsCached(HMENU hMenu) const {
+    for (HMENU h : m_cachedMenus)
+        if (h == hMenu) return TRUE;
+    return FALSE;
+}
+
+BOOL CKivPMenuBar::LoadFromCache(HMENU hMenu) {
+    // Only what this bar put there: another bar's menu may have had the handle.
+    return hMenu != nullptr && IsCached(hMenu) && KivMenuStateCache().LoadMenuBar(hMenu, this);
+}
+
+std::vector<CMultiDocTemplate*> CKivPMenuBar::GetTemplates() const {
+    std::vector<CMultiDocTemplate*> templates;
+    CWinApp* pApp = AfxGetApp();
+    if (!m_bPerTemplateMenus || pApp == nullptr) return templates;
+    for (POSITION pos = pApp->GetFirstDocTemplatePosition(); pos != nullptr;) {
+        auto* pTemplate = DYNAMIC_DOWNCAST(CMultiDocTemplate, pApp->GetNextDocTemplate(pos));
+        if (pTemplate != nullptr && pTemplate->m_hMenuShared != nullptr && pTemplate->m_nIDResource != 0)
+            templates.push_back(pTemplate);
     }
+    return templates;
 }
 
 BOOL CKivPMenuBar::TakeFrameMenu(CFrameWnd* pFrame, UINT uiMenuResId) {
@@ -484,32 +531,73 @@ BOOL CKivPMenuBar::LoadDefaultItems(UINT uiResId) {
     return bLoaded;
 }
 
+// The default titles a menu's saved state is compared with: those of its
+// resource; none for a menu that came without one (each menu's are set
+// anew, never left from the menu handled before).
+void CKivPMenuBar::SetDefaultItemsOf(UINT uiResId) {
+    if (uiResId == 0 || !LoadDefaultItems(uiResId)) KivPDeleteButtons(m_OrigButtons);
+}
+
 // The window buttons of a maximised child are no part of the saved titles.
+// Each menu is written from the cache under its own key: the document
+// types' shared menus under their resource ids, the frame's own under 0.
 BOOL CKivPMenuBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     const BOOL bMaximized = m_bMaximizeMode;
     CWnd* pChild = m_hMaximizedChild != nullptr ? CWnd::FromHandle(m_hMaximizedChild) : nullptr;
     SetMaximizeMode(FALSE, nullptr, FALSE);
-    if (m_uiDefMenuResId != 0) LoadDefaultItems(m_uiDefMenuResId);
-    // The default menu's items go under the key with the menu id 0.
-    const BOOL bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID);
-    if (bMaximized) SetMaximizeMode(TRUE, pChild);
+    SaveCurrentToCache();
+    BOOL bSaved = TRUE;
+    for (CMultiDocTemplate* pTemplate : GetTemplates()) {
+        if (pTemplate->m_hMenuShared == m_hDefaultMenu || !LoadFromCache(pTemplate->m_hMenuShared)) continue;
+        SetDefaultItemsOf(pTemplate->m_nIDResource);
+        bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, pTemplate->m_nIDResource) && bSaved;
+    }
+    // Never another menu's titles under the frame menu's key.
+    if (m_hDefaultMenu != nullptr && !LoadFromCache(m_hDefaultMenu) && ::IsMenu(m_hDefaultMenu))
+        BuildFromMenu(m_hDefaultMenu);
+    SetDefaultItemsOf(m_uiDefMenuResId);
+    bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) && bSaved;
+    if (m_hMenu != nullptr && !LoadFromCache(m_hMenu) && ::IsMenu(m_hMenu)) BuildFromMenu(m_hMenu);
+    if (bMaximized) SetMaximizeMode(TRUE, pChild, FALSE);
+    if (GetSafeHwnd() != nullptr) {
+        AdjustLayout();
+        RebuildAccelerators();
+    }
     return bSaved;
 }
 
 BOOL CKivPMenuBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
-    HMENU hMenu = m_hMenu;
+    const HMENU hCurrent = m_hMenu;
     SetMaximizeMode(FALSE, nullptr, FALSE);
-    if (m_uiDefMenuResId != 0) LoadDefaultItems(m_uiDefMenuResId);
-    m_bDefaultSetChanged = FALSE;
-    if (!CKivPToolBar::LoadState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) || IsDefaultSetChanged()) {
-        // Unreadable, or the menu changed since: rebuilt from the menu and
-        // the frame told.
-        if (hMenu != nullptr) CreateFromMenu(hMenu, hMenu == m_hDefaultMenu, TRUE);
-        if (CWnd* pFrame = GetTopLevelFrame()) pFrame->SendMessage(KIVTOOLBAR_RESETMENU, m_uiDefMenuResId);
-        SyncMaximizeMode();
-        return FALSE;
-    }
-    AdjustLayout();
+    SaveCurrentToCache();
+    CWnd* pFrame = m_pParentFrame != nullptr ? static_cast<CWnd*>(m_pParentFrame) : GetTopLevelFrame();
+    BOOL bLoaded = TRUE;
+    // Reads one menu's state; unreadable, or its resource changed since:
+    // rebuilt from the menu and the frame told. Either way the cache
+    // keeps the result.
+    auto loadOne = [&](HMENU hMenu, UINT uiResId, UINT uiKeyId) {
+        m_hMenu = hMenu;
+        SetDefaultItemsOf(uiResId);
+        m_bDefaultSetChanged = FALSE;
+        if (!CKivPToolBar::LoadState(lpszProfileName, nIndex, uiKeyId) || IsDefaultSetChanged()) {
+            BuildFromMenu(hMenu);
+            if (pFrame != nullptr && pFrame->GetSafeHwnd() != nullptr) pFrame->SendMessage(KIVTOOLBAR_RESETMENU, uiResId);
+            bLoaded = FALSE;
+        }
+        SaveToCache(hMenu);
+    };
+    for (CMultiDocTemplate* pTemplate : GetTemplates())
+        if (pTemplate->m_hMenuShared != m_hDefaultMenu && ::IsMenu(pTemplate->m_hMenuShared))
+            loadOne(pTemplate->m_hMenuShared, pTemplate->m_nIDResource, pTemplate->m_nIDResource);
+    if (m_hDefaultMenu != nullptr && ::IsMenu(m_hDefaultMenu))
+        loadOne(m_hDefaultMenu, m_uiDefMenuResId, uiID == (UINT)-1 ? 0 : uiID);
+    m_hMenu = hCurrent;
+    if (m_hMenu != nullptr && !LoadFromCache(m_hMenu) && ::IsMenu(m_hMenu)) BuildFromMenu(m_hMenu);
     SyncMaximizeMode();
-    return TRUE;
+    if (GetSafeHwnd() != nullptr) {
+        AdjustLayout();
+        RebuildAccelerators();
+        Invalidate();
+    }
+    return bLoaded;
 }

@@ -8,6 +8,7 @@
 // after its window is destroyed.
 #pragma once
 
+#include "afxcmn.h"
 #include "afxwin.h"
 
 #include "KivPMenuLogic.h"
@@ -70,6 +71,10 @@ public:
     // A submenu with a tear-off id shows a strip at its top; dragging it
     // out makes the menu a floating tool bar (or shows the one made before).
     CRect GetTearOffRect() const { return m_rectTearOff; }
+    // The strip's tip ("Drag to make this menu float"), made with the
+    // strip; while it shows, the strip is lit.
+    CToolTipCtrl* GetTearOffTip() { return m_wndTearOffTip.GetSafeHwnd() != nullptr ? &m_wndTearOffTip : nullptr; }
+    BOOL IsTearOffLit() const { return m_bTearOffLit; }
     BOOL TearOff(CPoint ptScreen);
     // The tool bar of a torn-off menu: its items as buttons (submenus as
     // menu buttons), window text name, control id uiID.
@@ -138,6 +143,8 @@ protected:
     void DrawScrollButton(CDC* pDC, const CRect& rect, BOOL bUp);
     void PostNcDestroy() override;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnSize(UINT nType, int cx, int cy);
@@ -151,7 +158,10 @@ protected:
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     CRect m_rectTearOff;
-    BOOL m_bTearOffPressed = FALSE, m_bTearOffTracking = FALSE;
+    BOOL m_bTearOffPressed = FALSE, m_bTearOffTracking = FALSE, m_bTearOffLit = FALSE;
+    CToolTipCtrl m_wndTearOffTip;
+    // Makes the strip's tip once and keeps its tool on the strip.
+    void UpdateTearOffTip();
     BOOL HasTearOffStrip() const;
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -39,6 +39,8 @@ const UINT_PTR kTimerAnimation = 1, kTimerScroll = 2;
 const UINT kBarId = 1;
 const UINT kMsgShowAll = WM_USER + 0x3A1;
 const int kTearOffHeight = 10;
+const UINT_PTR kTearOffTool = 1;
+const char kTearOffTip[] = "Drag to make this menu float";
 
 // A torn-off menu's bar: it goes with its window.
 class CTearOffToolBar : public CKivPToolBar {
@@ -243,6 +245,7 @@ BOOL CKivPPopupMenu::InitMenuBar() {
         if (!m_bTrackMode) m_wndMenuBar.CKivPToolBar::OnUpdateCmdUI(pFrame, FALSE);
     }
     m_wndMenuBar.m_bCustomizeEntries = CCustomizeButton::FillBarSubmenu(this);
+    CCustomizeButton::SetUpRowToggle(this);
     if (!ActivateInOwner(GetTopLevelFrameOfOwner(), this)) return FALSE;
     RecalcLayout(TRUE);
     return TRUE;
@@ -472,6 +475,7 @@ void CKivPPopupMenu::UpdateScrollButtons(BOOL bForce) {
     if (HasTearOffStrip()) {
         m_rectTearOff = CRect(rect.left, rect.top, rect.right, rect.top + kTearOffHeight);
         rect.top = m_rectTearOff.bottom;
+        UpdateTearOffTip();
     }
     const CRect rectOldUp = m_rectScrollUp, rectOldDn = m_rectScrollDn;
     m_rectScrollUp.SetRectEmpty();
@@ -614,6 +618,7 @@ int CKivPPopupMenu::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
 
 void CKivPPopupMenu::OnDestroy() {
     KillTimer(kTimerScroll);
+    if (m_wndTearOffTip.GetSafeHwnd() != nullptr) m_wndTearOffTip.DestroyWindow();
     CKivPPopupMenu* pParent = GetParentPopupMenu();
     CKivPToolbarMenuButton* pButton = m_pParentBtn;
     m_pParentBtn = nullptr;
@@ -697,10 +702,41 @@ void CKivPPopupMenu::OnPaint() {
     DrawScrollButton(&dc, m_rectScrollUp, TRUE);
     DrawScrollButton(&dc, m_rectScrollDn, FALSE);
     if (!m_rectTearOff.IsRectEmpty())
-        CKivPVisualManager::GetInstance()->OnDrawMenuTearOffStrip(&dc, m_rectTearOff, m_bTearOffPressed);
+        CKivPVisualManager::GetInstance()->OnDrawMenuTearOffStrip(&dc, m_rectTearOff,
+                                                                  m_bTearOffPressed || m_bTearOffLit);
 }
 
 // ---- Tear-off --------------------------------------------------------------------------------
+
+void CKivPPopupMenu::UpdateTearOffTip() {
+    if (m_wndTearOffTip.GetSafeHwnd() == nullptr) {
+        if (!m_wndTearOffTip.Create(this, TTS_ALWAYSTIP)) return;
+        m_wndTearOffTip.Activate(TRUE);
+        if (KivGlobalData().maxToolTipWidth != -1) m_wndTearOffTip.SetMaxTipWidth(KivGlobalData().maxToolTipWidth);
+        m_wndTearOffTip.AddTool(this, kTearOffTip, &m_rectTearOff, kTearOffTool);
+        return;
+    }
+    m_wndTearOffTip.SetToolRect(this, kTearOffTool, &m_rectTearOff);
+}
+
+BOOL CKivPPopupMenu::PreTranslateMessage(MSG* pMsg) {
+    if (m_wndTearOffTip.GetSafeHwnd() != nullptr && pMsg->message >= WM_MOUSEFIRST && pMsg->message <= WM_MOUSELAST)
+        m_wndTearOffTip.RelayEvent(pMsg);
+    return CMiniFrameWnd::PreTranslateMessage(pMsg);
+}
+
+BOOL CKivPPopupMenu::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+    const auto* pHeader = reinterpret_cast<const NMHDR*>(lParam);
+    if (pHeader != nullptr && m_wndTearOffTip.GetSafeHwnd() != nullptr &&
+        pHeader->hwndFrom == m_wndTearOffTip.GetSafeHwnd() && (pHeader->code == TTN_SHOW || pHeader->code == TTN_POP)) {
+        m_bTearOffLit = pHeader->code == TTN_SHOW;
+        InvalidateRect(&m_rectTearOff);
+        UpdateWindow();
+        *pResult = 0;
+        return TRUE;
+    }
+    return CMiniFrameWnd::OnNotify(wParam, lParam, pResult);
+}
 
 BOOL CKivPPopupMenu::HasTearOffStrip() const {
     return m_pParentBtn != nullptr && m_pParentBtn->IsTearOffMenu() && !CKivPToolBar::IsCustomizeMode();

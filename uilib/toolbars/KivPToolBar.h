@@ -142,6 +142,16 @@ public:
     CKivPToolbarButton* GetChevron() const { return m_pCustomizeBtn; }
     const CList<int, int>& GetHiddenIndexes() const { return m_lstHidden; }
 
+    // ---- A linked bar: another bar kept beside this one, which the
+    // chevron's row toggle puts into one row with it or into a row of its
+    // own. With bLinkedFirst the linked bar is the one that moves.
+    void SetLinkedBar(CKivPToolBar* pBar, BOOL bLinkedFirst = FALSE);
+    CKivPToolBar* GetLinkedBar() const { return m_bLinked ? m_pLinkedBar : nullptr; }
+    BOOL IsSameRow() const;
+    BOOL IsSameDockBar() const;
+    void JoinLinkedBar();
+    void SeparateLinkedBar();
+
     // ---- Sizes and layout
     virtual int GetRowHeight() const;
     virtual int GetColumnWidth() const;
@@ -336,6 +346,8 @@ public:
     int m_nMaxLen = 0;
     CKivPToolbarButton* m_pCustomizeBtn = nullptr;  // the chevron, always the last button
     BOOL m_bQuickCustomize = FALSE;
+    BOOL m_bLinked = FALSE, m_bLinkedFirst = FALSE;
+    CKivPToolBar* m_pLinkedBar = nullptr;
     BOOL m_bHasChevronCommand = FALSE;
     BOOL m_bLockTextUpdate = FALSE;
     CList<int, int> m_lstHidden;
@@ -395,6 +407,8 @@ protected:
     void CollectLayoutItems(CDC* pDC, BOOL bHorz, std::vector<KivPLayoutButton>& items,
                             std::vector<CKivPToolbarButton*>& buttons);
     void MoveHot(CPoint point);
+    // This bar and its linked bar drawn anew after a move between rows.
+    void RedrawBoth();
     void SendCommandOf(int iButton);
     CSize ButtonLayoutSize(CDC* pDC, CKivPToolbarButton* pButton, BOOL bHorz);
 
@@ -427,6 +441,9 @@ public:
     // placeholder item names the bar's id) with that bar's entries; FALSE
     // when pPopup is no such submenu.
     static BOOL FillBarSubmenu(CKivPPopupMenu* pPopup);
+    // In a chevron's own pop-up, makes the row toggle's item the entry that
+    // moves the bar into its linked bar's row or out of it.
+    static void SetUpRowToggle(CKivPPopupMenu* pPopup);
     UINT m_uiCustomizeCmd = 0;
     BOOL m_bOnRebar = FALSE;
     BOOL m_bPopupRightAligned = TRUE;

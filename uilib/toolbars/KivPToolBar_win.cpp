@@ -1308,6 +1308,7 @@ void CKivPToolBar::OnDestroy() {
     m_penDrag.DeleteObject();
     if (m_wndToolTip.GetSafeHwnd() != nullptr) m_wndToolTip.DestroyWindow();
     m_DropTarget.Revoke();
+    SetLinkedBar(nullptr);
     CKivPBaseToolBar::OnDestroy();
     POSITION pos = GetAllToolbars().Find(this);
     if (pos != nullptr) GetAllToolbars().RemoveAt(pos);

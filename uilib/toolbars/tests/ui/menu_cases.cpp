@@ -609,8 +609,15 @@ UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
         pPopup->GetMenuBar()->OnKey(VK_RETURN);
         UiPump();
         UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu != pPopup, "Zoom open");
-        // Hover the neighbour, then close the whole chain.
-        pPopup->GetMenuBar()->SetHot(pPopup->GetMenuBar()->CommandToIndex(kGrid));
+        // The mouse moves over the neighbour (the bar ignores the first
+        // move after it opened): the submenu closes or waits to close.
+        CKivPPopupMenuBar* pViewBar = pPopup->GetMenuBar();
+        const CPoint ptGrid = pViewBar->GetButton(pViewBar->CommandToIndex(kGrid))->Rect().CenterPoint();
+        pViewBar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ptGrid.x, ptGrid.y));
+        pViewBar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(ptGrid.x, ptGrid.y + 1));
+        UI_CHECK(pViewBar->GetHighlightedIndex() == pViewBar->CommandToIndex(kGrid), "Grid lit by the mouse");
+        UI_CHECK(pViewBar->m_pDelayedClosePopupMenuButton != nullptr || CKivPPopupMenu::m_pActivePopupMenu == pPopup,
+                 "Zoom closing");
         UiKey(fx.Frame(), VK_ESCAPE);
         UiKey(fx.Frame(), VK_ESCAPE);
         UiPump();
@@ -633,7 +640,7 @@ UI_TEST(MenuRoundsLeaveNoWindowsOrGdiObjectsBehind) {
     const DWORD nGdiAfter = ::GetGuiResources(hProcess, GR_GDIOBJECTS);
     const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
     UI_CHECK(threadWindows() == nWindows, "windows %d -> %d", nWindows, threadWindows());
-    UI_CHECK(nGdiAfter <= nGdi + 2, "GDI objects %lu -> %lu", static_cast<unsigned long>(nGdi),
+    UI_CHECK(nGdiAfter == nGdi, "GDI objects %lu -> %lu", static_cast<unsigned long>(nGdi),
              static_cast<unsigned long>(nGdiAfter));
     UI_CHECK(nUserAfter <= nUser + 2, "USER objects %lu -> %lu", static_cast<unsigned long>(nUser),
              static_cast<unsigned long>(nUserAfter));

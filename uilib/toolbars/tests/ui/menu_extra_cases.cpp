@@ -211,6 +211,23 @@ UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
     fx.menuBar.SetHot(-1);
     UI_CHECK(!CKivPPopupMenu::m_bForceShowAllCommands, "expansion over");
 
+    // Resting on the open menu's title (the bar's 5-second timer) expands
+    // it; with the cursor elsewhere the timer leaves it alone.
+    pPopup = fx.Open(0);
+    CRect rectTitle = fx.menuBar.GetButton(0)->Rect();
+    fx.menuBar.ClientToScreen(&rectTitle);
+    ::SetCursorPos(rectTitle.right + 200, rectTitle.bottom + 200);
+    fx.menuBar.SendMessage(WM_TIMER, 1);
+    UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) < 0, "cursor away: still hidden");
+    ::SetCursorPos(rectTitle.CenterPoint().x, rectTitle.CenterPoint().y);
+    fx.menuBar.SendMessage(WM_TIMER, 1);
+    UiPump();
+    UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) >= 0, "rested on the title: %s", Items(pPopup).c_str());
+    ::SetCursorPos(2, 2);
+    fx.CloseAll();
+    fx.menuBar.SetHot(-1);
+    CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+
     // Ctrl+Down expands too, and the mnemonic of a hidden item runs it.
     pPopup = fx.Open(0);
     UI_CHECK(pPopup->GetMenuBar()->CommandToIndex(kExit) < 0, "hidden again");
@@ -416,6 +433,35 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     pSub->GetMenuBar()->GetWindowRect(&rectBar);
     pSub->ScreenToClient(&rectBar);
     UI_CHECK(rectBar.top >= rectStrip.bottom, "the items below the strip");
+    // The strip's tip names the gesture and covers the strip; while it
+    // shows, the strip is lit.
+    CToolTipCtrl* pTip = pSub->GetTearOffTip();
+    UI_CHECK(pTip != nullptr, "the strip's tip");
+    CString strTip;
+    pTip->GetText(strTip, pSub, 1);
+    UI_CHECK_EQ_STR(std::string(strTip), "Drag to make this menu float");
+    TOOLINFO ti = {};
+    UI_CHECK(pTip->GetToolInfo(&ti, pSub, 1) && CRect(ti.rect) == rectStrip, "the tool is the strip");
+    NMHDR nm = {pTip->m_hWnd, 0, TTN_SHOW};
+    pSub->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    UI_CHECK(pSub->IsTearOffLit(), "lit while the tip shows");
+    nm.code = TTN_POP;
+    pSub->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&nm));
+    UI_CHECK(!pSub->IsTearOffLit(), "unlit when it goes");
+    // The cursor resting on the strip brings the tip up.
+    CRect rectStripScreen = rectStrip;
+    pSub->ClientToScreen(&rectStripScreen);
+    ::SetCursorPos(rectStripScreen.CenterPoint().x, rectStripScreen.CenterPoint().y);
+    for (int i = 0; i < 40 && !pTip->IsWindowVisible(); i++) {
+        if (i % 5 == 0) ::SetCursorPos(rectStripScreen.CenterPoint().x + (i / 5) % 2, rectStripScreen.CenterPoint().y);
+        UiPumpFor(100);
+    }
+    UI_CHECK(pTip->IsWindowVisible() && pSub->IsTearOffLit(), "the tip shows over the strip");
+    {
+        UiCapture shot(::GetDesktopWindow());
+        shot.SavePng("menu_tear_off_tip");
+    }
+    ::SetCursorPos(2, 2);
     UiPumpFor(100);
     {
         UiCapture shot(::GetDesktopWindow());
@@ -445,12 +491,15 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
 }
 
 namespace {
-// Counts the WM_MOUSELEAVE messages it gets.
+// Counts the WM_MOUSELEAVE messages it gets (and when the first came),
+// and the ticks of its own timer 2.
 class CLeaveCounter : public CWnd {
 public:
-    int m_nLeaves = 0;
+    int m_nLeaves = 0, m_nOwnTimerTicks = 0;
+    DWORD m_dwFirstLeave = 0;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_MOUSELEAVE) m_nLeaves++;
+        if (message == WM_MOUSELEAVE && m_nLeaves++ == 0) m_dwFirstLeave = ::GetTickCount();
+        if (message == WM_TIMER && wParam == 2) m_nOwnTimerTicks++;
         return CWnd::WindowProc(message, wParam, lParam);
     }
 };
@@ -472,11 +521,170 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
 
     ::SetCursorPos(250, 240);
     UiPumpFor(100);
+    // The window's own timer 2 (TME_LEAVE is 2) keeps running beside the tracking.
+    wnd.SetTimer(2, 40, nullptr);
+    // Without a mouse message to notice it, the system finds the cursor
+    // gone when it next looks, every hover time (Wine: 400 ms by default);
+    // the case shortens that to 100 ms for its run.
+    UINT nHoverTime = 0;
+    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &nHoverTime, 0);
+    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, 100, nullptr, 0);
+    struct RestoreHover {
+        UINT n;
+        ~RestoreHover() { ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, n, nullptr, 0); }
+    } restoreHover{nHoverTime};
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
     UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
-    for (int i = 0; i < 20 && wnd.m_nLeaves == 0; i++) UiPumpFor(50);
+    const DWORD dwLeft = ::GetTickCount();
+    for (int i = 0; i < 40 && wnd.m_nLeaves == 0; i++) UiPumpFor(25);
     UiPumpFor(300);
     UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
+    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 200, "the leave came after %lu ms",
+             static_cast<unsigned long>(wnd.m_dwFirstLeave - dwLeft));
+    wnd.m_nOwnTimerTicks = 0;
+    UiPumpFor(300);
+    UI_CHECK(wnd.m_nOwnTimerTicks >= 2, "own timer 2 ticked %d times", wnd.m_nOwnTimerTicks);
+    wnd.KillTimer(2);
     wnd.DestroyWindow();
+}
+
+UI_TEST(MenuChevronRowToggleMovesTheLinkedBar) {
+    FrameFixture fx;
+    // Two linked bars on the top side, each in a row of its own.
+    CKivPToolBar bars[2];
+    for (int b = 0; b < 2; b++) {
+        CKivPToolBar& bar = bars[b];
+        UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28810 + b), "bar %d", b);
+        for (UINT id = 0; id < 2; id++) {
+            CKivPToolbarButton button(28610 + 10 * b + id, -1, b == 0 ? "Left" : "Right");
+            button.m_bText = TRUE;
+            button.m_bImage = FALSE;
+            bar.InsertButton(button);
+        }
+        bar.SetWindowText(b == 0 ? "Standard" : "Format");
+        bar.EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "bar %d docked", b);
+    }
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    CKivPToolBar& bar = bars[0];
+    UI_CHECK(!bar.IsSameRow(), "no link: no shared row");
+    bar.SetLinkedBar(&bars[1]);
+    UI_CHECK(bars[1].GetLinkedBar() == &bar && bar.IsSameDockBar(), "linked both ways, one dock bar");
+    if (bar.IsSameRow()) bar.SeparateLinkedBar();
+    UI_CHECK(!bar.IsSameRow(), "rows of their own");
+
+    // Opens the chevron's pop-up and chooses its row toggle.
+    auto toggle = [&](const char* pExpected) {
+        auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+        UI_CHECK(pChevron->OnClick(&bar, FALSE), "chevron opens");
+        UiPump();
+        CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+        UI_CHECK(pPopup != nullptr, "pop-up");
+        const std::string items = Items(pPopup);
+        const std::string tail = std::string("&Add or Remove Buttons|") + pExpected + "|&Customize...";
+        UI_CHECK(items.size() >= tail.size() && items.compare(items.size() - tail.size(), tail.size(), tail) == 0,
+                 "entries: %s", items.c_str());
+        CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+        auto* pToggle = DYNAMIC_DOWNCAST(CKivPCustomizeMenuButton,
+                                         static_cast<CObject*>(pMenuBar->GetButton(pMenuBar->GetCount() - 2)));
+        UI_CHECK(pToggle != nullptr && pToggle->m_bIsRowToggle, "the toggle is a customise entry");
+        fx.pFrame->m_commands.clear();
+        pMenuBar->OnSendCommand(pToggle);
+        UiPump();
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "the menu closed");
+        UI_CHECK(fx.pFrame->m_commands.empty(), "no command (%d)", static_cast<int>(fx.pFrame->m_commands.size()));
+    };
+    auto rowTops = [&]() {
+        CRect a, b;
+        bars[0].GetWindowRect(&a);
+        bars[1].GetWindowRect(&b);
+        return std::make_pair(a.top, b.top);
+    };
+    toggle("S&how Buttons on One Row");
+    UI_CHECK(bar.IsSameRow() && bars[1].IsSameRow(), "one row");
+    UI_CHECK(rowTops().first == rowTops().second, "tops %ld, %ld", rowTops().first, rowTops().second);
+    UiPumpFor(300);
+    {
+        UiCapture shot(fx.pFrame->m_hWnd);
+        shot.SavePng("menu_linked_bars_one_row");
+    }
+    toggle("S&how Buttons on Two Rows");
+    UI_CHECK(!bar.IsSameRow(), "two rows again");
+    UI_CHECK(rowTops().first != rowTops().second, "tops %ld, %ld", rowTops().first, rowTops().second);
+
+    // Without a link there is no toggle; a bar that goes unlinks its partner.
+    bars[1].DestroyWindow();
+    UI_CHECK(bar.GetLinkedBar() == nullptr, "unlinked");
+    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+    pChevron->OnClick(&bar, FALSE);
+    UiPump();
+    UI_CHECK(Items(pChevron->GetPopupMenu()).find("S&how") == std::string::npos, "no toggle: %s",
+             Items(pChevron->GetPopupMenu()).c_str());
+    fx.CloseAll();
+    bar.DestroyWindow();
+}
+
+UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
+    FrameFixture fx;
+    // Open, Close, -, Grid (their names come from the string table of
+    // toolbar_cases.rc); Close is taken off the bar.
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28820), "bar");
+    const UINT ids[] = {28301, 28302, 0, 28303};
+    UI_CHECK(bar.SetButtons(ids, 4), "defaults");
+    for (int i = 0; i < bar.GetCount(); i++) bar.GetButton(i)->m_bText = TRUE;
+    bar.SetWindowText("Standard");
+    bar.EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    UI_CHECK(bar.RemoveButton(bar.CommandToIndex(28302)), "Close taken off");
+    fx.pFrame->RecalcLayout();
+    UiPump();
+
+    auto openEntries = [&]() {
+        auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+        UI_CHECK(pChevron->OnClick(&bar, FALSE), "chevron opens");
+        UiPump();
+        CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+        CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+        auto* pAddRemove = static_cast<CKivPToolbarMenuButton*>(pMenuBar->GetButton(pMenuBar->GetCount() - 2));
+        pMenuBar->SetHighlighted(pMenuBar->GetCount() - 2);
+        UI_CHECK(pAddRemove->OpenPopupMenu(pMenuBar), "bars submenu");
+        CKivPPopupMenu* pBars = pAddRemove->GetPopupMenu();
+        auto* pStandard = static_cast<CKivPToolbarMenuButton*>(pBars->GetMenuItem(0));
+        pBars->GetMenuBar()->SetHighlighted(0);
+        UI_CHECK(pStandard->OpenPopupMenu(pBars->GetMenuBar()), "Standard's entries");
+        return pStandard->GetPopupMenu();
+    };
+    CKivPPopupMenu* pEntries = openEntries();
+    // The bar's buttons, then Close unchecked, then the reset.
+    UI_CHECK_EQ_STR(Items(pEntries), "Open||Grid|Close|-|&Reset Toolbar");
+    auto* pClose = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(3));
+    auto* pGrid = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(2));
+    UI_CHECK(!pClose->m_bExistsOnBar && !pClose->m_bIsButtonVisible && !(pClose->m_nStyle & TBBS_CHECKED_BIT),
+             "Close unchecked");
+    UI_CHECK(pGrid->m_iButtonIndex == 2, "Grid at %d", pGrid->m_iButtonIndex);
+    UiPumpFor(100);
+    UiCapture(::GetDesktopWindow()).SavePng("menu_chevron_entries");
+
+    // A click puts Close back at its default place; Grid's entry follows
+    // its button, and the menu stays open.
+    const HWND hEntries = pEntries->m_hWnd;
+    pEntries->GetMenuBar()->OnSendCommand(pClose);
+    UiPump();
+    UI_CHECK(::IsWindow(hEntries), "the entries stay open");
+    UI_CHECK(bar.GetButton(1) != nullptr && bar.GetButton(1)->m_nID == 28302, "Close back at 1 (%d)",
+             bar.CommandToIndex(28302));
+    UI_CHECK(pClose->m_bExistsOnBar && pClose->m_bIsButtonVisible && (pClose->m_nStyle & TBBS_CHECKED_BIT),
+             "Close checked");
+    UI_CHECK(pGrid->m_iButtonIndex == 3 && bar.GetButton(3)->m_nID == 28303, "Grid's entry at %d",
+             pGrid->m_iButtonIndex);
+    // Clicked again it hides the button it now stands for.
+    pEntries->GetMenuBar()->OnSendCommand(pClose);
+    UI_CHECK(!bar.GetButton(1)->IsVisible(), "Close hidden again");
+    fx.CloseAll();
+    bar.DestroyWindow();
 }
