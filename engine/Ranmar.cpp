@@ -230,16 +230,20 @@ bool InRegisters() { return false; }
 
 }  // namespace
 
-void Ranmar::UnpackTable(int32_t* value) const {
-  // value[0..i] = u[i..0], value[i + 1..96] = u[96..i + 1].
-  for (int k = 0; k <= i; ++k) value[k] = u[i - k];
-  for (int k = i + 1; k < 97; ++k) value[k] = u[i - k + 97];
+void Ranmar::UnpackTable(int32_t* __restrict value) const {
+  // value[0..i] = u[i..0], value[i + 1..96] = u[96..i + 1]: two reversed
+  // copies (the buffer never overlaps the table).
+  const int32_t* __restrict table = u;
+  const int top = i;
+  for (int k = 0; k <= top; ++k) value[k] = table[top - k];
+  for (int k = top + 1; k < 97; ++k) value[k] = table[top - k + 97];
 }
 
-void Ranmar::RepackTable(const int32_t* value, size_t n) {
+void Ranmar::RepackTable(const int32_t* __restrict value, size_t n) {
   const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
-  for (int k = 0; k <= ii; ++k) u[ii - k] = value[k];
-  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = value[k];
+  int32_t* __restrict table = u;
+  for (int k = 0; k <= ii; ++k) table[ii - k] = value[k];
+  for (int k = ii + 1; k < 97; ++k) table[ii - k + 97] = value[k];
   i = ii;
   j = (ii + 33) % 97;
 }
