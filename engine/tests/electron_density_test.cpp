@@ -265,11 +265,14 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
   ::testing::internal::CaptureStderr();
   double loss = e.Stopping(5, mass, E, start, end, 0);
   ::testing::internal::GetCapturedStderr();
-  // 30 points, each at the energy left after the loss so far.
-  double rs = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
+  // 30 points, each at the energy left after the loss so far. The path
+  // reads the densities as they are held for it, in single precision; the
+  // sum may differ from this one in its last bits only.
+  const double held = static_cast<float>(rho);
+  double rs = std::pow(0.23873241460667102 / held, 1.0 / 3.0) / 0.529177;
   double sum = 0, k = std::sqrt(4.0028650643040303e-05 / mass);
   for (int s = 0; s < 30; ++s) sum += gSTP.Stopping(k * std::sqrt(E - sum * L / 30), 5, rs);
-  EXPECT_DOUBLE_EQ(loss, sum * L / 30);
+  EXPECT_NEAR(loss, sum * L / 30, 1e-13 * loss);
   EXPECT_NEAR(loss / L, StoppingBK(k * std::sqrt(E), 5, 2.0047), 0.03 * loss / L);
   // No path, no loss.
   EXPECT_EQ(e.Stopping(5, mass, E, start, start, 0), 0.0);
