@@ -242,7 +242,7 @@ int EDT::ReadTable3D(const char* name, int save) {
 
 namespace {
 
-inline void Prefetch(const double* p) {
+inline void Prefetch(const void* p) {
 #if defined(__GNUC__)
   __builtin_prefetch(p);
 #else
@@ -439,10 +439,10 @@ void EDT::LocatePath(const Grid& grid, const float* corners, const Vec3& start, 
     const float* column = corners + 4 * (a0 * grid.strideI + b0 * grid.strideJ);
     cell.lower = column + 4 * c0;
     cell.upper = column + 4 * c1;
-    __builtin_prefetch(cell.lower);
+    Prefetch(cell.lower);
     // The upper corners usually follow in the same line.
     if (((reinterpret_cast<uintptr_t>(cell.lower) ^ reinterpret_cast<uintptr_t>(cell.upper + 3)) & ~uintptr_t{63}) != 0)
-      __builtin_prefetch(cell.upper);
+      Prefetch(cell.upper);
   }
 }
 
@@ -484,8 +484,10 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // Every point's density first: none of them depends on the loss along the
   // way. The table is far larger than the caches and the reads scattered,
   // so all cells are asked of the memory before the first is read.
+  const float* corners = CornerTable();
+  if (!corners) return StoppingInField(Z1, mass, energy, start, end, nullptr);
   CornerCell cells[30];
-  LocatePath(grid, CornerTable(), start, d, cells);
+  LocatePath(grid, corners, start, d, cells);
   // The Wigner-Seitz radius of each point in Bohr radii, rs = (3 / (4 pi
   // density))^(1/3) / 0.529177 with the density in e/A^3 (3 / (4 pi) as
   // 0.23873241460667102).
