@@ -284,6 +284,43 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
 
 // The bucket search must find the bisection's interval for every radius,
 // including radii on the table points, below the first and beyond the last.
+// The loss along a path that crosses the box's faces again and again over a
+// table that varies along every axis equals the point-by-point loss over the
+// same table rounded to single precision: the path's cells, including those
+// that wrap round the box, read the right corners.
+TEST_F(DensityTest, StoppingAcrossTheBoxReadsTheCornersOfEveryCell) {
+  gSTP.SelectModels(1, 1);
+  gSTP.SetLayer(0, 1.85);
+  EDT e, rounded;
+  e.Create(5.431, 5.0, 4.5, 6, 5, 4);
+  rounded.Create(5.431, 5.0, 4.5, 6, 5, 4);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j)
+      for (int k = 0; k < 4; ++k) {
+        const double v = 0.05 + 0.031 * i + 0.0073 * j * j + 0.0019 * k;
+        e.SetValue(i, j, k, v);
+        rounded.SetValue(i, j, k, static_cast<float>(v));
+      }
+  const auto none = [](const Vec3&) { return 0.0; };
+  const struct {
+    Vec3 start, end;
+  } paths[] = {
+      {{2.0, 2.4, 2.1}, {9.0, -4.0, -3.0}},   // through every face, forwards and back
+      {{-2.7, -2.5, -2.25}, {-8.1, 2.5, 2.2}},  // from the lower corner
+      {{0.3, 0.2, 0.1}, {0.31, 0.22, 0.09}},    // within one cell
+  };
+  ::testing::internal::CaptureStderr();
+  for (const auto& path : paths)
+    for (double energy : {2e3, 1e5}) {
+      const double loss = e.Stopping(5, 11.009, energy, path.start, path.end, 0);
+      const double byPoints = rounded.Stopping(5, 11.009, energy, path.start, path.end, 1, none);
+      EXPECT_GT(loss, 0.0);
+      EXPECT_NEAR(loss, byPoints, 1e-12 * byPoints) << energy << " eV from " << path.start.x;
+    }
+  ::testing::internal::GetCapturedStderr();
+  gSTP.FreeTables();
+}
+
 TEST_F(DensityTest, IndexedLookupFindsTheBisectionInterval) {
   std::vector<double> radii;
   for (int i = 0; i < 700; ++i) radii.push_back(1e-3 * std::pow(2e4, i / 699.0));
