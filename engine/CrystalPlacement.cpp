@@ -463,7 +463,11 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     geometry(k, deviates, g);
     if (g.rho2 <= 9.0) displaced.Add(Vec3(g.px, g.py, g.pz));
     if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
-      Particle p;
+      // Made in its place in the list, from a blank one (a particle is
+      // large).
+      static const Particle kBlank{};
+      neighbours.Add(kBlank);
+      Particle& p = neighbours.LastNode()->data;
       p.atom = AtomState(static_cast<uint8_t>(g.occupant), kLatticeAtom, Vec3(g.ax, g.ay, g.az),
                          static_cast<uint8_t>(f.entry[k]), f.share[k]);
       p.atom.species2 = g.second ? 2 : 1;
@@ -472,7 +476,6 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
       p.status = kLatticeAtom;
       p.weight = 1.0;
-      neighbours.Add(p);
       w.placed.push_back(k);
       ++placed;
       if (g.t < nearestProjection) {

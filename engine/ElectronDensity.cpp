@@ -135,6 +135,7 @@ void EDT::Create(double a, double b, double c, int nx, int ny, int nz) {
   values_.reset();
   values_ = AllocateValues(count);
   if (!values_) NoMemory();
+  corners_ = std::make_shared<Corners>();
 }
 
 std::string EDT::BinaryHeader(const std::string& twinPath) const {
@@ -241,7 +242,7 @@ int EDT::ReadTable3D(const char* name, int save) {
 
 namespace {
 
-inline void Prefetch(const double* p) {
+inline void Prefetch(const void* p) {
 #if defined(__GNUC__)
   __builtin_prefetch(p);
 #else
@@ -390,16 +391,81 @@ void InverseCubeRoots(const double* x, int n, double* out) {
 
 }  // namespace
 
-void EDT::LocatePath(const Grid& grid, const Vec3& start, const Vec3& d, Cell* cells) {
+struct EDT::Corners {
+  std::once_flag made;
+  std::shared_ptr<float[]> values;
+};
+
+const float* EDT::CornerTable() const {
+  if (!corners_ || !values_) return nullptr;
+  Corners& corners = *corners_;
+  std::call_once(corners.made, [&] {
+    const size_t count = static_cast<size_t>(nx_) * static_cast<size_t>(ny_) * static_cast<size_t>(nz_);
+    std::shared_ptr<double[]> room = AllocateValues(2 * count);  // 4 floats a point
+    if (!room) NoMemory();
+    float* q = reinterpret_cast<float*>(room.get());
+    const double* v = values_.get();
+    for (int i = 0; i < nx_; ++i) {
+      const int i1 = i + 1 == nx_ ? 0 : i + 1;
+      for (int j = 0; j < ny_; ++j) {
+        const int j1 = j + 1 == ny_ ? 0 : j + 1;
+        const double* r00 = v + (static_cast<size_t>(i) * ny_ + j) * nz_;
+        const double* r01 = v + (static_cast<size_t>(i) * ny_ + j1) * nz_;
+        const double* r10 = v + (static_cast<size_t>(i1) * ny_ + j) * nz_;
+        const double* r11 = v + (static_cast<size_t>(i1) * ny_ + j1) * nz_;
+        float* out = q + 4 * ((static_cast<size_t>(i) * ny_ + j) * nz_);
+        for (int k = 0; k < nz_; ++k) {
+          out[4 * k] = static_cast<float>(r00[k]);
+          out[4 * k + 1] = static_cast<float>(r01[k]);
+          out[4 * k + 2] = static_cast<float>(r10[k]);
+          out[4 * k + 3] = static_cast<float>(r11[k]);
+        }
+      }
+    }
+    corners.values = std::shared_ptr<float[]>(room, q);
+  });
+  return corners.values.get();
+}
+
+void EDT::LocatePath(const Grid& grid, const float* corners, const Vec3& start, const Vec3& d,
+                     CornerCell* cells) {
   for (int s = 0; s < kPathPoints; ++s) {
     const double t = s / 30.0;
-    Cell& cell = cells[s];
-    LocateIn(grid, start.x + t * d.x, start.y + t * d.y, start.z + t * d.z, cell);
-    for (const double* row : cell.row) {
-      Prefetch(row);
-      Prefetch(row + cell.next);
-    }
+    CornerCell& cell = cells[s];
+    int a0, a1, b0, b1, c0, c1;
+    GridPoint(start.x + t * d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cell.f[0], a0, a1);
+    GridPoint(start.y + t * d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cell.f[1], b0, b1);
+    GridPoint(start.z + t * d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cell.f[2], c0, c1);
+    const float* column = corners + 4 * (a0 * grid.strideI + b0 * grid.strideJ);
+    cell.lower = column + 4 * c0;
+    cell.upper = column + 4 * c1;
+    Prefetch(cell.lower);
+    // The upper corners usually follow in the same line.
+    if (((reinterpret_cast<uintptr_t>(cell.lower) ^ reinterpret_cast<uintptr_t>(cell.upper + 3)) & ~uintptr_t{63}) != 0)
+      Prefetch(cell.upper);
   }
+}
+
+ZOR_ALWAYS_INLINE double EDT::InterpolateCorners(const CornerCell& cell) {
+  // In the order of InterpolateIn: (i, j) at the lower and upper z point,
+  // then (i, j + 1), (i + 1, j), (i + 1, j + 1).
+  const float* l = cell.lower;
+  const float* u = cell.upper;
+  double c[8] = {l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3]};
+  if (!(c[0] > 1e-10 && c[1] > 1e-10 && c[2] > 1e-10 && c[3] > 1e-10 && c[4] > 1e-10 && c[5] > 1e-10 &&
+        c[6] > 1e-10 && c[7] > 1e-10)) {
+    double largest = c[0];
+    for (int m = 1; m < 8; ++m)
+      if (largest < c[m]) largest = c[m];
+    for (double& v : c)
+      if (!(v > 1e-10)) v = largest;
+  }
+  double fx = cell.f[0], fy = cell.f[1], fz = cell.f[2];
+  double c00 = c[0] + (c[4] - c[0]) * fx, c01 = c[1] + (c[5] - c[1]) * fx;
+  double c10 = c[2] + (c[6] - c[2]) * fx, c11 = c[3] + (c[7] - c[3]) * fx;
+  double c0 = c00 + (c10 - c00) * fy, c1 = c01 + (c11 - c01) * fy;
+  double v = c0 + (c1 - c0) * fz;
+  return v > 1e-10 ? v : 1e-10;
 }
 
 double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
@@ -417,29 +483,33 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
 
   // Every point's density first: none of them depends on the loss along the
   // way. The table is far larger than the caches and the reads scattered,
-  // so all rows are asked of the memory before the first is read.
-  Cell cells[30];
-  LocatePath(grid, start, d, cells);
+  // so all cells are asked of the memory before the first is read.
+  const float* corners = CornerTable();
+  if (!corners) return StoppingInField(Z1, mass, energy, start, end, nullptr);
+  CornerCell cells[30];
+  LocatePath(grid, corners, start, d, cells);
   // The Wigner-Seitz radius of each point in Bohr radii, rs = (3 / (4 pi
   // density))^(1/3) / 0.529177 with the density in e/A^3 (3 / (4 pi) as
   // 0.23873241460667102).
   constexpr double kRadius = 1.1722929962420886;  // 0.23873241460667102^(1/3) / 0.529177
   double densities[30], radii[30];
-  for (int s = 0; s < 30; ++s) densities[s] = InterpolateIn(cells[s]);
+  for (int s = 0; s < 30; ++s) densities[s] = InterpolateCorners(cells[s]);
   InverseCubeRoots(densities, 30, radii);
   for (int s = 0; s < 30; ++s) radii[s] *= kRadius;
 
   const STP::Lookup table = gSTP.TableFor(Z1);
   // The stopping table's column at the ion's velocity: the velocity falls
   // little along a path, so the points mostly read that column. There a
-  // point's loss over its stretch of path is A + B w, with w = 500 v and A,
-  // B from the point's rows (and the stretch's length): worked out before
-  // the sum, which is one long chain of dependent operations (each point's
-  // velocity follows from the loss before it) and so is kept as short as it
-  // can be. A point in another column, or outside the table, takes the
-  // plain lookup.
+  // point's loss over its stretch of path is A + B y, with y the square
+  // root of the energy left and A, B from the point's rows (and the
+  // stretch's length): worked out before the sum, which is one long chain
+  // of dependent operations (each point's velocity follows from the loss
+  // before it) and so is kept as short as it can be: the energy left, its
+  // square root, the loss taken off. A point in another column, or outside
+  // the table, takes the plain lookup.
   const double v0 = velocityFactor * std::sqrt(energy);
   const int column = table.table ? static_cast<int>(500.0 * v0) : -1;
+  const double wFactor = 500.0 * velocityFactor;
   double A[30], B[30];
   bool inColumn[30];
   const bool columnInTable = column >= 0 && column < STP::kColumns - 1;
@@ -452,22 +522,28 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
       // Rows i and i + 1 of the column and of the next one.
       const double* c0 = table.byColumn + column * STP::kRows + i;
       const double* c1 = c0 + STP::kRows;
-      // The stopping at the column and its rise per unit of w.
+      // The stopping at the column and its rise per unit of w = 500 v.
       const double at = c0[0] + fr * (c0[1] - c0[0]);
       const double rise = (c1[0] - c0[0]) + fr * ((c1[1] - c0[1]) - (c1[0] - c0[0]));
       A[s] = (at - column * rise) * step;
-      B[s] = rise * step;
+      B[s] = rise * step * wFactor;
       inColumn[s] = true;
     }
   }
-  const double wFactor = 500.0 * velocityFactor;
-  double loss = 0.0;
+  double loss = 0.0, kinetic = energy;
   for (int s = 0; s < 30; ++s) {
-    const double kinetic = energy - loss;
-    if (kinetic < 0.0) continue;
-    const double w = wFactor * std::sqrt(kinetic);
-    if (inColumn[s] && static_cast<int>(w) == column) loss += A[s] + w * B[s];
-    else loss += STP::Stopping(table, velocityFactor * std::sqrt(kinetic), Z1, radii[s]) * step;
+    if (kinetic < 0.0) break;
+    const double y = std::sqrt(kinetic);
+    if (inColumn[s] && static_cast<int>(wFactor * y) == column) {
+      // The energy less A is ready while the root is taken.
+      const double ahead = kinetic - A[s], rest = B[s] * y;
+      kinetic = ahead - rest;
+      loss += A[s] + rest;
+    } else {
+      const double lost = STP::Stopping(table, velocityFactor * y, Z1, radii[s]) * step;
+      kinetic -= lost;
+      loss += lost;
+    }
   }
   return loss;
 }

@@ -117,8 +117,19 @@ class EDT {
   // The cells of the points of a path (start, start + d) at which Stopping
   // takes the density, their rows asked of the memory.
   static constexpr int kPathPoints = 30;
-  static void LocatePath(const Grid& grid, const Vec3& start, const Vec3& d, Cell* cells);
+  // A cell of the corner table: the corners at its lower and at its upper z
+  // point, four values each.
+  struct CornerCell {
+    const float* lower;
+    const float* upper;
+    double f[3];
+  };
+  static void LocatePath(const Grid& grid, const float* corners, const Vec3& start, const Vec3& d,
+                         CornerCell* cells);
   static double InterpolateIn(const Cell& cell);
+  static double InterpolateCorners(const CornerCell& cell);
+  // The corner table, made at its first use.
+  const float* CornerTable() const;
 
   // Stopping point by point, with the potential energy where one is given.
   double StoppingInField(double Z1, double mass, double energy, const Vec3& start, const Vec3& end,
@@ -134,6 +145,15 @@ class EDT {
   // Shared so that copies of a crystal (the ion loop keeps one per layer
   // change) do not copy the 11 MB grid.
   std::shared_ptr<double[]> values_;
+  // The loss along a path reads the table at points scattered over it, far
+  // beyond the caches, and the rows of a cell's eight corners lie apart: the
+  // corner table holds, at every grid point (i, j, k), the values at (i, j),
+  // (i, j + 1), (i + 1, j) and (i + 1, j + 1) at that k, in single
+  // precision (wrapped periodically), so a cell's corners lie side by side
+  // in one or two cache lines. Made from the values at the first loss along
+  // a path and shared, like them, by the copies of the table.
+  struct Corners;
+  std::shared_ptr<Corners> corners_;
 };
 
 // One lattice site of a density superposition: its position in the block (A),

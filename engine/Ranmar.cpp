@@ -159,32 +159,36 @@ __attribute__((target("avx2"))) void RecurAvx2(int32_t* value, size_t n, size_t 
 // value vector q (values 97 + 16q on) is the one 6 back and the one 2 back,
 // each shifted in by one lane from the vector before it. Reading the values
 // just written back from memory instead would stall on the stores, which
-// never line up with the reads at lags of 97 and 33.
+// never line up with the reads at lags of 97 and 33. The lane shift is the
+// costly operation: the vector at lag 97 is the one at lag 33 made four
+// vectors earlier, so each shift is made once and kept.
 __attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, size_t) {
   // Seven vectors end at value[96]; the first one's first 15 lanes are
   // never read into a result.
   alignas(64) int32_t start[112] = {};
   std::memcpy(start + 15, value, 97 * sizeof(int32_t));
-  __m512i q0 = _mm512_load_si512(start), q1 = _mm512_load_si512(start + 16), q2 = _mm512_load_si512(start + 32),
-          q3 = _mm512_load_si512(start + 48), q4 = _mm512_load_si512(start + 64),
-          q5 = _mm512_load_si512(start + 80), q6 = _mm512_load_si512(start + 96);
+  const __m512i q0 = _mm512_load_si512(start), q1 = _mm512_load_si512(start + 16),
+                q2 = _mm512_load_si512(start + 32), q3 = _mm512_load_si512(start + 48);
+  __m512i q4 = _mm512_load_si512(start + 64), q5 = _mm512_load_si512(start + 80), q6 = _mm512_load_si512(start + 96);
+  // The lag-97 vectors of the next four results.
+  __m512i l0 = _mm512_maskz_alignr_epi32(0xffff, q1, q0, 15), l1 = _mm512_maskz_alignr_epi32(0xffff, q2, q1, 15),
+          l2 = _mm512_maskz_alignr_epi32(0xffff, q3, q2, 15), l3 = _mm512_maskz_alignr_epi32(0xffff, q4, q3, 15);
   const __m512i mask = _mm512_set1_epi32(0xffffff);
   const size_t vectors = n / 16;
   int32_t* out = value + 97;
   for (size_t v = 0; v < vectors; ++v) {
-    const __m512i lag97 = _mm512_maskz_alignr_epi32(0xffff, q1, q0, 15);
     const __m512i lag33 = _mm512_maskz_alignr_epi32(0xffff, q5, q4, 15);
     // Modulo 2^32 the low 24 bits are the values themselves: the mask is
     // left out of the chain from one vector to the next.
-    const __m512i x = _mm512_sub_epi32(lag97, lag33);
+    const __m512i x = _mm512_sub_epi32(l0, lag33);
     _mm512_storeu_si512(out + 16 * v, _mm512_and_si512(x, mask));
-    q0 = q1;
-    q1 = q2;
-    q2 = q3;
-    q3 = q4;
     q4 = q5;
     q5 = q6;
     q6 = x;
+    l0 = l1;
+    l1 = l2;
+    l2 = l3;
+    l3 = lag33;
   }
   for (size_t g = 16 * vectors; g < n; ++g) {
     int32_t v = value[g] - value[g + 64];
@@ -226,16 +230,20 @@ bool InRegisters() { return false; }
 
 }  // namespace
 
-void Ranmar::UnpackTable(int32_t* value) const {
-  // value[0..i] = u[i..0], value[i + 1..96] = u[96..i + 1].
-  for (int k = 0; k <= i; ++k) value[k] = u[i - k];
-  for (int k = i + 1; k < 97; ++k) value[k] = u[i - k + 97];
+void Ranmar::UnpackTable(int32_t* __restrict value) const {
+  // value[0..i] = u[i..0], value[i + 1..96] = u[96..i + 1]: two reversed
+  // copies (the buffer never overlaps the table).
+  const int32_t* __restrict table = u;
+  const int top = i;
+  for (int k = 0; k <= top; ++k) value[k] = table[top - k];
+  for (int k = top + 1; k < 97; ++k) value[k] = table[top - k + 97];
 }
 
-void Ranmar::RepackTable(const int32_t* value, size_t n) {
+void Ranmar::RepackTable(const int32_t* __restrict value, size_t n) {
   const int32_t ii = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
-  for (int k = 0; k <= ii; ++k) u[ii - k] = value[k];
-  for (int k = ii + 1; k < 97; ++k) u[ii - k + 97] = value[k];
+  int32_t* __restrict table = u;
+  for (int k = 0; k <= ii; ++k) table[ii - k] = value[k];
+  for (int k = ii + 1; k < 97; ++k) table[ii - k + 97] = value[k];
   i = ii;
   j = (ii + 33) % 97;
 }

@@ -66,10 +66,10 @@ class Ranmar {
   void AzimuthPair(double& cosine, double& sine);
   // The bulk draws' view of the table: value[k] = u[i - k] (indices modulo
   // 97), k < 97.
-  void UnpackTable(int32_t* value) const;
+  void UnpackTable(int32_t* __restrict value) const;
   // Takes the table back from value laid out as UnpackTable writes it, as it
   // stands n draws on, and moves i and j on by n draws.
-  void RepackTable(const int32_t* value, size_t n);
+  void RepackTable(const int32_t* __restrict value, size_t n);
   // Moves the carry and the count of draws on by n draws.
   void AdvanceCarry(size_t n);
 };

@@ -129,7 +129,9 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   partners.Clear();
   outgoing = incoming;
   for (const Particle& atom : neighbours) {
-    Particle candidate = atom;
+    // The partner is made in its place in the list (a particle is large).
+    partners.Add(atom);
+    Particle& candidate = partners.LastNode()->data;
     const Vec3 r = atom.position - r0;
     double D = Dot(r, d);
     if (D <= 0.0) D = 1e-05;
@@ -150,7 +152,6 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     candidate.impact = p;
     candidate.tableValue = values[5];
     outgoing.impact = p;
-    partners.Add(candidate);
   }
   recorded.Clear();
 

@@ -265,11 +265,14 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
   ::testing::internal::CaptureStderr();
   double loss = e.Stopping(5, mass, E, start, end, 0);
   ::testing::internal::GetCapturedStderr();
-  // 30 points, each at the energy left after the loss so far.
-  double rs = std::pow(0.23873241460667102 / rho, 1.0 / 3.0) / 0.529177;
+  // 30 points, each at the energy left after the loss so far. The path
+  // reads the densities as they are held for it, in single precision; the
+  // sum may differ from this one in its last bits only.
+  const double held = static_cast<float>(rho);
+  double rs = std::pow(0.23873241460667102 / held, 1.0 / 3.0) / 0.529177;
   double sum = 0, k = std::sqrt(4.0028650643040303e-05 / mass);
   for (int s = 0; s < 30; ++s) sum += gSTP.Stopping(k * std::sqrt(E - sum * L / 30), 5, rs);
-  EXPECT_DOUBLE_EQ(loss, sum * L / 30);
+  EXPECT_NEAR(loss, sum * L / 30, 1e-13 * loss);
   EXPECT_NEAR(loss / L, StoppingBK(k * std::sqrt(E), 5, 2.0047), 0.03 * loss / L);
   // No path, no loss.
   EXPECT_EQ(e.Stopping(5, mass, E, start, start, 0), 0.0);
@@ -281,6 +284,43 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
 
 // The bucket search must find the bisection's interval for every radius,
 // including radii on the table points, below the first and beyond the last.
+// The loss along a path that crosses the box's faces again and again over a
+// table that varies along every axis equals the point-by-point loss over the
+// same table rounded to single precision: the path's cells, including those
+// that wrap round the box, read the right corners.
+TEST_F(DensityTest, StoppingAcrossTheBoxReadsTheCornersOfEveryCell) {
+  gSTP.SelectModels(1, 1);
+  gSTP.SetLayer(0, 1.85);
+  EDT e, rounded;
+  e.Create(5.431, 5.0, 4.5, 6, 5, 4);
+  rounded.Create(5.431, 5.0, 4.5, 6, 5, 4);
+  for (int i = 0; i < 6; ++i)
+    for (int j = 0; j < 5; ++j)
+      for (int k = 0; k < 4; ++k) {
+        const double v = 0.05 + 0.031 * i + 0.0073 * j * j + 0.0019 * k;
+        e.SetValue(i, j, k, v);
+        rounded.SetValue(i, j, k, static_cast<float>(v));
+      }
+  const auto none = [](const Vec3&) { return 0.0; };
+  const struct {
+    Vec3 start, end;
+  } paths[] = {
+      {{2.0, 2.4, 2.1}, {9.0, -4.0, -3.0}},   // through every face, forwards and back
+      {{-2.7, -2.5, -2.25}, {-8.1, 2.5, 2.2}},  // from the lower corner
+      {{0.3, 0.2, 0.1}, {0.31, 0.22, 0.09}},    // within one cell
+  };
+  ::testing::internal::CaptureStderr();
+  for (const auto& path : paths)
+    for (double energy : {2e3, 1e5}) {
+      const double loss = e.Stopping(5, 11.009, energy, path.start, path.end, 0);
+      const double byPoints = rounded.Stopping(5, 11.009, energy, path.start, path.end, 1, none);
+      EXPECT_GT(loss, 0.0);
+      EXPECT_NEAR(loss, byPoints, 1e-12 * byPoints) << energy << " eV from " << path.start.x;
+    }
+  ::testing::internal::GetCapturedStderr();
+  gSTP.FreeTables();
+}
+
 TEST_F(DensityTest, IndexedLookupFindsTheBisectionInterval) {
   std::vector<double> radii;
   for (int i = 0; i < 700; ++i) radii.push_back(1e-3 * std::pow(2e4, i / 699.0));
