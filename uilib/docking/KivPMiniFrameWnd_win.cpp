@@ -168,11 +168,13 @@ void CKivPMiniFrameWnd::AddControlBar(CKivPBaseControlBar* pBar) {
     for (int nBig = 0; nBig <= 1; nBig++)
         SendMessage(WM_SETICON, nBig, pBar->SendMessage(WM_GETICON, nBig, 0));
     RegisterFloatingBar(pBar, TRUE);
-    if (pBar->CanBeClosed()) {
-        // Tool bars would add their options button beside the close button
-        // when their chevron offers customising; every bar gets close.
-        SetCaptionButtons(KIVP_MINIFRAME_CLOSE);
-    }
+    // Close for a bar that may be closed, with the options button beside
+    // it for a tool bar whose chevron offers customising; a menu bar with a
+    // chevron gets the options button alone.
+    if (pBar->CanBeClosed())
+        SetCaptionButtons(pBar->IsChevronCustomizable() ? KIVP_MINIFRAME_CLOSE | KIVP_MINIFRAME_OPTIONS
+                                                        : KIVP_MINIFRAME_CLOSE);
+    if (KivPIsKindOfName(pBar, "CKivPMenuBar") && pBar->HasChevronButton()) SetCaptionButtons(KIVP_MINIFRAME_OPTIONS);
     StartRollUpIfAllowed();
 }
 
@@ -459,9 +461,46 @@ void CKivPMiniFrameWnd::StopCaptionButtonsTracking() {
         ::ReleaseCapture();
 }
 
-// The options button drops the tool bar's quick-customise menu; it comes
-// with the tool bars' chevron. Pin and close are handled on release.
-void CKivPMiniFrameWnd::OnPressButton(UINT) {}
+// The options button drops the tool bar's quick-customise menu under
+// itself; a command chosen there goes to the frame the bar docks in. Pin
+// and close are handled on release.
+void CKivPMiniFrameWnd::OnPressButton(UINT nHit) {
+    if (nHit != CKivPCaptionButton::HitMenu || KivPBarGlobals::bCustomizeMode) return;
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr || !KivPIsKindOfName(pBar, "CKivPToolBar") || !pBar->IsChevronCustomizable()) return;
+    CKivPCaptionButton* pButton = FindCaptionButton(nHit);
+    HMENU hMenu = pBar->CreateQuickCustomizeMenu();
+    if (pButton == nullptr || hMenu == nullptr) {
+        if (hMenu != nullptr) ::DestroyMenu(hMenu);
+        return;
+    }
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    CRect rectButton = pButton->GetRect();
+    rectButton.OffsetRect(rectWindow.TopLeft());
+    pButton->m_bPushed = TRUE;
+    RedrawCaptionButton(pButton);
+    const HWND hWnd = m_hWnd, hBar = pBar->m_hWnd;
+    const HWND hSite = m_hDockSite;
+    UINT nCommand;
+    if (CKivPContextMenuManager* pManager = CKivPContextMenuManager::Instance())
+        nCommand = pManager->TrackPopupMenu(hMenu, rectButton.left, rectButton.bottom, this);
+    else
+        nCommand = static_cast<UINT>(::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                                      rectButton.left, rectButton.bottom, 0, hWnd, nullptr));
+    ::DestroyMenu(hMenu);
+    // The menu's loop may have closed the frame or moved the bar.
+    if (!::IsWindow(hWnd)) return;
+    pButton = FindCaptionButton(nHit);
+    if (pButton != nullptr) {
+        pButton->m_bPushed = FALSE;
+        RedrawCaptionButton(pButton);
+    }
+    if (nCommand != 0 && ::IsWindow(hBar)) {
+        HWND hTarget = hSite != nullptr && ::IsWindow(hSite) ? ::GetAncestor(hSite, GA_ROOT) : nullptr;
+        if (hTarget != nullptr) ::SendMessage(hTarget, WM_COMMAND, nCommand, 0);
+    }
+}
 
 void CKivPMiniFrameWnd::OnNcMouseMove(UINT nHitTest, CPoint point) {
     if (m_nPressedButton == 0 && !m_bCaptured) OnTrackCaptionButtons(point);
