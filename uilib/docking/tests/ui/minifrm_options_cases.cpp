@@ -2,8 +2,9 @@
 // that may be closed, the options button beside it when the bar's chevron
 // offers customising; the options button drops the quick-customise menu
 // under itself and the command chosen there reaches the frame.
-#include "uiharness.h"
+#include "dock_support.h"
 
+#include "KivPBarGlobals.h"
 #include "KivPContextMenuManager.h"
 #include "KivPCustomizeMenuButton.h"
 #include "KivPFrameDocking.h"
@@ -183,4 +184,76 @@ UI_TEST(MiniFrameToolBarOptionsButtonDropsTheQuickCustomiseMenu) {
         if (bar.GetSafeHwnd() != nullptr) bar.DestroyWindow();
     pFrame->DestroyWindow();
     UiPump();
+}
+
+UI_TEST(MiniFrameToolBarFramesSizeBySidesAndStayUsableInCustomizeMode) {
+    UiDockFixture fx;
+    CKivPToolBar toolBar;
+    UI_CHECK(toolBar.Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 29200), "tool bar");
+    CKivPToolbarButton button(29201, -1, "Uno");
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    toolBar.InsertButton(button);
+    toolBar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.m_pFrame, &toolBar, CBRS_ALIGN_TOP), "docked");
+    CUiDockTestBar* pPlain = fx.Dock(120, 30, 0, -1);
+    pPlain->m_dwLibraryStyle = KIVP_CBRS_FLOAT | KIVP_CBRS_CLOSE;
+    UI_CHECK(toolBar.FloatControlBar(CRect(300, 200, 400, 240), KIVP_DM_RECT), "tool bar floats");
+    UI_CHECK(pPlain->FloatControlBar(CRect(300, 320, 420, 350), KIVP_DM_RECT), "bar floats");
+    UiPump();
+    CKivPMiniFrameWnd* pToolFrame = FrameOf(&toolBar);
+    CKivPMiniFrameWnd* pPlainFrame = FrameOf(pPlain);
+    UI_CHECK(pToolFrame != nullptr && pPlainFrame != nullptr, "both float");
+    UI_CHECK(pToolFrame->GetBorderSize() == CRect(3, 3, 3, 3), "tool bar frame: 3-pixel borders");
+    const int cx = ::GetSystemMetrics(SM_CXSIZEFRAME), cy = ::GetSystemMetrics(SM_CYSIZEFRAME);
+    UI_CHECK(pPlainFrame->GetBorderSize() == CRect(cx, cy, cx, cy), "other frames: the sizing frame");
+
+    // The window's corner pixels: a tool bar's frame sizes by whole sides
+    // (top first, then left, bottom, right); another frame by its corners.
+    CRect t, p;
+    pToolFrame->GetWindowRect(t);
+    pPlainFrame->GetWindowRect(p);
+    struct Case {
+        CKivPMiniFrameWnd* pFrame;
+        CPoint pt;
+        LRESULT hit;
+        const char* what;
+    } cases[] = {
+        {pToolFrame, {t.left, t.top}, HTTOP, "tool bar top-left"},
+        {pToolFrame, {t.right - 1, t.top}, HTTOP, "tool bar top-right"},
+        {pToolFrame, {t.left, t.bottom - 1}, HTLEFT, "tool bar bottom-left"},
+        {pToolFrame, {t.right - 1, t.bottom - 1}, HTBOTTOM, "tool bar bottom-right"},
+        {pToolFrame, {t.right - 1, t.CenterPoint().y}, HTRIGHT, "tool bar right"},
+        {pPlainFrame, {p.left, p.top}, HTTOPLEFT, "top-left"},
+        {pPlainFrame, {p.right - 1, p.top}, HTTOPRIGHT, "top-right"},
+        {pPlainFrame, {p.left, p.bottom - 1}, HTBOTTOMLEFT, "bottom-left"},
+        {pPlainFrame, {p.right - 1, p.bottom - 1}, HTBOTTOMRIGHT, "bottom-right"},
+        {pPlainFrame, {p.CenterPoint().x, p.top}, HTTOP, "top"},
+    };
+    for (const Case& c : cases)
+        UI_CHECK(c.pFrame->HitTest(c.pt, FALSE) == c.hit, "%s: %ld", c.what, (long)c.pFrame->HitTest(c.pt, FALSE));
+
+    // A right click on the caption asks the frame for the bars' menu...
+    CRect rectCaption;
+    pPlainFrame->GetCaptionRect(rectCaption);
+    const CPoint ptCaption(rectCaption.left + 4, rectCaption.CenterPoint().y);
+    fx.m_pFrame->m_popupMenus.clear();
+    pPlainFrame->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pPlainFrame->m_hWnd),
+                             MAKELPARAM(ptCaption.x, ptCaption.y));
+    UI_CHECK(fx.m_pFrame->m_popupMenus.size() == 1, "%zu menus asked for", fx.m_pFrame->m_popupMenus.size());
+
+    // ...but not in customise mode, where only tool-bar frames still size.
+    KivPBarGlobals::bCustomizeMode = TRUE;
+    fx.m_pFrame->m_popupMenus.clear();
+    pPlainFrame->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(pPlainFrame->m_hWnd),
+                             MAKELPARAM(ptCaption.x, ptCaption.y));
+    const LRESULT hitPlain = pPlainFrame->HitTest(CPoint(p.left, p.top), FALSE);
+    const LRESULT hitCaption = pPlainFrame->HitTest(ptCaption, TRUE);
+    const LRESULT hitTool = pToolFrame->HitTest(CPoint(t.left, t.top), FALSE);
+    KivPBarGlobals::bCustomizeMode = FALSE;
+    UI_CHECK(fx.m_pFrame->m_popupMenus.empty(), "no menu in customise mode");
+    UI_CHECK(hitPlain == HTNOWHERE && hitCaption == HTNOWHERE, "customise mode: %ld %ld", (long)hitPlain,
+             (long)hitCaption);
+    UI_CHECK(hitTool == HTTOP, "tool bar frame in customise mode: %ld", (long)hitTool);
+    toolBar.DestroyWindow();
 }
