@@ -327,8 +327,10 @@ BOOL CKivPBarContainerManager::AddContainerManagerToTabWnd(KivPContainerBar* pTa
     if (FindContainer(pTargetBar, bLeft) == nullptr || !HasBar(pTargetBar)) return FALSE;
     std::vector<KivPContainerBar*> bars;
     other.AddVisibleBarsToList(bars, nullptr);
+    // Each bar that became a tab leaves the other group: it must not be
+    // laid out, saved or docked back from there any more.
     for (KivPContainerBar* pBar : bars)
-        pBar->AttachAsTabTo(pTargetBar);
+        if (pBar->AttachAsTabTo(pTargetBar)) other.RemoveControlBar(pBar);
     return TRUE;
 }
 

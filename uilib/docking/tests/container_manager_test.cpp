@@ -252,3 +252,37 @@ TEST(ContainerManager, ABarThatLeavesAndComesBackBesideItsNeighbourReusesItsNode
     EXPECT_EQ(g.site.sliders.size(), 2u);
     EXPECT_EQ(g.mgr.GetBars(), (std::vector<KivPContainerBar*>{b, a}));
 }
+
+TEST(ContainerManager, AGroupMergedIntoATabLeavesItsOwnGroup) {
+    // Frame B's visible bars become tabs of A's bar; the one that refuses
+    // and B's hidden bar stay in B.
+    Group a, b;
+    Bar* target = a.NewBar(1, {0, 0, 200, 300});
+    a.mgr.AddControlBar(target);
+    Bar* tab1 = b.NewBar(2, {0, 0, 200, 300});
+    b.mgr.AddControlBar(tab1);
+    Bar* tab2 = b.NewBar(3, {0, 0, 100, 100});
+    ASSERT_TRUE(b.mgr.InsertControlBar(tab2, tab1, KIVP_ALIGN_BOTTOM));
+    Bar* refusing = b.NewBar(4, {0, 0, 100, 100});
+    ASSERT_TRUE(b.mgr.InsertControlBar(refusing, tab2, KIVP_ALIGN_RIGHT));
+    refusing->refusesTabs = true;
+    Bar* hidden = b.NewBar(5, {0, 0, 100, 100});
+    ASSERT_TRUE(b.mgr.InsertControlBar(hidden, tab1, KIVP_ALIGN_TOP));
+    hidden->visible = false;
+
+    EXPECT_TRUE(a.mgr.AddContainerManagerToTabWnd(target, b.mgr));
+    EXPECT_EQ(tab1->tabOf, target);
+    EXPECT_EQ(tab2->tabOf, target);
+    EXPECT_EQ(hidden->tabOf, nullptr);
+    EXPECT_EQ(b.mgr.GetBars(), (std::vector<KivPContainerBar*>{hidden, refusing}));
+    BOOL bLeft;
+    EXPECT_EQ(b.mgr.FindContainer(tab1, bLeft), nullptr);
+    EXPECT_EQ(b.mgr.FindContainer(tab2, bLeft), nullptr);
+    EXPECT_NE(b.mgr.FindContainer(refusing, bLeft), nullptr);
+    EXPECT_EQ(a.mgr.GetBars(), (std::vector<KivPContainerBar*>{target}));
+
+    // A target outside this group takes nothing.
+    Bar* stranger = a.NewBar(9, {});
+    EXPECT_FALSE(a.mgr.AddContainerManagerToTabWnd(stranger, b.mgr));
+    EXPECT_EQ(refusing->tabOf, nullptr);
+}
