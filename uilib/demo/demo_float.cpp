@@ -9,6 +9,9 @@
 //                           presses on the caption of BAR's floating frame
 //                           and moves by DX DY in ten steps; then releases,
 //                           or sends Esc or WM_CANCELMODE before releasing
+//   drag-frame-to BAR X Y   the same drag, ending with the cursor at X Y
+//                           (screen); over another frame of several panes
+//                           the frame joins it
 //   dblclick-frame BAR      double click on the frame's caption
 //   drag-slider ID D [cancel]
 //                           drags slider ID by D pixels across its length
@@ -28,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "KivPBarContainerManager.h"
@@ -347,6 +351,19 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
     }
     if (name == "float") return FloatVerb(pFrame, w, error);
     if (name == "drag-frame") return DragFrameVerb(w, pFrame, error);
+    if (name == "drag-frame-to") {
+        // The caption's grab point goes to X Y.
+        CKivPMiniFrameWnd* pMini = w.size() == 3 ? FrameOf(FindBar(pFrame, w[0])) : nullptr;
+        if (pMini == nullptr) {
+            error = "drag-frame-to needs a floating bar and a point";
+            return TRUE;
+        }
+        CPoint pt = CaptionPoint(pMini);
+        pMini->ClientToScreen(&pt);
+        const std::vector<std::string> moved = {w[0], std::to_string(std::atoi(w[1].c_str()) - pt.x),
+                                                std::to_string(std::atoi(w[2].c_str()) - pt.y)};
+        return DragFrameVerb(moved, pFrame, error);
+    }
     if (name == "drag-slider") return DragSliderVerb(w, pFrame, error);
     if (name == "dblclick-frame") {
         CKivPMiniFrameWnd* pMini = w.size() == 1 ? FrameOf(FindBar(pFrame, w[0])) : nullptr;

@@ -103,6 +103,9 @@ public:
     // nothing), beside or into pTarget when given. FALSE when nothing docked.
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     virtual void StoreRecentRect();
+    // Called when the user's move of the frame ends (button released):
+    // TRUE when the frame was docked or merged there (it may be gone).
+    virtual BOOL OnMoveEnd() { return FALSE; }
     virtual BOOL CheckDockingTarget() const;
 
     // ---- Roll-up

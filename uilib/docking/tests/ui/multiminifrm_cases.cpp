@@ -256,3 +256,62 @@ UI_TEST(MultiMiniFrameDroppedOnACaptionBecomesTabsThere) {
     pThird->DestroyWindow();
     delete pThird;
 }
+
+UI_TEST(MultiMiniFrameMovedOntoAnotherJoinsIt) {
+    // B's frame is moved by its caption until the cursor rests just inside
+    // the top edge of A's pane, and released there: B's pane joins A above
+    // it and B's frame goes. Outline and immediate moves alike; with Ctrl
+    // held the frame only moves.
+    struct Case {
+        int nDockMode;
+        bool bCtrl;
+    } cases[] = {{2, false}, {1, false}, {1, true}};
+    for (const Case& c : cases) {
+        MultiPanes t;
+        t.pTop->m_nDockMode = t.pBottom->m_nDockMode = c.nDockMode;
+        CKivPMultiMiniFrameWnd* pA = t.Float(t.pTop, CRect(300, 150, 500, 350));
+        CKivPMultiMiniFrameWnd* pB = t.Float(t.pBottom, CRect(650, 450, 850, 600));
+        const HWND hB = pB->m_hWnd;
+        CRect rectCaption, rectTop;
+        pB->GetCaptionRect(rectCaption);
+        t.pTop->GetWindowRect(rectTop);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        const CPoint ptEnd(rectTop.CenterPoint().x, rectTop.top + 6);
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            pB->ScreenToClient(&ptScreen);
+            pB->SendMessage(message, wParam, MAKELPARAM(ptScreen.x, ptScreen.y));
+        };
+        send(WM_LBUTTONDOWN, MK_LBUTTON, ptStart);
+        UI_CHECK(pB->IsMoving(), "mode %d: not moving", c.nDockMode);
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        if (c.bCtrl) {
+            keys[VK_CONTROL] = 0x80;
+            ::SetKeyboardState(keys);
+        }
+        for (int i = 1; i <= 5; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 5, ptStart.y + (ptEnd.y - ptStart.y) * i / 5));
+        send(WM_LBUTTONUP, 0, ptEnd);
+        if (c.bCtrl) {
+            keys[VK_CONTROL] = 0;
+            ::SetKeyboardState(keys);
+        }
+        UiPumpFor(100);
+        if (c.bCtrl) {
+            UI_CHECK(::IsWindow(hB) && MultiFrameOf(t.pBottom) == pB && pA->GetControlBarCount() == 1,
+                     "Ctrl held: the frames joined");
+            continue;
+        }
+        UI_CHECK(!::IsWindow(hB), "mode %d: the moved frame stays", c.nDockMode);
+        UI_CHECK(MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 2 && CaptionOf(pA).IsEmpty(),
+                 "mode %d: not joined", c.nDockMode);
+        CRect rTop, rBottom;
+        t.pTop->GetWindowRect(rTop);
+        t.pBottom->GetWindowRect(rBottom);
+        UI_CHECK(rBottom.bottom + 4 == rTop.top && rBottom.left == rTop.left, "mode %d: not above: %ld / %ld",
+                 c.nDockMode, rBottom.bottom, rTop.top);
+        UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom, "mode %d: not registered", c.nDockMode);
+    }
+}
