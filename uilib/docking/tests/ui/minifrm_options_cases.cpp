@@ -154,6 +154,34 @@ UI_TEST(MiniFrameToolBarOptionsButtonDropsTheQuickCustomiseMenu) {
     pMini->GetWindowRect(rectWindow);
     UI_CHECK(rectWindow.left + rectClose.right == rectCaption.right, "close ends at the caption's end");
 
+    // One tip per button, over the button (client coordinates: the caption
+    // lies above the client area), its text asked for when shown.
+    CToolTipCtrl& tip = pMini->GetToolTip();
+    UI_CHECK(tip.GetSafeHwnd() != nullptr && tip.GetToolCount() == 2, "%d tools", tip.GetToolCount());
+    CRect rectClient;
+    pMini->GetClientRect(rectClient);
+    pMini->ClientToScreen(rectClient);
+    const CSize offset = rectWindow.TopLeft() - rectClient.TopLeft();
+    struct Tip {
+        UINT_PTR nTool;
+        CRect rectButton;
+        const char* text;
+    } tips[] = {{1, rectClose, "Close"}, {2, rectOptions, "Toolbar Options"}};
+    for (const Tip& t : tips) {
+        TOOLINFOA ti{};
+        ti.cbSize = sizeof ti;
+        UI_CHECK(tip.GetToolInfo(&ti, pMini, t.nTool), "tool %d", (int)t.nTool);
+        UI_CHECK(CRect(ti.rect) == t.rectButton + CPoint(offset), "tool %d at %ld,%ld", (int)t.nTool, ti.rect.left,
+                 ti.rect.top);
+        NMTTDISPINFOA info{};
+        info.hdr.hwndFrom = tip.GetSafeHwnd();
+        info.hdr.idFrom = t.nTool;
+        info.hdr.code = TTN_NEEDTEXTA;
+        pMini->SendMessage(WM_NOTIFY, t.nTool, reinterpret_cast<LPARAM>(&info));
+        UI_CHECK(info.lpszText != nullptr && std::string(info.lpszText) == t.text, "tool %d: %s", (int)t.nTool,
+                 info.lpszText != nullptr ? info.lpszText : "(none)");
+    }
+
     // The options button drops the menu under itself: "&Add or Remove
     // Buttons" (the bar's submenu, filled with its buttons when it opens)
     // and the chevron's customise command, which reaches the frame.
