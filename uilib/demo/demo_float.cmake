@@ -14,7 +14,7 @@ set(float_out ${CMAKE_BINARY_DIR}/ui-artefacts)
 # click on the caption docks it back in its recent row; the close saves
 # its registry values.
 zor_add_command_test(NAME kivdemo_float_toolbar
-  COMMAND kivdemo --profile ci-float --log ${float_out}/float_toolbar.log
+  COMMAND kivdemo --profile ci-float --fresh --log ${float_out}/float_toolbar.log
           --script "sleep 200$<SEMICOLON> float Standard 300 300$<SEMICOLON> dump ${float_out}/float_t1.json$<SEMICOLON> drag-frame Standard 40 30 cancel$<SEMICOLON> dump ${float_out}/float_t2.json$<SEMICOLON> drag-frame Standard 20 20 esc$<SEMICOLON> dump ${float_out}/float_t3.json$<SEMICOLON> float Standard 320 320$<SEMICOLON> dblclick-frame Standard$<SEMICOLON> dump ${float_out}/float_t4.json$<SEMICOLON> close"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_float_toolbar AND CMAKE_CROSSCOMPILING_EMULATOR)
@@ -28,7 +28,7 @@ endif()
 # A tool bar dragged a little stays docked; dragged more than 15 pixels
 # out of its dock bar it floats.
 zor_add_command_test(NAME kivdemo_float_drag
-  COMMAND kivdemo --profile ci-float-drag --log ${float_out}/float_drag.log
+  COMMAND kivdemo --profile ci-float-drag --fresh --log ${float_out}/float_drag.log
           --script "sleep 200$<SEMICOLON> drag-bar Standard 4 8$<SEMICOLON> dump ${float_out}/float_d1.json$<SEMICOLON> drag-bar Standard 0 200$<SEMICOLON> dump ${float_out}/float_d2.json$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_float_drag)
@@ -37,26 +37,32 @@ if(TEST kivdemo_float_drag)
   set_tests_properties(kivdemo_float_drag_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_drag_dumps LABELS gui)
 endif()
 
-# Two panes that float together: a slider dragged past its limit stops
-# there, a cancelled slider drag moves nothing; one pane floats, the other
-# joins its frame (empty caption), hiding one shows the other's title, a
+# Two panes that float together: a slider dragged past either limit stops
+# there, a cancelled slider drag moves nothing; both panes float, one
+# frame is dragged onto the other and joins it (empty caption), hiding one shows the other's title, a
 # double click docks both back and the frame goes.
-# Not registered yet: on the library's MDI frame (with its dock manager)
-# the first drag-slider never returns; the panes' slider and multi-frame
-# checks below wait for that to be mended.
-# zor_add_command_test(NAME kivdemo_float_panes
-#   COMMAND kivdemo --profile ci-float-panes --float-panes --log ${float_out}/float_panes.log
-#           --script "sleep 200$<SEMICOLON> dump ${float_out}/float_p0.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> dump ${float_out}/float_p1.json$<SEMICOLON> drag-slider 2 40 cancel$<SEMICOLON> dump ${float_out}/float_p2.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 790 440$<SEMICOLON> dump ${float_out}/float_p3.json$<SEMICOLON> snap ${float_out}/float_panes.png$<SEMICOLON> show-bar 211 off$<SEMICOLON> dump ${float_out}/float_p4.json$<SEMICOLON> show-bar 211 on$<SEMICOLON> dblclick-frame 212$<SEMICOLON> dump ${float_out}/float_p5.json$<SEMICOLON> quit"
-#   LABELS gui TIMEOUT 120)
-# if(TEST kivdemo_float_panes)
-#   set_tests_properties(kivdemo_float_panes PROPERTIES FIXTURES_SETUP kivdemo_float_pane_dumps)
-#   add_test(NAME kivdemo_float_panes_check COMMAND ${float_check} panes ${float_out})
-#   set_tests_properties(kivdemo_float_panes_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_pane_dumps LABELS gui)
-# endif()
+zor_add_command_test(NAME kivdemo_float_panes
+  COMMAND kivdemo --profile ci-float-panes --fresh --float-panes --log ${float_out}/float_panes.log
+          --script "sleep 300$<SEMICOLON> dump ${float_out}/float_p0.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> dump ${float_out}/float_p1.json$<SEMICOLON> drag-slider 2 2000$<SEMICOLON> dump ${float_out}/float_p1b.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> drag-slider 2 40 cancel$<SEMICOLON> dump ${float_out}/float_p2.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> dump ${float_out}/float_p3.json$<SEMICOLON> show-bar 211 off$<SEMICOLON> dump ${float_out}/float_p4.json$<SEMICOLON> show-bar 211 on$<SEMICOLON> dblclick-frame 212$<SEMICOLON> dump ${float_out}/float_p5.json$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_float_panes)
+  set_tests_properties(kivdemo_float_panes PROPERTIES FIXTURES_SETUP kivdemo_float_pane_dumps)
+  add_test(NAME kivdemo_float_panes_check COMMAND ${float_check} panes ${float_out})
+  set_tests_properties(kivdemo_float_panes_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_pane_dumps LABELS gui)
+endif()
 
-# 500 rounds of float, drag, close, show and dock back of the tool bar,
-# a round per verb, under wine's heap checks, with the counts of windows
-# and objects compared at the end:
-#   kivdemo --script "float-round; counts mark; float-round; ...; counts check"
-# with ZOR_WINEDEBUG=warn+heap. Not registered yet: a page fault ends the
-# program after some tens of rounds (30 pass), which is still to be found.
+# 500 rounds of float, drag, close, show and dock back, of the tool bar
+# and of a docking pane, under wine's heap checks: every round ends docked,
+# no heap message, and the counts of windows and GDI objects after the
+# rounds are those after the first one.
+function(kivdemo_float_rounds kind bar)
+  zor_add_command_test(NAME kivdemo_float_rounds_${kind}
+    COMMAND kivdemo --profile ci-float-rounds-${kind} --fresh ${ARGN} --log ${float_out}/float_rounds_${kind}.log
+            --script "sleep 300$<SEMICOLON> float-round ${bar}$<SEMICOLON> counts mark$<SEMICOLON> float-round ${bar} 500$<SEMICOLON> counts check$<SEMICOLON> quit"
+    LABELS gui TIMEOUT 600 ENV ZOR_WINEDEBUG=warn+heap)
+  if(TEST kivdemo_float_rounds_${kind})
+    set_tests_properties(kivdemo_float_rounds_${kind} PROPERTIES FAIL_REGULAR_EXPRESSION ":heap:")
+  endif()
+endfunction()
+kivdemo_float_rounds(toolbar Standard)
+kivdemo_float_rounds(pane 211 --float-panes)

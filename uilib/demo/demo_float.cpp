@@ -9,21 +9,29 @@
 //                           presses on the caption of BAR's floating frame
 //                           and moves by DX DY in ten steps; then releases,
 //                           or sends Esc or WM_CANCELMODE before releasing
+//   drag-frame-to BAR X Y   the same drag, ending with the cursor at X Y
+//                           (screen); over another frame of several panes
+//                           the frame joins it
 //   dblclick-frame BAR      double click on the frame's caption
 //   drag-slider ID D [cancel]
 //                           drags slider ID by D pixels across its length
 //   show-bar BAR on|off     ShowControlBar
-//   float-round [BAR]       float, drag, close (WM_CLOSE), show and double
-//                           click back of BAR (default "Standard")
+//   float-round [BAR [N]]   N rounds (default 1) of float, drag, close
+//                           (WM_CLOSE), show and double click back of BAR
+//                           (default "Standard"); fails when a round does
+//                           not end with the bar docked and shown
 //   counts mark|check       logs "COUNTS windows user-objects gdi-objects";
 //                           check fails when they differ from the mark
-// BAR is "Standard" (or the tool bar's id) or a bar's control id. With
+// BAR is "Standard" (or the tool bar's id) or a bar's control id. --fresh
+// removes what earlier runs stored under the profile before the frame
+// loads it. With
 // --float-panes two docking panes, 211 "Uno" and 212 "Dos", float together
 // (CBRS_FLOAT_MULTI) and start docked at the right, one above the other.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "KivPBarContainerManager.h"
@@ -41,6 +49,7 @@
 namespace {
 
 bool g_bPanes = false;
+bool g_bFresh = false;  // --fresh: the profile's stored settings are removed first
 
 // A pane that shows a coloured client area.
 class CDemoFloatPane : public CKivPDockingControlBar {
@@ -268,12 +277,36 @@ BOOL CALLBACK CountProc(HWND hWnd, LPARAM lParam) {
     return TRUE;
 }
 
+// The process's GDI objects. Wine answers 0 to GetGuiResources; there the
+// objects are counted in the process's GDI handle table (named by the
+// process environment block, 65536 entries of 24 bytes whose byte 14 is the
+// object type, 0 for a free entry).
+unsigned long GdiObjectCount() {
+    const DWORD nCount = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (nCount != 0) return nCount;
+#ifdef _WIN64
+    using GetPebFn = const BYTE*(WINAPI*)();
+    const auto pfnGetPeb = reinterpret_cast<GetPebFn>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
+    const BYTE* pPeb = pfnGetPeb != nullptr ? pfnGetPeb() : nullptr;
+    if (pPeb == nullptr) return 0;
+    const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
+    if (pTable == nullptr) return 0;
+    unsigned long nUsed = 0;
+    for (size_t i = 0; i < 0x10000; i++)
+        if (pTable[i * 24 + 14] != 0) nUsed++;
+    return nUsed;
+#else
+    return 0;
+#endif
+}
+
 // The windows of the thread and the process's user and GDI objects.
 std::string Counts() {
     int nWindows = 0;
     ::EnumThreadWindows(::GetCurrentThreadId(), CountProc, reinterpret_cast<LPARAM>(&nWindows));
     return UiFormat("%d %lu %lu", nWindows, ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS),
-                    ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS));
+                    GdiObjectCount());
 }
 
 std::string g_strCountsMark;
@@ -281,15 +314,29 @@ std::string g_strCountsMark;
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog& log) {
     const std::vector<std::string> w = Words(args);
     if (name == "float-round") {
-        // One round of float, drag, close, show and dock back of BAR.
+        // Rounds of float, drag, close, show and dock back of BAR; after
+        // each the bar is docked and shown, and no floating frame is left.
         const std::string bar = w.empty() ? "Standard" : w[0];
+        const int nRounds = w.size() > 1 ? std::atoi(w[1].c_str()) : 1;
         const DemoLog quiet = [](const std::string&) {};
-        Verb(pFrame, "float", bar + " 300 300", error, quiet);
-        Verb(pFrame, "drag-frame", bar + " 12 8", error, quiet);
-        if (CKivPMiniFrameWnd* pMini = FrameOf(FindBar(pFrame, bar))) pMini->SendMessage(WM_CLOSE);
-        UiPump();
-        Verb(pFrame, "show-bar", bar + " on", error, quiet);
-        Verb(pFrame, "dblclick-frame", bar, error, quiet);
+        for (int i = 1; i <= nRounds && error.empty(); i++) {
+            Verb(pFrame, "float", bar + " 300 300", error, quiet);
+            Verb(pFrame, "drag-frame", bar + " 12 8", error, quiet);
+            if (CKivPMiniFrameWnd* pMini = FrameOf(FindBar(pFrame, bar))) pMini->SendMessage(WM_CLOSE);
+            UiPump();
+            Verb(pFrame, "show-bar", bar + " on", error, quiet);
+            Verb(pFrame, "dblclick-frame", bar, error, quiet);
+            CKivPBaseControlBar* pBar = FindBar(pFrame, bar);
+            if (!error.empty()) {
+                error = UiFormat("round %d: ", i) + error;
+            } else if (pBar == nullptr || FrameOf(pBar) != nullptr || !pBar->IsWindowVisible()) {
+                error = UiFormat("round %d: %s is not docked and shown", i, bar.c_str());
+            } else {
+                for (HWND hFrame : CKivPMiniFrameWnd::GetFrames())
+                    if (::IsWindow(hFrame) && ::IsWindowVisible(hFrame))
+                        error = UiFormat("round %d: a floating frame is left", i);
+            }
+        }
         return TRUE;
     }
     if (name == "counts") {
@@ -304,6 +351,19 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
     }
     if (name == "float") return FloatVerb(pFrame, w, error);
     if (name == "drag-frame") return DragFrameVerb(w, pFrame, error);
+    if (name == "drag-frame-to") {
+        // The caption's grab point goes to X Y.
+        CKivPMiniFrameWnd* pMini = w.size() == 3 ? FrameOf(FindBar(pFrame, w[0])) : nullptr;
+        if (pMini == nullptr) {
+            error = "drag-frame-to needs a floating bar and a point";
+            return TRUE;
+        }
+        CPoint pt = CaptionPoint(pMini);
+        pMini->ClientToScreen(&pt);
+        const std::vector<std::string> moved = {w[0], std::to_string(std::atoi(w[1].c_str()) - pt.x),
+                                                std::to_string(std::atoi(w[2].c_str()) - pt.y)};
+        return DragFrameVerb(moved, pFrame, error);
+    }
     if (name == "drag-slider") return DragSliderVerb(w, pFrame, error);
     if (name == "dblclick-frame") {
         CKivPMiniFrameWnd* pMini = w.size() == 1 ? FrameOf(FindBar(pFrame, w[0])) : nullptr;
@@ -490,9 +550,23 @@ DemoRegistration g_reg([] {
     DemoExtension e;
     e.name = "float";
     e.option = [](const std::string& option, const std::string&) {
-        if (option != "--float-panes") return 0;
-        g_bPanes = true;
-        return 1;
+        if (option == "--float-panes") {
+            g_bPanes = true;
+            return 1;
+        }
+        if (option == "--fresh") {
+            g_bFresh = true;
+            return 1;
+        }
+        return 0;
+    };
+    e.beforeFrame = [](HMENU&) {
+        // What an earlier run stored under the profile goes before the
+        // frame would load it: every run starts from the same layout.
+        CWinApp* pApp = AfxGetApp();
+        if (!g_bFresh || pApp->m_pszRegistryKey == nullptr || pApp->m_pszProfileName == nullptr) return;
+        const std::string key = std::string("Software\\") + pApp->m_pszRegistryKey + "\\" + pApp->m_pszProfileName;
+        ::RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
     };
     e.create = CreatePanes;
     e.verb = Verb;

@@ -103,6 +103,10 @@ def panes(folder):
     low_limit = inner["limits"][0]
     moved = slider(p[1], 2)["rect"][1] - inner["rect"][1]
     check(moved == low_limit and low_limit < 0, f"slider moved {moved}, limit {low_limit}")
+    # Then far past the other end: it stops at the upper limit.
+    high_limit = slider(p[1], 2)["limits"][1]
+    moved = slider(load(folder, "float_p1b.json"), 2)["rect"][1] - slider(p[1], 2)["rect"][1]
+    check(moved == high_limit and high_limit > 0, f"slider moved {moved}, limit {high_limit}")
     # A cancelled drag moves nothing.
     check(slider(p[2], 2)["rect"] == slider(p[1], 2)["rect"], "a cancelled slider drag moved it")
     # Two panes in one multi mini frame: empty caption.

@@ -154,12 +154,14 @@ BOOL CKivPBarContainerManager::InsertControlBar(KivPContainerBar* pNewBar, KivPC
     DWORD a = dwAlignment & KIVP_ALIGN_ANY;
     if (a != KIVP_ALIGN_LEFT && a != KIVP_ALIGN_TOP && a != KIVP_ALIGN_RIGHT && a != KIVP_ALIGN_BOTTOM) return FALSE;
     BOOL bLeft;
-    if (FindContainer(pTargetBar, bLeft) == nullptr) return FALSE;
+    CKivPBarContainer* pTargetNode = FindContainer(pTargetBar, bLeft);
+    if (pTargetNode == nullptr) return FALSE;
     const bool bAfter = IsAfter(dwAlignment);
 
     KivPRc rcTarget = pTargetBar->GetBarWindowRect(), rcNew = pNewBar->GetBarWindowRect(), rcSlider;
     DWORD dwStyle = 0;
     CalcRects(rcTarget, rcNew, rcSlider, dwStyle, dwAlignment, pNewBar->GetBarMinSize());
+    if (ReuseEmptySide(pTargetNode, pNewBar, pTargetBar, rcTarget, rcNew, rcSlider, dwStyle, bAfter)) return TRUE;
     // The slider first: when it cannot be made, nothing has changed.
     KivPContainerSlider* pSlider = CreateSlider(m_pDockSite->ScreenToSite(rcSlider), dwStyle);
     if (pSlider == nullptr) return FALSE;
@@ -176,6 +178,35 @@ BOOL CKivPBarContainerManager::InsertControlBar(KivPContainerBar* pNewBar, KivPC
     pNode->SetSlider(pSlider);
     m_pRootContainer->AddSubContainer(pNode, bAfter);
     return TRUE;
+}
+
+// A node whose other bar left it keeps its (hidden) slider. A bar docked
+// beside the one that stayed, across that slider, takes the free side and
+// the slider back: a pane that floats and docks again beside its neighbour
+// leaves the tree as it was, instead of one more level and one more slider
+// window each time.
+bool CKivPBarContainerManager::ReuseEmptySide(CKivPBarContainer* pNode, KivPContainerBar* pNewBar,
+                                              KivPContainerBar* pTargetBar, const KivPRc& rcTarget,
+                                              const KivPRc& rcNew, const KivPRc& rcSlider, DWORD dwStyle,
+                                              bool bAfter) {
+    KivPContainerSlider* pSlider = pNode->GetSlider();
+    if (pSlider == nullptr || pSlider->IsDefaultSlider() || pSlider->IsSliderHorz() != (dwStyle == KIVP_SLIDER_HORZ))
+        return false;
+    const bool bTargetLeft = pNode->GetLeftBar() == pTargetBar;
+    if ((bTargetLeft ? pNode->GetRightBar() : pNode->GetLeftBar()) != nullptr ||
+        (bTargetLeft ? pNode->GetRightContainer() : pNode->GetLeftContainer()) != nullptr)
+        return false;
+    KivPDefer hdwp = m_pDockSite->BeginDefer(3);
+    hdwp = pTargetBar->PlaceBar(m_pDockSite->ScreenToSite(rcTarget), TRUE, hdwp);
+    hdwp = pNewBar->PlaceBar(m_pDockSite->ScreenToSite(rcNew), TRUE, hdwp);
+    hdwp = pSlider->MoveSlider(m_pDockSite->ScreenToSite(rcSlider), hdwp);
+    m_pDockSite->EndDefer(hdwp);
+    pNode->SetBar(bAfter ? pTargetBar : pNewBar, TRUE);
+    pNode->SetBar(bAfter ? pNewBar : pTargetBar, FALSE);
+    pSlider->ShowSlider(true);
+    auto it = std::find(m_lstControlBars.begin(), m_lstControlBars.end(), pTargetBar);
+    m_lstControlBars.insert(bAfter ? it + 1 : it, pNewBar);
+    return true;
 }
 
 BOOL CKivPBarContainerManager::AddContainer(KivPContainerBar* pTargetBar, CKivPBarContainer* pContainer,
@@ -296,8 +327,10 @@ BOOL CKivPBarContainerManager::AddContainerManagerToTabWnd(KivPContainerBar* pTa
     if (FindContainer(pTargetBar, bLeft) == nullptr || !HasBar(pTargetBar)) return FALSE;
     std::vector<KivPContainerBar*> bars;
     other.AddVisibleBarsToList(bars, nullptr);
+    // Each bar that became a tab leaves the other group: it must not be
+    // laid out, saved or docked back from there any more.
     for (KivPContainerBar* pBar : bars)
-        pBar->AttachAsTabTo(pTargetBar);
+        if (pBar->AttachAsTabTo(pTargetBar)) other.RemoveControlBar(pBar);
     return TRUE;
 }
 

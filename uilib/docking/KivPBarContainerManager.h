@@ -100,6 +100,12 @@ public:
 
 protected:
     void SetAlignedList(KivPContainerBar* pTarget, const std::vector<KivPContainerBar*>& bars, DWORD dwAlignment);
+    // Puts pNewBar on the free side of pNode, the node of pTargetBar that
+    // kept its slider when its other bar left; false when pNode is no such
+    // node (or its slider lies across the other axis).
+    bool ReuseEmptySide(CKivPBarContainer* pNode, KivPContainerBar* pNewBar, KivPContainerBar* pTargetBar,
+                        const KivPRc& rcTarget, const KivPRc& rcNew, const KivPRc& rcSlider, DWORD dwStyle,
+                        bool bAfter);
 
     std::vector<KivPContainerBar*> m_lstControlBars;
     std::vector<KivPContainerSlider*> m_lstSliders;

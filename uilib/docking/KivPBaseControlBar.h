@@ -65,6 +65,12 @@ public:
     virtual DWORD GetBarStyle() const { return m_dwBarStyle; }
     virtual DWORD GetLibraryStyle() const { return m_dwLibraryStyle; }
     virtual BOOL CanBeClosed() const { return (m_dwLibraryStyle & KIVP_CBRS_CLOSE) != 0; }
+    // Tool bars: whether the bar has a chevron, whether that offers
+    // customising, and the quick-customise menu the options button of the
+    // bar's floating frame drops (the caller destroys it).
+    virtual BOOL HasChevronButton() const { return FALSE; }
+    virtual BOOL IsChevronCustomizable() const { return FALSE; }
+    virtual HMENU CreateQuickCustomizeMenu() { return nullptr; }
     virtual BOOL CanFloat() const;
     virtual BOOL CanBeResizedByUser() const { return (m_dwLibraryStyle & KIVP_CBRS_RESIZE) != 0; }
     virtual BOOL CanAutoHide() const { return (m_dwLibraryStyle & KIVP_CBRS_AUTOHIDE) != 0; }

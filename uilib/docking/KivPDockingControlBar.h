@@ -97,6 +97,9 @@ public:
     virtual CKivPDockingControlBar* AttachToTabWnd(CKivPDockingControlBar* pTarget, int nDockMethod,
                                                    BOOL bSetActive = TRUE,
                                                    CKivPBaseTabbedBar** ppTabbedBar = nullptr);
+    // A bar of another group (a floating frame merged into this one)
+    // becomes a tab of pTarget, activated.
+    bool AttachAsTabTo(KivPContainerBar* pTarget) override;
     virtual CKivPBaseTabbedBar* CreateTabbedControlBar();
     // For a pane just taken out of a tabbed bar's tabs: it takes the tabbed
     // bar's place in its slider or mini frame when that has no tab left.

@@ -243,6 +243,11 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     return bNew ? pTabbedBar : this;
 }
 
+bool CKivPDockingControlBar::AttachAsTabTo(KivPContainerBar* pTarget) {
+    auto* pTargetBar = dynamic_cast<CKivPDockingControlBar*>(pTarget);
+    return pTargetBar != nullptr && AttachToTabWnd(pTargetBar, KIVP_DM_OUTLINE, TRUE) != nullptr;
+}
+
 BOOL CKivPDockingControlBar::ReplaceTabbedBar(CKivPBaseTabbedBar* pTabbedBar) {
     if (pTabbedBar == nullptr || !::IsWindow(pTabbedBar->GetSafeHwnd())) return FALSE;
     CWnd* pPlace = pTabbedBar->GetParent();

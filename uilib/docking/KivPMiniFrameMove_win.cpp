@@ -211,11 +211,13 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
     }
     if (m_nDragMode != 2) {
         LeaveDragMode();
+        OnMoveEnd();  // may destroy the frame
         return;
     }
     const CRect rectOutline = m_DragFrame.GetDragRect();
     const BOOL bDock = CheckDockingTarget();
     LeaveDragMode();
+    if (OnMoveEnd()) return;  // the frame may be gone
     if (bDock) {
         CKivPControlBar* pBar = AsControlBar(GetControlBar());
         CPoint pt;

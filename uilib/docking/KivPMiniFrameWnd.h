@@ -89,6 +89,10 @@ public:
     virtual void OnPressButton(UINT nHit);
     DWORD GetCaptionButtons() const { return m_dwCaptionButtons; }
     const std::vector<CKivPCaptionButton*>& GetCaptionButtonList() const { return m_lstCaptionButtons; }
+    // The tip of a caption button ("Auto Hide", "Close", "Toolbar
+    // Options"; empty for others).
+    virtual CString GetButtonTip(UINT nHit) const;
+    CToolTipCtrl& GetToolTip() { return m_ToolTip; }
 
     // ---- Moving and docking back
     // 1 immediate, 2 outline; the bar's mode (2 without a bar).
@@ -103,6 +107,9 @@ public:
     // nothing), beside or into pTarget when given. FALSE when nothing docked.
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     virtual void StoreRecentRect();
+    // Called when the user's move of the frame ends (button released):
+    // TRUE when the frame was docked or merged there (it may be gone).
+    virtual BOOL OnMoveEnd() { return FALSE; }
     virtual BOOL CheckDockingTarget() const;
 
     // ---- Roll-up
@@ -178,6 +185,8 @@ public:
     CRect m_rectRecentFloat;
     CPoint m_ptLastMove;       // the cursor at the last move step (screen)
     BOOL m_bIgnoreFirstMove = FALSE;
+    CToolTipCtrl m_ToolTip;    // tips of the caption buttons
+    CString m_strTipText;      // the text last handed to the tip
 
     static const UINT_PTR kDockTimerID = 4;
     static const UINT_PTR kRollUpTimerID = 5;
@@ -210,11 +219,15 @@ public:
     afx_msg LRESULT OnCheckEmptyMiniFrame(WPARAM, LPARAM);
     afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg void OnNcLButtonDown(UINT nHitTest, CPoint point);
+    afx_msg BOOL OnNeedTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     BOOL PreTranslateMessage(MSG* pMsg) override;
     void PostNcDestroy() override;
 
 protected:
     void RecalcCaptionHeight();
+    // One tool per caption button (ids 1..n in list order) over the
+    // button's rectangle; hidden buttons get an empty one.
+    void UpdateToolTips();
     void RedrawCaptionButton(CKivPCaptionButton* pButton);
     static void RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton);
     void DrawFrame(CDC* pDC, const CRect& rectWindow);

@@ -26,6 +26,13 @@ std::map<UINT, HWND>& FloatingBars() {
     return bars;
 }
 
+// A text of the library's string table, or its English default.
+CString CaptionTipText(UINT nID, LPCTSTR lpszDefault) {
+    CString str;
+    if (!str.LoadString(nID) || str.IsEmpty()) str = lpszDefault;
+    return str;
+}
+
 }  // namespace
 
 UINT KivPCheckEmptyMiniFrameMessage() { return g_nCheckEmptyMessage; }
@@ -58,6 +65,7 @@ ON_WM_WINDOWPOSCHANGING()
 ON_WM_ERASEBKGND()
 ON_WM_SETCURSOR()
 ON_WM_SETFOCUS()
+ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnNeedTipText)
 ON_WM_CONTEXTMENU()
 ON_WM_SETTINGCHANGE()
 ON_REGISTERED_MESSAGE(g_nCheckEmptyMessage, OnCheckEmptyMiniFrame)
@@ -99,6 +107,11 @@ BOOL CKivPMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszWindowName, DWORD 
 int CKivPMiniFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
     m_lstFrames.push_back(m_hWnd);
+    if (m_ToolTip.Create(this, TTS_ALWAYSTIP)) {
+        m_ToolTip.Activate(TRUE);
+        if (KivGlobalData().maxToolTipWidth != -1) m_ToolTip.SetMaxTipWidth(KivGlobalData().maxToolTipWidth);
+        UpdateToolTips();
+    }
     return 0;
 }
 
@@ -110,6 +123,7 @@ void CKivPMiniFrameWnd::OnDestroy() {
     m_nRollUpTimer = 0;
     if (CKivPBaseControlBar* pBar = GetControlBar()) RegisterFloatingBar(pBar, FALSE);
     m_lstFrames.erase(std::remove(m_lstFrames.begin(), m_lstFrames.end(), m_hWnd), m_lstFrames.end());
+    if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.DestroyWindow();
     CWnd::OnDestroy();
 }
 
@@ -168,11 +182,13 @@ void CKivPMiniFrameWnd::AddControlBar(CKivPBaseControlBar* pBar) {
     for (int nBig = 0; nBig <= 1; nBig++)
         SendMessage(WM_SETICON, nBig, pBar->SendMessage(WM_GETICON, nBig, 0));
     RegisterFloatingBar(pBar, TRUE);
-    if (pBar->CanBeClosed()) {
-        // Tool bars would add their options button beside the close button
-        // when their chevron offers customising; every bar gets close.
-        SetCaptionButtons(KIVP_MINIFRAME_CLOSE);
-    }
+    // Close for a bar that may be closed, with the options button beside
+    // it for a tool bar whose chevron offers customising; a menu bar with a
+    // chevron gets the options button alone.
+    if (pBar->CanBeClosed())
+        SetCaptionButtons(pBar->IsChevronCustomizable() ? KIVP_MINIFRAME_CLOSE | KIVP_MINIFRAME_OPTIONS
+                                                        : KIVP_MINIFRAME_CLOSE);
+    if (KivPIsKindOfName(pBar, "CKivPMenuBar") && pBar->HasChevronButton()) SetCaptionButtons(KIVP_MINIFRAME_OPTIONS);
     StartRollUpIfAllowed();
 }
 
@@ -423,6 +439,55 @@ void CKivPMiniFrameWnd::ArrangeCaptionButtons() {
     GetWindowRect(rectWindow);
     rectCaption.OffsetRect(-rectWindow.left, -rectWindow.top);
     KivPArrangeCaptionButtons(m_lstCaptionButtons, rectCaption, 4);
+    UpdateToolTips();
+}
+
+void CKivPMiniFrameWnd::UpdateToolTips() {
+    if (m_ToolTip.GetSafeHwnd() == nullptr) return;
+    const int nButtons = static_cast<int>(m_lstCaptionButtons.size());
+    if (m_ToolTip.GetToolCount() != nButtons) {
+        while (m_ToolTip.GetToolCount() > 0) m_ToolTip.DelTool(this, static_cast<UINT_PTR>(m_ToolTip.GetToolCount()));
+        const CRect rectEmpty(0, 0, 0, 0);
+        for (int i = 1; i <= nButtons; i++)
+            m_ToolTip.AddTool(this, LPSTR_TEXTCALLBACK, &rectEmpty, static_cast<UINT_PTR>(i));
+    }
+    // The mouse messages relayed to the tip are in client coordinates; the
+    // caption lies above the client area.
+    CRect rectWindow, rectClient;
+    GetWindowRect(rectWindow);
+    GetClientRect(rectClient);
+    ClientToScreen(rectClient);
+    const CPoint ptOffset = rectWindow.TopLeft() - rectClient.TopLeft();
+    for (int i = 0; i < nButtons; i++) {
+        CKivPCaptionButton* pButton = m_lstCaptionButtons[static_cast<size_t>(i)];
+        CRect rect(0, 0, 0, 0);
+        if (!pButton->m_bHidden) {
+            rect = pButton->GetRect();
+            rect.OffsetRect(ptOffset);
+        }
+        m_ToolTip.SetToolRect(this, static_cast<UINT_PTR>(i + 1), &rect);
+    }
+}
+
+CString CKivPMiniFrameWnd::GetButtonTip(UINT nHit) const {
+    switch (nHit) {
+    case CKivPCaptionButton::HitPin:
+    case CKivPCaptionButton::HitMinimize: return CaptionTipText(16033, "Auto Hide");
+    case CKivPCaptionButton::HitCloseMiniFrame: return CaptionTipText(16105, "Close");
+    case CKivPCaptionButton::HitMenu: return CaptionTipText(17017, "Toolbar Options");
+    default: return CString();
+    }
+}
+
+BOOL CKivPMiniFrameWnd::OnNeedTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+    auto* pTTT = reinterpret_cast<NMTTDISPINFOA*>(pNMHDR);
+    const UINT_PTR nTool = pNMHDR->idFrom;
+    if (pNMHDR->hwndFrom != m_ToolTip.GetSafeHwnd() || nTool < 1 || nTool > m_lstCaptionButtons.size()) return FALSE;
+    // The tip keeps the pointer until it asks again.
+    m_strTipText = GetButtonTip(m_lstCaptionButtons[nTool - 1]->GetHit());
+    pTTT->lpszText = const_cast<LPSTR>(static_cast<LPCSTR>(m_strTipText));
+    if (pResult != nullptr) *pResult = 0;
+    return TRUE;
 }
 
 void CKivPMiniFrameWnd::RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton) {
@@ -459,9 +524,46 @@ void CKivPMiniFrameWnd::StopCaptionButtonsTracking() {
         ::ReleaseCapture();
 }
 
-// The options button drops the tool bar's quick-customise menu; it comes
-// with the tool bars' chevron. Pin and close are handled on release.
-void CKivPMiniFrameWnd::OnPressButton(UINT) {}
+// The options button drops the tool bar's quick-customise menu under
+// itself; a command chosen there goes to the frame the bar docks in. Pin
+// and close are handled on release.
+void CKivPMiniFrameWnd::OnPressButton(UINT nHit) {
+    if (nHit != CKivPCaptionButton::HitMenu || KivPBarGlobals::bCustomizeMode) return;
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar == nullptr || !KivPIsKindOfName(pBar, "CKivPToolBar") || !pBar->IsChevronCustomizable()) return;
+    CKivPCaptionButton* pButton = FindCaptionButton(nHit);
+    HMENU hMenu = pBar->CreateQuickCustomizeMenu();
+    if (pButton == nullptr || hMenu == nullptr) {
+        if (hMenu != nullptr) ::DestroyMenu(hMenu);
+        return;
+    }
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    CRect rectButton = pButton->GetRect();
+    rectButton.OffsetRect(rectWindow.TopLeft());
+    pButton->m_bPushed = TRUE;
+    RedrawCaptionButton(pButton);
+    const HWND hWnd = m_hWnd, hBar = pBar->m_hWnd;
+    const HWND hSite = m_hDockSite;
+    UINT nCommand;
+    if (CKivPContextMenuManager* pManager = CKivPContextMenuManager::Instance())
+        nCommand = pManager->TrackPopupMenu(hMenu, rectButton.left, rectButton.bottom, this);
+    else
+        nCommand = static_cast<UINT>(::TrackPopupMenu(hMenu, TPM_LEFTALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                                      rectButton.left, rectButton.bottom, 0, hWnd, nullptr));
+    ::DestroyMenu(hMenu);
+    // The menu's loop may have closed the frame or moved the bar.
+    if (!::IsWindow(hWnd)) return;
+    pButton = FindCaptionButton(nHit);
+    if (pButton != nullptr) {
+        pButton->m_bPushed = FALSE;
+        RedrawCaptionButton(pButton);
+    }
+    if (nCommand != 0 && ::IsWindow(hBar)) {
+        HWND hTarget = hSite != nullptr && ::IsWindow(hSite) ? ::GetAncestor(hSite, GA_ROOT) : nullptr;
+        if (hTarget != nullptr) ::SendMessage(hTarget, WM_COMMAND, nCommand, 0);
+    }
+}
 
 void CKivPMiniFrameWnd::OnNcMouseMove(UINT nHitTest, CPoint point) {
     if (m_nPressedButton == 0 && !m_bCaptured) OnTrackCaptionButtons(point);
@@ -619,4 +721,26 @@ LRESULT CKivPMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM, LPARAM) {
     return 0;
 }
 
-BOOL CKivPMiniFrameWnd::PreTranslateMessage(MSG* pMsg) { return CWnd::PreTranslateMessage(pMsg); }
+BOOL CKivPMiniFrameWnd::PreTranslateMessage(MSG* pMsg) {
+    switch (pMsg->message) {
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONUP:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONUP:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCRBUTTONUP:
+    case WM_NCMBUTTONDOWN:
+    case WM_NCMBUTTONUP:
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
+        break;
+    default: break;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}

@@ -72,6 +72,8 @@ public:
     virtual void StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL bFlag = FALSE);
     // Every pane docks back to its recent place; the frame then goes.
     BOOL DockBarBack() override;
+    // A move that ends over another such frame merges this one into it.
+    BOOL OnMoveEnd() override;
 
     // ---- Closing, roll-up, saved state
     void CloseMiniFrame() override;

@@ -326,6 +326,24 @@ BOOL CKivPMultiMiniFrameWnd::DockFrameInto(CKivPMultiMiniFrameWnd* pOther, int n
     return FALSE;
 }
 
+BOOL CKivPMultiMiniFrameWnd::OnMoveEnd() {
+    if (::GetKeyState(VK_CONTROL) & 0x8000) return FALSE;  // Ctrl held: nothing docks
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    // The merge destroys this frame, which leaves the list: a copy is walked.
+    const std::vector<HWND> frames = GetFrames();
+    for (HWND hFrame : frames) {
+        if (hFrame == m_hWnd || !::IsWindow(hFrame) || !::IsWindowVisible(hFrame)) continue;
+        auto* pTarget = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, CWnd::FromHandlePermanent(hFrame));
+        if (pTarget == nullptr || pTarget->m_hDockSite != m_hDockSite) continue;
+        CRect rect;
+        pTarget->GetWindowRect(rect);
+        if (!rect.PtInRect(pt)) continue;
+        return !pTarget->DockFrameInto(this, KIVP_DM_OUTLINE);
+    }
+    return FALSE;
+}
+
 BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarget) {
     if (nDockMode == 0) return TRUE;
     std::vector<CKivPDockingControlBar*> panes = Panes();

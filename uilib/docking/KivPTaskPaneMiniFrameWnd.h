@@ -24,26 +24,19 @@ public:
     void OnPressButton(UINT nHit) override;
     void OnTrackCaptionButtons(CPoint ptScreen) override;
     void StopCaptionButtonsTracking() override;
-    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The pane the frame holds, or NULL.
     CKivPTasksPane* GetTasksPane() const;
     // Hides or shows Back, Forward and the menu as the pane's pages ask,
     // and enables Back and Forward from its history.
     void UpdateNavigationButtons();
-    // The tip of a caption button ("Back", "Forward", "Other Tasks Pane",
-    // "Close", "Auto Hide"; empty for others).
-    CString GetButtonTip(UINT nHit) const;
+    // The tips of Back, Forward and the menu ("Other Tasks Pane"); the
+    // other buttons' are the mini frame's.
+    CString GetButtonTip(UINT nHit) const override;
 
     BOOL m_bMenuIsOpen = FALSE;  // the pages menu is shown
 
 protected:
-    void UpdateToolTips();
-
-    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnNcPaint();
-    afx_msg BOOL OnNeedTipText(UINT nID, NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
-
-    CToolTipCtrl m_ToolTip;
 };

@@ -9,9 +9,7 @@
 IMPLEMENT_SERIAL(CKivPTaskPaneMiniFrameWnd, CKivPMiniFrameWnd, VERSIONABLE_SCHEMA | 2)
 
 BEGIN_MESSAGE_MAP(CKivPTaskPaneMiniFrameWnd, CKivPMiniFrameWnd)
-ON_WM_CREATE()
 ON_WM_NCPAINT()
-ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnNeedTipText)
 END_MESSAGE_MAP()
 
 namespace {
@@ -23,15 +21,6 @@ CString LibraryText(UINT nID, LPCTSTR lpszDefault) {
 }
 
 }  // namespace
-
-int CKivPTaskPaneMiniFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CKivPMiniFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    if (m_ToolTip.Create(this, TTS_ALWAYSTIP)) {
-        m_ToolTip.Activate(TRUE);
-        if (KivGlobalData().maxToolTipWidth != -1) m_ToolTip.SetMaxTipWidth(KivGlobalData().maxToolTipWidth);
-    }
-    return 0;
-}
 
 CKivPTasksPane* CKivPTaskPaneMiniFrameWnd::GetTasksPane() const {
     CKivPBaseControlBar* pBar = GetControlBar();
@@ -93,76 +82,13 @@ void CKivPTaskPaneMiniFrameWnd::UpdateNavigationButtons() {
     UpdateToolTips();
 }
 
-void CKivPTaskPaneMiniFrameWnd::UpdateToolTips() {
-    if (m_ToolTip.GetSafeHwnd() == nullptr) return;
-    const int nButtons = static_cast<int>(m_lstCaptionButtons.size());
-    if (m_ToolTip.GetToolCount() != nButtons) {
-        while (m_ToolTip.GetToolCount() > 0) m_ToolTip.DelTool(this, static_cast<UINT_PTR>(m_ToolTip.GetToolCount()));
-        CRect rectEmpty(0, 0, 0, 0);
-        for (int i = 1; i <= nButtons; i++) m_ToolTip.AddTool(this, LPSTR_TEXTCALLBACK, &rectEmpty, static_cast<UINT_PTR>(i));
-    }
-    // Tool rectangles are client coordinates: the caption lies above.
-    CRect rectWindow, rectClient;
-    GetWindowRect(rectWindow);
-    GetClientRect(rectClient);
-    ClientToScreen(rectClient);
-    const CPoint ptOffset = rectWindow.TopLeft() - rectClient.TopLeft();
-    for (int i = 0; i < nButtons; i++) {
-        CKivPCaptionButton* pButton = m_lstCaptionButtons[static_cast<size_t>(i)];
-        CRect rect(0, 0, 0, 0);
-        if (!pButton->m_bHidden) {
-            rect = pButton->GetRect();
-            rect.OffsetRect(ptOffset);
-        }
-        m_ToolTip.SetToolRect(this, static_cast<UINT_PTR>(i + 1), &rect);
-    }
-}
-
 CString CKivPTaskPaneMiniFrameWnd::GetButtonTip(UINT nHit) const {
     switch (nHit) {
     case CKivPCaptionButton::HitBack: return LibraryText(17020, "Back");
     case CKivPCaptionButton::HitForward: return LibraryText(17021, "Forward");
     case CKivPCaptionButton::HitMenu: return "Other Tasks Pane";
-    case CKivPCaptionButton::HitCloseMiniFrame: return LibraryText(16105, "Close");
-    case CKivPCaptionButton::HitPin:
-    case CKivPCaptionButton::HitMinimize: return LibraryText(16033, "Auto Hide");
-    default: return CString();
+    default: return CKivPMiniFrameWnd::GetButtonTip(nHit);
     }
-}
-
-BOOL CKivPTaskPaneMiniFrameWnd::OnNeedTipText(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
-    auto* pTTT = reinterpret_cast<NMTTDISPINFOA*>(pNMHDR);
-    static CString strTip;
-    const UINT_PTR nTool = pNMHDR->idFrom;
-    if (nTool < 1 || nTool > m_lstCaptionButtons.size()) return FALSE;
-    strTip = GetButtonTip(m_lstCaptionButtons[nTool - 1]->GetHit());
-    pTTT->lpszText = const_cast<LPSTR>(static_cast<LPCSTR>(strTip));
-    if (pResult != nullptr) *pResult = 0;
-    return TRUE;
-}
-
-BOOL CKivPTaskPaneMiniFrameWnd::PreTranslateMessage(MSG* pMsg) {
-    switch (pMsg->message) {
-    case WM_MOUSEMOVE:
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONUP:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCLBUTTONUP:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCRBUTTONUP:
-    case WM_NCMBUTTONDOWN:
-    case WM_NCMBUTTONUP:
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-        if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
-        break;
-    default: break;
-    }
-    return CKivPMiniFrameWnd::PreTranslateMessage(pMsg);
 }
 
 void CKivPTaskPaneMiniFrameWnd::OnNcPaint() {

@@ -17,6 +17,9 @@ const char kChevronUntitled[] = "<Untitled>";
 const UINT kPlaceholderCommand = 1;
 const char kOneRow[] = "S&how Buttons on One Row";
 const char kTwoRows[] = "S&how Buttons on Two Rows";
+// The placeholder of the floating frame's options menu, filled for the
+// frame's bar when it opens.
+const char kFramePlaceholder[] = "DUMMY";
 
 // The name a button shows in a menu: its text, else the short name of its
 // command (the part of its string after the first newline).
@@ -134,15 +137,19 @@ HMENU CCustomizeButton::CreateMenu() const {
 BOOL CCustomizeButton::FillBarSubmenu(CKivPPopupMenu* pPopup) {
     CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
     if (pMenuBar->GetCount() != 1 || pMenuBar->GetButton(0)->m_nID != kPlaceholderCommand) return FALSE;
-    // Only beneath a chevron's pop-up.
+    // Only beneath a chevron's pop-up, or the floating frame's options menu.
     CKivPPopupMenu* pRoot = pPopup;
     while (pRoot->GetParentPopupMenu() != nullptr) pRoot = pRoot->GetParentPopupMenu();
     auto* pChevron = DYNAMIC_DOWNCAST(CCustomizeButton, static_cast<CObject*>(pRoot->GetParentButton()));
-    if (pChevron == nullptr || pRoot == pPopup || pChevron->m_pParentBar == nullptr) return FALSE;
-    const int nId = std::atoi(pMenuBar->GetButton(0)->m_strText);
     CKivPToolBar* pBar = nullptr;
-    for (CKivPToolBar* p : BarsBeside(pChevron->m_pParentBar))
-        if (p->GetDlgCtrlID() == nId) pBar = p;
+    if (pChevron == nullptr && pRoot != pPopup && pMenuBar->GetButton(0)->m_strText == kFramePlaceholder) {
+        pBar = CKivPCustomizeMenuButton::m_pWndToolBar;
+    } else {
+        if (pChevron == nullptr || pRoot == pPopup || pChevron->m_pParentBar == nullptr) return FALSE;
+        const int nId = std::atoi(pMenuBar->GetButton(0)->m_strText);
+        for (CKivPToolBar* p : BarsBeside(pChevron->m_pParentBar))
+            if (p->GetDlgCtrlID() == nId) pBar = p;
+    }
     if (pBar == nullptr) return FALSE;
     CKivPCustomizeMenuButton::m_pWndToolBar = pBar;
     pMenuBar->RemoveAllButtons();
@@ -209,4 +216,32 @@ void CCustomizeButton::SetUpRowToggle(CKivPPopupMenu* pPopup) {
         if (pMenuBar->InsertButtonPtr(pToggle, i) < 0) delete pToggle;
         return;
     }
+}
+
+// ---- The options button of a floating tool bar's frame
+
+BOOL CKivPToolBar::IsChevronCustomizable() const {
+    auto* pChevron = DYNAMIC_DOWNCAST(CCustomizeButton, static_cast<CObject*>(m_pCustomizeBtn));
+    return pChevron != nullptr && pChevron->m_uiCustomizeCmd != 0;
+}
+
+// "&Add or Remove Buttons" with this bar's submenu, then the chevron's
+// customise command: the chevron's quick customisation without the hidden
+// buttons (a floating bar shows them all).
+HMENU CKivPToolBar::CreateQuickCustomizeMenu() {
+    auto* pChevron = DYNAMIC_DOWNCAST(CCustomizeButton, static_cast<CObject*>(m_pCustomizeBtn));
+    if (pChevron == nullptr || pChevron->m_uiCustomizeCmd == 0) return nullptr;
+    HMENU hMenu = ::CreatePopupMenu();
+    HMENU hBars = ::CreatePopupMenu();
+    HMENU hBar = ::CreatePopupMenu();
+    CString strName;
+    GetWindowText(strName);
+    if (strName.IsEmpty()) strName = kChevronUntitled;
+    ::AppendMenuA(hBar, MF_STRING, kPlaceholderCommand, kFramePlaceholder);
+    ::AppendMenuA(hBars, MF_POPUP, reinterpret_cast<UINT_PTR>(hBar), strName);
+    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hBars), kAddOrRemove);
+    ::AppendMenuA(hMenu, MF_STRING, pChevron->m_uiCustomizeCmd,
+                  pChevron->m_strText.IsEmpty() ? "&Customize..." : static_cast<LPCTSTR>(pChevron->m_strText));
+    CKivPCustomizeMenuButton::m_pWndToolBar = this;
+    return hMenu;
 }

@@ -140,6 +140,9 @@ public:
     void EnableCustomizeButton(BOOL bEnable, UINT uiCustomizeCmd, const CString& strCustomizeText,
                                BOOL bQuickCustomize = TRUE);
     CKivPToolbarButton* GetChevron() const { return m_pCustomizeBtn; }
+    BOOL HasChevronButton() const override { return m_pCustomizeBtn != nullptr; }
+    BOOL IsChevronCustomizable() const override;
+    HMENU CreateQuickCustomizeMenu() override;
     const CList<int, int>& GetHiddenIndexes() const { return m_lstHidden; }
 
     // ---- A linked bar: another bar kept beside this one, which the

@@ -44,6 +44,13 @@ struct Bar : KivPContainerBar {
     KivPRecentDock GetRecentDock() const override { return recent; }
     void SetRecentSiblings(const std::vector<KivPContainerBar*>& s, bool) override { siblings = s; }
     std::vector<KivPContainerBar*> GetRecentSiblings() const override { return siblings; }
+    KivPContainerBar* tabOf = nullptr;  // the bar it became a tab of
+    bool refusesTabs = false;
+    bool AttachAsTabTo(KivPContainerBar* pTarget) override {
+        if (refusesTabs) return false;
+        tabOf = pTarget;
+        return true;
+    }
 };
 
 struct Slider : KivPContainerSlider {

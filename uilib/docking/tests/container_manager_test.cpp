@@ -216,3 +216,73 @@ TEST(ContainerManager, ReplacingABarKeepsItsPlace) {
 }
 
 }  // namespace
+
+TEST(ContainerManager, ABarThatLeavesAndComesBackBesideItsNeighbourReusesItsNode) {
+    // A over B in one node; A floats away and docks again above B, many
+    // times: the node, its slider and the layout are those of the start.
+    Group g;
+    Bar* b = g.NewBar(2, {0, 0, 200, 400});
+    g.mgr.AddControlBar(b);
+    Bar* a = g.NewBar(1, {0, 0, 200, 150});
+    ASSERT_TRUE(g.mgr.InsertControlBar(a, b, KIVP_ALIGN_TOP));
+    const int nNodes = g.mgr.GetNodeCount();
+    const KivPRc rcA = a->rc, rcB = b->rc;
+    ASSERT_EQ(g.site.LiveSliders(), 1);
+    const Slider* pSlider = g.site.sliders[0].get();
+    const KivPRc rcSlider = pSlider->rc;
+    for (int i = 0; i < 50; i++) {
+        ASSERT_TRUE(g.mgr.RemoveControlBar(a));
+        EXPECT_EQ(b->rc, (KivPRc{0, 0, 200, 400})) << i;
+        EXPECT_FALSE(pSlider->visible) << i;
+        a->rc = {300, 300, 500, 450};  // floating somewhere
+        ASSERT_TRUE(g.mgr.InsertControlBar(a, b, KIVP_ALIGN_TOP)) << i;
+    }
+    EXPECT_EQ(g.mgr.GetNodeCount(), nNodes);
+    EXPECT_EQ(g.site.sliders.size(), 1u);
+    EXPECT_TRUE(pSlider->visible);
+    EXPECT_EQ(pSlider->rc, rcSlider);
+    EXPECT_EQ(a->rc, rcA);
+    EXPECT_EQ(b->rc, rcB);
+    EXPECT_EQ(g.mgr.GetBars(), (std::vector<KivPContainerBar*>{a, b}));
+
+    // Across the other axis the kept slider does not fit: a new node.
+    ASSERT_TRUE(g.mgr.RemoveControlBar(a));
+    ASSERT_TRUE(g.mgr.InsertControlBar(a, b, KIVP_ALIGN_RIGHT));
+    EXPECT_EQ(g.mgr.GetNodeCount(), nNodes + 1);
+    EXPECT_EQ(g.site.sliders.size(), 2u);
+    EXPECT_EQ(g.mgr.GetBars(), (std::vector<KivPContainerBar*>{b, a}));
+}
+
+TEST(ContainerManager, AGroupMergedIntoATabLeavesItsOwnGroup) {
+    // Frame B's visible bars become tabs of A's bar; the one that refuses
+    // and B's hidden bar stay in B.
+    Group a, b;
+    Bar* target = a.NewBar(1, {0, 0, 200, 300});
+    a.mgr.AddControlBar(target);
+    Bar* tab1 = b.NewBar(2, {0, 0, 200, 300});
+    b.mgr.AddControlBar(tab1);
+    Bar* tab2 = b.NewBar(3, {0, 0, 100, 100});
+    ASSERT_TRUE(b.mgr.InsertControlBar(tab2, tab1, KIVP_ALIGN_BOTTOM));
+    Bar* refusing = b.NewBar(4, {0, 0, 100, 100});
+    ASSERT_TRUE(b.mgr.InsertControlBar(refusing, tab2, KIVP_ALIGN_RIGHT));
+    refusing->refusesTabs = true;
+    Bar* hidden = b.NewBar(5, {0, 0, 100, 100});
+    ASSERT_TRUE(b.mgr.InsertControlBar(hidden, tab1, KIVP_ALIGN_TOP));
+    hidden->visible = false;
+
+    EXPECT_TRUE(a.mgr.AddContainerManagerToTabWnd(target, b.mgr));
+    EXPECT_EQ(tab1->tabOf, target);
+    EXPECT_EQ(tab2->tabOf, target);
+    EXPECT_EQ(hidden->tabOf, nullptr);
+    EXPECT_EQ(b.mgr.GetBars(), (std::vector<KivPContainerBar*>{hidden, refusing}));
+    BOOL bLeft;
+    EXPECT_EQ(b.mgr.FindContainer(tab1, bLeft), nullptr);
+    EXPECT_EQ(b.mgr.FindContainer(tab2, bLeft), nullptr);
+    EXPECT_NE(b.mgr.FindContainer(refusing, bLeft), nullptr);
+    EXPECT_EQ(a.mgr.GetBars(), (std::vector<KivPContainerBar*>{target}));
+
+    // A target outside this group takes nothing.
+    Bar* stranger = a.NewBar(9, {});
+    EXPECT_FALSE(a.mgr.AddContainerManagerToTabWnd(stranger, b.mgr));
+    EXPECT_EQ(refusing->tabOf, nullptr);
+}

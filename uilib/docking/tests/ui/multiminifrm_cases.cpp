@@ -5,6 +5,7 @@
 #include "dock_support.h"
 
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockingControlBar.h"
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
@@ -212,4 +213,105 @@ UI_TEST(MultiMiniFramesMergeIntoOne) {
     UI_CHECK(rRight.left == rLeft.right + 4 && rRight.top == rLeft.top, "not side by side: %ld,%ld after %ld",
              rRight.left, rRight.top, rLeft.right);
     UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom, "the merged pane is not registered");
+}
+
+UI_TEST(MultiMiniFrameDroppedOnACaptionBecomesTabsThere) {
+    MultiPanes t;
+    auto* pThird = new CUiColourPane(RGB(0, 160, 0));
+    UI_CHECK(pThird->Create("Tercero", t.fx.m_pFrame, CRect(0, 0, 200, 100), TRUE, 205,
+                            WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_FLOAT_MULTI),
+             "create third");
+    pThird->EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(pThird->DockToBarSide(t.pBottom, CBRS_ALIGN_BOTTOM), "dock third");
+    // A holds two panes, so their captions show; B holds the third.
+    CKivPMultiMiniFrameWnd* pA = t.Float(t.pTop, CRect(300, 150, 500, 350));
+    t.DropBelow(pA, t.pBottom, t.pTop);
+    CKivPMultiMiniFrameWnd* pB = t.Float(pThird, CRect(650, 150, 850, 300));
+    UI_CHECK(pA != pB && pA->GetControlBarCount() == 2, "two frames");
+    const HWND hB = pB->m_hWnd;
+    CRect rectWindow;
+    t.pTop->GetWindowRect(rectWindow);
+    const CRect rectCaption = t.pTop->GetCaptionRect() + rectWindow.TopLeft();
+    UI_CHECK(!rectCaption.IsRectEmpty(), "the top pane shows its caption");
+    ::SetCursorPos(rectCaption.left + 10, rectCaption.CenterPoint().y);
+    UI_CHECK(!pA->DockFrameInto(pB, KIVP_DM_OUTLINE), "merge refused");
+    UiPumpFor(100);
+    UI_CHECK(!::IsWindow(hB), "the emptied frame stays");
+    CKivPBaseTabbedBar* pTabbed = pThird->GetParentTabbedBar();
+    UI_CHECK(pTabbed != nullptr && pTabbed == t.pTop->GetParentTabbedBar(), "not tabs of one tabbed bar");
+    UI_CHECK(MultiFrameOf(pTabbed) == pA && pA->GetControlBarCount() == 2, "the tabbed bar is not in A (%d bars)",
+             pA->GetControlBarCount());
+    UI_CHECK(pThird->IsWindowVisible() && !t.pTop->IsWindowVisible(), "the dropped pane is not the active tab");
+    // The tabbed bar fills the top pane's old place in A, which stays shown.
+    CRect rectTabbed, rectBottom, rectA;
+    pTabbed->GetWindowRect(rectTabbed);
+    t.pBottom->GetWindowRect(rectBottom);
+    pA->GetWindowRect(rectA);
+    UI_CHECK(pA->IsWindowVisible() && pTabbed->IsWindowVisible(), "A or its tabbed bar hidden");
+    UI_CHECK(rectTabbed.left == rectWindow.left && rectTabbed.top == rectWindow.top &&
+                 rectTabbed.bottom + 4 == rectBottom.top && rectA.PtInRect(rectTabbed.TopLeft()),
+             "tabbed bar at %ld,%ld-%ld,%ld (top pane was %ld,%ld-%ld,%ld, bottom pane from %ld)", rectTabbed.left,
+             rectTabbed.top, rectTabbed.right, rectTabbed.bottom, rectWindow.left, rectWindow.top, rectWindow.right,
+             rectWindow.bottom, rectBottom.top);
+    pThird->DestroyWindow();
+    delete pThird;
+}
+
+UI_TEST(MultiMiniFrameMovedOntoAnotherJoinsIt) {
+    // B's frame is moved by its caption until the cursor rests just inside
+    // the top edge of A's pane, and released there: B's pane joins A above
+    // it and B's frame goes. Outline and immediate moves alike; with Ctrl
+    // held the frame only moves.
+    struct Case {
+        int nDockMode;
+        bool bCtrl;
+    } cases[] = {{2, false}, {1, false}, {1, true}};
+    for (const Case& c : cases) {
+        MultiPanes t;
+        t.pTop->m_nDockMode = t.pBottom->m_nDockMode = c.nDockMode;
+        CKivPMultiMiniFrameWnd* pA = t.Float(t.pTop, CRect(300, 150, 500, 350));
+        CKivPMultiMiniFrameWnd* pB = t.Float(t.pBottom, CRect(650, 450, 850, 600));
+        const HWND hB = pB->m_hWnd;
+        CRect rectCaption, rectTop;
+        pB->GetCaptionRect(rectCaption);
+        t.pTop->GetWindowRect(rectTop);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        const CPoint ptEnd(rectTop.CenterPoint().x, rectTop.top + 6);
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            pB->ScreenToClient(&ptScreen);
+            pB->SendMessage(message, wParam, MAKELPARAM(ptScreen.x, ptScreen.y));
+        };
+        send(WM_LBUTTONDOWN, MK_LBUTTON, ptStart);
+        UI_CHECK(pB->IsMoving(), "mode %d: not moving", c.nDockMode);
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        if (c.bCtrl) {
+            keys[VK_CONTROL] = 0x80;
+            ::SetKeyboardState(keys);
+        }
+        for (int i = 1; i <= 5; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 5, ptStart.y + (ptEnd.y - ptStart.y) * i / 5));
+        send(WM_LBUTTONUP, 0, ptEnd);
+        if (c.bCtrl) {
+            keys[VK_CONTROL] = 0;
+            ::SetKeyboardState(keys);
+        }
+        UiPumpFor(100);
+        if (c.bCtrl) {
+            UI_CHECK(::IsWindow(hB) && MultiFrameOf(t.pBottom) == pB && pA->GetControlBarCount() == 1,
+                     "Ctrl held: the frames joined");
+            continue;
+        }
+        UI_CHECK(!::IsWindow(hB), "mode %d: the moved frame stays", c.nDockMode);
+        UI_CHECK(MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 2 && CaptionOf(pA).IsEmpty(),
+                 "mode %d: not joined", c.nDockMode);
+        CRect rTop, rBottom;
+        t.pTop->GetWindowRect(rTop);
+        t.pBottom->GetWindowRect(rBottom);
+        UI_CHECK(rBottom.bottom + 4 == rTop.top && rBottom.left == rTop.left, "mode %d: not above: %ld / %ld",
+                 c.nDockMode, rBottom.bottom, rTop.top);
+        UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom, "mode %d: not registered", c.nDockMode);
+    }
 }
