@@ -51,7 +51,12 @@ zor_configure "$B/opt" native & pids="$pids $!"
 # every file of the window layer parses the same large headers, so this takes
 # a fraction of the time. The native trees compile file by file: their
 # libraries are mostly portable code with light headers, where it saves little.
-zor_configure "$B/win64" win64 -DZOR_UNITY=ON & pids="$pids $!"
+# No debug information in the Windows trees: with it every test program's
+# link reads and writes several times the bytes (about 2.5 times the link
+# time, and most of a warm run's build). Configure a tree of your own to
+# debug under wine.
+zor_configure "$B/win64" win64 -DZOR_UNITY=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" & pids="$pids $!"
 # Built and linked only: no debug information.
 zor_configure "$B/win32" win32 -DZOR_UNITY=ON -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" & pids="$pids $!"
