@@ -25,52 +25,16 @@ using namespace zorgui_test;
 
 namespace {
 
-const char kAppKey[] = "Software\\Tesmor GUI";
-const char kPrefsKey[] = "Software\\Tesmor GUI\\Tesmor GUI\\Preferencias";
-const char kMainTitle[] = "Tesmor GUI v0.59b";
-const char kBoxTitle[] = "Tesmor GUI";
-const int kStartWait = 60000;
 // Tree keys: the tree acts on the node the keys select.
 const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B, kCollapse = 0x6D;
 // The curve columns dialog and the graph form.
 const int kXColumn = 1128, kYColumn = 1129, kCurveList = 1132, kGraphControl = 1133, kChangeAxes = 1136;
 const int kSaveAsBitmap = 493, kSaveAs = 182, kStart = 161;
 
-std::string ExePath() { return zor_windows_path(ZOR_ZORGUI_EXE); }
-
-std::string FileBytes(const std::string& path) {
-    std::string bytes;
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
-    if (h == INVALID_HANDLE_VALUE) return "<missing>";
-    char buf[4096];
-    DWORD n;
-    while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
-    ::CloseHandle(h);
-    return bytes;
-}
-
-std::string FindByClass(const std::vector<ChildWindow>& children, const std::string& cls) {
-    for (const ChildWindow& w : children)
-        if (w.cls == cls) return w.hwnd;
-    return std::string();
-}
-
 std::string FindByText(const std::vector<ChildWindow>& children, const std::string& text) {
     for (const ChildWindow& w : children)
         if (w.text == text) return w.hwnd;
     return std::string();
-}
-
-std::string ChildrenDump(const std::vector<ChildWindow>& children) {
-    std::string s;
-    for (const ChildWindow& w : children) s += w.cls + " [" + std::to_string(w.id) + "] " + w.text + "\n";
-    return s;
-}
-
-bool WaitGone(const std::string& hwnd, int waitMs) {
-    for (int waited = 0; waited < waitMs && IsWindowAlive(hwnd); waited += 100) ::Sleep(100);
-    return !IsWindowAlive(hwnd);
 }
 
 // Dismisses the message box that is expected next and answers its text.
@@ -127,16 +91,10 @@ std::vector<std::string> Cells(const std::string& row) {
 // "Iniciar" on the first row, the engine chosen in the run sheet,
 // "Ejecutar".
 void StartFirstRow(const std::string& hList) {
-    Driver("click " + hList + " 30 27");
-    Driver("command " + hList + " " + std::to_string(kStart));
-    const std::string hSheet = FindTopWindow("#32770", "", 20000);
+    const std::string hSheet = OpenRunSheet(hList, 0);
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
-    ::Sleep(1000);
     const std::vector<ChildWindow> children = Children(hSheet);
-    const std::string hVersion = ChildById(children, 1082);
-    EXPECT_FALSE(hVersion.empty()) << ChildrenDump(children);
-    Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL: the one version
-    ::Sleep(500);
+    EXPECT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
     Driver("command " + hSheet + " 1");  // Ejecutar
     EXPECT_TRUE(WaitGone(hSheet, 10000));
 }
