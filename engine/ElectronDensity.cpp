@@ -338,12 +338,13 @@ bool EDT::Locate(double x, double y, double z, Cell& cell) const {
   return true;
 }
 
-ZOR_ALWAYS_INLINE double EDT::InterpolateIn(const Cell& cell) {
-  const ptrdiff_t k = cell.next;
-  double c[8] = {cell.row[0][0], cell.row[0][k], cell.row[1][0], cell.row[1][k],
-                 cell.row[2][0], cell.row[2][k], cell.row[3][0], cell.row[3][k]};
-  // Corner values not above 1e-10 take the largest of the eight (the first
-  // largest, as std::max_element finds it); usually there are none.
+namespace {
+
+// The density within a cell from its eight corners (x slowest, z fastest)
+// and the point's fractions along the three axes. Corner values not above
+// 1e-10 take the largest of the eight (the first largest, as
+// std::max_element finds it); usually there are none.
+ZOR_ALWAYS_INLINE double Trilinear(double (&c)[8], const double (&f)[3]) {
   if (!(c[0] > 1e-10 && c[1] > 1e-10 && c[2] > 1e-10 && c[3] > 1e-10 && c[4] > 1e-10 && c[5] > 1e-10 &&
         c[6] > 1e-10 && c[7] > 1e-10)) {
     double largest = c[0];
@@ -352,12 +353,21 @@ ZOR_ALWAYS_INLINE double EDT::InterpolateIn(const Cell& cell) {
     for (double& v : c)
       if (!(v > 1e-10)) v = largest;
   }
-  double fx = cell.f[0], fy = cell.f[1], fz = cell.f[2];
+  double fx = f[0], fy = f[1], fz = f[2];
   double c00 = c[0] + (c[4] - c[0]) * fx, c01 = c[1] + (c[5] - c[1]) * fx;
   double c10 = c[2] + (c[6] - c[2]) * fx, c11 = c[3] + (c[7] - c[3]) * fx;
   double c0 = c00 + (c10 - c00) * fy, c1 = c01 + (c11 - c01) * fy;
   double v = c0 + (c1 - c0) * fz;
   return v > 1e-10 ? v : 1e-10;
+}
+
+}  // namespace
+
+ZOR_ALWAYS_INLINE double EDT::InterpolateIn(const Cell& cell) {
+  const ptrdiff_t k = cell.next;
+  double c[8] = {cell.row[0][0], cell.row[0][k], cell.row[1][0], cell.row[1][k],
+                 cell.row[2][0], cell.row[2][k], cell.row[3][0], cell.row[3][k]};
+  return Trilinear(c, cell.f);
 }
 
 double EDT::Interpolate(const Cell& cell) { return InterpolateIn(cell); }
@@ -452,20 +462,7 @@ ZOR_ALWAYS_INLINE double EDT::InterpolateCorners(const CornerCell& cell) {
   const float* l = cell.lower;
   const float* u = cell.upper;
   double c[8] = {l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3]};
-  if (!(c[0] > 1e-10 && c[1] > 1e-10 && c[2] > 1e-10 && c[3] > 1e-10 && c[4] > 1e-10 && c[5] > 1e-10 &&
-        c[6] > 1e-10 && c[7] > 1e-10)) {
-    double largest = c[0];
-    for (int m = 1; m < 8; ++m)
-      if (largest < c[m]) largest = c[m];
-    for (double& v : c)
-      if (!(v > 1e-10)) v = largest;
-  }
-  double fx = cell.f[0], fy = cell.f[1], fz = cell.f[2];
-  double c00 = c[0] + (c[4] - c[0]) * fx, c01 = c[1] + (c[5] - c[1]) * fx;
-  double c10 = c[2] + (c[6] - c[2]) * fx, c11 = c[3] + (c[7] - c[3]) * fx;
-  double c0 = c00 + (c10 - c00) * fy, c1 = c01 + (c11 - c01) * fy;
-  double v = c0 + (c1 - c0) * fz;
-  return v > 1e-10 ? v : 1e-10;
+  return Trilinear(c, cell.f);
 }
 
 double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
