@@ -302,6 +302,10 @@ void CKivPFrameCore::AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPTo
         if (pDefault->IsSeparator() || pDefault->IsKindOf(RUNTIME_CLASS(CCustomizeButton))) continue;
         const UINT uiCmd = pDefault->m_nID;
         if (uiCmd == 0 || uiCmd == (UINT)-1 || IsCommandOnBar(pToolBar, uiCmd)) continue;
+        // The bar's own submenu may list its missing defaults already.
+        bool bListed = false;
+        for (int i = 0; i < pMenuBar->GetCount() && !bListed; i++) bListed = pMenuBar->GetButton(i)->m_nID == uiCmd;
+        if (bListed) continue;
         CString strName = pSheet->GetCommandName(uiCmd);
         if (strName.IsEmpty()) strName = FallbackCommandName(pDefault);
         auto* pEntry = new CKivPCustomizeMenuButton(uiCmd, nullptr, pDefault->GetImage(), strName,
