@@ -39,7 +39,6 @@
 namespace {
 
 const UINT kCustomBarId = 0xE8A0;
-bool g_enabled = false;
 CKivPToolBar g_wndCustom;
 
 std::vector<std::string> Split(const std::string& s) {
@@ -289,24 +288,17 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
     return FALSE;
 }
 
+// Only with --customize. Buttons travel by OLE drag and drop: the bars
+// register as drop targets when they are made, after the option is read.
+// Only with --customize. Buttons travel by OLE drag and drop: the bars
+// register as drop targets when they are made, after the option is read.
 DemoRegistration g_registration([] {
-    DemoExtension e;
-    e.name = "customize";
-    e.option = [](const std::string& option, const std::string&) {
-        if (option != "--customize") return 0;
-        g_enabled = true;
-        // Buttons travel by OLE drag and drop: the bars register as drop
-        // targets when they are made, after this.
-        AfxOleInit();
-        return 1;
-    };
-    e.create = [](CFrameWnd* pFrame) {
-        if (!g_enabled) return TRUE;
+    auto create = [](CFrameWnd* pFrame) {
         if (CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance()) pWorkspace->CleanState();
         return Create(pFrame);
     };
-    e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
-                const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
+    DemoExtension e = DemoOptionalExtension("customize", "--customize", create, Verb, {}, {}, [] { AfxOleInit(); });
+    // With or without the option: no sheet outlives the program.
     e.exit = [] {
         if (CKivPToolbarCustomize* pSheet = CKivPToolbarCustomize::GetActiveSheet()) pSheet->DestroyWindow();
     };

@@ -574,26 +574,6 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
 
 // Only with --extra: the other parts' scripts lay out and dump the frame
 // without these bars.
-bool g_enabled = false;
-
-DemoRegistration g_registration([] {
-    DemoExtension e;
-    e.name = "extra";
-    e.option = [](const std::string& option, const std::string&) {
-        if (option != "--extra") return 0;
-        g_enabled = true;
-        return 1;
-    };
-    e.create = [](CFrameWnd* pFrame) { return g_enabled ? Create(pFrame) : TRUE; };
-    e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
-                const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
-    e.dump = [](std::ostream& out, CFrameWnd* pFrame) {
-        if (g_enabled) Dump(out, pFrame);
-    };
-    e.exit = [] {
-        if (g_enabled) Exit();
-    };
-    return e;
-}());
+DemoRegistration g_registration(DemoOptionalExtension("extra", "--extra", Create, Verb, Dump, Exit));
 
 }  // namespace
