@@ -18,6 +18,7 @@
 // part's verb of the same name may take it). BAR is Extra, Source,
 // Tabbed, Format, Tools, Caption, or a bar id.
 #include "demo_extension.h"
+#include "demo_hand.h"
 
 #include "KivPCaptionBar.h"
 #include "KivPDockManager.h"
@@ -37,7 +38,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -351,16 +351,6 @@ void LogLike(UINT uiCmd, const DemoLog& log) {
     log(line);
 }
 
-// Mouse input as the user gives it (queued, read by the drag loops).
-void SendMouse(DWORD dwFlags, CPoint ptScreen) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((ptScreen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = static_cast<LONG>((ptScreen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    ::SendInput(1, &in, sizeof in);
-}
-
 std::string ButtonIds(CKivPToolBar* pBar) {
     std::string s;
     for (int i = 0; i < pBar->GetCount(); i++) {
@@ -394,36 +384,7 @@ BOOL DragButton(const std::vector<std::string>& words, std::string& error, const
     const CPoint ptFrom = rectFrom.CenterPoint(), ptTo(rectTo.left + 3, rectTo.CenterPoint().y);
     const bool bCtrl = std::find(words.begin(), words.end(), "ctrl") != words.end();
     const bool bAlt = std::find(words.begin(), words.end(), "alt") != words.end();
-    // The modifiers are held in this thread's key state, which the frame
-    // and the drag loop read (injected modifier keys do not reach every
-    // display server).
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    if (bCtrl) keys[VK_CONTROL] |= 0x80;
-    if (bAlt) keys[VK_MENU] |= 0x80;
-    ::SetKeyboardState(keys);
-    // The hand moves on a thread of its own while this one runs the drag.
-    std::thread hand([=] {
-        SendMouse(0, ptFrom);
-        ::Sleep(100);
-        SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
-        ::Sleep(150);
-        for (int step = 1; step <= 10; step++) {
-            SendMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
-            ::Sleep(40);
-        }
-        ::Sleep(200);
-        SendMouse(MOUSEEVENTF_LEFTUP, ptTo);
-        ::Sleep(200);
-    });
-    const DWORD dwEnd = ::GetTickCount() + 2000;
-    while (::GetTickCount() < dwEnd) UiPumpFor(50);
-    hand.join();
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] &= 0x7F;
-    keys[VK_MENU] &= 0x7F;
-    ::SetKeyboardState(keys);
-    UiPumpFor(200);
+    DemoHandDrag(ptFrom, ptTo, bCtrl, bAlt);
     log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonIds(pFrom).c_str()));
     if (pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonIds(pTo).c_str()));
     return TRUE;
