@@ -61,16 +61,6 @@ CKivPToolBar* FindToolBar(CFrameWnd* pFrame, const std::string& name) {
     return nID != 0 ? DYNAMIC_DOWNCAST(CKivPToolBar, pFrame->GetDlgItem(static_cast<int>(nID))) : nullptr;
 }
 
-std::string ButtonsText(CKivPToolBar* pBar) {
-    std::string s;
-    for (int i = 0; i < pBar->GetCount(); i++) {
-        CKivPToolbarButton* p = pBar->GetButton(i);
-        if (p == pBar->GetChevron()) continue;
-        s += p->IsSeparator() ? std::string(" |") : UiFormat(" %u", p->m_nID);
-    }
-    return s;
-}
-
 BOOL Create(CFrameWnd* pFrame) {
     if (!g_wndCustom.CreateEx(pFrame, TBSTYLE_FLAT,
                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC,
@@ -125,8 +115,8 @@ BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::s
     }
     const bool bCtrl = Has(words, "ctrl"), bAlt = Has(words, "alt");
     Hand(rectFrom.CenterPoint(), ptTo, bCtrl, bAlt, log);
-    log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonsText(pFrom).c_str()));
-    if (pTo != nullptr && pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonsText(pTo).c_str()));
+    log(UiFormat("BUTTONS %s%s", words[0].c_str(), DemoButtonIds(pFrom).c_str()));
+    if (pTo != nullptr && pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), DemoButtonIds(pTo).c_str()));
     return TRUE;
 }
 
@@ -210,7 +200,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             error = "buttons needs a bar";
             return TRUE;
         }
-        log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonsText(pBar).c_str()));
+        log(UiFormat("BUTTONS %s%s", words[0].c_str(), DemoButtonIds(pBar).c_str()));
         return TRUE;
     }
     if (name == "mode") {
@@ -242,7 +232,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         pTo->GetItemRect(std::atoi(words[2].c_str()), &rectTo);
         pTo->ClientToScreen(&rectTo);
         Hand(rectItem.CenterPoint(), CPoint(rectTo.left + 3, rectTo.CenterPoint().y), false, false, log);
-        log(UiFormat("BUTTONS %s%s", words[1].c_str(), ButtonsText(pTo).c_str()));
+        log(UiFormat("BUTTONS %s%s", words[1].c_str(), DemoButtonIds(pTo).c_str()));
         return TRUE;
     }
     return FALSE;

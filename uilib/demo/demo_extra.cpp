@@ -351,16 +351,6 @@ void LogLike(UINT uiCmd, const DemoLog& log) {
     log(line);
 }
 
-std::string ButtonIds(CKivPToolBar* pBar) {
-    std::string s;
-    for (int i = 0; i < pBar->GetCount(); i++) {
-        CKivPToolbarButton* p = pBar->GetButton(i);
-        if (p == pBar->GetChevron()) continue;
-        s += p->IsSeparator() ? std::string(" |") : UiFormat(" %u", p->m_nID);
-    }
-    return s;
-}
-
 // drag-button BAR IDX TOBAR IDX [ctrl|alt]: a real drag of a button (Alt:
 // also a combo or edit button, whose control would take a plain click)
 // onto another bar's button; logs "BUTTONS bar ids..." of both bars.
@@ -385,8 +375,8 @@ BOOL DragButton(const std::vector<std::string>& words, std::string& error, const
     const bool bCtrl = std::find(words.begin(), words.end(), "ctrl") != words.end();
     const bool bAlt = std::find(words.begin(), words.end(), "alt") != words.end();
     DemoHandDrag(ptFrom, ptTo, bCtrl, bAlt);
-    log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonIds(pFrom).c_str()));
-    if (pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonIds(pTo).c_str()));
+    log(UiFormat("BUTTONS %s%s", words[0].c_str(), DemoButtonIds(pFrom).c_str()));
+    if (pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), DemoButtonIds(pTo).c_str()));
     return TRUE;
 }
 
