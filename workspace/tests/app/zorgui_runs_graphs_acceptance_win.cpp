@@ -288,14 +288,9 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     for (const char* table : {"N05.den", "N14.den", "N33.den"})
         ::DeleteFileA((work.Path() + "\\sims\\Tables\\" + table).c_str());
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    std::vector<ChildWindow> children = Children(hMain);
-    const std::string hList = FindByClass(children, "SysListView32");
-    const std::string hTree = FindByClass(children, "SysTreeView32");
-    const std::string hClient = FindByClass(children, "MDIClient");
+    const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
     ASSERT_FALSE(hList.empty());
     ASSERT_FALSE(hTree.empty());
     // Never run: the row says so with the stopped state, and no end time.
@@ -358,14 +353,9 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
     std::string savedSim, firstDump;
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        std::vector<ChildWindow> children = Children(hMain);
-        const std::string hList = FindByClass(children, "SysListView32");
-        const std::string hTree = FindByClass(children, "SysTreeView32");
-        const std::string hClient = FindByClass(children, "MDIClient");
+        const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
         ASSERT_FALSE(hList.empty());
         ASSERT_FALSE(hTree.empty());
         // Its standard output view, opened while the engine runs, is
@@ -454,26 +444,22 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         ASSERT_FALSE(hCurves.empty()) << ChildrenDump(form);
         Driver("post " + hCurves + " 390 0 0");  // LB_SETCURSEL
         ::Sleep(300);
-        for (const ChildWindow& w : form)
-            if (w.id == kChangeAxes) Driver("click " + w.hwnd);
-        hDlg = CurveDialog();
-        ASSERT_FALSE(hDlg.empty());
-        SetColumns(hDlg, "0", "2");
-        Driver("command " + hDlg + " 1");
-        ASSERT_TRUE(WaitGone(hDlg, 10000));
-        ::Sleep(1000);
-        dump = WaitForDump(dumpPath, points);
+        // The curve's columns changed through its dialog; dump, the plot then.
+        auto changeAxes = [&](const std::string& x, const std::string& y) {
+            for (const ChildWindow& w : form)
+                if (w.id == kChangeAxes) Driver("click " + w.hwnd);
+            hDlg = CurveDialog();
+            ASSERT_FALSE(hDlg.empty());
+            SetColumns(hDlg, x, y);
+            Driver("command " + hDlg + " 1");
+            ASSERT_TRUE(WaitGone(hDlg, 10000));
+            ::Sleep(1000);
+            dump = WaitForDump(dumpPath, points);
+        };
+        ASSERT_NO_FATAL_FAILURE(changeAxes("0", "2"));
         EXPECT_NE(dump.find("point 0 0 "), std::string::npos) << dump;
         EXPECT_NE(dump.find("point 0 1 "), std::string::npos) << dump;
-        for (const ChildWindow& w : form)
-            if (w.id == kChangeAxes) Driver("click " + w.hwnd);
-        hDlg = CurveDialog();
-        ASSERT_FALSE(hDlg.empty());
-        SetColumns(hDlg, "1", "2");
-        Driver("command " + hDlg + " 1");
-        ASSERT_TRUE(WaitGone(hDlg, 10000));
-        ::Sleep(1000);
-        dump = WaitForDump(dumpPath, points);
+        ASSERT_NO_FATAL_FAILURE(changeAxes("1", "2"));
         EXPECT_EQ(dump.find("point 0 1 "), std::string::npos) << "the depths again";
 
         // A double click on the plot opens the control's range dialog: the
@@ -527,13 +513,11 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
     ASSERT_TRUE(::DeleteFileA(dumpPath.c_str()));
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        std::vector<ChildWindow> children = Children(hMain);
-        const std::string hTree = FindByClass(children, "SysTreeView32");
-        const std::string hList = FindByClass(children, "SysListView32");
+        const MainParts parts = LoadedMainParts(hMain);
+        const std::string& hTree = parts.hTree;
+        const std::string& hList = parts.hList;
         ASSERT_FALSE(hTree.empty());
         SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand, kDown});
         const std::string tree = Driver("tree " + hTree).out;
@@ -553,11 +537,9 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
     ASSERT_TRUE(::DeleteFileA(resultFile.c_str()));
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        const std::string hTree = FindByClass(Children(hMain), "SysTreeView32");
+        const std::string hTree = LoadedMainParts(hMain).hTree;
         ASSERT_FALSE(hTree.empty());
         PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
         const std::string tree = Driver("tree " + hTree).out;
@@ -607,8 +589,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
     const int kFirstBar = 0xA000;
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
         ::Sleep(1500);
         EXPECT_EQ(ListRows(FindByClass(Children(hMain), "SysListView32")).size(), 3u);
@@ -620,8 +601,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
         for (int id : {kFirstBar, kFirstBar + 1, kFirstBar + 2}) EXPECT_TRUE(HasBarState(id)) << id;
     }
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     ::Sleep(1500);
     const std::string hList = FindByClass(Children(hMain), "SysListView32");
