@@ -340,6 +340,97 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     CloseProgram(program, hMain);
 }
 
+// Nothing waits for "Guardar Como...": the result files a run collected
+// are in the simulation's file once the run has ended, a graph made of one
+// of them once it is made, and after an exit and a restart the tree lists
+// both.
+TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
+    TempFolder work("zorgui-kept");
+    MakeRunWorkspace(work.Path());
+    const std::string simFile = work.Path() + "\\sims\\si-boron.sim";
+    ASSERT_EQ(FileBytes(simFile).find("Histo1D.01_01"), std::string::npos) << "the example lists results already";
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        std::vector<ChildWindow> children = Children(hMain);
+        const std::string hList = FindByClass(children, "SysListView32");
+        const std::string hTree = FindByClass(children, "SysTreeView32");
+        const std::string hClient = FindByClass(children, "MDIClient");
+        ASSERT_FALSE(hList.empty());
+        ASSERT_FALSE(hTree.empty());
+        const std::vector<std::string> cells = RunFirstRow(hList);
+        ASSERT_GE(cells.size(), 2u);
+        ASSERT_EQ(cells[1], "Finalizada");
+        std::string kept;
+        for (int i = 0; i < 40; ++i) {
+            kept = FileBytes(simFile);
+            if (kept.find("Histo1D.01_01") != std::string::npos) break;
+            ::Sleep(250);
+        }
+        EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos) << "the run's results are not in the simulation's file";
+
+        // "Crear Gráfica" on the depth profile, columns 1 and 2.
+        const std::vector<std::string> lines = TreeLines(hTree);
+        int place = -1, files = 0;
+        bool inFiles = false;
+        for (const std::string& line : lines) {
+            if (line == "  Ficheros") {
+                inFiles = true;
+                continue;
+            }
+            if (!inFiles) continue;
+            if (line.rfind("    ", 0) != 0) break;
+            if (line.size() > 4 && line[4] == ' ') continue;
+            ++files;
+            if (line == "    Histo1D.01_01") place = files;
+        }
+        ASSERT_GT(place, 0) << Driver("tree " + hTree).out;
+        std::vector<int> keys = {kHome, kExpand, kDown, kDown, kDown, kExpand};
+        keys.insert(keys.end(), place, kDown);
+        keys.insert(keys.end(), {kExpand, kDown, kDown});
+        SelectAndDoubleClick(hTree, keys);
+        const std::string hDlg = CurveDialog();
+        ASSERT_FALSE(hDlg.empty());
+        SetColumns(hDlg, "1", "2");
+        Driver("command " + hDlg + " 1");
+        ASSERT_TRUE(WaitGone(hDlg, 10000));
+        std::string hGraphFrame;
+        for (int i = 0; i < 40 && hGraphFrame.empty(); ++i) {
+            hGraphFrame = FindByText(Children(hClient), "si-boron - Graphic 0000");
+            if (hGraphFrame.empty()) ::Sleep(250);
+        }
+        EXPECT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
+        for (int i = 0; i < 40; ++i) {
+            kept = FileBytes(simFile);
+            if (kept.find("Graphic 0000") != std::string::npos) break;
+            ::Sleep(250);
+        }
+        EXPECT_NE(kept.find("Graphic 0000"), std::string::npos) << "the graph is not in the simulation's file";
+        EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos);
+        CloseProgram(program, hMain);
+    }
+
+    // Restarted: "Ficheros" lists the profile and "Gráficas" the graph.
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        const std::string hTree = FindByClass(Children(hMain), "SysTreeView32");
+        ASSERT_FALSE(hTree.empty());
+        PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
+        PressKeys(hTree, {kHome, kDown, kDown, kDown, kExpand});
+        const std::string tree = Driver("tree " + hTree).out;
+        EXPECT_NE(tree.find("  Gráficas\n    Graphic 0000"), std::string::npos) << tree;
+        EXPECT_NE(tree.find("\n    Histo1D.01_01\n"), std::string::npos) << tree;
+        CloseProgram(program, hMain);
+    }
+}
+
 // A graph made from the run's depth profile through "Crear Gráfica": a y
 // column beyond the file's columns is refused with the count, the chosen
 // columns plot one point per data line, x column 0 plots the values by
@@ -513,12 +604,15 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         for (int i = 0; i < 20 && FileBytes(bitmap).size() < 54; ++i) ::Sleep(250);
         EXPECT_EQ(FileBytes(bitmap).substr(0, 2), "BM");
 
-        // Saved under its own name ("Guardar Como...", the file replaced).
+        // Kept with its simulation as it was made and changed; saved under
+        // its own name ("Guardar Como...", the file replaced), the file
+        // gets the same bytes.
         const std::string before = FileBytes(simFile);
+        EXPECT_NE(before.find("Graphic 0000"), std::string::npos) << "the graph is not in the simulation's file";
         SaveFirstRowOverItself(hList);
-        for (int i = 0; i < 40 && FileBytes(simFile) == before; ++i) ::Sleep(250);
+        ::Sleep(2000);
         savedSim = FileBytes(simFile);
-        EXPECT_NE(savedSim, before) << "the simulation was not saved with its graph";
+        EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept";
         CloseProgram(program, hMain);
         EXPECT_TRUE(FileBytes(simFile) == savedSim) << "the exit rewrote the simulation";
     }
