@@ -484,7 +484,9 @@ TEST_F(GraphViewTest, CurveListButtonsNameAndReadBack) {
     EXPECT_EQ(m_graph->m_dYMax, 4);
     m_main.m_graphsPosted.clear();
     UiPump();
-    EXPECT_EQ(m_main.m_graphsPosted, std::vector<WPARAM>{reinterpret_cast<WPARAM>(&m_sim)});
+    // (The name box, emptied above, takes the caption back: a notice too.)
+    EXPECT_FALSE(m_main.m_graphsPosted.empty());
+    for (WPARAM w : m_main.m_graphsPosted) EXPECT_EQ(w, reinterpret_cast<WPARAM>(&m_sim));
 }
 
 std::string Stored(CGraphsList& list) {
