@@ -48,6 +48,14 @@ public:
 
     bool Load(LPCTSTR lpszPath);
     bool Save(LPCTSTR lpszPath, bool bDialog, bool bRename);
+    // Writes the simulation back to its own file, without any dialog (the
+    // same bytes as a save to that path), so that what its runs collected
+    // and the graphs made on it are kept without waiting for an explicit
+    // save. Writes nothing for a simulation that has no file yet, nor while
+    // its run is running: the run's threads are still adding results, and
+    // the run's end is the moment to save. False only when writing failed
+    // (reported to the user as every failed save is).
+    bool SaveInPlace();
     bool WriteEngineInput();
     // The token file's text (with "\r\n" line ends), or an empty string and
     // the reason when a limit of the engine is passed.

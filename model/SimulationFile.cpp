@@ -112,6 +112,11 @@ bool CSimulation::Load(LPCTSTR lpszPath) {
     return true;
 }
 
+bool CSimulation::SaveInPlace() {
+    if (m_strPath.IsEmpty() || m_pRun->m_nState == CSimRun::stateRunning) return true;
+    return Save(CString(), false, false);
+}
+
 bool CSimulation::Save(LPCTSTR lpszPath, bool bDialog, bool bRename) {
     if (lpszPath != nullptr && *lpszPath != '\0') m_strPath = lpszPath;
     if (m_strPath.IsEmpty() || bDialog) {

@@ -35,6 +35,16 @@ void CSimulationList::DeleteAll() {
     while (!IsEmpty()) delete static_cast<CSimulation*>(RemoveHead());
 }
 
+bool CSimulationList::SaveInPlace(CSimulation* pSim) {
+    if (pSim == nullptr || Find(pSim) == nullptr) return true;
+    const CString path = pSim->GetPathName();
+    for (POSITION pos = GetHeadPosition(); pos != nullptr;) {
+        auto* pOther = static_cast<CSimulation*>(GetNext(pos));
+        if (pOther != pSim && !path.IsEmpty() && ZorSamePath(pOther->GetPathName(), path)) return true;
+    }
+    return pSim->SaveInPlace();
+}
+
 CString CSimulationList::GetWorkspacePath() { return ZorDataPath("workspace.dat"); }
 
 bool CSimulationList::SaveWorkspace() { return SaveWorkspace(GetWorkspacePath()); }

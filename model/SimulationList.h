@@ -27,6 +27,11 @@ public:
     void Remove(CSimulation* pSim);
     // Removes and deletes every simulation, from the head.
     void DeleteAll();
+    // CSimulation::SaveInPlace for a listed simulation whose file no other
+    // open simulation has: two that share one file (one saved over the
+    // other's) never overwrite each other unasked. True when nothing had to
+    // be written or the write succeeded.
+    bool SaveInPlace(CSimulation* pSim);
 
     // Writes the file path of every open simulation that has one, in list
     // order; false (message 415, old file kept) on failure.

@@ -33,11 +33,15 @@ struct Message {
 
 inline HWND g_frame = nullptr;
 inline std::vector<Message> g_messages;  // touched on the main thread only
+// What the test's main frame does with a message before recording it, as
+// the program's main frame would (none by default).
+inline std::function<void(UINT, WPARAM, LPARAM)> g_onMessage;
 inline std::mutex g_boxLock;
 inline std::vector<std::string> g_boxes;
 
 inline LRESULT CALLBACK FrameProc(HWND hWnd, UINT msg, WPARAM w, LPARAM l) {
     if (msg >= WM_SIM_EDIT && msg <= WM_GRAPHS_REFRESH) {
+        if (g_onMessage) g_onMessage(msg, w, l);
         g_messages.push_back({msg, w, l});
         return 0;
     }
@@ -74,6 +78,7 @@ inline void InstallFrameHooks(UINT refreshMs) {
 }
 
 inline void RemoveFrameHooks() {
+    g_onMessage = nullptr;
     ZorSetSendMessageHook(nullptr);
     ZorSetPostMessageHook(nullptr);
     ZorSetMessageBoxHook(nullptr);

@@ -15,6 +15,7 @@
 #include "ResultsList.h"
 #include "RunTestSupport.h"
 #include "SimResult.h"
+#include "SimulationList.h"
 
 namespace {
 
@@ -96,6 +97,11 @@ protected:
 
     bool Exists(const CString& path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
 
+    static std::string Bytes(const CString& path) {
+        std::ifstream in(path.str(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
     CString m_base;
     char m_cwd[MAX_PATH] = "";
     std::vector<CSimulation*> m_sims;
@@ -141,6 +147,50 @@ TEST_F(LocalRun, RunsTheEngineToTheEndAndCollectsItsResults) {
     EXPECT_GE(Count(WM_SIM_RESULTS, sim), 2u);
     EXPECT_GT(run->m_tEnd, 0);
     EXPECT_EQ(run->m_tElapsed, run->m_tEnd - run->m_tStart);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+// The main frame writes a saved simulation back to its file when its run
+// has ended (WM_SIM_STATE): the ".sim" then lists every result file the run
+// collected, with their folder, as an explicit save would. While the run
+// goes on, nothing is written over what its start saved.
+TEST_F(LocalRun, ARunsEndLeavesItsResultsInTheSimulationsFile) {
+    CSimulation* sim = MakeSim("Kept", 3, "runs/kept/");
+    CSimulationList open;
+    open.AddTail(sim);
+    struct Unhook {
+        ~Unhook() { g_onMessage = nullptr; }
+    } unhook;
+    g_onMessage = [&](UINT msg, WPARAM w, LPARAM) {
+        if (msg == WM_SIM_STATE && w == reinterpret_cast<WPARAM>(sim)) open.SaveInPlace(sim);
+    };
+    const CString file = sim->GetPathName();
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    const std::string started = Bytes(file);
+    EXPECT_TRUE(open.SaveInPlace(sim));
+    if (run->m_nState == CSimRun::stateRunning) {
+        EXPECT_EQ(Bytes(file), started) << "written while the run ran";
+    }
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut) << Text(run->m_StdErr);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdErr);
+    ASSERT_NE(sim->m_pResults->FindResult("Histo1D.01_01"), nullptr);
+
+    const std::string kept = Bytes(file);
+    {
+        CSimulation loaded(0, 0, 0, false);
+        ASSERT_TRUE(loaded.Load(file));
+        loaded.m_strPath.Empty();
+        CResultsList* results = loaded.m_pResults;
+        EXPECT_EQ(results->m_strFolder, sim->m_pResults->m_strFolder);
+        ASSERT_EQ(results->m_Results.GetCount(), sim->m_pResults->m_Results.GetCount());
+        for (POSITION a = results->m_Results.GetHeadPosition(), b = sim->m_pResults->m_Results.GetHeadPosition();
+             a != nullptr && b != nullptr;)
+            EXPECT_EQ(static_cast<CSimResult*>(results->m_Results.GetNext(a))->m_strFileName,
+                      static_cast<CSimResult*>(sim->m_pResults->m_Results.GetNext(b))->m_strFileName);
+    }
+    EXPECT_TRUE(sim->Save(CString(), false, false));
+    EXPECT_EQ(Bytes(file), kept) << "not the bytes of an explicit save";
     EXPECT_TRUE(g_boxes.empty());
 }
 

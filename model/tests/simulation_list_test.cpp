@@ -1,7 +1,10 @@
 // The list of open simulations: one entry per ".sim" file, and
 // "workspace.dat", which reopens them at the next start.
 #include "ModelTestSupport.h"
+#include "ResultsList.h"
 #include "SimMessages.h"
+#include "SimResult.h"
+#include "SimRun.h"
 #include "Simulation.h"
 #include "SimulationList.h"
 
@@ -154,4 +157,92 @@ TEST_F(SimulationList, FailedSaveKeepsTheOldWorkspace) {
     EXPECT_EQ(ReadBytes(dir / "data" / "workspace.dat"), "C:\\viejo.sim\r\n");
     static_cast<CSimulation*>(list.GetHead())->m_strPath.Empty();
     list.DeleteAll();
+}
+
+namespace {
+
+int g_saveDialogs = 0;
+CString CountSaveDialog(const CString&) {
+    ++g_saveDialogs;
+    return CString();
+}
+
+}  // namespace
+
+// What a run collected and the graphs made since are written back to a
+// simulation's own file as they change: the bytes an explicit save to that
+// path writes. A simulation without a file, one whose file another open
+// simulation has too, one that is not open and one whose run is running
+// write nothing; a failed write is reported as every failed save is.
+TEST_F(SimulationList, SaveInPlaceWritesOnlyASimulationsOwnFile) {
+    g_saveDialogs = 0;
+    CSimulation::SaveDialogHook oldHook = CSimulation::SetSaveDialogHook(CountSaveDialog);
+    const std::filesystem::path file = dir / "sims" / "propia.sim";
+    const std::filesystem::path results = dir / "sims" / "propia";
+    std::filesystem::create_directories(results);
+    WriteBytes(results / "Histo1D.01_01", "1 2\n");
+
+    CSimulationList list;
+    CSimulation* own = Sim(file.string());
+    ASSERT_TRUE(list.Add(own));
+    own->m_pResults->m_strFolder = (results / "").string().c_str();
+    own->m_pResults->m_Results.AddTail(new CSimResult("Histo1D.01_01"));
+    EXPECT_TRUE(list.SaveInPlace(own));
+    const std::string kept = ReadBytes(file);
+    {
+        CSimulation loaded(0, 0, 0, false);
+        ASSERT_TRUE(loaded.Load(file.string().c_str()));
+        EXPECT_NE(loaded.m_pResults->FindResult("Histo1D.01_01"), nullptr);
+        EXPECT_EQ(loaded.m_pResults->m_strFolder, own->m_pResults->m_strFolder);
+        loaded.m_strPath.Empty();
+    }
+    EXPECT_TRUE(own->Save(CString(), false, false));
+    EXPECT_EQ(ReadBytes(file), kept) << "not the bytes of an explicit save";
+
+    // While its run runs, nothing is written.
+    own->m_strName = "Cambiada";
+    own->m_pRun->m_nState = CSimRun::stateRunning;
+    EXPECT_TRUE(list.SaveInPlace(own));
+    EXPECT_EQ(ReadBytes(file), kept);
+    own->m_pRun->m_nState = CSimRun::stateFinished;
+
+    // Never saved: no file, and no dialog asks for one.
+    CSimulation* unsaved = Sim("");
+    ASSERT_TRUE(list.Add(unsaved));
+    EXPECT_TRUE(list.SaveInPlace(unsaved));
+    EXPECT_EQ(g_saveDialogs, 0);
+
+    // Not open: nothing.
+    CSimulation stranger(0, 0, 0, false);
+    stranger.m_strPath = SimPath("ajena.sim").c_str();
+    EXPECT_TRUE(list.SaveInPlace(&stranger));
+    EXPECT_FALSE(std::filesystem::exists(dir / "sims" / "ajena.sim"));
+    stranger.m_strPath.Empty();
+
+    // A second open simulation saved over the first one's file: neither
+    // overwrites the other unasked.
+    CSimulation* twin = Sim(SimPath("gemela.sim"));
+    ASSERT_TRUE(list.Add(twin));
+    twin->m_strPath = SimPath("PROPIA.sim").c_str();
+    EXPECT_TRUE(list.SaveInPlace(twin));
+    EXPECT_TRUE(list.SaveInPlace(own));
+    EXPECT_EQ(ReadBytes(file), kept);
+    twin->m_strPath.Empty();
+
+    // Its own file again: the change is written; a write that fails is
+    // reported with message 415 and keeps the old file.
+    EXPECT_TRUE(recorded().boxes.empty());
+    EXPECT_TRUE(list.SaveInPlace(own));
+    const std::string changed = ReadBytes(file);
+    EXPECT_NE(changed, kept);
+    own->m_strName = "Otra vez";
+    std::filesystem::create_directory(dir / "sims" / "propia.sim.tmp~");
+    EXPECT_FALSE(list.SaveInPlace(own));
+    ASSERT_EQ(recorded().boxes.size(), 1u);
+    EXPECT_TRUE(zortest::IsFileError(recorded().boxes[0], file.string().c_str()));
+    EXPECT_EQ(ReadBytes(file), changed);
+    std::filesystem::remove(dir / "sims" / "propia.sim.tmp~");
+
+    list.DeleteAll();
+    CSimulation::SetSaveDialogHook(oldHook);
 }

@@ -810,20 +810,11 @@ CKivPCalendarBar* CCalendarPopup::TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR l
 }
 
 BOOL CCalendarPopup::TearOffAt(CPoint ptScreen) {
-    CKivPToolbarMenuButton* pButton = GetParentButton();
-    if (pButton == nullptr || !pButton->IsTearOffMenu()) return FALSE;
-    auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
-    CString strName = pButton->m_strText;
-    strName.Remove('&');
-    const UINT uiID = pButton->GetTearOffBarID();
-    CKivPToolBar* pBar = KivPFloatTearOffBar(pFrame, uiID, ptScreen, [&]() -> CKivPToolBar* {
-        CKivPCalendarBar* pNew = TearOff(pFrame, uiID, strName);
+    return TearOffWith(ptScreen, [this](CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName) -> CKivPToolBar* {
+        CKivPCalendarBar* pNew = TearOff(pFrame, uiID, lpszName);
         if (pNew != nullptr) pNew->m_bDeleteWithWindow = TRUE;
         return pNew;
     });
-    if (pBar == nullptr) return FALSE;
-    KivPCloseMenuChain(this);
-    return TRUE;
 }
 
 LRESULT CCalendarPopup::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -802,20 +802,11 @@ void CColorPopup::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 BOOL CColorPopup::TearOffAt(CPoint ptScreen) {
-    CKivPToolbarMenuButton* pButton = GetParentButton();
-    if (pButton == nullptr || !pButton->IsTearOffMenu()) return FALSE;
-    auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
-    CString strName = pButton->m_strText;
-    strName.Remove('&');
-    const UINT uiID = pButton->GetTearOffBarID();
-    CKivPToolBar* pBar = KivPFloatTearOffBar(pFrame, uiID, ptScreen, [&]() -> CKivPToolBar* {
-        CKivPColorBar* pNew = TearOff(pFrame, uiID, strName);
+    return TearOffWith(ptScreen, [this](CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName) -> CKivPToolBar* {
+        CKivPColorBar* pNew = TearOff(pFrame, uiID, lpszName);
         if (pNew != nullptr) pNew->m_bDeleteWithWindow = TRUE;
         return pNew;
     });
-    if (pBar == nullptr) return FALSE;
-    KivPCloseMenuChain(this);
-    return TRUE;
 }
 
 CKivPColorBar* CColorPopup::TearOff(CWnd* pWndParent, UINT uiID, LPCTSTR lpszTitle) {

@@ -300,3 +300,13 @@ void DemoDumpBars(std::ostream& out, CFrameWnd* pFrame) {
     }
     out << "]";
 }
+
+std::string DemoButtonIds(CKivPToolBar* pBar) {
+    std::string s;
+    for (int i = 0; i < pBar->GetCount(); i++) {
+        CKivPToolbarButton* p = pBar->GetButton(i);
+        if (p == pBar->GetChevron()) continue;
+        s += p->IsSeparator() ? std::string(" |") : UiFormat(" %u", p->m_nID);
+    }
+    return s;
+}

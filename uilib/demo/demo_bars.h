@@ -25,3 +25,7 @@ BOOL DemoBarVerb(CFrameWnd* pFrame, const std::string& name, const std::string& 
 // The dock bars with their rows, and the tool bars with their buttons, as
 // JSON members (", \"dockBars\": [...], \"toolBars\": [...]").
 void DemoDumpBars(std::ostream& out, CFrameWnd* pFrame);
+
+// A tool bar's buttons for the log: " ID" each, " |" for a separator (the
+// chevron left out).
+std::string DemoButtonIds(CKivPToolBar* pBar);

@@ -111,26 +111,6 @@ void Exit() {
 
 // Only with --calendar: the other parts' scripts lay out and dump the frame
 // without these bars.
-bool g_enabled = false;
-
-DemoRegistration g_reg([] {
-    DemoExtension e;
-    e.name = "calendar";
-    e.option = [](const std::string& option, const std::string&) {
-        if (option != "--calendar") return 0;
-        g_enabled = true;
-        return 1;
-    };
-    e.create = [](CFrameWnd* pFrame) { return g_enabled ? Create(pFrame) : TRUE; };
-    e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
-                const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
-    e.dump = [](std::ostream& out, CFrameWnd* pFrame) {
-        if (g_enabled) Dump(out, pFrame);
-    };
-    e.exit = [] {
-        if (g_enabled) Exit();
-    };
-    return e;
-}());
+DemoRegistration g_reg(DemoOptionalExtension("calendar", "--calendar", Create, Verb, Dump, Exit));
 
 }  // namespace

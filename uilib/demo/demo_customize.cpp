@@ -29,17 +29,16 @@
 #include "KivPToolbarsPage.h"
 #include "KivPWorkspace.h"
 #include "demo_bars.h"
+#include "demo_hand.h"
 #include "uiharness.h"
 
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 namespace {
 
 const UINT kCustomBarId = 0xE8A0;
-bool g_enabled = false;
 CKivPToolBar g_wndCustom;
 
 std::vector<std::string> Split(const std::string& s) {
@@ -62,16 +61,6 @@ CKivPToolBar* FindToolBar(CFrameWnd* pFrame, const std::string& name) {
     return nID != 0 ? DYNAMIC_DOWNCAST(CKivPToolBar, pFrame->GetDlgItem(static_cast<int>(nID))) : nullptr;
 }
 
-std::string ButtonsText(CKivPToolBar* pBar) {
-    std::string s;
-    for (int i = 0; i < pBar->GetCount(); i++) {
-        CKivPToolbarButton* p = pBar->GetButton(i);
-        if (p == pBar->GetChevron()) continue;
-        s += p->IsSeparator() ? std::string(" |") : UiFormat(" %u", p->m_nID);
-    }
-    return s;
-}
-
 BOOL Create(CFrameWnd* pFrame) {
     if (!g_wndCustom.CreateEx(pFrame, TBSTYLE_FLAT,
                               WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_SIZE_DYNAMIC,
@@ -86,50 +75,10 @@ BOOL Create(CFrameWnd* pFrame) {
     return TRUE;
 }
 
-// Mouse and keys as the user gives them: queued input the drag loops read.
-void SendMouse(DWORD dwFlags, CPoint ptScreen) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((ptScreen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = static_cast<LONG>((ptScreen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    ::SendInput(1, &in, sizeof in);
-}
-
 // A real mouse drag from ptFrom to ptTo (screen points), with Ctrl or Alt
 // held; logs what the drop source saw.
 void Hand(CPoint ptFrom, CPoint ptTo, bool bCtrl, bool bAlt, const DemoLog& log) {
-    // Ctrl and Alt are held in this thread's key state (what the bars and
-    // the drag loop read): injected modifier keys do not reach every
-    // display server.
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    if (bCtrl) keys[VK_CONTROL] |= 0x80;
-    if (bAlt) keys[VK_MENU] |= 0x80;
-    ::SetKeyboardState(keys);
-    // The user's hand runs on a thread of its own: the drag loop on this
-    // thread reads the input while it arrives.
-    std::thread hand([=] {
-        SendMouse(0, ptFrom);
-        ::Sleep(100);
-        SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
-        ::Sleep(150);
-        for (int step = 1; step <= 10; step++) {
-            SendMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
-            ::Sleep(40);
-        }
-        ::Sleep(200);
-        SendMouse(MOUSEEVENTF_LEFTUP, ptTo);
-        ::Sleep(200);
-    });
-    const DWORD dwEnd = ::GetTickCount() + 2000;
-    while (::GetTickCount() < dwEnd) UiPumpFor(50);
-    hand.join();
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] &= 0x7F;
-    keys[VK_MENU] &= 0x7F;
-    ::SetKeyboardState(keys);
-    UiPumpFor(200);
+    DemoHandDrag(ptFrom, ptTo, bCtrl, bAlt);
     const CKivPToolbarDropSource& ds = KivPToolbarDropSource();
     log(UiFormat("DRAG began=%d cancelled=%d own=%d from %ld,%ld to %ld,%ld", ds.m_bDragBegan, ds.m_bCancelled,
                  ds.m_bDroppedOnSource, ptFrom.x, ptFrom.y, ptTo.x, ptTo.y));
@@ -166,8 +115,8 @@ BOOL DragButton(CFrameWnd* pFrame, const std::vector<std::string>& words, std::s
     }
     const bool bCtrl = Has(words, "ctrl"), bAlt = Has(words, "alt");
     Hand(rectFrom.CenterPoint(), ptTo, bCtrl, bAlt, log);
-    log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonsText(pFrom).c_str()));
-    if (pTo != nullptr && pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonsText(pTo).c_str()));
+    log(UiFormat("BUTTONS %s%s", words[0].c_str(), DemoButtonIds(pFrom).c_str()));
+    if (pTo != nullptr && pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), DemoButtonIds(pTo).c_str()));
     return TRUE;
 }
 
@@ -251,7 +200,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             error = "buttons needs a bar";
             return TRUE;
         }
-        log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonsText(pBar).c_str()));
+        log(UiFormat("BUTTONS %s%s", words[0].c_str(), DemoButtonIds(pBar).c_str()));
         return TRUE;
     }
     if (name == "mode") {
@@ -283,30 +232,23 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         pTo->GetItemRect(std::atoi(words[2].c_str()), &rectTo);
         pTo->ClientToScreen(&rectTo);
         Hand(rectItem.CenterPoint(), CPoint(rectTo.left + 3, rectTo.CenterPoint().y), false, false, log);
-        log(UiFormat("BUTTONS %s%s", words[1].c_str(), ButtonsText(pTo).c_str()));
+        log(UiFormat("BUTTONS %s%s", words[1].c_str(), DemoButtonIds(pTo).c_str()));
         return TRUE;
     }
     return FALSE;
 }
 
+// Only with --customize. Buttons travel by OLE drag and drop: the bars
+// register as drop targets when they are made, after the option is read.
+// Only with --customize. Buttons travel by OLE drag and drop: the bars
+// register as drop targets when they are made, after the option is read.
 DemoRegistration g_registration([] {
-    DemoExtension e;
-    e.name = "customize";
-    e.option = [](const std::string& option, const std::string&) {
-        if (option != "--customize") return 0;
-        g_enabled = true;
-        // Buttons travel by OLE drag and drop: the bars register as drop
-        // targets when they are made, after this.
-        AfxOleInit();
-        return 1;
-    };
-    e.create = [](CFrameWnd* pFrame) {
-        if (!g_enabled) return TRUE;
+    auto create = [](CFrameWnd* pFrame) {
         if (CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance()) pWorkspace->CleanState();
         return Create(pFrame);
     };
-    e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
-                const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
+    DemoExtension e = DemoOptionalExtension("customize", "--customize", create, Verb, {}, {}, [] { AfxOleInit(); });
+    // With or without the option: no sheet outlives the program.
     e.exit = [] {
         if (CKivPToolbarCustomize* pSheet = CKivPToolbarCustomize::GetActiveSheet()) pSheet->DestroyWindow();
     };

@@ -1,12 +1,42 @@
 #include "demo_extension.h"
 
 #include <cstdio>
+#include <memory>
 
 std::vector<DemoExtension>& DemoExtensions() {
     // A function-local list: extensions register during static
     // initialisation, in no fixed order across files.
     static std::vector<DemoExtension> list;
     return list;
+}
+
+DemoExtension DemoOptionalExtension(const char* name, const char* option, decltype(DemoExtension::create) create,
+                                    decltype(DemoExtension::verb) verb, decltype(DemoExtension::dump) dump,
+                                    decltype(DemoExtension::exit) exit, std::function<void()> onOption) {
+    auto enabled = std::make_shared<bool>(false);
+    DemoExtension e;
+    e.name = name;
+    e.option = [enabled, flag = std::string(option), onOption](const std::string& o, const std::string&) {
+        if (o != flag) return 0;
+        *enabled = true;
+        if (onOption) onOption();
+        return 1;
+    };
+    if (create) e.create = [enabled, create](CFrameWnd* pFrame) { return *enabled ? create(pFrame) : TRUE; };
+    if (verb)
+        e.verb = [enabled, verb](CFrameWnd* pFrame, const std::string& verbName, const std::string& args,
+                                 std::string& error, const DemoLog& log) {
+            return *enabled ? verb(pFrame, verbName, args, error, log) : FALSE;
+        };
+    if (dump)
+        e.dump = [enabled, dump](std::ostream& out, CFrameWnd* pFrame) {
+            if (*enabled) dump(out, pFrame);
+        };
+    if (exit)
+        e.exit = [enabled, exit] {
+            if (*enabled) exit();
+        };
+    return e;
 }
 
 std::string DemoJsonString(const std::string& s) {

@@ -43,5 +43,14 @@ struct DemoRegistration {
     explicit DemoRegistration(DemoExtension e) { DemoExtensions().push_back(std::move(e)); }
 };
 
+// Builds the registration of a part that is only on with its command-line
+// option (one that takes no value), so that the other parts' scripts lay out
+// and dump the frame without it. create, verb, dump and exit (any may be
+// empty) run only once the option was given; onOption, when there is one,
+// runs as the option is read, before the frame exists.
+DemoExtension DemoOptionalExtension(const char* name, const char* option, decltype(DemoExtension::create) create,
+                                    decltype(DemoExtension::verb) verb, decltype(DemoExtension::dump) dump,
+                                    decltype(DemoExtension::exit) exit, std::function<void()> onOption = {});
+
 // For extensions: the JSON form of a code page 1252 text.
 std::string DemoJsonString(const std::string& s);

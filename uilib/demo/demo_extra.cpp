@@ -18,6 +18,7 @@
 // part's verb of the same name may take it). BAR is Extra, Source,
 // Tabbed, Format, Tools, Caption, or a bar id.
 #include "demo_extension.h"
+#include "demo_hand.h"
 
 #include "KivPCaptionBar.h"
 #include "KivPDockManager.h"
@@ -37,7 +38,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -351,26 +351,6 @@ void LogLike(UINT uiCmd, const DemoLog& log) {
     log(line);
 }
 
-// Mouse input as the user gives it (queued, read by the drag loops).
-void SendMouse(DWORD dwFlags, CPoint ptScreen) {
-    INPUT in = {};
-    in.type = INPUT_MOUSE;
-    in.mi.dx = static_cast<LONG>((ptScreen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    in.mi.dy = static_cast<LONG>((ptScreen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    in.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
-    ::SendInput(1, &in, sizeof in);
-}
-
-std::string ButtonIds(CKivPToolBar* pBar) {
-    std::string s;
-    for (int i = 0; i < pBar->GetCount(); i++) {
-        CKivPToolbarButton* p = pBar->GetButton(i);
-        if (p == pBar->GetChevron()) continue;
-        s += p->IsSeparator() ? std::string(" |") : UiFormat(" %u", p->m_nID);
-    }
-    return s;
-}
-
 // drag-button BAR IDX TOBAR IDX [ctrl|alt]: a real drag of a button (Alt:
 // also a combo or edit button, whose control would take a plain click)
 // onto another bar's button; logs "BUTTONS bar ids..." of both bars.
@@ -394,38 +374,9 @@ BOOL DragButton(const std::vector<std::string>& words, std::string& error, const
     const CPoint ptFrom = rectFrom.CenterPoint(), ptTo(rectTo.left + 3, rectTo.CenterPoint().y);
     const bool bCtrl = std::find(words.begin(), words.end(), "ctrl") != words.end();
     const bool bAlt = std::find(words.begin(), words.end(), "alt") != words.end();
-    // The modifiers are held in this thread's key state, which the frame
-    // and the drag loop read (injected modifier keys do not reach every
-    // display server).
-    BYTE keys[256] = {};
-    ::GetKeyboardState(keys);
-    if (bCtrl) keys[VK_CONTROL] |= 0x80;
-    if (bAlt) keys[VK_MENU] |= 0x80;
-    ::SetKeyboardState(keys);
-    // The hand moves on a thread of its own while this one runs the drag.
-    std::thread hand([=] {
-        SendMouse(0, ptFrom);
-        ::Sleep(100);
-        SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
-        ::Sleep(150);
-        for (int step = 1; step <= 10; step++) {
-            SendMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
-            ::Sleep(40);
-        }
-        ::Sleep(200);
-        SendMouse(MOUSEEVENTF_LEFTUP, ptTo);
-        ::Sleep(200);
-    });
-    const DWORD dwEnd = ::GetTickCount() + 2000;
-    while (::GetTickCount() < dwEnd) UiPumpFor(50);
-    hand.join();
-    ::GetKeyboardState(keys);
-    keys[VK_CONTROL] &= 0x7F;
-    keys[VK_MENU] &= 0x7F;
-    ::SetKeyboardState(keys);
-    UiPumpFor(200);
-    log(UiFormat("BUTTONS %s%s", words[0].c_str(), ButtonIds(pFrom).c_str()));
-    if (pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), ButtonIds(pTo).c_str()));
+    DemoHandDrag(ptFrom, ptTo, bCtrl, bAlt);
+    log(UiFormat("BUTTONS %s%s", words[0].c_str(), DemoButtonIds(pFrom).c_str()));
+    if (pTo != pFrom) log(UiFormat("BUTTONS %s%s", words[2].c_str(), DemoButtonIds(pTo).c_str()));
     return TRUE;
 }
 
@@ -574,26 +525,6 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
 
 // Only with --extra: the other parts' scripts lay out and dump the frame
 // without these bars.
-bool g_enabled = false;
-
-DemoRegistration g_registration([] {
-    DemoExtension e;
-    e.name = "extra";
-    e.option = [](const std::string& option, const std::string&) {
-        if (option != "--extra") return 0;
-        g_enabled = true;
-        return 1;
-    };
-    e.create = [](CFrameWnd* pFrame) { return g_enabled ? Create(pFrame) : TRUE; };
-    e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
-                const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
-    e.dump = [](std::ostream& out, CFrameWnd* pFrame) {
-        if (g_enabled) Dump(out, pFrame);
-    };
-    e.exit = [] {
-        if (g_enabled) Exit();
-    };
-    return e;
-}());
+DemoRegistration g_registration(DemoOptionalExtension("extra", "--extra", Create, Verb, Dump, Exit));
 
 }  // namespace

@@ -21,7 +21,6 @@ const UINT kTasksPaneID = 32960;
 const UINT kNewCmd = 57600, kOpenCmd = 57601, kSaveCmd = 57603, kPrintCmd = 57607;
 
 std::unique_ptr<CKivPTasksPane> g_pPane;
-bool g_enabled = false;
 
 BOOL Create(CFrameWnd* pFrame) {
     CKivPDockManager* pManager = KivPAttachDockManager(pFrame);
@@ -150,24 +149,8 @@ void Exit() {
     g_pPane.reset();
 }
 
-DemoRegistration g_reg([] {
-    DemoExtension e;
-    e.name = "tasks";
-    e.option = [](const std::string& option, const std::string&) {
-        if (option != "--tasks") return 0;
-        g_enabled = true;
-        return 1;
-    };
-    e.create = [](CFrameWnd* pFrame) { return g_enabled ? Create(pFrame) : TRUE; };
-    e.verb = [](CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
-                const DemoLog& log) { return g_enabled ? Verb(pFrame, name, args, error, log) : FALSE; };
-    e.dump = [](std::ostream& out, CFrameWnd* pFrame) {
-        if (g_enabled) Dump(out, pFrame);
-    };
-    e.exit = [] {
-        if (g_enabled) Exit();
-    };
-    return e;
-}());
+// Only with --tasks: the other parts' scripts lay out and dump the frame
+// without this pane.
+DemoRegistration g_reg(DemoOptionalExtension("tasks", "--tasks", Create, Verb, Dump, Exit));
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "afxcmn.h"
 #include "afxwin.h"
 
+#include <functional>
+
 #include "KivPMenuLogic.h"
 #include "KivPPopupMenuBar.h"
 
@@ -125,6 +127,11 @@ protected:
 
     // The frame that owns the chain (the first frame up the owners).
     CWnd* GetTopLevelFrameOfOwner() const;
+    // What TearOff does for any content: floats at ptScreen the tool bar
+    // with the parent button's tear-off id in the owner's frame (the one torn
+    // off before is shown again, else make builds it, named after the
+    // button) and closes the whole chain. FALSE when there is no bar.
+    BOOL TearOffWith(CPoint ptScreen, const std::function<CKivPToolBar*(CFrameWnd*, UINT, LPCTSTR)>& make);
 
     // Lays the bar out inside the frame, the scroll buttons above and below
     // a menu that scrolls.

@@ -801,6 +801,13 @@ CKivPToolBar* CKivPPopupMenu::CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPC
 }
 
 BOOL CKivPPopupMenu::TearOff(CPoint ptScreen) {
+    return TearOffWith(ptScreen, [this](CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName) {
+        return CreateTearOffBar(pFrame, uiID, lpszName);
+    });
+}
+
+BOOL CKivPPopupMenu::TearOffWith(CPoint ptScreen,
+                                 const std::function<CKivPToolBar*(CFrameWnd*, UINT, LPCTSTR)>& make) {
     if (m_pParentBtn == nullptr || !m_pParentBtn->IsTearOffMenu()) return FALSE;
     auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, GetTopLevelFrameOfOwner());
     if (pFrame == nullptr) return FALSE;
@@ -816,7 +823,7 @@ BOOL CKivPPopupMenu::TearOff(CPoint ptScreen) {
     if (pBar == nullptr) {
         CString strName = m_pParentBtn->m_strText;
         strName.Remove('&');
-        pBar = CreateTearOffBar(pFrame, uiID, strName);
+        pBar = make(pFrame, uiID, strName);
         if (pBar == nullptr) return FALSE;
     }
     const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
@@ -824,7 +831,7 @@ BOOL CKivPPopupMenu::TearOff(CPoint ptScreen) {
     pBar->ShowWindow(SW_SHOWNA);
     // Last: the whole chain closes, this pop-up with it.
     CKivPPopupMenu* pRoot = RootOf(this);
-    if (pRoot != nullptr) pRoot->PostMessage(WM_CLOSE);
+    if (pRoot != nullptr && pRoot->GetSafeHwnd() != nullptr) pRoot->PostMessage(WM_CLOSE);
     return TRUE;
 }
 

@@ -118,7 +118,12 @@ LRESULT CMainFrame::OnSimStopMessage(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CMainFrame::OnSimState(WPARAM wParam, LPARAM) {
-    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 2);
+    CSimulation* pSim = Sim(wParam);
+    if (!IsOpenSimulation(pSim)) return 1;
+    Refresh(pSim, 2);
+    // The run has ended and collected its result files: its simulation's
+    // file lists them from now on, whatever becomes of the program.
+    GuiApp().m_Simulations.SaveInPlace(pSim);
     return 1;
 }
 
@@ -221,7 +226,9 @@ LRESULT CMainFrame::OnSimDeleteGraph(WPARAM wParam, LPARAM lParam) {
     auto* pGraph = reinterpret_cast<CGraph*>(lParam);
     if (!HasGraph(pSim, pGraph)) return 1;
     CloseDocument(FindGraphDocument(pGraph));
-    if (pSim->m_pGraphs->RemoveGraph(pGraph)) Refresh(pSim, 4);
+    if (!pSim->m_pGraphs->RemoveGraph(pGraph)) return 1;
+    Refresh(pSim, 4);
+    GuiApp().m_Simulations.SaveInPlace(pSim);
     return 1;
 }
 
@@ -235,7 +242,12 @@ LRESULT CMainFrame::OnSimOpenGraph(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnSimGraphs(WPARAM wParam, LPARAM) {
-    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 4);
+    CSimulation* pSim = Sim(wParam);
+    if (!IsOpenSimulation(pSim)) return 1;
+    Refresh(pSim, 4);
+    // A graph was made or changed: it is kept in the simulation's file at
+    // once, as the graphs are nowhere else.
+    GuiApp().m_Simulations.SaveInPlace(pSim);
     return 1;
 }
 

@@ -51,6 +51,9 @@ public:
     CSize GetMinFrameSize() const { return m_rectFrameInit.Size(); }
 
 protected:
+    // Tells the main window that the graph changed: the simulation's panes
+    // and file follow it.
+    void GraphChanged();
     void RemoveCurve(CSimpleGraph* pCurve);
     int FindCurveEntry(const CSimpleGraph* pCurve) const;
     CSimpleGraph* SelectedCurve() const;

@@ -204,7 +204,15 @@ void CGraphView::RemoveCurve(CSimpleGraph* pCurve) {
     UnplotCurve(pCurve);
     const int i = FindCurveEntry(pCurve);
     if (i >= 0) m_curves.DeleteString(static_cast<UINT>(i));
-    if (CGraph* pGraph = GetGraph()) pGraph->RemoveCurve(pCurve);
+    if (CGraph* pGraph = GetGraph(); pGraph != nullptr && pGraph->RemoveCurve(pCurve)) GraphChanged();
+}
+
+void CGraphView::GraphChanged() {
+    CGraphDoc* pDoc = GetDocument();
+    CSimulation* pSimulation = pDoc != nullptr ? pDoc->GetSimulation() : nullptr;
+    CWnd* pMain = AfxGetMainWnd();
+    if (pSimulation != nullptr && pMain != nullptr)
+        pMain->PostMessage(WM_SIM_GRAPHS, reinterpret_cast<WPARAM>(pSimulation), 0);
 }
 
 int CGraphView::FindCurveEntry(const CSimpleGraph* pCurve) const {
@@ -312,15 +320,18 @@ void CGraphView::OnCurveCheckChange() {
     if (GetGraph() == nullptr) return;
     // Whichever entry the click or the space bar changed: every curve
     // whose flag differs from its check follows it.
+    bool bChanged = false;
     for (int i = 0; i < m_curves.GetCount(); i++) {
         auto* pCurve = static_cast<CSimpleGraph*>(m_curves.GetItemDataPtr(i));
         const bool bVisible = m_curves.GetCheck(i) != 0;
         if (pCurve == nullptr || pCurve->m_bVisible == bVisible) continue;
         pCurve->m_bVisible = bVisible;
+        bChanged = true;
         if (pCurve->m_nElement == kNoElement) continue;
         m_graph.SetElementIndex(static_cast<short>(pCurve->m_nElement));
         m_graph.SetElementShow(bVisible);
     }
+    if (bChanged) GraphChanged();
 }
 
 void CGraphView::OnAddCurve() {
@@ -335,6 +346,7 @@ void CGraphView::OnAddCurve() {
     const int i = m_curves.AddString(pCurve->GetDisplayName());
     m_curves.SetItemDataPtr(i, pCurve);
     m_curves.SetCheck(i, 1);
+    GraphChanged();
     PlotCurve(pCurve);
 }
 
@@ -350,6 +362,7 @@ void CGraphView::OnChangeAxes() {
     if (!pCurve->Edit(true)) return;
     const int i = FindCurveEntry(pCurve);
     if (i >= 0) m_curves.ReplaceString(i, pCurve->GetDisplayName());
+    GraphChanged();
     UnplotCurve(pCurve);
     PlotCurve(pCurve);
 }
@@ -365,7 +378,7 @@ void CGraphView::OnNameChange() {
     CSimulation* pSimulation = pDoc->GetSimulation();
     pDoc->SetTitle((pSimulation != nullptr ? pSimulation->m_strName : CString()) + " - " + name);
     m_graph.SetCaption(name);
-    if (CWnd* pMain = AfxGetMainWnd()) pMain->PostMessage(WM_SIM_GRAPHS, reinterpret_cast<WPARAM>(pSimulation), 0);
+    GraphChanged();
 }
 
 void CGraphView::OnPrintGraph() {
@@ -389,5 +402,7 @@ LRESULT CGraphView::OnGraphDblClk(WPARAM, LPARAM) {
         if (i >= 0) m_curves.SetCheck(i, pCurve->m_bVisible ? 1 : 0);
     }
     ReadGraphSettings();
+    // The user changed the plot in the control's own dialog.
+    GraphChanged();
     return 0;
 }

@@ -406,8 +406,10 @@ TEST_F(GraphViewTest, ChangedAndDeletedFilesAreReplottedOrDropped) {
 
 // The check box shows and hides a curve; "Eliminar" removes the selected
 // one; the name box renames the graph, its window and the control's
-// caption and tells the main window, except with an empty name; a double
-// click reads back what the user set in the control.
+// caption, except with an empty name; a double click reads back what the
+// user set in the control. The main window hears of every change (it
+// keeps the graph with its simulation), and of nothing that changed
+// nothing.
 TEST_F(GraphViewTest, CurveListButtonsNameAndReadBack) {
     const std::string file = ResultPath("list.dat");
     WriteFile(file, "1 2 3\n4 5 6\n");
@@ -422,6 +424,11 @@ TEST_F(GraphViewTest, CurveListButtonsNameAndReadBack) {
     m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GRAPH_CURVES, CLBN_CHKCHANGE), reinterpret_cast<LPARAM>(list.m_hWnd));
     EXPECT_FALSE(first->m_bVisible);
     EXPECT_TRUE(Has(Dump(), "element 0 linecolor 0x0000C8 pointcolor 0xFF0000 linetype 0 pointsymbol 2 width 1 solid 1 show 0"));
+    UiPump();
+    EXPECT_EQ(m_main.m_graphsPosted, std::vector<WPARAM>{reinterpret_cast<WPARAM>(&m_sim)});
+    m_view->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_GRAPH_CURVES, CLBN_CHKCHANGE), reinterpret_cast<LPARAM>(list.m_hWnd));
+    UiPump();
+    EXPECT_EQ(m_main.m_graphsPosted.size(), 1u) << "no check changed";
 
     list.SetCurSel(0);
     Click(IDC_GRAPH_DELETE);
@@ -433,6 +440,9 @@ TEST_F(GraphViewTest, CurveListButtonsNameAndReadBack) {
     list.SetCurSel(-1);
     Click(IDC_GRAPH_DELETE);  // nothing selected: nothing happens
     EXPECT_EQ(m_graph->m_Curves.GetCount(), 1);
+    UiPump();
+    EXPECT_EQ(m_main.m_graphsPosted.size(), 2u) << "one removal";
+    m_main.m_graphsPosted.clear();
 
     // A window of its own: GetDlgItem's wrappers go at idle time.
     CWnd name;
@@ -472,6 +482,11 @@ TEST_F(GraphViewTest, CurveListButtonsNameAndReadBack) {
     EXPECT_STREQ(m_graph->m_strXTitle, "Profundidad");
     EXPECT_EQ(m_graph->m_dXMin, 1);
     EXPECT_EQ(m_graph->m_dYMax, 4);
+    m_main.m_graphsPosted.clear();
+    UiPump();
+    // (The name box, emptied above, takes the caption back: a notice too.)
+    EXPECT_FALSE(m_main.m_graphsPosted.empty());
+    for (WPARAM w : m_main.m_graphsPosted) EXPECT_EQ(w, reinterpret_cast<WPARAM>(&m_sim));
 }
 
 std::string Stored(CGraphsList& list) {
@@ -533,6 +548,8 @@ TEST_F(GraphViewTest, AddAndChangeAxesGoThroughTheDialogs) {
     EXPECT_EQ(m_view->GetCurveList().GetCheck(1), 1);
     EXPECT_EQ(curve->m_nElement, 1);
     EXPECT_EQ(DumpLines("point 1"), (std::vector<std::string>{"point 1 0 1", "point 1 1 2", "point 1 2 3"}));
+    UiPump();
+    EXPECT_EQ(m_main.m_graphsPosted.size(), 1u) << "the main window hears of the new curve";
 
     m_view->GetCurveList().SetCurSel(1);
     {
@@ -543,12 +560,16 @@ TEST_F(GraphViewTest, AddAndChangeAxesGoThroughTheDialogs) {
     EXPECT_EQ(curve->m_nXColumn, 0);
     EXPECT_EQ(ListTexts().back(), "Dsi.in\\added.dat [0:3]");
     EXPECT_EQ(DumpLines("point 1"), (std::vector<std::string>{"point 1 0 10", "point 1 1 20", "point 1 2 30"}));
+    UiPump();
+    EXPECT_EQ(m_main.m_graphsPosted.size(), 2u) << "and of the changed columns";
     {
         DialogScript script({Columns("0", "3")});
         Click(IDC_GRAPH_AXES);
         EXPECT_EQ(script.Done(), 1u);
     }
     EXPECT_TRUE(Has(Dump(), "elements 2 "));
+    UiPump();
+    EXPECT_EQ(m_main.m_graphsPosted.size(), 2u) << "nothing changed";
 }
 
 // The curve list keeps to the right edge and the graph fills the rest; the

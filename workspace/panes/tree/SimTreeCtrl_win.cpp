@@ -338,7 +338,10 @@ void CSimTreeCtrl::OnDoubleClick(HTREEITEM hItem) {
                 break;
             }
             CGraph* pGraph = pSim->m_pGraphs->NewGraph(pSim->m_pResults->m_strFolder + pResult->m_strFileName);
-            if (pGraph != nullptr) PostToMainFrame(WM_SIM_OPENGRAPH, wSim, reinterpret_cast<LPARAM>(pGraph));
+            if (pGraph == nullptr) break;
+            // Listed among the graphs and kept with the simulation, then shown.
+            PostToMainFrame(WM_SIM_GRAPHS, wSim, 0);
+            PostToMainFrame(WM_SIM_OPENGRAPH, wSim, reinterpret_cast<LPARAM>(pGraph));
             break;
         }
         case SimTreeAction::None: break;

@@ -174,12 +174,19 @@ inline std::string FileBytes(const std::string& path) {
     return bytes;
 }
 
-// The main window's list of simulations once the workspace has loaded (a
-// second after the window shows); "" when there is none.
-inline std::string SimulationsList(const std::string& hMain) {
+// The main window's list of simulations, simulation tree and MDI client
+// once the workspace has loaded (a second after the window shows); "" for
+// any that is not there.
+struct MainParts {
+    std::string hList, hTree, hClient;
+};
+inline MainParts LoadedMainParts(const std::string& hMain) {
     ::Sleep(1000);
-    return FindByClass(Children(hMain), "SysListView32");
+    const std::vector<ChildWindow> children = Children(hMain);
+    return {FindByClass(children, "SysListView32"), FindByClass(children, "SysTreeView32"),
+            FindByClass(children, "MDIClient")};
 }
+inline std::string SimulationsList(const std::string& hMain) { return LoadedMainParts(hMain).hList; }
 
 // The run sheet that "Iniciar" opens on a simulation of the list whose run
 // was never set up, once it has settled; "" when none came.

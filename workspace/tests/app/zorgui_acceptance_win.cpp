@@ -420,10 +420,9 @@ TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    std::vector<ChildWindow> children = Children(hMain);
-    const std::string hTree = FindByClass(children, "SysTreeView32");
-    const std::string hClient = FindByClass(children, "MDIClient");
+    const MainParts parts = LoadedMainParts(hMain);
+    const std::string& hTree = parts.hTree;
+    const std::string& hClient = parts.hClient;
     ASSERT_FALSE(hTree.empty());
     ASSERT_FALSE(hClient.empty());
     Driver("click " + hTree + " 60 8");

@@ -288,14 +288,9 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     for (const char* table : {"N05.den", "N14.den", "N33.den"})
         ::DeleteFileA((work.Path() + "\\sims\\Tables\\" + table).c_str());
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
-    std::vector<ChildWindow> children = Children(hMain);
-    const std::string hList = FindByClass(children, "SysListView32");
-    const std::string hTree = FindByClass(children, "SysTreeView32");
-    const std::string hClient = FindByClass(children, "MDIClient");
+    const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
     ASSERT_FALSE(hList.empty());
     ASSERT_FALSE(hTree.empty());
     // Never run: the row says so with the stopped state, and no end time.
@@ -340,6 +335,97 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     CloseProgram(program, hMain);
 }
 
+// Nothing waits for "Guardar Como...": the result files a run collected
+// are in the simulation's file once the run has ended, a graph made of one
+// of them once it is made, and after an exit and a restart the tree lists
+// both.
+TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
+    TempFolder work("zorgui-kept");
+    MakeRunWorkspace(work.Path());
+    const std::string simFile = work.Path() + "\\sims\\si-boron.sim";
+    ASSERT_EQ(FileBytes(simFile).find("Histo1D.01_01"), std::string::npos) << "the example lists results already";
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        std::vector<ChildWindow> children = Children(hMain);
+        const std::string hList = FindByClass(children, "SysListView32");
+        const std::string hTree = FindByClass(children, "SysTreeView32");
+        const std::string hClient = FindByClass(children, "MDIClient");
+        ASSERT_FALSE(hList.empty());
+        ASSERT_FALSE(hTree.empty());
+        const std::vector<std::string> cells = RunFirstRow(hList);
+        ASSERT_GE(cells.size(), 2u);
+        ASSERT_EQ(cells[1], "Finalizada");
+        std::string kept;
+        for (int i = 0; i < 40; ++i) {
+            kept = FileBytes(simFile);
+            if (kept.find("Histo1D.01_01") != std::string::npos) break;
+            ::Sleep(250);
+        }
+        EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos) << "the run's results are not in the simulation's file";
+
+        // "Crear Gráfica" on the depth profile, columns 1 and 2.
+        const std::vector<std::string> lines = TreeLines(hTree);
+        int place = -1, files = 0;
+        bool inFiles = false;
+        for (const std::string& line : lines) {
+            if (line == "  Ficheros") {
+                inFiles = true;
+                continue;
+            }
+            if (!inFiles) continue;
+            if (line.rfind("    ", 0) != 0) break;
+            if (line.size() > 4 && line[4] == ' ') continue;
+            ++files;
+            if (line == "    Histo1D.01_01") place = files;
+        }
+        ASSERT_GT(place, 0) << Driver("tree " + hTree).out;
+        std::vector<int> keys = {kHome, kExpand, kDown, kDown, kDown, kExpand};
+        keys.insert(keys.end(), place, kDown);
+        keys.insert(keys.end(), {kExpand, kDown, kDown});
+        SelectAndDoubleClick(hTree, keys);
+        const std::string hDlg = CurveDialog();
+        ASSERT_FALSE(hDlg.empty());
+        SetColumns(hDlg, "1", "2");
+        Driver("command " + hDlg + " 1");
+        ASSERT_TRUE(WaitGone(hDlg, 10000));
+        std::string hGraphFrame;
+        for (int i = 0; i < 40 && hGraphFrame.empty(); ++i) {
+            hGraphFrame = FindByText(Children(hClient), "si-boron - Graphic 0000");
+            if (hGraphFrame.empty()) ::Sleep(250);
+        }
+        EXPECT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
+        for (int i = 0; i < 40; ++i) {
+            kept = FileBytes(simFile);
+            if (kept.find("Graphic 0000") != std::string::npos) break;
+            ::Sleep(250);
+        }
+        EXPECT_NE(kept.find("Graphic 0000"), std::string::npos) << "the graph is not in the simulation's file";
+        EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos);
+        CloseProgram(program, hMain);
+    }
+
+    // Restarted: "Ficheros" lists the profile and "Gráficas" the graph.
+    {
+        Program program;
+        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
+        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        ASSERT_FALSE(hMain.empty());
+        ::Sleep(1000);
+        const std::string hTree = FindByClass(Children(hMain), "SysTreeView32");
+        ASSERT_FALSE(hTree.empty());
+        PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
+        PressKeys(hTree, {kHome, kDown, kDown, kDown, kExpand});
+        const std::string tree = Driver("tree " + hTree).out;
+        EXPECT_NE(tree.find("  Gráficas\n    Graphic 0000"), std::string::npos) << tree;
+        EXPECT_NE(tree.find("\n    Histo1D.01_01\n"), std::string::npos) << tree;
+        CloseProgram(program, hMain);
+    }
+}
+
 // A graph made from the run's depth profile through "Crear Gráfica": a y
 // column beyond the file's columns is refused with the count, the chosen
 // columns plot one point per data line, x column 0 plots the values by
@@ -358,14 +444,9 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
     std::string savedSim, firstDump;
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        std::vector<ChildWindow> children = Children(hMain);
-        const std::string hList = FindByClass(children, "SysListView32");
-        const std::string hTree = FindByClass(children, "SysTreeView32");
-        const std::string hClient = FindByClass(children, "MDIClient");
+        const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
         ASSERT_FALSE(hList.empty());
         ASSERT_FALSE(hTree.empty());
         // Its standard output view, opened while the engine runs, is
@@ -454,26 +535,22 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         ASSERT_FALSE(hCurves.empty()) << ChildrenDump(form);
         Driver("post " + hCurves + " 390 0 0");  // LB_SETCURSEL
         ::Sleep(300);
-        for (const ChildWindow& w : form)
-            if (w.id == kChangeAxes) Driver("click " + w.hwnd);
-        hDlg = CurveDialog();
-        ASSERT_FALSE(hDlg.empty());
-        SetColumns(hDlg, "0", "2");
-        Driver("command " + hDlg + " 1");
-        ASSERT_TRUE(WaitGone(hDlg, 10000));
-        ::Sleep(1000);
-        dump = WaitForDump(dumpPath, points);
+        // The curve's columns changed through its dialog; dump, the plot then.
+        auto changeAxes = [&](const std::string& x, const std::string& y) {
+            for (const ChildWindow& w : form)
+                if (w.id == kChangeAxes) Driver("click " + w.hwnd);
+            hDlg = CurveDialog();
+            ASSERT_FALSE(hDlg.empty());
+            SetColumns(hDlg, x, y);
+            Driver("command " + hDlg + " 1");
+            ASSERT_TRUE(WaitGone(hDlg, 10000));
+            ::Sleep(1000);
+            dump = WaitForDump(dumpPath, points);
+        };
+        ASSERT_NO_FATAL_FAILURE(changeAxes("0", "2"));
         EXPECT_NE(dump.find("point 0 0 "), std::string::npos) << dump;
         EXPECT_NE(dump.find("point 0 1 "), std::string::npos) << dump;
-        for (const ChildWindow& w : form)
-            if (w.id == kChangeAxes) Driver("click " + w.hwnd);
-        hDlg = CurveDialog();
-        ASSERT_FALSE(hDlg.empty());
-        SetColumns(hDlg, "1", "2");
-        Driver("command " + hDlg + " 1");
-        ASSERT_TRUE(WaitGone(hDlg, 10000));
-        ::Sleep(1000);
-        dump = WaitForDump(dumpPath, points);
+        ASSERT_NO_FATAL_FAILURE(changeAxes("1", "2"));
         EXPECT_EQ(dump.find("point 0 1 "), std::string::npos) << "the depths again";
 
         // A double click on the plot opens the control's range dialog: the
@@ -513,12 +590,15 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         for (int i = 0; i < 20 && FileBytes(bitmap).size() < 54; ++i) ::Sleep(250);
         EXPECT_EQ(FileBytes(bitmap).substr(0, 2), "BM");
 
-        // Saved under its own name ("Guardar Como...", the file replaced).
+        // Kept with its simulation as it was made and changed; saved under
+        // its own name ("Guardar Como...", the file replaced), the file
+        // gets the same bytes.
         const std::string before = FileBytes(simFile);
+        EXPECT_NE(before.find("Graphic 0000"), std::string::npos) << "the graph is not in the simulation's file";
         SaveFirstRowOverItself(hList);
-        for (int i = 0; i < 40 && FileBytes(simFile) == before; ++i) ::Sleep(250);
+        ::Sleep(2000);
         savedSim = FileBytes(simFile);
-        EXPECT_NE(savedSim, before) << "the simulation was not saved with its graph";
+        EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept";
         CloseProgram(program, hMain);
         EXPECT_TRUE(FileBytes(simFile) == savedSim) << "the exit rewrote the simulation";
     }
@@ -527,13 +607,11 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
     ASSERT_TRUE(::DeleteFileA(dumpPath.c_str()));
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        std::vector<ChildWindow> children = Children(hMain);
-        const std::string hTree = FindByClass(children, "SysTreeView32");
-        const std::string hList = FindByClass(children, "SysListView32");
+        const MainParts parts = LoadedMainParts(hMain);
+        const std::string& hTree = parts.hTree;
+        const std::string& hList = parts.hList;
         ASSERT_FALSE(hTree.empty());
         SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand, kDown});
         const std::string tree = Driver("tree " + hTree).out;
@@ -553,11 +631,9 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
     ASSERT_TRUE(::DeleteFileA(resultFile.c_str()));
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        const std::string hTree = FindByClass(Children(hMain), "SysTreeView32");
+        const std::string hTree = LoadedMainParts(hMain).hTree;
         ASSERT_FALSE(hTree.empty());
         PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
         const std::string tree = Driver("tree " + hTree).out;
@@ -607,8 +683,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
     const int kFirstBar = 0xA000;
     {
         Program program;
-        ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-        const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+        const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
         ::Sleep(1500);
         EXPECT_EQ(ListRows(FindByClass(Children(hMain), "SysListView32")).size(), 3u);
@@ -620,8 +695,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
         for (int id : {kFirstBar, kFirstBar + 1, kFirstBar + 2}) EXPECT_TRUE(HasBarState(id)) << id;
     }
     Program program;
-    ASSERT_TRUE(program.Start(ExePath(), work.Path()));
-    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     ::Sleep(1500);
     const std::string hList = FindByClass(Children(hMain), "SysListView32");

@@ -11,6 +11,7 @@
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "controls_host.h"
+#include "popup_tear_off.h"
 
 #include <memory>
 
@@ -297,18 +298,10 @@ UI_TEST(CalendarPopupStripDraggedOffFloatsTheMonth) {
     CtlShotAll(*pPopup, "calendar_popup_strip");
     // Pressed on the strip and dragged off it.
     const HWND hPopup = pPopup->m_hWnd;
-    pPopup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rectStrip.CenterPoint().x, rectStrip.CenterPoint().y));
-    CRect rectPopup;
-    pPopup->GetWindowRect(rectPopup);
-    ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
-    pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
-    UiPumpFor(50);
+    CtlDragOffTearOffStrip(pPopup);
     UI_CHECK(!::IsWindow(hPopup), "the pop-up closed");
-    CKivPCalendarBar* pBar = nullptr;
-    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
-        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
-        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE850) pBar = DYNAMIC_DOWNCAST(CKivPCalendarBar, p);
-    }
+    const std::vector<CKivPToolBar*> bars = CtlToolBarsWithId(0xE850);
+    auto* pBar = bars.empty() ? nullptr : DYNAMIC_DOWNCAST(CKivPCalendarBar, bars.back());
     UI_CHECK(pBar != nullptr, "a calendar bar with the tear-off id");
     UI_CHECK(pBar->GetCommandID() == kDateCmd && Str(pBar->GetShownDate()) == "2024-05-17", "the button's date");
     CWnd* pMiniFrame = pBar->GetParentMiniFrame();

@@ -9,6 +9,7 @@
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "controls_host.h"
+#include "popup_tear_off.h"
 
 #include <algorithm>
 #include <memory>
@@ -446,18 +447,10 @@ UI_TEST(ColorPopupStripDraggedOffFloatsAColourBar) {
     UI_CHECK(rectBar.bottom <= rectClient.bottom, "the bar inside the pop-up");
     CtlShotPopup(pPopup);
     const HWND hPopup = pPopup->m_hWnd;
-    pPopup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rectStrip.CenterPoint().x, rectStrip.CenterPoint().y));
-    CRect rectPopup;
-    pPopup->GetWindowRect(rectPopup);
-    ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
-    pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
-    UiPumpFor(50);
+    const CRect rectPopup = CtlDragOffTearOffStrip(pPopup);
     UI_CHECK(!::IsWindow(hPopup), "the pop-up closed");
-    CKivPColorBar* pBar = nullptr;
-    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
-        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
-        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE851) pBar = DYNAMIC_DOWNCAST(CKivPColorBar, p);
-    }
+    const std::vector<CKivPToolBar*> bars = CtlToolBarsWithId(0xE851);
+    auto* pBar = bars.empty() ? nullptr : DYNAMIC_DOWNCAST(CKivPColorBar, bars.back());
     UI_CHECK(pBar != nullptr, "a colour bar with the tear-off id");
     UI_CHECK(pBar->GetCommandID() == kColor, "the button's command");
     CWnd* pMiniFrame = pBar->GetParentMiniFrame();
@@ -469,12 +462,8 @@ UI_TEST(ColorPopupStripDraggedOffFloatsAColourBar) {
     pPopup = fx.Open(fx.pFirst);
     UI_CHECK(pPopup->TearOffAt(CPoint(rectPopup.right + 80, rectPopup.top)), "torn off again");
     UiPumpFor(50);
-    int nBars = 0;
-    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
-        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
-        nBars += p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == 0xE851;
-    }
-    UI_CHECK(nBars == 1, "%d bars", nBars);
+    const size_t nBars = CtlToolBarsWithId(0xE851).size();
+    UI_CHECK(nBars == 1, "%d bars", static_cast<int>(nBars));
     if (CWnd* pFrame = pBar->GetParentMiniFrame()) pFrame->SendMessage(WM_LBUTTONUP, 0, 0);
     pBar->DestroyWindow();  // it deletes itself
     UiPump();

@@ -383,8 +383,8 @@ TEST_F(SimTree, DoubleClicksAskTheMainFrame) {
         EXPECT_EQ(TakeMessages(), c.expected) << Text(c.item);
     }
 
-    // "Crear Gráfica": a graph of the result's file, opened; cancelled in
-    // its dialog, nothing.
+    // "Crear Gráfica": a graph of the result's file, listed (and kept with
+    // the simulation) then opened; cancelled in its dialog, nothing.
     HTREEITEM hMake = Child(hResult, "Crear Gráfica");
     DoubleClick(hMake);
     EXPECT_TRUE(TakeMessages().empty());
@@ -393,8 +393,8 @@ TEST_F(SimTree, DoubleClicksAskTheMainFrame) {
     g_confirmCurve = true;
     DoubleClick(hMake);
     ASSERT_EQ(sim->m_pGraphs->m_Graphs.GetCount(), 2);
-    EXPECT_EQ(TakeMessages(),
-              (std::vector<Message>{{WM_SIM_OPENGRAPH, W(sim), L(sim->m_pGraphs->m_Graphs.GetTail())}}));
+    EXPECT_EQ(TakeMessages(), (std::vector<Message>{{WM_SIM_GRAPHS, W(sim), 0},
+                                                    {WM_SIM_OPENGRAPH, W(sim), L(sim->m_pGraphs->m_Graphs.GetTail())}}));
 
     // A result deleted before the tree heard of it is not used.
     sim->m_pResults->m_Results.RemoveAll();
