@@ -302,10 +302,14 @@ void CKivPFrameCore::AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPTo
         if (pDefault->IsSeparator() || pDefault->IsKindOf(RUNTIME_CLASS(CCustomizeButton))) continue;
         const UINT uiCmd = pDefault->m_nID;
         if (uiCmd == 0 || uiCmd == (UINT)-1 || IsCommandOnBar(pToolBar, uiCmd)) continue;
-        // The bar's own submenu may list its missing defaults already.
-        bool bListed = false;
-        for (int i = 0; i < pMenuBar->GetCount() && !bListed; i++) bListed = pMenuBar->GetButton(i)->m_nID == uiCmd;
-        if (bListed) continue;
+        // The bar's own submenu may list its missing defaults already, after
+        // its buttons: such an entry moves to the default's place.
+        for (int i = 0; i < pMenuBar->GetCount(); i++) {
+            if (pMenuBar->GetButton(i)->m_nID != uiCmd) continue;
+            pMenuBar->RemoveButton(i);
+            if (i < iEnd) iEnd--;
+            break;
+        }
         CString strName = pSheet->GetCommandName(uiCmd);
         if (strName.IsEmpty()) strName = FallbackCommandName(pDefault);
         auto* pEntry = new CKivPCustomizeMenuButton(uiCmd, nullptr, pDefault->GetImage(), strName,

@@ -444,8 +444,13 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
             pPane->EnableGripper(TRUE);
             pPane->ShowWindow(pPane->IsVisible() ? SW_SHOWNOACTIVATE : SW_HIDE);
         }
+        // A tabbed bar left without tabs (its panes are not made yet) goes,
+        // and when it was the group's last bar the slider goes with it,
+        // object and all: only its window handle may be asked about then.
+        const HWND hSlider = pSlider->GetSafeHwnd();
         RestoreTabs(*pSlider->GetContainerManager());
-        if (pSlider->GetContainerManager()->IsEmpty()) {
+        if (CWnd::FromHandlePermanent(hSlider) != pSlider) continue;
+        if (pSlider->GetContainerManager() == nullptr || pSlider->GetContainerManager()->IsEmpty()) {
             RemoveControlBarFromDockManager(pSlider, TRUE, FALSE);
             continue;
         }

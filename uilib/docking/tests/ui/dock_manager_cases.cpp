@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "KivPBarContainerManager.h"
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
@@ -183,4 +184,40 @@ UI_TEST(DockManagerFixedTabbedBarGetsItsTabsBack) {
              "order after the load");
     UI_CHECK(pTabs->GetActiveTab() == 0, "active %d", pTabs->GetActiveTab());
     UI_CHECK(pTabbed->GetDefaultSlider() != nullptr && pTabbed->IsWindowVisible(), "docked and shown");
+}
+
+// A program that makes its panes after the layout is loaded (one per open
+// document, say) finds a saved tab group whose panes do not exist yet: the
+// tabbed bar comes back empty and goes, its group's slider with it, and the
+// load carries on without touching the slider that went.
+UI_TEST(DockManagerTabGroupWithoutItsPanesLoads) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    PaneFixture f(true);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(341, CBRS_ALIGN_LEFT);
+    UI_CHECK(pTabbed != nullptr && pTabbed->GetDefaultSlider() != nullptr, "docked in a group");
+    UiPump();
+    UI_CHECK(pManager->SaveState("UiTabGroupNoPanes", 0), "saved");
+    const int nSliders = CountOf(pManager, "CKivPSlider");
+    // The panes go (their documents closed); the tabbed bar goes with its last tab.
+    for (CColourPane* p : f.m_panes) p->DestroyWindow();
+    UiPump();
+    UI_CHECK(CountOf(pManager, "CKivPSlider") == nSliders - 1, "sliders %d, before %d",
+             CountOf(pManager, "CKivPSlider"), nSliders);
+    UI_CHECK(pManager->LoadState("UiTabGroupNoPanes", 0), "loaded");
+    pManager->SetDockState();
+    UiPump();
+    UI_CHECK(CountOf(pManager, "CKivPSlider") == nSliders - 1, "sliders after the load %d",
+             CountOf(pManager, "CKivPSlider"));
+    const CObList& bars = pManager->GetBarList();
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, bars.GetNext(pos));
+        if (pSlider != nullptr && pSlider->IsDefault())
+            UI_CHECK(pSlider->GetContainerManager() != nullptr && !pSlider->GetContainerManager()->IsEmpty(),
+                     "a listed slider keeps a group");
+    }
+    // A pane made now docks as usual.
+    CColourPane* pTres = f.AddPane("Tres", 343, RGB(0, 160, 0), CBRS_ALIGN_LEFT);
+    UI_CHECK(pTres->GetDefaultSlider() != nullptr && pTres->IsWindowVisible(), "a new pane docks");
 }
