@@ -94,28 +94,69 @@ function(zor_place_test VAR PORTABLE WINE PHYSICS LABELS TARGETS)
   set(${VAR}_LABELS "${labels}" PARENT_SCOPE)
 endfunction()
 
-# zor_desktop_tests(name...): tests that need the desktop to themselves. One
-# display and one wine prefix are shared by a whole run, and the system
-# colours (SetSysColors), the active window and the keyboard focus are
-# desktop-wide: a window test that sets colours for its pixel probes, or a
-# dialog test that waits for its window to become active, can be upset by
-# another such test running beside it. They take turns; the other tests still
-# run in parallel with them. Tests that do not exist in this build are
+# zor_desktop_tests(name...): tests that need a desktop to themselves. The
+# system colours (SetSysColors), the active window, the keyboard focus and the
+# one pointer of a display are desktop-wide: a window test that sets colours
+# for its pixel probes, a dialog test that waits for its window to become
+# active, or a script that drags with the real mouse can be upset by another
+# such test running beside it. Tests that do not exist in this build are
 # skipped, so a directory can name its tests whatever the configuration.
+#
+# How they are kept apart is settled once the directory is read (the
+# fixtures are set after the tests are made):
+#   - with ZOR_DESKTOP_POOL (tools/test.sh) each test takes a desktop from
+#     ctest's pool "desktops": a display and a wine prefix of its own that
+#     wine-run.sh switches to, so that several run at once; the tests of a
+#     fixture read what another test left in the registry or on the screen,
+#     so they stay on the run's shared desktop and take turns on it;
+#   - otherwise all of them take turns on the one desktop (lock zor_desktop).
+# The other tests still run in parallel with them.
+option(ZOR_DESKTOP_POOL "Window tests take a desktop of their own from ctest's resource pool" OFF)
+# Locks that stand for something a desktop has once: zorgui runs once per
+# session.
+set(ZOR_DESKTOP_LOCKS zorgui)
 function(zor_desktop_tests)
   foreach(t ${ARGN})
     if(TEST ${t})
-      set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK zor_desktop)
       get_property(labels TEST ${t} PROPERTY LABELS)
       if(NOT "gui" IN_LIST labels)
         set_property(TEST ${t} APPEND PROPERTY LABELS gui)
       endif()
+      set_property(DIRECTORY APPEND PROPERTY ZOR_DESKTOP_TESTS ${t})
+    endif()
+  endforeach()
+  get_property(deferred DIRECTORY PROPERTY ZOR_DESKTOP_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY ZOR_DESKTOP_DEFERRED ON)
+    cmake_language(DEFER CALL zor_place_desktop_tests)
+  endif()
+endfunction()
+
+function(zor_place_desktop_tests)
+  get_property(tests DIRECTORY PROPERTY ZOR_DESKTOP_TESTS)
+  list(REMOVE_DUPLICATES tests)
+  foreach(t ${tests})
+    get_property(setup TEST ${t} PROPERTY FIXTURES_SETUP)
+    get_property(required TEST ${t} PROPERTY FIXTURES_REQUIRED)
+    if(ZOR_DESKTOP_POOL AND NOT setup AND NOT required)
+      set_property(TEST ${t} PROPERTY RESOURCE_GROUPS desktops:1)
+      # Locks of what a desktop holds once (a program that runs once per
+      # session) mean nothing between desktops of their own.
+      get_property(locks TEST ${t} PROPERTY RESOURCE_LOCK)
+      list(REMOVE_ITEM locks ${ZOR_DESKTOP_LOCKS})
+      set_property(TEST ${t} PROPERTY RESOURCE_LOCK ${locks})
+    else()
+      set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK zor_desktop)
     endif()
   endforeach()
 endfunction()
 
+# SHARDS k (gtest programs, and uitest, which reads the same variables):
+# the program's cases are dealt round into k tests NAME-1ofk ... NAME-kofk,
+# one part each (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so that a long
+# program's cases can run side by side. ${NAME}_TESTS names the tests made.
 function(zor_add_gtest)
-  cmake_parse_arguments(T "PORTABLE;WINE;PHYSICS" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PORTABLE;WINE;PHYSICS" "NAME;TIMEOUT;SHARDS" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(NOT ZOR_TESTS OR (T_PHYSICS AND ZOR_SANITIZE))
     return()
   endif()
@@ -131,21 +172,49 @@ function(zor_add_gtest)
     set_target_properties(${T_NAME} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
   if(ZOR_RUN_TESTS)
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
     if(NOT T_TIMEOUT)
       set(T_TIMEOUT 300)
     endif()
-    set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
-    if(placed_LABELS)
-      set_tests_properties(${T_NAME} PROPERTIES LABELS "${placed_LABELS}")
-    endif()
-    if("gui" IN_LIST placed_LABELS)
-      zor_desktop_tests(${T_NAME})
-    endif()
     # Tests that start scripts kept beside their sources find them through
     # this variable: __FILE__ is relative when ccache rewrites paths.
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "ZOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
+    zor_register_test(${T_NAME} "${T_SHARDS}" "${T_TIMEOUT}" "${placed_LABELS}"
+                      "ZOR_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}" ${T_NAME})
+    set(${T_NAME}_TESTS ${${T_NAME}_TESTS} PARENT_SCOPE)
   endif()
+endfunction()
+
+# zor_register_test(NAME SHARDS TIMEOUT LABELS ENV COMMAND...): the ctest
+# tests of one program or command (one, or one per shard).
+function(zor_register_test NAME SHARDS TIMEOUT LABELS ENV)
+  set(tests)
+  if(NOT SHARDS OR SHARDS LESS 2)
+    set(SHARDS 1)
+  endif()
+  math(EXPR last "${SHARDS} - 1")
+  foreach(i RANGE ${last})
+    if(SHARDS EQUAL 1)
+      set(name ${NAME})
+      set(env "${ENV}")
+    else()
+      math(EXPR n "${i} + 1")
+      set(name ${NAME}-${n}of${SHARDS})
+      set(env "${ENV};GTEST_TOTAL_SHARDS=${SHARDS};GTEST_SHARD_INDEX=${i}")
+    endif()
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${TIMEOUT})
+    if(LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${LABELS}")
+    endif()
+    if("gui" IN_LIST LABELS)
+      zor_desktop_tests(${name})
+    endif()
+    string(REGEX REPLACE "^;+|;+$" "" env "${env}")
+    if(env)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+    endif()
+    list(APPEND tests ${name})
+  endforeach()
+  set(${NAME}_TESTS ${tests} PARENT_SCOPE)
 endfunction()
 
 # A test that is a command (a script, or a built program with arguments).
@@ -153,7 +222,7 @@ endfunction()
 # The targets that the command names through $<TARGET_FILE:...> are the ones
 # zor_physics builds for a PHYSICS test.
 function(zor_add_command_test)
-  cmake_parse_arguments(T "PORTABLE;WINE;PHYSICS" "NAME;TIMEOUT;WORKING_DIRECTORY" "COMMAND;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "PORTABLE;WINE;PHYSICS" "NAME;TIMEOUT;WORKING_DIRECTORY;SHARDS" "COMMAND;LABELS;ENV" ${ARGN})
   if(NOT ZOR_TESTS OR NOT ZOR_RUN_TESTS)
     return()
   endif()
@@ -163,24 +232,14 @@ function(zor_add_command_test)
   if(NOT placed)
     return()
   endif()
-  if(T_WORKING_DIRECTORY)
-    add_test(NAME ${T_NAME} COMMAND ${T_COMMAND} WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
-  else()
-    add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
-  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT})
-  if(placed_LABELS)
-    set_tests_properties(${T_NAME} PROPERTIES LABELS "${placed_LABELS}")
+  zor_register_test(${T_NAME} "${T_SHARDS}" "${T_TIMEOUT}" "${placed_LABELS}" "${T_ENV}" ${T_COMMAND})
+  if(T_WORKING_DIRECTORY)
+    set_tests_properties(${${T_NAME}_TESTS} PROPERTIES WORKING_DIRECTORY ${T_WORKING_DIRECTORY})
   endif()
-  if("gui" IN_LIST placed_LABELS)
-    zor_desktop_tests(${T_NAME})
-  endif()
-  if(T_ENV)
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENV}")
-  endif()
+  set(${T_NAME}_TESTS ${${T_NAME}_TESTS} PARENT_SCOPE)
 endfunction()
 
 # Source conventions shared by the subsystem directories, so that several

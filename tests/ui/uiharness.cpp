@@ -88,8 +88,20 @@ private:
 
 }  // namespace
 
+// The chosen cases may be dealt round among several runs side by side, as
+// GoogleTest's programs are: GTEST_TOTAL_SHARDS runs, this one taking every
+// case whose place among the chosen ones leaves GTEST_SHARD_INDEX.
+static void ShardOfThisRun(int& nShards, int& nIndex) {
+    const char* total = std::getenv("GTEST_TOTAL_SHARDS");
+    const char* index = std::getenv("GTEST_SHARD_INDEX");
+    nShards = total != nullptr ? std::atoi(total) : 1;
+    nIndex = index != nullptr ? std::atoi(index) : 0;
+    if (nShards < 1 || nIndex < 0 || nIndex >= nShards) nShards = 1, nIndex = 0;
+}
+
 int UiRunAll(int argc, char** argv) {
-    int nFailed = 0, nRun = 0;
+    int nFailed = 0, nRun = 0, nChosen = 0, nShards = 1, nIndex = 0;
+    ShardOfThisRun(nShards, nIndex);
     CaseWatchdog watchdog;
     for (const UiCase& c : Cases()) {
         // Arguments choose cases by a part of their names; "-part" leaves
@@ -104,6 +116,7 @@ int UiRunAll(int argc, char** argv) {
             }
         }
         if (excluded || !(selected || chosen)) continue;
+        if (nChosen++ % nShards != nIndex) continue;
         nRun++;
         std::string why;
         watchdog.Begin(c.name);
@@ -128,7 +141,7 @@ int UiRunAll(int argc, char** argv) {
         }
         std::fflush(stdout);
     }
-    if (nRun == 0) {
+    if (nChosen == 0) {
         std::printf("FAIL no case matched\n");
         return 1;
     }

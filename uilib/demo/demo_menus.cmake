@@ -28,6 +28,6 @@ if(TEST kivdemo_menus)
     add_test(NAME kivdemo_menus_saved_state
              COMMAND sh -c "${CMAKE_CROSSCOMPILING_EMULATOR} reg query 'HKCU\\Software\\Zor\\ci-menus\\Settings\\KivToolBar-594190' | grep -q Buttons && ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kivdemo> --profile ci-menus --log ${kivdemo_menus_out}/kivdemo_menus2.log --script 'sleep 200$<SEMICOLON> expect-no-log MSG KIVTOOLBAR_RESETMENU*$<SEMICOLON> close' && ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kivdemo> --profile ci-menus --menu 129 --log ${kivdemo_menus_out}/kivdemo_menus3.log --script 'sleep 200$<SEMICOLON> expect-log MSG KIVTOOLBAR_RESETMENU w=129*$<SEMICOLON> close'")
     set_tests_properties(kivdemo_menus_saved_state PROPERTIES FIXTURES_REQUIRED kivdemo_menus_run LABELS gui
-                         TIMEOUT 120 RESOURCE_LOCK zor_desktop)
+                         TIMEOUT 120)
   endif()
 endif()

@@ -48,17 +48,27 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                      "${verbs}")
     set_tests_properties(kivdemo_panes_missing_pane_${name} PROPERTIES LABELS gui TIMEOUT 180)
   endforeach()
+  set_tests_properties(kivdemo_panes_missing_pane PROPERTIES LABELS gui TIMEOUT 900)
   # The saved value cut at every 7th byte, and with its counts flipped:
-  # each start ends with exit 0 and the layout the program builds.
-  add_test(NAME kivdemo_panes_damaged_layout
-           COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
-                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged ci-panes-damaged
-                   "float-pane 201 300 200")
-  # The same with a tab group and a floating frame of several panes saved.
-  add_test(NAME kivdemo_panes_damaged_groups
-           COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
-                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_damaged_groups ci-panes-damaged-groups
-                   "tab 202 201$<SEMICOLON> float-multi 203 300 200$<SEMICOLON> join 204 203")
-  set_tests_properties(kivdemo_panes_missing_pane kivdemo_panes_damaged_layout kivdemo_panes_damaged_groups
-                       PROPERTIES LABELS gui TIMEOUT 900)
+  # each start ends with exit 0 and the layout the program builds; once with
+  # a floating pane saved, once with a tab group and a floating frame of
+  # several panes. The damaged values are dealt into three tests each, which
+  # can run side by side.
+  foreach(d "layout:damaged:float-pane 201 300 200"
+            "groups:damaged-groups:tab 202 201$<SEMICOLON> float-multi 203 300 200$<SEMICOLON> join 204 203")
+    string(REGEX MATCH "^([^:]*):([^:]*):(.*)$" _ "${d}")
+    set(name ${CMAKE_MATCH_1})
+    set(profile ${CMAKE_MATCH_2})
+    set(verbs "${CMAKE_MATCH_3}")
+    foreach(i 0 1 2)
+      math(EXPR n "${i} + 1")
+      set(t kivdemo_panes_damaged_${name}-${n}of3)
+      add_test(NAME ${t}
+               COMMAND python3 ${panes_check} damaged "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                       $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_${profile}_${n}
+                       ci-panes-${profile} "${verbs}")
+      set_tests_properties(${t} PROPERTIES LABELS gui TIMEOUT 900
+                           ENVIRONMENT "GTEST_TOTAL_SHARDS=3;GTEST_SHARD_INDEX=${i}")
+    endforeach()
+  endforeach()
 endif()

@@ -12,6 +12,7 @@ damaged:   VERBS, close; the saved value cut at every 7th byte and with
   flipped counts: each start exits 0 with the layout the program builds.
 """
 import json
+import os
 import subprocess
 import sys
 import time
@@ -110,6 +111,10 @@ elif mode == "damaged":
     cases = [("cut at %d" % k, value[:2 * k]) for k in range(7, n, 7)]
     cases += [("tabbed count +1", flip(0, 1)), ("docked count +1", flip(4, 1)), ("docked count -1", flip(4, -1)),
               ("auto-hide count +1", flip(n - 4, 1))]
+    # Dealt among several tests run side by side, as GoogleTest deals its
+    # cases (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX).
+    shards = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
+    cases = cases[int(os.environ.get("GTEST_SHARD_INDEX", "0"))::shards]
     for what, hexvalue in cases:
         run(["reg", "add", "HKCU\\" + key, "/v", "DockingCBAndSliders", "/t", "REG_BINARY", "/d", hexvalue, "/f"])
         got = kivdemo("sleep 10", out + "_case.json")

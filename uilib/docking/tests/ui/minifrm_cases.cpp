@@ -204,7 +204,13 @@ UI_TEST(MiniFrameEmptyFrameGoesOrHides) {
 UI_TEST(MiniFrameRollsUpToItsCaptionAndBack) {
     FloatedBar t(KIVP_CBRS_FLOAT | KIVP_CBRS_CLOSE | KIVP_CBRS_ROLLUP);
     UI_CHECK(t.pFrame->FindCaptionButton(CKivPCaptionButton::HitPin) != nullptr, "no pin button");
+    // The frame's own roll-up timer may have rolled it up already while the
+    // set-up pumped messages (the pointer starts wherever the last case left
+    // it): the pointer on the frame brings it down first.
     CRect rectFull;
+    t.pFrame->GetWindowRect(rectFull);
+    ::SetCursorPos(rectFull.left + 5, rectFull.top + 5);
+    t.pFrame->RecalcRollUp();
     t.pFrame->GetWindowRect(rectFull);
     const CRect border = t.pFrame->GetBorderSize();
     ::SetCursorPos(rectFull.right + 200, rectFull.bottom + 200);
