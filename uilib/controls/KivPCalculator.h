@@ -86,6 +86,8 @@ public:
     // Runs the key of a button index (as a click on it does).
     void PressButton(int i);
     int GetHighlighted() const { return m_iHighlighted; }
+    // The tip control of the keys (one tool per key while the bar shows tips).
+    CToolTipCtrl& GetKeyTips() { return m_wndToolTip; }
     CRect GetDisplayRect() const { return m_rectDisplay; }
 
     // ---- Bar overrides
@@ -117,6 +119,7 @@ protected:
     void UpdateDisplay();
     void ClosePopup();
     void ResetState();
+    void UpdateKeyTips();
     // A tool-bar calculator while tool bars are being customised.
     BOOL IgnoresMouse() const;
 

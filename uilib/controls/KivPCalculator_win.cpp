@@ -239,6 +239,33 @@ void CKivPCalculator::AdjustLocations() {
         p->m_bIsHidden = FALSE;
         p->SetRect(rect);
     }
+    UpdateKeyTips();
+}
+
+void CKivPCalculator::UpdateKeyTips() {
+    // The keys carry no commands of their own, so the tool bar's tools (one
+    // per command button) leave them out: a bar with tips gets one tool per
+    // key, its text asked for when shown.
+    if (m_wndToolTip.GetSafeHwnd() == nullptr) return;
+    while (m_wndToolTip.GetToolCount() > 0) {
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        if (!m_wndToolTip.SendMessage(TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti))) break;
+        m_wndToolTip.SendMessage(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    if (!(GetBarStyle() & CBRS_TOOLTIPS)) return;
+    int nTool = 1;
+    for (POSITION pos = GetAllButtons().GetHeadPosition(); pos != nullptr;) {
+        auto* pKey = DYNAMIC_DOWNCAST(CCalculatorButton, GetAllButtons().GetNext(pos));
+        if (pKey == nullptr) continue;
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.hwnd = m_hWnd;
+        ti.uId = static_cast<UINT_PTR>(nTool++);
+        ti.rect = pKey->Rect();
+        ti.lpszText = LPSTR_TEXTCALLBACKA;
+        m_wndToolTip.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
 }
 
 void CKivPCalculator::AdjustLayout() {

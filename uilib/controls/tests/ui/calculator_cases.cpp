@@ -137,6 +137,7 @@ UI_TEST(CtlCalculatorBarPromptTipsPressedLookAndCustomizeMode) {
     CKivPCalculator calc;
     UI_CHECK(calc.CreateControl(&host, CRect(CPoint(10, 10), calc.CalcSize()), kBarId), "created");
     UI_CHECK(calc.IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar)) && !calc.IsPopup(), "a pop-up menu bar as a control");
+    UI_CHECK(calc.GetKeyTips().GetToolCount() == 0, "a control without the tips style has no tip tools");
     UiPump();
 
     // The key under the mouse is lit and the calculator's command speaks for
@@ -224,6 +225,18 @@ UI_TEST(CtlCalculatorPopupDrivenByMouse) {
     CKivPCalculator& calc = pPopup->GetCalculator();
     UI_CHECK(calc.IsPopup() && calc.GetParent() == pPopup && calc.GetOwner() == &edit, "the calculator bar in it");
     UI_CHECK(calc.GetBarStyle() & CBRS_TOOLTIPS, "with tips");
+    UI_CHECK(calc.GetKeyTips().GetToolCount() == 26, "a tip tool per key: %d", calc.GetKeyTips().GetToolCount());
+    // The tip asks for its text with the pointer over "Sqrt".
+    CPoint ptSqrt = KeyCentre(calc, "Sqrt");
+    calc.ClientToScreen(&ptSqrt);
+    ::SetCursorPos(ptSqrt.x, ptSqrt.y);
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = calc.GetKeyTips().m_hWnd;
+    info.hdr.idFrom = 1;
+    info.hdr.code = TTN_NEEDTEXTA;
+    calc.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    UI_CHECK(info.lpszText != nullptr && std::string(info.lpszText) == "Sqrt", "tip text %s",
+             info.lpszText != nullptr ? info.lpszText : "(none)");
     UI_CHECK(calc.GetValue() == 1.5, "value %g", calc.GetValue());
     UiPumpFor(100);
     CtlShotAll(*pPopup, "ctl_calculator_popup_bar");
