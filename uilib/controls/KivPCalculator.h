@@ -1,12 +1,11 @@
 // A four-function calculator with memory: a display and 26 keys laid out
-// in rows, driven by the mouse or the keyboard. It is created as a child
-// control in a rectangle, or inside its pop-up for an edit with a browse
-// button, where "=" writes the result into the edit and closes the pop-up.
-//
-// The keys are tool-bar button objects laid out and drawn by this window
-// itself; it stands apart from the pop-up menu bar of the menus, which it
-// will join when that bar exists (status-bar prompts, tool-bar
-// customisation and serialisation of the bar come with it).
+// in rows, driven by the mouse or the keyboard. It is a pop-up menu bar
+// whose buttons are the display and the keys, so it lives where such bars
+// live: in its pop-up under an edit with a browse button (where "=" writes
+// the result into the edit and closes the pop-up), as a child control in a
+// rectangle of a dialog, or in a tool bar. As a bar it shows the status-bar
+// prompt of its command for the key under the mouse, gives its keys tool
+// tips and keeps off the mouse while tool bars are being customised.
 #pragma once
 
 #include "afxwin.h"
@@ -14,6 +13,7 @@
 #include "afxcoll.h"
 
 #include "KivPCalcEngine.h"
+#include "KivPPopupMenuBar.h"
 #include "KivPToolbarButton.h"
 
 class CKivPCalculator;
@@ -27,6 +27,8 @@ public:
     CCalculatorButton(LPCTSTR lpszText, short nDigit, int nCommand, UINT uiKey, UINT uiKey2, BOOL bKeyDown,
                       BOOL bNeedCtrl, BOOL bExtra = FALSE);
     void Serialize(CArchive& ar) override;
+    // Placed on a calculator: the key knows it.
+    void OnChangeParentWnd(CWnd* pWndParent) override;
 
     // Whether a key message (key-down or character) with this code, Ctrl
     // held or not, stands for this key.
@@ -50,8 +52,10 @@ public:
     BOOL m_bMem = FALSE;
 };
 
-class CKivPCalculator : public CWnd {
-    DECLARE_DYNCREATE(CKivPCalculator)
+class CKivPCalculator : public CKivPPopupMenuBar {
+    DECLARE_SERIAL(CKivPCalculator)
+    friend class CKivPCalculatorPopup;
+
 public:
     CKivPCalculator();
     CKivPCalculator(double dblValue, UINT uiID, CKivPCalcEdit* pEdit);
@@ -60,8 +64,6 @@ public:
     // A child control in a rectangle of a dialog (or any parent); uiID is
     // its id and its command id.
     virtual BOOL CreateControl(CWnd* pParentWnd, const CRect& rect, UINT uiID);
-    // The calculator of a pop-up: a child of the pop-up, owned by pOwner.
-    BOOL CreatePopupChild(CWnd* pPopup, CWnd* pOwner, const CRect& rect);
 
     // Extra keys after the standard ones ("&" marks a key's character).
     void SetAdditionalCommands(const CStringList& lstCommands);
@@ -72,17 +74,38 @@ public:
     void SetValue(double dblValue);
     CString GetDisplay() const { return CString(m_engine.GetDisplay()); }
     CKivPCalcEngine& GetEngine() { return m_engine; }
+    UINT GetCommandID() const { return m_uiCmd; }
+    BOOL IsPopup() const { return m_pPopupWnd != nullptr; }
 
     // The size the keys need (text measured in the library's regular font).
     CSize CalcSize();
-    // The key at a client point, or -1; and the keys in order (display first).
-    int HitTest(CPoint point) const;
-    const CObList& GetButtons() const { return m_Buttons; }
-    CKivPToolbarButton* GetButton(int i) const;
+    // The key at a client point, or -1 (the display is no key).
+    int HitTest(CPoint point) override;
+    // The keys in order, the display first.
+    const CObList& GetButtons() const { return GetAllButtons(); }
     // Runs the key of a button index (as a click on it does).
     void PressButton(int i);
     int GetHighlighted() const { return m_iHighlighted; }
+    // The tip control of the keys (one tool per key while the bar shows tips).
+    CToolTipCtrl& GetKeyTips() { return m_wndToolTip; }
     CRect GetDisplayRect() const { return m_rectDisplay; }
+
+    // ---- Bar overrides
+    CSize CalcLayout(DWORD, int = -1) override { return CalcSize(); }
+    CSize CalcFixedLayout(BOOL, BOOL) override { return CalcSize(); }
+    void AdjustLocations() override;
+    void AdjustLayout() override;
+    BOOL OnSendCommand(const CKivPToolbarButton* pButton) override;
+    BOOL DrawButton(CDC* pDC, CKivPToolbarButton* pButton, CKivPButtonImages* pImages, BOOL bHighlighted,
+                    BOOL bDrawDisabledImages) override;
+    BOOL OnUserToolTip(CKivPToolbarButton* pButton, CString& strText) const override;
+    // The keys have no command of their own: the calculator's speaks for
+    // every key (the idle prompt when it has none).
+    void ShowCommandMessageString(UINT uiCmdId) override;
+    void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
+    BOOL OnKey(UINT) override { return FALSE; }
+    BOOL HandlesOwnKeys() const override { return TRUE; }
+    void Serialize(CArchive& ar) override;
 
 protected:
     virtual void Rebuild();
@@ -93,28 +116,22 @@ protected:
     virtual BOOL OnDrawDisplay(CDC* pDC, CRect rect, CCalculatorDisplay* pDisplay);
 
     void OnKeyCommand(CCalculatorButton* pButton);
-    void AdjustLayout();
     void UpdateDisplay();
     void ClosePopup();
     void ResetState();
-    BOOL IsPopup() const { return m_pPopupWnd != nullptr; }
+    void UpdateKeyTips();
+    // A tool-bar calculator while tool bars are being customised.
+    BOOL IgnoresMouse() const;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
-    afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
-    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
-    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
-    afx_msg void OnContextMenu(CWnd* pWnd, CPoint pos);
-    afx_msg UINT OnGetDlgCode();
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 
 protected:
@@ -125,8 +142,5 @@ protected:
     int m_nRows = 5, m_nColumns = 5;
     CStringList m_lstExtCommands;
     CKivPCalcEdit* m_pEdit = nullptr;
-    CWnd* m_pPopupWnd = nullptr;  // the pop-up holding the calculator, NULL for a plain control
-    CObList m_Buttons;
-    int m_iHighlighted = -1, m_iPressed = -1;
-    BOOL m_bTracked = FALSE;
+    CWnd* m_pPopupWnd = nullptr;  // the pop-up holding the calculator, NULL otherwise
 };

@@ -1,7 +1,7 @@
 #include "KivPCalculator.h"
 
 #include "KivPCalcEdit.h"
-#include "KivPMemDC.h"
+#include "KivPPopupMenu.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
 
@@ -9,7 +9,7 @@
 
 IMPLEMENT_SERIAL(CCalculatorButton, CKivPToolbarButton, 1)
 IMPLEMENT_SERIAL(CCalculatorDisplay, CKivPToolbarButton, 1)
-IMPLEMENT_DYNCREATE(CKivPCalculator, CWnd)
+IMPLEMENT_SERIAL(CKivPCalculator, CKivPPopupMenuBar, 1)
 
 namespace {
 
@@ -104,6 +104,11 @@ BOOL CCalculatorButton::Matches(UINT uiCode, BOOL bKeyDown, BOOL bCtrlHeld) cons
     return !m_bNeedCtrl || bCtrlHeld;
 }
 
+void CCalculatorButton::OnChangeParentWnd(CWnd* pWndParent) {
+    CKivPToolbarButton::OnChangeParentWnd(pWndParent);
+    m_pCalculator = DYNAMIC_DOWNCAST(CKivPCalculator, pWndParent);
+}
+
 void CCalculatorDisplay::Serialize(CArchive& ar) {
     CKivPToolbarButton::Serialize(ar);
     if (ar.IsStoring()) ar << m_bMem;
@@ -112,23 +117,14 @@ void CCalculatorDisplay::Serialize(CArchive& ar) {
 
 // ---- Calculator
 
-BEGIN_MESSAGE_MAP(CKivPCalculator, CWnd)
+BEGIN_MESSAGE_MAP(CKivPCalculator, CKivPPopupMenuBar)
     ON_WM_CREATE()
     ON_WM_DESTROY()
-    ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
-    ON_WM_SIZE()
     ON_WM_MOUSEMOVE()
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_LBUTTONUP()
-    ON_WM_RBUTTONDOWN()
     ON_WM_MOUSELEAVE()
-    ON_WM_KEYDOWN()
-    ON_WM_CHAR()
-    ON_WM_SYSKEYDOWN()
-    ON_WM_CONTEXTMENU()
-    ON_WM_GETDLGCODE()
 END_MESSAGE_MAP()
 
 CKivPCalculator::CKivPCalculator() { ResetState(); }
@@ -139,8 +135,9 @@ CKivPCalculator::CKivPCalculator(double dblValue, UINT uiID, CKivPCalcEdit* pEdi
 }
 
 CKivPCalculator::~CKivPCalculator() {
-    DestroyWindow();
-    while (!m_Buttons.IsEmpty()) delete m_Buttons.RemoveHead();
+    // A calculator on the stack goes before its window: the window goes
+    // first, while this class's destroy handler can still tell the edit.
+    if (GetSafeHwnd() != nullptr) DestroyWindow();
 }
 
 void CKivPCalculator::ResetState() {
@@ -157,24 +154,23 @@ void CKivPCalculator::SetValue(double dblValue) {
 void CKivPCalculator::SetAdditionalCommands(const CStringList& lstCommands) {
     m_lstExtCommands.RemoveAll();
     for (POSITION pos = lstCommands.GetHeadPosition(); pos != nullptr;) m_lstExtCommands.AddTail(lstCommands.GetNext(pos));
-    if (::IsWindow(m_hWnd)) {
+    if (GetSafeHwnd() != nullptr) {
         Rebuild();
-        AdjustLayout();
+        AdjustLocations();
         RedrawWindow();
     }
 }
 
 void CKivPCalculator::Rebuild() {
-    while (!m_Buttons.IsEmpty()) delete m_Buttons.RemoveHead();
+    RemoveAllButtons();
     CCalculatorDisplay* pDisplay = new CCalculatorDisplay;
     pDisplay->m_strText = CString(m_engine.GetDisplay());
     pDisplay->m_bMem = m_engine.IsMemoryIndicator();
-    m_Buttons.AddTail(pDisplay);
-    for (const KeyDef& k : kKeys) {
-        CCalculatorButton* p = new CCalculatorButton(k.text, k.digit, k.command, k.key, k.key2, k.keyDown, k.ctrl);
-        p->m_pCalculator = this;
-        m_Buttons.AddTail(p);
-    }
+    if (InsertButtonPtr(pDisplay) < 0) delete pDisplay;
+    auto add = [this](CCalculatorButton* p) {
+        if (InsertButtonPtr(p) < 0) delete p;
+    };
+    for (const KeyDef& k : kKeys) add(new CCalculatorButton(k.text, k.digit, k.command, k.key, k.key2, k.keyDown, k.ctrl));
     int nCmd = CKivPCalcEngine::CmdFirstExtra;
     for (POSITION pos = m_lstExtCommands.GetHeadPosition(); pos != nullptr; ++nCmd) {
         const CString& str = m_lstExtCommands.GetNext(pos);
@@ -186,33 +182,24 @@ void CKivPCalculator::Rebuild() {
             strKey.MakeUpper();
             uiKey = static_cast<unsigned char>(strKey[0]);
         }
-        CCalculatorButton* p = new CCalculatorButton(str, -1, nCmd, uiKey, 0, FALSE, FALSE, TRUE);
-        p->m_pCalculator = this;
-        m_Buttons.AddTail(p);
+        add(new CCalculatorButton(str, -1, nCmd, uiKey, 0, FALSE, FALSE, TRUE));
     }
     if (m_lstExtCommands.IsEmpty()) {
         m_nRows = m_nColumns = 5;
     } else {
         m_nColumns = 5;
-        m_nRows = static_cast<int>(std::lround(m_Buttons.GetCount() * 0.2));
+        m_nRows = static_cast<int>(std::lround(GetCount() * 0.2));
     }
-    m_iHighlighted = m_iPressed = -1;
-}
-
-CKivPToolbarButton* CKivPCalculator::GetButton(int i) const {
-    POSITION pos = m_Buttons.FindIndex(i);
-    return pos ? static_cast<CKivPToolbarButton*>(m_Buttons.GetAt(pos)) : nullptr;
 }
 
 CSize CKivPCalculator::CalcSize() {
-    if (m_Buttons.IsEmpty()) Rebuild();
+    if (GetCount() == 0) Rebuild();
     HDC hDC = ::GetDC(nullptr);
     HGDIOBJ hOld = ::SelectObject(hDC, RegularFont());
     const int nText = TextHeight();
     int cxKey = 25 + 2 * m_nHorzMargin, cyKey = 25 + 2 * m_nVertMargin;
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        CObject* p = m_Buttons.GetNext(pos);
-        CCalculatorButton* pKey = dynamic_cast<CCalculatorButton*>(p);
+    for (POSITION pos = GetAllButtons().GetHeadPosition(); pos != nullptr;) {
+        CCalculatorButton* pKey = DYNAMIC_DOWNCAST(CCalculatorButton, GetAllButtons().GetNext(pos));
         if (pKey == nullptr) continue;
         SIZE size{};
         ::GetTextExtentPoint32A(hDC, pKey->m_strText, pKey->m_strText.GetLength(), &size);
@@ -224,8 +211,8 @@ CSize CKivPCalculator::CalcSize() {
     return CSize(m_nColumns * cxKey + 2 * m_nHorzMargin, m_nRows * cyKey + nText + 6 * m_nVertMargin);
 }
 
-void CKivPCalculator::AdjustLayout() {
-    if (!::IsWindow(m_hWnd)) return;
+void CKivPCalculator::AdjustLocations() {
+    if (GetSafeHwnd() == nullptr) return;
     CRect rectClient;
     GetClientRect(rectClient);
     m_nVertMargin = m_nHorzMargin = (rectClient.Width() < 150 || rectClient.Height() < 150) ? 1 : 3;
@@ -233,10 +220,10 @@ void CKivPCalculator::AdjustLayout() {
     const int cxKey = std::max(25, rectClient.Width() / m_nColumns);
     const int cyKey = std::max(25, (rectClient.Height() - cyDisplay - m_nVertMargin) / m_nRows);
     int nKey = 0;
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        CKivPToolbarButton* p = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
+    for (POSITION pos = GetAllButtons().GetHeadPosition(); pos != nullptr;) {
+        CKivPToolbarButton* p = static_cast<CKivPToolbarButton*>(GetAllButtons().GetNext(pos));
         CRect rect;
-        if (dynamic_cast<CCalculatorDisplay*>(p) != nullptr) {
+        if (p->IsKindOf(RUNTIME_CLASS(CCalculatorDisplay))) {
             rect = CRect(rectClient.left, rectClient.top, rectClient.right - cxKey, rectClient.top + cyDisplay);
             m_rectDisplay = rect;
             m_rectDisplay.DeflateRect(m_nHorzMargin, m_nVertMargin);
@@ -249,51 +236,75 @@ void CKivPCalculator::AdjustLayout() {
             rect = CRect(x, y, x + cxKey, y + cyKey);
         }
         rect.DeflateRect(m_nHorzMargin, m_nVertMargin);
-        p->m_rect = KivPRc{rect.left, rect.top, rect.right, rect.bottom};
+        p->m_bIsHidden = FALSE;
+        p->SetRect(rect);
+    }
+    UpdateKeyTips();
+}
+
+void CKivPCalculator::UpdateKeyTips() {
+    // The keys carry no commands of their own, so the tool bar's tools (one
+    // per command button) leave them out: a bar with tips gets one tool per
+    // key, its text asked for when shown.
+    if (m_wndToolTip.GetSafeHwnd() == nullptr) return;
+    while (m_wndToolTip.GetToolCount() > 0) {
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        if (!m_wndToolTip.SendMessage(TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&ti))) break;
+        m_wndToolTip.SendMessage(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    }
+    if (!(GetBarStyle() & CBRS_TOOLTIPS)) return;
+    int nTool = 1;
+    for (POSITION pos = GetAllButtons().GetHeadPosition(); pos != nullptr;) {
+        auto* pKey = DYNAMIC_DOWNCAST(CCalculatorButton, GetAllButtons().GetNext(pos));
+        if (pKey == nullptr) continue;
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.hwnd = m_hWnd;
+        ti.uId = static_cast<UINT_PTR>(nTool++);
+        ti.rect = pKey->Rect();
+        ti.lpszText = LPSTR_TEXTCALLBACKA;
+        m_wndToolTip.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
     }
 }
 
-int CKivPCalculator::HitTest(CPoint point) const {
+void CKivPCalculator::AdjustLayout() {
+    if (GetSafeHwnd() == nullptr) return;
+    AdjustLocations();
+    Invalidate();
+}
+
+int CKivPCalculator::HitTest(CPoint point) {
     int i = 0;
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr; ++i) {
-        const CKivPToolbarButton* p = static_cast<const CKivPToolbarButton*>(m_Buttons.GetNext(pos));
-        const CRect rect(p->m_rect.left, p->m_rect.top, p->m_rect.right, p->m_rect.bottom);
-        if (rect.PtInRect(point)) return dynamic_cast<const CCalculatorButton*>(p) ? i : -1;
+    for (POSITION pos = GetAllButtons().GetHeadPosition(); pos != nullptr; ++i) {
+        const CKivPToolbarButton* p = static_cast<const CKivPToolbarButton*>(GetAllButtons().GetNext(pos));
+        if (p->Rect().PtInRect(point)) return p->IsKindOf(RUNTIME_CLASS(CCalculatorButton)) ? i : -1;
     }
     return -1;
 }
 
 BOOL CKivPCalculator::CreateControl(CWnd* pParentWnd, const CRect& rect, UINT uiID) {
     m_uiCmd = uiID;
-    if (!CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "", WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                  rect, pParentWnd, uiID))
+    if (!CKivPToolBar::CreateEx(pParentWnd, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, CRect(1, 1, 1, 1),
+                                uiID))
         return FALSE;
+    SetBarStyle(GetBarStyle() & ~(CBRS_BORDER_ANY | CBRS_GRIPPER));
+    MoveWindow(rect);
     SetOwner(pParentWnd);
     return TRUE;
 }
 
-BOOL CKivPCalculator::CreatePopupChild(CWnd* pPopup, CWnd* pOwner, const CRect& rect) {
-    m_pPopupWnd = pPopup;
-    if (!CreateEx(0, AfxRegisterWndClass(CS_DBLCLKS, ::LoadCursor(nullptr, IDC_ARROW)), "", WS_CHILD | WS_VISIBLE, rect,
-                  pPopup, 1)) {
-        m_pPopupWnd = nullptr;
-        return FALSE;
-    }
-    SetOwner(pOwner);
-    return TRUE;
-}
-
 int CKivPCalculator::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CWnd::OnCreate(lpCreateStruct) == -1) return -1;
+    if (CKivPPopupMenuBar::OnCreate(lpCreateStruct) == -1) return -1;
     Rebuild();
-    AdjustLayout();
+    AdjustLocations();
     if (IsPopup()) SetCapture();
     return 0;
 }
 
 void CKivPCalculator::OnDestroy() {
     if (CWnd::GetCapture() == this) ::ReleaseCapture();
-    CWnd::OnDestroy();
+    CKivPPopupMenuBar::OnDestroy();
     if (m_pEdit != nullptr) {
         m_pEdit->m_pCalcPopup = nullptr;
         if (::IsWindow(m_pEdit->m_hWnd)) m_pEdit->SetFocus();
@@ -301,19 +312,36 @@ void CKivPCalculator::OnDestroy() {
     }
 }
 
-void CKivPCalculator::OnSize(UINT nType, int cx, int cy) {
-    CWnd::OnSize(nType, cx, cy);
-    AdjustLayout();
-}
-
 void CKivPCalculator::ClosePopup() {
     // Posted: the calculator is usually inside one of its own handlers.
     if (m_pPopupWnd != nullptr && ::IsWindow(m_pPopupWnd->m_hWnd)) m_pPopupWnd->PostMessage(WM_CLOSE);
 }
 
-// ---- Drawing
+void CKivPCalculator::Serialize(CArchive& ar) {
+    CKivPPopupMenuBar::Serialize(ar);
+    // The keys are the calculator's own: a loaded bar makes them afresh.
+    if (ar.IsLoading()) {
+        Rebuild();
+        AdjustLocations();
+    }
+}
 
-BOOL CKivPCalculator::OnEraseBkgnd(CDC*) { return TRUE; }
+// ---- Prompts and tips
+
+BOOL CKivPCalculator::OnUserToolTip(CKivPToolbarButton* pButton, CString& strText) const {
+    const CCalculatorButton* pKey = DYNAMIC_DOWNCAST(CCalculatorButton, pButton);
+    if (pKey == nullptr || !m_bShowTooltips) return FALSE;
+    strText = pKey->m_strText;
+    strText.Replace("&", "");
+    return TRUE;
+}
+
+void CKivPCalculator::ShowCommandMessageString(UINT uiCmdId) {
+    const BOOL bHasCommand = m_uiCmd != 0 && m_uiCmd != (UINT)-1;
+    CKivPPopupMenuBar::ShowCommandMessageString(uiCmdId != (UINT)-1 && bHasCommand ? m_uiCmd : (UINT)-1);
+}
+
+// ---- Drawing
 
 BOOL CKivPCalculator::OnDrawButton(CDC* pDC, CRect rect, CCalculatorButton*, int nState) {
     return CKivPVisualManager::GetInstance()->OnDrawCalculatorButton(pDC, rect, nState);
@@ -323,21 +351,13 @@ BOOL CKivPCalculator::OnDrawDisplay(CDC* pDC, CRect rect, CCalculatorDisplay*) {
     return CKivPVisualManager::GetInstance()->OnDrawCalculatorDisplay(pDC, rect);
 }
 
-void CKivPCalculator::OnPaint() {
-    CPaintDC dcPaint(this);
-    CKivPMemDC memDC(dcPaint, this);
-    CDC* pDC = &memDC.GetDC();
-    CRect rectClient;
-    GetClientRect(rectClient);
-    ::FillRect(pDC->GetSafeHdc(), &rectClient, static_cast<HBRUSH>(KivGlobalData().buttonFaceBrush.m_hObject));
+BOOL CKivPCalculator::DrawButton(CDC* pDC, CKivPToolbarButton* pButton, CKivPButtonImages*, BOOL bHighlighted, BOOL) {
+    if (pButton->m_bIsHidden) return TRUE;
+    const CRect rect = pButton->Rect();
     HGDIOBJ hOldFont = pDC->SelectObject(RegularFont());
     pDC->SetBkMode(TRANSPARENT);
-    int i = 0;
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr; ++i) {
-        CKivPToolbarButton* p = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
-        CRect rect(p->m_rect.left, p->m_rect.top, p->m_rect.right, p->m_rect.bottom);
-        if (CCalculatorDisplay* pDisplay = dynamic_cast<CCalculatorDisplay*>(p)) {
-            if (!OnDrawDisplay(pDC, rect, pDisplay)) continue;
+    if (CCalculatorDisplay* pDisplay = DYNAMIC_DOWNCAST(CCalculatorDisplay, pButton)) {
+        if (OnDrawDisplay(pDC, rect, pDisplay)) {
             CRect rectText = rect;
             rectText.DeflateRect(4, 2);
             pDC->SetTextColor(KivGlobalData().windowTextColor);
@@ -347,29 +367,36 @@ void CKivPCalculator::OnPaint() {
                 rectText.left += pDC->GetTextExtent("M ").cx;
             }
             pDC->DrawText(pDisplay->m_strText, rectText, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);
-            continue;
         }
-        CCalculatorButton* pKey = static_cast<CCalculatorButton*>(p);
+    } else if (CCalculatorButton* pKey = DYNAMIC_DOWNCAST(CCalculatorButton, pButton)) {
         int nState = 0;
-        if (i == m_iPressed && i == m_iHighlighted) nState = 1;
-        else if (i == m_iHighlighted) nState = 2;
-        if (!OnDrawButton(pDC, rect, pKey, nState)) continue;
-        COLORREF clr = RGB(255, 0, 0);
-        if (pKey->m_nDigit >= 0 || pKey->m_nCommand == CKivPCalcEngine::CmdPoint) clr = RGB(0, 0, 255);
-        else if (pKey->m_bExtra) clr = RGB(255, 0, 255);
-        pDC->SetTextColor(clr);
-        pDC->DrawText(pKey->m_strText, rect, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        if (!IsCustomizeMode()) {
+            if (pKey->m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) nState = 1;
+            else if (bHighlighted) nState = 2;
+        }
+        if (OnDrawButton(pDC, rect, pKey, nState)) {
+            COLORREF clr = RGB(255, 0, 0);
+            if (pKey->m_nDigit >= 0 || pKey->m_nCommand == CKivPCalcEngine::CmdPoint) clr = RGB(0, 0, 255);
+            else if (pKey->m_bExtra) clr = RGB(255, 0, 255);
+            pDC->SetTextColor(clr);
+            CRect rectText = rect;
+            pDC->DrawText(pKey->m_strText, rectText, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+        }
     }
     pDC->SelectObject(hOldFont);
+    return TRUE;
 }
 
 void CKivPCalculator::UpdateDisplay() {
-    if (m_Buttons.IsEmpty()) return;
-    CCalculatorDisplay* pDisplay = dynamic_cast<CCalculatorDisplay*>(m_Buttons.GetHead());
+    if (GetCount() == 0) return;
+    CCalculatorDisplay* pDisplay = DYNAMIC_DOWNCAST(CCalculatorDisplay, GetButton(0));
     if (pDisplay == nullptr) return;
     pDisplay->m_strText = CString(m_engine.GetDisplay());
     pDisplay->m_bMem = m_engine.IsMemoryIndicator();
-    if (::IsWindow(m_hWnd)) RedrawWindow(m_rectDisplay, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    if (GetSafeHwnd() != nullptr) {
+        const CRect rect = pDisplay->Rect();
+        RedrawWindow(rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
 }
 
 // ---- Keys
@@ -381,15 +408,22 @@ void CKivPCalculator::PushDigit(short nDigit) {
 
 CCalculatorButton* CKivPCalculator::FindKey(UINT uiCode, BOOL bKeyDown) {
     const BOOL bCtrl = ::GetKeyState(VK_CONTROL) < 0;
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        CCalculatorButton* p = dynamic_cast<CCalculatorButton*>(m_Buttons.GetNext(pos));
+    for (POSITION pos = GetAllButtons().GetHeadPosition(); pos != nullptr;) {
+        CCalculatorButton* p = DYNAMIC_DOWNCAST(CCalculatorButton, GetAllButtons().GetNext(pos));
         if (p != nullptr && p->Matches(uiCode, bKeyDown, bCtrl)) return p;
     }
     return nullptr;
 }
 
 void CKivPCalculator::PressButton(int i) {
-    if (CCalculatorButton* p = dynamic_cast<CCalculatorButton*>(GetButton(i))) OnKeyCommand(p);
+    if (CCalculatorButton* p = DYNAMIC_DOWNCAST(CCalculatorButton, GetButton(i))) OnKeyCommand(p);
+}
+
+BOOL CKivPCalculator::OnSendCommand(const CKivPToolbarButton* pButton) {
+    // A key runs in the calculator: no menu command, and the pop-up stays.
+    if (CCalculatorButton* pKey = DYNAMIC_DOWNCAST(CCalculatorButton, const_cast<CKivPToolbarButton*>(pButton)))
+        OnKeyCommand(pKey);
+    return TRUE;
 }
 
 void CKivPCalculator::OnKeyCommand(CCalculatorButton* pButton) {
@@ -413,91 +447,102 @@ void CKivPCalculator::OnKeyCommand(CCalculatorButton* pButton) {
     }
 }
 
-void CKivPCalculator::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    if (nChar == VK_ESCAPE && IsPopup()) {
-        ClosePopup();
-        return;
-    }
-    if (CCalculatorButton* p = FindKey(nChar, TRUE)) {
-        OnKeyCommand(p);
-        return;
-    }
-    CWnd::OnKeyDown(nChar, nRepCnt, nFlags);
+BOOL CKivPCalculator::PreTranslateMessage(MSG* pMsg) {
+    // Escape is a key of the calculator ("C", or closing its pop-up), not
+    // the tool bar's leaving of its highlight.
+    if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) return FALSE;
+    return CKivPPopupMenuBar::PreTranslateMessage(pMsg);
 }
 
-void CKivPCalculator::OnChar(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    if (CCalculatorButton* p = FindKey(nChar, FALSE)) {
-        OnKeyCommand(p);
-        return;
+BOOL CKivPCalculator::IgnoresMouse() const { return !IsPopup() && IsCustomizeMode(); }
+
+LRESULT CKivPCalculator::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+    case WM_KEYDOWN:
+        if (wParam == VK_ESCAPE && IsPopup()) {
+            ClosePopup();
+            return 0;
+        }
+        if (CCalculatorButton* p = FindKey(static_cast<UINT>(wParam), TRUE)) OnKeyCommand(p);
+        return 0;
+    case WM_CHAR:
+        if (CCalculatorButton* p = FindKey(static_cast<UINT>(wParam), FALSE)) OnKeyCommand(p);
+        return 0;
+    case WM_SYSKEYDOWN:
+    case WM_CONTEXTMENU:
+        if (IsPopup()) {
+            ClosePopup();
+            return 0;
+        }
+        break;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: {
+        CRect rectClient;
+        GetClientRect(rectClient);
+        const CPoint pt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (IsPopup() && !rectClient.PtInRect(pt)) ClosePopup();
+        return 0;
     }
-    CWnd::OnChar(nChar, nRepCnt, nFlags);
-}
-
-void CKivPCalculator::OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) {
-    if (IsPopup()) {
-        ClosePopup();
-        return;
+    default: break;
     }
-    CWnd::OnSysKeyDown(nChar, nRepCnt, nFlags);
+    if (IgnoresMouse() && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST)
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    return CKivPPopupMenuBar::WindowProc(message, wParam, lParam);
 }
-
-void CKivPCalculator::OnContextMenu(CWnd*, CPoint) {
-    if (IsPopup()) ClosePopup();
-}
-
-UINT CKivPCalculator::OnGetDlgCode() { return DLGC_WANTALLKEYS | DLGC_WANTCHARS; }
 
 // ---- Mouse
 
 void CKivPCalculator::OnMouseMove(UINT nFlags, CPoint point) {
-    const int nHit = HitTest(point);
-    if (nHit != m_iHighlighted) {
-        m_iHighlighted = nHit;
-        RedrawWindow();
-    }
-    if (!m_bTracked && !IsPopup()) {
-        m_bTracked = TRUE;
-        TRACKMOUSEEVENT tme{sizeof tme, TME_LEAVE, m_hWnd, 0};
-        ::TrackMouseEvent(&tme);
-    }
-    CWnd::OnMouseMove(nFlags, point);
+    // The tool bar's hot tracking: the highlight, the prompt, and the
+    // pressed look of a held key following the pointer.
+    CKivPToolBar::OnMouseMove(nFlags, point);
 }
 
 void CKivPCalculator::OnMouseLeave() {
-    m_bTracked = FALSE;
-    if (m_iHighlighted >= 0) {
-        m_iHighlighted = -1;
-        RedrawWindow();
+    if (!IsPopup()) {
+        CKivPToolBar::OnMouseLeave();
+        return;
     }
+    m_bTracked = FALSE;
+    m_ptLastMouse = CPoint(-1, -1);
+    if (m_iHighlighted >= 0) {
+        const int iOld = m_iHighlighted;
+        m_iHot = m_iHighlighted = -1;
+        InvalidateButton(iOld);
+        UpdateWindow();
+    }
+    ShowCommandMessageString((UINT)-1);
 }
 
-void CKivPCalculator::OnLButtonDown(UINT nFlags, CPoint point) {
+void CKivPCalculator::OnLButtonDown(UINT, CPoint point) {
     CRect rectClient;
     GetClientRect(rectClient);
     if (IsPopup() && !rectClient.PtInRect(point)) {
         ClosePopup();
         return;
     }
-    m_iPressed = m_iHighlighted = HitTest(point);
-    if (!IsPopup()) {
-        SetFocus();
-        SetCapture();
-    }
-    RedrawWindow();
+    const int iHit = HitTest(point);
+    CKivPToolbarButton* pKey = GetButton(iHit);
+    if (!IsPopup()) SetFocus();
+    if (pKey == nullptr) return;
+    m_iButtonCapture = m_iHot = m_iHighlighted = iHit;
+    pKey->m_nStyle |= TBBS_PRESSED_BIT;
+    if (!IsPopup()) SetCapture();  // a pop-up holds the mouse all along
+    InvalidateButton(iHit);
+    UpdateWindow();
 }
 
 void CKivPCalculator::OnLButtonDblClk(UINT nFlags, CPoint point) { OnLButtonDown(nFlags, point); }
 
-void CKivPCalculator::OnRButtonDown(UINT nFlags, CPoint point) {
-    CRect rectClient;
-    GetClientRect(rectClient);
-    if (IsPopup() && !rectClient.PtInRect(point)) ClosePopup();
-}
-
-void CKivPCalculator::OnLButtonUp(UINT nFlags, CPoint point) {
-    const int nPressed = m_iPressed;
-    m_iPressed = -1;
+void CKivPCalculator::OnLButtonUp(UINT, CPoint point) {
+    const int iPressed = m_iButtonCapture;
+    m_iButtonCapture = -1;
     if (!IsPopup() && CWnd::GetCapture() == this) ::ReleaseCapture();
-    RedrawWindow();
-    if (nPressed >= 0 && HitTest(point) == nPressed) PressButton(nPressed);
+    CKivPToolbarButton* pKey = GetButton(iPressed);
+    if (pKey == nullptr) return;
+    pKey->m_nStyle &= ~TBBS_PRESSED_BIT;
+    InvalidateButton(iPressed);
+    UpdateWindow();
+    if (HitTest(point) == iPressed) PressButton(iPressed);  // "=" may close the pop-up (posted)
 }

@@ -36,6 +36,10 @@ public:
     CKivPPopupMenu* GetPopup() const;
     // Keyboard: Enter, Home, End, Up, Down, Tab and mnemonics.
     virtual BOOL OnKey(UINT nChar);
+    // A bar that takes the keyboard focus in its pop-up and reads its own
+    // keys and characters (the calculator): the menus' keyboard routing
+    // leaves the messages addressed to it alone.
+    virtual BOOL HandlesOwnKeys() const { return FALSE; }
     // The size of the items' area (column layout).
     CSize CalcMenuSize();
     int GetMenuRowHeight() const;

@@ -69,8 +69,9 @@ BOOL IsPopupWindow(HWND hWnd) {
 BOOL IsHostedInPopup(HWND hWnd) {
     if (hWnd == nullptr || !IsPopupWindow(hWnd)) return FALSE;
     CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
-    return pWnd != nullptr && !pWnd->IsKindOf(RUNTIME_CLASS(CKivPPopupMenu)) &&
-           !pWnd->IsKindOf(RUNTIME_CLASS(CKivPToolBar));
+    if (pWnd == nullptr || pWnd->IsKindOf(RUNTIME_CLASS(CKivPPopupMenu))) return FALSE;
+    if (auto* pBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pWnd)) return pBar->HandlesOwnKeys();
+    return !pWnd->IsKindOf(RUNTIME_CLASS(CKivPToolBar));
 }
 
 LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {

@@ -1,8 +1,16 @@
 // The calculator as a child control: keys clicked at their own rectangles
-// and typed, extra keys, and the size it asks for.
+// and typed, extra keys, and the size it asks for; as a bar: the prompt of
+// its command, key tips, the pressed look following the mouse, customise
+// mode and its stored state; and in its pop-up under a browse edit, driven
+// by the mouse.
 #include "controls_host.h"
 
+#include "KivPButtonText.h"
+#include "KivPCalcEdit.h"
 #include "KivPCalculator.h"
+#include "KivPCalculatorPopup.h"
+#include "KivPToolBar.h"
+#include "afxmsgmap.h"
 
 #include <string>
 
@@ -15,6 +23,14 @@ public:
     std::vector<UINT> extra;
     void OnUserCommand(UINT uiCmd) override { extra.push_back(uiCmd); }
 };
+
+int KeyIndex(CKivPCalculator& calc, const char* text) {
+    for (int i = 0; i < calc.GetButtons().GetCount(); ++i) {
+        CKivPToolbarButton* p = calc.GetButton(i);
+        if (dynamic_cast<CCalculatorButton*>(p) && p->m_strText == text) return i;
+    }
+    UiFail(std::string("no key ") + text);
+}
 
 CPoint KeyCentre(CKivPCalculator& calc, const char* text) {
     for (int i = 0; i < calc.GetButtons().GetCount(); ++i) {
@@ -87,4 +103,160 @@ UI_TEST(CtlCalculatorKeysByMouseAndKeyboard) {
     ClickKeys(calc, {"Keep"});
     UI_CHECK(calc.extra.size() == 2 && calc.extra[0] == 100 && calc.extra[1] == 101, "extra commands: %d",
              static_cast<int>(calc.extra.size()));
+}
+
+namespace {
+
+// A host that records the status-bar prompts its bars ask for.
+class CPromptHost : public CCtlHost {
+public:
+    std::vector<UINT> prompts;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_SETMESSAGESTRING) {
+            prompts.push_back(static_cast<UINT>(wParam));
+            return 0;
+        }
+        return CCtlHost::WindowProc(message, wParam, lParam);
+    }
+};
+
+void Move(CKivPCalculator& calc, CPoint pt) {
+    UiPostAndPump(calc.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+struct CustomizeModeOff {
+    ~CustomizeModeOff() { CKivPToolBar::SetCustomizeMode(FALSE); }
+};
+
+}  // namespace
+
+UI_TEST(CtlCalculatorBarPromptTipsPressedLookAndCustomizeMode) {
+    constexpr UINT kBarId = 2402;
+    CPromptHost host;
+    host.Open(320, 320);
+    CKivPCalculator calc;
+    UI_CHECK(calc.CreateControl(&host, CRect(CPoint(10, 10), calc.CalcSize()), kBarId), "created");
+    UI_CHECK(calc.IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar)) && !calc.IsPopup(), "a pop-up menu bar as a control");
+    UI_CHECK(calc.GetKeyTips().GetToolCount() == 0, "a control without the tips style has no tip tools");
+    UiPump();
+
+    // The key under the mouse is lit and the calculator's command speaks for
+    // it; over the display nothing is lit and the idle prompt shows.
+    Move(calc, KeyCentre(calc, "7"));
+    UI_CHECK(calc.GetHighlighted() == KeyIndex(calc, "7"), "7 lit: %d", calc.GetHighlighted());
+    UI_CHECK(!host.prompts.empty() && host.prompts.back() == kBarId, "prompt of the command: %u",
+             host.prompts.empty() ? 0u : host.prompts.back());
+    Move(calc, calc.GetDisplayRect().CenterPoint());
+    UI_CHECK(calc.GetHighlighted() == -1, "the display is no key");
+    UI_CHECK(host.prompts.back() == KIVP_IDS_IDLEMESSAGE, "idle prompt: %u", host.prompts.back());
+
+    // Tips: a key's text, none for the display.
+    CString strTip;
+    UI_CHECK(calc.OnUserToolTip(calc.GetButton(KeyIndex(calc, "Sqrt")), strTip) && strTip == "Sqrt", "tip %s",
+             static_cast<LPCSTR>(strTip));
+    UI_CHECK(!calc.OnUserToolTip(calc.GetButton(0), strTip), "no tip on the display");
+
+    // A held key looks pressed only while the pointer is on it, and runs
+    // when released on it.
+    const int i8 = KeyIndex(calc, "8");
+    const CPoint pt8 = KeyCentre(calc, "8");
+    UiPostAndPump(calc.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt8.x, pt8.y));
+    UI_CHECK(calc.GetButton(i8)->m_nStyle & TBBS_PRESSED_BIT, "pressed");
+    const CPoint pt9 = KeyCentre(calc, "9");
+    UiPostAndPump(calc.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt9.x, pt9.y));
+    UI_CHECK(!(calc.GetButton(i8)->m_nStyle & TBBS_PRESSED_BIT), "released look off the key");
+    UiPostAndPump(calc.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt8.x + 1, pt8.y));
+    UI_CHECK(calc.GetButton(i8)->m_nStyle & TBBS_PRESSED_BIT, "pressed again back on it");
+    UiPostAndPump(calc.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(pt8.x, pt8.y));
+    UI_CHECK(!(calc.GetButton(i8)->m_nStyle & TBBS_PRESSED_BIT), "up");
+    UI_CHECK_EQ_STR(calc.GetDisplay().str(), "8");
+
+    // While tool bars are being customised the calculator keeps off the mouse.
+    {
+        CustomizeModeOff restore;
+        CKivPToolBar::SetCustomizeMode(TRUE);
+        ClickKeys(calc, {"5"});
+        UI_CHECK_EQ_STR(calc.GetDisplay().str(), "8");
+        UI_CHECK(calc.GetHighlighted() == -1, "nothing lit while customising");
+    }
+    ClickKeys(calc, {"5"});
+    UI_CHECK_EQ_STR(calc.GetDisplay().str(), "85");
+
+    // Its stored state holds no arithmetic: a loaded calculator makes its
+    // display and keys afresh.
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        calc.Serialize(ar);
+    }
+    file.SeekToBegin();
+    CKivPCalculator loaded;
+    {
+        CArchive ar(&file, CArchive::load);
+        loaded.Serialize(ar);
+    }
+    UI_CHECK(loaded.GetButtons().GetCount() == 27, "display and 26 keys: %d",
+             static_cast<int>(loaded.GetButtons().GetCount()));
+    UI_CHECK(loaded.GetButton(0)->IsKindOf(RUNTIME_CLASS(CCalculatorDisplay)), "the display first");
+    UI_CHECK_EQ_STR(loaded.GetDisplay().str(), "0");
+}
+
+UI_TEST(CtlCalculatorPopupDrivenByMouse) {
+    constexpr UINT kEditId = 2403;
+    CCtlHost host;
+    host.Open(320, 320);
+    CKivPCalcEdit edit;
+    UI_CHECK(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 10, 200, 34), &host, kEditId), "created");
+    edit.EnableCalculatorButton();
+    edit.SetWindowText("1,5");
+    UiPump();
+
+    // The browse button pressed and released at its centre.
+    CRect rectWindow;
+    edit.GetWindowRect(rectWindow);
+    const CPoint ptScreen = rectWindow.TopLeft() + edit.GetButtonRect().CenterPoint();
+    UiPostAndPump(edit.m_hWnd, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptScreen.x, ptScreen.y));
+    CPoint ptClient = ptScreen;
+    edit.ScreenToClient(&ptClient);
+    UiPostAndPump(edit.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
+    CKivPCalculatorPopup* pPopup = edit.GetCalculatorPopup();
+    UI_CHECK(pPopup != nullptr && ::IsWindow(pPopup->GetSafeHwnd()), "open");
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == pPopup, "the library's active pop-up menu");
+    CKivPCalculator& calc = pPopup->GetCalculator();
+    UI_CHECK(calc.IsPopup() && calc.GetParent() == pPopup && calc.GetOwner() == &edit, "the calculator bar in it");
+    UI_CHECK(calc.GetBarStyle() & CBRS_TOOLTIPS, "with tips");
+    UI_CHECK(calc.GetKeyTips().GetToolCount() == 26, "a tip tool per key: %d", calc.GetKeyTips().GetToolCount());
+    // The tip asks for its text with the pointer over "Sqrt".
+    CPoint ptSqrt = KeyCentre(calc, "Sqrt");
+    calc.ClientToScreen(&ptSqrt);
+    ::SetCursorPos(ptSqrt.x, ptSqrt.y);
+    NMTTDISPINFOA info = {};
+    info.hdr.hwndFrom = calc.GetKeyTips().m_hWnd;
+    info.hdr.idFrom = 1;
+    info.hdr.code = TTN_NEEDTEXTA;
+    calc.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&info));
+    UI_CHECK(info.lpszText != nullptr && std::string(info.lpszText) == "Sqrt", "tip text %s",
+             info.lpszText != nullptr ? info.lpszText : "(none)");
+    UI_CHECK(calc.GetValue() == 1.5, "value %g", calc.GetValue());
+    UiPumpFor(100);
+    CtlShotAll(*pPopup, "ctl_calculator_popup_bar");
+
+    // Leaving the calculator takes the light off the key.
+    Move(calc, KeyCentre(calc, "+"));
+    UI_CHECK(calc.GetHighlighted() == KeyIndex(calc, "+"), "lit");
+    UiPostAndPump(calc.m_hWnd, WM_MOUSELEAVE, 0, 0);
+    UI_CHECK(calc.GetHighlighted() == -1, "unlit on leaving");
+
+    // "+ 2 =" clicked: the result goes into the edit and the pop-up closes.
+    host.commands.clear();
+    ClickKeys(calc, {"+", "2"});
+    UI_CHECK_EQ_STR(calc.GetDisplay().str(), "2");
+    UI_CHECK(edit.GetCalculatorPopup() == pPopup, "still open before =");
+    ClickKeys(calc, {"="});
+    UiPumpFor(50);
+    UI_CHECK(edit.GetCalculatorPopup() == nullptr, "closed by =");
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "no active pop-up left");
+    UI_CHECK_EQ_STR(UiWindowText(edit.m_hWnd), "3.5");
+    UI_CHECK(host.Count(kEditId) >= 2, "the edit told its parent");
+    UI_CHECK(CWnd::GetFocus() == &edit, "focus back in the edit");
 }

@@ -5,6 +5,7 @@
 // groups, an open editor and the description area.
 #include "uiharness.h"
 
+#include "KivPColorBar.h"
 #include "KivPColorProp.h"
 #include "KivPLibrary.h"
 #include "KivPMaskEdit.h"
@@ -528,4 +529,107 @@ UI_TEST(PropListColourRowAndRowsTakenOutWhileEdited) {
     delete pNumber;
     f.list.AdjustLayout();
     UiPumpFor(20);
+}
+
+namespace {
+
+// The cell of a colour in an open colour pop-up's bar, or -1.
+int ColourCell(CKivPColorBar& bar, COLORREF color) {
+    for (int i = 0; i < bar.GetCount(); ++i) {
+        CColorButton* p = bar.GetColorButton(i);
+        if (p != nullptr && !p->IsText() && !p->m_bIsCurrentBox && p->m_Color == color && !p->m_bIsHidden) return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
+UI_TEST(PropListColourRowChoosesFromItsPopupWithOneNotice) {
+    PropFixture f;
+    const COLORREF red = RGB(255, 0, 0), blue = RGB(0, 0, 255);
+    auto* pColour = new CKivPColorProp("Color", red, "The colour");
+    auto* pNumber = new CKivPProp("N", KivPLongValue(4));
+    f.list.AddProperty(pColour);
+    f.list.AddProperty(pNumber);
+    UI_CHECK_EQ_STR(Shown(pColour), "255, 0, 0");
+
+    // A click on the value opens a read-only editor beside the swatch; the
+    // drop button at the row's right opens the palette under the value.
+    f.Click(f.Value(pColour));
+    UI_CHECK(pColour->IsInPlaceEditing(), "editing");
+    CWnd* pEditor = pColour->GetInPlaceWnd();
+    UI_CHECK(pEditor != nullptr && (pEditor->GetStyle() & ES_READONLY), "read-only editor");
+    CRect rectEditor;
+    pEditor->GetWindowRect(rectEditor);
+    f.list.ScreenToClient(rectEditor);
+    UI_CHECK(rectEditor.left > f.list.GetColumnDividerX() + pColour->GetRect().Height() - 6, "editor right of the swatch");
+    const KivPRc& rb = pColour->GetButtonRect();
+    UI_CHECK(rb.right > rb.left, "a drop button");
+    f.Click(CPoint((rb.left + rb.right) / 2, (rb.top + rb.bottom) / 2));
+    CColorPopup* pPopup = pColour->GetPopup();
+    UI_CHECK(pPopup != nullptr && ::IsWindow(pPopup->GetSafeHwnd()), "the colour pop-up is open");
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == pPopup, "tracked as the active pop-up");
+    UI_CHECK(pColour->IsButtonPressed(), "the button looks pressed while it is open");
+    CRect rectPopup;
+    pPopup->GetWindowRect(rectPopup);
+    CPoint ptBelow(f.list.GetColumnDividerX(), pColour->GetRect().bottom);
+    f.list.ClientToScreen(&ptBelow);
+    UI_CHECK(rectPopup.TopLeft() == ptBelow, "under the value: %ld,%ld", rectPopup.left, rectPopup.top);
+    UI_CHECK(f.host.notices.empty(), "opening it changes nothing");
+    UiPumpFor(50);
+    UiCapture shot(pPopup->m_hWnd);
+    shot.SavePng("proplist_colour_popup");
+
+    // A click on the blue cell: the row takes blue, one notice, the pop-up goes.
+    CKivPColorBar& bar = pPopup->GetColorBar();
+    const int iBlue = ColourCell(bar, blue);
+    UI_CHECK(iBlue >= 0, "a blue cell");
+    const CPoint ptBlue = bar.GetButton(iBlue)->Rect().CenterPoint();
+    UiClick(bar.m_hWnd, ptBlue.x, ptBlue.y);
+    UiPumpFor(50);
+    UI_CHECK(pColour->GetColor() == blue && pColour->GetValue().vt == VT_I4 &&
+                 pColour->GetValue().lVal == static_cast<LONG>(blue),
+             "blue taken: %06lx", static_cast<unsigned long>(pColour->GetColor()));
+    UI_CHECK(f.host.notices.size() == 1, "%d notices", static_cast<int>(f.host.notices.size()));
+    UI_CHECK(f.host.notices[0].wParam == kListId && f.host.notices[0].pProp == pColour, "notice of the list and row");
+    UI_CHECK_EQ_STR(std::string(f.host.notices[0].strValue), "0, 0, 255");
+    UI_CHECK(pColour->GetPopup() == nullptr && CKivPPopupMenu::m_pActivePopupMenu == nullptr, "pop-up closed");
+    UI_CHECK(!pColour->IsButtonPressed(), "button released");
+
+    // What the user sees: the swatch in the value part is blue.
+    f.list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UiPump();
+    UiCapture list(f.Hwnd());
+    list.SavePng("proplist_colour_row");
+    const int h = pColour->GetRect().bottom - pColour->GetRect().top;
+    const CPoint ptSwatch(f.list.GetColumnDividerX() + 1 + 4 + (h - 6) / 2, (pColour->GetRect().top + pColour->GetRect().bottom) / 2);
+    UI_CHECK(list.Pixel(ptSwatch.x, ptSwatch.y) == blue, "swatch pixel %06lx",
+             static_cast<unsigned long>(list.Pixel(ptSwatch.x, ptSwatch.y)));
+
+    // From the keyboard: Alt+Down opens it again, Escape closes it and
+    // nothing changes; the same colour chosen again is no change either.
+    f.list.SetFocus();
+    UiPostAndPump(f.Hwnd(), WM_SYSKEYDOWN, VK_DOWN, 1 | (1 << 29));
+    pPopup = pColour->GetPopup();
+    UI_CHECK(pPopup != nullptr, "Alt+Down opened it");
+    f.Key(VK_ESCAPE);
+    UiPumpFor(50);
+    UI_CHECK(pColour->GetPopup() == nullptr && pColour->GetColor() == blue, "Escape closed it, blue kept");
+    UiPostAndPump(f.Hwnd(), WM_SYSKEYDOWN, VK_DOWN, 1 | (1 << 29));
+    pPopup = pColour->GetPopup();
+    UI_CHECK(pPopup != nullptr, "open once more");
+    const CPoint ptSame = pPopup->GetColorBar().GetButton(ColourCell(pPopup->GetColorBar(), blue))->Rect().CenterPoint();
+    UiClick(pPopup->GetColorBar().m_hWnd, ptSame.x, ptSame.y);
+    UiPumpFor(50);
+    UI_CHECK(pColour->GetPopup() == nullptr, "closed");
+    UI_CHECK(f.host.notices.size() == 1, "the same colour is no change: %d notices",
+             static_cast<int>(f.host.notices.size()));
+
+    // Enter on the open editor keeps the colour: its text is never read as a number.
+    f.Click(f.Value(pColour));
+    UI_CHECK(pColour->IsInPlaceEditing(), "editing again");
+    f.Key(VK_RETURN);
+    UI_CHECK(!pColour->IsInPlaceEditing() && pColour->GetColor() == blue && pColour->GetValue().lVal == (LONG)blue,
+             "Enter keeps blue: %ld", static_cast<long>(pColour->GetValue().lVal));
+    UI_CHECK(f.host.notices.size() == 1, "no notice for Enter");
 }
