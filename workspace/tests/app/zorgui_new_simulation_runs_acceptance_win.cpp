@@ -178,6 +178,29 @@ std::vector<std::string> WaitRunEnd(const std::string& hList, int waitMs) {
     return ended ? cells : std::vector<std::string>();
 }
 
+// The text of the simulation's "Error" view (its node under "Salida" of
+// the tree, double-clicked), "" when it did not open.
+std::string ErrorViewText(const std::string& hTree, const std::string& hClient, const std::string& title) {
+    const int kHome = 0x24, kExpand = 0x6B;
+    Driver("click " + hTree + " 60 8");  // the tree moves its selection only with the focus
+    for (int key : {kHome, kExpand, kVkDown, kVkDown, kExpand, kVkDown, kVkDown})
+        Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
+    ::Sleep(1700);
+    Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+    std::string hFrame;
+    WaitFor(
+        [&] {
+            for (const ChildWindow& w : Children(hClient))
+                if (w.text == title + " - StdErr") hFrame = w.hwnd;
+            return !hFrame.empty();
+        },
+        5000, 250);
+    if (hFrame.empty()) return std::string();
+    for (const ChildWindow& w : Children(hFrame))
+        if (w.cls.rfind("RichEdit", 0) == 0) return WindowText(w.hwnd);
+    return std::string();
+}
+
 // The engine's depth profile has points with a concentration.
 void ExpectAProfile(const std::string& path) {
     std::istringstream profile(FileBytes(path));
@@ -337,8 +360,37 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     }
     ExpectAProfile(results + "Histo1D.01_01");
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_remote_run").empty());
-    CloseProgram(program, hMain);
+
+    // Without the silicon table, here and there, the engine stops at once
+    // with its error code (300, which the remote shell gives as 44): the
+    // row ends "Parada", not "Finalizada", and the error view shows the
+    // engine's message with the run's reason under it.
     std::error_code ec;
+    std::filesystem::remove_all(remote + "Tables", ec);
+    ASSERT_TRUE(::DeleteFileA((work.Path() + "\\sims\\Tables\\N14.den").c_str()));
+    const std::string hAgain = OpenRunSheet(hList, 0);
+    ASSERT_FALSE(hAgain.empty()) << "no run sheet";
+    SendCommand(hAgain, IDOK);  // Ejecutar, with the settings of the last run
+    ASSERT_TRUE(WaitGone(hAgain, 10000));
+    ::Sleep(1500);
+    cells = WaitRunEnd(hList, 120000);
+    ASSERT_GE(cells.size(), 6u) << "the run did not end";
+    EXPECT_EQ(cells[1], "Parada") << "a remote run whose engine failed";
+    ::Sleep(1500);
+    EXPECT_EQ(Cells(ListRows(hList).at(0)).at(1), "Parada") << "nothing reports it finished later";
+    EXPECT_TRUE(FindTopWindow("#32770", kBoxTitle, 0).empty()) << "the reason is in the output, not in a box";
+    const std::string why = "Ejecución remota fallida: el motor terminó con el código 44\r\n";
+    const std::string err = FileBytes(results + title + "_stderr");
+    EXPECT_NE(err.find("# Error"), std::string::npos) << err;
+    ASSERT_GE(err.size(), why.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - why.size()), why) << err;
+    const std::string hTree = LoadedMainParts(hMain).hTree;
+    const std::string hClient = LoadedMainParts(hMain).hClient;
+    const std::string view = ErrorViewText(hTree, hClient, title);
+    EXPECT_NE(view.find("# Error"), std::string::npos) << view << Driver("tree " + hTree).out;
+    EXPECT_NE(view.find("Ejecución remota fallida: el motor terminó con el código 44"), std::string::npos) << view;
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_remote_failed").empty());
+    CloseProgram(program, hMain);
     std::filesystem::remove_all(Host("/home/" + Env("BRISCA_SSHD_USER") + "/" + tag), ec);
 }
 #endif
