@@ -300,7 +300,16 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
         GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
     ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
     const std::string tag = "zorgui-new-" + std::to_string(::GetCurrentProcessId());
-    const std::string remote = Host("/home/" + Env("BRISCA_SSHD_USER") + "/" + tag + "/run/");
+    const std::string remoteHome = Host("/home/" + Env("BRISCA_SSHD_USER") + "/" + tag);
+    const std::string remote = remoteHome + "\\run\\";
+    // The test user's folder is left as it was, whatever the outcome.
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } removeAtEnd{remoteHome};
     TempFolder work("zorgui-new-remote");
     MakeEmptyWorkspace(work.Path(), engine);
     if (HasFatalFailure()) return;
@@ -391,6 +400,5 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     EXPECT_NE(view.find("Ejecución remota fallida: el motor terminó con el código 44"), std::string::npos) << view;
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_remote_failed").empty());
     CloseProgram(program, hMain);
-    std::filesystem::remove_all(Host("/home/" + Env("BRISCA_SSHD_USER") + "/" + tag), ec);
 }
 #endif
