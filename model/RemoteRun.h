@@ -44,6 +44,11 @@ public:
     CSSHShell m_Shell;
 
 protected:
+    // Ends the shell after the engine's command and answers the status it
+    // left with: the engine's exit code, -1 when none came.
+    int EndShell();
+    static const DWORD kExitStatusWait = 20000, kExitStatusStep = 100;
+
     const ConnectionParams* m_pParams;
     CEvent* m_pStartEvent;
     CEvent* m_pEndedEvent;

@@ -97,6 +97,30 @@ int CRemoteProcessThread::ExitInstance() {
 
 void CRemoteProcessThread::OnCommandDone() { m_CommandDone.SetEvent(); }
 
+// The prompt coming back says only that the engine ended, not how. The
+// shell is ended with a plain "exit", which leaves with the status of its
+// last command (the engine's; a remote shell gives it as a number from 0
+// to 255), and the server reports that status for the session. Waited for
+// until it comes, the connection ends, the run is stopped or a bounded time
+// has passed; -1 when no status came, which is not taken for a failure:
+// a server that reports none says nothing about the engine.
+int CRemoteProcessThread::EndShell() {
+    m_Shell.SendCommand("exit\r", 0);
+    HANDLE thread = static_cast<HANDLE>(m_Shell.receiveThread);
+    for (DWORD waited = 0;; waited += kExitStatusStep) {
+        int code = m_Shell.BackendExitCode();
+        if (code >= 0) return code;
+        if (waited >= kExitStatusWait) return -1;
+        HANDLE waits[2] = {m_pStopEvent->m_hObject, thread};
+        DWORD w = ::WaitForMultipleObjects(thread != nullptr ? 2 : 1, waits, FALSE, kExitStatusStep);
+        if (w == WAIT_OBJECT_0) {
+            m_pStopEvent->SetEvent();
+            return -1;
+        }
+        if (w == WAIT_OBJECT_0 + 1) return m_Shell.BackendExitCode();
+    }
+}
+
 void CRemoteProcessThread::OnShellOutput(int, const char* pData, int nLength) {
     if (nLength <= 0) return;
     CSingleLock lock(&m_pOwner->m_RunLock, TRUE);
@@ -142,6 +166,15 @@ int CRemoteProcessThread::Run() {
                 } else if (w != WAIT_OBJECT_0) {
                     m_pStopEvent->SetEvent();
                     if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
+                } else {
+                    // Before the ended event: the supervisor decides from
+                    // the recorded failure whether the run finished.
+                    int code = EndShell();
+                    if (code > 0) {
+                        CString text;
+                        text.Format("el motor termin\xf3 con el c\xf3" "digo %d", code);
+                        run->RecordFailure(text);
+                    }
                 }
             }
         } catch (CSSHException* e) {
@@ -409,7 +442,8 @@ void CRemoteRunThread::PollResults() {
                 SetLocalDir(ZorSimsPath("Tables\\"));
                 DownloadFolder(&run->m_TablesDown, false, false);
             }
-            m_bCompleted = !Stopped();
+            // An engine that failed leaves the run stopped, not finished.
+            m_bCompleted = !Stopped() && m_pOwner->GetFailure().IsEmpty();
             return;
         }
         if (now - lastStderr >= refresh) {

@@ -301,6 +301,50 @@ TEST_F(RemoteRun, AConnectionCutUnderTheEngineFailsTheRun) {
     EXPECT_EQ(ReadAll(m_base + "sims\\Cut\\Cut_stderr").find("fallida"), std::string::npos);
 }
 
+// The engine refuses an input whose dose distribution exceeds the dose and
+// ends with its code (501, which a remote shell gives as 501 mod 256). The
+// prompt coming back is no success: the run ends stopped, and its standard
+// error holds the engine's message with the code under it, without a box
+// (nothing went wrong with the connection). Once the input is mended the
+// next run finishes.
+TEST_F(RemoteRun, AnEngineThatEndsWithAnErrorLeavesTheRunStoppedWithItsReason) {
+    CSimulation* sim = MakeSim("Refused", 3);
+    CSimRun* run = sim->m_pRun;
+    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
+    imp->m_bDoseSplitting = true;
+    imp->m_DoseDist = {4e13};
+    ASSERT_TRUE(sim->Save(CString(), false, false));
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped) << Text(run->m_StdOut);
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    const std::string why = "el motor termin\xf3 con el c\xf3" "digo 245";
+    EXPECT_EQ(std::string(run->GetFailure()), why);
+    const std::string line = "Ejecuci\xf3n remota fallida: " + why + "\r\n";
+    const std::string err = ReadAll(m_base + "sims\\Refused\\Refused_stderr");
+    const size_t engineSays = err.find("# Error: Dose distribution greater than specified Dose");
+    EXPECT_NE(engineSays, std::string::npos) << err;
+    ASSERT_GE(err.size(), line.size()) << err;
+    EXPECT_EQ(err.substr(err.size() - line.size()), line) << err;
+    EXPECT_NE(Text(run->m_StdErr).find(line), std::string::npos) << Text(run->m_StdErr);
+    EXPECT_EQ(Count(WM_SIM_STATE, sim), 1u);
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+
+    imp->m_bDoseSplitting = false;
+    imp->m_DoseDist.clear();
+    ASSERT_TRUE(sim->Save(CString(), false, false));
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut);
+    EXPECT_TRUE(run->GetFailure().IsEmpty());
+    EXPECT_EQ(ReadAll(m_base + "sims\\Refused\\Refused_stderr").find("fallida"), std::string::npos);
+}
+
 TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
     CSimulation* sim = MakeSim("Denied", 3);
     std::snprintf(sim->m_pRun->m_ConnParams.password, sizeof sim->m_pRun->m_ConnParams.password, "wrong-%s",
