@@ -301,3 +301,116 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     EXPECT_TRUE(ReadBinary(kTableKey, "SortAscending", direction));
     EXPECT_EQ(direction, std::string(1, '\1'));
 }
+
+namespace {
+
+// The property grid on the sheet's page: the window whose first child is
+// the grid's heading ("Propiedades", "Valores").
+std::string SheetGrid(const std::string& hSheet, std::string& hHeader) {
+    const std::vector<ChildWindow> children = Children(hSheet);
+    for (size_t i = 1; i < children.size(); i++) {
+        if (children[i].cls != "SysHeader32") continue;
+        hHeader = children[i].hwnd;
+        return children[i - 1].hwnd;
+    }
+    return std::string();
+}
+
+// Clicks down the grid's value column until the editor of the row that
+// holds that text opens: its handle, "" when no row does.
+std::string OpenRowEditor(const std::string& hGrid, const std::string& hHeader, const std::string& text) {
+    std::vector<Column> columns = HeaderColumns(hHeader);
+    if (columns.size() != 2) return std::string();
+    const RECT& values = columns[1].rc;
+    // Near the column's left edge: the heading may be wider than the grid.
+    const std::string x = std::to_string(values.left + 30);
+    for (long y = values.bottom + 4; y < values.bottom + 150; y += 6) {
+        Driver("click " + hGrid + " " + x + " " + std::to_string(y));
+        ::Sleep(150);
+        for (const ChildWindow& w : Children(hGrid))
+            if (w.cls == "Edit" && w.text == text) return w.hwnd;
+    }
+    return std::string();
+}
+
+// Selects the first simulation's "Salida", "Standard" in the shared tree
+// and double-clicks it: its standard output's window opens.
+void OpenFirstStandardOutput(const std::string& hTree) {
+    Driver("click " + hTree + " 60 8");
+    const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B;
+    for (int key : {kHome, kExpand, kDown, kDown, kExpand, kDown})
+        Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
+    ::Sleep(500);
+    Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+}
+
+std::vector<std::string> DocumentTitles(const std::string& hClient) {
+    std::vector<std::string> titles;
+    for (const ChildWindow& w : Children(hClient))
+        if (w.text.find(" - ") != std::string::npos) titles.push_back(w.text);
+    return titles;
+}
+
+}  // namespace
+
+// A new name typed on the sheet's main page: one that cannot be a file
+// name is refused with the page kept open; a sound one renames the list's
+// row, the tree's node and the open output window, and the simulation's
+// file is saved in its place with the new name.
+TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowNodeWindowsAndFile) {
+    TempFolder work("zorgui-rename");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+    const std::string simFile = work.Path() + "\\sims\\as-amorphous.sim";
+    ASSERT_NE(FileBytes(simFile).find("as-amorphous"), std::string::npos);
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const MainParts parts = LoadedMainParts(hMain);
+    ASSERT_FALSE(parts.hList.empty());
+    ASSERT_FALSE(parts.hTree.empty());
+    ASSERT_FALSE(parts.hClient.empty());
+    ASSERT_EQ(RowNames(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
+    OpenFirstStandardOutput(parts.hTree);
+    ASSERT_TRUE(WaitFor([&] { return DocumentTitles(parts.hClient).size() == 1; }, 10000))
+        << ChildrenDump(Children(parts.hClient));
+    EXPECT_EQ(DocumentTitles(parts.hClient)[0], "as-amorphous - StdOut");
+
+    CommandOnListRow(parts.hList, 0, 160);  // Propiedades
+    const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
+    ASSERT_FALSE(hSheet.empty()) << "no simulation sheet";
+    ::Sleep(1000);
+    std::string hHeader;
+    const std::string hGrid = SheetGrid(hSheet, hHeader);
+    ASSERT_FALSE(hGrid.empty()) << ChildrenDump(Children(hSheet));
+    std::string hEdit = OpenRowEditor(hGrid, hHeader, "as-amorphous");
+    if (hEdit.empty()) SnapWindow(hSheet, "zorgui_rename_no_editor");
+    ASSERT_FALSE(hEdit.empty()) << Driver("header " + hHeader).out << "\n" << ChildrenDump(Children(hSheet));
+
+    // A name with a path separator would make a folder of its results.
+    Driver("settext " + hEdit + " as/amorphous");
+    SendCommand(hSheet, IDOK);
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, 10000);
+    ASSERT_FALSE(hBox.empty()) << "no message for a name with a slash";
+    EXPECT_NE(MessageBoxText(hBox).find("no puede contener"), std::string::npos) << MessageBoxText(hBox);
+    SendCommand(hBox, IDOK);
+    EXPECT_TRUE(WaitGone(hBox, 5000));
+    ::Sleep(500);
+    EXPECT_TRUE(IsWindowAlive(hSheet)) << "the sheet closed on a refused name";
+    EXPECT_EQ(RowNames(parts.hList)[0], "as-amorphous");
+
+    hEdit = OpenRowEditor(hGrid, hHeader, "as/amorphous");
+    ASSERT_FALSE(hEdit.empty()) << "the refused name was not kept on the page";
+    Driver("settext " + hEdit + " as-renamed");
+    SendCommand(hSheet, IDOK);
+    ASSERT_TRUE(WaitGone(hSheet, 10000)) << "the sheet stayed open";
+    EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList)[0] == "as-renamed"; }, 5000))
+        << Driver("listview " + parts.hList).out;
+    EXPECT_EQ(TopNodes(parts.hTree), (std::vector<std::string>{"as-renamed", "si-boron"}))
+        << Driver("tree " + parts.hTree).out;
+    EXPECT_EQ(DocumentTitles(parts.hClient), (std::vector<std::string>{"as-renamed - StdOut"}));
+    // Saved where it was, under its new name.
+    const std::string saved = FileBytes(simFile);
+    EXPECT_NE(saved.find("as-renamed"), std::string::npos);
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_renamed").empty());
+    CloseProgram(program, hMain);
+}
