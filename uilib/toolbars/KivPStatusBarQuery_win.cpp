@@ -15,9 +15,9 @@ LRESULT LengthAndKind(const CKivPStatusBarPaneInfo* pPane) {
     if (pPane == nullptr) return 0;
     const size_t n = pPane->lpszText != nullptr ? std::strlen(pPane->lpszText) : 0;
     WORD kind = 0;
-    if (pPane->nStyle & SBPS_NOBORDERS) kind |= HIBYTE(SBT_NOBORDERS) << 8;
-    if (pPane->nStyle & SBPS_POPOUT) kind |= HIBYTE(SBT_POPOUT) << 8;
-    if (pPane->nStyle & SBPS_OWNERDRAW) kind |= HIBYTE(SBT_OWNERDRAW) << 8;
+    if (pPane->nStyle & SBPS_NOBORDERS) kind |= SBT_NOBORDERS;
+    if (pPane->nStyle & SBPS_POPOUT) kind |= SBT_POPOUT;
+    if (pPane->nStyle & SBPS_OWNERDRAW) kind |= SBT_OWNERDRAW;
     return MAKELRESULT(static_cast<WORD>(n > 0xFFFF ? 0xFFFF : n), kind);
 }
 
