@@ -333,21 +333,24 @@ std::string OpenRowEditor(const std::string& hGrid, const std::string& hHeader, 
     return std::string();
 }
 
-// Selects the first simulation's "Salida", "Standard" in the shared tree
-// and double-clicks it: its standard output's window opens.
-void OpenFirstStandardOutput(const std::string& hTree) {
+// Selects the first simulation's "Salida", "Standard" (or "Error") in a
+// tree and double-clicks it: that output's window opens.
+void OpenFirstOutput(const std::string& hTree, bool bError) {
     Driver("click " + hTree + " 60 8");
     const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B;
-    for (int key : {kHome, kExpand, kDown, kDown, kExpand, kDown})
-        Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
+    std::vector<int> keys = {kHome, kExpand, kDown, kDown, kExpand, kDown};
+    if (bError) keys.push_back(kDown);
+    for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
     ::Sleep(500);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
 }
 
+// The document windows' titles, sorted.
 std::vector<std::string> DocumentTitles(const std::string& hClient) {
     std::vector<std::string> titles;
     for (const ChildWindow& w : Children(hClient))
         if (w.text.find(" - ") != std::string::npos) titles.push_back(w.text);
+    std::sort(titles.begin(), titles.end());
     return titles;
 }
 
@@ -355,25 +358,35 @@ std::vector<std::string> DocumentTitles(const std::string& hClient) {
 
 // A new name typed on the sheet's main page: one that cannot be a file
 // name is refused with the page kept open; a sound one renames the list's
-// row, the tree's node and the open output window, and the simulation's
-// file is saved in its place with the new name.
-TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowNodeWindowsAndFile) {
+// row (which moves to its sorted place), the simulation's tree bar and its
+// top node, and the open output window, and the simulation's file is saved
+// in its place with the new name, which the next session shows.
+TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     TempFolder work("zorgui-rename");
     ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
     const std::string simFile = work.Path() + "\\sims\\as-amorphous.sim";
     ASSERT_NE(FileBytes(simFile).find("as-amorphous"), std::string::npos);
+    // A tree bar per simulation, titled with its name (the default).
+    WriteDword(kPrefsKey, "MultipleSimTree", 1);
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     const MainParts parts = LoadedMainParts(hMain);
     ASSERT_FALSE(parts.hList.empty());
-    ASSERT_FALSE(parts.hTree.empty());
     ASSERT_FALSE(parts.hClient.empty());
     ASSERT_EQ(RowNames(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
-    OpenFirstStandardOutput(parts.hTree);
-    ASSERT_TRUE(WaitFor([&] { return DocumentTitles(parts.hClient).size() == 1; }, 10000))
+    std::string hBar;
+    for (const ChildWindow& w : Children(hMain))
+        if (w.text == "as-amorphous" && w.id > 0) hBar = w.hwnd;
+    ASSERT_FALSE(hBar.empty()) << ChildrenDump(Children(hMain));
+    const std::string hTree = FindByClass(Children(hBar), "SysTreeView32");
+    ASSERT_FALSE(hTree.empty()) << ChildrenDump(Children(hBar));
+    OpenFirstOutput(hTree, false);
+    OpenFirstOutput(hTree, true);
+    ASSERT_TRUE(WaitFor([&] { return DocumentTitles(parts.hClient).size() == 2; }, 10000))
         << ChildrenDump(Children(parts.hClient));
-    EXPECT_EQ(DocumentTitles(parts.hClient)[0], "as-amorphous - StdOut");
+    EXPECT_EQ(DocumentTitles(parts.hClient),
+              (std::vector<std::string>{"as-amorphous - StdErr", "as-amorphous - StdOut"}));
 
     CommandOnListRow(parts.hList, 0, 160);  // Propiedades
     const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
@@ -400,17 +413,35 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowNodeWindowsAndFile) {
 
     hEdit = OpenRowEditor(hGrid, hHeader, "as/amorphous");
     ASSERT_FALSE(hEdit.empty()) << "the refused name was not kept on the page";
-    Driver("settext " + hEdit + " as-renamed");
+    Driver("settext " + hEdit + " zz-arsenic");
     SendCommand(hSheet, IDOK);
     ASSERT_TRUE(WaitGone(hSheet, 10000)) << "the sheet stayed open";
-    EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList)[0] == "as-renamed"; }, 5000))
+    const std::vector<std::string> renamed = {"si-boron", "zz-arsenic"};
+    EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList) == renamed; }, 5000))
         << Driver("listview " + parts.hList).out;
-    EXPECT_EQ(TopNodes(parts.hTree), (std::vector<std::string>{"as-renamed", "si-boron"}))
-        << Driver("tree " + parts.hTree).out;
-    EXPECT_EQ(DocumentTitles(parts.hClient), (std::vector<std::string>{"as-renamed - StdOut"}));
+    EXPECT_EQ(WindowText(hBar), "zz-arsenic");
+    EXPECT_EQ(TopNodes(hTree), (std::vector<std::string>{"zz-arsenic"})) << Driver("tree " + hTree).out;
+    EXPECT_FALSE(HasChild(Children(hMain), "as-amorphous"));
+    const std::vector<std::string> titles = {"zz-arsenic - StdErr", "zz-arsenic - StdOut"};
+    EXPECT_EQ(DocumentTitles(parts.hClient), titles);
+    // Asked again, the renamed output's window is brought forward, not
+    // opened a second time.
+    OpenFirstOutput(hTree, false);
+    ::Sleep(1500);
+    EXPECT_EQ(DocumentTitles(parts.hClient), titles);
     // Saved where it was, under its new name.
-    const std::string saved = FileBytes(simFile);
-    EXPECT_NE(saved.find("as-renamed"), std::string::npos);
+    EXPECT_NE(FileBytes(simFile).find("zz-arsenic"), std::string::npos);
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_renamed").empty());
     CloseProgram(program, hMain);
+
+    // The next session opens the file under its new name, in the shared
+    // tree too.
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    Program again;
+    const std::string hMain2 = StartProgram(again, work.Path());
+    ASSERT_FALSE(hMain2.empty());
+    const MainParts parts2 = LoadedMainParts(hMain2);
+    EXPECT_EQ(RowNames(parts2.hList), renamed);
+    EXPECT_EQ(TopNodes(parts2.hTree), renamed);
+    CloseProgram(again, hMain2);
 }
