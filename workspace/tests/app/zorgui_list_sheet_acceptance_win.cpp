@@ -54,15 +54,15 @@ std::vector<std::string> TopNodes(const std::string& hTree) {
     return tops;
 }
 
-// A pane or column as the driver gives it: text and client rectangle.
-struct Part {
+// A status bar pane as the driver gives it: text and client rectangle.
+struct Pane {
     std::string text;
     RECT rc{};
 };
 
 // The status bar's panes (text, left, top, right, bottom).
-std::vector<Part> StatusPanes(const std::string& hStatus) {
-    std::vector<Part> panes;
+std::vector<Pane> StatusPanes(const std::string& hStatus) {
+    std::vector<Pane> panes;
     for (const std::string& line : Lines(Driver("statusbar " + hStatus).out)) {
         const std::vector<std::string> f = Fields(line);
         if (f.size() != 5) continue;
@@ -72,8 +72,8 @@ std::vector<Part> StatusPanes(const std::string& hStatus) {
     return panes;
 }
 
-// The header's columns in the order shown (index, left, top, right, bottom,
-// text), the index kept in rc's place of the text's column.
+// A header column as the driver gives it: its index, heading and client
+// rectangle; listed in the order shown.
 struct Column {
     int index = -1;
     std::string text;
@@ -231,7 +231,7 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     for (const ChildWindow& w : children)
         if (w.id == kStatusBarId && w.cls.rfind("KivDockBar", 0) != 0) hStatus = w.hwnd;
     ASSERT_FALSE(hStatus.empty()) << ChildrenDump(children);
-    const std::vector<Part> panes = StatusPanes(hStatus);
+    const std::vector<Pane> panes = StatusPanes(hStatus);
     ASSERT_EQ(panes.size(), 4u) << Driver("statusbar " + hStatus).out;
     EXPECT_EQ(panes[1].text, "CAP");
     EXPECT_EQ(panes[2].text, "NUM");
@@ -254,9 +254,9 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     }
     // The same count on the empty right half of the message pane finds
     // nothing: the strokes counted above are the indicators' texts.
-    RECT emptyPart = panes[0].rc;
-    emptyPart.left = (emptyPart.left + emptyPart.right) / 2;
-    EXPECT_EQ(TextPixels(shot, InShot(shot, hStatus, emptyPart)), 0);
+    RECT emptyHalf = panes[0].rc;
+    emptyHalf.left = (emptyHalf.left + emptyHalf.right) / 2;
+    EXPECT_EQ(TextPixels(shot, InShot(shot, hStatus, emptyHalf)), 0);
 
     EXPECT_EQ(RowNames(parts.hList), (std::vector<std::string>{"si-boron", "as-amorphous"}));
     const std::string hHeader = FindByClass(Children(parts.hList), "SysHeader32");
@@ -409,7 +409,7 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     EXPECT_TRUE(WaitGone(hBox, 5000));
     ::Sleep(500);
     EXPECT_TRUE(IsWindowAlive(hSheet)) << "the sheet closed on a refused name";
-    EXPECT_EQ(RowNames(parts.hList)[0], "as-amorphous");
+    EXPECT_EQ(RowNames(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
 
     hEdit = OpenRowEditor(hGrid, hHeader, "as/amorphous");
     ASSERT_FALSE(hEdit.empty()) << "the refused name was not kept on the page";
