@@ -175,6 +175,46 @@ int TextPixels(const WindowPixels& shot, const RECT& rc) {
     return count;
 }
 
+// The sort arrow of a heading, told from two pictures of it that differ
+// only in the arrow's direction: within the pixels that differ, whether the
+// first picture's arrow is darker in its lower half (pointing up) and the
+// second's in its upper half (pointing down). False, with the counts in
+// `why`, when they do not differ or point otherwise.
+bool ArrowTurnedFromUpToDown(const WindowPixels& up, const WindowPixels& down, const RECT& rc, std::string& why) {
+    RECT box = {rc.right, rc.bottom, rc.left, rc.top};
+    for (long y = std::max(0L, rc.top); y < rc.bottom && y < up.cy && y < down.cy; y++)
+        for (long x = std::max(0L, rc.left); x < rc.right && x < up.cx && x < down.cx; x++)
+            if (up.pixels[static_cast<size_t>(y) * up.cx + x] != down.pixels[static_cast<size_t>(y) * down.cx + x]) {
+                box.left = std::min(box.left, x);
+                box.top = std::min(box.top, y);
+                box.right = std::max(box.right, x + 1);
+                box.bottom = std::max(box.bottom, y + 1);
+            }
+    if (box.left >= box.right || box.top >= box.bottom) {
+        why = "the heading looks the same both ways";
+        return false;
+    }
+    // Darker than the lightest pixel of the box: the arrow's own.
+    auto halves = [&box](const WindowPixels& shot, int& upper, int& lower) {
+        auto lum = [](unsigned p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+        unsigned lightest = 0;
+        for (long y = box.top; y < box.bottom; y++)
+            for (long x = box.left; x < box.right; x++)
+                lightest = std::max(lightest, lum(shot.pixels[static_cast<size_t>(y) * shot.cx + x]));
+        upper = lower = 0;
+        const long twice = box.top + box.bottom;
+        for (long y = box.top; y < box.bottom; y++)
+            for (long x = box.left; x < box.right; x++)
+                if (lum(shot.pixels[static_cast<size_t>(y) * shot.cx + x]) + 150 < lightest) (2 * y < twice - 1 ? upper : lower)++;
+    };
+    int upUpper = 0, upLower = 0, downUpper = 0, downLower = 0;
+    halves(up, upUpper, upLower);
+    halves(down, downUpper, downLower);
+    why = "first " + std::to_string(upUpper) + " above, " + std::to_string(upLower) + " below; second " +
+          std::to_string(downUpper) + " above, " + std::to_string(downLower) + " below";
+    return upLower > upUpper && downUpper > downLower;
+}
+
 bool ReadBinary(const std::string& path, const std::string& name, std::string& bytes) {
     char buf[64];
     DWORD size = sizeof buf;
@@ -272,9 +312,17 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList) == ascending; }, 5000))
         << "first click: " << Driver("listview " + parts.hList).out;
     EXPECT_TRUE(WaitFor([&] { return TopNodes(parts.hTree) == ascending; }, 5000)) << Driver("tree " + parts.hTree).out;
+    const WindowPixels up = CaptureWindow(hMain);
     ClickHeading(hHeader, "Nombre");
     EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList) == descending; }, 5000)) << "second click";
     EXPECT_TRUE(WaitFor([&] { return TopNodes(parts.hTree) == descending; }, 5000)) << Driver("tree " + parts.hTree).out;
+    // The heading's arrow turns from up to down.
+    const WindowPixels down = CaptureWindow(hMain);
+    RECT nameHeading{};
+    for (const Column& c : HeaderColumns(hHeader))
+        if (c.text == "Nombre") nameHeading = InShot(up, hHeader, c.rc);
+    std::string why;
+    EXPECT_TRUE(ArrowTurnedFromUpToDown(up, down, nameHeading, why)) << why;
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_sorted_descending").empty());
     CloseProgram(program, hMain);
 
