@@ -147,6 +147,12 @@ protected:
     afx_msg LRESULT OnSetFont(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnGetFont(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSizeParent(WPARAM wParam, LPARAM lParam);
+    // The system status bar's queries (KivPStatusBarQuery_win.cpp), so that
+    // tools reading a status bar from outside see the panes' texts.
+    afx_msg LRESULT OnSbGetText(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSbGetTextLength(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSbGetParts(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSbGetRect(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 };

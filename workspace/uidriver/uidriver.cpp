@@ -20,6 +20,12 @@
 //                                    indentation per level
 //   uidriver buttons HWND            the texts of a tool bar's buttons (also
 //                                    a menu bar's titles), one per line
+//   uidriver header HWND             the columns of a header control in the
+//                                    order shown: index, left, top, right,
+//                                    bottom (client coordinates) and text,
+//                                    tab separated
+//   uidriver statusbar HWND          the panes of a status bar: text, left,
+//                                    top, right, bottom, tab separated
 //
 // Handles are written and read in hexadecimal ("0x1A2B"). Texts are the
 // ANSI code page's bytes. Exit code 0 on success, 1 when the window or data
@@ -45,7 +51,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]\n"
-                 "       uidriver text|children|close|listview|tree|buttons HWND\n"
+                 "       uidriver text|children|close|listview|tree|buttons|header|statusbar HWND\n"
                  "       uidriver settext HWND TEXT | click HWND [X Y] | command HWND ID | post HWND MSG [W [L]]\n");
     return 2;
 }
@@ -278,6 +284,59 @@ int Buttons(HWND hWnd) {
     return 0;
 }
 
+// The columns in the order the header shows them (HDM_GETORDERARRAY),
+// each with its rectangle and text.
+int Header(HWND hWnd) {
+    RemoteBuffer mem(hWnd, kTextOffset + kTextMax);
+    if (!mem.Ok()) return 1;
+    const int count = static_cast<int>(Send(hWnd, HDM_GETITEMCOUNT, 0, 0));
+    if (count < 0 || static_cast<size_t>(count) * sizeof(int) > kTextMax) return 1;
+    std::vector<int> order(static_cast<size_t>(count));
+    for (int i = 0; i < count; i++) order[static_cast<size_t>(i)] = i;
+    if (count > 0 && Send(hWnd, HDM_GETORDERARRAY, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(mem.At(kTextOffset))))
+        mem.Read(kTextOffset, order.data(), order.size() * sizeof(int));
+    for (int index : order) {
+        RECT rc{};
+        if (!Send(hWnd, HDM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(mem.At(0))) ||
+            !mem.Read(0, &rc, sizeof rc))
+            return 1;
+        HDITEMA item{};
+        item.mask = HDI_TEXT;
+        item.pszText = reinterpret_cast<LPSTR>(mem.At(kTextOffset));
+        item.cchTextMax = static_cast<int>(kTextMax);
+        const char empty = 0;
+        char text[kTextMax] = "";
+        if (!mem.Write(kTextOffset, &empty, 1) || !mem.Write(0, &item, sizeof item)) return 1;
+        if (Send(hWnd, HDM_GETITEMA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(mem.At(0))))
+            mem.Read(kTextOffset, text, kTextMax);
+        text[kTextMax - 1] = 0;
+        std::printf("%d\t%ld\t%ld\t%ld\t%ld\t%s\n", index, rc.left, rc.top, rc.right, rc.bottom, text);
+    }
+    return 0;
+}
+
+// The panes of a status bar through the system control's queries.
+int StatusBar(HWND hWnd) {
+    RemoteBuffer mem(hWnd, kTextOffset + kTextMax);
+    if (!mem.Ok()) return 1;
+    const int count = static_cast<int>(Send(hWnd, SB_GETPARTS, 0, 0));
+    if (count < 0) return 1;
+    for (int i = 0; i < count; i++) {
+        const LRESULT length = Send(hWnd, SB_GETTEXTLENGTHA, static_cast<WPARAM>(i), 0);
+        char text[kTextMax] = "";
+        if (length >= 0 && LOWORD(length) < kTextMax &&
+            Send(hWnd, SB_GETTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(mem.At(kTextOffset))) >= 0)
+            mem.Read(kTextOffset, text, static_cast<size_t>(LOWORD(length)) + 1);
+        text[kTextMax - 1] = 0;
+        RECT rc{};
+        if (!Send(hWnd, SB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(mem.At(0))) ||
+            !mem.Read(0, &rc, sizeof rc))
+            return 1;
+        std::printf("%s\t%ld\t%ld\t%ld\t%ld\n", text, rc.left, rc.top, rc.right, rc.bottom);
+    }
+    return 0;
+}
+
 int Tree(HWND hWnd) {
     RemoteBuffer mem(hWnd, kTextOffset + kTextMax);
     if (!mem.Ok()) {
@@ -340,5 +399,7 @@ int main(int argc, char** argv) {
     if (cmd == "listview" && argc == 3) return ListView(hWnd);
     if (cmd == "tree" && argc == 3) return Tree(hWnd);
     if (cmd == "buttons" && argc == 3) return Buttons(hWnd);
+    if (cmd == "header" && argc == 3) return Header(hWnd);
+    if (cmd == "statusbar" && argc == 3) return StatusBar(hWnd);
     return Usage();
 }

@@ -74,6 +74,16 @@ TEST(MainPage, ChecksNameAndWindowInOrder) {
         {".sim", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
         {"sim.", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
         {"x\"y", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"a\\b", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"a*b", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"a?b", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"a<b", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"a>b", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"a|b", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"..", 1, 1, 1, 0, MAIN_ROW_NAME, ""},
+        {"a\tb", 1, 1, 1, 0, MAIN_ROW_NAME, ""},  // control characters neither
+        {"Boro 5keV (2)", 1, 1, 1, 0, 0, ""},
+        {"Implantación", 1, 1, 1, 0, 0, ""},  // accented letters are letters
         {"Si.B", 1, 1, 1, 0, 0, ""},
     };
     for (const Case& c : cases) {

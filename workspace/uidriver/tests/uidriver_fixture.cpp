@@ -1,5 +1,5 @@
 // A small window program for the driver's test: a list view and a tree view
-// with known items, a button and an edit. The button and command 200 change
+// with known items, a button, an edit and a status bar. The button and command 200 change
 // the window's title, so the test can see that they arrived. It ends when
 // closed, or after a minute on its own.
 #include <windows.h>
@@ -58,7 +58,7 @@ HTREEITEM AddTreeItem(HWND hTree, HTREEITEM hParent, const char* text) {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
-    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES};
+    INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&icc);
     WNDCLASSA wc{};
     wc.lpfnWndProc = MainProc;
@@ -82,6 +82,12 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
                       reinterpret_cast<HMENU>(102), hInstance, nullptr);
     ::CreateWindowExA(0, "Edit", "texto inicial", WS_CHILD | WS_VISIBLE | WS_BORDER, 100, 220, 200, 24, g_hMain,
                       reinterpret_cast<HMENU>(103), hInstance, nullptr);
+    HWND hStatus = ::CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, g_hMain,
+                                     reinterpret_cast<HMENU>(104), hInstance, nullptr);
+    const int edges[] = {200, 300};
+    ::SendMessageA(hStatus, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
+    ::SendMessageA(hStatus, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Listo"));
+    ::SendMessageA(hStatus, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("CAP"));
     ::SetTimer(g_hMain, 1, 60000, nullptr);
     MSG msg;
     while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -8,6 +8,7 @@
 #include "windows_path.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,34 @@ TEST_F(UiDriverTest, ReadsListAndTreeItemsOfAnotherProcess) {
     Result tree = Driver("tree " + Child(101));
     ASSERT_EQ(tree.code, 0u);
     EXPECT_EQ(tree.out, "si-boron\n  Propiedades\n    Iones\n  Salida\nGr\xE1" "ficas");
+}
+
+// The header's columns with their rectangles (the fixture's columns are 100
+// wide) and the status bar's panes with their texts.
+TEST_F(UiDriverTest, ReadsHeaderColumnsAndStatusBarPanes) {
+    Result header = Driver("find --parent " + Child(100) + " --class SysHeader32");
+    ASSERT_EQ(header.code, 0u);
+    Result columns = Driver("header " + header.out);
+    ASSERT_EQ(columns.code, 0u);
+    std::vector<std::string> lines;
+    for (std::string::size_type start = 0; start <= columns.out.size();) {
+        std::string::size_type end = columns.out.find('\n', start);
+        if (end == std::string::npos) end = columns.out.size();
+        lines.push_back(columns.out.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 3u) << columns.out;
+    const char* expected[] = {"0\t0\t0\t100\t", "1\t100\t0\t200\t", "2\t200\t0\t300\t"};
+    const char* titles[] = {"\tNombre", "\tEstado", "\tIones"};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ(lines[i].rfind(expected[i], 0), 0u) << lines[i];
+        EXPECT_EQ(lines[i].substr(lines[i].size() - std::string(titles[i]).size()), titles[i]) << lines[i];
+    }
+
+    Result panes = Driver("statusbar " + Child(104));
+    ASSERT_EQ(panes.code, 0u);
+    EXPECT_EQ(panes.out.rfind("Listo\t", 0), 0u) << panes.out;
+    EXPECT_NE(panes.out.find("\nCAP\t"), std::string::npos) << panes.out;
 }
 
 TEST_F(UiDriverTest, FindsReadsAndWritesTexts) {

@@ -492,3 +492,41 @@ UI_TEST(StatusBarScreenshot) {
     const std::string path = UiCapture(fx.m_pFrame->m_hWnd).SavePng("statusbar_frame");
     UI_CHECK(!path.empty(), "screenshot");
 }
+
+// The system status bar's queries, as a screen reader or a test driver in
+// another process asks them: each pane's text with its length and drawing
+// kind, the panes' right edges and rectangles; an index past the panes
+// answers nothing and writes nothing.
+UI_TEST(StatusBarAnswersTheSystemStatusBarQueries) {
+    UiStatusFixture fx;
+    CUiStatusBar& bar = fx.m_bar;
+    fx.m_pFrame->SetMessageText("Preparado");
+    bar.SetPaneStyle(kMode, bar.GetPaneStyle(kMode) | SBPS_POPOUT);
+    const LRESULT nCaps = bar.SendMessage(SB_GETTEXTLENGTHA, kCaps);
+    UI_CHECK(LOWORD(nCaps) == 3 && HIWORD(nCaps) == 0, "CAP length %lx", static_cast<long>(nCaps));
+    char text[64];
+    std::memset(text, 'x', sizeof text);
+    UI_CHECK(bar.SendMessage(SB_GETTEXTA, kCaps, reinterpret_cast<LPARAM>(text)) == nCaps, "CAP answer");
+    UI_CHECK_EQ_STR(std::string(text), "CAP");
+    bar.SendMessage(SB_GETTEXTA, kMessage, reinterpret_cast<LPARAM>(text));
+    UI_CHECK_EQ_STR(std::string(text), "Preparado");
+    UI_CHECK(HIWORD(bar.SendMessage(SB_GETTEXTLENGTHA, kMessage)) == SBT_NOBORDERS, "message pane kind");
+    UI_CHECK(HIWORD(bar.SendMessage(SB_GETTEXTLENGTHA, kMode)) == SBT_POPOUT, "raised pane kind");
+
+    std::memset(text, 'x', sizeof text);
+    UI_CHECK(bar.SendMessage(SB_GETTEXTA, 6, reinterpret_cast<LPARAM>(text)) == 0 && text[0] == 'x', "past the panes");
+    UI_CHECK(bar.SendMessage(SB_GETTEXTA, 255, reinterpret_cast<LPARAM>(text)) == 0 && text[0] == 'x', "index 255");
+    UI_CHECK(bar.SendMessage(SB_GETTEXTLENGTHA, 6) == 0, "length past the panes");
+
+    int edges[8] = {};
+    UI_CHECK(bar.SendMessage(SB_GETPARTS, 0, 0) == 6, "part count");
+    UI_CHECK(bar.SendMessage(SB_GETPARTS, 2, reinterpret_cast<LPARAM>(edges)) == 6 && edges[2] == 0,
+             "only the edges asked for");
+    UI_CHECK(bar.SendMessage(SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)) == 6, "all edges");
+    RECT rc{};
+    for (int i = 0; i < 6; i++) {
+        UI_CHECK(bar.SendMessage(SB_GETRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&rc)), "rect %d", i);
+        UI_CHECK(CRect(rc) == fx.Pane(i) && edges[i] == rc.right, "pane %d rectangle", i);
+    }
+    UI_CHECK(!bar.SendMessage(SB_GETRECT, 6, reinterpret_cast<LPARAM>(&rc)), "no rectangle past the panes");
+}
