@@ -160,7 +160,8 @@ UI_TEST(DropDownNearTheScreenBottomOpensAbove) {
     CRect rectDrop;
     pDrop->GetWindowRect(rectDrop);
     const CRect rectButton = fx.ButtonOnScreen();
-    MONITORINFO mi = {sizeof mi};
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
     ::GetMonitorInfoA(::MonitorFromPoint(rectButton.CenterPoint(), MONITOR_DEFAULTTONEAREST), &mi);
     UI_CHECK(rectButton.bottom + rectDrop.Height() > mi.rcWork.bottom, "the button sits near the bottom: %ld of %ld",
              rectButton.bottom, mi.rcWork.bottom);
