@@ -30,7 +30,6 @@
 #include "KivPDockingCBWrapper.h"
 #include "KivPDropDownToolbarButton.h"
 #include "KivPFrameDocking.h"
-#include "KivPSlider.h"
 #include "KivPTabbedToolbar.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
@@ -155,33 +154,9 @@ void AddSizeEdit(CKivPToolBar& bar, int iAt) {
     bar.InsertButtonCopy(edit, iAt);
 }
 
-// Until frames lay their panes out themselves, the demo does: the frame's
-// bars first, then the groups of panes, and the caption bar and the MDI
-// client keep out of the groups' way.
-void LayoutPanes(CFrameWnd* pFrame) {
-    KivPLayoutDockingGroups(pFrame);
-    CRect rectFree;
-    pFrame->GetClientRect(rectFree);
-    for (CWnd* p = pFrame->GetWindow(GW_CHILD); p != nullptr; p = p->GetNextWindow()) {
-        auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, CWnd::FromHandlePermanent(p->m_hWnd));
-        if (pSlider == nullptr || !pSlider->IsDefault() || !pSlider->IsWindowVisible()) continue;
-        CRect rect;
-        pSlider->GetWindowRect(rect);
-        pFrame->ScreenToClient(rect);
-        if (pSlider->GetCurrentAlignment() == CBRS_ALIGN_RIGHT) rectFree.right = std::min(rectFree.right, rect.left);
-        if (pSlider->GetCurrentAlignment() == CBRS_ALIGN_BOTTOM) rectFree.bottom = std::min(rectFree.bottom, rect.top);
-    }
-    HWND hClient = ::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST);
-    for (HWND hWnd : {g_wndCaption.GetSafeHwnd(), hClient}) {
-        if (hWnd == nullptr) continue;
-        CRect rect;
-        ::GetWindowRect(hWnd, &rect);
-        pFrame->ScreenToClient(rect);
-        rect.right = std::min(rect.right, rectFree.right);
-        rect.bottom = std::min(rect.bottom, rectFree.bottom);
-        ::SetWindowPos(hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
+// The frame's dock manager lays out its bars, the groups of panes, the
+// caption bar and the MDI client, in the order they joined it.
+void LayoutPanes(CFrameWnd* pFrame) { pFrame->RecalcLayout(); }
 
 BOOL Create(CFrameWnd* pFrame) {
     // Each run starts from the bars' resource layout: buttons copied onto
