@@ -20,4 +20,24 @@ if(TEST kivdemo_extra AND CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME kivdemo_extra_saved_state
            COMMAND sh -c "${CMAKE_CROSSCOMPILING_EMULATOR} reg query 'HKCU\\Software\\Zor\\ci-extra\\Settings\\KivPDockingCBWrapper-211' | grep -q 'BarName.*Notes' && ${CMAKE_CROSSCOMPILING_EMULATOR} reg query 'HKCU\\Software\\Zor\\ci-extra\\Settings\\KivPDockingCBWrapper-213' | grep -q 'BarName.*Scratch' && grep -q '\"height\": 44' ${kivdemo_extra_out}/kivdemo_extra.json && grep -q '\"alignment\": 61440' ${kivdemo_extra_out}/kivdemo_extra.json")
   set_tests_properties(kivdemo_extra_saved_state PROPERTIES FIXTURES_REQUIRED kivdemo_extra_state LABELS gui TIMEOUT 120)
+  # The caption bar lies across the top of the client area, under the tool
+  # bars, with the panes beside it.
+  add_test(NAME kivdemo_extra_caption_place
+           COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/demo_extra_check.py layout ${kivdemo_extra_out}/kivdemo_extra.json)
+  set_tests_properties(kivdemo_extra_caption_place PROPERTIES FIXTURES_REQUIRED kivdemo_extra_state LABELS gui TIMEOUT 60)
+endif()
+
+# A combo and an edit button copied with Ctrl from the Extra bar (unlocked
+# for it) onto "Standard" are like buttons: whole copies (the dump, checked
+# below), and typing in either reaches the others once each (SETS: the
+# texts each edit was given), with no echo.
+zor_add_command_test(NAME kivdemo_extra_like
+  COMMAND kivdemo --extra --profile ci-extra-like --log ${kivdemo_extra_out}/kivdemo_extra_like.log
+          --script "move 40 40 840 640$<SEMICOLON> sleep 200$<SEMICOLON> unlock Extra$<SEMICOLON> customize on$<SEMICOLON> drag-button Extra 0 Standard 0 ctrl$<SEMICOLON> drag-button Extra 1 Standard 1 ctrl$<SEMICOLON> expect-log BUTTONS Extra 33010 33011 57600$<SEMICOLON> expect-log BUTTONS Standard 33010 33011 57600 57601*$<SEMICOLON> customize off$<SEMICOLON> dump ${kivdemo_extra_out}/kivdemo_extra_like.json$<SEMICOLON> type Standard 0 Cour$<SEMICOLON> expect-log LIKE 33010 Cour Cour Cour$<SEMICOLON> expect-log SETS 33010 1 1 1$<SEMICOLON> type Extra 1 42$<SEMICOLON> expect-log LIKE 33011 42 42 42$<SEMICOLON> expect-log SETS 33011 1 1 1$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_extra_like AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set_tests_properties(kivdemo_extra_like PROPERTIES FIXTURES_SETUP kivdemo_extra_like_state)
+  add_test(NAME kivdemo_extra_like_copies
+           COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/demo_extra_check.py like ${kivdemo_extra_out}/kivdemo_extra_like.json)
+  set_tests_properties(kivdemo_extra_like_copies PROPERTIES FIXTURES_REQUIRED kivdemo_extra_like_state LABELS gui TIMEOUT 60)
 endif()

@@ -10,7 +10,9 @@
 // when its frame opens),
 // choose IDX (a click on a button of the open drop-down frame), type BAR
 // IDX TEXT (the text typed into a combo or edit button; logs "LIKE cmd
-// text1|text2..." of every button with that command), extra-dock BAR SIDE,
+// text1|text2..." of every button with that command, then "SETS cmd n1
+// n2..." of the texts each of their edits was given meanwhile), unlock BAR
+// (the bar takes part in customisation), extra-dock BAR SIDE,
 // caption-click (a click on the caption bar's button), caption-menu (a
 // right click on the caption bar), customize on|off (the frame is moved
 // with the frames part's move), drag-button BAR IDX TOBAR IDX [ctrl|alt]
@@ -18,6 +20,8 @@
 // part's verb of the same name may take it). BAR is Extra, Source,
 // Tabbed, Format, Tools, Caption, or a bar id.
 #include "demo_extension.h"
+
+#include "afxole.h"
 #include "demo_hand.h"
 
 #include "KivPCaptionBar.h"
@@ -26,7 +30,6 @@
 #include "KivPDockingCBWrapper.h"
 #include "KivPDropDownToolbarButton.h"
 #include "KivPFrameDocking.h"
-#include "KivPSlider.h"
 #include "KivPTabbedToolbar.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
@@ -37,7 +40,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -149,35 +154,14 @@ void AddSizeEdit(CKivPToolBar& bar, int iAt) {
     bar.InsertButtonCopy(edit, iAt);
 }
 
-// Until frames lay their panes out themselves, the demo does: the frame's
-// bars first, then the groups of panes, and the caption bar and the MDI
-// client keep out of the groups' way.
-void LayoutPanes(CFrameWnd* pFrame) {
-    KivPLayoutDockingGroups(pFrame);
-    CRect rectFree;
-    pFrame->GetClientRect(rectFree);
-    for (CWnd* p = pFrame->GetWindow(GW_CHILD); p != nullptr; p = p->GetNextWindow()) {
-        auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, CWnd::FromHandlePermanent(p->m_hWnd));
-        if (pSlider == nullptr || !pSlider->IsDefault() || !pSlider->IsWindowVisible()) continue;
-        CRect rect;
-        pSlider->GetWindowRect(rect);
-        pFrame->ScreenToClient(rect);
-        if (pSlider->GetCurrentAlignment() == CBRS_ALIGN_RIGHT) rectFree.right = std::min(rectFree.right, rect.left);
-        if (pSlider->GetCurrentAlignment() == CBRS_ALIGN_BOTTOM) rectFree.bottom = std::min(rectFree.bottom, rect.top);
-    }
-    HWND hClient = ::GetDlgItem(pFrame->m_hWnd, AFX_IDW_PANE_FIRST);
-    for (HWND hWnd : {g_wndCaption.GetSafeHwnd(), hClient}) {
-        if (hWnd == nullptr) continue;
-        CRect rect;
-        ::GetWindowRect(hWnd, &rect);
-        pFrame->ScreenToClient(rect);
-        rect.right = std::min(rect.right, rectFree.right);
-        rect.bottom = std::min(rect.bottom, rectFree.bottom);
-        ::SetWindowPos(hWnd, nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-}
+// The frame's dock manager lays out its bars, the groups of panes, the
+// caption bar and the MDI client, in the order they joined it.
+void LayoutPanes(CFrameWnd* pFrame) { pFrame->RecalcLayout(); }
 
 BOOL Create(CFrameWnd* pFrame) {
+    // Each run starts from the bars' resource layout: buttons copied onto
+    // "Standard" by the last run's drags are not read back.
+    if (CKivPWorkspace* pWorkspace = CKivPWorkspace::WorkspaceInstance()) pWorkspace->CleanState();
     const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY;
     // The alternatives of the drop-down button: a hidden, locked bar.
     if (!CreateLockedBar(g_wndSource, pFrame, kSourceBar, "Drawing", kDrawCmds, 4, WS_CHILD | CBRS_TOP))
@@ -266,7 +250,8 @@ void DumpButton(std::ostream& out, CKivPToolbarButton* pButton) {
     if (auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, pButton))
         out << ", \"text\": " << DemoJsonString(pCombo->GetText()) << ", \"selection\": " << pCombo->GetCurSel();
     if (auto* pEdit = DYNAMIC_DOWNCAST(CKivPToolbarEditBoxButton, pButton))
-        out << ", \"text\": " << DemoJsonString(static_cast<LPCTSTR>(pEdit->GetContents()));
+        out << ", \"text\": " << DemoJsonString(static_cast<LPCTSTR>(pEdit->GetContents()))
+            << ", \"calculator\": " << (pEdit->IsCalculatorEnabled() ? "true" : "false");
     if (auto* pDrop = DYNAMIC_DOWNCAST(CKivPDropDownToolbarButton, pButton)) {
         out << ", \"defaultImage\": " << pDrop->GetDefaultImage()
             << ", \"frameOpen\": " << (pDrop->GetDropDownFrame() != nullptr ? "true" : "false");
@@ -292,6 +277,11 @@ void Dump(std::ostream& out, CFrameWnd*) {
     DumpToolBar(out, g_wndFormat);
     out << ", ";
     DumpToolBar(out, g_wndTools);
+    // The bar that takes the buttons copied off the Extra bar.
+    if (CKivPToolBar* pStandard = DemoStandardBar()) {
+        out << ", ";
+        DumpToolBar(out, *pStandard);
+    }
     out << "], \"tabs\": [";
     if (CKivPTabWnd* pTabs = g_wndTabbed.GetTabWnd())
         for (int i = 0; i < pTabs->GetTabsNum(); i++) {
@@ -338,6 +328,15 @@ CKivPDropDownToolbarButton* ExtraDropDown() {
     return nullptr;
 }
 
+// The window a user types into: a combo button's edit, an edit button's
+// edit.
+CWnd* TypingWindow(CObject* pButton) {
+    CWnd* pWnd = nullptr;
+    if (auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, pButton)) pWnd = pCombo->GetEditCtrl();
+    else if (auto* pEdit = DYNAMIC_DOWNCAST(CKivPToolbarEditBoxButton, pButton)) pWnd = pEdit->GetEditBox();
+    return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr ? pWnd : nullptr;
+}
+
 void LogLike(UINT uiCmd, const DemoLog& log) {
     CObList list;
     CKivPToolBar::GetCommandButtons(uiCmd, list);
@@ -349,6 +348,43 @@ void LogLike(UINT uiCmd, const DemoLog& log) {
             line += std::string(" ") + static_cast<LPCTSTR>(pEdit->GetContents());
     }
     log(line);
+}
+
+// Counts the texts set on the edit windows of a command's buttons while a
+// text is typed into one of them: one on each means every like button was
+// told once and none echoed the change back.
+std::map<HWND, std::pair<WNDPROC, int>> g_setTexts;
+
+LRESULT CALLBACK CountSetText(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& entry = g_setTexts[hWnd];
+    if (message == WM_SETTEXT) entry.second++;
+    return ::CallWindowProcA(entry.first, hWnd, message, wParam, lParam);
+}
+
+std::vector<HWND> WatchSetTexts(UINT uiCmd) {
+    std::vector<HWND> watched;
+    CObList list;
+    CKivPToolBar::GetCommandButtons(uiCmd, list);
+    for (POSITION pos = list.GetHeadPosition(); pos != nullptr;) {
+        CWnd* pWnd = TypingWindow(list.GetNext(pos));
+        if (pWnd == nullptr || g_setTexts.count(pWnd->m_hWnd) != 0) continue;
+        g_setTexts[pWnd->m_hWnd] = {reinterpret_cast<WNDPROC>(::SetWindowLongPtrA(
+                                        pWnd->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountSetText))),
+                                    0};
+        watched.push_back(pWnd->m_hWnd);
+    }
+    return watched;
+}
+
+std::string UnwatchSetTexts(const std::vector<HWND>& watched) {
+    std::string counts;
+    for (HWND hWnd : watched) {
+        const auto& entry = g_setTexts[hWnd];
+        ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.first));
+        counts += UiFormat(" %d", entry.second);
+    }
+    g_setTexts.clear();
+    return counts;
 }
 
 // drag-button BAR IDX TOBAR IDX [ctrl|alt]: a real drag of a button (Alt:
@@ -396,7 +432,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         // not the speed of the machine: the window timer is stopped, the
         // button still counts as timing.
         if (name == "press") {
-            if (CKivPDropDownToolbarButton* pTiming = CKivPDropDownToolbarButton::GetRunningTimerButton()) {
+            if (CKivPDropDownToolbarButton::GetRunningTimerButton() != nullptr) {
                 ::KillTimer(pBar->m_hWnd, CKivPDropDownToolbarButton::nTimerId);
                 log("HOLD timing");
             }
@@ -450,16 +486,17 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         std::getline(in, text);
         if (!text.empty() && text[0] == ' ') text.erase(0, 1);
         CKivPToolbarButton* pButton = pBar->GetButton(iButton);
-        CWnd* pWnd = nullptr;
-        if (auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, pButton)) pWnd = pCombo->GetEditCtrl();
-        else if (auto* pEdit = DYNAMIC_DOWNCAST(CKivPToolbarEditBoxButton, pButton)) pWnd = pEdit->GetEditBox();
-        if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr) {
+        CWnd* pWnd = TypingWindow(pButton);
+        if (pWnd == nullptr) {
             error = "button " + words[1] + " has no edit window";
             return TRUE;
         }
+        const std::vector<HWND> watched = WatchSetTexts(pButton->m_nID);
         pWnd->SetWindowText(text.c_str());
         UiPump();
+        const std::string counts = UnwatchSetTexts(watched);
         LogLike(pButton->m_nID, log);
+        log(UiFormat("SETS %u%s", pButton->m_nID, counts.c_str()));
         return TRUE;
     }
     if (name == "extra-dock") {
@@ -498,6 +535,20 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         UiPump();
         return TRUE;
     }
+    if (name == "unlock") {
+        // A locked bar takes no part in customisation; unlocked, it gives
+        // and takes buttons as a user's bar does (its pictures are those of
+        // the shared "Standard" images it was locked with).
+        CKivPToolBar* pBar = words.empty() ? nullptr : FindToolBar(words[0]);
+        if (pBar == nullptr) {
+            error = "unlock needs a tool bar";
+            return TRUE;
+        }
+        pBar->m_bLocked = FALSE;
+        pBar->AdjustLayout();
+        UiPump();
+        return TRUE;
+    }
     if (name == "customize") {
         CKivPToolBar::SetCustomizeMode(!words.empty() && words[0] == "on");
         UiPump();
@@ -525,6 +576,8 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
 
 // Only with --extra: the other parts' scripts lay out and dump the frame
 // without these bars.
-DemoRegistration g_registration(DemoOptionalExtension("extra", "--extra", Create, Verb, Dump, Exit));
+// Buttons travel between bars by OLE drag and drop (drag-button).
+DemoRegistration g_registration(DemoOptionalExtension("extra", "--extra", Create, Verb, Dump, Exit,
+                                                      [] { AfxOleInit(); }));
 
 }  // namespace

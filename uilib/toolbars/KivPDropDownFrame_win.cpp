@@ -154,7 +154,8 @@ void CKivPDropDownFrame::RecalcLayout(BOOL) {
     in.anchor = {m_x, m_y};
     in.size = {size.cx, size.cy};
     RECT rectWork = {0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
-    MONITORINFO mi = {sizeof mi};
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
     if (::GetMonitorInfoA(::MonitorFromPoint(POINT{m_x, m_y}, MONITOR_DEFAULTTONEAREST), &mi)) rectWork = mi.rcWork;
     else ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
     in.workArea = {rectWork.left, rectWork.top, rectWork.right, rectWork.bottom};

@@ -86,12 +86,13 @@ void CKivPTabbedToolbar::AdjustLayout() {
         if (i == m_pTabWnd->GetActiveTab()) cyActive = size.cy;
     }
     const int nBorder = m_pTabWnd->GetTabBorderSize();
-    CRect rectInside;
-    GetClientRect(rectInside);
-    CalcInsideRect(rectInside, IsHorizontal());
-    const int cx = std::max<int>(cxPages + 2 * nBorder + 2, rectInside.Width());
+    // The gripper and borders lie outside the client area: the tab window
+    // fills the client from its corner, and the bar's size adds them again.
+    CRect rectClient;
+    GetClientRect(rectClient);
+    const int cx = std::max<int>(cxPages + 2 * nBorder + 2, rectClient.Width());
     const int cy = m_pTabWnd->GetTabsHeight() + cyActive + 2 + 2 * nBorder;
-    m_pTabWnd->SetWindowPos(nullptr, rectInside.left, rectInside.top, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+    m_pTabWnd->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     m_pTabWnd->RecalcLayout();
 
     const CSize size = CalcFixedLayout(FALSE, IsHorizontal());

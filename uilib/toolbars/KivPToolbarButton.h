@@ -89,7 +89,8 @@ public:
     virtual BOOL HostsControl() const { return FALSE; }
     virtual BOOL OnCustomizeMenu(CMenu* /*pPopup*/) { return FALSE; }
     virtual void OnAddToCustomizePage() {}
-    virtual void OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected);
+    // Returns the width the entry needs: the image column and the text.
+    virtual int OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected);
 #endif
 
     // Ids the user may not put on a bar or bind: the frame's window list and

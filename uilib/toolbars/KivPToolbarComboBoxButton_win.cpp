@@ -6,6 +6,8 @@
 #include "KivPToolBar.h"
 #include "KivPVisualManager.h"
 
+#include <algorithm>
+
 IMPLEMENT_SERIAL(CKivPToolbarComboBoxButton, CKivPToolbarButton, VERSIONABLE_SCHEMA | 1)
 
 BOOL CKivPToolbarComboBoxButton::FlatLook = TRUE;
@@ -648,4 +650,24 @@ CString CKivPToolbarComboBoxButton::GetMenuText() const {
 
 void CKivPToolbarComboBoxButton::OnAddToCustomizePage() {
     if (CKivPToolbarButton* pLike = KivPFindLikeButton(*this)) CopyFrom(*pLike);
+}
+
+// In the sheet's command list the entry shows what it puts on a bar: right
+// of its text, a small combo box (window-coloured, with the theme's frame
+// and drop button) as wide as the button less the text, where there is room
+// for one.
+int CKivPToolbarComboBoxButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected) {
+    const int nNeeded = CKivPToolbarButton::OnDrawOnCustomizeList(pDC, rect, bSelected);
+    const int nWidth = std::min(m_iWidth, rect.Width()) - nNeeded - 5;
+    if (nWidth < 10) return rect.Width();
+    CRect rectCombo(rect.right - nWidth, rect.top + 1, rect.right, rect.bottom - 1);
+    pDC->FillSolidRect(rectCombo, KivGlobalData().windowColor);
+    CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
+    // Drawn as a combo the mouse is over, so that its frame shows in every look.
+    pTheme->OnDrawComboBorder(pDC, rectCombo, FALSE, FALSE, TRUE, nullptr);
+    CRect rectDrop = rectCombo;
+    rectDrop.left = rectDrop.right - (::GetSystemMetrics(SM_CXVSCROLL) + 2);
+    rectDrop.DeflateRect(2, 2);
+    pTheme->OnDrawComboDropButton(pDC, rectDrop, FALSE, FALSE, TRUE, nullptr);
+    return rect.Width();
 }

@@ -63,6 +63,7 @@ public:
                 BOOL bCustomizeMode = FALSE, BOOL bHighlight = FALSE, BOOL bDrawBorder = TRUE,
                 BOOL bGrayDisabledButtons = TRUE) override;
     CSize OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BOOL bHorz) override;
+    int OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected) override;
     BOOL OnClick(CWnd* pWnd, BOOL bDelay = TRUE) override;
     void OnChangeParentWnd(CWnd* pWndParent) override;
     void OnMove() override;

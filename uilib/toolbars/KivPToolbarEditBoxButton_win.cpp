@@ -334,3 +334,15 @@ void CKivPToolbarEditBoxButton::Serialize(CArchive& ar) {
 void CKivPToolbarEditBoxButton::OnAddToCustomizePage() {
     if (CKivPToolbarButton* pLike = KivPFindLikeButton(*this)) CopyFrom(*pLike);
 }
+
+// In the sheet's command list the entry shows a small sunken edit field at
+// the right end, as wide as the button less the text (at least 8 pixels).
+int CKivPToolbarEditBoxButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected) {
+    const int nNeeded = CKivPToolbarButton::OnDrawOnCustomizeList(pDC, rect, bSelected);
+    const int nWidth = std::max(8, std::min(m_iWidth, rect.Width()) - nNeeded);
+    CRect rectEdit(rect.right - nWidth, rect.top, rect.right, rect.bottom);
+    rectEdit.DeflateRect(2, 3);
+    pDC->FillSolidRect(rectEdit, KivGlobalData().windowColor);
+    pDC->DrawEdge(rectEdit, EDGE_SUNKEN, BF_RECT);
+    return rect.Width();
+}

@@ -25,11 +25,11 @@ END_MESSAGE_MAP()
 
 // ---- A button as an entry of the command list ------------------------------------------------
 
-void CKivPToolbarButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected) {
+int CKivPToolbarButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected) {
     const CSize sizeMenuImage = CKivPToolBar::GetMenuImageSize();
     const int cxImage = sizeMenuImage.cx + 6;
     CRect rectImage(rect.left, rect.top, rect.left + cxImage, rect.bottom);
-    CRect rectText(rectImage.right + 2, rect.top, rect.right, rect.bottom);
+    CRect rectText(rectImage.right + 10, rect.top, rect.right, rect.bottom);
     const int iImage = GetImage();
     CKivPButtonImages* pImages = nullptr;
     if (m_bUserButton) {
@@ -54,8 +54,11 @@ void CKivPToolbarButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL
     const COLORREF clrOld =
         pDC->SetTextColor(::GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     pDC->DrawText(strText, &rectText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    CRect rectNeeded(0, 0, 0, 0);
+    pDC->DrawText(strText, &rectNeeded, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
     pDC->SetTextColor(clrOld);
     pDC->SetBkMode(nOldMode);
+    return rectText.left - rect.left + rectNeeded.Width();
 }
 
 // ---- The command list ------------------------------------------------------------------------

@@ -160,7 +160,8 @@ UI_TEST(DropDownNearTheScreenBottomOpensAbove) {
     CRect rectDrop;
     pDrop->GetWindowRect(rectDrop);
     const CRect rectButton = fx.ButtonOnScreen();
-    MONITORINFO mi = {sizeof mi};
+    MONITORINFO mi = {};
+    mi.cbSize = sizeof mi;
     ::GetMonitorInfoA(::MonitorFromPoint(rectButton.CenterPoint(), MONITOR_DEFAULTTONEAREST), &mi);
     UI_CHECK(rectButton.bottom + rectDrop.Height() > mi.rcWork.bottom, "the button sits near the bottom: %ld of %ld",
              rectButton.bottom, mi.rcWork.bottom);
@@ -225,6 +226,15 @@ UI_TEST(TabbedToolbarTakesBarsAsLabelledTabs) {
     const int cyPage = page2.CalcFixedLayout(FALSE, TRUE).cy;
     UI_CHECK(size.cy >= pTabs->GetTabsHeight() + cyPage, "height %ld (tabs %d, page %d)", size.cy,
              pTabs->GetTabsHeight(), cyPage);
+    // The tab window fills the bar's client area from its corner, no wider:
+    // nothing of the pages is cut off at the bar's right end.
+    CRect rectClient, rectTabs;
+    tabbed.GetClientRect(rectClient);
+    tabbed.ClientToScreen(rectClient);
+    pTabs->GetWindowRect(rectTabs);
+    UI_CHECK(rectTabs.TopLeft() == rectClient.TopLeft() && rectTabs.right <= rectClient.right,
+             "tab window (%ld,%ld,%ld,%ld) in the client (%ld,%ld,%ld,%ld)", rectTabs.left, rectTabs.top,
+             rectTabs.right, rectTabs.bottom, rectClient.left, rectClient.top, rectClient.right, rectClient.bottom);
     UiCapture(fx.pFrame->m_hWnd).SavePng("tabbed_toolbar");
 }
 
