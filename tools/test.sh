@@ -82,6 +82,14 @@ suite() {  # suite NAME CONFIG CTEST_ARGS...: in the background, its output in b
   local name=$1 dir=$B/$2
   shift 2
   echo "-- test $name"
+  # ctest starts the tests that took longest first, by the times of its
+  # last run in this tree; a fresh tree takes them from tools/test-times/,
+  # so that a long test does not start last and hold the run up alone.
+  local times=$dir/Testing/Temporary/CTestCostData.txt
+  if [ ! -f "$times" ] && [ -f "$ZOR_ROOT/tools/test-times/$name.txt" ]; then
+    mkdir -p "$(dirname "$times")"
+    cp "$ZOR_ROOT/tools/test-times/$name.txt" "$times"
+  fi
   ( cd "$dir" && ctest --output-on-failure -j "$ZOR_JOBS" "$@" ) >"$B/$name.test.log" 2>&1 &
   suite_pids="$suite_pids $!"
   suite_names="$suite_names $name"

@@ -65,7 +65,10 @@ UI_TEST(CtlAutoRepeatSendsCommandsWhileHeld) {
 
     UiPostAndPump(button.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
     UI_CHECK(button.IsPushed() && button.IsHighlighted(), "pushed");
-    // Each tick of the repeat timer is one command while pushed inside.
+    // Each tick of the repeat timer is one command while pushed inside. The
+    // ticks are sent here one by one: the button's own timer is stopped
+    // first, or under load it would tick in between.
+    ::KillTimer(button.m_hWnd, CKivPButton::IdAutoCommand);
     for (int i = 0; i < 5; ++i) UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
     UI_CHECK(host.Count(kId) == 5, "five ticks, %d commands", host.Count(kId));
 
@@ -74,8 +77,12 @@ UI_TEST(CtlAutoRepeatSendsCommandsWhileHeld) {
     UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
     UI_CHECK(host.Count(kId) == 5, "none outside, %d", host.Count(kId));
     Move(button, 20, 10, MK_LBUTTON);  // back in: pushed again
+    ::KillTimer(button.m_hWnd, CKivPButton::IdAutoCommand);
     UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
     UI_CHECK(host.Count(kId) == 6, "again inside, %d", host.Count(kId));
+    // Released and pressed again: the button's own timer from the press.
+    UiPostAndPump(button.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
+    UiPostAndPump(button.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
 
     // The real timer runs by itself while held, at the button's period:
     // beside it runs a reference timer of the same 100 ms in the same

@@ -119,6 +119,11 @@ UI_TEST(DockBarDragAlongAndIntoAnotherRow) {
     CUiDockTestBar* pA = fx.Dock(100, 24, 0, 0);
     CUiDockTestBar* pB = fx.Dock(100, 24, 150, 0);
     CUiDockTestBar* pC = fx.Dock(100, 24, 0, -1);
+    // A drag along the row keeps the cursor on the dock bar (away from it
+    // the bar would be leaving: the cursor is where the last case left it).
+    CRect rectTop;
+    pTop->GetWindowRect(rectTop);
+    ::SetCursorPos(rectTop.left + 200, rectTop.top + 12);
     // Along the row: B moves by 30; A stays.
     pTop->MoveControlBar(pB, 0, 30, 0);
     UI_CHECK(fx.InDock(pB).left == 180 && fx.InDock(pA).left == 0, "B at %ld, A at %ld", fx.InDock(pB).left,
