@@ -265,6 +265,10 @@ void CWorkSpaceBarList::Rebuild(bool bOutlookTabsOnly) {
         Create(pFrame, false, true, false);
     }
     FillPanes();
+    // The new panes take their places in the frame's layout now, not at
+    // its next resize.
+    pFrame->RecalcLayout();
+    pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 void CWorkSpaceBarList::SortTree(PFNLVCOMPARE pfnCompare, LPARAM lSortKey) {
