@@ -97,7 +97,8 @@ protected:
 
 // One tree per simulation, two simulations opened at the start: their panes
 // are the two pages of one outlook bar, the page buttons switch between
-// them, and "Outlook Tabs" turned off makes them a plain tab group again.
+// them, the group's close button closes the shown tree, and "Outlook Tabs"
+// turned off makes the trees again, as a plain tab group.
 TEST_F(ZorguiOutlookTabs, TreePanesAreOutlookPagesUntilThePreferenceIsTurnedOff) {
     TempFolder work("zorgui-outlook-tabs");
     ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
@@ -147,6 +148,13 @@ TEST_F(ZorguiOutlookTabs, TreePanesAreOutlookPagesUntilThePreferenceIsTurnedOff)
     EXPECT_TRUE(WaitFor([&] { return WindowText(Handle(panes[0].hGroup)) == names[iOther]; }, 3000))
         << "caption " << WindowText(Handle(panes[0].hGroup));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_outlook_tabs_first_page").empty());
+
+    // Closing the group (its caption's close button) closes the shown
+    // simulation's tree for good; its list row and the other page stay.
+    Driver("close " + Handle(panes[0].hGroup));
+    EXPECT_TRUE(WaitGone(panes[iOther].hBar, 5000)) << "the shown page's tree is still there";
+    EXPECT_TRUE(WaitFor([&] { return Visible(panes[iActive]); }, 3000)) << "the other page does not show";
+    EXPECT_EQ(ListRows(parts.hList).size(), 2u);
 
     // "Outlook Tabs" turned off in the preferences: the panes are made
     // again, as the tabs of a plain tab group.
