@@ -55,6 +55,6 @@ protected:
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()
 
-    // The tab window (the base's, owned by it) is a CKivPOutlookWnd.
+    // The tab window is the base's (owned by it): a CKivPOutlookWnd.
     std::vector<CKivPOutlookBarPane*> m_lstCustomPages;  // owned
 };

@@ -41,8 +41,8 @@ CKivPOutlookWnd* CKivPOutlookBar::GetUnderlinedWindow() const {
 
 BOOL CKivPOutlookBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, UINT nID, DWORD dwStyle,
                              DWORD dwLibraryStyle, CCreateContext* pContext) {
-    if (!CKivPBaseTabbedBar::CreateEx(0, lpszCaption, pParentWnd, rect, FALSE, nID, dwStyle, 0x40,
-                                          dwLibraryStyle, pContext))
+    if (!CKivPBaseTabbedBar::CreateEx(0, lpszCaption, pParentWnd, rect, FALSE, nID, dwStyle, 0x40, dwLibraryStyle,
+                                      pContext))
         return FALSE;
     if (dwLibraryStyle & kDockAtFrame) {
         EnableDocking(CBRS_ALIGN_ANY);

@@ -188,3 +188,39 @@ TEST_F(ZorguiOutlookTabs, TreePanesAreOutlookPagesUntilThePreferenceIsTurnedOff)
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_plain_tabs").empty());
     CloseProgram(program, hMain);
 }
+
+// The layout kept at the end brings the outlook group back at the next
+// start: the trees are outlook pages again, in their place beside the
+// documents.
+TEST_F(ZorguiOutlookTabs, OutlookPagesComeBackAtTheNextStart) {
+    TempFolder work("zorgui-outlook-tabs-again");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+    WriteDword(kPrefsKey, "OutlookTabs", 1);
+    WriteDword(kPrefsKey, "MultipleSimTree", 1);
+    WriteDword(kPrefsKey, "LoadWsp", 1);
+    WriteDword(kPrefsKey, "ConfirmExit", 0);
+    std::vector<std::string> names;
+    for (int run = 0; run < 2; run++) {
+        Program program;
+        const std::string hMain = StartProgram(program, work.Path());
+        ASSERT_FALSE(hMain.empty()) << "no main window in run " << run;
+        const MainParts parts = LoadedMainParts(hMain);
+        ::Sleep(500);
+        names = SimulationNames(parts.hList);
+        ASSERT_EQ(names.size(), 2u) << "run " << run;
+        const TreePane panes[2] = {FindTreePane(hMain, names[0]), FindTreePane(hMain, names[1])};
+        ASSERT_FALSE(panes[0].hBar.empty() || panes[1].hBar.empty()) << ChildrenDump(Children(hMain));
+        ASSERT_EQ(panes[0].hTabs, panes[1].hTabs) << "one group in run " << run;
+        const int iShown = Visible(panes[0]) ? 0 : 1;
+        ASSERT_TRUE(Visible(panes[iShown]) && !Visible(panes[1 - iShown])) << "run " << run;
+        // The shown page with both buttons above it, or one above and one
+        // below.
+        const Gaps gaps = GapsOf(panes[iShown]);
+        const bool bLast = gaps.bottom == 1 && gaps.top % 2 == 0 && gaps.top >= 24;
+        const bool bFirst = gaps.top >= 12 && gaps.bottom == gaps.top + 1;
+        EXPECT_TRUE(bLast || bFirst) << "run " << run << ": " << gaps.top << " " << gaps.bottom;
+        EXPECT_TRUE(ClearOfDocuments(panes[0], parts.hClient)) << "run " << run;
+        if (run == 1) EXPECT_FALSE(SnapWindow(hMain, "zorgui_outlook_tabs_again").empty());
+        CloseProgram(program, hMain);
+    }
+}
