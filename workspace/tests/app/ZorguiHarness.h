@@ -211,11 +211,5 @@ inline bool ChooseEngineVersion(const std::vector<ChildWindow>& sheetChildren) {
 inline HWND ToHwnd(const std::string& hwnd) {
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
 }
-// A window's rectangle on the screen (empty when there is no such window).
-inline RECT ScreenRect(const std::string& hwnd) {
-    RECT rect{0, 0, 0, 0};
-    if (!hwnd.empty()) ::GetWindowRect(ToHwnd(hwnd), &rect);
-    return rect;
-}
 
 }  // namespace zorgui_test
