@@ -5,8 +5,10 @@
 
 #include "KivPMiniFrameWnd.h"
 
+// Serialisable as every floating frame: a saved docking layout keeps the
+// frames that float by their class.
 class CKivPOutlookPageFrame : public CKivPMiniFrameWnd {
-    DECLARE_DYNCREATE(CKivPOutlookPageFrame)
+    DECLARE_SERIAL(CKivPOutlookPageFrame)
 public:
     CKivPOutlookPageFrame();
     ~CKivPOutlookPageFrame() override;

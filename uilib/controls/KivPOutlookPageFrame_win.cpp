@@ -3,7 +3,7 @@
 #include "KivPOutlookBar.h"
 #include "KivPOutlookBarPane.h"
 
-IMPLEMENT_DYNCREATE(CKivPOutlookPageFrame, CKivPMiniFrameWnd)
+IMPLEMENT_SERIAL(CKivPOutlookPageFrame, CKivPMiniFrameWnd, VERSIONABLE_SCHEMA | 2)
 
 CKivPOutlookPageFrame::CKivPOutlookPageFrame() = default;
 CKivPOutlookPageFrame::~CKivPOutlookPageFrame() = default;

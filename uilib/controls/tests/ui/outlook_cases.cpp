@@ -433,6 +433,20 @@ UI_TEST(OutlookBarPageDraggedBackOntoABar) {
     auto* pFrame = static_cast<CKivPOutlookPageFrame*>(a.TearOff(0, ptAway));
     const HWND hFrame = pFrame->GetSafeHwnd();
     UI_CHECK(pA->GetTabsNum() == 2, "two tabs left, %d", pA->GetTabsNum());
+    // A saved docking layout writes the floating frames by their class.
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        bool bWritten = true;
+        try {
+            ar.WriteObject(pFrame);
+            ar.Close();
+        } catch (CException* e) {
+            e->Delete();
+            bWritten = false;
+        }
+        UI_CHECK(bWritten && file.GetLength() > 0, "the page's frame goes into a layout");
+    }
     ::SetCursorPos(ptAway.x, ptAway.y + 100);
     UI_CHECK(!pFrame->OnMoveEnd() && page.GetParentMiniFrame() == pFrame, "away: still floating");
     UI_CHECK(page.OutlookBarFromPoint(rectA.CenterPoint()) == &a.bar &&
