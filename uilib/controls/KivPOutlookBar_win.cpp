@@ -1,5 +1,6 @@
 #include "KivPOutlookBar.h"
 
+#include "KivPDockManager.h"
 #include "KivPMemDC.h"
 #include "KivPOutlookRecord.h"
 #include "KivPRegistry.h"
@@ -47,6 +48,9 @@ BOOL CKivPOutlookBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& 
     if (dwLibraryStyle & kDockAtFrame) {
         EnableDocking(CBRS_ALIGN_ANY);
         DockToFrame();
+    } else if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pParentWnd)) {
+        // The frame lays the bar out where its style puts it.
+        pManager->AddControlBar(this, TRUE, FALSE);
     }
     return TRUE;
 }

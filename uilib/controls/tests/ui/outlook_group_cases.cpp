@@ -5,6 +5,7 @@
 #include "../../../docking/tests/ui/pane_support.h"
 
 #include "KivPBaseTabWnd.h"
+#include "KivPDockManager.h"
 #include "KivPLibrary.h"
 #include "KivPOutlookBar.h"
 #include "KivPOutlookWnd.h"
@@ -116,4 +117,32 @@ UI_TEST(OutlookBarGroupsDockingPanesAsPages) {
     pTres->DestroyWindow();
     UiPump();
     UI_CHECK(pOutlook->GetTabsNum() == 1 && Label(pTabs, 0) == "Uno", "Tres's page went");
+}
+
+// An outlook bar made by the program in a frame: with library style 0x10 it
+// docks at the frame's edge; without, the frame's dock manager lists it.
+UI_TEST(OutlookBarMadeInAFrameJoinsItsDocking) {
+    PaneFixture f(false);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    UI_CHECK(pManager != nullptr, "dock manager");
+    CKivPOutlookBar docked, listed;
+    // (Typed arguments: the docking bar's own Create takes a gripper flag
+    // where this one takes the id.)
+    UI_CHECK(docked.Create("Docked", f.m_pFrame, CRect(0, 0, 160, 300), UINT{251},
+                           DWORD{WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT}, DWORD{KIVP_CBRS_RESIZE | 0x10}),
+             "docked bar");
+    UI_CHECK(listed.Create("Listed", f.m_pFrame, CRect(0, 0, 160, 300), UINT{252},
+                           DWORD{WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT}, DWORD{KIVP_CBRS_RESIZE}),
+             "listed bar");
+    f.m_pFrame->RecalcLayout();
+    UiPump();
+    UI_CHECK(docked.IsDocked() && docked.GetEnabledAlignment() == CBRS_ALIGN_ANY, "docked at the frame");
+    UI_CHECK(pManager->FindBarByID(252) == &listed && listed.GetDockSiteFrame() == f.m_pFrame,
+             "listed by the frame's dock manager");
+    CRect rectDocked = f.InFrame(&docked);
+    UI_CHECK(rectDocked.left <= 2 && rectDocked.Width() > 0, "at the left edge: %ld", rectDocked.left);
+    UiCapture cap(f.m_pFrame->m_hWnd);
+    cap.SavePng("outlook_bars_in_a_frame");
+    docked.DestroyWindow();
+    listed.DestroyWindow();
 }
