@@ -5,13 +5,16 @@
 // "<section>KivPOutlookBar-<index>" in the value "KivPOutlookCustomPages".
 #pragma once
 
-#include "KivPDockingControlBar.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPOutlookBarPane.h"
 #include "KivPOutlookWnd.h"
 
 #include <vector>
 
-class CKivPOutlookBar : public CKivPDockingControlBar {
+// The library makes one of these (or a class derived from it) as the tab
+// group of docking panes dropped onto each other when their tabbed-bar class
+// says so: the panes then become its pages.
+class CKivPOutlookBar : public CKivPBaseTabbedBar {
     DECLARE_SERIAL(CKivPOutlookBar)
 public:
     CKivPOutlookBar();
@@ -22,16 +25,19 @@ public:
     // default place.
     virtual BOOL Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, UINT nID, DWORD dwStyle,
                         DWORD dwLibraryStyle = KIVP_CBRS_RESIZE, CCreateContext* pContext = nullptr);
-    using CKivPDockingControlBar::Create;
+    // The library's form, used when it makes the bar as a tab group.
+    using CKivPBaseTabbedBar::Create;
 
-    CKivPOutlookWnd* GetUnderlinedWindow() const { return m_pTabWnd; }
+    CKivPOutlookWnd* GetUnderlinedWindow() const override;
     // Adds a page (a child of this bar) as the last tab.
     void AddTab(CWnd* pWnd, LPCTSTR lpszLabel, UINT uiImageId = (UINT)-1, BOOL bDetachable = TRUE);
+    // A docking pane (or another tab group) dropped on the bar: a new page.
+    using CKivPBaseTabbedBar::AddTab;
 
     BOOL CanAcceptBar(const CKivPBaseControlBar* pBar) const override;
-    virtual void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const;
+    void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const override;
     // 0 none, 2 dock at a side, 3 attach as a page.
-    virtual int GetDockingStatus(CPoint pt, int nSensitivity);
+    int GetDockingStatus(CPoint pt, int nSensitivity) override;
 
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     // FALSE when no record is stored (nothing is created then).
@@ -46,11 +52,9 @@ public:
 
 protected:
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
-    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     DECLARE_MESSAGE_MAP()
 
-    CKivPOutlookWnd* m_pTabWnd = nullptr;  // deletes itself with its window
+    // The tab window is the base's (owned by it): a CKivPOutlookWnd.
     std::vector<CKivPOutlookBarPane*> m_lstCustomPages;  // owned
 };

@@ -93,8 +93,12 @@ public:
     // tab there.
     BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) override;
     // A floating page docks only into an outlook bar: its own on a double
-    // click; every other target refuses it.
+    // click (the one it is dragged onto is handed it by its floating frame,
+    // CKivPOutlookPageFrame); every other target refuses it.
     BOOL Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) override;
+    // The visible outlook bar whose window holds the screen point (not one
+    // inside this page's own floating frame), or NULL.
+    CKivPOutlookBar* OutlookBarFromPoint(CPoint ptScreen) const;
     // Leaves its mini frame and becomes the last, active tab of the bar,
     // labelled with its window text.
     BOOL DockToOutlookBar(CKivPOutlookBar* pBar);

@@ -5,6 +5,7 @@
 #include "KivPMenuImages.h"
 #include "KivPOutlookBar.h"
 #include "KivPOutlookGeometry.h"
+#include "KivPOutlookPageFrame.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarClipboard.h"
 #include "KivPVisualManager.h"
@@ -57,6 +58,9 @@ int CKivPOutlookBarPane::AddBitmapImage(HBITMAP hBmp) {
 CKivPOutlookBarPane::CKivPOutlookBarPane() : m_clrBackColor(KivGlobalData().buttonShadowColor) {
     g_images.SetTransparentColor(RGB(255, 0, 255));
     m_bDisableControlsIfNoHandler = FALSE;
+    // Torn off, the page floats in a frame that hands it to an outlook bar
+    // it is dropped on.
+    m_pMiniFrameRTC = RUNTIME_CLASS(CKivPOutlookPageFrame);
 }
 
 CKivPOutlookBarPane::~CKivPOutlookBarPane() = default;
@@ -571,10 +575,49 @@ BOOL CKivPOutlookBarPane::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
 }
 
 BOOL CKivPOutlookBarPane::Dock(CKivPDockBar*, LPCRECT, int nDockMethod) {
-    // A frame's dock bar is never the given target of a page: only its
-    // own outlook bar takes it, on a double click.
+    // A frame's dock bar is never the target of a page: its own outlook bar
+    // takes it back on a double click; the one it is dragged onto takes it
+    // when the drag ends (its floating frame hands it over).
     if (nDockMethod != KIVP_DM_DBL_CLICK) return FALSE;
     return DockToOutlookBar(GetOriginOutlookBar());
+}
+
+namespace {
+
+struct OutlookBarSearch {
+    CPoint pt;
+    HWND hSkip;  // the page's own floating frame
+    CKivPOutlookBar* pFound;
+};
+
+BOOL CALLBACK FindOutlookBarIn(HWND hWnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<OutlookBarSearch*>(lParam);
+    if (!::IsWindowVisible(hWnd)) return TRUE;
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPOutlookBar, CWnd::FromHandlePermanent(hWnd));
+    RECT rect;
+    if (pBar == nullptr || !::GetWindowRect(hWnd, &rect) || !::PtInRect(&rect, s->pt)) return TRUE;
+    s->pFound = pBar;
+    return FALSE;
+}
+
+BOOL CALLBACK FindOutlookBarInTopLevel(HWND hWnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<OutlookBarSearch*>(lParam);
+    RECT rect;
+    if (hWnd == s->hSkip || !::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rect) || !::PtInRect(&rect, s->pt))
+        return TRUE;
+    ::EnumChildWindows(hWnd, FindOutlookBarIn, lParam);
+    return s->pFound == nullptr;
+}
+
+}  // namespace
+
+CKivPOutlookBar* CKivPOutlookBarPane::OutlookBarFromPoint(CPoint ptScreen) const {
+    CWnd* pMiniFrame = GetParentMiniFrame();
+    OutlookBarSearch search{ptScreen, pMiniFrame != nullptr ? pMiniFrame->GetSafeHwnd() : nullptr, nullptr};
+    // The windows of this thread from the top of the Z order down: the
+    // first one under the point that holds an outlook bar there.
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindOutlookBarInTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.pFound;
 }
 
 BOOL CKivPOutlookBarPane::DockToOutlookBar(CKivPOutlookBar* pBar) {

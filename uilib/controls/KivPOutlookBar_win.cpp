@@ -1,5 +1,6 @@
 #include "KivPOutlookBar.h"
 
+#include "KivPDockManager.h"
 #include "KivPMemDC.h"
 #include "KivPOutlookRecord.h"
 #include "KivPRegistry.h"
@@ -9,13 +10,11 @@
 
 #include <cstdlib>
 
-IMPLEMENT_SERIAL(CKivPOutlookBar, CKivPDockingControlBar, 1)
+IMPLEMENT_SERIAL(CKivPOutlookBar, CKivPBaseTabbedBar, 1)
 
-BEGIN_MESSAGE_MAP(CKivPOutlookBar, CKivPDockingControlBar)
+BEGIN_MESSAGE_MAP(CKivPOutlookBar, CKivPBaseTabbedBar)
     ON_WM_CREATE()
-    ON_WM_SIZE()
     ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
 END_MESSAGE_MAP()
 
 const char* const CKivPOutlookBar::kRecordValue = "KivPOutlookCustomPages";
@@ -34,41 +33,43 @@ CKivPOutlookBar::CKivPOutlookBar() = default;
 
 CKivPOutlookBar::~CKivPOutlookBar() {
     for (CKivPOutlookBarPane* pPage : m_lstCustomPages) delete pPage;
-    delete m_pTabWnd;
+}
+
+CKivPOutlookWnd* CKivPOutlookBar::GetUnderlinedWindow() const {
+    // Only OnCreate makes the tab window, and always of this class.
+    return static_cast<CKivPOutlookWnd*>(m_pTabWnd);
 }
 
 BOOL CKivPOutlookBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, UINT nID, DWORD dwStyle,
                              DWORD dwLibraryStyle, CCreateContext* pContext) {
-    if (!CKivPDockingControlBar::CreateEx(0, lpszCaption, pParentWnd, rect, FALSE, nID, dwStyle, 0x40,
-                                          dwLibraryStyle, pContext))
+    if (!CKivPBaseTabbedBar::CreateEx(0, lpszCaption, pParentWnd, rect, FALSE, nID, dwStyle, 0x40, dwLibraryStyle,
+                                      pContext))
         return FALSE;
     if (dwLibraryStyle & kDockAtFrame) {
         EnableDocking(CBRS_ALIGN_ANY);
         DockToFrame();
+    } else if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pParentWnd)) {
+        // The frame lays the bar out where its style puts it.
+        pManager->AddControlBar(this, TRUE, FALSE);
     }
     return TRUE;
 }
 
 int CKivPOutlookBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CKivPDockingControlBar::OnCreate(lpCreateStruct) == -1) return -1;
-    m_pTabWnd = new CKivPOutlookWnd;
+    if (CKivPBaseTabbedBar::OnCreate(lpCreateStruct) == -1) return -1;
+    auto* pTabWnd = new CKivPOutlookWnd;
     CRect rect;
     GetClientRect(rect);
-    if (!m_pTabWnd->Create(rect, this, kTabWndId)) {
-        delete m_pTabWnd;
-        m_pTabWnd = nullptr;
+    if (!pTabWnd->Create(rect, this, kTabWndId)) {
+        delete pTabWnd;
         return -1;
     }
+    // The panes of a group stay alive when their tab goes (they float, or
+    // dock elsewhere).
+    pTabWnd->SetAutoDestroyWindows(FALSE);
+    m_pTabWnd = pTabWnd;
     return 0;
 }
-
-void CKivPOutlookBar::OnSize(UINT nType, int cx, int cy) {
-    CKivPDockingControlBar::OnSize(nType, cx, cy);
-    if (m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr)
-        m_pTabWnd->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-BOOL CKivPOutlookBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CKivPOutlookBar::OnPaint() {
     CPaintDC dcPaint(this);
@@ -79,11 +80,12 @@ void CKivPOutlookBar::OnPaint() {
 }
 
 void CKivPOutlookBar::AddTab(CWnd* pWnd, LPCTSTR lpszLabel, UINT uiImageId, BOOL bDetachable) {
-    if (m_pTabWnd == nullptr || pWnd == nullptr) return;
-    m_pTabWnd->AddTab(pWnd, lpszLabel, uiImageId, bDetachable);
+    CKivPOutlookWnd* pTabWnd = GetUnderlinedWindow();
+    if (pTabWnd == nullptr || pWnd == nullptr) return;
+    pTabWnd->AddTab(pWnd, lpszLabel, uiImageId, bDetachable);
     // A page of a bar that may float may be torn off it.
     if (bDetachable && CanFloat() && pWnd->IsKindOf(RUNTIME_CLASS(CKivPOutlookBarPane)))
-        m_pTabWnd->SetTabDetachable(m_pTabWnd->GetTabsNum() - 1, TRUE);
+        pTabWnd->SetTabDetachable(pTabWnd->GetTabsNum() - 1, TRUE);
 }
 
 BOOL CKivPOutlookBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
@@ -101,7 +103,8 @@ void CKivPOutlookBar::GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom
     rectTabAreaTop.SetRectEmpty();
     rectTabAreaBottom.SetRectEmpty();
     if (CanFloat()) {
-        if (m_pTabWnd != nullptr) m_pTabWnd->GetTabArea(rectTabAreaTop, rectTabAreaBottom);
+        if (m_pTabWnd != nullptr && m_pTabWnd->GetSafeHwnd() != nullptr)
+            m_pTabWnd->GetTabArea(rectTabAreaTop, rectTabAreaBottom);
         return;
     }
     GetClientRect(rectTabAreaTop);
@@ -117,14 +120,10 @@ int CKivPOutlookBar::GetDockingStatus(CPoint pt, int nSensitivity) {
     rectTop.bottom += nSensitivity;
     rectBottom.top -= nSensitivity;
     if (rectTop.PtInRect(pt) || rectBottom.PtInRect(pt)) return 3;
-    // Docking at a side of this bar is the frame's business; a bar that
-    // cannot float takes nothing at its sides.
-    CRect rectWindow;
-    GetWindowRect(rectWindow);
-    CRect rectInner = rectWindow;
-    rectInner.DeflateRect(nSensitivity, nSensitivity);
-    const int nStatus = rectWindow.PtInRect(pt) && !rectInner.PtInRect(pt) ? 2 : 0;
-    return nStatus == 2 && !CanFloat() ? 0 : nStatus;
+    // Elsewhere the docking bar decides; a bar that cannot float takes
+    // nothing at its sides.
+    const int nStatus = CKivPBaseTabbedBar::GetDockingStatus(pt, nSensitivity);
+    return nStatus == KIVP_DOCK_STATUS_BESIDE && !CanFloat() ? KIVP_DOCK_STATUS_NONE : nStatus;
 }
 
 CString CKivPOutlookBar::GetRegistryKey(LPCTSTR lpszProfileName, int nIndex, UINT uiID) const {
@@ -139,7 +138,10 @@ CString CKivPOutlookBar::GetRegistryKey(LPCTSTR lpszProfileName, int nIndex, UIN
 }
 
 BOOL CKivPOutlookBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
-    CKivPDockingControlBar::SaveState(lpszProfileName, nIndex, uiID);
+    CKivPBaseTabbedBar::SaveState(lpszProfileName, nIndex, uiID);
+    // A group the library made has no id of its own: its place is in the
+    // layout's groups, and it has no custom pages to keep.
+    if (nIndex == -1 && GetDlgCtrlID() == -1 && m_lstCustomPages.empty()) return TRUE;
     for (CKivPOutlookBarPane* pPage : m_lstCustomPages) {
         const int nID = pPage->GetDlgCtrlID();
         pPage->SaveState(lpszProfileName, nID, static_cast<UINT>(nID));
@@ -156,7 +158,7 @@ BOOL CKivPOutlookBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) 
         pNamed->GetWindowText(page.strName);
         record.pages.push_back(page);
     }
-    record.nVisiblePageButtons = m_pTabWnd != nullptr ? m_pTabWnd->GetVisiblePageButtons() : -1;
+    record.nVisiblePageButtons = GetUnderlinedWindow() != nullptr ? GetUnderlinedWindow()->GetVisiblePageButtons() : -1;
     std::vector<BYTE> bytes;
     try {
         bytes = KivPOutlookRecordToBytes(record);
@@ -172,7 +174,8 @@ BOOL CKivPOutlookBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) 
 }
 
 BOOL CKivPOutlookBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
-    CKivPDockingControlBar::LoadState(lpszProfileName, nIndex, uiID);
+    CKivPBaseTabbedBar::LoadState(lpszProfileName, nIndex, uiID);
+    if (nIndex == -1 && GetDlgCtrlID() == -1) return FALSE;
     KivPOutlookRecord record;
     // Older records end before the visible-buttons count.
     const BOOL bReadVisible = KivPStateVersion::IsUnknown() || KivPStateVersion::IsAtLeast(6, 71);
@@ -200,6 +203,7 @@ BOOL CKivPOutlookBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) 
         m_lstCustomPages.push_back(pPage);
         AddTab(pPage, stored.strName, (UINT)-1, TRUE);
     }
-    if (m_pTabWnd != nullptr && bReadVisible) m_pTabWnd->SetVisiblePageButtons(record.nVisiblePageButtons);
+    if (GetUnderlinedWindow() != nullptr && bReadVisible)
+        GetUnderlinedWindow()->SetVisiblePageButtons(record.nVisiblePageButtons);
     return TRUE;
 }

@@ -27,10 +27,9 @@ const DWORD kOutlookTabs = 64, kRegularTabs = 32;
 CPrefs& BarPrefs() { return GuiApp().m_Prefs; }
 
 // Bars docked onto each other form tab groups of the outlook kind when the
-// preference asks for it, where the library can host such a group.
+// preference asks for it.
 void SetTabGroupClass(CKivPDockingControlBar* pBar, DWORD dwTabStyle) {
-    if (dwTabStyle == kOutlookTabs && RUNTIME_CLASS(CGUIOutlookBar)->IsDerivedFrom(RUNTIME_CLASS(CKivPBaseTabbedBar)))
-        pBar->SetTabbedControlBarRTC(RUNTIME_CLASS(CGUIOutlookBar));
+    if (dwTabStyle == kOutlookTabs) pBar->SetTabbedControlBarRTC(RUNTIME_CLASS(CGUIOutlookBar));
 }
 
 }  // namespace
@@ -265,6 +264,10 @@ void CWorkSpaceBarList::Rebuild(bool bOutlookTabsOnly) {
         Create(pFrame, false, true, false);
     }
     FillPanes();
+    // The new panes take their places in the frame's layout now, not at
+    // its next resize.
+    pFrame->RecalcLayout();
+    pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
 void CWorkSpaceBarList::SortTree(PFNLVCOMPARE pfnCompare, LPARAM lSortKey) {

@@ -206,4 +206,10 @@ inline bool ChooseEngineVersion(const std::vector<ChildWindow>& sheetChildren) {
     return true;
 }
 
+// A handle the driver printed, as this process can use it (windows of
+// another process answer GetWindowRect, GetParent and IsWindowVisible).
+inline HWND ToHwnd(const std::string& hwnd) {
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
+}
+
 }  // namespace zorgui_test

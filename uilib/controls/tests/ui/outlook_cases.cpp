@@ -5,6 +5,7 @@
 
 #include "KivPOutlookBar.h"
 #include "KivPOutlookBarPane.h"
+#include "KivPOutlookPageFrame.h"
 #include "KivPOutlookRecord.h"
 #include "KivPOutlookWnd.h"
 #include "KivPRegistry.h"
@@ -366,4 +367,163 @@ UI_TEST(OutlookBarPageTearsOffAndDocksBackOnADoubleClick) {
     UI_CHECK(!fixed.GetUnderlinedWindow()->DetachTab(KIVP_DM_DBL_CLICK, 0), "stays");
     for (auto& p : panes) p.DestroyWindow();
     lone.DestroyWindow();
+}
+
+namespace {
+
+// A bar that may float, with three pages of one button each.
+struct FloatingOutlook {
+    CKivPOutlookBar bar;
+    CKivPOutlookBarPane panes[3];
+    FloatingOutlook(CWnd* pHost, const CRect& rect, UINT nID, UINT nFirstPage) {
+        UI_CHECK(bar.Create("Shortcuts", pHost, rect, nID, DWORD{WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT},
+                            DWORD{KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE}),
+                 "bar created");
+        const char* names[] = {"Mail", "Other", "Notes"};
+        for (int i = 0; i < 3; i++) {
+            UI_CHECK(panes[i].Create(&bar, 0x50402808, nFirstPage + i), "page %d", i);
+            panes[i].EnableTextLabels(TRUE);
+            panes[i].AddButton(MakeIcon(RGB(60 * i, 120, 200)), names[i], 3301 + i);
+            bar.AddTab(&panes[i], names[i], (UINT)-1, TRUE);
+        }
+        UiPump();
+    }
+    ~FloatingOutlook() {
+        for (auto& p : panes)
+            if (p.GetSafeHwnd() != nullptr) p.DestroyWindow();
+    }
+    // Tears page i off with the cursor at ptScreen (outside the bar).
+    CWnd* TearOff(int i, CPoint ptScreen) {
+        ::SetCursorPos(ptScreen.x, ptScreen.y);
+        CKivPOutlookWnd* pWnd = bar.GetUnderlinedWindow();
+        UI_CHECK(pWnd->DetachTab(KIVP_DM_MOUSE, pWnd->GetTabFromHwnd(panes[i].m_hWnd)), "page %d torn off", i);
+        CWnd* pFrame = panes[i].GetParentMiniFrame();
+        UI_CHECK(pFrame != nullptr && pFrame->IsKindOf(RUNTIME_CLASS(CKivPOutlookPageFrame)), "in a page frame");
+        pFrame->SendMessage(WM_LBUTTONUP, 0, 0);  // the tear-off drag ends where it is
+        UiPump();
+        return pFrame;
+    }
+};
+
+void SetCtrlDown(bool bDown) {
+    BYTE keys[256];
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] = bDown ? 0x80 : 0;
+    ::SetKeyboardState(keys);
+}
+
+}  // namespace
+
+UI_TEST(OutlookBarPageDraggedBackOntoABar) {
+    CCtlHost host;
+    host.Open(420, 420);
+    CKivPOutlookBarPane::ClearSharedImages();
+    FloatingOutlook a(&host, CRect(10, 10, 130, 390), 0xE813, 21);
+    FloatingOutlook b(&host, CRect(250, 10, 370, 390), 0xE814, 31);
+    CKivPOutlookWnd* pA = a.bar.GetUnderlinedWindow();
+    CKivPOutlookWnd* pB = b.bar.GetUnderlinedWindow();
+    CRect rectA, rectB;
+    a.bar.GetWindowRect(rectA);
+    b.bar.GetWindowRect(rectB);
+    const CPoint ptAway(rectB.right + 300, rectA.top + 40);
+
+    // The move of its frame ends away from any outlook bar, or over one
+    // with Ctrl held: the page floats on.
+    CKivPOutlookBarPane& page = a.panes[0];
+    auto* pFrame = static_cast<CKivPOutlookPageFrame*>(a.TearOff(0, ptAway));
+    const HWND hFrame = pFrame->GetSafeHwnd();
+    UI_CHECK(pA->GetTabsNum() == 2, "two tabs left, %d", pA->GetTabsNum());
+    // A saved docking layout writes the floating frames by their class.
+    {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        bool bWritten = true;
+        try {
+            ar.WriteObject(pFrame);
+            ar.Close();
+        } catch (CException* e) {
+            e->Delete();
+            bWritten = false;
+        }
+        UI_CHECK(bWritten && file.GetLength() > 0, "the page's frame goes into a layout");
+    }
+    ::SetCursorPos(ptAway.x, ptAway.y + 100);
+    UI_CHECK(!pFrame->OnMoveEnd() && page.GetParentMiniFrame() == pFrame, "away: still floating");
+    UI_CHECK(page.OutlookBarFromPoint(rectA.CenterPoint()) == &a.bar &&
+                 page.OutlookBarFromPoint(rectB.CenterPoint()) == &b.bar && page.OutlookBarFromPoint(ptAway) == nullptr,
+             "the bar under a point");
+    ::SetCursorPos(rectA.CenterPoint().x, rectA.CenterPoint().y);
+    SetCtrlDown(true);
+    const BOOL bCtrlDocked = pFrame->OnMoveEnd();
+    SetCtrlDown(false);
+    UI_CHECK(!bCtrlDocked && page.GetParentMiniFrame() == pFrame, "Ctrl held: still floating");
+
+    // Over its own bar: the last page, active, labelled, the frame gone.
+    UI_CHECK(pFrame->OnMoveEnd(), "dropped on its bar");
+    UiPumpFor(50);
+    UI_CHECK(page.GetParentMiniFrame() == nullptr && page.GetParent() == &a.bar, "back in the bar");
+    UI_CHECK(pA->GetTabsNum() == 3 && pA->GetActiveTab() == 2 && pA->GetTabWnd(2) == &page, "last and active: %d of %d",
+             pA->GetActiveTab(), pA->GetTabsNum());
+    CString strLabel;
+    pA->GetTabLabel(2, strLabel);
+    UI_CHECK_EQ_STR(std::string(strLabel), "Mail");
+    UI_CHECK(!::IsWindow(hFrame) && page.IsWindowVisible(), "the empty frame went, the page shows");
+
+    // Dropped on another outlook bar, the page joins that one.
+    CKivPOutlookBarPane& other = a.panes[1];
+    pFrame = static_cast<CKivPOutlookPageFrame*>(a.TearOff(1, ptAway));
+    ::SetCursorPos(rectB.CenterPoint().x, rectB.CenterPoint().y);
+    UI_CHECK(pFrame->OnMoveEnd(), "dropped on the other bar");
+    UiPumpFor(50);
+    UI_CHECK(other.GetParent() == &b.bar && pB->GetTabsNum() == 4 && pB->GetActiveTab() == 3 && pA->GetTabsNum() == 2,
+             "joined the other bar: %d and %d tabs", pB->GetTabsNum(), pA->GetTabsNum());
+    CtlShotAll(host, "outlook_page_dropped_on_other_bar");
+    // Its way back by a double click now leads to that bar.
+    pFrame = static_cast<CKivPOutlookPageFrame*>(b.TearOff(0, ptAway));
+    UI_CHECK(b.panes[0].GetOriginOutlookBar() == &b.bar, "remembers the bar it left");
+    pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    UiPumpFor(50);
+    UI_CHECK(b.panes[0].GetParent() == &b.bar && pB->GetTabsNum() == 4, "double click: back in its bar");
+}
+
+// The one drag back by real input: the caption of the page's frame is
+// pressed, moved over the bar and released (slow steps, generous waits).
+UI_TEST(OutlookBarPageRealMouseDragBack) {
+    CCtlHost host;
+    host.Open(420, 420);
+    host.SetForegroundWindow();
+    CKivPOutlookBarPane::ClearSharedImages();
+    FloatingOutlook a(&host, CRect(10, 10, 130, 390), 0xE815, 41);
+    CKivPOutlookWnd* pA = a.bar.GetUnderlinedWindow();
+    CRect rectA;
+    a.bar.GetWindowRect(rectA);
+    CWnd* pFrame = a.TearOff(2, CPoint(rectA.right + 300, rectA.top + 60));
+    UiPumpFor(200);
+    UI_CHECK(pA->GetTabsNum() == 2, "torn off");
+    CRect rectFrame;
+    pFrame->GetWindowRect(rectFrame);
+    const CPoint ptCaption(rectFrame.left + 30, rectFrame.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2);
+    auto send = [](int x, int y, DWORD dwFlags) {
+        INPUT in{};
+        in.type = INPUT_MOUSE;
+        in.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+        in.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+        in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        ::SendInput(1, &in, sizeof in);
+        UiPumpFor(80);
+    };
+    send(ptCaption.x, ptCaption.y, 0);
+    CPoint ptCheck;
+    ::GetCursorPos(&ptCheck);
+    if (ptCheck != ptCaption) UiFail("the cursor cannot be placed on this display");
+    send(ptCaption.x, ptCaption.y, MOUSEEVENTF_LEFTDOWN);
+    const CPoint ptTarget = rectA.CenterPoint();
+    for (int i = 1; i <= 8; i++)
+        send(ptCaption.x + (ptTarget.x - ptCaption.x) * i / 8, ptCaption.y + (ptTarget.y - ptCaption.y) * i / 8, 0);
+    send(ptTarget.x, ptTarget.y, MOUSEEVENTF_LEFTUP);
+    UiPumpFor(300);
+    UI_CHECK(a.panes[2].GetParentMiniFrame() == nullptr && a.panes[2].GetParent() == &a.bar, "dropped back on the bar");
+    UI_CHECK(pA->GetTabsNum() == 3 && pA->GetActiveTab() == 2, "the last page, active: %d of %d", pA->GetActiveTab(),
+             pA->GetTabsNum());
+    CtlShotAll(a.bar, "outlook_page_real_drag_back");
 }
