@@ -409,3 +409,61 @@ UI_TEST(MultiMiniFrameMovedToTheMainFrameDocksEveryPane) {
         delete pThird;
     }
 }
+
+UI_TEST(MultiMiniFramePaneDraggedOutByItsCaptionFloatsAlone) {
+    // One of two panes of a frame is dragged by its caption well away and
+    // released: it floats in a frame of its own there, named after it; the
+    // first frame keeps the other pane and its name. Outline and immediate
+    // drags alike.
+    for (int nDockMode : {2, 1}) {
+        MultiPanes t;
+        t.pTop->m_nDockMode = t.pBottom->m_nDockMode = nDockMode;
+        CKivPMultiMiniFrameWnd* pA = t.Float(t.pBottom, CRect(400, 200, 600, 350));
+        t.DropBelow(pA, t.pTop, t.pBottom);
+        UI_CHECK(pA->GetControlBarCount() == 2, "mode %d: %d panes", nDockMode, pA->GetControlBarCount());
+        CRect rectWindow;
+        t.pTop->GetWindowRect(rectWindow);
+        const CRect rectCaption = t.pTop->GetCaptionRect() + rectWindow.TopLeft();
+        UI_CHECK(!rectCaption.IsRectEmpty(), "mode %d: the pane shows no caption", nDockMode);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        const CPoint ptEnd(ptStart.x + 300, ptStart.y + 250);
+        // The left button is down for the whole drag (the pane follows only
+        // while it is).
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_LBUTTON] = 0x80;
+        ::SetKeyboardState(keys);
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : static_cast<CWnd*>(t.pTop);
+            CPoint pt = ptScreen;
+            pTo->ScreenToClient(&pt);
+            pTo->SendMessage(message, wParam, MAKELPARAM(pt.x, pt.y));
+        };
+        // The caption is the pane's non-client area: the press arrives as
+        // a non-client one.
+        ::SetCursorPos(ptStart.x, ptStart.y);
+        t.pTop->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptStart.x, ptStart.y));
+        for (int i = 1; i <= 8; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 8, ptStart.y + (ptEnd.y - ptStart.y) * i / 8));
+        keys[VK_LBUTTON] = 0;
+        ::SetKeyboardState(keys);
+        send(WM_LBUTTONUP, 0, ptEnd);
+        UiPumpFor(100);
+        CKivPMultiMiniFrameWnd* pB = MultiFrameOf(t.pTop);
+        UI_CHECK(pB != nullptr && pB != pA, "mode %d: the pane did not leave its frame", nDockMode);
+        UI_CHECK(pB->GetControlBarCount() == 1 && CaptionOf(pB) == "Izquierda", "mode %d: new frame '%s'", nDockMode,
+                 (LPCTSTR)CaptionOf(pB));
+        UI_CHECK(MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 1 && CaptionOf(pA) == "Abajo",
+                 "mode %d: old frame '%s'", nDockMode, (LPCTSTR)CaptionOf(pA));
+        CRect rectB;
+        pB->GetWindowRect(rectB);
+        UI_CHECK(rectB.PtInRect(ptEnd) || (rectB.left > rectWindow.left + 200 && rectB.top > rectWindow.top + 150),
+                 "mode %d: new frame at %ld,%ld", nDockMode, rectB.left, rectB.top);
+        UI_CHECK(CWnd::GetCapture() == nullptr && !pB->IsMoving(), "mode %d: still dragging", nDockMode);
+        UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == t.pTop &&
+                     CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom,
+                 "mode %d: floating map", nDockMode);
+    }
+}
