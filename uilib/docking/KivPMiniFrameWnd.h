@@ -109,8 +109,10 @@ public:
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     virtual void StoreRecentRect();
     // Called when the user's move of the frame ends (button released):
-    // TRUE when the frame was docked or merged there (it may be gone).
-    virtual BOOL OnMoveEnd() { return FALSE; }
+    // TRUE when the frame was docked or merged there (it may be gone). A
+    // docking pane docks where it would dock if dragged there (beside or
+    // as a tab of the pane under the cursor, or at the main frame's edge).
+    virtual BOOL OnMoveEnd();
     virtual BOOL CheckDockingTarget() const;
     // Places the frame of a bar just torn off pMenu (which may be null):
     // the pop-up hides, the frame follows the mouse, centred under the

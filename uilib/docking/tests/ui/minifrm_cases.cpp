@@ -556,3 +556,59 @@ UI_TEST(MiniFrameOfATornOffBarFollowsTheMouseUntilDroppedOrCancelled) {
         UiPump();
     }
 }
+
+UI_TEST(FloatingPaneMovedToTheMainFrameDocksThere) {
+    // A pane floating alone is moved by its frame's caption and released
+    // near the main frame's right edge: it docks at the right and its frame
+    // goes; released beside the pane still docked at the left it joins that
+    // pane's group. Outline and immediate moves alike.
+    struct Case {
+        int nDockMode;
+        bool bBeside;
+    } cases[] = {{2, false}, {1, false}, {2, true}, {1, true}};
+    for (const Case& c : cases) {
+        TwoDockedPanes t;
+        t.pBottom->m_nDockMode = c.nDockMode;
+        UI_CHECK(t.pBottom->FloatControlBar(CRect(400, 200, 600, 350), KIVP_DM_RECT), "float");
+        UiPumpFor(100);
+        CKivPMiniFrameWnd* pFrame = FrameOf(t.pBottom);
+        UI_CHECK(pFrame != nullptr, "mode %d: not floating", c.nDockMode);
+        const HWND hFrame = pFrame->m_hWnd;
+        CRect rectClient, rectTop;
+        t.fx.m_pFrame->GetClientRect(rectClient);
+        t.fx.m_pFrame->ClientToScreen(rectClient);
+        t.pTop->GetWindowRect(rectTop);
+        const CPoint ptEnd = c.bBeside ? CPoint(rectTop.right - 5, rectTop.CenterPoint().y)
+                                       : CPoint(rectClient.right - 5, rectClient.CenterPoint().y);
+        CRect rectCaption;
+        pFrame->GetCaptionRect(rectCaption);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : static_cast<CWnd*>(pFrame);
+            pTo->ScreenToClient(&ptScreen);
+            pTo->SendMessage(message, wParam, MAKELPARAM(ptScreen.x, ptScreen.y));
+        };
+        send(WM_LBUTTONDOWN, MK_LBUTTON, ptStart);
+        UI_CHECK(pFrame->IsMoving(), "mode %d: not moving", c.nDockMode);
+        for (int i = 1; i <= 5; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 5, ptStart.y + (ptEnd.y - ptStart.y) * i / 5));
+        send(WM_LBUTTONUP, 0, ptEnd);
+        UiPumpFor(100);
+        UI_CHECK(!::IsWindow(hFrame) && FrameOf(t.pBottom) == nullptr, "mode %d, beside %d: still floating",
+                 c.nDockMode, c.bBeside);
+        UI_CHECK((t.pBottom->GetBarStyle() & CBRS_FLOATING) == 0 &&
+                     CKivPMiniFrameWnd::FindFloatingBarByID(203) == nullptr,
+                 "mode %d, beside %d: style or floating map", c.nDockMode, c.bBeside);
+        CKivPSlider* pSlider = t.pBottom->GetDefaultSlider();
+        if (c.bBeside) {
+            UI_CHECK(pSlider != nullptr && pSlider == t.pTop->GetDefaultSlider(), "mode %d: not in the left group",
+                     c.nDockMode);
+        } else {
+            UI_CHECK(pSlider != nullptr && pSlider != t.pTop->GetDefaultSlider() &&
+                         pSlider->GetCurrentAlignment() == CBRS_ALIGN_RIGHT,
+                     "mode %d: not docked at the right", c.nDockMode);
+        }
+    }
+}
