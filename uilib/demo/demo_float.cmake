@@ -40,10 +40,11 @@ endif()
 # Two panes that float together: a slider dragged past either limit stops
 # there, a cancelled slider drag moves nothing; both panes float, one
 # frame is dragged onto the other and joins it (empty caption), hiding one shows the other's title, a
-# double click docks both back and the frame goes.
+# double click docks both back and the frame goes; joined again, the frame
+# dragged to the main frame's left edge docks both there and goes.
 zor_add_command_test(NAME kivdemo_float_panes
   COMMAND kivdemo --profile ci-float-panes --fresh --float-panes --log ${float_out}/float_panes.log
-          --script "sleep 300$<SEMICOLON> dump ${float_out}/float_p0.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> dump ${float_out}/float_p1.json$<SEMICOLON> drag-slider 2 2000$<SEMICOLON> dump ${float_out}/float_p1b.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> drag-slider 2 40 cancel$<SEMICOLON> dump ${float_out}/float_p2.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> dump ${float_out}/float_p3.json$<SEMICOLON> show-bar 211 off$<SEMICOLON> dump ${float_out}/float_p4.json$<SEMICOLON> show-bar 211 on$<SEMICOLON> dblclick-frame 212$<SEMICOLON> dump ${float_out}/float_p5.json$<SEMICOLON> quit"
+          --script "sleep 300$<SEMICOLON> dump ${float_out}/float_p0.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> dump ${float_out}/float_p1.json$<SEMICOLON> drag-slider 2 2000$<SEMICOLON> dump ${float_out}/float_p1b.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> drag-slider 2 40 cancel$<SEMICOLON> dump ${float_out}/float_p2.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> dump ${float_out}/float_p3.json$<SEMICOLON> show-bar 211 off$<SEMICOLON> dump ${float_out}/float_p4.json$<SEMICOLON> show-bar 211 on$<SEMICOLON> dblclick-frame 212$<SEMICOLON> dump ${float_out}/float_p5.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> drag-frame-to-edge 212 left$<SEMICOLON> dump ${float_out}/float_p6.json$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_float_panes)
   set_tests_properties(kivdemo_float_panes PROPERTIES FIXTURES_SETUP kivdemo_float_pane_dumps)

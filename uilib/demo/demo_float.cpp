@@ -12,6 +12,9 @@
 //   drag-frame-to BAR X Y   the same drag, ending with the cursor at X Y
 //                           (screen); over another frame of several panes
 //                           the frame joins it
+//   drag-frame-to-edge BAR left|right|top|bottom
+//                           the same drag, ending 5 pixels inside that edge
+//                           of the main frame's client area, half-way along
 //   dblclick-frame BAR      double click on the frame's caption
 //   drag-slider ID D [cancel]
 //                           drags slider ID by D pixels across its length
@@ -364,6 +367,23 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
                                                 std::to_string(std::atoi(w[2].c_str()) - pt.y)};
         return DragFrameVerb(moved, pFrame, error);
     }
+    if (name == "drag-frame-to-edge") {
+        CRect rect;
+        pFrame->GetClientRect(rect);
+        pFrame->ClientToScreen(rect);
+        const std::string side = w.size() == 2 ? w[1] : "";
+        CPoint pt = rect.CenterPoint();
+        if (side == "left") pt.x = rect.left + 5;
+        else if (side == "right") pt.x = rect.right - 6;
+        else if (side == "top") pt.y = rect.top + 5;
+        else if (side == "bottom") pt.y = rect.bottom - 6;
+        else {
+            error = "drag-frame-to-edge needs a floating bar and a side";
+            return TRUE;
+        }
+        return Verb(pFrame, "drag-frame-to", w[0] + " " + std::to_string(pt.x) + " " + std::to_string(pt.y), error,
+                    log);
+    }
     if (name == "drag-slider") return DragSliderVerb(w, pFrame, error);
     if (name == "dblclick-frame") {
         CKivPMiniFrameWnd* pMini = w.size() == 1 ? FrameOf(FindBar(pFrame, w[0])) : nullptr;
@@ -522,6 +542,10 @@ void DumpBarStyles(std::ostream& out, CFrameWnd* pFrame, const std::vector<CWnd*
             << "\", \"floating\": " << (pBar->IsFloating() ? "true" : "false")
             << ", \"visible\": " << (pBar->IsWindowVisible() ? "true" : "false") << ", \"parentClass\": "
             << DemoJsonString(pParent != nullptr ? ClassName(pParent->m_hWnd) : "");
+        CRect rectBar;
+        pBar->GetWindowRect(rectBar);
+        out << ", \"rect\": ";
+        Rect(out, rectBar);
         if (CKivPDockBar* pDockBar = pBar->GetParentDockBar())
             out << ", \"dockBar\": " << pDockBar->GetDlgCtrlID() << ", \"row\": " << pDockBar->GetRowIndex(pBar->GetDockBarRow());
         out << "}";
@@ -531,8 +555,23 @@ void DumpBarStyles(std::ostream& out, CFrameWnd* pFrame, const std::vector<CWnd*
     (void)pFrame;
 }
 
+BOOL CALLBACK FindMdiClientProc(HWND hWnd, LPARAM lParam) {
+    if (ClassName(hWnd) != "MDIClient") return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
 void Dump(std::ostream& out, CFrameWnd* pFrame) {
     const std::vector<CWnd*> windows = AllWindows(pFrame);
+    // Where the documents go (screen): what the docked bars leave.
+    HWND hMdiClient = nullptr;
+    ::EnumChildWindows(pFrame->m_hWnd, FindMdiClientProc, reinterpret_cast<LPARAM>(&hMdiClient));
+    if (hMdiClient != nullptr) {
+        CRect rect;
+        ::GetWindowRect(hMdiClient, &rect);
+        out << ", \"mdiClient\": ";
+        Rect(out, rect);
+    }
     DumpMiniFrames(out);
     DumpSliders(out, windows);
     DumpTabWindows(out, windows);

@@ -15,6 +15,7 @@ TOP_DOCK_BAR = 0xE81B
 FLOATING = 0x0001
 BORDER_ANY = 0x0F00
 CLOSE = 20
+ALIGN_LEFT = 0x1000
 
 failures = []
 
@@ -124,6 +125,32 @@ def panes(folder):
         check(not style(p[5], pane) & FLOATING, f"{pane} still floating")
     groups = [s for s in p[5]["sliders"] if s["default"] and s["bars"]]
     check(any(sorted(s["bars"]) == [211, 212] for s in groups), f"not one group again: {groups}")
+    check_documents_clear(p[5], "after the double click")
+    # Joined again and dragged to the main frame's left edge: both dock
+    # there as one group and the frame is gone.
+    p6 = load(folder, "float_p6.json")
+    check(not p6["miniFrames"], f"frames stay after the drag to the edge: {p6['miniFrames']}")
+    for pane in (211, 212):
+        check(not style(p6, pane) & FLOATING, f"{pane} still floating after the drag to the edge")
+    groups = [s for s in p6["sliders"] if s["default"] and s["bars"]]
+    check(any(sorted(s["bars"]) == [211, 212] and s["alignment"] == ALIGN_LEFT for s in groups),
+          f"not one group at the left: {groups}")
+    check_documents_clear(p6, "after the drag to the edge")
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def check_documents_clear(dump, when):
+    # The documents' area makes room for the panes docked back.
+    client = dump.get("mdiClient")
+    check(client is not None, f"{when}: no documents' area in the dump")
+    if client is None:
+        return
+    for pane in (211, 212):
+        check(not overlap(client, bar(dump, pane)["rect"]),
+              f"{when}: the documents' area {client} covers pane {pane} at {bar(dump, pane)['rect']}")
 
 
 def main():

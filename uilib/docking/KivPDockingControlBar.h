@@ -91,6 +91,10 @@ public:
     virtual BOOL CanBeTabbed() const { return TRUE; }
     // KIVP_DOCK_STATUS_*: what a pane dragged to ptScreen over this one does.
     virtual int GetDockingStatus(CPoint ptScreen, int nSensitivity);
+    // The side of the dock site's frame whose edge ptScreen is near (within
+    // the docking sensitivity, inside its dock bars and auto-hide strips)
+    // and that the pane may dock to; 0 when none.
+    DWORD FrameEdgeAt(CPoint ptScreen) const;
     // Makes this pane a tab of pTarget's tabbed bar (made when pTarget is no
     // tab yet). The pane (added to an existing tabbed bar) or the new
     // tabbed bar; NULL on failure. *ppTabbedBar: the tabbed bar.
@@ -289,3 +293,7 @@ protected:
 // its dock bars, one side after the other in the order the groups were
 // made. The dock manager does this once frames hold one.
 void KivPLayoutDockingGroups(CWnd* pDockSite);
+
+// The docking pane whose window holds ptScreen among the children of
+// pFrame (pIgnore excepted), or nullptr.
+CKivPDockingControlBar* KivPDockingBarFromPoint(CWnd* pFrame, CPoint ptScreen, const CKivPDockingControlBar* pIgnore);

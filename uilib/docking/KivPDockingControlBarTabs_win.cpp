@@ -75,6 +75,33 @@ CKivPDockingControlBar* KivPDockingBarFromPoint(CWnd* pFrame, CPoint ptScreen, c
     return search.pFound;
 }
 
+DWORD CKivPDockingControlBar::FrameEdgeAt(CPoint ptScreen) const {
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == nullptr) return 0;
+    // Near the frame's edge (inside its dock bars and strips).
+    CRect rectArea;
+    pFrame->GetClientRect(rectArea);
+    pFrame->ClientToScreen(rectArea);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (pManager != nullptr) pManager->GetOuterEdgeBounds(rectArea);
+    for (DWORD dwAlign : {CBRS_ALIGN_LEFT, CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, CBRS_ALIGN_BOTTOM}) {
+        if (pManager != nullptr) break;
+        CKivPAutoHideDockBar* pStrip = KivPFindAutoHideDockBar(pFrame, dwAlign);
+        CRect rectStrip;
+        if (pStrip == nullptr || !pStrip->IsWindowVisible()) continue;
+        pStrip->GetWindowRect(rectStrip);
+        if (dwAlign == CBRS_ALIGN_LEFT) rectArea.left = std::max(rectArea.left, rectStrip.right);
+        if (dwAlign == CBRS_ALIGN_TOP) rectArea.top = std::max(rectArea.top, rectStrip.bottom);
+        if (dwAlign == CBRS_ALIGN_RIGHT) rectArea.right = std::min(rectArea.right, rectStrip.left);
+        if (dwAlign == CBRS_ALIGN_BOTTOM) rectArea.bottom = std::min(rectArea.bottom, rectStrip.top);
+    }
+    DWORD dwAlign = 0;
+    if (!CKivPDockUtils::CheckAlignment(ptScreen, nullptr, KivPBarGlobals::nDockSensitivity, FALSE, &dwAlign,
+                                        GetEnabledAlignment(), rectArea))
+        return 0;
+    return dwAlign;
+}
+
 int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     bDocked = FALSE;
     CFrameWnd* pFrame = GetDockSiteFrame();
@@ -83,27 +110,8 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     const DWORD dwEnabled = GetEnabledAlignment();
     if (pTarget == nullptr) {
-        // Near the frame's edge (inside its dock bars and strips).
-        CRect rectArea;
-        pFrame->GetClientRect(rectArea);
-        pFrame->ClientToScreen(rectArea);
-        CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
-        if (pManager != nullptr) pManager->GetOuterEdgeBounds(rectArea);
-        for (DWORD dwAlign : {CBRS_ALIGN_LEFT, CBRS_ALIGN_TOP, CBRS_ALIGN_RIGHT, CBRS_ALIGN_BOTTOM}) {
-            if (pManager != nullptr) break;
-            CKivPAutoHideDockBar* pStrip = KivPFindAutoHideDockBar(pFrame, dwAlign);
-            CRect rectStrip;
-            if (pStrip == nullptr || !pStrip->IsWindowVisible()) continue;
-            pStrip->GetWindowRect(rectStrip);
-            if (dwAlign == CBRS_ALIGN_LEFT) rectArea.left = std::max(rectArea.left, rectStrip.right);
-            if (dwAlign == CBRS_ALIGN_TOP) rectArea.top = std::max(rectArea.top, rectStrip.bottom);
-            if (dwAlign == CBRS_ALIGN_RIGHT) rectArea.right = std::min(rectArea.right, rectStrip.left);
-            if (dwAlign == CBRS_ALIGN_BOTTOM) rectArea.bottom = std::min(rectArea.bottom, rectStrip.top);
-        }
-        DWORD dwAlign = 0;
-        if (!CKivPDockUtils::CheckAlignment(ptScreen, nullptr, KivPBarGlobals::nDockSensitivity, FALSE, &dwAlign,
-                                            dwEnabled, rectArea))
-            return KIVP_DOCK_STATUS_NONE;
+        const DWORD dwAlign = FrameEdgeAt(ptScreen);
+        if (dwAlign == 0) return KIVP_DOCK_STATUS_NONE;
         bDocked = DockToFrameEdge(dwAlign);
         return KIVP_DOCK_STATUS_BESIDE;
     }

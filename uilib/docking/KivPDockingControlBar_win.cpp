@@ -14,6 +14,9 @@
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
 #include "KivPDockUtils.h"
+#include "KivPFrameWnd.h"
+#include "KivPMDIChildWnd.h"
+#include "KivPMDIFrameWnd.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "KivPSystemData.h"
@@ -664,9 +667,14 @@ void CKivPDockingControlBar::AdjustDockingLayout() {
     }
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr) return;
-    // The frame's dock manager lays everything out; a frame without one
-    // lays its groups out through the stop-gap.
-    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AdjustDockingLayout();
+    // The library's frames lay out their dock manager and then their client
+    // area in the room left (which the manager alone would leave covering
+    // the panes); another frame with a dock manager lets it lay everything
+    // out; a frame without one lays its groups out through the stop-gap.
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->AdjustDockingLayout();
+    else if (auto* pSdi = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) pSdi->AdjustDockingLayout();
+    else if (auto* pChild = DYNAMIC_DOWNCAST(CKivPMDIChildWnd, pFrame)) pChild->AdjustDockingLayout();
+    else if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AdjustDockingLayout();
     else KivPLayoutDockingGroups(pFrame);
 }
 

@@ -137,6 +137,17 @@ BOOL CKivPMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarget) {
     return bDocked;
 }
 
+BOOL CKivPMiniFrameWnd::OnMoveEnd() {
+    // Tool bars dock through CheckDockingTarget; a pane asks where it would
+    // go from the cursor (nothing with Ctrl held).
+    CKivPBaseControlBar* pBar = GetControlBar();
+    auto* pPane = pBar != nullptr && pBar->IsDockingBar() ? static_cast<CKivPControlBar*>(pBar) : nullptr;
+    if (pPane == nullptr) return FALSE;
+    BOOL bDocked = FALSE;
+    pPane->MoveByMouse(bDocked);  // the emptied frame goes once it finds itself empty
+    return bDocked;
+}
+
 void CKivPMiniFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     if (CKivPCaptionButton* pHot = FindCaptionButton(m_nHotButton)) {
         KivPPressCaptionButton(pHot, m_nPressedButton, this, RedrawButtonOf);

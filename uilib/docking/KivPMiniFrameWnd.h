@@ -22,6 +22,7 @@ class CKivPDockBar;
 // caption while the mouse is away.
 #define KIVP_CBRS_ROLLUP 0x10
 class CKivPDockManager;
+class CKivPPopupMenu;
 
 // The registered "KIVPMSG_CHECKEMPTYMINIFRAME": an empty frame hides (when
 // it is kept for re-use) or destroys itself.
@@ -108,9 +109,17 @@ public:
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     virtual void StoreRecentRect();
     // Called when the user's move of the frame ends (button released):
-    // TRUE when the frame was docked or merged there (it may be gone).
-    virtual BOOL OnMoveEnd() { return FALSE; }
+    // TRUE when the frame was docked or merged there (it may be gone). A
+    // docking pane docks where it would dock if dragged there (beside or
+    // as a tab of the pane under the cursor, or at the main frame's edge).
+    virtual BOOL OnMoveEnd();
     virtual BOOL CheckDockingTarget() const;
+    // Places the frame of a bar just torn off pMenu (which may be null):
+    // the pop-up hides, the frame follows the mouse, centred under the
+    // cursor, until the button is released (TRUE: the pop-up closes) or Esc
+    // or the right button cancels (FALSE: the pop-up shows again and the bar
+    // is destroyed). FALSE at once when another window holds the mouse.
+    BOOL StartTearOff(CKivPPopupMenu* pMenu);
 
     // ---- Roll-up
     // Whether a bar of the frame asks for roll-up (KIVP_CBRS_ROLLUP).

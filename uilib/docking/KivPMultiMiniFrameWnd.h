@@ -72,7 +72,9 @@ public:
     virtual void StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL bFlag = FALSE);
     // Every pane docks back to its recent place; the frame then goes.
     BOOL DockBarBack() override;
-    // A move that ends over another such frame merges this one into it.
+    // A move that ends over another such frame merges this one into it;
+    // over a pane docked in the main frame or near the main frame's edge
+    // every pane docks there (DockFrame).
     BOOL OnMoveEnd() override;
 
     // ---- Closing, roll-up, saved state
@@ -104,6 +106,11 @@ public:
 
 protected:
     CKivPDockingControlBar* FirstBar() const;
+    // The docked pane (or tabbed bar) of the main frame under the point that
+    // this frame's panes and it both accept; nullptr when none.
+    CKivPDockingControlBar* DockedPaneAt(CPoint ptScreen) const;
+    // Every visible pane becomes a tab of pTarget; TRUE when any did.
+    BOOL DockFrameAsTabs(CKivPDockingControlBar* pTarget);
     std::vector<CKivPDockingControlBar*> Panes() const;
     void SetEmbeddedFromManager();
     void AfterGroupChange();

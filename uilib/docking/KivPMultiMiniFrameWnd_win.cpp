@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "KivPBarGlobals.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockBar.h"
+#include "KivPDockUtils.h"
 #include "KivPDockingControlBar.h"
 #include "KivPFrameDocking.h"
 #include "KivPSlider.h"
@@ -341,7 +343,33 @@ BOOL CKivPMultiMiniFrameWnd::OnMoveEnd() {
         if (!rect.PtInRect(pt)) continue;
         return !pTarget->DockFrameInto(this, KIVP_DM_OUTLINE);
     }
-    return FALSE;
+    // Not over another such frame: over a pane docked in the main frame, or
+    // near one of the main frame's edges, every pane docks there in one go.
+    CKivPDockingControlBar* pFirst = AsPane(m_barContainerManager.GetFirstVisibleBar());
+    if (pFirst == nullptr) return FALSE;
+    CKivPDockingControlBar* pTarget = DockedPaneAt(pt);
+    if (pTarget != nullptr) {
+        if (pTarget->GetDockingStatus(pt, KivPBarGlobals::nDockSensitivity) == KIVP_DOCK_STATUS_NONE) return FALSE;
+        return DockFrame(m_nDragMode, pTarget);
+    }
+    if (pFirst->FrameEdgeAt(pt) == 0) return FALSE;
+    return DockFrame(m_nDragMode, nullptr);
+}
+
+CKivPDockingControlBar* CKivPMultiMiniFrameWnd::DockedPaneAt(CPoint ptScreen) const {
+    CKivPDockingControlBar* pFirst = FirstBar();
+    CFrameWnd* pSite = pFirst != nullptr ? pFirst->GetDockSiteFrame() : nullptr;
+    if (pSite == nullptr) return nullptr;
+    CKivPDockingControlBar* pPane = KivPDockingBarFromPoint(pSite, ptScreen, nullptr);
+    if (pPane == nullptr) return nullptr;
+    // A tab stands for its tabbed bar, which holds the place in the group.
+    if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar()) pPane = pTabbed;
+    if (pPane->GetParentMiniFrame() != nullptr || pPane->GetDefaultSlider() == nullptr ||
+        !pPane->IsWindowVisible())
+        return nullptr;
+    // Both must take each other.
+    if (!pPane->CanAcceptBar(pFirst) || !pFirst->CanAcceptBar(pPane)) return nullptr;
+    return pPane;
 }
 
 BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarget) {
@@ -365,15 +393,28 @@ BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarg
     // follows beside it as one block.
     CKivPDockingControlBar* pFirst = AsPane(m_barContainerManager.GetFirstVisibleBar());
     if (pFirst == nullptr) pFirst = panes.front();
+    if (pTargetPane != nullptr &&
+        pTargetPane->GetDockingStatus(pt, KivPBarGlobals::nDockSensitivity) == KIVP_DOCK_STATUS_TAB)
+        return DockFrameAsTabs(pTargetPane);
     DWORD dwSide = 0;
     if (pTargetPane != nullptr) {
-        CRect rectTarget;
-        pTargetPane->GetWindowRect(rectTarget);
-        dwSide = NearestSide(rectTarget, pt);
+        // The target's edge within the docking sensitivity, else the side
+        // of the target nearest to the cursor.
+        if (!CKivPDockUtils::CheckAlignment(pt, pTargetPane, KivPBarGlobals::nDockSensitivity, FALSE, &dwSide,
+                                            CBRS_ALIGN_ANY)) {
+            CRect rectTarget;
+            pTargetPane->GetWindowRect(rectTarget);
+            dwSide = NearestSide(rectTarget, pt);
+        }
     } else {
-        CKivPDockBar* pDockBar = KivPDockBarFromPoint(pSite, pt, KivPBarGlobals::nDockSensitivity, CBRS_ALIGN_ANY);
-        dwSide = pDockBar != nullptr ? pDockBar->GetCurrentAlignment()
-                                     : pFirst->GetRecentDockInfo().m_dwRecentAlignmentToFrame;
+        // The main frame's edge under the cursor, else its dock bar there,
+        // else the side the first pane was docked at.
+        dwSide = pFirst->FrameEdgeAt(pt);
+        if (dwSide == 0) {
+            CKivPDockBar* pDockBar = KivPDockBarFromPoint(pSite, pt, KivPBarGlobals::nDockSensitivity, CBRS_ALIGN_ANY);
+            dwSide = pDockBar != nullptr ? pDockBar->GetCurrentAlignment()
+                                         : pFirst->GetRecentDockInfo().m_dwRecentAlignmentToFrame;
+        }
     }
     if ((dwSide & CBRS_ALIGN_ANY) == 0) return FALSE;
     RegisterFloatingBar(pFirst, FALSE);
@@ -397,6 +438,29 @@ BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarg
     }
     if (nDockMode == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) pFirst->EnterDragMode(TRUE);
     return TRUE;
+}
+
+BOOL CKivPMultiMiniFrameWnd::DockFrameAsTabs(CKivPDockingControlBar* pTarget) {
+    // Every pane becomes a tab of the target (the first one turns the
+    // target into a tabbed bar); the emptied frame then goes.
+    const HWND hWnd = m_hWnd;
+    const CRect rectRecent = m_rectRecentFloat;
+    BOOL bAny = FALSE;
+    for (CKivPDockingControlBar* pPane : Panes()) {
+        if (!::IsWindow(pPane->m_hWnd) || !pPane->IsWindowVisible()) continue;
+        RegisterFloatingBar(pPane, FALSE);
+        if (pPane->AttachToTabWnd(pTarget, KIVP_DM_OUTLINE, TRUE) != nullptr)
+            bAny = TRUE;
+        else
+            RegisterFloatingBar(pPane, TRUE);
+    }
+    if (!::IsWindow(hWnd)) return bAny;
+    if (GetControlBarCount() > 0 && !bAny) return FALSE;
+    if (m_barContainerManager.GetVisibleBarCount() == 0) ShowWindow(SW_HIDE);
+    ::SetWindowPos(hWnd, nullptr, rectRecent.left, rectRecent.top, rectRecent.Width(), rectRecent.Height(),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    SendMessage(g_nMultiCheckEmptyMessage);
+    return bAny;
 }
 
 void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar* pBar) {

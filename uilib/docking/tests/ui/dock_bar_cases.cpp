@@ -8,6 +8,7 @@
 #include "KivPFrameDocking.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -369,4 +370,59 @@ UI_TEST(OutlineDragLeavesAPlainBarWhereItIs) {
     UiPump();
     UI_CHECK(!pBar->IsDragging() && !pBar->m_dragFrameImpl.IsDrawn(), "outline left on screen");
     UI_CHECK(fx.InDock(pBar) == rectBefore && pBar->GetParentDockBar() == pTop, "the bar moved");
+}
+
+UI_TEST(DraggedBarFloatsOnlyMoreThan15PixelsOutsideItsDockBar) {
+    // A bar dragged with the mouse until the cursor is 15 pixels outside an
+    // edge of its dock bar stays docked; at 16 it floats. Each edge, both
+    // sides of the limit. (The last pixel inside counts as 0 outside.)
+    struct Case {
+        const char* edge;
+        int nOut;
+        bool bFloats;
+    } cases[] = {{"top", 15, false},   {"top", 16, true},   {"bottom", 15, false}, {"bottom", 16, true},
+                 {"left", 15, false},  {"left", 16, true},  {"right", 15, false},  {"right", 16, true}};
+    for (const Case& c : cases) {
+        UiDockFixture fx;
+        CKivPDockBar* pTop = fx.Top();
+        CUiDockTestBar* pBar = fx.Dock(100, 24, 250, -1);
+        pBar->m_dwLibraryStyle |= KIVP_CBRS_FLOAT;
+        UiPumpFor(30);
+        CRect rectDock;
+        pTop->GetWindowRect(rectDock);
+        CPoint ptStart(20, 12);
+        pBar->ClientToScreen(&ptStart);
+        CPoint ptEnd = ptStart;
+        const std::string edge = c.edge;
+        if (edge == "top") ptEnd.y = rectDock.top - c.nOut;
+        if (edge == "bottom") ptEnd.y = rectDock.bottom - 1 + c.nOut;
+        if (edge == "left") ptEnd.x = rectDock.left - c.nOut;
+        if (edge == "right") ptEnd.x = rectDock.right - 1 + c.nOut;
+        // The messages go where the mouse is captured: the bar, or the
+        // frame it floated in.
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : static_cast<CWnd*>(pBar);
+            pTo->ScreenToClient(&ptScreen);
+            pTo->SendMessage(message, wParam, MAKELPARAM(ptScreen.x, ptScreen.y));
+        };
+        send(WM_LBUTTONDOWN, MK_LBUTTON, ptStart);
+        UI_CHECK(pBar->IsDragging(), "%s %d: no drag", c.edge, c.nOut);
+        // Straight out to the point, a few pixels a step.
+        const int nSteps = 8;
+        for (int i = 1; i <= nSteps; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / nSteps, ptStart.y + (ptEnd.y - ptStart.y) * i / nSteps));
+        CPoint ptCursor;
+        ::GetCursorPos(&ptCursor);
+        if (ptCursor != ptEnd) UiFail("the cursor cannot be placed on this display");
+        send(WM_LBUTTONUP, 0, ptEnd);
+        UiPump();
+        const bool bFloats = pBar->GetParentMiniFrame() != nullptr;
+        UI_CHECK(bFloats == c.bFloats, "%s %d out: %s", c.edge, c.nOut, bFloats ? "floats" : "docked");
+        UI_CHECK(bFloats == ((pBar->GetBarStyle() & CBRS_FLOATING) != 0), "%s %d: style %08lx", c.edge, c.nOut,
+                 pBar->GetBarStyle());
+        if (!c.bFloats) UI_CHECK(pBar->GetParentDockBar() == pTop, "%s %d: left its dock bar", c.edge, c.nOut);
+        UI_CHECK(CWnd::GetCapture() == nullptr, "%s %d: the mouse is still captured", c.edge, c.nOut);
+    }
 }

@@ -9,6 +9,7 @@
 #include "KivPBarContainerManager.h"
 #include "KivPDockingControlBar.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPPopupMenu.h"
 #include "KivPSlider.h"
 #include "KivPSystemData.h"
 
@@ -474,4 +475,146 @@ UI_TEST(DockingPaneFloatsAndDocksBackBesideItsNeighbour) {
     UI_CHECK(rAfter.top > rTop.bottom && rAfter.left == rTop.left, "not below its neighbour: %ld,%ld", rAfter.left,
              rAfter.top);
     UI_CHECK(rAfter.left == rBefore.left && rAfter.right == rBefore.right, "column %ld..%ld", rAfter.left, rAfter.right);
+}
+
+namespace {
+
+// Quits from inside the placing loop (a timer it dispatches).
+void CALLBACK QuitFromTimer(HWND, UINT, UINT_PTR nID, DWORD) {
+    ::KillTimer(nullptr, nID);
+    ::PostQuitMessage(7);
+}
+
+}  // namespace
+
+UI_TEST(MiniFrameOfATornOffBarFollowsTheMouseUntilDroppedOrCancelled) {
+    // The frame of a bar just torn off a pop-up menu: the cursor goes to the
+    // middle of the frame 5 pixels below its top and the frame keeps that
+    // offset while the mouse moves; the button released keeps it there and
+    // closes the pop-up; Esc, the right button or the application quitting
+    // destroy the bar (its frame goes with it) and show the pop-up again;
+    // with the mouse held by another window nothing happens.
+    enum End { kDrop, kEsc, kRightButton, kQuit, kQuitWhilePlacing, kCaptureHeld };
+    struct Case {
+        End end;
+        bool bPopup;
+    } cases[] = {{kDrop, false}, {kDrop, true}, {kEsc, true}, {kRightButton, false}, {kQuit, false},
+                 {kQuitWhilePlacing, false}, {kCaptureHeld, false}};
+    for (const Case& c : cases) {
+        FloatedBar t;
+        const HWND hFrame = t.pFrame->m_hWnd, hBar = t.pBar->m_hWnd;
+        CKivPPopupMenu* pPopup = nullptr;
+        HWND hPopup = nullptr;
+        if (c.bPopup) {
+            HMENU hMenu = ::CreatePopupMenu();
+            ::AppendMenuA(hMenu, MF_STRING, 0x8100, "&Uno");
+            pPopup = new CKivPPopupMenu;  // deletes itself with its window
+            UI_CHECK(pPopup->Create(t.fx.m_pFrame, 500, 120, hMenu), "case %d: pop-up", c.end);
+            UiPumpFor(50);
+            hPopup = pPopup->m_hWnd;
+        }
+        CRect rectBefore;
+        t.pFrame->GetWindowRect(rectBefore);
+        const CSize offset(rectBefore.CenterPoint().x - rectBefore.left, 5);
+        const CPoint ptDrop(600, 420);
+        CPoint ptInBar = ptDrop;
+        t.pBar->ScreenToClient(&ptInBar);
+        switch (c.end) {
+        case kDrop:
+            ::PostMessageA(hBar, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptInBar.x, ptInBar.y));
+            ::PostMessageA(hBar, WM_KEYDOWN, 'A', 1);  // dropped: no key acts meanwhile
+            ::PostMessageA(hBar, WM_LBUTTONUP, 0, MAKELPARAM(ptInBar.x, ptInBar.y));
+            break;
+        case kEsc: ::PostMessageA(hBar, WM_KEYDOWN, VK_ESCAPE, 1); break;
+        case kRightButton: ::PostMessageA(hBar, WM_RBUTTONDOWN, MK_RBUTTON, 0); break;
+        case kQuit: ::PostQuitMessage(7); break;
+        case kQuitWhilePlacing: ::SetTimer(nullptr, 0, 20, QuitFromTimer); break;
+        case kCaptureHeld: t.fx.m_pFrame->SetCapture(); break;
+        }
+        const BOOL bResult = t.pFrame->StartTearOff(pPopup);
+        if (c.end == kCaptureHeld) ::ReleaseCapture();
+        MSG msg;
+        const bool bQuitLeft = ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
+        UI_CHECK(bQuitLeft == (c.end == kQuit || c.end == kQuitWhilePlacing) && (!bQuitLeft || msg.wParam == 7), "case %d: the quit %s", c.end,
+                 bQuitLeft ? "came back" : "is lost");
+        UiPumpFor(50);
+        UI_CHECK(bResult == (c.end == kDrop), "case %d: answered %d", c.end, bResult);
+        UI_CHECK(CWnd::GetCapture() == nullptr, "case %d: the mouse stays captured", c.end);
+        if (c.end == kDrop) {
+            CRect rect;
+            t.pFrame->GetWindowRect(rect);
+            UI_CHECK(rect.TopLeft() == ptDrop - offset && rect.Size() == rectBefore.Size(),
+                     "case %d: frame at %ld,%ld, expected %ld,%ld", c.end, rect.left, rect.top, ptDrop.x - offset.cx,
+                     ptDrop.y - offset.cy);
+            UI_CHECK(::IsWindow(hBar) && t.pBar->GetParent() == t.pFrame, "case %d: the bar left its frame", c.end);
+            UI_CHECK(!c.bPopup || !::IsWindow(hPopup), "case %d: the pop-up stays", c.end);
+        } else if (c.end == kCaptureHeld) {
+            CRect rect;
+            t.pFrame->GetWindowRect(rect);
+            UI_CHECK(rect == rectBefore && ::IsWindow(hBar), "case %d: something changed", c.end);
+        } else {
+            UI_CHECK(!::IsWindow(hBar) && !::IsWindow(hFrame), "case %d: bar %d, frame %d left", c.end,
+                     ::IsWindow(hBar), ::IsWindow(hFrame));
+            UI_CHECK(!c.bPopup || (::IsWindow(hPopup) && ::IsWindowVisible(hPopup)), "case %d: the pop-up is gone",
+                     c.end);
+        }
+        if (hPopup != nullptr && ::IsWindow(hPopup)) ::DestroyWindow(hPopup);
+        UiPump();
+    }
+}
+
+UI_TEST(FloatingPaneMovedToTheMainFrameDocksThere) {
+    // A pane floating alone is moved by its frame's caption and released
+    // near the main frame's right edge: it docks at the right and its frame
+    // goes; released beside the pane still docked at the left it joins that
+    // pane's group. Outline and immediate moves alike.
+    struct Case {
+        int nDockMode;
+        bool bBeside;
+    } cases[] = {{2, false}, {1, false}, {2, true}, {1, true}};
+    for (const Case& c : cases) {
+        TwoDockedPanes t;
+        t.pBottom->m_nDockMode = c.nDockMode;
+        UI_CHECK(t.pBottom->FloatControlBar(CRect(400, 200, 600, 350), KIVP_DM_RECT), "float");
+        UiPumpFor(100);
+        CKivPMiniFrameWnd* pFrame = FrameOf(t.pBottom);
+        UI_CHECK(pFrame != nullptr, "mode %d: not floating", c.nDockMode);
+        const HWND hFrame = pFrame->m_hWnd;
+        CRect rectClient, rectTop;
+        t.fx.m_pFrame->GetClientRect(rectClient);
+        t.fx.m_pFrame->ClientToScreen(rectClient);
+        t.pTop->GetWindowRect(rectTop);
+        const CPoint ptEnd = c.bBeside ? CPoint(rectTop.right - 5, rectTop.CenterPoint().y)
+                                       : CPoint(rectClient.right - 5, rectClient.CenterPoint().y);
+        CRect rectCaption;
+        pFrame->GetCaptionRect(rectCaption);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : static_cast<CWnd*>(pFrame);
+            pTo->ScreenToClient(&ptScreen);
+            pTo->SendMessage(message, wParam, MAKELPARAM(ptScreen.x, ptScreen.y));
+        };
+        send(WM_LBUTTONDOWN, MK_LBUTTON, ptStart);
+        UI_CHECK(pFrame->IsMoving(), "mode %d: not moving", c.nDockMode);
+        for (int i = 1; i <= 5; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 5, ptStart.y + (ptEnd.y - ptStart.y) * i / 5));
+        send(WM_LBUTTONUP, 0, ptEnd);
+        UiPumpFor(100);
+        UI_CHECK(!::IsWindow(hFrame) && FrameOf(t.pBottom) == nullptr, "mode %d, beside %d: still floating",
+                 c.nDockMode, c.bBeside);
+        UI_CHECK((t.pBottom->GetBarStyle() & CBRS_FLOATING) == 0 &&
+                     CKivPMiniFrameWnd::FindFloatingBarByID(203) == nullptr,
+                 "mode %d, beside %d: style or floating map", c.nDockMode, c.bBeside);
+        CKivPSlider* pSlider = t.pBottom->GetDefaultSlider();
+        if (c.bBeside) {
+            UI_CHECK(pSlider != nullptr && pSlider == t.pTop->GetDefaultSlider(), "mode %d: not in the left group",
+                     c.nDockMode);
+        } else {
+            UI_CHECK(pSlider != nullptr && pSlider != t.pTop->GetDefaultSlider() &&
+                         pSlider->GetCurrentAlignment() == CBRS_ALIGN_RIGHT,
+                     "mode %d: not docked at the right", c.nDockMode);
+        }
+    }
 }

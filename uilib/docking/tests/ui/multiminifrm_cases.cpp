@@ -315,3 +315,155 @@ UI_TEST(MultiMiniFrameMovedOntoAnotherJoinsIt) {
         UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom, "mode %d: not registered", c.nDockMode);
     }
 }
+
+UI_TEST(MultiMiniFrameMovedToTheMainFrameDocksEveryPane) {
+    // A frame of two panes is moved by its caption and released: near the
+    // main frame's right edge both panes dock at the right; near the right
+    // edge of a pane docked at the left they dock beside it, in its group;
+    // on that pane's caption they become its tabs. The frame goes each time.
+    // Outline and immediate moves alike.
+    enum Where { kEdge, kBeside, kCaption };
+    struct Case {
+        int nDockMode;
+        Where where;
+    } cases[] = {{2, kEdge}, {1, kEdge}, {2, kBeside}, {1, kBeside}, {2, kCaption}, {1, kCaption}};
+    for (const Case& c : cases) {
+        MultiPanes t;
+        t.pTop->m_nDockMode = t.pBottom->m_nDockMode = c.nDockMode;
+        auto* pThird = new CUiColourPane(RGB(0, 160, 0));
+        UI_CHECK(pThird->Create("Tercero", t.fx.m_pFrame, CRect(0, 0, 200, 100), TRUE, 205,
+                                WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_FLOAT_MULTI),
+                 "create third");
+        pThird->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(pThird->DockToBarSide(t.pBottom, CBRS_ALIGN_BOTTOM), "dock third");
+        CKivPMultiMiniFrameWnd* pFrame = t.Float(t.pBottom, CRect(700, 300, 900, 450));
+        t.DropBelow(pFrame, t.pTop, t.pBottom);
+        UiPumpFor(50);
+        UI_CHECK(pFrame->GetControlBarCount() == 2, "mode %d: %d panes in the frame", c.nDockMode,
+                 pFrame->GetControlBarCount());
+        const HWND hFrame = pFrame->m_hWnd;
+        CRect rectClient, rectThird;
+        t.fx.m_pFrame->GetClientRect(rectClient);
+        t.fx.m_pFrame->ClientToScreen(rectClient);
+        pThird->GetWindowRect(rectThird);
+        CPoint ptEnd;
+        if (c.where == kEdge) ptEnd = CPoint(rectClient.right - 5, rectClient.CenterPoint().y);
+        if (c.where == kBeside) ptEnd = CPoint(rectThird.right - 5, rectThird.bottom - 30);
+        if (c.where == kCaption) {
+            const CRect rectCaption = pThird->GetCaptionRect() + rectThird.TopLeft();
+            UI_CHECK(!rectCaption.IsRectEmpty(), "the docked pane shows no caption");
+            ptEnd = CPoint(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        }
+        CRect rectCaption;
+        pFrame->GetCaptionRect(rectCaption);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        // The moves go to the window that has the mouse: the frame (an
+        // outline or the frame itself follows the cursor).
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : pFrame;
+            pTo->ScreenToClient(&ptScreen);
+            pTo->SendMessage(message, wParam, MAKELPARAM(ptScreen.x, ptScreen.y));
+        };
+        send(WM_LBUTTONDOWN, MK_LBUTTON, ptStart);
+        UI_CHECK(pFrame->IsMoving(), "mode %d: not moving", c.nDockMode);
+        for (int i = 1; i <= 5; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 5, ptStart.y + (ptEnd.y - ptStart.y) * i / 5));
+        send(WM_LBUTTONUP, 0, ptEnd);
+        UiPumpFor(100);
+        const std::string what = UiFormat("mode %d, case %d", c.nDockMode, static_cast<int>(c.where));
+        UI_CHECK(!::IsWindow(hFrame), "%s: the frame stays", what.c_str());
+        for (CKivPDockingControlBar* pPane : {static_cast<CKivPDockingControlBar*>(t.pTop),
+                                              static_cast<CKivPDockingControlBar*>(t.pBottom)}) {
+            UI_CHECK(pPane->GetParentMiniFrame() == nullptr && (pPane->GetBarStyle() & CBRS_FLOATING) == 0,
+                     "%s: %d still floats", what.c_str(), pPane->GetDlgCtrlID());
+            UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(pPane->GetDlgCtrlID()) == nullptr,
+                     "%s: %d still in the floating map", what.c_str(), pPane->GetDlgCtrlID());
+        }
+        if (c.where == kEdge) {
+            CKivPSlider* pSlider = t.pTop->GetDefaultSlider();
+            UI_CHECK(pSlider != nullptr && pSlider == t.pBottom->GetDefaultSlider() &&
+                         pSlider != pThird->GetDefaultSlider() && pSlider->GetCurrentAlignment() == CBRS_ALIGN_RIGHT,
+                     "%s: not one group at the right", what.c_str());
+            CRect rectPane;
+            t.pTop->GetWindowRect(rectPane);
+            UI_CHECK(rectPane.right == rectClient.right, "%s: the group ends at %ld, the client area at %ld",
+                     what.c_str(), rectPane.right, rectClient.right);
+        } else if (c.where == kBeside) {
+            UI_CHECK(t.pTop->GetDefaultSlider() != nullptr && t.pTop->GetDefaultSlider() == pThird->GetDefaultSlider() &&
+                         t.pBottom->GetDefaultSlider() == pThird->GetDefaultSlider(),
+                     "%s: not in the third pane's group", what.c_str());
+            CRect rectPane, rectNow;
+            t.pBottom->GetWindowRect(rectPane);
+            pThird->GetWindowRect(rectNow);
+            UI_CHECK(rectPane.left >= rectNow.right, "%s: not right of the third pane (%ld, %ld)", what.c_str(),
+                     rectPane.left, rectNow.right);
+        } else {
+            CKivPBaseTabbedBar* pTabbed = pThird->GetParentTabbedBar();
+            UI_CHECK(pTabbed != nullptr && pTabbed == t.pTop->GetParentTabbedBar() &&
+                         pTabbed == t.pBottom->GetParentTabbedBar() && pTabbed->GetParentMiniFrame() == nullptr,
+                     "%s: not three tabs of one docked tabbed bar", what.c_str());
+        }
+        pThird->DestroyWindow();
+        delete pThird;
+    }
+}
+
+UI_TEST(MultiMiniFramePaneDraggedOutByItsCaptionFloatsAlone) {
+    // One of two panes of a frame is dragged by its caption well away and
+    // released: it floats in a frame of its own there, named after it; the
+    // first frame keeps the other pane and its name. Outline and immediate
+    // drags alike.
+    for (int nDockMode : {2, 1}) {
+        MultiPanes t;
+        t.pTop->m_nDockMode = t.pBottom->m_nDockMode = nDockMode;
+        CKivPMultiMiniFrameWnd* pA = t.Float(t.pBottom, CRect(400, 200, 600, 350));
+        t.DropBelow(pA, t.pTop, t.pBottom);
+        UI_CHECK(pA->GetControlBarCount() == 2, "mode %d: %d panes", nDockMode, pA->GetControlBarCount());
+        CRect rectWindow;
+        t.pTop->GetWindowRect(rectWindow);
+        const CRect rectCaption = t.pTop->GetCaptionRect() + rectWindow.TopLeft();
+        UI_CHECK(!rectCaption.IsRectEmpty(), "mode %d: the pane shows no caption", nDockMode);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        const CPoint ptEnd(ptStart.x + 300, ptStart.y + 250);
+        // The left button is down for the whole drag (the pane follows only
+        // while it is).
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_LBUTTON] = 0x80;
+        ::SetKeyboardState(keys);
+        auto send = [&](UINT message, WPARAM wParam, CPoint ptScreen) {
+            ::SetCursorPos(ptScreen.x, ptScreen.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : static_cast<CWnd*>(t.pTop);
+            CPoint pt = ptScreen;
+            pTo->ScreenToClient(&pt);
+            pTo->SendMessage(message, wParam, MAKELPARAM(pt.x, pt.y));
+        };
+        // The caption is the pane's non-client area: the press arrives as
+        // a non-client one.
+        ::SetCursorPos(ptStart.x, ptStart.y);
+        t.pTop->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptStart.x, ptStart.y));
+        for (int i = 1; i <= 8; i++)
+            send(WM_MOUSEMOVE, MK_LBUTTON,
+                 CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 8, ptStart.y + (ptEnd.y - ptStart.y) * i / 8));
+        keys[VK_LBUTTON] = 0;
+        ::SetKeyboardState(keys);
+        send(WM_LBUTTONUP, 0, ptEnd);
+        UiPumpFor(100);
+        CKivPMultiMiniFrameWnd* pB = MultiFrameOf(t.pTop);
+        UI_CHECK(pB != nullptr && pB != pA, "mode %d: the pane did not leave its frame", nDockMode);
+        UI_CHECK(pB->GetControlBarCount() == 1 && CaptionOf(pB) == "Izquierda", "mode %d: new frame '%s'", nDockMode,
+                 (LPCTSTR)CaptionOf(pB));
+        UI_CHECK(MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 1 && CaptionOf(pA) == "Abajo",
+                 "mode %d: old frame '%s'", nDockMode, (LPCTSTR)CaptionOf(pA));
+        CRect rectB;
+        pB->GetWindowRect(rectB);
+        UI_CHECK(rectB.PtInRect(ptEnd) || (rectB.left > rectWindow.left + 200 && rectB.top > rectWindow.top + 150),
+                 "mode %d: new frame at %ld,%ld", nDockMode, rectB.left, rectB.top);
+        UI_CHECK(CWnd::GetCapture() == nullptr && !pB->IsMoving(), "mode %d: still dragging", nDockMode);
+        UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == t.pTop &&
+                     CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom,
+                 "mode %d: floating map", nDockMode);
+    }
+}

@@ -516,3 +516,75 @@ UI_TEST(TabWndIconsWidenTabsAndRaiseTheStrip) {
     ::ImageList_Destroy(hList);
     f.host.DestroyWindow();
 }
+
+namespace {
+
+// Counts the WM_PAINT messages of one window (subclassed while alive).
+class PaintCounter {
+public:
+    explicit PaintCounter(HWND hWnd) : m_hWnd(hWnd) {
+        s_pThis = this;
+        m_pfnOld = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrA(hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&PaintCounter::Proc)));
+    }
+    ~PaintCounter() {
+        if (::IsWindow(m_hWnd)) ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_pfnOld));
+        s_pThis = nullptr;
+    }
+    // Invalidates the window and lets it paint: TRUE when it did.
+    bool Repaints() {
+        const int nBefore = m_nPaints;
+        ::InvalidateRect(m_hWnd, nullptr, TRUE);
+        ::UpdateWindow(m_hWnd);
+        UiPump();
+        return m_nPaints > nBefore;
+    }
+
+private:
+    static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_PAINT && s_pThis != nullptr) s_pThis->m_nPaints++;
+        return ::CallWindowProcA(s_pThis->m_pfnOld, hWnd, message, wParam, lParam);
+    }
+    static inline PaintCounter* s_pThis = nullptr;
+    HWND m_hWnd;
+    WNDPROC m_pfnOld = nullptr;
+    int m_nPaints = 0;
+};
+
+}  // namespace
+
+UI_TEST(TabWndDrawsAgainAfterEveryWayOutOfSetActiveTab) {
+    // Redrawing is off only while the pages swap: after a vetoed change, a
+    // re-activation of the active tab, an index out of range, a tab whose
+    // page is gone and a real change the tab window is drawable again (its
+    // WS_VISIBLE style bit, which WM_SETREDRAW clears, is back) and paints.
+    TabFixture f(CKivPTabWnd::STYLE_3D_SCROLLED);
+    for (const char* s : {"Uno", "Dos", "Tres", "Cuatro"}) f.AddPage(s);
+    f.tabs.SetActiveTab(0);
+    PaintCounter paints(f.tabs.m_hWnd);
+    UI_CHECK(paints.Repaints(), "no paint before any change");
+    // The probe sees redrawing switched off.
+    f.tabs.SetRedraw(FALSE);
+    UI_CHECK(!paints.Repaints() && (f.tabs.GetStyle() & WS_VISIBLE) == 0, "a paint with redrawing off");
+    f.tabs.SetRedraw(TRUE);
+    struct Case {
+        const char* what;
+        int iTab;
+        LRESULT veto;
+        BOOL bResult;
+        int iActiveAfter;
+    } cases[] = {
+        {"vetoed", 2, 1, TRUE, 0},        {"already active", 0, 0, TRUE, 0}, {"index -1", -1, 0, FALSE, 0},
+        {"index past the end", 9, 0, FALSE, 0}, {"page gone", 3, 0, FALSE, 0},    {"a change", 1, 0, TRUE, 1},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what) == "page gone") f.pages[3]->DestroyWindow();
+        f.host.vetoChanging = c.veto;
+        const BOOL bResult = f.tabs.SetActiveTab(c.iTab);
+        f.host.vetoChanging = 0;
+        UI_CHECK(bResult == c.bResult, "%s: answered %d", c.what, bResult);
+        UI_CHECK(f.tabs.GetActiveTab() == c.iActiveAfter, "%s: tab %d active", c.what, f.tabs.GetActiveTab());
+        UI_CHECK((f.tabs.GetStyle() & WS_VISIBLE) != 0 && f.tabs.IsWindowVisible(), "%s: redrawing left off", c.what);
+        UI_CHECK(paints.Repaints(), "%s: no paint after invalidating", c.what);
+    }
+}
