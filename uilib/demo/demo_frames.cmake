@@ -74,3 +74,11 @@ if(TEST kivdemo_frames_window_menu)
   set_tests_properties(kivdemo_frames_window_menu_check PROPERTIES FIXTURES_REQUIRED kivdemo_frames_winmenu
                        LABELS gui TIMEOUT 60)
 endif()
+
+# The status bar keeps the frame's bottom edge: the "Bottom" pane docked at
+# the bottom ends on its top, and so does the bottom auto-hide strip once the
+# pane slides in there; nothing of the frame reaches below its top.
+zor_add_command_test(NAME kivdemo_frames_status_edge
+  COMMAND kivdemo --profile ci-frames-edge --fresh --panes --log ${kivdemo_frames_out}/kivdemo_frames_edge.log
+          --script "sleep 200$<SEMICOLON> edges 203$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge.png$<SEMICOLON> autohide 203 on$<SEMICOLON> edges strip$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge_strip.png$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
