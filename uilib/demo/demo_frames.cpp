@@ -14,6 +14,8 @@
 //   menuchar C          WM_MENUCHAR for the character; logs "MENUCHAR hex"
 //   preview             print preview of the active child's view
 //   preview-close       closes it
+//   monitors            logs "MONITOR l t r b" for each monitor, the
+//                       frame's own last as "FRAMEMONITOR l t r b"
 //   edges [ID]          fails unless the status bar lies along the frame's
 //                       bottom edge with every other bar and pane of the
 //                       frame above it; with ID (a docking pane's id, or
@@ -252,6 +254,22 @@ BOOL FrameVerb(CFrameWnd* pFrame, const std::string& name, const std::string& ar
         if (name == "preview") pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
         else pFrame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
         UiPump();
+        return TRUE;
+    }
+    if (name == "monitors") {
+        struct Lister {
+            static BOOL CALLBACK Each(HMONITOR, HDC, LPRECT r, LPARAM l) {
+                (*reinterpret_cast<const DemoLog*>(l))(
+                    UiFormat("MONITOR %ld %ld %ld %ld", r->left, r->top, r->right, r->bottom));
+                return TRUE;
+            }
+        };
+        ::EnumDisplayMonitors(nullptr, nullptr, &Lister::Each, reinterpret_cast<LPARAM>(&log));
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (::GetMonitorInfoA(::MonitorFromWindow(pFrame->m_hWnd, MONITOR_DEFAULTTONEAREST), &mi))
+            log(UiFormat("FRAMEMONITOR %ld %ld %ld %ld", mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right,
+                         mi.rcMonitor.bottom));
         return TRUE;
     }
     if (name == "edges") {

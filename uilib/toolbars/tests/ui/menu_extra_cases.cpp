@@ -8,6 +8,7 @@
 #include "KivPFrameDocking.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuLogic.h"
+#include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
@@ -628,7 +629,8 @@ UI_TEST(MenuChevronRowToggleMovesTheLinkedBar) {
 }
 
 UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
-    FrameFixture fx;
+    // A library frame: its toolbar-options hook lists the defaults taken off.
+    BarFixture<CKivPMDIFrameWnd> fx;
     // Open, Close, -, Grid (their names come from the string table of
     // toolbar_cases.rc); Close is taken off the bar.
     CKivPToolBar bar;
@@ -660,10 +662,11 @@ UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
         return pStandard->GetPopupMenu();
     };
     CKivPPopupMenu* pEntries = openEntries();
-    // The bar's buttons, then Close unchecked, then the reset.
-    UI_CHECK_EQ_STR(Items(pEntries), "Open||Grid|Close|-|&Reset Toolbar");
-    auto* pClose = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(3));
-    auto* pGrid = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(2));
+    // The bar's buttons with Close unchecked at its default place, then the
+    // reset.
+    UI_CHECK_EQ_STR(Items(pEntries), "Open|Close||Grid|-|&Reset Toolbar");
+    auto* pClose = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(1));
+    auto* pGrid = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(3));
     UI_CHECK(!pClose->m_bExistsOnBar && !pClose->m_bIsButtonVisible && !(pClose->m_nStyle & TBBS_CHECKED_BIT),
              "Close unchecked");
     UI_CHECK(pGrid->m_iButtonIndex == 2, "Grid at %d", pGrid->m_iButtonIndex);
