@@ -5,6 +5,7 @@
 #include "uiharness.h"
 
 #include "KivPCustomizeMenuButton.h"
+#include "KivPFrameCore.h"
 #include "KivPFrameDocking.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuLogic.h"
@@ -489,6 +490,31 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     UI_CHECK(pTorn->IsWindowVisible(), "shown");
     pTorn->DestroyWindow();
     UiPump();
+}
+
+// In a library frame the torn-off bar joins the frame's torn-off bars (to
+// be saved and made again at the next start), once however often the menu
+// is torn off; it goes with the frame's windows.
+UI_TEST(MenuTearOffJoinsTheLibraryFramesTornOffBars) {
+    BarFixture<CKivPMDIFrameWnd> fx;
+    CKivPFrameCore* pCore = KivPGetFrameCore(fx.pFrame);
+    UI_CHECK(pCore != nullptr, "a frame core");
+    for (int round = 0; round < 2; round++) {
+        CKivPPopupMenu* pView = fx.Open(2);
+        UI_CHECK(pView != nullptr, "View open");
+        auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+        pView->GetMenuBar()->SetHighlighted(0);
+        UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom open");
+        CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+        CRect rectSub;
+        pSub->GetWindowRect(&rectSub);
+        UI_CHECK(pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top)), "torn off (round %d)", round);
+        UiPump();
+        fx.CloseAll();
+    }
+    CKivPBaseControlBar* pTorn = pCore->FindTearOffBar(kZoomBar);
+    UI_CHECK(pTorn != nullptr && pTorn->IsWindowVisible(), "the frame lists the shown bar");
+    UI_CHECK(pCore->GetTearOffBars().GetCount() == 1, "once (%d)", static_cast<int>(pCore->GetTearOffBars().GetCount()));
 }
 
 namespace {
