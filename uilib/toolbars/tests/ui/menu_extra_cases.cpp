@@ -514,7 +514,8 @@ UI_TEST(MenuTearOffJoinsTheLibraryFramesTornOffBars) {
     }
     CKivPBaseControlBar* pTorn = pCore->FindTearOffBar(kZoomBar);
     UI_CHECK(pTorn != nullptr && pTorn->IsWindowVisible(), "the frame lists the shown bar");
-    UI_CHECK(pCore->GetTearOffBars().GetCount() == 1, "once (%d)", static_cast<int>(pCore->GetTearOffBars().GetCount()));
+    UI_CHECK(pCore->GetTearOffBars().GetCount() == 1, "once (%d)",
+             static_cast<int>(pCore->GetTearOffBars().GetCount()));
 }
 
 namespace {
