@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -166,17 +168,17 @@ void CKivPFrameCore::FillUserToolbarsMenu(HMENU hMenu, UINT uiFirstCommand, UINT
 
 namespace {
 
-// The numbers n of the "ControlBars-TearOff-n" keys under the parent path,
-// in increasing order (gaps and all).
-std::vector<int> TearOffKeyNumbers(const CString& strParent) {
+// The "ControlBars-TearOff-n" keys under the parent path, by their number n
+// in increasing order (gaps and all), each with its name as it stands.
+std::vector<std::pair<int, std::string>> TearOffKeys(const CString& strParent) {
     CString strPrefix(kivTearOffBarsValue);
     strPrefix += "-";
-    std::vector<int> numbers;
+    std::vector<std::pair<int, std::string>> keys;
     HKEY hParent = nullptr;
     CString strParentKey = strParent;
     if (!strParentKey.IsEmpty() && strParentKey[strParentKey.GetLength() - 1] == '\\')
         strParentKey = strParentKey.Left(strParentKey.GetLength() - 1);
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strParentKey, 0, KEY_READ, &hParent) != ERROR_SUCCESS) return numbers;
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strParentKey, 0, KEY_READ, &hParent) != ERROR_SUCCESS) return keys;
     char szName[256];
     for (DWORD i = 0;; i++) {
         DWORD cch = sizeof szName;
@@ -187,11 +189,14 @@ std::vector<int> TearOffKeyNumbers(const CString& strParent) {
             continue;
         BOOL bDigits = TRUE;
         for (const char* p = szName + nPrefix; *p != '\0'; p++) bDigits = bDigits && *p >= '0' && *p <= '9';
-        if (bDigits) numbers.push_back(std::atoi(szName + nPrefix));
+        if (bDigits) keys.emplace_back(std::atoi(szName + nPrefix), std::string(szName));
     }
     ::RegCloseKey(hParent);
-    std::sort(numbers.begin(), numbers.end());
-    return numbers;
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
+                         return a.first < b.first;
+                     });
+    return keys;
 }
 
 }  // namespace
@@ -232,11 +237,7 @@ BOOL CKivPFrameCore::SaveTearOffBars(BOOL bFrameBarsOnly) {
     {
         CKivPRegistryPtr holder;
         CKivPRegistry& reg = holder.Create(false, false);
-        for (int n : TearOffKeyNumbers(strParent)) {
-            CString strKey;
-            strKey.Format("%s-%d", static_cast<LPCTSTR>(strBase), n);
-            reg.DeleteKey(strKey);
-        }
+        for (const auto& key : TearOffKeys(strParent)) reg.DeleteKey(strParent + key.second.c_str());
     }
 
     int nIndex = 0;
@@ -266,9 +267,9 @@ int CKivPFrameCore::LoadTearOffBars() {
     const CString strParent = WorkspacePath();
     const CString strBase = strParent + kivTearOffBarsValue;
     int nLoaded = 0;
-    for (int n : TearOffKeyNumbers(strParent)) {
-        CString strKey;
-        strKey.Format("%s-%d", static_cast<LPCTSTR>(strBase), n);
+    for (const auto& key : TearOffKeys(strParent)) {
+        const int n = key.first;
+        const CString strKey = strParent + key.second.c_str();
         int nID = 0;
         CString strName;
         BYTE* pState = nullptr;

@@ -287,14 +287,12 @@ UI_TEST(FrameTearOffKeysAreAllReplaced) {
     UiFrameWorkspace w;
     UiFrameFixture fx;
     const CString base = w.Path() + kivTearOffBarsValue;
-    {
+    // Each key from the top (a registry object creates below the key it
+    // has open); "012" as written by hand, with a leading zero.
+    for (const char* n : {"0", "1", "3", "7", "012"}) {
         CKivPRegistryPtr holder;
         CKivPRegistry& reg = holder.Create(false, false);
-        for (int n : {0, 1, 3, 7}) {
-            CString key;
-            key.Format("%s-%d", static_cast<LPCTSTR>(base), n);
-            UI_CHECK(reg.CreateKey(key), "key %d", n);
-        }
+        UI_CHECK(reg.CreateKey(base + "-" + n), "key %s", n);
     }
     // A hidden bar first, a shown one second: the shown one keeps number 1.
     CKivPToolBar* pHidden = AddGoBar(fx.m_pFrame);
@@ -310,6 +308,7 @@ UI_TEST(FrameTearOffKeysAreAllReplaced) {
         key.Format("%s-%d", static_cast<LPCTSTR>(base), n);
         UI_CHECK(!KeyExists(key), "stale key %d left", n);
     }
+    UI_CHECK(!KeyExists(base + "-012"), "stale key 012 left");
     CString key1;
     key1.Format("%s-%d", static_cast<LPCTSTR>(base), 1);
     CKivPRegistryPtr holder;
@@ -424,6 +423,10 @@ UI_TEST(FrameTornOffBarsSkipDamagedEntries) {
         UI_CHECK(reg.CreateKey(TearOffKey(w, 0)) && reg.Write("ID", 0x7A05) && reg.Write("Name", "Junk") &&
                      reg.Write("State", junk, sizeof junk),
                  "junk entry");
+    }
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, false);
         UI_CHECK(reg.CreateKey(TearOffKey(w, 4)) && reg.Write("ID", 0x7A06), "entry without name or state");
     }
     UiFrameFixture fx;
