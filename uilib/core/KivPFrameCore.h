@@ -55,6 +55,13 @@ public:
     void AddTearOffBar(CKivPBaseControlBar* pBar);
     void RemoveTearOffBar(CKivPBaseControlBar* pBar);
     BOOL SaveTearOffBars(BOOL bFrameBarsOnly = FALSE);
+    // Makes again, as tool bars of this frame, the bars the last save left
+    // under "ControlBars-TearOff-n" (a bar whose id the frame already has is
+    // skipped, and so is a damaged or foreign entry). The bars' places come
+    // with the docking layout, which loads after them.
+    int LoadTearOffBars();
+    // The torn-off bar of this frame with that control id, or NULL.
+    CKivPBaseControlBar* FindTearOffBar(UINT uiID) const;
     const CObList& GetTearOffBars() const { return m_listTearOffBars; }
 
     // ---- Docking state, through the frame's dock manager
@@ -102,6 +109,15 @@ public:
     UINT m_uiUserToolbarLast = (UINT)-1;
     CObList m_listUserToolbars{10};
     CObList m_listTearOffBars{10};
+    // The window of each torn-off bar when it joined the list, and whether
+    // this object made the bar (and so deletes it). A bar made by a pop-up
+    // menu goes with its window: once that window is gone the entry is only
+    // forgotten, never touched.
+    struct TearOffEntry {
+        HWND hWnd;
+        BOOL bOwned;
+    };
+    CMap<void*, void*, TearOffEntry, const TearOffEntry&> m_mapTearOffBars;
     CString m_strUserToolbarsRegPath;
     CKivPMenuBar* m_pMenuBar = nullptr;
     HMENU m_hDefaultMenu = nullptr;
@@ -116,6 +132,8 @@ public:
     static BOOL m_bMenuTakesFocus;
 
 protected:
+    // The bar's object still stands behind the window it joined with.
+    BOOL IsTearOffBarAlive(CKivPBaseControlBar* pBar) const;
     UINT FindFreeUserToolbarId() const;
     CKivPToolBar* FindUserToolbar(UINT uiID) const;
     // The workspace's registry path for the frame's bars ("" without one).

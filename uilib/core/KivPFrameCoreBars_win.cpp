@@ -11,8 +11,12 @@
 #include "KivPToolBar.h"
 #include "KivPWorkspace.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -162,51 +166,84 @@ void CKivPFrameCore::FillUserToolbarsMenu(HMENU hMenu, UINT uiFirstCommand, UINT
 
 // ---- Torn-off bars
 
+namespace {
+
+// The "ControlBars-TearOff-n" keys under the parent path, by their number n
+// in increasing order (gaps and all), each with its name as it stands.
+std::vector<std::pair<int, std::string>> TearOffKeys(const CString& strParent) {
+    CString strPrefix(kivTearOffBarsValue);
+    strPrefix += "-";
+    std::vector<std::pair<int, std::string>> keys;
+    HKEY hParent = nullptr;
+    CString strParentKey = strParent;
+    if (!strParentKey.IsEmpty() && strParentKey[strParentKey.GetLength() - 1] == '\\')
+        strParentKey = strParentKey.Left(strParentKey.GetLength() - 1);
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, strParentKey, 0, KEY_READ, &hParent) != ERROR_SUCCESS) return keys;
+    char szName[256];
+    for (DWORD i = 0;; i++) {
+        DWORD cch = sizeof szName;
+        if (::RegEnumKeyExA(hParent, i, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        const size_t nPrefix = static_cast<size_t>(strPrefix.GetLength());
+        if (std::strncmp(szName, strPrefix, nPrefix) != 0 || szName[nPrefix] == '\0' ||
+            std::strlen(szName + nPrefix) > 9)
+            continue;
+        BOOL bDigits = TRUE;
+        for (const char* p = szName + nPrefix; *p != '\0'; p++) bDigits = bDigits && *p >= '0' && *p <= '9';
+        if (bDigits) keys.emplace_back(std::atoi(szName + nPrefix), std::string(szName));
+    }
+    ::RegCloseKey(hParent);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const std::pair<int, std::string>& a, const std::pair<int, std::string>& b) {
+                         return a.first < b.first;
+                     });
+    return keys;
+}
+
+}  // namespace
+
 void CKivPFrameCore::AddTearOffBar(CKivPBaseControlBar* pBar) {
-    if (pBar != nullptr) m_listTearOffBars.AddTail(pBar);
+    if (pBar == nullptr || m_listTearOffBars.Find(pBar) != nullptr) return;
+    m_listTearOffBars.AddTail(pBar);
+    m_mapTearOffBars.SetAt(pBar, TearOffEntry{pBar->GetSafeHwnd(), FALSE});
 }
 
 void CKivPFrameCore::RemoveTearOffBar(CKivPBaseControlBar* pBar) {
     if (POSITION pos = m_listTearOffBars.Find(pBar)) m_listTearOffBars.RemoveAt(pos);
+    m_mapTearOffBars.RemoveKey(pBar);
+}
+
+BOOL CKivPFrameCore::IsTearOffBarAlive(CKivPBaseControlBar* pBar) const {
+    TearOffEntry entry{};
+    if (!m_mapTearOffBars.Lookup(pBar, entry)) return FALSE;
+    // A handle of a window that went may name a new window by now: the
+    // window must still belong to this very object.
+    return entry.hWnd != nullptr && ::IsWindow(entry.hWnd) && CWnd::FromHandlePermanent(entry.hWnd) == pBar;
+}
+
+CKivPBaseControlBar* CKivPFrameCore::FindTearOffBar(UINT uiID) const {
+    for (POSITION pos = m_listTearOffBars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPBaseControlBar*>(m_listTearOffBars.GetNext(pos));
+        if (IsTearOffBarAlive(pBar) && static_cast<UINT>(pBar->GetDlgCtrlID()) == uiID) return pBar;
+    }
+    return nullptr;
 }
 
 BOOL CKivPFrameCore::SaveTearOffBars(BOOL bFrameBarsOnly) {
     const CString strParent = WorkspacePath();
     const CString strBase = strParent + kivTearOffBarsValue;
-    CString strPrefix(kivTearOffBarsValue);
-    strPrefix += "-";
 
     // Every old "ControlBars-TearOff-n" key goes, also past a gap in the
     // numbers (a bar hidden last time leaves one).
     {
-        std::vector<CString> stale;
-        HKEY hParent = nullptr;
-        CString strParentKey = strParent;
-        if (!strParentKey.IsEmpty() && strParentKey[strParentKey.GetLength() - 1] == '\\')
-            strParentKey = strParentKey.Left(strParentKey.GetLength() - 1);
-        if (::RegOpenKeyExA(HKEY_CURRENT_USER, strParentKey, 0, KEY_READ, &hParent) == ERROR_SUCCESS) {
-            char szName[256];
-            for (DWORD i = 0;; i++) {
-                DWORD cch = sizeof szName;
-                if (::RegEnumKeyExA(hParent, i, szName, &cch, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                    break;
-                const size_t nPrefix = static_cast<size_t>(strPrefix.GetLength());
-                if (std::strncmp(szName, strPrefix, nPrefix) != 0 || szName[nPrefix] == '\0') continue;
-                BOOL bDigits = TRUE;
-                for (const char* p = szName + nPrefix; *p != '\0'; p++) bDigits = bDigits && *p >= '0' && *p <= '9';
-                if (bDigits) stale.push_back(CString(szName));
-            }
-            ::RegCloseKey(hParent);
-        }
         CKivPRegistryPtr holder;
         CKivPRegistry& reg = holder.Create(false, false);
-        for (const CString& name : stale) reg.DeleteKey(strParent + name);
+        for (const auto& key : TearOffKeys(strParent)) reg.DeleteKey(strParent + key.second.c_str());
     }
 
     int nIndex = 0;
     for (POSITION pos = m_listTearOffBars.GetHeadPosition(); pos != nullptr; nIndex++) {
         auto* pBar = static_cast<CKivPBaseControlBar*>(m_listTearOffBars.GetNext(pos));
-        if (pBar->GetSafeHwnd() == nullptr || !(pBar->GetStyle() & WS_VISIBLE)) continue;
+        if (!IsTearOffBarAlive(pBar) || !(pBar->GetStyle() & WS_VISIBLE)) continue;
         if (bFrameBarsOnly && pBar->GetTopLevelFrame() != m_pFrame) continue;
         CString strKey;
         strKey.Format("%s-%d", static_cast<LPCTSTR>(strBase), nIndex);
@@ -223,4 +260,75 @@ BOOL CKivPFrameCore::SaveTearOffBars(BOOL bFrameBarsOnly) {
         pBar->SaveState(strBase, nIndex, (UINT)-1);
     }
     return TRUE;
+}
+
+int CKivPFrameCore::LoadTearOffBars() {
+    if (m_pFrame == nullptr || m_pFrame->GetSafeHwnd() == nullptr) return 0;
+    const CString strParent = WorkspacePath();
+    const CString strBase = strParent + kivTearOffBarsValue;
+    int nLoaded = 0;
+    for (const auto& key : TearOffKeys(strParent)) {
+        const int n = key.first;
+        const CString strKey = strParent + key.second.c_str();
+        int nID = 0;
+        CString strName;
+        BYTE* pState = nullptr;
+        UINT nState = 0;
+        {
+            CKivPRegistryPtr holder;
+            CKivPRegistry& reg = holder.Create(false, true);
+            if (!reg.Open(strKey) || !reg.Read("ID", nID) || !reg.Read("Name", strName)) continue;
+            if (!reg.Read("State", &pState, &nState)) continue;
+        }
+        // One bar per id: a second entry, or an id a bar of the frame has
+        // already, is left alone.
+        CKivPToolBar* pBar = nullptr;
+        if (nID > 0 && nID <= 0xFFFF && FindTearOffBar(static_cast<UINT>(nID)) == nullptr &&
+            m_pFrame->GetDlgItem(nID) == nullptr) {
+            pBar = new CKivPToolBar;
+            if (!pBar->CreateEx(m_pFrame, TBSTYLE_FLAT, kKivUserToolbarStyle, CRect(1, 1, 1, 1),
+                                static_cast<UINT>(nID))) {
+                delete pBar;
+                pBar = nullptr;
+            }
+        }
+        // The saved object: a plain tool bar's buttons. Bars of other kinds
+        // (a colour grid, say) need the pop-up they came from and are not
+        // made again; damaged bytes leave the key unused.
+        bool bRead = false;
+        if (pBar != nullptr) {
+            try {
+                CMemFile file(pState, nState);
+                CArchive ar(&file, CArchive::load, 4096);
+                UINT nSchema = 0;
+                CRuntimeClass* pClass = ar.ReadClass(nullptr, &nSchema);
+                if (pClass == RUNTIME_CLASS(CKivPToolBar)) {
+                    // As the archive would for an object it made: the bar
+                    // takes the next index, for the references after it.
+                    ar.MapObject(pBar);
+                    ar.SetObjectSchema(nSchema);
+                    pBar->Serialize(ar);
+                    bRead = true;
+                }
+            } catch (CException* e) {
+                e->Delete();
+            }
+        }
+        free(pState);
+        if (pBar == nullptr) continue;
+        if (!bRead) {
+            pBar->DestroyWindow();
+            delete pBar;
+            continue;
+        }
+        pBar->SetWindowText(strName);
+        pBar->SetBarStyle(pBar->GetBarStyle() | kUserToolbarExtraStyle);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        pBar->LoadState(strBase, n, (UINT)-1);
+        if (m_pDockManager != nullptr) m_pDockManager->DockControlBar(pBar);
+        AddTearOffBar(pBar);
+        m_mapTearOffBars.SetAt(pBar, TearOffEntry{pBar->GetSafeHwnd(), TRUE});
+        nLoaded++;
+    }
+    return nLoaded;
 }

@@ -128,8 +128,9 @@ BOOL CKivPFrameCore::ProcessMouseClick(UINT uiMsg, POINT pt, HWND hwnd) {
             const int iButton = pBar->HitTest(ptClient);
             if (iButton < 0) continue;
             CKivPToolbarButton* pButton = pBar->GetButton(iButton);
-            // The click may land on a part of the control (a combo box's
-            // edit) as well as on the control itself.
+            // The click may land on a part of the control as well as on the
+            // control itself: a flat combo box's edit is the bar's child
+            // beside the combo box, not a child of it.
             const HWND hCtrl = pButton != nullptr ? pButton->GetHwnd() : nullptr;
             HWND hPart = nullptr;
             if (auto* pCombo = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, pButton))
@@ -302,14 +303,6 @@ void CKivPFrameCore::AddDefaultButtonsToMenu(CKivPPopupMenu* pMenuPopup, CKivPTo
         if (pDefault->IsSeparator() || pDefault->IsKindOf(RUNTIME_CLASS(CCustomizeButton))) continue;
         const UINT uiCmd = pDefault->m_nID;
         if (uiCmd == 0 || uiCmd == (UINT)-1 || IsCommandOnBar(pToolBar, uiCmd)) continue;
-        // The bar's own submenu may list its missing defaults already, after
-        // its buttons: such an entry moves to the default's place.
-        for (int i = 0; i < pMenuBar->GetCount(); i++) {
-            if (pMenuBar->GetButton(i)->m_nID != uiCmd) continue;
-            pMenuBar->RemoveButton(i);
-            if (i < iEnd) iEnd--;
-            break;
-        }
         CString strName = pSheet->GetCommandName(uiCmd);
         if (strName.IsEmpty()) strName = FallbackCommandName(pDefault);
         auto* pEntry = new CKivPCustomizeMenuButton(uiCmd, nullptr, pDefault->GetImage(), strName,

@@ -12,7 +12,15 @@ CKivPFrameCore::CKivPFrameCore(CFrameWnd* pFrame) : m_pFrame(pFrame), m_FullScre
 
 CKivPFrameCore::~CKivPFrameCore() {
     while (!m_listUserToolbars.IsEmpty()) delete m_listUserToolbars.RemoveHead();
-    while (!m_listTearOffBars.IsEmpty()) delete m_listTearOffBars.RemoveHead();
+    // The bars this object made go with it; a bar a pop-up menu made went
+    // with its window, unless that window is still there.
+    while (!m_listTearOffBars.IsEmpty()) {
+        auto* pBar = static_cast<CKivPBaseControlBar*>(m_listTearOffBars.RemoveHead());
+        TearOffEntry entry{};
+        const BOOL bKnown = m_mapTearOffBars.Lookup(pBar, entry);
+        if (!bKnown || entry.bOwned || IsTearOffBarAlive(pBar)) delete pBar;
+    }
+    m_mapTearOffBars.RemoveAll();
 }
 
 CString CKivPFrameCore::WorkspacePath() {

@@ -126,6 +126,7 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     const bool bSaved = m_iSavedVersionMajor != -1 && m_iSavedVersionMinor != -1;
     if (CKivPFrameCore* pCore = KivPGetFrameCore(pFrame)) {
         if (m_bLoadUserToolbars) pCore->LoadUserToolbars();
+        pCore->LoadTearOffBars();
         if (bSaved && pCore->LoadDockState(path)) pCore->SetDockState();
     } else if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame);
                pDockManager != nullptr && bSaved) {
@@ -169,7 +170,10 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     else if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame))
         pDockManager->SaveState(path, pFrame->m_nIDHelp);
     ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->SaveState(path); });
-    if (pCore != nullptr) pCore->SaveUserToolbars(m_bLoadSaveFrameBarsOnly);
+    if (pCore != nullptr) {
+        pCore->SaveUserToolbars(m_bLoadSaveFrameBarsOnly);
+        pCore->SaveTearOffBars(m_bLoadSaveFrameBarsOnly);
+    }
     GetCommandManager()->SaveState(path);
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->SaveState(path);

@@ -74,3 +74,22 @@ if(TEST kivdemo_frames_window_menu)
   set_tests_properties(kivdemo_frames_window_menu_check PROPERTIES FIXTURES_REQUIRED kivdemo_frames_winmenu
                        LABELS gui TIMEOUT 60)
 endif()
+
+# The status bar keeps the frame's bottom edge: the "Bottom" pane docked at
+# the bottom ends on its top, and so does the bottom auto-hide strip once the
+# pane slides in there; nothing of the frame reaches below its top.
+zor_add_command_test(NAME kivdemo_frames_status_edge
+  COMMAND kivdemo --profile ci-frames-edge --fresh --panes --log ${kivdemo_frames_out}/kivdemo_frames_edge.log
+          --script "sleep 200$<SEMICOLON> edges 203$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge.png$<SEMICOLON> autohide 203 on$<SEMICOLON> edges strip$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge_strip.png$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+
+# Full screen on the frame's own monitor: with an X server of its own that
+# gives wine two monitors side by side, the frame moved onto the second
+# one goes full screen there. Skipped, saying why, where the X server
+# cannot lay two monitors apart.
+if(TARGET kivdemo AND CMAKE_CROSSCOMPILING_EMULATOR)
+  add_test(NAME kivdemo_frames_fullscreen_own_monitor
+           COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/demo_frames_monitor.py ${CMAKE_CROSSCOMPILING_EMULATOR}
+                   $<TARGET_FILE:kivdemo> ${kivdemo_frames_out}/monitors)
+  set_tests_properties(kivdemo_frames_fullscreen_own_monitor PROPERTIES LABELS gui TIMEOUT 240 SKIP_RETURN_CODE 77)
+endif()

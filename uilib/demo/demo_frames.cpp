@@ -14,10 +14,18 @@
 //   menuchar C          WM_MENUCHAR for the character; logs "MENUCHAR hex"
 //   preview             print preview of the active child's view
 //   preview-close       closes it
+//   monitors            logs "MONITOR l t r b" for each monitor, the
+//                       frame's own last as "FRAMEMONITOR l t r b"
+//   edges [ID]          fails unless the status bar lies along the frame's
+//                       bottom edge with every other bar and pane of the
+//                       frame above it; with ID (a docking pane's id, or
+//                       "strip" for the bottom auto-hide strip) that window
+//                       must end just on top of the status bar
 #include "demo_frames.h"
 
 #include "demo_extension.h"
 
+#include "KivPBarGlobals.h"
 #include "KivPMDIChildWnd.h"
 #include "KivPMDIFrameWnd.h"
 #include "KivPPrintPreview.h"
@@ -25,6 +33,7 @@
 #include "afxres.h"
 #include "uiharness.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -83,6 +92,57 @@ CKivPMDIFrameWnd* LibraryFrame(CFrameWnd* pFrame) { return DYNAMIC_DOWNCAST(CKiv
 
 void DumpRect(std::ostream& out, const CRect& r) {
     out << "[" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "]";
+}
+
+std::string RectText(const CRect& r) { return UiFormat("%ld,%ld,%ld,%ld", r.left, r.top, r.right, r.bottom); }
+
+// The status bar and the bottom edge (see the verb "edges"); "" when all is
+// where it belongs, else what is not.
+std::string CheckEdges(CFrameWnd* pFrame, const std::string& target, const DemoLog& log) {
+    CWnd* pStatus = pFrame->GetDlgItem(AFX_IDW_STATUS_BAR);
+    if (pStatus == nullptr || !pStatus->IsWindowVisible()) return "no visible status bar";
+    CRect rectClient, rectStatus;
+    pFrame->GetClientRect(rectClient);
+    pFrame->ClientToScreen(rectClient);
+    pStatus->GetWindowRect(rectStatus);
+    log("EDGES client " + RectText(rectClient) + " status " + RectText(rectStatus));
+    if (rectStatus.bottom != rectClient.bottom || rectStatus.left != rectClient.left ||
+        rectStatus.right != rectClient.right || rectStatus.Height() <= 0)
+        return "the status bar " + RectText(rectStatus) + " is not along the bottom of " + RectText(rectClient);
+    // Nothing else of the frame may reach into the status bar.
+    for (CWnd* p = pFrame->GetWindow(GW_CHILD); p != nullptr; p = p->GetNextWindow()) {
+        if (p == pStatus || !p->IsWindowVisible()) continue;
+        CRect r;
+        p->GetWindowRect(r);
+        if (!r.IsRectEmpty() && r.bottom > rectStatus.top)
+            return UiFormat("window %d ", p->GetDlgCtrlID()) + RectText(r) + " reaches below the status bar's top " +
+                   std::to_string(rectStatus.top);
+    }
+    if (target.empty()) return std::string();
+    CWnd* pTarget = nullptr;
+    if (target == "strip") {
+        // The bottom auto-hide strip: the frame's child of that class lying
+        // lowest.
+        int nLowest = INT_MIN;
+        for (CWnd* p = pFrame->GetWindow(GW_CHILD); p != nullptr; p = p->GetNextWindow()) {
+            CRect r;
+            p->GetWindowRect(r);
+            if (KivPIsKindOfName(p, "CKivPAutoHideDockBar") && p->IsWindowVisible() && !r.IsRectEmpty() &&
+                r.Width() > r.Height() && r.bottom > nLowest) {
+                nLowest = r.bottom;
+                pTarget = p;
+            }
+        }
+    } else {
+        pTarget = pFrame->GetDlgItem(std::atoi(target.c_str()));
+    }
+    if (pTarget == nullptr || !pTarget->IsWindowVisible()) return "no visible window " + target;
+    CRect r;
+    pTarget->GetWindowRect(r);
+    log("EDGES " + target + " " + RectText(r));
+    if (r.bottom != rectStatus.top)
+        return target + " " + RectText(r) + " does not end on the status bar's top " + std::to_string(rectStatus.top);
+    return std::string();
 }
 
 BOOL FrameVerb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error,
@@ -194,6 +254,26 @@ BOOL FrameVerb(CFrameWnd* pFrame, const std::string& name, const std::string& ar
         if (name == "preview") pView->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
         else pFrame->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
         UiPump();
+        return TRUE;
+    }
+    if (name == "monitors") {
+        struct Lister {
+            static BOOL CALLBACK Each(HMONITOR, HDC, LPRECT r, LPARAM l) {
+                (*reinterpret_cast<const DemoLog*>(l))(
+                    UiFormat("MONITOR %ld %ld %ld %ld", r->left, r->top, r->right, r->bottom));
+                return TRUE;
+            }
+        };
+        ::EnumDisplayMonitors(nullptr, nullptr, &Lister::Each, reinterpret_cast<LPARAM>(&log));
+        MONITORINFO mi{};
+        mi.cbSize = sizeof mi;
+        if (::GetMonitorInfoA(::MonitorFromWindow(pFrame->m_hWnd, MONITOR_DEFAULTTONEAREST), &mi))
+            log(UiFormat("FRAMEMONITOR %ld %ld %ld %ld", mi.rcMonitor.left, mi.rcMonitor.top, mi.rcMonitor.right,
+                         mi.rcMonitor.bottom));
+        return TRUE;
+    }
+    if (name == "edges") {
+        error = CheckEdges(pFrame, words.empty() ? std::string() : words[0], log);
         return TRUE;
     }
     return FALSE;

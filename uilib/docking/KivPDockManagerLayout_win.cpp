@@ -3,6 +3,7 @@
 #include "KivPDockManager.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "KivPAutoHideDockBar.h"
 #include "KivPBarContainerManager.h"
@@ -23,6 +24,14 @@ BOOL IsDockBarEntry(const CObject* p) { return p != nullptr && p->IsKindOf(RUNTI
 BOOL IsInSlider(const CObject* p) {
     auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, const_cast<CObject*>(p));
     return pPane != nullptr && pPane->GetDefaultSlider() != nullptr;
+}
+
+// A bar that neither floats nor docks in a row and lies along the bottom
+// (the status bar).
+BOOL IsBottomEdgeBar(const CObject* p) {
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, const_cast<CObject*>(p));
+    return pBar != nullptr && !IsDockBarEntry(p) && !IsInSlider(p) && !pBar->IsKindOf(RUNTIME_CLASS(CKivPSlider)) &&
+           !pBar->CanFloat() && pBar->GetCurrentAlignment() == CBRS_ALIGN_BOTTOM;
 }
 
 }  // namespace
@@ -57,14 +66,27 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
     CRect rectRemain = rectStart;
     m_rectOuterEdgeBounds = rectStart;
     // The outer rectangle is what the last dock bar or auto-hide strip leaves.
-    POSITION posLastDockBar = nullptr;
-    for (POSITION pos = m_lstControlBars.GetTailPosition(); pos != nullptr && posLastDockBar == nullptr;) {
-        POSITION posCur = pos;
-        if (IsDockBarEntry(m_lstControlBars.GetPrev(pos))) posLastDockBar = posCur;
+    const CObject* pLastDockBar = nullptr;
+    for (POSITION pos = m_lstControlBars.GetTailPosition(); pos != nullptr && pLastDockBar == nullptr;) {
+        const CObject* p = m_lstControlBars.GetPrev(pos);
+        if (IsDockBarEntry(p)) pLastDockBar = p;
+    }
+    // The status bar keeps the frame's bottom edge, as in any frame: the
+    // dock bars, groups and auto-hide strips share what it leaves, whatever
+    // order they joined the list in (a group docked at the bottom after the
+    // status bar was added would otherwise push it up into the frame).
+    std::vector<CObject*> order;
+    order.reserve(static_cast<size_t>(m_lstControlBars.GetCount()));
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CObject* p = m_lstControlBars.GetNext(pos);
+        if (IsBottomEdgeBar(p)) order.push_back(p);
     }
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
-        POSITION posCur = pos;
-        auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, m_lstControlBars.GetNext(pos));
+        CObject* p = m_lstControlBars.GetNext(pos);
+        if (!IsBottomEdgeBar(p)) order.push_back(p);
+    }
+    for (CObject* pEntry : order) {
+        auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, pEntry);
         if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) continue;
         const BOOL bDockBar = IsDockBarEntry(pBar);
         auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, pBar);
@@ -142,7 +164,7 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
                 }
             }
         }
-        if (posCur == posLastDockBar) m_rectOuterEdgeBounds = rectRemain;
+        if (pEntry == pLastDockBar) m_rectOuterEdgeBounds = rectRemain;
     }
     return rectRemain;
 }

@@ -173,23 +173,8 @@ BOOL CCustomizeButton::FillBarSubmenu(CKivPPopupMenu* pPopup) {
         pEntry->SetItem(i, TRUE, FALSE);
         if (pMenuBar->InsertButtonPtr(pEntry) < 0) delete pEntry;
     }
-    // The bar's default buttons that were taken off it, unchecked: a click
-    // puts one back where it stood among the defaults.
-    const CObList& originals = pBar->GetOrigButtons();
-    int iOriginal = 0;
-    for (POSITION pos = originals.GetHeadPosition(); pos != nullptr; iOriginal++) {
-        auto* pOriginal = static_cast<CKivPToolbarButton*>(originals.GetNext(pos));
-        if (pOriginal->IsSeparator() || pOriginal->m_nID == 0 || pOriginal->m_nID == (UINT)-1 ||
-            pBar->CommandToIndex(pOriginal->m_nID) >= 0)
-            continue;
-        const auto* pNext = pos != nullptr ? static_cast<CKivPToolbarButton*>(originals.GetAt(pos)) : nullptr;
-        auto* pEntry = new CKivPCustomizeMenuButton(pOriginal->m_nID, nullptr, pOriginal->GetImage(),
-                                                    MenuTextOf(pOriginal), pOriginal->m_bUserButton);
-        pEntry->m_bText = TRUE;
-        pEntry->m_bImage = pEntry->m_iImage >= 0;
-        pEntry->SetItem(iOriginal, FALSE, pNext != nullptr && pNext->IsSeparator());
-        if (pMenuBar->InsertButtonPtr(pEntry) < 0) delete pEntry;
-    }
+    // The defaults taken off the bar are the frame's to add, each at its
+    // default place (the library frames' toolbar-options hook).
     pMenuBar->InsertSeparator();
     auto* pReset = new CKivPCustomizeMenuButton(CKivPCustomizeMenuButton::EntryCommand, nullptr, -1, kResetToolbar);
     pReset->m_bText = TRUE;

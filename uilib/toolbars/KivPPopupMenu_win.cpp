@@ -826,6 +826,8 @@ BOOL CKivPPopupMenu::TearOffWith(CPoint ptScreen,
         strName.Remove('&');
         pBar = make(pFrame, uiID, strName);
         if (pBar == nullptr) return FALSE;
+        // The frame lists it, to save it and to make it again at the next start.
+        if (CKivPFrameCore* pCore = KivPGetFrameCore(pFrame)) pCore->AddTearOffBar(pBar);
     }
     const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
     pBar->FloatControlBar(CRect(ptScreen, CSize(size.cx + 8, size.cy + 24)), 1);

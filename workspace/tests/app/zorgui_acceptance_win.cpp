@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include <windows.h>
@@ -93,6 +94,23 @@ TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStor
     ASSERT_FALSE(hClient.empty());
     EXPECT_TRUE(Children(hClient).empty());
     EXPECT_TRUE(HasChild(children, "Lista de simulaciones")) << ChildrenDump(children);
+    // The status bar keeps the window's bottom edge; the list, docked at the
+    // bottom, ends on top of it.
+    {
+        auto handle = [](const std::string& h) {
+            return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(h.c_str(), nullptr, 0)));
+        };
+        std::string hList;
+        for (const ChildWindow& w : children)
+            if (w.text == "Lista de simulaciones") hList = w.hwnd;
+        RECT rectClient{}, rectStatus{}, rectList{};
+        ::GetClientRect(handle(hMain), &rectClient);
+        ::MapWindowPoints(handle(hMain), nullptr, reinterpret_cast<POINT*>(&rectClient), 2);
+        ::GetWindowRect(handle(BarById(children, kStatusBarId)), &rectStatus);
+        ::GetWindowRect(handle(hList), &rectList);
+        EXPECT_EQ(rectStatus.bottom, rectClient.bottom);
+        EXPECT_EQ(rectList.bottom, rectStatus.top);
+    }
     // One tree per simulation is the default: without simulations there is
     // no tree pane yet (the shared one is shown in the workspace case).
     EXPECT_FALSE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);

@@ -18,6 +18,7 @@
 #include "afxres.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -286,14 +287,12 @@ UI_TEST(FrameTearOffKeysAreAllReplaced) {
     UiFrameWorkspace w;
     UiFrameFixture fx;
     const CString base = w.Path() + kivTearOffBarsValue;
-    {
+    // Each key from the top (a registry object creates below the key it
+    // has open); "012" as written by hand, with a leading zero.
+    for (const char* n : {"0", "1", "3", "7", "012"}) {
         CKivPRegistryPtr holder;
         CKivPRegistry& reg = holder.Create(false, false);
-        for (int n : {0, 1, 3, 7}) {
-            CString key;
-            key.Format("%s-%d", static_cast<LPCTSTR>(base), n);
-            UI_CHECK(reg.CreateKey(key), "key %d", n);
-        }
+        UI_CHECK(reg.CreateKey(base + "-" + n), "key %s", n);
     }
     // A hidden bar first, a shown one second: the shown one keeps number 1.
     CKivPToolBar* pHidden = AddGoBar(fx.m_pFrame);
@@ -309,6 +308,7 @@ UI_TEST(FrameTearOffKeysAreAllReplaced) {
         key.Format("%s-%d", static_cast<LPCTSTR>(base), n);
         UI_CHECK(!KeyExists(key), "stale key %d left", n);
     }
+    UI_CHECK(!KeyExists(base + "-012"), "stale key 012 left");
     CString key1;
     key1.Format("%s-%d", static_cast<LPCTSTR>(base), 1);
     CKivPRegistryPtr holder;
@@ -323,6 +323,117 @@ UI_TEST(FrameTearOffKeysAreAllReplaced) {
         p->DestroyWindow();
         delete p;
     }
+}
+
+namespace {
+
+// A bar as a menu torn off the frame's menus gives: text buttons, floating
+// or docked at the top.
+CKivPToolBar* TornBar(CFrameWnd* pFrame, UINT nID, const char* name, std::initializer_list<UINT> commands,
+                      bool bFloat) {
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->CreateEx(pFrame, TBSTYLE_FLAT, kKivUserToolbarStyle, CRect(1, 1, 1, 1), nID), "bar %s", name);
+    pBar->SetWindowText(name);
+    for (UINT uiCmd : commands) {
+        CKivPToolbarButton button(uiCmd, -1, UiFormat("Cmd %u", uiCmd).c_str());
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        pBar->InsertButton(button);
+    }
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    if (bFloat) pBar->FloatControlBar(CRect(300, 300, 420, 360), KIVP_DM_RECT);
+    else static_cast<CKivPMDIFrameWnd*>(pFrame)->DockControlBar(pBar);
+    return pBar;
+}
+
+CString TearOffKey(UiFrameWorkspace& w, int n) {
+    CString key;
+    key.Format("%s%s-%d", static_cast<LPCTSTR>(w.Path()), kivTearOffBarsValue, n);
+    return key;
+}
+
+}  // namespace
+
+// Torn-off bars are saved with the frame and made again at the next start:
+// the shown ones, numbered by their place in the frame's list (a hidden one
+// leaves a gap), with their names, buttons and places; a second save leaves
+// no key of the first behind, gap or not.
+UI_TEST(FrameTornOffBarsComeBackAtTheNextStart) {
+    UiFrameWorkspace w;
+    std::vector<CKivPToolBar*> first;
+    {
+        UiFrameFixture fx;
+        UI_CHECK(fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
+        first.push_back(TornBar(fx.m_pFrame, 0x7A01, "Zoom", {0x7011, 0x7012}, true));
+        first.push_back(TornBar(fx.m_pFrame, 0x7A02, "Hidden", {0x7013}, true));
+        first.push_back(TornBar(fx.m_pFrame, 0x7A03, "Docked", {0x7014}, false));
+        first[1]->ShowControlBar(FALSE, FALSE, FALSE);
+        CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+        for (CKivPToolBar* p : first) core.AddTearOffBar(p);
+        fx.m_pFrame->RecalcLayout();
+        UiPump();
+        UI_CHECK(w.ws.SaveState(nullptr, fx.m_pFrame), "saved");
+        UI_CHECK(KeyExists(TearOffKey(w, 0)) && !KeyExists(TearOffKey(w, 1)) && KeyExists(TearOffKey(w, 2)),
+                 "keys 0 and 2, none for the hidden bar");
+    }
+    // The frame went with its windows; these bars were the test's own.
+    for (CKivPToolBar* p : first) delete p;
+
+    UiFrameFixture fx;
+    UI_CHECK(fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
+    UI_CHECK(KeyExists(TearOffKey(w, 0)) && KeyExists(TearOffKey(w, 2)), "keys kept");
+    UI_CHECK(w.ws.LoadState(nullptr, fx.m_pFrame), "loaded");
+    fx.m_pFrame->RecalcLayout();
+    UiPump();
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    auto* pZoom = DYNAMIC_DOWNCAST(CKivPToolBar, core.FindTearOffBar(0x7A01));
+    auto* pDocked = DYNAMIC_DOWNCAST(CKivPToolBar, core.FindTearOffBar(0x7A03));
+    UI_CHECK(pZoom != nullptr && pDocked != nullptr && core.FindTearOffBar(0x7A02) == nullptr,
+             "Zoom and Docked back, Hidden not (%d in the list)",
+             static_cast<int>(core.GetTearOffBars().GetCount()));
+    if (pZoom == nullptr || pDocked == nullptr) return;
+    CString name;
+    pZoom->GetWindowText(name);
+    UI_CHECK_EQ_STR(std::string(name), "Zoom");
+    UI_CHECK(pZoom->GetCount() == 2 && pZoom->GetButton(0)->m_nID == 0x7011 && pZoom->GetButton(1)->m_nID == 0x7012,
+             "Zoom's two buttons (%d)", pZoom->GetCount());
+    UI_CHECK(pZoom->IsWindowVisible() && pZoom->GetParentMiniFrame() != nullptr, "Zoom floats again");
+    UI_CHECK(pDocked->IsWindowVisible() && pDocked->GetParentMiniFrame() == nullptr, "Docked is docked again");
+    UI_CHECK(core.LoadTearOffBars() == 0 && core.GetTearOffBars().GetCount() == 2, "a second load makes no twins");
+
+    // Zoom hidden: Docked is now the list's second (key 1); keys 0 and 2 of
+    // the first save go.
+    pZoom->ShowControlBar(FALSE, FALSE, FALSE);
+    UI_CHECK(w.ws.SaveState(nullptr, fx.m_pFrame), "saved again");
+    UI_CHECK(!KeyExists(TearOffKey(w, 0)) && KeyExists(TearOffKey(w, 1)) && !KeyExists(TearOffKey(w, 2)),
+             "only key 1");
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, true);
+    int id = 0;
+    UI_CHECK(reg.Open(TearOffKey(w, 1)) && reg.Read("ID", id) && id == 0x7A03, "key 1 is Docked (%d)", id);
+}
+
+// Damaged or foreign saved entries make no bar and stop nothing.
+UI_TEST(FrameTornOffBarsSkipDamagedEntries) {
+    UiFrameWorkspace w;
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, false);
+        BYTE junk[] = {0xFF, 0xFF, 0x01, 0x00, 0x7F};
+        UI_CHECK(reg.CreateKey(TearOffKey(w, 0)) && reg.Write("ID", 0x7A05) && reg.Write("Name", "Junk") &&
+                     reg.Write("State", junk, sizeof junk),
+                 "junk entry");
+    }
+    {
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, false);
+        UI_CHECK(reg.CreateKey(TearOffKey(w, 4)) && reg.Write("ID", 0x7A06), "entry without name or state");
+    }
+    UiFrameFixture fx;
+    UI_CHECK(fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    UI_CHECK(core.LoadTearOffBars() == 0 && core.GetTearOffBars().IsEmpty(), "nothing made");
+    UI_CHECK(fx.m_pFrame->GetDlgItem(0x7A05) == nullptr, "no half-made bar left");
 }
 
 UI_TEST(FrameNewWindowKeepsTheChildMaximized) {

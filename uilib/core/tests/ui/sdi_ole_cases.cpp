@@ -6,10 +6,12 @@
 
 #include "frame_support.h"
 
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockManager.h"
 #include "KivPDockingControlBar.h"
 #include "KivPFrameDocking.h"
 #include "KivPFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPOleFrames.h"
 #include "KivPToolBar.h"
 #include "KivPWorkspace.h"
@@ -97,8 +99,16 @@ struct SdiPanes {
                                                                     : "docked";
             CRect r;
             p->GetWindowRect(r);
-            s += UiFormat("%d %s %s %ld,%ld,%ld,%ld; ", p->GetDlgCtrlID(), state,
-                          p->IsWindowVisible() ? "shown" : "hidden", r.left, r.top, r.right, r.bottom);
+            // Which group a tab sits in and at what place.
+            CKivPBaseTabbedBar* pGroup = p->GetParentTabbedBar();
+            const int nTab = pGroup != nullptr ? pGroup->FindTabOf(p) : -1;
+            int nGroupFirst = 0;
+            if (pGroup != nullptr)
+                for (CKivPDockingControlBar* q : panes)
+                    if (q->GetParentTabbedBar() == pGroup && pGroup->FindTabOf(q) == 0) nGroupFirst = q->GetDlgCtrlID();
+            s += UiFormat("%d %s %s tab %d/%d %ld,%ld,%ld,%ld; ", p->GetDlgCtrlID(), state,
+                          p->IsWindowVisible() ? "shown" : "hidden", nGroupFirst, nTab, r.left, r.top, r.right,
+                          r.bottom);
         }
         CRect rectView;
         pFrame->GetActiveView()->GetWindowRect(rectView);
@@ -106,13 +116,17 @@ struct SdiPanes {
     }
 };
 
+// One change to the built layout; the round trip saves it, builds the frame
+// again, loads it and compares.
+struct Scenario {
+    const char* name;
+    std::function<void(SdiPanes&)> change;
+};
+void RunSdiRoundTrips(const Scenario* scenarios, size_t nScenarios);
+
 }  // namespace
 
 UI_TEST(SdiFrameDockingLayoutComesBackAfterARestart) {
-    struct Scenario {
-        const char* name;
-        std::function<void(SdiPanes&)> change;
-    };
     const Scenario scenarios[] = {
         {"built", [](SdiPanes&) {}},
         {"float", [](SdiPanes& f) { f.Pane(201)->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_RECT); }},
@@ -123,7 +137,76 @@ UI_TEST(SdiFrameDockingLayoutComesBackAfterARestart) {
              p->SetAutoHideMode(TRUE, p->GetCurrentAlignment(), nullptr, FALSE);
          }},
     };
-    for (const Scenario& sc : scenarios) {
+    RunSdiRoundTrips(scenarios, sizeof scenarios / sizeof scenarios[0]);
+}
+
+// The docking and tab-group round trips that the MDI frame passes (the
+// same changes by the same calls): each must come back in an SDI frame too.
+UI_TEST(SdiFrameDockSidesAndTabGroupsComeBackAfterARestart) {
+    auto dock = [](SdiPanes& f, UINT nID, UINT nDockBar) {
+        CKivPDockingControlBar* p = f.Pane(nID);
+        f.pFrame->GetDockManager()->DockControlBar(p, nDockBar);
+        UI_CHECK(p->GetDefaultSlider() != nullptr && p->GetParentMiniFrame() == nullptr, "pane %u docked", nID);
+    };
+    auto tab = [](SdiPanes& f, UINT nID, UINT nOnto) {
+        UI_CHECK(f.Pane(nID)->AttachToTabWnd(f.Pane(nOnto), KIVP_DM_RECT) != nullptr, "%u tabbed onto %u", nID, nOnto);
+    };
+    auto beside = [](SdiPanes& f, UINT nID, UINT nTarget, DWORD dwSide) {
+        CKivPDockingControlBar* p = f.Pane(nID);
+        if (p->GetDefaultSlider() != nullptr) p->UndockControlBar(FALSE);
+        UI_CHECK(p->DockToBarSide(f.Pane(nTarget), dwSide), "%u beside %u", nID, nTarget);
+    };
+    const Scenario scenarios[] = {
+        {"dock-top", [&](SdiPanes& f) { dock(f, 204, AFX_IDW_DOCKBAR_TOP); }},
+        {"dock-bottom", [&](SdiPanes& f) { dock(f, 201, AFX_IDW_DOCKBAR_BOTTOM); }},
+        {"dock-left", [&](SdiPanes& f) { dock(f, 202, AFX_IDW_DOCKBAR_LEFT); }},
+        {"dock-right", [&](SdiPanes& f) { dock(f, 204, AFX_IDW_DOCKBAR_RIGHT); }},
+        {"tab-pair", [&](SdiPanes& f) { tab(f, 202, 201); }},
+        {"tab-three",
+         [&](SdiPanes& f) {
+             tab(f, 202, 201);
+             tab(f, 203, 201);
+         }},
+        {"autohide-tabs",
+         [&](SdiPanes& f) {
+             tab(f, 202, 201);
+             CKivPDockingControlBar* pGroup = f.Pane(201)->GetParentTabbedBar();
+             UI_CHECK(pGroup != nullptr, "tab group");
+             if (pGroup != nullptr) pGroup->SetAutoHideMode(TRUE, pGroup->GetCurrentAlignment(), nullptr, FALSE);
+             UI_CHECK(f.Pane(201)->IsAutoHideMode(), "the group is auto-hidden");
+         }},
+        {"nested",
+         [&](SdiPanes& f) {
+             beside(f, 204, 201, CBRS_ALIGN_BOTTOM);
+             beside(f, 202, 204, CBRS_ALIGN_RIGHT);
+         }},
+        {"multi-miniframe",
+         [&](SdiPanes& f) {
+             CKivPDockingControlBar* pFirst = f.Pane(201);
+             CKivPDockingControlBar* pSecond = f.Pane(202);
+             pFirst->m_dwBarStyle |= CBRS_FLOAT_MULTI;
+             pSecond->m_dwBarStyle |= CBRS_FLOAT_MULTI;
+             UI_CHECK(pFirst->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_RECT), "float 201");
+             auto* pMulti = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pFirst->GetParentMiniFrame());
+             UI_CHECK(pMulti != nullptr, "a frame of several panes");
+             if (pMulti == nullptr) return;
+             CRect rect;
+             pSecond->GetWindowRect(rect);
+             pSecond->FloatControlBar(rect, KIVP_DM_RECT);
+             pFirst->GetWindowRect(rect);
+             ::SetCursorPos(rect.right - 8, rect.CenterPoint().y);
+             pMulti->DockBar(pSecond);
+             UI_CHECK(pSecond->GetParentMiniFrame() == pMulti, "202 joined 201's frame");
+         }},
+    };
+    RunSdiRoundTrips(scenarios, sizeof scenarios / sizeof scenarios[0]);
+}
+
+namespace {
+
+void RunSdiRoundTrips(const Scenario* scenarios, size_t nScenarios) {
+    for (size_t i = 0; i < nScenarios; i++) {
+        const Scenario& sc = scenarios[i];
         UiFrameWorkspace w;
         std::string before;
         {
@@ -142,6 +225,8 @@ UI_TEST(SdiFrameDockingLayoutComesBackAfterARestart) {
         UI_CHECK(after == before, "%s:\n  before %s\n  after  %s", sc.name, before.c_str(), after.c_str());
     }
 }
+
+}  // namespace
 
 UI_TEST(SdiFramePlacesItsViewBelowItsBars) {
     auto* pFrame = new CKivPFrameWnd;

@@ -5,9 +5,11 @@
 #include "uiharness.h"
 
 #include "KivPCustomizeMenuButton.h"
+#include "KivPFrameCore.h"
 #include "KivPFrameDocking.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuLogic.h"
+#include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
@@ -490,6 +492,32 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     UiPump();
 }
 
+// In a library frame the torn-off bar joins the frame's torn-off bars (to
+// be saved and made again at the next start), once however often the menu
+// is torn off; it goes with the frame's windows.
+UI_TEST(MenuTearOffJoinsTheLibraryFramesTornOffBars) {
+    BarFixture<CKivPMDIFrameWnd> fx;
+    CKivPFrameCore* pCore = KivPGetFrameCore(fx.pFrame);
+    UI_CHECK(pCore != nullptr, "a frame core");
+    for (int round = 0; round < 2; round++) {
+        CKivPPopupMenu* pView = fx.Open(2);
+        UI_CHECK(pView != nullptr, "View open");
+        auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+        pView->GetMenuBar()->SetHighlighted(0);
+        UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom open");
+        CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+        CRect rectSub;
+        pSub->GetWindowRect(&rectSub);
+        UI_CHECK(pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top)), "torn off (round %d)", round);
+        UiPump();
+        fx.CloseAll();
+    }
+    CKivPBaseControlBar* pTorn = pCore->FindTearOffBar(kZoomBar);
+    UI_CHECK(pTorn != nullptr && pTorn->IsWindowVisible(), "the frame lists the shown bar");
+    UI_CHECK(pCore->GetTearOffBars().GetCount() == 1, "once (%d)",
+             static_cast<int>(pCore->GetTearOffBars().GetCount()));
+}
+
 namespace {
 // Counts the WM_MOUSELEAVE messages it gets (and when the first came),
 // and the ticks of its own timer 2.
@@ -628,7 +656,8 @@ UI_TEST(MenuChevronRowToggleMovesTheLinkedBar) {
 }
 
 UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
-    FrameFixture fx;
+    // A library frame: its toolbar-options hook lists the defaults taken off.
+    BarFixture<CKivPMDIFrameWnd> fx;
     // Open, Close, -, Grid (their names come from the string table of
     // toolbar_cases.rc); Close is taken off the bar.
     CKivPToolBar bar;
@@ -660,10 +689,11 @@ UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
         return pStandard->GetPopupMenu();
     };
     CKivPPopupMenu* pEntries = openEntries();
-    // The bar's buttons, then Close unchecked, then the reset.
-    UI_CHECK_EQ_STR(Items(pEntries), "Open||Grid|Close|-|&Reset Toolbar");
-    auto* pClose = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(3));
-    auto* pGrid = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(2));
+    // The bar's buttons with Close unchecked at its default place, then the
+    // reset.
+    UI_CHECK_EQ_STR(Items(pEntries), "Open|Close||Grid|-|&Reset Toolbar");
+    auto* pClose = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(1));
+    auto* pGrid = static_cast<CKivPCustomizeMenuButton*>(pEntries->GetMenuItem(3));
     UI_CHECK(!pClose->m_bExistsOnBar && !pClose->m_bIsButtonVisible && !(pClose->m_nStyle & TBBS_CHECKED_BIT),
              "Close unchecked");
     UI_CHECK(pGrid->m_iButtonIndex == 2, "Grid at %d", pGrid->m_iButtonIndex);

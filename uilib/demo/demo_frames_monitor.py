@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Full screen on the frame's own monitor, with two monitors.
+
+Starts an X server of its own with two screens joined by Xinerama and a wine
+prefix of its own on it (wine reads the Xinerama heads as monitors), moves
+kivdemo's frame onto the second monitor and checks that full screen fits the
+view to that monitor, not to the first one.
+
+Exits 77 (skipped) with the reason when this machine cannot give wine two
+monitors side by side: some X servers lay their Xinerama heads on top of
+each other, and then no window lies on the second monitor alone.
+
+  demo_frames_monitor.py WINE_RUN KIVDEMO OUT_DIR
+"""
+import json
+import os
+import re
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIP = 77
+
+
+def skip(why):
+    print("SKIP: " + why)
+    sys.exit(SKIP)
+
+
+def fail(why):
+    print("FAIL: " + why)
+    sys.exit(1)
+
+
+def start_x():
+    """Starts Xvfb with two screens; answers (process, display number)."""
+    xvfb = shutil.which("Xvfb")
+    if xvfb is None:
+        skip("no Xvfb on this machine")
+    r, w = os.pipe()
+    proc = subprocess.Popen([xvfb, "-displayfd", str(w), "+xinerama", "-screen", "0", "1280x1024x24",
+                             "-screen", "1", "1024x768x24", "-nolisten", "tcp"],
+                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(w)
+    ready, _, _ = select.select([r], [], [], 30)
+    number = os.read(r, 64).decode().strip() if ready else ""
+    os.close(r)
+    if not number.isdigit():
+        proc.kill()
+        skip("Xvfb did not start with two screens")
+    return proc, number
+
+
+def overlap(a, b):
+    return a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]
+
+
+def main():
+    wine_run, kivdemo, out = sys.argv[1:4]
+    os.makedirs(out, exist_ok=True)
+    xproc, display = start_x()
+    prefix = tempfile.mkdtemp(prefix="zor-monitors-")
+    env = dict(os.environ, DISPLAY=":" + display, ZOR_WINEPREFIX=prefix)
+    try:
+        # The heads as the X server gives them: side by side, or not at all.
+        heads = []
+        for _ in range(10):
+            info = subprocess.run(["xdpyinfo", "-ext", "XINERAMA"], env=env, capture_output=True, text=True).stdout
+            heads = [tuple(map(int, m)) for m in re.findall(r"head #\d+: (\d+)x(\d+) @ (-?\d+),(-?\d+)", info)]
+            if heads:
+                break
+            time.sleep(0.5)
+        rects = [(x, y, x + w, y + h) for (w, h, x, y) in heads]
+        if len(rects) < 2:
+            skip("the X server shows %d Xinerama head(s)" % len(rects))
+        if overlap(rects[0], rects[1]):
+            skip("the X server lays its two heads on top of each other (%s and %s): no window can be on the "
+                 "second monitor alone" % (rects[0], rects[1]))
+
+        subprocess.run([wine_run, "--prefix-only"], env=env, check=True)
+        # Wine reads the monitors from Xinerama rather than from RandR, which
+        # knows one screen only.
+        subprocess.run([wine_run, "reg", "add", "HKCU\\Software\\Wine\\X11 Driver", "/v", "UseXRandR", "/d", "N",
+                        "/f"], env=env, check=True, capture_output=True)
+
+        def kiv(name, script):
+            log = os.path.join(out, name + ".log")
+            done = subprocess.run([wine_run, kivdemo, "--profile", "ci-frames-monitor", "--log", log,
+                                   "--script", script], env=env, timeout=120)
+            if done.returncode != 0:
+                fail("kivdemo ended with %d (%s)" % (done.returncode, log))
+            with open(log, encoding="latin-1") as f:
+                return f.read()
+
+        def rects_of(text, word):
+            return [tuple(map(int, m)) for m in re.findall(r"\b" + word + r" (-?\d+) (-?\d+) (-?\d+) (-?\d+)", text)]
+
+        monitors = rects_of(kiv("monitors_list", "monitors; quit"), "MONITOR")
+        if len(monitors) < 2 or overlap(monitors[0], monitors[1]):
+            skip("wine does not see two monitors side by side: %s" % monitors)
+        second = next((m for m in monitors if not (m[0] <= 0 < m[2] and m[1] <= 0 < m[3])), None)
+        if second is None:
+            skip("no monitor apart from the one at (0, 0): %s" % monitors)
+
+        # The frame well inside the second monitor, then full screen.
+        l, t = second[0] + 40, second[1] + 40
+        r, b = min(second[2] - 40, l + 700), min(second[3] - 40, t + 500)
+        dump = os.path.join(out, "monitors_fs.json")
+        text = kiv("monitors_fs", "children 1; maximize; move %d %d %d %d; monitors; fullscreen; dump %s; esc; quit"
+                   % (l, t, r, b, dump))
+        own = rects_of(text, "FRAMEMONITOR")
+        if own != [second]:
+            fail("the frame is not on the second monitor %s: %s" % (second, own))
+        with open(dump, encoding="latin-1") as f:
+            state = json.load(f)
+        view = state.get("mdi", {}).get("view")
+        if view is None or tuple(view) != second:
+            fail("full screen put the view at %s, not on the frame's monitor %s" % (view, second))
+        print("full screen filled the second monitor %s" % (second,))
+    finally:
+        wineserver = shutil.which("wineserver") or "/usr/lib/wine/wineserver"
+        subprocess.run([wineserver, "-k"], env=dict(env, WINEPREFIX=prefix), stderr=subprocess.DEVNULL)
+        xproc.kill()
+        shutil.rmtree(prefix, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
