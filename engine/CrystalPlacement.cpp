@@ -424,7 +424,6 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     return v + ((v >> 31) & 16777216);
   };
   const uint32_t sign0 = sign.state;
-  sign.Skip(3 * n);
   if (w.signTable.size() != 3 * n) {
     w.signTable.resize(3 * n);
     for (size_t m = 0; m < 3 * n; ++m) {
@@ -432,6 +431,13 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       const uint32_t B = SignGenerator::Jump(0u, m + 1);
       w.signTable[m] = {SignGenerator::Jump(1u, m + 1) - B, B};
     }
+  }
+  // The sign generator jumps by the step's draws, the last jump of the
+  // table.
+  if (n > 0) {
+    const CrystalSites::Scratch::Step& all = w.signTable[3 * n - 1];
+    sign.state = all.a * sign0 + all.b;
+    sign.draws += 3 * n;
   }
 
   // Site k's occupant, displaced position and geometry from its four
@@ -488,7 +494,11 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     const uint32_t k = w.candidates[c];
     const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
     const double t0 = vx * dx + vy * dy + vz * dz;
-    if ((t0 <= near - reach || t0 - reach > windowEnd) && vx * vx + vy * vy + vz * vz > sphere) continue;
+    // (One branch for the three tests: each of them goes either way at
+    // random.)
+    const bool outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) &
+                         static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
+    if (outside) continue;
     int32_t deviates[4];
     deviatesOf(c, k, deviates);
     geometry(k, deviates, g);
