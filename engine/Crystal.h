@@ -118,6 +118,10 @@ struct CrystalSites {
 // range.
 bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
                    double from, std::vector<uint64_t>& marks);
+// Writes the numbers of the sites marked in marks (one bit per site number),
+// ascending, to out and returns their count; out has room for 16 more than
+// that.
+size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out);
 
 class Crystal {
  public:

@@ -120,6 +120,45 @@ bool HaveAvx512() {
 
 }  // namespace
 
+#ifdef ZOR_PLACEMENT_AVX512
+namespace {
+// MarkedSites 16 bits at a time: the numbers of a chunk's marked sites
+// packed into a vector and stored whole, out moving on by their count (no
+// branch on each bit, as they fall either way at random; packing into
+// memory is slow on some processors). Words without a mark are passed over.
+__attribute__((target("avx512f"))) size_t MarkedAvx512(const uint64_t* marks, size_t words, uint32_t* out) {
+  size_t count = 0;
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (size_t word = 0; word < words; ++word) {
+    const uint64_t bits = marks[word];
+    if (bits == 0) continue;
+    for (int part = 0; part < 4; ++part) {
+      const __mmask16 chunk = static_cast<__mmask16>(bits >> (16 * part));
+      const __m512i sites = _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(64 * word) + 16 * part));
+      _mm512_storeu_si512(out + count, _mm512_maskz_compress_epi32(chunk, sites));
+      count += static_cast<size_t>(std::popcount(static_cast<unsigned>(chunk)));
+    }
+  }
+  return count;
+}
+}  // namespace
+#endif
+
+size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out) {
+#ifdef ZOR_PLACEMENT_AVX512
+  if (HaveAvx512()) return MarkedAvx512(marks.data(), marks.size(), out);
+#endif
+  size_t count = 0;
+  for (size_t word = 0; word < marks.size(); ++word) {
+    uint64_t bits = marks[word];
+    while (bits != 0) {
+      out[count++] = static_cast<uint32_t>(64 * word + static_cast<size_t>(std::countr_zero(bits)));
+      bits &= bits - 1;
+    }
+  }
+  return count;
+}
+
 bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
                    double from, std::vector<uint64_t>& marks) {
 #ifdef ZOR_PLACEMENT_AVX512
@@ -289,7 +328,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double reach = std::sqrt(3.0) * quantile[kQuantiles - 1] * largestSigma + 1e-6;
   const double sphere = (3.0 + reach) * (3.0 + reach);
   const double cylinder = (radius + reach) * (radius + reach);
-  if (w.candidates.size() < n + 1) w.candidates.resize(n + 1);
+  if (w.candidates.size() < n + 16) w.candidates.resize(n + 16);
   // Below 0 for a site inside the sphere, or inside the cylinder with its
   // projection above from.
   auto inside = [&](size_t k, double from) {
@@ -318,16 +357,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     if (lookable && LookNearSites(f, c0, d0, sphere, cylinder, from, w.gathered)) {
       // Every marked site is a candidate: the tests that follow are exact.
       complete = from == -HUGE_VAL;
-      const std::vector<uint64_t>& marks = w.gathered;
-      uint32_t* picked = w.candidates.data();
-      for (size_t word = 0; word < marks.size(); ++word) {
-        uint64_t bits = marks[word];
-        while (bits != 0) {
-          picked[candidates++] = static_cast<uint32_t>(64 * word + static_cast<size_t>(std::countr_zero(bits)));
-          bits &= bits - 1;
-        }
-      }
-      return candidates;
+      return MarkedSites(w.gathered, w.candidates.data());
     }
     // The sites of the bins (of the unturned lattice) that the sphere and
     // the cylinder reach are tested, and taken in site order.

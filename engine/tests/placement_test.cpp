@@ -305,4 +305,27 @@ TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
   }
 }
 
+// The marked sites come out ascending, every one once: empty words, full
+// ones, bits at the ends of words and of their 16-bit parts.
+TEST(Placement, MarkedSitesAreListedInOrder) {
+  Ranmar pick;
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<uint64_t> marks(1 + trial % 30, 0);
+    std::vector<uint32_t> expected;
+    for (size_t site = 0; site < 64 * marks.size(); ++site) {
+      const size_t bit = site % 64;
+      const bool edge = bit == 0 || bit == 15 || bit == 16 || bit == 63;
+      const double chance = trial % 5 == 0 ? 1.0 : trial % 5 == 1 ? 0.0 : edge ? 0.5 : 0.05;
+      if (pick.Uniform() < chance) {
+        marks[site / 64] |= uint64_t{1} << bit;
+        expected.push_back(static_cast<uint32_t>(site));
+      }
+    }
+    std::vector<uint32_t> out(64 * marks.size() + 16, 0xdeadu);
+    const size_t count = MarkedSites(marks, out.data());
+    ASSERT_EQ(expected.size(), count) << trial;
+    for (size_t k = 0; k < count; ++k) ASSERT_EQ(expected[k], out[k]) << trial << " " << k;
+  }
+}
+
 }  // namespace
