@@ -1,5 +1,6 @@
 #include "Crystal.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -219,22 +220,112 @@ void Crystal::BuildFlatSites() const {
   sites->flatValid = true;
 }
 
+namespace {
+
+// Orders sites[lo, hi) into groups of at most lanes sites that lie close
+// together, and appends the groups' ranges to groups: the range is cut
+// across its longest side, the first part a whole number of groups, until a
+// part fits one group.
+void SplitIntoGroups(std::vector<uint32_t>& sites, size_t lo, size_t hi, const double* const (&axis)[3],
+                     size_t lanes, std::vector<std::pair<size_t, size_t>>& groups) {
+  if (hi - lo <= lanes) {
+    if (hi > lo) groups.emplace_back(lo, hi);
+    return;
+  }
+  int longest = 0;
+  double widest = -1.0;
+  for (int a = 0; a < 3; ++a) {
+    double low = HUGE_VAL, high = -HUGE_VAL;
+    for (size_t k = lo; k < hi; ++k) {
+      low = std::fmin(low, axis[a][sites[k]]);
+      high = std::fmax(high, axis[a][sites[k]]);
+    }
+    if (high - low > widest) {
+      widest = high - low;
+      longest = a;
+    }
+  }
+  const size_t middle = lo + (hi - lo + 2 * lanes - 1) / (2 * lanes) * lanes;
+  const double* along = axis[longest];
+  std::nth_element(sites.begin() + static_cast<ptrdiff_t>(lo), sites.begin() + static_cast<ptrdiff_t>(middle),
+                   sites.begin() + static_cast<ptrdiff_t>(hi), [along](uint32_t a, uint32_t b) {
+                     return along[a] < along[b] || (along[a] == along[b] && a < b);
+                   });
+  SplitIntoGroups(sites, lo, middle, axis, lanes, groups);
+  SplitIntoGroups(sites, middle, hi, axis, lanes, groups);
+}
+
+}  // namespace
+
 void CrystalSites::Flat::SetFloats() {
   const size_t n = rx.size();
-  const size_t padded = (n + 63) / 64 * 64;
-  fx.assign(padded, 0.0f);
-  fy.assign(padded, 0.0f);
-  fz.assign(padded, 0.0f);
+  constexpr size_t lanes = kGroupLanes;
   double largest = 0.0;
   bool finite = true;
   for (size_t k = 0; k < n; ++k) {
-    fx[k] = static_cast<float>(rx[k]);
-    fy[k] = static_cast<float>(ry[k]);
-    fz[k] = static_cast<float>(rz[k]);
     finite = finite && std::isfinite(rx[k]) && std::isfinite(ry[k]) && std::isfinite(rz[k]);
     largest = std::fmax(largest, std::fmax(std::fabs(rx[k]), std::fmax(std::fabs(ry[k]), std::fabs(rz[k]))));
   }
   extent = finite ? largest : HUGE_VAL;
+  std::vector<uint32_t> order(n);
+  for (size_t k = 0; k < n; ++k) order[k] = static_cast<uint32_t>(k);
+  const double* const axis[3] = {rx.data(), ry.data(), rz.data()};
+  std::vector<std::pair<size_t, size_t>> ranges;
+  if (finite) SplitIntoGroups(order, 0, n, axis, lanes, ranges);
+  groups = 0;
+  groupSite.clear();
+  groupValid.clear();
+  fx.clear();
+  fy.clear();
+  fz.clear();
+  std::vector<double> middleX, middleY, middleZ, reach;
+  auto addGroup = [&](size_t lo, size_t hi) {
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (size_t k = lo; k < hi; ++k)
+      for (int a = 0; a < 3; ++a) {
+        low[a] = std::fmin(low[a], axis[a][order[k]]);
+        high[a] = std::fmax(high[a], axis[a][order[k]]);
+      }
+    const double mx = 0.5 * (low[0] + high[0]), my = 0.5 * (low[1] + high[1]), mz = 0.5 * (low[2] + high[2]);
+    double radius = 0.0;
+    uint16_t valid = 0;
+    for (size_t lane = 0; lane < lanes; ++lane) {
+      const size_t k = lo + lane;
+      if (k < hi) {
+        const uint32_t site = order[k];
+        groupSite.push_back(site);
+        fx.push_back(static_cast<float>(rx[site]));
+        fy.push_back(static_cast<float>(ry[site]));
+        fz.push_back(static_cast<float>(rz[site]));
+        valid = static_cast<uint16_t>(valid | (1u << lane));
+        const double ex = rx[site] - mx, ey = ry[site] - my, ez = rz[site] - mz;
+        radius = std::fmax(radius, std::sqrt(ex * ex + ey * ey + ez * ez));
+      } else {
+        groupSite.push_back(0);
+        fx.push_back(0.0f);
+        fy.push_back(0.0f);
+        fz.push_back(0.0f);
+      }
+    }
+    groupValid.push_back(valid);
+    middleX.push_back(mx);
+    middleY.push_back(my);
+    middleZ.push_back(mz);
+    reach.push_back(radius * (1.0 + 1e-6) + 1e-6);
+    ++groups;
+  };
+  for (const auto& range : ranges) addGroup(range.first, range.second);
+  const size_t padded = (groups + lanes - 1) / lanes * lanes;
+  groupX.assign(padded, 0.0f);
+  groupY.assign(padded, 0.0f);
+  groupZ.assign(padded, 0.0f);
+  groupRadius.assign(padded, -1.0f);  // never near anything
+  for (size_t g = 0; g < groups; ++g) {
+    groupX[g] = static_cast<float>(middleX[g]);
+    groupY[g] = static_cast<float>(middleY[g]);
+    groupZ[g] = static_cast<float>(middleZ[g]);
+    groupRadius[g] = static_cast<float>(reach[g]);
+  }
 }
 
 int Crystal::ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const {

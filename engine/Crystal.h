@@ -65,13 +65,23 @@ struct CrystalSites {
     std::vector<uint8_t> first, second;
     std::vector<int32_t> entry;
     std::vector<CrystalSite*> site;  // the working sites themselves
-    // The reference positions again in single precision, padded with
-    // zeros to a whole number of 64 sites, and the largest magnitude of any
-    // of their coordinates: for a quick first look over every site, whose
-    // rounding the look allows for.
+    // For a quick first look at the sites near the particle: the reference
+    // positions again in single precision, in groups of up to 16 sites that
+    // lie close together (kGroupLanes lanes a group: the site numbers, the
+    // positions, and a bit per lane that holds a site), each group with the
+    // middle of its sites and the largest distance of a site from it (made
+    // a little larger than it is), the groups' values padded to a whole
+    // number of 16 groups; and the largest magnitude of any coordinate. The
+    // look skips every group that lies too far off, and allows for its
+    // rounding.
+    static constexpr size_t kGroupLanes = 16;
     std::vector<float> fx, fy, fz;
+    std::vector<uint32_t> groupSite;
+    std::vector<uint16_t> groupValid;
+    std::vector<float> groupX, groupY, groupZ, groupRadius;
+    size_t groups = 0;
     double extent = 0.0;
-    // Copies the reference positions into fx, fy, fz and sets extent.
+    // Makes the groups from the reference positions and sets extent.
     void SetFloats();
   } flat;
   bool flatValid = false;
@@ -91,23 +101,27 @@ struct CrystalSites {
     };
     std::vector<double> inside;
     std::vector<uint32_t> candidates, placed, wanted;
-    std::vector<uint64_t> gathered, nearAll;
+    std::vector<uint64_t> gathered;
     std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
     Ranmar before;
   } scratch;
 };
 
-// The quick look over every site for the placement: sets in all (one bit
-// per site number) at least every site whose reference position lies closer
-// than sqrt(sphere) to c or than sqrt(cylinder) to the line through c along
-// the unit vector d, and in ahead at least those of the sphere and those of
-// the cylinder whose projection on the line (from c) exceeds from
-// (-HUGE_VAL: all). Works in single precision with the bounds widened for
-// its rounding. Returns false (and sets nothing) where the processor lacks
-// the vector instructions or the values are out of its range.
+// The quick look for the placement: sets in marks (one bit per site
+// number, (n + 63) / 64 words) at least every site whose reference position
+// lies closer than sqrt(sphere) to c, or closer than sqrt(cylinder) to the
+// line through c along the unit vector d with its projection on the line
+// (from c) above from (-HUGE_VAL: any). Works in single precision with the
+// bounds widened for its rounding. Returns false (and sets nothing) where
+// the processor lacks the vector instructions or the values are out of its
+// range.
 bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
-                   double from, std::vector<uint64_t>& ahead, std::vector<uint64_t>& all);
+                   double from, std::vector<uint64_t>& marks);
+// Writes the numbers of the sites marked in marks (one bit per site number),
+// ascending, to out and returns their count; out has room for 16 more than
+// that.
+size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out);
 
 class Crystal {
  public:

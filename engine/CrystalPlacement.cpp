@@ -38,44 +38,78 @@
 namespace {
 
 #ifdef ZOR_PLACEMENT_AVX512
-// The quick look over every site in single precision, 16 sites at a time:
-// for each word of 64 sites, the bits of those inside the sphere of radius
-// squared sphere round c or inside the cylinder of radius squared cylinder
-// round the line through c along d, into all, and of those inside the
-// sphere or inside the cylinder with a projection on the line above from,
-// into ahead. The caller widens the bounds by the rounding of single
-// precision: a site that the exact test takes is always marked.
+// The quick look in single precision, 16 lanes at a time: first over the
+// middles of the groups of sites, for the groups that may hold a site
+// inside the sphere of radius squared sphere round c, or inside the
+// cylinder of radius squared cylinder round the line through c along d with
+// a projection on the line above from; then over the sites of those
+// groups. The caller widens the bounds by the rounding of
+// single precision (area for squares, length for lengths): a site that the
+// exact test takes is always found.
 struct SiteLook {
-  float cx, cy, cz, dx, dy, dz, sphere, cylinder, from;
+  float cx, cy, cz, dx, dy, dz, sphere, cylinder, from, area, length;
 };
 
-__attribute__((target("avx512f"))) void LookAvx512(const float* x, const float* y, const float* z, size_t words,
-                                                   const SiteLook& q, uint64_t* ahead, uint64_t* all) {
+// Squares of the distances from c, projections on the line and squares of
+// the misses of 16 points.
+__attribute__((target("avx512f"), always_inline)) inline void See(__m512 x, __m512 y, __m512 z, __m512 cx,
+                                                                 __m512 cy, __m512 cz, __m512 dx, __m512 dy,
+                                                                 __m512 dz, __m512& rho2, __m512& t,
+                                                                 __m512& miss2) {
+  const __m512 vx = _mm512_sub_ps(x, cx), vy = _mm512_sub_ps(y, cy), vz = _mm512_sub_ps(z, cz);
+  rho2 = _mm512_fmadd_ps(vz, vz, _mm512_fmadd_ps(vy, vy, _mm512_mul_ps(vx, vx)));
+  t = _mm512_fmadd_ps(vz, dz, _mm512_fmadd_ps(vy, dy, _mm512_mul_ps(vx, dx)));
+  miss2 = _mm512_fnmadd_ps(t, t, rho2);
+}
+
+// Writes the numbers of the sites found from found on (in the order of the
+// groups) and returns the end.
+__attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat& f, const SiteLook& q,
+                                                        uint32_t* found) {
   const __m512 cx = _mm512_set1_ps(q.cx), cy = _mm512_set1_ps(q.cy), cz = _mm512_set1_ps(q.cz);
   const __m512 dx = _mm512_set1_ps(q.dx), dy = _mm512_set1_ps(q.dy), dz = _mm512_set1_ps(q.dz);
   const __m512 sphere = _mm512_set1_ps(q.sphere), cylinder = _mm512_set1_ps(q.cylinder);
   const __m512 from = _mm512_set1_ps(q.from);
-  for (size_t w = 0; w < words; ++w) {
-    uint64_t a = 0, b = 0;
-    for (int part = 0; part < 4; ++part) {
-      const size_t k = 64 * w + 16 * static_cast<size_t>(part);
-      const __m512 vx = _mm512_sub_ps(_mm512_loadu_ps(x + k), cx);
-      const __m512 vy = _mm512_sub_ps(_mm512_loadu_ps(y + k), cy);
-      const __m512 vz = _mm512_sub_ps(_mm512_loadu_ps(z + k), cz);
-      const __m512 rho2 =
-          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(vx, vx), _mm512_mul_ps(vy, vy)), _mm512_mul_ps(vz, vz));
-      const __m512 t =
-          _mm512_add_ps(_mm512_add_ps(_mm512_mul_ps(vx, dx), _mm512_mul_ps(vy, dy)), _mm512_mul_ps(vz, dz));
-      const __m512 miss2 = _mm512_sub_ps(rho2, _mm512_mul_ps(t, t));
-      const __mmask16 inSphere = _mm512_cmp_ps_mask(rho2, sphere, _CMP_LT_OQ);
-      const __mmask16 inCylinder = _mm512_cmp_ps_mask(miss2, cylinder, _CMP_LT_OQ);
-      const __mmask16 past = _mm512_cmp_ps_mask(t, from, _CMP_GT_OQ);
-      b |= static_cast<uint64_t>(static_cast<uint16_t>(inSphere | inCylinder)) << (16 * part);
-      a |= static_cast<uint64_t>(static_cast<uint16_t>(inSphere | (inCylinder & past))) << (16 * part);
+  // A group's site lies within the group's radius of its middle, so its
+  // distances from c and from the line and its projection differ from the
+  // middle's by at most that radius.
+  const __m512 sphereRoot = _mm512_set1_ps(std::sqrt(q.sphere)), cylinderRoot = _mm512_set1_ps(std::sqrt(q.cylinder));
+  const __m512 area = _mm512_set1_ps(q.area), length = _mm512_set1_ps(q.length);
+  const __m512 widen = _mm512_set1_ps(1.0f + 1e-5f);
+  const size_t groups = f.groups;
+  for (size_t g0 = 0; g0 < groups; g0 += 16) {
+    __m512 rho2, t, miss2;
+    See(_mm512_loadu_ps(f.groupX.data() + g0), _mm512_loadu_ps(f.groupY.data() + g0),
+        _mm512_loadu_ps(f.groupZ.data() + g0), cx, cy, cz, dx, dy, dz, rho2, t, miss2);
+    // (The middles, in single precision, lie off by less than length.)
+    const __m512 r = _mm512_add_ps(_mm512_loadu_ps(f.groupRadius.data() + g0), length);
+    const __m512 s = _mm512_add_ps(sphereRoot, r), y = _mm512_add_ps(cylinderRoot, r);
+    const __m512 sphereAround = _mm512_fmadd_ps(_mm512_mul_ps(s, s), widen, area);
+    const __m512 cylinderAround = _mm512_fmadd_ps(_mm512_mul_ps(y, y), widen, area);
+    const __m512 fromAround = _mm512_sub_ps(_mm512_sub_ps(from, r), length);
+    __mmask16 near = _mm512_cmp_ps_mask(rho2, sphereAround, _CMP_LT_OQ) |
+                     (_mm512_cmp_ps_mask(miss2, cylinderAround, _CMP_LT_OQ) &
+                      _mm512_cmp_ps_mask(t, fromAround, _CMP_GT_OQ));
+    if (groups - g0 < 16) near &= static_cast<__mmask16>((1u << (groups - g0)) - 1u);
+    unsigned bits = near;
+    while (bits != 0) {
+      const size_t g = g0 + static_cast<size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+      const size_t k = CrystalSites::Flat::kGroupLanes * g;
+      See(_mm512_loadu_ps(f.fx.data() + k), _mm512_loadu_ps(f.fy.data() + k), _mm512_loadu_ps(f.fz.data() + k),
+          cx, cy, cz, dx, dy, dz, rho2, t, miss2);
+      const __mmask16 in =
+          (_mm512_cmp_ps_mask(rho2, sphere, _CMP_LT_OQ) |
+           (_mm512_cmp_ps_mask(miss2, cylinder, _CMP_LT_OQ) & _mm512_cmp_ps_mask(t, from, _CMP_GT_OQ))) &
+          f.groupValid[g];
+      // The numbers of the sites inside, packed (no branch on each site; a
+      // whole vector is stored, packing into memory is slow on some
+      // processors).
+      _mm512_storeu_si512(found, _mm512_maskz_compress_epi32(in, _mm512_loadu_si512(f.groupSite.data() + k)));
+      found += std::popcount(static_cast<unsigned>(in));
     }
-    ahead[w] = a;
-    all[w] = b;
   }
+  return found;
 }
 
 bool HaveAvx512() {
@@ -86,12 +120,52 @@ bool HaveAvx512() {
 
 }  // namespace
 
+#ifdef ZOR_PLACEMENT_AVX512
+namespace {
+// MarkedSites 16 bits at a time: the numbers of a chunk's marked sites
+// packed into a vector and stored whole, out moving on by their count (no
+// branch on each bit, as they fall either way at random; packing into
+// memory is slow on some processors). Words without a mark are passed over.
+__attribute__((target("avx512f"))) size_t MarkedAvx512(const uint64_t* marks, size_t words, uint32_t* out) {
+  size_t count = 0;
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (size_t word = 0; word < words; ++word) {
+    const uint64_t bits = marks[word];
+    if (bits == 0) continue;
+    for (int part = 0; part < 4; ++part) {
+      const __mmask16 chunk = static_cast<__mmask16>(bits >> (16 * part));
+      const __m512i sites = _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(64 * word) + 16 * part));
+      _mm512_storeu_si512(out + count, _mm512_maskz_compress_epi32(chunk, sites));
+      count += static_cast<size_t>(std::popcount(static_cast<unsigned>(chunk)));
+    }
+  }
+  return count;
+}
+}  // namespace
+#endif
+
+size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out) {
+#ifdef ZOR_PLACEMENT_AVX512
+  if (HaveAvx512()) return MarkedAvx512(marks.data(), marks.size(), out);
+#endif
+  size_t count = 0;
+  for (size_t word = 0; word < marks.size(); ++word) {
+    uint64_t bits = marks[word];
+    while (bits != 0) {
+      out[count++] = static_cast<uint32_t>(64 * word + static_cast<size_t>(std::countr_zero(bits)));
+      bits &= bits - 1;
+    }
+  }
+  return count;
+}
+
 bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
-                   double from, std::vector<uint64_t>& ahead, std::vector<uint64_t>& all) {
+                   double from, std::vector<uint64_t>& marks) {
 #ifdef ZOR_PLACEMENT_AVX512
   const size_t n = f.rx.size();
   const double size = f.extent + std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
-  if (!HaveAvx512() || f.fx.size() != (n + 63) / 64 * 64 || !(size < 1e6) || !std::isfinite(c.x) ||
+  if (!HaveAvx512() || f.groupSite.size() != f.groups * CrystalSites::Flat::kGroupLanes ||
+      f.groupValid.size() != f.groups || f.groupX.size() < f.groups || !(size < 1e6) || !std::isfinite(c.x) ||
       !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(d.x) || !std::isfinite(d.y) ||
       !std::isfinite(d.z) || !(std::fabs(Norm(d) - 1.0) < 1e-3) || !(sphere >= 0.0 && sphere < 1e12) ||
       !(cylinder >= 0.0 && cylinder < 1e12) || !(from == -HUGE_VAL || std::fabs(from) < 1e6))
@@ -108,19 +182,18 @@ bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, do
                    static_cast<float>(d.z),
                    static_cast<float>(sphere + area),
                    static_cast<float>(cylinder + area),
-                   from == -HUGE_VAL ? -HUGE_VALF : static_cast<float>(from - length)};
-  const size_t words = f.fx.size() / 64;
-  ahead.resize(words);
-  all.resize(words);
-  LookAvx512(f.fx.data(), f.fy.data(), f.fz.data(), words, q, ahead.data(), all.data());
-  if (words > 0 && n % 64 != 0) {
-    const uint64_t valid = (uint64_t{1} << (n % 64)) - 1;
-    ahead[words - 1] &= valid;
-    all[words - 1] &= valid;
-  }
+                   from == -HUGE_VAL ? -HUGE_VALF : static_cast<float>(from - length),
+                   static_cast<float>(area),
+                   static_cast<float>(length)};
+  thread_local std::vector<uint32_t> found;
+  if (found.size() < f.groupSite.size() + 16) found.resize(f.groupSite.size() + 16);
+  const uint32_t* end = LookAvx512(f, q, found.data());
+  marks.assign((n + 63) / 64, 0);
+  uint64_t* m = marks.data();
+  for (const uint32_t* site = found.data(); site != end; ++site) m[*site >> 6] |= uint64_t{1} << (*site & 63);
   return true;
 #else
-  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)ahead, (void)all;
+  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)marks;
   return false;
 #endif
 }
@@ -255,7 +328,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double reach = std::sqrt(3.0) * quantile[kQuantiles - 1] * largestSigma + 1e-6;
   const double sphere = (3.0 + reach) * (3.0 + reach);
   const double cylinder = (radius + reach) * (radius + reach);
-  if (w.candidates.size() < n + 1) w.candidates.resize(n + 1);
+  if (w.candidates.size() < n + 16) w.candidates.resize(n + 16);
   // Below 0 for a site inside the sphere, or inside the cylinder with its
   // projection above from.
   auto inside = [&](size_t k, double from) {
@@ -270,33 +343,21 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // projection on the path may exceed from. Returns their number.
   bool complete = true;
   // The quick look in single precision marks the sites of the sphere and
-  // of the cylinder ahead, and of the whole cylinder, in one pass. It runs
-  // over the reference sites: a turned lattice is seen with the particle
-  // and its path turned back.
-  bool looked = false;
-  if (!sites->rotated || sites->rigid) {
-    Vec3 c0(cx, cy, cz), d0(dx, dy, dz);
-    if (sites->rotated) {
-      c0 = sites->rotation.ApplyTransposed(c0);
-      d0 = sites->rotation.ApplyTransposed(d0);
-    }
-    looked = LookNearSites(f, c0, d0, sphere, cylinder, near - reach, w.gathered, w.nearAll);
+  // of the cylinder (ahead, or all of it). It runs over the reference
+  // sites: a turned lattice is seen with the particle and its path turned
+  // back.
+  const bool lookable = !sites->rotated || sites->rigid;
+  Vec3 c0(cx, cy, cz), d0(dx, dy, dz);
+  if (sites->rotated && lookable) {
+    c0 = sites->rotation.ApplyTransposed(c0);
+    d0 = sites->rotation.ApplyTransposed(d0);
   }
   auto collect = [&](double from) {
     size_t candidates = 0;
-    if (looked) {
+    if (lookable && LookNearSites(f, c0, d0, sphere, cylinder, from, w.gathered)) {
       // Every marked site is a candidate: the tests that follow are exact.
       complete = from == -HUGE_VAL;
-      const std::vector<uint64_t>& marks = complete ? w.nearAll : w.gathered;
-      uint32_t* picked = w.candidates.data();
-      for (size_t word = 0; word < marks.size(); ++word) {
-        uint64_t bits = marks[word];
-        while (bits != 0) {
-          picked[candidates++] = static_cast<uint32_t>(64 * word + static_cast<size_t>(std::countr_zero(bits)));
-          bits &= bits - 1;
-        }
-      }
-      return candidates;
+      return MarkedSites(w.gathered, w.candidates.data());
     }
     // The sites of the bins (of the unturned lattice) that the sphere and
     // the cylinder reach are tested, and taken in site order.
@@ -393,7 +454,6 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     return v + ((v >> 31) & 16777216);
   };
   const uint32_t sign0 = sign.state;
-  sign.Skip(3 * n);
   if (w.signTable.size() != 3 * n) {
     w.signTable.resize(3 * n);
     for (size_t m = 0; m < 3 * n; ++m) {
@@ -401,6 +461,13 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       const uint32_t B = SignGenerator::Jump(0u, m + 1);
       w.signTable[m] = {SignGenerator::Jump(1u, m + 1) - B, B};
     }
+  }
+  // The sign generator jumps by the step's draws, the last jump of the
+  // table.
+  if (n > 0) {
+    const CrystalSites::Scratch::Step& all = w.signTable[3 * n - 1];
+    sign.state = all.a * sign0 + all.b;
+    sign.draws += 3 * n;
   }
 
   // Site k's occupant, displaced position and geometry from its four
@@ -457,7 +524,11 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     const uint32_t k = w.candidates[c];
     const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
     const double t0 = vx * dx + vy * dy + vz * dz;
-    if ((t0 <= near - reach || t0 - reach > windowEnd) && vx * vx + vy * vy + vz * vz > sphere) continue;
+    // (One branch for the three tests: each of them goes either way at
+    // random.)
+    const bool outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) &
+                         static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
+    if (outside) continue;
     int32_t deviates[4];
     deviatesOf(c, k, deviates);
     geometry(k, deviates, g);

@@ -449,10 +449,10 @@ void EDT::LocatePath(const Grid& grid, const float* corners, const Vec3& start, 
     const float* column = corners + 4 * (a0 * grid.strideI + b0 * grid.strideJ);
     cell.lower = column + 4 * c0;
     cell.upper = column + 4 * c1;
+    // The upper corners usually follow in the same line: asking for it
+    // again costs less than a test that goes either way at random.
     Prefetch(cell.lower);
-    // The upper corners usually follow in the same line.
-    if (((reinterpret_cast<uintptr_t>(cell.lower) ^ reinterpret_cast<uintptr_t>(cell.upper + 3)) & ~uintptr_t{63}) != 0)
-      Prefetch(cell.upper);
+    Prefetch(cell.upper + 3);
   }
 }
 

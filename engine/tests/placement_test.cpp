@@ -213,14 +213,27 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
 // exact tests take, also sites that lie on the bounds within a unit of the
 // last place, in a lattice of large cells far from the origin.
 TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
-  for (double a : {5.431, 40.0}) {
+  // (The simple cubic lattice has 216 sites: groups of sites that do not
+  // fill the look's vectors.)
+  for (double a : {5.431, 40.0, 7.0}) {
     Crystal crystal(Vec3(a, a, a), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
-    BuildDiamond(crystal);
+    if (a == 7.0) {
+      XTalEntry e;
+      e.first = e.second = 1;
+      e.fraction = 1.0;
+      e.cellType = kPrimitive;
+      crystal.MakeIt1(e);
+      crystal.SetCell(crystal.box, Vec3(90, 90, 90));
+      crystal.CopySites(crystal.box, 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+      crystal.BuildFlatSites();
+    } else {
+      BuildDiamond(crystal);
+    }
     const CrystalSites::Flat& f = crystal.sites->flat;
     const size_t n = f.rx.size();
     Ranmar pick;
     std::vector<uint64_t> ahead, all;
-    if (!LookNearSites(f, Vec3(0, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead, all))
+    if (!LookNearSites(f, Vec3(0, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead))
       GTEST_SKIP() << "no 16-lane vector instructions here";
     for (int trial = 0; trial < 300; ++trial) {
       const Vec3 c(a * (pick.Uniform() - 0.5), a * (pick.Uniform() - 0.5), a * (pick.Uniform() - 0.5));
@@ -258,7 +271,8 @@ TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
         cylinder = std::nextafter(rho2 - t * t, HUGE_VAL);
         if (from != -HUGE_VAL) from = std::nextafter(t, -HUGE_VAL);
       }
-      ASSERT_TRUE(LookNearSites(f, c, d, sphere, cylinder, from, ahead, all));
+      ASSERT_TRUE(LookNearSites(f, c, d, sphere, cylinder, from, ahead));
+      ASSERT_TRUE(LookNearSites(f, c, d, sphere, cylinder, -HUGE_VAL, all));
       ASSERT_EQ(ahead.size(), (n + 63) / 64);
       size_t near = 0, marked = 0;
       for (size_t k = 0; k < n; ++k) {
@@ -276,6 +290,7 @@ TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
       }
       // A filter, not every site; nothing past the last site.
       EXPECT_LT(marked, n / 4) << trial;
+      EXPECT_EQ(all.size(), (n + 63) / 64);
       if (n % 64 != 0) {
         EXPECT_EQ(all.back() >> (n % 64), 0u);
       }
@@ -284,9 +299,32 @@ TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
       }
     }
     // Values out of its range: the caller looks by other means.
-    EXPECT_FALSE(LookNearSites(f, Vec3(std::nan(""), 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead, all));
-    EXPECT_FALSE(LookNearSites(f, Vec3(0, 0, 0), Vec3(0, 0, 0), 9.0, 9.0, 0.0, ahead, all));
-    EXPECT_FALSE(LookNearSites(f, Vec3(1e300, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead, all));
+    EXPECT_FALSE(LookNearSites(f, Vec3(std::nan(""), 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead));
+    EXPECT_FALSE(LookNearSites(f, Vec3(0, 0, 0), Vec3(0, 0, 0), 9.0, 9.0, 0.0, ahead));
+    EXPECT_FALSE(LookNearSites(f, Vec3(1e300, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead));
+  }
+}
+
+// The marked sites come out ascending, every one once: empty words, full
+// ones, bits at the ends of words and of their 16-bit parts.
+TEST(Placement, MarkedSitesAreListedInOrder) {
+  Ranmar pick;
+  for (int trial = 0; trial < 200; ++trial) {
+    std::vector<uint64_t> marks(1 + trial % 30, 0);
+    std::vector<uint32_t> expected;
+    for (size_t site = 0; site < 64 * marks.size(); ++site) {
+      const size_t bit = site % 64;
+      const bool edge = bit == 0 || bit == 15 || bit == 16 || bit == 63;
+      const double chance = trial % 5 == 0 ? 1.0 : trial % 5 == 1 ? 0.0 : edge ? 0.5 : 0.05;
+      if (pick.Uniform() < chance) {
+        marks[site / 64] |= uint64_t{1} << bit;
+        expected.push_back(static_cast<uint32_t>(site));
+      }
+    }
+    std::vector<uint32_t> out(64 * marks.size() + 16, 0xdeadu);
+    const size_t count = MarkedSites(marks, out.data());
+    ASSERT_EQ(expected.size(), count) << trial;
+    for (size_t k = 0; k < count; ++k) ASSERT_EQ(expected[k], out[k]) << trial << " " << k;
   }
 }
 
