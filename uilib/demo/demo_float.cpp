@@ -344,7 +344,14 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
     }
     if (name == "counts") {
         // mark: remember the counts; check: fail when they changed since.
-        const std::string now = Counts();
+        // A check waits up to two seconds for them to come back: on a busy
+        // machine a late timer (a tip, a delayed repaint) may hold a few
+        // objects for a moment; what a round leaks stays.
+        std::string now = Counts();
+        for (int waited = 0; args == "check" && now != g_strCountsMark && waited < 2000; waited += 100) {
+            UiPumpFor(100);
+            now = Counts();
+        }
         log("COUNTS " + now);
         if (args == "mark")
             g_strCountsMark = now;
