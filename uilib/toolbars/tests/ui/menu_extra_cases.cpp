@@ -9,6 +9,7 @@
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuLogic.h"
 #include "KivPMenuBar.h"
+#include "KivPMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
 #include "KivPToolBar.h"
@@ -467,10 +468,12 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
         UiCapture shot(::GetDesktopWindow());
         shot.SavePng("menu_tear_off_strip");
     }
-    // Dragged out, the menu becomes a floating bar named after it, and the
+    // Dragged out and let go (the release waits in the queue for the
+    // placement), the menu becomes a floating bar named after it, and the
     // menus close.
     CRect rectSub;
     pSub->GetWindowRect(&rectSub);
+    pSub->PostMessage(WM_LBUTTONUP, 0, 0);
     UI_CHECK(pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top)), "torn off");
     UiPump();
     UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "menus closed");
@@ -489,6 +492,168 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     pTorn->DestroyWindow();
     UiPump();
 }
+
+namespace {
+
+// The user's hand while a torn-off bar's frame is placed: run from a timer
+// that the placing loop dispatches, it moves the mouse (cursor and message
+// to the window holding it) to the middle point, then, one tick later,
+// notes where the frame is and moves on to the drop point and lets go, or
+// presses Esc there.
+struct TearOffHand {
+    bool bDrop = true;
+    CPoint ptMid, ptDrop;
+    int nStep = 0;
+    HWND hCapture = nullptr;  // the window holding the mouse at the first tick
+    BOOL bPopupShown = TRUE;  // the pop-up's state at the first tick
+    CRect rectAtMid;          // the frame after the move to ptMid
+};
+TearOffHand* g_pHand = nullptr;
+HWND g_hHandPopup = nullptr;
+
+void HandMoveTo(HWND hTo, CPoint ptScreen) {
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    CPoint pt = ptScreen;
+    ::ScreenToClient(hTo, &pt);
+    ::PostMessageA(hTo, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+}
+
+void CALLBACK HandTick(HWND, UINT, UINT_PTR nID, DWORD) {
+    ::KillTimer(nullptr, nID);
+    TearOffHand& h = *g_pHand;
+    const HWND hTo = ::GetCapture();
+    if (hTo == nullptr) return;  // no placement running: nothing to hold
+    if (h.nStep++ == 0) {
+        h.hCapture = hTo;
+        h.bPopupShown = ::IsWindowVisible(g_hHandPopup);
+        HandMoveTo(hTo, h.ptMid);
+        ::SetTimer(nullptr, 0, 30, HandTick);
+        return;
+    }
+    ::GetWindowRect(::GetAncestor(hTo, GA_ROOT), &h.rectAtMid);
+    HandMoveTo(hTo, h.ptDrop);
+    if (h.bDrop) {
+        CPoint pt = h.ptDrop;
+        ::ScreenToClient(hTo, &pt);
+        ::PostMessageA(hTo, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    } else {
+        ::PostMessageA(hTo, WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+}
+
+// The top-level windows of this thread (the frame, pop-ups, mini frames,
+// tips).
+int ThreadWindowCount() {
+    int n = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND, LPARAM l) -> BOOL {
+            ++*reinterpret_cast<int*>(l);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+}  // namespace
+
+UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
+    // The whole gesture: the button pressed on the Zoom menu's strip and
+    // the mouse dragged off it. The new bar's frame follows the mouse with
+    // the pop-up hidden meanwhile; let go, the bar floats there and the
+    // menus close; Esc instead takes the bar away, leaves no window behind
+    // and shows the pop-up again, still open. Esc on the bar torn off
+    // before takes it away as well.
+    FrameFixture fx;
+    UiPumpFor(100);
+    const int nWindowsBefore = ThreadWindowCount();
+    auto openZoom = [&fx]() -> CKivPPopupMenu* {
+        CKivPPopupMenu* pView = fx.Open(2);
+        UI_CHECK(pView != nullptr, "View opens");
+        auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+        pView->GetMenuBar()->SetHighlighted(0);
+        UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
+        UiPumpFor(50);
+        return pZoom->GetPopupMenu();
+    };
+    auto zoomBars = []() {
+        std::vector<CKivPToolBar*> bars;
+        for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+            auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+            if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == static_cast<int>(kZoomBar)) bars.push_back(p);
+        }
+        return bars;
+    };
+    const CPoint ptMid(700, 300), ptDrop(820, 520);
+    // Presses on the strip and drags off it to the right; the hand does the
+    // rest from inside the placement. Answers the pop-up's window.
+    auto drag = [&](CKivPPopupMenu* pSub, TearOffHand& hand) {
+        const HWND hSub = pSub->m_hWnd;
+        g_pHand = &hand;
+        g_hHandPopup = hSub;
+        hand.ptMid = ptMid;
+        hand.ptDrop = ptDrop;
+        const CPoint ptStrip = pSub->GetTearOffRect().CenterPoint();
+        pSub->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptStrip.x, ptStrip.y));
+        UI_CHECK(CWnd::GetCapture() == pSub, "the strip holds the mouse while pressed");
+        CRect rectSub;
+        pSub->GetClientRect(&rectSub);
+        ::SetTimer(nullptr, 0, 30, HandTick);
+        pSub->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectSub.right + 30, ptStrip.y));
+        g_pHand = nullptr;
+        return hSub;
+    };
+
+    for (int round = 0; round < 3; round++) {
+        const bool bDrop = round == 1;
+        const bool bHadBar = round == 2;
+        CKivPPopupMenu* pSub = openZoom();
+        UI_CHECK(pSub != nullptr && !pSub->GetTearOffRect().IsRectEmpty(), "round %d: the strip", round);
+        TearOffHand hand;
+        hand.bDrop = bDrop;
+        const HWND hSub = drag(pSub, hand);
+        UI_CHECK(hand.nStep == 2, "round %d: the placement ended before the hand let go (%d)", round, hand.nStep);
+        UI_CHECK(!hand.bPopupShown, "round %d: the pop-up shows while the frame is placed", round);
+        // The frame kept the cursor in the middle of its top while it moved.
+        UI_CHECK(hand.rectAtMid.left == ptMid.x - hand.rectAtMid.Width() / 2 && hand.rectAtMid.top == ptMid.y - 5,
+                 "round %d: the frame at %ld,%ld while the mouse was at %ld,%ld", round, hand.rectAtMid.left,
+                 hand.rectAtMid.top, ptMid.x, ptMid.y);
+        UiPumpFor(100);
+        UI_CHECK(CWnd::GetCapture() == nullptr, "round %d: the mouse stays held", round);
+        const std::vector<CKivPToolBar*> bars = zoomBars();
+        if (bDrop) {
+            UI_CHECK(bars.size() == 1, "round %d: %d bars", round, static_cast<int>(bars.size()));
+            CKivPToolBar* pBar = bars.front();
+            auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pBar->GetParentMiniFrame(TRUE));
+            UI_CHECK(pFrame != nullptr && pFrame->IsWindowVisible() && pBar->IsWindowVisible(), "round %d: floating",
+                     round);
+            CRect rect;
+            pFrame->GetWindowRect(&rect);
+            UI_CHECK(rect.left == ptDrop.x - rect.Width() / 2 && rect.top == ptDrop.y - 5,
+                     "round %d: dropped at %ld,%ld for the mouse at %ld,%ld", round, rect.left, rect.top, ptDrop.x,
+                     ptDrop.y);
+            UI_CHECK(rect.Size() == hand.rectAtMid.Size(), "round %d: the frame changed size", round);
+            CString strName;
+            pBar->GetWindowText(strName);
+            UI_CHECK_EQ_STR(std::string(strName), "Zoom");
+            UI_CHECK(!::IsWindow(hSub) && CKivPPopupMenu::m_pActivePopupMenu == nullptr, "round %d: menus open",
+                     round);
+            {
+                UiCapture shot(::GetDesktopWindow());
+                shot.SavePng("menu_tear_off_dropped");
+            }
+        } else {
+            UI_CHECK(bars.empty(), "round %d: %d bars left", round, static_cast<int>(bars.size()));
+            UI_CHECK(::IsWindow(hSub) && ::IsWindowVisible(hSub) && CKivPPopupMenu::m_pActivePopupMenu == pSub,
+                     "round %d: the pop-up is not back", round);
+            fx.CloseAll();
+            UiPumpFor(100);
+            UI_CHECK(ThreadWindowCount() == nWindowsBefore, "round %d (bar before: %d): %d windows, %d before", round,
+                     bHadBar, ThreadWindowCount(), nWindowsBefore);
+        }
+    }
+}
+
 
 namespace {
 // Counts the WM_MOUSELEAVE messages it gets (and when the first came),
