@@ -562,8 +562,8 @@ UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
     // the mouse dragged off it. The new bar's frame follows the mouse with
     // the pop-up hidden meanwhile; let go, the bar floats there and the
     // menus close; Esc instead takes the bar away, leaves no window behind
-    // and shows the pop-up again, still open. Esc on the bar torn off
-    // before takes it away as well.
+    // and shows the pop-up again, still open. A bar torn off before is
+    // placed the same way, out of its dock bar when the user had docked it.
     FrameFixture fx;
     UiPumpFor(100);
     const int nWindowsBefore = ThreadWindowCount();
@@ -604,9 +604,21 @@ UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
         return hSub;
     };
 
-    for (int round = 0; round < 3; round++) {
-        const bool bDrop = round == 1;
-        const bool bHadBar = round == 2;
+    // Esc on a new bar; a drop; the bar, docked meanwhile, torn off again
+    // (it leaves its dock bar) and dropped; Esc on the bar torn off before.
+    const struct {
+        bool bDrop, bDockFirst;
+    } rounds[] = {{false, false}, {true, false}, {true, true}, {false, false}};
+    for (int round = 0; round < 4; round++) {
+        const bool bDrop = rounds[round].bDrop;
+        const bool bHadBar = round > 1;
+        if (rounds[round].bDockFirst) {
+            const std::vector<CKivPToolBar*> before = zoomBars();
+            UI_CHECK(before.size() == 1, "round %d: no bar to dock", round);
+            UI_CHECK(KivPDockControlBar(fx.pFrame, before.front(), CBRS_ALIGN_LEFT), "round %d: docked", round);
+            UiPumpFor(50);
+            UI_CHECK(before.front()->GetParentMiniFrame(TRUE) == nullptr, "round %d: still floating", round);
+        }
         CKivPPopupMenu* pSub = openZoom();
         UI_CHECK(pSub != nullptr && !pSub->GetTearOffRect().IsRectEmpty(), "round %d: the strip", round);
         TearOffHand hand;
