@@ -15,6 +15,7 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -496,14 +497,15 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
 namespace {
 
 // The user's hand while a torn-off bar's frame is placed: run from a timer
-// that the placing loop dispatches, it moves the mouse (cursor and message
-// to the window holding it) to the middle point, then, one tick later,
-// notes where the frame is and moves on to the drop point and lets go, or
-// presses Esc there.
+// that the placing loop dispatches, it moves the mouse to the middle point,
+// then, one tick later, notes where the frame is and moves on to the drop
+// point and lets go, or presses Esc there. With bReal it moves and lets go
+// through the system's input (the button then really is down meanwhile),
+// else by messages to the window holding the mouse, the cursor moved along.
 struct TearOffHand {
-    bool bDrop = true;
+    bool bDrop = true, bReal = false;
     CPoint ptMid, ptDrop;
-    int nStep = 0;
+    int nStep = 0, nWaits = 0;
     HWND hCapture = nullptr;  // the window holding the mouse at the first tick
     BOOL bPopupShown = TRUE;  // the pop-up's state at the first tick
     CRect rectAtMid;          // the frame after the move to ptMid
@@ -511,7 +513,20 @@ struct TearOffHand {
 TearOffHand* g_pHand = nullptr;
 HWND g_hHandPopup = nullptr;
 
-void HandMoveTo(HWND hTo, CPoint ptScreen) {
+void RealMouse(CPoint ptScreen, DWORD dwFlags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = ptScreen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = ptScreen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+void HandMoveTo(const TearOffHand& h, HWND hTo, CPoint ptScreen) {
+    if (h.bReal) {
+        RealMouse(ptScreen, 0);
+        return;
+    }
     ::SetCursorPos(ptScreen.x, ptScreen.y);
     CPoint pt = ptScreen;
     ::ScreenToClient(hTo, &pt);
@@ -521,18 +536,26 @@ void HandMoveTo(HWND hTo, CPoint ptScreen) {
 void CALLBACK HandTick(HWND, UINT, UINT_PTR nID, DWORD) {
     ::KillTimer(nullptr, nID);
     TearOffHand& h = *g_pHand;
+    // Only a placement's frame is moved: before it starts (the tick came
+    // early), wait a little longer.
     const HWND hTo = ::GetCapture();
-    if (hTo == nullptr) return;  // no placement running: nothing to hold
+    CWnd* pRoot = hTo != nullptr ? CWnd::FromHandlePermanent(::GetAncestor(hTo, GA_ROOT)) : nullptr;
+    if (pRoot == nullptr || !pRoot->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd))) {
+        if (h.nWaits++ < 50) ::SetTimer(nullptr, 0, 30, HandTick);
+        return;
+    }
     if (h.nStep++ == 0) {
         h.hCapture = hTo;
         h.bPopupShown = ::IsWindowVisible(g_hHandPopup);
-        HandMoveTo(hTo, h.ptMid);
-        ::SetTimer(nullptr, 0, 30, HandTick);
+        HandMoveTo(h, hTo, h.ptMid);
+        ::SetTimer(nullptr, 0, h.bReal ? 150 : 30, HandTick);
         return;
     }
-    ::GetWindowRect(::GetAncestor(hTo, GA_ROOT), &h.rectAtMid);
-    HandMoveTo(hTo, h.ptDrop);
-    if (h.bDrop) {
+    ::GetWindowRect(pRoot->m_hWnd, &h.rectAtMid);
+    HandMoveTo(h, hTo, h.ptDrop);
+    if (h.bReal) {
+        RealMouse(h.ptDrop, MOUSEEVENTF_LEFTUP);
+    } else if (h.bDrop) {
         CPoint pt = h.ptDrop;
         ::ScreenToClient(hTo, &pt);
         ::PostMessageA(hTo, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
@@ -864,4 +887,65 @@ UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
     UI_CHECK(!bar.GetButton(1)->IsVisible(), "Close hidden again");
     fx.CloseAll();
     bar.DestroyWindow();
+}
+
+UI_TEST(MenuStripDraggedOutWithTheRealMouse) {
+    // The gesture through the system's input, the button really held down
+    // from the press on the strip to the release: the bar's frame must not
+    // start a move of its own (it would take the mouse from the placement)
+    // and lands where the button goes up.
+    FrameFixture fx;
+    CKivPPopupMenu* pView = fx.Open(2);
+    UI_CHECK(pView != nullptr, "View opens");
+    auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+    pView->GetMenuBar()->SetHighlighted(0);
+    UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
+    UiPumpFor(100);
+    CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+    const HWND hSub = pSub->m_hWnd;
+    CRect rectStrip = pSub->GetTearOffRect();
+    pSub->ClientToScreen(&rectStrip);
+    CRect rectSub;
+    pSub->GetWindowRect(&rectSub);
+    const CPoint ptStrip = rectStrip.CenterPoint();
+    RealMouse(ptStrip, 0);
+    UiPumpFor(100);
+    CPoint ptCheck;
+    ::GetCursorPos(&ptCheck);
+    if (ptCheck != ptStrip) UiFail("the cursor cannot be placed on this display");
+    RealMouse(ptStrip, MOUSEEVENTF_LEFTDOWN);
+    UiPumpFor(100);
+    UI_CHECK(CWnd::GetCapture() == pSub, "the press on the strip did not take the mouse");
+    TearOffHand hand;
+    hand.bReal = true;
+    hand.ptMid = CPoint(700, 300);
+    hand.ptDrop = CPoint(820, 520);
+    g_pHand = &hand;
+    g_hHandPopup = hSub;
+    ::SetTimer(nullptr, 0, 100, HandTick);
+    RealMouse(CPoint(rectSub.right + 30, ptStrip.y), 0);
+    for (int i = 0; i < 40 && hand.nStep < 2; i++) UiPumpFor(50);
+    UiPumpFor(200);
+    g_pHand = nullptr;
+    UI_CHECK(hand.nStep == 2, "the placement did not run its course (%d steps)", hand.nStep);
+    UI_CHECK(CWnd::GetCapture() == nullptr && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0, "the mouse stays held");
+    CKivPToolBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == static_cast<int>(kZoomBar)) pBar = p;
+    }
+    UI_CHECK(pBar != nullptr && pBar->GetParentMiniFrame(TRUE) != nullptr, "no floating bar");
+    CRect rect;
+    pBar->GetParentMiniFrame(TRUE)->GetWindowRect(&rect);
+    // The system's absolute coordinates may land a pixel off.
+    auto closeTo = [&rect](const CRect& r, CPoint pt) {
+        return std::abs(r.left - (pt.x - rect.Width() / 2)) <= 1 && std::abs(r.top - (pt.y - 5)) <= 1;
+    };
+    UI_CHECK(!hand.bPopupShown && closeTo(hand.rectAtMid, hand.ptMid), "the frame at %ld,%ld for the mouse at %ld,%ld",
+             hand.rectAtMid.left, hand.rectAtMid.top, hand.ptMid.x, hand.ptMid.y);
+    UI_CHECK(closeTo(rect, hand.ptDrop), "dropped at %ld,%ld for the mouse at %ld,%ld", rect.left, rect.top,
+             hand.ptDrop.x, hand.ptDrop.y);
+    UI_CHECK(!::IsWindow(hSub) && CKivPPopupMenu::m_pActivePopupMenu == nullptr, "menus open");
+    pBar->DestroyWindow();
+    UiPump();
 }
