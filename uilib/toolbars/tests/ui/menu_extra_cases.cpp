@@ -949,3 +949,35 @@ UI_TEST(MenuStripDraggedOutWithTheRealMouse) {
     pBar->DestroyWindow();
     UiPump();
 }
+
+UI_TEST(MenuTearOffRefusedWhileAnotherWindowHoldsTheMouse) {
+    // Some other window has the mouse when the tear-off starts: the frame
+    // cannot be placed, so no bar is left behind and the menu, hidden for
+    // the placement, shows again and stays the active one.
+    FrameFixture fx;
+    const int nWindowsBefore = ThreadWindowCount();
+    CKivPPopupMenu* pView = fx.Open(2);
+    UI_CHECK(pView != nullptr, "View opens");
+    auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+    pView->GetMenuBar()->SetHighlighted(0);
+    UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
+    UiPumpFor(50);
+    CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+    const HWND hSub = pSub->m_hWnd;
+    CRect rectSub;
+    pSub->GetWindowRect(&rectSub);
+    fx.pFrame->SetCapture();
+    const BOOL bTorn = pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top));
+    ::ReleaseCapture();
+    UiPumpFor(50);
+    UI_CHECK(!bTorn, "answered torn off");
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        UI_CHECK(p->GetSafeHwnd() == nullptr || p->GetDlgCtrlID() != static_cast<int>(kZoomBar), "a bar is left");
+    }
+    UI_CHECK(::IsWindow(hSub) && ::IsWindowVisible(hSub) && CKivPPopupMenu::m_pActivePopupMenu == pSub,
+             "the menu is not back");
+    fx.CloseAll();
+    UiPumpFor(100);
+    UI_CHECK(ThreadWindowCount() == nWindowsBefore, "%d windows, %d before", ThreadWindowCount(), nWindowsBefore);
+}
