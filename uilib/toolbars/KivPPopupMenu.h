@@ -130,7 +130,10 @@ protected:
     // What TearOff does for any content: floats at ptScreen the tool bar
     // with the parent button's tear-off id in the owner's frame (the one torn
     // off before is shown again, else make builds it, named after the
-    // button) and closes the whole chain. FALSE when there is no bar.
+    // button), then its frame follows the mouse until the button is
+    // released, which closes the whole chain (TRUE). Esc or the right button
+    // destroy the bar and show this pop-up again (FALSE); FALSE also when
+    // there is no bar. Runs a message loop: this pop-up may be gone after.
     BOOL TearOffWith(CPoint ptScreen, const std::function<CKivPToolBar*(CFrameWnd*, UINT, LPCTSTR)>& make);
 
     // Lays the bar out inside the frame, the scroll buttons above and below

@@ -2,6 +2,7 @@
 
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
+#include "KivPMiniFrameWnd.h"
 #include "KivPMenuImages.h"
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
@@ -821,7 +822,8 @@ BOOL CKivPPopupMenu::TearOffWith(CPoint ptScreen,
             p->GetTopLevelFrame() == pFrame)
             pBar = p;
     }
-    if (pBar == nullptr) {
+    const bool bMade = pBar == nullptr;
+    if (bMade) {
         CString strName = m_pParentBtn->m_strText;
         strName.Remove('&');
         pBar = make(pFrame, uiID, strName);
@@ -829,12 +831,48 @@ BOOL CKivPPopupMenu::TearOffWith(CPoint ptScreen,
         // The frame lists it, to save it and to make it again at the next start.
         if (CKivPFrameCore* pCore = KivPGetFrameCore(pFrame)) pCore->AddTearOffBar(pBar);
     }
+    // The bar floats with its top-left at the cursor (a docked one leaves
+    // its place first; one already floating has its frame moved there).
+    // Not as a mouse float: that would start the frame's own move, which
+    // takes the mouse the placement below needs.
+    const HWND hBar = pBar->GetSafeHwnd();
     const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
-    pBar->FloatControlBar(CRect(ptScreen, CSize(size.cx + 8, size.cy + 24)), 1);
+    auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pBar->GetParentMiniFrame(TRUE));
+    if (pMiniFrame == nullptr) {
+        pBar->FloatControlBar(CRect(ptScreen, CSize(size.cx + 8, size.cy + 24)), KIVP_DM_RECT);
+        pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pBar->GetParentMiniFrame(TRUE));
+    } else {
+        pMiniFrame->SetWindowPos(nullptr, ptScreen.x, ptScreen.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if (pMiniFrame == nullptr) {
+        // No frame to place: a bar just made would be left in the main
+        // frame's corner; one the user had docked stays where it is.
+        if (bMade && ::IsWindow(hBar)) ::DestroyWindow(hBar);
+        return FALSE;
+    }
     pBar->ShowWindow(SW_SHOWNA);
-    // Last: the whole chain closes, this pop-up with it.
+    pMiniFrame->ShowWindow(SW_SHOWNA);
+    // The frame follows the mouse until the button is released (the chain
+    // closes) or the user gives up (the bar goes, this pop-up shows again).
+    // The placement runs its own message loop inside this pop-up's mouse
+    // handler: this pop-up may be gone when it returns, so nothing after it
+    // touches the object, only window handles taken before.
+    const HWND hSelf = m_hWnd;
     CKivPPopupMenu* pRoot = RootOf(this);
-    if (pRoot != nullptr && pRoot->GetSafeHwnd() != nullptr) pRoot->PostMessage(WM_CLOSE);
+    const HWND hRoot = pRoot != nullptr ? pRoot->GetSafeHwnd() : nullptr;
+    if (!pMiniFrame->StartTearOff(this)) {
+        // Refused (the mouse held by another window), the bar goes as a
+        // cancelled one does, and the pop-up it hid comes back.
+        if (::IsWindow(hBar)) {
+            if (auto* pHolder = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pBar->GetParentMiniFrame(TRUE)))
+                pHolder->RemoveControlBar(pBar, FALSE, FALSE);
+            ::DestroyWindow(hBar);
+        }
+        if (::IsWindow(hSelf) && !::IsWindowVisible(hSelf)) ::ShowWindow(hSelf, SW_SHOWNOACTIVATE);
+        return FALSE;
+    }
+    // Last: the whole chain closes.
+    if (hRoot != nullptr && ::IsWindow(hRoot)) ::PostMessageA(hRoot, WM_CLOSE, 0, 0);
     return TRUE;
 }
 
@@ -843,7 +881,7 @@ void CKivPPopupMenu::OnMouseMove(UINT nFlags, CPoint point) {
         m_bTearOffPressed = m_bTearOffTracking = FALSE;
         if (GetCapture() == this) ::ReleaseCapture();
         ClientToScreen(&point);
-        TearOff(point);  // closes the chain: nothing after it
+        TearOff(point);  // this pop-up may be gone now: nothing after it
         return;
     }
     CMiniFrameWnd::OnMouseMove(nFlags, point);

@@ -460,6 +460,7 @@ UI_TEST(ColorPopupStripDraggedOffFloatsAColourBar) {
     CtlShotAll(*pMiniFrame, "color_bar_torn_off");
     // A second drag shows the same bar again instead of another.
     pPopup = fx.Open(fx.pFirst);
+    CtlQueueRelease(pPopup);
     UI_CHECK(pPopup->TearOffAt(CPoint(rectPopup.right + 80, rectPopup.top)), "torn off again");
     UiPumpFor(50);
     const size_t nBars = CtlToolBarsWithId(0xE851).size();

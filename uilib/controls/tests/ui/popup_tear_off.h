@@ -9,15 +9,22 @@
 
 #include <vector>
 
-// Presses on the pop-up's tear-off strip and moves the mouse off the pop-up
-// to its right with the button held; the pop-up's window rectangle before
-// the drag (the pop-up is gone after it when it tore off).
+// The release that ends the placement of a torn-off bar's frame (which
+// follows the mouse until then): waiting in the queue, the placing loop
+// takes it as the user letting the button go where the frame is.
+inline void CtlQueueRelease(CWnd* pWnd) { ::PostMessageA(pWnd->GetSafeHwnd(), WM_LBUTTONUP, 0, 0); }
+
+// Presses on the pop-up's tear-off strip, moves the mouse off the pop-up
+// to its right with the button held and lets it go there; the pop-up's
+// window rectangle before the drag (the pop-up is gone after it when it
+// tore off).
 inline CRect CtlDragOffTearOffStrip(CKivPPopupMenu* pPopup) {
     const CPoint ptStrip = pPopup->GetTearOffRect().CenterPoint();
     pPopup->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptStrip.x, ptStrip.y));
     CRect rectPopup;
     pPopup->GetWindowRect(rectPopup);
     ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
+    CtlQueueRelease(pPopup);
     pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
     UiPumpFor(50);
     return rectPopup;

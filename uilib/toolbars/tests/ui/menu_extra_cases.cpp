@@ -11,11 +11,13 @@
 #include "KivPMenuLogic.h"
 #include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
+#include "KivPMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -469,10 +471,12 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
         UiCapture shot(::GetDesktopWindow());
         shot.SavePng("menu_tear_off_strip");
     }
-    // Dragged out, the menu becomes a floating bar named after it, and the
+    // Dragged out and let go (the release waits in the queue for the
+    // placement), the menu becomes a floating bar named after it, and the
     // menus close.
     CRect rectSub;
     pSub->GetWindowRect(&rectSub);
+    pSub->PostMessage(WM_LBUTTONUP, 0, 0);
     UI_CHECK(pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top)), "torn off");
     UiPump();
     UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "menus closed");
@@ -517,6 +521,202 @@ UI_TEST(MenuTearOffJoinsTheLibraryFramesTornOffBars) {
     UI_CHECK(pCore->GetTearOffBars().GetCount() == 1, "once (%d)",
              static_cast<int>(pCore->GetTearOffBars().GetCount()));
 }
+
+namespace {
+
+// The user's hand while a torn-off bar's frame is placed: run from a timer
+// that the placing loop dispatches, it moves the mouse to the middle point,
+// then, one tick later, notes where the frame is and moves on to the drop
+// point and lets go, or presses Esc there. With bReal it moves and lets go
+// through the system's input (the button then really is down meanwhile),
+// else by messages to the window holding the mouse, the cursor moved along.
+struct TearOffHand {
+    bool bDrop = true, bReal = false;
+    CPoint ptMid, ptDrop;
+    int nStep = 0, nWaits = 0;
+    HWND hCapture = nullptr;  // the window holding the mouse at the first tick
+    BOOL bPopupShown = TRUE;  // the pop-up's state at the first tick
+    CRect rectAtMid;          // the frame after the move to ptMid
+};
+TearOffHand* g_pHand = nullptr;
+HWND g_hHandPopup = nullptr;
+
+void RealMouse(CPoint ptScreen, DWORD dwFlags) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = ptScreen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = ptScreen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+void HandMoveTo(const TearOffHand& h, HWND hTo, CPoint ptScreen) {
+    if (h.bReal) {
+        RealMouse(ptScreen, 0);
+        return;
+    }
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
+    CPoint pt = ptScreen;
+    ::ScreenToClient(hTo, &pt);
+    ::PostMessageA(hTo, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+}
+
+void CALLBACK HandTick(HWND, UINT, UINT_PTR nID, DWORD) {
+    ::KillTimer(nullptr, nID);
+    TearOffHand& h = *g_pHand;
+    // Only a placement's frame is moved: before it starts (the tick came
+    // early), wait a little longer.
+    const HWND hTo = ::GetCapture();
+    CWnd* pRoot = hTo != nullptr ? CWnd::FromHandlePermanent(::GetAncestor(hTo, GA_ROOT)) : nullptr;
+    if (pRoot == nullptr || !pRoot->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd))) {
+        if (h.nWaits++ < 50) ::SetTimer(nullptr, 0, 30, HandTick);
+        return;
+    }
+    if (h.nStep++ == 0) {
+        h.hCapture = hTo;
+        h.bPopupShown = ::IsWindowVisible(g_hHandPopup);
+        HandMoveTo(h, hTo, h.ptMid);
+        ::SetTimer(nullptr, 0, h.bReal ? 150 : 30, HandTick);
+        return;
+    }
+    ::GetWindowRect(pRoot->m_hWnd, &h.rectAtMid);
+    HandMoveTo(h, hTo, h.ptDrop);
+    if (h.bReal) {
+        RealMouse(h.ptDrop, MOUSEEVENTF_LEFTUP);
+    } else if (h.bDrop) {
+        CPoint pt = h.ptDrop;
+        ::ScreenToClient(hTo, &pt);
+        ::PostMessageA(hTo, WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    } else {
+        ::PostMessageA(hTo, WM_KEYDOWN, VK_ESCAPE, 1);
+    }
+}
+
+// The top-level windows of this thread (the frame, pop-ups, mini frames,
+// tips).
+int ThreadWindowCount() {
+    int n = 0;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND, LPARAM l) -> BOOL {
+            ++*reinterpret_cast<int*>(l);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&n));
+    return n;
+}
+
+}  // namespace
+
+UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
+    // The whole gesture: the button pressed on the Zoom menu's strip and
+    // the mouse dragged off it. The new bar's frame follows the mouse with
+    // the pop-up hidden meanwhile; let go, the bar floats there and the
+    // menus close; Esc instead takes the bar away, leaves no window behind
+    // and shows the pop-up again, still open. A bar torn off before is
+    // placed the same way, out of its dock bar when the user had docked it.
+    FrameFixture fx;
+    UiPumpFor(100);
+    const int nWindowsBefore = ThreadWindowCount();
+    auto openZoom = [&fx]() -> CKivPPopupMenu* {
+        CKivPPopupMenu* pView = fx.Open(2);
+        UI_CHECK(pView != nullptr, "View opens");
+        auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+        pView->GetMenuBar()->SetHighlighted(0);
+        UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
+        UiPumpFor(50);
+        return pZoom->GetPopupMenu();
+    };
+    auto zoomBars = []() {
+        std::vector<CKivPToolBar*> bars;
+        for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+            auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+            if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == static_cast<int>(kZoomBar)) bars.push_back(p);
+        }
+        return bars;
+    };
+    const CPoint ptMid(700, 300), ptDrop(820, 520);
+    // Presses on the strip and drags off it to the right; the hand does the
+    // rest from inside the placement. Answers the pop-up's window.
+    auto drag = [&](CKivPPopupMenu* pSub, TearOffHand& hand) {
+        const HWND hSub = pSub->m_hWnd;
+        g_pHand = &hand;
+        g_hHandPopup = hSub;
+        hand.ptMid = ptMid;
+        hand.ptDrop = ptDrop;
+        const CPoint ptStrip = pSub->GetTearOffRect().CenterPoint();
+        pSub->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptStrip.x, ptStrip.y));
+        UI_CHECK(CWnd::GetCapture() == pSub, "the strip holds the mouse while pressed");
+        CRect rectSub;
+        pSub->GetClientRect(&rectSub);
+        ::SetTimer(nullptr, 0, 30, HandTick);
+        pSub->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectSub.right + 30, ptStrip.y));
+        g_pHand = nullptr;
+        return hSub;
+    };
+
+    // Esc on a new bar; a drop; the bar, docked meanwhile, torn off again
+    // (it leaves its dock bar) and dropped; Esc on the bar torn off before.
+    const struct {
+        bool bDrop, bDockFirst;
+    } rounds[] = {{false, false}, {true, false}, {true, true}, {false, false}};
+    for (int round = 0; round < 4; round++) {
+        const bool bDrop = rounds[round].bDrop;
+        const bool bHadBar = round > 1;
+        if (rounds[round].bDockFirst) {
+            const std::vector<CKivPToolBar*> before = zoomBars();
+            UI_CHECK(before.size() == 1, "round %d: no bar to dock", round);
+            UI_CHECK(KivPDockControlBar(fx.pFrame, before.front(), CBRS_ALIGN_LEFT), "round %d: docked", round);
+            UiPumpFor(50);
+            UI_CHECK(before.front()->GetParentMiniFrame(TRUE) == nullptr, "round %d: still floating", round);
+        }
+        CKivPPopupMenu* pSub = openZoom();
+        UI_CHECK(pSub != nullptr && !pSub->GetTearOffRect().IsRectEmpty(), "round %d: the strip", round);
+        TearOffHand hand;
+        hand.bDrop = bDrop;
+        const HWND hSub = drag(pSub, hand);
+        UI_CHECK(hand.nStep == 2, "round %d: the placement ended before the hand let go (%d)", round, hand.nStep);
+        UI_CHECK(!hand.bPopupShown, "round %d: the pop-up shows while the frame is placed", round);
+        // The frame kept the cursor in the middle of its top while it moved.
+        UI_CHECK(hand.rectAtMid.left == ptMid.x - hand.rectAtMid.Width() / 2 && hand.rectAtMid.top == ptMid.y - 5,
+                 "round %d: the frame at %ld,%ld while the mouse was at %ld,%ld", round, hand.rectAtMid.left,
+                 hand.rectAtMid.top, ptMid.x, ptMid.y);
+        UiPumpFor(100);
+        UI_CHECK(CWnd::GetCapture() == nullptr, "round %d: the mouse stays held", round);
+        const std::vector<CKivPToolBar*> bars = zoomBars();
+        if (bDrop) {
+            UI_CHECK(bars.size() == 1, "round %d: %d bars", round, static_cast<int>(bars.size()));
+            CKivPToolBar* pBar = bars.front();
+            auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pBar->GetParentMiniFrame(TRUE));
+            UI_CHECK(pFrame != nullptr && pFrame->IsWindowVisible() && pBar->IsWindowVisible(), "round %d: floating",
+                     round);
+            CRect rect;
+            pFrame->GetWindowRect(&rect);
+            UI_CHECK(rect.left == ptDrop.x - rect.Width() / 2 && rect.top == ptDrop.y - 5,
+                     "round %d: dropped at %ld,%ld for the mouse at %ld,%ld", round, rect.left, rect.top, ptDrop.x,
+                     ptDrop.y);
+            UI_CHECK(rect.Size() == hand.rectAtMid.Size(), "round %d: the frame changed size", round);
+            CString strName;
+            pBar->GetWindowText(strName);
+            UI_CHECK_EQ_STR(std::string(strName), "Zoom");
+            UI_CHECK(!::IsWindow(hSub) && CKivPPopupMenu::m_pActivePopupMenu == nullptr, "round %d: menus open",
+                     round);
+            {
+                UiCapture shot(::GetDesktopWindow());
+                shot.SavePng("menu_tear_off_dropped");
+            }
+        } else {
+            UI_CHECK(bars.empty(), "round %d: %d bars left", round, static_cast<int>(bars.size()));
+            UI_CHECK(::IsWindow(hSub) && ::IsWindowVisible(hSub) && CKivPPopupMenu::m_pActivePopupMenu == pSub,
+                     "round %d: the pop-up is not back", round);
+            fx.CloseAll();
+            UiPumpFor(100);
+            UI_CHECK(ThreadWindowCount() == nWindowsBefore, "round %d (bar before: %d): %d windows, %d before", round,
+                     bHadBar, ThreadWindowCount(), nWindowsBefore);
+        }
+    }
+}
+
 
 namespace {
 // Counts the WM_MOUSELEAVE messages it gets (and when the first came),
@@ -717,4 +917,97 @@ UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
     UI_CHECK(!bar.GetButton(1)->IsVisible(), "Close hidden again");
     fx.CloseAll();
     bar.DestroyWindow();
+}
+
+UI_TEST(MenuStripDraggedOutWithTheRealMouse) {
+    // The gesture through the system's input, the button really held down
+    // from the press on the strip to the release: the bar's frame must not
+    // start a move of its own (it would take the mouse from the placement)
+    // and lands where the button goes up.
+    FrameFixture fx;
+    CKivPPopupMenu* pView = fx.Open(2);
+    UI_CHECK(pView != nullptr, "View opens");
+    auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+    pView->GetMenuBar()->SetHighlighted(0);
+    UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
+    UiPumpFor(100);
+    CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+    const HWND hSub = pSub->m_hWnd;
+    CRect rectStrip = pSub->GetTearOffRect();
+    pSub->ClientToScreen(&rectStrip);
+    CRect rectSub;
+    pSub->GetWindowRect(&rectSub);
+    const CPoint ptStrip = rectStrip.CenterPoint();
+    RealMouse(ptStrip, 0);
+    UiPumpFor(100);
+    CPoint ptCheck;
+    ::GetCursorPos(&ptCheck);
+    if (ptCheck != ptStrip) UiFail("the cursor cannot be placed on this display");
+    RealMouse(ptStrip, MOUSEEVENTF_LEFTDOWN);
+    UiPumpFor(100);
+    UI_CHECK(CWnd::GetCapture() == pSub, "the press on the strip did not take the mouse");
+    TearOffHand hand;
+    hand.bReal = true;
+    hand.ptMid = CPoint(700, 300);
+    hand.ptDrop = CPoint(820, 520);
+    g_pHand = &hand;
+    g_hHandPopup = hSub;
+    ::SetTimer(nullptr, 0, 100, HandTick);
+    RealMouse(CPoint(rectSub.right + 30, ptStrip.y), 0);
+    for (int i = 0; i < 40 && hand.nStep < 2; i++) UiPumpFor(50);
+    UiPumpFor(200);
+    g_pHand = nullptr;
+    UI_CHECK(hand.nStep == 2, "the placement did not run its course (%d steps)", hand.nStep);
+    UI_CHECK(CWnd::GetCapture() == nullptr && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0, "the mouse stays held");
+    CKivPToolBar* pBar = nullptr;
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        if (p->GetSafeHwnd() != nullptr && p->GetDlgCtrlID() == static_cast<int>(kZoomBar)) pBar = p;
+    }
+    UI_CHECK(pBar != nullptr && pBar->GetParentMiniFrame(TRUE) != nullptr, "no floating bar");
+    CRect rect;
+    pBar->GetParentMiniFrame(TRUE)->GetWindowRect(&rect);
+    // The system's absolute coordinates may land a pixel off.
+    auto closeTo = [&rect](const CRect& r, CPoint pt) {
+        return std::abs(r.left - (pt.x - rect.Width() / 2)) <= 1 && std::abs(r.top - (pt.y - 5)) <= 1;
+    };
+    UI_CHECK(!hand.bPopupShown && closeTo(hand.rectAtMid, hand.ptMid), "the frame at %ld,%ld for the mouse at %ld,%ld",
+             hand.rectAtMid.left, hand.rectAtMid.top, hand.ptMid.x, hand.ptMid.y);
+    UI_CHECK(closeTo(rect, hand.ptDrop), "dropped at %ld,%ld for the mouse at %ld,%ld", rect.left, rect.top,
+             hand.ptDrop.x, hand.ptDrop.y);
+    UI_CHECK(!::IsWindow(hSub) && CKivPPopupMenu::m_pActivePopupMenu == nullptr, "menus open");
+    pBar->DestroyWindow();
+    UiPump();
+}
+
+UI_TEST(MenuTearOffRefusedWhileAnotherWindowHoldsTheMouse) {
+    // Some other window has the mouse when the tear-off starts: the frame
+    // cannot be placed, so no bar is left behind and the menu, hidden for
+    // the placement, shows again and stays the active one.
+    FrameFixture fx;
+    const int nWindowsBefore = ThreadWindowCount();
+    CKivPPopupMenu* pView = fx.Open(2);
+    UI_CHECK(pView != nullptr, "View opens");
+    auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
+    pView->GetMenuBar()->SetHighlighted(0);
+    UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
+    UiPumpFor(50);
+    CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+    const HWND hSub = pSub->m_hWnd;
+    CRect rectSub;
+    pSub->GetWindowRect(&rectSub);
+    fx.pFrame->SetCapture();
+    const BOOL bTorn = pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top));
+    ::ReleaseCapture();
+    UiPumpFor(50);
+    UI_CHECK(!bTorn, "answered torn off");
+    for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
+        auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
+        UI_CHECK(p->GetSafeHwnd() == nullptr || p->GetDlgCtrlID() != static_cast<int>(kZoomBar), "a bar is left");
+    }
+    UI_CHECK(::IsWindow(hSub) && ::IsWindowVisible(hSub) && CKivPPopupMenu::m_pActivePopupMenu == pSub,
+             "the menu is not back");
+    fx.CloseAll();
+    UiPumpFor(100);
+    UI_CHECK(ThreadWindowCount() == nWindowsBefore, "%d windows, %d before", ThreadWindowCount(), nWindowsBefore);
 }
