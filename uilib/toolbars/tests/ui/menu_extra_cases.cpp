@@ -512,6 +512,8 @@ UI_TEST(MenuTearOffJoinsTheLibraryFramesTornOffBars) {
         CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
         CRect rectSub;
         pSub->GetWindowRect(&rectSub);
+        // The release waiting in the queue ends the frame's placement.
+        pSub->PostMessage(WM_LBUTTONUP, 0, 0);
         UI_CHECK(pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top)), "torn off (round %d)", round);
         UiPump();
         fx.CloseAll();
