@@ -869,6 +869,10 @@ BOOL CKivPPopupMenu::TearOffWith(CPoint ptScreen,
             ::DestroyWindow(hBar);
         }
         if (::IsWindow(hSelf) && !::IsWindowVisible(hSelf)) ::ShowWindow(hSelf, SW_SHOWNOACTIVATE);
+        // A bar made for this tear-off is gone with it: the frame forgets it
+        // (the pointer is only its key there; the object may be deleted).
+        if (bMade)
+            if (CKivPFrameCore* pCore = KivPGetFrameCore(pFrame)) pCore->RemoveTearOffBar(pBar);
         return FALSE;
     }
     // Last: the whole chain closes.
