@@ -142,6 +142,9 @@ protected:
     COLORREF m_clrFace = (COLORREF)-1;
     HFONT m_hFont = nullptr;
     UINT m_nAutoRepeatTimeDelay = 0;
+    // Set while painting when the drawing theme painted the whole button
+    // as its background (see OnFillBackground): no classic frame on top.
+    BOOL m_bThemedFace = FALSE;
 
     static BOOL m_bThemedLook;
 };

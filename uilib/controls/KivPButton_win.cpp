@@ -290,6 +290,7 @@ void CKivPButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     CDC* pDC = &memDC.GetDC();
     CRect rectClient = lpDIS->rcItem;
 
+    m_bThemedFace = FALSE;
     OnFillBackground(pDC, rectClient);
 
     const BOOL bPushedLook = (m_bPushed && m_bHighlighted) || m_bChecked;
@@ -305,6 +306,19 @@ void CKivPButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 }
 
 void CKivPButton::OnFillBackground(CDC* pDC, const CRect& rectClient) {
+    // A theme that draws push buttons paints the whole button, frame and
+    // face: it has to come first, under the image and the text, which it
+    // would otherwise cover. The frame step then has nothing left to do.
+    if (m_bThemedLook && m_nFlatStyle != BUTTONSTYLE_NOBORDERS) {
+        UINT uiState = 0;
+        if (!IsWindowEnabled()) uiState |= ODS_DISABLED;
+        if ((m_bPushed && m_bHighlighted) || m_bChecked) uiState |= ODS_SELECTED;
+        if (::GetFocus() == m_hWnd) uiState |= ODS_FOCUS;
+        if (CKivPVisualManager::GetInstance()->OnDrawPushButton(pDC, rectClient, this, uiState)) {
+            m_bThemedFace = TRUE;
+            return;
+        }
+    }
     if (m_bTransparent) {
         KivGlobalData().DrawParentBackground(this, pDC, nullptr);
     } else if (m_clrFace != (COLORREF)-1) {
@@ -318,9 +332,9 @@ void CKivPButton::OnFillBackground(CDC* pDC, const CRect& rectClient) {
     }
 }
 
-void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT uiState) {
+void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT) {
     if (m_nFlatStyle == BUTTONSTYLE_NOBORDERS) return;
-    if (m_bThemedLook && CKivPVisualManager::GetInstance()->OnDrawPushButton(pDC, rectClient, this, uiState)) return;
+    if (m_bThemedFace) return;
     const BOOL bPushedLook = (m_bPushed && m_bHighlighted) || m_bChecked;
     if (!bPushedLook) {
         if (m_nFlatStyle == BUTTONSTYLE_FLAT && !m_bHighlighted) {
