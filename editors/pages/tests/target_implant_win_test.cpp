@@ -517,8 +517,8 @@ TEST(SimSheet, ElementRemovalRenumbersTargetAndImplants) {
 }
 
 // The program's 2003 look with themed buttons: the visual style paints each
-// page button's whole face, and the buttons of the atoms, target and
-// implants pages still show their texts on it (they were empty boxes).
+// page button's whole face, and the buttons of the atoms, target, implants
+// and potentials pages still show their texts on it (they were empty boxes).
 TEST(PageButtons, TextsShowUnderThe2003Look) {
     struct LookRestorer {
         ~LookRestorer() {
@@ -539,7 +539,7 @@ TEST(PageButtons, TextsShowUnderThe2003Look) {
     UiMessageBoxReader boxes(IDOK);
     std::vector<std::string> seen, empty;
     sheet.m_step = [&](Sheet& s) {
-        for (int iPage : {1, 2, 3}) {
+        for (int iPage : {1, 2, 3, 5}) {
             ASSERT_TRUE(s.SetActivePage(iPage));
             CWnd* pPage = s.GetActivePage();
             Shot(s, ("simsheet_2003_page" + std::to_string(iPage + 1)).c_str());
@@ -563,6 +563,6 @@ TEST(PageButtons, TextsShowUnderThe2003Look) {
     };
     sheet.DoModal();
     ASSERT_TRUE(sheet.m_bStepRan);
-    EXPECT_GE(seen.size(), 2u + 5u + 8u) << "the atoms, target and implants pages' buttons";
+    EXPECT_GE(seen.size(), 2u + 5u + 8u + 2u) << "the atoms, target, implants and potentials pages' buttons";
     EXPECT_TRUE(empty.empty()) << "buttons drawn without their text: " << ::testing::PrintToString(empty);
 }
