@@ -360,8 +360,13 @@ void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT) {
 void CKivPButton::OnDrawFocusRect(CDC* pDC, const CRect& rectClient) {
     CRect rect = rectClient;
     rect.DeflateRect(2, 2);
-    const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : KivGlobalData().buttonFaceColor;
-    pDC->Draw3dRect(rect, clrFace, clrFace);
+    // The dotted rectangle inverts what is under it: on a classic face it is
+    // first framed in the face colour, so that it shows the same on any
+    // button; a theme's face is left as the theme drew it.
+    if (!m_bThemedFace) {
+        const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : KivGlobalData().buttonFaceColor;
+        pDC->Draw3dRect(rect, clrFace, clrFace);
+    }
     pDC->DrawFocusRect(rect);
 }
 

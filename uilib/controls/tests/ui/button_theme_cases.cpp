@@ -94,7 +94,8 @@ UI_TEST(CtlThemedButtonKeepsTextAndImage) {
         UI_CHECK(nImage >= 4, "%s: the arrow image is drawn (%d black pixels)", look.name, nImage);
 
         auto* p2003 = dynamic_cast<CKivPVisualManager2003*>(CKivPVisualManager::GetInstance());
-        if (std::unique_ptr<UiCapture> face = ThemedFaceAlone(p2003, CSize(cx, cy))) {
+        const std::unique_ptr<UiCapture> face = ThemedFaceAlone(p2003, CSize(cx, cy));
+        if (face != nullptr) {
             // Left of the centred text the button shows the style's own face.
             const CPoint at(6, cy / 2);
             UI_CHECK(shotText.Pixel(at.x, at.y) == face->Pixel(at.x, at.y), "2003: the themed face %06lx, not %06lx",
@@ -102,6 +103,15 @@ UI_TEST(CtlThemedButtonKeepsTextAndImage) {
                      static_cast<unsigned long>(shotText.Pixel(at.x, at.y)));
         } else if (p2003 != nullptr) {
             std::printf("note: no visual style for buttons here; the 2003 look draws them classically\n");
+        }
+        // With the focus, the dotted rectangle goes straight onto the
+        // theme's face, with no frame of the classic face colour under it.
+        text.SetFocus();
+        UiCapture focus = CtlShot(text, (name + "_focus").c_str());
+        if (face != nullptr) {
+            int nClassic = 0;
+            for (int x = 2; x < cx - 2; ++x) nClassic += focus.Pixel(x, 2) == KivGlobalData().buttonFaceColor;
+            UI_CHECK(nClassic == 0, "2003: the focus rectangle on a classic frame (%d pixels)", nClassic);
         }
         text.DestroyWindow();
         image.DestroyWindow();
