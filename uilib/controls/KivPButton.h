@@ -109,6 +109,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnGetCheck(WPARAM, LPARAM);
+    afx_msg LRESULT OnGetState(WPARAM, LPARAM);
     afx_msg LRESULT OnSetCheck(WPARAM fCheck, LPARAM);
     afx_msg LRESULT OnSetImage(WPARAM, LPARAM);
     afx_msg LRESULT OnGetImage(WPARAM, LPARAM);

@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CKivPButton, CButton)
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_MESSAGE(BM_GETCHECK, OnGetCheck)
+    ON_MESSAGE(BM_GETSTATE, OnGetState)
     ON_MESSAGE(BM_SETCHECK, OnSetCheck)
     ON_MESSAGE(BM_SETIMAGE, OnSetImage)
     ON_MESSAGE(BM_GETIMAGE, OnGetImage)
@@ -651,6 +652,14 @@ BOOL CKivPButton::PreTranslateMessage(MSG* pMsg) {
 }
 
 // ---- Button messages
+
+// The system's button class keeps no hot state for an owner-drawn button;
+// the drawing theme asks for it here to paint the hovered face.
+LRESULT CKivPButton::OnGetState(WPARAM, LPARAM) {
+    LRESULT state = Default();
+    if (m_bHighlighted) state |= BST_HOT;
+    return state;
+}
 
 LRESULT CKivPButton::OnGetCheck(WPARAM, LPARAM) {
     return (m_bCheckButton || m_bRadioButton) && m_bChecked ? BST_CHECKED : BST_UNCHECKED;

@@ -29,9 +29,10 @@ int CountPixels(const UiCapture& shot, const CRect& rect, COLORREF clr) {
     return n;
 }
 
-// What the visual-styles library paints for a push button at rest of that
-// size, on a white background; null when the look has no button theme.
-std::unique_ptr<UiCapture> ThemedFaceAlone(CKivPVisualManager2003* p2003, CSize size) {
+// What the visual-styles library paints for a push button of that size in
+// that state (1 at rest, 2 hot, 3 pressed), on a white background; null when
+// the look has no button theme.
+std::unique_ptr<UiCapture> ThemedFaceAlone(CKivPVisualManager2003* p2003, CSize size, int nState) {
     if (p2003 == nullptr || p2003->themes[CKivPThemeLibrary::Button] == nullptr) return nullptr;
     CWnd wnd;
     if (!wnd.CreateEx(0, AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))), "face",
@@ -41,7 +42,7 @@ std::unique_ptr<UiCapture> ThemedFaceAlone(CKivPVisualManager2003* p2003, CSize 
     {
         CClientDC dc(&wnd);
         const CRect rect(CPoint(0, 0), size);
-        p2003->pfnDrawThemeBackground(p2003->themes[CKivPThemeLibrary::Button], dc.GetSafeHdc(), 1, 1, &rect,
+        p2003->pfnDrawThemeBackground(p2003->themes[CKivPThemeLibrary::Button], dc.GetSafeHdc(), 1, nState, &rect,
                                       nullptr);
     }
     auto shot = std::make_unique<UiCapture>(wnd.m_hWnd);
@@ -94,7 +95,7 @@ UI_TEST(CtlThemedButtonKeepsTextAndImage) {
         UI_CHECK(nImage >= 4, "%s: the arrow image is drawn (%d black pixels)", look.name, nImage);
 
         auto* p2003 = dynamic_cast<CKivPVisualManager2003*>(CKivPVisualManager::GetInstance());
-        const std::unique_ptr<UiCapture> face = ThemedFaceAlone(p2003, CSize(cx, cy));
+        const std::unique_ptr<UiCapture> face = ThemedFaceAlone(p2003, CSize(cx, cy), 1);
         if (face != nullptr) {
             // Left of the centred text the button shows the style's own face.
             const CPoint at(6, cy / 2);
@@ -103,6 +104,26 @@ UI_TEST(CtlThemedButtonKeepsTextAndImage) {
                      static_cast<unsigned long>(shotText.Pixel(at.x, at.y)));
         } else if (p2003 != nullptr) {
             std::printf("note: no visual style for buttons here; the 2003 look draws them classically\n");
+        }
+        // Hovered, the theme paints its hot face (the button tracks the mouse
+        // itself: the system's button class knows no hot state).
+        if (face != nullptr) {
+            const std::unique_ptr<UiCapture> hot = ThemedFaceAlone(p2003, CSize(cx, cy), 2);
+            UiPostAndPump(text.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(cx / 2, cy / 2));
+            UI_CHECK(text.IsHighlighted(), "2003: hot after the mouse entered");
+            UiCapture shotHot = CtlShot(text, (name + "_hot").c_str());
+            // Where the two faces differ (mostly the frame) the hot one shows,
+            // but for the text over it and the corners blended with the
+            // background.
+            int nDiffer = 0, nShown = 0;
+            for (int y = 0; y < cy; ++y)
+                for (int x = 0; x < cx; ++x) {
+                    if (face->Pixel(x, y) == hot->Pixel(x, y)) continue;
+                    ++nDiffer;
+                    nShown += shotHot.Pixel(x, y) == hot->Pixel(x, y);
+                }
+            UI_CHECK(nShown * 10 >= nDiffer * 9, "2003: %d of the %d pixels of the hot face shown", nShown, nDiffer);
+            UiPostAndPump(text.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(cx + 20, cy / 2));
         }
         // With the focus, the dotted rectangle goes straight onto the
         // theme's face, with no frame of the classic face colour under it.
