@@ -109,6 +109,7 @@ protected:
     afx_msg BOOL OnEraseBkgnd(CDC* pDC);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnGetCheck(WPARAM, LPARAM);
+    afx_msg LRESULT OnGetState(WPARAM, LPARAM);
     afx_msg LRESULT OnSetCheck(WPARAM fCheck, LPARAM);
     afx_msg LRESULT OnSetImage(WPARAM, LPARAM);
     afx_msg LRESULT OnGetImage(WPARAM, LPARAM);
@@ -142,6 +143,9 @@ protected:
     COLORREF m_clrFace = (COLORREF)-1;
     HFONT m_hFont = nullptr;
     UINT m_nAutoRepeatTimeDelay = 0;
+    // Set while painting when the drawing theme painted the whole button
+    // as its background (see OnFillBackground): no classic frame on top.
+    BOOL m_bThemedFace = FALSE;
 
     static BOOL m_bThemedLook;
 };

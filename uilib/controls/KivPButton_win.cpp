@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CKivPButton, CButton)
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
     ON_MESSAGE(BM_GETCHECK, OnGetCheck)
+    ON_MESSAGE(BM_GETSTATE, OnGetState)
     ON_MESSAGE(BM_SETCHECK, OnSetCheck)
     ON_MESSAGE(BM_SETIMAGE, OnSetImage)
     ON_MESSAGE(BM_GETIMAGE, OnGetImage)
@@ -290,6 +291,7 @@ void CKivPButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     CDC* pDC = &memDC.GetDC();
     CRect rectClient = lpDIS->rcItem;
 
+    m_bThemedFace = FALSE;
     OnFillBackground(pDC, rectClient);
 
     const BOOL bPushedLook = (m_bPushed && m_bHighlighted) || m_bChecked;
@@ -305,6 +307,19 @@ void CKivPButton::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
 }
 
 void CKivPButton::OnFillBackground(CDC* pDC, const CRect& rectClient) {
+    // A theme that draws push buttons paints the whole button, frame and
+    // face: it has to come first, under the image and the text, which it
+    // would otherwise cover. The frame step then has nothing left to do.
+    if (m_bThemedLook && m_nFlatStyle != BUTTONSTYLE_NOBORDERS) {
+        UINT uiState = 0;
+        if (!IsWindowEnabled()) uiState |= ODS_DISABLED;
+        if ((m_bPushed && m_bHighlighted) || m_bChecked) uiState |= ODS_SELECTED;
+        if (::GetFocus() == m_hWnd) uiState |= ODS_FOCUS;
+        if (CKivPVisualManager::GetInstance()->OnDrawPushButton(pDC, rectClient, this, uiState)) {
+            m_bThemedFace = TRUE;
+            return;
+        }
+    }
     if (m_bTransparent) {
         KivGlobalData().DrawParentBackground(this, pDC, nullptr);
     } else if (m_clrFace != (COLORREF)-1) {
@@ -318,9 +333,9 @@ void CKivPButton::OnFillBackground(CDC* pDC, const CRect& rectClient) {
     }
 }
 
-void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT uiState) {
+void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT) {
     if (m_nFlatStyle == BUTTONSTYLE_NOBORDERS) return;
-    if (m_bThemedLook && CKivPVisualManager::GetInstance()->OnDrawPushButton(pDC, rectClient, this, uiState)) return;
+    if (m_bThemedFace) return;
     const BOOL bPushedLook = (m_bPushed && m_bHighlighted) || m_bChecked;
     if (!bPushedLook) {
         if (m_nFlatStyle == BUTTONSTYLE_FLAT && !m_bHighlighted) {
@@ -346,8 +361,13 @@ void CKivPButton::OnDrawBorder(CDC* pDC, CRect& rectClient, UINT uiState) {
 void CKivPButton::OnDrawFocusRect(CDC* pDC, const CRect& rectClient) {
     CRect rect = rectClient;
     rect.DeflateRect(2, 2);
-    const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : KivGlobalData().buttonFaceColor;
-    pDC->Draw3dRect(rect, clrFace, clrFace);
+    // The dotted rectangle inverts what is under it: on a classic face it is
+    // first framed in the face colour, so that it shows the same on any
+    // button; a theme's face is left as the theme drew it.
+    if (!m_bThemedFace) {
+        const COLORREF clrFace = m_clrFace != (COLORREF)-1 ? m_clrFace : KivGlobalData().buttonFaceColor;
+        pDC->Draw3dRect(rect, clrFace, clrFace);
+    }
     pDC->DrawFocusRect(rect);
 }
 
@@ -632,6 +652,14 @@ BOOL CKivPButton::PreTranslateMessage(MSG* pMsg) {
 }
 
 // ---- Button messages
+
+// The system's button class keeps no hot state for an owner-drawn button;
+// the drawing theme asks for it here to paint the hovered face.
+LRESULT CKivPButton::OnGetState(WPARAM, LPARAM) {
+    LRESULT state = Default();
+    if (m_bHighlighted) state |= BST_HOT;
+    return state;
+}
 
 LRESULT CKivPButton::OnGetCheck(WPARAM, LPARAM) {
     return (m_bCheckButton || m_bRadioButton) && m_bChecked ? BST_CHECKED : BST_UNCHECKED;

@@ -19,6 +19,9 @@
 #include "BrowserStandIn.h"
 #include "Cell.h"
 #include "ImplantsPageRows.h"
+#include "KivPButton.h"
+#include "KivPSystemData.h"
+#include "KivPVisualManager2003.h"
 #include "Layer.h"
 #include "MaterialsCatalog.h"
 #include "SimMaterials.h"
@@ -511,4 +514,55 @@ TEST(SimSheet, ElementRemovalRenumbersTargetAndImplants) {
         EXPECT_EQ(CellOf(layer, 1).m_nFirst, 2);
         EXPECT_EQ(static_cast<const CSubImp*>(sim->m_SubImps.GetHead())->m_Projectiles, (std::vector<int>{2, 1}));
     }
+}
+
+// The program's 2003 look with themed buttons: the visual style paints each
+// page button's whole face, and the buttons of the atoms, target, implants
+// and potentials pages still show their texts on it (they were empty boxes).
+TEST(PageButtons, TextsShowUnderThe2003Look) {
+    struct LookRestorer {
+        ~LookRestorer() {
+            CKivPButton::EnableThemedLook(FALSE);
+            CKivPVisualManager::SelectVisualTheme(nullptr);
+        }
+    } restore;
+    CKivPVisualManager::SelectVisualTheme(RUNTIME_CLASS(CKivPVisualManager2003));
+    CKivPButton::EnableThemedLook(TRUE);
+    auto* p2003 = dynamic_cast<CKivPVisualManager2003*>(CKivPVisualManager::GetInstance());
+    ASSERT_NE(p2003, nullptr);
+    if (p2003->themes[CKivPThemeLibrary::Button] == nullptr)
+        std::printf("note: no visual style for buttons here; they are drawn classically\n");
+
+    Catalog catalog;
+    auto sim = NewSimulation({"Si"});
+    Sheet sheet(sim.get(), 0);
+    UiMessageBoxReader boxes(IDOK);
+    std::vector<std::string> seen, empty;
+    sheet.m_step = [&](Sheet& s) {
+        for (int iPage : {1, 2, 3, 5}) {
+            ASSERT_TRUE(s.SetActivePage(iPage));
+            CWnd* pPage = s.GetActivePage();
+            Shot(s, ("simsheet_2003_page" + std::to_string(iPage + 1)).c_str());
+            for (HWND h = ::GetWindow(pPage->m_hWnd, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+                auto* pButton = dynamic_cast<CKivPButton*>(CWnd::FromHandlePermanent(h));
+                const std::string text = UiWindowText(h);
+                if (pButton == nullptr || !::IsWindowVisible(h) || text.empty()) continue;
+                seen.push_back(text);
+                const COLORREF clrText =
+                    ::IsWindowEnabled(h) ? KivGlobalData().buttonTextColor : KivGlobalData().grayTextColor;
+                UiCapture shot(h);
+                // Inside the frame only the text (and a menu button's
+                // arrow) can have the text colour.
+                int n = 0;
+                for (int y = 4; y < shot.Height() - 4; ++y)
+                    for (int x = 4; x < shot.Width() - 4; ++x) n += shot.Pixel(x, y) == clrText;
+                if (n < 20) empty.push_back(text + " (" + std::to_string(n) + " pixels)");
+            }
+        }
+        Click(s, IDCANCEL);
+    };
+    sheet.DoModal();
+    ASSERT_TRUE(sheet.m_bStepRan);
+    EXPECT_GE(seen.size(), 2u + 5u + 8u + 2u) << "the atoms, target, implants and potentials pages' buttons";
+    EXPECT_TRUE(empty.empty()) << "buttons drawn without their text: " << ::testing::PrintToString(empty);
 }

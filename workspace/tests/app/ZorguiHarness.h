@@ -212,4 +212,47 @@ inline HWND ToHwnd(const std::string& hwnd) {
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
 }
 
+// How many pixels of the client area of a window (of any process) have that
+// colour, leaving out a margin along its edges: whether a control drew its
+// text or picture at all. -1 when the window cannot be read. The pixels
+// are read through its top-level window's own DC, as SnapWindow does: a
+// child window's DC of another process reads back black here.
+inline int CountColourInside(const std::string& hwnd, COLORREF clr, int margin) {
+    if (hwnd.empty()) return -1;
+    HWND h = ToHwnd(hwnd);
+    HWND hTop = ::GetAncestor(h, GA_ROOT);
+    RECT rcTop, rc;
+    if (!::IsWindow(h) || hTop == nullptr || !::GetWindowRect(hTop, &rcTop) || !::GetClientRect(h, &rc)) return -1;
+    ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    ::OffsetRect(&rc, -rcTop.left, -rcTop.top);
+    const int cx = rcTop.right - rcTop.left, cy = rcTop.bottom - rcTop.top;
+    if (cx <= 0 || cy <= 0) return -1;
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = -cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    HDC hdcWnd = ::GetWindowDC(hTop);
+    HDC hdcMem = ::CreateCompatibleDC(hdcWnd);
+    void* pBits = nullptr;
+    HBITMAP hbm = ::CreateDIBSection(hdcWnd, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
+    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcWnd, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    // DIB pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
+    const unsigned want = (GetRValue(clr) << 16) | (GetGValue(clr) << 8) | GetBValue(clr);
+    const unsigned* pixels = static_cast<const unsigned*>(pBits);
+    int n = 0;
+    for (int y = rc.top + margin; y < rc.bottom - margin; ++y)
+        for (int x = rc.left + margin; x < rc.right - margin; ++x)
+            if (x >= 0 && y >= 0 && x < cx && y < cy) n += (pixels[y * cx + x] & 0xFFFFFF) == want;
+    ::SelectObject(hdcMem, hOld);
+    ::DeleteObject(hbm);
+    ::DeleteDC(hdcMem);
+    ::ReleaseDC(hTop, hdcWnd);
+    return n;
+}
+
 }  // namespace zorgui_test
