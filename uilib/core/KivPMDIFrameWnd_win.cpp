@@ -264,7 +264,11 @@ BOOL CKivPMDIFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* p
     m_Impl.LoadToolbarOptions();
     if (!CMDIFrameWnd::LoadFrame(nIDResource, dwDefaultStyle, pParentWnd, pContext)) return FALSE;
     m_Impl.OnLoadFrame();
-    if (m_Impl.GetMenuBar() != nullptr) m_Impl.SetDefaultMenu(m_hMenuDefault);
+    // The window's menu went to the menu bar when the bar was bound, so the
+    // base class found none to keep: the frame takes the bar's, or closing
+    // the last document would ask the bar for no menu at all, and it would
+    // go on showing (and saving as the frame's) the document's titles.
+    if (m_Impl.GetMenuBar() != nullptr) m_hMenuDefault = m_Impl.GetDefaultMenu();
     return TRUE;
 }
 

@@ -552,11 +552,20 @@ BOOL CKivPMenuBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
         SetDefaultItemsOf(pTemplate->m_nIDResource);
         bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, pTemplate->m_nIDResource) && bSaved;
     }
-    // Never another menu's titles under the frame menu's key.
-    if (m_hDefaultMenu != nullptr && !LoadFromCache(m_hDefaultMenu) && ::IsMenu(m_hDefaultMenu))
+    // Never another menu's titles under the frame menu's key: without the
+    // frame's menu at hand (the bar was told of none) that key keeps what
+    // it held, and the next start reads the frame's own titles from it.
+    BOOL bDefaultShown = m_hDefaultMenu != nullptr && LoadFromCache(m_hDefaultMenu);
+    if (!bDefaultShown && m_hDefaultMenu != nullptr && ::IsMenu(m_hDefaultMenu)) {
         BuildFromMenu(m_hDefaultMenu);
-    SetDefaultItemsOf(m_uiDefMenuResId);
-    bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) && bSaved;
+        bDefaultShown = TRUE;
+    }
+    if (bDefaultShown) {
+        SetDefaultItemsOf(m_uiDefMenuResId);
+        bSaved = CKivPToolBar::SaveState(lpszProfileName, nIndex, uiID == (UINT)-1 ? 0 : uiID) && bSaved;
+    } else {
+        bSaved = FALSE;
+    }
     if (m_hMenu != nullptr && !LoadFromCache(m_hMenu) && ::IsMenu(m_hMenu)) BuildFromMenu(m_hMenu);
     if (bMaximized) SetMaximizeMode(TRUE, pChild, FALSE);
     if (GetSafeHwnd() != nullptr) {

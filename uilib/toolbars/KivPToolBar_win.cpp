@@ -331,6 +331,10 @@ void CKivPToolBar::EnableCustomizeButton(BOOL bEnable, UINT uiCustomizeCmd, cons
         m_pCustomizeBtn = nullptr;
         m_bHasChevronCommand = FALSE;
     }
+    // A bar already laid out makes room for the chevron (or gives it back)
+    // now, not at its next change: a bar that is never changed would show
+    // it only from the start after its state was saved.
+    if (GetSafeHwnd() != nullptr) AdjustLayout();
     AdjustDockingLayout();
 }
 

@@ -217,3 +217,32 @@ UI_TEST(MenuBarKeepsTheWindowButtonsWhenTheMenuChanges) {
     pChild->DestroyWindow();
     UiPump();
 }
+
+// A bar told of no menu at all (a frame that lost its own) while a
+// document's menu showed: saving leaves the frame's key as it was, never
+// with the document's titles, and says the state was not all saved.
+UI_TEST(MenuBarWithoutItsFrameMenuNeverSavesADocumentsTitlesAsTheFrames) {
+    StateScope state;
+    TemplateScope doc(kDocMenu);
+    {
+        MenuBarFrame fx;
+        UI_CHECK(fx.bar.SaveState(state.path), "saved");
+    }
+    {
+        MenuBarFrame fx;
+        fx.bar.LoadState(state.path);
+        const HMENU hFrameMenu = fx.bar.GetDefaultMenu();
+        fx.bar.CreateFromMenu(doc.p->m_hMenuShared);
+        fx.bar.CreateFromMenu(nullptr, TRUE);
+        UI_CHECK(fx.bar.GetDefaultMenu() == nullptr, "a default menu");
+        UI_CHECK(!fx.bar.SaveState(state.path), "reported as saved");
+        fx.bar.CreateFromMenu(hFrameMenu, TRUE);
+    }
+    {
+        MenuBarFrame fx;
+        fx.bar.LoadState(state.path);
+        UI_CHECK_EQ_STR(fx.Titles(), "&File|&Help");
+        fx.bar.CreateFromMenu(doc.p->m_hMenuShared);
+        UI_CHECK_EQ_STR(fx.Titles(), "&File|&Edit|&Window|&Help");
+    }
+}

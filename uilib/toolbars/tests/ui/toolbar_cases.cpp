@@ -264,6 +264,38 @@ UI_TEST(ToolBarChevronHidesWhatDoesNotFit) {
              "chevron at %ld", fx.bar->GetChevron()->Rect().right);
 }
 
+// A customise command given to a bar that is already docked and laid out
+// shows its chevron at once, with room made for it beside the buttons,
+// and taking the command away gives the room back.
+UI_TEST(ToolBarChevronOfACustomiseCommandShowsAtOnce) {
+    BarsFixture fx;
+    CKivPToolbarButton* pChevron = fx.bar->GetChevron();
+    UI_CHECK(pChevron != nullptr && pChevron->m_bIsHidden, "a chevron without command or hidden buttons shows");
+    CRect rectBefore;
+    fx.bar->GetWindowRect(&rectBefore);
+
+    fx.bar->EnableCustomizeButton(TRUE, 28399, "&Customize...");
+    pChevron = fx.bar->GetChevron();
+    CRect rectClient, rectAfter;
+    fx.bar->GetClientRect(&rectClient);
+    fx.bar->GetWindowRect(&rectAfter);
+    UI_CHECK(!pChevron->m_bIsHidden && pChevron->Rect().right == rectClient.right - 1, "chevron hidden or at %ld",
+             pChevron->Rect().right);
+    UI_CHECK(fx.bar->GetHiddenIndexes().IsEmpty(), "buttons went behind the chevron");
+    for (int i = 0; i < fx.bar->GetCount(); i++) {
+        CKivPToolbarButton* p = fx.bar->GetButton(i);
+        if (p != pChevron && !p->IsSeparator())
+            UI_CHECK(!p->m_bIsHidden && p->Rect().right <= pChevron->Rect().left, "button %d under the chevron", i);
+    }
+    UI_CHECK(rectAfter.Width() > rectBefore.Width(), "no room made: %d, before %d", rectAfter.Width(),
+             rectBefore.Width());
+
+    fx.bar->EnableCustomizeButton(TRUE, 0, "");
+    fx.bar->GetWindowRect(&rectAfter);
+    UI_CHECK(fx.bar->GetChevron()->m_bIsHidden, "the chevron stays");
+    UI_CHECK(rectAfter.Width() == rectBefore.Width(), "width %d, before %d", rectAfter.Width(), rectBefore.Width());
+}
+
 UI_TEST(ToolBarStateSurvivesARestart) {
     StateWorkspace sw;
     std::vector<UINT> edited;
