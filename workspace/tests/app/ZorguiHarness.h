@@ -42,6 +42,20 @@ bool IsWindowAlive(const std::string& hwnd);
 // A PNG of the window as it stands on the screen, under the build tree's
 // artefact folder; the file's path ("" when it could not be written).
 std::string SnapWindow(const std::string& hwnd, const std::string& name);
+// The pixels of a top-level window (of any process) with its frame, as
+// 0x00RRGGBB in rows from the top, read through the window's own DC: the
+// screen's and a child window's of another process read black under a
+// display without a compositor.
+struct WindowPixels {
+    std::vector<unsigned> pixels;
+    int cx = 0, cy = 0;
+    POINT origin{};  // the window's top-left corner on the screen
+};
+// As the window stands now; false (and nothing read) when it cannot be read.
+bool ReadWindowPixels(HWND h, WindowPixels& out);
+// After making it draw itself afresh and giving it time to: what a user
+// sees. Empty (no pixels, no size) when it cannot be read.
+WindowPixels CaptureWindow(const std::string& hwnd);
 
 // The program, started from its folder with a working folder of its own.
 class Program {
@@ -225,33 +239,14 @@ inline int CountColourInside(const std::string& hwnd, COLORREF clr, int margin) 
     if (!::IsWindow(h) || hTop == nullptr || !::GetWindowRect(hTop, &rcTop) || !::GetClientRect(h, &rc)) return -1;
     ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rc), 2);
     ::OffsetRect(&rc, -rcTop.left, -rcTop.top);
-    const int cx = rcTop.right - rcTop.left, cy = rcTop.bottom - rcTop.top;
-    if (cx <= 0 || cy <= 0) return -1;
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    HDC hdcWnd = ::GetWindowDC(hTop);
-    HDC hdcMem = ::CreateCompatibleDC(hdcWnd);
-    void* pBits = nullptr;
-    HBITMAP hbm = ::CreateDIBSection(hdcWnd, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcWnd, 0, 0, SRCCOPY);
-    ::GdiFlush();
+    WindowPixels snap;
+    if (!ReadWindowPixels(hTop, snap)) return -1;
     // DIB pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
     const unsigned want = (GetRValue(clr) << 16) | (GetGValue(clr) << 8) | GetBValue(clr);
-    const unsigned* pixels = static_cast<const unsigned*>(pBits);
     int n = 0;
     for (int y = rc.top + margin; y < rc.bottom - margin; ++y)
         for (int x = rc.left + margin; x < rc.right - margin; ++x)
-            if (x >= 0 && y >= 0 && x < cx && y < cy) n += (pixels[y * cx + x] & 0xFFFFFF) == want;
-    ::SelectObject(hdcMem, hOld);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdcMem);
-    ::ReleaseDC(hTop, hdcWnd);
+            if (x >= 0 && y >= 0 && x < snap.cx && y < snap.cy) n += snap.pixels[y * snap.cx + x] == want;
     return n;
 }
 

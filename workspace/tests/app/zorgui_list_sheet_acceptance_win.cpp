@@ -103,55 +103,11 @@ void ClickHeading(const std::string& hHeader, const std::string& heading) {
     ADD_FAILURE() << "no heading " << heading;
 }
 
-// A top-level window of another process as 0xRRGGBB pixels, row by row,
-// and a child's client rectangle in those pixels' coordinates. (Its own
-// DC: a child window's or the screen's reads black under a display without
-// a compositor.)
-struct WindowPixels {
-    std::vector<unsigned> pixels;
-    int cx = 0, cy = 0;
-    POINT origin{};  // the window's top-left corner on the screen
-};
-HWND Handle(const std::string& hwnd) {
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
-}
-WindowPixels CaptureWindow(const std::string& hwnd) {
-    WindowPixels shot;
-    HWND h = Handle(hwnd);
-    RECT rc{};
-    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return shot;
-    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    ::Sleep(500);
-    shot.cx = rc.right - rc.left;
-    shot.cy = rc.bottom - rc.top;
-    shot.origin = {rc.left, rc.top};
-    if (shot.cx <= 0 || shot.cy <= 0) return shot;
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = shot.cx;
-    bmi.bmiHeader.biHeight = -shot.cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    HDC hdc = ::GetWindowDC(h);
-    HDC hdcMem = ::CreateCompatibleDC(hdc);
-    void* pBits = nullptr;
-    HBITMAP hbm = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-    ::BitBlt(hdcMem, 0, 0, shot.cx, shot.cy, hdc, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    shot.pixels.assign(static_cast<const unsigned*>(pBits),
-                       static_cast<const unsigned*>(pBits) + static_cast<size_t>(shot.cx) * shot.cy);
-    for (unsigned& p : shot.pixels) p &= 0xFFFFFF;
-    ::SelectObject(hdcMem, hOld);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdcMem);
-    ::ReleaseDC(h, hdc);
-    return shot;
-}
+// A child's client rectangle in the pixels of its top-level window (see
+// CaptureWindow).
 RECT InShot(const WindowPixels& shot, const std::string& hChild, RECT rc) {
     POINT pt = {0, 0};
-    ::ClientToScreen(Handle(hChild), &pt);
+    ::ClientToScreen(ToHwnd(hChild), &pt);
     ::OffsetRect(&rc, pt.x - shot.origin.x, pt.y - shot.origin.y);
     return rc;
 }
@@ -281,7 +237,7 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     const WindowPixels shot = CaptureWindow(hMain);
     ASSERT_FALSE(shot.pixels.empty());
     RECT barRect{};
-    ::GetClientRect(Handle(hStatus), &barRect);
+    ::GetClientRect(ToHwnd(hStatus), &barRect);
     const long cx = barRect.right;
     EXPECT_GT(panes[0].rc.right - panes[0].rc.left, cx / 2);
     for (size_t i = 1; i < panes.size(); i++) {
