@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,76 @@ inline int CountColourInside(const std::string& hwnd, COLORREF clr, int margin) 
         for (int x = rc.left + margin; x < rc.right - margin; ++x)
             if (x >= 0 && y >= 0 && x < snap.cx && y < snap.cy) n += snap.pixels[y * snap.cx + x] == want;
     return n;
+}
+
+// The cells of a list row as ListRows gives it (split at its tabs).
+inline std::vector<std::string> RowCells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::istringstream in(row);
+    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+    return cells;
+}
+// The first column of each row of a list view, in its order: the
+// simulations list's names.
+inline std::vector<std::string> FirstColumn(const std::string& hList) {
+    std::vector<std::string> names;
+    for (const std::string& row : ListRows(hList)) names.push_back(row.substr(0, row.find('\t')));
+    return names;
+}
+// The state column of a row of the simulations list ("" when the row is
+// missing or the list could not be read).
+inline std::string RowState(const std::string& hList, size_t row) {
+    const std::vector<std::string> rows = ListRows(hList);
+    if (row >= rows.size()) return std::string();
+    const std::vector<std::string> cells = RowCells(rows[row]);
+    return cells.size() > 1 ? cells[1] : std::string();
+}
+// The cells of the list's one row once its run has ended ("Hora Fin"
+// filled in, no longer "Simulando"); empty when it did not end in time or
+// the list holds more than one row. A read can fail while the program is
+// busy: it is only asked again.
+inline std::vector<std::string> WaitRunEnd(const std::string& hList, int waitMs) {
+    std::vector<std::string> cells;
+    bool many = false;
+    const bool ended = WaitFor(
+        [&] {
+            const std::vector<std::string> rows = ListRows(hList);
+            many = rows.size() > 1;
+            if (rows.size() != 1) return many;
+            cells = RowCells(rows[0]);
+            return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
+        },
+        waitMs, 250);
+    return ended && !many ? cells : std::vector<std::string>();
+}
+
+// The points of an engine's depth profile (lines of depth and
+// concentration; comments and blank lines left out), and how many of them
+// have a concentration: whether the run simulated ions.
+inline void CountProfilePoints(const std::string& text, int& points, int& filled) {
+    std::istringstream profile(text);
+    points = 0;
+    filled = 0;
+    for (std::string line; std::getline(profile, line);) {
+        std::istringstream values(line);
+        double depth = 0.0, concentration = 0.0;
+        if (line.empty() || line[0] == '#' || !(values >> depth >> concentration)) continue;
+        ++points;
+        if (concentration > 0.0) ++filled;
+    }
+}
+
+// The page of a property sheet with that caption ("" when it is not there).
+inline std::string SheetPage(const std::string& hSheet, const std::string& caption) {
+    for (const ChildWindow& w : Children(hSheet))
+        if (w.cls == "#32770" && w.text == caption) return w.hwnd;
+    return std::string();
+}
+
+// Whether the program keeps a stored layout of its control bar with that id.
+inline bool HasBarState(int id) {
+    return KeyExists(HKEY_CURRENT_USER,
+                     std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" + std::to_string(id));
 }
 
 }  // namespace zorgui_test

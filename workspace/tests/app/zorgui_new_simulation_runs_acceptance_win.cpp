@@ -43,13 +43,6 @@ std::string Host(const std::string& unixPath) {
     return p;
 }
 
-std::vector<std::string> Cells(const std::string& row) {
-    std::vector<std::string> cells;
-    std::istringstream in(row);
-    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
-    return cells;
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
@@ -84,13 +77,6 @@ void MakeEmptyWorkspace(const std::string& folder, const std::string& engine) {
     WriteFile(folder + "\\data\\workspace.dat", "");
     WriteFile(folder + "\\data\\tbldefup.dat", "N14.den\r\n");
     ASSERT_NE(::GetFileAttributesA((folder + "\\sims\\Tables\\N14.den").c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-// The page of the sheet with that caption ("" when it is not there).
-std::string SheetPage(const std::string& hSheet, const std::string& caption) {
-    for (const ChildWindow& w : Children(hSheet))
-        if (w.cls == "#32770" && w.text == caption) return w.hwnd;
-    return std::string();
 }
 
 // Shows the page at that index of a sheet (as a click on its tab does) and
@@ -160,22 +146,7 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
 std::vector<std::string> OnlyRow(const std::string& hList) {
     std::vector<std::string> rows;
     WaitFor([&] { return (rows = ListRows(hList)).size() == 1; }, 10000, 250);
-    return rows.size() == 1 ? Cells(rows[0]) : std::vector<std::string>();
-}
-
-// The row's cells once its run has ended ("Hora Fin" filled in, no longer
-// "Simulando"); empty when it did not end in time.
-std::vector<std::string> WaitRunEnd(const std::string& hList, int waitMs) {
-    std::vector<std::string> cells;
-    const bool ended = WaitFor(
-        [&] {
-            const std::vector<std::string> rows = ListRows(hList);
-            if (rows.size() != 1) return false;
-            cells = Cells(rows[0]);
-            return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
-        },
-        waitMs, 250);
-    return ended ? cells : std::vector<std::string>();
+    return rows.size() == 1 ? RowCells(rows[0]) : std::vector<std::string>();
 }
 
 // The text of the simulation's "Error" view (its node under "Salida" of
@@ -203,15 +174,8 @@ std::string ErrorViewText(const std::string& hTree, const std::string& hClient, 
 
 // The engine's depth profile has points with a concentration.
 void ExpectAProfile(const std::string& path) {
-    std::istringstream profile(FileBytes(path));
     int points = 0, filled = 0;
-    for (std::string line; std::getline(profile, line);) {
-        std::istringstream values(line);
-        double depth = 0.0, concentration = 0.0;
-        if (line.empty() || line[0] == '#' || !(values >> depth >> concentration)) continue;
-        ++points;
-        if (concentration > 0.0) ++filled;
-    }
+    CountProfilePoints(FileBytes(path), points, filled);
     EXPECT_GT(points, 10) << path;
     EXPECT_GT(filled, 0) << path;
 }
@@ -386,7 +350,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ASSERT_GE(cells.size(), 6u) << "the run did not end";
     EXPECT_EQ(cells[1], "Parada") << "a remote run whose engine failed";
     ::Sleep(1500);
-    EXPECT_EQ(Cells(ListRows(hList).at(0)).at(1), "Parada") << "nothing reports it finished later";
+    EXPECT_EQ(RowCells(ListRows(hList).at(0)).at(1), "Parada") << "nothing reports it finished later";
     EXPECT_TRUE(FindTopWindow("#32770", kBoxTitle, 0).empty()) << "the reason is in the output, not in a box";
     const std::string why = "Ejecución remota fallida: el motor terminó con el código 44\r\n";
     const std::string err = FileBytes(results + title + "_stderr");

@@ -70,13 +70,6 @@ bool ClearOfDocuments(const TreePane& pane, const std::string& hClient) {
 
 bool Visible(const TreePane& pane) { return ::IsWindowVisible(ToHwnd(pane.hBar)) != FALSE; }
 
-// The names of the simulations in the list (first column), in its order.
-std::vector<std::string> SimulationNames(const std::string& hList) {
-    std::vector<std::string> names;
-    for (const std::string& row : ListRows(hList)) names.push_back(row.substr(0, row.find('\t')));
-    return names;
-}
-
 class ZorguiOutlookTabs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -111,7 +104,7 @@ TEST_F(ZorguiOutlookTabs, TreePanesAreOutlookPagesUntilThePreferenceIsTurnedOff)
     ASSERT_FALSE(hMain.empty()) << "no main window";
     const MainParts parts = LoadedMainParts(hMain);
     ::Sleep(500);
-    const std::vector<std::string> names = SimulationNames(parts.hList);
+    const std::vector<std::string> names = FirstColumn(parts.hList);
     ASSERT_EQ(names.size(), 2u);
 
     // Both panes sit in one tab window (id 101) of one group; the pane made
@@ -206,7 +199,7 @@ TEST_F(ZorguiOutlookTabs, OutlookPagesComeBackAtTheNextStart) {
         ASSERT_FALSE(hMain.empty()) << "no main window in run " << run;
         const MainParts parts = LoadedMainParts(hMain);
         ::Sleep(500);
-        names = SimulationNames(parts.hList);
+        names = FirstColumn(parts.hList);
         ASSERT_EQ(names.size(), 2u) << "run " << run;
         const TreePane panes[2] = {FindTreePane(hMain, names[0]), FindTreePane(hMain, names[1])};
         ASSERT_FALSE(panes[0].hBar.empty() || panes[1].hBar.empty()) << ChildrenDump(Children(hMain));
