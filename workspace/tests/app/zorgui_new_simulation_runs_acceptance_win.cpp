@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZorguiHarness.h"
+#include "sshd_fixture_env.h"
 #include "windows_path.h"
 
 using namespace zorgui_test;
@@ -30,42 +31,11 @@ const UINT kPsmSetCurSel = WM_USER + 101;
 const UINT kCbSetCurSel = 0x014E, kBmClick = 0x00F5;
 const int kVkHome = 0x24, kVkDown = 0x28;
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-// Wine's view of a Unix path.
-std::string Host(const std::string& unixPath) {
-    std::string p = "Z:" + unixPath;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
     std::fputs(text.c_str(), f);
     std::fclose(f);
-}
-
-// A fixture run has new host keys, perhaps on a port an earlier run used:
-// the stored keys of this port are forgotten first.
-void ForgetHostKeys(int port) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", 0, KEY_ALL_ACCESS, &key) != 0)
-        return;
-    const std::string mark = "@" + std::to_string(port) + ":";
-    std::vector<std::string> doomed;
-    char name[512];
-    for (DWORD i = 0;; ++i) {
-        DWORD n = sizeof name;
-        if (RegEnumValueA(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != 0) break;
-        if (std::string(name).find(mark) != std::string::npos) doomed.push_back(name);
-    }
-    for (const std::string& d : doomed) RegDeleteValueA(key, d.c_str());
-    RegCloseKey(key);
 }
 
 // A working folder with no simulation yet: the one engine version (that
@@ -257,14 +227,13 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
 // input and the silicon table go up; the results come down into the
 // simulation's folder.
 TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
-    if (!Env("BRISCA_SSHD_SKIP").empty()) GTEST_SKIP() << Env("BRISCA_SSHD_SKIP");
-    if (Env("BRISCA_SSHD_PORT").empty()) GTEST_SKIP() << "not run under sshd_fixture.sh";
-    const std::string engine = Host(ZOR_NATIVE_ZORSIM);
+    if (const std::string why = SshdSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string engine = zor_windows_path(ZOR_NATIVE_ZORSIM);
     if (::GetFileAttributesA(engine.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
-    ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
+    ForgetSshdHostKeys(SshdPort());
     const std::string tag = "zorgui-new-" + std::to_string(::GetCurrentProcessId());
-    const std::string remoteHome = Host("/home/" + Env("BRISCA_SSHD_USER") + "/" + tag);
+    const std::string remoteHome = zor_windows_path("/home/" + SshdEnv("BRISCA_SSHD_USER") + "/" + tag);
     const std::string remote = remoteHome + "\\run\\";
     // The test user's folder is left as it was, whatever the outcome.
     struct RemoveAtEnd {
@@ -292,10 +261,10 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     std::vector<ChildWindow> children = Children(hSheet);
     Driver("post " + ChildById(children, 1139) + " " + std::to_string(kBmClick) + " 0 0");  // not local
     ::Sleep(500);
-    Driver("settext " + ChildById(children, 1075) + " " + Env("BRISCA_SSHD_HOST"));
-    Driver("settext " + ChildById(children, 1098) + " " + Env("BRISCA_SSHD_PORT"));
-    Driver("settext " + ChildById(children, 1076) + " " + Env("BRISCA_SSHD_USER"));
-    Driver("settext " + ChildById(children, 1100) + " " + Env("BRISCA_SSHD_PASSWORD"));
+    Driver("settext " + ChildById(children, 1075) + " " + SshdEnv("BRISCA_SSHD_HOST"));
+    Driver("settext " + ChildById(children, 1098) + " " + SshdEnv("BRISCA_SSHD_PORT"));
+    Driver("settext " + ChildById(children, 1076) + " " + SshdEnv("BRISCA_SSHD_USER"));
+    Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
     Driver("post " + ChildById(children, 1103) + " " + std::to_string(kCbSetCurSel) + " 1 0");  // Unix-Like
     ASSERT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_new_simulation_remote_connection").empty());
@@ -309,7 +278,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ASSERT_TRUE(WaitGone(hSheet, 10000));
     std::vector<std::string> cells = OnlyRow(hList);
     ASSERT_GE(cells.size(), 3u);
-    EXPECT_EQ(cells[2], Env("BRISCA_SSHD_HOST")) << "the row names the host";
+    EXPECT_EQ(cells[2], SshdEnv("BRISCA_SSHD_HOST")) << "the row names the host";
 
     cells = WaitRunEnd(hList, 300000);
     std::string box;
