@@ -321,4 +321,24 @@ inline bool HasBarState(int id) {
                      std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" + std::to_string(id));
 }
 
+// Closes the main window, answering the exit question ("Yes") when one
+// comes, and waits for the end of the program: whether it ended.
+inline bool CloseProgramAndWait(Program& program, const std::string& hMain) {
+    Driver("close " + hMain);
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
+    if (!hBox.empty()) SendCommand(hBox, IDYES);
+    return program.WaitForExit(kStartWait);
+}
+
+// Dismisses ("OK") the message box that is expected next and answers its
+// text; "<no message box>" when none came.
+inline std::string AnswerBox(int waitMs = kStartWait) {
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
+    if (hBox.empty()) return "<no message box>";
+    const std::string text = MessageBoxText(hBox);
+    SendCommand(hBox, IDOK);
+    WaitGone(hBox, 5000);
+    return text;
+}
+
 }  // namespace zorgui_test

@@ -56,20 +56,7 @@ protected:
     // Closes the main window (answering the exit question when one comes)
     // and waits for the end of the program.
     static void CloseProgram(Program& program, const std::string& hMain) {
-        Driver("close " + hMain);
-        std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) SendCommand(hBox, IDYES);
-        EXPECT_TRUE(program.WaitForExit(kStartWait));
-    }
-
-    // Dismisses the message box that is expected next and answers its text.
-    static std::string AnswerBox(int waitMs = kStartWait) {
-        std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
-        if (hBox.empty()) return "<no message box>";
-        std::string text = MessageBoxText(hBox);
-        SendCommand(hBox, IDOK);
-        WaitGone(hBox, 5000);
-        return text;
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
     }
 };
 

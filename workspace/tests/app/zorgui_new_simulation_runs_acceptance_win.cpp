@@ -161,10 +161,7 @@ protected:
     void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
     static void CloseProgram(Program& program, const std::string& hMain) {
-        Driver("close " + hMain);
-        const std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) SendCommand(hBox, IDYES);
-        EXPECT_TRUE(program.WaitForExit(kStartWait));
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
     }
 };
 

@@ -79,10 +79,7 @@ protected:
     void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
     static void CloseProgram(Program& program, const std::string& hMain) {
-        Driver("close " + hMain);
-        std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) SendCommand(hBox, IDYES);
-        EXPECT_TRUE(program.WaitForExit(kStartWait));
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
     }
 };
 
@@ -213,7 +210,9 @@ TEST_F(ZorguiOutlookTabs, OutlookPagesComeBackAtTheNextStart) {
         const bool bFirst = gaps.top >= 12 && gaps.bottom == gaps.top + 1;
         EXPECT_TRUE(bLast || bFirst) << "run " << run << ": " << gaps.top << " " << gaps.bottom;
         EXPECT_TRUE(ClearOfDocuments(panes[0], parts.hClient)) << "run " << run;
-        if (run == 1) EXPECT_FALSE(SnapWindow(hMain, "zorgui_outlook_tabs_again").empty());
+        if (run == 1) {
+            EXPECT_FALSE(SnapWindow(hMain, "zorgui_outlook_tabs_again").empty());
+        }
         CloseProgram(program, hMain);
     }
 }

@@ -37,22 +37,7 @@ std::string FindByText(const std::vector<ChildWindow>& children, const std::stri
     return std::string();
 }
 
-// Dismisses the message box that is expected next and answers its text.
-std::string AnswerBox(int waitMs) {
-    std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
-    if (hBox.empty()) return "<no message box>";
-    std::string text = MessageBoxText(hBox);
-    Driver("command " + hBox + " 1");
-    WaitGone(hBox, 5000);
-    return text;
-}
-
-void CloseProgram(Program& program, const std::string& hMain) {
-    Driver("close " + hMain);
-    std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-    if (!hBox.empty()) Driver("command " + hBox + " 6");  // Yes
-    EXPECT_TRUE(program.WaitForExit(kStartWait));
-}
+void CloseProgram(Program& program, const std::string& hMain) { EXPECT_TRUE(CloseProgramAndWait(program, hMain)); }
 
 // A workspace of the examples' si-boron alone, its run on the engine of
 // this build, with the catalogues the sheets read.
