@@ -18,18 +18,15 @@
 #include "ResultsList.h"
 #include "RunTestSupport.h"
 #include "SimResult.h"
+#include "sshd_fixture_env.h"
+#include "windows_path.h"
 
 namespace {
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
 #define REQUIRE_SSHD()                                                 \
     do {                                                               \
-        if (!Env("BRISCA_SSHD_SKIP").empty()) GTEST_SKIP() << Env("BRISCA_SSHD_SKIP"); \
-        if (Env("BRISCA_SSHD_PORT").empty()) GTEST_SKIP() << "not run under sshd_fixture.sh"; \
+        const std::string why = SshdSkipReason();                     \
+        if (!why.empty()) GTEST_SKIP() << why;                        \
     } while (0)
 
 using namespace runtest;
@@ -37,14 +34,6 @@ using namespace runtest;
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// wine's view of a Unix path.
-std::string Host(const std::string& unixPath) {
-    std::string p = "Z:" + unixPath;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
 }
 
 // Processes of the machine whose command line holds the text (the test user
@@ -60,24 +49,6 @@ bool ProcessRunning(const std::string& text) {
     return false;
 }
 
-// Each fixture run has new host keys, perhaps on a port an earlier run used:
-// the stored keys of this port are forgotten first.
-void ForgetHostKeys(int port) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", 0, KEY_ALL_ACCESS, &key) != 0)
-        return;
-    std::string mark = "@" + std::to_string(port) + ":";
-    std::vector<std::string> doomed;
-    char name[512];
-    for (DWORD i = 0;; ++i) {
-        DWORD n = sizeof name;
-        if (RegEnumValueA(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != 0) break;
-        if (std::string(name).find(mark) != std::string::npos) doomed.push_back(name);
-    }
-    for (const std::string& d : doomed) RegDeleteValueA(key, d.c_str());
-    RegCloseKey(key);
-}
-
 class RemoteRun : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { CreateFrame("ZorRemoteTestFrame"); }
@@ -85,7 +56,7 @@ protected:
     void SetUp() override {
         REQUIRE_SSHD();
         ASSERT_NE(g_frame, nullptr);
-        m_engineSource = Host(ZOR_NATIVE_ZORSIM);
+        m_engineSource = zor_windows_path(ZOR_NATIVE_ZORSIM);
         if (GetFileAttributesA(m_engineSource.c_str()) == INVALID_FILE_ATTRIBUTES)
             GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -103,8 +74,8 @@ protected:
         ASSERT_TRUE(CopyFileA(m_engineSource.c_str(), (m_base + m_engineName).c_str(), FALSE));
         ZorSetBasePath(m_base.c_str());
         InstallFrameHooks(300);
-        m_home = "/home/" + Env("BRISCA_SSHD_USER") + "/";
-        ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
+        m_home = "/home/" + SshdEnv("BRISCA_SSHD_USER") + "/";
+        ForgetSshdHostKeys(SshdPort());
     }
 
     void TearDown() override {
@@ -113,7 +84,7 @@ protected:
         RemoveFrameHooks();
         std::error_code ec;
         if (!m_base.empty()) std::filesystem::remove_all(m_base, ec);
-        if (!m_tag.empty()) std::filesystem::remove_all(Host(m_home + m_tag), ec);
+        if (!m_tag.empty()) std::filesystem::remove_all(zor_windows_path(m_home + m_tag), ec);
     }
 
     CSimulation* MakeSim(const std::string& name, int implants) {
@@ -123,10 +94,10 @@ protected:
         CSimRun* run = sim->m_pRun;
         run->m_bLocal = false;
         ConnectionParams& p = run->m_ConnParams;
-        std::snprintf(p.hostName, sizeof p.hostName, "%s", Env("BRISCA_SSHD_HOST").c_str());
-        std::snprintf(p.userName, sizeof p.userName, "%s", Env("BRISCA_SSHD_USER").c_str());
-        std::snprintf(p.password, sizeof p.password, "%s", Env("BRISCA_SSHD_PASSWORD").c_str());
-        p.port = std::atoi(Env("BRISCA_SSHD_PORT").c_str());
+        std::snprintf(p.hostName, sizeof p.hostName, "%s", SshdEnv("BRISCA_SSHD_HOST").c_str());
+        std::snprintf(p.userName, sizeof p.userName, "%s", SshdEnv("BRISCA_SSHD_USER").c_str());
+        std::snprintf(p.password, sizeof p.password, "%s", SshdEnv("BRISCA_SSHD_PASSWORD").c_str());
+        p.port = SshdPort();
         p.shellType = 1;
         run->m_Version.m_strExecutable = (m_base + m_engineName).c_str();
         run->m_strRunDir = ("/" + m_tag + "/run/").c_str();
@@ -137,7 +108,7 @@ protected:
 
     bool WaitEnded(CSimulation* sim, DWORD ms = 240000) { return runtest::WaitEnded(sim, ms); }
 
-    std::string Remote(const std::string& rel) { return Host(m_home + m_tag + "/run/" + rel); }
+    std::string Remote(const std::string& rel) { return zor_windows_path(m_home + m_tag + "/run/" + rel); }
 
     std::string m_engineSource, m_engineName, m_tag, m_base, m_home;
     std::vector<CSimulation*> m_sims;
@@ -187,7 +158,7 @@ TEST_F(RemoteRun, RunsTheUploadedEngineAndBringsItsFilesBack) {
 
     for (const char* f : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_EQ(GetFileAttributesA(Remote(f).c_str()), INVALID_FILE_ATTRIBUTES) << f;
-        EXPECT_EQ(GetFileAttributesA(Host(m_home + f).c_str()), INVALID_FILE_ATTRIBUTES) << f;
+        EXPECT_EQ(GetFileAttributesA(zor_windows_path(m_home + f).c_str()), INVALID_FILE_ATTRIBUTES) << f;
     }
 }
 
@@ -348,7 +319,7 @@ TEST_F(RemoteRun, AnEngineThatEndsWithAnErrorLeavesTheRunStoppedWithItsReason) {
 TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
     CSimulation* sim = MakeSim("Denied", 3);
     std::snprintf(sim->m_pRun->m_ConnParams.password, sizeof sim->m_pRun->m_ConnParams.password, "wrong-%s",
-                  Env("BRISCA_SSHD_PASSWORD").c_str());
+                  SshdEnv("BRISCA_SSHD_PASSWORD").c_str());
     ASSERT_TRUE(sim->m_pRun->Start());
     ASSERT_TRUE(WaitEnded(sim, 120000));
     EXPECT_EQ(sim->m_pRun->m_nState, CSimRun::stateStopped);

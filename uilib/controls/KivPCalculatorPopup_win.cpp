@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "KivPPopupPlacement.h"
+
 IMPLEMENT_DYNAMIC(CKivPCalculatorPopup, CKivPPopupMenu)
 
 namespace {
@@ -88,16 +90,7 @@ void CKivPCalculatorPopup::RecalcLayout(BOOL bNotify) {
     GetClientRect(&rectClient);
     const int cxFrame = rectWindow.Width() - rectClient.Width(), cyFrame = rectWindow.Height() - rectClient.Height();
     const int cx = size.cx + 2 * kBorder + cxFrame, cy = size.cy + 2 * kBorder + cyFrame;
-    // The pop-up stays on its monitor's work area.
-    CPoint pt = m_ptLocation;
-    MONITORINFO mi = {};
-    mi.cbSize = sizeof(mi);
-    if (::GetMonitorInfoA(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi)) {
-        if (pt.x + cx > mi.rcWork.right) pt.x = mi.rcWork.right - cx;
-        if (pt.y + cy > mi.rcWork.bottom) pt.y = mi.rcWork.bottom - cy;
-        if (pt.x < mi.rcWork.left) pt.x = mi.rcWork.left;
-        if (pt.y < mi.rcWork.top) pt.y = mi.rcWork.top;
-    }
+    const CPoint pt = KivPKeepOnWorkArea(m_ptLocation, cx, cy);
     m_FinalSize = CSize(cx, cy);
     SetWindowPos(nullptr, pt.x, pt.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     m_wndCalculator.SetWindowPos(nullptr, kBorder, kBorder, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);

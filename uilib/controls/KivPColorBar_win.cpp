@@ -6,6 +6,7 @@
 
 #include "KivPColorDialog.h"
 #include "KivPColorMenuButton.h"
+#include "KivPPopupPlacement.h"
 #include "KivPPopupTearOff.h"
 #include "KivPPropList.h"
 #include "KivPSystemData.h"
@@ -762,16 +763,7 @@ void CColorPopup::RecalcLayout(BOOL bNotify) {
     const int cxFrame = rectWindow.Width() - rectClient.Width(), cyFrame = rectWindow.Height() - rectClient.Height();
     const int nStrip = HasTearOffStrip() ? kKivPTearOffStripHeight : 0;
     const int cx = size.cx + 2 * nBorder + cxFrame, cy = size.cy + 2 * nBorder + cyFrame + nStrip;
-    // The pop-up stays on its monitor's work area.
-    CPoint pt = m_ptLocation;
-    MONITORINFO mi = {};
-    mi.cbSize = sizeof(mi);
-    if (::GetMonitorInfoA(::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST), &mi)) {
-        if (pt.x + cx > mi.rcWork.right) pt.x = mi.rcWork.right - cx;
-        if (pt.y + cy > mi.rcWork.bottom) pt.y = mi.rcWork.bottom - cy;
-        if (pt.x < mi.rcWork.left) pt.x = mi.rcWork.left;
-        if (pt.y < mi.rcWork.top) pt.y = mi.rcWork.top;
-    }
+    const CPoint pt = KivPKeepOnWorkArea(m_ptLocation, cx, cy);
     m_FinalSize = CSize(cx, cy);
     SetWindowPos(nullptr, pt.x, pt.y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
     // The pop-up menu lays its tear-off strip out at the top on resizing.

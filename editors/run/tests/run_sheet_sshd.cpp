@@ -24,7 +24,9 @@
 #include "SimResult.h"
 #include "afxwin.h"
 #include "runsheet_ids.h"
+#include "sshd_fixture_env.h"
 #include "uiharness.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -32,39 +34,9 @@ using namespace runtest;
 
 CWinApp theApp("zorrunsheet_sshd");
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Wine's view of a Unix path.
-std::string Host(const std::string& unixPath) {
-    std::string p = "Z:" + unixPath;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
-// A fixture run has new host keys, perhaps on a port an earlier run used.
-void ForgetHostKeys(int port) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", 0, KEY_ALL_ACCESS, &key) != 0)
-        return;
-    const std::string mark = "@" + std::to_string(port) + ":";
-    std::vector<std::string> doomed;
-    char name[512];
-    for (DWORD i = 0;; ++i) {
-        DWORD n = sizeof name;
-        if (RegEnumValueA(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != 0) break;
-        if (std::string(name).find(mark) != std::string::npos) doomed.push_back(name);
-    }
-    for (const std::string& d : doomed) RegDeleteValueA(key, d.c_str());
-    RegCloseKey(key);
 }
 
 void SetText(CWnd& page, int id, const std::string& text) { ::SetDlgItemTextA(page.m_hWnd, id, text.c_str()); }
@@ -92,10 +64,10 @@ void CALLBACK FillSheet(HWND, UINT, UINT_PTR id, DWORD) {
     CSimInitPSht& sheet = *static_cast<CSimInitPSht*>(pWnd);
     CSimInitPPg1& conn = *sheet.m_pPage1;
     ::SendMessageA(::GetDlgItem(conn.m_hWnd, IDC_RUN_LOCAL), BM_CLICK, 0, 0);
-    SetComboText(conn, IDC_RUN_HOST, Env("BRISCA_SSHD_HOST"));
-    SetText(conn, IDC_RUN_PORT, Env("BRISCA_SSHD_PORT"));
-    SetComboText(conn, IDC_RUN_USER, Env("BRISCA_SSHD_USER"));
-    SetText(conn, IDC_RUN_PASSWORD, Env("BRISCA_SSHD_PASSWORD"));
+    SetComboText(conn, IDC_RUN_HOST, SshdEnv("BRISCA_SSHD_HOST"));
+    SetText(conn, IDC_RUN_PORT, SshdEnv("BRISCA_SSHD_PORT"));
+    SetComboText(conn, IDC_RUN_USER, SshdEnv("BRISCA_SSHD_USER"));
+    SetText(conn, IDC_RUN_PASSWORD, SshdEnv("BRISCA_SSHD_PASSWORD"));
     Select(conn, IDC_RUN_SHELL, 1);  // Unix-Like
     Select(conn, IDC_RUN_VERSION, 0);
     if (!sheet.SetActivePage(1)) {
@@ -122,9 +94,8 @@ protected:
     }
 
     void SetUp() override {
-        if (!Env("BRISCA_SSHD_SKIP").empty()) GTEST_SKIP() << Env("BRISCA_SSHD_SKIP");
-        if (Env("BRISCA_SSHD_PORT").empty()) GTEST_SKIP() << "not run under sshd_fixture.sh";
-        m_engineSource = Host(ZOR_NATIVE_ZORSIM);
+        if (const std::string why = SshdSkipReason(); !why.empty()) GTEST_SKIP() << why;
+        m_engineSource = zor_windows_path(ZOR_NATIVE_ZORSIM);
         if (GetFileAttributesA(m_engineSource.c_str()) == INVALID_FILE_ATTRIBUTES)
             GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
         m_tag = "zorsheet-" + std::to_string(GetCurrentProcessId());
@@ -146,8 +117,8 @@ protected:
         m_prefs->Versions.Add(v, true);
         ZorSetAppPrefs(m_prefs);
         InstallFrameHooks(300);
-        m_home = "/home/" + Env("BRISCA_SSHD_USER") + "/";
-        ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
+        m_home = "/home/" + SshdEnv("BRISCA_SSHD_USER") + "/";
+        ForgetSshdHostKeys(SshdPort());
         m_oldEditor = CSimRun::SetEditRunSettingsHook(nullptr);
         CSimInitPSht::InstallAsRunEditor();
     }
@@ -164,7 +135,7 @@ protected:
         ::SetCurrentDirectoryA(tmp);
         std::error_code ec;
         if (!m_base.empty()) std::filesystem::remove_all(m_base, ec);
-        if (!m_tag.empty()) std::filesystem::remove_all(Host(m_home + m_tag), ec);
+        if (!m_tag.empty()) std::filesystem::remove_all(zor_windows_path(m_home + m_tag), ec);
     }
 
     std::string m_engineSource, m_tag, m_base, m_home;
@@ -199,7 +170,7 @@ TEST_F(RunSheetRemote, SheetSetsUpARemoteRunThatBringsItsResultsBack) {
         EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
     }
     EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut) << Text(run->m_StdErr);
-    const std::string remote = Host(m_home + m_tag + "/run/");
+    const std::string remote = zor_windows_path(m_home + m_tag + "/run/");
     EXPECT_EQ(ReadAll(remote + "Tables\\BSi.edt"), ReadAll(m_base + "sims\\Tables\\BSi.edt"));
     const std::string local = m_base + "sims\\" + name + "\\";
     for (const char* f : {"Parameters.out", "Histo1D.01_01"}) {
@@ -210,5 +181,5 @@ TEST_F(RunSheetRemote, SheetSetsUpARemoteRunThatBringsItsResultsBack) {
     }
     // The host typed in the sheet is in its history.
     EXPECT_EQ(std::string(static_cast<LPCTSTR>(theApp.GetProfileString("Preferencias\\History", "Hosts0", ""))),
-              Env("BRISCA_SSHD_HOST"));
+              SshdEnv("BRISCA_SSHD_HOST"));
 }

@@ -109,14 +109,12 @@ bool IsWindowAlive(const std::string& hwnd) {
     return !hwnd.empty() && ::IsWindow(h);
 }
 
-std::string SnapWindow(const std::string& hwnd, const std::string& name) {
-    HWND h = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
+bool ReadWindowPixels(HWND h, WindowPixels& out) {
+    out = WindowPixels();
     RECT rc;
-    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return std::string();
-    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    ::Sleep(500);
+    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return false;
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    if (cx <= 0 || cy <= 0) return std::string();
+    if (cx <= 0 || cy <= 0) return false;
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = cx;
@@ -124,24 +122,44 @@ std::string SnapWindow(const std::string& hwnd, const std::string& name) {
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
-    // The window's own DC: the screen's is black under a display without a
-    // compositor.
-    HDC hdcScreen = ::GetWindowDC(h);
-    HDC hdcMem = ::CreateCompatibleDC(hdcScreen);
+    HDC hdcWnd = ::GetWindowDC(h);
+    HDC hdcMem = ::CreateCompatibleDC(hdcWnd);
     void* pBits = nullptr;
-    HBITMAP hbm = ::CreateDIBSection(hdcScreen, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcScreen, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    std::vector<unsigned> pixels(static_cast<const unsigned*>(pBits),
-                                 static_cast<const unsigned*>(pBits) + static_cast<size_t>(cx) * cy);
-    for (unsigned& p : pixels) p &= 0xFFFFFF;
-    ::SelectObject(hdcMem, hOld);
-    ::DeleteObject(hbm);
+    HBITMAP hbm = ::CreateDIBSection(hdcWnd, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    const bool ok = hbm != nullptr && pBits != nullptr;
+    if (ok) {
+        HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
+        ::BitBlt(hdcMem, 0, 0, cx, cy, hdcWnd, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        out.cx = cx;
+        out.cy = cy;
+        out.origin = {rc.left, rc.top};
+        out.pixels.assign(static_cast<const unsigned*>(pBits),
+                          static_cast<const unsigned*>(pBits) + static_cast<size_t>(cx) * cy);
+        for (unsigned& p : out.pixels) p &= 0xFFFFFF;
+        ::SelectObject(hdcMem, hOld);
+        ::DeleteObject(hbm);
+    }
     ::DeleteDC(hdcMem);
-    ::ReleaseDC(h, hdcScreen);
+    ::ReleaseDC(h, hdcWnd);
+    return ok;
+}
+
+WindowPixels CaptureWindow(const std::string& hwnd) {
+    WindowPixels shot;
+    HWND h = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
+    if (!::IsWindow(h)) return shot;
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ::Sleep(500);
+    ReadWindowPixels(h, shot);
+    return shot;
+}
+
+std::string SnapWindow(const std::string& hwnd, const std::string& name) {
+    const WindowPixels snap = CaptureWindow(hwnd);
+    if (snap.pixels.empty()) return std::string();
     const std::string path = UiArtefactDir() + "\\" + name + ".png";
-    return UiWritePng(path, cx, cy, pixels.data()) ? path : std::string();
+    return UiWritePng(path, snap.cx, snap.cy, snap.pixels.data()) ? path : std::string();
 }
 
 Program::~Program() {

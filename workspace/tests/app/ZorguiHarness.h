@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,20 @@ bool IsWindowAlive(const std::string& hwnd);
 // A PNG of the window as it stands on the screen, under the build tree's
 // artefact folder; the file's path ("" when it could not be written).
 std::string SnapWindow(const std::string& hwnd, const std::string& name);
+// The pixels of a top-level window (of any process) with its frame, as
+// 0x00RRGGBB in rows from the top, read through the window's own DC: the
+// screen's and a child window's of another process read black under a
+// display without a compositor.
+struct WindowPixels {
+    std::vector<unsigned> pixels;
+    int cx = 0, cy = 0;
+    POINT origin{};  // the window's top-left corner on the screen
+};
+// As the window stands now; false (and nothing read) when it cannot be read.
+bool ReadWindowPixels(HWND h, WindowPixels& out);
+// After making it draw itself afresh and giving it time to: what a user
+// sees. Empty (no pixels, no size) when it cannot be read.
+WindowPixels CaptureWindow(const std::string& hwnd);
 
 // The program, started from its folder with a working folder of its own.
 class Program {
@@ -225,34 +240,105 @@ inline int CountColourInside(const std::string& hwnd, COLORREF clr, int margin) 
     if (!::IsWindow(h) || hTop == nullptr || !::GetWindowRect(hTop, &rcTop) || !::GetClientRect(h, &rc)) return -1;
     ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rc), 2);
     ::OffsetRect(&rc, -rcTop.left, -rcTop.top);
-    const int cx = rcTop.right - rcTop.left, cy = rcTop.bottom - rcTop.top;
-    if (cx <= 0 || cy <= 0) return -1;
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = cx;
-    bmi.bmiHeader.biHeight = -cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    HDC hdcWnd = ::GetWindowDC(hTop);
-    HDC hdcMem = ::CreateCompatibleDC(hdcWnd);
-    void* pBits = nullptr;
-    HBITMAP hbm = ::CreateDIBSection(hdcWnd, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-    ::BitBlt(hdcMem, 0, 0, cx, cy, hdcWnd, 0, 0, SRCCOPY);
-    ::GdiFlush();
+    WindowPixels snap;
+    if (!ReadWindowPixels(hTop, snap)) return -1;
     // DIB pixels are 0x00RRGGBB; a COLORREF is 0x00BBGGRR.
     const unsigned want = (GetRValue(clr) << 16) | (GetGValue(clr) << 8) | GetBValue(clr);
-    const unsigned* pixels = static_cast<const unsigned*>(pBits);
     int n = 0;
     for (int y = rc.top + margin; y < rc.bottom - margin; ++y)
         for (int x = rc.left + margin; x < rc.right - margin; ++x)
-            if (x >= 0 && y >= 0 && x < cx && y < cy) n += (pixels[y * cx + x] & 0xFFFFFF) == want;
-    ::SelectObject(hdcMem, hOld);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdcMem);
-    ::ReleaseDC(hTop, hdcWnd);
+            if (x >= 0 && y >= 0 && x < snap.cx && y < snap.cy) n += snap.pixels[y * snap.cx + x] == want;
     return n;
+}
+
+// The cells of a list row as ListRows gives it (split at its tabs).
+inline std::vector<std::string> RowCells(const std::string& row) {
+    std::vector<std::string> cells;
+    std::istringstream in(row);
+    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
+    return cells;
+}
+// The first column of each row of a list view, in its order: the
+// simulations list's names.
+inline std::vector<std::string> FirstColumn(const std::string& hList) {
+    std::vector<std::string> names;
+    for (const std::string& row : ListRows(hList)) names.push_back(row.substr(0, row.find('\t')));
+    return names;
+}
+// The state column of a row of the simulations list ("" when the row is
+// missing or the list could not be read).
+inline std::string RowState(const std::string& hList, size_t row) {
+    const std::vector<std::string> rows = ListRows(hList);
+    if (row >= rows.size()) return std::string();
+    const std::vector<std::string> cells = RowCells(rows[row]);
+    return cells.size() > 1 ? cells[1] : std::string();
+}
+// The cells of the list's one row once its run has ended ("Hora Fin"
+// filled in, no longer "Simulando"); empty when it did not end in time or
+// the list holds more than one row. A read can fail while the program is
+// busy: it is only asked again.
+inline std::vector<std::string> WaitRunEnd(const std::string& hList, int waitMs) {
+    std::vector<std::string> cells;
+    bool many = false;
+    const bool ended = WaitFor(
+        [&] {
+            const std::vector<std::string> rows = ListRows(hList);
+            many = rows.size() > 1;
+            if (rows.size() != 1) return many;
+            cells = RowCells(rows[0]);
+            return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
+        },
+        waitMs, 250);
+    return ended && !many ? cells : std::vector<std::string>();
+}
+
+// The points of an engine's depth profile (lines of depth and
+// concentration; comments and blank lines left out), and how many of them
+// have a concentration: whether the run simulated ions.
+inline void CountProfilePoints(const std::string& text, int& points, int& filled) {
+    std::istringstream profile(text);
+    points = 0;
+    filled = 0;
+    for (std::string line; std::getline(profile, line);) {
+        std::istringstream values(line);
+        double depth = 0.0, concentration = 0.0;
+        if (line.empty() || line[0] == '#' || !(values >> depth >> concentration)) continue;
+        ++points;
+        if (concentration > 0.0) ++filled;
+    }
+}
+
+// The page of a property sheet with that caption ("" when it is not there).
+inline std::string SheetPage(const std::string& hSheet, const std::string& caption) {
+    for (const ChildWindow& w : Children(hSheet))
+        if (w.cls == "#32770" && w.text == caption) return w.hwnd;
+    return std::string();
+}
+
+// Whether the program keeps a stored layout of its control bar with that id.
+inline bool HasBarState(int id) {
+    return KeyExists(HKEY_CURRENT_USER,
+                     std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" + std::to_string(id));
+}
+
+// Closes the main window, answering the exit question ("Yes") when one
+// comes, and waits for the end of the program: whether it ended.
+inline bool CloseProgramAndWait(Program& program, const std::string& hMain) {
+    Driver("close " + hMain);
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
+    if (!hBox.empty()) SendCommand(hBox, IDYES);
+    return program.WaitForExit(kStartWait);
+}
+
+// Dismisses ("OK") the message box that is expected next and answers its
+// text; "<no message box>" when none came.
+inline std::string AnswerBox(int waitMs = kStartWait) {
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
+    if (hBox.empty()) return "<no message box>";
+    const std::string text = MessageBoxText(hBox);
+    SendCommand(hBox, IDOK);
+    WaitGone(hBox, 5000);
+    return text;
 }
 
 }  // namespace zorgui_test

@@ -56,20 +56,7 @@ protected:
     // Closes the main window (answering the exit question when one comes)
     // and waits for the end of the program.
     static void CloseProgram(Program& program, const std::string& hMain) {
-        Driver("close " + hMain);
-        std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) SendCommand(hBox, IDYES);
-        EXPECT_TRUE(program.WaitForExit(kStartWait));
-    }
-
-    // Dismisses the message box that is expected next and answers its text.
-    static std::string AnswerBox(int waitMs = kStartWait) {
-        std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
-        if (hBox.empty()) return "<no message box>";
-        std::string text = MessageBoxText(hBox);
-        SendCommand(hBox, IDOK);
-        WaitGone(hBox, 5000);
-        return text;
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
     }
 };
 
@@ -293,15 +280,6 @@ TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
     EXPECT_TRUE(IsWindowAlive(hMain));
     CloseProgram(program, hMain);
 }
-
-namespace {
-
-bool HasBarState(int id) {
-    return KeyExists(HKEY_CURRENT_USER, std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" +
-                                            std::to_string(id));
-}
-
-}  // namespace
 
 TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     TempFolder work("zorgui-wsp");
@@ -557,15 +535,8 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     // The run simulated ions: its depth profile has points with a
     // concentration, and the plot commands name it. (Without the density
     // tables the engine ended at once, leaving both empty.)
-    std::istringstream profile(FileBytes(work.Path() + "\\sims\\si-boron\\Histo1D.01_01"));
     int points = 0, filled = 0;
-    for (std::string line; std::getline(profile, line);) {
-        std::istringstream values(line);
-        double depth = 0.0, concentration = 0.0;
-        if (line.empty() || line[0] == '#' || !(values >> depth >> concentration)) continue;
-        ++points;
-        if (concentration > 0.0) ++filled;
-    }
+    CountProfilePoints(FileBytes(work.Path() + "\\sims\\si-boron\\Histo1D.01_01"), points, filled);
     EXPECT_GT(points, 10);
     EXPECT_GT(filled, 0);
     EXPECT_NE(FileBytes(work.Path() + "\\sims\\si-boron\\gnuplot0.dat").find("plot "), std::string::npos);
@@ -574,17 +545,6 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
 }
 
 namespace {
-
-// The state column of a list row ("" when the row is missing).
-std::string RowState(const std::string& hList, size_t row) {
-    const std::vector<std::string> rows = ListRows(hList);
-    if (row >= rows.size()) return std::string();
-    std::istringstream in(rows[row]);
-    std::string cell;
-    std::getline(in, cell, '\t');
-    std::getline(in, cell, '\t');
-    return cell;
-}
 
 // How many engine processes run in this session.
 int EngineProcesses() {

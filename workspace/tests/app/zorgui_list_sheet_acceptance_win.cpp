@@ -39,13 +39,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The first column of each row of the simulations list.
-std::vector<std::string> RowNames(const std::string& hList) {
-    std::vector<std::string> names;
-    for (const std::string& row : ListRows(hList)) names.push_back(row.substr(0, row.find('\t')));
-    return names;
-}
-
 // The top-level nodes of a tree view.
 std::vector<std::string> TopNodes(const std::string& hTree) {
     std::vector<std::string> tops;
@@ -103,55 +96,11 @@ void ClickHeading(const std::string& hHeader, const std::string& heading) {
     ADD_FAILURE() << "no heading " << heading;
 }
 
-// A top-level window of another process as 0xRRGGBB pixels, row by row,
-// and a child's client rectangle in those pixels' coordinates. (Its own
-// DC: a child window's or the screen's reads black under a display without
-// a compositor.)
-struct WindowPixels {
-    std::vector<unsigned> pixels;
-    int cx = 0, cy = 0;
-    POINT origin{};  // the window's top-left corner on the screen
-};
-HWND Handle(const std::string& hwnd) {
-    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
-}
-WindowPixels CaptureWindow(const std::string& hwnd) {
-    WindowPixels shot;
-    HWND h = Handle(hwnd);
-    RECT rc{};
-    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return shot;
-    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    ::Sleep(500);
-    shot.cx = rc.right - rc.left;
-    shot.cy = rc.bottom - rc.top;
-    shot.origin = {rc.left, rc.top};
-    if (shot.cx <= 0 || shot.cy <= 0) return shot;
-    BITMAPINFO bmi{};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = shot.cx;
-    bmi.bmiHeader.biHeight = -shot.cy;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    HDC hdc = ::GetWindowDC(h);
-    HDC hdcMem = ::CreateCompatibleDC(hdc);
-    void* pBits = nullptr;
-    HBITMAP hbm = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
-    HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-    ::BitBlt(hdcMem, 0, 0, shot.cx, shot.cy, hdc, 0, 0, SRCCOPY);
-    ::GdiFlush();
-    shot.pixels.assign(static_cast<const unsigned*>(pBits),
-                       static_cast<const unsigned*>(pBits) + static_cast<size_t>(shot.cx) * shot.cy);
-    for (unsigned& p : shot.pixels) p &= 0xFFFFFF;
-    ::SelectObject(hdcMem, hOld);
-    ::DeleteObject(hbm);
-    ::DeleteDC(hdcMem);
-    ::ReleaseDC(h, hdc);
-    return shot;
-}
+// A child's client rectangle in the pixels of its top-level window (see
+// CaptureWindow).
 RECT InShot(const WindowPixels& shot, const std::string& hChild, RECT rc) {
     POINT pt = {0, 0};
-    ::ClientToScreen(Handle(hChild), &pt);
+    ::ClientToScreen(ToHwnd(hChild), &pt);
     ::OffsetRect(&rc, pt.x - shot.origin.x, pt.y - shot.origin.y);
     return rc;
 }
@@ -281,7 +230,7 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     const WindowPixels shot = CaptureWindow(hMain);
     ASSERT_FALSE(shot.pixels.empty());
     RECT barRect{};
-    ::GetClientRect(Handle(hStatus), &barRect);
+    ::GetClientRect(ToHwnd(hStatus), &barRect);
     const long cx = barRect.right;
     EXPECT_GT(panes[0].rc.right - panes[0].rc.left, cx / 2);
     for (size_t i = 1; i < panes.size(); i++) {
@@ -298,7 +247,7 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     emptyHalf.left = (emptyHalf.left + emptyHalf.right) / 2;
     EXPECT_EQ(TextPixels(shot, InShot(shot, hStatus, emptyHalf)), 0);
 
-    EXPECT_EQ(RowNames(parts.hList), (std::vector<std::string>{"si-boron", "as-amorphous"}));
+    EXPECT_EQ(FirstColumn(parts.hList), (std::vector<std::string>{"si-boron", "as-amorphous"}));
     const std::string hHeader = FindByClass(Children(parts.hList), "SysHeader32");
     ASSERT_FALSE(hHeader.empty());
     const std::vector<Column> columns = HeaderColumns(hHeader);
@@ -309,12 +258,12 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     const std::vector<std::string> ascending = {"as-amorphous", "si-boron"};
     const std::vector<std::string> descending = {"si-boron", "as-amorphous"};
     ClickHeading(hHeader, "Nombre");
-    EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList) == ascending; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return FirstColumn(parts.hList) == ascending; }, 5000))
         << "first click: " << Driver("listview " + parts.hList).out;
     EXPECT_TRUE(WaitFor([&] { return TopNodes(parts.hTree) == ascending; }, 5000)) << Driver("tree " + parts.hTree).out;
     const WindowPixels up = CaptureWindow(hMain);
     ClickHeading(hHeader, "Nombre");
-    EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList) == descending; }, 5000)) << "second click";
+    EXPECT_TRUE(WaitFor([&] { return FirstColumn(parts.hList) == descending; }, 5000)) << "second click";
     EXPECT_TRUE(WaitFor([&] { return TopNodes(parts.hTree) == descending; }, 5000)) << Driver("tree " + parts.hTree).out;
     // The heading's arrow turns from up to down.
     const WindowPixels down = CaptureWindow(hMain);
@@ -340,7 +289,7 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     ASSERT_FALSE(hMain2.empty());
     const std::string hList2 = SimulationsList(hMain2);
     ASSERT_FALSE(hList2.empty());
-    EXPECT_EQ(RowNames(hList2), descending);
+    EXPECT_EQ(FirstColumn(hList2), descending);
     ClickHeading(FindByClass(Children(hList2), "SysHeader32"), "Estado");
     ::Sleep(1000);
     CloseProgram(again, hMain2);
@@ -422,7 +371,7 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     const MainParts parts = LoadedMainParts(hMain);
     ASSERT_FALSE(parts.hList.empty());
     ASSERT_FALSE(parts.hClient.empty());
-    ASSERT_EQ(RowNames(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
+    ASSERT_EQ(FirstColumn(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
     std::string hBar;
     for (const ChildWindow& w : Children(hMain))
         if (w.text == "as-amorphous" && w.id > 0) hBar = w.hwnd;
@@ -457,7 +406,7 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     EXPECT_TRUE(WaitGone(hBox, 5000));
     ::Sleep(500);
     EXPECT_TRUE(IsWindowAlive(hSheet)) << "the sheet closed on a refused name";
-    EXPECT_EQ(RowNames(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
+    EXPECT_EQ(FirstColumn(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
 
     hEdit = OpenRowEditor(hGrid, hHeader, "as/amorphous");
     ASSERT_FALSE(hEdit.empty()) << "the refused name was not kept on the page";
@@ -465,7 +414,7 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     SendCommand(hSheet, IDOK);
     ASSERT_TRUE(WaitGone(hSheet, 10000)) << "the sheet stayed open";
     const std::vector<std::string> renamed = {"si-boron", "zz-arsenic"};
-    EXPECT_TRUE(WaitFor([&] { return RowNames(parts.hList) == renamed; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return FirstColumn(parts.hList) == renamed; }, 5000))
         << Driver("listview " + parts.hList).out;
     EXPECT_EQ(WindowText(hBar), "zz-arsenic");
     EXPECT_EQ(TopNodes(hTree), (std::vector<std::string>{"zz-arsenic"})) << Driver("tree " + hTree).out;
@@ -489,7 +438,7 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     const std::string hMain2 = StartProgram(again, work.Path());
     ASSERT_FALSE(hMain2.empty());
     const MainParts parts2 = LoadedMainParts(hMain2);
-    EXPECT_EQ(RowNames(parts2.hList), renamed);
+    EXPECT_EQ(FirstColumn(parts2.hList), renamed);
     EXPECT_EQ(TopNodes(parts2.hTree), renamed);
     CloseProgram(again, hMain2);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ZorguiHarness.h"
+#include "sshd_fixture_env.h"
 #include "windows_path.h"
 
 using namespace zorgui_test;
@@ -30,49 +31,11 @@ const UINT kPsmSetCurSel = WM_USER + 101;
 const UINT kCbSetCurSel = 0x014E, kBmClick = 0x00F5;
 const int kVkHome = 0x24, kVkDown = 0x28;
 
-std::string Env(const char* name) {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : "";
-}
-
-// Wine's view of a Unix path.
-std::string Host(const std::string& unixPath) {
-    std::string p = "Z:" + unixPath;
-    for (char& c : p)
-        if (c == '/') c = '\\';
-    return p;
-}
-
-std::vector<std::string> Cells(const std::string& row) {
-    std::vector<std::string> cells;
-    std::istringstream in(row);
-    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
-    return cells;
-}
-
 void WriteFile(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
     std::fputs(text.c_str(), f);
     std::fclose(f);
-}
-
-// A fixture run has new host keys, perhaps on a port an earlier run used:
-// the stored keys of this port are forgotten first.
-void ForgetHostKeys(int port) {
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", 0, KEY_ALL_ACCESS, &key) != 0)
-        return;
-    const std::string mark = "@" + std::to_string(port) + ":";
-    std::vector<std::string> doomed;
-    char name[512];
-    for (DWORD i = 0;; ++i) {
-        DWORD n = sizeof name;
-        if (RegEnumValueA(key, i, name, &n, nullptr, nullptr, nullptr, nullptr) != 0) break;
-        if (std::string(name).find(mark) != std::string::npos) doomed.push_back(name);
-    }
-    for (const std::string& d : doomed) RegDeleteValueA(key, d.c_str());
-    RegCloseKey(key);
 }
 
 // A working folder with no simulation yet: the one engine version (that
@@ -84,13 +47,6 @@ void MakeEmptyWorkspace(const std::string& folder, const std::string& engine) {
     WriteFile(folder + "\\data\\workspace.dat", "");
     WriteFile(folder + "\\data\\tbldefup.dat", "N14.den\r\n");
     ASSERT_NE(::GetFileAttributesA((folder + "\\sims\\Tables\\N14.den").c_str()), INVALID_FILE_ATTRIBUTES);
-}
-
-// The page of the sheet with that caption ("" when it is not there).
-std::string SheetPage(const std::string& hSheet, const std::string& caption) {
-    for (const ChildWindow& w : Children(hSheet))
-        if (w.cls == "#32770" && w.text == caption) return w.hwnd;
-    return std::string();
 }
 
 // Shows the page at that index of a sheet (as a click on its tab does) and
@@ -160,22 +116,7 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
 std::vector<std::string> OnlyRow(const std::string& hList) {
     std::vector<std::string> rows;
     WaitFor([&] { return (rows = ListRows(hList)).size() == 1; }, 10000, 250);
-    return rows.size() == 1 ? Cells(rows[0]) : std::vector<std::string>();
-}
-
-// The row's cells once its run has ended ("Hora Fin" filled in, no longer
-// "Simulando"); empty when it did not end in time.
-std::vector<std::string> WaitRunEnd(const std::string& hList, int waitMs) {
-    std::vector<std::string> cells;
-    const bool ended = WaitFor(
-        [&] {
-            const std::vector<std::string> rows = ListRows(hList);
-            if (rows.size() != 1) return false;
-            cells = Cells(rows[0]);
-            return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
-        },
-        waitMs, 250);
-    return ended ? cells : std::vector<std::string>();
+    return rows.size() == 1 ? RowCells(rows[0]) : std::vector<std::string>();
 }
 
 // The text of the simulation's "Error" view (its node under "Salida" of
@@ -203,15 +144,8 @@ std::string ErrorViewText(const std::string& hTree, const std::string& hClient, 
 
 // The engine's depth profile has points with a concentration.
 void ExpectAProfile(const std::string& path) {
-    std::istringstream profile(FileBytes(path));
     int points = 0, filled = 0;
-    for (std::string line; std::getline(profile, line);) {
-        std::istringstream values(line);
-        double depth = 0.0, concentration = 0.0;
-        if (line.empty() || line[0] == '#' || !(values >> depth >> concentration)) continue;
-        ++points;
-        if (concentration > 0.0) ++filled;
-    }
+    CountProfilePoints(FileBytes(path), points, filled);
     EXPECT_GT(points, 10) << path;
     EXPECT_GT(filled, 0) << path;
 }
@@ -227,10 +161,7 @@ protected:
     void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
     static void CloseProgram(Program& program, const std::string& hMain) {
-        Driver("close " + hMain);
-        const std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) SendCommand(hBox, IDYES);
-        EXPECT_TRUE(program.WaitForExit(kStartWait));
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
     }
 };
 
@@ -293,14 +224,13 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
 // input and the silicon table go up; the results come down into the
 // simulation's folder.
 TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
-    if (!Env("BRISCA_SSHD_SKIP").empty()) GTEST_SKIP() << Env("BRISCA_SSHD_SKIP");
-    if (Env("BRISCA_SSHD_PORT").empty()) GTEST_SKIP() << "not run under sshd_fixture.sh";
-    const std::string engine = Host(ZOR_NATIVE_ZORSIM);
+    if (const std::string why = SshdSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string engine = zor_windows_path(ZOR_NATIVE_ZORSIM);
     if (::GetFileAttributesA(engine.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
-    ForgetHostKeys(std::atoi(Env("BRISCA_SSHD_PORT").c_str()));
+    ForgetSshdHostKeys(SshdPort());
     const std::string tag = "zorgui-new-" + std::to_string(::GetCurrentProcessId());
-    const std::string remoteHome = Host("/home/" + Env("BRISCA_SSHD_USER") + "/" + tag);
+    const std::string remoteHome = zor_windows_path("/home/" + SshdEnv("BRISCA_SSHD_USER") + "/" + tag);
     const std::string remote = remoteHome + "\\run\\";
     // The test user's folder is left as it was, whatever the outcome.
     struct RemoveAtEnd {
@@ -328,10 +258,10 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     std::vector<ChildWindow> children = Children(hSheet);
     Driver("post " + ChildById(children, 1139) + " " + std::to_string(kBmClick) + " 0 0");  // not local
     ::Sleep(500);
-    Driver("settext " + ChildById(children, 1075) + " " + Env("BRISCA_SSHD_HOST"));
-    Driver("settext " + ChildById(children, 1098) + " " + Env("BRISCA_SSHD_PORT"));
-    Driver("settext " + ChildById(children, 1076) + " " + Env("BRISCA_SSHD_USER"));
-    Driver("settext " + ChildById(children, 1100) + " " + Env("BRISCA_SSHD_PASSWORD"));
+    Driver("settext " + ChildById(children, 1075) + " " + SshdEnv("BRISCA_SSHD_HOST"));
+    Driver("settext " + ChildById(children, 1098) + " " + SshdEnv("BRISCA_SSHD_PORT"));
+    Driver("settext " + ChildById(children, 1076) + " " + SshdEnv("BRISCA_SSHD_USER"));
+    Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
     Driver("post " + ChildById(children, 1103) + " " + std::to_string(kCbSetCurSel) + " 1 0");  // Unix-Like
     ASSERT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_new_simulation_remote_connection").empty());
@@ -345,7 +275,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ASSERT_TRUE(WaitGone(hSheet, 10000));
     std::vector<std::string> cells = OnlyRow(hList);
     ASSERT_GE(cells.size(), 3u);
-    EXPECT_EQ(cells[2], Env("BRISCA_SSHD_HOST")) << "the row names the host";
+    EXPECT_EQ(cells[2], SshdEnv("BRISCA_SSHD_HOST")) << "the row names the host";
 
     cells = WaitRunEnd(hList, 300000);
     std::string box;
@@ -386,7 +316,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ASSERT_GE(cells.size(), 6u) << "the run did not end";
     EXPECT_EQ(cells[1], "Parada") << "a remote run whose engine failed";
     ::Sleep(1500);
-    EXPECT_EQ(Cells(ListRows(hList).at(0)).at(1), "Parada") << "nothing reports it finished later";
+    EXPECT_EQ(RowCells(ListRows(hList).at(0)).at(1), "Parada") << "nothing reports it finished later";
     EXPECT_TRUE(FindTopWindow("#32770", kBoxTitle, 0).empty()) << "the reason is in the output, not in a box";
     const std::string why = "Ejecución remota fallida: el motor terminó con el código 44\r\n";
     const std::string err = FileBytes(results + title + "_stderr");

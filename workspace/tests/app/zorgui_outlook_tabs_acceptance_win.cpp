@@ -70,13 +70,6 @@ bool ClearOfDocuments(const TreePane& pane, const std::string& hClient) {
 
 bool Visible(const TreePane& pane) { return ::IsWindowVisible(ToHwnd(pane.hBar)) != FALSE; }
 
-// The names of the simulations in the list (first column), in its order.
-std::vector<std::string> SimulationNames(const std::string& hList) {
-    std::vector<std::string> names;
-    for (const std::string& row : ListRows(hList)) names.push_back(row.substr(0, row.find('\t')));
-    return names;
-}
-
 class ZorguiOutlookTabs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,10 +79,7 @@ protected:
     void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
     static void CloseProgram(Program& program, const std::string& hMain) {
-        Driver("close " + hMain);
-        std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) SendCommand(hBox, IDYES);
-        EXPECT_TRUE(program.WaitForExit(kStartWait));
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
     }
 };
 
@@ -111,7 +101,7 @@ TEST_F(ZorguiOutlookTabs, TreePanesAreOutlookPagesUntilThePreferenceIsTurnedOff)
     ASSERT_FALSE(hMain.empty()) << "no main window";
     const MainParts parts = LoadedMainParts(hMain);
     ::Sleep(500);
-    const std::vector<std::string> names = SimulationNames(parts.hList);
+    const std::vector<std::string> names = FirstColumn(parts.hList);
     ASSERT_EQ(names.size(), 2u);
 
     // Both panes sit in one tab window (id 101) of one group; the pane made
@@ -206,7 +196,7 @@ TEST_F(ZorguiOutlookTabs, OutlookPagesComeBackAtTheNextStart) {
         ASSERT_FALSE(hMain.empty()) << "no main window in run " << run;
         const MainParts parts = LoadedMainParts(hMain);
         ::Sleep(500);
-        names = SimulationNames(parts.hList);
+        names = FirstColumn(parts.hList);
         ASSERT_EQ(names.size(), 2u) << "run " << run;
         const TreePane panes[2] = {FindTreePane(hMain, names[0]), FindTreePane(hMain, names[1])};
         ASSERT_FALSE(panes[0].hBar.empty() || panes[1].hBar.empty()) << ChildrenDump(Children(hMain));
@@ -220,7 +210,9 @@ TEST_F(ZorguiOutlookTabs, OutlookPagesComeBackAtTheNextStart) {
         const bool bFirst = gaps.top >= 12 && gaps.bottom == gaps.top + 1;
         EXPECT_TRUE(bLast || bFirst) << "run " << run << ": " << gaps.top << " " << gaps.bottom;
         EXPECT_TRUE(ClearOfDocuments(panes[0], parts.hClient)) << "run " << run;
-        if (run == 1) EXPECT_FALSE(SnapWindow(hMain, "zorgui_outlook_tabs_again").empty());
+        if (run == 1) {
+            EXPECT_FALSE(SnapWindow(hMain, "zorgui_outlook_tabs_again").empty());
+        }
         CloseProgram(program, hMain);
     }
 }

@@ -37,22 +37,7 @@ std::string FindByText(const std::vector<ChildWindow>& children, const std::stri
     return std::string();
 }
 
-// Dismisses the message box that is expected next and answers its text.
-std::string AnswerBox(int waitMs) {
-    std::string hBox = FindTopWindow("#32770", kBoxTitle, waitMs);
-    if (hBox.empty()) return "<no message box>";
-    std::string text = MessageBoxText(hBox);
-    Driver("command " + hBox + " 1");
-    WaitGone(hBox, 5000);
-    return text;
-}
-
-void CloseProgram(Program& program, const std::string& hMain) {
-    Driver("close " + hMain);
-    std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-    if (!hBox.empty()) Driver("command " + hBox + " 6");  // Yes
-    EXPECT_TRUE(program.WaitForExit(kStartWait));
-}
+void CloseProgram(Program& program, const std::string& hMain) { EXPECT_TRUE(CloseProgramAndWait(program, hMain)); }
 
 // A workspace of the examples' si-boron alone, its run on the engine of
 // this build, with the catalogues the sheets read.
@@ -81,13 +66,6 @@ void MakeRunWorkspace(const std::string& folder) {
     }
 }
 
-std::vector<std::string> Cells(const std::string& row) {
-    std::vector<std::string> cells;
-    std::istringstream in(row);
-    for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
-    return cells;
-}
-
 // "Iniciar" on the first row, the engine chosen in the run sheet,
 // "Ejecutar".
 void StartFirstRow(const std::string& hList) {
@@ -100,37 +78,17 @@ void StartFirstRow(const std::string& hList) {
 }
 
 // The first row's cells once its run has an end ("Hora Fin" filled in);
-// empty when the run never ended. The first run of a fresh workspace
-// builds the engine's tables: that takes a while.
-std::vector<std::string> WaitRunEnd(const std::string& hList) {
-    for (int waited = 0; waited < 480000; waited += 250) {
-        // A read can fail while the program is busy: it is only asked again.
-        const std::vector<std::string> rows = ListRows(hList);
-        if (rows.size() > 1) {
-            ADD_FAILURE() << rows.size() << " rows";
-            return {};
-        }
-        if (rows.size() == 1) {
-            std::vector<std::string> cells = Cells(rows[0]);
-            if (cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando") return cells;
-        }
-        ::Sleep(250);
-    }
-    ADD_FAILURE() << "the run did not end";
-    return {};
-}
-
-// The state of the first row ("" when the list could not be read).
-std::string FirstRowState(const std::string& hList) {
-    const std::vector<std::string> rows = ListRows(hList);
-    if (rows.empty()) return std::string();
-    const std::vector<std::string> cells = Cells(rows[0]);
-    return cells.size() > 1 ? cells[1] : std::string();
+// empty (and a failure) when the run never ended. The first run of a fresh
+// workspace builds the engine's tables: that takes a while.
+std::vector<std::string> WaitFirstRunEnd(const std::string& hList) {
+    std::vector<std::string> cells = WaitRunEnd(hList, 480000);
+    if (cells.empty()) ADD_FAILURE() << "the run did not end (" << ListRows(hList).size() << " rows)";
+    return cells;
 }
 
 std::vector<std::string> RunFirstRow(const std::string& hList) {
     StartFirstRow(hList);
-    return WaitRunEnd(hList);
+    return WaitFirstRunEnd(hList);
 }
 
 // The text of the output view titled so (its rich edit), "" without one.
@@ -300,7 +258,7 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
         if (rows.empty()) ::Sleep(250);
     }
     ASSERT_EQ(rows.size(), 1u);
-    std::vector<std::string> cells = Cells(rows[0]);
+    std::vector<std::string> cells = RowCells(rows[0]);
     ASSERT_GE(cells.size(), 6u);
     EXPECT_EQ(cells[1], "Parada");
     EXPECT_TRUE(cells[5].empty());
@@ -310,7 +268,7 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     EXPECT_EQ(cells[1], "Parada") << "a run whose engine failed";
     EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << cells[5];
     ::Sleep(1500);
-    EXPECT_EQ(FirstRowState(hList), "Parada") << "nothing reports it finished later";
+    EXPECT_EQ(RowState(hList, 0), "Parada") << "nothing reports it finished later";
 
     // "Salida", "Error".
     SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown, kDown});
@@ -456,7 +414,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         StartFirstRow(hList);
         bool running = false;
         for (int waited = 0; waited < 30000 && !running; waited += 250) {
-            running = FirstRowState(hList) == "Simulando";
+            running = RowState(hList, 0) == "Simulando";
             if (!running) ::Sleep(250);
         }
         ASSERT_TRUE(running);
@@ -465,7 +423,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         EXPECT_FALSE(SnapWindow(hMain, "zorgui_live_output").empty());
         // "Salida" folded again for the keys below.
         PressKeys(hTree, {kHome, kExpand, kDown, kDown, kCollapse});
-        const std::vector<std::string> cells = WaitRunEnd(hList);
+        const std::vector<std::string> cells = WaitFirstRunEnd(hList);
         std::string out;
         for (int waited = 0; waited < 20000; waited += 250) {
             out = OutputViewText(hClient, "si-boron - StdOut");
@@ -643,11 +601,6 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
 }
 
 namespace {
-
-bool HasBarState(int id) {
-    return KeyExists(HKEY_CURRENT_USER,
-                     std::string(kAppKey) + "\\Tesmor GUI\\Settings\\KivPControlBar-" + std::to_string(id));
-}
 
 // The ids of the main window's tree bars titled with that name.
 std::vector<int> BarIds(const std::string& hMain, const std::string& name) {

@@ -19,13 +19,6 @@ namespace {
 const int kNewSimulation = 0xE100;
 const UINT kPsmSetCurSel = WM_USER + 101;
 
-// The page of the sheet with that caption ("" when it is not there).
-std::string SheetPage(const std::string& hSheet, const std::string& caption) {
-    for (const ChildWindow& w : Children(hSheet))
-        if (w.cls == "#32770" && w.text == caption) return w.hwnd;
-    return std::string();
-}
-
 }  // namespace
 
 TEST(ZorguiSheetButtons, NewSimulationPagesShowTheirButtonTexts) {
