@@ -104,8 +104,11 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     const std::string title = file.substr(0, file.rfind(".sim"));
     // The files of the simulation: the engine's input names silicon as the
-    // first element and as the projectile.
-    const std::string input = FileBytes(folder + "\\sims\\" + title + ".in");
+    // first element and as the projectile. The program writes them once
+    // the sheet has gone, in its own time.
+    const std::string inPath = folder + "\\sims\\" + title + ".in";
+    EXPECT_TRUE(WaitFor([&] { return FileBytes(inPath) != "<missing>"; }, 20000)) << inPath;
+    const std::string input = FileBytes(inPath);
     EXPECT_NE(FileBytes(folder + "\\sims\\" + title + ".sim"), "<missing>");
     EXPECT_NE(input.find("Projectiles\t\t1"), std::string::npos) << input;
     EXPECT_NE(input.find("Si"), std::string::npos) << input;
