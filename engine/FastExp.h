@@ -13,11 +13,12 @@
 // value (a high and a low part), exp(r) - 1 is a Taylor polynomial whose
 // truncation error is below 3e-20 over that range, and the power of two goes
 // into the exponent bits. ln 2 / 64 is split so that k times its high part is
-// exact for every k reached. The result is within about 0.51 ulp of the true
-// value (the final rounding plus a few hundredths), so within one ulp of any
-// faithful std::exp. Results below the smallest normal double (x below
-// about -708.4) are computed as subnormals, rounded once; below
-// -745.1332 (exp(x) under half the smallest subnormal) the result is 0, above
+// exact for every k reached. The result is within 0.52 ulp of the true value
+// (the final rounding plus a few hundredths; 0.516 measured over the normal
+// range), so within one ulp of any faithful std::exp. Results below the
+// smallest normal double (x below about -708.4) are computed as subnormals,
+// rounded once, not flushed to 0; below -745.1332 (exp(x) under half the
+// smallest subnormal) the result is 0, above
 // ln(DBL_MAX) = 709.7827 it is +inf, and NaN gives NaN.
 
 #include <cstdint>
@@ -121,11 +122,19 @@ inline double FastExp(double x) {
     if (x > kOverflow) return std::numeric_limits<double>::infinity();
     if (x < kUnderflow) return 0.0;
   }
-  const double z = x * kInvLn2N;
-  // Round to the nearest integer by truncation: no dependence on the rounding
-  // mode or on a library call.
-  const int k = static_cast<int>(z < 0.0 ? z - 0.5 : z + 0.5);
-  const double kd = k;
+  // k = x * 64 / ln 2 rounded to the nearest integer, by adding 1.5 * 2^52: the sum has
+  // no fraction bits left and k in its low bits. No branch on the sign (it
+  // varies from call to call in the table build, and mispredicting it cost
+  // more than the rest) and no conversion instructions. kd is taken from the
+  // stored sum, so k and kd agree even where the sum was first formed in a
+  // wider register (x87). Relies on rounding to nearest, which the engine
+  // never changes.
+  constexpr double kShift = 0x1.8p52;
+  std::uint64_t sumBits;
+  const double sum = x * kInvLn2N + kShift;
+  std::memcpy(&sumBits, &sum, sizeof sumBits);
+  const int k = static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(sumBits)));
+  const double kd = FromBits(sumBits) - kShift;
   const double r = (x - kd * kLn2NHi) - kd * kLn2NLo;
   const int j = k & 63;
   const int e = (k - j) / 64;  // exact: floor(k / 64)
