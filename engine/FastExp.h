@@ -125,16 +125,17 @@ inline double FastExp(double x) {
   // k = x * 64 / ln 2 rounded to the nearest integer, by adding 1.5 * 2^52: the sum has
   // no fraction bits left and k in its low bits. No branch on the sign (it
   // varies from call to call in the table build, and mispredicting it cost
-  // more than the rest) and no conversion instructions. kd is taken from the
-  // stored sum, so k and kd agree even where the sum was first formed in a
-  // wider register (x87). Relies on rounding to nearest, which the engine
+  // more than the rest). kd is converted back from k rather than taken as the
+  // sum less the shift: where doubles live in wider registers (x87, the
+  // 32-bit Windows build) the compiler may reuse the unrounded sum, and r
+  // would then not match k. Relies on rounding to nearest, which the engine
   // never changes.
   constexpr double kShift = 0x1.8p52;
   std::uint64_t sumBits;
   const double sum = x * kInvLn2N + kShift;
   std::memcpy(&sumBits, &sum, sizeof sumBits);
   const int k = static_cast<int>(static_cast<std::int32_t>(static_cast<std::uint32_t>(sumBits)));
-  const double kd = FromBits(sumBits) - kShift;
+  const double kd = k;
   const double r = (x - kd * kLn2NHi) - kd * kLn2NLo;
   const int j = k & 63;
   const int e = (k - j) / 64;  // exact: floor(k / 64)
