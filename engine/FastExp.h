@@ -4,8 +4,9 @@
 // Building a crystal's density table takes one exponential per site and grid
 // point. The C runtimes differ a lot there: one Windows runtime's exp costs
 // about six times what the Linux one does, which made the Windows build of a
-// table three times slower. This one is plain portable arithmetic, so every
-// platform gets both the same speed and the same table, bit for bit.
+// table three times slower. This one is plain portable arithmetic: the Linux
+// and Windows builds make their tables at the same speed and bit for bit the
+// same (a build that keeps doubles in x87 registers may differ in last bits).
 //
 // Method: x = (k / 64) ln 2 + r with |r| <= ln 2 / 128, so that
 //   exp(x) = 2^(k div 64) * 2^((k mod 64) / 64) * exp(r).
@@ -18,8 +19,8 @@
 // range), so within one ulp of any faithful std::exp. Results below the
 // smallest normal double (x below about -708.4) are computed as subnormals,
 // rounded once, not flushed to 0; below -745.1332 (exp(x) under half the
-// smallest subnormal) the result is 0, above
-// ln(DBL_MAX) = 709.7827 it is +inf, and NaN gives NaN.
+// smallest subnormal) the result is 0, above ln(DBL_MAX) = 709.7827 it is
+// +inf, and NaN gives NaN.
 
 #include <cfloat>
 #include <cmath>
