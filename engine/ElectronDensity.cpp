@@ -18,6 +18,7 @@
 #include <sys/mman.h>
 #endif
 
+#include "FastExp.h"
 #include "Fatal.h"
 #include "StoppingModels.h"
 #include "TableFile.h"
@@ -116,7 +117,8 @@ double EDT1D::Value(double r) const {
   if (r <= 0.0 || last_ < 2) return 0.0;  // no table read
   int lo = Interval(r);
   double slope = indexed_ ? slope_[lo] : (lnRho_[lo + 1] - lnRho_[lo]) / (r_[lo + 1] - r_[lo]);
-  return std::exp(lnRho_[lo] + slope * (r - r_[lo]));
+  // The table build's hot spot: one call per site and grid point.
+  return FastExp(lnRho_[lo] + slope * (r - r_[lo]));
 }
 
 // ---------------------------------------------------------------- EDT

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "AtomicDensity.h"
 #include "ElectronDensity.h"
+#include "FastExp.h"
 #include "Simulation.h"
 #include "StoppingModels.h"
 #include "TableTestEnv.h"
@@ -352,7 +355,7 @@ TEST_F(DensityTest, IndexedLookupFindsTheBisectionInterval) {
     int lo = bisection(r);
     ASSERT_EQ(t.Interval(r), lo) << r;
     double slope = (t.LnDensity(lo + 1) - t.LnDensity(lo)) / (t.Radius(lo + 1) - t.Radius(lo));
-    ASSERT_EQ(t.Value(r), std::exp(t.LnDensity(lo) + slope * (r - t.Radius(lo)))) << r;
+    ASSERT_EQ(t.Value(r), FastExp(t.LnDensity(lo) + slope * (r - t.Radius(lo)))) << r;
   }
 }
 
@@ -395,4 +398,50 @@ TEST_F(DensityTest, BuiltTableHas112PointsPerAxisACountdownAndItsTwin) {
   EXPECT_EQ(again.ReadTable3D("EDT_Built", 1), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
             "# 3D binary density table read\n#\t(" + g_dir + "EDT_Built.lit) 11239424/11239424\n");
+}
+
+// The table build takes its exponentials from FastExp rather than the C
+// runtime (whose speed differs sixfold between platforms). A silicon cell's
+// worth of real atomic densities superposed both ways agrees to a relative
+// 1e-14 at every grid point: the change of exponential moves only last bits.
+TEST_F(DensityTest, SuperpositionMatchesTheLibraryExponential) {
+  std::string error;
+  ASSERT_TRUE(WriteDensityFile(*DhfsFind(14), g_dir + "N14.den", error)) << error;
+  EDT1D tables[2];
+  ::testing::internal::CaptureStderr();
+  tables[1].ReadTable("N14.den", 1);
+  ::testing::internal::GetCapturedStderr();
+  const double a = 5.431;
+  const double basis[8][3] = {{0, 0, 0},       {0, 0.5, 0.5},     {0.5, 0, 0.5},     {0.5, 0.5, 0},
+                              {.25, .25, .25}, {.25, .75, .75}, {.75, .25, .75}, {.75, .75, .25}};
+  std::vector<DensitySite> sites;
+  for (int cx = -2; cx <= 1; ++cx)
+    for (int cy = -2; cy <= 1; ++cy)
+      for (int cz = -2; cz <= 1; ++cz)
+        for (const auto& b : basis)
+          sites.push_back({(cx + b[0]) * a, (cy + b[1]) * a, (cz + b[2]) * a, 1, 1, 1.0});
+  const int n = 20;
+  EDT e;
+  e.Create(a, a, a, n, n, n);
+  SuperposeDensities(e, sites.data(), sites.size(), tables, 2, nullptr);
+
+  const EDT1D& t = tables[1];
+  auto libraryValue = [&](double r) {
+    if (r <= 0.0) return 0.0;
+    const int lo = t.Interval(r);
+    const double slope = (t.LnDensity(lo + 1) - t.LnDensity(lo)) / (t.Radius(lo + 1) - t.Radius(lo));
+    return std::exp(t.LnDensity(lo) + slope * (r - t.Radius(lo)));
+  };
+  double worst = 0.0;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      for (int k = 0; k < n; ++k) {
+        const double x = -a / 2 + i * a / n, y = -a / 2 + j * a / n, z = -a / 2 + k * a / n;
+        double expected = 0.0;
+        for (const DensitySite& s : sites)
+          expected += libraryValue(std::sqrt((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y) + (z - s.z) * (z - s.z)));
+        ASSERT_GT(expected, 0.0);
+        worst = std::max(worst, std::fabs(e.At(i, j, k) - expected) / expected);
+      }
+  EXPECT_LT(worst, 1e-14);
 }
