@@ -596,15 +596,14 @@ void CALLBACK HandTick(HWND, UINT, UINT_PTR nID, DWORD) {
 
 // The top-level windows of this thread (the frame, pop-ups, mini frames,
 // tips).
+BOOL CALLBACK CountThreadWindow(HWND, LPARAM l) {
+    ++*reinterpret_cast<int*>(l);
+    return TRUE;
+}
+
 int ThreadWindowCount() {
     int n = 0;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND, LPARAM l) -> BOOL {
-            ++*reinterpret_cast<int*>(l);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&n));
+    ::EnumThreadWindows(::GetCurrentThreadId(), CountThreadWindow, reinterpret_cast<LPARAM>(&n));
     return n;
 }
 
