@@ -26,6 +26,17 @@ inline std::string SshdSkipReason() {
     return std::string();
 }
 
+// A name for the test user's folders that no other run of the test takes:
+// the test user's home is the machine's, and a Windows process id under
+// wine is small and comes again in every wine prefix (two runs of the
+// suites on one machine met in one folder and overwrote each other's
+// engine).
+inline std::string SshdUniqueTag(const std::string& prefix) {
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    return prefix + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(now.QuadPart);
+}
+
 // Each fixture run has new host keys, perhaps on a port an earlier run used:
 // the stored keys of this port are forgotten first, or the connection would
 // be refused as a changed host.

@@ -60,7 +60,7 @@ protected:
         if (GetFileAttributesA(m_engineSource.c_str()) == INVALID_FILE_ATTRIBUTES)
             GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_tag = std::string("zorrun-") + std::to_string(GetCurrentProcessId()) + "-" + info->name();
+        m_tag = SshdUniqueTag("zorrun-") + "-" + info->name();
         char tmp[MAX_PATH];
         GetTempPathA(sizeof tmp, tmp);
         m_base = std::string(tmp) + m_tag + "\\";

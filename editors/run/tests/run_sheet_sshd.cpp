@@ -98,7 +98,7 @@ protected:
         m_engineSource = zor_windows_path(ZOR_NATIVE_ZORSIM);
         if (GetFileAttributesA(m_engineSource.c_str()) == INVALID_FILE_ATTRIBUTES)
             GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
-        m_tag = "zorsheet-" + std::to_string(GetCurrentProcessId());
+        m_tag = SshdUniqueTag("zorsheet-");
         char tmp[MAX_PATH];
         GetTempPathA(sizeof tmp, tmp);
         m_base = std::string(tmp) + m_tag + "\\";

@@ -232,7 +232,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     if (::GetFileAttributesA(engine.c_str()) == INVALID_FILE_ATTRIBUTES)
         GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
     ForgetSshdHostKeys(SshdPort());
-    const std::string tag = "zorgui-new-" + std::to_string(::GetCurrentProcessId());
+    const std::string tag = SshdUniqueTag("zorgui-new-");
     const std::string remoteHome = zor_windows_path("/home/" + SshdEnv("BRISCA_SSHD_USER") + "/" + tag);
     const std::string remote = remoteHome + "\\run\\";
     // The test user's folder is left as it was, whatever the outcome.
