@@ -104,14 +104,18 @@ endfunction()
 #
 # How they are kept apart is settled once the directory is read (the
 # fixtures are set after the tests are made):
-#   - with ZOR_DESKTOP_POOL (tools/test.sh) each test takes a desktop from
-#     ctest's pool "desktops": a display and a wine prefix of its own that
-#     wine-run.sh switches to, so that several run at once; the tests of a
-#     fixture read what another test left in the registry or on the screen,
-#     so they stay on the run's shared desktop and take turns on it;
+#   - with ZOR_DESKTOP_POOL desktops (tools/test.sh: 6) each test is given one
+#     of them, a display and a wine prefix of its own that wine-run.sh
+#     switches to (ZOR_DESKTOP), and takes turns there only with the other
+#     tests given the same one; the tests go to the desktop with the least
+#     work so far, longest first, by the times of tools/test-times/win64.txt.
+#     The tests of a fixture read what another test left in the registry or
+#     on the screen, so they stay on the run's shared desktop and take turns
+#     on it;
 #   - otherwise all of them take turns on the one desktop (lock zor_desktop).
 # The other tests still run in parallel with them.
-option(ZOR_DESKTOP_POOL "Window tests take a desktop of their own from ctest's resource pool" OFF)
+set(ZOR_DESKTOP_POOL 0 CACHE STRING "Desktops of their own for the window tests (0: they take turns on one)")
+set(ZOR_DESKTOPS_DIR "${CMAKE_BINARY_DIR}/desktops" CACHE PATH "Where wine-run.sh makes the window tests' desktops")
 # Locks that stand for something a desktop has once: zorgui runs once per
 # session.
 set(ZOR_DESKTOP_LOCKS zorgui)
@@ -132,23 +136,77 @@ function(zor_desktop_tests)
   endif()
 endfunction()
 
+# The seconds a test took in the recorded run (1 when it is not there).
+function(zor_test_seconds VAR NAME)
+  get_property(times GLOBAL PROPERTY ZOR_TEST_TIMES)
+  if(NOT times AND EXISTS ${PROJECT_SOURCE_DIR}/tools/test-times/win64.txt)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/tools/test-times/win64.txt times)
+    set_property(GLOBAL PROPERTY ZOR_TEST_TIMES "${times}")
+  endif()
+  set(seconds 1)
+  foreach(line ${times})
+    if(line MATCHES "^([^ ]+) [0-9]+ ([0-9]+)" AND CMAKE_MATCH_1 STREQUAL NAME)
+      set(seconds ${CMAKE_MATCH_2})
+      break()
+    endif()
+  endforeach()
+  if(seconds LESS 1)
+    set(seconds 1)
+  endif()
+  set(${VAR} ${seconds} PARENT_SCOPE)
+endfunction()
+
 function(zor_place_desktop_tests)
   get_property(tests DIRECTORY PROPERTY ZOR_DESKTOP_TESTS)
   list(REMOVE_DUPLICATES tests)
+  set(pooled)
   foreach(t ${tests})
     get_property(setup TEST ${t} PROPERTY FIXTURES_SETUP)
     get_property(required TEST ${t} PROPERTY FIXTURES_REQUIRED)
-    if(ZOR_DESKTOP_POOL AND NOT setup AND NOT required)
-      set_property(TEST ${t} PROPERTY RESOURCE_GROUPS desktops:1)
-      # Locks of what a desktop holds once (a program that runs once per
-      # session) mean nothing between desktops of their own.
-      get_property(locks TEST ${t} PROPERTY RESOURCE_LOCK)
-      list(REMOVE_ITEM locks ${ZOR_DESKTOP_LOCKS})
-      set_property(TEST ${t} PROPERTY RESOURCE_LOCK ${locks})
+    if(ZOR_DESKTOP_POOL GREATER 0 AND NOT setup AND NOT required)
+      zor_test_seconds(seconds ${t})
+      list(APPEND pooled "${seconds}:${t}")
     else()
       set_property(TEST ${t} APPEND PROPERTY RESOURCE_LOCK zor_desktop)
     endif()
   endforeach()
+  if(NOT pooled)
+    return()
+  endif()
+  # Longest first, each to the desktop with the least work given so far.
+  list(SORT pooled COMPARE NATURAL ORDER DESCENDING)
+  get_property(loads GLOBAL PROPERTY ZOR_DESKTOP_LOADS)
+  if(NOT loads)
+    math(EXPR last "${ZOR_DESKTOP_POOL} - 1")
+    foreach(k RANGE ${last})
+      list(APPEND loads 0)
+    endforeach()
+  endif()
+  foreach(entry ${pooled})
+    string(REGEX MATCH "^([0-9]+):(.*)$" _ "${entry}")
+    set(seconds ${CMAKE_MATCH_1})
+    set(t ${CMAKE_MATCH_2})
+    set(desk 0)
+    list(GET loads 0 least)
+    set(k 0)
+    foreach(load ${loads})
+      if(load LESS least)
+        set(least ${load})
+        set(desk ${k})
+      endif()
+      math(EXPR k "${k} + 1")
+    endforeach()
+    math(EXPR least "${least} + ${seconds}")
+    list(REMOVE_AT loads ${desk})
+    list(INSERT loads ${desk} ${least})
+    # Locks of what a desktop holds once (a program that runs once per
+    # session) mean nothing between desktops of their own.
+    get_property(locks TEST ${t} PROPERTY RESOURCE_LOCK)
+    list(REMOVE_ITEM locks ${ZOR_DESKTOP_LOCKS})
+    set_property(TEST ${t} PROPERTY RESOURCE_LOCK ${locks} zor_desktop${desk})
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT ZOR_DESKTOP=${desk} ZOR_DESKTOPS=${ZOR_DESKTOPS_DIR})
+  endforeach()
+  set_property(GLOBAL PROPERTY ZOR_DESKTOP_LOADS "${loads}")
 endfunction()
 
 # SHARDS k (gtest programs, and uitest, which reads the same variables):

@@ -55,9 +55,11 @@ zor_configure "$B/opt" native & pids="$pids $!"
 # link reads and writes several times the bytes (about 2.5 times the link
 # time, and most of a warm run's build). Configure a tree of your own to
 # debug under wine.
-# Its window tests take desktops of their own from a pool (see below).
+# Its window tests are given desktops of their own (see below).
+ZOR_DESKTOPS_COUNT=${ZOR_DESKTOPS_COUNT:-6}
 zor_configure "$B/win64" win64 -DZOR_UNITY=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DZOR_DESKTOP_POOL=ON & pids="$pids $!"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DZOR_DESKTOP_POOL="$ZOR_DESKTOPS_COUNT" \
+  -DZOR_DESKTOPS_DIR="$B/desktops" & pids="$pids $!"
 # Built and linked only: no debug information.
 zor_configure "$B/win32" win32 -DZOR_UNITY=ON -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" & pids="$pids $!"
@@ -97,12 +99,11 @@ suite() {  # suite NAME CONFIG CTEST_ARGS...: in the background, its output in b
 suite_pids="" suite_names=""
 
 # The window tests of the win64 suite spend most of their time waiting on
-# wine, timers and each other's windows, not on the processor; each takes a
-# desktop (a display and a wine prefix) from a pool of ZOR_DESKTOPS_COUNT, so
-# that several run at once (cmake/ZorTesting.cmake, wine-run.sh), and the
-# suite runs more tests at once than there are cores.
-export ZOR_DESKTOPS=$B/desktops
-ZOR_DESKTOPS_COUNT=${ZOR_DESKTOPS_COUNT:-6}
+# wine, timers and each other's windows, not on the processor; each is given
+# one of ZOR_DESKTOPS_COUNT desktops (a display and a wine prefix), so that
+# several run at once (cmake/ZorTesting.cmake, wine-run.sh), and the suite
+# runs more tests at once than there are cores.
+ZOR_DESKTOPS=$B/desktops
 end_desktops() {
   for d in "$ZOR_DESKTOPS"/desktop*/; do
     [ -d "$d" ] || continue
@@ -112,10 +113,6 @@ end_desktops() {
 }
 end_desktops
 rm -rf "$ZOR_DESKTOPS"
-mkdir -p "$ZOR_DESKTOPS"
-python3 -c "import json, sys; n = int(sys.argv[1]); print(json.dumps({'version': {'major': 1, 'minor': 0},
-  'local': [{'desktops': [{'id': str(i), 'slots': 1} for i in range(n)]}]}))" "$ZOR_DESKTOPS_COUNT" \
-  >"$ZOR_DESKTOPS/pool.json"
 trap 'kill $suite_pids ${XVFB_PID:-} 2>/dev/null || true; end_desktops' EXIT
 wine_suite() {
   wait "$prefix_pid" || { echo "the wine prefix could not be made"; exit 1; }
@@ -126,8 +123,7 @@ wine_suite() {
   # death-test child that earlier runs met in other programs; the cases are
   # deterministic (fixed input, fixed exit code and text), so a real fault
   # fails both runs and only wine's lost child is forgiven.
-  suite win64 win64 -LE portable --repeat until-pass:2 --resource-spec-file "$ZOR_DESKTOPS/pool.json" \
-    -j $((ZOR_JOBS + ZOR_DESKTOPS_COUNT))
+  suite win64 win64 -LE portable --repeat until-pass:2 -j $((ZOR_JOBS + ZOR_DESKTOPS_COUNT))
 }
 
 echo "== build and test"
