@@ -403,6 +403,63 @@ void InverseCubeRoots(const double* x, int n, double* out) {
 
 }  // namespace
 
+namespace {
+
+// The exclusive prefix sums of 30 values (sums[s] = the sum of the values
+// before s), in three blocks of ten whose sums run side by side: the chain of
+// dependent additions is a third as long.
+ZOR_ALWAYS_INLINE void PrefixSums(const double* values, double* sums) {
+  double a = 0.0, b = 0.0, c = 0.0;
+  for (int s = 0; s < 10; ++s) {
+    sums[s] = a;
+    sums[s + 10] = b;
+    sums[s + 20] = c;
+    a += values[s];
+    b += values[s + 10];
+    c += values[s + 20];
+  }
+  const double ab = a + b;
+  for (int s = 0; s < 10; ++s) {
+    sums[s + 10] += a;
+    sums[s + 20] += ab;
+  }
+}
+
+// The loss along a path whose 30 points all read one column of the stopping
+// table: point s loses A[s] + B[s] y over its stretch, with y the square root
+// of the energy left there. Taken point after point that is one long chain
+// (each root waits for the loss before it); but a step loses a small part of
+// the energy, so the energies along the path follow from a first guess (every
+// point at the energy of the start) corrected twice, each correction a
+// square root per point and a sum, none waiting on another point's root.
+// Each correction shrinks the error by about half the fraction of the energy
+// lost, so with at most 1/64 of it lost the loss found differs from the
+// point-by-point one by less than 1e-8 of itself. False (the caller takes the
+// points one by one) when more is lost, or when a point's velocity falls out
+// of the column.
+bool LossInColumn(const double* A, const double* B, double energy, double wFactor, int column, double& loss) {
+  const double y0 = std::sqrt(energy);
+  double lost[30], before[30], y[30];
+  for (int s = 0; s < 30; ++s) lost[s] = A[s] + B[s] * y0;
+  PrefixSums(lost, before);
+  if (!(before[29] + lost[29] <= energy * (1.0 / 64))) return false;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int s = 0; s < 30; ++s) y[s] = std::sqrt(energy - before[s]);
+    for (int s = 0; s < 30; ++s) lost[s] = A[s] + B[s] * y[s];
+    if (pass == 0) PrefixSums(lost, before);
+  }
+  bool inColumn = true;
+  for (int s = 0; s < 30; ++s) inColumn &= static_cast<int>(wFactor * y[s]) == column;
+  if (!inColumn) return false;
+  double sums[3] = {0.0, 0.0, 0.0};
+  for (int s = 0; s < 10; ++s)
+    for (int b = 0; b < 3; ++b) sums[b] += lost[10 * b + s];
+  loss = sums[0] + sums[1] + sums[2];
+  return true;
+}
+
+}  // namespace
+
 struct EDT::Corners {
   std::once_flag made;
   std::shared_ptr<float[]> values;
@@ -529,6 +586,10 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
       inColumn[s] = true;
     }
   }
+  bool allInColumn = columnInTable;
+  for (int s = 0; s < 30; ++s) allInColumn &= inColumn[s];
+  double fast;
+  if (allInColumn && LossInColumn(A, B, energy, wFactor, column, fast)) return fast;
   double loss = 0.0, kinetic = energy;
   for (int s = 0; s < 30; ++s) {
     if (kinetic < 0.0) break;
