@@ -1,6 +1,7 @@
 #include "ElectronDensity.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -16,6 +17,9 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 #include "FastExp.h"
@@ -433,16 +437,17 @@ ZOR_ALWAYS_INLINE void PrefixSums(const double* values, double* sums) {
 // point at the energy of the start) corrected twice, each correction a
 // square root per point and a sum, none waiting on another point's root.
 // Each correction shrinks the error by about half the fraction of the energy
-// lost, so with at most 1/64 of it lost the loss found differs from the
-// point-by-point one by less than 1e-8 of itself. False (the caller takes the
-// points one by one) when more is lost, or when a point's velocity falls out
-// of the column.
+// lost, so with at most 1/128 of it lost the loss found differs from the
+// point-by-point one by less than 1e-8 of itself (by 1e-10 at 1/500, the
+// usual loss of a step at some keV). False (the caller takes the points one
+// by one) when more is lost, or when a point's velocity falls out of the
+// column.
 bool LossInColumn(const double* A, const double* B, double energy, double wFactor, int column, double& loss) {
   const double y0 = std::sqrt(energy);
   double lost[30], before[30], y[30];
   for (int s = 0; s < 30; ++s) lost[s] = A[s] + B[s] * y0;
   PrefixSums(lost, before);
-  if (!(before[29] + lost[29] <= energy * (1.0 / 64))) return false;
+  if (!(before[29] + lost[29] <= energy * (1.0 / 128))) return false;
   for (int pass = 0; pass < 2; ++pass) {
     for (int s = 0; s < 30; ++s) y[s] = std::sqrt(energy - before[s]);
     for (int s = 0; s < 30; ++s) lost[s] = A[s] + B[s] * y[s];
@@ -463,65 +468,246 @@ bool LossInColumn(const double* A, const double* B, double energy, double wFacto
 struct EDT::Corners {
   std::once_flag made;
   std::shared_ptr<float[]> values;
+  // The points held: those with i < held[0] and j < held[1] (all k). A
+  // table that repeats itself on shifts by half the box along two axes (the
+  // density of a face-centred lattice in a cubic box) holds a quarter of its
+  // points, each standing for four: a point (i, j, k) with i >= held[0] is
+  // the point (i - held[0], j + held[1], k), one with j >= held[1] the point
+  // (i, j - held[1], k + held[2]), the sums taken periodically. Otherwise
+  // held is the whole grid.
+  int held[3] = {0, 0, 0};
+  ptrdiff_t strideI = 0, strideJ = 0;  // of the points held
+  // The few points that differ from the point that stands for them (an atom
+  // on a grid point, whose own density is not counted there) make their
+  // cells read from the table: a bit per such point, set in odd[0][i],
+  // odd[1][j] and odd[2][k] for the cells (i, j, k) that have it as a
+  // corner. Sized as the grid, zero for a table held whole.
+  std::vector<uint32_t> odd[3];
+  size_t bytes = 0;
 };
 
-const float* EDT::CornerTable() const {
+namespace {
+
+// The point that stands for the grid point (i, j, k) of a table held in part
+// (see EDT::Corners; n the grid, held the points held).
+ZOR_ALWAYS_INLINE void HeldPoint(const int (&n)[3], const int (&held)[3], int& i, int& j, int& k) {
+  const bool beyondI = i >= held[0];
+  i = beyondI ? i - held[0] : i;
+  j = beyondI ? j + held[1] : j;
+  j = j >= n[1] ? j - n[1] : j;
+  const bool beyondJ = j >= held[1];
+  j = beyondJ ? j - held[1] : j;
+  k = beyondJ ? k + held[2] : k;
+  k = k >= n[2] ? k - n[2] : k;
+}
+
+}  // namespace
+
+const EDT::Corners* EDT::CornerTable() const {
   if (!corners_ || !values_) return nullptr;
   Corners& corners = *corners_;
   std::call_once(corners.made, [&] {
-    const size_t count = static_cast<size_t>(nx_) * static_cast<size_t>(ny_) * static_cast<size_t>(nz_);
+    const double* v = values_.get();
+    const int n[3] = {nx_, ny_, nz_};
+    auto at = [&](int i, int j, int k) { return v[(static_cast<size_t>(i) * ny_ + j) * nz_ + k]; };
+    // The table is read at points scattered over it, and the less of it
+    // there is the more of it the caches hold. It is held in part when every
+    // point but a few (at most 32) is within 2^-27 of the point that stands
+    // for it: far below the single precision the corners are held in.
+    int held[3] = {nx_ / 2, ny_ / 2, nz_ / 2};
+    std::vector<std::array<int, 3>> odd;
+    bool folded = nx_ % 2 == 0 && ny_ % 2 == 0 && nz_ % 2 == 0;
+    for (int i = 0; i < nx_ && folded; ++i)
+      for (int j = 0; j < ny_ && folded; ++j) {
+        if (i < held[0] && j < held[1]) continue;
+        for (int k = 0; k < nz_; ++k) {
+          int hi = i, hj = j, hk = k;
+          HeldPoint(n, held, hi, hj, hk);
+          const double a = at(i, j, k), b = at(hi, hj, hk);
+          if (!(std::fabs(a - b) <= 0x1p-27 * std::fabs(a))) {
+            odd.push_back({i, j, k});
+            if (odd.size() > 32) {
+              folded = false;
+              break;
+            }
+          }
+        }
+      }
+    if (!folded) {
+      for (int a = 0; a < 3; ++a) held[a] = n[a];
+      odd.clear();
+    }
+    for (int a = 0; a < 3; ++a) {
+      corners.held[a] = held[a];
+      corners.odd[a].assign(n[a], 0);
+    }
+    for (size_t b = 0; b < odd.size(); ++b)
+      for (int a = 0; a < 3; ++a) {
+        const int c = odd[b][a];
+        corners.odd[a][c] |= uint32_t{1} << b;
+        corners.odd[a][c == 0 ? n[a] - 1 : c - 1] |= uint32_t{1} << b;
+      }
+    corners.strideJ = nz_;
+    corners.strideI = static_cast<ptrdiff_t>(held[1]) * nz_;
+    const size_t count = static_cast<size_t>(held[0]) * static_cast<size_t>(held[1]) * static_cast<size_t>(nz_);
     std::shared_ptr<double[]> room = AllocateValues(2 * count);  // 4 floats a point
     if (!room) NoMemory();
     float* q = reinterpret_cast<float*>(room.get());
-    const double* v = values_.get();
-    for (int i = 0; i < nx_; ++i) {
+    // The corners of a point held are the values of the points that stand
+    // for them: those of every point it stands for but the odd ones.
+    auto corner = [&](int i, int j, int k) {
+      HeldPoint(n, held, i, j, k);
+      return static_cast<float>(at(i, j, k));
+    };
+    for (int i = 0; i < held[0]; ++i) {
       const int i1 = i + 1 == nx_ ? 0 : i + 1;
-      for (int j = 0; j < ny_; ++j) {
+      for (int j = 0; j < held[1]; ++j) {
         const int j1 = j + 1 == ny_ ? 0 : j + 1;
-        const double* r00 = v + (static_cast<size_t>(i) * ny_ + j) * nz_;
-        const double* r01 = v + (static_cast<size_t>(i) * ny_ + j1) * nz_;
-        const double* r10 = v + (static_cast<size_t>(i1) * ny_ + j) * nz_;
-        const double* r11 = v + (static_cast<size_t>(i1) * ny_ + j1) * nz_;
-        float* out = q + 4 * ((static_cast<size_t>(i) * ny_ + j) * nz_);
+        float* out = q + 4 * ((static_cast<size_t>(i) * held[1] + j) * nz_);
         for (int k = 0; k < nz_; ++k) {
-          out[4 * k] = static_cast<float>(r00[k]);
-          out[4 * k + 1] = static_cast<float>(r01[k]);
-          out[4 * k + 2] = static_cast<float>(r10[k]);
-          out[4 * k + 3] = static_cast<float>(r11[k]);
+          out[4 * k] = corner(i, j, k);
+          out[4 * k + 1] = corner(i, j1, k);
+          out[4 * k + 2] = corner(i1, j, k);
+          out[4 * k + 3] = corner(i1, j1, k);
         }
       }
     }
     corners.values = std::shared_ptr<float[]>(room, q);
+    corners.bytes = 4 * sizeof(float) * count;
   });
-  return corners.values.get();
+  return &corners;
 }
 
-void EDT::LocatePath(const Grid& grid, const float* corners, const Vec3& start, const Vec3& d,
-                     CornerCell* cells) {
+size_t EDT::CornerTableBytes() const { return corners_ && corners_->values ? corners_->bytes : 0; }
+
+namespace {
+
+// The fractions t = s / 30 of the path's points.
+struct PathFractions {
+  double t[30];
+  constexpr PathFractions() : t() {
+    for (int s = 0; s < 30; ++s) t[s] = s / 30.0;
+  }
+};
+constexpr PathFractions kPath;
+
+// The grid points of the path's points along one axis, as GridPoint finds
+// them, for a path whose points all lie within a box length of the box
+// (false otherwise: GridPoint then takes them one by one). The wrap is a
+// choice of values, not a branch: a path crosses a face of the box at
+// random, and a branch would guess wrong there. The upper point's index
+// comes out as its distance from the lower one.
+ZOR_ALWAYS_INLINE bool AxisPoints(double x0, double dx, double s, double half, double scale, int n, double* f,
+                                  int* i0, int* next) {
+  // x0 + t dx rounds monotonically in t, so the ends bound the points.
+  const double first = x0 + half, last = (x0 + kPath.t[29] * dx) + half;
+  if (!(first >= -s && first < 2.0 * s && last >= -s && last < 2.0 * s)) return false;
+  int k = 0;
+#if defined(__SSE2__)
+  // Two points at a time, in the same arithmetic as the points one by one.
+  const __m128d vx0 = _mm_set1_pd(x0), vdx = _mm_set1_pd(dx), vhalf = _mm_set1_pd(half);
+  const __m128d vs = _mm_set1_pd(s), vscale = _mm_set1_pd(scale), zero = _mm_setzero_pd();
+  const __m128i vn = _mm_set1_epi32(n), vlast = _mm_set1_epi32(n - 1), one = _mm_set1_epi32(1);
+  for (; k < 30; k += 2) {
+    __m128d p = _mm_add_pd(_mm_add_pd(vx0, _mm_mul_pd(_mm_loadu_pd(&kPath.t[k]), vdx)), vhalf);
+    // p + 0 and p - 0 are p.
+    p = _mm_add_pd(p, _mm_and_pd(_mm_cmplt_pd(p, zero), vs));
+    p = _mm_sub_pd(p, _mm_and_pd(_mm_cmpge_pd(p, vs), vs));
+    const __m128d g = _mm_mul_pd(p, vscale);
+    const __m128i i = _mm_cvttpd_epi32(g);
+    _mm_storeu_pd(&f[k], _mm_sub_pd(g, _mm_cvtepi32_pd(i)));
+    const __m128i lower = _mm_sub_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(i, vlast), vn));
+    const __m128i upper = _mm_sub_epi32(one, _mm_and_si128(_mm_cmpeq_epi32(lower, vlast), vn));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&i0[k]), lower);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(&next[k]), upper);
+  }
+#endif
+  for (; k < 30; ++k) {
+    double p = (x0 + kPath.t[k] * dx) + half;
+    // Both exactly as GridPoint wraps: the second by Sterbenz's lemma.
+    p = p < 0.0 ? p + s : p;
+    p = p >= s ? p - s : p;
+    const double g = p * scale;
+    const int i = static_cast<int>(g);
+    f[k] = g - i;
+    // p + s can round up to s: the point n is the point 0.
+    const int lower = i >= n ? i - n : i;
+    i0[k] = lower;
+    next[k] = lower + 1 == n ? 1 - n : 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void EDT::LocatePath(const Grid& grid, const Corners& corners, const Vec3& start, const Vec3& d,
+                     PathCells& cells) {
+  int a0[30], b0[30], c0[30], aNext[30], bNext[30], cNext[30];
+  if (!(AxisPoints(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
+        AxisPoints(start.y, d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cells.f[1], b0, bNext) &&
+        AxisPoints(start.z, d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cells.f[2], c0, cNext))) {
+    // A path far outside the box.
+    for (int s = 0; s < kPathPoints; ++s) {
+      const double t = kPath.t[s];
+      int a1, b1, c1;
+      GridPoint(start.x + t * d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0][s], a0[s], a1);
+      GridPoint(start.y + t * d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cells.f[1][s], b0[s], b1);
+      GridPoint(start.z + t * d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cells.f[2][s], c0[s], c1);
+      aNext[s] = a1 - a0[s];
+      bNext[s] = b1 - b0[s];
+      cNext[s] = c1 - c0[s];
+    }
+  }
+  // The held point of each (see Corners), by choices of values: a point
+  // beyond the held ones is as likely as one within.
+  const float* values = corners.values.get();
+  const int n[3] = {grid.n[0], grid.n[1], grid.n[2]};
+  const int held[3] = {corners.held[0], corners.held[1], corners.held[2]};
+  const uint32_t* oddI = corners.odd[0].data();
+  const uint32_t* oddJ = corners.odd[1].data();
+  const uint32_t* oddK = corners.odd[2].data();
+  uint32_t odd = 0;
   for (int s = 0; s < kPathPoints; ++s) {
-    const double t = s / 30.0;
-    CornerCell& cell = cells[s];
-    int a0, a1, b0, b1, c0, c1;
-    GridPoint(start.x + t * d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cell.f[0], a0, a1);
-    GridPoint(start.y + t * d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cell.f[1], b0, b1);
-    GridPoint(start.z + t * d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cell.f[2], c0, c1);
-    const float* column = corners + 4 * (a0 * grid.strideI + b0 * grid.strideJ);
-    cell.lower = column + 4 * c0;
-    cell.upper = column + 4 * c1;
+    int i = a0[s], j = b0[s], k = c0[s];
+    odd |= oddI[i] & oddJ[j] & oddK[k];
+    HeldPoint(n, held, i, j, k);
+    const float* lower = values + 4 * (i * corners.strideI + j * corners.strideJ + k);
+    const float* upper = lower + (k + 1 == n[2] ? 4 - 4 * n[2] : 4);
+    cells.lower[s] = lower;
+    cells.upper[s] = upper;
     // The upper corners usually follow in the same line: asking for it
     // again costs less than a test that goes either way at random.
-    Prefetch(cell.lower);
-    Prefetch(cell.upper + 3);
+    Prefetch(lower);
+    Prefetch(upper + 3);
+  }
+  if (odd) {
+    // A cell with an odd corner: its corners from the table, as a table
+    // held whole holds them.
+    for (int s = 0; s < kPathPoints; ++s) {
+      if (!(oddI[a0[s]] & oddJ[b0[s]] & oddK[c0[s]])) continue;
+      const double* i0 = grid.values + a0[s] * grid.strideI;
+      const double* i1 = grid.values + (a0[s] + aNext[s]) * grid.strideI;
+      const double* rows[4] = {i0 + b0[s] * grid.strideJ, i0 + (b0[s] + bNext[s]) * grid.strideJ,
+                               i1 + b0[s] * grid.strideJ, i1 + (b0[s] + bNext[s]) * grid.strideJ};
+      float* patch = cells.patch[s];
+      for (int r = 0; r < 4; ++r) {
+        patch[r] = static_cast<float>(rows[r][c0[s]]);
+        patch[4 + r] = static_cast<float>(rows[r][c0[s] + cNext[s]]);
+      }
+      cells.lower[s] = patch;
+      cells.upper[s] = patch + 4;
+    }
   }
 }
 
-ZOR_ALWAYS_INLINE double EDT::InterpolateCorners(const CornerCell& cell) {
+ZOR_ALWAYS_INLINE double EDT::InterpolateCorners(const PathCells& cells, int s) {
   // In the order of InterpolateIn: (i, j) at the lower and upper z point,
   // then (i, j + 1), (i + 1, j), (i + 1, j + 1).
-  const float* l = cell.lower;
-  const float* u = cell.upper;
+  const float* l = cells.lower[s];
+  const float* u = cells.upper[s];
   double c[8] = {l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3]};
-  return Trilinear(c, cell.f);
+  const double f[3] = {cells.f[0][s], cells.f[1][s], cells.f[2][s]};
+  return Trilinear(c, f);
 }
 
 double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
@@ -540,16 +726,16 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // Every point's density first: none of them depends on the loss along the
   // way. The table is far larger than the caches and the reads scattered,
   // so all cells are asked of the memory before the first is read.
-  const float* corners = CornerTable();
+  const Corners* corners = CornerTable();
   if (!corners) return StoppingInField(Z1, mass, energy, start, end, nullptr);
-  CornerCell cells[30];
-  LocatePath(grid, corners, start, d, cells);
+  PathCells cells;
+  LocatePath(grid, *corners, start, d, cells);
   // The Wigner-Seitz radius of each point in Bohr radii, rs = (3 / (4 pi
   // density))^(1/3) / 0.529177 with the density in e/A^3 (3 / (4 pi) as
   // 0.23873241460667102).
   constexpr double kRadius = 1.1722929962420886;  // 0.23873241460667102^(1/3) / 0.529177
   double densities[30], radii[30];
-  for (int s = 0; s < 30; ++s) densities[s] = InterpolateCorners(cells[s]);
+  for (int s = 0; s < 30; ++s) densities[s] = InterpolateCorners(cells, s);
   InverseCubeRoots(densities, 30, radii);
   for (int s = 0; s < 30; ++s) radii[s] *= kRadius;
 

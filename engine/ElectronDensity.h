@@ -99,6 +99,12 @@ class EDT {
   double Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
                   const std::function<double(const Vec3&)>& potentialEnergy = nullptr) const;
 
+  // The bytes of the single precision table the loss along a path reads (0
+  // before the first such loss): a quarter of the grid's points times 16
+  // for a table of a face-centred lattice in its cubic box, else all of
+  // them.
+  size_t CornerTableBytes() const;
+
   bool Empty() const { return !values_; }
   double Side(int axis) const { return side_[axis]; }
   int Points(int axis) const { return axis == 0 ? nx_ : axis == 1 ? ny_ : nz_; }
@@ -117,19 +123,24 @@ class EDT {
   // The cells of the points of a path (start, start + d) at which Stopping
   // takes the density, their rows asked of the memory.
   static constexpr int kPathPoints = 30;
-  // A cell of the corner table: the corners at its lower and at its upper z
-  // point, four values each.
-  struct CornerCell {
-    const float* lower;
-    const float* upper;
-    double f[3];
+  // The cells of the corner table at the points of a path: the corners at
+  // each cell's lower and at its upper z point, four values each, and the
+  // point's fractions along the three axes (axis by axis, so that the
+  // points are located side by side).
+  struct PathCells {
+    const float* lower[kPathPoints];
+    const float* upper[kPathPoints];
+    double f[3][kPathPoints];
+    // The corners of the cells not read from the table held (see Corners).
+    float patch[kPathPoints][8];
   };
-  static void LocatePath(const Grid& grid, const float* corners, const Vec3& start, const Vec3& d,
-                         CornerCell* cells);
+  struct Corners;
+  static void LocatePath(const Grid& grid, const Corners& corners, const Vec3& start, const Vec3& d,
+                         PathCells& cells);
   static double InterpolateIn(const Cell& cell);
-  static double InterpolateCorners(const CornerCell& cell);
+  static double InterpolateCorners(const PathCells& cells, int s);
   // The corner table, made at its first use.
-  const float* CornerTable() const;
+  const Corners* CornerTable() const;
 
   // Stopping point by point, with the potential energy where one is given.
   double StoppingInField(double Z1, double mass, double energy, const Vec3& start, const Vec3& end,
@@ -152,7 +163,6 @@ class EDT {
   // precision (wrapped periodically), so a cell's corners lie side by side
   // in one or two cache lines. Made from the values at the first loss along
   // a path and shared, like them, by the copies of the table.
-  struct Corners;
   std::shared_ptr<Corners> corners_;
 };
 

@@ -270,12 +270,14 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
   ::testing::internal::GetCapturedStderr();
   // 30 points, each at the energy left after the loss so far. The path
   // reads the densities as they are held for it, in single precision; the
-  // sum may differ from this one in its last bits only.
+  // energies along the path, found without taking the points one after the
+  // other, are within 1e-9 of these for a step that loses 1/1000 of the
+  // energy.
   const double held = static_cast<float>(rho);
   double rs = std::pow(0.23873241460667102 / held, 1.0 / 3.0) / 0.529177;
   double sum = 0, k = std::sqrt(4.0028650643040303e-05 / mass);
   for (int s = 0; s < 30; ++s) sum += gSTP.Stopping(k * std::sqrt(E - sum * L / 30), 5, rs);
-  EXPECT_NEAR(loss, sum * L / 30, 1e-13 * loss);
+  EXPECT_NEAR(loss, sum * L / 30, 1e-9 * loss);
   EXPECT_NEAR(loss / L, StoppingBK(k * std::sqrt(E), 5, 2.0047), 0.03 * loss / L);
   // No path, no loss.
   EXPECT_EQ(e.Stopping(5, mass, E, start, start, 0), 0.0);
@@ -318,9 +320,109 @@ TEST_F(DensityTest, StoppingAcrossTheBoxReadsTheCornersOfEveryCell) {
       const double loss = e.Stopping(5, 11.009, energy, path.start, path.end, 0);
       const double byPoints = rounded.Stopping(5, 11.009, energy, path.start, path.end, 1, none);
       EXPECT_GT(loss, 0.0);
-      EXPECT_NEAR(loss, byPoints, 1e-12 * byPoints) << energy << " eV from " << path.start.x;
+      EXPECT_NEAR(loss, byPoints, 1e-8 * byPoints) << energy << " eV from " << path.start.x;
     }
   ::testing::internal::GetCapturedStderr();
+  gSTP.FreeTables();
+}
+
+// The energies at the points of a path are found from a first guess when a
+// step loses little (below 1/128 of the energy), point after point
+// otherwise: the loss follows the point-by-point sum within 1e-8 of itself
+// over steps that lose from a millionth of the energy to all of it, and
+// equals it where the points are taken one by one.
+TEST_F(DensityTest, StoppingFollowsTheLossPointByPointAtEveryEnergy) {
+  gSTP.SelectModels(1, 1);
+  gSTP.SetLayer(0, 1.85);
+  EDT e, rounded;
+  e.Create(5.431, 5.431, 5.431, 8, 8, 8);
+  rounded.Create(5.431, 5.431, 5.431, 8, 8, 8);
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      for (int k = 0; k < 8; ++k) {
+        const double v = 0.02 + 0.4 * std::fabs(std::sin(1.3 * i + 0.7 * j * j + 2.1 * k));
+        e.SetValue(i, j, k, v);
+        rounded.SetValue(i, j, k, static_cast<float>(v));
+      }
+  const auto none = [](const Vec3&) { return 0.0; };
+  ::testing::internal::CaptureStderr();
+  bool fewer = false, more = false;
+  for (double energy : {1.0, 30.0, 300.0, 3e3, 3e4, 3e5, 3e6})
+    for (double length : {0.3, 3.0, 30.0}) {
+      const Vec3 start{0.4, -1.1, 2.0}, end = start + Vec3{0.6 * length, 0.48 * length, -0.64 * length};
+      const double loss = e.Stopping(5, 11.009, energy, start, end, 0);
+      const double byPoints = rounded.Stopping(5, 11.009, energy, start, end, 1, none);
+      ASSERT_GT(byPoints, 0.0);
+      if (byPoints <= energy / 130) {
+        fewer = true;
+        EXPECT_NEAR(loss, byPoints, 1e-8 * byPoints) << energy << " eV over " << length << " A";
+      } else {
+        more = true;
+        EXPECT_NEAR(loss, byPoints, 1e-12 * byPoints) << energy << " eV over " << length << " A";
+      }
+    }
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fewer && more);
+  gSTP.FreeTables();
+}
+
+// The density of a face-centred lattice in its cubic box repeats itself on
+// shifts by half the box along two axes: the table the paths read holds a
+// quarter of the points, and a point that differs from the points it
+// repeats (an atom on a grid point, whose own density is not counted
+// there) is still read as it is. Paths all over the box, some through that
+// point's cells, find the loss over the whole table rounded to single
+// precision; a table that does not repeat (48 points differ) is held
+// whole.
+TEST_F(DensityTest, StoppingOverAFaceCentredTableReadsAQuarterOfIt) {
+  gSTP.SelectModels(1, 1);
+  gSTP.SetLayer(0, 1.85);
+  const int n = 16;
+  auto base = [&](int i, int j, int k) {
+    // A value of the point the four shifted copies have in common.
+    if (i >= n / 2) i -= n / 2, j = (j + n / 2) % n;
+    if (j >= n / 2) j -= n / 2, k = (k + n / 2) % n;
+    return 0.03 + 0.5 * std::fabs(std::sin(12.9898 * i + 78.233 * j + 37.719 * k));
+  };
+  const int odd[3] = {12, 3, 9};  // stands for (4, 11, 9) and (4, 3, 1)
+  for (bool few : {true, false}) {
+    EDT e, rounded;
+    e.Create(5.431, 5.431, 5.431, n, n, n);
+    rounded.Create(5.431, 5.431, 5.431, n, n, n);
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < n; ++j)
+        for (int k = 0; k < n; ++k) {
+          // The copies differ in their last bits.
+          double v = base(i, j, k) * (1.0 + 1e-13 * ((i + 2 * j + 3 * k) % 5));
+          if (i == odd[0] && j == odd[1] && k == odd[2]) v = 900.0;
+          if (!few && i == 9 && j >= 10 && j < 13) v = 2.0;
+          e.SetValue(i, j, k, v);
+          rounded.SetValue(i, j, k, static_cast<float>(v));
+        }
+    const auto none = [](const Vec3&) { return 0.0; };
+    const double cell = 5.431 / n;
+    const Vec3 oddPoint{-2.7155 + odd[0] * cell, -2.7155 + odd[1] * cell, -2.7155 + odd[2] * cell};
+    unsigned state = 2024;
+    auto uniform = [&] {
+      state = state * 1103515245u + 12345u;
+      return (state >> 8) / 16777216.0;
+    };
+    ::testing::internal::CaptureStderr();
+    for (int p = 0; p < 200; ++p) {
+      Vec3 start{uniform() * 10 - 5, uniform() * 10 - 5, uniform() * 10 - 5};
+      Vec3 end{start.x + uniform() * 6 - 3, start.y + uniform() * 6 - 3, start.z + uniform() * 6 - 3};
+      if (p % 4 == 0) {
+        // Through the odd point's cells.
+        start = oddPoint + Vec3{0.3 * uniform() - 0.15, 0.3 * uniform() - 0.15, 0.3 * uniform() - 0.15};
+        end = oddPoint + Vec3{0.3 * uniform() - 0.15, 0.3 * uniform() - 0.15, 0.3 * uniform() - 0.15};
+      }
+      const double loss = e.Stopping(5, 11.009, 1e5, start, end, 0);
+      const double byPoints = rounded.Stopping(5, 11.009, 1e5, start, end, 1, none);
+      ASSERT_NEAR(loss, byPoints, 1e-8 * byPoints) << p;
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(e.CornerTableBytes(), (few ? n * n * n / 4 : n * n * n) * 16u) << few;
+  }
   gSTP.FreeTables();
 }
 
