@@ -390,7 +390,7 @@ namespace {
 // that need no division, every value's step before the next step (the
 // steps of one value depend on each other, those of different values do
 // not).
-void InverseCubeRoots(const double* x, int n, double* out) {
+ZOR_ALWAYS_INLINE void InverseCubeRoots(const double* x, int n, double* out) {
   for (int s = 0; s < n; ++s) {
     uint64_t bits;
     std::memcpy(&bits, &x[s], sizeof bits);
@@ -442,7 +442,8 @@ ZOR_ALWAYS_INLINE void PrefixSums(const double* values, double* sums) {
 // usual loss of a step at some keV). False (the caller takes the points one
 // by one) when more is lost, or when a point's velocity falls out of the
 // column.
-bool LossInColumn(const double* A, const double* B, double energy, double wFactor, int column, double& loss) {
+ZOR_ALWAYS_INLINE bool LossInColumn(const double* A, const double* B, double energy, double wFactor, int column,
+                                    double& loss) {
   const double y0 = std::sqrt(energy);
   double lost[30], before[30], y[30];
   for (int s = 0; s < 30; ++s) lost[s] = A[s] + B[s] * y0;
@@ -462,6 +463,42 @@ bool LossInColumn(const double* A, const double* B, double energy, double wFacto
   loss = sums[0] + sums[1] + sums[2];
   return true;
 }
+
+// The Wigner-Seitz radius in Bohr radii at each of 30 points from the
+// corners of its cell (lower and upper z point, four values each) and its
+// fractions: rs = (3 / (4 pi density))^(1/3) / 0.529177 with the density
+// in e/A^3 (3 / (4 pi) as 0.23873241460667102).
+ZOR_ALWAYS_INLINE void PathRadii(const float* const* lower, const float* const* upper, const double (*f)[30],
+                                 double* radii) {
+  constexpr double kRadius = 1.1722929962420886;  // 0.23873241460667102^(1/3) / 0.529177
+  double densities[30];
+  for (int s = 0; s < 30; ++s) {
+    // In the order of InterpolateIn: (i, j) at the lower and upper z point,
+    // then (i, j + 1), (i + 1, j), (i + 1, j + 1).
+    const float* l = lower[s];
+    const float* u = upper[s];
+    double c[8] = {l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3]};
+    const double fs[3] = {f[0][s], f[1][s], f[2][s]};
+    densities[s] = Trilinear(c, fs);
+  }
+  InverseCubeRoots(densities, 30, radii);
+  for (int s = 0; s < 30; ++s) radii[s] *= kRadius;
+}
+
+// The same two in wider vectors where the processor has them: the same
+// operations value by value, so the same results.
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#define ZOR_PATH_AVX2 1
+__attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, const float* const* upper,
+                                                   const double (*f)[30], double* radii) {
+  PathRadii(lower, upper, f, radii);
+}
+__attribute__((target("avx2"))) bool LossInColumnAvx2(const double* A, const double* B, double energy,
+                                                      double wFactor, int column, double& loss) {
+  return LossInColumn(A, B, energy, wFactor, column, loss);
+}
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
 
 }  // namespace
 
@@ -700,16 +737,6 @@ void EDT::LocatePath(const Grid& grid, const Corners& corners, const Vec3& start
   }
 }
 
-ZOR_ALWAYS_INLINE double EDT::InterpolateCorners(const PathCells& cells, int s) {
-  // In the order of InterpolateIn: (i, j) at the lower and upper z point,
-  // then (i, j + 1), (i + 1, j), (i + 1, j + 1).
-  const float* l = cells.lower[s];
-  const float* u = cells.upper[s];
-  double c[8] = {l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3]};
-  const double f[3] = {cells.f[0][s], cells.f[1][s], cells.f[2][s]};
-  return Trilinear(c, f);
-}
-
 double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
                      const std::function<double(const Vec3&)>& potentialEnergy) const {
   if (flag && potentialEnergy) return StoppingInField(Z1, mass, energy, start, end, potentialEnergy);
@@ -730,14 +757,13 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   if (!corners) return StoppingInField(Z1, mass, energy, start, end, nullptr);
   PathCells cells;
   LocatePath(grid, *corners, start, d, cells);
-  // The Wigner-Seitz radius of each point in Bohr radii, rs = (3 / (4 pi
-  // density))^(1/3) / 0.529177 with the density in e/A^3 (3 / (4 pi) as
-  // 0.23873241460667102).
-  constexpr double kRadius = 1.1722929962420886;  // 0.23873241460667102^(1/3) / 0.529177
-  double densities[30], radii[30];
-  for (int s = 0; s < 30; ++s) densities[s] = InterpolateCorners(cells, s);
-  InverseCubeRoots(densities, 30, radii);
-  for (int s = 0; s < 30; ++s) radii[s] *= kRadius;
+  double radii[30];
+#if ZOR_PATH_AVX2
+  if (kHaveAvx2)
+    PathRadiiAvx2(cells.lower, cells.upper, cells.f, radii);
+  else
+#endif
+    PathRadii(cells.lower, cells.upper, cells.f, radii);
 
   const STP::Lookup table = gSTP.TableFor(Z1);
   // The stopping table's column at the ion's velocity: the velocity falls
@@ -775,7 +801,13 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   bool allInColumn = columnInTable;
   for (int s = 0; s < 30; ++s) allInColumn &= inColumn[s];
   double fast;
+#if ZOR_PATH_AVX2
+  if (allInColumn && (kHaveAvx2 ? LossInColumnAvx2(A, B, energy, wFactor, column, fast)
+                                : LossInColumn(A, B, energy, wFactor, column, fast)))
+    return fast;
+#else
   if (allInColumn && LossInColumn(A, B, energy, wFactor, column, fast)) return fast;
+#endif
   double loss = 0.0, kinetic = energy;
   for (int s = 0; s < 30; ++s) {
     if (kinetic < 0.0) break;

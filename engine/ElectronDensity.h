@@ -138,7 +138,6 @@ class EDT {
   static void LocatePath(const Grid& grid, const Corners& corners, const Vec3& start, const Vec3& d,
                          PathCells& cells);
   static double InterpolateIn(const Cell& cell);
-  static double InterpolateCorners(const PathCells& cells, int s);
   // The corner table, made at its first use.
   const Corners* CornerTable() const;
 
