@@ -497,7 +497,8 @@ __attribute__((target("avx2"))) bool LossInColumnAvx2(const double* A, const dou
                                                       double wFactor, int column, double& loss) {
   return LossInColumn(A, B, energy, wFactor, column, loss);
 }
-const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+// Set before main, so the processor's features are looked up first.
+const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 #endif
 
 }  // namespace

@@ -160,8 +160,10 @@ class EDT {
   // corner table holds, at every grid point (i, j, k), the values at (i, j),
   // (i, j + 1), (i + 1, j) and (i + 1, j + 1) at that k, in single
   // precision (wrapped periodically), so a cell's corners lie side by side
-  // in one or two cache lines. Made from the values at the first loss along
-  // a path and shared, like them, by the copies of the table.
+  // in one or two cache lines; for a table that repeats itself within the
+  // box (a face-centred lattice), at a quarter of the points only. Made from
+  // the values at the first loss along a path and shared, like them, by the
+  // copies of the table.
   std::shared_ptr<Corners> corners_;
 };
 
