@@ -21,6 +21,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
+#include <immintrin.h>
+#endif
 
 #include "FastExp.h"
 #include "Fatal.h"
@@ -489,9 +492,68 @@ ZOR_ALWAYS_INLINE void PathRadii(const float* const* lower, const float* const* 
 // operations value by value, so the same results.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #define ZOR_PATH_AVX2 1
+// The corners of the cells of four points (rows: the points' four values)
+// as four vectors of one corner each over the points.
+__attribute__((target("avx2"), always_inline)) inline void ByCorner(const float* const* rows, __m256d (&out)[4]) {
+  const __m256d p0 = _mm256_cvtps_pd(_mm_loadu_ps(rows[0])), p1 = _mm256_cvtps_pd(_mm_loadu_ps(rows[1]));
+  const __m256d p2 = _mm256_cvtps_pd(_mm_loadu_ps(rows[2])), p3 = _mm256_cvtps_pd(_mm_loadu_ps(rows[3]));
+  const __m256d t0 = _mm256_unpacklo_pd(p0, p1), t1 = _mm256_unpackhi_pd(p0, p1);
+  const __m256d t2 = _mm256_unpacklo_pd(p2, p3), t3 = _mm256_unpackhi_pd(p2, p3);
+  out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// The densities of four points at a time: the corners of each point's cell
+// in a vector, turned into a vector of each corner over the points, then
+// Trilinear's operations on them in its order. Four points with a corner
+// not above 1e-10 take Trilinear one by one.
 __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, const float* const* upper,
                                                    const double (*f)[30], double* radii) {
-  PathRadii(lower, upper, f, radii);
+  constexpr double kRadius = 1.1722929962420886;
+  double densities[30];
+  const __m256d floor = _mm256_set1_pd(1e-10);
+  int s = 0;
+  for (; s + 4 <= 30; s += 4) {
+    __m256d l[4], u[4];
+    ByCorner(lower + s, l);
+    ByCorner(upper + s, u);
+    __m256d above = _mm256_and_pd(_mm256_cmp_pd(l[0], floor, _CMP_GT_OQ), _mm256_cmp_pd(u[0], floor, _CMP_GT_OQ));
+    for (int c = 1; c < 4; ++c)
+      above = _mm256_and_pd(above, _mm256_and_pd(_mm256_cmp_pd(l[c], floor, _CMP_GT_OQ),
+                                                 _mm256_cmp_pd(u[c], floor, _CMP_GT_OQ)));
+    if (_mm256_movemask_pd(above) != 0xf) {
+      for (int k = s; k < s + 4; ++k) {
+        const float* lk = lower[k];
+        const float* uk = upper[k];
+        double c[8] = {lk[0], uk[0], lk[1], uk[1], lk[2], uk[2], lk[3], uk[3]};
+        const double fk[3] = {f[0][k], f[1][k], f[2][k]};
+        densities[k] = Trilinear(c, fk);
+      }
+      continue;
+    }
+    const __m256d fx = _mm256_loadu_pd(&f[0][s]), fy = _mm256_loadu_pd(&f[1][s]), fz = _mm256_loadu_pd(&f[2][s]);
+    // c[0..7] of Trilinear are l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3].
+    const __m256d c00 = _mm256_add_pd(l[0], _mm256_mul_pd(_mm256_sub_pd(l[2], l[0]), fx));
+    const __m256d c01 = _mm256_add_pd(u[0], _mm256_mul_pd(_mm256_sub_pd(u[2], u[0]), fx));
+    const __m256d c10 = _mm256_add_pd(l[1], _mm256_mul_pd(_mm256_sub_pd(l[3], l[1]), fx));
+    const __m256d c11 = _mm256_add_pd(u[1], _mm256_mul_pd(_mm256_sub_pd(u[3], u[1]), fx));
+    const __m256d c0 = _mm256_add_pd(c00, _mm256_mul_pd(_mm256_sub_pd(c10, c00), fy));
+    const __m256d c1 = _mm256_add_pd(c01, _mm256_mul_pd(_mm256_sub_pd(c11, c01), fy));
+    const __m256d v = _mm256_add_pd(c0, _mm256_mul_pd(_mm256_sub_pd(c1, c0), fz));
+    // v > 1e-10 ? v : 1e-10, as Trilinear.
+    _mm256_storeu_pd(&densities[s], _mm256_max_pd(v, floor));
+  }
+  for (; s < 30; ++s) {
+    const float* lk = lower[s];
+    const float* uk = upper[s];
+    double c[8] = {lk[0], uk[0], lk[1], uk[1], lk[2], uk[2], lk[3], uk[3]};
+    const double fk[3] = {f[0][s], f[1][s], f[2][s]};
+    densities[s] = Trilinear(c, fk);
+  }
+  InverseCubeRoots(densities, 30, radii);
+  for (int k = 0; k < 30; ++k) radii[k] *= kRadius;
 }
 __attribute__((target("avx2"))) bool LossInColumnAvx2(const double* A, const double* B, double energy,
                                                       double wFactor, int column, double& loss) {
