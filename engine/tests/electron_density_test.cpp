@@ -330,7 +330,8 @@ TEST_F(DensityTest, StoppingAcrossTheBoxReadsTheCornersOfEveryCell) {
 // step loses little (below 1/128 of the energy), point after point
 // otherwise: the loss follows the point-by-point sum within 1e-8 of itself
 // over steps that lose from a millionth of the energy to all of it, and
-// equals it where the points are taken one by one.
+// equals it where the points are taken one by one. Some of the table's
+// points hold no density: their cells take their largest corner there.
 TEST_F(DensityTest, StoppingFollowsTheLossPointByPointAtEveryEnergy) {
   gSTP.SelectModels(1, 1);
   gSTP.SetLayer(0, 1.85);
@@ -340,7 +341,7 @@ TEST_F(DensityTest, StoppingFollowsTheLossPointByPointAtEveryEnergy) {
   for (int i = 0; i < 8; ++i)
     for (int j = 0; j < 8; ++j)
       for (int k = 0; k < 8; ++k) {
-        const double v = 0.02 + 0.4 * std::fabs(std::sin(1.3 * i + 0.7 * j * j + 2.1 * k));
+        const double v = (i + 2 * j + k) % 7 == 0 ? 0.0 : 0.02 + 0.4 * std::fabs(std::sin(1.3 * i + 0.7 * j * j + 2.1 * k));
         e.SetValue(i, j, k, v);
         rounded.SetValue(i, j, k, static_cast<float>(v));
       }
