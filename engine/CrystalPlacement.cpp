@@ -520,15 +520,32 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // only comes nearer) cannot be placed, and one outside the sphere cannot
   // be listed as displaced. Such a site only counts for the smallest miss,
   // which is needed when no site is placed or when the caller asks for it.
+  // The tests fall either way at random, so they are not branched on site
+  // by site: the candidates that pass them with the window as it stands
+  // are picked first without a branch; each time the window's end comes
+  // nearer, those left are picked again against it. A candidate keeps its
+  // projection and whether it lies outside the sphere.
+  if (w.key.size() < candidates) w.key.resize(candidates);
+  if (w.beyond.size() < candidates) w.beyond.resize(candidates);
+  if (w.live.size() < candidates) w.live.resize(candidates);
+  double* key = w.key.data();
+  uint8_t* beyond = w.beyond.data();
+  uint32_t* live = w.live.data();
+  size_t alive = 0;
   for (size_t c = 0; c < candidates; ++c) {
     const uint32_t k = w.candidates[c];
     const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
     const double t0 = vx * dx + vy * dy + vz * dz;
-    // (One branch for the three tests: each of them goes either way at
-    // random.)
-    const bool outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) &
-                         static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
-    if (outside) continue;
+    const int out = static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
+    const int outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) & out;
+    key[c] = t0;
+    beyond[c] = static_cast<uint8_t>(out);
+    live[alive] = static_cast<uint32_t>(c);
+    alive += static_cast<size_t>(1 - outside);
+  }
+  for (size_t i = 0; i < alive; ++i) {
+    const size_t c = live[i];
+    const uint32_t k = w.candidates[c];
     int32_t deviates[4];
     deviatesOf(c, k, deviates);
     geometry(k, deviates, g);
@@ -553,6 +570,12 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         windowEnd = g.t + window;
         nearestProjection = g.t;
         nearest = *f.site[k];
+        size_t left = i + 1;
+        for (size_t j = i + 1; j < alive; ++j) {
+          live[left] = live[j];
+          left += static_cast<size_t>(1 - (beyond[live[j]] & static_cast<int>(key[live[j]] - reach > windowEnd)));
+        }
+        alive = left;
       }
     }
   }
