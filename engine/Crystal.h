@@ -103,6 +103,7 @@ struct CrystalSites {
     std::vector<uint32_t> candidates, placed, wanted, live;
     std::vector<double> key;
     std::vector<uint8_t> beyond;
+    std::vector<float> lowest;
     std::vector<uint64_t> gathered;
     std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
@@ -117,9 +118,12 @@ struct CrystalSites {
 // (from c) above from (-HUGE_VAL: any). Works in single precision with the
 // bounds widened for its rounding. Returns false (and sets nothing) where
 // the processor lacks the vector instructions or the values are out of its
-// range.
+// range. key, unless null, receives at the number of each site marked
+// (the others left as they are) a value no larger than its projection on
+// the line when the site surely lies outside the sphere, else minus
+// infinity.
 bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
-                   double from, std::vector<uint64_t>& marks);
+                   double from, std::vector<uint64_t>& marks, float* key = nullptr);
 // Writes the numbers of the sites marked in marks (one bit per site number),
 // ascending, to out and returns their count; out has room for 16 more than
 // that.

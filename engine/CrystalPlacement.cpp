@@ -63,9 +63,11 @@ __attribute__((target("avx512f"), always_inline)) inline void See(__m512 x, __m5
 }
 
 // Writes the numbers of the sites found from found on (in the order of the
-// groups) and returns the end.
+// groups) and returns the end; with each, at the same place of key, a lower
+// bound of its projection when it surely lies outside the sphere, else
+// minus infinity.
 __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat& f, const SiteLook& q,
-                                                        uint32_t* found) {
+                                                        uint32_t* found, float* key) {
   const __m512 cx = _mm512_set1_ps(q.cx), cy = _mm512_set1_ps(q.cy), cz = _mm512_set1_ps(q.cz);
   const __m512 dx = _mm512_set1_ps(q.dx), dy = _mm512_set1_ps(q.dy), dz = _mm512_set1_ps(q.dz);
   const __m512 sphere = _mm512_set1_ps(q.sphere), cylinder = _mm512_set1_ps(q.cylinder);
@@ -76,6 +78,9 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
   const __m512 sphereRoot = _mm512_set1_ps(std::sqrt(q.sphere)), cylinderRoot = _mm512_set1_ps(std::sqrt(q.cylinder));
   const __m512 area = _mm512_set1_ps(q.area), length = _mm512_set1_ps(q.length);
   const __m512 widen = _mm512_set1_ps(1.0f + 1e-5f);
+  // (A site's projection in single precision lies off by less than length,
+  // and rounding the difference costs far less than a second length.)
+  const __m512 below = _mm512_set1_ps(2.0f * q.length), none = _mm512_set1_ps(-HUGE_VALF);
   const size_t groups = f.groups;
   for (size_t g0 = 0; g0 < groups; g0 += 16) {
     __m512 rho2, t, miss2;
@@ -106,7 +111,13 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
       // whole vector is stored, packing into memory is slow on some
       // processors).
       _mm512_storeu_si512(found, _mm512_maskz_compress_epi32(in, _mm512_loadu_si512(f.groupSite.data() + k)));
-      found += std::popcount(static_cast<unsigned>(in));
+      // Surely outside: further than the widened sphere.
+      const __mmask16 beyond = _mm512_cmp_ps_mask(rho2, sphere, _CMP_GT_OQ);
+      const __m512 lowest = _mm512_mask_blend_ps(beyond, none, _mm512_sub_ps(t, below));
+      _mm512_storeu_ps(key, _mm512_maskz_compress_ps(in, lowest));
+      const int count = std::popcount(static_cast<unsigned>(in));
+      found += count;
+      key += count;
     }
   }
   return found;
@@ -160,7 +171,7 @@ size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out) {
 }
 
 bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
-                   double from, std::vector<uint64_t>& marks) {
+                   double from, std::vector<uint64_t>& marks, float* key) {
 #ifdef ZOR_PLACEMENT_AVX512
   const size_t n = f.rx.size();
   const double size = f.extent + std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
@@ -186,14 +197,22 @@ bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, do
                    static_cast<float>(area),
                    static_cast<float>(length)};
   thread_local std::vector<uint32_t> found;
-  if (found.size() < f.groupSite.size() + 16) found.resize(f.groupSite.size() + 16);
-  const uint32_t* end = LookAvx512(f, q, found.data());
+  thread_local std::vector<float> foundKey;
+  if (found.size() < f.groupSite.size() + 16) {
+    found.resize(f.groupSite.size() + 16);
+    foundKey.resize(f.groupSite.size() + 16);
+  }
+  const uint32_t* end = LookAvx512(f, q, found.data(), foundKey.data());
   marks.assign((n + 63) / 64, 0);
   uint64_t* m = marks.data();
   for (const uint32_t* site = found.data(); site != end; ++site) m[*site >> 6] |= uint64_t{1} << (*site & 63);
+  if (key) {
+    const float* from = foundKey.data();
+    for (const uint32_t* site = found.data(); site != end; ++site) key[*site] = *from++;
+  }
   return true;
 #else
-  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)marks;
+  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)marks, (void)key;
   return false;
 #endif
 }
@@ -352,9 +371,15 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     c0 = sites->rotation.ApplyTransposed(c0);
     d0 = sites->rotation.ApplyTransposed(d0);
   }
+  // The look also gives, by site number, a lower bound of each site's
+  // projection where it surely lies outside the sphere (else minus
+  // infinity), for the window test below.
+  bool looked = false;
+  if (w.lowest.size() < n) w.lowest.resize(n);
   auto collect = [&](double from) {
     size_t candidates = 0;
-    if (lookable && LookNearSites(f, c0, d0, sphere, cylinder, from, w.gathered)) {
+    looked = lookable && LookNearSites(f, c0, d0, sphere, cylinder, from, w.gathered, w.lowest.data());
+    if (looked) {
       // Every marked site is a candidate: the tests that follow are exact.
       complete = from == -HUGE_VAL;
       return MarkedSites(w.gathered, w.candidates.data());
@@ -531,8 +556,20 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   double* key = w.key.data();
   uint8_t* beyond = w.beyond.data();
   uint32_t* live = w.live.data();
+  const float* lowest = w.lowest.data();
+  // Whether candidate c surely lies outside the sphere with its projection
+  // further than reach past the window's end.
+  auto pastWindow = [&](size_t c) {
+    if (looked) return static_cast<int>(lowest[w.candidates[c]] - reach > windowEnd);
+    return beyond[c] & static_cast<int>(key[c] - reach > windowEnd);
+  };
   size_t alive = 0;
-  for (size_t c = 0; c < candidates; ++c) {
+  // The look's candidates lie inside the sphere or ahead of the step less
+  // reach, as good as: each is treated (one that could not be placed nor
+  // listed changes nothing). The others are picked.
+  if (looked)
+    for (size_t c = 0; c < candidates; ++c) live[alive++] = static_cast<uint32_t>(c);
+  for (size_t c = 0; c < candidates && !looked; ++c) {
     const uint32_t k = w.candidates[c];
     const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
     const double t0 = vx * dx + vy * dy + vz * dz;
@@ -573,7 +610,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         size_t left = i + 1;
         for (size_t j = i + 1; j < alive; ++j) {
           live[left] = live[j];
-          left += static_cast<size_t>(1 - (beyond[live[j]] & static_cast<int>(key[live[j]] - reach > windowEnd)));
+          left += static_cast<size_t>(1 - pastWindow(live[j]));
         }
         alive = left;
       }
