@@ -118,12 +118,16 @@ struct CrystalSites {
 // (from c) above from (-HUGE_VAL: any). Works in single precision with the
 // bounds widened for its rounding. Returns false (and sets nothing) where
 // the processor lacks the vector instructions or the values are out of its
-// range. key, unless null, receives at the number of each site marked
-// (the others left as they are) a value no larger than its projection on
-// the line when the site surely lies outside the sphere, else minus
-// infinity.
+// range.
 bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
-                   double from, std::vector<uint64_t>& marks, float* key = nullptr);
+                   double from, std::vector<uint64_t>& marks);
+// The same look, giving the numbers of the sites it finds, ascending, in
+// sites and their count in count (sites and key have room for the number
+// of sites of the block and 16 more); with each, at the same place of key,
+// a value no larger than its projection on the line when it surely lies
+// outside the sphere, else minus infinity.
+bool LookNearSitesInOrder(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere,
+                          double cylinder, double from, uint32_t* sites, float* key, size_t& count);
 // Writes the numbers of the sites marked in marks (one bit per site number),
 // ascending, to out and returns their count; out has room for 16 more than
 // that.

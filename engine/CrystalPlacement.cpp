@@ -170,10 +170,13 @@ size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out) {
   return count;
 }
 
-bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
-                   double from, std::vector<uint64_t>& marks, float* key) {
 #ifdef ZOR_PLACEMENT_AVX512
-  const size_t n = f.rx.size();
+namespace {
+
+// The look's sites (in the order of its groups) and their keys, or false
+// where it cannot look.
+bool LookFound(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+               double from, const uint32_t*& sites, const float*& keys, size_t& count) {
   const double size = f.extent + std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
   if (!HaveAvx512() || f.groupSite.size() != f.groups * CrystalSites::Flat::kGroupLanes ||
       f.groupValid.size() != f.groups || f.groupX.size() < f.groups || !(size < 1e6) || !std::isfinite(c.x) ||
@@ -202,17 +205,96 @@ bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, do
     found.resize(f.groupSite.size() + 16);
     foundKey.resize(f.groupSite.size() + 16);
   }
-  const uint32_t* end = LookAvx512(f, q, found.data(), foundKey.data());
-  marks.assign((n + 63) / 64, 0);
-  uint64_t* m = marks.data();
-  for (const uint32_t* site = found.data(); site != end; ++site) m[*site >> 6] |= uint64_t{1} << (*site & 63);
-  if (key) {
-    const float* from = foundKey.data();
-    for (const uint32_t* site = found.data(); site != end; ++site) key[*site] = *from++;
+  count = static_cast<size_t>(LookAvx512(f, q, found.data(), foundKey.data()) - found.data());
+  sites = found.data();
+  keys = foundKey.data();
+  return true;
+}
+
+// Puts count (at most 16 x Q) distinct site numbers with their keys in
+// ascending order: each one's place is the number of those below it,
+// counted 16 at a time (no branch on the values, and no pass over every
+// site of the block).
+template <int Q>
+__attribute__((target("avx512f"))) void RankAvx512(const uint32_t* found, const float* keys, size_t count,
+                                                   uint32_t* sites, float* sortedKeys) {
+  __m512i v[Q];
+  for (int j = 0; j < Q; ++j) {
+    const size_t left = count > 16u * j ? count - 16u * j : 0;
+    const __mmask16 valid = static_cast<__mmask16>(left >= 16 ? 0xffffu : (1u << left) - 1u);
+    // (Lanes past the end hold the largest number, below no site.)
+    v[j] = _mm512_mask_loadu_epi32(_mm512_set1_epi32(-1), valid, found + 16 * j);
   }
+  for (size_t i = 0; i < count; ++i) {
+    const __m512i a = _mm512_set1_epi32(static_cast<int>(found[i]));
+    int place = 0;
+    for (int j = 0; j < Q; ++j) place += std::popcount(static_cast<unsigned>(_mm512_cmplt_epu32_mask(v[j], a)));
+    sites[place] = found[i];
+    sortedKeys[place] = keys[i];
+  }
+}
+
+}  // namespace
+#endif
+
+bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+                   double from, std::vector<uint64_t>& marks) {
+#ifdef ZOR_PLACEMENT_AVX512
+  const uint32_t* found;
+  const float* keys;
+  size_t count;
+  if (!LookFound(f, c, d, sphere, cylinder, from, found, keys, count)) return false;
+  marks.assign((f.rx.size() + 63) / 64, 0);
+  uint64_t* m = marks.data();
+  for (size_t i = 0; i < count; ++i) m[found[i] >> 6] |= uint64_t{1} << (found[i] & 63);
   return true;
 #else
-  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)marks, (void)key;
+  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)marks;
+  return false;
+#endif
+}
+
+bool LookNearSitesInOrder(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere,
+                          double cylinder, double from, uint32_t* sites, float* key, size_t& count) {
+#ifdef ZOR_PLACEMENT_AVX512
+  const uint32_t* found;
+  const float* keys;
+  if (!LookFound(f, c, d, sphere, cylinder, from, found, keys, count)) return false;
+  // A few sites are ranked among themselves; many (a long cylinder, a
+  // large sphere) through marks, one bit per site of the block.
+  switch ((count + 15) / 16) {
+    case 0:
+      return true;
+    case 1:
+      RankAvx512<1>(found, keys, count, sites, key);
+      return true;
+    case 2:
+      RankAvx512<2>(found, keys, count, sites, key);
+      return true;
+    case 3:
+      RankAvx512<3>(found, keys, count, sites, key);
+      return true;
+    case 4:
+      RankAvx512<4>(found, keys, count, sites, key);
+      return true;
+    default:
+      break;
+  }
+  thread_local std::vector<uint64_t> marks;
+  thread_local std::vector<float> keyOf;
+  const size_t n = f.rx.size();
+  marks.assign((n + 63) / 64, 0);
+  if (keyOf.size() < n) keyOf.resize(n);
+  for (size_t i = 0; i < count; ++i) {
+    marks[found[i] >> 6] |= uint64_t{1} << (found[i] & 63);
+    keyOf[found[i]] = keys[i];
+  }
+  count = MarkedSites(marks, sites);
+  for (size_t i = 0; i < count; ++i) key[i] = keyOf[sites[i]];
+  return true;
+#else
+  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)sites, (void)key;
+  count = 0;
   return false;
 #endif
 }
@@ -375,14 +457,15 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // projection where it surely lies outside the sphere (else minus
   // infinity), for the window test below.
   bool looked = false;
-  if (w.lowest.size() < n) w.lowest.resize(n);
+  if (w.lowest.size() < n + 16) w.lowest.resize(n + 16);
   auto collect = [&](double from) {
     size_t candidates = 0;
-    looked = lookable && LookNearSites(f, c0, d0, sphere, cylinder, from, w.gathered, w.lowest.data());
+    looked = lookable &&
+             LookNearSitesInOrder(f, c0, d0, sphere, cylinder, from, w.candidates.data(), w.lowest.data(), candidates);
     if (looked) {
-      // Every marked site is a candidate: the tests that follow are exact.
+      // Every site found is a candidate: the tests that follow are exact.
       complete = from == -HUGE_VAL;
-      return MarkedSites(w.gathered, w.candidates.data());
+      return candidates;
     }
     // The sites of the bins (of the unturned lattice) that the sphere and
     // the cylinder reach are tested, and taken in site order.
@@ -560,7 +643,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // Whether candidate c surely lies outside the sphere with its projection
   // further than reach past the window's end.
   auto pastWindow = [&](size_t c) {
-    if (looked) return static_cast<int>(lowest[w.candidates[c]] - reach > windowEnd);
+    if (looked) return static_cast<int>(lowest[c] - reach > windowEnd);
     return beyond[c] & static_cast<int>(key[c] - reach > windowEnd);
   };
   size_t alive = 0;
