@@ -100,7 +100,9 @@ struct CrystalSites {
       uint32_t a, b;  // state(m + 1) = a state(0) + b
     };
     std::vector<double> inside;
-    std::vector<uint32_t> candidates, placed, wanted, live;
+    std::vector<uint32_t> candidates, placed, wanted;
+    std::vector<uint64_t> alive;
+    std::vector<Vec3> nearby;
     std::vector<double> key;
     std::vector<uint8_t> beyond;
     std::vector<float> lowest;

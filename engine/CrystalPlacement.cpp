@@ -127,6 +127,18 @@ bool HaveAvx512() {
   static const bool have = __builtin_cpu_supports("avx512f");
   return have;
 }
+
+// Clears in bits (one per value) the bits of the count values above bound.
+__attribute__((target("avx512f"))) void ClearAboveAvx512(const float* values, size_t count, float bound,
+                                                         uint64_t* bits) {
+  const __m512 b = _mm512_set1_ps(bound);
+  for (size_t i = 0; i < count; i += 16) {
+    const __mmask16 valid =
+        count - i >= 16 ? static_cast<__mmask16>(0xffffu) : static_cast<__mmask16>((1u << (count - i)) - 1u);
+    const __mmask16 above = _mm512_mask_cmp_ps_mask(valid, _mm512_maskz_loadu_ps(valid, values + i), b, _CMP_GT_OQ);
+    bits[i >> 6] &= ~(uint64_t{above} << (i & 63));
+  }
+}
 #endif
 
 }  // namespace
@@ -630,75 +642,95 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // which is needed when no site is placed or when the caller asks for it.
   // The tests fall either way at random, so they are not branched on site
   // by site: the candidates that pass them with the window as it stands
-  // are picked first without a branch; each time the window's end comes
-  // nearer, those left are picked again against it. A candidate keeps its
-  // projection and whether it lies outside the sphere.
+  // are marked first without a branch (a bit each); each time the window's
+  // end comes nearer, those left are tested again against it. A candidate
+  // keeps its projection and whether it lies outside the sphere.
   if (w.key.size() < candidates) w.key.resize(candidates);
   if (w.beyond.size() < candidates) w.beyond.resize(candidates);
-  if (w.live.size() < candidates) w.live.resize(candidates);
   double* key = w.key.data();
   uint8_t* beyond = w.beyond.data();
-  uint32_t* live = w.live.data();
   const float* lowest = w.lowest.data();
-  // Whether candidate c surely lies outside the sphere with its projection
-  // further than reach past the window's end.
-  auto pastWindow = [&](size_t c) {
-    if (looked) return static_cast<int>(lowest[c] - reach > windowEnd);
-    return beyond[c] & static_cast<int>(key[c] - reach > windowEnd);
+  const size_t words = (candidates + 63) / 64;
+  w.alive.assign(words, 0);
+  uint64_t* alive = w.alive.data();
+  // Clears the bits of the candidates that surely lie outside the sphere
+  // with their projection further than reach past the window's end.
+  auto dropPastWindow = [&]() {
+    if (looked) {
+#ifdef ZOR_PLACEMENT_AVX512
+      if (HaveAvx512()) {
+        // A bound in single precision no smaller than the exact one.
+        float bound = static_cast<float>(windowEnd + reach);
+        if (static_cast<double>(bound) < windowEnd + reach) bound = std::nextafter(bound, HUGE_VALF);
+        ClearAboveAvx512(lowest, candidates, bound, alive);
+        return;
+      }
+#endif
+      for (size_t c = 0; c < candidates; ++c)
+        alive[c >> 6] &= ~(uint64_t{lowest[c] - reach > windowEnd} << (c & 63));
+      return;
+    }
+    for (size_t c = 0; c < candidates; ++c)
+      alive[c >> 6] &= ~(uint64_t(beyond[c] & static_cast<int>(key[c] - reach > windowEnd)) << (c & 63));
   };
-  size_t alive = 0;
   // The look's candidates lie inside the sphere or ahead of the step less
   // reach, as good as: each is treated (one that could not be placed nor
   // listed changes nothing). The others are picked.
-  if (looked)
-    for (size_t c = 0; c < candidates; ++c) live[alive++] = static_cast<uint32_t>(c);
-  for (size_t c = 0; c < candidates && !looked; ++c) {
-    const uint32_t k = w.candidates[c];
-    const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
-    const double t0 = vx * dx + vy * dy + vz * dz;
-    const int out = static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
-    const int outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) & out;
-    key[c] = t0;
-    beyond[c] = static_cast<uint8_t>(out);
-    live[alive] = static_cast<uint32_t>(c);
-    alive += static_cast<size_t>(1 - outside);
+  if (looked) {
+    for (size_t word = 0; word < words; ++word)
+      alive[word] = candidates - 64 * word >= 64 ? ~uint64_t{0} : (uint64_t{1} << (candidates - 64 * word)) - 1;
+  } else {
+    for (size_t c = 0; c < candidates; ++c) {
+      const uint32_t k = w.candidates[c];
+      const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
+      const double t0 = vx * dx + vy * dy + vz * dz;
+      const int out = static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
+      const int outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) & out;
+      key[c] = t0;
+      beyond[c] = static_cast<uint8_t>(out);
+      alive[c >> 6] |= uint64_t(1 - outside) << (c & 63);
+    }
   }
-  for (size_t i = 0; i < alive; ++i) {
-    const size_t c = live[i];
-    const uint32_t k = w.candidates[c];
-    int32_t deviates[4];
-    deviatesOf(c, k, deviates);
-    geometry(k, deviates, g);
-    if (g.rho2 <= 9.0) displaced.Add(Vec3(g.px, g.py, g.pz));
-    if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
-      // Made in its place in the list, from a blank one (a particle is
-      // large).
-      static const Particle kBlank{};
-      neighbours.Add(kBlank);
-      Particle& p = neighbours.LastNode()->data;
-      p.atom = AtomState(static_cast<uint8_t>(g.occupant), kLatticeAtom, Vec3(g.ax, g.ay, g.az),
-                         static_cast<uint8_t>(f.entry[k]), f.share[k]);
-      p.atom.species2 = g.second ? 2 : 1;
-      p.position = Vec3(g.px, g.py, g.pz);
-      p.start = p.position;
-      p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
-      p.status = kLatticeAtom;
-      p.weight = 1.0;
-      w.placed.push_back(k);
-      ++placed;
-      if (g.t < nearestProjection) {
-        windowEnd = g.t + window;
-        nearestProjection = g.t;
-        nearest = *f.site[k];
-        size_t left = i + 1;
-        for (size_t j = i + 1; j < alive; ++j) {
-          live[left] = live[j];
-          left += static_cast<size_t>(1 - pastWindow(live[j]));
+  // The displaced atoms are gathered without a branch, and listed after.
+  if (w.nearby.size() < candidates) w.nearby.resize(candidates);
+  Vec3* nearby = w.nearby.data();
+  size_t listed = 0;
+  for (size_t word = 0; word < words; ++word) {
+    while (alive[word] != 0) {
+      const size_t c = 64 * word + static_cast<size_t>(std::countr_zero(alive[word]));
+      alive[word] &= alive[word] - 1;
+      const uint32_t k = w.candidates[c];
+      int32_t deviates[4];
+      deviatesOf(c, k, deviates);
+      geometry(k, deviates, g);
+      nearby[listed] = Vec3(g.px, g.py, g.pz);
+      listed += static_cast<size_t>(g.rho2 <= 9.0);
+      if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
+        // Made in its place in the list, from a blank one (a particle is
+        // large).
+        static const Particle kBlank{};
+        neighbours.Add(kBlank);
+        Particle& p = neighbours.LastNode()->data;
+        p.atom = AtomState(static_cast<uint8_t>(g.occupant), kLatticeAtom, Vec3(g.ax, g.ay, g.az),
+                           static_cast<uint8_t>(f.entry[k]), f.share[k]);
+        p.atom.species2 = g.second ? 2 : 1;
+        p.position = Vec3(g.px, g.py, g.pz);
+        p.start = p.position;
+        p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
+        p.status = kLatticeAtom;
+        p.weight = 1.0;
+        w.placed.push_back(k);
+        ++placed;
+        if (g.t < nearestProjection) {
+          windowEnd = g.t + window;
+          nearestProjection = g.t;
+          nearest = *f.site[k];
+          dropPastWindow();
         }
-        alive = left;
       }
     }
   }
+  for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
   if (placed > 0 && !minMiss2) return placed;
   if (!complete) {
     // Every candidate now, with its draws from the generator as it was.

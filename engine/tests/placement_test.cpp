@@ -137,6 +137,14 @@ TEST(Placement, SameAsSiteBySite) {
       return m;
     }());
     if (trial % 50 == 31) crystal.RestoreSites();
+    // A turn that does not keep lengths: every site is looked at in the
+    // turned lattice, without the quick look.
+    if (trial % 50 == 40) crystal.RotateSites([&] {
+      Matrix3 m;
+      pick.RandomAzimuth(m);
+      m.row[0] = m.row[0] * 1.02;
+      return m;
+    }());
 
     const Result expected = Straightforward(crystal, p, reference, referenceSign, thermal, axes, top, 1e9);
     List<Particle> neighbours;
