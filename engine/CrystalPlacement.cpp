@@ -597,15 +597,16 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     g.occupant = g.second ? f.second[k] : f.first[k];
     const double sigma = static_cast<size_t>(g.occupant) < species ? amplitude[g.occupant] : 0.0;
     double shift[3];
+    const CrystalSites::Scratch::Step* jump = &w.signTable[3 * k];
     for (int a = 0; a < 3; ++a) {
       // A deviate's quantile index is trunc(u x 2048): its top 11 bits.
       const double q = quantile[deviates[1 + a] >> 13];
-      const CrystalSites::Scratch::Step& jump = w.signTable[3 * k + a];
-      const uint32_t state = jump.a * sign0 + jump.b;
-      const int32_t value = static_cast<int32_t>((state >> 16) & 0x7fff);
-      // The sign from a table, not a branch: it falls either way at random.
-      static constexpr double kSign[2] = {-1.0, 1.0};
-      shift[a] = kSign[value >= 16383] * q * sigma;
+      const uint32_t state = jump[a].a * sign0 + jump[a].b;
+      const uint32_t value = (state >> 16) & 0x7fff;
+      // The sign goes onto the product's sign bit, not by a branch (it
+      // falls either way at random): -(q sigma) is exactly (-q) sigma.
+      const uint64_t negative = static_cast<uint64_t>(value < 16383) << 63;
+      shift[a] = std::bit_cast<double>(std::bit_cast<uint64_t>(q * sigma) ^ negative);
     }
     g.ax = f.x[k] + shift[0];
     g.ay = f.y[k] + shift[1];
