@@ -94,7 +94,10 @@ struct CrystalSites {
   // Working arrays of one placement: the sites that may matter, their RANMAR
   // draws (table values before the carry) and the carry steps to each draw,
   // the jumps of the sign generator to each of its draws, the sites placed,
-  // and the generator as it was (for the rare case that needs every draw).
+  // and the generator as it was (for the rare case that needs every draw);
+  // for the candidates, a bit each while they are left to treat, their
+  // projections (and whether they lie outside the sphere, or the quick
+  // look's bounds of both), and the displaced atoms gathered.
   struct Scratch {
     struct Step {
       uint32_t a, b;  // state(m + 1) = a state(0) + b

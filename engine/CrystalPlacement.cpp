@@ -234,7 +234,7 @@ __attribute__((target("avx512f"))) void RankAvx512(const uint32_t* found, const 
   for (int j = 0; j < Q; ++j) {
     const size_t left = count > 16u * j ? count - 16u * j : 0;
     const __mmask16 valid = static_cast<__mmask16>(left >= 16 ? 0xffffu : (1u << left) - 1u);
-    // (Lanes past the end hold the largest number, below no site.)
+    // (Lanes past the end hold the largest number: never below a site.)
     v[j] = _mm512_mask_loadu_epi32(_mm512_set1_epi32(-1), valid, found + 16 * j);
   }
   for (size_t i = 0; i < count; ++i) {
@@ -465,7 +465,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     c0 = sites->rotation.ApplyTransposed(c0);
     d0 = sites->rotation.ApplyTransposed(d0);
   }
-  // The look also gives, by site number, a lower bound of each site's
+  // The look also gives, with each candidate, a lower bound of its
   // projection where it surely lies outside the sphere (else minus
   // infinity), for the window test below.
   bool looked = false;
