@@ -94,13 +94,21 @@ struct CrystalSites {
   // Working arrays of one placement: the sites that may matter, their RANMAR
   // draws (table values before the carry) and the carry steps to each draw,
   // the jumps of the sign generator to each of its draws, the sites placed,
-  // and the generator as it was (for the rare case that needs every draw).
+  // and the generator as it was (for the rare case that needs every draw);
+  // for the candidates, a bit each while they are left to treat, their
+  // projections (and whether they lie outside the sphere, or the quick
+  // look's bounds of both), and the displaced atoms gathered.
   struct Scratch {
     struct Step {
       uint32_t a, b;  // state(m + 1) = a state(0) + b
     };
     std::vector<double> inside;
     std::vector<uint32_t> candidates, placed, wanted;
+    std::vector<uint64_t> alive;
+    std::vector<Vec3> nearby;
+    std::vector<double> key;
+    std::vector<uint8_t> beyond;
+    std::vector<float> lowest;
     std::vector<uint64_t> gathered;
     std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
@@ -118,6 +126,13 @@ struct CrystalSites {
 // range.
 bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
                    double from, std::vector<uint64_t>& marks);
+// The same look, giving the numbers of the sites it finds, ascending, in
+// sites and their count in count (sites and key have room for the number
+// of sites of the block and 16 more); with each, at the same place of key,
+// a value no larger than its projection on the line when it surely lies
+// outside the sphere, else minus infinity.
+bool LookNearSitesInOrder(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere,
+                          double cylinder, double from, uint32_t* sites, float* key, size_t& count);
 // Writes the numbers of the sites marked in marks (one bit per site number),
 // ascending, to out and returns their count; out has room for 16 more than
 // that.

@@ -63,9 +63,11 @@ __attribute__((target("avx512f"), always_inline)) inline void See(__m512 x, __m5
 }
 
 // Writes the numbers of the sites found from found on (in the order of the
-// groups) and returns the end.
+// groups) and returns the end; with each, at the same place of key, a lower
+// bound of its projection when it surely lies outside the sphere, else
+// minus infinity.
 __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat& f, const SiteLook& q,
-                                                        uint32_t* found) {
+                                                        uint32_t* found, float* key) {
   const __m512 cx = _mm512_set1_ps(q.cx), cy = _mm512_set1_ps(q.cy), cz = _mm512_set1_ps(q.cz);
   const __m512 dx = _mm512_set1_ps(q.dx), dy = _mm512_set1_ps(q.dy), dz = _mm512_set1_ps(q.dz);
   const __m512 sphere = _mm512_set1_ps(q.sphere), cylinder = _mm512_set1_ps(q.cylinder);
@@ -76,6 +78,9 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
   const __m512 sphereRoot = _mm512_set1_ps(std::sqrt(q.sphere)), cylinderRoot = _mm512_set1_ps(std::sqrt(q.cylinder));
   const __m512 area = _mm512_set1_ps(q.area), length = _mm512_set1_ps(q.length);
   const __m512 widen = _mm512_set1_ps(1.0f + 1e-5f);
+  // (A site's projection in single precision lies off by less than length,
+  // and rounding the difference costs far less than a second length.)
+  const __m512 below = _mm512_set1_ps(2.0f * q.length), none = _mm512_set1_ps(-HUGE_VALF);
   const size_t groups = f.groups;
   for (size_t g0 = 0; g0 < groups; g0 += 16) {
     __m512 rho2, t, miss2;
@@ -106,7 +111,13 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
       // whole vector is stored, packing into memory is slow on some
       // processors).
       _mm512_storeu_si512(found, _mm512_maskz_compress_epi32(in, _mm512_loadu_si512(f.groupSite.data() + k)));
-      found += std::popcount(static_cast<unsigned>(in));
+      // Surely outside: further than the widened sphere.
+      const __mmask16 beyond = _mm512_cmp_ps_mask(rho2, sphere, _CMP_GT_OQ);
+      const __m512 lowest = _mm512_mask_blend_ps(beyond, none, _mm512_sub_ps(t, below));
+      _mm512_storeu_ps(key, _mm512_maskz_compress_ps(in, lowest));
+      const int count = std::popcount(static_cast<unsigned>(in));
+      found += count;
+      key += count;
     }
   }
   return found;
@@ -115,6 +126,18 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
 bool HaveAvx512() {
   static const bool have = __builtin_cpu_supports("avx512f");
   return have;
+}
+
+// Clears in bits (one per value) the bits of the count values above bound.
+__attribute__((target("avx512f"))) void ClearAboveAvx512(const float* values, size_t count, float bound,
+                                                         uint64_t* bits) {
+  const __m512 b = _mm512_set1_ps(bound);
+  for (size_t i = 0; i < count; i += 16) {
+    const __mmask16 valid =
+        count - i >= 16 ? static_cast<__mmask16>(0xffffu) : static_cast<__mmask16>((1u << (count - i)) - 1u);
+    const __mmask16 above = _mm512_mask_cmp_ps_mask(valid, _mm512_maskz_loadu_ps(valid, values + i), b, _CMP_GT_OQ);
+    bits[i >> 6] &= ~(uint64_t{above} << (i & 63));
+  }
 }
 #endif
 
@@ -159,10 +182,13 @@ size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out) {
   return count;
 }
 
-bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
-                   double from, std::vector<uint64_t>& marks) {
 #ifdef ZOR_PLACEMENT_AVX512
-  const size_t n = f.rx.size();
+namespace {
+
+// The look's sites (in the order of its groups) and their keys, or false
+// where it cannot look.
+bool LookFound(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+               double from, const uint32_t*& sites, const float*& keys, size_t& count) {
   const double size = f.extent + std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
   if (!HaveAvx512() || f.groupSite.size() != f.groups * CrystalSites::Flat::kGroupLanes ||
       f.groupValid.size() != f.groups || f.groupX.size() < f.groups || !(size < 1e6) || !std::isfinite(c.x) ||
@@ -186,14 +212,101 @@ bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, do
                    static_cast<float>(area),
                    static_cast<float>(length)};
   thread_local std::vector<uint32_t> found;
-  if (found.size() < f.groupSite.size() + 16) found.resize(f.groupSite.size() + 16);
-  const uint32_t* end = LookAvx512(f, q, found.data());
-  marks.assign((n + 63) / 64, 0);
+  thread_local std::vector<float> foundKey;
+  if (found.size() < f.groupSite.size() + 16) {
+    found.resize(f.groupSite.size() + 16);
+    foundKey.resize(f.groupSite.size() + 16);
+  }
+  count = static_cast<size_t>(LookAvx512(f, q, found.data(), foundKey.data()) - found.data());
+  sites = found.data();
+  keys = foundKey.data();
+  return true;
+}
+
+// Puts count (at most 16 x Q) distinct site numbers with their keys in
+// ascending order: each one's place is the number of those below it,
+// counted 16 at a time (no branch on the values, and no pass over every
+// site of the block).
+template <int Q>
+__attribute__((target("avx512f"))) void RankAvx512(const uint32_t* found, const float* keys, size_t count,
+                                                   uint32_t* sites, float* sortedKeys) {
+  __m512i v[Q];
+  for (int j = 0; j < Q; ++j) {
+    const size_t left = count > 16u * j ? count - 16u * j : 0;
+    const __mmask16 valid = static_cast<__mmask16>(left >= 16 ? 0xffffu : (1u << left) - 1u);
+    // (Lanes past the end hold the largest number: never below a site.)
+    v[j] = _mm512_mask_loadu_epi32(_mm512_set1_epi32(-1), valid, found + 16 * j);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const __m512i a = _mm512_set1_epi32(static_cast<int>(found[i]));
+    int place = 0;
+    for (int j = 0; j < Q; ++j) place += std::popcount(static_cast<unsigned>(_mm512_cmplt_epu32_mask(v[j], a)));
+    sites[place] = found[i];
+    sortedKeys[place] = keys[i];
+  }
+}
+
+}  // namespace
+#endif
+
+bool LookNearSites(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+                   double from, std::vector<uint64_t>& marks) {
+#ifdef ZOR_PLACEMENT_AVX512
+  const uint32_t* found;
+  const float* keys;
+  size_t count;
+  if (!LookFound(f, c, d, sphere, cylinder, from, found, keys, count)) return false;
+  marks.assign((f.rx.size() + 63) / 64, 0);
   uint64_t* m = marks.data();
-  for (const uint32_t* site = found.data(); site != end; ++site) m[*site >> 6] |= uint64_t{1} << (*site & 63);
+  for (size_t i = 0; i < count; ++i) m[found[i] >> 6] |= uint64_t{1} << (found[i] & 63);
   return true;
 #else
   (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)marks;
+  return false;
+#endif
+}
+
+bool LookNearSitesInOrder(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere,
+                          double cylinder, double from, uint32_t* sites, float* key, size_t& count) {
+#ifdef ZOR_PLACEMENT_AVX512
+  const uint32_t* found;
+  const float* keys;
+  if (!LookFound(f, c, d, sphere, cylinder, from, found, keys, count)) return false;
+  // A few sites are ranked among themselves; many (a long cylinder, a
+  // large sphere) through marks, one bit per site of the block.
+  switch ((count + 15) / 16) {
+    case 0:
+      return true;
+    case 1:
+      RankAvx512<1>(found, keys, count, sites, key);
+      return true;
+    case 2:
+      RankAvx512<2>(found, keys, count, sites, key);
+      return true;
+    case 3:
+      RankAvx512<3>(found, keys, count, sites, key);
+      return true;
+    case 4:
+      RankAvx512<4>(found, keys, count, sites, key);
+      return true;
+    default:
+      break;
+  }
+  thread_local std::vector<uint64_t> marks;
+  thread_local std::vector<float> keyOf;
+  const size_t n = f.rx.size();
+  marks.assign((n + 63) / 64, 0);
+  if (keyOf.size() < n) keyOf.resize(n);
+  for (size_t i = 0; i < count; ++i) {
+    marks[found[i] >> 6] |= uint64_t{1} << (found[i] & 63);
+    keyOf[found[i]] = keys[i];
+  }
+  count = MarkedSites(marks, sites);
+  for (size_t i = 0; i < count; ++i) key[i] = keyOf[sites[i]];
+  return true;
+#else
+  (void)f, (void)c, (void)d, (void)sphere, (void)cylinder, (void)from, (void)sites, (void)key;
+  count = 0;
   return false;
 #endif
 }
@@ -352,12 +465,19 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     c0 = sites->rotation.ApplyTransposed(c0);
     d0 = sites->rotation.ApplyTransposed(d0);
   }
+  // The look also gives, with each candidate, a lower bound of its
+  // projection where it surely lies outside the sphere (else minus
+  // infinity), for the window test below.
+  bool looked = false;
+  if (w.lowest.size() < n + 16) w.lowest.resize(n + 16);
   auto collect = [&](double from) {
     size_t candidates = 0;
-    if (lookable && LookNearSites(f, c0, d0, sphere, cylinder, from, w.gathered)) {
-      // Every marked site is a candidate: the tests that follow are exact.
+    looked = lookable &&
+             LookNearSitesInOrder(f, c0, d0, sphere, cylinder, from, w.candidates.data(), w.lowest.data(), candidates);
+    if (looked) {
+      // Every site found is a candidate: the tests that follow are exact.
       complete = from == -HUGE_VAL;
-      return MarkedSites(w.gathered, w.candidates.data());
+      return candidates;
     }
     // The sites of the bins (of the unturned lattice) that the sphere and
     // the cylinder reach are tested, and taken in site order.
@@ -477,15 +597,16 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     g.occupant = g.second ? f.second[k] : f.first[k];
     const double sigma = static_cast<size_t>(g.occupant) < species ? amplitude[g.occupant] : 0.0;
     double shift[3];
+    const CrystalSites::Scratch::Step* jump = &w.signTable[3 * k];
     for (int a = 0; a < 3; ++a) {
       // A deviate's quantile index is trunc(u x 2048): its top 11 bits.
       const double q = quantile[deviates[1 + a] >> 13];
-      const CrystalSites::Scratch::Step& jump = w.signTable[3 * k + a];
-      const uint32_t state = jump.a * sign0 + jump.b;
-      const int32_t value = static_cast<int32_t>((state >> 16) & 0x7fff);
-      // The sign from a table, not a branch: it falls either way at random.
-      static constexpr double kSign[2] = {-1.0, 1.0};
-      shift[a] = kSign[value >= 16383] * q * sigma;
+      const uint32_t state = jump[a].a * sign0 + jump[a].b;
+      const uint32_t value = (state >> 16) & 0x7fff;
+      // The sign goes onto the product's sign bit, not by a branch (it
+      // falls either way at random): -(q sigma) is exactly (-q) sigma.
+      const uint64_t negative = static_cast<uint64_t>(value < 16383) << 63;
+      shift[a] = std::bit_cast<double>(std::bit_cast<uint64_t>(q * sigma) ^ negative);
     }
     g.ax = f.x[k] + shift[0];
     g.ay = f.y[k] + shift[1];
@@ -520,42 +641,97 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // only comes nearer) cannot be placed, and one outside the sphere cannot
   // be listed as displaced. Such a site only counts for the smallest miss,
   // which is needed when no site is placed or when the caller asks for it.
-  for (size_t c = 0; c < candidates; ++c) {
-    const uint32_t k = w.candidates[c];
-    const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
-    const double t0 = vx * dx + vy * dy + vz * dz;
-    // (One branch for the three tests: each of them goes either way at
-    // random.)
-    const bool outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) &
-                         static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
-    if (outside) continue;
-    int32_t deviates[4];
-    deviatesOf(c, k, deviates);
-    geometry(k, deviates, g);
-    if (g.rho2 <= 9.0) displaced.Add(Vec3(g.px, g.py, g.pz));
-    if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
-      // Made in its place in the list, from a blank one (a particle is
-      // large).
-      static const Particle kBlank{};
-      neighbours.Add(kBlank);
-      Particle& p = neighbours.LastNode()->data;
-      p.atom = AtomState(static_cast<uint8_t>(g.occupant), kLatticeAtom, Vec3(g.ax, g.ay, g.az),
-                         static_cast<uint8_t>(f.entry[k]), f.share[k]);
-      p.atom.species2 = g.second ? 2 : 1;
-      p.position = Vec3(g.px, g.py, g.pz);
-      p.start = p.position;
-      p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
-      p.status = kLatticeAtom;
-      p.weight = 1.0;
-      w.placed.push_back(k);
-      ++placed;
-      if (g.t < nearestProjection) {
-        windowEnd = g.t + window;
-        nearestProjection = g.t;
-        nearest = *f.site[k];
+  // The tests fall either way at random, so they are not branched on site
+  // by site: the candidates that pass them with the window as it stands
+  // are marked first without a branch (a bit each); each time the window's
+  // end comes nearer, those left are tested again against it. A candidate
+  // keeps its projection and whether it lies outside the sphere.
+  if (w.key.size() < candidates) w.key.resize(candidates);
+  if (w.beyond.size() < candidates) w.beyond.resize(candidates);
+  double* key = w.key.data();
+  uint8_t* beyond = w.beyond.data();
+  const float* lowest = w.lowest.data();
+  const size_t words = (candidates + 63) / 64;
+  w.alive.assign(words, 0);
+  uint64_t* alive = w.alive.data();
+  // Clears the bits of the candidates that surely lie outside the sphere
+  // with their projection further than reach past the window's end.
+  auto dropPastWindow = [&]() {
+    if (looked) {
+#ifdef ZOR_PLACEMENT_AVX512
+      if (HaveAvx512()) {
+        // A bound in single precision no smaller than the exact one.
+        float bound = static_cast<float>(windowEnd + reach);
+        if (static_cast<double>(bound) < windowEnd + reach) bound = std::nextafter(bound, HUGE_VALF);
+        ClearAboveAvx512(lowest, candidates, bound, alive);
+        return;
+      }
+#endif
+      for (size_t c = 0; c < candidates; ++c)
+        alive[c >> 6] &= ~(uint64_t{lowest[c] - reach > windowEnd} << (c & 63));
+      return;
+    }
+    for (size_t c = 0; c < candidates; ++c)
+      alive[c >> 6] &= ~(uint64_t(beyond[c] & static_cast<int>(key[c] - reach > windowEnd)) << (c & 63));
+  };
+  // The look's candidates lie inside the sphere or ahead of the step less
+  // reach, as good as: each is treated (one that could not be placed nor
+  // listed changes nothing). The others are picked.
+  if (looked) {
+    for (size_t word = 0; word < words; ++word)
+      alive[word] = candidates - 64 * word >= 64 ? ~uint64_t{0} : (uint64_t{1} << (candidates - 64 * word)) - 1;
+  } else {
+    for (size_t c = 0; c < candidates; ++c) {
+      const uint32_t k = w.candidates[c];
+      const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
+      const double t0 = vx * dx + vy * dy + vz * dz;
+      const int out = static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
+      const int outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) & out;
+      key[c] = t0;
+      beyond[c] = static_cast<uint8_t>(out);
+      alive[c >> 6] |= uint64_t(1 - outside) << (c & 63);
+    }
+  }
+  // The displaced atoms are gathered without a branch, and listed after.
+  if (w.nearby.size() < candidates) w.nearby.resize(candidates);
+  Vec3* nearby = w.nearby.data();
+  size_t listed = 0;
+  for (size_t word = 0; word < words; ++word) {
+    while (alive[word] != 0) {
+      const size_t c = 64 * word + static_cast<size_t>(std::countr_zero(alive[word]));
+      alive[word] &= alive[word] - 1;
+      const uint32_t k = w.candidates[c];
+      int32_t deviates[4];
+      deviatesOf(c, k, deviates);
+      geometry(k, deviates, g);
+      nearby[listed] = Vec3(g.px, g.py, g.pz);
+      listed += static_cast<size_t>(g.rho2 <= 9.0);
+      if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
+        // Made in its place in the list, from a blank one (a particle is
+        // large).
+        static const Particle kBlank{};
+        neighbours.Add(kBlank);
+        Particle& p = neighbours.LastNode()->data;
+        p.atom = AtomState(static_cast<uint8_t>(g.occupant), kLatticeAtom, Vec3(g.ax, g.ay, g.az),
+                           static_cast<uint8_t>(f.entry[k]), f.share[k]);
+        p.atom.species2 = g.second ? 2 : 1;
+        p.position = Vec3(g.px, g.py, g.pz);
+        p.start = p.position;
+        p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
+        p.status = kLatticeAtom;
+        p.weight = 1.0;
+        w.placed.push_back(k);
+        ++placed;
+        if (g.t < nearestProjection) {
+          windowEnd = g.t + window;
+          nearestProjection = g.t;
+          nearest = *f.site[k];
+          dropPastWindow();
+        }
       }
     }
   }
+  for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
   if (placed > 0 && !minMiss2) return placed;
   if (!complete) {
     // Every candidate now, with its draws from the generator as it was.

@@ -4,6 +4,7 @@
 // in bulk; nothing it gives may differ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -136,6 +137,14 @@ TEST(Placement, SameAsSiteBySite) {
       return m;
     }());
     if (trial % 50 == 31) crystal.RestoreSites();
+    // A turn that does not keep lengths: every site is looked at in the
+    // turned lattice, without the quick look.
+    if (trial % 50 == 40) crystal.RotateSites([&] {
+      Matrix3 m;
+      pick.RandomAzimuth(m);
+      m.row[0] = m.row[0] * 1.02;
+      return m;
+    }());
 
     const Result expected = Straightforward(crystal, p, reference, referenceSign, thermal, axes, top, 1e9);
     List<Particle> neighbours;
@@ -303,6 +312,51 @@ TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
     EXPECT_FALSE(LookNearSites(f, Vec3(0, 0, 0), Vec3(0, 0, 0), 9.0, 9.0, 0.0, ahead));
     EXPECT_FALSE(LookNearSites(f, Vec3(1e300, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, ahead));
   }
+}
+
+// The look in site order finds the sites the marks hold, ascending, each
+// with a key that bounds its projection from below when it lies outside
+// the sphere (and only then may be finite): from a few sites to more than
+// can be ranked among themselves.
+TEST(Placement, QuickLookInOrderMatchesTheMarks) {
+  Crystal crystal(Vec3(5.431, 5.431, 5.431), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  BuildDiamond(crystal);
+  const CrystalSites::Flat& f = crystal.sites->flat;
+  const size_t n = f.rx.size();
+  std::vector<uint64_t> marks;
+  std::vector<uint32_t> sites(n + 16);
+  std::vector<float> keys(n + 16);
+  size_t count = 0;
+  if (!LookNearSitesInOrder(f, Vec3(0, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, sites.data(), keys.data(), count))
+    GTEST_SKIP() << "no 16-lane vector instructions here";
+  Ranmar pick;
+  size_t fewest = n, most = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const Vec3 c(5.431 * (pick.Uniform() - 0.5), 5.431 * (pick.Uniform() - 0.5), 5.431 * (pick.Uniform() - 0.5));
+    const Vec3 d = Normalized(Vec3(pick.Uniform() - 0.5, pick.Uniform() - 0.5, pick.Uniform() - 0.5));
+    // Spheres from none to ones of many sites; thin cylinders to thick.
+    const double sphere = std::pow(8.0 * pick.Uniform(), 2), cylinder = std::pow(3.0 * pick.Uniform(), 2);
+    const double from = trial % 2 ? -HUGE_VAL : 20.0 * (pick.Uniform() - 0.5);
+    ASSERT_TRUE(LookNearSites(f, c, d, sphere, cylinder, from, marks));
+    ASSERT_TRUE(LookNearSitesInOrder(f, c, d, sphere, cylinder, from, sites.data(), keys.data(), count));
+    std::vector<uint32_t> expected;
+    for (size_t k = 0; k < n; ++k)
+      if ((marks[k >> 6] >> (k & 63)) & 1u) expected.push_back(static_cast<uint32_t>(k));
+    ASSERT_EQ(expected.size(), count) << trial;
+    for (size_t i = 0; i < count; ++i) {
+      ASSERT_EQ(expected[i], sites[i]) << trial << " " << i;
+      const size_t k = sites[i];
+      const Vec3 v(f.rx[k] - c.x, f.ry[k] - c.y, f.rz[k] - c.z);
+      if (keys[i] != -HUGE_VALF) {
+        ASSERT_GT(Dot(v, v), sphere) << trial << " site " << k;
+        ASSERT_LE(keys[i], Dot(v, d)) << trial << " site " << k;
+      }
+    }
+    fewest = std::min(fewest, count);
+    most = std::max(most, count);
+  }
+  EXPECT_LT(fewest, 16u);
+  EXPECT_GT(most, 64u);
 }
 
 // The marked sites come out ascending, every one once: empty words, full
