@@ -264,29 +264,78 @@ int Bracket(double x, const double* grid, int n) {
   return std::max(lo, 0);
 }
 
+// The last impact-parameter grid point not above the lower end of each
+// 0.05 A wide bin, less a margin. Above 0.05 A the grid points lie on
+// multiples of 0.05: a bin holds at most the point at its lower end, so an
+// impact parameter lies at its bin's entry or one point past it. (A grid
+// point's own bin, rounding and all, is at most one point past the entry;
+// any larger value falls in the same bin or a later one.)
+struct ImpactBins {
+  static constexpr double kPerA = 20.0;
+  static constexpr int kBins = 101;  // up to the last point, 5 A, and a spare
+  int low[kBins] = {};
+  ImpactBins() {
+    const double* grid = ScatterGrid::ImpactParameters();
+    for (int k = 0; k < kBins; ++k) low[k] = Bracket(k / kPerA - 0.01, grid, ScatterGrid::N_S);
+  }
+};
+
+const ImpactBins kImpactBins;
+
 }  // namespace
+
+TBL::EnergyPoint TBL::AtEnergy(double E) {
+  const double* energies = ScatterGrid::Energies();
+  EnergyPoint at;
+  at.E = E;
+  at.e = Bracket(E, energies, ScatterGrid::N_ENERGY);
+  // Past the last interval Lookup stops before the fraction is used.
+  if (at.e < ScatterGrid::N_ENERGY - 1) {
+    const double E0 = energies[at.e], E1 = energies[at.e + 1];
+    at.fE = (E - E0) / (E1 - E0);
+  }
+  return at;
+}
+
+int TBL::ImpactInterval(double p) {
+  const double* impacts = ScatterGrid::ImpactParameters();
+  // Between 0.1 A and the last point (nearly every lookup) the bin gives the
+  // interval after one comparison; the rest (and not a number) bisect.
+  if (p >= 0.1 && p < impacts[ScatterGrid::N_S - 1]) {
+    int s = kImpactBins.low[static_cast<int>(p * ImpactBins::kPerA)];
+    s += impacts[s + 1] <= p;
+    return s;
+  }
+  return Bracket(p, impacts, ScatterGrid::N_S);
+}
 
 void TBL::Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_V]) {
   if (!Slot(i, j)) Generate(i, j);
+  Lookup(i, j, AtEnergy(E), p, values);
+}
+
+void TBL::Lookup(int i, int j, const EnergyPoint& at, double p, double values[ScatterGrid::N_V]) {
+  if (!Slot(i, j)) Generate(i, j);
   const double* T = Table(i, j);
 
-  const double* energies = ScatterGrid::Energies();
-  const double* impacts = ScatterGrid::ImpactParameters();
-  int e = Bracket(E, energies, ScatterGrid::N_ENERGY);
-  int s = Bracket(p, impacts, ScatterGrid::N_S);
+  const double E = at.E;
+  const int e = at.e;
+  const int s = ImpactInterval(p);
   if (e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1)
     FatalError(407, "# Error: Maximum energy tabulated reached\n# E= " + Real(E) +
                         " eV, p=" + Real(p) + " angstroms\n# nE= " + std::to_string(e) +
                         ", np=" + std::to_string(s) + "\n");
 
-  double E0 = energies[e], E1 = energies[e + 1];
-  double p0 = impacts[s], p1 = impacts[s + 1];
-  double fE = (E - E0) / (E1 - E0);
-  double fp = (p - p0) / (p1 - p0);
+  const double* impacts = ScatterGrid::ImpactParameters();
+  const double fE = at.fE;
+  const double p0 = impacts[s], p1 = impacts[s + 1];
+  const double fp = (p - p0) / (p1 - p0);
   const int N_S = ScatterGrid::N_S, N_V = ScatterGrid::N_V;
+  const double* low = T + (e * N_S + s) * N_V;   // (e, s); (e, s + 1) follows
+  const double* high = low + N_S * N_V;          // (e + 1, s)
   for (int v = 0; v < 5; v++) {
-    double t00 = T[(e * N_S + s) * N_V + v], t10 = T[((e + 1) * N_S + s) * N_V + v];
-    double t01 = T[(e * N_S + s + 1) * N_V + v], t11 = T[((e + 1) * N_S + s + 1) * N_V + v];
+    double t00 = low[v], t10 = high[v];
+    double t01 = low[N_V + v], t11 = high[N_V + v];
     double lowP = t00 + fE * (t10 - t00);
     double highP = t01 + fE * (t11 - t01);
     values[v] = lowP + fp * (highP - lowP);

@@ -70,6 +70,22 @@ class TBL {
   // with exit 407.
   void Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_V]);
 
+  // Where an energy lies on the energy grid: the interval (the point not
+  // above E, 0 below the grid) and the fraction of the way through it. The
+  // candidates of one collision step all meet the projectile at one energy:
+  // they share this, and each lookup brackets only its impact parameter.
+  struct EnergyPoint {
+    double E = 0.0;
+    int e = 0;
+    double fE = 0.0;
+  };
+  static EnergyPoint AtEnergy(double E);
+  // Lookup at at.E, the same values to the last bit.
+  void Lookup(int i, int j, const EnergyPoint& at, double p, double values[ScatterGrid::N_V]);
+  // The impact parameter's interval on its grid (the point not above p, 0
+  // below the grid; N_S - 1 at or past the last point).
+  static int ImpactInterval(double p);
+
   // The table of a pair (energy-major: (e * 30 + s) * 7 + v), or null.
   const double* Table(int i, int j) const;
   const char* Header() const { return header_; }

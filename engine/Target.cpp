@@ -126,6 +126,7 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   const int projectile = incoming.atom.species;
   const double m1 = mass_[projectile];
   double values[ScatterGrid::N_V];
+  const TBL::EnergyPoint at = TBL::AtEnergy(E);
   partners.Clear();
   outgoing = incoming;
   for (const Particle& atom : neighbours) {
@@ -136,7 +137,7 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     double D = Dot(r, d);
     if (D <= 0.0) D = 1e-05;
     const double p = std::sqrt(std::fmax(0.0, Dot(r, r) - D * D));
-    tables->Lookup(projectile, atom.atom.species, E, p, values);
+    tables->Lookup(projectile, atom.atom.species, at, p, values);
     if (values[1] < kTiny) values[1] = kTiny;
     const double c = std::fmin(1.0, std::fmax(-1.0, values[2]));
     const double L = values[0] + D;

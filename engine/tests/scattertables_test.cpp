@@ -228,6 +228,54 @@ TEST(ScatterTables, LookupInterpolatesInEnergyAndImpactParameter) {
   EXPECT_EQ(run.err.find("Generating"), std::string::npos);
 }
 
+TEST(ScatterTables, IntervalsAreTheLastGridPointNotAbove) {
+  // The impact parameter's interval against a plain scan of the grid, on
+  // the points themselves, the values next to them and the bin edges, and
+  // at random; the energy's likewise, and a lookup through a shared energy
+  // point gives the values of the lookup at that energy.
+  auto scan = [](double x, const double* grid, int n) {
+    int i = 0;
+    while (i + 1 < n && grid[i + 1] <= x) ++i;
+    return i;
+  };
+  std::vector<double> probes = {0.0, -1.0, 0.1, 4.999999, 5.0, 7.5, 1e300};
+  for (int s = 0; s < NS; ++s) {
+    const double g = ScatterGrid::ImpactParameter(s);
+    for (double x : {g, std::nextafter(g, 0.0), std::nextafter(g, 10.0)}) probes.push_back(x);
+  }
+  for (int k = 0; k <= 100; ++k)
+    for (double x : {k / 20.0, std::nextafter(k / 20.0, 0.0), std::nextafter(k / 20.0, 10.0)})
+      probes.push_back(x);
+  unsigned state = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    probes.push_back(5.2 * (state >> 8) / 16777216.0);
+  }
+  const double* impacts = ScatterGrid::ImpactParameters();
+  for (double p : probes) EXPECT_EQ(TBL::ImpactInterval(p), scan(p, impacts, NS)) << p;
+
+  const double* energies = ScatterGrid::Energies();
+  for (int e = 0; e < NE; ++e) {
+    const double E = ScatterGrid::Energy(e);
+    for (double x : {E, std::nextafter(E, 0.0), std::nextafter(E, 1e9), E * 1.1})
+      EXPECT_EQ(TBL::AtEnergy(x).e, scan(x, energies, NE)) << x;
+  }
+
+  TempTables dir;
+  dir.Write("Zel0514.dat", SyntheticText("x"));
+  EngineRun run;
+  run.LoadAll();
+  for (double E : {9.0, 10.0, 777.7, 3000.0, 12345.6}) {
+    const TBL::EnergyPoint at = TBL::AtEnergy(E);
+    for (double p : {0.0, 0.0007, 0.1, 0.17, 1.3, 4.5}) {
+      double v[7], w[7];
+      run.Lookup(1, 2, E, p, v);
+      run.tbl.Lookup(1, 2, at, p, w);
+      for (int k = 0; k < 7; ++k) EXPECT_EQ(std::memcmp(&v[k], &w[k], sizeof(double)), 0) << E << " " << p;
+    }
+  }
+}
+
 TEST(ScatterTables, LookupLimitsItsResults) {
   // Value 0 at most 0, value 3 within [0, E], value 4 at least 0, 5 and 6
   // always 0, whatever the table says.
