@@ -129,36 +129,32 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   const TBL::EnergyPoint at = TBL::AtEnergy(E);
   partners.Clear();
   outgoing = incoming;
+  // Every neighbour's collision distance decides who the partners are; the
+  // rest of a collision (its directions and energies) is worked out for the
+  // partners only, a few of the neighbours.
+  tracks_.clear();
+  double Lmin = 1e10;
   for (const Particle& atom : neighbours) {
-    // The partner is made in its place in the list (a particle is large).
-    partners.Add(atom);
-    Particle& candidate = partners.LastNode()->data;
-    const Vec3 r = atom.position - r0;
-    double D = Dot(r, d);
+    Track t;
+    t.atom = &atom;
+    t.r = atom.position - r0;
+    double D = Dot(t.r, d);
     if (D <= 0.0) D = 1e-05;
-    const double p = std::sqrt(std::fmax(0.0, Dot(r, r) - D * D));
-    tables->Lookup(projectile, atom.atom.species, at, p, values);
-    if (values[1] < kTiny) values[1] = kTiny;
-    const double c = std::fmin(1.0, std::fmax(-1.0, values[2]));
-    const double L = values[0] + D;
-    const double f = E > 0.0 ? values[4] / E : 0.0;
-    const Vec3 n = p > 1e-7 ? c * d + std::sqrt(1.0 - c * c) * ((r - D * d) * (1.0 / p)) : d;
-    // The recoil's momentum in units of the projectile's.
-    candidate.direction = CleanTiny(n * std::sqrt(mass_[atom.atom.species] * f / m1));
-    candidate.energy = f;  // the energy fraction until the collision shares it out
-    candidate.step = L;    // the collision distance until then
-    candidate.start = atom.position;
-    candidate.position = atom.position + values[1] * d;
-    candidate.atom.position = atom.atom.position + values[1] * d;
-    candidate.impact = p;
-    candidate.tableValue = values[5];
-    outgoing.impact = p;
+    t.D = D;
+    const double rr = Dot(t.r, t.r) - D * D;
+    t.p = std::sqrt(rr > 0.0 ? rr : 0.0);
+    tables->Lookup(projectile, atom.atom.species, at, t.p, values);
+    t.recoilShift = values[1] < kTiny ? kTiny : values[1];
+    t.cosine = values[2] > -1.0 ? (values[2] < 1.0 ? values[2] : 1.0) : -1.0;
+    t.L = values[0] + D;
+    t.recoilEnergy = values[4];
+    t.tableValue = values[5];
+    if (t.L < Lmin) Lmin = t.L;
+    tracks_.push_back(t);
   }
+  if (!tracks_.empty()) outgoing.impact = tracks_.back().p;
   recorded.Clear();
 
-  double Lmin = 1e10;
-  for (const Particle& c : partners)
-    if (c.step < Lmin) Lmin = c.step;
   double limit = Lmin + sd2;
   limit += std::fabs(kTiny * limit);
 
@@ -167,17 +163,31 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   summed = 0.0;
   Vec3 momentum;
   double largest = -1e10;
-  for (Particle& c : partners) {
-    if (c.step < limit) {
-      recorded.Add(c.site);
-      if (c.step > largest) largest = c.step;
-      b += c.energy;
-      momentum += c.direction;
-      summed += c.tableValue;
-      ++count;
-    } else {
-      c.atom.species = 0;
-    }
+  for (const Track& t : tracks_) {
+    if (!(t.L < limit)) continue;
+    const Particle& atom = *t.atom;
+    // The partner is made in its place in the list (a particle is large).
+    partners.Add(atom);
+    Particle& c = partners.LastNode()->data;
+    const double p = t.p, D = t.D, cosine = t.cosine;
+    const double f = E > 0.0 ? t.recoilEnergy / E : 0.0;
+    const Vec3 n = p > 1e-7 ? cosine * d + std::sqrt(1.0 - cosine * cosine) * ((t.r - D * d) * (1.0 / p)) : d;
+    // The recoil's momentum in units of the projectile's.
+    c.direction = CleanTiny(n * std::sqrt(mass_[atom.atom.species] * f / m1));
+    c.energy = f;  // the energy fraction until the collision shares it out
+    c.step = t.L;  // the collision distance until then
+    c.start = atom.position;
+    c.position = atom.position + t.recoilShift * d;
+    c.atom.position = atom.atom.position + t.recoilShift * d;
+    c.impact = p;
+    c.tableValue = t.tableValue;
+
+    recorded.Add(c.site);
+    if (c.step > largest) largest = c.step;
+    b += c.energy;
+    momentum += c.direction;
+    summed += c.tableValue;
+    ++count;
   }
   if (count == 0) return 0;
   const Vec3 out = CleanTiny(d - momentum);
