@@ -282,13 +282,44 @@ struct ImpactBins {
 
 const ImpactBins kImpactBins;
 
+// The last energy grid point not above the lower end of each bin of the
+// energies from 8 eV to 16.8 MeV, by binary exponent and the first four
+// bits of the mantissa: a bin spans a factor of 17/16 at most, less than
+// any two neighbouring grid points, so an energy lies at its bin's entry or
+// one point past it. A bin's lower end is a double of its own: no rounding.
+struct EnergyBins {
+  static constexpr int kFirstExponent = 3, kExponents = 21;  // 2^3 .. 2^24 eV
+  static constexpr int kBins = kExponents * 16;
+  static int Key(double E) { return static_cast<int>(std::bit_cast<std::uint64_t>(E) >> 48); }
+  static constexpr int kFirstKey = (1023 + kFirstExponent) << 4;
+  int low[kBins] = {};
+  EnergyBins() {
+    const double* grid = ScatterGrid::Energies();
+    for (int k = 0; k < kBins; ++k) {
+      const double start = std::bit_cast<double>(static_cast<std::uint64_t>(kFirstKey + k) << 48);
+      low[k] = Bracket(start, grid, ScatterGrid::N_ENERGY);
+    }
+  }
+};
+
+const EnergyBins kEnergyBins;
+
 }  // namespace
 
 TBL::EnergyPoint TBL::AtEnergy(double E) {
   const double* energies = ScatterGrid::Energies();
   EnergyPoint at;
   at.E = E;
-  at.e = Bracket(E, energies, ScatterGrid::N_ENERGY);
+  // Below the last point (every energy a lookup can serve) the bin gives the
+  // interval after one comparison; the rest (and not a number) bisect.
+  const int key = EnergyBins::Key(E) - EnergyBins::kFirstKey;
+  if (E >= 8.0 && E < energies[ScatterGrid::N_ENERGY - 1] && key < EnergyBins::kBins) {
+    int e = kEnergyBins.low[key];
+    e += energies[e + 1] <= E;
+    at.e = e;
+  } else {
+    at.e = Bracket(E, energies, ScatterGrid::N_ENERGY);
+  }
   // Past the last interval Lookup stops before the fraction is used.
   if (at.e < ScatterGrid::N_ENERGY - 1) {
     const double E0 = energies[at.e], E1 = energies[at.e + 1];
@@ -314,34 +345,31 @@ void TBL::Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_
   Lookup(i, j, AtEnergy(E), p, values);
 }
 
-void TBL::Lookup(int i, int j, const EnergyPoint& at, double p, double values[ScatterGrid::N_V]) {
+TBL::Cell TBL::Locate(int i, int j, const EnergyPoint& at, double p) {
   if (!Slot(i, j)) Generate(i, j);
   const double* T = Table(i, j);
 
-  const double E = at.E;
   const int e = at.e;
   const int s = ImpactInterval(p);
   if (e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1)
-    FatalError(407, "# Error: Maximum energy tabulated reached\n# E= " + Real(E) +
+    FatalError(407, "# Error: Maximum energy tabulated reached\n# E= " + Real(at.E) +
                         " eV, p=" + Real(p) + " angstroms\n# nE= " + std::to_string(e) +
                         ", np=" + std::to_string(s) + "\n");
 
   const double* impacts = ScatterGrid::ImpactParameters();
-  const double fE = at.fE;
   const double p0 = impacts[s], p1 = impacts[s + 1];
-  const double fp = (p - p0) / (p1 - p0);
-  const int N_S = ScatterGrid::N_S, N_V = ScatterGrid::N_V;
-  const double* low = T + (e * N_S + s) * N_V;   // (e, s); (e, s + 1) follows
-  const double* high = low + N_S * N_V;          // (e + 1, s)
-  for (int v = 0; v < 5; v++) {
-    double t00 = low[v], t10 = high[v];
-    double t01 = low[N_V + v], t11 = high[N_V + v];
-    double lowP = t00 + fE * (t10 - t00);
-    double highP = t01 + fE * (t11 - t01);
-    values[v] = lowP + fp * (highP - lowP);
-  }
+  Cell c;
+  c.low = T + (e * ScatterGrid::N_S + s) * ScatterGrid::N_V;
+  c.fE = at.fE;
+  c.fp = (p - p0) / (p1 - p0);
+  return c;
+}
+
+void TBL::Lookup(int i, int j, const EnergyPoint& at, double p, double values[ScatterGrid::N_V]) {
+  const Cell c = Locate(i, j, at, p);
+  for (int v = 0; v < 5; v++) values[v] = c.Value(v);
   values[0] = std::min(values[0], 0.0);
-  values[3] = std::clamp(values[3], 0.0, std::max(E, 0.0));
+  values[3] = std::clamp(values[3], 0.0, std::max(at.E, 0.0));
   values[4] = std::max(values[4], 0.0);
   values[5] = 0.0;
   values[6] = 0.0;

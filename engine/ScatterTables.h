@@ -82,6 +82,23 @@ class TBL {
   static EnergyPoint AtEnergy(double E);
   // Lookup at at.E, the same values to the last bit.
   void Lookup(int i, int j, const EnergyPoint& at, double p, double values[ScatterGrid::N_V]);
+  // A lookup in two halves, for a caller that needs few of the values of
+  // most lookups: the table cell of (i, j, at, p) (with Lookup's checks),
+  // then any value v (0..4) of it as Lookup interpolates it, before
+  // Lookup's limits.
+  struct Cell {
+    const double* low;  // node (e, s); (e, s + 1) follows, (e + 1, s) a row on
+    double fE, fp;
+    double Value(int v) const {
+      constexpr int N_V = ScatterGrid::N_V, row = ScatterGrid::N_S * ScatterGrid::N_V;
+      const double t00 = low[v], t10 = low[row + v];
+      const double t01 = low[N_V + v], t11 = low[row + N_V + v];
+      const double lowP = t00 + fE * (t10 - t00);
+      const double highP = t01 + fE * (t11 - t01);
+      return lowP + fp * (highP - lowP);
+    }
+  };
+  Cell Locate(int i, int j, const EnergyPoint& at, double p);
   // The impact parameter's interval on its grid (the point not above p, 0
   // below the grid; N_S - 1 at or past the last point).
   static int ImpactInterval(double p);

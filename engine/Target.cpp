@@ -125,7 +125,6 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   const double E = incoming.energy;
   const int projectile = incoming.atom.species;
   const double m1 = mass_[projectile];
-  double values[ScatterGrid::N_V];
   const TBL::EnergyPoint at = TBL::AtEnergy(E);
   partners.Clear();
   outgoing = incoming;
@@ -143,12 +142,8 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     t.D = D;
     const double rr = Dot(t.r, t.r) - D * D;
     t.p = std::sqrt(rr > 0.0 ? rr : 0.0);
-    tables->Lookup(projectile, atom.atom.species, at, t.p, values);
-    t.recoilShift = values[1] < kTiny ? kTiny : values[1];
-    t.cosine = values[2] > -1.0 ? (values[2] < 1.0 ? values[2] : 1.0) : -1.0;
-    t.L = values[0] + D;
-    t.recoilEnergy = values[4];
-    t.tableValue = values[5];
+    t.cell = tables->Locate(projectile, atom.atom.species, at, t.p);
+    t.L = std::min(t.cell.Value(0), 0.0) + D;
     if (t.L < Lmin) Lmin = t.L;
     tracks_.push_back(t);
   }
@@ -169,18 +164,23 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     // The partner is made in its place in the list (a particle is large).
     partners.Add(atom);
     Particle& c = partners.LastNode()->data;
-    const double p = t.p, D = t.D, cosine = t.cosine;
-    const double f = E > 0.0 ? t.recoilEnergy / E : 0.0;
+    // The scattering table's values as its lookup limits them.
+    const double recoilShift = std::max(t.cell.Value(1), kTiny);
+    const double value2 = t.cell.Value(2);
+    const double cosine = value2 > -1.0 ? (value2 < 1.0 ? value2 : 1.0) : -1.0;
+    const double recoilEnergy = std::max(t.cell.Value(4), 0.0);
+    const double p = t.p, D = t.D;
+    const double f = E > 0.0 ? recoilEnergy / E : 0.0;
     const Vec3 n = p > 1e-7 ? cosine * d + std::sqrt(1.0 - cosine * cosine) * ((t.r - D * d) * (1.0 / p)) : d;
     // The recoil's momentum in units of the projectile's.
     c.direction = CleanTiny(n * std::sqrt(mass_[atom.atom.species] * f / m1));
     c.energy = f;  // the energy fraction until the collision shares it out
     c.step = t.L;  // the collision distance until then
     c.start = atom.position;
-    c.position = atom.position + t.recoilShift * d;
-    c.atom.position = atom.atom.position + t.recoilShift * d;
+    c.position = atom.position + recoilShift * d;
+    c.atom.position = atom.atom.position + recoilShift * d;
     c.impact = p;
-    c.tableValue = t.tableValue;
+    c.tableValue = 0.0;  // the table's value 5
 
     recorded.Add(c.site);
     if (c.step > largest) largest = c.step;

@@ -141,13 +141,14 @@ class Target {
   // The current layer's sites (their turn, if any).
   const CrystalSites* lattice_ = nullptr;
   // The partner search's figures of one neighbour: its offset from the
-  // projectile, distance along the path, impact parameter, the scattering
-  // table's recoil shift, recoil cosine and recoil energy, the collision
-  // distance and table value.
+  // projectile, distance along the path, impact parameter, scattering table
+  // cell and collision distance.
   struct Track {
     const Particle* atom;
     Vec3 r;
-    double D, p, recoilShift, cosine, recoilEnergy, L, tableValue;
+    double D, p;
+    TBL::Cell cell;
+    double L;
   };
   std::vector<Track> tracks_;
   Vec3 outDirection_;
