@@ -264,24 +264,6 @@ int Bracket(double x, const double* grid, int n) {
   return std::max(lo, 0);
 }
 
-// The last impact-parameter grid point not above the lower end of each
-// 0.05 A wide bin, less a margin. Above 0.05 A the grid points lie on
-// multiples of 0.05: a bin holds at most the point at its lower end, so an
-// impact parameter lies at its bin's entry or one point past it. (A grid
-// point's own bin, rounding and all, is at most one point past the entry;
-// any larger value falls in the same bin or a later one.)
-struct ImpactBins {
-  static constexpr double kPerA = 20.0;
-  static constexpr int kBins = 101;  // up to the last point, 5 A, and a spare
-  int low[kBins] = {};
-  ImpactBins() {
-    const double* grid = ScatterGrid::ImpactParameters();
-    for (int k = 0; k < kBins; ++k) low[k] = Bracket(k / kPerA - 0.01, grid, ScatterGrid::N_S);
-  }
-};
-
-const ImpactBins kImpactBins;
-
 // The last energy grid point not above the lower end of each bin of the
 // energies from 8 eV to 16.8 MeV, by binary exponent and the first four
 // bits of the mantissa: a bin spans a factor of 17/16 at most, less than
@@ -328,24 +310,21 @@ TBL::EnergyPoint TBL::AtEnergy(double E) {
   return at;
 }
 
-int TBL::ImpactInterval(double p) {
-  const double* impacts = ScatterGrid::ImpactParameters();
-  // Between 0.1 A and the last point (nearly every lookup) the bin gives the
-  // interval after one comparison; the rest (and not a number) bisect.
-  if (p >= 0.1 && p < impacts[ScatterGrid::N_S - 1]) {
-    int s = kImpactBins.low[static_cast<int>(p * ImpactBins::kPerA)];
-    s += impacts[s + 1] <= p;
-    return s;
-  }
-  return Bracket(p, impacts, ScatterGrid::N_S);
+TBL::ImpactBins::ImpactBins() {
+  for (int s = 0; s < ScatterGrid::N_S; ++s) grid[s] = ScatterGrid::ImpactParameter(s);
+  for (int k = 0; k < kBins; ++k) low[k] = Bracket(k / kPerA - 0.01, grid, ScatterGrid::N_S);
 }
+
+const TBL::ImpactBins TBL::kImpacts;
+
+int TBL::ImpactIntervalElse(double p) { return Bracket(p, kImpacts.grid, ScatterGrid::N_S); }
 
 void TBL::Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_V]) {
   if (!Slot(i, j)) Generate(i, j);
   Lookup(i, j, AtEnergy(E), p, values);
 }
 
-TBL::Cell TBL::Locate(int i, int j, const EnergyPoint& at, double p) {
+TBL::Cell TBL::LocateElse(int i, int j, const EnergyPoint& at, double p) {
   if (!Slot(i, j)) Generate(i, j);
   const double* T = Table(i, j);
 

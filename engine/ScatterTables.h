@@ -98,10 +98,29 @@ class TBL {
       return lowP + fp * (highP - lowP);
     }
   };
-  Cell Locate(int i, int j, const EnergyPoint& at, double p);
+  Cell Locate(int i, int j, const EnergyPoint& at, double p) {
+    // Inline for the common case: a loaded table, inside the grid.
+    const double* T = i >= 1 && i <= count_ && j >= 1 && j <= count_ ? tables_[i - 1][j - 1] : nullptr;
+    const int s = ImpactInterval(p);
+    if (!T || at.e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1) return LocateElse(i, j, at, p);
+    Cell c;
+    c.low = T + (at.e * ScatterGrid::N_S + s) * ScatterGrid::N_V;
+    c.fE = at.fE;
+    c.fp = (p - kImpacts.grid[s]) / (kImpacts.grid[s + 1] - kImpacts.grid[s]);
+    return c;
+  }
   // The impact parameter's interval on its grid (the point not above p, 0
   // below the grid; N_S - 1 at or past the last point).
-  static int ImpactInterval(double p);
+  static int ImpactInterval(double p) {
+    // Between 0.1 A and the last point (nearly every lookup) the bin gives
+    // the interval after one comparison; the rest (and not a number) bisect.
+    if (p >= 0.1 && p < kImpacts.grid[ScatterGrid::N_S - 1]) {
+      int s = kImpacts.low[static_cast<int>(p * ImpactBins::kPerA)];
+      s += kImpacts.grid[s + 1] <= p;
+      return s;
+    }
+    return ImpactIntervalElse(p);
+  }
 
   // The table of a pair (energy-major: (e * 30 + s) * 7 + v), or null.
   const double* Table(int i, int j) const;
@@ -111,6 +130,24 @@ class TBL {
   int threads = 0;
 
  private:
+  // The impact-parameter grid, and the last grid point not above the lower
+  // end of each 0.05 A wide bin, less a margin. Above 0.05 A the grid points
+  // lie on multiples of 0.05: a bin holds at most the point at its lower
+  // end, so an impact parameter lies at its bin's entry or one point past
+  // it. (A grid point's own bin, rounding and all, is at most one point past
+  // the entry; any larger value falls in the same bin or a later one.)
+  struct ImpactBins {
+    static constexpr double kPerA = 20.0;
+    static constexpr int kBins = 101;  // up to the last point, 5 A, and a spare
+    double grid[ScatterGrid::N_S];
+    int low[kBins];
+    ImpactBins();
+  };
+  static const ImpactBins kImpacts;
+  static int ImpactIntervalElse(double p);
+  // Locate for a table still to be generated, or outside the grid (stops).
+  Cell LocateElse(int i, int j, const EnergyPoint& at, double p);
+
   double*& Slot(int i, int j);
   double* Allocate(const char* error);
 

@@ -134,7 +134,7 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   tracks_.clear();
   double Lmin = 1e10;
   for (const Particle& atom : neighbours) {
-    Track t;
+    Track& t = tracks_.emplace_back();
     t.atom = &atom;
     t.r = atom.position - r0;
     double D = Dot(t.r, d);
@@ -145,7 +145,6 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     t.cell = tables->Locate(projectile, atom.atom.species, at, t.p);
     t.L = std::min(t.cell.Value(0), 0.0) + D;
     if (t.L < Lmin) Lmin = t.L;
-    tracks_.push_back(t);
   }
   if (!tracks_.empty()) outgoing.impact = tracks_.back().p;
   recorded.Clear();
