@@ -274,12 +274,22 @@ struct EnergyBins {
   static constexpr int kBins = kExponents * 16;
   static int Key(double E) { return static_cast<int>(std::bit_cast<std::uint64_t>(E) >> 48); }
   static constexpr int kFirstKey = (1023 + kFirstExponent) << 4;
-  int low[kBins] = {};
+  // A bin's entry point, the point itself and the next two (the last point
+  // stands in past the grid): the interval and its ends from one place.
+  struct Bin {
+    double at, next, after;
+    int e;
+  };
+  Bin bin[kBins] = {};
+  double last = 0.0;  // the last grid point
   EnergyBins() {
     const double* grid = ScatterGrid::Energies();
+    const int n = ScatterGrid::N_ENERGY;
+    last = grid[n - 1];
     for (int k = 0; k < kBins; ++k) {
       const double start = std::bit_cast<double>(static_cast<std::uint64_t>(kFirstKey + k) << 48);
-      low[k] = Bracket(start, grid, ScatterGrid::N_ENERGY);
+      const int e = Bracket(start, grid, n);
+      bin[k] = {grid[e], grid[std::min(e + 1, n - 1)], grid[std::min(e + 2, n - 1)], e};
     }
   }
 };
@@ -289,19 +299,21 @@ const EnergyBins kEnergyBins;
 }  // namespace
 
 TBL::EnergyPoint TBL::AtEnergy(double E) {
-  const double* energies = ScatterGrid::Energies();
   EnergyPoint at;
   at.E = E;
   // Below the last point (every energy a lookup can serve) the bin gives the
   // interval after one comparison; the rest (and not a number) bisect.
   const int key = EnergyBins::Key(E) - EnergyBins::kFirstKey;
-  if (E >= 8.0 && E < energies[ScatterGrid::N_ENERGY - 1] && key < EnergyBins::kBins) {
-    int e = kEnergyBins.low[key];
-    e += energies[e + 1] <= E;
-    at.e = e;
-  } else {
-    at.e = Bracket(E, energies, ScatterGrid::N_ENERGY);
+  if (E >= 8.0 && E < kEnergyBins.last && key < EnergyBins::kBins) {
+    const EnergyBins::Bin& b = kEnergyBins.bin[key];
+    const bool past = b.next <= E;
+    at.e = b.e + past;
+    const double E0 = past ? b.next : b.at, E1 = past ? b.after : b.next;
+    at.fE = (E - E0) / (E1 - E0);
+    return at;
   }
+  const double* energies = ScatterGrid::Energies();
+  at.e = Bracket(E, energies, ScatterGrid::N_ENERGY);
   // Past the last interval Lookup stops before the fraction is used.
   if (at.e < ScatterGrid::N_ENERGY - 1) {
     const double E0 = energies[at.e], E1 = energies[at.e + 1];

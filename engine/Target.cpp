@@ -86,7 +86,8 @@ void Target::AdvanceClock(Particle& p, double length, double energy) const {
   // Distance from the line through the start along the beam axis.
   const Vec3 r = p.position - p.start;
   const double along = Dot(r, beamAxis);
-  const double h = std::sqrt(std::fmax(0.0, Dot(r, r) - along * along));
+  const double offAxis = Dot(r, r) - along * along;  // below 0 by rounding only
+  const double h = std::sqrt(offAxis > 0.0 ? offAxis : 0.0);
   if (clock != birth) {
     p.stats[2] = ((clock - dt - birth) * p.stats[2] + dt * h * p.weight) / (clock - birth);
     if (h > p.stats[3]) p.stats[3] = h;
@@ -304,8 +305,8 @@ void Target::Makecollision(List<Particle>& working, List<Particle>& finished) {
     const double t = Dot(n.start - p.position, p.direction);
     if (t > farthest) farthest = t;
   }
-  p.step = std::fmax(0.0, (incoming.step - moved) * Dot(incoming.direction, p.direction)) +
-           std::fmax(farthest, minStep);
+  const double left = (incoming.step - moved) * Dot(incoming.direction, p.direction);
+  p.step = (left > 0.0 ? left : 0.0) + (farthest > minStep ? farthest : minStep);
   p.path += moved;
   freePath += moved;
   p.freeFlights = 0;
