@@ -324,7 +324,11 @@ TBL::EnergyPoint TBL::AtEnergy(double E) {
 
 TBL::ImpactBins::ImpactBins() {
   for (int s = 0; s < ScatterGrid::N_S; ++s) grid[s] = ScatterGrid::ImpactParameter(s);
-  for (int k = 0; k < kBins; ++k) low[k] = Bracket(k / kPerA - 0.01, grid, ScatterGrid::N_S);
+  const int n = ScatterGrid::N_S;
+  for (int k = 0; k < kBins; ++k) {
+    const int s = Bracket(k / kPerA - 0.01, grid, n);
+    bin[k] = {grid[s], grid[std::min(s + 1, n - 1)], grid[std::min(s + 2, n - 1)], s};
+  }
 }
 
 const TBL::ImpactBins TBL::kImpacts;

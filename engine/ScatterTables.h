@@ -101,23 +101,33 @@ class TBL {
   Cell Locate(int i, int j, const EnergyPoint& at, double p) {
     // Inline for the common case: a loaded table, inside the grid.
     const double* T = i >= 1 && i <= count_ && j >= 1 && j <= count_ ? tables_[i - 1][j - 1] : nullptr;
-    const int s = ImpactInterval(p);
+    int s;
+    double p0, p1;
+    if (InBins(p)) {
+      const ImpactBins::Bin& b = kImpacts.bin[static_cast<int>(p * ImpactBins::kPerA)];
+      const bool past = b.next <= p;
+      s = b.s + past;
+      p0 = past ? b.next : b.at;
+      p1 = past ? b.after : b.next;
+    } else {
+      s = ImpactIntervalElse(p);
+      if (s >= ScatterGrid::N_S - 1) return LocateElse(i, j, at, p);
+      p0 = kImpacts.grid[s];
+      p1 = kImpacts.grid[s + 1];
+    }
     if (!T || at.e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1) return LocateElse(i, j, at, p);
     Cell c;
     c.low = T + (at.e * ScatterGrid::N_S + s) * ScatterGrid::N_V;
     c.fE = at.fE;
-    c.fp = (p - kImpacts.grid[s]) / (kImpacts.grid[s + 1] - kImpacts.grid[s]);
+    c.fp = (p - p0) / (p1 - p0);
     return c;
   }
   // The impact parameter's interval on its grid (the point not above p, 0
   // below the grid; N_S - 1 at or past the last point).
   static int ImpactInterval(double p) {
-    // Between 0.1 A and the last point (nearly every lookup) the bin gives
-    // the interval after one comparison; the rest (and not a number) bisect.
-    if (p >= 0.1 && p < kImpacts.grid[ScatterGrid::N_S - 1]) {
-      int s = kImpacts.low[static_cast<int>(p * ImpactBins::kPerA)];
-      s += kImpacts.grid[s + 1] <= p;
-      return s;
+    if (InBins(p)) {
+      const ImpactBins::Bin& b = kImpacts.bin[static_cast<int>(p * ImpactBins::kPerA)];
+      return b.s + (b.next <= p);
     }
     return ImpactIntervalElse(p);
   }
@@ -136,14 +146,24 @@ class TBL {
   // end, so an impact parameter lies at its bin's entry or one point past
   // it. (A grid point's own bin, rounding and all, is at most one point past
   // the entry; any larger value falls in the same bin or a later one.)
+  // A bin holds its entry point, that point itself and the next two (the
+  // last point stands in past the grid): the interval and its ends from one
+  // place.
   struct ImpactBins {
     static constexpr double kPerA = 20.0;
     static constexpr int kBins = 101;  // up to the last point, 5 A, and a spare
+    struct Bin {
+      double at, next, after;
+      int s;
+    };
     double grid[ScatterGrid::N_S];
-    int low[kBins];
+    Bin bin[kBins];
     ImpactBins();
   };
   static const ImpactBins kImpacts;
+  // Between 0.1 A and the last point (nearly every lookup) the bin gives the
+  // interval after one comparison; the rest (and not a number) bisect.
+  static bool InBins(double p) { return p >= 0.1 && p < kImpacts.grid[ScatterGrid::N_S - 1]; }
   static int ImpactIntervalElse(double p);
   // Locate for a table still to be generated, or outside the grid (stops).
   Cell LocateElse(int i, int j, const EnergyPoint& at, double p);
