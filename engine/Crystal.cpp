@@ -46,6 +46,7 @@ void Crystal::MakeIt1(const XTalEntry& e) {
   };
   static const int kExtraCount[7] = {0, 0, 1, 1, 1, 1, 3};
   sites->flatValid = false;
+  sites->atReference = false;
   sites->bins.valid = false;
   const int n = replication;
   auto add = [&](const Vec3& cellPosition) {
@@ -86,6 +87,7 @@ void Crystal::SetCell(const Vec3& lattice, const Vec3& angles) {
 
   for (CrystalSite& s : sites->working) s.atom.position = ToAngstrom(s.atom.position);
   sites->flatValid = false;
+  sites->atReference = false;
   sites->bins.valid = false;
 }
 
@@ -115,12 +117,14 @@ void Crystal::CopySites(const Vec3& b, double h, double r, double g, double w) {
   window = w;
   sites->reference.Assign(sites->working);
   sites->flatValid = false;
+  sites->atReference = false;
   sites->bins.valid = false;
   sites->rotated = false;
 }
 
 void Crystal::RestoreSites() {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
+  if (sites->atReference && sites->flatValid) return;
   if (!sites->flatValid) BuildFlatSites();
   sites->rotated = false;
   CrystalSites::Flat& f = sites->flat;
@@ -131,12 +135,14 @@ void Crystal::RestoreSites() {
     f.z[k] = f.rz[k];
     f.site[k]->atom.position = Vec3(f.rx[k], f.ry[k], f.rz[k]);
   }
+  sites->atReference = true;
 }
 
 int Crystal::RotateSites(const Matrix3& m) {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
   if (!sites->flatValid) BuildFlatSites();
   sites->rotated = true;
+  sites->atReference = false;
   sites->rotation = m;
   // The placement looks for sites near the particle in the unturned lattice,
   // which is only right for a turn that keeps lengths.

@@ -88,6 +88,9 @@ struct CrystalSites {
   // Whether the working sites are turned away from the reference ones (by
   // rotation), and the bins of the reference positions.
   bool rotated = false;
+  // Whether the working sites and their flat arrays stand at the reference
+  // positions since the last restore: restoring them again changes nothing.
+  bool atReference = false;
   Matrix3 rotation;
   bool rigid = true;
   SiteBins bins;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 constexpr int kDamageBins = 100;
@@ -90,6 +91,12 @@ class DamageHist {
 
   // Largest amorphisation of a bin in percent (at least 0).
   double MaxAmorphization() const;
+
+ private:
+  // The recombination's exponential of the last deposit: a bin's content
+  // (and so the exponent) mostly stays put from one deposit to the next.
+  double lastExponent_ = std::numeric_limits<double>::quiet_NaN();
+  double lastExponential_ = 0.0;
 };
 
 // Appends the damage plot commands to the plot file plotFile (set-up text

@@ -20,7 +20,12 @@ void DamageHist::Add(double x, double E, char code, double p, double T) {
     displacedTotal += displaced;
 
     const double f = defects.bins[k] / amorphizationDensity;
-    double P = cteD * doseRate * 1.62e-13 * std::exp((cteC * f + cteB) * 1.602e-19 / (1.38e-23 * T));
+    const double exponent = (cteC * f + cteB) * 1.602e-19 / (1.38e-23 * T);
+    if (!(exponent == lastExponent_)) {
+      lastExponent_ = exponent;
+      lastExponential_ = std::exp(exponent);
+    }
+    double P = cteD * doseRate * 1.62e-13 * lastExponential_;
     if (!(P <= 1.0)) P = 1.0;
     recombination = P;
 

@@ -107,38 +107,74 @@ double SpeedWeight(double X, double Y) {
 
 }  // namespace
 
-double Inel::Stopping(double Z1, double M1, const Vec3& P, const Vec3& u, double Ea, double Eb, double L,
-                      double Z2, const Vec3& A0, const Vec3& A1, const Vec3& w, const Vec3& uOut) {
-  if (!(L > 0.0)) return 0.0;
-  double h = L / 6.0;
-  Vec3 p = P, q = A0;
-  Vec3 dp = u * h;
-  const Vec3 d = A1 - A0;
-  Vec3 dq{d.x / 6.0, d.y / 6.0, d.z / 6.0};
+const Inel::PathWeights& Inel::Weights(double M1, double Ea, double Eb, double L) {
+  PathWeights& w = weights_;
+  // The partners of one collision share the projectile's path: its weights
+  // are worked out once for them all.
+  if (w.n > 0 && w.M1 == M1 && w.Ea == Ea && w.Eb == Eb && w.L == L) return w;
+  w.n = 0;
+  const double h = L / 6.0;
   // X^2 per eV; the exponential factor of the weight falls by the same
   // ratio at every point, as the energy falls linearly along the path.
   const double squarePerEnergy = 4.0028650643040303e-05 / M1;
   double Y = std::exp(-2.0408163265306127 * (Ea * squarePerEnergy));
   const double ratio = std::exp(-2.0408163265306127 * ((Eb - Ea) / L * h * squarePerEnergy));
-  double sum = 0.0;
-  double k = 0.0;  // the weight at the start, which the outgoing stretch keeps
-  for (double s = 0.0; s < L; s += h) {
-    double F = FFF(Norm(p - q), Z1, Z2);
-    p += dp;
-    q += dq;
-    const double weight = SpeedWeight(std::sqrt((Ea + s * (Eb - Ea) / L) * squarePerEnergy), Y);
-    if (s == 0.0) k = weight;
-    sum += F * weight;
+  int n = 0;
+  // Six steps of L / 6 add up to L give or take a rounding: six or seven
+  // points.
+  for (double s = 0.0; s < L && n < PathWeights::kMostPoints; s += h) {
+    w.weight[n++] = SpeedWeight(std::sqrt((Ea + s * (Eb - Ea) / L) * squarePerEnergy), Y);
     Y *= ratio;
   }
-  // Outgoing stretch: the partner recoils along w by its incoming step length.
+  w.M1 = M1;
+  w.Ea = Ea;
+  w.Eb = Eb;
+  w.L = L;
+  w.n = n;
+  return w;
+}
+
+double Inel::Stopping(double Z1, double M1, const Vec3& P, const Vec3& u, double Ea, double Eb, double L,
+                      double Z2, const Vec3& A0, const Vec3& A1, const Vec3& w, const Vec3& uOut) {
+  if (!(L > 0.0)) return 0.0;
+  const PathWeights& weights = Weights(M1, Ea, Eb, L);
+  // The pair's table, looked up once for the whole path (FFF's own way
+  // below).
+  const double hi = Z1 >= Z2 ? Z1 : Z2;
+  const double lo = Z1 >= Z2 ? Z2 : Z1;
+  const int Zmax = static_cast<int>(hi), Zmin = static_cast<int>(lo);
+  const double* T = Zmax >= kMaxZ || Zmin < 0 ? nullptr : Table(Zmax, Zmin);
+  auto friction = [&](double R) {
+    if (T) {
+      const int k = static_cast<int>(R * 66.66666666666667);
+      if (k <= 998) return T[k] + (T[k + 1] - T[k]) * (R * 1000.0 * 0.06666666666666667 - k);
+    }
+    return FFF(R, Z1, Z2);
+  };
+
+  const int n = weights.n;
+  const double h = L / 6.0;
+  Vec3 p = P, q = A0;
+  Vec3 dp = u * h;
+  const Vec3 d = A1 - A0;
+  Vec3 dq{d.x / 6.0, d.y / 6.0, d.z / 6.0};
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    double F = friction(Norm(p - q));
+    p += dp;
+    q += dq;
+    sum += F * weights.weight[i];
+  }
+  // Outgoing stretch: the partner recoils along w by its incoming step
+  // length, at the weight of the start.
+  const double k = weights.weight[0];
   double partnerStep = Norm(dq);
   double wl = Norm(w);
   Vec3 wn = wl > 0.0 ? w * (1.0 / wl) : w;
   dp = uOut * h;
   dq = wn * partnerStep;
-  for (double s = 0.0; s < L; s += h) {
-    double F = FFF(Norm(p - q), Z1, Z2);
+  for (int i = 0; i < n; ++i) {
+    double F = friction(Norm(p - q));
     p += dp;
     q += dq;
     sum += F * k;

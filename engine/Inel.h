@@ -43,6 +43,17 @@ class Inel {
   static void TableName(int Zmin, int Zmax, char* name, size_t size);
 
  private:
+  // The speed weights of the points of a projectile's path (mass M1,
+  // energies Ea to Eb over length L), kept for the next partner of the same
+  // collision.
+  struct PathWeights {
+    static constexpr int kMostPoints = 8;
+    double M1 = 0.0, Ea = 0.0, Eb = 0.0, L = 0.0;
+    int n = 0;
+    double weight[kMostPoints] = {};
+  };
+  const PathWeights& Weights(double M1, double Ea, double Eb, double L);
+
   double Phi(double distance) const;
   double Integral(double x) const;
   const double* Table(int Zmax, int Zmin);
@@ -50,6 +61,7 @@ class Inel {
   double* tables_[kMaxZ][kMaxZ];
   double zmax_ = 0, zmin_ = 0;
   SSF ssf_;  // universal screening of the pair last set up
+  PathWeights weights_;
 };
 
 extern Inel gInel;

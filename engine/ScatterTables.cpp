@@ -264,35 +264,107 @@ int Bracket(double x, const double* grid, int n) {
   return std::max(lo, 0);
 }
 
+// The last energy grid point not above the lower end of each bin of the
+// energies from 8 eV to 16.8 MeV, by binary exponent and the first four
+// bits of the mantissa: a bin spans a factor of 17/16 at most, less than
+// any two neighbouring grid points, so an energy lies at its bin's entry or
+// one point past it. A bin's lower end is a double of its own: no rounding.
+struct EnergyBins {
+  static constexpr int kFirstExponent = 3, kExponents = 21;  // 2^3 .. 2^24 eV
+  static constexpr int kBins = kExponents * 16;
+  static int Key(double E) { return static_cast<int>(std::bit_cast<std::uint64_t>(E) >> 48); }
+  static constexpr int kFirstKey = (1023 + kFirstExponent) << 4;
+  // A bin's entry point, the point itself and the next two (the last point
+  // stands in past the grid): the interval and its ends from one place.
+  struct Bin {
+    double at, next, after;
+    int e;
+  };
+  Bin bin[kBins] = {};
+  double last = 0.0;  // the last grid point
+  EnergyBins() {
+    const double* grid = ScatterGrid::Energies();
+    const int n = ScatterGrid::N_ENERGY;
+    last = grid[n - 1];
+    for (int k = 0; k < kBins; ++k) {
+      const double start = std::bit_cast<double>(static_cast<std::uint64_t>(kFirstKey + k) << 48);
+      const int e = Bracket(start, grid, n);
+      bin[k] = {grid[e], grid[std::min(e + 1, n - 1)], grid[std::min(e + 2, n - 1)], e};
+    }
+  }
+};
+
+const EnergyBins kEnergyBins;
+
 }  // namespace
+
+TBL::EnergyPoint TBL::AtEnergy(double E) {
+  EnergyPoint at;
+  at.E = E;
+  // Below the last point (every energy a lookup can serve) the bin gives the
+  // interval after one comparison; the rest (and not a number) bisect.
+  const int key = EnergyBins::Key(E) - EnergyBins::kFirstKey;
+  if (E >= 8.0 && E < kEnergyBins.last && key < EnergyBins::kBins) {
+    const EnergyBins::Bin& b = kEnergyBins.bin[key];
+    const bool past = b.next <= E;
+    at.e = b.e + past;
+    const double E0 = past ? b.next : b.at, E1 = past ? b.after : b.next;
+    at.fE = (E - E0) / (E1 - E0);
+    return at;
+  }
+  const double* energies = ScatterGrid::Energies();
+  at.e = Bracket(E, energies, ScatterGrid::N_ENERGY);
+  // Past the last interval Lookup stops before the fraction is used.
+  if (at.e < ScatterGrid::N_ENERGY - 1) {
+    const double E0 = energies[at.e], E1 = energies[at.e + 1];
+    at.fE = (E - E0) / (E1 - E0);
+  }
+  return at;
+}
+
+TBL::ImpactBins::ImpactBins() {
+  for (int s = 0; s < ScatterGrid::N_S; ++s) grid[s] = ScatterGrid::ImpactParameter(s);
+  const int n = ScatterGrid::N_S;
+  for (int k = 0; k < kBins; ++k) {
+    const int s = Bracket(k / kPerA - 0.01, grid, n);
+    bin[k] = {grid[s], grid[std::min(s + 1, n - 1)], grid[std::min(s + 2, n - 1)], s};
+  }
+}
+
+const TBL::ImpactBins TBL::kImpacts;
+
+int TBL::ImpactIntervalElse(double p) { return Bracket(p, kImpacts.grid, ScatterGrid::N_S); }
 
 void TBL::Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_V]) {
   if (!Slot(i, j)) Generate(i, j);
+  Lookup(i, j, AtEnergy(E), p, values);
+}
+
+TBL::Cell TBL::LocateElse(int i, int j, const EnergyPoint& at, double p) {
+  if (!Slot(i, j)) Generate(i, j);
   const double* T = Table(i, j);
 
-  const double* energies = ScatterGrid::Energies();
-  const double* impacts = ScatterGrid::ImpactParameters();
-  int e = Bracket(E, energies, ScatterGrid::N_ENERGY);
-  int s = Bracket(p, impacts, ScatterGrid::N_S);
+  const int e = at.e;
+  const int s = ImpactInterval(p);
   if (e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1)
-    FatalError(407, "# Error: Maximum energy tabulated reached\n# E= " + Real(E) +
+    FatalError(407, "# Error: Maximum energy tabulated reached\n# E= " + Real(at.E) +
                         " eV, p=" + Real(p) + " angstroms\n# nE= " + std::to_string(e) +
                         ", np=" + std::to_string(s) + "\n");
 
-  double E0 = energies[e], E1 = energies[e + 1];
-  double p0 = impacts[s], p1 = impacts[s + 1];
-  double fE = (E - E0) / (E1 - E0);
-  double fp = (p - p0) / (p1 - p0);
-  const int N_S = ScatterGrid::N_S, N_V = ScatterGrid::N_V;
-  for (int v = 0; v < 5; v++) {
-    double t00 = T[(e * N_S + s) * N_V + v], t10 = T[((e + 1) * N_S + s) * N_V + v];
-    double t01 = T[(e * N_S + s + 1) * N_V + v], t11 = T[((e + 1) * N_S + s + 1) * N_V + v];
-    double lowP = t00 + fE * (t10 - t00);
-    double highP = t01 + fE * (t11 - t01);
-    values[v] = lowP + fp * (highP - lowP);
-  }
+  const double* impacts = ScatterGrid::ImpactParameters();
+  const double p0 = impacts[s], p1 = impacts[s + 1];
+  Cell c;
+  c.low = T + (e * ScatterGrid::N_S + s) * ScatterGrid::N_V;
+  c.fE = at.fE;
+  c.fp = (p - p0) / (p1 - p0);
+  return c;
+}
+
+void TBL::Lookup(int i, int j, const EnergyPoint& at, double p, double values[ScatterGrid::N_V]) {
+  const Cell c = Locate(i, j, at, p);
+  for (int v = 0; v < 5; v++) values[v] = c.Value(v);
   values[0] = std::min(values[0], 0.0);
-  values[3] = std::clamp(values[3], 0.0, std::max(E, 0.0));
+  values[3] = std::clamp(values[3], 0.0, std::max(at.E, 0.0));
   values[4] = std::max(values[4], 0.0);
   values[5] = 0.0;
   values[6] = 0.0;

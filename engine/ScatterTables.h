@@ -70,6 +70,68 @@ class TBL {
   // with exit 407.
   void Lookup(int i, int j, double E, double p, double values[ScatterGrid::N_V]);
 
+  // Where an energy lies on the energy grid: the interval (the point not
+  // above E, 0 below the grid) and the fraction of the way through it. The
+  // candidates of one collision step all meet the projectile at one energy:
+  // they share this, and each lookup brackets only its impact parameter.
+  struct EnergyPoint {
+    double E = 0.0;
+    int e = 0;
+    double fE = 0.0;
+  };
+  static EnergyPoint AtEnergy(double E);
+  // Lookup at at.E, the same values to the last bit.
+  void Lookup(int i, int j, const EnergyPoint& at, double p, double values[ScatterGrid::N_V]);
+  // A lookup in two halves, for a caller that needs few of the values of
+  // most lookups: the table cell of (i, j, at, p) (with Lookup's checks),
+  // then any value v (0..4) of it as Lookup interpolates it, before
+  // Lookup's limits.
+  struct Cell {
+    const double* low;  // node (e, s); (e, s + 1) follows, (e + 1, s) a row on
+    double fE, fp;
+    double Value(int v) const {
+      constexpr int N_V = ScatterGrid::N_V, row = ScatterGrid::N_S * ScatterGrid::N_V;
+      const double t00 = low[v], t10 = low[row + v];
+      const double t01 = low[N_V + v], t11 = low[row + N_V + v];
+      const double lowP = t00 + fE * (t10 - t00);
+      const double highP = t01 + fE * (t11 - t01);
+      return lowP + fp * (highP - lowP);
+    }
+  };
+  Cell Locate(int i, int j, const EnergyPoint& at, double p) {
+    // Inline for the common case: a loaded table, inside the grid.
+    const double* T = i >= 1 && i <= count_ && j >= 1 && j <= count_ ? tables_[i - 1][j - 1] : nullptr;
+    int s;
+    double p0, p1;
+    if (InBins(p)) {
+      const ImpactBins::Bin& b = kImpacts.bin[static_cast<int>(p * ImpactBins::kPerA)];
+      const bool past = b.next <= p;
+      s = b.s + past;
+      p0 = past ? b.next : b.at;
+      p1 = past ? b.after : b.next;
+    } else {
+      s = ImpactIntervalElse(p);
+      if (s >= ScatterGrid::N_S - 1) return LocateElse(i, j, at, p);
+      p0 = kImpacts.grid[s];
+      p1 = kImpacts.grid[s + 1];
+    }
+    if (!T || at.e >= ScatterGrid::N_ENERGY - 1 || s >= ScatterGrid::N_S - 1) return LocateElse(i, j, at, p);
+    Cell c;
+    c.low = T + (at.e * ScatterGrid::N_S + s) * ScatterGrid::N_V;
+    c.fE = at.fE;
+    c.fp = (p - p0) / (p1 - p0);
+    return c;
+  }
+  // The impact parameter's interval on its grid (the point not above p, 0
+  // below the grid; N_S - 1 at or past the last point).
+  static int ImpactInterval(double p) {
+    if (InBins(p)) {
+      const ImpactBins::Bin& b = kImpacts.bin[static_cast<int>(p * ImpactBins::kPerA)];
+      return b.s + (b.next <= p);
+    }
+    return ImpactIntervalElse(p);
+  }
+
   // The table of a pair (energy-major: (e * 30 + s) * 7 + v), or null.
   const double* Table(int i, int j) const;
   const char* Header() const { return header_; }
@@ -78,6 +140,34 @@ class TBL {
   int threads = 0;
 
  private:
+  // The impact-parameter grid, and the last grid point not above the lower
+  // end of each 0.05 A wide bin, less a margin. Above 0.05 A the grid points
+  // lie on multiples of 0.05: a bin holds at most the point at its lower
+  // end, so an impact parameter lies at its bin's entry or one point past
+  // it. (A grid point's own bin, rounding and all, is at most one point past
+  // the entry; any larger value falls in the same bin or a later one.)
+  // A bin holds its entry point, that point itself and the next two (the
+  // last point stands in past the grid): the interval and its ends from one
+  // place.
+  struct ImpactBins {
+    static constexpr double kPerA = 20.0;
+    static constexpr int kBins = 101;  // up to the last point, 5 A, and a spare
+    struct Bin {
+      double at, next, after;
+      int s;
+    };
+    double grid[ScatterGrid::N_S];
+    Bin bin[kBins];
+    ImpactBins();
+  };
+  static const ImpactBins kImpacts;
+  // Between 0.1 A and the last point (nearly every lookup) the bin gives the
+  // interval after one comparison; the rest (and not a number) bisect.
+  static bool InBins(double p) { return p >= 0.1 && p < kImpacts.grid[ScatterGrid::N_S - 1]; }
+  static int ImpactIntervalElse(double p);
+  // Locate for a table still to be generated, or outside the grid (stops).
+  Cell LocateElse(int i, int j, const EnergyPoint& at, double p);
+
   double*& Slot(int i, int j);
   double* Allocate(const char* error);
 

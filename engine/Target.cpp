@@ -86,7 +86,8 @@ void Target::AdvanceClock(Particle& p, double length, double energy) const {
   // Distance from the line through the start along the beam axis.
   const Vec3 r = p.position - p.start;
   const double along = Dot(r, beamAxis);
-  const double h = std::sqrt(std::fmax(0.0, Dot(r, r) - along * along));
+  const double offAxis = Dot(r, r) - along * along;  // below 0 by rounding only
+  const double h = std::sqrt(offAxis > 0.0 ? offAxis : 0.0);
   if (clock != birth) {
     p.stats[2] = ((clock - dt - birth) * p.stats[2] + dt * h * p.weight) / (clock - birth);
     if (h > p.stats[3]) p.stats[3] = h;
@@ -125,39 +126,30 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   const double E = incoming.energy;
   const int projectile = incoming.atom.species;
   const double m1 = mass_[projectile];
-  double values[ScatterGrid::N_V];
+  const TBL::EnergyPoint at = TBL::AtEnergy(E);
   partners.Clear();
   outgoing = incoming;
+  // Every neighbour's collision distance decides who the partners are; the
+  // rest of a collision (its directions and energies) is worked out for the
+  // partners only, a few of the neighbours.
+  tracks_.clear();
+  double Lmin = 1e10;
   for (const Particle& atom : neighbours) {
-    // The partner is made in its place in the list (a particle is large).
-    partners.Add(atom);
-    Particle& candidate = partners.LastNode()->data;
-    const Vec3 r = atom.position - r0;
-    double D = Dot(r, d);
+    Track& t = tracks_.emplace_back();
+    t.atom = &atom;
+    t.r = atom.position - r0;
+    double D = Dot(t.r, d);
     if (D <= 0.0) D = 1e-05;
-    const double p = std::sqrt(std::fmax(0.0, Dot(r, r) - D * D));
-    tables->Lookup(projectile, atom.atom.species, E, p, values);
-    if (values[1] < kTiny) values[1] = kTiny;
-    const double c = std::fmin(1.0, std::fmax(-1.0, values[2]));
-    const double L = values[0] + D;
-    const double f = E > 0.0 ? values[4] / E : 0.0;
-    const Vec3 n = p > 1e-7 ? c * d + std::sqrt(1.0 - c * c) * ((r - D * d) * (1.0 / p)) : d;
-    // The recoil's momentum in units of the projectile's.
-    candidate.direction = CleanTiny(n * std::sqrt(mass_[atom.atom.species] * f / m1));
-    candidate.energy = f;  // the energy fraction until the collision shares it out
-    candidate.step = L;    // the collision distance until then
-    candidate.start = atom.position;
-    candidate.position = atom.position + values[1] * d;
-    candidate.atom.position = atom.atom.position + values[1] * d;
-    candidate.impact = p;
-    candidate.tableValue = values[5];
-    outgoing.impact = p;
+    t.D = D;
+    const double rr = Dot(t.r, t.r) - D * D;
+    t.p = std::sqrt(rr > 0.0 ? rr : 0.0);
+    t.cell = tables->Locate(projectile, atom.atom.species, at, t.p);
+    t.L = std::min(t.cell.Value(0), 0.0) + D;
+    if (t.L < Lmin) Lmin = t.L;
   }
+  if (!tracks_.empty()) outgoing.impact = tracks_.back().p;
   recorded.Clear();
 
-  double Lmin = 1e10;
-  for (const Particle& c : partners)
-    if (c.step < Lmin) Lmin = c.step;
   double limit = Lmin + sd2;
   limit += std::fabs(kTiny * limit);
 
@@ -166,17 +158,36 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   summed = 0.0;
   Vec3 momentum;
   double largest = -1e10;
-  for (Particle& c : partners) {
-    if (c.step < limit) {
-      recorded.Add(c.site);
-      if (c.step > largest) largest = c.step;
-      b += c.energy;
-      momentum += c.direction;
-      summed += c.tableValue;
-      ++count;
-    } else {
-      c.atom.species = 0;
-    }
+  for (const Track& t : tracks_) {
+    if (!(t.L < limit)) continue;
+    const Particle& atom = *t.atom;
+    // The partner is made in its place in the list (a particle is large).
+    partners.Add(atom);
+    Particle& c = partners.LastNode()->data;
+    // The scattering table's values as its lookup limits them.
+    const double recoilShift = std::max(t.cell.Value(1), kTiny);
+    const double value2 = t.cell.Value(2);
+    const double cosine = value2 > -1.0 ? (value2 < 1.0 ? value2 : 1.0) : -1.0;
+    const double recoilEnergy = std::max(t.cell.Value(4), 0.0);
+    const double p = t.p, D = t.D;
+    const double f = E > 0.0 ? recoilEnergy / E : 0.0;
+    const Vec3 n = p > 1e-7 ? cosine * d + std::sqrt(1.0 - cosine * cosine) * ((t.r - D * d) * (1.0 / p)) : d;
+    // The recoil's momentum in units of the projectile's.
+    c.direction = CleanTiny(n * std::sqrt(mass_[atom.atom.species] * f / m1));
+    c.energy = f;  // the energy fraction until the collision shares it out
+    c.step = t.L;  // the collision distance until then
+    c.start = atom.position;
+    c.position = atom.position + recoilShift * d;
+    c.atom.position = atom.atom.position + recoilShift * d;
+    c.impact = p;
+    c.tableValue = 0.0;  // the table's value 5
+
+    recorded.Add(c.site);
+    if (c.step > largest) largest = c.step;
+    b += c.energy;
+    momentum += c.direction;
+    summed += c.tableValue;
+    ++count;
   }
   if (count == 0) return 0;
   const Vec3 out = CleanTiny(d - momentum);
@@ -294,8 +305,8 @@ void Target::Makecollision(List<Particle>& working, List<Particle>& finished) {
     const double t = Dot(n.start - p.position, p.direction);
     if (t > farthest) farthest = t;
   }
-  p.step = std::fmax(0.0, (incoming.step - moved) * Dot(incoming.direction, p.direction)) +
-           std::fmax(farthest, minStep);
+  const double left = (incoming.step - moved) * Dot(incoming.direction, p.direction);
+  p.step = (left > 0.0 ? left : 0.0) + (farthest > minStep ? farthest : minStep);
   p.path += moved;
   freePath += moved;
   p.freeFlights = 0;

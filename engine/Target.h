@@ -80,7 +80,9 @@ class Target {
 
   // Lattice atoms placed round the current particle for this step.
   List<Particle> neighbours;
-  // One candidate per neighbour; after the search non-partners have species 0.
+  // The collision partners found by the search, in the neighbours' order
+  // (a partner may have species 0 when its neighbour had: it takes part in
+  // nothing after the search).
   List<Particle> partners;
   // The lattice sites of the partners of the last collision.
   List<Vec3> recorded;
@@ -138,6 +140,17 @@ class Target {
   const EDT* density_ = nullptr;
   // The current layer's sites (their turn, if any).
   const CrystalSites* lattice_ = nullptr;
+  // The partner search's figures of one neighbour: its offset from the
+  // projectile, distance along the path, impact parameter, scattering table
+  // cell and collision distance.
+  struct Track {
+    const Particle* atom;
+    Vec3 r;
+    double D, p;
+    TBL::Cell cell;
+    double L;
+  };
+  std::vector<Track> tracks_;
   Vec3 outDirection_;
   Vec3 displacement_;
   double largestL_ = 0.0;

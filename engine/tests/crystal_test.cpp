@@ -95,18 +95,29 @@ TEST(Crystal, RotateThenRestoreIsExact) {
   Crystal c = Diamond();
   Crystal copy = c;  // shares the sites
   Ranmar r;
-  Matrix3 m;
-  r.RandomAzimuth(m);
-  EXPECT_EQ(1728, copy.RotateSites(m));
-  const Vec3 before = c.sites->reference.At(100)->data.atom.position;
-  const Vec3 rotated = c.sites->working.At(100)->data.atom.position;
-  EXPECT_NE(before, rotated);
-  EXPECT_NEAR(Norm(before), Norm(rotated), 1e-12);
+  // Restoring sites that stand at the reference changes nothing, and a turn
+  // after any number of restores is undone by the next one: the working
+  // sites and the flat positions the placement reads.
   copy.RestoreSites();
-  auto* ref = c.sites->reference.FirstNode();
-  for (const CrystalSite& s : c.sites->working) {
-    ASSERT_EQ(ref->data.atom.position, s.atom.position);
-    ref = ref->next;
+  for (int round = 0; round < 2; ++round) {
+    copy.RestoreSites();
+    Matrix3 m;
+    r.RandomAzimuth(m);
+    EXPECT_EQ(1728, copy.RotateSites(m));
+    const Vec3 before = c.sites->reference.At(100)->data.atom.position;
+    const Vec3 rotated = c.sites->working.At(100)->data.atom.position;
+    EXPECT_NE(before, rotated);
+    EXPECT_NEAR(Norm(before), Norm(rotated), 1e-12);
+    EXPECT_EQ(c.sites->flat.x[99], rotated.x);
+    copy.RestoreSites();
+    auto* ref = c.sites->reference.FirstNode();
+    size_t k = 0;
+    for (const CrystalSite& s : c.sites->working) {
+      ASSERT_EQ(ref->data.atom.position, s.atom.position);
+      ASSERT_EQ(Vec3(c.sites->flat.x[k], c.sites->flat.y[k], c.sites->flat.z[k]), s.atom.position);
+      ref = ref->next;
+      ++k;
+    }
   }
 }
 

@@ -157,4 +157,22 @@ TEST_F(InelTest, StoppingSumsFrictionAlongBothStretches) {
   // No stretch, no loss.
   EXPECT_EQ(inel.Stopping(Z1, M1, P, u, Ea, Eb, 0.0, Z2, A0, A1, w, uOut), 0.0);
   EXPECT_EQ(inel.Stopping(Z1, M1, P, u, Ea, Eb, -1.0, Z2, A0, A1, w, uOut), 0.0);
+
+  // What one path works out for the next partner of its collision never
+  // serves another path (each differs from the one before in one of mass,
+  // energies or length) and serves another partner as it should: each call
+  // gives what a fresh object gives.
+  const struct {
+    double M1, Ea, Eb, L;
+    Vec3 A1;
+  } paths[] = {{M1, Ea, Eb, L, A1},   {M1, Ea, Eb, L, {0.0, 0.05, 0.0}}, {28.0855, Ea, Eb, L, A1},
+               {M1, Ea, Eb, L, A1},   {M1, 3000, Eb, L, A1},             {M1, Ea, Eb, L, A1},
+               {M1, Ea, 1000, L, A1}, {M1, Ea, Eb, L, A1},               {M1, Ea, Eb, 1.7, A1}};  // seven points
+  ::testing::internal::CaptureStderr();
+  for (const auto& c : paths) {
+    Inel fresh;
+    const double kept = inel.Stopping(Z1, c.M1, P, u, c.Ea, c.Eb, c.L, Z2, A0, c.A1, w, uOut);
+    EXPECT_EQ(kept, fresh.Stopping(Z1, c.M1, P, u, c.Ea, c.Eb, c.L, Z2, A0, c.A1, w, uOut)) << c.M1 << " " << c.L;
+  }
+  ::testing::internal::GetCapturedStderr();
 }

@@ -1,5 +1,6 @@
 #include "ScatterTables.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -226,6 +227,68 @@ TEST(ScatterTables, LookupInterpolatesInEnergyAndImpactParameter) {
   fp = (0.0 - 0.0005) / (0.001 - 0.0005);
   EXPECT_NEAR(v[1], expect(10, 0, 0.0, fp, 1), 1e-12);
   EXPECT_EQ(run.err.find("Generating"), std::string::npos);
+}
+
+TEST(ScatterTables, IntervalsAreTheLastGridPointNotAbove) {
+  // The impact parameter's interval against a plain scan of the grid, on
+  // the points themselves, the values next to them and the bin edges, and
+  // at random; the energy's likewise; and a lookup through a shared energy
+  // point, or in two halves, gives the values of the lookup at that energy.
+  auto scan = [](double x, const double* grid, int n) {
+    int i = 0;
+    while (i + 1 < n && grid[i + 1] <= x) ++i;
+    return i;
+  };
+  std::vector<double> probes = {0.0, -1.0, 0.1, 4.999999, 5.0, 7.5, 1e300};
+  for (int s = 0; s < NS; ++s) {
+    const double g = ScatterGrid::ImpactParameter(s);
+    for (double x : {g, std::nextafter(g, 0.0), std::nextafter(g, 10.0)}) probes.push_back(x);
+  }
+  for (int k = 0; k <= 100; ++k)
+    for (double x : {k / 20.0, std::nextafter(k / 20.0, 0.0), std::nextafter(k / 20.0, 10.0)})
+      probes.push_back(x);
+  unsigned state = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    probes.push_back(5.2 * (state >> 8) / 16777216.0);
+  }
+  const double* impacts = ScatterGrid::ImpactParameters();
+  for (double p : probes) EXPECT_EQ(TBL::ImpactInterval(p), scan(p, impacts, NS)) << p;
+
+  const double* energies = ScatterGrid::Energies();
+  std::vector<double> energyProbes = {-5.0, 0.0, 7.99, 8.0, 1e7, 1e30};
+  for (int e = 0; e < NE; ++e) {
+    const double E = ScatterGrid::Energy(e);
+    for (double x : {E, std::nextafter(E, 0.0), std::nextafter(E, 1e9), E * 1.1}) energyProbes.push_back(x);
+  }
+  for (int k = 3; k < 25; ++k)
+    for (int j = 0; j < 16; ++j) {
+      const double edge = std::ldexp(1.0 + j / 16.0, k);
+      for (double x : {edge, std::nextafter(edge, 0.0)}) energyProbes.push_back(x);
+    }
+  for (int k = 0; k < 20000; ++k) {
+    state = state * 1664525u + 1013904223u;
+    energyProbes.push_back(5.0 * std::pow(10.0, 6.3 * (state >> 8) / 16777216.0));
+  }
+  for (double E : energyProbes) EXPECT_EQ(TBL::AtEnergy(E).e, scan(E, energies, NE)) << E;
+
+  TempTables dir;
+  dir.Write("Zel0514.dat", SyntheticText("x"));
+  EngineRun run;
+  run.LoadAll();
+  for (double E : {9.0, 10.0, 777.7, 3000.0, 12345.6}) {
+    const TBL::EnergyPoint at = TBL::AtEnergy(E);
+    for (double p : {0.0, 0.0007, 0.1, 0.17, 1.3, 4.5}) {
+      double v[7], w[7];
+      run.Lookup(1, 2, E, p, v);
+      run.tbl.Lookup(1, 2, at, p, w);
+      for (int k = 0; k < 7; ++k) EXPECT_EQ(std::memcmp(&v[k], &w[k], sizeof(double)), 0) << E << " " << p;
+      const TBL::Cell cell = run.tbl.Locate(1, 2, at, p);
+      EXPECT_EQ(std::min(cell.Value(0), 0.0), v[0]);
+      for (int k : {1, 2}) EXPECT_EQ(cell.Value(k), v[k]);
+      EXPECT_EQ(std::max(cell.Value(4), 0.0), v[4]);
+    }
+  }
 }
 
 TEST(ScatterTables, LookupLimitsItsResults) {
