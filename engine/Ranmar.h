@@ -34,10 +34,11 @@ class Ranmar {
   // returned pointer (buffer + 97) and carry0 the carry before the first
   // draw. The fastest way through many draws of which some are needed.
   const int32_t* Stream24(size_t n, int32_t* buffer, int32_t& carry0);
-  // As Stream24, quicker where many draws are made and few of them read:
-  // the values are right only in their low 24 bits (Carried takes them
-  // so), and the result may start up to 15 places later in buffer, which
-  // has room for n + 97 + 15 values.
+  // As Stream24, quicker where the processor has the 16-lane vectors: the
+  // values are right only in their low 24 bits (Carried takes them so: a
+  // deviate is the value less the carry, modulo 2^24), and the result may
+  // start up to 15 places later in buffer, which has room for n + 97 + 15
+  // values.
   const int32_t* Stream24Raw(size_t n, int32_t* buffer, int32_t& carry0);
   // Whether Stream24 over the whole run of draws is at least as fast as
   // Advance24 (which then streams them too): a caller that may need more of
