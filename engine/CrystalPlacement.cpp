@@ -552,8 +552,8 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const int32_t* stream = nullptr;
   int32_t carry0 = 0;
   if (streamed) {
-    if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
-    stream = ranmar.Stream24(draws, w.stream.data(), carry0);
+    if (w.stream.size() < draws + 97 + 15) w.stream.resize(draws + 97 + 15);
+    stream = ranmar.Stream24Raw(draws, w.stream.data(), carry0);
   } else {
     w.before = ranmar;
     keepDraws(ranmar, carry0);
@@ -566,12 +566,12 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       w.carryStep[m] = static_cast<int32_t>((static_cast<uint64_t>(m + 1) * 7654321u) % 16777213u);
   }
   const int32_t* carryStep = w.carryStep.data();
-  // Deviate of draw m from its table value.
+  // Deviate of draw m from its table value (which counts only in its low
+  // 24 bits).
   auto deviate = [&](int32_t raw, size_t m) {
     int32_t carry = carry0 - carryStep[m];
     carry += (carry >> 31) & 16777213;
-    int32_t v = raw - carry;
-    return v + ((v >> 31) & 16777216);
+    return static_cast<int32_t>((static_cast<uint32_t>(raw) - static_cast<uint32_t>(carry)) & 0xffffffu);
   };
   const uint32_t sign0 = sign.state;
   if (w.signTable.size() != 3 * n) {

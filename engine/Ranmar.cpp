@@ -155,47 +155,122 @@ __attribute__((target("avx2"))) void RecurAvx2(int32_t* value, size_t n, size_t 
 // on the stack, so the 16-lane form is left to the other systems.)
 #if !defined(_WIN32)
 #define ZOR_RANMAR_AVX512 1
-// With 16 lanes the sequence goes a vector at a time, held in registers:
-// value vector q (values 97 + 16q on) is the one 6 back and the one 2 back,
-// each shifted in by one lane from the vector before it. Reading the values
-// just written back from memory instead would stall on the stores, which
-// never line up with the reads at lags of 97 and 33. The lane shift is the
-// costly operation: the vector at lag 97 is the one at lag 33 made four
-// vectors earlier, so each shift is made once and kept.
-__attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, size_t) {
-  // Seven vectors end at value[96]; the first one's first 15 lanes are
-  // never read into a result.
-  alignas(64) int32_t start[112] = {};
-  std::memcpy(start + 15, value, 97 * sizeof(int32_t));
-  const __m512i q0 = _mm512_load_si512(start), q1 = _mm512_load_si512(start + 16),
-                q2 = _mm512_load_si512(start + 32), q3 = _mm512_load_si512(start + 48);
-  __m512i q4 = _mm512_load_si512(start + 64), q5 = _mm512_load_si512(start + 80), q6 = _mm512_load_si512(start + 96);
-  // The lag-97 vectors of the next four results.
-  __m512i l0 = _mm512_maskz_alignr_epi32(0xffff, q1, q0, 15), l1 = _mm512_maskz_alignr_epi32(0xffff, q2, q1, 15),
-          l2 = _mm512_maskz_alignr_epi32(0xffff, q3, q2, 15), l3 = _mm512_maskz_alignr_epi32(0xffff, q4, q3, 15);
+// With 16 lanes the sequence goes a vector at a time, held in registers.
+// Vector q_k holds the values 16k - 15 .. 16k and s_k the values 16k ..
+// 16k + 15 (the same sequence one lane on); value 97 + 16v on is q_{v+7} =
+// s_v - s_{v+4}, the lags of 97 and 33. Taken so, each vector waits on the
+// one made two before through a lane shift and a subtraction, and the
+// processor idles on that chain. Put into itself once, the lag-33 term is
+// s_{v+4} = r_{v-2} - r_{v+2}, with r_k the values 16k - 1 .. 16k + 14, and
+// a lane shift is linear: s_{v+4} = shift(e_{v+3}, e_{v+2}) by two lanes
+// (one 64-bit lane, the quicker shift), with e_k = q_{k-4} - q_k. A vector
+// then waits only on the one four before, still with one shift and two
+// subtractions: s_{v+4} is kept and serves as the lag-97 term four vectors
+// on. The arithmetic is modulo 2^32, of which 2^24 is a divisor: the mask
+// is left out of the chain.
+//
+// value[0..96] is the table (value[k] = u[i - k]); the values go to
+// value[97..96 + n], with kRaw modulo 2^32 only (they are the values in
+// their low 24 bits) but for the last 128 and the n % 16 after them (the
+// table to come). Needs n >= 128.
+#define Lanes15(high, low) _mm512_maskz_alignr_epi32(0xffff, high, low, 15)
+#define Lanes14(high, low) _mm512_maskz_alignr_epi64(0xff, high, low, 7)
+
+template <bool kRaw>
+__attribute__((target("avx512f"))) inline void RecurRegisters(int32_t* value, size_t n) {
+  // q_k = values 16k - 15 .. 16k (q_0 is never needed).
+  const __m512i q1 = _mm512_loadu_si512(value + 1), q2 = _mm512_loadu_si512(value + 17),
+                q3 = _mm512_loadu_si512(value + 33), q4 = _mm512_loadu_si512(value + 49),
+                q5 = _mm512_loadu_si512(value + 65), q6 = _mm512_loadu_si512(value + 81);
   const __m512i mask = _mm512_set1_epi32(0xffffff);
+  int32_t* const out = value + 97;
+#define ZOR_RANMAR_PUT(v, k, x)                                             \
+  if (kRaw) {                                                               \
+    _mm512_storeu_si512(out + 16 * ((v) + (k)), x);                         \
+  } else {                                                                  \
+    _mm512_storeu_si512(out + 16 * ((v) + (k)), _mm512_and_si512(x, mask)); \
+  }
   const size_t vectors = n / 16;
-  int32_t* out = value + 97;
-  for (size_t v = 0; v < vectors; ++v) {
-    const __m512i lag33 = _mm512_maskz_alignr_epi32(0xffff, q5, q4, 15);
-    // Modulo 2^32 the low 24 bits are the values themselves: the mask is
-    // left out of the chain from one vector to the next.
-    const __m512i x = _mm512_sub_epi32(l0, lag33);
-    _mm512_storeu_si512(out + 16 * v, _mm512_and_si512(x, mask));
-    q4 = q5;
-    q5 = q6;
-    q6 = x;
-    l0 = l1;
-    l1 = l2;
-    l2 = l3;
-    l3 = lag33;
+  // The first three vectors from the table as it stands (s_6 = values 96
+  // on is the first s that holds new values).
+  const __m512i s0 = _mm512_loadu_si512(value), s1 = _mm512_loadu_si512(value + 16),
+                s2 = _mm512_loadu_si512(value + 32), s3 = _mm512_loadu_si512(value + 48),
+                s4 = _mm512_loadu_si512(value + 64), s5 = _mm512_loadu_si512(value + 80);
+  const __m512i q7 = _mm512_sub_epi32(s0, s4), q8 = _mm512_sub_epi32(s1, s5);
+  const __m512i s6 = Lanes15(q7, q6);
+  const __m512i q9 = _mm512_sub_epi32(s2, s6);
+  ZOR_RANMAR_PUT(0, 0, q7)
+  ZOR_RANMAR_PUT(0, 1, q8)
+  ZOR_RANMAR_PUT(0, 2, q9)
+  // From v = 3 on: r0..r7 = q_{v-1} .. q_{v+6}, r8..r11 = s_v .. s_{v+3},
+  // r12 = e_{v+2}.
+  __m512i r0 = q2, r1 = q3, r2 = q4, r3 = q5, r4 = q6, r5 = q7, r6 = q8, r7 = q9;
+  __m512i r8 = s3, r9 = s4, r10 = s5, r11 = s6;
+  __m512i r12 = _mm512_sub_epi32(q1, q5);
+  size_t v = 3;
+  // Single vectors until a whole number of thirteens remains.
+  for (; (vectors - v) % 13 != 0; ++v) {
+    const __m512i e = _mm512_sub_epi32(r0, r4);
+    const __m512i lag33 = Lanes14(e, r12);
+    const __m512i x = _mm512_sub_epi32(r8, lag33);
+    ZOR_RANMAR_PUT(v, 0, x)
+    r0 = r1, r1 = r2, r2 = r3, r3 = r4, r4 = r5, r5 = r6, r6 = r7, r7 = x;
+    r8 = r9, r9 = r10, r10 = r11, r11 = lag33;
+    r12 = e;
+  }
+  // Thirteen at a time, the registers taking turns in place of moves: a
+  // step puts its e in place of the q it no longer needs, the lag-33 term
+  // in place of the e before and the result in place of the s it used, so
+  // that a register is in turn an e (one step), an s (four) and a q (eight).
+  // (The empty asm statement keeps the compiler from regrouping the sums across
+  // the steps, which lengthens the chain.)
+#define ZOR_RANMAR_STEP(q, qLater, e, s, k) \
+  {                                         \
+    q = _mm512_sub_epi32(q, qLater);        \
+    e = Lanes14(q, e);                      \
+    s = _mm512_sub_epi32(s, e);             \
+    __asm__("" : "+v"(s));                  \
+    ZOR_RANMAR_PUT(v, k, s)                 \
+  }
+  for (; v < vectors; v += 13) {
+    ZOR_RANMAR_STEP(r0, r4, r12, r8, 0)
+    ZOR_RANMAR_STEP(r1, r5, r0, r9, 1)
+    ZOR_RANMAR_STEP(r2, r6, r1, r10, 2)
+    ZOR_RANMAR_STEP(r3, r7, r2, r11, 3)
+    ZOR_RANMAR_STEP(r4, r8, r3, r12, 4)
+    ZOR_RANMAR_STEP(r5, r9, r4, r0, 5)
+    ZOR_RANMAR_STEP(r6, r10, r5, r1, 6)
+    ZOR_RANMAR_STEP(r7, r11, r6, r2, 7)
+    ZOR_RANMAR_STEP(r8, r12, r7, r3, 8)
+    ZOR_RANMAR_STEP(r9, r0, r8, r4, 9)
+    ZOR_RANMAR_STEP(r10, r1, r9, r5, 10)
+    ZOR_RANMAR_STEP(r11, r2, r10, r6, 11)
+    ZOR_RANMAR_STEP(r12, r3, r11, r7, 12)
+  }
+#undef ZOR_RANMAR_STEP
+#undef ZOR_RANMAR_PUT
+  // r0..r7 are now the last eight vectors, in order.
+  if (kRaw) {
+    int32_t* const last = out + 16 * vectors - 128;
+    const __m512i p[8] = {r0, r1, r2, r3, r4, r5, r6, r7};
+    for (int k = 0; k < 8; ++k) _mm512_storeu_si512(last + 16 * k, _mm512_and_si512(p[k], mask));
   }
   for (size_t g = 16 * vectors; g < n; ++g) {
-    int32_t v = value[g] - value[g + 64];
-    v += (v >> 31) & 16777216;
-    value[97 + g] = v;
+    int32_t x = value[g] - value[g + 64];
+    x += (x >> 31) & 16777216;
+    value[97 + g] = x;
   }
 }
+#undef Lanes14
+#undef Lanes15
+
+__attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, size_t older) {
+  if (n < 128) RecurBlocks<true>(value, n, older);
+  else RecurRegisters<false>(value, n);
+}
+// As RecurAvx512 for n >= 128, leaving the values but those of the table to
+// come unmasked.
+__attribute__((target("avx512f"))) void RecurAvx512Raw(int32_t* value, size_t n) { RecurRegisters<true>(value, n); }
 #endif
 void (*PickWide())(int32_t*, size_t, size_t) {
 #ifdef ZOR_RANMAR_AVX512
@@ -269,6 +344,24 @@ const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
   RepackTable(buffer + n, n);
   AdvanceCarry(n);
   return buffer + 97;
+}
+
+const int32_t* Ranmar::Stream24Raw(size_t n, int32_t* buffer, int32_t& carry0) {
+#ifdef ZOR_RANMAR_AVX512
+  if (InRegisters() && n >= 128) {
+    // The values start on a 64-byte boundary, where a vector is stored in
+    // one piece: a store across two cache lines costs about as much again.
+    const size_t misfit = (reinterpret_cast<uintptr_t>(buffer + 97) & 63) / sizeof(int32_t);
+    int32_t* const value = buffer + (misfit == 0 ? 0 : 16 - misfit);
+    carry0 = c;
+    UnpackTable(value);
+    RecurAvx512Raw(value, n);
+    RepackTable(value + n, n);
+    AdvanceCarry(n);
+    return value + 97;
+  }
+#endif
+  return Stream24(n, buffer, carry0);
 }
 
 void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* raw, int32_t& carry0) {

@@ -34,6 +34,12 @@ class Ranmar {
   // returned pointer (buffer + 97) and carry0 the carry before the first
   // draw. The fastest way through many draws of which some are needed.
   const int32_t* Stream24(size_t n, int32_t* buffer, int32_t& carry0);
+  // As Stream24, quicker where the processor has the 16-lane vectors: the
+  // values are right only in their low 24 bits (Carried takes them so: a
+  // deviate is the value less the carry, modulo 2^24), and the result may
+  // start up to 15 places later in buffer, which has room for n + 97 + 15
+  // values.
+  const int32_t* Stream24Raw(size_t n, int32_t* buffer, int32_t& carry0);
   // Whether Stream24 over the whole run of draws is at least as fast as
   // Advance24 (which then streams them too): a caller that may need more of
   // the draws later can then keep the whole stream.
@@ -41,8 +47,7 @@ class Ranmar {
   static int32_t Carried(int32_t raw, int32_t carry0, size_t m) {
     int64_t carry = (static_cast<int64_t>(carry0) - static_cast<int64_t>(m + 1) * 7654321) % 16777213;
     if (carry < 0) carry += 16777213;
-    int32_t v = raw - static_cast<int32_t>(carry);
-    return v < 0 ? v + 16777216 : v;
+    return static_cast<int32_t>((static_cast<uint32_t>(raw) - static_cast<uint32_t>(carry)) & 0xffffffu);
   }
 
   // A uniformly random rotation.

@@ -1,8 +1,10 @@
 // The generator and the random quantities drawn from it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "EngineTestSupport.h"
@@ -157,11 +159,50 @@ TEST(Ranmar, StreamGivesEveryDraw) {
     one.Fill24(all.data(), n);
     int32_t carry0 = 0;
     const int32_t* raw = bulk.Stream24(n, buffer.data(), carry0);
-    for (size_t m = 0; m < n; ++m) ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << m;
+    for (size_t m = 0; m < n; ++m) {
+      ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << m;
+      ASSERT_EQ(raw[m] & 0xffffff, raw[m]) << n << " " << m;  // the table values themselves
+    }
     ASSERT_EQ(one.i, bulk.i);
     ASSERT_EQ(one.j, bulk.j);
     ASSERT_EQ(one.c, bulk.c);
     ASSERT_EQ(one.Next24(), bulk.Next24());
+  }
+  EXPECT_EQ(one.draws, bulk.draws);
+}
+
+// The quicker stream of the thermal placement gives every draw in the low 24
+// bits of its values wherever the buffer lies, and leaves the generator
+// where the draws end. Lengths at and past the shortest that goes in
+// registers, with every remainder of the steps done one at a time, and a
+// whole step of the placement; the buffer at every offset from a 64-byte
+// boundary.
+TEST(Ranmar, RawStreamGivesEveryDraw) {
+  Ranmar one, bulk;
+  (void)one.Next24();
+  (void)bulk.Next24();
+  std::vector<int32_t> store(6913 + 97 + 15 + 64);
+  size_t offset = 0;
+  for (size_t n : {1u, 127u, 128u, 129u, 144u, 160u, 176u, 192u, 208u, 224u, 240u, 256u, 272u, 288u, 304u, 320u,
+                   336u, 352u, 1000u, 6912u, 6913u}) {
+    for (int again = 0; again < 2; ++again, offset = (offset + 5) % 16) {
+      std::vector<int32_t> all(n);
+      one.Fill24(all.data(), n);
+      // store's first 64-byte boundary is at most 15 values in.
+      int32_t* const buffer = store.data() + (16 - (reinterpret_cast<uintptr_t>(store.data()) & 63) / 4) % 16 + offset;
+      std::fill(store.begin(), store.end(), -1);
+      int32_t carry0 = 0;
+      const int32_t* raw = bulk.Stream24Raw(n, buffer, carry0);
+      ASSERT_GE(raw, buffer + 97);
+      ASSERT_LE(raw + n, buffer + n + 97 + 15);
+      for (size_t m = 0; m < n; ++m)
+        ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << offset << " " << m;
+      ASSERT_EQ(one.i, bulk.i);
+      ASSERT_EQ(one.j, bulk.j);
+      ASSERT_EQ(one.c, bulk.c);
+      ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << n << " " << offset;
+      ASSERT_EQ(one.Next24(), bulk.Next24());
+    }
   }
   EXPECT_EQ(one.draws, bulk.draws);
 }
