@@ -488,7 +488,28 @@ ZOR_ALWAYS_INLINE void PathRadii(const float* const* lower, const float* const* 
   for (int s = 0; s < 30; ++s) radii[s] *= kRadius;
 }
 
-// The same two in wider vectors where the processor has them: the same
+// The terms A, B of the loss of a point of a path at the column of the
+// stopping table (the column's values from rows 0 on) at the point's radius
+// (see EDT::Stopping); false, leaving them unset, for a radius beyond the
+// table's rows.
+ZOR_ALWAYS_INLINE bool ColumnTerms(double radius, const double* columnValues, double step, double wFactor,
+                                   int column, double& A, double& B) {
+  const double scaled = 50.0 * radius;
+  if (!(scaled > -1.0 && scaled < STP::kRows - 1)) return false;
+  const int i = static_cast<int>(scaled);
+  const double fr = scaled - i;
+  // Rows i and i + 1 of the column and of the next one.
+  const double* c0 = columnValues + i;
+  const double* c1 = c0 + STP::kRows;
+  // The stopping at the column and its rise per unit of w = 500 v.
+  const double at = c0[0] + fr * (c0[1] - c0[0]);
+  const double rise = (c1[0] - c0[0]) + fr * ((c1[1] - c0[1]) - (c1[0] - c0[0]));
+  A = (at - column * rise) * step;
+  B = rise * step * wFactor;
+  return true;
+}
+
+// The same in wider vectors where the processor has them: the same
 // operations value by value, so the same results.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #define ZOR_PATH_AVX2 1
@@ -555,6 +576,51 @@ __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, co
   InverseCubeRoots(densities, 30, radii);
   for (int k = 0; k < 30; ++k) radii[k] *= kRadius;
 }
+// values[index] of four indexes.
+__attribute__((target("avx2"), always_inline)) inline __m256d Gather(const double* values, __m128i index) {
+  const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+  return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), values, index, every, 8);
+}
+
+// ColumnTerms of the 30 points, four at a time, the table's values
+// gathered; true when every point is within the table's rows.
+__attribute__((target("avx2"))) bool ColumnTermsAvx2(const double* radii, const double* columnValues, double step,
+                                                     double wFactor, int column, double* A, double* B,
+                                                     bool* inColumn) {
+  const __m256d fifty = _mm256_set1_pd(50.0), low = _mm256_set1_pd(-1.0);
+  const __m256d high = _mm256_set1_pd(STP::kRows - 1), vstep = _mm256_set1_pd(step);
+  const __m256d vw = _mm256_set1_pd(wFactor), vcolumn = _mm256_set1_pd(column);
+  const __m128i rows = _mm_set1_epi32(STP::kRows), one = _mm_set1_epi32(1);
+  int all = 0xf;
+  int s = 0;
+  for (; s + 4 <= 30; s += 4) {
+    const __m256d scaled = _mm256_mul_pd(fifty, _mm256_loadu_pd(&radii[s]));
+    const __m256d in = _mm256_and_pd(_mm256_cmp_pd(scaled, low, _CMP_GT_OQ), _mm256_cmp_pd(scaled, high, _CMP_LT_OQ));
+    const int mask = _mm256_movemask_pd(in);
+    all &= mask;
+    for (int k = 0; k < 4; ++k) inColumn[s + k] = (mask >> k) & 1;
+    // Points beyond the rows read row 0 (their terms are not used).
+    const __m256d inside = _mm256_and_pd(scaled, in);
+    const __m128i i = _mm256_cvttpd_epi32(inside);
+    const __m256d fr = _mm256_sub_pd(inside, _mm256_cvtepi32_pd(i));
+    const __m256d c00 = Gather(columnValues, i);
+    const __m256d c01 = Gather(columnValues, _mm_add_epi32(i, one));
+    const __m256d c10 = Gather(columnValues, _mm_add_epi32(i, rows));
+    const __m256d c11 = Gather(columnValues, _mm_add_epi32(_mm_add_epi32(i, rows), one));
+    const __m256d at = _mm256_add_pd(c00, _mm256_mul_pd(fr, _mm256_sub_pd(c01, c00)));
+    const __m256d d0 = _mm256_sub_pd(c10, c00);
+    const __m256d rise = _mm256_add_pd(d0, _mm256_mul_pd(fr, _mm256_sub_pd(_mm256_sub_pd(c11, c01), d0)));
+    _mm256_storeu_pd(&A[s], _mm256_mul_pd(_mm256_sub_pd(at, _mm256_mul_pd(vcolumn, rise)), vstep));
+    _mm256_storeu_pd(&B[s], _mm256_mul_pd(_mm256_mul_pd(rise, vstep), vw));
+  }
+  bool every = all == 0xf;
+  for (; s < 30; ++s) {
+    inColumn[s] = ColumnTerms(radii[s], columnValues, step, wFactor, column, A[s], B[s]);
+    every &= inColumn[s];
+  }
+  return every;
+}
+
 __attribute__((target("avx2"))) bool LossInColumnAvx2(const double* A, const double* B, double energy,
                                                       double wFactor, int column, double& loss) {
   return LossInColumn(A, B, energy, wFactor, column, loss);
@@ -842,27 +908,21 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   const int column = table.table ? static_cast<int>(500.0 * v0) : -1;
   const double wFactor = 500.0 * velocityFactor;
   double A[30], B[30];
-  bool inColumn[30];
+  bool inColumn[30] = {};
   const bool columnInTable = column >= 0 && column < STP::kColumns - 1;
-  for (int s = 0; s < 30; ++s) {
-    const double scaled = 50.0 * radii[s];
-    inColumn[s] = false;
-    if (columnInTable && scaled > -1.0 && scaled < STP::kRows - 1) {
-      const int i = static_cast<int>(scaled);
-      const double fr = scaled - i;
-      // Rows i and i + 1 of the column and of the next one.
-      const double* c0 = table.byColumn + column * STP::kRows + i;
-      const double* c1 = c0 + STP::kRows;
-      // The stopping at the column and its rise per unit of w = 500 v.
-      const double at = c0[0] + fr * (c0[1] - c0[0]);
-      const double rise = (c1[0] - c0[0]) + fr * ((c1[1] - c0[1]) - (c1[0] - c0[0]));
-      A[s] = (at - column * rise) * step;
-      B[s] = rise * step * wFactor;
-      inColumn[s] = true;
-    }
-  }
   bool allInColumn = columnInTable;
-  for (int s = 0; s < 30; ++s) allInColumn &= inColumn[s];
+  if (columnInTable) {
+    const double* columnValues = table.byColumn + column * STP::kRows;
+#if ZOR_PATH_AVX2
+    if (kHaveAvx2)
+      allInColumn = ColumnTermsAvx2(radii, columnValues, step, wFactor, column, A, B, inColumn);
+    else
+#endif
+      for (int s = 0; s < 30; ++s) {
+        inColumn[s] = ColumnTerms(radii[s], columnValues, step, wFactor, column, A[s], B[s]);
+        allInColumn &= inColumn[s];
+      }
+  }
   double fast;
 #if ZOR_PATH_AVX2
   if (allInColumn && (kHaveAvx2 ? LossInColumnAvx2(A, B, energy, wFactor, column, fast)

@@ -326,6 +326,40 @@ TEST_F(DensityTest, StoppingAcrossTheBoxReadsTheCornersOfEveryCell) {
   gSTP.FreeTables();
 }
 
+// Where the density is so low that the radius lies beyond the stopping
+// table's rows, a point takes the plain lookup, while the points of the
+// same path within the rows keep their terms: paths from the thin side of
+// a table to its dense side, at energies where the loss is found from a
+// first guess and where it is taken point by point, find the
+// point-by-point loss.
+TEST_F(DensityTest, StoppingFromThinToDenseRegionsFollowsTheLossPointByPoint) {
+  gSTP.SelectModels(1, 1);
+  gSTP.SetLayer(0, 1.85);
+  EDT e, rounded;
+  e.Create(5.431, 5.431, 5.431, 8, 8, 8);
+  rounded.Create(5.431, 5.431, 5.431, 8, 8, 8);
+  for (int i = 0; i < 8; ++i)
+    for (int j = 0; j < 8; ++j)
+      for (int k = 0; k < 8; ++k) {
+        // From 3e-6 (a radius of ~40 Bohr) to 0.3 e/A^3 along x.
+        const double v = 3e-6 * std::pow(10.0, 5.0 * i / 7.0) * (1.0 + 0.1 * j + 0.03 * k);
+        e.SetValue(i, j, k, v);
+        rounded.SetValue(i, j, k, static_cast<float>(v));
+      }
+  const auto none = [](const Vec3&) { return 0.0; };
+  ::testing::internal::CaptureStderr();
+  for (double energy : {50.0, 3e3, 1e5})
+    for (double x0 : {-2.6, -1.3, 0.1}) {
+      const Vec3 start{x0, 0.3, -0.7}, end{x0 + 2.5, 0.9, 0.4};
+      const double loss = e.Stopping(5, 11.009, energy, start, end, 0);
+      const double byPoints = rounded.Stopping(5, 11.009, energy, start, end, 1, none);
+      ASSERT_GT(byPoints, 0.0);
+      EXPECT_NEAR(loss, byPoints, 1e-8 * byPoints) << energy << " eV from x = " << x0;
+    }
+  ::testing::internal::GetCapturedStderr();
+  gSTP.FreeTables();
+}
+
 // The energies at the points of a path are found from a first guess when a
 // step loses little (below 1/128 of the energy), point after point
 // otherwise: the loss follows the point-by-point sum within 1e-8 of itself
