@@ -145,6 +145,7 @@ void EDT::Create(double a, double b, double c, int nx, int ny, int nz) {
   values_ = AllocateValues(count);
   if (!values_) NoMemory();
   corners_ = std::make_shared<Corners>();
+  asked_.reset();
 }
 
 std::string EDT::BinaryHeader(const std::string& twinPath) const {
@@ -866,6 +867,25 @@ void EDT::LocatePath(const Grid& grid, const Corners& corners, const Vec3& start
   }
 }
 
+struct EDT::AskedPath {
+  bool valid = false;
+  Vec3 start, end;
+  PathCells cells;
+};
+
+void EDT::AskPath(const Vec3& start, const Vec3& end) const {
+  Grid grid;
+  if (!GridOf(grid)) return;
+  const Corners* corners = CornerTable();
+  if (!corners) return;
+  if (!asked_) asked_ = std::make_shared<AskedPath>();
+  AskedPath& asked = *asked_;
+  asked.start = start;
+  asked.end = end;
+  LocatePath(grid, *corners, start, end - start, asked.cells);
+  asked.valid = true;
+}
+
 double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
                      const std::function<double(const Vec3&)>& potentialEnergy) const {
   if (flag && potentialEnergy) return StoppingInField(Z1, mass, energy, start, end, potentialEnergy);
@@ -884,8 +904,16 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   // so all cells are asked of the memory before the first is read.
   const Corners* corners = CornerTable();
   if (!corners) return StoppingInField(Z1, mass, energy, start, end, nullptr);
-  PathCells cells;
-  LocatePath(grid, *corners, start, d, cells);
+  PathCells located;
+  const PathCells* found = &located;
+  AskedPath* asked = asked_.get();
+  if (asked && asked->valid && asked->start.x == start.x && asked->start.y == start.y && asked->start.z == start.z &&
+      asked->end.x == end.x && asked->end.y == end.y && asked->end.z == end.z)
+    found = &asked->cells;
+  else
+    LocatePath(grid, *corners, start, d, located);
+  if (asked) asked->valid = false;
+  const PathCells& cells = *found;
   double radii[30];
 #if ZOR_PATH_AVX2
   if (kHaveAvx2)

@@ -99,6 +99,11 @@ class EDT {
   double Stopping(double Z1, double mass, double energy, const Vec3& start, const Vec3& end, int flag,
                   const std::function<double(const Vec3&)>& potentialEnergy = nullptr) const;
 
+  // Asks the memory for the table's values that Stopping along this path
+  // reads, so that they are on their way while the caller does other work
+  // first. The next Stopping along the same path uses what was found here.
+  void AskPath(const Vec3& start, const Vec3& end) const;
+
   // The bytes of the single precision table the loss along a path reads (0
   // before the first such loss): a quarter of the grid's points times 16
   // for a table of a face-centred lattice in its cubic box, else all of
@@ -165,6 +170,10 @@ class EDT {
   // the values at the first loss along a path and shared, like them, by the
   // copies of the table.
   std::shared_ptr<Corners> corners_;
+  // The path last asked for and its cells, until a loss along it.
+  struct AskedPath;
+  // Shared by copies, like the corner table the cells are of.
+  mutable std::shared_ptr<AskedPath> asked_;
 };
 
 // One lattice site of a density superposition: its position in the block (A),

@@ -360,6 +360,41 @@ TEST_F(DensityTest, StoppingFromThinToDenseRegionsFollowsTheLossPointByPoint) {
   gSTP.FreeTables();
 }
 
+// A path asked for ahead gives the loss along it that it gives unasked, once
+// or again; a loss along another path than the one asked for is that
+// path's own, and so is one along the asked path after the table is made
+// again.
+TEST_F(DensityTest, PathAskedAheadGivesTheSameLoss) {
+  gSTP.SelectModels(1, 1);
+  gSTP.SetLayer(0, 1.85);
+  EDT e;
+  auto fill = [&](double scale) {
+    e.Create(5.431, 5.431, 5.431, 8, 8, 8);
+    for (int i = 0; i < 8; ++i)
+      for (int j = 0; j < 8; ++j)
+        for (int k = 0; k < 8; ++k) e.SetValue(i, j, k, scale * (0.05 + 0.02 * i + 0.013 * j * k));
+  };
+  fill(1.0);
+  const Vec3 a{0.4, -1.1, 2.0}, aEnd{2.9, 0.3, 1.1}, b{-2.0, 1.5, 0.2}, bEnd{-1.2, 2.5, -0.4};
+  ::testing::internal::CaptureStderr();
+  const double lossA = e.Stopping(5, 11.009, 3e4, a, aEnd, 0), lossB = e.Stopping(5, 11.009, 3e4, b, bEnd, 0);
+  ASSERT_NE(lossA, lossB);
+  e.AskPath(a, aEnd);
+  EXPECT_EQ(e.Stopping(5, 11.009, 3e4, a, aEnd, 0), lossA);
+  EXPECT_EQ(e.Stopping(5, 11.009, 3e4, a, aEnd, 0), lossA);
+  e.AskPath(a, aEnd);
+  EXPECT_EQ(e.Stopping(5, 11.009, 3e4, b, bEnd, 0), lossB);
+  EXPECT_EQ(e.Stopping(5, 11.009, 3e4, a, aEnd, 0), lossA);
+  const EDT copy = e;
+  e.AskPath(b, bEnd);
+  EXPECT_EQ(copy.Stopping(5, 11.009, 3e4, b, bEnd, 0), lossB);
+  e.AskPath(a, aEnd);
+  fill(2.0);
+  EXPECT_GT(e.Stopping(5, 11.009, 3e4, a, aEnd, 0), 1.2 * lossA);
+  ::testing::internal::GetCapturedStderr();
+  gSTP.FreeTables();
+}
+
 // The energies at the points of a path are found from a first guess when a
 // step loses little (below 1/128 of the energy), point after point
 // otherwise: the loss follows the point-by-point sum within 1e-8 of itself
