@@ -577,21 +577,14 @@ __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, co
   InverseCubeRoots(densities, 30, radii);
   for (int k = 0; k < 30; ++k) radii[k] *= kRadius;
 }
-// values[index] of four indexes.
-__attribute__((target("avx2"), always_inline)) inline __m256d Gather(const double* values, __m128i index) {
-  const __m256d every = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
-  return _mm256_mask_i32gather_pd(_mm256_setzero_pd(), values, index, every, 8);
-}
-
-// ColumnTerms of the 30 points, four at a time, the table's values
-// gathered; true when every point is within the table's rows.
+// ColumnTerms of the 30 points, four at a time; true when every point is
+// within the table's rows.
 __attribute__((target("avx2"))) bool ColumnTermsAvx2(const double* radii, const double* columnValues, double step,
                                                      double wFactor, int column, double* A, double* B,
                                                      bool* inColumn) {
   const __m256d fifty = _mm256_set1_pd(50.0), low = _mm256_set1_pd(-1.0);
   const __m256d high = _mm256_set1_pd(STP::kRows - 1), vstep = _mm256_set1_pd(step);
   const __m256d vw = _mm256_set1_pd(wFactor), vcolumn = _mm256_set1_pd(column);
-  const __m128i rows = _mm_set1_epi32(STP::kRows), one = _mm_set1_epi32(1);
   int all = 0xf;
   int s = 0;
   for (; s + 4 <= 30; s += 4) {
@@ -604,10 +597,22 @@ __attribute__((target("avx2"))) bool ColumnTermsAvx2(const double* radii, const 
     const __m256d inside = _mm256_and_pd(scaled, in);
     const __m128i i = _mm256_cvttpd_epi32(inside);
     const __m256d fr = _mm256_sub_pd(inside, _mm256_cvtepi32_pd(i));
-    const __m256d c00 = Gather(columnValues, i);
-    const __m256d c01 = Gather(columnValues, _mm_add_epi32(i, one));
-    const __m256d c10 = Gather(columnValues, _mm_add_epi32(i, rows));
-    const __m256d c11 = Gather(columnValues, _mm_add_epi32(_mm_add_epi32(i, rows), one));
+    // Rows i and i + 1 lie side by side: a pair of each column per point,
+    // the pairs of points 0 and 2, 1 and 3 in a vector each, their lower
+    // and upper halves interleaved into vectors over the points (quicker
+    // than gathering them).
+    alignas(16) int row[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(row), i);
+    const double* p0 = columnValues + row[0];
+    const double* p1 = columnValues + row[1];
+    const double* p2 = columnValues + row[2];
+    const double* p3 = columnValues + row[3];
+    const __m256d x0 = _mm256_set_m128d(_mm_loadu_pd(p2), _mm_loadu_pd(p0));
+    const __m256d y0 = _mm256_set_m128d(_mm_loadu_pd(p3), _mm_loadu_pd(p1));
+    const __m256d x1 = _mm256_set_m128d(_mm_loadu_pd(p2 + STP::kRows), _mm_loadu_pd(p0 + STP::kRows));
+    const __m256d y1 = _mm256_set_m128d(_mm_loadu_pd(p3 + STP::kRows), _mm_loadu_pd(p1 + STP::kRows));
+    const __m256d c00 = _mm256_unpacklo_pd(x0, y0), c01 = _mm256_unpackhi_pd(x0, y0);
+    const __m256d c10 = _mm256_unpacklo_pd(x1, y1), c11 = _mm256_unpackhi_pd(x1, y1);
     const __m256d at = _mm256_add_pd(c00, _mm256_mul_pd(fr, _mm256_sub_pd(c01, c00)));
     const __m256d d0 = _mm256_sub_pd(c10, c00);
     const __m256d rise = _mm256_add_pd(d0, _mm256_mul_pd(fr, _mm256_sub_pd(_mm256_sub_pd(c11, c01), d0)));
