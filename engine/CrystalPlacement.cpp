@@ -714,6 +714,8 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (w.nearby.size() < candidates) w.nearby.resize(candidates);
   Vec3* nearby = w.nearby.data();
   size_t listed = 0;
+  // The site of the nearest placed atom is copied once, at the end.
+  size_t nearestSite = n;
   for (size_t word = 0; word < words; ++word) {
     while (alive[word] != 0) {
       const size_t c = 64 * word + static_cast<size_t>(std::countr_zero(alive[word]));
@@ -743,12 +745,13 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         if (g.t < nearestProjection) {
           windowEnd = g.t + window;
           nearestProjection = g.t;
-          nearest = *f.site[k];
+          nearestSite = k;
           dropPastWindow();
         }
       }
     }
   }
+  if (nearestSite < n) nearest = *f.site[nearestSite];
   for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
   if (placed > 0 && !minMiss2) return placed;
   if (!complete) {
