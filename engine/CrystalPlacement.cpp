@@ -82,35 +82,53 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
   // and rounding the difference costs far less than a second length.)
   const __m512 below = _mm512_set1_ps(2.0f * q.length), none = _mm512_set1_ps(-HUGE_VALF);
   const size_t groups = f.groups;
-  for (size_t g0 = 0; g0 < groups; g0 += 16) {
-    __m512 rho2, t, miss2;
-    See(_mm512_loadu_ps(f.groupX.data() + g0), _mm512_loadu_ps(f.groupY.data() + g0),
-        _mm512_loadu_ps(f.groupZ.data() + g0), cx, cy, cz, dx, dy, dz, rho2, t, miss2);
-    // (The middles, in single precision, lie off by less than length.)
-    const __m512 r = _mm512_add_ps(_mm512_loadu_ps(f.groupRadius.data() + g0), length);
-    const __m512 s = _mm512_add_ps(sphereRoot, r), y = _mm512_add_ps(cylinderRoot, r);
-    const __m512 sphereAround = _mm512_fmadd_ps(_mm512_mul_ps(s, s), widen, area);
-    const __m512 cylinderAround = _mm512_fmadd_ps(_mm512_mul_ps(y, y), widen, area);
-    const __m512 fromAround = _mm512_sub_ps(_mm512_sub_ps(from, r), length);
-    __mmask16 near = _mm512_cmp_ps_mask(rho2, sphereAround, _CMP_LT_OQ) |
+  // The arrays' addresses held in registers (the stores below could alias
+  // the vectors' own pointers for the compiler).
+  const float *fx = f.fx.data(), *fy = f.fy.data(), *fz = f.fz.data();
+  const uint32_t* groupSite = f.groupSite.data();
+  const uint16_t* groupValid = f.groupValid.data();
+  // First the numbers of the groups near the path, packed, then their
+  // sites: one loop over a known count in place of a branch on each group
+  // (which of them are near falls without pattern).
+  constexpr size_t kMaxNear = 512;
+  uint32_t near[kMaxNear + 16];
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (size_t start = 0; start < groups; start += kMaxNear) {
+    const size_t end = std::min(groups, start + kMaxNear);
+    size_t nearCount = 0;
+    for (size_t g0 = start; g0 < end; g0 += 16) {
+      __m512 rho2, t, miss2;
+      See(_mm512_loadu_ps(f.groupX.data() + g0), _mm512_loadu_ps(f.groupY.data() + g0),
+          _mm512_loadu_ps(f.groupZ.data() + g0), cx, cy, cz, dx, dy, dz, rho2, t, miss2);
+      // (The middles, in single precision, lie off by less than length.)
+      const __m512 r = _mm512_add_ps(_mm512_loadu_ps(f.groupRadius.data() + g0), length);
+      const __m512 s = _mm512_add_ps(sphereRoot, r), y = _mm512_add_ps(cylinderRoot, r);
+      const __m512 sphereAround = _mm512_fmadd_ps(_mm512_mul_ps(s, s), widen, area);
+      const __m512 cylinderAround = _mm512_fmadd_ps(_mm512_mul_ps(y, y), widen, area);
+      const __m512 fromAround = _mm512_sub_ps(_mm512_sub_ps(from, r), length);
+      __mmask16 in = _mm512_cmp_ps_mask(rho2, sphereAround, _CMP_LT_OQ) |
                      (_mm512_cmp_ps_mask(miss2, cylinderAround, _CMP_LT_OQ) &
                       _mm512_cmp_ps_mask(t, fromAround, _CMP_GT_OQ));
-    if (groups - g0 < 16) near &= static_cast<__mmask16>((1u << (groups - g0)) - 1u);
-    unsigned bits = near;
-    while (bits != 0) {
-      const size_t g = g0 + static_cast<size_t>(std::countr_zero(bits));
-      bits &= bits - 1;
+      if (end - g0 < 16) in &= static_cast<__mmask16>((1u << (end - g0)) - 1u);
+      _mm512_storeu_si512(near + nearCount,
+                         _mm512_maskz_compress_epi32(
+                             in, _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(g0)))));
+      nearCount += static_cast<size_t>(std::popcount(static_cast<unsigned>(in)));
+    }
+    for (size_t i = 0; i < nearCount; ++i) {
+      const size_t g = near[i];
       const size_t k = CrystalSites::Flat::kGroupLanes * g;
-      See(_mm512_loadu_ps(f.fx.data() + k), _mm512_loadu_ps(f.fy.data() + k), _mm512_loadu_ps(f.fz.data() + k),
-          cx, cy, cz, dx, dy, dz, rho2, t, miss2);
+      __m512 rho2, t, miss2;
+      See(_mm512_loadu_ps(fx + k), _mm512_loadu_ps(fy + k), _mm512_loadu_ps(fz + k), cx, cy, cz, dx, dy, dz, rho2,
+          t, miss2);
       const __mmask16 in =
           (_mm512_cmp_ps_mask(rho2, sphere, _CMP_LT_OQ) |
            (_mm512_cmp_ps_mask(miss2, cylinder, _CMP_LT_OQ) & _mm512_cmp_ps_mask(t, from, _CMP_GT_OQ))) &
-          f.groupValid[g];
+          groupValid[g];
       // The numbers of the sites inside, packed (no branch on each site; a
       // whole vector is stored, packing into memory is slow on some
       // processors).
-      _mm512_storeu_si512(found, _mm512_maskz_compress_epi32(in, _mm512_loadu_si512(f.groupSite.data() + k)));
+      _mm512_storeu_si512(found, _mm512_maskz_compress_epi32(in, _mm512_loadu_si512(groupSite + k)));
       // Surely outside: further than the widened sphere.
       const __mmask16 beyond = _mm512_cmp_ps_mask(rho2, sphere, _CMP_GT_OQ);
       const __m512 lowest = _mm512_mask_blend_ps(beyond, none, _mm512_sub_ps(t, below));
@@ -696,6 +714,8 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (w.nearby.size() < candidates) w.nearby.resize(candidates);
   Vec3* nearby = w.nearby.data();
   size_t listed = 0;
+  // The site of the nearest placed atom is copied once, at the end.
+  size_t nearestSite = n;
   for (size_t word = 0; word < words; ++word) {
     while (alive[word] != 0) {
       const size_t c = 64 * word + static_cast<size_t>(std::countr_zero(alive[word]));
@@ -725,12 +745,13 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         if (g.t < nearestProjection) {
           windowEnd = g.t + window;
           nearestProjection = g.t;
-          nearest = *f.site[k];
+          nearestSite = k;
           dropPastWindow();
         }
       }
     }
   }
+  if (nearestSite < n) nearest = *f.site[nearestSite];
   for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
   if (placed > 0 && !minMiss2) return placed;
   if (!complete) {

@@ -223,10 +223,14 @@ TEST(Placement, BinsFindEverySiteNearTheLine) {
 // last place, in a lattice of large cells far from the origin.
 TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
   // (The simple cubic lattice has 216 sites: groups of sites that do not
-  // fill the look's vectors.)
-  for (double a : {5.431, 40.0, 7.0}) {
-    Crystal crystal(Vec3(a, a, a), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
-    if (a == 7.0) {
+  // fill the look's vectors. The large block of silicon has more groups
+  // than the look takes in one pass.)
+  for (double a : {5.431, 40.0, 7.0, 5.4309}) {
+    Crystal crystal(Vec3(a, a, a), a == 5.4309 ? 5.0 : 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+    if (a == 5.4309) {
+      BuildDiamond(crystal, 1, 1.0, 3.0);
+      ASSERT_GT(crystal.sites->flat.rx.size(), 512u * CrystalSites::Flat::kGroupLanes);
+    } else if (a == 7.0) {
       XTalEntry e;
       e.first = e.second = 1;
       e.fraction = 1.0;
