@@ -97,6 +97,10 @@ class DamageHist {
   // (and so the exponent) mostly stays put from one deposit to the next.
   double lastExponent_ = std::numeric_limits<double>::quiet_NaN();
   double lastExponential_ = 0.0;
+  // The factor of that exponential (NaN: none yet) and the exponent above
+  // which their product is surely above 1 (infinite: none).
+  double lastScale_ = std::numeric_limits<double>::quiet_NaN();
+  double certainAbove_ = std::numeric_limits<double>::infinity();
 };
 
 // Appends the damage plot commands to the plot file plotFile (set-up text

@@ -2,6 +2,7 @@
 // atom.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Damage.h"
 
@@ -21,12 +22,25 @@ void DamageHist::Add(double x, double E, char code, double p, double T) {
 
     const double f = defects.bins[k] / amorphizationDensity;
     const double exponent = (cteC * f + cteB) * 1.602e-19 / (1.38e-23 * T);
-    if (!(exponent == lastExponent_)) {
-      lastExponent_ = exponent;
-      lastExponential_ = std::exp(exponent);
+    const double scale = cteD * doseRate * 1.62e-13;
+    if (!(scale == lastScale_)) {
+      lastScale_ = scale;
+      // Past log(1 / scale), by a margin far above the rounding of either
+      // side, the probability is over 1 and is taken as 1.
+      const double inverse = 1.0 / scale;
+      certainAbove_ = scale > 0.0 && inverse < std::numeric_limits<double>::infinity()
+                          ? std::log(inverse) + 1e-6
+                          : std::numeric_limits<double>::infinity();
     }
-    double P = cteD * doseRate * 1.62e-13 * lastExponential_;
-    if (!(P <= 1.0)) P = 1.0;
+    double P = 1.0;
+    if (!(exponent > certainAbove_)) {
+      if (!(exponent == lastExponent_)) {
+        lastExponent_ = exponent;
+        lastExponential_ = std::exp(exponent);
+      }
+      P = scale * lastExponential_;
+      if (!(P <= 1.0)) P = 1.0;
+    }
     recombination = P;
 
     const double damage = P * displaced * (1.0 - f);

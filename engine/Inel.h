@@ -33,6 +33,10 @@ class Inel {
   double Stopping(double Z1, double M1, const Vec3& P, const Vec3& u, double Ea, double Eb, double L,
                   double Z2, const Vec3& A0, const Vec3& A1, const Vec3& w, const Vec3& uOut);
 
+  // Whether the path sums may use the processor's vector instructions where
+  // it has them (the same results either way; tests compare the two).
+  static bool vectors;
+
   // F(R) computed from the screening integral of the pair last set up.
   double Friction(double R) const;
   // Sets up the universal screening table and length of the pair.

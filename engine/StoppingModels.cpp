@@ -99,6 +99,7 @@ STP::STP() {
 STP::~STP() { FreeTables(); }
 
 void STP::FreeTables() {
+  ForgetLast();
   for (auto& row : tables_)
     for (auto& t : row) {
       delete[] t;
@@ -112,6 +113,7 @@ void STP::FreeTables() {
 }
 
 void STP::FreeLayer(int layer) {
+  ForgetLast();
   for (auto& row : tables_) {
     delete[] row[layer];
     row[layer] = nullptr;
@@ -124,11 +126,13 @@ void STP::FreeLayer(int layer) {
 
 void STP::SelectModels(int stopping, int ionization) {
   if (stopping != stoppingModel_ || ionization != ionizationModel_) FreeTables();
+  ForgetLast();
   stoppingModel_ = stopping;
   ionizationModel_ = ionization;
 }
 
 void STP::SetLayer(int layer, double rs0) {
+  ForgetLast();
   layer_ = layer;
   rs0_ = rs0;
   if (layer >= 0 && layer < kLayers && tableRS0_[layer] != rs0) {
@@ -166,10 +170,13 @@ const double* STP::Table(int Z) {
   return table;
 }
 
-STP::Lookup STP::TableFor(double Z1) {
+STP::Lookup STP::TableForNew(double Z1) {
   int Z = static_cast<int>(Z1);
   StoppingModelFn model = StoppingModelFunction(stoppingModel_);
-  if (Z < 0 || Z >= kMaxZ || layer_ < 0 || layer_ >= kLayers) return {nullptr, model};
+  if (Z < 0 || Z >= kMaxZ || layer_ < 0 || layer_ >= kLayers) {
+    lastZ1_ = Z1;
+    return last_ = {nullptr, model};
+  }
   const double* table = Table(Z);
   double*& columns = columns_[Z][layer_];
   if (!columns) {
@@ -178,7 +185,8 @@ STP::Lookup STP::TableFor(double Z1) {
     for (int i = 0; i < kRows; ++i)
       for (int j = 0; j < kColumns; ++j) columns[j * kRows + i] = table[i * kColumns + j];
   }
-  return {table, model, columns};
+  lastZ1_ = Z1;
+  return last_ = {table, model, columns};
 }
 
 double STP::Stopping(double v, double Z1, double rs) { return Stopping(TableFor(Z1), v, Z1, rs); }

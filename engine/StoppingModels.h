@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 
 using StoppingModelFn = double (*)(double v, double Z1, double rs);
 using IonizationModelFn = double (*)(double y);
@@ -59,7 +60,12 @@ class STP {
     // table is not null: the path sums read one column of many rows.
     const double* byColumn = nullptr;
   };
-  Lookup TableFor(double Z1);
+  Lookup TableFor(double Z1) {
+    // The electronic loss asks at every step, nearly always for the
+    // projectile it asked for last.
+    if (Z1 == lastZ1_) return last_;
+    return TableForNew(Z1);
+  }
   static double Stopping(const Lookup& table, double v, double Z1, double rs) {
     const double* T = table.table;
     int Z = static_cast<int>(Z1);
@@ -100,6 +106,9 @@ class STP {
 
  private:
   const double* Table(int Z);
+  Lookup TableForNew(double Z1);
+  // Forgets the last lookup: its tables, model or layer changed.
+  void ForgetLast() { lastZ1_ = std::numeric_limits<double>::quiet_NaN(); }
 
   void FreeLayer(int layer);
 
@@ -111,6 +120,10 @@ class STP {
   double rs0_ = 1.85;
   int stoppingModel_ = 2;
   int ionizationModel_ = 1;
+  // The last TableFor answer and its Z1 (NaN: none), for the current
+  // layer and models.
+  double lastZ1_ = std::numeric_limits<double>::quiet_NaN();
+  Lookup last_{nullptr, nullptr};
 };
 
 extern STP gSTP;

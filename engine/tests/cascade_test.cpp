@@ -2,6 +2,7 @@
 // the free flight, and the damage accumulation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -389,6 +390,29 @@ TEST(Damage, DisplacementsAndTheAmorphousCap) {
   DamageHist limited;
   limited.Add(1.0, 1e6, 'B', 1.0, 300.0);
   EXPECT_NEAR(0.15 * 100.0 * 0.1 * 0.8 / 30.0, limited.displacedTotal, 1e-9);
+}
+
+// The recombination probability of a deposit is min(1, D rate 1.62e-13
+// exp(exponent)), whatever the deposits before it and however the dose rate
+// and temperature change between them: on either side of 1 and far past it.
+TEST(Damage, RecombinationProbabilityAcrossItsLimit) {
+  DamageHist d;
+  d.level = 0;
+  struct Case {
+    double T, factor;  // factor: of the scale that makes the probability 1
+  };
+  const Case cases[] = {{300.0, 1e-15},      {300.0, 1.0 - 1e-7}, {300.0, 1.0 + 1e-7}, {300.0, 1e20},
+                        {77.0, 1e-30},       {77.0, 1.0 - 1e-9},  {77.0, 1.0},         {300.0, 1.0 - 1e-7},
+                        {1000.0, 1.0 - 1e-12}, {1000.0, 0.0},     {77.0, 1e-300},      {300.0, 1e-15}};
+  for (const Case& c : cases) {
+    // Nothing deposited: the bins stay empty, the exponent is cteB's alone.
+    const double exponent = (d.cteC * 0.0 + d.cteB) * 1.602e-19 / (1.38e-23 * c.T);
+    d.doseRate = c.factor / std::exp(exponent) / (d.cteD * 1.62e-13);
+    const double scale = d.cteD * d.doseRate * 1.62e-13;
+    const double expected = std::min(1.0, scale * std::exp(exponent));
+    d.Add(1.0, 0.0, 'I', 1.0, c.T);
+    EXPECT_EQ(expected, d.recombination) << c.T << " " << c.factor;
+  }
 }
 
 TEST(Damage, EveryTenThousandthEventWritesTheProfile) {

@@ -176,3 +176,48 @@ TEST_F(InelTest, StoppingSumsFrictionAlongBothStretches) {
   }
   ::testing::internal::GetCapturedStderr();
 }
+
+// The path sums in the processor's vector instructions (where it has them)
+// and in plain loops agree to the last bit: paths of six and seven points,
+// energies down to rest, a partner that does not move or recoils nowhere,
+// distances up to and past the end of the pair's table, a pair beyond the
+// cached ones.
+TEST_F(InelTest, VectorAndPlainPathSumsAgreeBitForBit) {
+  struct Path {
+    double Z1, M1, Z2;
+    Vec3 P, u;
+    double Ea, Eb, L;
+    Vec3 A0, A1, w, uOut;
+  };
+  const Vec3 x{1, 0, 0}, slanted{0.6, 0.8, 0};
+  const Path paths[] = {
+      {5, 11.009, 14, {-1.0, 0.3, 0.0}, x, 2000, 1500, 0.9, {0, 0, 0}, {0.06, 0, 0}, {0, -2, 0}, slanted},
+      {5, 11.009, 14, {-1.0, 0.3, 0.0}, x, 2000, 1500, 1.7, {0, 0, 0}, {0.06, 0, 0}, {0, -2, 0}, slanted},
+      {14, 28.0855, 14, {-0.4, 0.05, 0.02}, slanted, 40000, 39000, 0.37, {0.1, 0, 0}, {0.1, 0.2, 0}, {1, 1, 1}, x},
+      {14, 28.0855, 14, {0, 0, 0}, x, 30, 0.0, 0.25, {0.2, 0.1, 0}, {0.2, 0.1, 0}, {0, 0, 0}, x},
+      {14, 28.0855, 14, {0, 0, 0}, x, 0.0, 0.0, 0.5, {0.2, 0.1, 0}, {0.3, 0.1, 0}, {0, 1, 0}, x},
+      {33, 74.92, 14, {0, 0, 0}, x, 1e5, 9e4, 3.0, {1.0, 1.5, 0}, {1.1, 1.5, 0}, {0, 0, 5}, slanted},
+      {5, 11.009, 14, {0, 0, 0}, x, 5000, 4000, 2.0, {1.0, 14.0, 0}, {1.0, 14.2, 0}, {0, 1, 0}, slanted},
+      {5, 11.009, 14, {0, 0, 0}, x, 5000, 4000, 2.0, {1.0, 16.0, 0}, {1.0, 16.2, 0}, {0, 1, 0}, x},
+      {110, 280.0, 14, {-1.0, 0.3, 0.0}, x, 2e5, 1.9e5, 0.9, {0, 0, 0}, {0.06, 0, 0}, {0, -2, 0}, slanted},
+  };
+  ::testing::internal::CaptureStderr();
+  for (int k = 0; k < 200; ++k) {
+    // The cases as they stand, then shifted and scaled by small amounts.
+    Path c = paths[k % std::size(paths)];
+    const double t = 1.0 + 0.0137 * (k / std::size(paths));
+    c.L *= t;
+    c.Eb *= 1.0 - 0.01 * (t - 1.0);
+    c.A1 = c.A1 + Vec3{0.01 * (t - 1.0), 0.0, 0.03 * (t - 1.0)};
+    double got[2];
+    for (int vectors = 0; vectors < 2; ++vectors) {
+      Inel::vectors = vectors != 0;
+      Inel inel;
+      got[vectors] = inel.Stopping(c.Z1, c.M1, c.P, c.u, c.Ea, c.Eb, c.L, c.Z2, c.A0, c.A1, c.w, c.uOut);
+    }
+    Inel::vectors = true;
+    EXPECT_EQ(got[0], got[1]) << k;
+    EXPECT_TRUE(std::isfinite(got[0]) && got[0] >= 0.0) << k << " " << got[0];
+  }
+  ::testing::internal::GetCapturedStderr();
+}

@@ -173,6 +173,57 @@ TEST_F(StoppingTest, NoneIsZeroAlsoThroughTheTable) {
   ::testing::internal::GetCapturedStderr();
 }
 
+// The table of a projectile is kept between lookups: a change of models, of
+// layer or of a layer's RS0, and the end of a block, must each give the
+// lookup of the new state, never the one kept from before.
+TEST_F(StoppingTest, LookupFollowsModelsLayersAndFreedTables) {
+  ModelGuard guard;
+  ::testing::internal::CaptureStderr();
+  gSTP.SelectModels(2, 0);
+  gSTP.SetLayer(0, 1.85);
+  const double our185 = gSTP.Stopping(0.6, 5, 2.0);
+  EXPECT_NEAR(our185, StoppingOur(0.6, 5, 2.0), 0.01 * our185);
+  const STP::Lookup first = gSTP.TableFor(5);
+  ASSERT_NE(first.table, nullptr);
+  EXPECT_EQ(gSTP.TableFor(5).table, first.table);
+
+  // Another projectile, then the first again.
+  EXPECT_NE(gSTP.TableFor(14).table, first.table);
+  EXPECT_EQ(gSTP.TableFor(5).table, first.table);
+  EXPECT_EQ(gSTP.Stopping(0.6, 5, 2.0), our185);
+
+  // The same layer with another RS0: its tables are made again for it.
+  gSTP.SetLayer(0, 1.5);
+  const double our15 = gSTP.Stopping(0.6, 5, 2.0);
+  EXPECT_NEAR(our15, StoppingOur(0.6, 5, 2.0), 0.01 * std::fabs(our15));
+  EXPECT_NE(our15, our185);
+
+  // Another layer of the first RS0 has a table of its own.
+  gSTP.SetLayer(1, 1.85);
+  EXPECT_EQ(gSTP.Stopping(0.6, 5, 2.0), our185);
+
+  // Other models: "None" gives nothing, through the table as outside it.
+  gSTP.SelectModels(0, 0);
+  EXPECT_EQ(gSTP.Stopping(0.6, 5, 2.0), 0.0);
+  EXPECT_EQ(gSTP.TableFor(5).model, StoppingModelFunction(0));
+  gSTP.SelectModels(2, 0);
+  EXPECT_EQ(gSTP.TableFor(5).model, StoppingModelFunction(2));
+  EXPECT_EQ(gSTP.Stopping(0.6, 5, 2.0), our185);
+
+  // Out of the table's range of projectiles: the model alone.
+  EXPECT_EQ(gSTP.TableFor(150).table, nullptr);
+  EXPECT_EQ(gSTP.TableFor(150).model, StoppingModelFunction(2));
+
+  ::testing::internal::GetCapturedStderr();
+
+  // After the block the tables are freed and read back at the next lookup.
+  gSTP.FreeTables();
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(gSTP.Stopping(0.6, 5, 2.0), our185);
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("# Reading "), std::string::npos);
+  EXPECT_NE(gSTP.TableFor(5).byColumn, nullptr);
+}
+
 TEST_F(StoppingTest, UnwritableTableStopsWith301) {
   ModelGuard guard;
   SetEnvVar("TABLES3DDIR", g_dir + "no/such/dir/");
