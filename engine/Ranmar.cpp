@@ -176,12 +176,39 @@ __attribute__((target("avx2"))) void RecurAvx2(int32_t* value, size_t n, size_t 
 #define Lanes15(high, low) _mm512_maskz_alignr_epi32(0xffff, high, low, 15)
 #define Lanes14(high, low) _mm512_maskz_alignr_epi64(0xff, high, low, 7)
 
+// Sixteen places of the table in its sequence layout: place start + l is
+// from[(top - start - l) mod 97], start + 15 < 97 and top < 97. A run of
+// places is a run of the table backwards, in at most two pieces at its
+// ends: two masked loads and a lane reversal, with no store to read back
+// (a load over stores still on their way waits for them all).
+__attribute__((target("avx512f"))) inline __m512i TableRun(const int32_t* from, int32_t top, int32_t start) {
+  const int32_t low = top - start - 15;  // where lane 15's value is, before the wrap
+  const __m512i ascending = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __mmask16 inside = _mm512_cmpge_epi32_mask(_mm512_add_epi32(_mm512_set1_epi32(low), ascending),
+                                                   _mm512_setzero_si512());
+  const uintptr_t base = reinterpret_cast<uintptr_t>(from);
+  const auto at = [base](int32_t index) {
+    return reinterpret_cast<const int32_t*>(base + static_cast<uintptr_t>(static_cast<intptr_t>(index) * 4));
+  };
+  __m512i run = _mm512_maskz_loadu_epi32(inside, at(low));
+  run = _mm512_mask_loadu_epi32(run, static_cast<__mmask16>(~inside), at(low + 97));
+  const __m512i descending = _mm512_setr_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+  return _mm512_maskz_permutexvar_epi32(0xffff, descending, run);
+}
+// to[k] = from[(top - k) mod 97], k < 97: the table into its sequence layout
+// and back.
+__attribute__((target("avx512f"))) inline void TableTurn(const int32_t* from, int32_t top, int32_t* to) {
+  for (int32_t k = 0; k < 96; k += 16) _mm512_storeu_si512(to + k, TableRun(from, top, k));
+  to[96] = from[top == 96 ? 0 : top + 1];
+}
+
+// Where u is given, the table is taken from it (value[k] = u[(i - k) mod
+// 97]) in place of value[0..96], which is then left as it is.
 template <bool kRaw>
-__attribute__((target("avx512f"))) inline void RecurRegisters(int32_t* value, size_t n) {
+__attribute__((target("avx512f"))) inline void RecurRegisters(int32_t* value, size_t n, const int32_t* u, int32_t i) {
   // q_k = values 16k - 15 .. 16k (q_0 is never needed).
-  const __m512i q1 = _mm512_loadu_si512(value + 1), q2 = _mm512_loadu_si512(value + 17),
-                q3 = _mm512_loadu_si512(value + 33), q4 = _mm512_loadu_si512(value + 49),
-                q5 = _mm512_loadu_si512(value + 65), q6 = _mm512_loadu_si512(value + 81);
+#define table(start) (u ? TableRun(u, i, start) : _mm512_loadu_si512(value + (start)))
+  const __m512i q1 = table(1), q2 = table(17), q3 = table(33), q4 = table(49), q5 = table(65), q6 = table(81);
   const __m512i mask = _mm512_set1_epi32(0xffffff);
   int32_t* const out = value + 97;
 #define ZOR_RANMAR_PUT(v, k, x)                                             \
@@ -193,9 +220,8 @@ __attribute__((target("avx512f"))) inline void RecurRegisters(int32_t* value, si
   const size_t vectors = n / 16;
   // The first three vectors from the table as it stands (s_6 = values 96
   // on is the first s that holds new values).
-  const __m512i s0 = _mm512_loadu_si512(value), s1 = _mm512_loadu_si512(value + 16),
-                s2 = _mm512_loadu_si512(value + 32), s3 = _mm512_loadu_si512(value + 48),
-                s4 = _mm512_loadu_si512(value + 64), s5 = _mm512_loadu_si512(value + 80);
+  const __m512i s0 = table(0), s1 = table(16), s2 = table(32), s3 = table(48), s4 = table(64), s5 = table(80);
+#undef table
   const __m512i q7 = _mm512_sub_epi32(s0, s4), q8 = _mm512_sub_epi32(s1, s5);
   const __m512i s6 = Lanes15(q7, q6);
   const __m512i q9 = _mm512_sub_epi32(s2, s6);
@@ -266,11 +292,15 @@ __attribute__((target("avx512f"))) inline void RecurRegisters(int32_t* value, si
 
 __attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, size_t older) {
   if (n < 128) RecurBlocks<true>(value, n, older);
-  else RecurRegisters<false>(value, n);
+  else RecurRegisters<false>(value, n, nullptr, 0);
 }
-// As RecurAvx512 for n >= 128, leaving the values but those of the table to
-// come unmasked.
-__attribute__((target("avx512f"))) void RecurAvx512Raw(int32_t* value, size_t n) { RecurRegisters<true>(value, n); }
+// As RecurAvx512 for n >= 128, the table taken from u and i and put back
+// there as it stands n draws on (next its new top), leaving the values but
+// those of the table to come unmasked; value[0..96] is not written.
+__attribute__((target("avx512f"))) void StreamAvx512Raw(int32_t* value, size_t n, int32_t* u, int32_t i, int32_t next) {
+  RecurRegisters<true>(value, n, u, i);
+  TableTurn(value + n, next, u);
+}
 #endif
 void (*PickWide())(int32_t*, size_t, size_t) {
 #ifdef ZOR_RANMAR_AVX512
@@ -354,9 +384,10 @@ const int32_t* Ranmar::Stream24Raw(size_t n, int32_t* buffer, int32_t& carry0) {
     const size_t misfit = (reinterpret_cast<uintptr_t>(buffer + 97) & 63) / sizeof(int32_t);
     int32_t* const value = buffer + (misfit == 0 ? 0 : 16 - misfit);
     carry0 = c;
-    UnpackTable(value);
-    RecurAvx512Raw(value, n);
-    RepackTable(value + n, n);
+    const int32_t next = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
+    StreamAvx512Raw(value, n, u, i, next);
+    i = next;
+    j = (next + 33) % 97;
     AdvanceCarry(n);
     return value + 97;
   }

@@ -207,4 +207,29 @@ TEST(Ranmar, RawStreamGivesEveryDraw) {
   EXPECT_EQ(one.draws, bulk.draws);
 }
 
+// The quicker stream takes the table from the generator and puts it back
+// wherever the table's top stands, the wrap of the table falling at every
+// place of the vectors: a single draw then 128 move the top on by 32 places,
+// which visits all 97.
+TEST(Ranmar, RawStreamFromEveryTableTop) {
+  Ranmar one, bulk;
+  one.Init(4711, 815);
+  bulk.Init(4711, 815);
+  const size_t n = 128;
+  std::vector<int32_t> all(n), store(n + 97 + 15 + 16);
+  std::vector<bool> seen(97, false);
+  for (int turn = 0; turn < 97; ++turn) {
+    ASSERT_EQ(one.Next24(), bulk.Next24());
+    seen[static_cast<size_t>(bulk.i)] = true;
+    one.Fill24(all.data(), n);
+    int32_t carry0 = 0;
+    const int32_t* raw = bulk.Stream24Raw(n, store.data(), carry0);
+    for (size_t m = 0; m < n; ++m) ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << turn << " " << m;
+    ASSERT_EQ(one.i, bulk.i);
+    ASSERT_EQ(one.j, bulk.j);
+    ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << turn;
+  }
+  EXPECT_EQ(97, std::count(seen.begin(), seen.end(), true));
+}
+
 }  // namespace
