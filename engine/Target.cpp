@@ -224,7 +224,13 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
   const Vec3 along = Normalized(displacement_);
 
   // Electronic loss: local, from each partner's path, and non-local, from
-  // the electron density along the way to the collision point.
+  // the electron density along the way to the collision point. The
+  // density table's cells of the path are asked of the memory first: they
+  // arrive while the local loss is worked out.
+  if (density_) {
+    const Vec3 from = Unturned(incoming.atom.position);
+    density_->AskPath(from, from + Unturned(displacement_));
+  }
   double Q = 0.0;
   for (const Particle& c : partners) {
     if (c.atom.species == 0) continue;
