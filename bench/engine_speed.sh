@@ -38,20 +38,8 @@ mkdir -p "$EDTDIR"
 OLD=${2:-}
 if [ -n "$OLD" ]; then
   OLD=$(realpath "$OLD")
-elif [ -x "$WORK/old/build/engine/zorsim" ]; then
-  OLD=$WORK/old/build/engine/zorsim
-elif git -C "$ROOT" cat-file -e "$BASE^{commit}" 2>/dev/null; then
-  echo "== building the engine of $BASE in $WORK/old"
-  rm -rf "$WORK/old"
-  mkdir -p "$WORK/old/src"
-  git -C "$ROOT" archive "$BASE" CMakeLists.txt cmake engine | tar -x -C "$WORK/old/src"
-  if cmake -S "$WORK/old/src" -B "$WORK/old/build" -G Ninja -DZOR_TESTS=OFF \
-      -DCMAKE_TOOLCHAIN_FILE="$WORK/old/src/cmake/toolchain-native.cmake" >"$WORK/old/configure.log" 2>&1 &&
-    cmake --build "$WORK/old/build" --target zorsim -j "${ZOR_JOBS:-3}" >"$WORK/old/build.log" 2>&1; then
-    OLD=$WORK/old/build/engine/zorsim
-  else
-    echo "   (build failed: see $WORK/old/*.log)"
-  fi
+else
+  OLD=$("$ROOT/bench/old_engine.sh" "$BASE" "$WORK/old") || OLD=""
 fi
 if [ -z "$OLD" ]; then
   echo "== no engine of $BASE at hand: the new program is compared with itself"
