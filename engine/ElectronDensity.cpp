@@ -649,6 +649,7 @@ struct EDT::Corners {
   // held is the whole grid.
   int held[3] = {0, 0, 0};
   ptrdiff_t strideI = 0, strideJ = 0;  // of the points held
+  bool fits32 = false;                 // every value's offset (in floats) fits in 32 bits
   // The few points that differ from the point that stands for them (an atom
   // on a grid point, whose own density is not counted there) make their
   // cells read from the table: a bit per such point, set in odd[0][i],
@@ -721,6 +722,7 @@ const EDT::Corners* EDT::CornerTable() const {
       }
     corners.strideJ = nz_;
     corners.strideI = static_cast<ptrdiff_t>(held[1]) * nz_;
+    corners.fits32 = 4.0 * held[0] * static_cast<double>(corners.strideI) < 2147483647.0;
     const size_t count = static_cast<size_t>(held[0]) * static_cast<size_t>(held[1]) * static_cast<size_t>(nz_);
     std::shared_ptr<double[]> room = AllocateValues(2 * count);  // 4 floats a point
     if (!room) NoMemory();
@@ -810,14 +812,83 @@ ZOR_ALWAYS_INLINE bool AxisPoints(double x0, double dx, double s, double half, d
   return true;
 }
 
+#if ZOR_PATH_AVX2
+// AxisPoints four points at a time, in the same arithmetic.
+__attribute__((target("avx2"))) bool AxisPointsAvx2(double x0, double dx, double s, double half, double scale,
+                                                    int n, double* f, int* i0, int* next) {
+  const double first = x0 + half, last = (x0 + kPath.t[29] * dx) + half;
+  if (!(first >= -s && first < 2.0 * s && last >= -s && last < 2.0 * s)) return false;
+  const __m256d vx0 = _mm256_set1_pd(x0), vdx = _mm256_set1_pd(dx), vhalf = _mm256_set1_pd(half);
+  const __m256d vs = _mm256_set1_pd(s), vscale = _mm256_set1_pd(scale), zero = _mm256_setzero_pd();
+  const __m128i vn = _mm_set1_epi32(n), vlast = _mm_set1_epi32(n - 1), one = _mm_set1_epi32(1);
+  for (int k = 0; k < 32; k += 4) {
+    // The last four take points 26 to 29 (26 and 27 a second time).
+    const int at = k < 28 ? k : 26;
+    __m256d p = _mm256_add_pd(_mm256_add_pd(vx0, _mm256_mul_pd(_mm256_loadu_pd(&kPath.t[at]), vdx)), vhalf);
+    p = _mm256_add_pd(p, _mm256_and_pd(_mm256_cmp_pd(p, zero, _CMP_LT_OQ), vs));
+    p = _mm256_sub_pd(p, _mm256_and_pd(_mm256_cmp_pd(p, vs, _CMP_GE_OQ), vs));
+    const __m256d g = _mm256_mul_pd(p, vscale);
+    const __m128i i = _mm256_cvttpd_epi32(g);
+    _mm256_storeu_pd(&f[at], _mm256_sub_pd(g, _mm256_cvtepi32_pd(i)));
+    const __m128i lower = _mm_sub_epi32(i, _mm_and_si128(_mm_cmpgt_epi32(i, vlast), vn));
+    const __m128i upper = _mm_sub_epi32(one, _mm_and_si128(_mm_cmpeq_epi32(lower, vlast), vn));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&i0[at]), lower);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&next[at]), upper);
+  }
+  return true;
+}
+
+// The offsets (in floats) of the lower corners of 32 points' cells in the
+// corner table and of their upper corners from the lower ones, as the
+// points one by one find them (HeldPoint, then the strides), eight points
+// at a time. The offsets must fit in 32 bits.
+__attribute__((target("avx2"))) void CornerOffsetsAvx2(const int* a, const int* b, const int* c, const int (&n)[3],
+                                                       const int (&held)[3], int strideI, int strideJ,
+                                                       int* lower, int* upper) {
+  const __m256i heldI = _mm256_set1_epi32(held[0]), heldJ = _mm256_set1_epi32(held[1]);
+  const __m256i heldK = _mm256_set1_epi32(held[2]), nJ = _mm256_set1_epi32(n[1]), nK = _mm256_set1_epi32(n[2]);
+  const __m256i lastHeldI = _mm256_set1_epi32(held[0] - 1), lastHeldJ = _mm256_set1_epi32(held[1] - 1);
+  const __m256i lastJ = _mm256_set1_epi32(n[1] - 1), lastK = _mm256_set1_epi32(n[2] - 1);
+  const __m256i vI = _mm256_set1_epi32(strideI), vJ = _mm256_set1_epi32(strideJ);
+  const __m256i four = _mm256_set1_epi32(4), wrapK = _mm256_set1_epi32(4 * n[2]);
+  for (int s = 0; s < 32; s += 8) {
+    __m256i i = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&a[s]));
+    __m256i j = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&b[s]));
+    __m256i k = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(&c[s]));
+    const __m256i beyondI = _mm256_cmpgt_epi32(i, lastHeldI);
+    i = _mm256_sub_epi32(i, _mm256_and_si256(beyondI, heldI));
+    j = _mm256_add_epi32(j, _mm256_and_si256(beyondI, heldJ));
+    j = _mm256_sub_epi32(j, _mm256_and_si256(_mm256_cmpgt_epi32(j, lastJ), nJ));
+    const __m256i beyondJ = _mm256_cmpgt_epi32(j, lastHeldJ);
+    j = _mm256_sub_epi32(j, _mm256_and_si256(beyondJ, heldJ));
+    k = _mm256_add_epi32(k, _mm256_and_si256(beyondJ, heldK));
+    k = _mm256_sub_epi32(k, _mm256_and_si256(_mm256_cmpgt_epi32(k, lastK), nK));
+    const __m256i at = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(i, vI), _mm256_mullo_epi32(j, vJ)), k);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&lower[s]), _mm256_slli_epi32(at, 2));
+    const __m256i up = _mm256_sub_epi32(four, _mm256_and_si256(_mm256_cmpeq_epi32(k, lastK), wrapK));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&upper[s]), up);
+  }
+}
+#endif
+
 }  // namespace
 
 void EDT::LocatePath(const Grid& grid, const Corners& corners, const Vec3& start, const Vec3& d,
                      PathCells& cells) {
-  int a0[30], b0[30], c0[30], aNext[30], bNext[30], cNext[30];
-  if (!(AxisPoints(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
-        AxisPoints(start.y, d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cells.f[1], b0, bNext) &&
-        AxisPoints(start.z, d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cells.f[2], c0, cNext))) {
+  // Room for 32 points: the vector loops run over whole vectors.
+  int a0[32] = {}, b0[32] = {}, c0[32] = {}, aNext[32], bNext[32], cNext[32];
+  bool near;
+#if ZOR_PATH_AVX2
+  if (kHaveAvx2)
+    near = AxisPointsAvx2(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
+           AxisPointsAvx2(start.y, d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cells.f[1], b0, bNext) &&
+           AxisPointsAvx2(start.z, d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cells.f[2], c0, cNext);
+  else
+#endif
+    near = AxisPoints(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
+           AxisPoints(start.y, d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cells.f[1], b0, bNext) &&
+           AxisPoints(start.z, d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cells.f[2], c0, cNext);
+  if (!near) {
     // A path far outside the box.
     for (int s = 0; s < kPathPoints; ++s) {
       const double t = kPath.t[s];
@@ -839,7 +910,25 @@ void EDT::LocatePath(const Grid& grid, const Corners& corners, const Vec3& start
   const uint32_t* oddJ = corners.odd[1].data();
   const uint32_t* oddK = corners.odd[2].data();
   uint32_t odd = 0;
-  for (int s = 0; s < kPathPoints; ++s) {
+  bool asked = false;
+#if ZOR_PATH_AVX2
+  if (kHaveAvx2 && corners.fits32) {
+    int lowerAt[32], upperAt[32];
+    CornerOffsetsAvx2(a0, b0, c0, n, held, static_cast<int>(corners.strideI), static_cast<int>(corners.strideJ),
+                      lowerAt, upperAt);
+    for (int s = 0; s < kPathPoints; ++s) {
+      odd |= oddI[a0[s]] & oddJ[b0[s]] & oddK[c0[s]];
+      const float* lower = values + lowerAt[s];
+      const float* upper = lower + upperAt[s];
+      cells.lower[s] = lower;
+      cells.upper[s] = upper;
+      Prefetch(lower);
+      Prefetch(upper + 3);
+    }
+    asked = true;
+  }
+#endif
+  for (int s = 0; s < kPathPoints && !asked; ++s) {
     int i = a0[s], j = b0[s], k = c0[s];
     odd |= oddI[i] & oddJ[j] & oddK[k];
     HeldPoint(n, held, i, j, k);
