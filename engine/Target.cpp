@@ -128,7 +128,6 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   const double m1 = mass_[projectile];
   const TBL::EnergyPoint at = TBL::AtEnergy(E);
   partners.Clear();
-  outgoing = incoming;
   // Every neighbour's collision distance decides who the partners are; the
   // rest of a collision (its directions and energies) is worked out for the
   // partners only, a few of the neighbours.
@@ -147,7 +146,7 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     t.L = std::min(t.cell.Value(0), 0.0) + D;
     if (t.L < Lmin) Lmin = t.L;
   }
-  if (!tracks_.empty()) outgoing.impact = tracks_.back().p;
+  impact_ = tracks_.empty() ? incoming.impact : tracks_.back().p;
   recorded.Clear();
 
   double limit = Lmin + sd2;
@@ -288,14 +287,17 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
     onCollision(e);
   }
 
-  outgoing.energy = kept;
+  // The projectile leaves the collision in its place at the head.
+  Particle& head = working.FirstNode()->data;
+  head.energy = kept;
+  head.impact = impact_;
   Makecollision(working, finished);
   partners.Clear();
   return count;
 }
 
 void Target::Makecollision(List<Particle>& working, List<Particle>& finished) {
-  Particle& p = outgoing;
+  Particle& p = working.FirstNode()->data;
   const double moved = Norm(displacement_);
   p.position += displacement_;
   p.atom.position = Wrap(p.atom.position + displacement_);
@@ -319,10 +321,7 @@ void Target::Makecollision(List<Particle>& working, List<Particle>& finished) {
   p.collisions += 1;
   AdvanceClock(p, moved, incoming.energy);
 
-  if (p.energy > threshold) {
-    working.FirstNode()->data = p;
-    return;
-  }
+  if (p.energy > threshold) return;
   int32_t status = p.status;
   if (status == kProjectile) status = kImplantedIon;
   else if (status == kSecondaryProjectile) status = kInterstitial;
