@@ -132,7 +132,9 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   // rest of a collision (its directions and energies) is worked out for the
   // partners only, a few of the neighbours.
   tracks_.clear();
-  double Lmin = 1e10;
+  // The table cells are found for every neighbour first and asked of the
+  // memory at once: the table is mostly out of the near caches by now, and
+  // the collision distances then wait for one fetch, not one after another.
   for (const Particle& atom : neighbours) {
     Track& t = tracks_.emplace_back();
     t.atom = &atom;
@@ -143,7 +145,11 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     const double rr = Dot(t.r, t.r) - D * D;
     t.p = std::sqrt(rr > 0.0 ? rr : 0.0);
     t.cell = tables->Locate(projectile, atom.atom.species, at, t.p);
-    t.L = std::min(t.cell.Value(0), 0.0) + D;
+    t.cell.Fetch();
+  }
+  double Lmin = 1e10;
+  for (Track& t : tracks_) {
+    t.L = std::min(t.cell.Value(0), 0.0) + t.D;
     if (t.L < Lmin) Lmin = t.L;
   }
   impact_ = tracks_.empty() ? incoming.impact : tracks_.back().p;
