@@ -254,17 +254,18 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
   double shares = 0.0;
   for (const Particle& c : partners) {
     if (c.atom.species == 0) continue;
-    Particle recoil = c;
     const double share = c.energy * r * E;
     shares += share;
-    recoil.energy = share;
-    recoil.direction = Normalized(c.direction);
     const int entry = c.atom.code2;
     double ed = 0.0;
     if (entry >= 1 && entry <= static_cast<int>(siteEnergy_.size()))
       ed = c.atom.species2 == 2 ? siteEnergy_[entry - 1].second : siteEnergy_[entry - 1].first;
     const double weight = incoming.weight;
     if (share > ed + threshold) {
+      // The recoil is made in its place at the end of the list.
+      working.Add(c);
+      Particle& recoil = working.LastNode()->data;
+      recoil.direction = Normalized(c.direction);
       recoil.atom.position = Wrap(recoil.atom.position);
       recoil.energy = share - ed;
       recoil.step = minStep;
@@ -277,7 +278,6 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
       recoil.path = 0.0;
       recoil.depthSplitLevel = recoil.energySplitLevel = 0;
       if (damage) damage->Add(depth, share * weight, 'B', weight, temperature);
-      working.Add(recoil);
     } else if (damage) {
       damage->Add(depth, share * weight, 'I', weight, temperature);
     }
