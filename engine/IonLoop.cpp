@@ -86,7 +86,6 @@ int Simulation::SplitRareEvents(Particle& p) {
     if (level > -zones && depth < (level / zones + 1) * (h.depthA - h.depthB) * pX + h.depthB) {
       p.weight *= 0.5;
       p.energySplitLevel = static_cast<int16_t>(level - 1);
-      working.FirstNode()->data = p;
       working.InsertAt(2, p);
       ++copies;
     }
@@ -96,7 +95,6 @@ int Simulation::SplitRareEvents(Particle& p) {
   if (level < zones && h.splitDepth[level] < variable) {
     p.weight *= 0.5;
     p.depthSplitLevel = static_cast<int16_t>(level + 1);
-    working.FirstNode()->data = p;
     working.InsertAt(2, p);
     ++copies;
   }
@@ -166,7 +164,9 @@ void Simulation::RunDoseStep() {
   restoreSites = false;
 
   while (working.NumberOfElements() > 0) {
-    current = working.FirstNode()->data;
+    // The head is worked on in its place: its node stays put while
+    // particles are added behind it.
+    Particle& current = working.FirstNode()->data;
     stats.iterations += 1.0;
 
     // Following projectiles only: the history ends with the first particle
@@ -258,7 +258,6 @@ void Simulation::RunDoseStep() {
     clock.Mark(&PhaseTimes::other);
     const int placed = crystal.PlaceThermalNeighbors(target.neighbours, current, ranmar, sign, thermal, axes,
                                                      targetTop, targetBottom, nullptr);
-    working.FirstNode()->data = current;
     clock.Mark(&PhaseTimes::placement);
 
     bool collided = placed > 0 && target.neighbours.FirstNode()->data.atom.species != 0 &&

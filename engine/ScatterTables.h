@@ -97,6 +97,16 @@ class TBL {
       const double highP = t01 + fE * (t11 - t01);
       return lowP + fp * (highP - lowP);
     }
+    // Asks the memory for the cell's nodes, ahead of Value.
+    void Fetch() const {
+#if defined(__GNUC__)
+      constexpr int N_V = ScatterGrid::N_V, row = ScatterGrid::N_S * ScatterGrid::N_V;
+      __builtin_prefetch(low);
+      __builtin_prefetch(low + N_V);
+      __builtin_prefetch(low + row);
+      __builtin_prefetch(low + row + N_V);
+#endif
+    }
   };
   Cell Locate(int i, int j, const EnergyPoint& at, double p) {
     // Inline for the common case: a loaded table, inside the grid.

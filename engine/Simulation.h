@@ -206,7 +206,6 @@ class Simulation : public RunParameters {
 
   // Particles still to be followed (the head is the one moving).
   List<Particle> working;
-  Particle current;
   // The current layer: its number (1-based into layers and crystals) and
   // its "RS0"; currentLayer and crystal hold copies of its record and
   // crystal.
@@ -235,8 +234,8 @@ class Simulation : public RunParameters {
   void Reorient(Particle& p);
   // Makes layer number index (1-based) the current one.
   void EnterLayer(int32_t index);
-  // Rare-event splitting of a projectile (copies go right after it);
-  // returns the number of copies made.
+  // Rare-event splitting of a projectile, p, the head of working (copies go
+  // right after it); returns the number of copies made.
   int SplitRareEvents(Particle& p);
 };
 

@@ -128,12 +128,13 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
   const double m1 = mass_[projectile];
   const TBL::EnergyPoint at = TBL::AtEnergy(E);
   partners.Clear();
-  outgoing = incoming;
   // Every neighbour's collision distance decides who the partners are; the
   // rest of a collision (its directions and energies) is worked out for the
   // partners only, a few of the neighbours.
   tracks_.clear();
-  double Lmin = 1e10;
+  // The table cells are found for every neighbour first and asked of the
+  // memory at once: the table is mostly out of the near caches by now, and
+  // the collision distances then wait for one fetch, not one after another.
   for (const Particle& atom : neighbours) {
     Track& t = tracks_.emplace_back();
     t.atom = &atom;
@@ -144,10 +145,14 @@ int Target::Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec
     const double rr = Dot(t.r, t.r) - D * D;
     t.p = std::sqrt(rr > 0.0 ? rr : 0.0);
     t.cell = tables->Locate(projectile, atom.atom.species, at, t.p);
-    t.L = std::min(t.cell.Value(0), 0.0) + D;
+    t.cell.Fetch();
+  }
+  double Lmin = 1e10;
+  for (Track& t : tracks_) {
+    t.L = std::min(t.cell.Value(0), 0.0) + t.D;
     if (t.L < Lmin) Lmin = t.L;
   }
-  if (!tracks_.empty()) outgoing.impact = tracks_.back().p;
+  impact_ = tracks_.empty() ? incoming.impact : tracks_.back().p;
   recorded.Clear();
 
   double limit = Lmin + sd2;
@@ -249,17 +254,18 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
   double shares = 0.0;
   for (const Particle& c : partners) {
     if (c.atom.species == 0) continue;
-    Particle recoil = c;
     const double share = c.energy * r * E;
     shares += share;
-    recoil.energy = share;
-    recoil.direction = Normalized(c.direction);
     const int entry = c.atom.code2;
     double ed = 0.0;
     if (entry >= 1 && entry <= static_cast<int>(siteEnergy_.size()))
       ed = c.atom.species2 == 2 ? siteEnergy_[entry - 1].second : siteEnergy_[entry - 1].first;
     const double weight = incoming.weight;
     if (share > ed + threshold) {
+      // The recoil is made in its place at the end of the list.
+      working.Add(c);
+      Particle& recoil = working.LastNode()->data;
+      recoil.direction = Normalized(c.direction);
       recoil.atom.position = Wrap(recoil.atom.position);
       recoil.energy = share - ed;
       recoil.step = minStep;
@@ -272,7 +278,6 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
       recoil.path = 0.0;
       recoil.depthSplitLevel = recoil.energySplitLevel = 0;
       if (damage) damage->Add(depth, share * weight, 'B', weight, temperature);
-      working.Add(recoil);
     } else if (damage) {
       damage->Add(depth, share * weight, 'I', weight, temperature);
     }
@@ -288,14 +293,17 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
     onCollision(e);
   }
 
-  outgoing.energy = kept;
+  // The projectile leaves the collision in its place at the head.
+  Particle& head = working.FirstNode()->data;
+  head.energy = kept;
+  head.impact = impact_;
   Makecollision(working, finished);
   partners.Clear();
   return count;
 }
 
 void Target::Makecollision(List<Particle>& working, List<Particle>& finished) {
-  Particle& p = outgoing;
+  Particle& p = working.FirstNode()->data;
   const double moved = Norm(displacement_);
   p.position += displacement_;
   p.atom.position = Wrap(p.atom.position + displacement_);
@@ -319,10 +327,7 @@ void Target::Makecollision(List<Particle>& working, List<Particle>& finished) {
   p.collisions += 1;
   AdvanceClock(p, moved, incoming.energy);
 
-  if (p.energy > threshold) {
-    working.FirstNode()->data = p;
-    return;
-  }
+  if (p.energy > threshold) return;
   int32_t status = p.status;
   if (status == kProjectile) status = kImplantedIon;
   else if (status == kSecondaryProjectile) status = kInterstitial;

@@ -63,7 +63,9 @@ class Target {
   // direction, the summed table value and the displacement to the collision
   // point. Returns the number of partners.
   int Phase1(double& b, double& a, Vec3& outDirection, double& summed, Vec3& displacement);
-  // Moves the projectile to the collision point and ends the collision.
+  // Moves the projectile (the head of working, its energy and impact
+  // parameter after the collision already set) to the collision point and
+  // ends the collision.
   void Makecollision(List<Particle>& working, List<Particle>& finished);
   // One free flight of the head of working; top and bottom are the target's
   // depth bounds.
@@ -96,8 +98,8 @@ class Target {
   Vec3 halfBox{2.7155, 2.7155, 2.7155};
 
   TBL* tables = nullptr;
+  // The head of working as it entered the current collision step.
   Particle incoming;
-  Particle outgoing;
   // The beam axis: lateral spreads are measured from the line along it.
   Vec3 beamAxis{1.0, 0.0, 0.0};
   // Counters of the block's statistics, taken over by the ion loop after
@@ -154,4 +156,6 @@ class Target {
   Vec3 outDirection_;
   Vec3 displacement_;
   double largestL_ = 0.0;
+  // The impact parameter the projectile leaves the search with.
+  double impact_ = 0.0;
 };

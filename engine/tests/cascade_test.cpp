@@ -202,6 +202,41 @@ TEST(Cascade, SimultaneousPartnersWithinSD2) {
   EXPECT_EQ(-1, b.target.Cascade(b.working, b.finished));
 }
 
+TEST(Cascade, ProjectileGoesOnInItsPlaceAndASearchWithoutPartnerLeavesItAlone) {
+  // The projectile carries on at the head of the list, ahead of its
+  // recoils, with its energy after the collision and the impact parameter
+  // of the last neighbour searched (hit or not).
+  Bench b;
+  b.Table(0.0, 0.1, 0.5, 0.0, 30.0);
+  b.Moving(2, 5000.0).impact = 7.0;
+  b.Site(1, Vec3(1.0, 0.3, 0));
+  b.Site(1, Vec3(2.0, 0, 0.4));  // too far to be hit
+  CollisionEnergies seen;
+  b.target.onCollision = [&](const CollisionEnergies& e) { seen = e; };
+  ASSERT_EQ(1, b.target.Cascade(b.working, b.finished));
+  ASSERT_EQ(2, b.working.NumberOfElements());
+  const Particle ion = b.working.FirstNode()->data;
+  EXPECT_EQ(kProjectile, ion.status);
+  EXPECT_EQ(seen.projectile, ion.energy);
+  EXPECT_DOUBLE_EQ(0.4, ion.impact);
+  EXPECT_EQ(1u, ion.collisions);
+  EXPECT_EQ(kSecondaryProjectile, b.working.FirstNode()->next->data.status);
+  EXPECT_EQ(0, b.finished.NumberOfElements());
+
+  // The atom just hit is all there is: no partner, and the projectile is
+  // as it was, for its free flight.
+  b.target.neighbours.Clear();
+  b.Site(1, Vec3(1.0, 0.3, 0));
+  EXPECT_EQ(-1, b.target.Cascade(b.working, b.finished));
+  const Particle& same = b.working.FirstNode()->data;
+  EXPECT_EQ(ion.energy, same.energy);
+  EXPECT_EQ(ion.impact, same.impact);
+  EXPECT_EQ(ion.position, same.position);
+  EXPECT_EQ(ion.step, same.step);
+  EXPECT_EQ(ion.collisions, same.collisions);
+  EXPECT_EQ(ion.stats[1], same.stats[1]);
+}
+
 TEST(Cascade, AtomJustHitIsKnownByItsSiteNotItsDisplacement) {
   // Thermal vibrations place the atom just hit elsewhere at the next step
   // (here ahead of the projectile again): it is still the same atom.
