@@ -612,7 +612,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // deviates and three signs.
   auto geometry = [&](size_t k, const int32_t* deviates, SiteGeometry& g) {
     g.second = f.share[k] <= deviates[0] * (1.0 / 16777216.0);
-    g.occupant = g.second ? f.second[k] : f.first[k];
+    // Both species read and one picked without a branch (which it is falls
+    // at random).
+    const int firstSpecies = f.first[k], secondSpecies = f.second[k];
+    g.occupant = g.second ? secondSpecies : firstSpecies;
     const double sigma = static_cast<size_t>(g.occupant) < species ? amplitude[g.occupant] : 0.0;
     double shift[3];
     const CrystalSites::Scratch::Step* jump = &w.signTable[3 * k];
@@ -726,7 +729,11 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       geometry(k, deviates, g);
       nearby[listed] = Vec3(g.px, g.py, g.pz);
       listed += static_cast<size_t>(g.rho2 <= 9.0);
-      if (near < g.t && g.t <= windowEnd && g.b2 < r2 && g.depth >= top && g.depth <= bottom) {
+      // The five tests together, one branch (each alone falls at random).
+      const bool place = static_cast<int>(near < g.t) & static_cast<int>(g.t <= windowEnd) &
+                         static_cast<int>(g.b2 < r2) & static_cast<int>(g.depth >= top) &
+                         static_cast<int>(g.depth <= bottom);
+      if (place) {
         // Made in its place in the list, from a blank one (a particle is
         // large).
         static const Particle kBlank{};
@@ -735,8 +742,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         p.atom = AtomState(static_cast<uint8_t>(g.occupant), kLatticeAtom, Vec3(g.ax, g.ay, g.az),
                            static_cast<uint8_t>(f.entry[k]), f.share[k]);
         p.atom.species2 = g.second ? 2 : 1;
+        // (Both from the values at hand: reading the fresh position back
+        // would wait for its stores.)
         p.position = Vec3(g.px, g.py, g.pz);
-        p.start = p.position;
+        p.start = Vec3(g.px, g.py, g.pz);
         p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
         p.status = kLatticeAtom;
         p.weight = 1.0;
