@@ -287,8 +287,22 @@ TEST_F(DensityTest, StoppingIntegratesTheTableStoppingAtRsInBohrRadii) {
   gSTP.FreeTables();
 }
 
-// The bucket search must find the bisection's interval for every radius,
-// including radii on the table points, below the first and beyond the last.
+// A table of nx x ny x nz points over a box of the given sides, its values
+// from value(i, j, k), and its twin holding every value rounded to single
+// precision (as the table of a path's corners holds them).
+template <class Value>
+void MakeTwinTables(EDT& e, EDT& rounded, double sx, double sy, double sz, int nx, int ny, int nz, Value value) {
+  e.Create(sx, sy, sz, nx, ny, nz);
+  rounded.Create(sx, sy, sz, nx, ny, nz);
+  for (int i = 0; i < nx; ++i)
+    for (int j = 0; j < ny; ++j)
+      for (int k = 0; k < nz; ++k) {
+        const double v = value(i, j, k);
+        e.SetValue(i, j, k, v);
+        rounded.SetValue(i, j, k, static_cast<float>(v));
+      }
+}
+
 // The loss along a path that crosses the box's faces again and again over a
 // table that varies along every axis equals the point-by-point loss over the
 // same table rounded to single precision: the path's cells, including those
@@ -297,15 +311,8 @@ TEST_F(DensityTest, StoppingAcrossTheBoxReadsTheCornersOfEveryCell) {
   gSTP.SelectModels(1, 1);
   gSTP.SetLayer(0, 1.85);
   EDT e, rounded;
-  e.Create(5.431, 5.0, 4.5, 6, 5, 4);
-  rounded.Create(5.431, 5.0, 4.5, 6, 5, 4);
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 5; ++j)
-      for (int k = 0; k < 4; ++k) {
-        const double v = 0.05 + 0.031 * i + 0.0073 * j * j + 0.0019 * k;
-        e.SetValue(i, j, k, v);
-        rounded.SetValue(i, j, k, static_cast<float>(v));
-      }
+  MakeTwinTables(e, rounded, 5.431, 5.0, 4.5, 6, 5, 4,
+                 [](int i, int j, int k) { return 0.05 + 0.031 * i + 0.0073 * j * j + 0.0019 * k; });
   const auto none = [](const Vec3&) { return 0.0; };
   const struct {
     Vec3 start, end;
@@ -336,16 +343,10 @@ TEST_F(DensityTest, StoppingFromThinToDenseRegionsFollowsTheLossPointByPoint) {
   gSTP.SelectModels(1, 1);
   gSTP.SetLayer(0, 1.85);
   EDT e, rounded;
-  e.Create(5.431, 5.431, 5.431, 8, 8, 8);
-  rounded.Create(5.431, 5.431, 5.431, 8, 8, 8);
-  for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 8; ++j)
-      for (int k = 0; k < 8; ++k) {
-        // From 3e-6 (a radius of ~40 Bohr) to 0.3 e/A^3 along x.
-        const double v = 3e-6 * std::pow(10.0, 5.0 * i / 7.0) * (1.0 + 0.1 * j + 0.03 * k);
-        e.SetValue(i, j, k, v);
-        rounded.SetValue(i, j, k, static_cast<float>(v));
-      }
+  // From 3e-6 (a radius of ~40 Bohr) to 0.3 e/A^3 along x.
+  MakeTwinTables(e, rounded, 5.431, 5.431, 5.431, 8, 8, 8, [](int i, int j, int k) {
+    return 3e-6 * std::pow(10.0, 5.0 * i / 7.0) * (1.0 + 0.1 * j + 0.03 * k);
+  });
   const auto none = [](const Vec3&) { return 0.0; };
   ::testing::internal::CaptureStderr();
   for (double energy : {50.0, 3e3, 1e5})
@@ -405,15 +406,9 @@ TEST_F(DensityTest, StoppingFollowsTheLossPointByPointAtEveryEnergy) {
   gSTP.SelectModels(1, 1);
   gSTP.SetLayer(0, 1.85);
   EDT e, rounded;
-  e.Create(5.431, 5.431, 5.431, 8, 8, 8);
-  rounded.Create(5.431, 5.431, 5.431, 8, 8, 8);
-  for (int i = 0; i < 8; ++i)
-    for (int j = 0; j < 8; ++j)
-      for (int k = 0; k < 8; ++k) {
-        const double v = (i + 2 * j + k) % 7 == 0 ? 0.0 : 0.02 + 0.4 * std::fabs(std::sin(1.3 * i + 0.7 * j * j + 2.1 * k));
-        e.SetValue(i, j, k, v);
-        rounded.SetValue(i, j, k, static_cast<float>(v));
-      }
+  MakeTwinTables(e, rounded, 5.431, 5.431, 5.431, 8, 8, 8, [](int i, int j, int k) {
+    return (i + 2 * j + k) % 7 == 0 ? 0.0 : 0.02 + 0.4 * std::fabs(std::sin(1.3 * i + 0.7 * j * j + 2.1 * k));
+  });
   const auto none = [](const Vec3&) { return 0.0; };
   ::testing::internal::CaptureStderr();
   bool fewer = false, more = false;
@@ -457,18 +452,13 @@ TEST_F(DensityTest, StoppingOverAFaceCentredTableReadsAQuarterOfIt) {
   const int odd[3] = {12, 3, 9};  // stands for (4, 11, 9) and (4, 3, 1)
   for (bool few : {true, false}) {
     EDT e, rounded;
-    e.Create(5.431, 5.431, 5.431, n, n, n);
-    rounded.Create(5.431, 5.431, 5.431, n, n, n);
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < n; ++j)
-        for (int k = 0; k < n; ++k) {
-          // The copies differ in their last bits.
-          double v = base(i, j, k) * (1.0 + 1e-13 * ((i + 2 * j + 3 * k) % 5));
-          if (i == odd[0] && j == odd[1] && k == odd[2]) v = 900.0;
-          if (!few && i == 9 && j >= 10 && j < 13) v = 2.0;
-          e.SetValue(i, j, k, v);
-          rounded.SetValue(i, j, k, static_cast<float>(v));
-        }
+    MakeTwinTables(e, rounded, 5.431, 5.431, 5.431, n, n, n, [&](int i, int j, int k) {
+      // The copies differ in their last bits.
+      double v = base(i, j, k) * (1.0 + 1e-13 * ((i + 2 * j + 3 * k) % 5));
+      if (i == odd[0] && j == odd[1] && k == odd[2]) v = 900.0;
+      if (!few && i == 9 && j >= 10 && j < 13) v = 2.0;
+      return v;
+    });
     const auto none = [](const Vec3&) { return 0.0; };
     const double cell = 5.431 / n;
     const Vec3 oddPoint{-2.7155 + odd[0] * cell, -2.7155 + odd[1] * cell, -2.7155 + odd[2] * cell};
@@ -496,6 +486,8 @@ TEST_F(DensityTest, StoppingOverAFaceCentredTableReadsAQuarterOfIt) {
   gSTP.FreeTables();
 }
 
+// The bucket search must find the bisection's interval for every radius,
+// including radii on the table points, below the first and beyond the last.
 TEST_F(DensityTest, IndexedLookupFindsTheBisectionInterval) {
   std::vector<double> radii;
   for (int i = 0; i < 700; ++i) radii.push_back(1e-3 * std::pow(2e4, i / 699.0));
