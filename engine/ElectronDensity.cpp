@@ -468,25 +468,34 @@ ZOR_ALWAYS_INLINE bool LossInColumn(const double* A, const double* B, double ene
   return true;
 }
 
-// The Wigner-Seitz radius in Bohr radii at each of 30 points from the
-// corners of its cell (lower and upper z point, four values each) and its
-// fractions: rs = (3 / (4 pi density))^(1/3) / 0.529177 with the density
-// in e/A^3 (3 / (4 pi) as 0.23873241460667102).
-ZOR_ALWAYS_INLINE void PathRadii(const float* const* lower, const float* const* upper, const double (*f)[30],
-                                 double* radii) {
+// The density at point s of a path from the corners of its cell (lower and
+// upper z point, four values each) and its fractions.
+ZOR_ALWAYS_INLINE double PointDensity(const float* const* lower, const float* const* upper, const double (*f)[30],
+                                      int s) {
+  // In the order of InterpolateIn: (i, j) at the lower and upper z point,
+  // then (i, j + 1), (i + 1, j), (i + 1, j + 1).
+  const float* l = lower[s];
+  const float* u = upper[s];
+  double c[8] = {l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3]};
+  const double fs[3] = {f[0][s], f[1][s], f[2][s]};
+  return Trilinear(c, fs);
+}
+
+// The Wigner-Seitz radii in Bohr radii of the 30 points from their
+// densities: rs = (3 / (4 pi density))^(1/3) / 0.529177 with the density in
+// e/A^3 (3 / (4 pi) as 0.23873241460667102).
+ZOR_ALWAYS_INLINE void RadiiOfDensities(const double* densities, double* radii) {
   constexpr double kRadius = 1.1722929962420886;  // 0.23873241460667102^(1/3) / 0.529177
-  double densities[30];
-  for (int s = 0; s < 30; ++s) {
-    // In the order of InterpolateIn: (i, j) at the lower and upper z point,
-    // then (i, j + 1), (i + 1, j), (i + 1, j + 1).
-    const float* l = lower[s];
-    const float* u = upper[s];
-    double c[8] = {l[0], u[0], l[1], u[1], l[2], u[2], l[3], u[3]};
-    const double fs[3] = {f[0][s], f[1][s], f[2][s]};
-    densities[s] = Trilinear(c, fs);
-  }
   InverseCubeRoots(densities, 30, radii);
   for (int s = 0; s < 30; ++s) radii[s] *= kRadius;
+}
+
+// The radius at each of 30 points from the corners of its cell.
+ZOR_ALWAYS_INLINE void PathRadii(const float* const* lower, const float* const* upper, const double (*f)[30],
+                                 double* radii) {
+  double densities[30];
+  for (int s = 0; s < 30; ++s) densities[s] = PointDensity(lower, upper, f, s);
+  RadiiOfDensities(densities, radii);
 }
 
 // The terms A, B of the loss of a point of a path at the column of the
@@ -533,7 +542,6 @@ __attribute__((target("avx2"), always_inline)) inline void ByCorner(const float*
 // not above 1e-10 take Trilinear one by one.
 __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, const float* const* upper,
                                                    const double (*f)[30], double* radii) {
-  constexpr double kRadius = 1.1722929962420886;
   double densities[30];
   const __m256d floor = _mm256_set1_pd(1e-10);
   int s = 0;
@@ -546,13 +554,7 @@ __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, co
       above = _mm256_and_pd(above, _mm256_and_pd(_mm256_cmp_pd(l[c], floor, _CMP_GT_OQ),
                                                  _mm256_cmp_pd(u[c], floor, _CMP_GT_OQ)));
     if (_mm256_movemask_pd(above) != 0xf) {
-      for (int k = s; k < s + 4; ++k) {
-        const float* lk = lower[k];
-        const float* uk = upper[k];
-        double c[8] = {lk[0], uk[0], lk[1], uk[1], lk[2], uk[2], lk[3], uk[3]};
-        const double fk[3] = {f[0][k], f[1][k], f[2][k]};
-        densities[k] = Trilinear(c, fk);
-      }
+      for (int k = s; k < s + 4; ++k) densities[k] = PointDensity(lower, upper, f, k);
       continue;
     }
     const __m256d fx = _mm256_loadu_pd(&f[0][s]), fy = _mm256_loadu_pd(&f[1][s]), fz = _mm256_loadu_pd(&f[2][s]);
@@ -567,15 +569,8 @@ __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, co
     // v > 1e-10 ? v : 1e-10, as Trilinear.
     _mm256_storeu_pd(&densities[s], _mm256_max_pd(v, floor));
   }
-  for (; s < 30; ++s) {
-    const float* lk = lower[s];
-    const float* uk = upper[s];
-    double c[8] = {lk[0], uk[0], lk[1], uk[1], lk[2], uk[2], lk[3], uk[3]};
-    const double fk[3] = {f[0][s], f[1][s], f[2][s]};
-    densities[s] = Trilinear(c, fk);
-  }
-  InverseCubeRoots(densities, 30, radii);
-  for (int k = 0; k < 30; ++k) radii[k] *= kRadius;
+  for (; s < 30; ++s) densities[s] = PointDensity(lower, upper, f, s);
+  RadiiOfDensities(densities, radii);
 }
 // ColumnTerms of the 30 points, four at a time; true when every point is
 // within the table's rows.
