@@ -232,20 +232,16 @@ int Target::Cascade(List<Particle>& working, List<Particle>& finished) {
   // the electron density along the way to the collision point. The
   // density table's cells of the path are asked of the memory first: they
   // arrive while the local loss is worked out.
-  if (density_) {
-    const Vec3 from = Unturned(incoming.atom.position);
-    density_->AskPath(from, from + Unturned(displacement_));
-  }
+  const Vec3 pathStart = density_ ? Unturned(incoming.atom.position) : Vec3();
+  const Vec3 pathEnd = density_ ? pathStart + Unturned(displacement_) : Vec3();
+  if (density_) density_->AskPath(pathStart, pathEnd);
   double Q = 0.0;
   for (const Particle& c : partners) {
     if (c.atom.species == 0) continue;
     Q += gInel.Stopping(z1, m1, incoming.position, along, E, E * a, length, z_[c.atom.species], c.start,
                         c.position, c.direction, outDirection_);
   }
-  if (density_) {
-    const Vec3 from = Unturned(incoming.atom.position);
-    Q += density_->Stopping(z1, m1, E, from, from + Unturned(displacement_), 0);
-  }
+  if (density_) Q += density_->Stopping(z1, m1, E, pathStart, pathEnd, 0);
 
   double r = 0.0;
   const double kept = Share(E, Q, a, b, r);
