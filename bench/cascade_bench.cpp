@@ -30,7 +30,7 @@
 #include <memory>
 #include <string>
 
-#include "AtomicDensity.h"
+#include "density/AtomicDensity.h"
 #include "Simulation.h"
 
 namespace {

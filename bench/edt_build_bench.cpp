@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "AtomicDensity.h"
-#include "ElectronDensity.h"
+#include "density/AtomicDensity.h"
+#include "density/ElectronDensity.h"
 
 namespace {
 std::vector<DensitySite> DiamondBlock(double a) {

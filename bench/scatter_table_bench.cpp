@@ -7,7 +7,7 @@
 #include <cstring>
 #include <thread>
 
-#include "ScatterCalc.h"
+#include "scattering/ScatterCalc.h"
 
 namespace {
 

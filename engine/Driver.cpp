@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "Progress.h"
+#include "results/Progress.h"
 #include "Simulation.h"
 
 namespace {

@@ -1,9 +1,9 @@
 // Simulation::Setup: models, plot files and the physics set-up of the run.
 #include <fstream>
 
-#include "ModelSelection.h"
+#include "stopping/ModelSelection.h"
 #include "Simulation.h"
-#include "StoppingModels.h"
+#include "stopping/StoppingModels.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "StoppingModels.h"
+#include "stopping/StoppingModels.h"
 
 Simulation::Simulation() = default;
 

@@ -7,19 +7,19 @@
 #include <cstdint>
 #include <string>
 
-#include "Atom.h"
-#include "Crystal.h"
-#include "Damage.h"
-#include "Histogram.h"
-#include "List.h"
-#include "OutputDirectory.h"
-#include "Particle.h"
-#include "Ranmar.h"
-#include "Records.h"
-#include "ScatterTables.h"
-#include "Target.h"
-#include "Thermal.h"
-#include "Vec3.h"
+#include "target/Atom.h"
+#include "target/Crystal.h"
+#include "transport/Damage.h"
+#include "results/Histogram.h"
+#include "support/List.h"
+#include "results/OutputDirectory.h"
+#include "transport/Particle.h"
+#include "support/Ranmar.h"
+#include "input/Records.h"
+#include "scattering/ScatterTables.h"
+#include "transport/Target.h"
+#include "target/Thermal.h"
+#include "support/Vec3.h"
 
 // Whole-run parameters of the keyword input file, with their defaults.
 struct RunParameters {

@@ -13,9 +13,9 @@
 #include <set>
 #include <string>
 
-#include "AtomicDensity.h"
-#include "InputElements.h"
-#include "TableFile.h"
+#include "density/AtomicDensity.h"
+#include "input/InputElements.h"
+#include "support/TableFile.h"
 
 static void Usage() {
   std::fprintf(stderr,

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "AtomicDensity.h"
-#include "ElectronDensity.h"
+#include "density/AtomicDensity.h"
+#include "density/ElectronDensity.h"
 #include "EngineTestSupport.h"
 #include "TableTestEnv.h"
 

@@ -18,10 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "Fatal.h"
-#include "Input.h"
-#include "InputElements.h"
-#include "KeywordTable.h"
+#include "support/Fatal.h"
+#include "input/Input.h"
+#include "input/InputElements.h"
+#include "input/KeywordTable.h"
 #include "Simulation.h"
 
 namespace zor_fuzz {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "AtomicDensity.h"
-#include "InputElements.h"
+#include "density/AtomicDensity.h"
+#include "input/InputElements.h"
 
 namespace fs = std::filesystem;
 

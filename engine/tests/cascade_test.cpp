@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <string>
 
-#include "Damage.h"
+#include "transport/Damage.h"
 #include "EngineTestSupport.h"
-#include "Histogram.h"
-#include "Layers.h"
-#include "Target.h"
+#include "results/Histogram.h"
+#include "target/Layers.h"
+#include "transport/Target.h"
 #include "TableTestEnv.h"
 
 namespace {

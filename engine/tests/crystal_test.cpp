@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "Crystal.h"
+#include "target/Crystal.h"
 #include "EngineTestSupport.h"
 
 namespace {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "DoseSplitting.h"
+#include "transport/DoseSplitting.h"
 #include "EngineTestSupport.h"
-#include "OutputDirectory.h"
-#include "StoppingModels.h"
+#include "results/OutputDirectory.h"
+#include "stopping/StoppingModels.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "AtomicDensity.h"
-#include "ElectronDensity.h"
-#include "FastExp.h"
+#include "density/AtomicDensity.h"
+#include "density/ElectronDensity.h"
+#include "density/FastExp.h"
 #include "Simulation.h"
-#include "StoppingModels.h"
+#include "stopping/StoppingModels.h"
 #include "TableTestEnv.h"
 
 namespace {

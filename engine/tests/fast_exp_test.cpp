@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "FastExp.h"
+#include "density/FastExp.h"
 
 namespace {
 std::int64_t Bits(double d) {

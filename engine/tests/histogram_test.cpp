@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "EngineTestSupport.h"
-#include "Histogram.h"
+#include "results/Histogram.h"
 
 namespace {
 

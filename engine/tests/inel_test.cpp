@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Inel.h"
+#include "stopping/Inel.h"
 #include "TableTestEnv.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <sstream>
 
 #include "EngineTestSupport.h"
-#include "Input.h"
-#include "KeywordTable.h"
+#include "input/Input.h"
+#include "input/KeywordTable.h"
 #include "Simulation.h"
 
 namespace {

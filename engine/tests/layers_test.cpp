@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "EngineTestSupport.h"
-#include "Layers.h"
+#include "target/Layers.h"
 
 namespace {
 

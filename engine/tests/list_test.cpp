@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "List.h"
+#include "support/List.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "Crystal.h"
-#include "Layers.h"
-#include "Ranmar.h"
+#include "target/Crystal.h"
+#include "target/Layers.h"
+#include "support/Ranmar.h"
 
 namespace {
 

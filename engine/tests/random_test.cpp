@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineTestSupport.h"
-#include "Ranmar.h"
+#include "support/Ranmar.h"
 
 namespace {
 

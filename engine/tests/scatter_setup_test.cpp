@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "ScatterTables.h"
+#include "scattering/ScatterTables.h"
 #include "Simulation.h"
 #include "TableTestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "ScatterCalc.h"
+#include "scattering/ScatterCalc.h"
 
 #include <cmath>
 #include <cstdio>

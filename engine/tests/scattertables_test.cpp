@@ -1,4 +1,4 @@
-#include "ScatterTables.h"
+#include "scattering/ScatterTables.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScatterCalc.h"
+#include "scattering/ScatterCalc.h"
 #include "TempTables.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Screening.h"
+#include "scattering/Screening.h"
 
 #include <cmath>
 #include <cstdio>

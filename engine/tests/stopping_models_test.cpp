@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Simulation.h"
-#include "StoppingModels.h"
+#include "stopping/StoppingModels.h"
 #include "TableTestEnv.h"
 
 namespace {

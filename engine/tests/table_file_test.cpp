@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
-#include "TableFile.h"
+#include "support/TableFile.h"
 
 namespace {
 

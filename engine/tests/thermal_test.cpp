@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "Thermal.h"
+#include "target/Thermal.h"
 
 namespace {
 

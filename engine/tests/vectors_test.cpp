@@ -4,8 +4,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "Atom.h"
-#include "Vec3.h"
+#include "target/Atom.h"
+#include "support/Vec3.h"
 
 namespace {
 

@@ -1,0 +1,212 @@
+// The lattice of one target layer: a block of replicated unit cells round
+// the origin whose sites a moving particle meets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "target/Atom.h"
+#include "density/ElectronDensity.h"
+#include "support/List.h"
+#include "transport/Particle.h"
+#include "support/Ranmar.h"
+#include "input/Records.h"
+#include "target/Thermal.h"
+#include "support/Vec3.h"
+
+constexpr int kMaxBasisEntries = 30;
+
+// A lattice site: the number (1-based) of the crystal entry it comes from,
+// and its atoms: species = first atom, species2 = second atom, value = the
+// first atom's share, position.
+struct CrystalSite {
+  int32_t entry = 0;
+  AtomState atom;
+};
+
+// The sites of a lattice sorted into cubic bins by position, to find the
+// sites near a line and near a point without testing every site.
+struct SiteBins {
+  bool valid = false;
+  double lo[3] = {0, 0, 0};
+  double size = 1.0;
+  int count[3] = {0, 0, 0};
+  std::vector<uint32_t> start;  // per bin, its first place in order (and the end)
+  std::vector<uint32_t> order;  // site numbers, bin by bin
+  size_t sites = 0;
+
+  void Build(const double* x, const double* y, const double* z, size_t n);
+  // Sets in marks (one bit per site number) at least every site closer than
+  // cylinder to the line through c along the unit vector d whose projection
+  // on the line (from c) may exceed from (-HUGE_VAL: all of them), and every
+  // site closer than sphere to c. Returns false (and marks nothing) when it
+  // cannot tell (a position or direction that is not a number).
+  bool Gather(double cx, double cy, double cz, double dx, double dy, double dz, double cylinder, double sphere,
+              double from, std::vector<uint64_t>& marks) const;
+};
+
+// The site lists of a crystal. Copies of a Crystal share them, so that the
+// ion loop's working copy of a layer's crystal rotates and restores the
+// sites of the crystal kept for that layer.
+struct CrystalSites {
+  List<CrystalSite> working;
+  List<CrystalSite> reference;
+  std::array<List<CrystalSite>, kMaxBasisEntries> neighbours;
+
+  // The working sites as flat arrays, in list order, for the placement loop
+  // that runs over every site at every step. Built at the first placement;
+  // rotating and restoring keep the positions in step.
+  struct Flat {
+    std::vector<double> x, y, z, share;
+    std::vector<double> rx, ry, rz;  // the reference positions
+    std::vector<uint8_t> first, second;
+    std::vector<int32_t> entry;
+    std::vector<CrystalSite*> site;  // the working sites themselves
+    // For a quick first look at the sites near the particle: the reference
+    // positions again in single precision, in groups of up to 16 sites that
+    // lie close together (kGroupLanes lanes a group: the site numbers, the
+    // positions, and a bit per lane that holds a site), each group with the
+    // middle of its sites and the largest distance of a site from it (made
+    // a little larger than it is), the groups' values padded to a whole
+    // number of 16 groups; and the largest magnitude of any coordinate. The
+    // look skips every group that lies too far off, and allows for its
+    // rounding.
+    static constexpr size_t kGroupLanes = 16;
+    std::vector<float> fx, fy, fz;
+    std::vector<uint32_t> groupSite;
+    std::vector<uint16_t> groupValid;
+    std::vector<float> groupX, groupY, groupZ, groupRadius;
+    size_t groups = 0;
+    double extent = 0.0;
+    // Makes the groups from the reference positions and sets extent.
+    void SetFloats();
+  } flat;
+  bool flatValid = false;
+  // Whether the working sites are turned away from the reference ones (by
+  // rotation), and the bins of the reference positions.
+  bool rotated = false;
+  // Whether the working sites and their flat arrays stand at the reference
+  // positions since the last restore: restoring them again changes nothing.
+  bool atReference = false;
+  Matrix3 rotation;
+  bool rigid = true;
+  SiteBins bins;
+  // Working arrays of one placement: the sites that may matter, their RANMAR
+  // draws (table values before the carry) and the carry steps to each draw,
+  // the jumps of the sign generator to each of its draws, the sites placed,
+  // and the generator as it was (for the rare case that needs every draw);
+  // for the candidates, a bit each while they are left to treat, their
+  // projections (and whether they lie outside the sphere, or the quick
+  // look's bounds of both), and the displaced atoms gathered.
+  struct Scratch {
+    struct Step {
+      uint32_t a, b;  // state(m + 1) = a state(0) + b
+    };
+    std::vector<double> inside;
+    std::vector<uint32_t> candidates, placed, wanted;
+    std::vector<uint64_t> alive;
+    std::vector<Vec3> nearby;
+    std::vector<double> key;
+    std::vector<uint8_t> beyond;
+    std::vector<float> lowest;
+    std::vector<uint64_t> gathered;
+    std::vector<int32_t> raw, stream, carryStep;
+    std::vector<Step> signTable;
+    Ranmar before;
+  } scratch;
+};
+
+// The quick look for the placement: sets in marks (one bit per site
+// number, (n + 63) / 64 words) at least every site whose reference position
+// lies closer than sqrt(sphere) to c, or closer than sqrt(cylinder) to the
+// line through c along the unit vector d with its projection on the line
+// (from c) above from (-HUGE_VAL: any). Works in single precision with the
+// bounds widened for its rounding. Returns false (and sets nothing) where
+// the processor lacks the vector instructions or the values are out of its
+// range.
+bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere, double cylinder,
+                   double from, std::vector<uint64_t>& marks);
+// The same look, giving the numbers of the sites it finds, ascending, in
+// sites and their count in count (sites and key have room for the number
+// of sites of the block and 16 more); with each, at the same place of key,
+// a value no larger than its projection on the line when it surely lies
+// outside the sphere, else minus infinity.
+bool LookNearSitesInOrder(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere,
+                          double cylinder, double from, uint32_t* sites, float* key, size_t& count);
+// Writes the numbers of the sites marked in marks (one bit per site number),
+// ascending, to out and returns their count; out has room for 16 more than
+// that.
+size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out);
+
+class Crystal {
+ public:
+  Crystal();
+  // box: the periodic box (lattice parameters; (0, 0, 0) means 5.431 on each
+  // axis); halfSize: half-size of the replicated block in cells; the
+  // interaction radius, minimum step and simultaneous-collision window.
+  Crystal(const Vec3& box, double halfSize, double radius, double minStep, double window);
+
+  // Adds the sites of one crystal entry over the whole block (cell units).
+  void MakeIt1(const XTalEntry& entry);
+  // Cell geometry from the lattice parameters and angles (degrees): volume,
+  // Wigner-Seitz radius, density; site positions become Angstrom.
+  void SetCell(const Vec3& lattice, const Vec3& angles);
+  // The neighbour list of the entry at position (cell units), sorted by
+  // distance from the entry.
+  void MakeNeighbors(const Vec3& entryPosition);
+  // Stores the parameters and makes the working sites the reference ones.
+  void CopySites(const Vec3& box, double halfSize, double radius, double minStep, double window);
+  // Working sites back to the reference positions.
+  void RestoreSites();
+  // Working sites := m x reference sites; returns the number of sites.
+  int RotateSites(const Matrix3& m);
+  // Writes the sites as an XYZ file (positions in target axes); returns the
+  // number of sites. A file that cannot be opened stops the run (300).
+  int ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const;
+
+  // Places the lattice atoms ahead of particle, each displaced at random
+  // by its thermal vibration and with a random occupant, into neighbours;
+  // returns their number. top/bottom: the target's depth bounds. minMiss2,
+  // unless null, receives the smallest squared miss distance of the sites
+  // not placed (worked out only when it is asked for or no site is placed).
+  int PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particle, Ranmar& ranmar,
+                            SignGenerator& sign, const ThermalTables& thermal, const Matrix3& axes,
+                            double top, double bottom, double* minMiss2);
+
+  static double DistanceToSite(const CrystalSite& site, const Vec3& point);
+  // The working site nearest to point (the first of equals in site order),
+  // as List::FindMin with DistanceToSite finds it.
+  CrystalSite NearestSite(const Vec3& point) const;
+  // Fills sites->flat from the working list.
+  void BuildFlatSites() const;
+
+  // Builds edt from the isolated-atom densities (indexed by species) of all
+  // working sites and saves it as "name.lit" in $EDTDIR (CrystalDensity.cpp).
+  int MakeDensity(const std::string& name, const EDT1D* tables);
+
+  // Cell units to Angstrom (the block's third axis runs against c).
+  Vec3 ToAngstrom(const Vec3& cell) const { return cellA * cell.x + cellB * cell.y - cellC * cell.z; }
+  int NumberOfSites() const { return sites->working.NumberOfElements(); }
+
+  Vec3 box{5.431, 5.431, 5.431};
+  double halfSize = 1.5;
+  int32_t replication = 3;  // cells per axis on each side
+  double radius = 0.0;
+  double radius2 = 0.0;
+  double minStep = 0.0;
+  double window = 0.0;
+  int32_t basisEntries = 0;     // entries added by MakeIt1
+  int32_t neighbourEntries = 0;  // entries given to MakeNeighbors
+  std::shared_ptr<CrystalSites> sites;
+  CrystalSite nearest;
+  Vec3 cellA, cellB, cellC;  // cell vectors, Angstrom
+  double cellVolume = 0.0;   // A^3
+  double wignerSeitz2 = 0.0;  // A^2
+  double density = 0.0;       // at/cm^3
+  std::string edtName;        // the layer's electron density table
+  EDT edt;                    // its values (shared by copies of the crystal)
+  List<Vec3> displaced;       // displaced atoms within 3 A of the particle
+};
