@@ -1,9 +1,8 @@
 # kivdemo's customisation part (--customize): the library's customisation
 # resources come in beside the host's.
 target_sources(kivdemo PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/demo_customize.rc)
-file(GLOB kivdemo_customize_res CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize/customize.rc
-     ${PROJECT_SOURCE_DIR}/uilib/toolbars/custompages/custompages.rc ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize2/customize2.rc
-     ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize2/res/*)
+file(GLOB kivdemo_customize_res CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize/resources/*.rc
+     ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize/resources/*.h ${PROJECT_SOURCE_DIR}/uilib/toolbars/customize/resources/res/*)
 set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/demo_customize.rc PROPERTIES OBJECT_DEPENDS "${kivdemo_customize_res}")
 
 # The sheet: opening tells the frame (KIVTOOLBAR_CUSTOMIZE w=1) and switches

@@ -107,7 +107,7 @@ protected:
     // under it: -1 the point is inside (not forwarded), 0 no bar there,
     // 1 handed on.
     int ForwardOutsidePoint(UINT message, UINT nFlags, CPoint point);
-    // Customise mode (customize/KivPPopupMenuBarCustomize_win.cpp): a
+    // Customise mode (customize/commands/KivPPopupMenuBarCustomize_win.cpp): a
     // command dropped into a menu becomes a menu item; Alt+drag stays off.
     CKivPToolbarButton* CreateDroppedButton(COleDataObject* pDataObject) override;
     BOOL AllowAltCustomization() const override { return FALSE; }
