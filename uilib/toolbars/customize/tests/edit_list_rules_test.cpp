@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../KivPEditListRules.h"
+#include "KivPEditListRules.h"
 
 namespace {
 

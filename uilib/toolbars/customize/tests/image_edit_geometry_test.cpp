@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../KivPImageEditGeometry.h"
+#include "KivPImageEditGeometry.h"
 
 namespace {
 
