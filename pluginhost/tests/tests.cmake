@@ -16,8 +16,10 @@ target_link_libraries(shimclient PRIVATE ole32 oleaut32 uuid user32 gdi32)
 
 # The tests share the wine prefix's registry (class registration, the
 # browser's plug-in keys): they take turns.
-zor_add_gtest(NAME pluginhost_host_win_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_win_test.cpp
-  LIBS advapi32 LABELS gui TIMEOUT 600)
+zor_add_gtest(NAME pluginhost_host_win_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_win_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_http_win_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/loopback_http.cpp
+  LIBS advapi32 ws2_32 LABELS gui TIMEOUT 900)
 if(TARGET pluginhost_host_win_test)
   set_target_properties(pluginhost_host_win_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_dependencies(pluginhost_host_win_test GreltShim nptest npnoentry shimclient)

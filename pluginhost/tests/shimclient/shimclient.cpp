@@ -229,9 +229,9 @@ int CheckInterfaces() {
         Say("clear %ld hr=%08lx", result.vt == VT_I4 ? static_cast<long>(result.lVal) : -1L,
             static_cast<unsigned long>(hr));
       }
-      // A script's Load with the reset flag, and a marshalling-stream
-      // number that no Save of the control made: both must leave the
-      // machine alone.
+      // A script's Load with the reset flag (the plug-in cache is emptied
+      // unless the machine forbids it), and a marshalling-stream number
+      // that no Save of the control made (ignored).
       LPOLESTR load[1] = {const_cast<LPOLESTR>(L"Load")};
       dispatch->GetIDsOfNames(IID_NULL, load, 1, LOCALE_USER_DEFAULT, &id);
       VARIANT loadArgs[2];
