@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,9 @@ struct RunResult {
 };
 
 // Runs a program with its standard output (and error) captured.
-inline RunResult RunProgram(const std::string& commandLine, DWORD timeoutMs = 120000) {
+// `started` is told the process id as soon as it runs.
+inline RunResult RunProgram(const std::string& commandLine, DWORD timeoutMs = 120000,
+                            const std::function<void(DWORD)>& started = nullptr) {
   RunResult result;
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE readEnd, writeEnd;
@@ -55,6 +58,7 @@ inline RunResult RunProgram(const std::string& commandLine, DWORD timeoutMs = 12
     CloseHandle(writeEnd);
     return result;
   }
+  if (started) started(pi.dwProcessId);
   CloseHandle(writeEnd);
   char buffer[4096];
   DWORD got;
@@ -213,8 +217,9 @@ class PluginHostTest : public ::testing::Test {
   }
 
   // Runs shimclient with the arguments; the plug-in's and client's log lines.
-  std::vector<std::string> RunClient(const std::string& args, RunResult* out = nullptr) {
-    RunResult r = RunProgram("\"" + HereDir() + "shimclient.exe\" " + args);
+  std::vector<std::string> RunClient(const std::string& args, RunResult* out = nullptr,
+                                     const std::function<void(DWORD)>& started = nullptr) {
+    RunResult r = RunProgram("\"" + HereDir() + "shimclient.exe\" " + args, 120000, started);
     EXPECT_EQ(r.exitCode, 0u) << r.output;
     if (out) *out = r;
     return ReadLines(log_);

@@ -18,7 +18,8 @@ target_link_libraries(shimclient PRIVATE ole32 oleaut32 uuid user32 gdi32)
 # browser's plug-in keys): they take turns.
 zor_add_gtest(NAME pluginhost_host_win_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_win_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_http_win_test.cpp
-          ${CMAKE_CURRENT_SOURCE_DIR}/tests/loopback_http.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_reports_win_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/loopback_http.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/message_box_reader.cpp
   LIBS advapi32 ws2_32 LABELS gui TIMEOUT 900)
 if(TARGET pluginhost_host_win_test)
   set_target_properties(pluginhost_host_win_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

@@ -8,10 +8,15 @@
 //
 //   shimclient [--progid] [--controls N] [--param name=value]...
 //              [--dummies N] [--run-ms M] [--hide] [--pixels] [--interfaces]
+//              [--print] [--click] [--tooltip]
+// --print draws the first control on a printer's behalf, --click clicks it
+// (the reports it shows wait for whoever answers them), --tooltip names the
+// tip of its placeholder.
 #include <windows.h>
 #include <ocidl.h>
 #include <ole2.h>
 #include <olectl.h>
+#include <commctrl.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -259,10 +264,52 @@ int CheckInterfaces() {
   return 0;
 }
 
+HWND ControlWindow(IOleObject* object) {
+  IOleWindow* window = nullptr;
+  HWND control = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window)))) {
+    window->GetWindow(&control);
+    window->Release();
+  }
+  return control;
+}
+
+// The text of the tool that a tooltip window of this thread keeps for the
+// window, "none" when there is none.
+std::string TooltipText(HWND window) {
+  struct Search {
+    HWND window;
+    std::string text = "none";
+  } search{window};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND tip, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        char cls[64] = {};
+        GetClassNameA(tip, cls, sizeof cls);
+        if (strcmp(cls, "tooltips_class32") != 0) return TRUE;
+        char text[256] = {};
+        TOOLINFOA tool = {};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s->window;
+        tool.uId = reinterpret_cast<UINT_PTR>(s->window);
+        tool.lpszText = text;
+        if (SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0) > 0) {
+          SendMessageA(tip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+          s->text = "text=\"" + std::string(text) + "\"";
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool byProgId = false, hide = false, pixels = false, interfaces = false;
+  bool byProgId = false, hide = false, pixels = false, interfaces = false, print = false, click = false,
+       tooltip = false;
   int controls = 1, dummies = 0;
   DWORD runMs = 500;
   Bag bag;
@@ -272,6 +319,9 @@ int main(int argc, char** argv) {
     else if (a == "--hide") hide = true;
     else if (a == "--pixels") pixels = true;
     else if (a == "--interfaces") interfaces = true;
+    else if (a == "--print") print = true;
+    else if (a == "--click") click = true;
+    else if (a == "--tooltip") tooltip = true;
     else if (a == "--controls" && i + 1 < argc) controls = atoi(argv[++i]);
     else if (a == "--dummies" && i + 1 < argc) dummies = atoi(argv[++i]);
     else if (a == "--run-ms" && i + 1 < argc) runMs = static_cast<DWORD>(atoi(argv[++i]));
@@ -358,6 +408,31 @@ int main(int argc, char** argv) {
     } else {
       Say("no control window");
     }
+  }
+
+  HWND control = ControlWindow(objects[0]);
+  if (print) {
+    // A printer's device stands for itself here: a device record and a
+    // memory DC of the screen's kind.
+    IViewObject* view = nullptr;
+    if (SUCCEEDED(objects[0]->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)))) {
+      DVTARGETDEVICE device = {};
+      device.tdSize = sizeof device;
+      HDC dc = CreateCompatibleDC(nullptr);
+      RECTL bounds = {20, 30, 20 + width, 30 + height};
+      HRESULT hr = view->Draw(DVASPECT_CONTENT, -1, nullptr, &device, nullptr, dc, &bounds, nullptr, nullptr, 0);
+      Say("print hr=%08lx", static_cast<unsigned long>(hr));
+      DeleteDC(dc);
+      view->Release();
+    }
+  }
+  if (tooltip) Say("tooltip %s", control ? TooltipText(control).c_str() : "no control window");
+  if (click && control) {
+    // Posted: a report runs its own message loop until it is answered.
+    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    PostMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    Pump(300);
+    Say("clicked");
   }
 
   if (hide) {
