@@ -150,4 +150,17 @@ TEST_F(PluginHostReportsTest, PrintingGoesToThePlugin) {
   EXPECT_GE(FindLine(log, "NPP_Print mode=2 printOne=1 dc=set"), 0) << Joined(log);
 }
 
+// Keys aimed at the control reach its window, not the container's
+// accelerators (the window passes them on to its parent); a request for the
+// focus makes the control UI-active only while the focus is inside it.
+TEST_F(PluginHostReportsTest, KeysAndFocus) {
+  RunResult r;
+  RunClient("--param src=" + xyzUrl_ + " --keys --focus --hide", &r);
+  EXPECT_NE(r.output.find("keys down=00000000 up=00000000 elsewhere=00000001 char=00000001 frame got 2"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("focus outside: ui activations 0"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("focus inside: ui activations 1"), std::string::npos) << r.output;
+}
+
 }  // namespace

@@ -8,10 +8,12 @@
 //
 //   shimclient [--progid] [--controls N] [--param name=value]...
 //              [--dummies N] [--run-ms M] [--hide] [--pixels] [--interfaces]
-//              [--print] [--click] [--tooltip]
+//              [--print] [--click] [--tooltip] [--focus] [--keys]
 // --print draws the first control on a printer's behalf, --click clicks it
 // (the reports it shows wait for whoever answers them), --tooltip names the
-// tip of its placeholder.
+// tip of its placeholder, --focus asks it to take the focus (request 1 of
+// "ActiveXPlugInSupport") with the focus outside and inside it, --keys hands
+// it keys to pre-translate.
 #include <windows.h>
 #include <ocidl.h>
 #include <ole2.h>
@@ -144,7 +146,11 @@ class Site final : public IOleClientSite, public IOleInPlaceSite {
   STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
   STDMETHODIMP CanInPlaceActivate() override { return S_OK; }
   STDMETHODIMP OnInPlaceActivate() override { return S_OK; }
-  STDMETHODIMP OnUIActivate() override { return S_OK; }
+  STDMETHODIMP OnUIActivate() override {
+    ++uiActivations;
+    return S_OK;
+  }
+  int uiActivations = 0;
   STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
                                 LPOLEINPLACEFRAMEINFO) override {
     *frame = nullptr;
@@ -264,6 +270,13 @@ int CheckInterfaces() {
   return 0;
 }
 
+int g_frameKeys;  // key messages that reached the container's window
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP) ++g_frameKeys;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
 HWND ControlWindow(IOleObject* object) {
   IOleWindow* window = nullptr;
   HWND control = nullptr;
@@ -309,7 +322,7 @@ std::string TooltipText(HWND window) {
 
 int main(int argc, char** argv) {
   bool byProgId = false, hide = false, pixels = false, interfaces = false, print = false, click = false,
-       tooltip = false;
+       tooltip = false, focus = false, keys = false;
   int controls = 1, dummies = 0;
   DWORD runMs = 500;
   Bag bag;
@@ -322,6 +335,8 @@ int main(int argc, char** argv) {
     else if (a == "--print") print = true;
     else if (a == "--click") click = true;
     else if (a == "--tooltip") tooltip = true;
+    else if (a == "--focus") focus = true;
+    else if (a == "--keys") keys = true;
     else if (a == "--controls" && i + 1 < argc) controls = atoi(argv[++i]);
     else if (a == "--dummies" && i + 1 < argc) dummies = atoi(argv[++i]);
     else if (a == "--run-ms" && i + 1 < argc) runMs = static_cast<DWORD>(atoi(argv[++i]));
@@ -345,7 +360,7 @@ int main(int argc, char** argv) {
   }
 
   WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpfnWndProc = FrameProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = "ShimClientWindow";
@@ -424,6 +439,35 @@ int main(int argc, char** argv) {
       Say("print hr=%08lx", static_cast<unsigned long>(hr));
       DeleteDC(dc);
       view->Release();
+    }
+  }
+  if (focus && control) {
+    const UINT support = RegisterWindowMessageA("ActiveXPlugInSupport");
+    SetFocus(GetParent(control));
+    PostMessageA(control, support, 1, 0);
+    Pump(100);
+    Say("focus outside: ui activations %d", sites[0]->uiActivations);
+    SetFocus(control);
+    PostMessageA(control, support, 1, 0);
+    Pump(100);
+    Say("focus inside: ui activations %d", sites[0]->uiActivations);
+  }
+  if (keys && control) {
+    IOleInPlaceActiveObject* active = nullptr;
+    if (SUCCEEDED(objects[0]->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active)))) {
+      MSG down = {control, WM_KEYDOWN, 'A', 0};
+      MSG up = {control, WM_KEYUP, 'A', 0};
+      MSG elsewhere = {GetParent(control), WM_KEYDOWN, 'A', 0};
+      MSG character = {control, WM_CHAR, 'a', 0};
+      HRESULT hrDown = active->TranslateAccelerator(&down);
+      HRESULT hrUp = active->TranslateAccelerator(&up);
+      HRESULT hrElsewhere = active->TranslateAccelerator(&elsewhere);
+      HRESULT hrChar = active->TranslateAccelerator(&character);
+      Pump(100);
+      Say("keys down=%08lx up=%08lx elsewhere=%08lx char=%08lx frame got %d", static_cast<unsigned long>(hrDown),
+          static_cast<unsigned long>(hrUp), static_cast<unsigned long>(hrElsewhere),
+          static_cast<unsigned long>(hrChar), g_frameKeys);
+      active->Release();
     }
   }
   if (tooltip) Say("tooltip %s", control ? TooltipText(control).c_str() : "no control window");
