@@ -396,6 +396,25 @@ TEST_F(PluginHostTest, StreamFailurePaths) {
   }
 }
 
+// Inside a page: a new stream opens a document of the named frame, takes
+// the plug-in's text and is closed; status text reaches the page's window.
+TEST_F(PluginHostTest, PageServicesReachThePage) {
+  std::vector<std::string> log =
+      RunClient("--page --param src=" + xyzUrl_ + " --param newstream=_blank --param status=loading --hide");
+  SCOPED_TRACE(Joined(log));
+  int opened = FindLine(log, "client: page: document open _blank");
+  int written = FindLine(log, "client: page: document write <p>Si 5.431</p>", opened);
+  int closed = FindLine(log, "client: page: document close", written);
+  EXPECT_GE(opened, 0);
+  EXPECT_GT(written, opened);
+  EXPECT_GT(closed, written);
+  EXPECT_GE(FindLine(log, "NPN_NewStream result=0"), 0);
+  EXPECT_GE(FindLine(log, "NPN_Write result=15"), 0);
+  EXPECT_GE(FindLine(log, "NPN_DestroyStream result=0"), 0);
+  EXPECT_GE(FindLine(log, "client: page: status loading"), 0);
+  EXPECT_GE(FindLine(log, "atoms " + std::to_string(kAtoms)), 0);
+}
+
 // Runs a program as a debuggee and collects its debug-output lines (what
 // WINEDEBUG=+debugstr shows on Wine's standard error).
 std::string DebugOutputOf(const std::string& commandLine, DWORD timeoutMs = 120000) {

@@ -10,9 +10,10 @@ target_compile_definitions(npnoentry PRIVATE NPTEST_WITHOUT_ENTRY_POINTS)
 # Its entry points exist but nothing hands them out.
 target_compile_options(npnoentry PRIVATE -Wno-unused-function)
 
-add_executable(shimclient tests/shimclient/shimclient.cpp)
+add_executable(shimclient tests/shimclient/shimclient.cpp tests/shimclient/fake_page.cpp)
 set_target_properties(shimclient PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(shimclient PRIVATE ole32 oleaut32 uuid user32 gdi32)
+target_include_directories(shimclient PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/shimclient)
 
 # The tests share the wine prefix's registry (class registration, the
 # browser's plug-in keys): they take turns.

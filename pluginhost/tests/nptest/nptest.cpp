@@ -16,7 +16,8 @@
 //   geturlnotify=URL   NPN_GetURLNotify once it has its window
 //   showtext=yes       logs the text of every stream it is fed ("|" for
 //                      each line end)
-//   newstream=T        NPN_NewStream into target T
+//   newstream=T        NPN_NewStream into target T, and when it opens, a
+//                      line of HTML written into it and the stream closed
 //   requestread=OFFSET:LENGTH   NPN_RequestRead from the first block
 //   memalloc=yes       NPN_MemAlloc of a size that would overflow, and a small one
 //   javaenv=yes        calls a few entries of the Java environment it gets
@@ -163,7 +164,13 @@ NPError SetWindow(NPP instance, NPWindow* window) {
   if (const char* target = self->Get("newstream")) {
     NPStream* stream = nullptr;
     auto newStream = reinterpret_cast<NPN_NewStreamProcPtr>(g_host.newstream);
-    Log("NPN_NewStream result=%d", newStream(instance, const_cast<char*>("text/html"), target, &stream));
+    NPError result = newStream(instance, const_cast<char*>("text/html"), target, &stream);
+    Log("NPN_NewStream result=%d", result);
+    if (result == NPERR_NO_ERROR && stream) {
+      char text[] = "<p>Si 5.431</p>";
+      Log("NPN_Write result=%d", g_host.write(instance, stream, static_cast<int32_t>(std::strlen(text)), text));
+      Log("NPN_DestroyStream result=%d", g_host.destroystream(instance, stream, NPRES_DONE));
+    }
   }
   return NPERR_NO_ERROR;
 }

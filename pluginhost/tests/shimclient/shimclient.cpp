@@ -8,17 +8,19 @@
 //
 //   shimclient [--progid] [--controls N] [--param name=value]...
 //              [--dummies N] [--run-ms M] [--hide] [--pixels] [--interfaces]
-//              [--print] [--click] [--tooltip] [--focus] [--keys]
+//              [--print] [--click] [--tooltip] [--focus] [--keys] [--page]
 // --print draws the first control on a printer's behalf, --click clicks it
 // (the reports it shows wait for whoever answers them), --tooltip names the
 // tip of its placeholder, --focus asks it to take the focus (request 1 of
 // "ActiveXPlugInSupport") with the focus outside and inside it, --keys hands
-// it keys to pre-translate.
+// it keys to pre-translate, --page puts it in a page of stand-in objects
+// (fake_page.h) that log what they are asked.
 #include <windows.h>
 #include <ocidl.h>
 #include <ole2.h>
 #include <olectl.h>
 #include <commctrl.h>
+#include <exdisp.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -27,6 +29,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "fake_page.h"
 
 namespace {
 
@@ -114,14 +118,16 @@ class Bag final : public IPropertyBag, public IPropertyBag2 {
 };
 
 // One site per control: client site and in-place site.
-class Site final : public IOleClientSite, public IOleInPlaceSite {
+class Site final : public IOleClientSite, public IOleInPlaceSite, public IServiceProvider {
  public:
   HWND window = nullptr;
   RECT rect = {};
+  IUnknown* browser = nullptr;  // the page's browser object, with --page
 
   STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
     if (riid == IID_IUnknown || riid == IID_IOleClientSite) *object = static_cast<IOleClientSite*>(this);
     else if (riid == IID_IOleWindow || riid == IID_IOleInPlaceSite) *object = static_cast<IOleInPlaceSite*>(this);
+    else if (riid == IID_IServiceProvider && browser) *object = static_cast<IServiceProvider*>(this);
     else {
       *object = nullptr;
       return E_NOINTERFACE;
@@ -130,6 +136,11 @@ class Site final : public IOleClientSite, public IOleInPlaceSite {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP QueryService(REFGUID service, REFIID riid, void** object) override {
+    *object = nullptr;
+    if (!browser || service != IID_IWebBrowserApp) return E_NOINTERFACE;
+    return browser->QueryInterface(riid, object);
+  }
   STDMETHODIMP SaveObject() override { return S_OK; }
   STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
   STDMETHODIMP GetContainer(IOleContainer** container) override {
@@ -322,7 +333,7 @@ std::string TooltipText(HWND window) {
 
 int main(int argc, char** argv) {
   bool byProgId = false, hide = false, pixels = false, interfaces = false, print = false, click = false,
-       tooltip = false, focus = false, keys = false;
+       tooltip = false, focus = false, keys = false, page = false;
   int controls = 1, dummies = 0;
   DWORD runMs = 500;
   Bag bag;
@@ -337,6 +348,7 @@ int main(int argc, char** argv) {
     else if (a == "--tooltip") tooltip = true;
     else if (a == "--focus") focus = true;
     else if (a == "--keys") keys = true;
+    else if (a == "--page") page = true;
     else if (a == "--controls" && i + 1 < argc) controls = atoi(argv[++i]);
     else if (a == "--dummies" && i + 1 < argc) dummies = atoi(argv[++i]);
     else if (a == "--run-ms" && i + 1 < argc) runMs = static_cast<DWORD>(atoi(argv[++i]));
@@ -388,6 +400,7 @@ int main(int argc, char** argv) {
     }
     auto* site = new Site;
     site->window = frame;
+    if (page) site->browser = CreateFakeBrowser([](const std::string& what) { Say("page: %s", what.c_str()); });
     site->rect = {10 + i * (width + 10), 10, 10 + i * (width + 10) + width, 10 + height};
     object->SetClientSite(site);
     IPersistPropertyBag2* persist = nullptr;
@@ -497,7 +510,10 @@ int main(int argc, char** argv) {
     object->SetClientSite(nullptr);
     object->Release();
   }
-  for (Site* site : sites) delete site;
+  for (Site* site : sites) {
+    if (site->browser) site->browser->Release();
+    delete site;
+  }
   DestroyWindow(frame);
   Say("done");
   OleUninitialize();
