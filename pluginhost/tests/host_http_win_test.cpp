@@ -93,6 +93,15 @@ TEST_F(PluginHostHttpTest, DownloadsEndAsTheServerAnswers) {
          EXPECT_GE(FindLine(log, "NPP_DestroyStream reason=1"), 0);
          EXPECT_EQ(FindLine(log, "atoms"), -1);
        }},
+      {"an address as a file: the downloaded copy is there",
+       "--param src=" + server_->Url("/big.xyz") + " --param asfile=yes --param requestread=100:1000",
+       [&](const Log& log) {
+         // Read back from the copy while the download goes on.
+         EXPECT_GE(FindLine(log, "NPP_Write offset=100 len=1000 range"), 0);
+         int asFile = FindLine(log, "NPP_StreamAsFile exists=1");
+         EXPECT_GT(asFile, 0);
+         EXPECT_GT(FindLine(log, "NPP_DestroyStream reason=0", asFile), asFile);
+       }},
       {"a notify download is told its end after its stream", "--param src=" + xyzUrl_ + " --param geturlnotify=" + small,
        [&](const Log& log) {
          int stream = FindLine(log, "NPP_NewStream type=chemical/x-qrb-qrbfile url=" + small + " end=");
