@@ -221,6 +221,7 @@ TEST_F(PluginHostTest, ActivationFeedsSourceToPlugin) {
   EXPECT_EQ(StreamBytes(log), xyzSize_);
   EXPECT_GE(FindLine(log, "NPP_SetWindow window=hwnd width=320 height=240", stream), 0);
   EXPECT_GE(FindLine(log, "client: done"), 0);
+  EXPECT_GE(FindLine(log, "stack of NP_Initialize: its own"), 0);
 }
 
 // Attributes of the tag that the control reads itself, besides passing them on.

@@ -37,6 +37,9 @@
 namespace {
 
 NPNetscapeFuncs g_host;
+void* g_initializeStack;  // the stack NP_Initialize ran on (its base)
+
+void* StackBase() { return reinterpret_cast<NT_TIB*>(NtCurrentTeb())->StackBase; }
 
 void Log(const char* format, ...) {
   const char* path = getenv("NPTEST_LOG");
@@ -91,6 +94,8 @@ Instance* Of(NPP instance) { return static_cast<Instance*>(instance->pdata); }
 
 NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[], NPSavedData*) {
   Log("NPP_New type=%s mode=%d argc=%d", type ? type : "(null)", mode, argc);
+  if (g_initializeStack)
+    Log("stack of NP_Initialize: %s", g_initializeStack == StackBase() ? "this one" : "its own");
   auto* self = new Instance;
   for (int i = 0; i < argc; ++i) {
     if (self->params < 16 && std::strncmp(argn[i], "dummy", 5) != 0) {
@@ -294,6 +299,7 @@ extern "C" NPError WINAPI NP_GetEntryPoints(NPPluginFuncs* funcs) {
 
 extern "C" NPError WINAPI NP_Initialize(NPNetscapeFuncs* host) {
   Log("NP_Initialize size=%u version=%u", host ? host->size : 0, host ? host->version : 0);
+  g_initializeStack = StackBase();
   const char* mode = getenv("NPTEST_MODE");
   if (mode && std::strcmp(mode, "crash-init") == 0) {
     volatile int* nowhere = nullptr;
