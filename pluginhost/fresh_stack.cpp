@@ -20,12 +20,19 @@ void CALLBACK FiberMain(void* parameter) {
   SwitchToFiber(call->caller);  // never returns here: the fiber is deleted
 }
 
+// GetCurrentFiber reads the thread's block through a segment register, an
+// access that GCC takes for one outside an empty array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+__attribute__((noinline)) void* CurrentFiber() { return GetCurrentFiber(); }
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 bool RunOnFreshStack(void (*fn)(void*), void* context) {
   // A thread that is a fiber already (its container's choice) stays one.
   bool converted = false;
-  void* caller = IsThreadAFiber() ? GetCurrentFiber() : nullptr;
+  void* caller = IsThreadAFiber() ? CurrentFiber() : nullptr;
   if (!caller) {
     caller = ConvertThreadToFiber(nullptr);
     converted = caller != nullptr;

@@ -1,6 +1,7 @@
-#include "loopback_http.h"
-
+#include <winsock2.h>
 #include <ws2tcpip.h>
+
+#include "loopback_http.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +95,7 @@ void LoopbackHttp::Serve() {
   }
 }
 
-void LoopbackHttp::Answer(SOCKET client) {
+void LoopbackHttp::Answer(uintptr_t client) {
   std::string request;
   char buffer[8192];
   size_t headEnd;

@@ -8,10 +8,10 @@
 #ifndef GRELT_TESTS_LOOPBACK_HTTP_H
 #define GRELT_TESTS_LOOPBACK_HTTP_H
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 namespace greltest {
@@ -30,9 +30,9 @@ class LoopbackHttp {
  private:
   static DWORD WINAPI ThreadMain(void* self);
   void Serve();
-  void Answer(SOCKET client);
+  void Answer(uintptr_t client);
 
-  SOCKET listener_ = INVALID_SOCKET;
+  uintptr_t listener_ = ~uintptr_t(0);  // a SOCKET
   HANDLE thread_ = nullptr;
   std::atomic<bool> stop_{false};
   std::atomic<int> requests_{0};

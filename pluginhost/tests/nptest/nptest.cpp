@@ -39,7 +39,12 @@ namespace {
 NPNetscapeFuncs g_host;
 void* g_initializeStack;  // the stack NP_Initialize ran on (its base)
 
-void* StackBase() { return reinterpret_cast<NT_TIB*>(NtCurrentTeb())->StackBase; }
+// The thread's block is read through a segment register, an access that
+// GCC takes for one outside an empty array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+__attribute__((noinline)) void* StackBase() { return reinterpret_cast<NT_TIB*>(NtCurrentTeb())->StackBase; }
+#pragma GCC diagnostic pop
 
 void Log(const char* format, ...) {
   const char* path = getenv("NPTEST_LOG");

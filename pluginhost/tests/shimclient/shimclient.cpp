@@ -468,10 +468,10 @@ int main(int argc, char** argv) {
   if (keys && control) {
     IOleInPlaceActiveObject* active = nullptr;
     if (SUCCEEDED(objects[0]->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active)))) {
-      MSG down = {control, WM_KEYDOWN, 'A', 0};
-      MSG up = {control, WM_KEYUP, 'A', 0};
-      MSG elsewhere = {GetParent(control), WM_KEYDOWN, 'A', 0};
-      MSG character = {control, WM_CHAR, 'a', 0};
+      MSG down = {control, WM_KEYDOWN, 'A', 0, 0, {}};
+      MSG up = {control, WM_KEYUP, 'A', 0, 0, {}};
+      MSG elsewhere = {GetParent(control), WM_KEYDOWN, 'A', 0, 0, {}};
+      MSG character = {control, WM_CHAR, 'a', 0, 0, {}};
       HRESULT hrDown = active->TranslateAccelerator(&down);
       HRESULT hrUp = active->TranslateAccelerator(&up);
       HRESULT hrElsewhere = active->TranslateAccelerator(&elsewhere);
