@@ -63,13 +63,17 @@ NPError NPN_GetURLNotify(NPP instance, const char* url, const char* target, void
   if (!instance) return NPERR_INVALID_INSTANCE_ERROR;
   CPluginControl* control = ControlOf(instance);
   if (!control || !url) return NPERR_GENERIC_ERROR;
-  if (DownloadStream(control, url, nullptr)) {
+  NPReason reason = NPRES_NETWORK_ERR;
+  DownloadStream(control, url, nullptr, &reason);
+  if (!control->loaded_) return NPERR_GENERIC_ERROR;  // the plug-in died on its stream
+  if (reason == NPRES_DONE) {
     NPP_SetWindow(control, &control->npWindow_);
     NPP_URLNotify(control, url, NPRES_DONE, notifyData);
     NPP_SetWindow(control, &control->npWindow_);
     return NPERR_NO_ERROR;
   }
-  NPP_URLNotify(control, url, NPRES_NETWORK_ERR, notifyData);
+  // A stream the plug-in broke off itself is told as such.
+  NPP_URLNotify(control, url, reason, notifyData);
   NPP_SetWindow(control, &control->npWindow_);
   return NPERR_GENERIC_ERROR;
 }
@@ -330,7 +334,13 @@ bool NavigatePage(CPluginControl* control, const char* url, const char* target) 
 }
 
 bool RunPostRequest(CPluginControl* control, const PostRequest* request) {
-  if (!request->target) return DownloadStream(control, request->url, request);
+  if (!request->target) {
+    NPReason reason = NPRES_NETWORK_ERR;
+    bool ok = DownloadStream(control, request->url, request, &reason);
+    // A plug-in that asked to be told gets the end of its post's answer.
+    if (request->notify && control->loaded_) NPP_URLNotify(control, request->url, reason, request->notifyData);
+    return ok;
+  }
   // Navigation with post data goes through the page's browser object.
   IServiceProvider* provider = nullptr;
   IWebBrowser2* browser = nullptr;

@@ -20,7 +20,9 @@ CPluginControl* CurrentPluginControl();
 // Downloads the address and feeds it to the control's plug-in as a stream;
 // with a post request, posts its data. Returns when the download is over:
 // false when it failed (an abort that the plug-in asked for is not a failure).
-bool DownloadStream(CPluginControl* control, const char* url, const PostRequest* post);
+// The reason the stream ended goes to `reason` when given.
+bool DownloadStream(CPluginControl* control, const char* url, const PostRequest* post,
+                    NPReason* reason = nullptr);
 
 // Handles request 2 (a post or navigation) on the control window.
 bool RunPostRequest(CPluginControl* control, const PostRequest* request);

@@ -174,9 +174,9 @@ STDMETHODIMP CPluginControl::Invoke(DISPID id, REFIID, LCID lcid, WORD flags, DI
 
 STDMETHODIMP CPluginControl::Load(BSTR url, long resetRegistry) {
   Trace("Load");
-  // A page's script asking for a reset must not empty the machine's plug-in
-  // cache: the reset is kept for calls that do not come from a script.
-  (void)resetRegistry;
+  // The cache is only a cache: the folder search fills it again. A machine
+  // that keeps its own entries sets "DisableRegistryInitOnStartup".
+  if (resetRegistry == 1) ResetPluginCache();
   CopyBounded(source_, sizeof source_, Narrow(url));
   if (source_[0]) {
     char canonical[kUrlChars] = {};

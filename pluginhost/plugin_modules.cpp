@@ -4,6 +4,7 @@
 
 #include "browser_services.h"
 #include "call_guard.h"
+#include "fresh_stack.h"
 #include "plugin_control.h"
 
 namespace grelt {
@@ -177,7 +178,8 @@ NPError NPP_Initialize(CPluginControl* control) {
   bool faulted = false;
   if (uses == 1) {
     NPError result = NPERR_NO_ERROR;
-    faulted = !Guarded([&] { result = control->npInitialize_(&control->hostFuncs_); });
+    // Plug-ins of the time may start with deep stack needs of their own.
+    OnFreshStack([&] { faulted = !Guarded([&] { result = control->npInitialize_(&control->hostFuncs_); }); });
     if (!faulted && result != NPERR_NO_ERROR) {
       UndoStart(control, true, false);
       return result;

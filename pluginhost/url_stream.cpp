@@ -1,6 +1,6 @@
-// Downloads through the URL moniker machinery (URLOpenStreamA runs the
-// whole download and returns when it is over), fed to the plug-in as an
-// NPStream by the bind-status callback CBSC.
+// Downloads of an address for the plug-in: a blocking download runs the
+// whole transfer and returns when it is over, reporting to the bind-status
+// callback CBSC, which feeds the data to the plug-in as an NPStream.
 #include <shlwapi.h>
 #include <urlmon.h>
 #include <wininet.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "blocking_download.h"
 #include "browser_services.h"
 #include "plugin_control.h"
 #include "plugin_modules.h"
@@ -105,14 +106,12 @@ class CBSC final : public IBindStatusCallback, public IHttpNegotiate {
 
   // Builds the body and headers of a post; false when its file is unreadable.
   bool PreparePost();
-  // Feeds a local file through the same callbacks (when urlmon cannot).
-  HRESULT ReadLocalFile(const char* path);
 
   bool Delivered() const { return newStreamCalled_; }
   bool Aborted() const { return aborted_; }
   bool Done() const { return done_; }
   HRESULT Result() const { return result_; }
-  bool deferEarlyFailure_ = false;  // the caller retries another way
+  NPReason Reason() const { return reason_; }
   const char* CacheFile() const { return cacheFile_; }
   CPluginControl* Control() const { return control_; }
 
@@ -141,6 +140,7 @@ class CBSC final : public IBindStatusCallback, public IHttpNegotiate {
   bool newStreamCalled_ = false;
   bool streamOpen_ = false;
   HRESULT result_ = S_OK;
+  NPReason reason_ = NPRES_DONE;
   const PostRequest* post_;
   std::string body_;
   std::string headers_;
@@ -189,7 +189,15 @@ bool CBSC::PreparePost() {
   size_t firstLineEnd = data.find("\r\n");
   bool hasHeaders = blank != std::string::npos && data.substr(0, firstLineEnd).find(':') != std::string::npos;
   if (hasHeaders) {
-    headers_ = data.substr(0, blank + 2);
+    // The length goes with the body as sent: a length of the plug-in's own
+    // beside it would give the server two.
+    size_t at = 0;
+    while (at < blank + 2) {
+      size_t end = data.find("\r\n", at) + 2;
+      std::string line = data.substr(at, end - at);
+      if (_strnicmp(line.c_str(), "Content-length:", 15) != 0) headers_ += line;
+      at = end;
+    }
     body_ = data.substr(blank + 4);
   } else {
     headers_ = "Content-type: application/x-www-form-urlencoded\r\n";
@@ -257,7 +265,6 @@ STDMETHODIMP CBSC::OnStopBinding(HRESULT result, LPCWSTR) {
   Trace("CBSC::OnStopBinding");
   if (done_) return S_OK;
   result_ = result;
-  if (FAILED(result) && !aborted_ && !newStreamCalled_ && deferEarlyFailure_) return S_OK;
   done_ = true;
   NPReason reason = NPRES_DONE;
   if (aborted_) {
@@ -281,6 +288,7 @@ STDMETHODIMP CBSC::OnStopBinding(HRESULT result, LPCWSTR) {
     }
     NPP_SetWindow(control_, &control_->npWindow_);
   }
+  reason_ = reason;
   if (streamOpen_ && control_->loaded_) NPP_DestroyStream(control_, &stream_, reason);
   streamOpen_ = false;
   if (binding_) {
@@ -290,32 +298,9 @@ STDMETHODIMP CBSC::OnStopBinding(HRESULT result, LPCWSTR) {
   return S_OK;
 }
 
-HRESULT CBSC::ReadLocalFile(const char* path) {
-  IStream* file = nullptr;
-  HRESULT hr = SHCreateStreamOnFileA(path, STGM_READ | STGM_SHARE_DENY_NONE, &file);
-  OnStartBinding(0, nullptr);
-  if (SUCCEEDED(hr)) {
-    STATSTG stat = {};
-    file->Stat(&stat, STATFLAG_NONAME);
-    std::wstring widePath = Wide(path);
-    ULONG size = static_cast<ULONG>(stat.cbSize.QuadPart);
-    OnProgress(size, size, BINDSTATUS_BEGINDOWNLOADDATA, nullptr);
-    OnProgress(size, size, BINDSTATUS_CACHEFILENAMEAVAILABLE, widePath.c_str());
-    FORMATETC format = {0, nullptr, DVASPECT_CONTENT, -1, TYMED_ISTREAM};
-    STGMEDIUM medium = {};
-    medium.tymed = TYMED_ISTREAM;
-    medium.pstm = file;
-    OnDataAvailable(BSCF_FIRSTDATANOTIFICATION | BSCF_LASTDATANOTIFICATION, size, &format, &medium);
-    file->Release();
-  }
-  deferEarlyFailure_ = false;
-  OnStopBinding(aborted_ ? E_ABORT : hr, nullptr);
-  return hr;
-}
-
 }  // namespace
 
-bool DownloadStream(CPluginControl* control, const char* url, const PostRequest* post) {
+bool DownloadStream(CPluginControl* control, const char* url, const PostRequest* post, NPReason* reason) {
   Trace("DownloadStream");
   char canonical[kUrlChars] = {};
   DWORD size = sizeof canonical;
@@ -325,18 +310,12 @@ bool DownloadStream(CPluginControl* control, const char* url, const PostRequest*
   if (post && !callback->PreparePost()) {
     callback->Release();
     control->Report(4003);
+    if (reason) *reason = NPRES_NETWORK_ERR;
     return false;
   }
-  // Wine's urlmon reads "file:" addresses of drive paths only; a local file
-  // that it cannot open is read directly, through the same callbacks.
-  char path[MAX_PATH] = {};
-  DWORD pathSize = sizeof path;
-  bool local = !post && IsFileUrl(canonical) && SUCCEEDED(PathCreateFromUrlA(canonical, path, &pathSize, 0));
-  callback->deferEarlyFailure_ = local;
-  HRESULT hr = URLOpenStreamA(control->Container(), canonical, 0, callback);
-  if (local && !callback->Done()) hr = callback->ReadLocalFile(path);
-  if (!callback->Done()) callback->OnStopBinding(hr, nullptr);
+  BlockingDownload(control->Container(), canonical, callback);
   bool ok = callback->Aborted() || SUCCEEDED(callback->Result());
+  if (reason) *reason = callback->Reason();
   callback->Release();
   return ok;
 }

@@ -11,221 +11,14 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "host_fixture.h"
+
 namespace {
 
-const char kClsid[] = "{221ACFCF-26FF-4D53-AFC7-94ABB30D2EB8}";
-const char kPlugins[] = "Software\\Microsoft\\Internet Explorer\\Plugins";
-const char kAppPaths[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\";
-const int kAtoms = 5000;  // about 120 KB: room for a 100 KB read range
-
-std::string HereDir() {
-  char path[MAX_PATH];
-  GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string s = path;
-  return s.substr(0, s.rfind('\\') + 1);
-}
-
-std::string ShimPath() { return HereDir() + "GreltShim.dll"; }
-
-struct RunResult {
-  DWORD exitCode = 0xffffffff;
-  std::string output;
-};
-
-// Runs a program with its standard output (and error) captured.
-RunResult RunProgram(const std::string& commandLine, DWORD timeoutMs = 120000) {
-  RunResult result;
-  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd, writeEnd;
-  if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return result;
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA si = {};
-  si.cb = sizeof si;
-  si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
-  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  PROCESS_INFORMATION pi = {};
-  std::string line = commandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-    CloseHandle(readEnd);
-    CloseHandle(writeEnd);
-    return result;
-  }
-  CloseHandle(writeEnd);
-  char buffer[4096];
-  DWORD got;
-  DWORD start = GetTickCount();
-  for (;;) {
-    DWORD available = 0;
-    if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr)) break;  // writer gone
-    if (available) {
-      if (!ReadFile(readEnd, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) || !got) break;
-      result.output.append(buffer, got);
-      continue;
-    }
-    if (WaitForSingleObject(pi.hProcess, 20) == WAIT_OBJECT_0) {
-      while (PeekNamedPipe(readEnd, nullptr, 0, nullptr, &available, nullptr) && available &&
-             ReadFile(readEnd, buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) && got)
-        result.output.append(buffer, got);
-      break;
-    }
-    if (GetTickCount() - start > timeoutMs) {
-      TerminateProcess(pi.hProcess, 99);
-      break;
-    }
-  }
-  WaitForSingleObject(pi.hProcess, 5000);
-  result.output.erase(std::remove(result.output.begin(), result.output.end(), '\r'), result.output.end());
-  GetExitCodeProcess(pi.hProcess, &result.exitCode);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  CloseHandle(readEnd);
-  return result;
-}
-
-bool ReadDefault(HKEY root, const std::string& key, const char* name, std::string& value) {
-  char data[1024] = {};
-  DWORD size = sizeof data - 1;
-  if (RegGetValueA(root, key.c_str(), name, RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) return false;
-  value = data;
-  return true;
-}
-
-void WriteValue(HKEY root, const std::string& key, const char* name, const std::string& value) {
-  HKEY handle;
-  ASSERT_EQ(RegCreateKeyExA(root, key.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &handle, nullptr), ERROR_SUCCESS);
-  RegSetValueExA(handle, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                 static_cast<DWORD>(value.size() + 1));
-  RegCloseKey(handle);
-}
-
-std::vector<std::string> ReadLines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::ifstream in(path);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-bool StartsWith(const std::string& s, const std::string& prefix) { return s.compare(0, prefix.size(), prefix) == 0; }
-
-// Index of the first line at or after `from` that begins with the prefix, or -1.
-int FindLine(const std::vector<std::string>& lines, const std::string& prefix, int from = 0) {
-  for (int i = std::max(from, 0); i < static_cast<int>(lines.size()); ++i)
-    if (StartsWith(lines[i], prefix)) return i;
-  return -1;
-}
-
-int CountLines(const std::vector<std::string>& lines, const std::string& prefix) {
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return StartsWith(l, prefix); }));
-}
-
-// Sum of the lengths of the plug-in's stream writes (not those of read ranges).
-long StreamBytes(const std::vector<std::string>& lines) {
-  long sum = 0;
-  for (const std::string& l : lines) {
-    int offset, len;
-    if (StartsWith(l, "NPP_Write ") && l.find("range") == std::string::npos &&
-        sscanf(l.c_str(), "NPP_Write offset=%d len=%d", &offset, &len) == 2)
-      sum += len;
-  }
-  return sum;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string all;
-  for (const std::string& l : lines) all += l + "\n";
-  return all;
-}
-
-class PluginHostTest : public ::testing::Test {
- protected:
-  static std::string root_, browser_, pluginPath_, xyzPath_, xyzUrl_, log_;
-  static long xyzSize_;
-  static std::string savedIexplore_, savedNetscape_;
-  static bool hadIexplore_, hadNetscape_;
-
-  static void SetUpTestSuite() {
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    root_ = std::string(temp) + "grelt-" + std::to_string(GetCurrentProcessId()) + "\\";
-    browser_ = root_ + "browser\\";
-    CreateDirectoryA(root_.c_str(), nullptr);
-    CreateDirectoryA(browser_.c_str(), nullptr);
-    CreateDirectoryA((browser_ + "PLUGINS").c_str(), nullptr);
-    pluginPath_ = browser_ + "PLUGINS\\nptest.dll";
-    CopyFileA((HereDir() + "nptest.dll").c_str(), pluginPath_.c_str(), FALSE);
-    CopyFileA((HereDir() + "npnoentry.dll").c_str(), (browser_ + "PLUGINS\\npnoentry.dll").c_str(), FALSE);
-
-    // The crystal: a count line, a comment line and one line per atom.
-    xyzPath_ = root_ + "cristal.xyz";
-    {
-      std::ofstream out(xyzPath_, std::ios::binary);
-      out << kAtoms << "\nsilicon unit cells\n";
-      for (int i = 0; i < kAtoms; ++i)
-        out << "Si " << (i % 10) * 5.431 << " " << (i / 10 % 20) * 5.431 << " " << (i / 200) * 5.431 << "\r\n";
-    }
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    GetFileAttributesExA(xyzPath_.c_str(), GetFileExInfoStandard, &data);
-    xyzSize_ = static_cast<long>(data.nFileSizeLow);
-    xyzUrl_ = "file:///" + xyzPath_;
-    std::replace(xyzUrl_.begin(), xyzUrl_.end(), '\\', '/');
-    log_ = root_ + "nptest.log";
-    SetEnvironmentVariableA("NPTEST_LOG", log_.c_str());
-
-    hadIexplore_ = ReadDefault(HKEY_LOCAL_MACHINE, std::string(kAppPaths) + "IEXPLORE.EXE", nullptr, savedIexplore_);
-    hadNetscape_ = ReadDefault(HKEY_LOCAL_MACHINE, std::string(kAppPaths) + "NETSCAPE.EXE", nullptr, savedNetscape_);
-    WriteValue(HKEY_LOCAL_MACHINE, std::string(kAppPaths) + "IEXPLORE.EXE", nullptr, browser_ + "iexplore.exe");
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kAppPaths) + "NETSCAPE.EXE").c_str());
-    // A test cannot click message boxes away.
-    WriteValue(HKEY_LOCAL_MACHINE, std::string(kPlugins) + "\\DisableErrorMessages", nullptr, "true");
-
-    RunResult reg = RunProgram("regsvr32.exe /s \"" + ShimPath() + "\"");
-    ASSERT_EQ(reg.exitCode, 0u) << reg.output;
-  }
-
-  static void TearDownTestSuite() {
-    if (hadIexplore_) WriteValue(HKEY_LOCAL_MACHINE, std::string(kAppPaths) + "IEXPLORE.EXE", nullptr, savedIexplore_);
-    else RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kAppPaths) + "IEXPLORE.EXE").c_str());
-    if (hadNetscape_) WriteValue(HKEY_LOCAL_MACHINE, std::string(kAppPaths) + "NETSCAPE.EXE", nullptr, savedNetscape_);
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kPlugins) + "\\DisableErrorMessages").c_str());
-    ClearCache();
-    DeleteFileA(pluginPath_.c_str());
-    DeleteFileA((browser_ + "PLUGINS\\npnoentry.dll").c_str());
-    DeleteFileA(xyzPath_.c_str());
-    DeleteFileA(log_.c_str());
-    RemoveDirectoryA((browser_ + "PLUGINS").c_str());
-    RemoveDirectoryA(browser_.c_str());
-    RemoveDirectoryA(root_.c_str());
-  }
-
-  static void ClearCache() {
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kPlugins) + "\\Extension").c_str());
-    RegDeleteTreeA(HKEY_LOCAL_MACHINE, (std::string(kPlugins) + "\\MIME").c_str());
-  }
-
-  void SetUp() override {
-    ClearCache();
-    DeleteFileA(log_.c_str());
-  }
-
-  // Runs shimclient with the arguments; the plug-in's and client's log lines.
-  std::vector<std::string> RunClient(const std::string& args, RunResult* out = nullptr) {
-    RunResult r = RunProgram("\"" + HereDir() + "shimclient.exe\" " + args);
-    EXPECT_EQ(r.exitCode, 0u) << r.output;
-    if (out) *out = r;
-    return ReadLines(log_);
-  }
-};
-
-std::string PluginHostTest::root_, PluginHostTest::browser_, PluginHostTest::pluginPath_, PluginHostTest::xyzPath_,
-    PluginHostTest::xyzUrl_, PluginHostTest::log_, PluginHostTest::savedIexplore_, PluginHostTest::savedNetscape_;
-long PluginHostTest::xyzSize_;
-bool PluginHostTest::hadIexplore_, PluginHostTest::hadNetscape_;
+using namespace greltest;
 
 // What reg.exe shows of the registration, and what unregistration leaves.
 TEST_F(PluginHostTest, RegistrationAsRegQuerySeesIt) {
@@ -271,13 +64,27 @@ TEST_F(PluginHostTest, RegistrationAsRegQuerySeesIt) {
 }
 
 TEST_F(PluginHostTest, ContainerCreatesControlByClassAndProgId) {
+  // Load(url, 1) empties the plug-in cache, unless the machine says that
+  // its cache is to stay.
   const std::string planted = std::string(kPlugins) + "\\Extension\\.planted";
+  const std::string keep = std::string(kPlugins) + "\\DisableRegistryInitOnStartup";
+  std::string value;
   WriteValue(HKEY_LOCAL_MACHINE, planted, "Location", "C:\\x\\npplanted.dll");
+  WriteValue(HKEY_LOCAL_MACHINE, keep, nullptr, "TRUE");
+  RunClient("--interfaces");
+  RegDeleteTreeA(HKEY_LOCAL_MACHINE, keep.c_str());
+  EXPECT_TRUE(ReadDefault(HKEY_LOCAL_MACHINE, planted, "Location", value));
   RunResult r;
   RunClient("--interfaces", &r);
-  // A scripted Load(url, 1) leaves the machine's plug-in cache alone.
-  std::string value;
-  EXPECT_TRUE(ReadDefault(HKEY_LOCAL_MACHINE, planted, "Location", value));
+  EXPECT_FALSE(ReadDefault(HKEY_LOCAL_MACHINE, planted, "Location", value));
+  HKEY emptied;
+  ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, (std::string(kPlugins) + "\\Extension").c_str(), 0, KEY_READ, &emptied),
+            ERROR_SUCCESS);
+  DWORD subkeys = 99;
+  RegQueryInfoKeyA(emptied, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                   nullptr);
+  RegCloseKey(emptied);
+  EXPECT_EQ(subkeys, 0u);
   for (const char* expected :
        {"progid ok", "create clsid hr=00000000", "create progid hr=00000000", "interface IActiveXPlugin ok",
         "interface IPersistPropertyBag ok", "interface IPersistPropertyBag2 ok", "interface IOleObject ok",
@@ -414,6 +221,7 @@ TEST_F(PluginHostTest, ActivationFeedsSourceToPlugin) {
   EXPECT_EQ(StreamBytes(log), xyzSize_);
   EXPECT_GE(FindLine(log, "NPP_SetWindow window=hwnd width=320 height=240", stream), 0);
   EXPECT_GE(FindLine(log, "client: done"), 0);
+  EXPECT_GE(FindLine(log, "stack of NP_Initialize: its own"), 0);
 }
 
 // Attributes of the tag that the control reads itself, besides passing them on.
@@ -587,6 +395,25 @@ TEST_F(PluginHostTest, StreamFailurePaths) {
     c.check(log);
     EXPECT_GE(FindLine(log, "client: done"), 0);
   }
+}
+
+// Inside a page: a new stream opens a document of the named frame, takes
+// the plug-in's text and is closed; status text reaches the page's window.
+TEST_F(PluginHostTest, PageServicesReachThePage) {
+  std::vector<std::string> log =
+      RunClient("--page --param src=" + xyzUrl_ + " --param newstream=_blank --param status=loading --hide");
+  SCOPED_TRACE(Joined(log));
+  int opened = FindLine(log, "client: page: document open _blank");
+  int written = FindLine(log, "client: page: document write <p>Si 5.431</p>", opened);
+  int closed = FindLine(log, "client: page: document close", written);
+  EXPECT_GE(opened, 0);
+  EXPECT_GT(written, opened);
+  EXPECT_GT(closed, written);
+  EXPECT_GE(FindLine(log, "NPN_NewStream result=0"), 0);
+  EXPECT_GE(FindLine(log, "NPN_Write result=15"), 0);
+  EXPECT_GE(FindLine(log, "NPN_DestroyStream result=0"), 0);
+  EXPECT_GE(FindLine(log, "client: page: status loading"), 0);
+  EXPECT_GE(FindLine(log, "atoms " + std::to_string(kAtoms)), 0);
 }
 
 // Runs a program as a debuggee and collects its debug-output lines (what

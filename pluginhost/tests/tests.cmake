@@ -10,14 +10,18 @@ target_compile_definitions(npnoentry PRIVATE NPTEST_WITHOUT_ENTRY_POINTS)
 # Its entry points exist but nothing hands them out.
 target_compile_options(npnoentry PRIVATE -Wno-unused-function)
 
-add_executable(shimclient tests/shimclient/shimclient.cpp)
+add_executable(shimclient tests/shimclient/shimclient.cpp tests/shimclient/fake_page.cpp)
 set_target_properties(shimclient PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(shimclient PRIVATE ole32 oleaut32 uuid user32 gdi32)
+target_include_directories(shimclient PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests/shimclient)
 
 # The tests share the wine prefix's registry (class registration, the
 # browser's plug-in keys): they take turns.
-zor_add_gtest(NAME pluginhost_host_win_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_win_test.cpp
-  LIBS advapi32 LABELS gui TIMEOUT 600)
+zor_add_gtest(NAME pluginhost_host_win_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_win_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_http_win_test.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/host_reports_win_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tests/loopback_http.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tests/message_box_reader.cpp
+  LIBS advapi32 ws2_32 LABELS gui TIMEOUT 900)
 if(TARGET pluginhost_host_win_test)
   set_target_properties(pluginhost_host_win_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   add_dependencies(pluginhost_host_win_test GreltShim nptest npnoentry shimclient)

@@ -52,8 +52,14 @@ void CPlainTextView::OnInitialUpdate() {
     ::SendMessageA(m_hWnd, EM_EMPTYUNDOBUFFER, 0, 0);
     ::SendMessageA(m_hWnd, EM_SETMODIFY, FALSE, 0);
     ::SendMessageA(m_hWnd, EM_SETREADONLY, TRUE, 0);
+    // Shared: the system keeps one copy for every text window and frees it
+    // with the module. The English interface's resource library holds no
+    // icons: then the program's own.
     HICON hIcon = static_cast<HICON>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PLAINTEXT_DOC),
-                                                  IMAGE_ICON, 16, 16, 0));
+                                                  IMAGE_ICON, 16, 16, LR_SHARED));
+    if (hIcon == nullptr)
+        hIcon = static_cast<HICON>(::LoadImageA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_PLAINTEXT_DOC),
+                                                IMAGE_ICON, 16, 16, LR_SHARED));
     CFrameWnd* pFrame = GetParentFrame();
     if (hIcon != nullptr && pFrame != nullptr) pFrame->SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(hIcon));
 }

@@ -10,8 +10,14 @@
 //   geturl=URL, target=T   NPN_GetURL once it has its window (no target
 //                      parameter: no target)
 //   status=TEXT        NPN_Status once it has its window
-//   posturl=URL, postdata=TEXT   NPN_PostURL (length 0 without postdata)
-//   newstream=T        NPN_NewStream into target T
+//   posturl=URL, postdata=TEXT   NPN_PostURL (length 0 without postdata);
+//                      postheaders=LINE puts a header block before the
+//                      data, postnotify=yes posts with NPN_PostURLNotify
+//   geturlnotify=URL   NPN_GetURLNotify once it has its window
+//   showtext=yes       logs the text of every stream it is fed ("|" for
+//                      each line end)
+//   newstream=T        NPN_NewStream into target T, and when it opens, a
+//                      line of HTML written into it and the stream closed
 //   requestread=OFFSET:LENGTH   NPN_RequestRead from the first block
 //   memalloc=yes       NPN_MemAlloc of a size that would overflow, and a small one
 //   javaenv=yes        calls a few entries of the Java environment it gets
@@ -20,6 +26,7 @@
 #include <windows.h>
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +37,14 @@
 namespace {
 
 NPNetscapeFuncs g_host;
+void* g_initializeStack;  // the stack NP_Initialize ran on (its base)
+
+// The thread's block is read through a segment register, an access that
+// GCC takes for one outside an empty array.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+__attribute__((noinline)) void* StackBase() { return reinterpret_cast<NT_TIB*>(NtCurrentTeb())->StackBase; }
+#pragma GCC diagnostic pop
 
 void Log(const char* format, ...) {
   const char* path = getenv("NPTEST_LOG");
@@ -84,6 +99,8 @@ Instance* Of(NPP instance) { return static_cast<Instance*>(instance->pdata); }
 
 NPError New(NPMIMEType type, NPP instance, uint16_t mode, int16_t argc, char* argn[], char* argv[], NPSavedData*) {
   Log("NPP_New type=%s mode=%d argc=%d", type ? type : "(null)", mode, argc);
+  if (g_initializeStack)
+    Log("stack of NP_Initialize: %s", g_initializeStack == StackBase() ? "this one" : "its own");
   auto* self = new Instance;
   for (int i = 0; i < argc; ++i) {
     if (self->params < 16 && std::strncmp(argn[i], "dummy", 5) != 0) {
@@ -121,11 +138,17 @@ NPError SetWindow(NPP instance, NPWindow* window) {
     Log("NPN_Status");
   }
   if (const char* url = self->Get("posturl")) {
-    const char* data = self->Get("postdata");
-    Log("NPN_PostURL result=%d",
-        g_host.posturl(instance, url, nullptr, data ? static_cast<uint32_t>(std::strlen(data)) : 0,
-                       data ? data : "", false));
+    std::string data = self->Get("postdata") ? self->Get("postdata") : "";
+    if (const char* headers = self->Get("postheaders")) data = std::string(headers) + "\r\n\r\n" + data;
+    uint32_t length = self->Get("postdata") || self->Get("postheaders") ? static_cast<uint32_t>(data.size()) : 0;
+    if (self->Get("postnotify"))
+      Log("NPN_PostURLNotify result=%d",
+          g_host.posturlnotify(instance, url, nullptr, length, data.c_str(), false, reinterpret_cast<void*>(0x5a)));
+    else
+      Log("NPN_PostURL result=%d", g_host.posturl(instance, url, nullptr, length, data.c_str(), false));
   }
+  if (const char* url = self->Get("geturlnotify"))
+    Log("NPN_GetURLNotify result=%d", g_host.geturlnotify(instance, url, nullptr, reinterpret_cast<void*>(0x5a)));
   if (self->Get("memalloc")) {
     void* huge = g_host.memalloc(0xFFFFFFF0u);
     char* small = static_cast<char*>(g_host.memalloc(100));
@@ -151,7 +174,13 @@ NPError SetWindow(NPP instance, NPWindow* window) {
   if (const char* target = self->Get("newstream")) {
     NPStream* stream = nullptr;
     auto newStream = reinterpret_cast<NPN_NewStreamProcPtr>(g_host.newstream);
-    Log("NPN_NewStream result=%d", newStream(instance, const_cast<char*>("text/html"), target, &stream));
+    NPError result = newStream(instance, const_cast<char*>("text/html"), target, &stream);
+    Log("NPN_NewStream result=%d", result);
+    if (result == NPERR_NO_ERROR && stream) {
+      char text[] = "<p>Si 5.431</p>";
+      Log("NPN_Write result=%d", g_host.write(instance, stream, static_cast<int32_t>(std::strlen(text)), text));
+      Log("NPN_DestroyStream result=%d", g_host.destroystream(instance, stream, NPRES_DONE));
+    }
   }
   return NPERR_NO_ERROR;
 }
@@ -161,12 +190,22 @@ NPError NewStream(NPP instance, NPMIMEType type, NPStream* stream, NPBool, uint1
       stream->end);
   if (const char* asFile = Of(instance)->Get("asfile"); asFile && std::strcmp(asFile, "yes") == 0)
     *stype = NP_ASFILE;
+  if (Of(instance)->Get("showtext")) stream->pdata = new std::string;
   return NPERR_NO_ERROR;
 }
 
-NPError DestroyStream(NPP instance, NPStream*, NPReason reason) {
+NPError DestroyStream(NPP instance, NPStream* stream, NPReason reason) {
   Log("NPP_DestroyStream reason=%d", reason);
   Instance* self = Of(instance);
+  if (auto* text = static_cast<std::string*>(stream->pdata)) {
+    std::string shown;
+    for (char c : *text)
+      if (c == '\n') shown += '|';
+      else if (c != '\r') shown += c;
+    Log("stream text=%.900s", shown.c_str());
+    delete text;
+    stream->pdata = nullptr;
+  }
   if (reason == NPRES_DONE) {
     if (!self->line.empty()) self->TakeLine();
     Log("atoms %d", self->atoms);
@@ -195,6 +234,7 @@ int32_t Write(NPP instance, NPStream* stream, int32_t offset, int32_t len, void*
   Instance* self = Of(instance);
   Log("NPP_Write offset=%d len=%d%s", offset, len, self->inRequestRead ? " range" : "");
   if (self->inRequestRead) return len;
+  if (auto* text = static_cast<std::string*>(stream->pdata)) text->append(static_cast<const char*>(buffer), len);
   if (const char* w = self->Get("write"); w && std::strcmp(w, "-1") == 0) return -1;
   if (static_cast<uint32_t>(offset) == self->nextOffset) {
     self->Feed(static_cast<const char*>(buffer), len);
@@ -218,7 +258,24 @@ int32_t Write(NPP instance, NPStream* stream, int32_t offset, int32_t len, void*
   return len;
 }
 
-void URLNotify(NPP, const char* url, NPReason reason, void*) { Log("NPP_URLNotify url=%s reason=%d", url, reason); }
+void URLNotify(NPP, const char* url, NPReason reason, void* data) {
+  Log("NPP_URLNotify url=%s reason=%d data=%x", url, reason, static_cast<unsigned>(reinterpret_cast<uintptr_t>(data)));
+}
+
+// What a printer would get: the mode, the device context and, embedded, the
+// rectangle given to draw in.
+void Print(NPP, NPPrint* print) {
+  if (print->mode == NP_FULL) {
+    print->print.fullPrint.pluginPrinted = true;
+    Log("NPP_Print mode=2 printOne=%d dc=%s", print->print.fullPrint.printOne,
+        print->print.fullPrint.platformPrint ? "set" : "null");
+  } else {
+    const NPWindow& w = print->print.embedPrint.window;
+    Log("NPP_Print mode=1 dc=%s window=%s x=%d y=%d width=%u height=%u",
+        print->print.embedPrint.platformPrint ? "set" : "null", w.window ? "dc" : "null", w.x, w.y, w.width,
+        w.height);
+  }
+}
 
 }  // namespace
 
@@ -237,7 +294,7 @@ extern "C" NPError WINAPI NP_GetEntryPoints(NPPluginFuncs* funcs) {
   funcs->asfile = StreamAsFile;
   funcs->writeready = WriteReady;
   funcs->write = Write;
-  funcs->print = nullptr;
+  funcs->print = Print;
   funcs->event = nullptr;
   funcs->urlnotify = URLNotify;
   funcs->javaClass = nullptr;
@@ -247,6 +304,7 @@ extern "C" NPError WINAPI NP_GetEntryPoints(NPPluginFuncs* funcs) {
 
 extern "C" NPError WINAPI NP_Initialize(NPNetscapeFuncs* host) {
   Log("NP_Initialize size=%u version=%u", host ? host->size : 0, host ? host->version : 0);
+  g_initializeStack = StackBase();
   const char* mode = getenv("NPTEST_MODE");
   if (mode && std::strcmp(mode, "crash-init") == 0) {
     volatile int* nowhere = nullptr;

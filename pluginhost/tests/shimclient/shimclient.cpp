@@ -8,10 +8,19 @@
 //
 //   shimclient [--progid] [--controls N] [--param name=value]...
 //              [--dummies N] [--run-ms M] [--hide] [--pixels] [--interfaces]
+//              [--print] [--click] [--tooltip] [--focus] [--keys] [--page]
+// --print draws the first control on a printer's behalf, --click clicks it
+// (the reports it shows wait for whoever answers them), --tooltip names the
+// tip of its placeholder, --focus asks it to take the focus (request 1 of
+// "ActiveXPlugInSupport") with the focus outside and inside it, --keys hands
+// it keys to pre-translate, --page puts it in a page of stand-in objects
+// (fake_page.h) that log what they are asked.
 #include <windows.h>
 #include <ocidl.h>
 #include <ole2.h>
 #include <olectl.h>
+#include <commctrl.h>
+#include <exdisp.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -20,6 +29,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "fake_page.h"
 
 namespace {
 
@@ -107,14 +118,16 @@ class Bag final : public IPropertyBag, public IPropertyBag2 {
 };
 
 // One site per control: client site and in-place site.
-class Site final : public IOleClientSite, public IOleInPlaceSite {
+class Site final : public IOleClientSite, public IOleInPlaceSite, public IServiceProvider {
  public:
   HWND window = nullptr;
   RECT rect = {};
+  IUnknown* browser = nullptr;  // the page's browser object, with --page
 
   STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
     if (riid == IID_IUnknown || riid == IID_IOleClientSite) *object = static_cast<IOleClientSite*>(this);
     else if (riid == IID_IOleWindow || riid == IID_IOleInPlaceSite) *object = static_cast<IOleInPlaceSite*>(this);
+    else if (riid == IID_IServiceProvider && browser) *object = static_cast<IServiceProvider*>(this);
     else {
       *object = nullptr;
       return E_NOINTERFACE;
@@ -123,6 +136,11 @@ class Site final : public IOleClientSite, public IOleInPlaceSite {
   }
   STDMETHODIMP_(ULONG) AddRef() override { return 2; }
   STDMETHODIMP_(ULONG) Release() override { return 1; }
+  STDMETHODIMP QueryService(REFGUID service, REFIID riid, void** object) override {
+    *object = nullptr;
+    if (!browser || service != IID_IWebBrowserApp) return E_NOINTERFACE;
+    return browser->QueryInterface(riid, object);
+  }
   STDMETHODIMP SaveObject() override { return S_OK; }
   STDMETHODIMP GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
   STDMETHODIMP GetContainer(IOleContainer** container) override {
@@ -139,7 +157,11 @@ class Site final : public IOleClientSite, public IOleInPlaceSite {
   STDMETHODIMP ContextSensitiveHelp(BOOL) override { return E_NOTIMPL; }
   STDMETHODIMP CanInPlaceActivate() override { return S_OK; }
   STDMETHODIMP OnInPlaceActivate() override { return S_OK; }
-  STDMETHODIMP OnUIActivate() override { return S_OK; }
+  STDMETHODIMP OnUIActivate() override {
+    ++uiActivations;
+    return S_OK;
+  }
+  int uiActivations = 0;
   STDMETHODIMP GetWindowContext(IOleInPlaceFrame** frame, IOleInPlaceUIWindow** doc, LPRECT pos, LPRECT clip,
                                 LPOLEINPLACEFRAMEINFO) override {
     *frame = nullptr;
@@ -229,9 +251,9 @@ int CheckInterfaces() {
         Say("clear %ld hr=%08lx", result.vt == VT_I4 ? static_cast<long>(result.lVal) : -1L,
             static_cast<unsigned long>(hr));
       }
-      // A script's Load with the reset flag, and a marshalling-stream
-      // number that no Save of the control made: both must leave the
-      // machine alone.
+      // A script's Load with the reset flag (the plug-in cache is emptied
+      // unless the machine forbids it), and a marshalling-stream number
+      // that no Save of the control made (ignored).
       LPOLESTR load[1] = {const_cast<LPOLESTR>(L"Load")};
       dispatch->GetIDsOfNames(IID_NULL, load, 1, LOCALE_USER_DEFAULT, &id);
       VARIANT loadArgs[2];
@@ -259,10 +281,59 @@ int CheckInterfaces() {
   return 0;
 }
 
+int g_frameKeys;  // key messages that reached the container's window
+
+LRESULT CALLBACK FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_KEYDOWN || message == WM_KEYUP) ++g_frameKeys;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HWND ControlWindow(IOleObject* object) {
+  IOleWindow* window = nullptr;
+  HWND control = nullptr;
+  if (SUCCEEDED(object->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&window)))) {
+    window->GetWindow(&control);
+    window->Release();
+  }
+  return control;
+}
+
+// The text of the tool that a tooltip window of this thread keeps for the
+// window, "none" when there is none.
+std::string TooltipText(HWND window) {
+  struct Search {
+    HWND window;
+    std::string text = "none";
+  } search{window};
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND tip, LPARAM p) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(p);
+        char cls[64] = {};
+        GetClassNameA(tip, cls, sizeof cls);
+        if (strcmp(cls, "tooltips_class32") != 0) return TRUE;
+        char text[256] = {};
+        TOOLINFOA tool = {};
+        tool.cbSize = sizeof tool;
+        tool.hwnd = s->window;
+        tool.uId = reinterpret_cast<UINT_PTR>(s->window);
+        tool.lpszText = text;
+        if (SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0) > 0) {
+          SendMessageA(tip, TTM_GETTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+          s->text = "text=\"" + std::string(text) + "\"";
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool byProgId = false, hide = false, pixels = false, interfaces = false;
+  bool byProgId = false, hide = false, pixels = false, interfaces = false, print = false, click = false,
+       tooltip = false, focus = false, keys = false, page = false;
   int controls = 1, dummies = 0;
   DWORD runMs = 500;
   Bag bag;
@@ -272,6 +343,12 @@ int main(int argc, char** argv) {
     else if (a == "--hide") hide = true;
     else if (a == "--pixels") pixels = true;
     else if (a == "--interfaces") interfaces = true;
+    else if (a == "--print") print = true;
+    else if (a == "--click") click = true;
+    else if (a == "--tooltip") tooltip = true;
+    else if (a == "--focus") focus = true;
+    else if (a == "--keys") keys = true;
+    else if (a == "--page") page = true;
     else if (a == "--controls" && i + 1 < argc) controls = atoi(argv[++i]);
     else if (a == "--dummies" && i + 1 < argc) dummies = atoi(argv[++i]);
     else if (a == "--run-ms" && i + 1 < argc) runMs = static_cast<DWORD>(atoi(argv[++i]));
@@ -295,7 +372,7 @@ int main(int argc, char** argv) {
   }
 
   WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpfnWndProc = FrameProc;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = "ShimClientWindow";
@@ -323,6 +400,7 @@ int main(int argc, char** argv) {
     }
     auto* site = new Site;
     site->window = frame;
+    if (page) site->browser = CreateFakeBrowser([](const std::string& what) { Say("page: %s", what.c_str()); });
     site->rect = {10 + i * (width + 10), 10, 10 + i * (width + 10) + width, 10 + height};
     object->SetClientSite(site);
     IPersistPropertyBag2* persist = nullptr;
@@ -360,6 +438,60 @@ int main(int argc, char** argv) {
     }
   }
 
+  HWND control = ControlWindow(objects[0]);
+  if (print) {
+    // A printer's device stands for itself here: a device record and a
+    // memory DC of the screen's kind.
+    IViewObject* view = nullptr;
+    if (SUCCEEDED(objects[0]->QueryInterface(IID_IViewObject, reinterpret_cast<void**>(&view)))) {
+      DVTARGETDEVICE device = {};
+      device.tdSize = sizeof device;
+      HDC dc = CreateCompatibleDC(nullptr);
+      RECTL bounds = {20, 30, 20 + width, 30 + height};
+      HRESULT hr = view->Draw(DVASPECT_CONTENT, -1, nullptr, &device, nullptr, dc, &bounds, nullptr, nullptr, 0);
+      Say("print hr=%08lx", static_cast<unsigned long>(hr));
+      DeleteDC(dc);
+      view->Release();
+    }
+  }
+  if (focus && control) {
+    const UINT support = RegisterWindowMessageA("ActiveXPlugInSupport");
+    SetFocus(GetParent(control));
+    PostMessageA(control, support, 1, 0);
+    Pump(100);
+    Say("focus outside: ui activations %d", sites[0]->uiActivations);
+    SetFocus(control);
+    PostMessageA(control, support, 1, 0);
+    Pump(100);
+    Say("focus inside: ui activations %d", sites[0]->uiActivations);
+  }
+  if (keys && control) {
+    IOleInPlaceActiveObject* active = nullptr;
+    if (SUCCEEDED(objects[0]->QueryInterface(IID_IOleInPlaceActiveObject, reinterpret_cast<void**>(&active)))) {
+      MSG down = {control, WM_KEYDOWN, 'A', 0, 0, {}};
+      MSG up = {control, WM_KEYUP, 'A', 0, 0, {}};
+      MSG elsewhere = {GetParent(control), WM_KEYDOWN, 'A', 0, 0, {}};
+      MSG character = {control, WM_CHAR, 'a', 0, 0, {}};
+      HRESULT hrDown = active->TranslateAccelerator(&down);
+      HRESULT hrUp = active->TranslateAccelerator(&up);
+      HRESULT hrElsewhere = active->TranslateAccelerator(&elsewhere);
+      HRESULT hrChar = active->TranslateAccelerator(&character);
+      Pump(100);
+      Say("keys down=%08lx up=%08lx elsewhere=%08lx char=%08lx frame got %d", static_cast<unsigned long>(hrDown),
+          static_cast<unsigned long>(hrUp), static_cast<unsigned long>(hrElsewhere),
+          static_cast<unsigned long>(hrChar), g_frameKeys);
+      active->Release();
+    }
+  }
+  if (tooltip) Say("tooltip %s", control ? TooltipText(control).c_str() : "no control window");
+  if (click && control) {
+    // Posted: a report runs its own message loop until it is answered.
+    PostMessageA(control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+    PostMessageA(control, WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+    Pump(300);
+    Say("clicked");
+  }
+
   if (hide) {
     for (IOleObject* object : objects) {
       IUnknown* plugin = nullptr;
@@ -378,7 +510,10 @@ int main(int argc, char** argv) {
     object->SetClientSite(nullptr);
     object->Release();
   }
-  for (Site* site : sites) delete site;
+  for (Site* site : sites) {
+    if (site->browser) site->browser->Release();
+    delete site;
+  }
   DestroyWindow(frame);
   Say("done");
   OleUninitialize();

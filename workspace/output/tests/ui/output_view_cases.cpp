@@ -7,6 +7,7 @@
 #include "PlainTextDoc.h"
 #include "PlainTextView.h"
 #include "SafeMemFile.h"
+#include "windows_path.h"
 
 #include <string>
 
@@ -74,7 +75,81 @@ struct AutoScrollPref {
     ~AutoScrollPref() { OutputViewPrefs::SetAutoScrollSource(nullptr); }
 };
 
+// The process's GDI objects. Wine answers 0 to GetGuiResources; there the
+// objects are counted in the process's GDI handle table (named by the
+// process environment block, 65536 entries of 24 bytes whose byte 14 is the
+// object type, 0 for a free entry). An icon holds bitmaps of its own, so a
+// lost icon shows here too.
+unsigned long GdiObjectCount() {
+    const DWORD nCount = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (nCount != 0) return nCount;
+#ifdef _WIN64
+    using GetPebFn = const BYTE*(WINAPI*)();
+    const auto pfnGetPeb = reinterpret_cast<GetPebFn>(
+        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
+    const BYTE* pPeb = pfnGetPeb != nullptr ? pfnGetPeb() : nullptr;
+    if (pPeb == nullptr) return 0;
+    const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
+    if (pTable == nullptr) return 0;
+    unsigned long nUsed = 0;
+    for (size_t i = 0; i < 0x10000; i++)
+        if (pTable[i * 24 + 14] != 0) nUsed++;
+    return nUsed;
+#else
+    return 0;
+#endif
+}
+
 }  // namespace
+
+// Output windows opened and closed again and again give back every user
+// and GDI object they took: their frames share the program's one icon.
+UI_TEST(OutputViewsGiveBackTheirObjects) {
+    // The program's own resources, where the text windows' icon is.
+    // Mapped as a module (its code neither linked nor run): icons shared
+    // from it are kept by the module's name, which a data file has none of.
+    HMODULE hProgram =
+        ::LoadLibraryExA(zor_windows_path(ZOR_ZORGUI_EXE).c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES);
+    UI_CHECK(hProgram != nullptr, "program resources %s", ZOR_ZORGUI_EXE);
+    HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(hProgram);
+    auto openAndClose = []() {
+        auto* pFrame = new CFrameWnd;
+        UI_CHECK(pFrame->Create(nullptr, "Simulaci\xf3n - StdOut", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(30, 30, 530, 330)),
+                 "frame");
+        CPlainTextDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        auto* pView = new TestView;
+        doc.AddView(pView);
+        UI_CHECK(pView->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 480, 260), pFrame,
+                               AFX_IDW_PANE_FIRST, nullptr),
+                 "view");
+        pView->OnInitialUpdate();
+        const HICON hIcon = reinterpret_cast<HICON>(::SendMessageA(pFrame->m_hWnd, WM_GETICON, ICON_SMALL, 0));
+        pView->DestroyWindow();
+        doc.RemoveView(pView);
+        delete pView;
+        pFrame->DestroyWindow();  // deletes itself
+        return hIcon;
+    };
+    const HICON hFirst = openAndClose();  // the first loads classes, fonts and the icon
+    UiPump();
+    HANDLE hProcess = ::GetCurrentProcess();
+    const unsigned long nGdi = GdiObjectCount();
+    const DWORD nUser = ::GetGuiResources(hProcess, GR_USEROBJECTS);
+    bool bSameIcon = true;
+    for (int i = 0; i < 200; i++) bSameIcon = openAndClose() == hFirst && bSameIcon;
+    UiPump();
+    const unsigned long nGdiAfter = GdiObjectCount();
+    const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
+    AfxSetResourceHandle(hOld);
+    ::FreeLibrary(hProgram);
+    UI_CHECK(hFirst != nullptr, "the frame has the text windows' icon");
+    UI_CHECK(nGdiAfter == nGdi, "GDI objects %lu -> %lu", nGdi, nGdiAfter);
+    UI_CHECK(nUserAfter == nUser, "USER objects %lu -> %lu", static_cast<unsigned long>(nUser),
+             static_cast<unsigned long>(nUserAfter));
+    UI_CHECK(bSameIcon, "every frame has the same icon");
+}
 
 // Typing, cutting, pasting and clearing change nothing; the text is in
 // "Courier New"; an empty buffer leaves the view empty, also after a run
