@@ -36,6 +36,10 @@ const BuiltInText kTexts[] = {
     {IDS_STATE_FINISHED, "Finalizada"},
     {IDS_STATE_UNKNOWN, "Desconocido"},
     {IDS_VERSION_TWICE, "No se puede a\xF1" "adir la misma versi\xF3n mas de una vez"},
+    {IDS_REMOTE_CONNECTION_LOST, "Se perdi\xF3 la conexi\xF3n con %s durante la ejecuci\xF3n remota"},
+    {IDS_REMOTE_NO_RESULTS, "no se encontr\xF3 la carpeta de resultados %s en %s"},
+    {IDS_REMOTE_RESULT_NOT_DOWNLOADED, "no se pudo bajar el resultado %s de %s"},
+    {IDS_REMOTE_TABLE_MISSING, "falta la tabla %s: no est\xE1 en %s ni en %s de %s"},
 };
 
 ZOR_STRING_HOOK g_stringHook = nullptr;

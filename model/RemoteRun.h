@@ -6,10 +6,12 @@
 // the engine's standard-error file and brings the listed tables back.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "afxcoll.h"
+#include "ShellOutputFilter.h"
 #include "SimThread.h"
 
 #ifdef _WIN32
@@ -53,6 +55,10 @@ protected:
     CEvent* m_pStartEvent;
     CEvent* m_pEndedEvent;
     CEvent m_CommandDone;
+    // The engine's output is taken from the echo of its command line to
+    // the prompt that follows it; the shell's other text is not its.
+    CShellOutputFilter m_Filter;
+    std::atomic<bool> m_bCapture;
 };
 
 class CRemoteRunThread : public CSimThread {
@@ -73,13 +79,20 @@ protected:
     // A transfer between the client's current local and remote folders (or
     // full names); an empty destination means the source's name. False
     // when it failed, could not start or the run is stopping.
-    bool Transfer(const CString& source, const CString& dest, bool bUpload);
+    // bEvenStopped: the run's last fetch of the engine's standard error,
+    // made even when the run is stopping (bounded in time).
+    bool Transfer(const CString& source, const CString& dest, bool bUpload, bool bEvenStopped = false);
     void CreateRemoteDirectory(const CString& name);
     void MakeRemotePath(const CString& path);
     void SetLocalDir(const CString& folder);
     void ListRemote();
     void UploadFolder(const CStringList* pList, bool bExcludeListed);
-    void DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord);
+    // The tables the simulation needs that the tables folder lacks or holds
+    // in another size; false (with the reason recorded) when one is neither
+    // here nor there.
+    bool UploadElementTables();
+    // False when a file could not be brought (the first one's name is kept).
+    bool DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord);
     bool RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName, UINT nFlags) const;
     bool LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const;
     bool FetchStderr(bool bSend);
@@ -87,6 +100,8 @@ protected:
     void Prepare();
     void PollResults();
     bool Stopped();
+
+    static const DWORD kLastFetchWait = 30000;
 
     const ConnectionParams* m_pParams;
     CEvent* m_pStartEvent;
@@ -96,6 +111,7 @@ protected:
     bool m_bTransferResult;
     CString m_strLocalDir;
     CString m_strRemoteBase;
+    CString m_strNotDownloaded;
     bool m_bCompleted;
 };
 

@@ -8,6 +8,7 @@
 #include "ResultsList.h"
 #include "RunCommand.h"
 #include "RunFiles.h"
+#include "RunTables.h"
 #include "SimMessages.h"
 #include "SimRun.h"
 #include "Simulation.h"
@@ -48,9 +49,11 @@ CString UnderSims(const CString& name) {
     return ZorSimsPath(name);
 }
 
-// What the standard error of a run says when the server cut the shell's
-// connection while the engine ran, before the library's reason.
-const char kCutOff[] = "La conexi\xf3n se cort\xf3 antes de que terminara el motor: ";
+CString RemoteRunText(UINT nID, LPCTSTR a, LPCTSTR b = "", LPCTSTR c = "", LPCTSTR d = "") {
+    CString text;
+    text.Format(ZorLoadString(nID), a, b, c, d);
+    return text;
+}
 
 // The run failed for the library's reason: the user is told at once, and
 // the run keeps the reason for its standard error.
@@ -72,7 +75,9 @@ CRemoteProcessThread::CRemoteProcessThread(const ConnectionParams& params, CSimR
       m_pParams(&params),
       m_pStartEvent(events.pStart),
       m_pEndedEvent(events.pEnded),
-      m_CommandDone(FALSE, FALSE) {
+      m_CommandDone(FALSE, FALSE),
+      m_Filter(".:vor-prompt:.#"),
+      m_bCapture(false) {
     m_pStopEvent = events.pStop;
 }
 
@@ -95,7 +100,11 @@ int CRemoteProcessThread::ExitInstance() {
     return CSimThread::ExitInstance();
 }
 
-void CRemoteProcessThread::OnCommandDone() { m_CommandDone.SetEvent(); }
+// On the shell's receive thread, after the output that held the prompt.
+void CRemoteProcessThread::OnCommandDone() {
+    m_bCapture = false;
+    m_CommandDone.SetEvent();
+}
 
 // The prompt coming back says only that the engine ended, not how. The
 // shell is ended with a plain "exit", which leaves with the status of its
@@ -122,9 +131,11 @@ int CRemoteProcessThread::EndShell() {
 }
 
 void CRemoteProcessThread::OnShellOutput(int, const char* pData, int nLength) {
-    if (nLength <= 0) return;
+    if (nLength <= 0 || !m_bCapture) return;
+    std::string text = m_Filter.Feed(pData, static_cast<size_t>(nLength));
+    if (text.empty()) return;
     CSingleLock lock(&m_pOwner->m_RunLock, TRUE);
-    m_pOwner->m_StdOut.Append(pData, static_cast<SIZE_T>(nLength));
+    m_pOwner->m_StdOut.Append(text.data(), text.size());
 }
 
 int CRemoteProcessThread::Run() {
@@ -135,16 +146,23 @@ int CRemoteProcessThread::Run() {
     if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
         m_pStopEvent->SetEvent();
     } else {
+        bool connected = false;
         try {
             if (!m_Shell.Connect(params, 60000)) throw new CSSHException("SSHELL: Unable to connect", 0, nullptr);
+            connected = true;
             m_Shell.SendCommand(BuildRemoteCdCommand(run->m_strRunPath), CSSHShell::kInfinite);
             if (!run->m_strEnvScript.IsEmpty() && !PeekEvent(*m_pStopEvent))
                 m_Shell.SendCommand(BuildRemoteScriptCommand(run->m_strEnvScript, params.shellType),
                                     CSSHShell::kInfinite);
             if (!PeekEvent(*m_pStopEvent)) {
+                // The tables folder as the supervisor made it, whatever
+                // the run directory.
+                CString tables = run->m_strRemoteBase.IsEmpty() ? CString() : run->m_strRemoteBase + run->m_strTablesPath;
                 CString engine = BuildRemoteEngineCommand(NamePart(run->m_Version.m_strExecutable),
-                                                          run->m_pOwner->GetTitle(), params.shellType);
+                                                          run->m_pOwner->GetTitle(), params.shellType, tables);
                 m_Shell.AddOutputCallback(new ShellOutputCallback(this, &CRemoteProcessThread::OnShellOutput));
+                m_Filter.ExpectEcho();
+                m_bCapture = true;
                 m_CommandDone.ResetEvent();
                 m_Shell.SendCommand(engine, 0);
                 // A connection that goes down ends the wait too: its prompt
@@ -155,14 +173,11 @@ int CRemoteProcessThread::Run() {
                 DWORD w = ::WaitForMultipleObjects(n, engineWaits, FALSE, INFINITE);
                 if (w == WAIT_OBJECT_0 + 2) {
                     // The connection went down under the running engine (the
-                    // server cut it): a failure, raised with the library's
-                    // first reason for it, not the end of the engine.
-                    try {
-                        m_Shell.FatalError("Receive thread is down");
-                    } catch (CSSHException* e) {
-                        run->RecordFailure(CString(kCutOff) + e->GetMessage());
-                        throw;
-                    }
+                    // server cut it): a failure, not the end of the engine,
+                    // told in the program's words with the host it lost.
+                    CString text = RemoteRunText(IDS_REMOTE_CONNECTION_LOST, params.hostName);
+                    run->RecordFailure(text);
+                    throw new CSSHException(text, 0, nullptr);
                 } else if (w != WAIT_OBJECT_0) {
                     m_pStopEvent->SetEvent();
                     if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
@@ -179,6 +194,14 @@ int CRemoteProcessThread::Run() {
             }
         } catch (CSSHException* e) {
             m_pStopEvent->SetEvent();
+            // A connection that went down after the login is told in the
+            // program's words, whatever the library's were.
+            HANDLE receive = static_cast<HANDLE>(m_Shell.receiveThread);
+            if (connected && receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0) {
+                CString text = RemoteRunText(IDS_REMOTE_CONNECTION_LOST, params.hostName);
+                e->Release();
+                e = new CSSHException(text, 0, nullptr);
+            }
             ShowError(run, e);
         }
     }
@@ -245,12 +268,18 @@ void CRemoteRunThread::OnTransferDone(int nResult) {
 
 bool CRemoteRunThread::Stopped() { return PeekEvent(*m_pStopEvent); }
 
-bool CRemoteRunThread::Transfer(const CString& source, const CString& dest, bool bUpload) {
-    if (Stopped()) return false;
+bool CRemoteRunThread::Transfer(const CString& source, const CString& dest, bool bUpload, bool bEvenStopped) {
+    if (!bEvenStopped && Stopped()) return false;
     m_TransferDone.ResetEvent();
     const char* to = dest.IsEmpty() ? nullptr : static_cast<LPCTSTR>(dest);
     bool started = bUpload ? m_Client.StartPut(source, to, false) : m_Client.StartGet(source, to, false);
     if (!started) return false;
+    if (bEvenStopped) {
+        if (::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait) == WAIT_OBJECT_0) return m_bTransferResult;
+        if (m_Client.busy) m_Client.abort = true;
+        ::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait);
+        return false;
+    }
     HANDLE waits[2] = {m_TransferDone.m_hObject, m_pStopEvent->m_hObject};
     if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) return m_bTransferResult;
     m_pStopEvent->SetEvent();
@@ -332,24 +361,58 @@ void CRemoteRunThread::UploadFolder(const CStringList* pList, bool bExcludeListe
     ::FindClose(h);
 }
 
-void CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord) {
+bool CRemoteRunThread::UploadElementTables() {
+    CSimRun* run = m_pOwner;
+    ListRemote();
+    auto remote = [this](const CString& name) {
+        for (const RemoteFileEntry& e : m_Files)
+            if (e.strName.CompareNoCase(name) == 0) return true;
+        return false;
+    };
+    auto available = [&](const CString& name) { return FileExists(m_strLocalDir + name) || remote(name); };
+    for (const CString& name : ZorElementTableNames(*run->m_pOwner, available)) {
+        if (Stopped()) return true;
+        WIN32_FIND_DATAA fd;
+        if (FindLocal(m_strLocalDir + name, fd)) {
+            if (!RemoteFileUnchanged(fd, name, findSize)) Transfer(name, name, true);
+            continue;
+        }
+        if (!remote(name)) {
+            run->RecordFailure(RemoteRunText(IDS_REMOTE_TABLE_MISSING, name, m_strLocalDir,
+                                            m_strRemoteBase + run->m_strTablesPath, m_pParams->hostName));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord) {
     ListRemote();
     CRemoteFileList files = m_Files;
     CResultsList* results = m_pOwner->m_pOwner->m_pResults;
+    bool all = true;
     for (const RemoteFileEntry& e : files) {
         if (Stopped()) break;
         if ((e.nPermissions & 0170000) == 0040000) continue;  // a folder
         if (pList != nullptr && Listed(*pList, e.strName) == bExcludeListed) continue;
         if (LocalFileUnchanged(m_strLocalDir, e, findSize | findLastWrite)) continue;
-        if (Transfer(e.strName, e.strName, false) && bRecord) results->AddResult(e.strName);
+        if (!Transfer(e.strName, e.strName, false)) {
+            if (all) m_strNotDownloaded = e.strName;
+            all = false;
+            continue;
+        }
+        if (bRecord) results->AddResult(e.strName);
     }
+    return all;
 }
 
 bool CRemoteRunThread::FetchStderr(bool bSend) {
     CString title = m_pOwner->m_pOwner->GetTitle();
     ::CreateDirectoryA(ZorSimsPath(title), nullptr);
+    // Also for a run that is stopping: what the engine said up to then is
+    // what tells the user why.
     bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr",
-                       ZorSimsPath(title + "\\" + title + "_stderr"), false);
+                       ZorSimsPath(title + "\\" + title + "_stderr"), false, Stopped());
     // Not under the run lock: a main frame that waits for that lock would
     // never answer.
     if (bSend)
@@ -366,6 +429,12 @@ void CRemoteRunThread::Prepare() {
     MakeRemotePath(m_strRemoteBase + run->m_strTablesPath);
     if (Stopped()) return;
     UploadFolder(&run->m_TablesUp, false);
+    if (Stopped()) return;
+    if (!UploadElementTables()) {
+        // The engine would only stop for it: the run ends here, naming it.
+        m_pStopEvent->SetEvent();
+        return;
+    }
     if (Stopped()) return;
 
     SetLocalDir(ZorSimsPath(""));
@@ -394,6 +463,7 @@ void CRemoteRunThread::Prepare() {
         if (m_pParams->shellType != 0) m_Client.ChangeMode(remote, "u+x");
     }
     if (Stopped()) return;
+    run->m_strRemoteBase = m_strRemoteBase;
     m_pStartEvent->SetEvent();
 }
 
@@ -425,19 +495,29 @@ void CRemoteRunThread::PollResults() {
             m_pEndedEvent->SetEvent();
             FetchStderr(false);
         }
+        bool entered = false, gotAll = true;
         if (ended || now - lastDownload >= interval) {
-            if (!prepared && m_Client.ChangeDir(m_strRemoteBase + run->m_strResultsPath)) {
+            entered = m_Client.ChangeDir(m_strRemoteBase + run->m_strResultsPath);
+            if (!prepared && entered) {
                 sim->m_pResults->m_strFolder = folder;
                 ::CreateDirectoryA(folder, nullptr);
                 prepared = true;
             }
-            if (prepared && m_Client.ChangeDir(m_strRemoteBase + run->m_strResultsPath)) {
+            if (entered) {
                 SetLocalDir(folder);
-                DownloadFolder(ended ? nullptr : &run->m_ResultsNotDown, true, true);
+                gotAll = DownloadFolder(ended ? nullptr : &run->m_ResultsNotDown, true, true);
             }
             lastDownload = ::GetTickCount();
         }
         if (ended) {
+            // Results that are not all here are no finished run (an engine
+            // that failed has said so first).
+            if (!entered)
+                run->RecordFailure(RemoteRunText(IDS_REMOTE_NO_RESULTS, m_strRemoteBase + run->m_strResultsPath,
+                                                m_pParams->hostName));
+            else if (!gotAll && !Stopped())
+                run->RecordFailure(RemoteRunText(IDS_REMOTE_RESULT_NOT_DOWNLOADED, m_strNotDownloaded,
+                                                m_pParams->hostName));
             if (m_Client.ChangeDir(m_strRemoteBase + run->m_strTablesPath)) {
                 SetLocalDir(ZorSimsPath("Tables\\"));
                 DownloadFolder(&run->m_TablesDown, false, false);

@@ -1,5 +1,6 @@
 #include "RunCommand.h"
 
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -62,7 +63,33 @@ std::string BuildEnvironmentBlock(const char* parentBlock,
     return block;
 }
 
-CString BuildRemoteCdCommand(const CString& runDir) { return "cd " + QuotePosixArg(runDir); }
+CString QuoteRemoteShellArg(const CString& arg) {
+    CString out;
+    bool quoted = false;
+    for (int i = 0; i < arg.GetLength(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(arg[i]);
+        if (c >= 0x20 && c < 0x7f && c != '!' && c != '\'') {
+            if (!quoted) out += '\'';
+            quoted = true;
+            out += static_cast<char>(c);
+            continue;
+        }
+        if (quoted) out += '\'';
+        quoted = false;
+        if (c == '\'') {
+            out += "\\'";
+        } else {
+            char escape[24];
+            std::snprintf(escape, sizeof escape, "\"`printf '\\%03o'`\"", c);
+            out += escape;
+        }
+    }
+    if (quoted) out += '\'';
+    if (out.IsEmpty()) out = "''";
+    return out;
+}
+
+CString BuildRemoteCdCommand(const CString& runDir) { return "cd " + QuoteRemoteShellArg(runDir); }
 
 CString BuildRemoteScriptCommand(const CString& script, int shellType) {
     if (shellType == 1) return ". " + script;
@@ -70,7 +97,13 @@ CString BuildRemoteScriptCommand(const CString& script, int shellType) {
     return script;
 }
 
-CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType) {
-    return QuotePosixArg(shellType != 0 ? "./" + engine : engine) + " " + QuotePosixArg(title + ".in") + " 2>" +
-           QuotePosixArg(title + "_stderr");
+CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType,
+                                 const CString& tablesDir) {
+    CString command;
+    // "env" rather than assignments before the command: tcsh has none.
+    if (shellType != 0 && !tablesDir.IsEmpty())
+        command = "env EDTDIR=" + QuoteRemoteShellArg(tablesDir) + " TABLES3DDIR=" + QuoteRemoteShellArg(tablesDir) +
+                  " ";
+    return command + QuoteRemoteShellArg(shellType != 0 ? "./" + engine : engine) + " " +
+           QuoteRemoteShellArg(title + ".in") + " 2>" + QuoteRemoteShellArg(title + "_stderr");
 }

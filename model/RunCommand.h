@@ -24,12 +24,23 @@ CString QuotePosixArg(const CString& arg);
 std::string BuildEnvironmentBlock(const char* parentBlock,
                                   const std::vector<std::pair<CString, CString>>& overrides);
 
+// One word for a Unix shell that reads it through an interactive line
+// editor: single-quoted like QuotePosixArg, but a byte outside printable
+// ASCII is written as a printf escape ("`printf '\363'`"), since a line
+// editor in a C locale takes such a byte for a key and drops it (an "\xf3"
+// in a name vanished from the engine's command line), and so is "!", which
+// tcsh expands even inside single quotes.
+CString QuoteRemoteShellArg(const CString& arg);
+
 // The commands a remote run sends to its shell. Names that come from the
-// user (folders, the engine, the simulation's title) are single-quoted; the
-// environment script is a command by design and is sent as the user wrote
-// it. Shell type 0 runs the engine by name (found on the remote PATH), the
-// others as "./" + name in the run directory; type 1 sources the script with
-// ". ", type 2 with "source ".
+// user (folders, the engine, the simulation's title) are quoted with
+// QuoteRemoteShellArg; the environment script is a command by design and is
+// sent as the user wrote it. Shell type 0 runs the engine by name (found on
+// the remote PATH), the others as "./" + name in the run directory; type 1
+// sources the script with ". ", type 2 with "source ". With a tables folder
+// (and a Unix shell) the engine is told through its environment to read and
+// write its tables there, wherever the run directory lies.
 CString BuildRemoteCdCommand(const CString& runDir);
 CString BuildRemoteScriptCommand(const CString& script, int shellType);
-CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType);
+CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType,
+                                 const CString& tablesDir = CString());

@@ -107,6 +107,9 @@ public:
     CString m_strRunPath;
     CString m_strTablesPath;
     CString m_strResultsPath;
+    // A remote run's base folder (the transfer connection's folder after
+    // login, ending in "/"), set by its supervisor before the engine starts.
+    CString m_strRemoteBase;
 
     static constexpr DWORD kMinDownloadInterval = 1000;
     static constexpr DWORD kMaxDownloadInterval = 300000;

@@ -6,6 +6,7 @@
 #include "PathNormalize.h"
 #include "RemoteRun.h"
 #include "RunFiles.h"
+#include "RunFolders.h"
 #include "SimMessages.h"
 #include "SimRun.h"
 #include "SimThread.h"
@@ -22,16 +23,20 @@ bool CSimRun::Start() {
     if (sim->GetPathName().IsEmpty() && !sim->Save(CString(), true, false)) return false;
 
     CString previousResults = m_strResultsDir;
-    if (m_strResultsDir.IsEmpty()) {
-        // The engine writes its results into "D" + the name of its input,
-        // inside the run directory.
-        CString dir = m_strRunDir;
-        if (!dir.IsEmpty() && dir[dir.GetLength() - 1] != '/' && dir[dir.GetLength() - 1] != '\\') dir += '/';
-        m_strResultsDir.Format("%sD%s.in", static_cast<LPCTSTR>(dir), static_cast<LPCTSTR>(sim->GetTitle()));
-    }
+    // The engine writes its results into "D" + the name of its input,
+    // inside the run directory: an empty setting, or the folder of an
+    // earlier input (the simulation was saved under another name), names
+    // the current one.
+    m_strResultsDir = ZorResultsDirFor(m_strRunDir, m_strResultsDir, sim->GetTitle());
     if (!EditRunSettings()) {
         m_strResultsDir = previousResults;
         return false;
+    }
+    // A Unix shell is given Unix folders, here as in the stored settings.
+    if (!m_bLocal && m_ConnParams.shellType != 0) {
+        m_strRunDir = ZorWithSeparator(m_strRunDir, '/');
+        m_strTablesDir = ZorWithSeparator(m_strTablesDir, '/');
+        m_strResultsDir = ZorWithSeparator(m_strResultsDir, '/');
     }
     // The engine must read what the user sees: a failed save (already
     // reported to the user) starts nothing.
@@ -56,6 +61,7 @@ bool CSimRun::Start() {
     m_StdErr.Clear();
     m_StdErr.Append(" ", 1);
     m_strFailure.Empty();
+    m_strRemoteBase.Empty();
     ClearStderrFile(true);
     ZorSendToMainFrame(WM_SIM_OUTPUT, reinterpret_cast<WPARAM>(sim), 3);
 

@@ -8,6 +8,8 @@
 # build/gui-workspace) keeps the simulations, their runs and results; the
 # Wine prefix (default build/gui-wineprefix) keeps zorgui's settings.
 #   ZOR_GUI_BUILD      the build folder (default build/win64)
+#   ZOR_GUI_UNIX_BUILD the build folder of the Linux engine that remote
+#                      runs through a Unix shell upload (default build/opt)
 #   ZOR_GUI_WORKSPACE  the workspace folder
 #   ZOR_GUI_PREFIX     the Wine prefix
 # A workspace that exists already is reused as it is; remove it for a fresh
@@ -15,7 +17,7 @@
 set -euo pipefail
 ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ZOR_ROOT/tools/deps.sh"
-zor_need_packages cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3
+zor_need_packages build-essential cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3
 
 B=${ZOR_GUI_BUILD:-$ZOR_ROOT/build/win64}
 W=${ZOR_GUI_WORKSPACE:-$ZOR_ROOT/build/gui-workspace}
@@ -28,6 +30,10 @@ fi
 mkdir -p "$B"
 [ -f "$B/build.ninja" ] || zor_configure "$B" win64
 cmake --build "$B" -j "$ZOR_JOBS" --target zorgui zorsim zorgui_examples
+L=${ZOR_GUI_UNIX_BUILD:-$ZOR_ROOT/build/opt}
+mkdir -p "$L"
+[ -f "$L/build.ninja" ] || zor_configure "$L" native
+cmake --build "$L" -j "$ZOR_JOBS" --target zorsim
 
 exe() { find "$B" -name "$1" -type f -not -path "*/CMakeFiles/*" | head -n 1; }
 # A Linux path as Wine sees it (its Z: drive is the root folder).
@@ -39,7 +45,7 @@ examples=$(exe zorgui_examples.exe)
 
 if [ ! -f "$W/data/workspace.dat" ]; then
   mkdir -p "$W"
-  (cd "$W" && "$B/wine-run.sh" "$examples" "$(winpath "$zorsim")")
+  (cd "$W" && "$B/wine-run.sh" "$examples" "$(winpath "$zorsim")" "$(winpath "$L/engine/zorsim")")
 fi
 cd "$W"
 # The window stays until the user closes it; wine's own messages are off

@@ -44,9 +44,13 @@ protected:
     afx_msg void OnLogClicked();
     afx_msg void OnProxyTypeChanged();
     afx_msg void OnVersionChanged();
+    afx_msg void OnShellChanged();
     DECLARE_MESSAGE_MAP()
 
 private:
     void Enable(int nID, BOOL bEnable);
     void ShowVersionText();
+    // The versions that can run where the page says the run goes; the
+    // chosen one stays chosen while it is among them.
+    void FillVersions();
 };

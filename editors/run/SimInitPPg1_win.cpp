@@ -2,6 +2,7 @@
 
 #include "AppPrefs.h"
 #include "DialogLists.h"
+#include "EngineSystem.h"
 #include "Prefs.h"
 #include "RunSheetRules.h"
 #include "SheetText.h"
@@ -62,6 +63,7 @@ BEGIN_MESSAGE_MAP(CSimInitPPg1, CKivPPropertyPage)
     ON_BN_CLICKED(IDC_RUN_LOG, OnLogClicked)
     ON_CBN_SELCHANGE(IDC_RUN_PROXY_TYPE, OnProxyTypeChanged)
     ON_CBN_SELCHANGE(IDC_RUN_VERSION, OnVersionChanged)
+    ON_CBN_SELCHANGE(IDC_RUN_SHELL, OnShellChanged)
 END_MESSAGE_MAP()
 
 CSimInitPPg1::CSimInitPPg1(CSimRun* pRun)
@@ -127,18 +129,7 @@ void CSimInitPPg1::FillFromRun() {
     m_edScript.SetWindowText(m_pRun->m_strEnvScript);
 
     m_cbVersion.ResetContent();
-    if (CPrefs* pPrefs = ZorGetAppPrefs()) {
-        CObList& versions = pPrefs->Versions.m_Versions;
-        for (POSITION pos = versions.GetHeadPosition(); pos != nullptr;) {
-            CVersion* pVersion = static_cast<CVersion*>(versions.GetNext(pos));
-            const int n = m_cbVersion.AddString(pVersion->m_strName);
-            if (n >= 0) m_cbVersion.SetItemDataPtr(n, pVersion);
-        }
-    }
-    if (!m_pRun->m_Version.m_strName.IsEmpty()) {
-        m_cbVersion.SetCurSel(m_cbVersion.FindStringExact(-1, m_pRun->m_Version.m_strName));
-        ShowVersionText();
-    }
+    FillVersions();
 
     OnProxyTypeChanged();
     SetComboText(m_cbProxyHost, p.proxyHost);
@@ -163,6 +154,7 @@ void CSimInitPPg1::OnLocalClicked() {
     for (int id : kRemote) Enable(id, bRemote);
     OnLogClicked();
     OnProxyTypeChanged();
+    FillVersions();
 }
 
 void CSimInitPPg1::OnLogClicked() {
@@ -185,8 +177,45 @@ void CSimInitPPg1::OnProxyTypeChanged() {
 void CSimInitPPg1::ShowVersionText() {
     const int n = m_cbVersion.GetCurSel();
     const CVersion* pVersion = n >= 0 ? static_cast<const CVersion*>(m_cbVersion.GetItemDataPtr(n)) : nullptr;
-    SetDlgItemText(IDC_RUN_VERSION_TEXT, pVersion != nullptr ? pVersion->m_strDescription : CString());
+    CString text;
+    if (pVersion != nullptr)
+        text = pVersion->m_strDescription;
+    else if (m_cbVersion.GetCount() == 0)
+        text = ZorSheetString(IDS_RUN_NO_VERSION);
+    SetDlgItemText(IDC_RUN_VERSION_TEXT, text);
 }
+
+void CSimInitPPg1::FillVersions() {
+    if (m_cbVersion.GetSafeHwnd() == nullptr) return;
+    // The name chosen on the page, else the run's own version.
+    CString chosen;
+    const int nSel = m_cbVersion.GetCurSel();
+    if (nSel >= 0)
+        m_cbVersion.GetLBText(nSel, chosen);
+    else if (m_cbVersion.GetCount() == 0)
+        chosen = m_pRun->m_Version.m_strName;
+    const bool bLocal = IsDlgButtonChecked(IDC_RUN_LOCAL) == BST_CHECKED;
+    const CComboBox* pShell = static_cast<CComboBox*>(GetDlgItem(IDC_RUN_SHELL));
+    const int nShell = pShell != nullptr && pShell->GetCurSel() >= 0 ? pShell->GetCurSel() : m_nShellType;
+    m_cbVersion.ResetContent();
+    if (CPrefs* pPrefs = ZorGetAppPrefs()) {
+        CObList& versions = pPrefs->Versions.m_Versions;
+        for (POSITION pos = versions.GetHeadPosition(); pos != nullptr;) {
+            CVersion* pVersion = static_cast<CVersion*>(versions.GetNext(pos));
+            if (!ZorVersionFitsRun(*pVersion, bLocal, nShell)) continue;
+            const int n = m_cbVersion.AddString(pVersion->m_strName);
+            if (n >= 0) m_cbVersion.SetItemDataPtr(n, pVersion);
+        }
+    }
+    int n = chosen.IsEmpty() ? CB_ERR : m_cbVersion.FindStringExact(-1, chosen);
+    // The chosen version cannot run here: the one version that can takes
+    // its place.
+    if (n == CB_ERR && !chosen.IsEmpty() && m_cbVersion.GetCount() == 1) n = 0;
+    m_cbVersion.SetCurSel(n);
+    ShowVersionText();
+}
+
+void CSimInitPPg1::OnShellChanged() { FillVersions(); }
 
 void CSimInitPPg1::OnVersionChanged() { ShowVersionText(); }
 

@@ -18,6 +18,8 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL OnKillActive() override;
+    // A run through a Unix shell shows its folders with Unix separators.
+    BOOL OnSetActive() override;
 
     void FillFromRun();
     void FillList();

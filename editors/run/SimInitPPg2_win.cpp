@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "RunFolders.h"
 #include "RunSheetRules.h"
 #include "SheetText.h"
 #include "SimRun.h"
@@ -76,6 +77,26 @@ void CSimInitPPg2::FillFromRun() {
     CString interval;
     interval.Format("%lu", static_cast<unsigned long>(m_pRun->m_dwDownloadInterval));
     SetDlgItemText(IDC_RUN_INTERVAL, interval);
+}
+
+BOOL CSimInitPPg2::OnSetActive() {
+    const BOOL bActive = CKivPPropertyPage::OnSetActive();
+    if (!m_pRun->m_bLocal && m_pRun->m_ConnParams.shellType != 0) {
+        const int kDirs[] = {IDC_RUN_DIR, IDC_RUN_TABLES_DIR, IDC_RUN_RESULTS_DIR};
+        CString texts[3];
+        bool changed = false;
+        for (int i = 0; i < 3; ++i) {
+            GetDlgItemText(kDirs[i], texts[i]);
+            const CString unixForm = ZorWithSeparator(texts[i], '/');
+            changed = changed || unixForm != texts[i];
+            texts[i] = unixForm;
+        }
+        // All three in order: the run folder's change moves locked folders,
+        // which then get their own text back.
+        if (changed)
+            for (int i = 0; i < 3; ++i) SetDlgItemText(kDirs[i], texts[i]);
+    }
+    return bActive;
 }
 
 CFileNameList& CSimInitPPg2::ShownList() {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "AtomicDensity.h"
+#include "Layer.h"
 #include "ResultsList.h"
 #include "RunTestSupport.h"
 #include "SimResult.h"
@@ -47,6 +49,15 @@ bool ProcessRunning(const std::string& text) {
         if (cmd.find(text) != std::string::npos) return true;
     }
     return false;
+}
+
+// The engine's isolated-atom density table of an element, written into the
+// folder: "" or why it was not.
+std::string WriteDensityTable(int z, const std::string& folder) {
+    const DhfsFit* fit = DhfsFind(z);
+    if (fit == nullptr) return "no density data";
+    std::string error;
+    return WriteDensityFile(*fit, folder + DensityFileName(z), error) ? std::string() : error;
 }
 
 class RemoteRun : public ::testing::Test {
@@ -133,6 +144,11 @@ TEST_F(RemoteRun, RunsTheUploadedEngineAndBringsItsFilesBack) {
     std::string out = Text(run->m_StdOut);
     EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
     EXPECT_NE(out.find("Ion      Depth"), std::string::npos) << out;
+    // The engine's text alone: no echo of its command, no terminal
+    // sequences, no prompt, nothing of the shell's end.
+    for (const char* shell : {"\x1b", ".:vor-prompt:.#", "2>", "logout", "exit"})
+        EXPECT_EQ(out.find(shell), std::string::npos) << shell << "\n" << out;
+    EXPECT_EQ(out.find_first_not_of(" \r\n"), out.find("[ZOR] Tesmor")) << out;
 
     // Engine (made executable), input and tables went up.
     EXPECT_EQ(ReadAll(Remote(m_engineName)), ReadAll(m_base + m_engineName));
@@ -247,8 +263,10 @@ TEST_F(RemoteRun, AConnectionCutUnderTheEngineFailsTheRun) {
         ASSERT_EQ(g_boxes.size(), 1u);
         why = g_boxes[0];
     }
-    EXPECT_FALSE(why.empty());
-    const std::string failure = "La conexi\xf3n se cort\xf3 antes de que terminara el motor: " + why;
+    // In the program's words, naming the host it lost.
+    const std::string failure = "Se perdi\xf3 la conexi\xf3n con " + SshdEnv("BRISCA_SSHD_HOST") +
+                                " durante la ejecuci\xf3n remota";
+    EXPECT_EQ(why, failure);
     EXPECT_EQ(std::string(run->m_strFailure), failure);
     // The standard error says why: the engine's own text, then the reason.
     const std::string line = "Ejecuci\xf3n remota fallida: " + failure + "\r\n";
@@ -314,6 +332,82 @@ TEST_F(RemoteRun, AnEngineThatEndsWithAnErrorLeavesTheRunStoppedWithItsReason) {
     EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut);
     EXPECT_TRUE(run->GetFailure().IsEmpty());
     EXPECT_EQ(ReadAll(m_base + "sims\\Refused\\Refused_stderr").find("fallida"), std::string::npos);
+}
+
+// Saved under a new name (with a character a line editor would take for a
+// key), the simulation's run follows it: the input, the results folder the
+// run looks in and the local results folder all take the new name.
+TEST_F(RemoteRun, ARenamedSimulationRunsUnderItsNewName) {
+    CSimulation* sim = MakeSim("Old", 3);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished);
+    EXPECT_EQ(run->m_strResultsDir, CString(("/" + m_tag + "/run/DOld.in").c_str()));
+
+    // Its name, edited apart from its file's, is not in the old folder.
+    sim->m_strName = "Boron";
+    const std::string name = "Implantaci\xf3n B";
+    ASSERT_TRUE(sim->Save((m_base + "sims\\" + name + ".sim").c_str(), false, true));
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut) << run->GetFailure();
+    EXPECT_EQ(run->m_strResultsDir, CString(("/" + m_tag + "/run/D" + name + ".in").c_str()));
+    const std::string local = m_base + "sims\\" + name + "\\";
+    EXPECT_EQ(sim->m_pResults->m_strFolder, CString(local.c_str()));
+    // (The remote name holds the byte as it is here, which the Z: drive of
+    // this test cannot name: the copy is checked for what the engine wrote.)
+    EXPECT_NE(ReadAll(local + "Parameters.out").find("NumberOfImplants =          3"), std::string::npos);
+    EXPECT_NE(sim->m_pResults->FindResult("Parameters.out"), nullptr);
+}
+
+// Results the run cannot find are no finished run: a results folder the
+// engine does not write ends it stopped, naming the folder and the host.
+TEST_F(RemoteRun, ARunWhoseResultsAreNotThereIsNotFinished) {
+    CSimulation* sim = MakeSim("Elsewhere", 3);
+    CSimRun* run = sim->m_pRun;
+    run->m_strResultsDir = ("/" + m_tag + "/run/nowhere/").c_str();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+    const std::string why = "no se encontr\xf3 la carpeta de resultados " + m_home.substr(0, m_home.size() - 1) +
+                            "/" + m_tag + "/run/nowhere/ en " + SshdEnv("BRISCA_SSHD_HOST");
+    EXPECT_EQ(std::string(run->GetFailure()), why);
+    EXPECT_NE(ReadAll(m_base + "sims\\Elsewhere\\Elsewhere_stderr").find("Ejecuci\xf3n remota fallida: " + why),
+              std::string::npos);
+}
+
+// The density table of the layer's atoms goes up without being listed; one
+// that is neither here nor there stops the run before the engine starts,
+// named in the standard error.
+TEST_F(RemoteRun, TheSimulationsDensityTablesGoUpByDefault) {
+    CSimulation* sim = MakeSim("Dens", 3);
+    CSimRun* run = sim->m_pRun;
+    // The layer makes its crystal table from the atoms' densities.
+    static_cast<CLayer*>(sim->m_Layers.GetHead())->m_strEDTFile.Empty();
+    run->m_TablesUp.RemoveAll();
+    ASSERT_TRUE(sim->Save(CString(), false, false));
+    const std::string tables = m_base + "sims\\Tables\\";
+    ASSERT_EQ(WriteDensityTable(14, tables), "");
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << run->GetFailure() << Text(run->m_StdOut);
+    EXPECT_EQ(ReadAll(Remote("Tables/N14.den")), ReadAll(tables + "N14.den"));
+
+    // Gone here and there.
+    ASSERT_TRUE(DeleteFileA((tables + "N14.den").c_str()));
+    ASSERT_TRUE(DeleteFileA(Remote("Tables/N14.den").c_str()));
+    std::filesystem::remove(Remote(m_engineName));
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+    const std::string why = "falta la tabla N14.den: no est\xe1 en " + tables + " ni en " +
+                            m_home.substr(0, m_home.size() - 1) + "/" + m_tag + "/run/Tables/ de " +
+                            SshdEnv("BRISCA_SSHD_HOST");
+    EXPECT_EQ(std::string(run->GetFailure()), why);
+    EXPECT_NE(ReadAll(m_base + "sims\\Dens\\Dens_stderr").find(why), std::string::npos);
+    EXPECT_EQ(GetFileAttributesA(Remote(m_engineName).c_str()), INVALID_FILE_ATTRIBUTES) << "the engine went up";
 }
 
 TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {

@@ -69,6 +69,16 @@ TEST(RunCommand, RemoteCommandsByShellType) {
     EXPECT_EQ(BuildRemoteScriptCommand("env.sh", 2), CString("source env.sh"));
     EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "B Si", 0), CString("'zorsim' 'B Si.in' 2>'B Si_stderr'"));
     EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 1), CString("'./zorsim' 'BSi.in' 2>'BSi_stderr'"));
+    // The tables folder reaches the engine through its environment, for a
+    // Unix shell only.
+    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 2, "/home/u/T bl/"),
+              CString("env EDTDIR='/home/u/T bl/' TABLES3DDIR='/home/u/T bl/' './zorsim' 'BSi.in' 2>'BSi_stderr'"));
+    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 0, "/home/u/Tables/"),
+              CString("'zorsim' 'BSi.in' 2>'BSi_stderr'"));
+    // Bytes a line editor could take for keys go as escapes.
+    EXPECT_EQ(QuoteRemoteShellArg("Implantaci\xf3n B!"),
+              CString("'Implantaci'\"`printf '\\363'`\"'n B'\"`printf '\\041'`\""));
+    EXPECT_EQ(QuoteRemoteShellArg(""), CString("''"));
 }
 
 #ifndef _WIN32
@@ -109,5 +119,37 @@ TEST(RunCommand, RemoteCommandsRunNamesNeverCommands) {
         EXPECT_NE(access((runDir + f).c_str(), F_OK), 0) << f;
     }
     std::system(("rm -rf " + std::string(QuotePosixArg(root.c_str()))).c_str());
+}
+
+// Each shell a remote run may drive gives back every byte of a quoted word.
+TEST(RunCommand, RemoteQuotingGivesBackEveryByteInEachShell) {
+    const std::string words[] = {
+        "Implantaci\xf3n B", "it's", "a!b !! !$", "$(id) `id` ; & | *", "\\back\\slash\"", "\x80\xff\x01\t", "",
+    };
+    char tmpl[] = "/tmp/zor-remote-quote-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string out = std::string(tmpl) + "/out";
+    for (const char* shell : {"/bin/sh", "/bin/bash", "/usr/bin/tcsh"}) {
+        if (access(shell, X_OK) != 0) continue;
+        for (const std::string& word : words) {
+            const std::string script = "printf '%s' " + std::string(QuoteRemoteShellArg(word.c_str())) + " > " + out;
+            std::remove(out.c_str());
+            const std::string file = std::string(tmpl) + "/cmd";
+            FILE* f = std::fopen(file.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fputs((script + "\n").c_str(), f);
+            std::fclose(f);
+            EXPECT_EQ(std::system((std::string(shell) + " -f " + file).c_str()), 0)
+                << shell << " " << script;
+            FILE* in = std::fopen(out.c_str(), "rb");
+            std::string got;
+            if (in != nullptr) {
+                for (int c; (c = std::fgetc(in)) != EOF;) got.push_back(static_cast<char>(c));
+                std::fclose(in);
+            }
+            EXPECT_EQ(got, word) << shell << " " << script;
+        }
+    }
+    std::system(("rm -rf " + std::string(QuotePosixArg(tmpl))).c_str());
 }
 #endif

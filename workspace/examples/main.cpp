@@ -2,12 +2,13 @@
 // workspace of the desktop program, as ".sim" files under "sims\" and the
 // list "data\workspace.dat" that the program reopens at start-up.
 //
-//   zorgui_examples ENGINE_EXE
+//   zorgui_examples ENGINE_EXE [UNIX_ENGINE]
 //
 // Run in the program's working folder. Each simulation carries the
 // example's elements, target and implant, and runs ENGINE_EXE locally; the
-// engine is also the one version of "data\versions.dat", which the run
-// sheet offers. Empty catalogues stand in for the data files a workspace
+// engine is also a version of "data\versions.dat", which the run sheet
+// offers. UNIX_ENGINE, a Linux build of the engine, is the version the run
+// sheet offers for a remote run through a Unix shell. Empty catalogues stand in for the data files a workspace
 // lacks. The runs' tables folder ("sims\Tables\") gets the isolated-atom
 // density tables of the examples' elements: the engine builds its other
 // tables from them on first use, but cannot run without them.
@@ -72,6 +73,13 @@ void SetEngine(CVersion& version, const CString& engine) {
     version.m_strExecutable = engine;
 }
 
+void SetUnixEngine(CVersion& version, const CString& engine) {
+    version.m_strName = "zorsim-linux";
+    version.m_strDescription = "Motor para Linux x86_64: se sube al host remoto y se ejecuta con una shell Unix";
+    version.m_strArchitecture = "Linux x86_64";
+    version.m_strExecutable = engine;
+}
+
 CSimulation* Build(const Example& example, const CString& engine) {
     auto* pSim = new CSimulation(0, 0, 0, false);
     pSim->m_strName = example.name;
@@ -126,8 +134,8 @@ bool WriteDensityTables(const CString& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: zorgui_examples ENGINE_EXE\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: zorgui_examples ENGINE_EXE [UNIX_ENGINE]\n");
         return 2;
     }
     ::CreateDirectoryA(ZorSimsPath(""), nullptr);
@@ -156,5 +164,10 @@ int main(int argc, char** argv) {
     auto* pVersion = new CVersion;
     SetEngine(*pVersion, argv[1]);
     versions.Add(pVersion, true);
+    if (argc == 3) {
+        auto* pUnix = new CVersion;
+        SetUnixEngine(*pUnix, argv[2]);
+        versions.Add(pUnix, true);
+    }
     return list.SaveWorkspace() && versions.SaveVersions() ? 0 : 1;
 }

@@ -187,8 +187,11 @@ LRESULT CMainFrame::OnSimShowOutput(WPARAM wParam, LPARAM lParam) {
         OpenOrShowDocument(pSim->GetPathName() + " - StdErr", pSim->m_strName + " - StdErr", pSim, &pRun->m_StdErr,
                            nullptr, true);
     } else {
-        const CString folder = GuiApp().m_Prefs.Path + "sims\\" + pSim->m_strName;
-        const CString file = folder + "\\" + pSim->m_strName + "_stderr";
+        // The file the run mirrors, named after the simulation's file (its
+        // name may differ).
+        const CString file = pRun->GetStderrPath();
+        if (file.IsEmpty()) return 1;  // never saved, never run
+        const CString folder = file.Left(file.ReverseFind('\\'));
         if (!FileExists(file)) {
             ::CreateDirectoryA(folder, nullptr);
             HANDLE h = ::CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -206,7 +209,7 @@ void CMainFrame::ReloadOutput(CSimulation* pSim, bool bStdErr) {
     } else if (pRun->m_bLocal) {
         if (CPlainTextDoc* pDoc = FindTextDocument(pSim->GetPathName() + " - StdErr")) pDoc->LoadBuffer(&pRun->m_StdErr, pSim);
     } else {
-        const CString file = GuiApp().m_Prefs.Path + "sims\\" + pSim->m_strName + "\\" + pSim->m_strName + "_stderr";
+        const CString file = pRun->GetStderrPath();
         if (CPlainTextDoc* pDoc = FindTextDocument(file)) pDoc->FileChanged(file);
     }
 }

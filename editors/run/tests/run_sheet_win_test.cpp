@@ -192,9 +192,16 @@ TEST(RunSheet, ConnectionPageShowsTheRun) {
         EXPECT_FALSE(Enabled(page, id)) << id;
     EXPECT_TRUE(Enabled(page, IDC_RUN_SCRIPT));
     EXPECT_TRUE(Enabled(page, IDC_RUN_VERSION));
+    Select(page, IDC_RUN_VERSION, 0);
+    EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Windows build");
     s.Shot("run_sheet_connection_local");
 
+    // Remote through a Unix shell: the Windows build cannot run there, and
+    // the one version that can takes its place.
     Click(page, IDC_RUN_LOCAL);
+    EXPECT_EQ(ComboCount(page, IDC_RUN_VERSION), 1);
+    EXPECT_EQ(ComboItem(page, IDC_RUN_VERSION, 0), "Zor Linux");
+    EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Remote build for Linux");
     EXPECT_TRUE(Enabled(page, IDC_RUN_HOST));
     EXPECT_TRUE(Enabled(page, IDC_RUN_PROXY_HOST));
     EXPECT_TRUE(Enabled(page, IDC_RUN_TELNET)) << "telnet proxy";
@@ -206,9 +213,71 @@ TEST(RunSheet, ConnectionPageShowsTheRun) {
     EXPECT_FALSE(Enabled(page, IDC_RUN_PROXY_HOST));
     Click(page, IDC_RUN_LOG);
     EXPECT_TRUE(Enabled(page, IDC_RUN_SFTP_LOG));
-    Select(page, IDC_RUN_VERSION, 0);
-    EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Windows build");
     s.Shot("run_sheet_connection_remote");
+}
+
+// The versions offered follow where the run goes: this machine and a
+// Windows shell take Windows builds, a Unix-like or tcsh shell Unix builds
+// (a version that says neither goes everywhere); a choice that cannot run
+// there is dropped, and a place where nothing can run says so.
+TEST(RunSheet, VersionsFollowThePlaceOfTheRun) {
+    CVersion* pElf = new CVersion;
+    pElf->m_strName = "Zor ELF";
+    pElf->m_strDescription = "Linux";
+    pElf->m_strArchitecture = "Linux x86_64";
+    pElf->m_strExecutable = "zorsim";
+    ASSERT_TRUE(g_prefs->Versions.Add(pElf, true));
+    struct Forget {
+        CVersion* p;
+        ~Forget() { g_prefs->Versions.Remove(p); }
+    } forget{pElf};
+    auto offered = [](CWnd& page) {
+        std::string names;
+        for (int i = 0; i < ComboCount(page, IDC_RUN_VERSION); ++i) names += ComboItem(page, IDC_RUN_VERSION, i) + ";";
+        return names;
+    };
+    CSimRun run(nullptr);
+    run.m_Version = *static_cast<CVersion*>(g_prefs->Versions.m_Versions.GetHead());  // Zor 2.1
+    OpenSheet s(run);
+    CSimInitPPg1& page = s.Connection();
+    EXPECT_EQ(offered(page), "Zor 2.1;Zor Linux;");
+    EXPECT_EQ(ComboItem(page, IDC_RUN_VERSION, static_cast<int>(::SendDlgItemMessageA(
+                                                   page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0))),
+              "Zor 2.1");
+    Click(page, IDC_RUN_LOCAL);  // remote, through the Windows shell
+    EXPECT_EQ(offered(page), "Zor 2.1;Zor Linux;");
+    Select(page, IDC_RUN_SHELL, 2);  // tcsh
+    EXPECT_EQ(offered(page), "Zor ELF;Zor Linux;");
+    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), CB_ERR) << "Zor 2.1 is gone";
+    Select(page, IDC_RUN_VERSION, 0);
+    Select(page, IDC_RUN_SHELL, 1);  // Unix-Like: the choice stays
+    EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Linux");
+    Select(page, IDC_RUN_SHELL, 0);  // Windows: back to the Windows builds
+    EXPECT_EQ(offered(page), "Zor 2.1;Zor Linux;");
+    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), CB_ERR);
+    Click(page, IDC_RUN_LOCAL);  // local again
+    EXPECT_EQ(offered(page), "Zor 2.1;Zor Linux;");
+}
+
+// Where no version of the preferences can run, the page says so.
+TEST(RunSheet, NoVersionForTheShellIsSaid) {
+    CPrefs only;
+    CVersion* pWindows = new CVersion(*static_cast<CVersion*>(g_prefs->Versions.m_Versions.GetHead()));
+    ASSERT_TRUE(only.Versions.Add(pWindows, true));
+    ZorSetAppPrefs(&only);
+    {
+        CSimRun run(nullptr);
+        run.m_bLocal = false;
+        run.m_ConnParams.shellType = 1;
+        OpenSheet s(run);
+        CSimInitPPg1& page = s.Connection();
+        EXPECT_EQ(ComboCount(page, IDC_RUN_VERSION), 0);
+        EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT),
+                  "Ninguna versi\xF3n del motor puede ejecutarse aqu\xED: a\xF1" "ada una para este sistema en las "
+                  "Preferencias.");
+        s.Shot("run_sheet_no_version");
+    }
+    ZorSetAppPrefs(g_prefs);
 }
 
 // Leaving the page: a local run passes with every remote field empty but

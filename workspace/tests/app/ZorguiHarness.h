@@ -125,10 +125,13 @@ inline std::string StartProgram(Program& program, const std::string& workDir, co
 
 // Makes the examples' two simulations in the working folder, listed in its
 // "data\\workspace.dat", their runs set up for that engine; false when the
-// examples tool failed.
-inline bool MakeExampleWorkspace(const std::string& folder, const std::string& engine = "C:\\zor\\zorsim.exe") {
+// examples tool failed. A Unix engine, when given, is listed as a second
+// version.
+inline bool MakeExampleWorkspace(const std::string& folder, const std::string& engine = "C:\\zor\\zorsim.exe",
+                                 const std::string& unixEngine = std::string()) {
     Program examples;
-    return examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, engine) &&
+    return examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder,
+                          unixEngine.empty() ? engine : "\"" + engine + "\" \"" + unixEngine + "\"") &&
            examples.WaitForExit(kStartWait) &&
            ::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
 }

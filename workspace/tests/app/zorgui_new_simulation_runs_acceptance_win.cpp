@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -122,20 +123,50 @@ std::vector<std::string> OnlyRow(const std::string& hList) {
     return rows.size() == 1 ? RowCells(rows[0]) : std::vector<std::string>();
 }
 
-// The text of the simulation's "Error" view (its node under "Salida" of
-// the tree, double-clicked), "" when it did not open.
-std::string ErrorViewText(const std::string& hTree, const std::string& hClient, const std::string& title) {
+// The text of one of the simulation's output views (its node under
+// "Salida" of the tree, double-clicked: the first "StdOut", the second
+// "Error"), "" when it did not open.
+std::string OpenOutputView(const std::string& hTree, const std::string& hClient, const std::string& title,
+                           bool bError);
+// Tried again while the tree is rebuilt (as it is when a run has just ended).
+std::string OutputViewText(const std::string& hTree, const std::string& hClient, const std::string& title,
+                           bool bError) {
+    std::string text;
+    for (int attempt = 0; attempt < 3 && text.empty(); ++attempt) {
+        ::Sleep(1000);
+        text = OpenOutputView(hTree, hClient, title, bError);
+    }
+    return text;
+}
+std::string OpenOutputView(const std::string& hTree, const std::string& hClient, const std::string& title,
+                           bool bError) {
     const int kHome = 0x24, kExpand = 0x6B;
+    // The simulation's place among the tree's first level.
+    int place = 0;
+    {
+        std::istringstream lines(Driver("tree " + hTree).out);
+        int n = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.empty() || line[0] == ' ') continue;
+            if (line == title) place = n;
+            ++n;
+        }
+    }
     Driver("click " + hTree + " 60 8");  // the tree moves its selection only with the focus
-    for (int key : {kHome, kExpand, kVkDown, kVkDown, kExpand, kVkDown, kVkDown})
-        Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
+    std::vector<int> keys = {kHome};
+    keys.insert(keys.end(), place, kVkDown);
+    keys.insert(keys.end(), {kExpand, kVkDown, kVkDown, kExpand, kVkDown});
+    if (bError) keys.push_back(kVkDown);
+    for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
     ::Sleep(1700);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+    const std::string frameTitle = title + (bError ? " - StdErr" : " - StdOut");
     std::string hFrame;
     WaitFor(
         [&] {
             for (const ChildWindow& w : Children(hClient))
-                if (w.text == title + " - StdErr") hFrame = w.hwnd;
+                if (w.text == frameTitle) hFrame = w.hwnd;
             return !hFrame.empty();
         },
         5000, 250);
@@ -143,6 +174,9 @@ std::string ErrorViewText(const std::string& hTree, const std::string& hClient, 
     for (const ChildWindow& w : Children(hFrame))
         if (w.cls.rfind("RichEdit", 0) == 0) return WindowText(w.hwnd);
     return std::string();
+}
+std::string ErrorViewText(const std::string& hTree, const std::string& hClient, const std::string& title) {
+    return OutputViewText(hTree, hClient, title, true);
 }
 
 // The engine's depth profile has points with a concentration.
@@ -303,10 +337,10 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ExpectAProfile(results + "Histo1D.01_01");
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_remote_run").empty());
 
-    // Without the silicon table, here and there, the engine stops at once
-    // with its error code (300, which the remote shell gives as 44): the
-    // row ends "Parada", not "Finalizada", and the error view shows the
-    // engine's message with the run's reason under it.
+    // Without the silicon table, here and there, the run stops before the
+    // engine would (it could only fail for it): the row ends "Parada", not
+    // "Finalizada", and the error view names the table and where it was
+    // looked for.
     std::error_code ec;
     std::filesystem::remove_all(remote + "Tables", ec);
     ASSERT_TRUE(::DeleteFileA((work.Path() + "\\sims\\Tables\\N14.den").c_str()));
@@ -321,17 +355,336 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ::Sleep(1500);
     EXPECT_EQ(RowCells(ListRows(hList).at(0)).at(1), "Parada") << "nothing reports it finished later";
     EXPECT_TRUE(FindTopWindow("#32770", kBoxTitle, 0).empty()) << "the reason is in the output, not in a box";
-    const std::string why = "Ejecución remota fallida: el motor terminó con el código 44\r\n";
+    const std::string why = "Ejecución remota fallida: falta la tabla N14.den: no está en " + work.Path() +
+                            "\\sims\\Tables\\ ni en ";
     const std::string err = FileBytes(results + title + "_stderr");
-    EXPECT_NE(err.find("# Error"), std::string::npos) << err;
-    ASSERT_GE(err.size(), why.size()) << err;
-    EXPECT_EQ(err.substr(err.size() - why.size()), why) << err;
+    const size_t at = err.find(why);
+    EXPECT_NE(at, std::string::npos) << err;
+    if (at != std::string::npos) {
+        const std::string tail = "/" + tag + "/run/Tables/ de " + SshdEnv("BRISCA_SSHD_HOST") + "\r\n";
+        EXPECT_EQ(err.substr(err.size() - tail.size()), tail) << err;
+    }
     const std::string hTree = LoadedMainParts(hMain).hTree;
     const std::string hClient = LoadedMainParts(hMain).hClient;
     const std::string view = ErrorViewText(hTree, hClient, title);
-    EXPECT_NE(view.find("# Error"), std::string::npos) << view << Driver("tree " + hTree).out;
-    EXPECT_NE(view.find("Ejecución remota fallida: el motor terminó con el código 44"), std::string::npos) << view;
+    EXPECT_NE(view.find("Ejecución remota fallida: falta la tabla N14.den"), std::string::npos)
+        << view << Driver("tree " + hTree).out;
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_remote_failed").empty());
+    CloseProgram(program, hMain);
+}
+#endif
+
+#if defined(ZOR_NATIVE_ZORSIM) && defined(ZOR_ZORSIM_EXE)
+namespace {
+
+const int kSaveAs = 182;
+const UINT kWmCommand = 0x0111;
+const int kCbnSelChange = 1;
+
+// The row of the list whose name is that ("-1" when none is).
+int RowOf(const std::string& hList, const std::string& name) {
+    const std::vector<std::string> names = FirstColumn(hList);
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+// The cells of a row once its run has ended ("Hora Fin" filled in, no
+// longer "Simulando"); empty when it did not end in time.
+std::vector<std::string> WaitRowEnd(const std::string& hList, int row, int waitMs) {
+    std::vector<std::string> cells;
+    const bool ended = WaitFor(
+        [&] {
+            const std::vector<std::string> rows = ListRows(hList);
+            if (row < 0 || static_cast<size_t>(row) >= rows.size()) return false;
+            cells = RowCells(rows[static_cast<size_t>(row)]);
+            return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
+        },
+        waitMs, 250);
+    return ended ? cells : std::vector<std::string>();
+}
+
+// "Guardar Como..." on a row of the list, under a new file name.
+void SaveRowAs(const std::string& hList, int row, const std::string& file) {
+    Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
+    SendCommand(hList, kSaveAs);
+    const std::string hSave = FindTopWindow("#32770", "Save As", 10000);
+    ASSERT_FALSE(hSave.empty()) << "no save dialog";
+    for (const ChildWindow& w : Children(hSave))
+        if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " \"" + file + "\"");
+    SendCommand(hSave, IDOK);
+    EXPECT_TRUE(WaitGone(hSave, 10000));
+}
+
+// A shell of the connection page's list chosen, as a user's choice tells
+// the page (a selection set from outside notifies nobody).
+void Pick(const std::string& hPage, const std::string& hCombo, int id, int index);
+void ChooseShell(const std::string& hSheet, int index) {
+    Pick(SheetPage(hSheet, "Conexi\xf3n"), ChildById(Children(hSheet), 1103), 1103, index);
+}
+
+// The names a combo box of the program lists, ";" after each (asked in
+// UTF-16, which crosses between processes whole; the names are ASCII).
+std::string ComboNames(const std::string& hCombo) {
+    HWND h = ToHwnd(hCombo);
+    std::string names;
+    const int n = static_cast<int>(::SendMessageW(h, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+        wchar_t name[256] = L"";
+        ::SendMessageW(h, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(name));
+        for (const wchar_t* p = name; *p != 0; ++p) names += static_cast<char>(*p);
+        names += ";";
+    }
+    return names;
+}
+
+// Picks an item of a combo box of a page, as a user's choice tells it.
+void Pick(const std::string& hPage, const std::string& hCombo, int id, int index) {
+    Driver("post " + hCombo + " " + std::to_string(kCbSetCurSel) + " " + std::to_string(index) + " 0");
+    Driver("post " + hPage + " " + std::to_string(kWmCommand) + " " + std::to_string((kCbnSelChange << 16) | id) + " " +
+           hCombo);
+    ::Sleep(700);
+}
+
+// A result file of the simulation plotted from the tree: its node under
+// "Ficheros", "Crear Gr\xe1fica", columns 1 and 2; the graph's frame, ""
+// when none came.
+std::string PlotResult(const std::string& hTree, const std::string& hClient, const std::string& name,
+                       const std::string& file) {
+    // The simulation's place on the first level, and the file's among the
+    // simulation's files.
+    int simPlace = -1, filePlace = -1, sims = 0, files = 0;
+    bool inSim = false, inFiles = false;
+    std::istringstream lines(Driver("tree " + hTree).out);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        if (line[0] != ' ') {
+            inSim = line == name;
+            if (inSim) simPlace = sims;
+            ++sims;
+            inFiles = false;
+            continue;
+        }
+        if (!inSim) continue;
+        if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ') {
+            inFiles = line == "  Ficheros";
+            continue;
+        }
+        if (!inFiles || line.size() <= 4 || line[4] == ' ') continue;
+        ++files;
+        if (line == "    " + file) filePlace = files;
+    }
+    EXPECT_GE(simPlace, 0) << Driver("tree " + hTree).out;
+    EXPECT_GT(filePlace, 0) << Driver("tree " + hTree).out;
+    if (simPlace < 0 || filePlace <= 0) return std::string();
+    // Down the tree by places (the handles cross between processes; the
+    // texts were read above): the simulation, its third node "Ficheros",
+    // the file, the file's second node "Crear Gr\xe1fica".
+    HWND h = ToHwnd(hTree);
+    auto nth = [h](LPARAM parent, int n) {
+        LPARAM item = parent == 0 ? ::SendMessageW(h, TVM_GETNEXTITEM, TVGN_ROOT, 0)
+                                  : ::SendMessageW(h, TVM_GETNEXTITEM, TVGN_CHILD, parent);
+        for (int i = 0; i < n && item != 0; ++i) item = ::SendMessageW(h, TVM_GETNEXTITEM, TVGN_NEXT, item);
+        if (item != 0) ::SendMessageW(h, TVM_EXPAND, TVE_EXPAND, item);
+        return item;
+    };
+    LPARAM item = 0;
+    for (int n : {simPlace, 2, filePlace - 1, 1}) {
+        item = nth(item, n);
+        if (item == 0) break;
+    }
+    EXPECT_NE(item, 0) << "no such node";
+    if (item == 0) return std::string();
+    Driver("click " + hTree + " 60 8");  // the focus
+    ::Sleep(500);
+    ::SendMessageW(h, TVM_SELECTITEM, TVGN_CARET, item);
+    ::Sleep(700);
+    Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+    const std::string hDlg = FindTopWindow("#32770", "", 20000);
+    EXPECT_FALSE(hDlg.empty()) << "no curve columns dialog";
+    if (hDlg.empty()) return std::string();
+    EXPECT_EQ(WindowText(hDlg).rfind("Cambiar ejes: ", 0), 0u) << WindowText(hDlg);
+    const std::vector<ChildWindow> fields = Children(hDlg);
+    Driver("settext " + ChildById(fields, 1128) + " 1");
+    Driver("settext " + ChildById(fields, 1129) + " 2");
+    SendCommand(hDlg, IDOK);
+    EXPECT_TRUE(WaitGone(hDlg, 10000));
+    std::string hFrame;
+    WaitFor(
+        [&] {
+            for (const ChildWindow& w : Children(hClient))
+                if (w.text == name + " - Graphic 0000") hFrame = w.hwnd;
+            return !hFrame.empty();
+        },
+        10000, 250);
+    return hFrame;
+}
+
+}  // namespace
+
+// The examples' workspace as tools/gui.sh writes it (the Windows engine
+// and the Linux one as versions), a simulation made there through the sheet
+// and saved under a new name with "Guardar Como...": the run sheet offers
+// the Linux engine alone for a Unix shell, and the run on the loopback
+// OpenSSH server takes up the density table the simulation needs without
+// being told, ends "Finalizada", brings its results down and plots one.
+// Then an engine that fails remotely (its tables taken away by the
+// environment script) ends "Parada" with its message and exit code in the
+// Error view, and a connection that the server drops mid-run ends "Parada"
+// with the program's own message naming the host.
+TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) {
+    if (const std::string why = SshdSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string engine = zor_windows_path(ZOR_NATIVE_ZORSIM);
+    if (::GetFileAttributesA(engine.c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
+    ForgetSshdHostKeys(SshdPort());
+    const std::string host = SshdEnv("BRISCA_SSHD_HOST");
+    const std::string tag = SshdUniqueTag("zorgui-unix-");
+    const std::string remoteHome = zor_windows_path("/home/" + SshdEnv("BRISCA_SSHD_USER") + "/" + tag);
+    const std::string remote = remoteHome + "\\run\\";
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } removeAtEnd{remoteHome};
+    TempFolder work("zorgui-unix-remote");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE), engine));
+    // Scripts the later runs source in the run folder: one takes the tables
+    // away from the engine; one puts a slow stand-in in the engine's place
+    // and has the server drop the connection once it runs.
+    WriteFile(work.Path() + "\\sims\\falla.sh", "rm -f Tables/N14.den Tables/EDT_Si*\n");
+    WriteFile(work.Path() + "\\sims\\corta.sh",
+              "rm -f *_stderr; mv -f zorsim zorsim.real\n"
+              "printf '#!/bin/sh\\nsleep 120\\nexec ./zorsim.real \"$@\"\\n' > zorsim; chmod +x zorsim\n"
+              "(while ! ls *_stderr >/dev/null 2>&1; do sleep 0.2; done; sleep 1; kill -9 $PPID) >/dev/null 2>&1 &\n");
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const MainParts parts = LoadedMainParts(hMain);
+    const std::string hList = parts.hList;
+    ASSERT_FALSE(hList.empty());
+    ASSERT_TRUE(WaitFor([&] { return ListRows(hList).size() == 2; }, 10000)) << "the examples are not listed";
+
+    const std::string made = MakeSimulationThroughTheSheet(hMain, work.Path());
+    ASSERT_FALSE(made.empty());
+    ASSERT_TRUE(WaitFor([&] { return RowOf(hList, made) >= 0; }, 10000));
+    // Saved under a new file: the simulation keeps its name in the list,
+    // its input and results take the file's.
+    const std::string title = "Implantaci\xf3n B";
+    const int row = RowOf(hList, made);
+    SaveRowAs(hList, row, title + ".sim");
+    const std::string sims = work.Path() + "\\sims\\";
+    ASSERT_TRUE(WaitFor([&] { return FileBytes(sims + title + ".in") != "<missing>"; }, 10000));
+    ASSERT_EQ(RowOf(hList, made), row) << Driver("listview " + hList).out;
+
+    // The run sheet: remote, a Unix shell; of the two versions only the
+    // Linux one can run there, and it is the one chosen.
+    std::string hSheet = OpenRunSheet(hList, row);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    std::vector<ChildWindow> children = Children(hSheet);
+    const std::string hVersion = ChildById(children, 1082);
+    EXPECT_EQ(ComboNames(hVersion), "zorsim;") << "a local run takes the Windows engine";
+    Driver("post " + ChildById(children, 1139) + " " + std::to_string(kBmClick) + " 0 0");  // not local
+    ::Sleep(500);
+    Driver("settext " + ChildById(children, 1075) + " " + host);
+    Driver("settext " + ChildById(children, 1098) + " " + SshdEnv("BRISCA_SSHD_PORT"));
+    Driver("settext " + ChildById(children, 1076) + " " + SshdEnv("BRISCA_SSHD_USER"));
+    Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
+    ChooseShell(hSheet, 1);  // Unix-Like
+    EXPECT_EQ(ComboNames(hVersion), "zorsim-linux;");
+    Pick(SheetPage(hSheet, "Conexi\xf3n"), hVersion, 1082, 0);
+    EXPECT_NE(WindowText(ChildById(children, 1085)).find("Linux"), std::string::npos);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_remote_unix_connection").empty());
+    const std::string hFiles = ShowPage(hSheet, 1, "Ficheros y Rutas");
+    ASSERT_FALSE(hFiles.empty()) << "the connection page was refused\n" << ChildrenDump(Children(hSheet));
+    const std::vector<ChildWindow> files = Children(hFiles);
+    // The results folder names the input as it is now called.
+    EXPECT_EQ(WindowText(ChildById(files, 1118)), "/zor/D" + title + ".in");
+    Driver("settext " + ChildById(files, 1077) + " /" + tag + "/run");
+    ::Sleep(500);
+    EXPECT_EQ(WindowText(ChildById(files, 1117)), "/" + tag + "/run/Tables");
+    EXPECT_EQ(WindowText(ChildById(files, 1118)), "/" + tag + "/run/D" + title + ".in");
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_remote_unix_files").empty());
+    SendCommand(hSheet, IDOK);  // Ejecutar
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+
+    std::vector<std::string> cells = WaitRowEnd(hList, row, 400000);
+    std::string box;
+    if (const std::string hBox = FindTopWindow("#32770", kBoxTitle, 0); !hBox.empty()) box = MessageBoxText(hBox);
+    ASSERT_GE(cells.size(), 6u) << "the run did not end " << box;
+    EXPECT_EQ(cells[1], "Finalizada") << box << FileBytes(sims + title + "\\" + title + "_stderr");
+    EXPECT_EQ(cells[2], host);
+    EXPECT_EQ(cells[3], "zorsim-linux");
+    EXPECT_TRUE(box.empty()) << box;
+    // Up: the Linux engine and the density table of silicon, listed nowhere.
+    EXPECT_EQ(FileBytes(remote + "zorsim"), FileBytes(engine));
+    EXPECT_EQ(FileBytes(remote + "Tables\\N14.den"), FileBytes(sims + "Tables\\N14.den"));
+    // Down, into the folder of the simulation's new name. (The remote
+    // folder's name holds the byte of the name as it is here, which the Z:
+    // drive of this test cannot name: the copies are checked for what the
+    // engine writes.)
+    const std::string results = sims + title + "\\";
+    EXPECT_NE(FileBytes(results + "Parameters.out").find("NumberOfImplants"), std::string::npos);
+    ExpectAProfile(results + "Histo1D.01_01");
+
+    // The StdOut view: the engine's text, none of the shell's.
+    Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
+    const std::string out = OutputViewText(parts.hTree, parts.hClient, made, false);
+    EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+    for (const char* shell : {"\x1b", "[?2004", ".:vor-prompt:.#", "logout", "2>"})
+        EXPECT_EQ(out.find(shell), std::string::npos) << shell << "\n" << out;
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_remote_unix_stdout").empty());
+    // And a downloaded result plotted.
+    Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
+    EXPECT_FALSE(PlotResult(parts.hTree, parts.hClient, made, "Histo1D.01_01").empty())
+        << ChildrenDump(Children(parts.hClient));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_remote_unix_graph").empty());
+
+    // The engine stops remotely: its message and its exit code (300, which
+    // the remote shell gives as 44) in the Error view.
+    hSheet = OpenRunSheet(hList, row);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    children = Children(hSheet);
+    Driver("settext " + ChildById(children, 1106) + " ./falla.sh");
+    Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
+    SendCommand(hSheet, IDOK);
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+    ::Sleep(1500);
+    cells = WaitRowEnd(hList, row, 200000);
+    ASSERT_GE(cells.size(), 6u) << "the run did not end";
+    EXPECT_EQ(cells[1], "Parada");
+    EXPECT_TRUE(FindTopWindow("#32770", kBoxTitle, 0).empty()) << "the reason is in the output, not in a box";
+    Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
+    const std::string err = ErrorViewText(parts.hTree, parts.hClient, made);
+    EXPECT_NE(err.find("# Error"), std::string::npos) << err;
+    EXPECT_NE(err.find("Ejecuci\xf3n remota fallida: el motor termin\xf3 con el c\xf3" "digo 44"), std::string::npos)
+        << err;
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_remote_unix_error_view").empty());
+
+    // The server drops the connection while the engine runs.
+    hSheet = OpenRunSheet(hList, row);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    children = Children(hSheet);
+    Driver("settext " + ChildById(children, 1106) + " ./corta.sh");
+    Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
+    SendCommand(hSheet, IDOK);
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+    const std::string lost = "Se perdi\xf3 la conexi\xf3n con " + host + " durante la ejecuci\xf3n remota";
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, 200000);
+    ASSERT_FALSE(hBox.empty()) << "no message for the lost connection";
+    EXPECT_EQ(MessageBoxText(hBox), lost);
+    EXPECT_FALSE(SnapWindow(hBox, "zorgui_remote_unix_connection_lost").empty());
+    SendCommand(hBox, IDOK);
+    WaitGone(hBox, 5000);
+    cells = WaitRowEnd(hList, row, 120000);
+    ASSERT_GE(cells.size(), 6u) << "the run did not end";
+    EXPECT_EQ(cells[1], "Parada");
+    Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
+    const std::string why = ErrorViewText(parts.hTree, parts.hClient, made);
+    EXPECT_NE(why.find("Ejecuci\xf3n remota fallida: " + lost), std::string::npos) << why;
     CloseProgram(program, hMain);
 }
 #endif
