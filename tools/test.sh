@@ -158,4 +158,17 @@ for p in $suite_pids; do
   [ $rc -eq 0 ] || status=1
 done
 echo "== win32: deliverables and libraries built and linked (its tests are the win64 ones)"
+# A test that passed only on its retry met an intermittent fault or a wait
+# that a busy machine outran: either way something to mend, so each is
+# listed with the end of what its first run printed (also in
+# build/retried.log).
+for name in $suite_names; do
+  awk -v keep=25 -f "$ZOR_ROOT/tools/retried_tests.awk" "$B/$name.test.log"
+done >"$B/retried.log"
+if [ -s "$B/retried.log" ]; then
+  echo "== tests that failed and passed on their retry"
+  cat "$B/retried.log"
+else
+  echo "== no test needed its retry"
+fi
 exit $status
