@@ -43,10 +43,16 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:$XVFB_DISPLAY
 fi
 
+# Time-outs grow as the cores shrink (cmake/ZorTesting.cmake): nproc counts
+# the cores this run may use (taskset), not the machine's.
+cores=$(nproc)
+ZOR_TIME_SCALE=${ZOR_TIME_SCALE:-$(( (16 + cores - 1) / cores ))}
+[ "$ZOR_TIME_SCALE" -ge 2 ] || ZOR_TIME_SCALE=2
+
 echo "== configure"
 pids=""
-zor_configure "$B/native" native -DZOR_SANITIZE=ON & pids="$pids $!"
-zor_configure "$B/opt" native & pids="$pids $!"
+zor_configure "$B/native" native -DZOR_SANITIZE=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
+zor_configure "$B/opt" native -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
 # The Windows trees compile each library as one unit (cmake/ZorUnity.cmake):
 # every file of the window layer parses the same large headers, so this takes
 # a fraction of the time. The native trees compile file by file: their
@@ -57,7 +63,7 @@ zor_configure "$B/opt" native & pids="$pids $!"
 # debug under wine.
 # Its window tests are given desktops of their own (see below).
 ZOR_DESKTOPS_COUNT=${ZOR_DESKTOPS_COUNT:-6}
-zor_configure "$B/win64" win64 -DZOR_UNITY=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+zor_configure "$B/win64" win64 -DZOR_UNITY=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DZOR_DESKTOP_POOL="$ZOR_DESKTOPS_COUNT" \
   -DZOR_DESKTOPS_DIR="$B/desktops" & pids="$pids $!"
 # Built and linked only: no debug information.
