@@ -33,7 +33,7 @@ DriverResult Driver(const std::string& args) {
     char buf[512];
     DWORD n;
     while (::ReadFile(hRead, buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
-    ::WaitForSingleObject(pi.hProcess, 120000);
+    ::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(ScaledWait(120000)));
     ::GetExitCodeProcess(pi.hProcess, &r.code);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(pi.hThread);
@@ -48,11 +48,20 @@ namespace {
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
+int ScaledWait(int waitMs) {
+    static const int scale = [] {
+        const char* s = std::getenv("ZOR_TIME_SCALE");
+        const int v = s != nullptr ? std::atoi(s) : 1;
+        return v > 1 ? v : 1;
+    }();
+    return waitMs * scale;
+}
+
 std::string FindTopWindow(const std::string& cls, const std::string& title, int waitMs) {
     std::string args = "find";
     if (!cls.empty()) args += " --class " + Quote(cls);
     if (!title.empty()) args += " --title " + Quote(title);
-    args += " --wait " + std::to_string(waitMs);
+    args += " --wait " + std::to_string(ScaledWait(waitMs));
     DriverResult r = Driver(args);
     return r.code == 0 ? r.out : std::string();
 }
@@ -175,7 +184,8 @@ bool Program::Start(const std::string& exe, const std::string& workDir, const st
 }
 
 bool Program::WaitForExit(int waitMs) {
-    return m_pi.hProcess == nullptr || ::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(waitMs)) == WAIT_OBJECT_0;
+    return m_pi.hProcess == nullptr ||
+           ::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(ScaledWait(waitMs))) == WAIT_OBJECT_0;
 }
 
 bool Program::IsRunning() const {

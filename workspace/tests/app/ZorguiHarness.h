@@ -14,6 +14,12 @@
 
 namespace zorgui_test {
 
+// A wait's bound times the suite's time scale (ZOR_TIME_SCALE, which the
+// suite sets from the cores it has): a busy or small machine makes the
+// program slower, not wrong. The waits end as soon as their condition
+// holds, so a larger bound costs nothing when things go right.
+int ScaledWait(int waitMs);
+
 // The driver's output (trailing line ends removed) and exit code.
 struct DriverResult {
     DWORD code = 99;
@@ -136,9 +142,10 @@ inline bool MakeExampleWorkspace(const std::string& folder, const std::string& e
 // Asks again every stepMs until the condition holds or waitMs have passed:
 // whether it held.
 inline bool WaitFor(const std::function<bool()>& condition, int waitMs, int stepMs = 200) {
-    for (int waited = 0;; waited += stepMs) {
+    const DWORD start = ::GetTickCount(), bound = static_cast<DWORD>(ScaledWait(waitMs));
+    for (;;) {
         if (condition()) return true;
-        if (waited >= waitMs) return false;
+        if (::GetTickCount() - start >= bound) return false;
         ::Sleep(static_cast<DWORD>(stepMs));
     }
 }
@@ -325,9 +332,16 @@ inline bool HasBarState(int id) {
 // comes, and waits for the end of the program: whether it ended.
 inline bool CloseProgramAndWait(Program& program, const std::string& hMain) {
     Driver("close " + hMain);
-    const std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-    if (!hBox.empty()) SendCommand(hBox, IDYES);
-    return program.WaitForExit(kStartWait);
+    // The question may come late on a busy machine: the wait ends with the
+    // program, answering the question whenever it shows.
+    return WaitFor(
+        [&] {
+            if (program.WaitForExit(0)) return true;
+            const std::string hBox = FindTopWindow("#32770", kBoxTitle, 0);
+            if (!hBox.empty()) SendCommand(hBox, IDYES);
+            return false;
+        },
+        kStartWait, 250);
 }
 
 // Dismisses ("OK") the message box that is expected next and answers its
