@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -196,11 +197,21 @@ void Program::Kill() {
     if (m_pi.hProcess == nullptr) return;
     if (IsRunning()) {
         ::TerminateProcess(m_pi.hProcess, 9);
-        ::WaitForSingleObject(m_pi.hProcess, 10000);
+        // The program runs once per session: the next start of a test
+        // would meet this one's instance if it were still ending.
+        if (::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(ScaledWait(30000))) != WAIT_OBJECT_0)
+            std::fprintf(stderr, "the program killed did not end\n");
     }
     ::CloseHandle(m_pi.hProcess);
     ::CloseHandle(m_pi.hThread);
     m_pi = PROCESS_INFORMATION{};
+}
+
+void ReportNoMainWindow(const Program& program) {
+    std::fprintf(stderr, "no main window; the program %s\n", program.IsRunning() ? "still runs" : "has ended");
+    const std::string hBox = FindTopWindow("#32770", "", 0);
+    if (!hBox.empty())
+        std::fprintf(stderr, "a dialog is open: \"%s\": %s\n", WindowText(hBox).c_str(), MessageBoxText(hBox).c_str());
 }
 
 void DeleteKeyTree(HKEY root, const std::string& path) { ::RegDeleteTreeA(root, path.c_str()); }

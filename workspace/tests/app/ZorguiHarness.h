@@ -124,9 +124,13 @@ inline std::string ProgramFolder() {
 // Starts the program (by default this build's) in its working folder and
 // waits for its main window: the window's handle, "" when the program did
 // not start or showed no main window in time.
+// What is there instead of the main window (on the test's error output).
+void ReportNoMainWindow(const Program& program);
 inline std::string StartProgram(Program& program, const std::string& workDir, const std::string& exe = ExePath()) {
     if (!program.Start(exe, workDir)) return std::string();
-    return FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    if (hMain.empty()) ReportNoMainWindow(program);
+    return hMain;
 }
 
 // Makes the examples' two simulations in the working folder, listed in its
