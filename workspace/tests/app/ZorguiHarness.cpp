@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 
 #include "uiharness.h"
@@ -11,7 +12,119 @@
 
 namespace zorgui_test {
 
+namespace {
+
+// The driver started once ("uidriver serve") and asked every question in
+// turn: a program start per question cost most of a test's time.
+class DriverServer {
+public:
+    ~DriverServer() { Stop(); }
+
+    // False when no server could be had or it ended before answering.
+    bool Ask(const std::string& args, DriverResult& r) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_hProcess == nullptr && !Start()) return false;
+        const std::string line = args + "\n";
+        DWORD n = 0;
+        if (!::WriteFile(m_hIn, line.data(), static_cast<DWORD>(line.size()), &n, nullptr) || n != line.size()) {
+            Stop();
+            return false;
+        }
+        std::string out;
+        char buf[512];
+        for (;;) {
+            // The answer ends with a line of "\x1e" and the exit code.
+            const std::string::size_type mark = out.rfind('\x1e');
+            const std::string::size_type end =
+                mark == std::string::npos ? mark : out.find_first_not_of("-0123456789", mark + 1);
+            if (end != std::string::npos && (out.compare(end, std::string::npos, "\n") == 0 ||
+                                             out.compare(end, std::string::npos, "\r\n") == 0)) {
+                r.code = static_cast<DWORD>(std::strtoul(out.c_str() + mark + 1, nullptr, 10));
+                r.out = out.substr(0, mark);
+                return true;
+            }
+            if (!::ReadFile(m_hOut, buf, sizeof buf, &n, nullptr) || n == 0) {
+                // Ended half-way: what it said is the answer, as from a
+                // driver that failed.
+                Stop();
+                r.code = 99;
+                r.out = out;
+                return true;
+            }
+            out.append(buf, n);
+        }
+    }
+
+private:
+    bool Start() {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE hInRead = nullptr, hOutWrite = nullptr;
+        if (!::CreatePipe(&hInRead, &m_hIn, &sa, 0)) return false;
+        if (!::CreatePipe(&m_hOut, &hOutWrite, &sa, 0)) {
+            ::CloseHandle(hInRead);
+            ::CloseHandle(m_hIn);
+            m_hIn = nullptr;
+            return false;
+        }
+        ::SetHandleInformation(m_hIn, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(m_hOut, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = hInRead;
+        si.hStdOutput = hOutWrite;
+        si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION pi{};
+        std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER) + "\" serve";
+        const BOOL ok =
+            ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+        ::CloseHandle(hInRead);
+        ::CloseHandle(hOutWrite);
+        if (!ok) {
+            Stop();
+            return false;
+        }
+        ::CloseHandle(pi.hThread);
+        m_hProcess = pi.hProcess;
+        return true;
+    }
+
+    void Stop() {
+        // Its input closed, the server ends.
+        for (HANDLE* h : {&m_hIn, &m_hOut}) {
+            if (*h != nullptr) ::CloseHandle(*h);
+            *h = nullptr;
+        }
+        if (m_hProcess != nullptr) {
+            if (::WaitForSingleObject(m_hProcess, 5000) != WAIT_OBJECT_0) ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+            m_hProcess = nullptr;
+        }
+    }
+
+    std::mutex m_mutex;
+    HANDLE m_hProcess = nullptr, m_hIn = nullptr, m_hOut = nullptr;
+};
+
+// A driver started for one question (when no server can be had).
+DriverResult DriverOnce(const std::string& args);
+
+}  // namespace
+
 DriverResult Driver(const std::string& args) {
+    static DriverServer server;
+    DriverResult r;
+    // A line is a question: words with a line break go to a driver of their own.
+    if (args.find_first_of("\r\n") != std::string::npos || !server.Ask(args, r)) return DriverOnce(args);
+    std::string& o = r.out;
+    for (std::string::size_type pos; (pos = o.find("\r\n")) != std::string::npos;) o.erase(pos, 1);
+    while (!o.empty() && o.back() == '\n') o.pop_back();
+    return r;
+}
+
+namespace {
+
+DriverResult DriverOnce(const std::string& args) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE hRead = nullptr, hWrite = nullptr;
     DriverResult r;
@@ -44,6 +157,8 @@ DriverResult Driver(const std::string& args) {
     while (!o.empty() && o.back() == '\n') o.pop_back();
     return r;
 }
+
+}  // namespace
 
 namespace {
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
