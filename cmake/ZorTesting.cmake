@@ -209,6 +209,37 @@ function(zor_place_desktop_tests)
   set_property(GLOBAL PROPERTY ZOR_DESKTOP_LOADS "${loads}")
 endfunction()
 
+# A time-out is there to end a test that hangs, not to fail one that a busy
+# or small machine runs slowly: every test's time-out in a directory (its
+# own, or the default) is multiplied by ZOR_TIME_SCALE once the directory is
+# read. tools/test.sh sets it from the cores the run may use; the tests find
+# it in their environment, for bounds that cannot follow their work.
+cmake_host_system_information(RESULT zor_cores QUERY NUMBER_OF_LOGICAL_CORES)
+math(EXPR zor_scale "(16 + ${zor_cores} - 1) / ${zor_cores}")
+if(zor_scale LESS 2)
+  set(zor_scale 2)
+endif()
+set(ZOR_TIME_SCALE ${zor_scale} CACHE STRING "Factor of every test's time-out (2 on 8 cores or more, 8 on 2)")
+function(zor_scale_timeouts)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(t ${tests})
+    get_property(timeout TEST ${t} PROPERTY TIMEOUT)
+    if(NOT timeout)
+      set(timeout 300)
+    endif()
+    math(EXPR timeout "${timeout} * ${ZOR_TIME_SCALE}")
+    set_property(TEST ${t} PROPERTY TIMEOUT ${timeout})
+    set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT ZOR_TIME_SCALE=${ZOR_TIME_SCALE})
+  endforeach()
+endfunction()
+function(zor_defer_timeout_scaling)
+  get_property(deferred DIRECTORY PROPERTY ZOR_TIMEOUTS_DEFERRED)
+  if(NOT deferred)
+    set_property(DIRECTORY PROPERTY ZOR_TIMEOUTS_DEFERRED ON)
+    cmake_language(DEFER CALL zor_scale_timeouts)
+  endif()
+endfunction()
+
 # SHARDS k (gtest programs, and uitest, which reads the same variables):
 # the program's cases are dealt round into k tests NAME-1ofk ... NAME-kofk,
 # one part each (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX), so that a long
@@ -259,6 +290,7 @@ function(zor_register_test NAME SHARDS TIMEOUT LABELS ENV)
       set(env "${ENV};GTEST_TOTAL_SHARDS=${SHARDS};GTEST_SHARD_INDEX=${i}")
     endif()
     add_test(NAME ${name} COMMAND ${ARGN})
+    zor_defer_timeout_scaling()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${TIMEOUT})
     if(LABELS)
       set_tests_properties(${name} PROPERTIES LABELS "${LABELS}")

@@ -43,10 +43,16 @@ if [ -z "${DISPLAY:-}" ]; then
   export DISPLAY=:$XVFB_DISPLAY
 fi
 
+# Time-outs grow as the cores shrink (cmake/ZorTesting.cmake): nproc counts
+# the cores this run may use (taskset), not the machine's.
+cores=$(nproc)
+ZOR_TIME_SCALE=${ZOR_TIME_SCALE:-$(( (16 + cores - 1) / cores ))}
+[ "$ZOR_TIME_SCALE" -ge 2 ] || ZOR_TIME_SCALE=2
+
 echo "== configure"
 pids=""
-zor_configure "$B/native" native -DZOR_SANITIZE=ON & pids="$pids $!"
-zor_configure "$B/opt" native & pids="$pids $!"
+zor_configure "$B/native" native -DZOR_SANITIZE=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
+zor_configure "$B/opt" native -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
 # The Windows trees compile each library as one unit (cmake/ZorUnity.cmake):
 # every file of the window layer parses the same large headers, so this takes
 # a fraction of the time. The native trees compile file by file: their
@@ -57,7 +63,7 @@ zor_configure "$B/opt" native & pids="$pids $!"
 # debug under wine.
 # Its window tests are given desktops of their own (see below).
 ZOR_DESKTOPS_COUNT=${ZOR_DESKTOPS_COUNT:-6}
-zor_configure "$B/win64" win64 -DZOR_UNITY=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+zor_configure "$B/win64" win64 -DZOR_UNITY=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DZOR_DESKTOP_POOL="$ZOR_DESKTOPS_COUNT" \
   -DZOR_DESKTOPS_DIR="$B/desktops" & pids="$pids $!"
 # Built and linked only: no debug information.
@@ -158,4 +164,17 @@ for p in $suite_pids; do
   [ $rc -eq 0 ] || status=1
 done
 echo "== win32: deliverables and libraries built and linked (its tests are the win64 ones)"
+# A test that passed only on its retry met an intermittent fault or a wait
+# that a busy machine outran: either way something to mend, so each is
+# listed with the end of what its first run printed (also in
+# build/retried.log).
+for name in $suite_names; do
+  awk -v keep=25 -f "$ZOR_ROOT/tools/retried_tests.awk" "$B/$name.test.log"
+done >"$B/retried.log"
+if [ -s "$B/retried.log" ]; then
+  echo "== tests that failed and passed on their retry"
+  cat "$B/retried.log"
+else
+  echo "== no test needed its retry"
+fi
 exit $status

@@ -1,5 +1,6 @@
 // The crystal page: a layer's unit cell expanded into "cristal.xyz", and
 // the two HTML pages around the viewer.
+#include <array>
 #include <cmath>
 #include <sstream>
 
@@ -125,14 +126,15 @@ TEST_F(CrystalPage, SitesAreReducedAndReplicated) {
         int type;
         int atoms;
         double fx, fy, fz;  // the first atom, in fractions (cubic cell of 1)
+        double ex, ey, ez;  // the centring atom that follows it, from the first (c reversed)
     } cases[] = {
-        {0.75, 0, 0, 0, 8, -1.25, -1, 1},     // x' = -0.25
-        {0, 0, 0.25, 0, 8, -1, -1, 0.75},     // z' = -0.25
-        {0.5, 0.5, 0.5, 1, 16, -1.5, -1.5, 1.5},  // 0.5 - trunc(1) = -0.5; z' = 0.5
-        {0.1, 0.2, 0.3, 2, 16, -0.9, -0.8, 0.7},
-        {0, 0, 0, 3, 16, -1, -1, 1},
-        {0, 0, 0, 4, 16, -1, -1, 1},
-        {0, 0, 0, 9, 8, -1, -1, 1},            // an unknown type adds nothing
+        {0.75, 0, 0, 0, 8, -1.25, -1, 1, 1, 0, 0},     // x' = -0.25; no centring: the next site is i + 1
+        {0, 0, 0.25, 0, 8, -1, -1, 0.75, 1, 0, 0},     // z' = -0.25
+        {0.5, 0.5, 0.5, 1, 16, -1.5, -1.5, 1.5, 0.5, 0.5, -0.5},  // 0.5 - trunc(1) = -0.5; z' = 0.5; body
+        {0.1, 0.2, 0.3, 2, 16, -0.9, -0.8, 0.7, 0.5, 0.5, 0},     // the ab face
+        {0, 0, 0, 3, 16, -1, -1, 1, 0, 0.5, -0.5},                // the bc face
+        {0, 0, 0, 4, 16, -1, -1, 1, 0.5, 0, -0.5},                // the ac face
+        {0, 0, 0, 9, 8, -1, -1, 1, 1, 0, 0},            // an unknown type adds nothing
     };
     for (const Case& c : cases) {
         CCrystalPage page(10, 10);
@@ -146,6 +148,18 @@ TEST_F(CrystalPage, SitesAreReducedAndReplicated) {
         EXPECT_EQ(first->m_strSecond, "Si");
         EXPECT_EQ(first->m_nType, 0);
         EXPECT_EQ(page.m_nRepA + page.m_nRepB + page.m_nRepC, 3);
+        // Every cell repeats the site and its centring atom at the same
+        // offset: the atoms come in pairs (or alone without centring).
+        int perCell = c.atoms / 8;
+        std::vector<const CCell*> atoms;
+        for (POSITION p = page.m_Atoms.m_Cells.GetHeadPosition(); p != nullptr;)
+            atoms.push_back(static_cast<const CCell*>(page.m_Atoms.m_Cells.GetNext(p)));
+        for (size_t k = 0; k + 1 < atoms.size(); k += static_cast<size_t>(perCell)) {
+            EXPECT_NEAR(atoms[k + 1]->m_dX - atoms[k]->m_dX, c.ex, 1e-12) << c.type << " atom " << k;
+            EXPECT_NEAR(atoms[k + 1]->m_dY - atoms[k]->m_dY, c.ey, 1e-12) << c.type << " atom " << k;
+            EXPECT_NEAR(atoms[k + 1]->m_dZ - atoms[k]->m_dZ, c.ez, 1e-12) << c.type << " atom " << k;
+            if (perCell == 1) break;
+        }
     }
     // A hexagonal lattice: gamma 120 puts b at (-b/2, b*sqrt(3)/2).
     CCrystalPage page(10, 10);
@@ -155,6 +169,49 @@ TEST_F(CrystalPage, SitesAreReducedAndReplicated) {
     EXPECT_NEAR(a->m_dX, -3.0 + 1.5, 1e-9);
     EXPECT_NEAR(a->m_dY, -3.0 * std::sqrt(3.0) / 2, 1e-9);
     EXPECT_NEAR(a->m_dZ, 5.0, 1e-9);
+}
+
+// Oblique cells: the three lattice vectors come out with the cell's
+// lengths and the angles between them, a along x and b in the xy plane.
+TEST_F(CrystalPage, ObliqueCellsKeepTheirLengthsAndAngles) {
+    struct Case {
+        double a, b, c, alpha, beta, gamma;
+    } cases[] = {
+        {3, 4, 5, 70, 80, 100},
+        {5.1, 6.2, 7.3, 110, 95, 75},
+        {2, 2, 2, 60, 60, 60},    // rhombohedral
+        {4, 4, 6, 90, 90, 120},   // hexagonal: w is 0 here
+        {4, 5, 6, 90, 100, 90},   // monoclinic with beta oblique
+    };
+    for (const Case& k : cases) {
+        CCrystalPage page(10, 10);
+        const double units[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        for (const double* u : units) page.m_Atoms.m_Cells.AddTail(new CCell(u[0], u[1], u[2], 1.0, "C", "", 0));
+        page.ToCartesian(k.a, k.b, k.c, k.alpha, k.beta, k.gamma);
+        std::array<std::array<double, 3>, 3> v{};
+        int n = 0;
+        for (POSITION p = page.m_Atoms.m_Cells.GetHeadPosition(); p != nullptr; ++n) {
+            const CCell* atom = static_cast<const CCell*>(page.m_Atoms.m_Cells.GetNext(p));
+            v[static_cast<size_t>(n)] = {atom->m_dX, atom->m_dY, atom->m_dZ};
+        }
+        auto dot = [](const std::array<double, 3>& p, const std::array<double, 3>& q) {
+            return p[0] * q[0] + p[1] * q[1] + p[2] * q[2];
+        };
+        auto angle = [&](const std::array<double, 3>& p, const std::array<double, 3>& q) {
+            return std::acos(dot(p, q) / std::sqrt(dot(p, p) * dot(q, q))) / 0.017453292519943295;
+        };
+        SCOPED_TRACE(testing::Message() << k.alpha << " " << k.beta << " " << k.gamma);
+        EXPECT_NEAR(v[0][0], k.a, 1e-9);
+        EXPECT_EQ(v[0][1], 0.0);
+        EXPECT_EQ(v[0][2], 0.0);
+        EXPECT_EQ(v[1][2], 0.0);
+        EXPECT_GT(v[2][2], 0.0);  // a right-handed cell
+        EXPECT_NEAR(std::sqrt(dot(v[1], v[1])), k.b, 1e-9);
+        EXPECT_NEAR(std::sqrt(dot(v[2], v[2])), k.c, 1e-9);
+        EXPECT_NEAR(angle(v[1], v[2]), k.alpha, 1e-7);
+        EXPECT_NEAR(angle(v[0], v[2]), k.beta, 1e-7);
+        EXPECT_NEAR(angle(v[0], v[1]), k.gamma, 1e-7);
+    }
 }
 
 TEST_F(CrystalPage, EmptyLayerAndImpossibleAngles) {

@@ -1,6 +1,7 @@
 // The materials catalogue: the built-in materials and their menu items,
 // "materials.dat" written and read back, the identical-material and name
 // checks, and deleting.
+#include <iterator>
 #include <memory>
 
 #include "CatalogLocale.h"
@@ -153,6 +154,71 @@ TEST_F(Materials, UserMaterialSavesAndReloadsIdentical) {
     ASSERT_EQ(recorded().boxes.size(), 1u);
     EXPECT_EQ(recorded().boxes[0], "Ya existe un material id\xE9ntico guardado");
     EXPECT_EQ(recorded().boxTypes[0], ZOR_MB_ICONEXCLAMATION);
+}
+
+// Materials that differ in one thing only are different materials: each is
+// taken beside the other, and all of them come back from "materials.dat".
+TEST_F(Materials, MaterialsDifferingInOneThingAreKept) {
+    struct Change {
+        const char* what;
+        void (*apply)(CLayer& m, CCell& site);
+    } changes[] = {
+        {"a", [](CLayer& m, CCell&) { m.m_dA = 4.125; }},
+        {"b", [](CLayer& m, CCell&) { m.m_dB = 4.625; }},
+        {"c", [](CLayer& m, CCell&) { m.m_dC = 6.5; }},
+        {"alpha", [](CLayer& m, CCell&) { m.m_dAlpha = 89.5; }},
+        {"beta", [](CLayer& m, CCell&) { m.m_dBeta = 91; }},
+        {"gamma", [](CLayer& m, CCell&) { m.m_dGamma = 60; }},
+        {"first symbol", [](CLayer&, CCell& s) { s.m_strFirst = "Se"; }},
+        {"second symbol", [](CLayer&, CCell& s) { s.m_strSecond = "Te"; }},
+        {"ratio", [](CLayer&, CCell& s) { s.m_dRatio = 0.25; }},
+        {"centring type", [](CLayer&, CCell& s) { s.m_nType = 1; }},
+        {"x", [](CLayer&, CCell& s) { s.m_dX = 0.5; }},
+        {"y", [](CLayer&, CCell& s) { s.m_dY = 0.5; }},
+        {"z", [](CLayer&, CCell& s) { s.m_dZ = 0.25; }},
+        {"one site more", [](CLayer& m, CCell&) { m.m_Cells.AddTail(new CCell(0.5, 0.5, 0.5, 1.0, "Zn", "", 0)); }},
+    };
+    // The second site of UserMaterial: "O" and "S" sharing it, ratio 0.75, type 3.
+    auto secondSite = [](CLayer& m) { return static_cast<CCell*>(m.m_Cells.GetAt(m.m_Cells.FindIndex(1))); };
+    // UserMaterial with a last site that the file keeps to the digit.
+    auto make = [](const char* name) {
+        CLayer* m = UserMaterial(name);
+        static_cast<CCell*>(m->m_Cells.GetTail())->m_dZ = 0.75;
+        return std::unique_ptr<CLayer>(m);
+    };
+
+    CMaterialsCatalog c;
+    WriteBytes(dir / "data" / "materials.dat", "");
+    ASSERT_TRUE(c.LoadMaterials());
+    std::unique_ptr<CLayer> base = make("base");
+    for (const Change& ch : changes) {
+        std::unique_ptr<CLayer> m = make(ch.what);
+        ch.apply(*m, *secondSite(*m));
+        EXPECT_FALSE(IsSameMaterial(*base, *m)) << ch.what;
+        EXPECT_FALSE(IsSameMaterial(*m, *base)) << ch.what;
+        EXPECT_TRUE(IsSameMaterial(*m, *m)) << ch.what;
+        EXPECT_TRUE(c.AddMaterial(m.release(), false, false)) << ch.what;
+    }
+    ASSERT_TRUE(c.AddMaterial(base.release(), false, false));
+    EXPECT_TRUE(recorded().boxes.empty());
+
+    // The name and the element positions are not the material.
+    std::unique_ptr<CLayer> renamed = make("another name");
+    secondSite(*renamed)->m_nFirst = 8;
+    secondSite(*renamed)->m_nSecond = 16;
+    EXPECT_TRUE(IsSameMaterial(*renamed, *c.GetMaterial(c.GetCount() - 1)));
+
+    const INT_PTR n = c.GetCount();
+    ASSERT_EQ(n, 8 + static_cast<INT_PTR>(std::size(changes)) + 1);
+    ASSERT_TRUE(c.SaveMaterials());
+    CMaterialsCatalog back;
+    ASSERT_TRUE(back.LoadMaterials());
+    EXPECT_TRUE(recorded().boxes.empty());
+    ASSERT_EQ(back.GetCount(), n);
+    for (INT_PTR i = 8; i < n; ++i) {
+        EXPECT_EQ(back.GetMaterial(i)->m_strName, c.GetMaterial(i)->m_strName);
+        EXPECT_TRUE(IsSameMaterial(*back.GetMaterial(i), *c.GetMaterial(i))) << c.GetMaterial(i)->m_strName;
+    }
 }
 
 TEST_F(Materials, SavedUnderADecimalCommaLocaleReloadsIdentical) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -75,7 +76,8 @@ std::string Self() {
 
 struct Collector {
     std::string text[2];
-    size_t pieces = 0, largest = 0;
+    std::atomic<size_t> pieces{0};
+    size_t largest = 0;
     bool sawEnded = false;
     void OnOutput(LPCSTR p, UINT n, BOOL fromError) {
         text[fromError ? 1 : 0].append(p, n);
@@ -90,6 +92,23 @@ struct Other {
 };
 
 bool WaitFor(CEvent& e, DWORD ms) { return WaitForSingleObject(e.m_hObject, ms) == WAIT_OBJECT_0; }
+
+// Waits for the child's end while its output keeps arriving: a busy machine
+// slows the reader down, and only a reader that stops moving for msStalled
+// fails the wait.
+bool WaitWhileArriving(CEvent& e, const Collector& c, DWORD msStalled) {
+    size_t seen = c.pieces;
+    DWORD since = GetTickCount();
+    for (;;) {
+        if (WaitFor(e, 100)) return true;
+        if (c.pieces != seen) {
+            seen = c.pieces;
+            since = GetTickCount();
+        } else if (GetTickCount() - since > msStalled) {
+            return false;
+        }
+    }
+}
 
 }  // namespace
 
@@ -107,7 +126,14 @@ TEST(Redirector, SilentChildEndsWithItsExitCode) {
 TEST(Redirector, BothStreamsArriveCompleteSeparatelyAndInPieces) {
     struct Case {
         size_t out, err;
-    } cases[] = {{1000, 0}, {0, 300}, {1 << 20, 1 << 20}};
+    } cases[] = {
+        {1000, 0},
+        {0, 300},
+        // Many times what a pipe holds, in turns, the error stream going on
+        // alone at the end: a reader that waits on one stream while the
+        // child is blocked writing the other never ends.
+        {(64 << 10) + 1, (96 << 10) + 7},
+    };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.out) + "/" + std::to_string(k.err));
         CEvent ended(FALSE, FALSE);
@@ -116,7 +142,7 @@ TEST(Redirector, BothStreamsArriveCompleteSeparatelyAndInPieces) {
         r.AddListener(&c, &Collector::OnOutput);
         std::string cmd = Self() + " --redir-child " + std::to_string(k.out) + " " + std::to_string(k.err) + " 0 3";
         ASSERT_TRUE(r.Open(cmd.c_str()));
-        ASSERT_TRUE(WaitFor(ended, 60000));
+        ASSERT_TRUE(WaitWhileArriving(ended, c, 20000));
         EXPECT_EQ(r.GetExitCode(), 3u);
         EXPECT_LE(c.largest, 255u);
         EXPECT_EQ(c.text[0].size(), k.out);

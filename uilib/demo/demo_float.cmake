@@ -52,15 +52,17 @@ if(TEST kivdemo_float_panes)
   set_tests_properties(kivdemo_float_panes_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_pane_dumps LABELS gui)
 endif()
 
-# 500 rounds of float, drag, close, show and dock back, of the tool bar
+# 100 rounds of float, drag, close, show and dock back, of the tool bar
 # and of a docking pane, under wine's heap checks: every round ends docked,
 # no heap message, and the counts of windows and GDI objects after the
-# rounds are those after the first one.
+# rounds are those after the first one (a window or object lost per round
+# shows a hundredfold; the rounds take about half a second each under the
+# heap checks, so more of them only made the test the suite's longest).
 function(kivdemo_float_rounds kind bar)
   zor_add_command_test(NAME kivdemo_float_rounds_${kind}
     COMMAND kivdemo --profile ci-float-rounds-${kind} --fresh ${ARGN} --log ${float_out}/float_rounds_${kind}.log
-            --script "sleep 300$<SEMICOLON> float-round ${bar}$<SEMICOLON> counts mark$<SEMICOLON> float-round ${bar} 500$<SEMICOLON> counts check$<SEMICOLON> quit"
-    LABELS gui TIMEOUT 600 ENV ZOR_WINEDEBUG=warn+heap)
+            --script "sleep 300$<SEMICOLON> float-round ${bar}$<SEMICOLON> counts mark$<SEMICOLON> float-round ${bar} 100$<SEMICOLON> counts check$<SEMICOLON> quit"
+    LABELS gui TIMEOUT 300 ENV ZOR_WINEDEBUG=warn+heap)
   if(TEST kivdemo_float_rounds_${kind})
     set_tests_properties(kivdemo_float_rounds_${kind} PROPERTIES FAIL_REGULAR_EXPRESSION ":heap:")
   endif()

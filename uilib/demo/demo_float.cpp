@@ -344,11 +344,14 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
     }
     if (name == "counts") {
         // mark: remember the counts; check: fail when they changed since.
-        // A check waits up to two seconds for them to come back: on a busy
-        // machine a late timer (a tip, a delayed repaint) may hold a few
-        // objects for a moment; what a round leaks stays.
+        // A check waits up to two seconds (times the suite's time scale,
+        // ZOR_TIME_SCALE) for them to come back: on a busy machine a late
+        // timer (a tip, a delayed repaint) may hold a few objects for a
+        // moment; what a round leaks stays.
+        const char* scale = std::getenv("ZOR_TIME_SCALE");
+        const int bound = 2000 * std::max(1, scale != nullptr ? std::atoi(scale) : 1);
         std::string now = Counts();
-        for (int waited = 0; args == "check" && now != g_strCountsMark && waited < 2000; waited += 100) {
+        for (int waited = 0; args == "check" && now != g_strCountsMark && waited < bound; waited += 100) {
             UiPumpFor(100);
             now = Counts();
         }

@@ -89,7 +89,8 @@ def main():
         def kiv(name, script):
             log = os.path.join(out, name + ".log")
             done = subprocess.run([wine_run, kivdemo, "--profile", "ci-frames-monitor", "--log", log,
-                                   "--script", script], env=env, timeout=120)
+                                   "--script", script], env=env,
+                                  timeout=120 * max(1, int(os.environ.get("ZOR_TIME_SCALE", "1"))))
             if done.returncode != 0:
                 fail("kivdemo ended with %d (%s)" % (done.returncode, log))
             with open(log, encoding="latin-1") as f:

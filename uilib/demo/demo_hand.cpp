@@ -1,5 +1,6 @@
 #include "demo_hand.h"
 
+#include <atomic>
 #include <thread>
 
 #include "uiharness.h"
@@ -28,7 +29,8 @@ void DemoHandDrag(CPoint ptFrom, CPoint ptTo, bool bCtrl, bool bAlt) {
     ::SetKeyboardState(keys);
     // The user's hand runs on a thread of its own: the drag loop on this
     // thread reads the input while it arrives.
-    std::thread hand([=] {
+    std::atomic<bool> bHandDone{false};
+    std::thread hand([=, &bHandDone] {
         SendMouse(0, ptFrom);
         ::Sleep(100);
         SendMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
@@ -40,9 +42,16 @@ void DemoHandDrag(CPoint ptFrom, CPoint ptTo, bool bCtrl, bool bAlt) {
         ::Sleep(200);
         SendMouse(MOUSEEVENTF_LEFTUP, ptTo);
         ::Sleep(200);
+        bHandDone = true;
     });
-    const DWORD dwEnd = ::GetTickCount() + 2000;
-    while (::GetTickCount() < dwEnd) UiPumpFor(50);
+    // This thread pumps until the hand is done and its input has all been
+    // taken from the queue (the drag ends with the button's release): a busy
+    // machine slows both the hand and the drag down. The bound only keeps a
+    // lost input from holding the script for ever.
+    const DWORD dwStart = ::GetTickCount();
+    while ((!bHandDone || HIWORD(::GetQueueStatus(QS_INPUT)) != 0 || (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) &&
+           ::GetTickCount() - dwStart < 60000)
+        UiPumpFor(50);
     hand.join();
     ::GetKeyboardState(keys);
     keys[VK_CONTROL] &= 0x7F;

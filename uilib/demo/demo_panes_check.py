@@ -21,11 +21,16 @@ mode, emu, demo, decoder, out, profile, verbs = sys.argv[1:8]
 key = "Software\\Zor\\%s\\Settings\\KivPDockManager-0" % profile
 
 
+# A run's bound grows with the suite's time scale (set from the cores it
+# has): a busy machine makes the program slower, not wrong.
+TIME_SCALE = max(1, int(os.environ.get("ZOR_TIME_SCALE", "1")))
+
+
 def run(args, check=True):
     # reg under wine now and then fails while the last program's wine
     # session winds down: it is tried again.
     for attempt in range(3):
-        r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120)
+        r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120 * TIME_SCALE)
         if r.returncode == 0 or args[0] != "reg":
             break
         time.sleep(1)

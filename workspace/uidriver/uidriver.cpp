@@ -27,6 +27,14 @@
 //   uidriver statusbar HWND          the panes of a status bar: text, left,
 //                                    top, right, bottom, tab separated
 //
+//   uidriver serve                   reads commands (the words above, quoted
+//                                    as on a command line) from standard
+//                                    input, one a line, and answers each
+//                                    with its output and a last line of
+//                                    "\x1e" and its exit code: a test that
+//                                    asks many questions starts one driver
+//                                    instead of one per question
+//
 // Handles are written and read in hexadecimal ("0x1A2B"). Texts are the
 // ANSI code page's bytes. Exit code 0 on success, 1 when the window or data
 // could not be had, 2 for a wrong command line.
@@ -39,6 +47,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -366,7 +375,7 @@ int Click(HWND hWnd, int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     if (argc < 2) return Usage();
     const std::string cmd = argv[1];
     if (cmd == "find") return Find(argc, argv);
@@ -402,4 +411,54 @@ int main(int argc, char** argv) {
     if (cmd == "header" && argc == 3) return Header(hWnd);
     if (cmd == "statusbar" && argc == 3) return StatusBar(hWnd);
     return Usage();
+}
+
+namespace {
+
+// A command line's words as the C runtime splits a program's command line.
+std::vector<std::string> SplitCommandLine(const std::string& line) {
+    std::vector<std::string> words;
+    const std::string full = "uidriver " + line;
+    const int n = ::MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(n), L'\0');
+    ::MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
+    int argc = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(wide.c_str(), &argc);
+    if (argv == nullptr) return words;
+    for (int i = 0; i < argc; i++) {
+        const int m = ::WideCharToMultiByte(CP_ACP, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string word(static_cast<size_t>(m > 0 ? m - 1 : 0), '\0');
+        if (m > 1) ::WideCharToMultiByte(CP_ACP, 0, argv[i], -1, &word[0], m, nullptr, nullptr);
+        words.push_back(word);
+    }
+    ::LocalFree(argv);
+    return words;
+}
+
+int Serve() {
+    std::string line;
+    for (int c; (c = std::fgetc(stdin)) != EOF;) {
+        if (c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words = SplitCommandLine(line);
+        line.clear();
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        const int code = Run(static_cast<int>(words.size()), argv.data());
+        std::fflush(stderr);
+        std::printf("\x1e%d\n", code);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], "serve") == 0) return Serve();
+    return Run(argc, argv);
 }

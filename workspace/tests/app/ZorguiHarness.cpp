@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 
 #include "uiharness.h"
@@ -10,7 +12,119 @@
 
 namespace zorgui_test {
 
+namespace {
+
+// The driver started once ("uidriver serve") and asked every question in
+// turn: a program start per question cost most of a test's time.
+class DriverServer {
+public:
+    ~DriverServer() { Stop(); }
+
+    // False when no server could be had or it ended before answering.
+    bool Ask(const std::string& args, DriverResult& r) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_hProcess == nullptr && !Start()) return false;
+        const std::string line = args + "\n";
+        DWORD n = 0;
+        if (!::WriteFile(m_hIn, line.data(), static_cast<DWORD>(line.size()), &n, nullptr) || n != line.size()) {
+            Stop();
+            return false;
+        }
+        std::string out;
+        char buf[512];
+        for (;;) {
+            // The answer ends with a line of "\x1e" and the exit code.
+            const std::string::size_type mark = out.rfind('\x1e');
+            const std::string::size_type end =
+                mark == std::string::npos ? mark : out.find_first_not_of("-0123456789", mark + 1);
+            if (end != std::string::npos && (out.compare(end, std::string::npos, "\n") == 0 ||
+                                             out.compare(end, std::string::npos, "\r\n") == 0)) {
+                r.code = static_cast<DWORD>(std::strtoul(out.c_str() + mark + 1, nullptr, 10));
+                r.out = out.substr(0, mark);
+                return true;
+            }
+            if (!::ReadFile(m_hOut, buf, sizeof buf, &n, nullptr) || n == 0) {
+                // Ended half-way: what it said is the answer, as from a
+                // driver that failed.
+                Stop();
+                r.code = 99;
+                r.out = out;
+                return true;
+            }
+            out.append(buf, n);
+        }
+    }
+
+private:
+    bool Start() {
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE hInRead = nullptr, hOutWrite = nullptr;
+        if (!::CreatePipe(&hInRead, &m_hIn, &sa, 0)) return false;
+        if (!::CreatePipe(&m_hOut, &hOutWrite, &sa, 0)) {
+            ::CloseHandle(hInRead);
+            ::CloseHandle(m_hIn);
+            m_hIn = nullptr;
+            return false;
+        }
+        ::SetHandleInformation(m_hIn, HANDLE_FLAG_INHERIT, 0);
+        ::SetHandleInformation(m_hOut, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = hInRead;
+        si.hStdOutput = hOutWrite;
+        si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+        PROCESS_INFORMATION pi{};
+        std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER) + "\" serve";
+        const BOOL ok =
+            ::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
+        ::CloseHandle(hInRead);
+        ::CloseHandle(hOutWrite);
+        if (!ok) {
+            Stop();
+            return false;
+        }
+        ::CloseHandle(pi.hThread);
+        m_hProcess = pi.hProcess;
+        return true;
+    }
+
+    void Stop() {
+        // Its input closed, the server ends.
+        for (HANDLE* h : {&m_hIn, &m_hOut}) {
+            if (*h != nullptr) ::CloseHandle(*h);
+            *h = nullptr;
+        }
+        if (m_hProcess != nullptr) {
+            if (::WaitForSingleObject(m_hProcess, 5000) != WAIT_OBJECT_0) ::TerminateProcess(m_hProcess, 1);
+            ::CloseHandle(m_hProcess);
+            m_hProcess = nullptr;
+        }
+    }
+
+    std::mutex m_mutex;
+    HANDLE m_hProcess = nullptr, m_hIn = nullptr, m_hOut = nullptr;
+};
+
+// A driver started for one question (when no server can be had).
+DriverResult DriverOnce(const std::string& args);
+
+}  // namespace
+
 DriverResult Driver(const std::string& args) {
+    static DriverServer server;
+    DriverResult r;
+    // A line is a question: words with a line break go to a driver of their own.
+    if (args.find_first_of("\r\n") != std::string::npos || !server.Ask(args, r)) return DriverOnce(args);
+    std::string& o = r.out;
+    for (std::string::size_type pos; (pos = o.find("\r\n")) != std::string::npos;) o.erase(pos, 1);
+    while (!o.empty() && o.back() == '\n') o.pop_back();
+    return r;
+}
+
+namespace {
+
+DriverResult DriverOnce(const std::string& args) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE hRead = nullptr, hWrite = nullptr;
     DriverResult r;
@@ -33,7 +147,7 @@ DriverResult Driver(const std::string& args) {
     char buf[512];
     DWORD n;
     while (::ReadFile(hRead, buf, sizeof buf, &n, nullptr) && n > 0) r.out.append(buf, n);
-    ::WaitForSingleObject(pi.hProcess, 120000);
+    ::WaitForSingleObject(pi.hProcess, static_cast<DWORD>(ScaledWait(120000)));
     ::GetExitCodeProcess(pi.hProcess, &r.code);
     ::CloseHandle(pi.hProcess);
     ::CloseHandle(pi.hThread);
@@ -44,15 +158,26 @@ DriverResult Driver(const std::string& args) {
     return r;
 }
 
+}  // namespace
+
 namespace {
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
+
+int ScaledWait(int waitMs) {
+    static const int scale = [] {
+        const char* s = std::getenv("ZOR_TIME_SCALE");
+        const int v = s != nullptr ? std::atoi(s) : 1;
+        return v > 1 ? v : 1;
+    }();
+    return waitMs * scale;
+}
 
 std::string FindTopWindow(const std::string& cls, const std::string& title, int waitMs) {
     std::string args = "find";
     if (!cls.empty()) args += " --class " + Quote(cls);
     if (!title.empty()) args += " --title " + Quote(title);
-    args += " --wait " + std::to_string(waitMs);
+    args += " --wait " + std::to_string(ScaledWait(waitMs));
     DriverResult r = Driver(args);
     return r.code == 0 ? r.out : std::string();
 }
@@ -175,7 +300,8 @@ bool Program::Start(const std::string& exe, const std::string& workDir, const st
 }
 
 bool Program::WaitForExit(int waitMs) {
-    return m_pi.hProcess == nullptr || ::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(waitMs)) == WAIT_OBJECT_0;
+    return m_pi.hProcess == nullptr ||
+           ::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(ScaledWait(waitMs))) == WAIT_OBJECT_0;
 }
 
 bool Program::IsRunning() const {
@@ -186,11 +312,21 @@ void Program::Kill() {
     if (m_pi.hProcess == nullptr) return;
     if (IsRunning()) {
         ::TerminateProcess(m_pi.hProcess, 9);
-        ::WaitForSingleObject(m_pi.hProcess, 10000);
+        // The program runs once per session: the next start of a test
+        // would meet this one's instance if it were still ending.
+        if (::WaitForSingleObject(m_pi.hProcess, static_cast<DWORD>(ScaledWait(30000))) != WAIT_OBJECT_0)
+            std::fprintf(stderr, "the program killed did not end\n");
     }
     ::CloseHandle(m_pi.hProcess);
     ::CloseHandle(m_pi.hThread);
     m_pi = PROCESS_INFORMATION{};
+}
+
+void ReportNoMainWindow(const Program& program) {
+    std::fprintf(stderr, "no main window; the program %s\n", program.IsRunning() ? "still runs" : "has ended");
+    const std::string hBox = FindTopWindow("#32770", "", 0);
+    if (!hBox.empty())
+        std::fprintf(stderr, "a dialog is open: \"%s\": %s\n", WindowText(hBox).c_str(), MessageBoxText(hBox).c_str());
 }
 
 void DeleteKeyTree(HKEY root, const std::string& path) { ::RegDeleteTreeA(root, path.c_str()); }

@@ -14,6 +14,12 @@
 
 namespace zorgui_test {
 
+// A wait's bound times the suite's time scale (ZOR_TIME_SCALE, which the
+// suite sets from the cores it has): a busy or small machine makes the
+// program slower, not wrong. The waits end as soon as their condition
+// holds, so a larger bound costs nothing when things go right.
+int ScaledWait(int waitMs);
+
 // The driver's output (trailing line ends removed) and exit code.
 struct DriverResult {
     DWORD code = 99;
@@ -118,9 +124,13 @@ inline std::string ProgramFolder() {
 // Starts the program (by default this build's) in its working folder and
 // waits for its main window: the window's handle, "" when the program did
 // not start or showed no main window in time.
+// What is there instead of the main window (on the test's error output).
+void ReportNoMainWindow(const Program& program);
 inline std::string StartProgram(Program& program, const std::string& workDir, const std::string& exe = ExePath()) {
     if (!program.Start(exe, workDir)) return std::string();
-    return FindTopWindow("", kMainTitle, kStartWait);
+    const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
+    if (hMain.empty()) ReportNoMainWindow(program);
+    return hMain;
 }
 
 // Makes the examples' two simulations in the working folder, listed in its
@@ -139,9 +149,10 @@ inline bool MakeExampleWorkspace(const std::string& folder, const std::string& e
 // Asks again every stepMs until the condition holds or waitMs have passed:
 // whether it held.
 inline bool WaitFor(const std::function<bool()>& condition, int waitMs, int stepMs = 200) {
-    for (int waited = 0;; waited += stepMs) {
+    const DWORD start = ::GetTickCount(), bound = static_cast<DWORD>(ScaledWait(waitMs));
+    for (;;) {
         if (condition()) return true;
-        if (waited >= waitMs) return false;
+        if (::GetTickCount() - start >= bound) return false;
         ::Sleep(static_cast<DWORD>(stepMs));
     }
 }
@@ -328,9 +339,16 @@ inline bool HasBarState(int id) {
 // comes, and waits for the end of the program: whether it ended.
 inline bool CloseProgramAndWait(Program& program, const std::string& hMain) {
     Driver("close " + hMain);
-    const std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-    if (!hBox.empty()) SendCommand(hBox, IDYES);
-    return program.WaitForExit(kStartWait);
+    // The question may come late on a busy machine: the wait ends with the
+    // program, answering the question whenever it shows.
+    return WaitFor(
+        [&] {
+            if (program.WaitForExit(0)) return true;
+            const std::string hBox = FindTopWindow("#32770", kBoxTitle, 0);
+            if (!hBox.empty()) SendCommand(hBox, IDYES);
+            return false;
+        },
+        kStartWait, 250);
 }
 
 // Dismisses ("OK") the message box that is expected next and answers its

@@ -206,7 +206,18 @@ std::string OtherDialog(const std::string& exclude, int waitMs) {
 
 // "Guardar Como..." on the first row, under the simulation's own file name,
 // the question whether to replace it answered Yes.
-void SaveFirstRowOverItself(const std::string& hList) {
+// The file's last write time, 0 when it cannot be read.
+ULONGLONG WriteTime(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Saves the first row's simulation over its file (simFile) and waits until
+// the file has been written anew: the save replaces the file whole, so a
+// new write time means it is complete.
+void SaveFirstRowOverItself(const std::string& hList, const std::string& simFile) {
+    const ULONGLONG before = WriteTime(simFile);
     Driver("click " + hList + " 30 27");
     Driver("command " + hList + " " + std::to_string(kSaveAs));
     const std::string hSave = FindTopWindow("#32770", "Save As", 10000);
@@ -218,6 +229,7 @@ void SaveFirstRowOverItself(const std::string& hList) {
     ASSERT_FALSE(hReplace.empty()) << "no question whether to replace the file";
     Driver("command " + hReplace + " 6");  // Yes
     EXPECT_TRUE(WaitGone(hSave, 10000));
+    EXPECT_TRUE(WaitFor([&] { return WriteTime(simFile) != before; }, 20000, 100)) << "the file was not written";
 }
 
 class ZorguiRunsGraphs : public ::testing::Test {
@@ -553,8 +565,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         // gets the same bytes.
         const std::string before = FileBytes(simFile);
         EXPECT_NE(before.find("Graphic 0000"), std::string::npos) << "the graph is not in the simulation's file";
-        SaveFirstRowOverItself(hList);
-        ::Sleep(2000);
+        SaveFirstRowOverItself(hList, simFile);
         savedSim = FileBytes(simFile);
         EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept";
         CloseProgram(program, hMain);
@@ -578,8 +589,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         CountData(FileBytes(resultFile), points, columns);
         EXPECT_EQ(WaitForDump(dumpPath, points), firstDump) << "the graph came back different";
         // Saved again unchanged, the file keeps every byte.
-        SaveFirstRowOverItself(hList);
-        ::Sleep(2000);
+        SaveFirstRowOverItself(hList, simFile);
         EXPECT_TRUE(FileBytes(simFile) == savedSim) << "a save of the reopened graph changed the file";
         CloseProgram(program, hMain);
     }

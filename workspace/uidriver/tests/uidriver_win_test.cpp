@@ -150,3 +150,49 @@ TEST_F(UiDriverTest, PushesButtonsAndPostsCommands) {
 }
 
 }  // namespace
+
+// One driver answers line after line: each answer ends with a line of
+// "\x1e" and the exit code, quoted words keep their blanks, and the driver
+// ends with its input.
+TEST_F(UiDriverTest, ServeAnswersEachLineInTurn) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE hInRead = nullptr, hInWrite = nullptr, hOutRead = nullptr, hOutWrite = nullptr;
+    ASSERT_TRUE(::CreatePipe(&hInRead, &hInWrite, &sa, 0));
+    ASSERT_TRUE(::CreatePipe(&hOutRead, &hOutWrite, &sa, 0));
+    ::SetHandleInformation(hInWrite, HANDLE_FLAG_INHERIT, 0);
+    ::SetHandleInformation(hOutRead, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = hInRead;
+    si.hStdOutput = hOutWrite;
+    si.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string line = "\"" + zor_windows_path(ZOR_UIDRIVER) + "\" serve";
+    ASSERT_TRUE(::CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si,
+                                 &pi));
+    ::CloseHandle(hInRead);
+    ::CloseHandle(hOutWrite);
+    const std::string questions = "find --class \"UiDriverFixture\" --title Fixture\n"
+                                  "settext " + m_main + " \"two  words\"\r\n"
+                                  "text " + m_main + "\n"
+                                  "text 0x0\n"
+                                  "\n"
+                                  "settext " + m_main + " Fixture\n";
+    DWORD n = 0;
+    ASSERT_TRUE(::WriteFile(hInWrite, questions.data(), static_cast<DWORD>(questions.size()), &n, nullptr));
+    ::CloseHandle(hInWrite);
+    std::string out;
+    char buf[512];
+    while (::ReadFile(hOutRead, buf, sizeof buf, &n, nullptr) && n > 0) out.append(buf, n);
+    ::CloseHandle(hOutRead);
+    ASSERT_EQ(::WaitForSingleObject(pi.hProcess, 60000), WAIT_OBJECT_0);
+    DWORD code = 99;
+    ::GetExitCodeProcess(pi.hProcess, &code);
+    ::CloseHandle(pi.hProcess);
+    ::CloseHandle(pi.hThread);
+    std::string::size_type pos;
+    while ((pos = out.find("\r\n")) != std::string::npos) out.erase(pos, 1);
+    EXPECT_EQ(out, m_main + "\n\x1e" "0\n\x1e" "0\ntwo  words\n\x1e" "0\n\x1e" "1\n\x1e" "2\n\x1e" "0\n");
+    EXPECT_EQ(code, 0u);
+}
