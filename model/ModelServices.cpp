@@ -36,6 +36,10 @@ const BuiltInText kTexts[] = {
     {IDS_STATE_FINISHED, "Finalizada"},
     {IDS_STATE_UNKNOWN, "Desconocido"},
     {IDS_VERSION_TWICE, "No se puede a\xF1" "adir la misma versi\xF3n mas de una vez"},
+    // A simulation's name names its files, here and on remote hosts: plain
+    // letters, so that every shell and file system takes it as it is.
+    {IDS_NEW_SIMULATION_NAME, "Simulacion%04i"},
+    {IDS_NEW_GRAPH_NAME, "Gr\xE1" "fica %04i"},
 };
 
 ZOR_STRING_HOOK g_stringHook = nullptr;

@@ -38,6 +38,9 @@ enum : UINT {
     IDS_STATE_FINISHED = 481,
     IDS_STATE_UNKNOWN = 482,
     IDS_VERSION_TWICE = 483,
+    // The names given to new simulations and graphs ("%04i": their number).
+    IDS_NEW_SIMULATION_NAME = 8250,
+    IDS_NEW_GRAPH_NAME = 8251,
 };
 
 typedef CString (*ZOR_STRING_HOOK)(UINT nID);
