@@ -429,7 +429,8 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
     EXPECT_EQ(a->m_DoseDist, (std::vector<double>{4e14, 5e14}));
     EXPECT_DOUBLE_EQ(a->m_dDoseDistResult, 1e14);
     EXPECT_EQ(a->m_nRareEvent, 9);
-    EXPECT_EQ(b->m_Projectiles, (std::vector<int>{2, 0}));
+    // The projectile row added and left "Undefined" is not stored.
+    EXPECT_EQ(b->m_Projectiles, (std::vector<int>{2}));
     EXPECT_EQ(b->m_RS0.size(), 1u);
     const std::filesystem::path simPath = g_base / "sims" / "Implantes.sim";
     ASSERT_TRUE(sim->Save(simPath.string().c_str(), false, false));
