@@ -25,7 +25,7 @@ const char* const kCentrings[] = {"Primitivo",      "Centrado de cuerpo", "Centr
 
 CSimProp* OptionRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const char* const* options, int nOptions,
                     int nChosen) {
-    CSimProp* pRow = SimTextRow(lpszName, options[0], lpszDescr, dwData);
+    CSimProp* pRow = SimTextRow(lpszName, SimPageText(options[0]), lpszDescr, dwData);
     pRow->AllowEdit(FALSE);
     for (int i = 0; i < nOptions; ++i) pRow->AppendOption(SimPageText(options[i]), FALSE);
     pRow->SetOptionIndex(nChosen);

@@ -125,7 +125,9 @@ SheetTexts ShowEveryPage(CSimulation& sim) {
             ASSERT_TRUE(s.SetActivePage(i)) << i;
             UiPump();
             CSimPPgX* pPage = static_cast<CSimPPgX*>(s.GetPage(i));
-            t.captions.push_back(static_cast<LPCTSTR>(pPage->m_strCaption));
+            CString strLabel;
+            s.GetTab().GetTabLabel(i, strLabel);
+            t.captions.push_back(static_cast<LPCTSTR>(strLabel));
             std::vector<std::string> names;
             CSimPropList& grid = pPage->m_wndPropList;
             for (int r = 0; r < grid.GetPropertyCount(); ++r) CollectNames(grid.GetProperty(r), names);
