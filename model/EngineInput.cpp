@@ -2,6 +2,7 @@
 // words separated by white space. Numbers are formatted in the C locale, so
 // they carry a point whatever the user's locale; strings are written as they
 // are.
+#include <algorithm>
 #include <locale>
 #include <sstream>
 
@@ -142,7 +143,12 @@ CString CSimulation::BuildEngineInput(CString& error) const {
     for (POSITION pos = m_SubImps.GetHeadPosition(); pos != nullptr;) {
         const CSubImp* s = static_cast<const CSubImp*>(m_SubImps.GetNext(pos));
         t += "\tProjectiles\t";
-        for (int p : s->m_Projectiles) Add(t, "\t%i", p);
+        // The engine ends the list at its first 0: a projectile that names
+        // no element would hide every one after it. A list that names none
+        // is written as it stands (the engine then takes its default).
+        const bool bNamed = std::any_of(s->m_Projectiles.begin(), s->m_Projectiles.end(), [](int p) { return p != 0; });
+        for (int p : s->m_Projectiles)
+            if (p != 0 || !bNamed) Add(t, "\t%i", p);
         t += "\t0\n";
         Add(t, "\tNumberOfImplants\t%li\n", static_cast<long>(s->m_nImplants));
         Add(t, "\tENERGY\t%g\n", s->m_dEnergy);

@@ -1,6 +1,7 @@
 #include "GraphsList.h"
 
 #include "Graph.h"
+#include "ModelServices.h"
 #include "SerializeHelpers.h"
 
 IMPLEMENT_SERIAL(CGraphsList, CObject, 1)
@@ -13,7 +14,7 @@ void CGraphsList::RemoveAll() { ZorDeleteAll<CGraph>(m_Graphs); }
 
 CGraph* CGraphsList::NewGraph(LPCTSTR lpszPath) {
     auto* pGraph = new CGraph;
-    pGraph->m_strName.Format("Graphic %04i", static_cast<int>(m_Graphs.GetCount()));
+    pGraph->m_strName.Format(ZorLoadString(IDS_NEW_GRAPH_NAME), static_cast<int>(m_Graphs.GetCount()));
     if (pGraph->AddCurve(lpszPath) == nullptr) {
         delete pGraph;
         return nullptr;

@@ -15,7 +15,7 @@ public:
     ~CGraphsList() override;
     void Serialize(CArchive& ar) override;
 
-    // A graph named "Graphic %04i" after the count of graphs, with a first
+    // A graph named after the count of graphs (string 8251, "Gráfica %04i"), with a first
     // curve of the file; null, adding nothing, when that curve is cancelled.
     CGraph* NewGraph(LPCTSTR lpszPath);
     bool RemoveGraph(CGraph* pGraph);

@@ -40,6 +40,10 @@ const BuiltInText kTexts[] = {
     {IDS_REMOTE_NO_RESULTS, "no se encontr\xF3 la carpeta de resultados %s en %s"},
     {IDS_REMOTE_RESULT_NOT_DOWNLOADED, "no se pudo bajar el resultado %s de %s"},
     {IDS_REMOTE_TABLE_MISSING, "falta la tabla %s: no est\xE1 en %s ni en %s de %s"},
+    // A simulation's name names its files, here and on remote hosts: plain
+    // letters, so that every shell and file system takes it as it is.
+    {IDS_NEW_SIMULATION_NAME, "Simulacion%04i"},
+    {IDS_NEW_GRAPH_NAME, "Gr\xE1" "fica %04i"},
 };
 
 ZOR_STRING_HOOK g_stringHook = nullptr;

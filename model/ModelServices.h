@@ -42,6 +42,9 @@ enum : UINT {
     IDS_REMOTE_NO_RESULTS = 485,
     IDS_REMOTE_RESULT_NOT_DOWNLOADED = 486,
     IDS_REMOTE_TABLE_MISSING = 490,
+    // The names given to new simulations and graphs ("%04i": their number).
+    IDS_NEW_SIMULATION_NAME = 8250,
+    IDS_NEW_GRAPH_NAME = 8251,
 };
 
 typedef CString (*ZOR_STRING_HOOK)(UINT nID);

@@ -6,6 +6,7 @@
 #include "Elem.h"
 #include "GraphsList.h"
 #include "Layer.h"
+#include "ModelServices.h"
 #include "ResultsList.h"
 #include "SerializeHelpers.h"
 #include "SimRun.h"
@@ -73,7 +74,7 @@ CSimulation::~CSimulation() {
 }
 
 void CSimulation::SetDefaults() {
-    m_strName.Format("Simulation%04i", g_nameCounter++);
+    m_strName.Format(ZorLoadString(IDS_NEW_SIMULATION_NAME), g_nameCounter++);
     ApplyDefaultValues();
 }
 

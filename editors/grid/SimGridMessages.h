@@ -23,4 +23,7 @@ enum : UINT {
     // target page -> sheet, sent: add the element whose symbol wParam points
     // to (zero-terminated) on the atoms page; result 0.
     WM_PAGE_ADDATOM = WM_USER + 0x106,
+    // page -> itself, posted: select the row (wParam) once the edit that
+    // found it at fault has ended, when the grid still holds it.
+    WM_PAGE_SELECTROW = WM_USER + 0x107,
 };

@@ -1,12 +1,16 @@
 #include "SimProp.h"
 
+#include <cctype>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <vector>
 
 #include "KivPPropListCore.h"
 #include "KivPPropOptions.h"
+#include "SimPageTexts.h"
 
 #ifdef _WIN32
 #include "KivPPropList.h"
@@ -22,12 +26,14 @@ CString SimPropFormatOrDefault(LPCTSTR lpszFormat) {
 }
 }  // namespace
 
-CSimProp::CSimProp(const CString& strGroupName, DWORD_PTR dwData) : CKivPProp(strGroupName, dwData, FALSE) {}
+CSimProp::CSimProp(const CString& strGroupName, DWORD_PTR dwData)
+    : CKivPProp(SimPageText(strGroupName), dwData, FALSE) {}
 
 CSimProp::CSimProp(const CString& strName, const VARIANT& varValue, LPCTSTR lpszDescr, DWORD_PTR dwData,
                    LPCTSTR lpszEditMask, LPCTSTR lpszEditTemplate, LPCTSTR lpszValidChars, LPCTSTR lpszScanFormat,
                    LPCTSTR lpszPrintFormat)
-    : CKivPProp(strName, varValue, lpszDescr, dwData, lpszEditMask, lpszEditTemplate, lpszValidChars),
+    : CKivPProp(SimPageText(strName), varValue, SimPageText(lpszDescr), dwData, lpszEditMask, lpszEditTemplate,
+                lpszValidChars),
       m_strScanFormat(SimPropFormatOrDefault(lpszScanFormat)),
       m_strPrintFormat(SimPropFormatOrDefault(lpszPrintFormat)) {}
 
@@ -87,18 +93,85 @@ CString CSimProp::FormatProperty() {
 }
 
 BOOL CSimProp::ScanDouble(const CString& strText, double& dValue) const {
+    CString strTrimmed = strText;
+    strTrimmed.Trim();
+    if (strTrimmed.IsEmpty()) return FALSE;
+    // "%n" counts what the format took: the rest must be nothing.
+    const CString strFormat = m_strScanFormat + "%n";
     double d = 0.0;
-    if (std::sscanf(strText, m_strScanFormat, &d) != 1 || !std::isfinite(d)) return FALSE;
+    int nTaken = -1;
+    if (std::sscanf(strTrimmed, strFormat, &d, &nTaken) != 1 || nTaken != strTrimmed.GetLength() ||
+        !std::isfinite(d))
+        return FALSE;
     dValue = d;
     return TRUE;
 }
 
+bool SimScanWholeInteger(const CString& strText, long long llMin, long long llMax, long long& llValue) {
+    CString strTrimmed = strText;
+    strTrimmed.Trim();
+    const char* p = strTrimmed;
+    bool bNegative = false;
+    if (*p == '+' || *p == '-') bNegative = (*p++ == '-');
+    if (!std::isdigit(static_cast<unsigned char>(*p))) return false;
+    long long v = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > 0xFFFFFFFFLL) return false;  // beyond every integer a row holds
+    }
+    if (*p != '\0') return false;
+    if (bNegative) v = -v;
+    if (v < llMin || v > llMax) return false;
+    llValue = v;
+    return true;
+}
+
+bool CSimProp::IsInteger() const {
+    switch (m_varValue.vt) {
+    case VT_I2:
+    case VT_I4:
+    case VT_INT:
+    case VT_UI2:
+    case VT_UI4:
+    case VT_UINT: return !m_bIsValueList;
+    default: return false;
+    }
+}
+
+bool CSimProp::IsNumeric() const {
+    return IsInteger() || (!m_bIsValueList && (m_varValue.vt == VT_R8 || m_varValue.vt == VT_R4));
+}
+
+bool CSimProp::AcceptsText(const CString& strText) const {
+    if (m_bIsValueList) return true;
+    double d = 0.0;
+    long long ll = 0;
+    switch (m_varValue.vt) {
+    case VT_R8: return ScanDouble(strText, d) != FALSE;
+    case VT_R4: return ScanDouble(strText, d) != FALSE && std::isfinite(static_cast<float>(d));
+    case VT_I2: return SimScanWholeInteger(strText, SHRT_MIN, SHRT_MAX, ll);
+    case VT_I4:
+    case VT_INT: return SimScanWholeInteger(strText, INT32_MIN, INT32_MAX, ll);
+    case VT_UI2: return SimScanWholeInteger(strText, 0, USHRT_MAX, ll);
+    case VT_UI4:
+    case VT_UINT: return SimScanWholeInteger(strText, 0, UINT32_MAX, ll);
+    default: return true;
+    }
+}
+
 BOOL CSimProp::TextToValue(const CString& strText) {
+    if (!AcceptsText(strText)) return FALSE;
     if (m_varValue.vt != VT_R8) return CKivPProp::TextToValue(strText);
     double d = 0.0;
-    if (!ScanDouble(strText, d)) return FALSE;
+    ScanDouble(strText, d);
     m_varValue.dblVal = d;
     return TRUE;
+}
+
+CString CSimProp::GetPathName() const {
+    CString strPath = m_strName;
+    for (const CKivPProp* p = GetParent(); p != nullptr; p = p->GetParent()) strPath = p->GetName() + " / " + strPath;
+    return strPath;
 }
 
 BOOL CSimProp::AddSubItemAndShow(CKivPProp* pProp) {
@@ -155,7 +228,7 @@ int SimNumberRows(const CKivPPropListCore& grid, DWORD_PTR dwData, LPCTSTR lpszB
             ++nCount;
             if (lpszBaseName != nullptr) {
                 CString strName;
-                strName.Format("%s %i", lpszBaseName, nCount);
+                strName.Format("%s %i", static_cast<LPCTSTR>(SimPageText(lpszBaseName)), nCount);
                 p->SetName(strName, TRUE);
             }
         }

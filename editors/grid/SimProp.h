@@ -14,6 +14,8 @@ class CKivPPropListCore;
 class CSimProp : public CKivPProp {
     DECLARE_DYNAMIC(CSimProp)
 public:
+    // Names and descriptions are given in Spanish and shown in the
+    // interface language (SimPageText).
     // A group row (never a composite one).
     CSimProp(const CString& strGroupName, DWORD_PTR dwData);
     // A value row. Empty formats mean "%lg".
@@ -44,7 +46,18 @@ public:
     CSimProp* FindParentGroup(DWORD_PTR dwData) const;
 
     CString FormatProperty() override;
+    // Numbers must be typed whole: "2,5", "25abc", an empty text or one
+    // beyond the row's range are refused (FALSE) and leave the value as it
+    // was, so that nothing the user did not type is ever stored.
     BOOL TextToValue(const CString& strText) override;
+    // Whether the text would be taken by TextToValue, without storing it.
+    bool AcceptsText(const CString& strText) const;
+    // Whether the row holds a whole number (else a real when IsNumeric).
+    bool IsInteger() const;
+    bool IsNumeric() const;
+    // The row's name with the names of the groups above it ("Eje Vertical /
+    // X"), to name it in a message.
+    CString GetPathName() const;
 
     // Adds the row below this one and, when this row is in a grid already,
     // shows it there at once.
@@ -55,6 +68,8 @@ public:
     BOOL Delete();
 
 #ifdef _WIN32
+    // The text of the open in-place editor (empty when none is open).
+    CString GetEditText() const;
     BOOL OnUpdateValue() override;
     void OnClickButton(CPoint point) override;
     BOOL OnDblClick(CPoint point) override;
@@ -65,17 +80,22 @@ protected:
     CString m_strPrintFormat;
     int m_nOptionIndex = 0;
 
-    // Reads the text with the scan format: FALSE when it holds no finite
-    // number.
+    // Reads the whole text (blanks at either end aside) with the scan
+    // format: FALSE when anything is left over or it is no finite number.
     BOOL ScanDouble(const CString& strText, double& dValue) const;
 };
 // The grid holds only simulation rows: a library row seen as one.
 inline CSimProp* AsSimProp(CKivPProp* p) { return static_cast<CSimProp*>(p); }
 
 
+// Reads a whole number typed with an optional sign and nothing else
+// (blanks at either end aside), within [llMin, llMax].
+bool SimScanWholeInteger(const CString& strText, long long llMin, long long llMax, long long& llValue);
+
 // Visits rows breadth first (from pStart, or from every top-level row when
 // it is null), not descending below rows at or beyond nDepthLimit (-1: no
 // limit); every visited row with the data word is counted and, when a base
-// name is given, named "<base> <count>". The count.
+// name is given (in Spanish, shown in the interface language), named
+// "<base> <count>". The count.
 int SimNumberRows(const CKivPPropListCore& grid, DWORD_PTR dwData, LPCTSTR lpszBaseName, int nDepthLimit,
                   CKivPProp* pStart);

@@ -13,10 +13,13 @@ CSimPropList::~CSimPropList() = default;
 
 BOOL CSimPropList::PreTranslateMessage(MSG* pMsg) {
     // Enter ends the edit (the base does that below) and the selection then
-    // steps to the next row, as in a spreadsheet.
+    // steps to the next row, as in a spreadsheet. Text the row refuses keeps
+    // the editor open where it is: moving on would drop what was typed.
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN && m_pSel != nullptr && m_pSel->IsInPlaceEditing() &&
-        m_pSel->IsEnabled())
-        PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+        m_pSel->IsEnabled()) {
+        CSimProp* pRow = DYNAMIC_DOWNCAST(CSimProp, m_pSel);
+        if (pRow == nullptr || pRow->AcceptsText(pRow->GetEditText())) PostMessage(WM_KEYDOWN, VK_DOWN, 0);
+    }
     return CKivPPropList::PreTranslateMessage(pMsg);
 }
 

@@ -4,14 +4,14 @@
 #include "SimGridMessages.h"
 #include "SimProp.h"
 
+CString CSimProp::GetEditText() const { return m_pWndInPlace != nullptr ? GetEditorText() : CString(); }
+
 BOOL CSimProp::OnUpdateValue() {
-    if (m_varValue.vt != VT_R8 || m_pWndInPlace == nullptr) return CKivPProp::OnUpdateValue();
-    const CString strText = GetEditorText();
-    double d = 0.0;
-    // Text that holds no number leaves the value as it was; the editor
-    // closes on the old value instead of storing a number nobody typed.
-    if (!ScanDouble(strText, d)) return TRUE;
-    return CommitText(strText);
+    if (m_pWndInPlace == nullptr) return CKivPProp::OnUpdateValue();
+    // A number that is not typed whole is refused: the editor stays open on
+    // the text, so that the user mends it (the page names the row when it
+    // is left), instead of closing on the old value or half the text.
+    return CommitText(GetEditorText());
 }
 
 void CSimProp::OnClickButton(CPoint point) {

@@ -5,6 +5,7 @@
 #include "KivPPropListCore.h"
 #include "KivPPropValue.h"
 #include "SimSheetRules.h"
+#include "simsheet_ids.h"
 
 VARIANT SimDoubleValue(double d) {
     VARIANT v;
@@ -87,5 +88,19 @@ SimFault SimMakeFault(CKivPProp* pRow, UINT nID, const char* fallback) {
     SimFault fault;
     fault.pRow = pRow;
     fault.strText = SimLoadString(nID, fallback);
+    return fault;
+}
+
+SimFault SimBadValueFault(CSimProp* pRow, const CString& strText) {
+    SimFault fault;
+    fault.pRow = pRow;
+    const bool bInteger = pRow != nullptr && pRow->IsInteger();
+    const CString strFormat =
+        bInteger ? SimLoadString(IDS_MSG_BAD_INTEGER, "%s: \"%s\" no es un número entero válido")
+                 : SimLoadString(IDS_MSG_BAD_REAL,
+                                 "%s: \"%s\" no es un número válido (escriba, por ejemplo, 2.5 o 1e15, con punto "
+                                 "decimal)");
+    fault.strText.Format(strFormat, pRow != nullptr ? static_cast<LPCTSTR>(pRow->GetPathName()) : "",
+                         static_cast<LPCTSTR>(strText));
     return fault;
 }

@@ -42,3 +42,7 @@ struct SimFault {
 // A fault on the row with the text of string nID (the fallback when the
 // program's table lacks it).
 SimFault SimMakeFault(CKivPProp* pRow, UINT nID, const char* fallback);
+
+// A number typed into the row that it refuses (see CSimProp::TextToValue):
+// the fault names the row and repeats the text.
+SimFault SimBadValueFault(CSimProp* pRow, const CString& strText);

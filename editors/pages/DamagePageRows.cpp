@@ -1,6 +1,7 @@
 #include "DamagePageRows.h"
 
 #include "KivPPropListCore.h"
+#include "SimPageTexts.h"
 #include "SimSheetRules.h"
 #include "Simulation.h"
 #include "simsheet_ids.h"
@@ -19,9 +20,9 @@ double CSimulation::*const kDamageReals[] = {&CSimulation::m_dRecombination, &CS
 
 CKivPProp* DamageFileRow(const CString& strFile) {
 #ifdef _WIN32
-    return new CKivPFileProp("Dañado Previo", TRUE, strFile, "dam", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
-                             "Damage Files (*.dam)|*.dam|All Files (*.*)|*.*||", "Fichero de dañado previo",
-                             DAMAGE_ROW_PREVIOUS_FILE);
+    return new CKivPFileProp(SimPageText("Dañado Previo"), TRUE, strFile, "dam", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
+                             "Damage Files (*.dam)|*.dam|All Files (*.*)|*.*||",
+                             SimPageText("Fichero de dañado previo"), DAMAGE_ROW_PREVIOUS_FILE);
 #else
     return SimTextRow("Dañado Previo", strFile, "Fichero de dañado previo", DAMAGE_ROW_PREVIOUS_FILE);
 #endif

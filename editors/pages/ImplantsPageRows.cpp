@@ -2,6 +2,7 @@
 
 #include "ElementChoiceRows.h"
 #include "KivPPropListCore.h"
+#include "SimPageTexts.h"
 #include "SimSheetRules.h"
 #include "Simulation.h"
 #include "SubImp.h"
@@ -63,7 +64,7 @@ void ImplantsNumberList(CKivPProp* pList) {
     int n = 0;
     for (CKivPProp* p : Items(pList, id)) {
         CString strName;
-        strName.Format("%s %i", pszBase, ++n);
+        strName.Format("%s %i", static_cast<LPCTSTR>(SimPageText(pszBase)), ++n);
         p->SetName(strName, TRUE);
     }
 }
@@ -130,7 +131,7 @@ SimFault ImplantsValidate(const CKivPPropListCore& grid) {
             bool zeroAllowed;
         };
         const Check checks[] = {{IMPLANT_ROW_ENERGY, false}, {IMPLANT_ROW_DIVERGENCE, true},
-                                {IMPLANT_ROW_IONS, true},    {IMPLANT_ROW_DOSE, false},
+                                {IMPLANT_ROW_IONS, false},   {IMPLANT_ROW_DOSE, false},
                                 {IMPLANT_ROW_TEMPERATURE, true}, {IMPLANT_ROW_NOISE, true}};
         for (const Check& c : checks) {
             CKivPProp* p = SimGroupRow(pGroup, c.id);
@@ -160,8 +161,11 @@ void ImplantsStore(const CKivPPropListCore& grid, CSimulation& sim) {
     sim.DeleteSubImplants();
     for (CKivPProp* pGroup : ImplantsGroups(grid)) {
         CSubImp* pSub = new CSubImp(0, 0, 0);
+        // Only the rows that name an element: the engine ends its list at
+        // the first 0, so an "Undefined" row before a chosen one would
+        // leave it with no projectile at all.
         for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_PROJECTILES), IMPLANT_ROW_PROJECTILE))
-            pSub->m_Projectiles.push_back(SimElementOf(p));
+            if (SimElementOf(p) != 0) pSub->m_Projectiles.push_back(SimElementOf(p));
         pSub->m_dEnergy = SimGroupDouble(pGroup, IMPLANT_ROW_ENERGY, pSub->m_dEnergy);
         pSub->m_bMiller = Long(pGroup, IMPLANT_ROW_MILLER, pSub->m_bMiller) != 0;
         pSub->m_dDirX = SimGroupDouble(pGroup, IMPLANT_ROW_DIR_X, pSub->m_dDirX);

@@ -56,7 +56,8 @@ double ImplantsUpdateResultingDose(CKivPProp* pRowInGroup);
 // The first fault, sub-implant by sub-implant, in the page's order.
 SimFault ImplantsValidate(const CKivPPropListCore& grid);
 
-// Replaces the simulation's sub-implants with the grid's groups.
+// Replaces the simulation's sub-implants with the grid's groups; of the
+// projectile rows only those that name an element are kept, in order.
 void ImplantsStore(const CKivPPropListCore& grid, CSimulation& sim);
 
 std::vector<CKivPProp*> ImplantsGroups(const CKivPPropListCore& grid);

@@ -1,5 +1,6 @@
 #include "MainPageRows.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "KivPPropListCore.h"
@@ -70,7 +71,46 @@ SimFault MainPageValidate(const CKivPPropListCore& grid) {
             return fault;
         }
     }
+    // The axes as the engine takes them; it would refuse them only once the
+    // run had started.
+    double depth[3] = {0, 0, 0}, vertical[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        if (CSimProp* p = SimFindRow(grid, MAIN_ROW_DEPTH_X + i)) depth[i] = SimVarLong(p->GetValue());
+        if (CSimProp* p = SimFindRow(grid, MAIN_ROW_VERT_X + i)) vertical[i] = SimVarLong(p->GetValue());
+    }
+    switch (SimCheckAxes(depth, vertical)) {
+    case SimAxes::Valid: return fault;
+    case SimAxes::DepthZero:
+        return SimMakeFault(SimFindRow(grid, MAIN_ROW_DEPTH_X), IDS_MSG_DEPTH_AXIS_ZERO,
+                            "El eje de profundidad no puede ser (0, 0, 0)");
+    case SimAxes::VerticalZero:
+        return SimMakeFault(SimFindRow(grid, MAIN_ROW_VERT_X), IDS_MSG_VERTICAL_AXIS_ZERO,
+                            "El eje vertical no puede ser (0, 0, 0) salvo con el eje de profundidad (1, 0, 0) o (1, 1, 0)");
+    case SimAxes::NotPerpendicular:
+        return SimMakeFault(SimFindRow(grid, MAIN_ROW_VERT_X), IDS_MSG_AXES_NOT_PERPENDICULAR,
+                            "Los ejes de profundidad y vertical han de ser perpendiculares");
+    }
     return fault;
+}
+
+SimAxes SimCheckAxes(const double depth[3], const double vertical[3]) {
+    auto norm = [](const double v[3]) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+    double flat[3] = {vertical[0], vertical[1], vertical[2]};
+    // The engine completes a missing vertical axis for the two depth axes
+    // it knows.
+    if (norm(flat) == 0.0) {
+        if (depth[0] == 1 && depth[1] == 0 && depth[2] == 0)
+            flat[1] = 1;
+        else if (depth[0] == 1 && depth[1] == 1 && depth[2] == 0)
+            flat[2] = 1;
+        else if (norm(depth) != 0.0)
+            return SimAxes::VerticalZero;
+    }
+    const double depthNorm = norm(depth), flatNorm = norm(flat);
+    if (depthNorm == 0.0) return SimAxes::DepthZero;
+    const double dot = depth[0] * flat[0] + depth[1] * flat[1] + depth[2] * flat[2];
+    if (std::fabs(dot) > 1e-6 * depthNorm * flatNorm) return SimAxes::NotPerpendicular;
+    return SimAxes::Valid;
 }
 
 void MainPageStore(const CKivPPropListCore& grid, CSimulation& sim) {

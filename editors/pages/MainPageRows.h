@@ -32,8 +32,16 @@ std::vector<CSimProp*> MainPageBuildRows(const CSimulation& sim);
 
 // The first fault, in the page's order: an empty name; a name that cannot
 // be a file name (it names the simulation's files and output folder); a
-// window width, height or area not above 0. Missing rows pass.
+// window width, height or area not above 0; axes the engine refuses.
+// Missing rows pass.
 SimFault MainPageValidate(const CKivPPropListCore& grid);
+
+// The engine's rules for the depth axis (ABC) and the vertical one (FLAT):
+// the depth axis is not null; a null vertical axis stands for (0, 1, 0)
+// under (1, 0, 0) and for (0, 0, 1) under (1, 1, 0), and is refused under
+// any other; the two are perpendicular.
+enum class SimAxes { Valid, DepthZero, VerticalZero, NotPerpendicular };
+SimAxes SimCheckAxes(const double depth[3], const double vertical[3]);
 
 // Copies every row that exists into its field.
 void MainPageStore(const CKivPPropListCore& grid, CSimulation& sim);

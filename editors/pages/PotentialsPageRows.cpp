@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "Elem.h"
+#include "ElementChoiceRows.h"
 #include "KivPPropListCore.h"
+#include "SimPageTexts.h"
 #include "PairPotential.h"
 #include "SimOptionRows.h"
 #include "Simulation.h"
@@ -13,10 +15,9 @@ const char* const kStoppingOptions[] = {"Ninguno", "Modelo Brandt-Kittagawa", "N
 const char* const kIonizationOptions[] = {"ZBL ionización", "BK ionización", "CGJ ionización", "MP ionización"};
 const char* const kScreeningOptions[] = {"ZBL",         "Específico", "Thomas-Fermi",          "Molière",
                                          "Lenz-Jensen", "Borh",       "Específico sin derivada"};
-const char kPotUndefined[] = "Undefined";
 
 CSimProp* PotElementRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const CSimulation& sim, int nChosen) {
-    CSimProp* pRow = SimTextRow(lpszName, kPotUndefined, lpszDescr, dwData);
+    CSimProp* pRow = SimTextRow(lpszName, SimUndefinedText(), lpszDescr, dwData);
     pRow->AllowEdit(FALSE);
     PotentialsRefreshElementOptions(pRow, sim, -1);
     pRow->SetOptionIndex(nChosen >= 0 && nChosen < pRow->GetOptionCount() ? nChosen : 0);
@@ -49,7 +50,7 @@ void PotentialsRefreshElementOptions(CSimProp* pRow, const CSimulation& sim, int
     // another element (or none).
     int nChosen = SimRowOption(pRow);
     pRow->RemoveAllOptions();
-    pRow->AppendOption(kPotUndefined, FALSE);
+    pRow->AppendOption(SimUndefinedText(), FALSE);
     for (POSITION pos = sim.m_Elements.GetHeadPosition(); pos != nullptr;)
         pRow->AppendOption(static_cast<const CElem*>(sim.m_Elements.GetNext(pos))->m_strSymbol, FALSE);
     if (nChosen < 0) return;
@@ -88,7 +89,7 @@ int PotentialsNumberGroups(CKivPProp* pScreening) {
         CKivPProp* p = pScreening->GetSubItem(i);
         if (p->GetData() != POT_ROW_POTENTIAL_GROUP) continue;
         CString strName;
-        strName.Format("%s %i", "Potencial Específico", ++n);
+        strName.Format("%s %i", static_cast<LPCTSTR>(SimPageText("Potencial Específico")), ++n);
         p->SetName(strName, TRUE);
     }
     return n;

@@ -1,5 +1,7 @@
 #include "SimOptionRows.h"
 
+#include "SimPageTexts.h"
+
 int SimRowOption(const CKivPProp* pRow) {
     if (pRow == nullptr) return -1;
     const int n = static_cast<const CSimProp*>(pRow)->GetOptionIndex(TRUE);
@@ -8,8 +10,8 @@ int SimRowOption(const CKivPProp* pRow) {
 
 CSimProp* SimOptionRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const char* const* ppszOptions,
                        int nOptions, int nChosen) {
-    CSimProp* pRow = SimTextRow(lpszName, nOptions > 0 ? ppszOptions[0] : "", lpszDescr, dwData);
-    for (int i = 0; i < nOptions; ++i) pRow->AppendOption(ppszOptions[i], FALSE);
+    CSimProp* pRow = SimTextRow(lpszName, nOptions > 0 ? SimPageText(ppszOptions[0]) : CString(), lpszDescr, dwData);
+    for (int i = 0; i < nOptions; ++i) pRow->AppendOption(SimPageText(ppszOptions[i]), FALSE);
     pRow->AllowEdit(FALSE);
     pRow->SetOptionIndex(nChosen >= 0 && nChosen < nOptions ? nChosen : 0);
     return pRow;

@@ -21,7 +21,7 @@ bool CSimPPg1::Validate() {
 }
 
 bool CSimPPg1::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (!Validate()) return false;
     if (m_pSim != nullptr) MainPageStore(m_wndPropList, *m_pSim);
     return true;

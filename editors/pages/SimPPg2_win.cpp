@@ -51,7 +51,7 @@ bool CSimPPg2::Validate() {
 }
 
 bool CSimPPg2::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (!Validate()) return false;
     if (m_pSim != nullptr) AtomsStore(m_wndPropList, *m_pSim);
     return true;

@@ -159,7 +159,7 @@ bool CSimPPg3::Validate() {
 }
 
 bool CSimPPg3::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (!Validate()) return false;
     if (m_pSim != nullptr) TargetStore(m_wndPropList, *m_pSim);
     return true;
@@ -307,7 +307,9 @@ void CSimPPg3::SaveMaterial() {
     CSimProp* pSel = AsSimProp(SelectedRow());
     CKivPProp* pLayerGroup = pSel != nullptr ? pSel->FindParentGroup(TARGET_ROW_LAYER) : nullptr;
     if (pLayerGroup == nullptr) return;
-    m_wndPropList.EndEditItem(TRUE);
+    // A value typed but refused is named first: the material would
+    // otherwise keep the old one.
+    if (!EndEditing()) return;
     CLayer* pLayer = new CLayer(0);
     BuildLayer(pLayerGroup, *pLayer);
     CMaterialsCatalog* pCatalog = SimSheetGetMaterials();

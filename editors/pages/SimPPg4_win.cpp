@@ -130,9 +130,13 @@ double CSimPPg4::UpdateResultingDose(CKivPProp* pRowInGroup) {
     const double d = ImplantsUpdateResultingDose(pRowInGroup);
     CSimProp* pGroup = pRowInGroup != nullptr ? AsSimProp(pRowInGroup)->FindParentGroup(IMPLANT_ROW_GROUP) : nullptr;
     if (pGroup == nullptr) return d;
-    if (CKivPProp* pResult = pGroup->FindSubItemByData(IMPLANT_ROW_DIST_RESULT)) pResult->Redraw();
-    if (d < 0.0)
+    CKivPProp* pResult = pGroup->FindSubItemByData(IMPLANT_ROW_DIST_RESULT);
+    if (pResult != nullptr) pResult->Redraw();
+    if (d < 0.0) {
         AfxMessageBox(SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo"), MB_ICONINFORMATION);
+        // The row at fault is the resulting dose, not the one just typed.
+        SelectRowLater(pResult);
+    }
     return d;
 }
 
@@ -142,7 +146,7 @@ bool CSimPPg4::Validate() {
 }
 
 bool CSimPPg4::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (!Validate()) return false;
     if (m_pSim != nullptr) ImplantsStore(m_wndPropList, *m_pSim);
     return true;

@@ -22,7 +22,7 @@ bool CSimPPg5::Validate() {
 }
 
 bool CSimPPg5::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (!Validate()) return false;
     if (m_pSim != nullptr) DamagePageStore(m_wndPropList, *m_pSim);
     return true;

@@ -37,7 +37,7 @@ void CSimPPg6::FillProperties() {
 }
 
 bool CSimPPg6::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (m_pSim != nullptr) PotentialsStore(m_wndPropList, *m_pSim);
     return true;
 }

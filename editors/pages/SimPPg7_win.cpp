@@ -17,7 +17,7 @@ void CSimPPg7::FillProperties() {
 }
 
 bool CSimPPg7::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (m_pSim != nullptr) OutputsPageStore(m_wndPropList, *m_pSim);
     return true;
 }

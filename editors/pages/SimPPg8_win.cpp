@@ -22,7 +22,7 @@ bool CSimPPg8::Validate() {
 }
 
 bool CSimPPg8::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (!Validate()) return false;
     if (m_pSim != nullptr) AdvancedPageStore(m_wndPropList, *m_pSim);
     return true;

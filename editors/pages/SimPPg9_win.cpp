@@ -22,7 +22,7 @@ bool CSimPPg9::Validate() {
 }
 
 bool CSimPPg9::StoreProperties() {
-    m_wndPropList.EndEditItem(TRUE);
+    if (!EndEditing()) return false;
     if (!Validate()) return false;
     if (m_pSim != nullptr) Advanced2PageStore(m_wndPropList, *m_pSim);
     return true;

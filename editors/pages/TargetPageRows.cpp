@@ -3,6 +3,7 @@
 #include "Cell.h"
 #include "ElementChoiceRows.h"
 #include "KivPPropListCore.h"
+#include "SimPageTexts.h"
 #include "Layer.h"
 #include "SimSheetRules.h"
 #include "Simulation.h"
@@ -24,9 +25,9 @@ const char* const kCentrings[] = {"Primitivo",      "Centrado de cuerpo", "Centr
 
 CSimProp* OptionRow(LPCTSTR lpszName, LPCTSTR lpszDescr, DWORD_PTR dwData, const char* const* options, int nOptions,
                     int nChosen) {
-    CSimProp* pRow = SimTextRow(lpszName, options[0], lpszDescr, dwData);
+    CSimProp* pRow = SimTextRow(lpszName, SimPageText(options[0]), lpszDescr, dwData);
     pRow->AllowEdit(FALSE);
-    for (int i = 0; i < nOptions; ++i) pRow->AppendOption(options[i], FALSE);
+    for (int i = 0; i < nOptions; ++i) pRow->AppendOption(SimPageText(options[i]), FALSE);
     pRow->SetOptionIndex(nChosen);
     return pRow;
 }
@@ -62,7 +63,7 @@ void ForEachAtomRow(const CKivPPropListCore& grid, F f) {
 }  // namespace
 
 CString TargetMaterialGroupName(const CString& strMaterial) {
-    return CString(kMaterial) + kSeparator + strMaterial;
+    return SimPageText(kMaterial) + kSeparator + strMaterial;
 }
 
 CSimProp* TargetBuildCellGroup(const CCell& cell, const std::vector<CString>& symbols) {
@@ -95,7 +96,7 @@ CSimProp* TargetBuildLayerGroup(const CLayer& layer, const std::vector<CString>&
     pMaterial->AddSubItem(new CKivPFileProp(
         "EDTFile", TRUE, layer.m_strEDTFile, "dat", OFN_FILEMUSTEXIST | OFN_HIDEREADONLY,
         "3D Density Files (*.dat; *.lit; *.big)|*.dat;*.lit;*.big|All Files (*.*)|*.*||",
-        "Fichero de densidad electrónica", TARGET_ROW_EDT_FILE));
+        SimPageText("Fichero de densidad electrónica"), TARGET_ROW_EDT_FILE));
 #else
     pMaterial->AddSubItem(SimTextRow("EDTFile", layer.m_strEDTFile, "Fichero de densidad electrónica",
                                      TARGET_ROW_EDT_FILE));
@@ -115,7 +116,7 @@ CSimProp* TargetBuildLayerGroup(const CLayer& layer, const std::vector<CString>&
     for (POSITION pos = layer.m_Cells.GetHeadPosition(); pos != nullptr;) {
         CSimProp* pCell = TargetBuildCellGroup(*static_cast<const CCell*>(layer.m_Cells.GetNext(pos)), symbols);
         CString strName;
-        strName.Format("%s %i", "Celda", ++n);
+        strName.Format("%s %i", static_cast<LPCTSTR>(SimPageText("Celda")), ++n);
         pCell->SetName(strName, FALSE);
         pCrystal->AddSubItem(pCell);
     }
@@ -127,9 +128,10 @@ CSimProp* TargetBuildLayerGroup(const CLayer& layer, const std::vector<CString>&
 void TargetBuildLayer(const CKivPProp* pLayerGroup, CLayer& layer) {
     const CKivPProp* pMaterial = SimGroupRow(pLayerGroup, TARGET_ROW_MATERIAL);
     CString strName = pMaterial != nullptr ? pMaterial->GetName() : CString();
-    const CString strPrefix = CString(kMaterial) + kSeparator;
+    const CString strMaterial = SimPageText(kMaterial);
+    const CString strPrefix = strMaterial + kSeparator;
     if (strName.Left(strPrefix.GetLength()) == strPrefix) strName = strName.Mid(strPrefix.GetLength());
-    else if (strName.Left(static_cast<int>(sizeof kMaterial - 1)) == kMaterial) strName = strName.Mid(sizeof kMaterial - 1);
+    else if (strName.Left(strMaterial.GetLength()) == strMaterial) strName = strName.Mid(strMaterial.GetLength());
     layer.m_strName = strName;
     layer.m_nState = OptionOf(pLayerGroup, TARGET_ROW_STATE, 3);
     layer.m_dXMin = SimGroupDouble(pLayerGroup, TARGET_ROW_XMIN, layer.m_dXMin);

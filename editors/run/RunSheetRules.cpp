@@ -30,8 +30,12 @@ int ZorParsePort(const CString& text) {
     return static_cast<int>(v);
 }
 
-bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in) {
-    bool bMissing = false;
+bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in, RunField* pFirstMissing) {
+    RunField first = RunField::None;
+    // Every missing field is noted; the first is the one to show.
+    auto missing = [&first](RunField field) {
+        if (first == RunField::None) first = field;
+    };
     if (run.m_nState != CSimRun::stateRunning) run.m_bLocal = in.bLocal;
     const bool bRemote = !run.m_bLocal;
 
@@ -39,19 +43,19 @@ bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in) {
     // 1..65535); a missing one keeps what the run had, the others are stored.
     const int nPort = ZorParsePort(in.strPort);
     if (bRemote && in.strHost.IsEmpty())
-        bMissing = true;
+        missing(RunField::Host);
     else
         CopyField(run.m_ConnParams.hostName, in.strHost);
     if (bRemote && nPort == 0)
-        bMissing = true;
+        missing(RunField::Port);
     else
         run.m_ConnParams.port = nPort;
     if (bRemote && in.strUser.IsEmpty())
-        bMissing = true;
+        missing(RunField::User);
     else
         CopyField(run.m_ConnParams.userName, in.strUser);
     if (bRemote && in.strPassword.IsEmpty())
-        bMissing = true;
+        missing(RunField::Password);
     else
         CopyField(run.m_ConnParams.password, in.strPassword);
 
@@ -60,7 +64,7 @@ bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in) {
     run.m_strEnvScript = in.strScript;
 
     if (in.pVersion == nullptr)
-        bMissing = true;
+        missing(RunField::Version);
     else
         run.m_Version = *in.pVersion;
 
@@ -69,11 +73,11 @@ bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in) {
     const int nProxyPort = ZorParsePort(in.strProxyPort);
     const bool bProxy = bRemote && in.nProxyType != 0;
     if (bProxy && in.strProxyHost.IsEmpty())
-        bMissing = true;
+        missing(RunField::ProxyHost);
     else
         CopyField(run.m_ConnParams.proxyHost, in.strProxyHost);
     if (bProxy && nProxyPort == 0)
-        bMissing = true;
+        missing(RunField::ProxyPort);
     else
         run.m_ConnParams.proxyPort = nProxyPort;
     CopyField(run.m_ConnParams.proxyUserName, in.strProxyUser);
@@ -83,7 +87,8 @@ bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in) {
     run.m_bSSHLog = in.bLog;
     run.m_strShellLog = in.strShellLog;
     run.m_strTransferLog = in.strTransferLog;
-    return !bMissing;
+    if (pFirstMissing != nullptr) *pFirstMissing = first;
+    return first == RunField::None;
 }
 
 CString ZorRemoteDirEnding(const CString& dir) {

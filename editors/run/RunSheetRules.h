@@ -33,10 +33,14 @@ struct RunConnectionInput {
 // of range).
 int ZorParsePort(const CString& text);
 
+// The fields a run may lack, in the order the page checks them.
+enum class RunField { None, Host, Port, User, Password, Version, ProxyHost, ProxyPort };
+
 // Stores what is complete into the run and answers false when a required
-// field is missing (it is left as it was in the run). A running run keeps
-// its place whatever the check box says.
-bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in);
+// field is missing (it is left as it was in the run); the first one missing
+// goes to pFirstMissing when given, so that the page can show it. A running
+// run keeps its place whatever the check box says.
+bool ZorStoreConnection(CSimRun& run, const RunConnectionInput& in, RunField* pFirstMissing = nullptr);
 
 // The last folder of a remote folder setting ("/zor/Tables/" gives
 // "Tables"), which follows the run folder while the folders are locked.

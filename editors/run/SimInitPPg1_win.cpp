@@ -243,8 +243,20 @@ BOOL CSimInitPPg1::OnKillActive() {
     m_edShellLog.GetWindowText(in.strShellLog);
     m_edTransferLog.GetWindowText(in.strTransferLog);
 
-    if (!ZorStoreConnection(*m_pRun, in)) {
+    RunField missing = RunField::None;
+    if (!ZorStoreConnection(*m_pRun, in, &missing)) {
         AfxMessageBox(ZorSheetString(IDS_FILL_ALL_FIELDS), MB_ICONASTERISK);
+        // The message is the same for every field: the focus shows which.
+        static const struct {
+            RunField field;
+            int nID;
+        } kControls[] = {{RunField::Host, IDC_RUN_HOST},         {RunField::Port, IDC_RUN_PORT},
+                         {RunField::User, IDC_RUN_USER},         {RunField::Password, IDC_RUN_PASSWORD},
+                         {RunField::Version, IDC_RUN_VERSION},   {RunField::ProxyHost, IDC_RUN_PROXY_HOST},
+                         {RunField::ProxyPort, IDC_RUN_PROXY_PORT}};
+        for (const auto& c : kControls)
+            if (c.field == missing)
+                if (CWnd* pWnd = GetDlgItem(c.nID)) GotoDlgCtrl(pWnd);
         return FALSE;
     }
     m_cbHost.SaveHistory(TRUE);

@@ -184,7 +184,7 @@ void CSimInitPPg2::OnRunDirChanged() {
 
 BOOL CSimInitPPg2::OnKillActive() {
     StoreList();
-    bool bMissing = false;
+    int nFirstMissing = 0;
     struct Dir {
         int nID;
         CString CSimRun::*pValue;
@@ -194,9 +194,9 @@ BOOL CSimInitPPg2::OnKillActive() {
     for (const Dir& d : kDirs) {
         CString text;
         GetDlgItemText(d.nID, text);
-        if (text.IsEmpty())
-            bMissing = true;
-        else
+        if (text.IsEmpty()) {
+            if (nFirstMissing == 0) nFirstMissing = d.nID;
+        } else
             m_pRun->*d.pValue = text;
     }
     CString interval;
@@ -204,8 +204,10 @@ BOOL CSimInitPPg2::OnKillActive() {
     m_pRun->m_dwDownloadInterval = ZorParseDownloadInterval(interval);
     interval.Format("%lu", static_cast<unsigned long>(m_pRun->m_dwDownloadInterval));
     SetDlgItemText(IDC_RUN_INTERVAL, interval);
-    if (bMissing) {
+    if (nFirstMissing != 0) {
         AfxMessageBox(ZorSheetString(IDS_FILL_ALL_FIELDS), MB_ICONASTERISK);
+        // The one message for every field: the focus shows which.
+        if (CWnd* pWnd = GetDlgItem(nFirstMissing)) GotoDlgCtrl(pWnd);
         return FALSE;
     }
     return CKivPPropertyPage::OnKillActive();

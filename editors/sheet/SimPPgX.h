@@ -32,9 +32,16 @@ public:
     // text in a message box of the style and answers false.
     bool ReportInvalid(const CString& strText, CKivPProp* pRow, UINT nStyle = MB_ICONASTERISK);
     bool ReportInvalid(const SimFault& fault) { return ReportInvalid(fault.strText, fault.pRow); }
+    // Ends the grid's in-place edit, keeping what was typed. Text the row
+    // refuses (a number not typed whole) keeps the editor open on it and is
+    // reported naming the row: false, the page is not to be stored.
+    bool EndEditing();
 
     BOOL OnInitDialog() override;
     BOOL OnKillActive() override;
+    // Selects the row once the current edit has ended (a fault found while
+    // a value is being stored cannot move the selection at once).
+    void SelectRowLater(CKivPProp* pRow);
 
     CSimPropList m_wndPropList;
     CSimulation* m_pSim = nullptr;
@@ -48,6 +55,7 @@ protected:
 
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnPropertyChanged(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSelectRow(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
     CStatic m_wndPlaceholder;

@@ -11,6 +11,7 @@ IMPLEMENT_DYNAMIC(CSimPPgX, CKivPPropertyPage)
 BEGIN_MESSAGE_MAP(CSimPPgX, CKivPPropertyPage)
     ON_WM_SIZE()
     ON_REGISTERED_MESSAGE(KIVM_PROPERTYCHANGED, OnPropertyChanged)
+    ON_MESSAGE(WM_PAGE_SELECTROW, OnSelectRow)
 END_MESSAGE_MAP()
 
 CSimPPgX::CSimPPgX(UINT nIDTemplate, UINT nIDCaption) : CKivPPropertyPage(nIDTemplate) {
@@ -60,6 +61,29 @@ void CSimPPgX::OnSize(UINT nType, int cx, int cy) {
 LRESULT CSimPPgX::OnPropertyChanged(WPARAM, LPARAM) {
     SetModified(TRUE);
     return 0;
+}
+
+void CSimPPgX::SelectRowLater(CKivPProp* pRow) {
+    if (pRow != nullptr && GetSafeHwnd() != nullptr) PostMessage(WM_PAGE_SELECTROW, reinterpret_cast<WPARAM>(pRow), 0);
+}
+
+LRESULT CSimPPgX::OnSelectRow(WPARAM wParam, LPARAM) {
+    CKivPProp* pRow = reinterpret_cast<CKivPProp*>(wParam);
+    // Posted: the row may be gone, or another edit open, by now.
+    if (pRow == nullptr || m_wndPropList.GetSafeHwnd() == nullptr || !m_wndPropList.HasRow(pRow) ||
+        (m_wndPropList.GetCurSel() != nullptr && m_wndPropList.GetCurSel()->IsInPlaceEditing()))
+        return 0;
+    m_wndPropList.SetCurSel(pRow, TRUE);
+    m_wndPropList.EnsureVisible(pRow);
+    return 0;
+}
+
+bool CSimPPgX::EndEditing() {
+    if (m_wndPropList.GetSafeHwnd() == nullptr) return true;
+    CSimProp* pRow = AsSimProp(m_wndPropList.GetCurSel());
+    if (m_wndPropList.EndEditItem(TRUE)) return true;
+    const CString strText = pRow != nullptr ? pRow->GetEditText() : CString();
+    return ReportInvalid(SimBadValueFault(pRow, strText));
 }
 
 bool CSimPPgX::ReportInvalid(const CString& strText, CKivPProp* pRow, UINT nStyle) {

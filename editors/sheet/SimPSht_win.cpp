@@ -50,6 +50,18 @@ INT_PTR CSimPSht::DoModal() {
     if (!m_bReadOnly && m_pSim != nullptr) m_Snapshot.Take(*m_pSim);
     INT_PTR nResult = CKivPPropertySheet::DoModal();
     if (nResult != IDOK && !m_bReadOnly && m_pSim != nullptr) m_Snapshot.Restore(*m_pSim);
+    if (nResult == IDOK && !m_bReadOnly && m_pSim != nullptr) {
+        // Kept as the user left it, but the engine cannot use it: say so
+        // rather than run without it unnoticed.
+        if (const int nPotential = SimFirstOneElementPotential(*m_pSim)) {
+            CString strText;
+            strText.Format(SimLoadString(IDS_MSG_POTENTIAL_ONE_ELEMENT,
+                                         "El potencial específico %i tiene un solo elemento definido: no se usará en "
+                                         "la simulación"),
+                           nPotential);
+            AfxMessageBox(strText, MB_ICONINFORMATION);
+        }
+    }
     return nResult;
 }
 

@@ -156,6 +156,11 @@ TEST_F(EngineInput, ListsStringsAndModels) {
     sim.m_nIonization = 3;
     std::string text = Text(sim);
     EXPECT_TRUE(Contains(text, "\tProjectiles\t\t1\t2\t0\r\n"));
+    // A projectile that names no element is left out: the engine's list
+    // ends at the first 0 and would hide the ones after it.
+    imp.m_Projectiles = {0, 2, 0, 1};
+    EXPECT_TRUE(Contains(Text(sim), "\tProjectiles\t\t2\t1\t0\r\n")) << Text(sim);
+    imp.m_Projectiles = {1, 2};
     EXPECT_TRUE(Contains(text, "\tRS0\t\t1.85\t2.5\t0.0\r\n"));
     EXPECT_TRUE(Contains(text, "\tDoseDistribution\t1e+13\t2e+13\t5e+13\t0.0\r\n"));
     EXPECT_TRUE(Contains(text, "\tSpecificPotential\t5\t14\t3\r\n"));

@@ -125,10 +125,10 @@ TEST(GraphsList, NewGraphsAreNumberedAndACancelledFirstCurveAddsNothing) {
     g_newY = 0;
     CGraph* first = list.NewGraph("C:\\sims\\Dsi.in\\depth.dat");
     ASSERT_NE(first, nullptr);
-    EXPECT_STREQ(first->m_strName, "Graphic 0000");
+    EXPECT_STREQ(first->m_strName, "Gr\xE1" "fica 0000");
     ASSERT_EQ(first->m_Curves.GetCount(), 1);
     EXPECT_STREQ(static_cast<CSimpleGraph*>(first->m_Curves.GetHead())->GetDisplayName(), "Dsi.in\\depth.dat [1:2]");
-    EXPECT_STREQ(list.NewGraph("b.dat")->m_strName, "Graphic 0001");
+    EXPECT_STREQ(list.NewGraph("b.dat")->m_strName, "Gr\xE1" "fica 0001");
 
     g_confirm = false;
     EXPECT_EQ(list.NewGraph("c.dat"), nullptr);

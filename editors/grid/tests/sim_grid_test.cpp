@@ -146,3 +146,76 @@ TEST(SimGridRows, ValueConversions) {
     EXPECT_EQ(SimVarLong(KivPBoolValue(TRUE)), 1);
     EXPECT_EQ(SimVarText(KivPLongValue(-7)), "-7");
 }
+
+// What a row stores of the typed text, per kind of row: a number must be
+// typed whole (blanks at either end aside) and fit the row; anything else is
+// refused and the value stays. A refusal names the row with its groups and
+// repeats the text.
+TEST(SimGridRows, TypedTextIsStoredWholeOrRefused) {
+    enum Kind { Real, RealE, Integer };
+    struct Case {
+        Kind kind;
+        const char* text;
+        bool taken;
+        double stored;  // when taken
+    };
+    const Case cases[] = {
+        {Real, "2.5", true, 2.5},
+        {Real, " 7 ", true, 7},
+        {Real, "-3", true, -3},  // a sign is for the page's checks to judge
+        {Real, "2.5e3", true, 2500},
+        {Real, "2,5", false, 0},  // decimal comma: would read as 2
+        {Real, "25abc", false, 0},
+        {Real, "2.5.1", false, 0},
+        {Real, "", false, 0},
+        {Real, "   ", false, 0},
+        {Real, "abc", false, 0},
+        {Real, "1e400", false, 0},  // beyond a double
+        {Real, "nan", false, 0},
+        {RealE, "1e15", true, 1e15},
+        {RealE, "4.0e+14", true, 4e14},
+        {RealE, "1e15x", false, 0},
+        {RealE, "1,5e15", false, 0},
+        {Integer, "1000", true, 1000},
+        {Integer, "+12", true, 12},
+        {Integer, " -4 ", true, -4},
+        {Integer, "2147483647", true, 2147483647.0},
+        {Integer, "2147483648", false, 0},  // beyond the row's 32 bits
+        {Integer, "99999999999", false, 0},
+        {Integer, "25abc", false, 0},
+        {Integer, "2.5", false, 0},
+        {Integer, "2,5", false, 0},
+        {Integer, "1e3", false, 0},
+        {Integer, "", false, 0},
+        {Integer, "-", false, 0},
+    };
+    for (const Case& c : cases) {
+        CountingGrid grid;
+        CSimProp* pGroup = new CSimProp("Sub-Implante 1", 1);
+        CSimProp* pRow = c.kind == Integer ? SimLongRow("Número Iones", 50, "", 11)
+                         : c.kind == RealE ? SimDoubleRow("Dosis", 1e14, "", 12, "%le", "%le")
+                                           : SimDoubleRow("Energía", 50.0, "", 3);
+        const double before = SimVarDouble(pRow->GetValue());
+        pGroup->AddSubItem(pRow);
+        grid.AddRow(pGroup);
+        const CString strText(c.text);
+        EXPECT_EQ(pRow->AcceptsText(strText), c.taken) << c.kind << " [" << c.text << "]";
+        EXPECT_EQ(pRow->CommitText(strText) != FALSE, c.taken) << c.kind << " [" << c.text << "]";
+        EXPECT_DOUBLE_EQ(SimVarDouble(pRow->GetValue()), c.taken ? c.stored : before)
+            << c.kind << " [" << c.text << "]";
+        EXPECT_EQ(pRow->GetValue().vt, c.kind == Integer ? VT_I4 : VT_R8) << "the row keeps its type";
+        if (c.taken) continue;
+        EXPECT_EQ(grid.nChanged, 0) << "a refusal is no change: [" << c.text << "]";
+        const SimFault fault = SimBadValueFault(pRow, strText);
+        EXPECT_EQ(fault.pRow, pRow);
+        const CString strExpected = CString(c.kind == Integer ? "Sub-Implante 1 / Número Iones: \""
+                                            : c.kind == RealE ? "Sub-Implante 1 / Dosis: \""
+                                                              : "Sub-Implante 1 / Energía: \"") +
+                                    c.text + "\"";
+        EXPECT_EQ(fault.strText.Left(strExpected.GetLength()), strExpected) << static_cast<LPCTSTR>(fault.strText);
+    }
+    // Texts and switches take any text, as before.
+    std::unique_ptr<CSimProp> pName(SimTextRow("Nombre", "a", "", 1));
+    EXPECT_TRUE(pName->AcceptsText("2,5 abc"));
+    EXPECT_TRUE(pName->CommitText(""));
+}

@@ -270,7 +270,8 @@ TEST(AdvPages, ChecksThroughTheGrid) {
 
 // The potentials page's buttons: adding numbers the new potential, the
 // second of three goes and the third takes its number, the only one stays
-// with a message; a potential without elements is not stored.
+// with a message; a potential without elements is not stored, one with a
+// single element is reported on OK.
 TEST(AdvPages, PotentialButtons) {
     auto sim = NewSimulation({"B", "Si", "As"});
     PagesSheet sheet(sim.get(), PagesSheet::Index(PagesSheet::kStopping));
@@ -305,8 +306,12 @@ TEST(AdvPages, PotentialButtons) {
     EXPECT_EQ(nAfterNoSelection, 0);
     EXPECT_EQ(names, (std::vector<CString>{"Potencial Específico 1", "Potencial Específico 2"}));
     EXPECT_EQ(nAfterOnly, 1);
-    ASSERT_EQ(boxes.Count(), 1);
+    ASSERT_EQ(boxes.Count(), 2);
     EXPECT_EQ(boxes.Text(0), "Al menos debe existir una especificación");
+    // The one left names one element only: kept, and the user is told on
+    // OK that the engine will not use it.
+    EXPECT_EQ(boxes.Text(1),
+              "El potencial específico 1 tiene un solo elemento definido: no se usará en la simulación");
     EXPECT_EQ(Potentials(*sim), (std::vector<std::vector<int>>{{3, 0, 0}}));
 }
 

@@ -107,6 +107,52 @@ TEST(MainPage, ChecksNameAndWindowInOrder) {
     }
 }
 
+// The depth and vertical axes as the engine takes them: neither null
+// (except a vertical axis the engine completes), and perpendicular. The
+// fault is shown on the first row of the axis at fault.
+TEST(MainPage, AxesFollowTheEngineRules) {
+    const char kDepthZero[] = "El eje de profundidad no puede ser (0, 0, 0)";
+    const char kVerticalZero[] =
+        "El eje vertical no puede ser (0, 0, 0) salvo con el eje de profundidad (1, 0, 0) o (1, 1, 0)";
+    const char kNotPerpendicular[] = "Los ejes de profundidad y vertical han de ser perpendiculares";
+    struct Case {
+        int depth[3], vertical[3];
+        DWORD_PTR badRow;  // 0: passes
+        const char* text;
+    };
+    const Case cases[] = {
+        {{1, 0, 0}, {0, 1, 0}, 0, ""},
+        {{1, 1, 0}, {-1, 1, 0}, 0, ""},
+        {{1, 1, 1}, {1, -1, 0}, 0, ""},
+        {{1, 0, 0}, {0, 0, 0}, 0, ""},  // the engine takes (0, 1, 0)
+        {{1, 1, 0}, {0, 0, 0}, 0, ""},  // the engine takes (0, 0, 1)
+        {{0, 0, 0}, {0, 1, 0}, MAIN_ROW_DEPTH_X, kDepthZero},
+        {{0, 0, 0}, {0, 0, 0}, MAIN_ROW_DEPTH_X, kDepthZero},
+        {{1, 1, 1}, {0, 0, 0}, MAIN_ROW_VERT_X, kVerticalZero},
+        {{2, 0, 0}, {0, 0, 0}, MAIN_ROW_VERT_X, kVerticalZero},
+        {{1, 0, 0}, {1, 1, 0}, MAIN_ROW_VERT_X, kNotPerpendicular},
+        {{1, 1, 0}, {0, 0, 1}, 0, ""},
+        {{1, 1, 0}, {1, 1, 0}, MAIN_ROW_VERT_X, kNotPerpendicular},
+        {{0, 0, 1}, {0, 0, -1}, MAIN_ROW_VERT_X, kNotPerpendicular},
+    };
+    for (const Case& c : cases) {
+        CSimulation sim(0, 0, 0, false);
+        for (int i = 0; i < 3; ++i) sim.m_ABC[i] = c.depth[i], sim.m_FLAT[i] = c.vertical[i];
+        Grid grid;
+        grid.Add(MainPageBuildRows(sim));
+        const std::string which = std::to_string(c.depth[0]) + std::to_string(c.depth[1]) + std::to_string(c.depth[2]) +
+                                  "/" + std::to_string(c.vertical[0]) + std::to_string(c.vertical[1]) +
+                                  std::to_string(c.vertical[2]);
+        SimFault fault = MainPageValidate(grid);
+        if (c.badRow == 0) {
+            EXPECT_FALSE(fault.IsFault()) << which << ": " << static_cast<LPCTSTR>(fault.strText);
+            continue;
+        }
+        EXPECT_EQ(fault.pRow, grid.Row(c.badRow)) << which;
+        EXPECT_EQ(fault.strText, c.text) << which;
+    }
+}
+
 // The rows carry the simulation's values, typed values go back into their
 // fields, and missing rows leave their fields alone.
 TEST(MainPage, RowsRoundTripIntoTheSimulation) {
@@ -128,7 +174,9 @@ TEST(MainPage, RowsRoundTripIntoTheSimulation) {
     ASSERT_TRUE(grid.Row(MAIN_ROW_AREA)->CommitText("625"));
     ASSERT_TRUE(grid.Row(MAIN_ROW_CUT_PHI)->CommitText("-0.5"));
     ASSERT_TRUE(grid.Row(MAIN_ROW_DEPTH_Z)->CommitText("-1"));
-    ASSERT_TRUE(grid.Row(MAIN_ROW_VERT_X)->CommitText("7"));
+    // (1, 0, -1) and (1, 1, 1): perpendicular, as the engine wants them.
+    ASSERT_TRUE(grid.Row(MAIN_ROW_VERT_X)->CommitText("1"));
+    ASSERT_TRUE(grid.Row(MAIN_ROW_VERT_Z)->CommitText("1"));
     ASSERT_FALSE(MainPageValidate(grid).IsFault());
     const double winB = sim.m_dWinB;
     grid.Row(MAIN_ROW_WIN_B)->Delete();
@@ -139,7 +187,8 @@ TEST(MainPage, RowsRoundTripIntoTheSimulation) {
     EXPECT_DOUBLE_EQ(sim.m_dImplantationArea, 625.0);
     EXPECT_DOUBLE_EQ(sim.m_dCutPhi, -0.5);
     EXPECT_EQ(sim.m_ABC[2], -1);
-    EXPECT_EQ(sim.m_FLAT[0], 7);
+    EXPECT_EQ(sim.m_FLAT[0], 1);
+    EXPECT_EQ(sim.m_FLAT[2], 1);
 }
 
 // Elements from the periodic table: two silicon groups are duplicates when

@@ -233,6 +233,8 @@ TEST(ImplantsPage, ChecksEachRowWithItsMessage) {
         {IMPLANT_ROW_DIVERGENCE, "0", nullptr},
         {IMPLANT_ROW_DIVERGENCE, "-0.5", kPositive},
         {IMPLANT_ROW_IONS, "-1", kPositive},
+        {IMPLANT_ROW_IONS, "0", kPositive},  // the engine runs no ion at all
+        {IMPLANT_ROW_IONS, "1", nullptr},
         {IMPLANT_ROW_DOSE, "0", kPositive},
         {IMPLANT_ROW_TEMPERATURE, "0", nullptr},
         {IMPLANT_ROW_TEMPERATURE, "-1", kPositive},
@@ -272,9 +274,15 @@ TEST(ImplantsPage, ProjectileMustNameAnElement) {
         EXPECT_EQ(fault.strText, "Al menos debe haber un proyectil definido") << projectiles.size();
         EXPECT_EQ(fault.pRow, grid.Row(IMPLANT_ROW_PROJECTILES));
     }
+    // An "Undefined" row beside chosen ones passes, and only the chosen
+    // ones are stored, in order: the engine would stop at the 0.
     Grid grid;
-    grid.AddRow(ImplantsBuildGroup(Implant({0, 3}, {}), kSymbols));
+    grid.AddRow(ImplantsBuildGroup(Implant({0, 3, 0, 1}, {}), kSymbols));
     EXPECT_FALSE(ImplantsValidate(grid).IsFault());
+    CSimulation sim(0, 3, 0, false);
+    ImplantsStore(grid, sim);
+    ASSERT_EQ(sim.m_SubImps.GetCount(), 1);
+    EXPECT_EQ(static_cast<const CSubImp*>(sim.m_SubImps.GetHead())->m_Projectiles, (std::vector<int>{3, 1}));
 }
 
 // The resulting dose follows the dose and the distribution: 1e15 less 4e14

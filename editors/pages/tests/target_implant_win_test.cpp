@@ -339,7 +339,7 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
     UiMessageBoxReader boxes(IDOK);
     std::string resultShown;
     bool bLeftWithNegative = true, bLeftWithNoise = true;
-    DWORD_PTR selectedOnNoise = 0;
+    DWORD_PTR selectedOnNoise = 0, selectedOnNegative = 0;
     sheet.m_step = [&](Sheet& s) {
         CSimPPg4& page = s.m_Page4;
         CSimPropList& grid = page.m_wndPropList;
@@ -359,6 +359,7 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
         Enter(grid, Row(grid, IMPLANT_ROW_DIST_DOSE, 0), "4e14");
         Enter(grid, Row(grid, IMPLANT_ROW_DIST_DOSE, 1), "7e14");
         resultShown = Row(grid, IMPLANT_ROW_DIST_RESULT)->FormatProperty();
+        selectedOnNegative = grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0;
         bLeftWithNegative = s.SetActivePage(0) != FALSE;
         Enter(grid, Row(grid, IMPLANT_ROW_DIST_DOSE, 1), "5e14");
 
@@ -419,6 +420,9 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
                                                "Al menos debe existir un sub-implante", kPositive, kPositive,
                                                "El parámetro ha de ser < 10"}));
     EXPECT_EQ(resultShown, "-1.000000e+14");
+    // The message names no row: the row at fault is selected once the edit
+    // has ended.
+    EXPECT_EQ(selectedOnNegative, static_cast<DWORD_PTR>(IMPLANT_ROW_DIST_RESULT));
     EXPECT_FALSE(bLeftWithNegative);
     EXPECT_FALSE(bLeftWithNoise);
     EXPECT_EQ(selectedOnNoise, static_cast<DWORD_PTR>(IMPLANT_ROW_NOISE));
@@ -429,7 +433,8 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
     EXPECT_EQ(a->m_DoseDist, (std::vector<double>{4e14, 5e14}));
     EXPECT_DOUBLE_EQ(a->m_dDoseDistResult, 1e14);
     EXPECT_EQ(a->m_nRareEvent, 9);
-    EXPECT_EQ(b->m_Projectiles, (std::vector<int>{2, 0}));
+    // The projectile row added and left "Undefined" is not stored.
+    EXPECT_EQ(b->m_Projectiles, (std::vector<int>{2}));
     EXPECT_EQ(b->m_RS0.size(), 1u);
     const std::filesystem::path simPath = g_base / "sims" / "Implantes.sim";
     ASSERT_TRUE(sim->Save(simPath.string().c_str(), false, false));

@@ -54,23 +54,30 @@ TEST(RunConnection, LocalRunNeedsOnlyAVersion) {
 }
 
 // Each required field missing on its own: refused, that field left as the
-// run had it, the complete ones stored.
+// run had it, the complete ones stored; the field is named for the page to
+// show.
 TEST(RunConnection, RemoteRunRefusesEachMissingField) {
     const CVersion v = MakeVersion("v1");
     struct Case {
         const char* what;
         void (*spoil)(RunConnectionInput&);
+        RunField first;  // the field the page shows
     } cases[] = {
-        {"host", [](RunConnectionInput& in) { in.strHost.Empty(); }},
-        {"port", [](RunConnectionInput& in) { in.strPort.Empty(); }},
-        {"port 0", [](RunConnectionInput& in) { in.strPort = "0"; }},
-        {"port 65536", [](RunConnectionInput& in) { in.strPort = "65536"; }},
-        {"port text", [](RunConnectionInput& in) { in.strPort = "ssh"; }},
-        {"user", [](RunConnectionInput& in) { in.strUser.Empty(); }},
-        {"password", [](RunConnectionInput& in) { in.strPassword.Empty(); }},
-        {"version", [](RunConnectionInput& in) { in.pVersion = nullptr; }},
-        {"HTTP proxy port", [](RunConnectionInput& in) { in.nProxyType = 3; in.strProxyHost = "proxy"; }},
-        {"SOCKS proxy host", [](RunConnectionInput& in) { in.nProxyType = 1; in.strProxyPort = "1080"; }},
+        {"host", [](RunConnectionInput& in) { in.strHost.Empty(); }, RunField::Host},
+        {"port", [](RunConnectionInput& in) { in.strPort.Empty(); }, RunField::Port},
+        {"port 0", [](RunConnectionInput& in) { in.strPort = "0"; }, RunField::Port},
+        {"port 65536", [](RunConnectionInput& in) { in.strPort = "65536"; }, RunField::Port},
+        {"port text", [](RunConnectionInput& in) { in.strPort = "ssh"; }, RunField::Port},
+        {"user", [](RunConnectionInput& in) { in.strUser.Empty(); }, RunField::User},
+        {"password", [](RunConnectionInput& in) { in.strPassword.Empty(); }, RunField::Password},
+        {"version", [](RunConnectionInput& in) { in.pVersion = nullptr; }, RunField::Version},
+        {"HTTP proxy port", [](RunConnectionInput& in) { in.nProxyType = 3; in.strProxyHost = "proxy"; },
+         RunField::ProxyPort},
+        {"SOCKS proxy host", [](RunConnectionInput& in) { in.nProxyType = 1; in.strProxyPort = "1080"; },
+         RunField::ProxyHost},
+        // Several missing: the first in the page's order is the one shown.
+        {"password and version", [](RunConnectionInput& in) { in.strPassword.Empty(); in.pVersion = nullptr; },
+         RunField::Password},
     };
     for (const Case& c : cases) {
         CSimRun run(nullptr);
@@ -79,11 +86,13 @@ TEST(RunConnection, RemoteRunRefusesEachMissingField) {
         run.m_ConnParams.port = 2222;
         RunConnectionInput in = Remote(v);
         c.spoil(in);
-        EXPECT_FALSE(ZorStoreConnection(run, in)) << c.what;
+        RunField first = RunField::None;
+        EXPECT_FALSE(ZorStoreConnection(run, in, &first)) << c.what;
+        EXPECT_EQ(first, c.first) << c.what;
         EXPECT_FALSE(run.m_bLocal) << c.what;
         const std::string what = c.what;
         EXPECT_STREQ(run.m_ConnParams.hostName, what == "host" ? "old.example.org" : "calc.example.org") << c.what;
-        EXPECT_STREQ(run.m_ConnParams.password, what == "password" ? "oldpw" : "secreto") << c.what;
+        EXPECT_STREQ(run.m_ConnParams.password, what.rfind("password", 0) == 0 ? "oldpw" : "secreto") << c.what;
         EXPECT_EQ(run.m_ConnParams.port, what.rfind("port", 0) == 0 ? 2222 : 22) << c.what;
     }
 }

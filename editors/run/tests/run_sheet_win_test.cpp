@@ -296,6 +296,7 @@ TEST(RunSheet, ConnectionPageRefusesMissingFields) {
         ASSERT_EQ(boxes.Count(), 1) << "no version chosen";
         EXPECT_EQ(boxes.Text(), kFillAll);
         EXPECT_EQ(s.sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_VERSION)) << "the field at fault has the focus";
     }
     Select(page, IDC_RUN_VERSION, 0);
     {
@@ -320,6 +321,7 @@ TEST(RunSheet, ConnectionPageRefusesMissingFields) {
         UiPump();
         ASSERT_EQ(boxes.Count(), 1) << "no password";
         EXPECT_EQ(boxes.Text(), kFillAll);
+        EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_PASSWORD)) << "the field at fault has the focus";
     }
     EXPECT_STREQ(run.m_ConnParams.hostName, std::string(49, 'h').c_str()) << "the valid fields are stored";
     EXPECT_STREQ(run.m_ConnParams.password, "");
@@ -414,6 +416,7 @@ TEST(RunSheet, FilesPageEditsListsFoldersAndInterval) {
     EXPECT_FALSE(page.OnKillActive());
     ASSERT_EQ(boxes.Count(), 1);
     EXPECT_EQ(boxes.Text(), kFillAll);
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_RESULTS_DIR)) << "the field at fault has the focus";
     EXPECT_EQ(run.m_strResultsDir, "/data/run/") << "the run keeps its folder";
 }
 

@@ -107,6 +107,51 @@ TEST(SimSheet, MainPageChecksThenOKStoresAndSaves) {
     sim->m_strPath.Empty();
 }
 
+// A number not typed whole is refused where it is typed: OK keeps the sheet
+// open on that row, its editor still holding the text, with a message that
+// names the row; leaving the page is refused the same way. Nothing of it
+// reaches the simulation.
+TEST(SimSheet, BadNumberKeepsTheSheetOnItsRow) {
+    auto sim = NewSimulation({"Si"});
+    const double winA = sim->m_dWinA;
+    StepSheet sheet(sim.get(), 3, 0, IDS_NEW_SIMULATION);
+    UiMessageBoxReader boxes(IDOK);
+    bool bOpenAfterOK = false, bLeftWithBadInteger = true;
+    int nActiveAfterOK = -1;
+    CKivPProp *pSelectedAfterOK = nullptr, *pWinA = nullptr;
+    std::string editorAfterOK;
+    sheet.m_step = [&](StepSheet& s) {
+        CSimPropList& grid = s.m_Page1.m_wndPropList;
+        pWinA = SimFindRow(grid, MAIN_ROW_WIN_A);
+        TypeInto(grid, pWinA, "2,5");
+        Click(s, IDOK);
+        bOpenAfterOK = ::IsWindow(s.m_hWnd) && s.IsWindowVisible();
+        nActiveAfterOK = s.GetActiveIndex();
+        pSelectedAfterOK = grid.GetCurSel();
+        if (pWinA->GetInPlaceWnd() != nullptr) editorAfterOK = UiWindowText(pWinA->GetInPlaceWnd()->m_hWnd);
+        Shot(s, "simsheet_bad_number");
+
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_VERT_Z), "1x");
+        bLeftWithBadInteger = s.SetActivePage(3) != FALSE;
+        TypeInto(grid, SimFindRow(grid, MAIN_ROW_VERT_Z), " 0 ");
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_TRUE(sheet.m_bStepRan);
+    EXPECT_TRUE(bOpenAfterOK);
+    EXPECT_EQ(nActiveAfterOK, 0);
+    EXPECT_EQ(pSelectedAfterOK, pWinA);
+    EXPECT_EQ(editorAfterOK, "2,5") << "the text stays to be mended";
+    EXPECT_FALSE(bLeftWithBadInteger);
+    ASSERT_EQ(boxes.Count(), 2);
+    EXPECT_EQ(boxes.Text(0).rfind("Generales / Anchura Ventana: \"2,5\" no es un número válido", 0), 0u)
+        << boxes.Text(0);
+    EXPECT_EQ(boxes.Text(1), "Eje Vertical / Z: \"1x\" no es un número entero válido");
+    EXPECT_DOUBLE_EQ(sim->m_dWinA, winA);
+    EXPECT_EQ(sim->m_FLAT[2], 0);
+    sim->m_strPath.Empty();
+}
+
 // The main page's checks, each on its own row, and a name that cannot be a
 // file name; Cancel afterwards leaves the simulation as it was even though
 // the page had stored a valid value when it was left.

@@ -87,7 +87,8 @@ TEST(SimSheetRules, FirstSubImplantWithoutProjectile) {
         {{{1}, {2, 1}}, -1},
         {{{0}}, 0},
         {{{1}, {}}, 1},
-        {{{1}, {0, 2}, {}}, 1},  // the first projectile must name an element
+        {{{0, 0}}, 0},
+        {{{1}, {0, 2}, {}}, 2},  // one projectile that names an element will do
     };
     for (const Case& c : cases) {
         CSimulation sim(0, 0, 0, false);
@@ -97,5 +98,32 @@ TEST(SimSheetRules, FirstSubImplantWithoutProjectile) {
             sim.m_SubImps.AddTail(p);
         }
         EXPECT_EQ(SimFirstIncompleteSubImplant(sim), c.expected) << c.projectiles.size();
+    }
+}
+
+// A specific potential with one element chosen is kept but never reaches
+// the engine: the sheet names the first such one when it is accepted.
+TEST(SimSheetRules, FirstPotentialWithOneElement) {
+    struct Case {
+        std::vector<std::pair<int, int>> pots;
+        int expected;
+    };
+    const Case cases[] = {
+        {{}, 0},
+        {{{1, 2}}, 0},
+        {{{0, 0}}, 0},  // neither: not a potential at all
+        {{{1, 0}}, 1},
+        {{{1, 2}, {0, 2}}, 2},
+        {{{1, 2}, {2, 0}, {0, 1}}, 2},
+    };
+    for (const Case& c : cases) {
+        CSimulation sim(0, 0, 0, false);
+        for (const auto& pair : c.pots) {
+            CSpecPot* p = new CSpecPot();
+            p->m_nFirst = pair.first;
+            p->m_nSecond = pair.second;
+            sim.m_SpecPots.AddTail(p);
+        }
+        EXPECT_EQ(SimFirstOneElementPotential(sim), c.expected) << c.pots.size();
     }
 }

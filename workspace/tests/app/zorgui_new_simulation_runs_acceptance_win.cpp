@@ -99,7 +99,7 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
     std::string file;
     for (const ChildWindow& w : Children(hSave))
         if (w.cls == "Edit" && w.id == 1148) file = WindowText(w.hwnd);
-    EXPECT_EQ(file.rfind("Simulation", 0), 0u) << "the save dialog proposes the simulation's name";
+    EXPECT_EQ(file.rfind("Simulacion", 0), 0u) << "the save dialog proposes the simulation's name";
     SendCommand(hSave, IDOK);
     EXPECT_TRUE(WaitGone(hSave, 10000));
     EXPECT_TRUE(WaitGone(hSheet, 10000));

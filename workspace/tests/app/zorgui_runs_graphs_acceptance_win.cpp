@@ -364,16 +364,16 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         ASSERT_TRUE(WaitGone(hDlg, 10000));
         std::string hGraphFrame;
         for (int i = 0; i < 40 && hGraphFrame.empty(); ++i) {
-            hGraphFrame = FindByText(Children(hClient), "si-boron - Graphic 0000");
+            hGraphFrame = FindByText(Children(hClient), "si-boron - Gráfica 0000");
             if (hGraphFrame.empty()) ::Sleep(250);
         }
         EXPECT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
         for (int i = 0; i < 40; ++i) {
             kept = FileBytes(simFile);
-            if (kept.find("Graphic 0000") != std::string::npos) break;
+            if (kept.find("Gráfica 0000") != std::string::npos) break;
             ::Sleep(250);
         }
-        EXPECT_NE(kept.find("Graphic 0000"), std::string::npos) << "the graph is not in the simulation's file";
+        EXPECT_NE(kept.find("Gráfica 0000"), std::string::npos) << "the graph is not in the simulation's file";
         EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos);
         CloseProgram(program, hMain);
     }
@@ -390,7 +390,7 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
         PressKeys(hTree, {kHome, kDown, kDown, kDown, kExpand});
         const std::string tree = Driver("tree " + hTree).out;
-        EXPECT_NE(tree.find("  Gráficas\n    Graphic 0000"), std::string::npos) << tree;
+        EXPECT_NE(tree.find("  Gráficas\n    Gráfica 0000"), std::string::npos) << tree;
         EXPECT_NE(tree.find("\n    Histo1D.01_01\n"), std::string::npos) << tree;
         CloseProgram(program, hMain);
     }
@@ -491,7 +491,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         ASSERT_TRUE(WaitGone(hDlg, 10000));
         std::string hGraphFrame;
         for (int i = 0; i < 40 && hGraphFrame.empty(); ++i) {
-            hGraphFrame = FindByText(Children(hClient), "si-boron - Graphic 0000");
+            hGraphFrame = FindByText(Children(hClient), "si-boron - Gráfica 0000");
             if (hGraphFrame.empty()) ::Sleep(250);
         }
         ASSERT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
@@ -564,7 +564,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         // its own name ("Guardar Como...", the file replaced), the file
         // gets the same bytes.
         const std::string before = FileBytes(simFile);
-        EXPECT_NE(before.find("Graphic 0000"), std::string::npos) << "the graph is not in the simulation's file";
+        EXPECT_NE(before.find("Gráfica 0000"), std::string::npos) << "the graph is not in the simulation's file";
         SaveFirstRowOverItself(hList, simFile);
         savedSim = FileBytes(simFile);
         EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept";
@@ -584,7 +584,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         ASSERT_FALSE(hTree.empty());
         SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand, kDown});
         const std::string tree = Driver("tree " + hTree).out;
-        EXPECT_NE(tree.find("  Gráficas\n    Graphic 0000"), std::string::npos) << tree;
+        EXPECT_NE(tree.find("  Gráficas\n    Gráfica 0000"), std::string::npos) << tree;
         int points = 0, columns = 0;
         CountData(FileBytes(resultFile), points, columns);
         EXPECT_EQ(WaitForDump(dumpPath, points), firstDump) << "the graph came back different";
@@ -605,7 +605,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         ASSERT_FALSE(hTree.empty());
         PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
         const std::string tree = Driver("tree " + hTree).out;
-        EXPECT_EQ(tree.find("Graphic 0000"), std::string::npos) << tree;
+        EXPECT_EQ(tree.find("Gráfica 0000"), std::string::npos) << tree;
         CloseProgram(program, hMain);
     }
 }
