@@ -36,6 +36,7 @@ const BuiltInText kTexts[] = {
     {IDS_STATE_FINISHED, "Finalizada"},
     {IDS_STATE_UNKNOWN, "Desconocido"},
     {IDS_VERSION_TWICE, "No se puede a\xF1" "adir la misma versi\xF3n mas de una vez"},
+    {IDS_DIALOG_FAILED, "No se ha podido abrir la ventana de di\xE1logo %u: no est\xE1 en los recursos del programa o no se pudo crear."},
 };
 
 ZOR_STRING_HOOK g_stringHook = nullptr;
@@ -131,6 +132,12 @@ void ZorReportFileError(LPCTSTR lpszFileName, const CString& description) {
     text.Format(ZorLoadString(IDS_FILE_ERROR), lpszFileName != nullptr ? lpszFileName : "",
                 static_cast<LPCTSTR>(description));
     if (text.GetLength() > 1024) text.Truncate(1024);
+    ZorMessageBox(text, ZOR_MB_ICONERROR);
+}
+
+void ZorReportDialogFailure(UINT nIDTemplate) {
+    CString text;
+    text.Format(ZorLoadString(IDS_DIALOG_FAILED), nIDTemplate);
     ZorMessageBox(text, ZOR_MB_ICONERROR);
 }
 

@@ -38,6 +38,7 @@ enum : UINT {
     IDS_STATE_FINISHED = 481,
     IDS_STATE_UNKNOWN = 482,
     IDS_VERSION_TWICE = 483,
+    IDS_DIALOG_FAILED = 484,
 };
 
 typedef CString (*ZOR_STRING_HOOK)(UINT nID);
@@ -73,3 +74,6 @@ void ZorSetStdRefreshTimeOut(DWORD dwMilliseconds);
 
 void ZorReportFileError(LPCTSTR lpszFileName, const CString& description);
 void ZorReportException(LPCTSTR lpszFileName, CException* e);
+// Says that a dialog could not be opened (its template or a control of it is
+// missing), with the error icon: the user learns why nothing happened.
+void ZorReportDialogFailure(UINT nIDTemplate);
