@@ -123,12 +123,14 @@ inline std::string StartProgram(Program& program, const std::string& workDir, co
     return FindTopWindow("", kMainTitle, kStartWait);
 }
 
-// Makes the examples' two simulations in the working folder, listed in its
-// "data\\workspace.dat", their runs set up for that engine; false when the
-// examples tool failed.
-inline bool MakeExampleWorkspace(const std::string& folder, const std::string& engine = "C:\\zor\\zorsim.exe") {
+// Makes examples' simulations in the working folder (by default these two),
+// listed in its "data\\workspace.dat", their runs set up for that engine;
+// false when the examples tool failed.
+inline constexpr const char* kTwoExamples = "si-boron as-amorphous";
+inline bool MakeExampleWorkspace(const std::string& folder, const std::string& engine = "C:\\zor\\zorsim.exe",
+                                 const std::string& names = kTwoExamples) {
     Program examples;
-    return examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, engine) &&
+    return examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder, engine + " " + names) &&
            examples.WaitForExit(kStartWait) &&
            ::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
 }
