@@ -97,9 +97,12 @@ function(_zor_header_check_target t claimed_var)
       target_link_libraries(${check} PRIVATE ${lib})
     endif()
   endforeach()
-  # Generated sources (resources, string tables) the target's headers may
-  # include are made first.
-  add_dependencies(${check} ${t})
+  # Generated headers (string tables) a library's headers may include are
+  # made first; a test program's are not, so that the check does not wait
+  # for every test to link.
+  if(NOT type STREQUAL "EXECUTABLE")
+    add_dependencies(${check} ${t})
+  endif()
   add_dependencies(zor_header_check ${check})
 endfunction()
 
