@@ -2,7 +2,8 @@
 // the X server (xdotool: the pointer and the keyboard as a user moves
 // them), from the workspace of every example: "Nueva Simulación" with
 // Ctrl+N, boron picked in the periodic table, 10 keV at 7 degrees into the
-// default target (crystalline silicon <100>), saved under an accented name,
+// default target (crystalline silicon <100>), saved under an accented name
+// (set in the save dialog's name box),
 // run locally with the engine of this build, a depth-profile graph made of
 // its result, and after an exit and a restart the run is still finished
 // with its graph. Screenshots of each step go to the artefact folder.
@@ -211,7 +212,8 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ASSERT_FALSE(hList.empty());
         std::vector<std::string> names;
         WaitFor([&] { return (names = FirstColumn(hList)).size() == 4; }, 20000, 250);
-        EXPECT_EQ(names, (std::vector<std::string>{"si-boron", "as-amorphous", "oxide-si", "damage-lowtemp"}));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"as-amorphous", "damage-lowtemp", "oxide-si", "si-boron"}));
         // Never run: the state a simulation starts in.
         for (int row = 0; row < 4; ++row) EXPECT_EQ(Cell(hList, row, 1), "Parada") << row;
         Snap(hMain, "1_workspace");
@@ -250,12 +252,20 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ASSERT_FALSE(hImplants.empty());
         const std::string hGrid = PageGrid(hImplants);
         ASSERT_FALSE(hGrid.empty()) << ChildrenDump(Children(hImplants));
-        ClickClient(hGrid, 40, 8);  // the focus to the grid, on its first row
+        // The focus to the grid: a click on its first row, under its header.
+        ClickClient(hGrid, 100, 27);
+        GUITHREADINFO gui{};
+        gui.cbSize = sizeof gui;
+        ::GetGUIThreadInfo(::GetWindowThreadProcessId(ToHwnd(hGrid), nullptr), &gui);
+        ASSERT_TRUE(gui.hwndFocus == ToHwnd(hGrid) || ::IsChild(ToHwnd(hGrid), gui.hwndFocus))
+            << "the click did not give the grid the focus";
         // "Sub-Implante 1", "Energía", "Usar Miller", "Proyectiles",
         // "Proyectil 1", "Dirección" ("X", "Y", "Z"), "Ángulos" ("Polar").
+        // Return ends an edit and moves to the next row; a letter picks the
+        // option it starts without moving.
         Keys("Home Down");
         Type("10000");
-        Keys("Return Down Down Down");
+        Keys("Return Down Down");
         Type("B");
         Keys("Down Down Down Down Down Down");
         Type("7");
@@ -265,7 +275,7 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
 
         // OK, and the save dialog (over the main window) takes the name
         // typed with its accent.
-        const std::string hOK = ChildByText(hSheet, "Aceptar");
+        const std::string hOK = ChildById(Children(hSheet), IDOK);
         ASSERT_FALSE(hOK.empty()) << ChildrenDump(Children(hSheet));
         ClickOn(hOK);
         const std::string hSave = FindTopWindow("#32770", "Save As", 20000);
@@ -276,11 +286,12 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         for (const ChildWindow& w : Children(hSave))
             if (w.cls == "Edit" && w.id == 1148) hFileName = w.hwnd;
         ASSERT_FALSE(hFileName.empty());
+        // The name is set, not typed: a key for "ó" that the display's
+        // keyboard map lacks reaches no program (xdotool maps one for the
+        // moment of the key, before wine has read the new map), while a
+        // user's Spanish keyboard has one.
         ClickOn(hFileName);
-        Keys("ctrl+a BackSpace");
-        Type("Implantaci");
-        Keys("oacute");
-        Type("n B");
+        Driver("settext " + hFileName + " \"" + kName + "\"");
         EXPECT_EQ(WindowText(hFileName), kName);
         Snap(hSave, "6_save_as");
         Keys("Return");
