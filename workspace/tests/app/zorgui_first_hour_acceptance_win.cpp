@@ -275,7 +275,9 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
 
         // OK, and the save dialog (over the main window) takes the name
         // typed with its accent.
-        const std::string hOK = ChildById(Children(hSheet), IDOK);
+        std::string hOK;
+        for (const ChildWindow& w : Children(hSheet))
+            if (w.cls == "Button" && w.id == IDOK && ::GetParent(ToHwnd(w.hwnd)) == ToHwnd(hSheet)) hOK = w.hwnd;
         ASSERT_FALSE(hOK.empty()) << ChildrenDump(Children(hSheet));
         ClickOn(hOK);
         const std::string hSave = FindTopWindow("#32770", "Save As", 20000);
@@ -303,13 +305,16 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         EXPECT_NE(input.find("\tAtom\tB\t5\t"), std::string::npos) << input;
         EXPECT_NE(input.find("\tAtom\tSi\t14\t"), std::string::npos) << input;
         EXPECT_NE(input.find("\tProjectiles\t\t1\t0"), std::string::npos) << input;
-        EXPECT_NE(input.find("\tENERGY\t10000\n"), std::string::npos) << input;
-        EXPECT_NE(input.find("\tTha\t7\n"), std::string::npos) << input;
-        EXPECT_NE(input.find("\tAmorphous\t0\n"), std::string::npos) << input;
-        EXPECT_NE(input.find("\tDIR\t1\t0\t0\n"), std::string::npos) << input;
+        EXPECT_NE(input.find("\tENERGY\t10000\r\n"), std::string::npos) << input;
+        EXPECT_NE(input.find("\tTha\t7\r\n"), std::string::npos) << input;
+        EXPECT_NE(input.find("\tAmorphous\t0\r\n"), std::string::npos) << input;
+        EXPECT_NE(input.find("\tDIR\t1\t0\t0\r\n"), std::string::npos) << input;
         EXPECT_NE(FileBytes(simPath), "<missing>");
         int row = -1;
         WaitFor([&] { return (row = RowNamed(hList, kName)) >= 0; }, 10000, 250);
+        if (row < 0) {
+            for (const std::string& n : FirstColumn(hList)) ADD_FAILURE() << "listed: " << n;
+        }
         ASSERT_GE(row, 0) << "the list shows no row " << kName;
         EXPECT_EQ(Cell(hList, row, 1), "Parada");
 
