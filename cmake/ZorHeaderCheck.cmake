@@ -1,5 +1,6 @@
-# Every header compiles on its own: each one is included, twice (its guard),
-# by a file of its own with nothing before it, under the include folders,
+# Every header of the programs and libraries compiles on its own: each one
+# is included, twice (its guard), by a file of its own with nothing before
+# it, under the include folders,
 # definitions and options of the target whose sources lie beside it. The
 # unity builds of the Windows trees join a library's files into one unit,
 # where a header that forgets an include still compiles after the files that
@@ -35,7 +36,9 @@ function(_zor_header_check_target t claimed_var)
       set(s ${srcdir}/${s})
     endif()
     get_filename_component(d ${s} DIRECTORY)
-    if(d MATCHES "^${CMAKE_BINARY_DIR}" OR NOT d MATCHES "^${PROJECT_SOURCE_DIR}")
+    # The programs' and libraries' headers; a test folder's helpers are
+    # shared by test programs of several include paths.
+    if(d MATCHES "^${CMAKE_BINARY_DIR}" OR NOT d MATCHES "^${PROJECT_SOURCE_DIR}" OR d MATCHES "/tests(/|$)")
       continue()
     endif()
     list(APPEND dirs ${d})
