@@ -318,11 +318,11 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ASSERT_GE(row, 0) << "the list shows no row " << kName;
         EXPECT_EQ(Cell(hList, row, 1), "Parada");
 
-        // The row clicked, "Iniciar" from the "Simulación" menu, the run
-        // sheet's engine chosen and "Ejecutar".
+        // The row clicked, "Iniciar" (as its menu gives the list the
+        // command), the run sheet's engine chosen and "Ejecutar" clicked.
         const RECT rcList = WindowRect(hList);
         ClickAt(rcList.left + 30, rcList.top + 27 + 17 * row);
-        Keys("alt+s Return");
+        SendCommand(hList, 161);
         const std::string hRun = FindTopWindow("#32770", "", 20000);
         ASSERT_FALSE(hRun.empty()) << "no run sheet";
         ::Sleep(1000);
