@@ -5,9 +5,12 @@
 # unity builds of the Windows trees join a library's files into one unit,
 # where a header that forgets an include still compiles after the files that
 # made up for it; a build of single files (tools/gui.sh's, an IDE's) then
-# fails. The check belongs to every build of a tree that has it
-# (-DZOR_HEADER_CHECK=ON, on by default in the x86_64 Windows tree, where
-# every header compiles; the i686 tree would repeat it) and fails that build.
+# fails. A tree that has the check (-DZOR_HEADER_CHECK=ON, on by default in
+# the x86_64 Windows tree, where every header compiles; the i686 tree would
+# repeat it) runs it as the test "header_check", which builds the target
+# zor_header_check: a header that cannot stand alone fails that test (and
+# names itself in its output) without holding up the tree's other tests;
+# it compiles on two cores, beside the window tests that mostly wait.
 #
 # A header that is no header of its own (a fragment meant to be included in
 # the middle of another file) says so with the line "// zor: fragment".
@@ -128,7 +131,11 @@ function(zor_header_check dir)
   if(NOT ZOR_HEADER_CHECK)
     return()
   endif()
-  add_custom_target(zor_header_check ALL)
+  add_custom_target(zor_header_check)
   set(claimed)
   _zor_header_check_dir(${dir} claimed)
+  if(ZOR_TESTS)
+    add_test(NAME header_check COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target zor_header_check --parallel 2)
+    set_tests_properties(header_check PROPERTIES TIMEOUT 3600 LABELS headers)
+  endif()
 endfunction()
