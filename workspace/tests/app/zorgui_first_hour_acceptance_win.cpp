@@ -158,10 +158,10 @@ Dump ReadDump(const std::string& text) {
         f >> word;
         if (word == "range") {
             f >> d.range[0] >> d.range[1] >> d.range[2] >> d.range[3];
-        } else if (word == "point") {
-            int element = 0, index = 0;
+        } else if (word == "point") {  // "point ELEMENT X Y"
+            int element = 0;
             double x = 0, y = 0;
-            if (f >> element >> index >> x >> y) d.points.emplace_back(x, y);
+            if (f >> element >> x >> y) d.points.emplace_back(x, y);
         }
     }
     return d;
@@ -367,30 +367,50 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
             for (std::string line; std::getline(in, line);) lines.push_back(line);
             return lines;
         }();
-        bool inFiles = false;
+        // The tree holds every simulation: the new one's block, its
+        // "Ficheros" and the profile's place among them.
+        int roots = 0, ownRoot = -1;
+        bool own = false, inFiles = false;
         int place = -1, files = 0;
         for (const std::string& line : tree) {
+            if (!line.empty() && line[0] != ' ') {
+                own = line == kName;
+                if (own) ownRoot = roots;
+                ++roots;
+                inFiles = false;
+                continue;
+            }
+            if (!own) continue;
             if (line == "  Ficheros") {
                 inFiles = true;
                 continue;
             }
             if (!inFiles) continue;
-            if (line.rfind("    ", 0) != 0) break;
+            if (line.rfind("    ", 0) != 0) {
+                inFiles = false;
+                continue;
+            }
             if (line.size() > 4 && line[4] == ' ') continue;
             ++files;
             EXPECT_NE(line[4], '.') << "a hidden file among the results: " << line;
             if (line == "    Histo1D.01_01") place = files;
         }
+        ASSERT_GE(ownRoot, 0) << Driver("tree " + hTree).out;
         ASSERT_GT(place, 0) << Driver("tree " + hTree).out;
         resultFile = folder + "\\sims\\" + kName + "\\Histo1D.01_01";
         profile = ProfilePoints(FileBytes(resultFile));
         ASSERT_GT(profile.size(), 10u) << resultFile;
         // Keys to the tree as a user moves there (its first row clicked,
-        // "Ficheros" opened, the profile's "Crear Gráfica" selected), then a
-        // double click on that item.
+        // every simulation folded, the new one opened, its "Ficheros" opened,
+        // the profile's "Crear Gráfica" selected), then a double click on
+        // that item.
         const RECT rcTree = WindowRect(hTree);
         ClickAt(rcTree.left + 60, rcTree.top + 8);
-        std::string keys = "Home KP_Add Down Down Down KP_Add";
+        std::string keys = "Home";
+        for (int i = 0; i < roots; ++i) keys += " KP_Subtract Down";
+        keys += " Home";
+        for (int i = 0; i < ownRoot; ++i) keys += " Down";
+        keys += " KP_Add Down Down Down KP_Add";
         for (int i = 0; i < place; ++i) keys += " Down";
         keys += " KP_Add Down Down";
         Keys(keys);
