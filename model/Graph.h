@@ -28,6 +28,9 @@ public:
     COLORREF m_cr1, m_cr2, m_cr3, m_cr4, m_cr5;
     double m_dXMin, m_dXMax, m_dYMin, m_dYMax;
     bool m_bFlag5;
+    // A graph just made takes its axes from its data when it is first shown
+    // (not stored: a stored graph keeps the axes it was given).
+    bool m_bFitRange = false;
     CString m_strXTitle;
     CString m_strYTitle;
     CString m_strXFormat;

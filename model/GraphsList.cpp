@@ -19,6 +19,7 @@ CGraph* CGraphsList::NewGraph(LPCTSTR lpszPath) {
         delete pGraph;
         return nullptr;
     }
+    pGraph->m_bFitRange = true;
     m_Graphs.AddTail(pGraph);
     return pGraph;
 }

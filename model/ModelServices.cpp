@@ -44,6 +44,7 @@ const BuiltInText kTexts[] = {
     // letters, so that every shell and file system takes it as it is.
     {IDS_NEW_SIMULATION_NAME, "Simulacion%04i"},
     {IDS_NEW_GRAPH_NAME, "Gr\xE1" "fica %04i"},
+    {IDS_DIALOG_FAILED, "No se ha podido abrir la ventana de di\xE1logo %u: no est\xE1 en los recursos del programa o no se pudo crear."},
 };
 
 ZOR_STRING_HOOK g_stringHook = nullptr;
@@ -139,6 +140,12 @@ void ZorReportFileError(LPCTSTR lpszFileName, const CString& description) {
     text.Format(ZorLoadString(IDS_FILE_ERROR), lpszFileName != nullptr ? lpszFileName : "",
                 static_cast<LPCTSTR>(description));
     if (text.GetLength() > 1024) text.Truncate(1024);
+    ZorMessageBox(text, ZOR_MB_ICONERROR);
+}
+
+void ZorReportDialogFailure(UINT nIDTemplate) {
+    CString text;
+    text.Format(ZorLoadString(IDS_DIALOG_FAILED), nIDTemplate);
     ZorMessageBox(text, ZOR_MB_ICONERROR);
 }
 

@@ -45,6 +45,7 @@ enum : UINT {
     // The names given to new simulations and graphs ("%04i": their number).
     IDS_NEW_SIMULATION_NAME = 8250,
     IDS_NEW_GRAPH_NAME = 8251,
+    IDS_DIALOG_FAILED = 489,
 };
 
 typedef CString (*ZOR_STRING_HOOK)(UINT nID);
@@ -80,3 +81,6 @@ void ZorSetStdRefreshTimeOut(DWORD dwMilliseconds);
 
 void ZorReportFileError(LPCTSTR lpszFileName, const CString& description);
 void ZorReportException(LPCTSTR lpszFileName, CException* e);
+// Says that a dialog could not be opened (its template or a control of it is
+// missing), with the error icon: the user learns why nothing happened.
+void ZorReportDialogFailure(UINT nIDTemplate);

@@ -28,6 +28,9 @@ CSimResult* CResultsList::FindResult(LPCTSTR lpszName) const {
 
 bool CResultsList::AddResult(LPCTSTR lpszName) {
     if (!IsSafeName(lpszName)) return false;
+    // The engine's own files (its lock, its partial histograms) are hidden
+    // ones: collected with the rest, but no result the user opens or plots.
+    if (lpszName[0] == '.') return false;
     if (CSimResult* p = FindResult(lpszName)) {
         ZorSendToMainFrame(WM_SIM_RESULTCHANGED, reinterpret_cast<WPARAM>(m_pOwner), reinterpret_cast<LPARAM>(p));
         return false;

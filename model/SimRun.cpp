@@ -5,6 +5,8 @@
 
 #include "FixedField.h"
 #include "ModelServices.h"
+#include "ResultsList.h"
+#include "RunRecord.h"
 #include "SimMessages.h"
 #include "Simulation.h"
 
@@ -67,6 +69,9 @@ void CSimRun::SetEnded(bool bFinished) {
     m_nState = bFinished ? stateFinished : stateStopped;
     m_tEnd = static_cast<__time64_t>(std::time(nullptr));
     m_tElapsed = m_tEnd - m_tStart;
+    // Kept beside the results, so that the next start shows how it ended.
+    if (m_pOwner != nullptr && m_pOwner->m_pResults != nullptr)
+        runrecord::Write(m_pOwner->m_pResults->m_strFolder, *this);
     ZorPostToMainFrame(WM_SIM_STATE, reinterpret_cast<WPARAM>(m_pOwner), 0);
 }
 

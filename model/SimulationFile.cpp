@@ -7,6 +7,7 @@
 #include "Layer.h"
 #include "ModelServices.h"
 #include "ResultsList.h"
+#include "RunRecord.h"
 #include "SafeSave.h"
 #include "SerializeHelpers.h"
 #include "SimRun.h"
@@ -109,6 +110,8 @@ bool CSimulation::Load(LPCTSTR lpszPath) {
         return false;
     }
     m_strPath = path;
+    // How its last run ended, kept beside its results.
+    runrecord::Read(m_pResults->m_strFolder, *m_pRun);
     return true;
 }
 

@@ -23,3 +23,25 @@ zor_configure() {
   cmake -S "$ZOR_ROOT" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ZOR_ROOT/cmake/toolchain-$tc.cmake" "$@" >"$dir.configure.log" 2>&1 \
     || { cat "$dir.configure.log"; return 1; }
 }
+
+# zor_configure_win64 BUILD_DIR [cmake args...]: the x86_64 Windows tree as
+# tools/test.sh builds it (tools/gui.sh builds the same, so that either finds
+# the other's compiles in the tree and the compiler cache). Each library
+# compiles as one unit (cmake/ZorUnity.cmake): every file of the window layer
+# parses the same large headers, so this takes a fraction of the time. No
+# debug information: with it every test program's link reads and writes
+# several times the bytes. Configure a tree of your own to debug under wine.
+zor_configure_win64() {
+  dir=$1; shift
+  zor_configure "$dir" win64 -DZOR_UNITY=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" "$@"
+}
+
+# The compiler cache shared by every clone on this machine: paths below the
+# clone's root are made relative, so a fresh clone finds what the last one
+# compiled.
+zor_ccache_env() {
+  export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zor-ccache}
+  export CCACHE_BASEDIR=$ZOR_ROOT CCACHE_NOHASHDIR=1
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-30G}
+}

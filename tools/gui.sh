@@ -17,7 +17,8 @@
 set -euo pipefail
 ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ZOR_ROOT/tools/deps.sh"
-zor_need_packages build-essential cmake ninja-build mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3
+zor_need_packages build-essential cmake ninja-build ccache mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3 python3-periodictable
+zor_ccache_env
 
 B=${ZOR_GUI_BUILD:-$ZOR_ROOT/build/win64}
 W=${ZOR_GUI_WORKSPACE:-$ZOR_ROOT/build/gui-workspace}
@@ -27,8 +28,10 @@ if [ -z "${DISPLAY:-}" ]; then
   exit 1
 fi
 
-mkdir -p "$B"
-[ -f "$B/build.ninja" ] || zor_configure "$B" win64
+# The tree tools/test.sh builds (the same configuration, so each finds the
+# other's compiles, here and in the compiler cache).
+mkdir -p "$(dirname "$B")"
+[ -f "$B/build.ninja" ] || zor_configure_win64 "$B"
 cmake --build "$B" -j "$ZOR_JOBS" --target zorgui zorsim zorgui_examples
 L=${ZOR_GUI_UNIX_BUILD:-$ZOR_ROOT/build/opt}
 mkdir -p "$L"
@@ -45,7 +48,7 @@ examples=$(exe zorgui_examples.exe)
 
 if [ ! -f "$W/data/workspace.dat" ]; then
   mkdir -p "$W"
-  (cd "$W" && "$B/wine-run.sh" "$examples" "$(winpath "$zorsim")" "$(winpath "$L/engine/zorsim")")
+  (cd "$W" && "$B/wine-run.sh" "$examples" "$(winpath "$zorsim")" --unix "$(winpath "$L/engine/zorsim")")
 fi
 cd "$W"
 # The window stays until the user closes it; wine's own messages are off

@@ -18,17 +18,13 @@ zor_need_packages build-essential cmake ninja-build ccache libgtest-dev googlete
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine xvfb xauth \
   fonts-wine fonts-liberation mingw-w64-tools \
   openssh-server openssh-client socat tinyproxy microsocks python3-paramiko python3-cryptography openssl gnuplot \
-  clang libclang-rt-dev tcsh inetutils-telnetd x11-utils locales
+  clang libclang-rt-dev tcsh inetutils-telnetd x11-utils locales python3-periodictable xdotool
 B=$ZOR_ROOT/build
 mkdir -p "$B"
 export ZOR_JOBS
 
-# One compiler cache for every clone on this machine: paths below the
-# clone's root are made relative, so a fresh clone finds what the last one
-# compiled.
-export CCACHE_DIR=${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zor-ccache}
-export CCACHE_BASEDIR=$ZOR_ROOT CCACHE_NOHASHDIR=1
-export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-30G}
+# One compiler cache for every clone on this machine (tools/deps.sh).
+zor_ccache_env
 # The libFuzzer targets replay their corpus and fuzz briefly here (README:
 # how to fuzz longer).
 export ZOR_LIBFUZZER_SECONDS=${ZOR_LIBFUZZER_SECONDS:-10}
@@ -53,18 +49,14 @@ echo "== configure"
 pids=""
 zor_configure "$B/native" native -DZOR_SANITIZE=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
 zor_configure "$B/opt" native -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
-# The Windows trees compile each library as one unit (cmake/ZorUnity.cmake):
-# every file of the window layer parses the same large headers, so this takes
-# a fraction of the time. The native trees compile file by file: their
-# libraries are mostly portable code with light headers, where it saves little.
-# No debug information in the Windows trees: with it every test program's
-# link reads and writes several times the bytes (about 2.5 times the link
-# time, and most of a warm run's build). Configure a tree of your own to
-# debug under wine.
+# The Windows trees compile each library as one unit (cmake/ZorUnity.cmake),
+# without debug information (zor_configure_win64 in tools/deps.sh says why);
+# tools/gui.sh builds the same win64 tree. The native trees compile file by
+# file: their libraries are mostly portable code with light headers, where
+# it saves little.
 # Its window tests are given desktops of their own (see below).
 ZOR_DESKTOPS_COUNT=${ZOR_DESKTOPS_COUNT:-6}
-zor_configure "$B/win64" win64 -DZOR_UNITY=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" -DZOR_DESKTOP_POOL="$ZOR_DESKTOPS_COUNT" \
+zor_configure_win64 "$B/win64" -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" -DZOR_DESKTOP_POOL="$ZOR_DESKTOPS_COUNT" \
   -DZOR_DESKTOPS_DIR="$B/desktops" & pids="$pids $!"
 # Built and linked only: no debug information.
 zor_configure "$B/win32" win32 -DZOR_UNITY=ON -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \

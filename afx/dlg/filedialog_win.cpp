@@ -13,6 +13,31 @@ namespace {
 // Large enough for a multiple selection of many files in one folder.
 constexpr DWORD kMultiSelectBuffer = 64 * 1024;
 
+// Puts the dialog over the middle of its owner once it is laid out: the
+// system leaves it at the owner's corner (the screen's, when the owner is
+// maximised).
+UINT_PTR CALLBACK CenterOnOwnerHook(HWND hdlg, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        HWND hDialog = ::GetParent(hdlg);
+        HWND hOwner = ::GetWindow(hDialog, GW_OWNER);
+        RECT rcDialog, rcOwner;
+        if (hOwner != nullptr && ::IsWindowVisible(hOwner) && !::IsIconic(hOwner) &&
+            ::GetWindowRect(hDialog, &rcDialog) && ::GetWindowRect(hOwner, &rcOwner)) {
+            MONITORINFO mi{};
+            mi.cbSize = sizeof mi;
+            ::GetMonitorInfoA(::MonitorFromWindow(hOwner, MONITOR_DEFAULTTONEAREST), &mi);
+            const LONG cx = rcDialog.right - rcDialog.left, cy = rcDialog.bottom - rcDialog.top;
+            LONG x = (rcOwner.left + rcOwner.right) / 2 - cx / 2, y = (rcOwner.top + rcOwner.bottom) / 2 - cy / 2;
+            if (x + cx > mi.rcWork.right) x = mi.rcWork.right - cx;
+            if (x < mi.rcWork.left) x = mi.rcWork.left;
+            if (y + cy > mi.rcWork.bottom) y = mi.rcWork.bottom - cy;
+            if (y < mi.rcWork.top) y = mi.rcWork.top;
+            ::SetWindowPos(hDialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 CFileDialog::CFileDialog(BOOL bOpenFileDialog, LPCTSTR lpszDefExt, LPCTSTR lpszFileName, DWORD dwFlags,
@@ -52,6 +77,10 @@ INT_PTR CFileDialog::DoModal() {
     }
     m_ofn.lpstrFile = m_pszFile;
     m_ofn.nMaxFile = m_nFileBuf;
+    if (!(m_ofn.Flags & OFN_ENABLEHOOK) && m_ofn.lpfnHook == nullptr && (m_ofn.Flags & OFN_EXPLORER)) {
+        m_ofn.Flags |= OFN_ENABLEHOOK;
+        m_ofn.lpfnHook = CenterOnOwnerHook;
+    }
     BOOL ok = m_bOpenFileDialog ? ::GetOpenFileNameA(&m_ofn) : ::GetSaveFileNameA(&m_ofn);
     if (m_ofn.hwndOwner == hWndOwner && hWndOwner != nullptr) ::SetActiveWindow(hWndOwner);
     return ok ? IDOK : IDCANCEL;

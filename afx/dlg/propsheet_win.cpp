@@ -399,11 +399,21 @@ BOOL CPropertySheet::CreateSheet(HWND hWndParent, BOOL bModeless) {
             return FALSE;
         }
     }
+    CRect rcBefore;
+    GetWindowRect(&rcBefore);
     try {
         OnInitDialog();
     } catch (CException* e) {
         AfxReportDialogException(e);
     }
+    // The system leaves a sheet at the corner of its owner (the screen's,
+    // when the owner is maximised): it opens over the middle of the window
+    // it belongs to, unless its own initialisation placed it.
+    CRect rcAfter;
+    GetWindowRect(&rcAfter);
+    if (rcAfter.TopLeft() == rcBefore.TopLeft() && !(GetStyle() & WS_CHILD) &&
+        ::GetWindow(m_hWnd, GW_OWNER) != nullptr)
+        CenterWindow();
     return TRUE;
 }
 

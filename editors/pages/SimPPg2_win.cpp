@@ -1,7 +1,9 @@
 #include "SimPPg2.h"
 
 #include "AtomsPageRows.h"
+#include "CatalogDialogIds.h"
 #include "Elem.h"
+#include "ModelServices.h"
 #include "SimSheetRules.h"
 #include "Simulation.h"
 #include "afxdd_.h"
@@ -82,7 +84,9 @@ void CSimPPg2::AddElementBySymbol(const CString& strSymbol) {
 void CSimPPg2::OnAddElement() {
     CElem* pPicked = nullptr;
     m_ElemTable.m_ppResult = &pPicked;
-    if (m_ElemTable.DoModal() == IDOK && pPicked != nullptr) AddElement(*pPicked);
+    const INT_PTR nResult = m_ElemTable.DoModal();
+    if (nResult == -1) ZorReportDialogFailure(IDD_ELEM_TABLE);
+    if (nResult == IDOK && pPicked != nullptr) AddElement(*pPicked);
     m_ElemTable.m_ppResult = nullptr;
 }
 

@@ -93,6 +93,7 @@ bool AskMaterialName(CString& name, CMaterialsCatalog& catalog) {
     std::strncpy(buffer, name, CMaterialsCatalog::kNameMax);
     CMaterialNameDlg dlg(buffer, &catalog);
     INT_PTR nResult = dlg.DoModal();
+    if (nResult == -1) ZorReportDialogFailure(IDD_MATERIAL_NAME);
     if (nResult != IDOK && nResult != 0) return false;
     name = buffer;
     return true;
@@ -100,7 +101,7 @@ bool AskMaterialName(CString& name, CMaterialsCatalog& catalog) {
 
 void ShowMaterialList(CMaterialsCatalog& catalog) {
     CMaterialNameDlg dlg(&catalog);
-    dlg.DoModal();
+    if (dlg.DoModal() == -1) ZorReportDialogFailure(IDD_MATERIAL_NAME);
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ TEST_F(ResultsList, AddFindAndChange) {
 
     // Names that are not plain file names are never listed.
     for (const char* bad : {"..", "../x.dat", "a\\b.dat", "C:x", "", "x..y"}) EXPECT_FALSE(list.AddResult(bad)) << bad;
+    // Nor are the engine's hidden files (its lock, its partial histograms).
+    for (const char* hidden : {".zorsim.lock", ".Histo1D.01_01"}) EXPECT_FALSE(list.AddResult(hidden)) << hidden;
     EXPECT_EQ(list.m_Results.GetCount(), 1);
 }
 

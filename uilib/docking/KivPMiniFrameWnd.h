@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "afxcmn.h"
 #include "afxwin.h"
 
 #include "KivPCaptionButton.h"

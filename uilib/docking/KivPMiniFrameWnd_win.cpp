@@ -7,6 +7,7 @@
 
 #include "KivPBarGlobals.h"
 #include "KivPCaptionPaint.h"
+#include "KivPContextMenuManager.h"
 #include "KivPControlBar.h"
 #include "KivPDockUtils.h"
 #include "KivPFrameCaptionButton.h"

@@ -213,7 +213,9 @@ void CMainFrame::OnFileNew() {
     auto* pSim = new CSimulation(1, 1, 1, true);
     // A new simulation never takes the file of an open one.
     CRefuseOpenSimPaths refuse;
-    if (ZorEditSimulation(pSim, IDS_NEW_SIMULATION, 0) && pSim->Save(CString(), true, false))
+    // The name chosen for its file becomes its name: the list, the tree and
+    // its results folder then show what the user typed.
+    if (ZorEditSimulation(pSim, IDS_NEW_SIMULATION, 0) && pSim->Save(CString(), true, true))
         AddSimulation(pSim);
     else
         delete pSim;

@@ -1,5 +1,7 @@
 #include "GraphView.h"
 
+#include "DataRange.h"
+
 #include <vector>
 
 #include "Graph.h"
@@ -186,6 +188,19 @@ bool CGraphView::PlotCurve(CSimpleGraph* pCurve) {
             m_graph.PlotXY(p.x, p.y, nElement);
         else
             m_graph.PlotY(p.y, nElement);
+    }
+    // A graph just made shows all of its first curve, not the default axes
+    // (with concentrations near 1e21, those would show none of it).
+    CGraph* pGraph = GetGraph();
+    graphrange::Range range;
+    if (pGraph != nullptr && pGraph->m_bFitRange && graphrange::OfPoints(points, range)) {
+        pGraph->m_bFitRange = false;
+        pGraph->m_dXMin = range.xMin;
+        pGraph->m_dXMax = range.xMax;
+        pGraph->m_dYMin = range.yMin;
+        pGraph->m_dYMax = range.yMax;
+        m_graph.SetRange(range.xMin, range.xMax, range.yMin, range.yMax);
+        GraphChanged();
     }
     return true;
 }

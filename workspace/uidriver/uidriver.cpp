@@ -60,7 +60,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]\n"
-                 "       uidriver text|children|close|listview|tree|buttons|header|statusbar HWND\n"
+                 "       uidriver text|children|close|listview|tree|treeselection|buttons|header|statusbar HWND\n"
                  "       uidriver settext HWND TEXT | click HWND [X Y] | command HWND ID | post HWND MSG [W [L]]\n");
     return 2;
 }
@@ -356,6 +356,27 @@ int Tree(HWND hWnd) {
     return PrintTree(hWnd, mem, hRoot, 0) ? 0 : 1;
 }
 
+// The client rectangle of a tree view's selected item ("left top right
+// bottom"): where a user double-clicks it.
+int TreeSelection(HWND hWnd) {
+    HTREEITEM hItem = reinterpret_cast<HTREEITEM>(Send(hWnd, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (hItem == nullptr) {
+        std::fprintf(stderr, "uidriver: the tree has no selected item\n");
+        return 1;
+    }
+    RemoteBuffer mem(hWnd, sizeof(RECT));
+    RECT rc{};
+    // TVM_GETITEMRECT takes the item's handle in the rectangle it fills.
+    std::memcpy(&rc, &hItem, sizeof hItem);
+    if (!mem.Ok() || !mem.Write(0, &rc, sizeof rc) ||
+        !Send(hWnd, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(mem.At(0))) || !mem.Read(0, &rc, sizeof rc)) {
+        std::fprintf(stderr, "uidriver: the selected item's rectangle cannot be read\n");
+        return 1;
+    }
+    std::printf("%ld %ld %ld %ld\n", rc.left, rc.top, rc.right, rc.bottom);
+    return 0;
+}
+
 int Click(HWND hWnd, int argc, char** argv) {
     if (ClassName(hWnd) == "Button" && argc == 3) {
         // Pushing a button this way needs no mouse position or focus.
@@ -407,6 +428,7 @@ int Run(int argc, char** argv) {
     if (cmd == "close" && argc == 3) return ::PostMessageA(hWnd, WM_CLOSE, 0, 0) ? 0 : 1;
     if (cmd == "listview" && argc == 3) return ListView(hWnd);
     if (cmd == "tree" && argc == 3) return Tree(hWnd);
+    if (cmd == "treeselection" && argc == 3) return TreeSelection(hWnd);
     if (cmd == "buttons" && argc == 3) return Buttons(hWnd);
     if (cmd == "header" && argc == 3) return Header(hWnd);
     if (cmd == "statusbar" && argc == 3) return StatusBar(hWnd);

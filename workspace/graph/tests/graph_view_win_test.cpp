@@ -290,6 +290,23 @@ protected:
 
 }  // namespace
 
+// A graph just made shows its first curve whole: its axes come from the
+// data (x 1..5 to 0..5, y 10..50 to 0..50), are kept with the graph and
+// reach the control (a stored graph keeps its own: the test below).
+TEST_F(GraphViewTest, AGraphJustMadeTakesItsAxesFromItsData) {
+    const std::string file = ResultPath("five.dat");
+    WriteFile(file, kFiveLines);
+    m_graph->m_Curves.AddTail(NewCurve(file, 1, 2, RGB(10, 20, 30)));
+    m_graph->m_bFitRange = true;
+    Open(m_graph);
+    EXPECT_FALSE(m_graph->m_bFitRange);
+    EXPECT_EQ(m_graph->m_dXMin, 0);
+    EXPECT_EQ(m_graph->m_dXMax, 5);
+    EXPECT_EQ(m_graph->m_dYMin, 0);
+    EXPECT_EQ(m_graph->m_dYMax, 50);
+    EXPECT_TRUE(Has(Dump(), "range 0 5 0 50")) << Dump();
+}
+
 // Five data lines among comments and blank lines give five points; x column
 // 0 gives the y values against their number; every element property and
 // graph setting reaches the control; the list and the labels are filled.

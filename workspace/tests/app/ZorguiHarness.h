@@ -133,15 +133,18 @@ inline std::string StartProgram(Program& program, const std::string& workDir, co
     return hMain;
 }
 
-// Makes the examples' two simulations in the working folder, listed in its
-// "data\\workspace.dat", their runs set up for that engine; false when the
-// examples tool failed. A Unix engine, when given, is listed as a second
-// version.
+// Makes examples' simulations in the working folder (by default these two,
+// "" for all), listed in its "data\\workspace.dat", their runs set up for
+// that engine; false when the examples tool failed. A Unix engine, when
+// given, is listed as a second version.
+inline constexpr const char* kTwoExamples = "si-boron as-amorphous";
 inline bool MakeExampleWorkspace(const std::string& folder, const std::string& engine = "C:\\zor\\zorsim.exe",
+                                 const std::string& names = kTwoExamples,
                                  const std::string& unixEngine = std::string()) {
     Program examples;
+    const std::string unixArgs = unixEngine.empty() ? std::string() : " --unix \"" + unixEngine + "\"";
     return examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder,
-                          unixEngine.empty() ? engine : "\"" + engine + "\" \"" + unixEngine + "\"") &&
+                          "\"" + engine + "\"" + unixArgs + " " + names) &&
            examples.WaitForExit(kStartWait) &&
            ::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -551,7 +551,7 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
         }
     } removeAtEnd{remoteHome};
     TempFolder work("zorgui-unix-remote");
-    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE), engine));
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE), kTwoExamples, engine));
     // Scripts the later runs source in the run folder: one takes the tables
     // away from the engine; one puts a slow stand-in in the engine's place
     // and has the server drop the connection once it runs.

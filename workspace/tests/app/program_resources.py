@@ -1,0 +1,159 @@
+#!/usr/bin/env python3
+"""Every resource the program's code names is in the program it is built into.
+
+    program_resources.py SOURCE_ROOT ZORGUI_EXE
+
+Reads the identifiers of dialogs (IDD_), pictures (IDB_), menus, tool bars
+and icons (IDR_, IDI_) and strings (IDS_) that the code of the desktop
+program's libraries uses, their numbers from the headers, and the resource
+directory of the built program; names each one the program lacks. A
+resource that only a test's own script supplies passes the window tests and
+fails the user (a dialog that does not open), so the check reads the program
+the user starts.
+"""
+import os
+import re
+import struct
+import sys
+
+# The program's libraries: what links into zorgui.exe and loads resources
+# from it. The UI library's own resources come with its fragments and are
+# checked by its tests.
+CODE_DIRS = [
+    "workspace/app", "workspace/frame", "workspace/bars", "workspace/panes", "workspace/graph",
+    "workspace/controls", "workspace/output", "workspace/prefs", "editors", "model/dlg",
+]
+RT_BITMAP, RT_MENU, RT_DIALOG, RT_STRING = 2, 4, 5, 6
+ID_RE = re.compile(r"\b(ID[DBRSI]_[A-Z0-9_]+)\b")
+DEFINE_RE = re.compile(r"^\s*#\s*define\s+(ID[DBRSI]_[A-Z0-9_]+)\s+\(?\s*(\d+)\s*\)?", re.M)
+ENUM_RE = re.compile(r"\b(ID[DBRSI]_[A-Z0-9_]+)\s*=\s*(\d+)\s*[,}]")
+
+
+def source_files(root, dirs, suffixes):
+    for d in dirs:
+        for base, subdirs, files in os.walk(os.path.join(root, d)):
+            subdirs[:] = [s for s in subdirs if s != "tests"]
+            for f in files:
+                if f.endswith(suffixes):
+                    yield os.path.join(base, f)
+
+
+def used_ids(root):
+    used = {}
+    for path in source_files(root, CODE_DIRS, (".cpp", ".h")):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        # Definitions are not uses.
+        text = DEFINE_RE.sub("", text)
+        text = ENUM_RE.sub("", text)
+        for name in ID_RE.findall(text):
+            used.setdefault(name, os.path.relpath(path, root))
+    return used
+
+
+def id_values(root):
+    values = {}
+    for base, subdirs, files in os.walk(root):
+        subdirs[:] = [s for s in subdirs if s not in ("build", ".git", "tests")]
+        for f in files:
+            if not f.endswith(".h"):
+                continue
+            with open(os.path.join(base, f), encoding="utf-8", errors="replace") as h:
+                text = h.read()
+            for name, value in DEFINE_RE.findall(text) + ENUM_RE.findall(text):
+                values.setdefault(name, set()).add(int(value))
+    return values
+
+
+def resources(exe):
+    """{type: {id: [data, ...]}} of the numbered resources of a PE file."""
+    with open(exe, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    nsections = struct.unpack_from("<H", data, pe + 6)[0]
+    optsize = struct.unpack_from("<H", data, pe + 20)[0]
+    opt = pe + 24
+    magic = struct.unpack_from("<H", data, opt)[0]
+    ddir = opt + (112 if magic == 0x20B else 96)
+    rsrc_rva = struct.unpack_from("<I", data, ddir + 2 * 8)[0]
+    sections = []
+    for i in range(nsections):
+        s = opt + optsize + 40 * i
+        vsize, va, rawsize, rawptr = struct.unpack_from("<IIII", data, s + 8)
+        sections.append((va, max(vsize, rawsize), rawptr))
+
+    def offset(rva):
+        for va, size, raw in sections:
+            if va <= rva < va + size:
+                return raw + rva - va
+        raise ValueError("address outside the sections")
+
+    base = offset(rsrc_rva)
+
+    def entries(off):
+        named, numbered = struct.unpack_from("<HH", data, base + off + 12)
+        for i in range(named + numbered):
+            name, target = struct.unpack_from("<II", data, base + off + 16 + 8 * i)
+            if name & 0x80000000:
+                n = base + (name & 0x7FFFFFFF)
+                length = struct.unpack_from("<H", data, n)[0]
+                key = data[n + 2:n + 2 + 2 * length].decode("utf-16-le")
+            else:
+                key = name
+            yield key, target
+
+    found = {}
+    for rtype, t in entries(0):
+        for rid, n in entries(t & 0x7FFFFFFF):
+            for _, leaf in entries(n & 0x7FFFFFFF):
+                rva, size = struct.unpack_from("<II", data, base + (leaf & 0x7FFFFFFF))
+                found.setdefault(rtype, {}).setdefault(rid, []).append(data[offset(rva):offset(rva) + size])
+    return found
+
+
+def has_string(found, number):
+    for block in found.get(RT_STRING, {}).get(number // 16 + 1, []):
+        pos = 0
+        for i in range(16):
+            length = struct.unpack_from("<H", block, pos)[0]
+            if i == number % 16:
+                return length > 0
+            pos += 2 + 2 * length
+    return False
+
+
+def present(found, name, number):
+    kind = name[:3]
+    if kind == "IDS":
+        return has_string(found, number)
+    if kind == "IDD":
+        return number in found.get(RT_DIALOG, {})
+    if kind == "IDB":
+        # Bitmaps, or pictures of a type of their own ("JPG").
+        return number in found.get(RT_BITMAP, {}) or any(
+            number in ids for t, ids in found.items() if isinstance(t, str))
+    # Menus, tool bars, icons, accelerators: any type with the number.
+    return any(number in ids for ids in found.values())
+
+
+def main():
+    root, exe = sys.argv[1], sys.argv[2]
+    found = resources(exe)
+    values = id_values(root)
+    missing = []
+    checked = 0
+    for name, where in sorted(used_ids(root).items()):
+        numbers = values.get(name)
+        if not numbers:
+            continue  # not a resource number (a computed or external name)
+        checked += 1
+        if not any(present(found, name, n) for n in numbers):
+            missing.append("%s (%s) used in %s" % (name, "/".join(map(str, sorted(numbers))), where))
+    print("%d resources the code names checked in %s" % (checked, os.path.basename(exe)))
+    for m in missing:
+        print("missing: " + m)
+    return 1 if missing or checked == 0 else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
