@@ -445,9 +445,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const Vec3 row = axes.row[0];
 
   if (!sites->flatValid) BuildFlatSites();
-  const CrystalSites::Flat& f = sites->flat;
+  CrystalSites& all = *sites;
+  const CrystalSites::Flat& f = all.flat;
   const size_t n = f.x.size();
-  CrystalSites::Scratch& w = sites->scratch;
+  CrystalSites::Scratch& w = all.scratch;
 
   const double* amplitude = thermal.amplitude.data();
   const size_t species = thermal.amplitude.size();
@@ -495,6 +496,8 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     if (looked) {
       // Every site found is a candidate: the tests that follow are exact.
       complete = from == -HUGE_VAL;
+      if (!all.settled)
+        for (size_t c = 0; c < candidates; ++c) all.Settle(w.candidates[c]);
       return candidates;
     }
     // The sites of the bins (of the unturned lattice) that the sphere and
@@ -512,6 +515,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     }
     complete = !gathered || from == -HUGE_VAL;
     if (gathered) {
+      if (!all.settled)
+        for (size_t word = 0; word < w.gathered.size(); ++word)
+          for (uint64_t bits = w.gathered[word]; bits != 0; bits &= bits - 1)
+            all.Settle(64 * word + static_cast<size_t>(std::countr_zero(bits)));
       uint32_t* picked = w.candidates.data();
       for (size_t word = 0; word < w.gathered.size(); ++word) {
         uint64_t bits = w.gathered[word];
@@ -523,6 +530,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         }
       }
     } else {
+      all.SettleAll();
       const double* x = f.x.data();
       const double* y = f.y.data();
       const double* z = f.z.data();
@@ -792,6 +800,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (!(smallestMiss2 < r2)) {
     smallestMiss2 = 4096.0;
     kept = n;
+    all.SettleAll();
     const int32_t* raw = stream;
     if (!streamed) {
       if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
