@@ -159,14 +159,16 @@ void CrystalSites::Place(size_t k) {
   f.x[k] = w.x;
   f.y[k] = w.y;
   f.z[k] = w.z;
-  f.site[k]->atom.position = w;
   f.stamp[k] = generation;
 }
 
 void CrystalSites::SettleAll() {
   if (!flatValid || settled) return;
   const size_t n = flat.site.size();
-  for (size_t k = 0; k < n; ++k) Settle(k);
+  for (size_t k = 0; k < n; ++k) {
+    Settle(k);
+    flat.site[k]->atom.position = Vec3(flat.x[k], flat.y[k], flat.z[k]);
+  }
   settled = true;
 }
 
@@ -261,7 +263,7 @@ CrystalSite Crystal::NearestSite(const Vec3& point) const {
       }
     }
   }
-  return *sites->flat.site[found];
+  return sites->Working(found);
 }
 
 void Crystal::BuildFlatSites() const {

@@ -93,10 +93,11 @@ struct CrystalSites {
   //
   // A turn or a restore only takes note of where the working sites are to
   // stand: the particle meets few of them before the next turn, so each
-  // site is moved there when it is first read (Settle; the flat arrays'
-  // stamp of a site equals generation once it stands where the last turn
-  // or restore put it). Whatever reads the working positions settles them
-  // first.
+  // site's flat position is moved there when it is first read (Settle; the
+  // flat arrays' stamp of a site equals generation once it stands where the
+  // last turn or restore put it), and the working list follows when every
+  // site is settled (SettleAll). Whatever reads the working positions
+  // settles them first.
   bool rotated = false;
   uint64_t generation = 0;
   // Whether every working site stands where it is to (none to settle).
@@ -134,13 +135,21 @@ struct CrystalSites {
     std::vector<std::pair<uint32_t, double>> around;
   } scratch;
 
-  // Moves working site k (of the flat arrays, which must be valid) to where
+  // Moves working site k of the flat arrays (which must be valid) to where
   // the last turn or restore put it, unless it stands there.
   void Settle(size_t k) {
     if (flat.stamp[k] != generation) Place(k);
   }
-  // Every working site where it is to stand (nothing while the flat arrays
-  // are not made: the working list is then as it stands).
+  // Working site k, settled, at its flat position.
+  CrystalSite Working(size_t k) {
+    Settle(k);
+    CrystalSite site = *flat.site[k];
+    site.atom.position = Vec3(flat.x[k], flat.y[k], flat.z[k]);
+    return site;
+  }
+  // Every working site, in the flat arrays and the list, where it is to
+  // stand (nothing while the flat arrays are not made: the working list is
+  // then as it stands).
   void SettleAll();
 
  private:

@@ -768,7 +768,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       }
     }
   }
-  if (nearestSite < n) nearest = *f.site[nearestSite];
+  if (nearestSite < n) nearest = all.Working(nearestSite);
   for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
   if (placed > 0 && !minMiss2) return placed;
   if (!complete) {
@@ -826,7 +826,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (minMiss2) *minMiss2 = smallestMiss2;
   if (placed == 0) {
     particle.step = kept < n ? keptProjection : minStep;
-    if (kept < n) nearest = *f.site[kept];
+    if (kept < n) nearest = all.Working(kept);
   }
   return placed;
 }
