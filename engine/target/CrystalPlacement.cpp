@@ -496,8 +496,6 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     if (looked) {
       // Every site found is a candidate: the tests that follow are exact.
       complete = from == -HUGE_VAL;
-      if (!all.settled)
-        for (size_t c = 0; c < candidates; ++c) all.Settle(w.candidates[c]);
       return candidates;
     }
     // The sites of the bins (of the unturned lattice) that the sphere and
@@ -618,7 +616,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
 
   // Site k's occupant, displaced position and geometry from its four
   // deviates and three signs.
+  // (The look's candidates are settled here, as few of them come to this.)
+  const bool unsettled = !all.settled;
   auto geometry = [&](size_t k, const int32_t* deviates, SiteGeometry& g) {
+    if (unsettled) all.Settle(k);
     g.second = f.share[k] <= deviates[0] * (1.0 / 16777216.0);
     // Both species read and one picked without a branch (which it is falls
     // at random).
