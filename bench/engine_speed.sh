@@ -1,7 +1,10 @@
 #!/bin/bash
 # Ions per second of two zorsim programs side by side on the same inputs:
-# boron 10 keV into silicon <100> at 7 deg following projectiles only, and
-# silicon 40 keV into silicon with full cascades. Each case runs with a few
+# boron 10 keV into silicon <100> at 7 deg following projectiles only,
+# silicon 40 keV into silicon with full cascades, and boron 10 keV into a
+# random medium ("Amorphous 2" silicon) following projectiles only, the
+# last also set beside the first (the new program's figures: a random
+# medium costs about what a crystal does per ion). Each case runs with a few
 # ions and with many, alternating between the programs, several times; the
 # ions per second are the extra ions over the extra processor time (so the
 # set-up and table loading drop out), the median of the repetitions. Prints
@@ -13,7 +16,9 @@
 # Without OLD_ZORSIM the engine of commit $ZOR_SPEED_BASE (the engine before
 # its speed work) is built from this repository's history into
 # $ZOR_SPEED_WORK/old (once, in the default build type like the new one; later
-# runs reuse it). With neither git nor that
+# runs reuse it), and for the random medium the engine of commit
+# $ZOR_SPEED_RANDOM_BASE (before the random medium's speed work) into
+# $ZOR_SPEED_WORK/old-random. With neither git nor that
 # commit at hand the new program is compared with itself, which says so.
 # ZOR_SPEED_SCALE scales the ion counts (1 for the figures, 0.05 for a
 # smoke run), ZOR_SPEED_REPS the repetitions (default 3).
@@ -29,6 +34,7 @@ NEW=$(realpath "$1")
 DENS=$(dirname "$NEW")/zordens
 WORK=${ZOR_SPEED_WORK:-/tmp/zor_engine_speed}
 BASE=${ZOR_SPEED_BASE:-0d5380b}
+RANDOM_BASE=${ZOR_SPEED_RANDOM_BASE:-f78eb3d}
 SCALE=${ZOR_SPEED_SCALE:-1}
 REPS=${ZOR_SPEED_REPS:-3}
 mkdir -p "$WORK"
@@ -38,17 +44,27 @@ mkdir -p "$EDTDIR"
 OLD=${2:-}
 if [ -n "$OLD" ]; then
   OLD=$(realpath "$OLD")
+  OLD_RANDOM=$OLD
 else
   OLD=$("$ROOT/bench/old_engine.sh" "$BASE" "$WORK/old") || OLD=""
+  OLD_RANDOM=$("$ROOT/bench/old_engine.sh" "$RANDOM_BASE" "$WORK/old-random") || OLD_RANDOM=""
+  if [ -z "$OLD_RANDOM" ]; then
+    echo "== no engine of $RANDOM_BASE at hand: the random medium is compared with the new program itself"
+    OLD_RANDOM=$NEW
+  fi
 fi
 if [ -z "$OLD" ]; then
   echo "== no engine of $BASE at hand: the new program is compared with itself"
   OLD=$NEW
 fi
 
-# The inputs of the two cases, for a number of ions.
+# The inputs of the cases, for a number of ions.
 boron_input() {
   printf 'Atom B 5 11.009 1250\nAtom Si 14 28.0855 645\nXTal 2 6 0 0 0 15\nXTal 2 6 0.25 0.25 0.25 15\n'
+  printf 'Projectiles 1 0 Tha 7 Phi 22 ENERGY 10000 LevelOfSimulation 1 NumberOfImplants %s\n' "$1"
+}
+random_input() {
+  printf 'Atom B 5 11.009 1250\nAtom Si 14 28.0855 645\nXTal 2 6 0 0 0 15\nXTal 2 6 0.25 0.25 0.25 15\nAmorphous 2\n'
   printf 'Projectiles 1 0 Tha 7 Phi 22 ENERGY 10000 LevelOfSimulation 1 NumberOfImplants %s\n' "$1"
 }
 silicon_input() {
@@ -67,8 +83,11 @@ seconds() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 status=0
-run_case() {  # title, few, many, input-writing command (takes the ion count)
-  local title=$1 few=$2 many=$3 make=$4
+# The new program's rate of the last case.
+new_rate=0
+run_case() {  # title, few, many, input-writing command (takes the ion count), old program
+  local title=$1 few=$2 many=$3 make=$4 old=$5
+  new_rate=0
   local dir=$WORK/case
   rm -rf "$dir"
   mkdir -p "$dir"
@@ -76,11 +95,11 @@ run_case() {  # title, few, many, input-writing command (takes the ion count)
   $make "$many" >"$dir/many.in"
   (cd "$dir" && "$DENS" --input many.in >/dev/null 2>&1)
   # The first run makes any table the case lacks, before any clock runs.
-  seconds "$OLD" "$dir" few.in >/dev/null || { status=1; return; }
+  seconds "$old" "$dir" few.in >/dev/null || { status=1; return; }
   local r old_rates="" new_rates=""
   for ((r = 0; r < REPS; ++r)); do
     for side in old new; do
-      local program=$OLD
+      local program=$old
       [ $side = new ] && program=$NEW
       local t1 t2
       t1=$(seconds "$program" "$dir" few.in) && t2=$(seconds "$program" "$dir" many.in) || { status=1; return; }
@@ -89,7 +108,7 @@ run_case() {  # title, few, many, input-writing command (takes the ion count)
       if [ $side = old ]; then old_rates="$old_rates $rate"; else new_rates="$new_rates $rate"; fi
     done
   done
-  local old_rate new_rate
+  local old_rate
   old_rate=$(echo $old_rates | tr ' ' '\n' | median)
   new_rate=$(echo $new_rates | tr ' ' '\n' | median)
   awk -v t="$title" -v o="$old_rate" -v n="$new_rate" -v r="$REPS" \
@@ -99,7 +118,12 @@ run_case() {  # title, few, many, input-writing command (takes the ion count)
 # n x the scale, at least least.
 count() { awk -v n="$1" -v s="$SCALE" -v l="$2" 'BEGIN { c = int(n * s + 0.5); print (c < l) ? l : c }'; }
 echo "old: $OLD"
+echo "old for the random medium: $OLD_RANDOM"
 echo "new: $NEW"
-run_case "B 10 keV, Si <100> 7 deg, projectiles only" "$(count 20 2)" "$(count 1000 10)" boron_input
-run_case "Si 40 keV, Si <100> 7 deg, full cascades" "$(count 2 1)" "$(count 40 3)" silicon_input
+run_case "B 10 keV, Si <100> 7 deg, projectiles only" "$(count 20 2)" "$(count 1000 10)" boron_input "$OLD"
+crystal_rate=$new_rate
+run_case "Si 40 keV, Si <100> 7 deg, full cascades" "$(count 2 1)" "$(count 40 3)" silicon_input "$OLD"
+run_case "B 10 keV, random medium Si, projectiles only" "$(count 20 2)" "$(count 1000 10)" random_input "$OLD_RANDOM"
+awk -v c="$crystal_rate" -v r="$new_rate" \
+  'BEGIN { printf "%-46s new: random medium %8.1f / crystal %8.1f ions/s/core  ratio %5.2f\n", "B 10 keV, random medium beside the crystal", r, c, (c > 0) ? r / c : 0 }'
 exit $status

@@ -114,7 +114,7 @@ for input in "$WORK"/inputs/*.in; do
   if [ "$(cat "$WORK/ref/$name/exit.txt")" != 0 ]; then
     printf '%-22s reference run failed (see %s)\n' "$name" "$WORK/ref/$name/stderr.txt"
     status=1
-  # (The results folder's lock names the process that held it.)
+  # (An earlier engine leaves its results folder's lock, which names its process.)
   elif diff -r -x .zorsim.lock "$WORK/ref/$name" "$WORK/new/$name" >"$WORK/$name.diff" 2>&1; then
     printf '%-22s same      (%6.2f s -> %6.2f s)\n' "$name" "$(cat "$WORK/ref/$name.seconds")" \
       "$(cat "$WORK/new/$name.seconds")"

@@ -12,6 +12,7 @@ int Crystal::MakeDensity(const std::string& name, const EDT1D* tables) {
   // Every site of the replicated block, at its block position: the block's
   // cells are the periodic images, no others are added.
   std::vector<DensitySite> superposed;
+  sites->SettleAll();
   superposed.reserve(static_cast<size_t>(sites->working.NumberOfElements()));
   for (const CrystalSite& s : sites->working)
     superposed.push_back({s.atom.position.x, s.atom.position.y, s.atom.position.z, s.atom.species,

@@ -13,6 +13,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -38,18 +39,29 @@ void CreateOutputDirectory(const std::string& name) {
 
 class OutputDirectoryHold {
  public:
-  explicit OutputDirectoryHold(const std::string& lockName) {
+  explicit OutputDirectoryHold(const std::string& lockName) : name_(lockName) {
+    // A run that ends removes its lock file while it holds it. A run that
+    // opened the file just before may then get the hold of a file no longer
+    // in the folder, while a third makes a new one and holds that too: a
+    // hold counts only on the file the folder still has, else it is tried
+    // again on the new one.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      Close();
+      if (!Open()) {
 #ifdef _WIN32
-    file_ = CreateFileA(lockName.c_str(), GENERIC_READ | GENERIC_WRITE,
-                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file_ == INVALID_HANDLE_VALUE) return;
-    // A byte far past the text: the text stays readable to the run that is
-    // refused, which names the holder from it.
-    OVERLAPPED at = {};
-    at.Offset = 0x40000000;
-    held_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+        // (A file being removed cannot be opened until the remover closes it.)
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED || error == ERROR_DELETE_PENDING) {
+          Sleep(10);
+          continue;
+        }
+#endif
+        return;
+      }
+      if (!held_ || StillInFolder()) break;
+    }
     if (!held_) return;
+#ifdef _WIN32
     char text[64];
     const int n = std::snprintf(text, sizeof text, "# zorsim run, process %lu\n", GetCurrentProcessId());
     DWORD written = 0;
@@ -57,10 +69,6 @@ class OutputDirectoryHold {
     SetEndOfFile(file_);
     WriteFile(file_, text, static_cast<DWORD>(n), &written, nullptr);
 #else
-    file_ = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (file_ < 0) return;
-    held_ = flock(file_, LOCK_EX | LOCK_NB) == 0;
-    if (!held_) return;
     char text[64];
     const int n = std::snprintf(text, sizeof text, "# zorsim run, process %ld\n", static_cast<long>(getpid()));
     if (ftruncate(file_, 0) != 0 || pwrite(file_, text, static_cast<size_t>(n), 0) != n) {
@@ -68,12 +76,19 @@ class OutputDirectoryHold {
     }
 #endif
   }
+  // A run that ends leaves its folder as it found it, without the lock
+  // file: it is removed while still held, so no other run holds it then.
   ~OutputDirectoryHold() {
 #ifdef _WIN32
-    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    if (held_) {
+      FILE_DISPOSITION_INFO remove = {};
+      remove.DeleteFile = TRUE;
+      SetFileInformationByHandle(file_, FileDispositionInfo, &remove, sizeof remove);
+    }
 #else
-    if (file_ >= 0) close(file_);
+    if (held_) unlink(name_.c_str());
 #endif
+    Close();
   }
   OutputDirectoryHold(const OutputDirectoryHold&) = delete;
   OutputDirectoryHold& operator=(const OutputDirectoryHold&) = delete;
@@ -102,6 +117,48 @@ class OutputDirectoryHold {
   }
 
  private:
+  // Opens (or makes) the lock file and tries for the hold, without waiting.
+  bool Open() {
+#ifdef _WIN32
+    file_ = CreateFileA(name_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) return false;
+    // A byte far past the text: the text stays readable to the run that is
+    // refused, which names the holder from it.
+    OVERLAPPED at = {};
+    at.Offset = 0x40000000;
+    held_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+#else
+    file_ = open(name_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file_ < 0) return false;
+    held_ = flock(file_, LOCK_EX | LOCK_NB) == 0;
+#endif
+    return true;
+  }
+  // Whether the file held is still the folder's lock file.
+  bool StillInFolder() const {
+#ifdef _WIN32
+    FILE_STANDARD_INFO info = {};
+    return GetFileInformationByHandleEx(file_, FileStandardInfo, &info, sizeof info) && !info.DeletePending;
+#else
+    struct stat open {}, named {};
+    return fstat(file_, &open) == 0 && stat(name_.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+#endif
+  }
+  void Close() {
+#ifdef _WIN32
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+    file_ = INVALID_HANDLE_VALUE;
+#else
+    if (file_ >= 0) close(file_);
+    file_ = -1;
+#endif
+    held_ = false;
+  }
+
+  std::string name_;
 #ifdef _WIN32
   HANDLE file_ = INVALID_HANDLE_VALUE;
 #else

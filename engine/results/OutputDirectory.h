@@ -12,7 +12,8 @@ void CreateOutputDirectory(const std::string& name);
 
 // The hold of one run on its output directory, through the lock file
 // ".zorsim.lock" in it. The system releases the hold when the process ends,
-// however it ends. Simulations of one process share the hold on a folder.
+// however it ends; releasing it in the run (at its normal end) also removes
+// the lock file. Simulations of one process share the hold on a folder.
 class OutputDirectoryHold;
 
 // Holds the directory for this run: a directory that another live run holds

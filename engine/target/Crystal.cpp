@@ -45,6 +45,7 @@ void Crystal::MakeIt1(const XTalEntry& e) {
       {{0.5, 0.5, 0.0}, {0.0, 0.5, -0.5}, {0.5, 0.0, -0.5}},
   };
   static const int kExtraCount[7] = {0, 0, 1, 1, 1, 1, 3};
+  sites->SettleAll();
   sites->flatValid = false;
   sites->atReference = false;
   sites->bins.valid = false;
@@ -85,6 +86,7 @@ void Crystal::SetCell(const Vec3& lattice, const Vec3& angles) {
   wignerSeitz2 = r * r;
   density = perCell / cellVolume * 1e24;
 
+  sites->SettleAll();
   for (CrystalSite& s : sites->working) s.atom.position = ToAngstrom(s.atom.position);
   sites->flatValid = false;
   sites->atReference = false;
@@ -99,6 +101,7 @@ void Crystal::MakeNeighbors(const Vec3& entryPosition) {
   const double cutoff = std::fmax(box.x, std::fmax(box.y, box.z)) * 0.8660254037844386 + radius;
   List<CrystalSite>& list = sites->neighbours[neighbourEntries - 1];
   list.Clear();
+  sites->SettleAll();
   for (const CrystalSite& s : sites->working) {
     if (Norm(s.atom.position - p) >= cutoff) continue;
     CrystalSite relative = s;
@@ -115,26 +118,21 @@ void Crystal::CopySites(const Vec3& b, double h, double r, double g, double w) {
   radius2 = r * r;
   minStep = g;
   window = w;
+  sites->SettleAll();
   sites->reference.Assign(sites->working);
   sites->flatValid = false;
-  sites->atReference = false;
+  sites->atReference = true;
   sites->bins.valid = false;
   sites->rotated = false;
 }
 
 void Crystal::RestoreSites() {
   ZOR_ASSERT(sites->reference.NumberOfElements() == sites->working.NumberOfElements());
-  if (sites->atReference && sites->flatValid) return;
   if (!sites->flatValid) BuildFlatSites();
+  if (sites->atReference) return;
   sites->rotated = false;
-  CrystalSites::Flat& f = sites->flat;
-  const size_t n = f.site.size();
-  for (size_t k = 0; k < n; ++k) {
-    f.x[k] = f.rx[k];
-    f.y[k] = f.ry[k];
-    f.z[k] = f.rz[k];
-    f.site[k]->atom.position = Vec3(f.rx[k], f.ry[k], f.rz[k]);
-  }
+  ++sites->generation;
+  sites->settled = false;
   sites->atReference = true;
 }
 
@@ -144,40 +142,128 @@ int Crystal::RotateSites(const Matrix3& m) {
   sites->rotated = true;
   sites->atReference = false;
   sites->rotation = m;
+  ++sites->generation;
+  sites->settled = false;
   // The placement looks for sites near the particle in the unturned lattice,
   // which is only right for a turn that keeps lengths.
   sites->rigid = true;
   for (int a = 0; a < 3; ++a)
     for (int b = 0; b < 3; ++b)
       if (std::fabs(Dot(m.row[a], m.row[b]) - (a == b ? 1.0 : 0.0)) > 1e-9) sites->rigid = false;
-  CrystalSites::Flat& f = sites->flat;
-  const size_t n = f.site.size();
-  for (size_t k = 0; k < n; ++k) {
-    const Vec3 w = m.Apply(Vec3(f.rx[k], f.ry[k], f.rz[k]));
-    f.x[k] = w.x;
-    f.y[k] = w.y;
-    f.z[k] = w.z;
-    f.site[k]->atom.position = w;
-  }
-  return static_cast<int>(n);
+  return static_cast<int>(sites->flat.site.size());
 }
+
+void CrystalSites::Place(size_t k) {
+  Flat& f = flat;
+  const Vec3 w = rotated ? rotation.Apply(Vec3(f.rx[k], f.ry[k], f.rz[k])) : Vec3(f.rx[k], f.ry[k], f.rz[k]);
+  f.x[k] = w.x;
+  f.y[k] = w.y;
+  f.z[k] = w.z;
+  f.stamp[k] = generation;
+}
+
+void CrystalSites::SettleAll() {
+  if (!flatValid || settled) return;
+  const size_t n = flat.site.size();
+  for (size_t k = 0; k < n; ++k) {
+    Settle(k);
+    flat.site[k]->atom.position = Vec3(flat.x[k], flat.y[k], flat.z[k]);
+  }
+  settled = true;
+}
+
+namespace {
+
+// The site of sites nearest to point by the bins of the reference
+// positions, in found; false where they cannot tell (a lattice turned with
+// a change of lengths, a point or a site that is not a number or lies very
+// far). The sites that may be nearest in the working lattice are those a
+// little further than the nearest one in the reference lattice (the turn
+// and its inverse round off): they are settled and measured as a scan of
+// every site would measure them.
+bool NearestByBins(CrystalSites& sites, const Vec3& point, size_t& found) {
+  CrystalSites::Flat& f = sites.flat;
+  if (sites.rotated && !sites.rigid) return false;
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return false;
+  if (!(f.extent < 1e6)) return false;
+  const Vec3 p = sites.rotated ? sites.rotation.ApplyTransposed(point) : point;
+  if (!(std::fabs(p.x) < 1e6 && std::fabs(p.y) < 1e6 && std::fabs(p.z) < 1e6)) return false;
+  SiteBins& bins = sites.bins;
+  if (!bins.valid) bins.Build(f.rx.data(), f.ry.data(), f.rz.data(), f.rx.size());
+  const double tolerance = 1e-6 + 1e-8 * (Norm(p) + f.extent);
+  const double c[3] = {p.x, p.y, p.z};
+  std::vector<std::pair<uint32_t, double>>& around = sites.scratch.around;
+  double best2 = HUGE_VAL;
+  for (double r = bins.size;; r *= 2.0) {
+    int first[3], last[3];
+    bool everyBin = true;
+    for (int a = 0; a < 3; ++a) {
+      const double low = std::floor((c[a] - r - tolerance - bins.lo[a]) / bins.size);
+      const double high = std::floor((c[a] + r + tolerance - bins.lo[a]) / bins.size);
+      first[a] = static_cast<int>(std::clamp(low, 0.0, static_cast<double>(bins.count[a] - 1)));
+      last[a] = static_cast<int>(std::clamp(high, 0.0, static_cast<double>(bins.count[a] - 1)));
+      everyBin = everyBin && first[a] == 0 && last[a] == bins.count[a] - 1;
+    }
+    around.clear();
+    best2 = HUGE_VAL;
+    for (int i = first[0]; i <= last[0]; ++i)
+      for (int j = first[1]; j <= last[1]; ++j) {
+        const size_t b = static_cast<size_t>((i * bins.count[1] + j) * bins.count[2]);
+        const uint32_t end = bins.start[b + static_cast<size_t>(last[2]) + 1];
+        for (uint32_t e = bins.start[b + static_cast<size_t>(first[2])]; e < end; ++e) {
+          const uint32_t k = bins.order[e];
+          const double dx = f.rx[k] - p.x, dy = f.ry[k] - p.y, dz = f.rz[k] - p.z;
+          const double d2 = dx * dx + dy * dy + dz * dz;
+          around.emplace_back(k, d2);
+          best2 = std::fmin(best2, d2);
+        }
+      }
+    // Every site within r (and the tolerance) of the point was measured:
+    // when the nearest lies within r less the tolerance, so does every
+    // site that may be nearest in the working lattice.
+    if (std::sqrt(best2) + tolerance <= r || everyBin) break;
+  }
+  if (around.empty()) return false;
+  const double reach = std::sqrt(best2) + 2.0 * tolerance;
+  const double reach2 = reach * reach;
+  double best = 1e10;
+  size_t nearest = f.site.size();
+  for (const auto& [k, d2] : around) {
+    if (d2 > reach2) continue;
+    sites.Settle(k);
+    const double dx = f.x[k] - point.x, dy = f.y[k] - point.y, dz = f.z[k] - point.z;
+    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (d < best || (d == best && k < nearest)) {
+      best = d;
+      nearest = k;
+    }
+  }
+  if (nearest == f.site.size()) return false;
+  found = nearest;
+  return true;
+}
+
+}  // namespace
 
 CrystalSite Crystal::NearestSite(const Vec3& point) const {
   ZOR_ASSERT(sites->working.NumberOfElements() > 0);
   if (!sites->flatValid) BuildFlatSites();
-  const CrystalSites::Flat& f = sites->flat;
-  const size_t n = f.site.size();
-  double best = 1e10;
   size_t found = 0;
-  for (size_t k = 0; k < n; ++k) {
-    const double dx = f.x[k] - point.x, dy = f.y[k] - point.y, dz = f.z[k] - point.z;
-    const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    if (d < best) {
-      best = d;
-      found = k;
+  if (!NearestByBins(*sites, point, found)) {
+    sites->SettleAll();
+    const CrystalSites::Flat& f = sites->flat;
+    const size_t n = f.site.size();
+    double best = 1e10;
+    for (size_t k = 0; k < n; ++k) {
+      const double dx = f.x[k] - point.x, dy = f.y[k] - point.y, dz = f.z[k] - point.z;
+      const double d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      if (d < best) {
+        best = d;
+        found = k;
+      }
     }
   }
-  return *f.site[found];
+  return sites->Working(found);
 }
 
 void Crystal::BuildFlatSites() const {
@@ -223,6 +309,9 @@ void Crystal::BuildFlatSites() const {
     f.rz = f.z;
   }
   f.SetFloats();
+  // The working sites stand where the list has them.
+  f.stamp.assign(n, sites->generation);
+  sites->settled = true;
   sites->flatValid = true;
 }
 
@@ -337,6 +426,7 @@ void CrystalSites::Flat::SetFloats() {
 int Crystal::ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const {
   std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
   if (!out) FatalError(300, "# Error: Crystal::ShowToXMol, Can not open the file " + fileName + "\n");
+  sites->SettleAll();
   out << NumberOfSites() << "\n\n";
   int n = 0;
   for (const CrystalSite& s : sites->working) {

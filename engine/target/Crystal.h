@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "target/Atom.h"
@@ -83,11 +84,24 @@ struct CrystalSites {
     double extent = 0.0;
     // Makes the groups from the reference positions and sets extent.
     void SetFloats();
+    // Per site, the generation its working position was last set for.
+    std::vector<uint64_t> stamp;
   } flat;
   bool flatValid = false;
   // Whether the working sites are turned away from the reference ones (by
   // rotation), and the bins of the reference positions.
+  //
+  // A turn or a restore only takes note of where the working sites are to
+  // stand: the particle meets few of them before the next turn, so each
+  // site's flat position is moved there when it is first read (Settle; the
+  // flat arrays' stamp of a site equals generation once it stands where the
+  // last turn or restore put it), and the working list follows when every
+  // site is settled (SettleAll). Whatever reads the working positions
+  // settles them first.
   bool rotated = false;
+  uint64_t generation = 0;
+  // Whether every working site stands where it is to (none to settle).
+  bool settled = false;
   // Whether the working sites and their flat arrays stand at the reference
   // positions since the last restore: restoring them again changes nothing.
   bool atReference = false;
@@ -116,7 +130,30 @@ struct CrystalSites {
     std::vector<int32_t> raw, stream, carryStep;
     std::vector<Step> signTable;
     Ranmar before;
+    // The sites of the bins round a point and their squared distances from
+    // it, for the nearest site.
+    std::vector<std::pair<uint32_t, double>> around;
   } scratch;
+
+  // Moves working site k of the flat arrays (which must be valid) to where
+  // the last turn or restore put it, unless it stands there.
+  void Settle(size_t k) {
+    if (flat.stamp[k] != generation) Place(k);
+  }
+  // Working site k, settled, at its flat position.
+  CrystalSite Working(size_t k) {
+    Settle(k);
+    CrystalSite site = *flat.site[k];
+    site.atom.position = Vec3(flat.x[k], flat.y[k], flat.z[k]);
+    return site;
+  }
+  // Every working site, in the flat arrays and the list, where it is to
+  // stand (nothing while the flat arrays are not made: the working list is
+  // then as it stands).
+  void SettleAll();
+
+ private:
+  void Place(size_t k);
 };
 
 // The quick look for the placement: sets in marks (one bit per site
@@ -162,7 +199,11 @@ class Crystal {
   // Working sites back to the reference positions.
   void RestoreSites();
   // Working sites := m x reference sites; returns the number of sites.
+  // (Both are carried out site by site as the sites are read.)
   int RotateSites(const Matrix3& m);
+  // Every working site (the list and the flat arrays) where the last turn
+  // or restore put it, for reading the positions directly.
+  void SettleSites() const { sites->SettleAll(); }
   // Writes the sites as an XYZ file (positions in target axes); returns the
   // number of sites. A file that cannot be opened stops the run (300).
   int ShowToXMol(const std::string& fileName, const List<Atom>& atoms, const Matrix3& axes) const;
@@ -178,7 +219,9 @@ class Crystal {
 
   static double DistanceToSite(const CrystalSite& site, const Vec3& point);
   // The working site nearest to point (the first of equals in site order),
-  // as List::FindMin with DistanceToSite finds it.
+  // as List::FindMin with DistanceToSite finds it. Only the sites of the
+  // bins round the point are measured, where a lattice turned without
+  // changing lengths allows it.
   CrystalSite NearestSite(const Vec3& point) const;
   // Fills sites->flat from the working list.
   void BuildFlatSites() const;

@@ -445,9 +445,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const Vec3 row = axes.row[0];
 
   if (!sites->flatValid) BuildFlatSites();
-  const CrystalSites::Flat& f = sites->flat;
+  CrystalSites& all = *sites;
+  const CrystalSites::Flat& f = all.flat;
   const size_t n = f.x.size();
-  CrystalSites::Scratch& w = sites->scratch;
+  CrystalSites::Scratch& w = all.scratch;
 
   const double* amplitude = thermal.amplitude.data();
   const size_t species = thermal.amplitude.size();
@@ -512,6 +513,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     }
     complete = !gathered || from == -HUGE_VAL;
     if (gathered) {
+      if (!all.settled)
+        for (size_t word = 0; word < w.gathered.size(); ++word)
+          for (uint64_t bits = w.gathered[word]; bits != 0; bits &= bits - 1)
+            all.Settle(64 * word + static_cast<size_t>(std::countr_zero(bits)));
       uint32_t* picked = w.candidates.data();
       for (size_t word = 0; word < w.gathered.size(); ++word) {
         uint64_t bits = w.gathered[word];
@@ -523,6 +528,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         }
       }
     } else {
+      all.SettleAll();
       const double* x = f.x.data();
       const double* y = f.y.data();
       const double* z = f.z.data();
@@ -610,7 +616,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
 
   // Site k's occupant, displaced position and geometry from its four
   // deviates and three signs.
+  // (The look's candidates are settled here, as few of them come to this.)
+  const bool unsettled = !all.settled;
   auto geometry = [&](size_t k, const int32_t* deviates, SiteGeometry& g) {
+    if (unsettled) all.Settle(k);
     g.second = f.share[k] <= deviates[0] * (1.0 / 16777216.0);
     // Both species read and one picked without a branch (which it is falls
     // at random).
@@ -760,7 +769,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       }
     }
   }
-  if (nearestSite < n) nearest = *f.site[nearestSite];
+  if (nearestSite < n) nearest = all.Working(nearestSite);
   for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
   if (placed > 0 && !minMiss2) return placed;
   if (!complete) {
@@ -792,6 +801,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (!(smallestMiss2 < r2)) {
     smallestMiss2 = 4096.0;
     kept = n;
+    all.SettleAll();
     const int32_t* raw = stream;
     if (!streamed) {
       if (w.stream.size() < draws + 97) w.stream.resize(draws + 97);
@@ -817,7 +827,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   if (minMiss2) *minMiss2 = smallestMiss2;
   if (placed == 0) {
     particle.step = kept < n ? keptProjection : minStep;
-    if (kept < n) nearest = *f.site[kept];
+    if (kept < n) nearest = all.Working(kept);
   }
   return placed;
 }

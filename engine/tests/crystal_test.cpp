@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "target/Crystal.h"
 #include "EngineTestSupport.h"
@@ -104,12 +105,15 @@ TEST(Crystal, RotateThenRestoreIsExact) {
     Matrix3 m;
     r.RandomAzimuth(m);
     EXPECT_EQ(1728, copy.RotateSites(m));
+    // (The positions are read directly here: every site is settled first.)
+    copy.SettleSites();
     const Vec3 before = c.sites->reference.At(100)->data.atom.position;
     const Vec3 rotated = c.sites->working.At(100)->data.atom.position;
     EXPECT_NE(before, rotated);
     EXPECT_NEAR(Norm(before), Norm(rotated), 1e-12);
     EXPECT_EQ(c.sites->flat.x[99], rotated.x);
     copy.RestoreSites();
+    copy.SettleSites();
     auto* ref = c.sites->reference.FirstNode();
     size_t k = 0;
     for (const CrystalSite& s : c.sites->working) {
@@ -117,6 +121,65 @@ TEST(Crystal, RotateThenRestoreIsExact) {
       ASSERT_EQ(Vec3(c.sites->flat.x[k], c.sites->flat.y[k], c.sites->flat.z[k]), s.atom.position);
       ref = ref->next;
       ++k;
+    }
+  }
+}
+
+// The nearest site of the working lattice, site by site from the reference
+// sites and the last turn (the first of equals in site order).
+CrystalSite NearestBySite(const Crystal& c, const Vec3& point) {
+  CrystalSite best;
+  double bestDistance = 1e10;
+  auto reference = c.sites->reference.begin();
+  for (CrystalSite site : c.sites->working) {
+    const Vec3 unturned = reference->atom.position;
+    ++reference;
+    site.atom.position = c.sites->rotated ? c.sites->rotation.Apply(unturned) : unturned;
+    const Vec3 v = site.atom.position - point;
+    const double d = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = site;
+    }
+  }
+  return best;
+}
+
+// The nearest site is the one a scan of every site finds, in a lattice at
+// rest, turned (with and without a change of lengths) and restored; for
+// points anywhere in the block, far outside it, on a site, and halfway
+// between two sites (equally near: the first in site order).
+TEST(Crystal, NearestSiteIsTheScansNearest) {
+  Crystal c = Diamond();
+  Ranmar r;
+  r.Init(12, 34);
+  const double a = 5.431;
+  for (int round = 0; round < 8; ++round) {
+    Matrix3 m;
+    r.RandomAzimuth(m);
+    if (round == 5) m.row[1] = m.row[1] * 1.05;
+    if (round % 4 == 3) {
+      c.RestoreSites();
+    } else if (round > 0) {
+      c.RotateSites(m);
+    }
+    std::vector<Vec3> points;
+    for (int i = 0; i < 150; ++i) {
+      const double spread = i % 10 == 9 ? 60.0 : 3.2 * a;
+      points.push_back(Vec3(spread * (r.Uniform() - 0.5), spread * (r.Uniform() - 0.5), spread * (r.Uniform() - 0.5)));
+    }
+    // On a site and halfway between nearest neighbours, of the unturned
+    // lattice turned as the working one is.
+    const Matrix3 turn = c.sites->rotated ? c.sites->rotation : Matrix3();
+    const Vec3 site(0.25 * a, 0.25 * a, 0.25 * a);
+    points.push_back(c.sites->rotated ? turn.Apply(site) : site);
+    points.push_back(c.sites->rotated ? turn.Apply(site * 0.5) : site * 0.5);
+    points.push_back(Vec3(0.5 * a, 0.5 * a, 0.0) * 0.5);
+    for (const Vec3& p : points) {
+      const CrystalSite expected = NearestBySite(c, p);
+      const CrystalSite found = c.NearestSite(p);
+      ASSERT_EQ(expected.atom.position, found.atom.position) << round << " at " << p.x << " " << p.y << " " << p.z;
+      ASSERT_EQ(expected.entry, found.entry) << round;
     }
   }
 }

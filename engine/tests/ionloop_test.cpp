@@ -334,6 +334,7 @@ namespace {
 // The lattice sites of the crystal as they stand, in the simulation frame of
 // a particle (its position and in-cell position).
 std::vector<Vec3> SitesAround(const Simulation& sim, const Particle& p) {
+  sim.crystal.SettleSites();
   std::vector<Vec3> sites;
   for (const CrystalSite& s : sim.crystal.sites->working) sites.push_back(s.atom.position - p.atom.position + p.position);
   return sites;

@@ -32,7 +32,13 @@ Result Straightforward(Crystal& crystal, Particle particle, Ranmar& ranmar, Sign
   double windowEnd = 4096.0, nearestProjection = 4096.0, minMiss2 = 4096.0, keptProjection = 0.0;
   bool kept = false;
   CrystalSite keptSite;
-  for (const CrystalSite& site : crystal.sites->working) {
+  // The working sites where the last turn or restore put them, from the
+  // reference sites.
+  auto reference = crystal.sites->reference.begin();
+  for (CrystalSite site : crystal.sites->working) {
+    const Vec3 unturned = reference->atom.position;
+    ++reference;
+    site.atom.position = crystal.sites->rotated ? crystal.sites->rotation.Apply(unturned) : unturned;
     const bool second = site.atom.value <= ranmar.Uniform();
     const int occupant = second ? site.atom.species2 : site.atom.species;
     const double sigma = occupant < static_cast<int>(thermal.amplitude.size()) ? thermal.amplitude[occupant] : 0.0;
@@ -174,6 +180,61 @@ TEST(Placement, SameAsSiteBySite) {
   }
   EXPECT_GT(withNeighbours, 100);
   EXPECT_GT(without, 10);
+}
+
+// As the ion loop works in a random medium: the lattice turned about the
+// nearest site every few steps, and that site looked for in between. The
+// sites are moved only as the placement and the look read them; what they
+// give must be what the turned lattice gives site by site.
+TEST(Placement, SameAsSiteBySiteInALatticeTurnedOften) {
+  List<Atom> atoms;
+  atoms.Add(Atom("Si", 28.0855, 14, 645.0));
+  ThermalTables thermal;
+  InitThermalVibrations(thermal, atoms, 300.0);
+  Crystal crystal(Vec3(5.431, 5.431, 5.431), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
+  BuildDiamond(crystal);
+  Matrix3 axes;
+  Matrix3::MakeAxes(axes, {1, 0, 0}, {0, 1, 0}, 0, 0, false);
+  Ranmar pick, ranmar, reference;
+  pick.Init(5, 6);
+  SignGenerator sign, referenceSign;
+  int placedSome = 0;
+  for (int trial = 0; trial < 300; ++trial) {
+    Particle p;
+    p.atom.position = Vec3(5.0 * (pick.Uniform() - 0.5), 5.0 * (pick.Uniform() - 0.5), 5.0 * (pick.Uniform() - 0.5));
+    p.position = p.atom.position + Vec3(50.0 * pick.Uniform(), 0.0, 0.0);
+    p.direction = Normalized(Vec3(pick.Uniform() - 0.5, pick.Uniform() - 0.5, pick.Uniform() - 0.5));
+    p.step = 0.1 + 1.0862e-05 + (pick.Uniform() < 0.3 ? 4.0 * pick.Uniform() : 0.0);
+    if (trial % 3 == 0) {
+      const CrystalSite nearest = crystal.NearestSite(p.atom.position);
+      p.atom.position = p.atom.position - nearest.atom.position;
+      Matrix3 m;
+      pick.RandomAzimuth(m);
+      crystal.RotateSites(m);
+    }
+    if (trial % 40 == 20) crystal.RestoreSites();
+    const Result expected = Straightforward(crystal, p, reference, referenceSign, thermal, axes, -1e9, 1e9);
+    List<Particle> neighbours;
+    double minMiss2 = 0.0;
+    Particle q = p;
+    const bool askMiss = trial % 2 == 1;
+    const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, -1e9, 1e9,
+                                                     askMiss ? &minMiss2 : nullptr);
+    ASSERT_EQ(expected.placed, placed) << trial;
+    size_t k = 0;
+    for (const Particle& n : neighbours) ASSERT_TRUE(Same(expected.neighbours[k++], n)) << trial;
+    ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.displaced.NumberOfElements())) << trial;
+    k = 0;
+    for (const Vec3& v : crystal.displaced) ASSERT_EQ(expected.displaced[k++], v) << trial;
+    if (askMiss) {
+      ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
+    }
+    ASSERT_EQ(expected.step, q.step) << trial;
+    ASSERT_EQ(expected.nearest.atom.position, crystal.nearest.atom.position) << trial;
+    placedSome += placed > 0 ? 1 : 0;
+  }
+  EXPECT_GT(placedSome, 50);
+  EXPECT_EQ(reference.Next24(), ranmar.Next24());
 }
 
 // The bins of a lattice give at least every site near a line and a point,

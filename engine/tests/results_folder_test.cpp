@@ -3,6 +3,7 @@
 // over, a new run starts the files its implants append to afresh, and a
 // run killed at any moment leaves no result file truncated.
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -112,8 +113,8 @@ TEST(ResultsFolder, FolderOfADeadRunIsTakenOverAndStartedAfresh) {
   // One line per implant (REInterval 1) and the block's end.
   EXPECT_EQ(4u, DataRows("Dd.in/SplitZones_01"));
   EXPECT_FALSE(fs::exists("Dd.in/Amorph1D.dat.partial"));
-  EXPECT_NE(std::string::npos, ReadFile("Dd.in/.zorsim.lock").find("# zorsim run, process "));
-  EXPECT_EQ(std::string::npos, ReadFile("Dd.in/.zorsim.lock").find("4242"));
+  // The run took the dead run's lock and, ending, removed it.
+  EXPECT_FALSE(fs::exists("Dd.in/.zorsim.lock"));
 
   // The same input again in the same folder: the same rows, not twice as
   // many.
@@ -122,6 +123,42 @@ TEST(ResultsFolder, FolderOfADeadRunIsTakenOverAndStartedAfresh) {
   EXPECT_EQ(4u, DataRows("Dd.in/SplitZones_01"));
   for (const auto& entry : fs::directory_iterator("Dd.in")) {
     EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".partial")) << entry.path();
+  }
+}
+
+// The files of a results folder, by name, with their bytes.
+std::map<std::string, std::string> FolderFiles(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    if (entry.is_regular_file()) files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
+  return files;
+}
+
+// A run that ends leaves nothing of its own in its folder (no lock file
+// naming its process): the same input run twice gives the same folder, byte
+// for byte, in a crystal and in a random medium.
+TEST(ResultsFolder, TwoIdenticalRunsLeaveTheSameFolder) {
+  ScratchDir dir;
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"crystal.in", kInput + "NumberOfImplants 3\n"},
+      {"random.in", kInput + "Amorphous 2 NumberOfImplants 3\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string folder = std::string("D") + c.name;
+    ASSERT_EQ(0, RunQuiet(c.name, c.text)) << c.name;
+    EXPECT_FALSE(fs::exists(folder + "/.zorsim.lock")) << c.name;
+    fs::rename(folder, folder + ".first");
+    ASSERT_EQ(0, RunQuiet(c.name, c.text)) << c.name;
+    const auto first = FolderFiles(folder + ".first"), second = FolderFiles(folder);
+    EXPECT_GT(first.size(), 5u) << c.name;
+    ASSERT_EQ(first.size(), second.size()) << c.name;
+    for (auto a = first.begin(), b = second.begin(); a != first.end(); ++a, ++b) {
+      EXPECT_EQ(a->first, b->first) << c.name;
+      EXPECT_TRUE(a->second == b->second) << c.name << ": " << a->first << " differs";
+    }
   }
 }
 

@@ -255,6 +255,7 @@ void Simulation::RunDoseStep() {
 
     const int32_t workingBefore = working.NumberOfElements();
     const int32_t finishedBefore = finished.NumberOfElements();
+    auto* const lastBefore = working.LastNode();
     clock.Mark(&PhaseTimes::other);
     const int placed = crystal.PlaceThermalNeighbors(target.neighbours, current, ranmar, sign, thermal, axes,
                                                      targetTop, targetBottom, nullptr);
@@ -274,12 +275,17 @@ void Simulation::RunDoseStep() {
     if (amorphous) {
       const int32_t ended = finished.NumberOfElements() - finishedBefore;
       const int32_t added = working.NumberOfElements() - (workingBefore - ended);
-      int32_t i = 1;
-      for (auto* n = working.FirstNode(); n != nullptr; n = n->next, ++i)
-        if (i > working.NumberOfElements() - added) {
+      // Recoils are added at the end and particles leave from the head
+      // only: the recoils follow the last particle of before the step
+      // while any particle of before is left (the list can be long, with
+      // every recoil of the ion waiting).
+      if (added > 0) {
+        auto* n = working.NumberOfElements() > added ? lastBefore->next : working.FirstNode();
+        for (; n != nullptr; n = n->next) {
           Vec3& c = n->data.atom.position;
           c = c - crystal.NearestSite(c).atom.position;
         }
+      }
     }
 
     if (working.NumberOfElements() > 0) {
