@@ -39,7 +39,10 @@ void CreateOutputDirectory(const std::string& name) {
 
 class OutputDirectoryHold {
  public:
-  explicit OutputDirectoryHold(const std::string& lockName) : name_(lockName) {
+  // The name is kept as a path: on Windows its native (wide) form names the
+  // file, since a path turned back into a narrow string comes out in UTF-8,
+  // not in the code page the folder's name was given in.
+  explicit OutputDirectoryHold(const std::filesystem::path& lockName) : name_(lockName) {
     // A run that ends removes its lock file while it holds it. A run that
     // opened the file just before may then get the hold of a file no longer
     // in the folder, while a third makes a new one and holds that too: a
@@ -120,7 +123,7 @@ class OutputDirectoryHold {
   // Opens (or makes) the lock file and tries for the hold, without waiting.
   bool Open() {
 #ifdef _WIN32
-    file_ = CreateFileA(name_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+    file_ = CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                         FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file_ == INVALID_HANDLE_VALUE) return false;
@@ -158,7 +161,7 @@ class OutputDirectoryHold {
     held_ = false;
   }
 
-  std::string name_;
+  std::filesystem::path name_;
 #ifdef _WIN32
   HANDLE file_ = INVALID_HANDLE_VALUE;
 #else
@@ -171,8 +174,8 @@ std::shared_ptr<OutputDirectoryHold> HoldOutputDirectory(const std::string& name
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path dir = fs::absolute(name, ec);
-  const std::string lockName = (dir / ".zorsim.lock").string();
-  static std::map<std::string, std::weak_ptr<OutputDirectoryHold>> held;
+  const fs::path lockName = dir / ".zorsim.lock";
+  static std::map<fs::path, std::weak_ptr<OutputDirectoryHold>> held;
   if (auto shared = held[lockName].lock()) return shared;
   auto hold = std::make_shared<OutputDirectoryHold>(lockName);
   if (!hold->opened())

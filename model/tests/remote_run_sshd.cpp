@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "AtomicDensity.h"
+#include "density/AtomicDensity.h"
 #include "Layer.h"
 #include "ResultsList.h"
 #include "RunTestSupport.h"

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "AtomicDensity.h"
+#include "density/AtomicDensity.h"
 
 #include "Cell.h"
 #include "Elem.h"

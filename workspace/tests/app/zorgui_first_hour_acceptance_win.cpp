@@ -342,18 +342,6 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
             },
             900000, 500))
             << "the run did not end: " << state;
-        const std::string name = kName;
-        const bool accented =
-            std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-        if (state == "Parada" && accented) {
-            // The engine of this build cannot yet hold a results folder whose
-            // name leaves ASCII (its lock file's path comes back from the
-            // standard library as UTF-8, which the system reads as code
-            // page 1252): what follows the run waits for it.
-            Snap(hMain, "8_run_stopped");
-            EXPECT_TRUE(CloseProgramAndWait(program, hMain));
-            GTEST_SKIP() << "the engine could not run under the results folder \"D" << kName << ".in\"";
-        }
         ASSERT_EQ(state, "Finalizada");
         ClickAt(rcList.left + 30, rcList.top + 27 + 17 * row);
         ::Sleep(1000);
