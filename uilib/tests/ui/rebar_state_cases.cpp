@@ -6,6 +6,7 @@
 #include "KivPReBarState.h"
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
+#include "KivPWorkspace.h"
 
 #include <commctrl.h>
 
@@ -205,4 +206,25 @@ UI_TEST(ReBarStateRoundTripsAndRefusesDamagedValues) {
     }
     CKivPRegistryPtr holder;
     holder.Create(false, false).DeleteKey(profile);
+}
+
+// The workspace saves the frame's rebars with the rest of its state and
+// brings their bands back at the next load.
+UI_TEST(ReBarStateGoesWithTheWorkspace) {
+    Profile();
+    CKivPWorkspace ws(TRUE);
+    ws.SetRegistryBase("UiReBarWorkspace");
+    ws.CleanState();
+    ReBarFixture f;
+    UI_CHECK(ws.SaveState(nullptr, f.pFrame), "SaveState");
+    CString key;
+    key.Format("%sKivRebar-%ld", static_cast<LPCTSTR>(ws.GetRegSectionPath()), static_cast<long>(kReBarID));
+    const std::string out = UiRegQuery(static_cast<LPCTSTR>(key));
+    UI_CHECK(out.find("650000006600000067000000") != std::string::npos, "the rebar under the section: %s",
+             out.c_str());
+    f.SetOrder(kShuffled);
+    UI_CHECK(ws.LoadState(nullptr, f.pFrame), "LoadState");
+    UI_CHECK(f.Order() == kSavedOrder, "order after the workspace's load %u %u %u", f.Order()[0], f.Order()[1],
+             f.Order()[2]);
+    ws.CleanState();
 }
