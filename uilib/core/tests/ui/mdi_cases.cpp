@@ -513,3 +513,63 @@ UI_TEST(PrintPreviewBarShowsItsImagesAndSwapsThePagesImage) {
     pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
     UiPump();
 }
+
+namespace {
+
+// A real pointer move (input, not a message), so that mouse hooks see it.
+void MovePointer(int x, int y) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>((y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+UI_TEST(HelpModeHookLightsToolBarButtonsUnderTheCapture) {
+    UiFrameFixture fx;
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7802), "bar");
+    for (UINT nID : {0x7011u, 0x7012u}) {
+        CKivPToolbarButton button(nID, -1, nID == 0x7011 ? "&Uno" : "&Dos");
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        pBar->InsertButton(button);
+    }
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPumpFor(100);
+    CRect r0 = pBar->GetButton(0)->Rect(), r1 = pBar->GetButton(1)->Rect();
+    pBar->ClientToScreen(&r0);
+    pBar->ClientToScreen(&r1);
+    // The frame holds the capture, as in help mode: the bar sees no moves
+    // of its own, the hook lights the button under the pointer.
+    fx.m_pFrame->SetCapture();
+    UI_CHECK(CKivPToolBar::SetHelpModeHook(TRUE) && CKivPToolBar::IsHelpModeHookInstalled(), "hook installed");
+    MovePointer(r1.CenterPoint().x, r1.CenterPoint().y);
+    UiPumpFor(200);
+    CPoint ptNow;
+    ::GetCursorPos(&ptNow);
+    UI_CHECK(::WindowFromPoint(r1.CenterPoint()) == pBar->m_hWnd, "the bar is not under the button's centre");
+    UI_CHECK(pBar->GetHotIndex() == 1, "second button lit: %d (pointer at %ld,%ld for %ld,%ld)", pBar->GetHotIndex(),
+             ptNow.x, ptNow.y, r1.CenterPoint().x, r1.CenterPoint().y);
+    MovePointer(r0.CenterPoint().x, r0.CenterPoint().y);
+    UiPumpFor(200);
+    UI_CHECK(pBar->GetHotIndex() == 0, "first button lit: %d", pBar->GetHotIndex());
+    // Away from the bar nothing is lit; the hook's removal leaves none lit.
+    MovePointer(r0.left + 200, r0.bottom + 150);
+    UiPumpFor(200);
+    UI_CHECK(pBar->GetHotIndex() == -1, "nothing lit off the bar: %d", pBar->GetHotIndex());
+    MovePointer(r0.CenterPoint().x, r0.CenterPoint().y);
+    UiPumpFor(200);
+    UI_CHECK(CKivPToolBar::SetHelpModeHook(FALSE) && !CKivPToolBar::IsHelpModeHookInstalled(), "hook removed");
+    UI_CHECK(pBar->GetHotIndex() == -1, "still lit after the hook: %d", pBar->GetHotIndex());
+    UI_CHECK(!CKivPToolBar::SetHelpModeHook(FALSE), "removing twice");
+    ::ReleaseCapture();
+    pBar->DestroyWindow();
+    delete pBar;
+}
