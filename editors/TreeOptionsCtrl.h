@@ -15,6 +15,8 @@
 
 #include <uxtheme.h>
 
+#include <algorithm>
+
 // Sent to the tree's parent when an entry of a CTreeOptionsCtrlEx changes
 // (wParam the entry), and by a numeric editor on every change of its text
 // (lParam EN_CHANGE).
@@ -144,6 +146,73 @@ public:
                            CWnd* pParentWnd = nullptr);
 };
 
+// A date picker over a date entry; Enter stores, Escape leaves the entry.
+class CTreeOptionsDateCtrl : public CWnd {
+    DECLARE_DYNCREATE(CTreeOptionsDateCtrl)
+public:
+    void SetTreeBuddy(CTreeOptionsCtrl* pTree, HTREEITEM hItem) { m_pTree = pTree; m_hItem = hItem; }
+    virtual DWORD GetWindowStyle() { return WS_CHILD | WS_VISIBLE | WS_TABSTOP | DTS_SHORTDATEFORMAT; }
+    virtual int GetWidth(int nAvailable) { return OptionsTreeRules::EditorWidth(nAvailable); }
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
+    // FALSE when the picker holds no valid date.
+    BOOL GetDate(SYSTEMTIME& st) const;
+    void SetDate(const SYSTEMTIME& st);
+
+protected:
+    afx_msg UINT OnGetDlgCode();
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnKillFocus(CWnd* pNewWnd);
+    void PostNcDestroy() override;
+    CTreeOptionsCtrl* m_pTree = nullptr;
+    HTREEITEM m_hItem = nullptr;
+    DECLARE_MESSAGE_MAP()
+};
+
+// An IP address field over an address entry; the tree stores it only when
+// all four parts are filled.
+class CTreeOptionsIPAddressCtrl : public CWnd {
+    DECLARE_DYNCREATE(CTreeOptionsIPAddressCtrl)
+public:
+    void SetTreeBuddy(CTreeOptionsCtrl* pTree, HTREEITEM hItem) { m_pTree = pTree; m_hItem = hItem; }
+    virtual DWORD GetWindowStyle() { return WS_CHILD | WS_VISIBLE | WS_TABSTOP; }
+    virtual int GetWidth(int nAvailable) { return OptionsTreeRules::EditorWidth(std::min(nAvailable, 130)); }
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID);
+    // The number of filled parts (4: dwAddress holds the whole address).
+    int GetAddress(DWORD& dwAddress) const;
+    void SetAddress(DWORD dwAddress);
+
+protected:
+    void PostNcDestroy() override;
+    CTreeOptionsCtrl* m_pTree = nullptr;
+    HTREEITEM m_hItem = nullptr;
+};
+
+// A bordered frame below a multi-line entry holding an edit for long texts:
+// Enter starts a new line, Ctrl+Enter stores, Escape leaves the entry.
+class CMultiLineEditFrameWnd : public CWnd {
+    DECLARE_DYNCREATE(CMultiLineEditFrameWnd)
+public:
+    void SetTreeBuddy(CTreeOptionsCtrl* pTree, HTREEITEM hItem) { m_pTree = pTree; m_hItem = hItem; }
+    virtual DWORD GetWindowStyle() { return WS_CHILD | WS_VISIBLE | WS_BORDER | WS_CLIPCHILDREN; }
+    // The frame's height for an entry of the given height (five lines).
+    virtual int GetHeight(int nItemHeight) { return nItemHeight * 5; }
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParent, UINT nID, HFONT hFont);
+    CString GetText() const;
+    void SetText(const CString& sText);
+    CEdit& GetEdit() { return m_edit; }
+
+protected:
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSetFocus(CWnd* pOldWnd);
+    void PostNcDestroy() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    CTreeOptionsCtrl* m_pTree = nullptr;
+    HTREEITEM m_hItem = nullptr;
+    CEdit m_edit;
+    DECLARE_MESSAGE_MAP()
+};
+
 // ---- The tree ---------------------------------------------------------------------------
 
 class CTreeOptionsCtrl : public CTreeCtrl {
@@ -172,6 +241,12 @@ public:
                           DWORD_PTR dwItemData = static_cast<DWORD_PTR>(-1));
     BOOL AddFontSelector(HTREEITEM hItem, CRuntimeClass* pRuntimeClassButton,
                          DWORD_PTR dwItemData = static_cast<DWORD_PTR>(-1));
+    BOOL AddDateTime(HTREEITEM hItem, CRuntimeClass* pRuntimeClassDateTime,
+                     DWORD_PTR dwItemData = static_cast<DWORD_PTR>(-1));
+    BOOL AddIPAddress(HTREEITEM hItem, CRuntimeClass* pRuntimeClassIPAddress,
+                      DWORD_PTR dwItemData = static_cast<DWORD_PTR>(-1));
+    BOOL AddMultiLineEditBox(HTREEITEM hItem, CRuntimeClass* pRuntimeClassFrame,
+                             DWORD_PTR dwItemData = static_cast<DWORD_PTR>(-1));
 
     // ---- States (virtual so that a derived tree can announce them)
     virtual BOOL DeleteAllItems();
@@ -214,6 +289,9 @@ public:
     BOOL GetFont(HTREEITEM hItem, LOGFONTA& lf) const;
     BOOL SetIPAddress(HTREEITEM hItem, DWORD dwAddress);
     DWORD GetIPAddress(HTREEITEM hItem) const;
+    // A date entry's date, shown in the user's short date format.
+    BOOL SetDateTime(HTREEITEM hItem, const SYSTEMTIME& st);
+    BOOL GetDateTime(HTREEITEM hItem, SYSTEMTIME& st) const;
     DWORD_PTR GetUserItemData(HTREEITEM hItem) const;
     // The entry's record (null for an entry the control did not make).
     CTreeOptionsItemData* GetOptionData(HTREEITEM hItem) const;
@@ -237,6 +315,13 @@ public:
     CTreeOptionsCombo* GetComboEditor() const { return m_pCombo; }
     CTreeOptionsSpinCtrl* GetSpinHelper() const { return m_pSpin; }
     CTreeOptionsBrowseButton* GetBrowseHelper() const { return m_pButton; }
+    CTreeOptionsDateCtrl* GetDateEditor() const { return static_cast<CTreeOptionsDateCtrl*>(m_pDate); }
+    CTreeOptionsIPAddressCtrl* GetIPAddressEditor() const {
+        return static_cast<CTreeOptionsIPAddressCtrl*>(m_pIPAddress);
+    }
+    CMultiLineEditFrameWnd* GetMultiLineEditor() const {
+        return static_cast<CMultiLineEditFrameWnd*>(m_pMultiLineFrame);
+    }
     // TRUE when hWnd is one of the open editors (focus moving there keeps
     // the edit going).
     BOOL IsEditorWindow(HWND hWnd) const;

@@ -17,7 +17,8 @@ namespace {
 // message has returned (an editor must not be destroyed inside its handler).
 // wParam: 0 the focus left an editor, 1 store the value, 2 discard it.
 const UINT WM_TOC_ENDEDIT = WM_USER + 0x103;
-const UINT kEditId = 100, kComboId = 101, kSpinId = 102, kButtonId = 103;
+const UINT kEditId = 100, kComboId = 101, kSpinId = 102, kButtonId = 103, kDateId = 104, kIPAddressId = 105,
+           kMultiLineId = 106;
 const int kBoxSize = 16;
 
 // The tree as the state rules see it.
@@ -220,6 +221,25 @@ BOOL CTreeOptionsCtrl::AddColorSelector(HTREEITEM hItem, CRuntimeClass* pRuntime
 
 BOOL CTreeOptionsCtrl::AddFontSelector(HTREEITEM hItem, CRuntimeClass* pRuntimeClassButton, DWORD_PTR dwItemData) {
     return SetEditorClasses(hItem, kOptionFont, nullptr, pRuntimeClassButton, dwItemData);
+}
+
+BOOL CTreeOptionsCtrl::AddDateTime(HTREEITEM hItem, CRuntimeClass* pRuntimeClassDateTime, DWORD_PTR dwItemData) {
+    if (pRuntimeClassDateTime == nullptr || !pRuntimeClassDateTime->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsDateCtrl)))
+        return FALSE;
+    return SetEditorClasses(hItem, kOptionDate, pRuntimeClassDateTime, nullptr, dwItemData);
+}
+
+BOOL CTreeOptionsCtrl::AddIPAddress(HTREEITEM hItem, CRuntimeClass* pRuntimeClassIPAddress, DWORD_PTR dwItemData) {
+    if (pRuntimeClassIPAddress == nullptr ||
+        !pRuntimeClassIPAddress->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsIPAddressCtrl)))
+        return FALSE;
+    return SetEditorClasses(hItem, kOptionIPAddress, pRuntimeClassIPAddress, nullptr, dwItemData);
+}
+
+BOOL CTreeOptionsCtrl::AddMultiLineEditBox(HTREEITEM hItem, CRuntimeClass* pRuntimeClassFrame, DWORD_PTR dwItemData) {
+    if (pRuntimeClassFrame == nullptr || !pRuntimeClassFrame->IsDerivedFrom(RUNTIME_CLASS(CMultiLineEditFrameWnd)))
+        return FALSE;
+    return SetEditorClasses(hItem, kOptionMultiLine, pRuntimeClassFrame, nullptr, dwItemData);
 }
 
 CTreeOptionsItemData* CTreeOptionsCtrl::GetOptionData(HTREEITEM hItem) const {
@@ -449,6 +469,23 @@ BOOL CTreeOptionsCtrl::SetIPAddress(HTREEITEM hItem, DWORD dwAddress) {
 DWORD CTreeOptionsCtrl::GetIPAddress(HTREEITEM hItem) const {
     const CTreeOptionsItemData* p = GetOptionData(hItem);
     return p == nullptr ? 0 : p->m_dwIPAddress;
+}
+
+BOOL CTreeOptionsCtrl::SetDateTime(HTREEITEM hItem, const SYSTEMTIME& st) {
+    CTreeOptionsItemData* p = GetOptionData(hItem);
+    if (p == nullptr) return FALSE;
+    char szDate[128] = {};
+    if (::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, szDate, sizeof szDate) == 0) return FALSE;
+    p->m_Date = st;
+    SetItemText(hItem, OptionsTreeRules::ReplaceValue(GetItemText(hItem), m_sSeparator, szDate));
+    return TRUE;
+}
+
+BOOL CTreeOptionsCtrl::GetDateTime(HTREEITEM hItem, SYSTEMTIME& st) const {
+    const CTreeOptionsItemData* p = GetOptionData(hItem);
+    if (p == nullptr) return FALSE;
+    st = p->m_Date;
+    return TRUE;
 }
 
 // ---- Drawing ------------------------------------------------------------------------------
@@ -732,6 +769,44 @@ void CTreeOptionsCtrl::CreateNewChildControl(HTREEITEM hItem) {
         }
         // Filling the edit and its spin is no change of the user's.
         if (CNumTreeOptionsEdit* pNum = dynamic_cast<CNumTreeOptionsEdit*>(m_pEdit)) pNum->m_bCreating = FALSE;
+    } else if (pEditor != nullptr && pEditor->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsDateCtrl))) {
+        auto* pDate = static_cast<CTreeOptionsDateCtrl*>(pEditor->CreateObject());
+        pDate->SetTreeBuddy(this, hItem);
+        CRect r(rValue.left, rItem.top, rValue.left + pDate->GetWidth(rValue.Width()), rItem.bottom);
+        if (!pDate->Create(pDate->GetWindowStyle(), r, this, kDateId)) {
+            delete pDate;
+            m_hControlItem = nullptr;
+            return;
+        }
+        m_pDate = pDate;
+        pDate->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
+        pDate->SetDate(p->m_Date);
+    } else if (pEditor != nullptr && pEditor->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsIPAddressCtrl))) {
+        auto* pAddress = static_cast<CTreeOptionsIPAddressCtrl*>(pEditor->CreateObject());
+        pAddress->SetTreeBuddy(this, hItem);
+        CRect r(rValue.left, rItem.top, rValue.left + pAddress->GetWidth(rValue.Width()), rItem.bottom);
+        if (!pAddress->Create(pAddress->GetWindowStyle(), r, this, kIPAddressId)) {
+            delete pAddress;
+            m_hControlItem = nullptr;
+            return;
+        }
+        m_pIPAddress = pAddress;
+        pAddress->SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(hFont), TRUE);
+        pAddress->SetAddress(p->m_dwIPAddress);
+    } else if (pEditor != nullptr && pEditor->IsDerivedFrom(RUNTIME_CLASS(CMultiLineEditFrameWnd))) {
+        // Below the entry's caption, over the entries that follow it.
+        auto* pFrame = static_cast<CMultiLineEditFrameWnd*>(pEditor->CreateObject());
+        pFrame->SetTreeBuddy(this, hItem);
+        CRect rText;
+        GetItemRect(hItem, &rText, TRUE);
+        CRect r(rText.left, rItem.bottom, rClient.right - 2, rItem.bottom + pFrame->GetHeight(rItem.Height()));
+        if (!pFrame->Create(pFrame->GetWindowStyle(), r, this, kMultiLineId, hFont)) {
+            delete pFrame;
+            m_hControlItem = nullptr;
+            return;
+        }
+        m_pMultiLineFrame = pFrame;
+        pFrame->SetText(p->m_sValue);
     } else if (p->m_pHelperClass != nullptr &&
                p->m_pHelperClass->IsDerivedFrom(RUNTIME_CLASS(CTreeOptionsBrowseButton))) {
         // Colour and font entries: only the chooser's button.
@@ -789,6 +864,15 @@ void CTreeOptionsCtrl::UpdateTreeControlValueFromChildControl(HTREEITEM hItem) {
         m_pEdit->GetWindowText(text);
         p->m_sValue = text;
         SetItemText(hItem, OptionsTreeRules::ReplaceValue(GetItemText(hItem), m_sSeparator, m_pEdit->FormatText(text)));
+    } else if (m_pMultiLineFrame != nullptr) {
+        SetEditText(hItem, GetMultiLineEditor()->GetText());
+    } else if (m_pDate != nullptr) {
+        SYSTEMTIME st{};
+        if (GetDateEditor()->GetDate(st)) SetDateTime(hItem, st);
+    } else if (m_pIPAddress != nullptr) {
+        // A part left empty is no address: the entry keeps its own.
+        DWORD dwAddress = 0;
+        if (GetIPAddressEditor()->GetAddress(dwAddress) == 4) SetIPAddress(hItem, dwAddress);
     } else if (m_pButton != nullptr && m_pButton->m_bChosen) {
         if (p->m_nKind == kOptionColour) SetColor(hItem, m_pButton->m_Colour);
         else if (p->m_nKind == kOptionFont) SetFont(hItem, m_pButton->m_Font);
@@ -824,6 +908,12 @@ void CTreeOptionsCtrl::DestroyOldChildControl() {
 }
 
 LRESULT CTreeOptionsCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The address field tells its parent when the focus leaves all its parts.
+    if (message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS && m_pIPAddress != nullptr &&
+        reinterpret_cast<HWND>(lParam) == m_pIPAddress->GetSafeHwnd()) {
+        OnEditorKillFocus(nullptr);
+        return 0;
+    }
     if (message == WM_TOC_ENDEDIT) {
         if (m_hControlItem == nullptr) return 0;
         if (wParam == 0) {

@@ -296,6 +296,11 @@ BOOL CKivPCalculator::CreateControl(CWnd* pParentWnd, const CRect& rect, UINT ui
 
 int CKivPCalculator::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CKivPPopupMenuBar::OnCreate(lpCreateStruct) == -1) return -1;
+    // Made as a bar of a frame or dialog without a command of its own: its
+    // control identifier is its command, for the status-bar prompt.
+    if ((m_uiCmd == 0 || m_uiCmd == (UINT)-1) && m_pEdit == nullptr && (lpCreateStruct->style & WS_CHILD) &&
+        lpCreateStruct->hMenu != nullptr)
+        m_uiCmd = static_cast<UINT>(reinterpret_cast<UINT_PTR>(lpCreateStruct->hMenu));
     Rebuild();
     AdjustLocations();
     if (IsPopup()) SetCapture();

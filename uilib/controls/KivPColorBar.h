@@ -145,6 +145,10 @@ protected:
     CKivPColorMenuButton* GetParentMenuButton() const;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnPaint();
+    // On a palette screen: the bar's palette realised for the screen, so
+    // that what it draws off screen keeps its colours when copied there.
+    void RealizeOwnPalette();
     afx_msg void OnDestroy();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()

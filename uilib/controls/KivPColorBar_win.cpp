@@ -136,6 +136,7 @@ void CColorButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages*, BOOL,
 
 BEGIN_MESSAGE_MAP(CKivPColorBar, CKivPPopupMenuBar)
 ON_WM_CREATE()
+ON_WM_PAINT()
 ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -179,6 +180,19 @@ int CKivPColorBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     Rebuild();
     if (IsOwnerControlPopup()) SetCapture();
     return 0;
+}
+
+void CKivPColorBar::RealizeOwnPalette() {
+    if (m_Palette.GetSafeHandle() == nullptr) return;
+    CClientDC dc(this);
+    CPalette* pOld = dc.SelectPalette(&m_Palette, FALSE);
+    dc.RealizePalette();
+    if (pOld != nullptr) dc.SelectPalette(pOld, FALSE);
+}
+
+void CKivPColorBar::OnPaint() {
+    RealizeOwnPalette();
+    CKivPPopupMenuBar::OnPaint();
 }
 
 void CKivPColorBar::OnDestroy() {

@@ -102,5 +102,6 @@ protected:
     afx_msg void OnExitSizeMove();
     afx_msg void OnUpdateControlBarMenu(CCmdUI* pCmdUI) override;
     afx_msg BOOL OnBarCheck(UINT nID) override;
+    afx_msg void OnContextHelp() override;
     DECLARE_MESSAGE_MAP()
 };

@@ -29,6 +29,7 @@ ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_REGISTERED_MESSAGE(KIVTOOLBAR_CREATE, OnToolbarCreateNew)
 ON_REGISTERED_MESSAGE(KIVTOOLBAR_DELETE, OnToolbarDelete)
 ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+ON_COMMAND(ID_CONTEXT_HELP, OnContextHelp)
 ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
 ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
 ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
@@ -263,4 +264,15 @@ void CKivPFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
     if (pMenuBar != nullptr && pMenuBar->GetSafeHwnd() != nullptr && (pMenuBar->GetStyle() & WS_VISIBLE) &&
         GetInPlaceActiveItem() == nullptr && ::GetMenu(m_hWnd) != nullptr)
         ::SetMenu(m_hWnd, nullptr);
+}
+
+void CKivPFrameWnd::OnContextHelp() {
+    m_bContextHelp = TRUE;
+    // The tool bars light the button under the pointer while the frame
+    // holds the capture (the hook stays when help mode ran already).
+    const BOOL bHook = !m_bHelpMode && CanEnterHelpMode();
+    if (bHook) CKivPToolBar::SetHelpModeHook(TRUE);
+    CFrameWnd::OnContextHelp();
+    if (bHook) CKivPToolBar::SetHelpModeHook(FALSE);
+    m_bContextHelp = FALSE;
 }

@@ -323,7 +323,12 @@ void CKivPMDIFrameWnd::OnWindowNew() {
 
 void CKivPMDIFrameWnd::OnContextHelp() {
     m_bContextHelp = TRUE;
+    // The tool bars light the button under the pointer while the frame
+    // holds the capture (the hook stays when help mode ran already).
+    const BOOL bHook = !m_bHelpMode && CanEnterHelpMode();
+    if (bHook) CKivPToolBar::SetHelpModeHook(TRUE);
     CFrameWnd::OnContextHelp();
+    if (bHook) CKivPToolBar::SetHelpModeHook(FALSE);
     m_bContextHelp = FALSE;
 }
 

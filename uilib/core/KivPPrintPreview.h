@@ -51,6 +51,7 @@ protected:
     void AdjustToolBar();
     // Buttons of the preview's commands when the bar's resource is missing.
     void InsertDefaultButtons();
+    void SetButtonText(CKivPToolbarButton* pButton);
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
     afx_msg void OnSize(UINT nType, int cx, int cy);

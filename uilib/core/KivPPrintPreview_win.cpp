@@ -67,6 +67,14 @@ void CKivPPrintPreviewView::InsertDefaultButtons() {
     }
 }
 
+void CKivPPrintPreviewView::SetButtonText(CKivPToolbarButton* pButton) {
+    // The bar's resource gives images only: the text comes from the
+    // command's string, else the library's own.
+    if (!pButton->m_strText.IsEmpty() || m_wndToolBar.SetDefaultText(pButton)) return;
+    for (const DefaultButton& b : kDefaultButtons)
+        if (b.nID == pButton->m_nID) pButton->m_strText = b.text;
+}
+
 int CKivPPrintPreviewView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CPreviewView::OnCreate(lpCreateStruct) == -1) return -1;
     CFrameWnd* pFrame = GetParentFrame();
@@ -88,10 +96,12 @@ int CKivPPrintPreviewView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (CKivPToolbarButton* pPrint = m_wndToolBar.GetButton(m_wndToolBar.CommandToIndex(AFX_ID_PREVIEW_PRINT))) {
         pPrint->m_bText = TRUE;
         pPrint->m_bImage = pPrint->GetImage() >= 0;
+        SetButtonText(pPrint);
     }
     if (CKivPToolbarButton* pClose = m_wndToolBar.GetButton(m_wndToolBar.CommandToIndex(AFX_ID_PREVIEW_CLOSE))) {
         pClose->m_bText = TRUE;
         pClose->m_bImage = FALSE;
+        SetButtonText(pClose);
     }
     if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame))
         pDockManager->AddControlBar(&m_wndToolBar, FALSE, FALSE, FALSE);

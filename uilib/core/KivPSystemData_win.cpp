@@ -1,5 +1,8 @@
 #include "KivPSystemData.h"
 
+#include "afxcmn.h"
+#include "KivPMiniFrameWnd.h"
+
 #include "KivPGlobalStrings.h"
 #include "KivPMenuImages.h"
 #include "KivPToolBar.h"
@@ -314,9 +317,15 @@ BOOL CKivPSystemData::DrawParentBackground(CWnd* pWnd, CDC* pDC, LPRECT lpRectCl
 }
 
 CFrameWnd* CKivPSystemData::FindOwningFrame(CWnd* pWnd) {
-    // Floating mini frames remember the frame that owns them; until they
-    // exist every window's way up is its parent.
-    for (CWnd* p = pWnd ? pWnd->GetParent() : nullptr; p != nullptr; p = p->GetParent()) {
+    // A floating mini frame leads to the frame it belongs to; any other
+    // window to its parent.
+    auto up = [](CWnd* p) -> CWnd* {
+        if (auto* pMini = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, p)) {
+            if (CWnd* pSite = pMini->GetDockSite()) return pSite;
+        }
+        return p->GetParent();
+    };
+    for (CWnd* p = pWnd ? up(pWnd) : nullptr; p != nullptr; p = up(p)) {
         if (p->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return static_cast<CFrameWnd*>(p);
     }
     return nullptr;

@@ -104,6 +104,11 @@ public:
     virtual void GetButtonExtraBorder(CSize& size) { size = CSize(0, 0); }
     virtual void GetCaptionButtonExtraBorder(CSize& size) { size = CSize(0, 0); }
     virtual void OnDrawFloatingToolbarBorder(CDC* pDC, CWnd* pFrame, CRect rect, CSize size);
+    // A floating frame's caption band (returns its text colour) and its
+    // border ring of the given widths (KivPMiniFrameTheme_win.cpp, beside
+    // the frames whose kinds they read).
+    virtual COLORREF OnFillMiniFrameCaption(CDC* pDC, CRect rectCaption, CWnd* pFrame, BOOL bActive);
+    virtual void OnDrawMiniFrameBorder(CDC* pDC, CWnd* pFrame, CRect rectBorder, CSize sizeBorder);
     virtual void OnDrawHeaderCtrlBorder(CDC* pDC, CRect& rect, BOOL bIsPressed, BOOL bFlat);
     // A header column's border and background (rect shrinks to the content).
     virtual void OnDrawHeaderCtrlItem(CDC* pDC, CWnd* pHeader, CRect& rect, BOOL bIsPressed, BOOL bIsHighlighted);
@@ -127,6 +132,10 @@ public:
     virtual void OnDrawTask(CDC* pDC, CKivPTask* pTask, CImageList* pIcons, BOOL bIsHighlighted = FALSE,
                             BOOL bIsSelected = FALSE);
     virtual void OnDrawTasksScrollArea(CDC* pDC, CRect rect, int nGlyph, BOOL bIsPressed);
+    // A group caption's icon at the left of rectIcon; returns the width it
+    // took (0 without an icon).
+    virtual int OnDrawTasksGroupIcon(CDC* pDC, CKivPTasksGroup* pGroup, CRect rectIcon, BOOL bIsHighlighted,
+                                     BOOL bIsSelected);
     virtual void OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int nOffset, BOOL bHighlighted);
     // Alignment: CBRS_ALIGN_LEFT, _TOP, _RIGHT or _BOTTOM of the slider.
     virtual void OnDrawSlider(CDC* pDC, CRect rect, DWORD dwAlignment, BOOL bAutoHideMode);
@@ -162,6 +171,13 @@ public:
     // the text colour (pButton is a CKivPToolbarButton).
     virtual void OnFillButtonInterior(CDC* pDC, CObject* pButton, CRect rect, int nState);
     virtual void OnDrawButtonBorder(CDC* pDC, CObject* pButton, CRect rect, int nState);
+    // The border of a button in a look with flat buttons: one that leaves
+    // its border out (IsBorderDrawn FALSE) gets none, the rest the plain
+    // border.
+    virtual void OnDrawButtonBorderFlat(CDC* pDC, CObject* pButton, CRect rect, int nState);
+    // One entry of the customisation sheet's command lists: its background
+    // (pButton is the entry's CKivPToolbarButton); returns the text colour.
+    virtual COLORREF OnDrawCommandsListItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bSelected);
     virtual COLORREF GetToolbarButtonTextColor(CObject* pButton, int nState);
     // Whether pressed images move one pixel down and right.
     virtual BOOL IsOffsetPressedButton() const { return TRUE; }
@@ -189,6 +205,10 @@ public:
 
 protected:
     static void RedrawAll();
+    // A tasks-pane group caption's band (the special group's or another)
+    // and its text colour (hot: the pointer is on it).
+    virtual void FillTasksCaption(CDC* pDC, CRect rect, BOOL bSpecial);
+    virtual COLORREF TasksCaptionText(BOOL bSpecial, BOOL bHot);
 
     static CKivPVisualManager* m_pCurrent;
     static CRuntimeClass* m_pSelectedClass;

@@ -57,6 +57,18 @@ public:
                            COLORREF& clrHighlight, COLORREF& clrFace, COLORREF& clrDarkShadow, COLORREF& clrLight,
                            CBrush*& pbrFace, CBrush*& pbrBlack) override;
     BOOL OnDrawTabsButtonBorder(CDC*, CRect&, CWnd*, UINT, CWnd*) override { return TRUE; }
+    void OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive, const CKivPBaseTabWnd* pTabWnd) override;
+    void OnEraseTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) override;
+    BOOL OnFillTabsBackground(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) override;
+    void OnFillButtonInterior(CDC* pDC, CObject* pButton, CRect rect, int nState) override;
+    void OnDrawButtonBorder(CDC* pDC, CObject* pButton, CRect rect, int nState) override;
+    void OnDrawMenuBorder(CDC* pDC, CWnd* pMenu, CRect rect) override;
+    void OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int nOffset, BOOL bHighlighted) override;
+    BOOL OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) override;
+    COLORREF OnDrawCommandsListItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bSelected) override;
+    void OnFillTasksGroupInterior(CDC* pDC, CRect rect, BOOL bSpecial = FALSE) override;
+    void OnDrawTasksGroupAreaBorder(CDC* pDC, CRect rect, BOOL bSpecial = FALSE, BOOL bNoTitle = FALSE) override;
+    void OnDrawTasksScrollArea(CDC* pDC, CRect rect, int nGlyph, BOOL bIsPressed) override;
     void OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea) override;
     void OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom, BOOL bSelected,
                                  BOOL bRounded) override;
@@ -94,9 +106,14 @@ public:
     static BOOL statusBarFaceFill;
     static BOOL useSystemThemeColors;
 
+protected:
+    // Gradients are drawn at more than 8 bits per pixel.
+    BOOL Gradients() const;
+    void FillTasksCaption(CDC* pDC, CRect rect, BOOL bSpecial) override;
+    COLORREF TasksCaptionText(BOOL bSpecial, BOOL bHot) override;
+
 private:
     BOOL ReadThemeName(std::string& fileName, std::string& colorName);
     COLORREF ThemeColor(Theme theme, int nPart, int nState, int nProp, COLORREF clrDefault) const;
-    BOOL Gradients() const;
     void ReleaseSchemeObjects();
 };

@@ -1,5 +1,6 @@
 #include "KivPVisualManager2003.h"
 
+#include "KivPCaptionBar.h"
 #include "KivPDockBar.h"
 #include "KivPDrawHelper.h"
 #include "KivPMenuBar.h"
@@ -230,6 +231,10 @@ void CKivPVisualManager2003::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rec
     }
     if (!Gradients()) {
         CKivPVisualManagerXP::OnFillBarBackground(pDC, pBar, rectClient, rectClip, bNCArea);
+        return;
+    }
+    if (pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CKivPCaptionBar))) {
+        OnDrawSchemeGradient(pDC, rectClient, tones.edgeDark, tones.edgeLight);
         return;
     }
     if (DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pBar) != nullptr) {

@@ -27,20 +27,15 @@ void CKivPVisualManager::OnDrawTasksGroupCaptionBar(CDC* pDC, CKivPTasksGroup* p
     if (pDC == nullptr || pGroup == nullptr || pGroup->m_rect.IsRectEmpty()) return;
     const CKivPSystemData& data = KivGlobalData();
     CRect rect = pGroup->m_rect;
-    pDC->FillSolidRect(&rect, pGroup->m_bIsSpecial ? data.highlightColor : data.buttonFaceColor);
+    FillTasksCaption(pDC, rect, pGroup->m_bIsSpecial);
     OnDrawTasksGroupCaption(pDC, rect.left, rect.top, rect.right, rect.bottom, bIsSelected, FALSE);
 
     CRect rectText = rect;
     rectText.left += kCaptionTextIndent;
-    if (pGroup->m_hIcon != nullptr) {
-        const int cy = std::min<int>(16, rect.Height());
-        ::DrawIconEx(pDC->GetSafeHdc(), rectText.left, rect.top + (rect.Height() - cy) / 2, pGroup->m_hIcon, cy, cy, 0,
-                     nullptr, DI_NORMAL);
-        rectText.left += cy + kIconTextGap;
-    }
+    const int cxIcon = OnDrawTasksGroupIcon(pDC, pGroup, rectText, bIsHighlighted, bIsSelected);
+    if (cxIcon > 0) rectText.left += cxIcon + kIconTextGap;
     if (bCanCollapse) rectText.right -= kMarkSize + 4;
-    COLORREF clrText = pGroup->m_bIsSpecial ? data.highlightTextColor : data.buttonTextColor;
-    if (bIsHighlighted) clrText = pGroup->m_bIsSpecial ? data.buttonHighlightColor : data.hotLinkColor;
+    const COLORREF clrText = TasksCaptionText(pGroup->m_bIsSpecial, bIsHighlighted);
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
     const COLORREF clrOld = pDC->SetTextColor(clrText);
     pDC->DrawText(pGroup->m_strName, rectText, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_NOPREFIX);
@@ -58,6 +53,25 @@ void CKivPVisualManager::OnDrawTasksGroupCaptionBar(CDC* pDC, CKivPTasksGroup* p
                                                                  : CKivPMenuImages::IdArowUp,
                                      rectMark, nState);
     }
+}
+
+void CKivPVisualManager::FillTasksCaption(CDC* pDC, CRect rect, BOOL bSpecial) {
+    const CKivPSystemData& data = KivGlobalData();
+    pDC->FillSolidRect(&rect, bSpecial ? data.highlightColor : data.buttonFaceColor);
+}
+
+COLORREF CKivPVisualManager::TasksCaptionText(BOOL bSpecial, BOOL bHot) {
+    const CKivPSystemData& data = KivGlobalData();
+    if (bHot) return bSpecial ? data.buttonHighlightColor : data.hotLinkColor;
+    return bSpecial ? data.highlightTextColor : data.buttonTextColor;
+}
+
+int CKivPVisualManager::OnDrawTasksGroupIcon(CDC* pDC, CKivPTasksGroup* pGroup, CRect rectIcon, BOOL, BOOL) {
+    if (pDC == nullptr || pGroup == nullptr || pGroup->m_hIcon == nullptr) return 0;
+    const int cy = std::min<int>(16, rectIcon.Height());
+    ::DrawIconEx(pDC->GetSafeHdc(), rectIcon.left, rectIcon.top + (rectIcon.Height() - cy) / 2, pGroup->m_hIcon, cy,
+                 cy, 0, nullptr, DI_NORMAL);
+    return cy;
 }
 
 void CKivPVisualManager::OnFillTasksGroupInterior(CDC* pDC, CRect rect, BOOL) {

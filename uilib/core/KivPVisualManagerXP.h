@@ -41,7 +41,22 @@ public:
                            COLORREF& clrHighlight, COLORREF& clrFace, COLORREF& clrDarkShadow, COLORREF& clrLight,
                            CBrush*& pbrFace, CBrush*& pbrBlack) override;
     void OnDrawFloatingToolbarBorder(CDC* pDC, CWnd* pFrame, CRect rect, CSize size) override;
+    // Tabs, floating frames (KivPTabTheme_win.cpp, KivPMiniFrameTheme_win.cpp).
+    void OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive, const CKivPBaseTabWnd* pTabWnd) override;
+    void OnFillTab(CDC* pDC, CRect rectFill, CBrush* pbrFill, int iTab, BOOL bIsActive,
+                   const CKivPBaseTabWnd* pTabWnd) override;
+    void OnDrawTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) override;
+    COLORREF OnFillMiniFrameCaption(CDC* pDC, CRect rectCaption, CWnd* pFrame, BOOL bActive) override;
+    void OnDrawMiniFrameBorder(CDC* pDC, CWnd* pFrame, CRect rectBorder, CSize sizeBorder) override;
+    // While flatStatusPaneBorders is set, a pane with a border gets a flat
+    // frame in the selection colour; else the classic edge.
+    void OnDrawStatusBarPaneBorder(CDC* pDC, CWnd* pBar, CRect rectPane, UINT uiID, UINT nStyle) override;
+    COLORREF OnDrawCommandsListItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bSelected) override;
+    // The tasks pane: flat bands and areas in the look's tints.
     void OnDrawTasksGroupCaption(CDC*, int, int, int, int, BOOL, BOOL) override {}
+    void OnFillTasksGroupInterior(CDC* pDC, CRect rect, BOOL bSpecial = FALSE) override;
+    void OnDrawTasksGroupAreaBorder(CDC* pDC, CRect rect, BOOL bSpecial = FALSE, BOOL bNoTitle = FALSE) override;
+    void OnDrawTasksScrollArea(CDC* pDC, CRect rect, int nGlyph, BOOL bIsPressed) override;
     void OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int nOffset, BOOL bHighlighted) override;
     void OnDrawSunkenFrame(CDC* pDC, CRect rect) override;
     void OnDrawFlatFrame(CDC* pDC, CRect rect) override;
@@ -92,9 +107,12 @@ public:
     COLORREF highlightBorderColor = 0;
     CBrush captionBrush;
     BOOL joinMenuToButton = TRUE;
+    static BOOL flatStatusPaneBorders;
     COLORREF menuShadowColor = (COLORREF)-1;
 
 protected:
+    void FillTasksCaption(CDC* pDC, CRect rect, BOOL bSpecial) override;
+    COLORREF TasksCaptionText(BOOL bSpecial, BOOL bHot) override;
     // Recomputes the colours from the library's current ones and re-creates
     // the brushes and the pen.
     void ComputeXPColors();

@@ -7,6 +7,7 @@
 #include "KivPThemeParts.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarButton.h"
 
 #include <cstdio>
 #include <cstring>
@@ -617,3 +618,39 @@ void CKivPVisualManager::OnDrawButtonBorder(CDC* pDC, CObject*, CRect rect, int 
 }
 
 COLORREF CKivPVisualManager::GetToolbarButtonTextColor(CObject*, int) { return KivGlobalData().barTextColor; }
+
+void CKivPVisualManager::OnDrawButtonBorderFlat(CDC* pDC, CObject* pButton, CRect rect, int nState) {
+    if (flatButtons) {
+        auto* p = DYNAMIC_DOWNCAST(CKivPToolbarButton, pButton);
+        if (p != nullptr && !p->IsBorderDrawn()) return;
+    }
+    OnDrawButtonBorder(pDC, pButton, rect, nState);
+}
+
+COLORREF CKivPVisualManager::OnDrawCommandsListItem(CDC* pDC, CObject*, CRect rect, BOOL bSelected) {
+    const CKivPSystemData& g = KivGlobalData();
+    if (!bSelected) {
+        pDC->FillSolidRect(&rect, g.barFaceColor);
+        return g.barTextColor;
+    }
+    pDC->FillSolidRect(&rect, g.highlightColor);
+    Shrink(rect);
+    // A dotted frame one pixel in, as a focused list entry has.
+    static const WORD kDots[8] = {0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA};
+    CBitmap bmp;
+    CBrush brush;
+    if (bmp.CreateBitmap(8, 8, 1, 1, kDots) && brush.CreatePatternBrush(&bmp)) {
+        HDC hDC = pDC->GetSafeHdc();
+        const COLORREF clrOldText = ::SetTextColor(hDC, g.highlightTextColor);
+        const COLORREF clrOldBk = ::SetBkColor(hDC, g.highlightColor);
+        HGDIOBJ hOld = ::SelectObject(hDC, brush);
+        ::PatBlt(hDC, rect.left, rect.top, rect.Width(), 1, PATCOPY);
+        ::PatBlt(hDC, rect.left, rect.bottom - 1, rect.Width(), 1, PATCOPY);
+        ::PatBlt(hDC, rect.left, rect.top, 1, rect.Height(), PATCOPY);
+        ::PatBlt(hDC, rect.right - 1, rect.top, 1, rect.Height(), PATCOPY);
+        ::SelectObject(hDC, hOld);
+        ::SetBkColor(hDC, clrOldBk);
+        ::SetTextColor(hDC, clrOldText);
+    }
+    return g.highlightTextColor;
+}

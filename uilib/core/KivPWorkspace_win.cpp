@@ -8,6 +8,7 @@
 #include "KivPGlobalStrings.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMouseManager.h"
+#include "KivPReBarState.h"
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
 #include "KivPShellHelper.h"
@@ -116,9 +117,15 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     CKivPToolBar::LoadParameters(path);
     GetCommandManager()->LoadState(path);
     if (m_bResourceSmartUpdate) CKivPToolbarButton::BindDefaultImages() = FALSE;
-    // The frame's tool bars take their saved buttons and places; rebars and
-    // the docking layout load here once those classes exist.
-    ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->LoadState(path); });
+    // The frame's rebars take their saved band order and sizes, its tool
+    // bars their saved buttons and places; a bar whose resource no longer
+    // matches what it loaded is noted.
+    if (pFrame != nullptr) CKivPReBarState::LoadState(path, pFrame);
+    bool bResourceChanged = false;
+    ForEachToolBarOf(pFrame, [&path, &bResourceChanged](CKivPToolBar* pBar) {
+        pBar->LoadState(path);
+        if (pBar->IsDefaultSetChanged()) bResourceChanged = true;
+    });
     // A library frame brings back its user tool bars, then its docking
     // layout; a plain frame with a dock manager its layout. Only when this
     // section was saved by the library before (a first start keeps the
@@ -137,7 +144,18 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->LoadState(path, pFrame);
     if (CKivPUserToolsManager* p = CKivPUserToolsManager::Instance()) p->LoadState(path);
     if (m_bResourceSmartUpdate) CKivPToolbarButton::BindDefaultImages() = TRUE;
-    if (m_bForceImageReset && pFrame != nullptr) pFrame->RecalcLayout();
+    // A forced reset, or a resource that changed under saved buttons: every
+    // tool bar lays its buttons out again and repaints them.
+    if (m_bForceImageReset || (m_bResourceSmartUpdate && bResourceChanged)) {
+        CObList& bars = CKivPToolBar::GetAllToolbars();
+        for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+            auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+            if (pBar->GetSafeHwnd() == nullptr) continue;
+            pBar->AdjustLayout();
+            pBar->Invalidate();
+        }
+        if (pFrame != nullptr) pFrame->RecalcLayout();
+    }
     OnAfterLoadState();
     m_iSavedVersionMajor = kivVersionMajor;
     m_iSavedVersionMinor = kivVersionMinor;
@@ -174,6 +192,7 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
         pCore->SaveUserToolbars(m_bLoadSaveFrameBarsOnly);
         pCore->SaveTearOffBars(m_bLoadSaveFrameBarsOnly);
     }
+    if (pFrame != nullptr) CKivPReBarState::SaveState(path, pFrame);
     GetCommandManager()->SaveState(path);
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->SaveState(path);

@@ -35,9 +35,10 @@ CRect KivPCaptionTextRect(const CRect& rectCaption, const std::vector<CKivPCapti
 }
 
 void KivPDrawCaptionBand(CDC* pDC, CWnd* pOwner, const CRect& rectCaption, BOOL bActive, const CString& strText,
-                         const std::vector<CKivPCaptionButton*>& buttons, BOOL bPinned) {
+                         const std::vector<CKivPCaptionButton*>& buttons, BOOL bPinned, BOOL bMiniFrame) {
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
-    const COLORREF clrText = pTheme->OnFillBarCaption(pDC, pOwner, bActive, rectCaption);
+    const COLORREF clrText = bMiniFrame ? pTheme->OnFillMiniFrameCaption(pDC, rectCaption, pOwner, bActive)
+                                        : pTheme->OnFillBarCaption(pDC, pOwner, bActive, rectCaption);
     CRect rectText = KivPCaptionTextRect(rectCaption, buttons);
     rectText.DeflateRect(2, 0);
     if (!strText.IsEmpty() && rectText.Width() > 0) {

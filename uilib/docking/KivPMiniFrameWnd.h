@@ -80,6 +80,14 @@ public:
     // caption; sizing codes on the borders.
     virtual LRESULT HitTest(CPoint ptScreen, BOOL bDetectCaption) const;
 
+    // ---- Look: the border's kind (0 the face, 1 dark red, 2 dark blue
+    // outer line), and whether the frame holds a tool bar.
+    int GetBorderKind() const { return m_nBorderKind; }
+    // The frame the floating frame belongs to (its dock site), or NULL.
+    CWnd* GetDockSite() const { return m_hDockSite != nullptr ? CWnd::FromHandle(m_hDockSite) : nullptr; }
+    void SetBorderKind(int nKind) { m_nBorderKind = nKind; }
+    BOOL IsToolBarFrame() const;
+
     // ---- Caption buttons
     virtual void SetCaptionButtons(DWORD dwButtons);
     virtual CKivPCaptionButton* AddCaptionButton(UINT nHit);
@@ -241,7 +249,8 @@ protected:
     void RedrawCaptionButton(CKivPCaptionButton* pButton);
     static void RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton);
     void DrawFrame(CDC* pDC, const CRect& rectWindow);
-    BOOL IsToolBarFrame() const;
+
+    int m_nBorderKind = 0;
 
     static std::vector<HWND> m_lstFrames;
     DECLARE_MESSAGE_MAP()

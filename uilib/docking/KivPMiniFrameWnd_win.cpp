@@ -603,12 +603,13 @@ void CKivPMiniFrameWnd::DrawFrame(CDC* pDC, const CRect& rectWindow) {
         pTheme->OnDrawFloatingToolbarBorder(pDC, this, rect, CSize(3, 3));
     } else {
         pDC->FillSolidRect(&rect, KivGlobalData().buttonFaceColor);
-        ::DrawEdge(pDC->m_hDC, &rect, EDGE_RAISED, BF_RECT);
+        const CRect border = GetBorderSize();
+        pTheme->OnDrawMiniFrameBorder(pDC, this, rect, CSize(border.left, border.top));
     }
     CRect rectCaption;
     GetCaptionRect(rectCaption);
     rectCaption.OffsetRect(-rectWindow.left, -rectWindow.top);
-    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, GetCaptionText(), m_lstCaptionButtons, m_bPinned);
+    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, GetCaptionText(), m_lstCaptionButtons, m_bPinned, TRUE);
 }
 
 void CKivPMiniFrameWnd::OnNcPaint() {

@@ -5,7 +5,10 @@
 #include "KivPSystemData.h"
 #include "KivPTabWnd.h"
 #include "KivPVisualManager.h"
+#include "KivPVisualManager2003.h"
+#include "KivPVisualManagerXP.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -40,6 +43,66 @@ void Polyline(HDC hDC, const std::vector<POINT>& pts, size_t from, size_t to, CO
     ::Polyline(hDC, pts.data() + from, static_cast<int>(to - from));
     ::SelectObject(hDC, hOld);
     ::DeleteObject(hPen);
+}
+
+// One tab in its style's shape: filled through the theme's OnFillTab
+// inside the outline, the outline lit on the left and far edge and dark
+// on the right (flat tabs: one line), then its icon and label.
+void DrawShapedTab(CKivPVisualManager* pTheme, CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive,
+                   const CKivPBaseTabWnd* pTabWnd, COLORREF clrFace, COLORREF clrLit, COLORREF clrDark,
+                   COLORREF clrFlatLine) {
+    const auto* pTab = dynamic_cast<const CKivPTabWnd*>(pTabWnd);
+    const bool flat = pTab != nullptr && pTab->IsFlatTab();
+    const bool oneNote = pTab != nullptr && pTab->IsOneNoteStyle();
+    const bool top = pTabWnd->GetLocation() == CKivPBaseTabWnd::LOCATION_TOP;
+
+    // Inactive 3-D tabs stand back from the page by two pixels; the active
+    // one reaches over the page's frame, so that tab and page are one.
+    CRect rect = rectTab;
+    if (!flat && !bIsActive) {
+        if (top) rect.top += 2;
+        else rect.bottom -= 2;
+    }
+    const int nJoin = pTabWnd->GetTabBorderSize() + 1;
+    if (!flat && bIsActive) {
+        if (top) rect.bottom += nJoin;
+        else rect.top -= nJoin;
+    }
+    COLORREF clrFill = pTabWnd->GetTabColor(iTab);
+    if (clrFill == (COLORREF)-1) clrFill = (flat && bIsActive) ? pTabWnd->GetTabAreaColor() : clrFace;
+
+    const std::vector<POINT> pts = TabOutline(rect, top, flat, oneNote);
+    HDC hDC = pDC->GetSafeHdc();
+    HRGN hRgn = ::CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), WINDING);
+    if (hRgn != nullptr) {
+        const int nSaved = ::SaveDC(hDC);
+        ::ExtSelectClipRgn(hDC, hRgn, RGN_AND);
+        CBrush brush;
+        brush.CreateSolidBrush(clrFill);
+        CRect rectFill;
+        ::GetRgnBox(hRgn, &rectFill);
+        pTheme->OnFillTab(pDC, rectFill, &brush, iTab, bIsActive, pTabWnd);
+        ::RestoreDC(hDC, nSaved);
+        ::DeleteObject(hRgn);
+    }
+    if (flat) {
+        Polyline(hDC, pts, 0, pts.size(), clrFlatLine);
+    } else {
+        // Light on the left and the far edge, dark on the right.
+        const size_t n = pts.size();
+        Polyline(hDC, pts, 0, n - 2, clrLit);
+        Polyline(hDC, pts, n - 3, n, clrDark);
+        if (!top) Polyline(hDC, pts, 2, n - 1, clrDark);
+    }
+    COLORREF clrText = pTabWnd->GetTabTextColor(iTab);
+    if (clrText == (COLORREF)-1)
+        clrText = (flat && bIsActive) ? pTabWnd->GetActiveTabTextColor() : KivGlobalData().buttonTextColor;
+    CRect rectContent = rect;
+    if (!flat && bIsActive) {
+        if (top) rectContent.bottom -= nJoin;
+        else rectContent.top += nJoin;
+    }
+    pTheme->OnDrawTabContent(pDC, rectContent, iTab, bIsActive, pTabWnd, clrText);
 }
 
 }  // namespace
@@ -94,56 +157,10 @@ void CKivPVisualManager::OnFillTab(CDC* pDC, CRect rectFill, CBrush* pbrFill, in
 
 void CKivPVisualManager::OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive, const CKivPBaseTabWnd* pTabWnd) {
     if (pTabWnd == nullptr || rectTab.IsRectEmpty()) return;
-    const auto* pTab = dynamic_cast<const CKivPTabWnd*>(pTabWnd);
-    const bool flat = pTab != nullptr && pTab->IsFlatTab();
-    const bool oneNote = pTab != nullptr && pTab->IsOneNoteStyle();
-    const bool top = pTabWnd->GetLocation() == CKivPBaseTabWnd::LOCATION_TOP;
     COLORREF clrDark, clrBlack, clrHighlight, clrFace, clrDarkShadow, clrLight;
     CBrush *pbrFace, *pbrBlack;
     GetTabFrameColors(pTabWnd, clrDark, clrBlack, clrHighlight, clrFace, clrDarkShadow, clrLight, pbrFace, pbrBlack);
-
-    // Inactive 3-D tabs stand back from the page by two pixels; the active
-    // one reaches over the page's frame, so that tab and page are one.
-    CRect rect = rectTab;
-    if (!flat && !bIsActive) {
-        if (top) rect.top += 2;
-        else rect.bottom -= 2;
-    }
-    const int nJoin = pTabWnd->GetTabBorderSize() + 1;
-    if (!flat && bIsActive) {
-        if (top) rect.bottom += nJoin;
-        else rect.top -= nJoin;
-    }
-    COLORREF clrFill = pTabWnd->GetTabColor(iTab);
-    if (clrFill == (COLORREF)-1) clrFill = (flat && bIsActive) ? pTabWnd->GetTabAreaColor() : clrFace;
-
-    const std::vector<POINT> pts = TabOutline(rect, top, flat, oneNote);
-    HDC hDC = pDC->GetSafeHdc();
-    HRGN hRgn = ::CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), WINDING);
-    if (hRgn != nullptr) {
-        CBrush brush;
-        brush.CreateSolidBrush(clrFill);
-        ::FillRgn(hDC, hRgn, static_cast<HBRUSH>(brush.GetSafeHandle()));
-        ::DeleteObject(hRgn);
-    }
-    if (flat) {
-        Polyline(hDC, pts, 0, pts.size(), clrBlack);
-    } else {
-        // Light on the left and the far edge, dark on the right.
-        const size_t n = pts.size();
-        Polyline(hDC, pts, 0, n - 2, clrHighlight);
-        Polyline(hDC, pts, n - 3, n, clrDarkShadow);
-        if (!top) Polyline(hDC, pts, 2, n - 1, clrDarkShadow);
-    }
-    COLORREF clrText = pTabWnd->GetTabTextColor(iTab);
-    if (clrText == (COLORREF)-1)
-        clrText = (flat && bIsActive) ? pTabWnd->GetActiveTabTextColor() : KivGlobalData().buttonTextColor;
-    CRect rectContent = rect;
-    if (!flat && bIsActive) {
-        if (top) rectContent.bottom -= nJoin;
-        else rectContent.top += nJoin;
-    }
-    OnDrawTabContent(pDC, rectContent, iTab, bIsActive, pTabWnd, clrText);
+    DrawShapedTab(this, pDC, rectTab, iTab, bIsActive, pTabWnd, clrFace, clrHighlight, clrDarkShadow, clrBlack);
 }
 
 void CKivPVisualManager::OnDrawTabContent(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive,
@@ -188,4 +205,86 @@ void CKivPVisualManager::OnDrawTabContent(CDC* pDC, CRect rectTab, int iTab, BOO
 
 void CKivPVisualManager::OnEraseTabsButton(CDC* pDC, CRect rect, CWnd*, CKivPBaseTabWnd*) {
     ::FillRect(pDC->GetSafeHdc(), &rect, KivGlobalData().buttonFaceBrush);
+}
+
+// ---- The flat look: the active tab stands out in the bar face with a lit
+// left and far edge and a dark right one; the others lie flat on the
+// strip, each closed by a short line at its right.
+
+void CKivPVisualManagerXP::OnFillTab(CDC* pDC, CRect rectFill, CBrush* pbrFill, int iTab, BOOL,
+                                     const CKivPBaseTabWnd* pTabWnd) {
+    if (pbrFill != nullptr && pbrFill->GetSafeHandle() != nullptr) {
+        ::FillRect(pDC->GetSafeHdc(), &rectFill, static_cast<HBRUSH>(pbrFill->GetSafeHandle()));
+        return;
+    }
+    const COLORREF clr = pTabWnd != nullptr ? pTabWnd->GetTabColor(iTab) : (COLORREF)-1;
+    pDC->FillSolidRect(&rectFill, clr != (COLORREF)-1 ? clr : barFaceColor);
+}
+
+void CKivPVisualManagerXP::OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive,
+                                     const CKivPBaseTabWnd* pTabWnd) {
+    if (pTabWnd == nullptr || rectTab.IsRectEmpty()) return;
+    const CKivPSystemData& g = KivGlobalData();
+    const auto* pTab = dynamic_cast<const CKivPTabWnd*>(pTabWnd);
+    if (pTab == nullptr || pTab->IsFlatTab() || pTab->IsOneNoteStyle()) {
+        DrawShapedTab(this, pDC, rectTab, iTab, bIsActive, pTabWnd, barFaceColor, g.buttonHighlightColor,
+                      g.buttonDarkShadowColor, shadowColor);
+        return;
+    }
+    const bool top = pTabWnd->GetLocation() == CKivPBaseTabWnd::LOCATION_TOP;
+    CRect rect = rectTab;
+    const COLORREF clrOwn = pTabWnd->GetTabColor(iTab);
+    if (bIsActive) {
+        // Over the page's frame, so that tab and page are one.
+        const int nJoin = pTabWnd->GetTabBorderSize() + 1;
+        if (top) rect.bottom += nJoin;
+        else rect.top -= nJoin;
+        OnFillTab(pDC, rect, nullptr, iTab, TRUE, pTabWnd);
+        const int yFar = top ? rect.top : rect.bottom - 1;
+        pDC->FillSolidRect(rect.left, rect.top, 1, rect.Height(), g.buttonHighlightColor);
+        pDC->FillSolidRect(rect.left, yFar, rect.Width() - 1, 1, top ? g.buttonHighlightColor : g.buttonDarkShadowColor);
+        pDC->FillSolidRect(rect.right - 1, rect.top, 1, rect.Height(), g.buttonDarkShadowColor);
+        if (top) rect.bottom -= nJoin;
+        else rect.top += nJoin;
+    } else {
+        if (clrOwn != (COLORREF)-1) OnFillTab(pDC, rect, nullptr, iTab, FALSE, pTabWnd);
+        pDC->FillSolidRect(rect.right - 1, rect.top + 3, 1, std::max(0, rect.Height() - 6), shadowColor);
+    }
+    COLORREF clrText = pTabWnd->GetTabTextColor(iTab);
+    if (clrText == (COLORREF)-1) clrText = g.buttonTextColor;
+    OnDrawTabContent(pDC, rect, iTab, bIsActive, pTabWnd, clrText);
+}
+
+void CKivPVisualManagerXP::OnDrawTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) {
+    const COLORREF clr = pTabWnd != nullptr && pTabWnd->IsAutoColor() ? KivGlobalData().buttonDarkShadowColor
+                                                                      : shadowColor;
+    pDC->Draw3dRect(&rect, clr, clr);
+    rect.DeflateRect(1, 1);
+    pDC->Draw3dRect(&rect, barFaceColor, barFaceColor);
+}
+
+// ---- The 2003 look: tabs in their shape, filled with a gradient of their
+// colour and outlined in the scheme's border tone.
+
+void CKivPVisualManager2003::OnDrawTab(CDC* pDC, CRect rectTab, int iTab, BOOL bIsActive,
+                                       const CKivPBaseTabWnd* pTabWnd) {
+    if (pTabWnd == nullptr || rectTab.IsRectEmpty()) return;
+    if (!Gradients()) {
+        CKivPVisualManagerXP::OnDrawTab(pDC, rectTab, iTab, bIsActive, pTabWnd);
+        return;
+    }
+    DrawShapedTab(this, pDC, rectTab, iTab, bIsActive, pTabWnd, tones.faceTone, tones.borderTone, tones.borderTone,
+                  tones.borderTone);
+}
+
+void CKivPVisualManager2003::OnEraseTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) {
+    if (!Gradients() || (pTabWnd != nullptr && pTabWnd->IsAutoColor())) {
+        CKivPVisualManagerXP::OnEraseTabsFrame(pDC, rect, pTabWnd);
+        return;
+    }
+    pDC->FillSolidRect(&rect, tones.windowTone);
+}
+
+BOOL CKivPVisualManager2003::OnFillTabsBackground(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) {
+    return CKivPVisualManager::OnFillTabsBackground(pDC, rect, pTabWnd);
 }

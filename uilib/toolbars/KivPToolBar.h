@@ -176,6 +176,11 @@ public:
     // ---- Hit testing, hot and pressed
     virtual int HitTest(CPoint point);
     virtual void SetHot(int iHot);
+    // Context-help mode (KivPToolBarHelpHook_win.cpp): while the thread's
+    // mouse hook is installed, the button under the pointer is lit, though
+    // the frame holds the capture.
+    static BOOL SetHelpModeHook(BOOL bInstall);
+    static BOOL IsHelpModeHookInstalled();
     BOOL IsButtonHighlighted(int iButton) const;
     void InvalidateButton(int nIndex);
     virtual void Deactivate();

@@ -91,6 +91,11 @@ protected:
     afx_msg LRESULT OnDeleteColumn(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnUpdateRow(WPARAM wParam, LPARAM lParam);
     afx_msg BOOL OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    // One row into a memory bitmap, then onto the list at once.
+    void DrawRow(HDC hDC, int nRow);
+    // The list's background: its own colour, else the window's.
+    COLORREF BackgroundColour() const;
     afx_msg void OnSysColorChange();
     DECLARE_MESSAGE_MAP()
 

@@ -24,6 +24,7 @@ BEGIN_MESSAGE_MAP(CGUIListCtrl, CListCtrl)
     ON_MESSAGE(LVM_DELETECOLUMN, OnDeleteColumn)
     ON_MESSAGE(LVM_UPDATE, OnUpdateRow)
     ON_NOTIFY_REFLECT_EX(NM_CUSTOMDRAW, OnCustomDraw)
+    ON_WM_ERASEBKGND()
     ON_WM_SYSCOLORCHANGE()
 END_MESSAGE_MAP()
 
@@ -33,6 +34,8 @@ constexpr COLORREF kTransparent = RGB(255, 0, 255);
 constexpr int kMaxSubItemText = 256;
 // Rows the owner marks (the simulation list: a simulation that runs).
 constexpr UINT kMarkedState = 0x10;
+// Texts keep this far from their column's edges.
+constexpr int kTextMargin = 6;
 }  // namespace
 
 CGUIListCtrl::CGUIListCtrl(PFNLVCOMPARE pfnCompare, LPARAM lParamSort)
@@ -477,40 +480,137 @@ BOOL CGUIListCtrl::OnCustomDraw(NMHDR* pNMHDR, LRESULT* pResult) {
     auto* pCD = reinterpret_cast<NMLVCUSTOMDRAW*>(pNMHDR);
     switch (pCD->nmcd.dwDrawStage) {
     case CDDS_PREPAINT: *pResult = CDRF_NOTIFYITEMDRAW; return TRUE;
-    case CDDS_ITEMPREPAINT: {
-        int nRow = static_cast<int>(pCD->nmcd.dwItemSpec);
-        UINT nState = GetItemState(nRow, LVIS_SELECTED | LVIS_DROPHILITED | LVIS_FOCUSED | kMarkedState);
-        bool bFocused = ::GetFocus() == m_hWnd;
-        pCD->clrTextBk = GetRowBackground(nRow, nState, bFocused);
-        pCD->clrText = m_crWindowText;
-        // The blends replace the system's selection colours.
-        pCD->nmcd.uItemState &= ~(CDIS_SELECTED | CDIS_FOCUS);
-        *pResult = CDRF_NEWFONT | CDRF_NOTIFYPOSTPAINT;
+    case CDDS_ITEMPREPAINT:
+        // The whole row is drawn here, off screen, and copied at once.
+        DrawRow(pCD->nmcd.hdc, static_cast<int>(pCD->nmcd.dwItemSpec));
+        *pResult = CDRF_SKIPDEFAULT;
         return TRUE;
-    }
-    case CDDS_ITEMPOSTPAINT: {
-        int nRow = static_cast<int>(pCD->nmcd.dwItemSpec);
-        UINT nState = GetItemState(nRow, LVIS_SELECTED | LVIS_FOCUSED);
-        bool bFocused = ::GetFocus() == m_hWnd;
-        bool bShowSelection = bFocused || (GetStyle() & LVS_SHOWSELALWAYS);
-        if (nState & LVIS_FOCUSED) {
-            bool bSelected = (nState & LVIS_SELECTED) != 0;
-            COLORREF crFrame = CLR_NONE;
-            if (bSelected && bShowSelection)
-                crFrame = m_crHighlight;
-            else if ((!bSelected && bFocused) || (bSelected && !bFocused))
-                crFrame = m_crHalf;
-            if (crFrame != CLR_NONE) {
-                CRect rect;
-                GetItemRect(nRow, &rect, LVIR_BOUNDS);
-                HBRUSH hBrush = ::CreateSolidBrush(crFrame);
-                ::FrameRect(pCD->nmcd.hdc, &rect, hBrush);
-                ::DeleteObject(hBrush);
-            }
-        }
-        *pResult = CDRF_DODEFAULT;
-        return TRUE;
-    }
     default: *pResult = CDRF_DODEFAULT; return TRUE;
     }
+}
+
+COLORREF CGUIListCtrl::BackgroundColour() const {
+    if (m_crListBack != CLR_NONE) return m_crListBack;
+    const COLORREF cr = ListView_GetBkColor(m_hWnd);
+    return cr != CLR_NONE ? cr : m_crWindow;
+}
+
+void CGUIListCtrl::DrawRow(HDC hDC, int nRow) {
+    CRect rcRow;
+    if (!GetItemRect(nRow, &rcRow, LVIR_BOUNDS) || rcRow.IsRectEmpty()) return;
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    // The row's visible part only: a wide row costs no more than the window.
+    CRect rcDraw;
+    if (!rcDraw.IntersectRect(rcRow, CRect(rcClient.left, rcRow.top, rcClient.right, rcRow.bottom))) return;
+    HDC hMem = ::CreateCompatibleDC(hDC);
+    HBITMAP hBmp = ::CreateCompatibleBitmap(hDC, rcDraw.Width(), rcDraw.Height());
+    if (hMem == nullptr || hBmp == nullptr) {
+        if (hBmp != nullptr) ::DeleteObject(hBmp);
+        if (hMem != nullptr) ::DeleteDC(hMem);
+        return;
+    }
+    HGDIOBJ hOldBmp = ::SelectObject(hMem, hBmp);
+    ::SetViewportOrgEx(hMem, -rcDraw.left, -rcDraw.top, nullptr);
+    HGDIOBJ hOldFont = ::SelectObject(hMem, reinterpret_cast<HGDIOBJ>(SendMessage(WM_GETFONT)));
+
+    const UINT nState = GetItemState(nRow, LVIS_SELECTED | LVIS_DROPHILITED | LVIS_FOCUSED | kMarkedState |
+                                               LVIS_STATEIMAGEMASK);
+    const bool bFocused = ::GetFocus() == m_hWnd;
+    const bool bShowSelection = bFocused || (GetStyle() & LVS_SHOWSELALWAYS);
+    COLORREF crBack = GetRowBackground(nRow, nState, bFocused);
+    if (crBack == CLR_NONE) crBack = BackgroundColour();
+    HBRUSH hBack = ::CreateSolidBrush(crBack);
+    ::FillRect(hMem, &rcDraw, hBack);
+    ::DeleteObject(hBack);
+    ::SetBkColor(hMem, crBack);
+
+    if (nState & LVIS_FOCUSED) {
+        const bool bSelected = (nState & LVIS_SELECTED) != 0;
+        COLORREF crFrame = CLR_NONE;
+        if (bSelected && bShowSelection)
+            crFrame = m_crHighlight;
+        else if ((!bSelected && bFocused) || (bSelected && !bFocused))
+            crFrame = m_crHalf;
+        if (crFrame != CLR_NONE) {
+            HBRUSH hFrame = ::CreateSolidBrush(crFrame);
+            ::FrameRect(hMem, &rcRow, hFrame);
+            ::DeleteObject(hFrame);
+        }
+    }
+
+    // The state image left of the small icon, then the icon.
+    CRect rcIcon;
+    GetItemRect(nRow, &rcIcon, LVIR_ICON);
+    if (HIMAGELIST hState = ListView_GetImageList(m_hWnd, LVSIL_STATE); hState != nullptr) {
+        const int iState = static_cast<int>((nState & LVIS_STATEIMAGEMASK) >> 12);
+        int cx = 0, cy = 0;
+        ::ImageList_GetIconSize(hState, &cx, &cy);
+        if (iState > 0)
+            ::ImageList_Draw(hState, iState, hMem, rcIcon.left - cx, rcIcon.top + (rcIcon.Height() - cy) / 2,
+                             ILD_TRANSPARENT);
+    }
+    if (HIMAGELIST hSmall = ListView_GetImageList(m_hWnd, LVSIL_SMALL); hSmall != nullptr) {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = nRow;
+        if (GetItem(&item) && item.iImage >= 0) {
+            int cx = 0, cy = 0;
+            ::ImageList_GetIconSize(hSmall, &cx, &cy);
+            ::ImageList_Draw(hSmall, item.iImage, hMem, rcIcon.left, rcIcon.top + (rcIcon.Height() - cy) / 2,
+                             ILD_TRANSPARENT);
+        }
+    }
+
+    // The texts, in display order, each with its column's alignment.
+    ::SetBkMode(hMem, TRANSPARENT);
+    ::SetTextColor(hMem, m_crWindowText);
+    CHeaderCtrl* pHeader = GetHeaderCtrl();
+    const int nColumns = pHeader != nullptr ? pHeader->GetItemCount() : 1;
+    std::vector<int> order(static_cast<size_t>(std::max(nColumns, 1)));
+    if (nColumns <= 0 ||
+        !SendMessage(LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(nColumns), reinterpret_cast<LPARAM>(order.data())))
+        for (size_t i = 0; i < order.size(); i++) order[i] = static_cast<int>(i);
+    for (int iCol : order) {
+        CRect rcText;
+        if (iCol == 0) GetItemRect(nRow, &rcText, LVIR_LABEL);
+        else GetSubItemRect(nRow, iCol, LVIR_LABEL, rcText);
+        if (rcText.right <= rcDraw.left || rcText.left >= rcDraw.right) continue;
+        LVCOLUMN column{};
+        column.mask = LVCF_FMT;
+        GetColumn(iCol, &column);
+        UINT uFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+        switch (column.fmt & LVCFMT_JUSTIFYMASK) {
+        case LVCFMT_RIGHT: uFormat |= DT_RIGHT; break;
+        case LVCFMT_CENTER: uFormat |= DT_CENTER; break;
+        default: uFormat |= DT_LEFT; break;
+        }
+        rcText.DeflateRect(kTextMargin, 0);
+        const CString strText = GetItemText(nRow, iCol);
+        ::DrawTextA(hMem, strText, strText.GetLength(), &rcText, uFormat);
+    }
+
+    ::SetViewportOrgEx(hMem, 0, 0, nullptr);
+    ::BitBlt(hDC, rcDraw.left, rcDraw.top, rcDraw.Width(), rcDraw.Height(), hMem, 0, 0, SRCCOPY);
+    ::SelectObject(hMem, hOldFont);
+    ::SelectObject(hMem, hOldBmp);
+    ::DeleteObject(hBmp);
+    ::DeleteDC(hMem);
+}
+
+BOOL CGUIListCtrl::OnEraseBkgnd(CDC* pDC) {
+    // Only what no row covers: the rows paint their whole width themselves.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const int nSaved = pDC->SaveDC();
+    const int nTop = GetTopIndex();
+    const int nLast = std::min(GetItemCount(), nTop + GetCountPerPage() + 2);
+    for (int i = std::max(nTop, 0); i < nLast; i++) {
+        CRect rcRow;
+        if (GetItemRect(i, &rcRow, LVIR_BOUNDS))
+            pDC->ExcludeClipRect(rcClient.left, rcRow.top, rcClient.right, rcRow.bottom);
+    }
+    pDC->FillSolidRect(&rcClient, BackgroundColour());
+    pDC->RestoreDC(nSaved);
+    return TRUE;
 }

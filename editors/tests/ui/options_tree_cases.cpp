@@ -267,3 +267,113 @@ UI_TEST(OptionsTreeClassicBoxes) {
     UI_CHECK(f.Semi(f.hPanes) && f.InsideBox(cap, f.hPanes) == ::GetSysColor(COLOR_BTNFACE),
              "semi-checked box is %06lx", static_cast<unsigned long>(f.InsideBox(cap, f.hPanes)));
 }
+
+// Date, address and multi-line entries: each opens its own editor over the
+// entry, starts from the stored value and stores what the user left in it
+// (a date only when valid, an address only when all four parts are
+// filled); Escape keeps the value.
+UI_TEST(OptionsTreeDateAddressAndMultiLineEditors) {
+    TreeFixture f;
+    const HTREEITEM hDate = f.tree.InsertGroup("Fecha", 0, TVI_ROOT);
+    const HTREEITEM hHost = f.tree.InsertGroup("Servidor", 0, TVI_ROOT);
+    const HTREEITEM hNotes = f.tree.InsertGroup("Notas", 0, TVI_ROOT);
+    UI_CHECK(f.tree.AddDateTime(hDate, RUNTIME_CLASS(CTreeOptionsDateCtrl)), "date entry");
+    UI_CHECK(f.tree.AddIPAddress(hHost, RUNTIME_CLASS(CTreeOptionsIPAddressCtrl)), "address entry");
+    UI_CHECK(f.tree.AddMultiLineEditBox(hNotes, RUNTIME_CLASS(CMultiLineEditFrameWnd)), "multi-line entry");
+    // Editors of the wrong kind are refused.
+    UI_CHECK(!f.tree.AddDateTime(hDate, RUNTIME_CLASS(CTreeOptionsEdit)) &&
+                 !f.tree.AddIPAddress(hHost, RUNTIME_CLASS(CTreeOptionsDateCtrl)) &&
+                 !f.tree.AddMultiLineEditBox(hNotes, RUNTIME_CLASS(CTreeOptionsEdit)),
+             "editor classes of another kind");
+
+    // Values set by the program show in the labels.
+    auto shortDate = [](const SYSTEMTIME& st) {
+        char sz[128] = {};
+        ::GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, sz, sizeof sz);
+        return std::string(sz);
+    };
+    SYSTEMTIME march{};
+    march.wYear = 2026;
+    march.wMonth = 3;
+    march.wDay = 15;
+    UI_CHECK(f.tree.SetDateTime(hDate, march), "set date");
+    UI_CHECK_EQ_STR(std::string(f.tree.GetItemText(hDate)), "Fecha: " + shortDate(march));
+    f.tree.SetIPAddress(hHost, MAKEIPADDRESS(192, 168, 1, 20));
+    UI_CHECK_EQ_STR(std::string(f.tree.GetItemText(hHost)), "Servidor: 192.168.1.20");
+    f.tree.SetEditText(hNotes, "Primera l\xednea\r\nSegunda");
+    UI_CHECK_EQ_STR(std::string(f.tree.GetItemText(hNotes)), "Notas: Primera l\xednea...");
+
+    // The date picker starts on the entry's date; Enter stores its date.
+    f.tree.SelectItem(hDate);
+    UiPump();
+    CTreeOptionsDateCtrl* pDate = f.tree.GetDateEditor();
+    UI_CHECK(pDate != nullptr && f.tree.GetEditedItem() == hDate, "date editor open");
+    SYSTEMTIME st{};
+    UI_CHECK(pDate->GetDate(st) && st.wYear == 2026 && st.wMonth == 3 && st.wDay == 15, "picker on %u-%u-%u", st.wYear,
+             st.wMonth, st.wDay);
+    SYSTEMTIME june = march;
+    june.wMonth = 6;
+    june.wDay = 2;
+    pDate->SetDate(june);
+    pDate->SetFocus();
+    UiKey(pDate->m_hWnd, VK_RETURN);
+    UiPump();
+    UI_CHECK(f.tree.GetDateEditor() == nullptr, "Enter closes the picker");
+    UI_CHECK(f.tree.GetDateTime(hDate, st) && st.wMonth == 6 && st.wDay == 2, "stored %u-%u", st.wMonth, st.wDay);
+    UI_CHECK_EQ_STR(std::string(f.tree.GetItemText(hDate)), "Fecha: " + shortDate(june));
+
+    // The address field: a part left empty stores nothing; four parts do.
+    f.tree.SelectItem(hHost);
+    UiPump();
+    CTreeOptionsIPAddressCtrl* pAddress = f.tree.GetIPAddressEditor();
+    UI_CHECK(pAddress != nullptr, "address editor open");
+    DWORD dw = 0;
+    UI_CHECK(pAddress->GetAddress(dw) == 4 && dw == MAKEIPADDRESS(192, 168, 1, 20), "field on the address");
+    ::SendMessageA(pAddress->m_hWnd, IPM_CLEARADDRESS, 0, 0);
+    f.tree.HandleEndEdit();
+    UI_CHECK(f.tree.GetIPAddress(hHost) == MAKEIPADDRESS(192, 168, 1, 20), "an empty field stored %08lx",
+             static_cast<unsigned long>(f.tree.GetIPAddress(hHost)));
+    f.tree.SelectItem(f.hList);
+    f.tree.SelectItem(hHost);
+    UiPump();
+    pAddress = f.tree.GetIPAddressEditor();
+    UI_CHECK(pAddress != nullptr, "address editor open again");
+    pAddress->SetAddress(MAKEIPADDRESS(10, 0, 0, 7));
+    // Moving to another entry stores the address.
+    f.tree.SelectItem(f.hList);
+    UiPump();
+    UI_CHECK(f.tree.GetIPAddressEditor() == nullptr, "the field closed");
+    UI_CHECK(f.tree.GetIPAddress(hHost) == MAKEIPADDRESS(10, 0, 0, 7), "stored %08lx",
+             static_cast<unsigned long>(f.tree.GetIPAddress(hHost)));
+    UI_CHECK_EQ_STR(std::string(f.tree.GetItemText(hHost)), "Servidor: 10.0.0.7");
+
+    // The multi-line frame opens below the entry with the whole text;
+    // Escape keeps the value, moving away stores the new text.
+    f.tree.SelectItem(hNotes);
+    UiPump();
+    CMultiLineEditFrameWnd* pFrame = f.tree.GetMultiLineEditor();
+    UI_CHECK(pFrame != nullptr, "multi-line editor open");
+    UI_CHECK_EQ_STR(std::string(pFrame->GetText()), "Primera l\xednea\r\nSegunda");
+    CRect rEntry, rFrame;
+    f.tree.GetItemRect(hNotes, &rEntry, FALSE);
+    pFrame->GetWindowRect(&rFrame);
+    f.tree.ScreenToClient(&rFrame);
+    UI_CHECK(rFrame.top >= rEntry.bottom && rFrame.Height() > 2 * rEntry.Height(), "frame %ld..%ld below %ld",
+             rFrame.top, rFrame.bottom, rEntry.bottom);
+    pFrame->SetText("Otra");
+    pFrame->GetEdit().SetFocus();
+    UiKey(pFrame->GetEdit().m_hWnd, VK_ESCAPE);
+    UiPump();
+    UI_CHECK(f.tree.GetMultiLineEditor() == nullptr, "Escape closes the frame");
+    UI_CHECK_EQ_STR(std::string(f.tree.GetEditText(hNotes)), "Primera l\xednea\r\nSegunda");
+    f.tree.SelectItem(f.hList);
+    f.tree.SelectItem(hNotes);
+    UiPump();
+    pFrame = f.tree.GetMultiLineEditor();
+    UI_CHECK(pFrame != nullptr, "multi-line editor open again");
+    pFrame->SetText("Una\r\nDos\r\nTres");
+    f.tree.SelectItem(f.hList);
+    UiPump();
+    UI_CHECK_EQ_STR(std::string(f.tree.GetEditText(hNotes)), "Una\r\nDos\r\nTres");
+    UI_CHECK_EQ_STR(std::string(f.tree.GetItemText(hNotes)), "Notas: Una...");
+}

@@ -1,9 +1,12 @@
 // The flat and 2003 looks: the flat look's fills under the harness's fixed
 // colours (white window, selection (10, 36, 106)), the 2003 look's scheme
-// chosen through an injected style name, and its status-bar fill.
+// chosen through an injected style name, and its status-bar fill; in each
+// look a floating frame's border by its kind and the command-list rows.
 #include "uicore_support.h"
 
 #include "KivPDrawHelper.h"
+#include "afxcmn.h"  // the floating frame's tool tips
+#include "KivPMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
 #include "KivPStatusBar.h"
@@ -181,4 +184,88 @@ UI_TEST(UiLooksXPPopupMenuRows) {
     ::DestroyMenu(hMenu);
     pFrame->DestroyWindow();
     UiPump();
+}
+
+UI_TEST(UiLooksMiniFrameBorderKinds) {
+    LookRestorer restore;
+    UiSetFixedSysColors();
+    CKivPVisualManager2003::SetThemeNameProvider(Names("light", "normalcolor"));
+    KivGlobalData().RefreshSystemColours();
+    // The outer line tells the kind (the harness's face is (212, 208, 200));
+    // then the lit line and the face. The flat looks keep it for frames
+    // that hold no tasks pane.
+    struct Case {
+        int kind;
+        COLORREF outer;
+    } cases[] = {{0, RGB(212, 208, 200)}, {1, RGB(0x7F, 0, 0)}, {2, RGB(0, 0, 0x7F)}};
+    for (CRuntimeClass* pClass : {RUNTIME_CLASS(CKivPVisualManager), RUNTIME_CLASS(CKivPVisualManagerXP),
+                                  RUNTIME_CLASS(CKivPVisualManager2003)}) {
+        CKivPVisualManager* pLook = SelectLook<CKivPVisualManager>(pClass);
+        for (const Case& c : cases) {
+            CKivPMiniFrameWnd frame;
+            frame.SetBorderKind(c.kind);
+            UiCoreCanvas canvas(60, 40, RGB(1, 2, 3));
+            pLook->OnDrawMiniFrameBorder(canvas.Dc(), &frame, CRect(0, 0, 60, 40), CSize(4, 4));
+            const char* name = pClass->m_lpszClassName;
+            UI_CHECK(canvas.Pixel(0, 20) == c.outer && canvas.Pixel(30, 0) == c.outer, "%s kind %d: outer %06lx",
+                     name, c.kind, canvas.Pixel(0, 20));
+            UI_CHECK(canvas.Pixel(59, 20) == RGB(64, 64, 64), "%s: dark right edge %06lx", name, canvas.Pixel(59, 20));
+            UI_CHECK(canvas.Pixel(1, 20) == RGB(255, 255, 255), "%s: lit line %06lx", name, canvas.Pixel(1, 20));
+            UI_CHECK(canvas.Pixel(3, 20) == RGB(212, 208, 200), "%s: face %06lx", name, canvas.Pixel(3, 20));
+            // Inside the border nothing is painted.
+            UI_CHECK(canvas.Pixel(30, 20) == RGB(1, 2, 3), "%s: inside %06lx", name, canvas.Pixel(30, 20));
+        }
+    }
+}
+
+UI_TEST(UiLooksCommandListRows) {
+    LookRestorer restore;
+    UiSetFixedSysColors();
+    CKivPVisualManager2003::SetThemeNameProvider(Names("light", "normalcolor"));
+    KivGlobalData().RefreshSystemColours();
+    CKivPToolbarButton button(100, 0);
+    // Per look: the unselected row's fill away from the image strip and on
+    // it, the text colour, and the selected row's fill and text.
+    for (CRuntimeClass* pClass : {RUNTIME_CLASS(CKivPVisualManager), RUNTIME_CLASS(CKivPVisualManagerXP),
+                                  RUNTIME_CLASS(CKivPVisualManager2003)}) {
+        CKivPVisualManager* pLook = SelectLook<CKivPVisualManager>(pClass);
+        const char* name = pClass->m_lpszClassName;
+        COLORREF rowFill, stripFill, selFill, selText;
+        if (auto* p2003 = dynamic_cast<CKivPVisualManager2003*>(pLook)) {
+            rowFill = p2003->menuFaceColor;
+            stripFill = (COLORREF)-1;  // a gradient
+            selFill = p2003->highlightColor;  // no accent of its own without "Luna"
+            selText = RGB(0, 0, 0);
+        } else if (auto* pXP = dynamic_cast<CKivPVisualManagerXP*>(pLook)) {
+            rowFill = pXP->menuFaceColor;
+            stripFill = pXP->barFaceColor;
+            selFill = pXP->highlightColor;
+            selText = RGB(0, 0, 0);
+        } else {
+            rowFill = stripFill = RGB(212, 208, 200);
+            selFill = RGB(10, 36, 106);
+            selText = RGB(255, 255, 255);
+        }
+        UiCoreCanvas canvas(200, 24, RGB(1, 2, 3));
+        const COLORREF text = pLook->OnDrawCommandsListItem(canvas.Dc(), &button, CRect(0, 0, 200, 24), FALSE);
+        UI_CHECK(text == RGB(0, 0, 0), "%s: text %06lx", name, text);
+        UI_CHECK(canvas.Pixel(150, 12) == rowFill, "%s: row %06lx", name, canvas.Pixel(150, 12));
+        if (stripFill != (COLORREF)-1)
+            UI_CHECK(canvas.Pixel(3, 12) == stripFill, "%s: strip %06lx", name, canvas.Pixel(3, 12));
+        else
+            UI_CHECK(canvas.Pixel(1, 12) != canvas.Pixel(18, 12) && canvas.Pixel(3, 12) != rowFill,
+                     "%s: strip gradient %06lx..%06lx", name, canvas.Pixel(1, 12), canvas.Pixel(18, 12));
+
+        UiCoreCanvas selected(200, 24, RGB(1, 2, 3));
+        const COLORREF textSel = pLook->OnDrawCommandsListItem(selected.Dc(), &button, CRect(0, 0, 200, 24), TRUE);
+        UI_CHECK(textSel == selText, "%s: selected text %06lx", name, textSel);
+        UI_CHECK(selected.Pixel(150, 12) == selFill, "%s: selected fill %06lx", name, selected.Pixel(150, 12));
+        // A frame: the classic look's dotted one, the selection colour in
+        // the flat looks.
+        if (pClass != RUNTIME_CLASS(CKivPVisualManager))
+            UI_CHECK(selected.Pixel(150, 0) == RGB(10, 36, 106), "%s: frame %06lx", name, selected.Pixel(150, 0));
+        else
+            UI_CHECK(selected.Pixel(150, 1) != selected.Pixel(151, 1), "dotted frame %06lx %06lx",
+                     selected.Pixel(150, 1), selected.Pixel(151, 1));
+    }
 }

@@ -363,4 +363,53 @@ TEST_F(ListTest, RowsPaintInTheBlendedColours) {
     box.DestroyWindow();
 }
 
+TEST_F(ListTest, RowsDrawThemselvesAndErasingLeavesThem) {
+    Record records[] = {{1}, {2}, {3}};
+    for (Record& r : records) {
+        int row = AddRow(r, m_list.GetItemCount());
+        m_list.SetItemText(row, 1, "42");
+    }
+    LVCOLUMN column{};
+    column.mask = LVCF_FMT;
+    column.fmt = LVCFMT_RIGHT;
+    m_list.SetColumn(1, &column);
+    m_list.SetItemState(2, 0x10, 0x10);
+    CRect rcRow, rcCell, rcClient;
+    m_list.GetItemRect(2, &rcRow, LVIR_BOUNDS);
+    m_list.GetSubItemRect(2, 1, LVIR_LABEL, rcCell);
+    m_list.GetClientRect(&rcClient);
+
+    // Erasing paints around the rows, not over them.
+    CDC* pScreen = m_list.GetDC();
+    CDC mem;
+    mem.CreateCompatibleDC(pScreen);
+    CBitmap bmp;
+    bmp.CreateCompatibleBitmap(pScreen, rcClient.Width(), rcClient.Height());
+    m_list.ReleaseDC(pScreen);
+    CBitmap* pOld = mem.SelectObject(&bmp);
+    mem.FillSolidRect(&rcClient, RGB(255, 0, 255));
+    m_list.SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(mem.m_hDC), 0);
+    EXPECT_EQ(mem.GetPixel(rcRow.CenterPoint()), RGB(255, 0, 255)) << "a row was erased";
+    EXPECT_EQ(mem.GetPixel(rcClient.CenterPoint().x, rcClient.bottom - 5), ::GetSysColor(COLOR_WINDOW))
+        << "the part below the rows is not painted";
+    mem.SelectObject(pOld);
+
+    // The row: the marked blend across, its text on the right of a
+    // right-aligned column.
+    m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    UiPumpFor(200);
+    UiCapture shot(m_list.m_hWnd);
+    shot.SavePng("workspace_list_rows");
+    const COLORREF marked = m_list.GetRowBackground(2, 0x10, false);
+    EXPECT_EQ(shot.Pixel(rcCell.left + 2, rcRow.CenterPoint().y), marked);
+    int leftInk = 0, rightInk = 0;
+    for (int y = rcRow.top; y < rcRow.bottom; y++)
+        for (int x = rcCell.left; x < rcCell.right; x++) {
+            if (shot.Pixel(x, y) == marked) continue;
+            (x < rcCell.CenterPoint().x ? leftInk : rightInk)++;
+        }
+    EXPECT_GT(rightInk, 0) << "no text in the right-aligned cell";
+    EXPECT_EQ(leftInk, 0) << "text on the left of a right-aligned cell";
+}
+
 }  // namespace

@@ -260,3 +260,18 @@ UI_TEST(CtlCalculatorPopupDrivenByMouse) {
     UI_CHECK(host.Count(kEditId) >= 2, "the edit told its parent");
     UI_CHECK(CWnd::GetFocus() == &edit, "focus back in the edit");
 }
+
+UI_TEST(CtlCalculatorMadeAsABarTakesItsIdAsCommand) {
+    constexpr UINT kBarId = 2403;
+    CPromptHost host;
+    host.Open(320, 320);
+    CKivPCalculator calc;
+    // Made as any tool bar is: its control identifier is its command.
+    UI_CHECK(calc.Create(&host, WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP, kBarId), "created");
+    calc.MoveWindow(CRect(CPoint(10, 10), calc.CalcSize()));
+    UiPump();
+    UI_CHECK(calc.GetCommandID() == kBarId, "command %u", calc.GetCommandID());
+    Move(calc, KeyCentre(calc, "7"));
+    UI_CHECK(!host.prompts.empty() && host.prompts.back() == kBarId, "prompt of the command: %u",
+             host.prompts.empty() ? 0u : host.prompts.back());
+}

@@ -12,6 +12,7 @@
 #include "popup_tear_off.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -468,4 +469,65 @@ UI_TEST(ColorPopupStripDraggedOffFloatsAColourBar) {
     if (CWnd* pFrame = pBar->GetParentMiniFrame()) pFrame->SendMessage(WM_LBUTTONUP, 0, 0);
     pBar->DestroyWindow();  // it deletes itself
     UiPump();
+}
+
+// On a palette screen (8 bits per pixel: the suite runs this case on such a
+// display too) the bar makes a palette of its colours and draws through it:
+// each cell shows its colour as the screen can, which under Wine's X11
+// palette (a fixed colour cube) is a dither whose mean is the colour; on a
+// true colour screen it makes none and shows the colours as they are.
+UI_TEST(ColorBarPaletteScreenShowsItsOwnColours) {
+    ColorFixture fx;
+    CKivPColorBar bar;
+    static const COLORREF kOwn[] = {RGB(200, 60, 90), RGB(30, 170, 120), RGB(90, 40, 200), RGB(230, 200, 60),
+                                    RGB(120, 90, 60), RGB(60, 120, 180)};
+    for (COLORREF c : kOwn) bar.m_colors.Add(c);
+    UI_CHECK(bar.CreateControl(fx.pFrame, CRect(20, 80, 200, 160), 1235, 6), "control");
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    UiPump();
+    const UiCapture shot(bar.m_hWnd);
+    const int bits = KivGlobalData().bitsPerPixel;
+    shot.SavePng(bits == 8 ? "color_bar_palette8" : "color_bar_truecolour");
+    if (bits != 8) {
+        UI_CHECK(bar.m_Palette.GetSafeHandle() == nullptr, "a palette on a %d-bit screen", bits);
+    } else {
+        UI_CHECK(bar.m_Palette.GetSafeHandle() != nullptr, "no palette on an 8-bit screen");
+        // The palette holds the bar's colours.
+        for (COLORREF c : kOwn)
+            UI_CHECK(bar.m_Palette.GetNearestPaletteIndex(c) != CLR_INVALID &&
+                         [&] {
+                             PALETTEENTRY pe{};
+                             bar.m_Palette.GetPaletteEntries(bar.m_Palette.GetNearestPaletteIndex(c), 1, &pe);
+                             return RGB(pe.peRed, pe.peGreen, pe.peBlue) == c;
+                         }(),
+                     "colour %06lx not in the bar's palette", c);
+    }
+    const std::vector<CColorButton*> cells = Cells(bar);
+    UI_CHECK(cells.size() == 6, "cells %zu", cells.size());
+    for (size_t i = 0; i < cells.size(); i++) {
+        CRect r = cells[i]->Rect();
+        r.DeflateRect(4, 4);
+        if (bits != 8) {
+            const CPoint pt = r.CenterPoint();
+            UI_CHECK(shot.Pixel(pt.x, pt.y) == kOwn[i], "cell %zu shows %06lx, not %06lx", i, shot.Pixel(pt.x, pt.y),
+                     kOwn[i]);
+            continue;
+        }
+        long sum[3] = {0, 0, 0}, n = 0;
+        for (int y = r.top; y < r.bottom; y++)
+            for (int x = r.left; x < r.right; x++) {
+                const COLORREF c = shot.Pixel(x, y);
+                sum[0] += GetRValue(c);
+                sum[1] += GetGValue(c);
+                sum[2] += GetBValue(c);
+                n++;
+            }
+        UI_CHECK(n > 0, "cell %zu has no inside", i);
+        const int mean[3] = {static_cast<int>(sum[0] / n), static_cast<int>(sum[1] / n), static_cast<int>(sum[2] / n)};
+        const int own[3] = {GetRValue(kOwn[i]), GetGValue(kOwn[i]), GetBValue(kOwn[i])};
+        for (int k = 0; k < 3; k++)
+            UI_CHECK(std::abs(mean[k] - own[k]) <= 40, "cell %zu: mean (%d, %d, %d) for (%d, %d, %d)", i, mean[0],
+                     mean[1], mean[2], own[0], own[1], own[2]);
+    }
+    bar.DestroyWindow();
 }

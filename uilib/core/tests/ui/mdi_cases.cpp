@@ -447,3 +447,129 @@ UI_TEST(PrintPreviewPageTextWithoutStatusBarGoesToTheFrame) {
     pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
     UiPump();
 }
+
+UI_TEST(PrintPreviewBarShowsItsImagesAndSwapsThePagesImage) {
+    UiFrameFixture fx;
+    CKivPMDIChildWnd* pChild = fx.NewChild();
+    CView* pView = pChild->GetActiveView();
+    UI_CHECK(KivPDoPrintPreview(pView), "preview did not start");
+    UiPump();
+    auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, fx.m_pFrame->GetActiveView());
+    UI_CHECK(pPreview != nullptr, "the preview is not the frame's view");
+    CKivPPrintPreviewToolBar& bar = pPreview->GetToolBar();
+    // The bar's own resource: its images, the one-page button taken out
+    // with its image kept for the swap.
+    UI_CHECK(::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(KIVP_IDR_PRINT_PREVIEW), RT_TOOLBAR) != nullptr &&
+                 ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(KIVP_IDR_PRINT_PREVIEW), RT_BITMAP) != nullptr,
+             "the preview bar's resources are missing");
+    UI_CHECK(bar.GetResourceID() == KIVP_IDR_PRINT_PREVIEW, "the bar did not load its resource (%u)",
+             bar.GetResourceID());
+    UI_CHECK(pPreview->GetOnePageImage() >= 0 && pPreview->GetTwoPageImage() >= 0 &&
+                 pPreview->GetOnePageImage() != pPreview->GetTwoPageImage(),
+             "page images %d / %d", pPreview->GetOnePageImage(), pPreview->GetTwoPageImage());
+    UI_CHECK(bar.CommandToIndex(KIVP_ID_PREVIEW_ONEPAGE) < 0, "the one-page button stays on the bar");
+    CKivPToolbarButton* pPrint = bar.GetButton(bar.CommandToIndex(AFX_ID_PREVIEW_PRINT));
+    CKivPToolbarButton* pClose = bar.GetButton(bar.CommandToIndex(AFX_ID_PREVIEW_CLOSE));
+    CKivPToolbarButton* pPages = bar.GetButton(bar.CommandToIndex(AFX_ID_PREVIEW_NUMPAGE));
+    UI_CHECK(pPrint != nullptr && pPrint->m_bImage && pPrint->m_bText && pPrint->GetImage() >= 0,
+             "print shows image and text");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPrint->m_strText), "&Print...");
+    UI_CHECK(pClose != nullptr && !pClose->m_bImage && pClose->m_bText, "close shows text only");
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pClose->m_strText), "&Close");
+    UI_CHECK(pPages != nullptr && pPages->m_bImage, "the pages button shows its image");
+
+    // The update of the pages button swaps its image with the page count;
+    // what the bar shows over the button changes with it.
+    auto update = [&] {
+        fx.m_pFrame->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0, TRUE, TRUE);
+        bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        UiPump();
+        return UiCapture(bar.m_hWnd);
+    };
+    const CRect rectPages = pPages->Rect();
+    auto buttonPixels = [&](const UiCapture& shot) {
+        std::vector<COLORREF> v;
+        for (int y = rectPages.top; y < rectPages.bottom; y++)
+            for (int x = rectPages.left; x < rectPages.right; x++) v.push_back(shot.Pixel(x, y));
+        return v;
+    };
+    UI_CHECK(pPreview->GetPages() == 1, "%u pages at the start", pPreview->GetPages());
+    const UiCapture one = update();
+    one.SavePng("print_preview_one_page");
+    UI_CHECK(pPages->GetImage() == pPreview->GetOnePageImage(), "one page: image %d", pPages->GetImage());
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE);
+    UI_CHECK(pPreview->GetPages() == 2, "%u pages", pPreview->GetPages());
+    const UiCapture two = update();
+    two.SavePng("print_preview_two_pages");
+    UI_CHECK(pPages->GetImage() == pPreview->GetTwoPageImage(), "two pages: image %d", pPages->GetImage());
+    UI_CHECK(buttonPixels(one) != buttonPixels(two), "the button looks the same for one and two pages");
+    // The picture is drawn: black outlines on the button.
+    bool bDark = false;
+    for (COLORREF c : buttonPixels(two)) bDark = bDark || c == RGB(0, 0, 0);
+    UI_CHECK(bDark, "no image drawn on the pages button");
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_NUMPAGE);
+    update();
+    UI_CHECK(pPages->GetImage() == pPreview->GetOnePageImage(), "back to one page: image %d", pPages->GetImage());
+    pPreview->SendMessage(WM_COMMAND, AFX_ID_PREVIEW_CLOSE);
+    UiPump();
+}
+
+namespace {
+
+// A real pointer move (input, not a message), so that mouse hooks see it.
+void MovePointer(int x, int y) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>((y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+}  // namespace
+
+UI_TEST(HelpModeHookLightsToolBarButtonsUnderTheCapture) {
+    UiFrameFixture fx;
+    auto* pBar = new CKivPToolBar;
+    UI_CHECK(pBar->Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0x7802), "bar");
+    for (UINT nID : {0x7011u, 0x7012u}) {
+        CKivPToolbarButton button(nID, -1, nID == 0x7011 ? "&Uno" : "&Dos");
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        pBar->InsertButton(button);
+    }
+    fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY);
+    pBar->EnableDocking(CBRS_ALIGN_ANY);
+    fx.m_pFrame->DockControlBar(pBar);
+    fx.m_pFrame->RecalcLayout();
+    UiPumpFor(100);
+    CRect r0 = pBar->GetButton(0)->Rect(), r1 = pBar->GetButton(1)->Rect();
+    pBar->ClientToScreen(&r0);
+    pBar->ClientToScreen(&r1);
+    // The frame holds the capture, as in help mode: the bar sees no moves
+    // of its own, the hook lights the button under the pointer.
+    fx.m_pFrame->SetCapture();
+    UI_CHECK(CKivPToolBar::SetHelpModeHook(TRUE) && CKivPToolBar::IsHelpModeHookInstalled(), "hook installed");
+    MovePointer(r1.CenterPoint().x, r1.CenterPoint().y);
+    UiPumpFor(200);
+    CPoint ptNow;
+    ::GetCursorPos(&ptNow);
+    UI_CHECK(::WindowFromPoint(r1.CenterPoint()) == pBar->m_hWnd, "the bar is not under the button's centre");
+    UI_CHECK(pBar->GetHotIndex() == 1, "second button lit: %d (pointer at %ld,%ld for %ld,%ld)", pBar->GetHotIndex(),
+             ptNow.x, ptNow.y, r1.CenterPoint().x, r1.CenterPoint().y);
+    MovePointer(r0.CenterPoint().x, r0.CenterPoint().y);
+    UiPumpFor(200);
+    UI_CHECK(pBar->GetHotIndex() == 0, "first button lit: %d", pBar->GetHotIndex());
+    // Away from the bar nothing is lit; the hook's removal leaves none lit.
+    MovePointer(r0.left + 200, r0.bottom + 150);
+    UiPumpFor(200);
+    UI_CHECK(pBar->GetHotIndex() == -1, "nothing lit off the bar: %d", pBar->GetHotIndex());
+    MovePointer(r0.CenterPoint().x, r0.CenterPoint().y);
+    UiPumpFor(200);
+    UI_CHECK(CKivPToolBar::SetHelpModeHook(FALSE) && !CKivPToolBar::IsHelpModeHookInstalled(), "hook removed");
+    UI_CHECK(pBar->GetHotIndex() == -1, "still lit after the hook: %d", pBar->GetHotIndex());
+    UI_CHECK(!CKivPToolBar::SetHelpModeHook(FALSE), "removing twice");
+    ::ReleaseCapture();
+    pBar->DestroyWindow();
+    delete pBar;
+}

@@ -618,3 +618,11 @@ UI_TEST(FloatingPaneMovedToTheMainFrameDocksThere) {
         }
     }
 }
+
+UI_TEST(MiniFrameBarFindsTheFrameItFloatsFor) {
+    FloatedBar f;
+    // Through the floating frame to the frame it belongs to.
+    UI_CHECK(CKivPSystemData::FindOwningFrame(f.pBar) == f.fx.m_pFrame, "owning frame of a floating bar");
+    UI_CHECK(CKivPSystemData::FindOwningFrame(f.pFirst) == f.fx.m_pFrame, "owning frame of a docked bar");
+    UI_CHECK(f.pFrame->GetDockSite() == f.fx.m_pFrame, "the floating frame's dock site");
+}

@@ -11,6 +11,7 @@
 #include "KivPToolbarClipboard.h"
 #include "KivPToolbarCustomize.h"
 #include "KivPToolbarDropSource.h"
+#include "KivPVisualManager.h"
 
 IMPLEMENT_DYNAMIC(CKivPCustomizePage, CPropertyPage)
 
@@ -26,6 +27,8 @@ END_MESSAGE_MAP()
 // ---- A button as an entry of the command list ------------------------------------------------
 
 int CKivPToolbarButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected) {
+    // The entry's background comes from the look.
+    const COLORREF clrText = CKivPVisualManager::GetInstance()->OnDrawCommandsListItem(pDC, this, rect, bSelected);
     const CSize sizeMenuImage = CKivPToolBar::GetMenuImageSize();
     const int cxImage = sizeMenuImage.cx + 6;
     CRect rectImage(rect.left, rect.top, rect.left + cxImage, rect.bottom);
@@ -51,8 +54,7 @@ int CKivPToolbarButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL 
     const int iTab = strText.Find('\t');
     if (iTab >= 0) strText = strText.Left(iTab);
     const int nOldMode = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF clrOld =
-        pDC->SetTextColor(::GetSysColor(bSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    const COLORREF clrOld = pDC->SetTextColor(clrText);
     pDC->DrawText(strText, &rectText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     CRect rectNeeded(0, 0, 0, 0);
     pDC->DrawText(strText, &rectNeeded, DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
@@ -80,14 +82,12 @@ void CKivPCustomizeCommandsList::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     if (rect.Height() < m_nItemHeight) rect.bottom = rect.top + m_nItemHeight;
     const BOOL bSelected = (lpDIS->itemState & ODS_SELECTED) && (lpDIS->itemState & ODS_FOCUS);
     const BOOL bMarked = (lpDIS->itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&lpDIS->rcItem, ::GetSysColor(bSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    if (bMarked && !bSelected) {
-        CBrush brush(::GetSysColor(COLOR_HIGHLIGHT));
-        pDC->FrameRect(&rect, &brush);
+    auto* pButton = static_cast<int>(lpDIS->itemID) < 0 ? nullptr
+                                                        : reinterpret_cast<CKivPToolbarButton*>(lpDIS->itemData);
+    if (pButton == nullptr) {
+        pDC->FillSolidRect(&lpDIS->rcItem, ::GetSysColor(COLOR_WINDOW));
+        return;
     }
-    if (static_cast<int>(lpDIS->itemID) < 0) return;
-    auto* pButton = reinterpret_cast<CKivPToolbarButton*>(lpDIS->itemData);
-    if (pButton == nullptr) return;
     // The entry draws with the text the list shows for it.
     CString strShown;
     GetText(static_cast<int>(lpDIS->itemID), strShown);
@@ -95,6 +95,11 @@ void CKivPCustomizeCommandsList::DrawItem(LPDRAWITEMSTRUCT lpDIS) {
     pButton->m_strText = strShown;
     pButton->OnDrawOnCustomizeList(pDC, rect, bSelected);
     pButton->m_strText = strOld;
+    // Selected while the list is not focused: framed only.
+    if (bMarked && !bSelected) {
+        CBrush brush(::GetSysColor(COLOR_HIGHLIGHT));
+        pDC->FrameRect(&rect, &brush);
+    }
 }
 
 DROPEFFECT CKivPCustomizeCommandsList::DragSelected(CPoint point) {

@@ -80,6 +80,8 @@ UI_TEST(CustomizeListDrawsHostedControls) {
     UiCapture shot(list.m_hWnd);
     shot.SavePng("customize_list_boxes");
     CKivPSystemData& g = KivGlobalData();
+    // A row's background as the classic look fills command-list entries.
+    const COLORREF rowBack = g.barFaceColor;
 
     // The combo: its drop button at the right end, face-coloured, framed;
     // inside the combo left of it, the window colour.
@@ -88,18 +90,18 @@ UI_TEST(CustomizeListDrawsHostedControls) {
     UI_CHECK_EQ_STR(Hex(shot.Pixel(ptDrop.x, ptDrop.y)), Hex(g.buttonFaceColor));
     const int xComboLeft = rectCombo.right - (std::min(150, cxRow) - nComboText - 5);
     // Its frame starts where the room right of the text ends.
-    UI_CHECK(shot.Pixel(xComboLeft, rectCombo.CenterPoint().y) != g.windowColor, "no combo frame at x %d",
+    UI_CHECK(shot.Pixel(xComboLeft, rectCombo.CenterPoint().y) != rowBack, "no combo frame at x %d",
              xComboLeft);
-    UI_CHECK_EQ_STR(Hex(shot.Pixel(xComboLeft - 2, rectCombo.CenterPoint().y)), Hex(g.windowColor));
+    UI_CHECK_EQ_STR(Hex(shot.Pixel(xComboLeft - 2, rectCombo.CenterPoint().y)), Hex(rowBack));
     // The plain command has nothing where the combo's button is.
-    UI_CHECK_EQ_STR(Hex(shot.Pixel(ptDrop.x, rectPlain.top + 4)), Hex(g.windowColor));
+    UI_CHECK_EQ_STR(Hex(shot.Pixel(ptDrop.x, rectPlain.top + 4)), Hex(rowBack));
 
     // The edit: a sunken field at the right end, its frame dark at the left.
     const int nEditWidth = std::max(8, std::min(150, cxRow) - nEditText);
     const int xEditLeft = rectEdit.right - nEditWidth + 2;
     UI_CHECK_EQ_STR(Hex(shot.Pixel(xEditLeft, rectEdit.CenterPoint().y)), Hex(g.buttonShadowColor));
     UI_CHECK_EQ_STR(Hex(shot.Pixel(xEditLeft + 4, rectEdit.CenterPoint().y)), Hex(g.windowColor));
-    UI_CHECK_EQ_STR(Hex(shot.Pixel(xEditLeft, rectPlain.CenterPoint().y)), Hex(g.windowColor));
+    UI_CHECK_EQ_STR(Hex(shot.Pixel(xEditLeft, rectPlain.CenterPoint().y)), Hex(rowBack));
 
     pSheet->SendMessage(WM_COMMAND, IDCANCEL);
     UiPump();
