@@ -11,9 +11,14 @@
 // TARGET's group), hide ID,
 // show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
 // unpin ID (the pane leaves auto-hide), layout-save, layout-load.
+// drag-pane ID TARGET: a user's mouse drag by the pane's caption (its
+// floating frame's when it floats alone) to TARGET: "edge SIDE" (just
+// inside the frame's edge), "caption ID2" (onto another pane's caption),
+// "by DX DY" or "to X Y" (screen).
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
 // and tab index, slider index and rectangle) and "dockManager" (client and
 // outer rectangles, auto-hide strips and their buttons), each on one line.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -33,6 +38,7 @@
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "demo_extension.h"
+#include "demo_hand.h"
 
 namespace {
 
@@ -131,6 +137,64 @@ BOOL CreatePanes(CFrameWnd* pFrame) {
     return TRUE;
 }
 
+// Where a user grabs the pane: its caption, or its floating frame's when
+// it floats alone (screen coordinates).
+CPoint GrabPoint(CKivPDockingControlBar* pPane) {
+    CRect rect;
+    auto* pMini = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pPane->GetParentMiniFrame());
+    if (pMini != nullptr && pMini->GetControlBarCount() == 1) {
+        pMini->GetCaptionRect(rect);
+        return CPoint(rect.left + 12, rect.CenterPoint().y);
+    }
+    pPane->GetWindowRect(rect);
+    return CPoint(rect.left + 12, rect.top + std::max(pPane->GetCaptionHeight(), 2) / 2);
+}
+
+BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istringstream& in, std::string& error) {
+    std::string how;
+    in >> how;
+    const CPoint ptFrom = GrabPoint(pPane);
+    CPoint ptTo;
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (how == "edge") {
+        std::string side;
+        in >> side;
+        CRect rect = pManager->GetOuterEdgeBounds();
+        pFrame->ClientToScreen(rect);
+        switch (SideOf(side)) {
+        case CBRS_ALIGN_LEFT: ptTo = CPoint(rect.left + 4, rect.CenterPoint().y); break;
+        case CBRS_ALIGN_RIGHT: ptTo = CPoint(rect.right - 4, rect.CenterPoint().y); break;
+        case CBRS_ALIGN_TOP: ptTo = CPoint(rect.CenterPoint().x, rect.top + 4); break;
+        case CBRS_ALIGN_BOTTOM: ptTo = CPoint(rect.CenterPoint().x, rect.bottom - 4); break;
+        default: error = "drag-pane edge needs a side"; return TRUE;
+        }
+    } else if (how == "caption") {
+        int nOnto = 0;
+        in >> nOnto;
+        CKivPDockingControlBar* pOnto = Pane(pFrame, nOnto);
+        if (pOnto == nullptr) {
+            error = "drag-pane caption needs a pane id";
+            return TRUE;
+        }
+        CRect rect;
+        pOnto->GetWindowRect(rect);
+        ptTo = CPoint(rect.CenterPoint().x, rect.top + std::max(pOnto->GetCaptionHeight(), 2) / 2);
+    } else if (how == "by" || how == "to") {
+        int x = 0, y = 0;
+        in >> x >> y;
+        ptTo = how == "by" ? ptFrom + CSize(x, y) : CPoint(x, y);
+    } else {
+        error = "drag-pane needs edge SIDE, caption ID, by DX DY or to X Y";
+        return TRUE;
+    }
+    if (in.fail()) {
+        error = "drag-pane: bad target";
+        return TRUE;
+    }
+    DemoHandDrag(ptFrom, ptTo, false, false);
+    return TRUE;
+}
+
 std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDockingControlBar* pPane) {
     std::string state = "docked";
     CWnd* pMiniFrame = pPane->GetParentMiniFrame();
@@ -161,7 +225,11 @@ std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDocking
         << ((pPane->GetStyle() & WS_VISIBLE) ? "true" : "false") << ", \"alignment\": \""
         << (pMiniFrame != nullptr ? "" : SideName(pPane->GetCurrentAlignment())) << "\", \"miniFrame\": "
         << DemoJsonString(pMiniFrame != nullptr ? pMiniFrame->GetRuntimeClass()->m_lpszClassName : "")
-        << ", \"tabbedBar\": " << nTabbedBar << ", \"tabIndex\": " << nTabIndex << ", \"slider\": " << nSlider << ", \"rect\": " << Rect(rect) << "}";
+        << ", \"tabbedBar\": " << nTabbedBar << ", \"tabIndex\": " << nTabIndex << ", \"slider\": " << nSlider << ", \"rect\": " << Rect(rect);
+    // A floating frame on the screen.
+    CRect rectFrame;
+    if (pMiniFrame != nullptr) pMiniFrame->GetWindowRect(rectFrame);
+    out << ", \"frameRect\": " << Rect(rectFrame) << "}";
     return out.str();
 }
 
@@ -176,7 +244,10 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
         out << (first ? "" : ", ") << PaneJson(pFrame, pManager, pPane);
         first = false;
     }
-    out << "],\n\"dockManager\": {\"client\": " << Rect(pManager->GetClientAreaBounds())
+    RECT rectWork{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    out << "],\n\"workArea\": " << Rect(CRect(rectWork));
+    out << ",\n\"dockManager\": {\"client\": " << Rect(pManager->GetClientAreaBounds())
         << ", \"outer\": " << Rect(pManager->GetOuterEdgeBounds()) << ", \"autoHideStrips\": [";
     first = true;
     const CObList& bars = pManager->GetBarList();
@@ -359,6 +430,13 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             if (pNamed == nullptr || bOn != (pNamed->IsAutoHideMode() != FALSE))
                 error = "pane " + std::to_string(nID) + " kept its mode";
         }
+        return TRUE;
+    }
+    if (name == "drag-pane") {
+        in >> nID;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr) error = "drag-pane needs a pane id";
+        else return DragPaneVerb(pFrame, pPane, in, error);
         return TRUE;
     }
     if (name == "slide") {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabWnd.h"
@@ -197,6 +198,10 @@ void CKivPDockManager::Serialize(CArchive& ar) {
         e.nID = pBar->GetDlgCtrlID();
         e.dwAlignment = pSlider->GetCurrentAlignment();
         e.bVisible = TRUE;
+        // A pane the user closed while it was auto-hidden keeps its place
+        // on the strip with its button hidden.
+        if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar))
+            if (CKivPAutoHideButton* pButton = pPane->GetAutoHideButton()) e.bVisible = pButton->IsVisible() ? TRUE : FALSE;
         // The group marks of its button's tool bar: panes pinned together
         // from one tabbed bar lie side by side on the strip.
         if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar)) {
@@ -511,6 +516,7 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
             pToolBar->m_bActiveInGroup = e.bActiveInGroup;
             restoredToolBars.push_back(pToolBar);
         }
+        if (!e.bVisible) pPane->ShowControlBar(FALSE, FALSE, FALSE);
     }
     // The active bar of each group shows its text; the strips re-arrange.
     for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)

@@ -112,6 +112,13 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     if (pTarget == nullptr) {
         const DWORD dwAlign = FrameEdgeAt(ptScreen);
         if (dwAlign == 0) return KIVP_DOCK_STATUS_NONE;
+        // A docked pane moved to an edge leaves its group first (else two
+        // groups would hold it) and takes its size for that edge.
+        if (GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr) {
+            StoreRecentDockInfo();
+            UndockControlBar(TRUE);
+            TakeSideExtent(dwAlign);
+        }
         bDocked = DockToFrameEdge(dwAlign);
         return KIVP_DOCK_STATUS_BESIDE;
     }
@@ -123,6 +130,10 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
         if (!CKivPDockUtils::CheckAlignment(ptScreen, pTarget, KivPBarGlobals::nDockSensitivity, FALSE, &dwSide))
             return KIVP_DOCK_STATUS_NONE;
         if (GetParentMiniFrame() != nullptr) ChangeParent(pFrame, KIVP_DM_OUTLINE);
+        else if (GetDefaultSlider() != nullptr) {
+            StoreRecentDockInfo();
+            UndockControlBar(TRUE);
+        }
         bDocked = DockToBarSide(pTarget, dwSide);
     } else if (nStatus == KIVP_DOCK_STATUS_TAB) {
         if (!pTarget->CanAcceptBar(this) || !CanBeAttached()) return KIVP_DOCK_STATUS_NONE;
