@@ -382,6 +382,24 @@ void CKivPDockManager::SetDockState() {
 // missing is skipped, the others leave their built places for the saved
 // ones.
 void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
+    // Tool bars whose saved state was read go back to the edge and row they
+    // were saved at (the program builds them at its own); the panes are
+    // placed in the room they leave.
+    std::vector<CKivPControlBar*> toolBars;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CObject* pObject = m_lstControlBars.GetNext(pos);
+        auto* pDockBar = DYNAMIC_DOWNCAST(CKivPDockBar, pObject);
+        if (pDockBar == nullptr || KivPIsKindOfName(pDockBar, "CKivPAutoHideDockBar")) continue;
+        const CObList& bars = pDockBar->GetControlBarList();
+        for (POSITION posBar = bars.GetHeadPosition(); posBar != nullptr;) {
+            auto* pBar = DYNAMIC_DOWNCAST(CKivPControlBar, bars.GetNext(posBar));
+            if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr && !pBar->IsDockingBar() &&
+                pBar->IsVisibilityLoaded() && std::find(toolBars.begin(), toolBars.end(), pBar) == toolBars.end())
+                toolBars.push_back(pBar);
+        }
+    }
+    for (CKivPControlBar* pBar : toolBars) pBar->DockToRestoredPlace();
+
     // The panes the layout places, found once (a missing one is skipped).
     std::vector<CKivPDockingControlBar*> panes;
     auto collect = [&](int nID) {

@@ -322,7 +322,21 @@ BOOL CKivPDockingControlBar::PreTranslateMessage(MSG* pMsg) {
     const BOOL bRelay = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
                         (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK) || msg == WM_KEYDOWN ||
                         msg == WM_SYSKEYDOWN;
-    if (bRelay && m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
+    if (bRelay && m_ToolTip.GetSafeHwnd() != nullptr) {
+        if (msg == WM_NCMOUSEMOVE && pMsg->hwnd == m_hWnd) {
+            // The buttons lie in the caption, outside the client area: the
+            // tip is told of the move in client coordinates.
+            MSG msgClient = *pMsg;
+            CPoint pt(static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam)));
+            ScreenToClient(&pt);
+            msgClient.message = WM_MOUSEMOVE;
+            msgClient.wParam = 0;
+            msgClient.lParam = MAKELPARAM(pt.x, pt.y);
+            m_ToolTip.RelayEvent(&msgClient);
+        } else {
+            m_ToolTip.RelayEvent(pMsg);
+        }
+    }
     if (msg == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
         // Esc ends a caption drag (of the pane, or of its tabbed bar).
         if (m_bCaptionDrag && GetDockMode() == 2) {

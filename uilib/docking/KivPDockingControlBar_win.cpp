@@ -196,6 +196,18 @@ void CKivPDockingControlBar::SetCaptionButtons() {
 
 void CKivPDockingControlBar::ArrangeCaptionButtons() {
     KivPArrangeCaptionButtons(m_lstCaptionButtons, GetCaptionRect(), kButtonGap, m_nCaptionButtonOffset);
+    // Each button's tip covers the button (client coordinates: the caption
+    // lies above the client area); a hidden button has none.
+    if (m_ToolTip.GetSafeHwnd() == nullptr) return;
+    for (CKivPCaptionButton* pButton : m_lstCaptionButtons) {
+        const UINT nTool = pButton->GetHit() == CKivPCaptionButton::HitCloseDocking ? 1
+                           : pButton->GetHit() == CKivPCaptionButton::HitPin     ? 2
+                                                                                  : 0;
+        if (nTool == 0) continue;
+        CRect rect = pButton->m_bHidden ? CRect(0, 0, 0, 0) : pButton->GetRect();
+        if (!rect.IsRectEmpty()) rect.OffsetRect(0, -GetCaptionHeight());
+        m_ToolTip.SetToolRect(this, nTool, rect);
+    }
 }
 
 void CKivPDockingControlBar::RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton) {
