@@ -59,6 +59,14 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                      "${verbs}")
     set_tests_properties(kivdemo_panes_hand_${name} PROPERTIES LABELS gui TIMEOUT 240)
   endforeach()
+  # The outline a dragged pane shows where it would go: over another
+  # pane's caption a tab outline, at the frame's edge its docked place;
+  # the caption buttons' tips.
+  add_test(NAME kivdemo_panes_drag_previews
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kivdemo> --panes --profile ci-panes-previews --fresh
+                   --script "sleep 300$<SEMICOLON> preview-pane 203 caption 201 dock_preview_tab$<SEMICOLON> preview-pane 203 edge right dock_preview_edge$<SEMICOLON> preview-pane 203 edge top dock_preview_top$<SEMICOLON> tip-pane 201 close$<SEMICOLON> tip-pane 202 pin$<SEMICOLON> quit")
+  set_tests_properties(kivdemo_panes_drag_previews PROPERTIES LABELS gui TIMEOUT 120
+                       ENVIRONMENT "ZOR_UI_ARTEFACTS=${kivdemo_out}")
   # Saved values whose records no longer fit together are refused whole.
   add_test(NAME kivdemo_panes_meaning
            COMMAND python3 ${panes_check} meaning "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
