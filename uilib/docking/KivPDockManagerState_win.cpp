@@ -414,6 +414,14 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
     // Every such pane leaves its group or floating frame first, so that no
     // pane is in two places.
     for (CKivPDockingControlBar* pPane : panes) {
+        // A tab of a group the program built at its start (its panes tabbed
+        // as they were made) leaves it: the group goes once empty, rather
+        // than staying docked with tabs whose panes went elsewhere.
+        if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar()) {
+            pTabbed->RemoveControlBar(pPane);
+            if (pPane->GetParent() != m_pParentWnd) pPane->SetParent(m_pParentWnd);
+            pPane->EnableGripper(TRUE);
+        }
         if (CWnd* pOldFrame = pPane->GetParentMiniFrame()) {
             if (auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pOldFrame))
                 pMiniFrame->RemoveControlBar(pPane, FALSE, FALSE);

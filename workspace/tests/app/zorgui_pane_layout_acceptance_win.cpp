@@ -49,11 +49,15 @@ void Drag(POINT from, POINT to) {
     ::Sleep(800);
 }
 
+// A click after the pointer rests on the spot (a caption button lights up
+// under the pointer before it takes a press).
 void Click(POINT pt) {
+    SendMouse(0, POINT{pt.x - 6, pt.y});
+    ::Sleep(200);
     SendMouse(0, pt);
-    ::Sleep(150);
+    ::Sleep(300);
     SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
-    ::Sleep(100);
+    ::Sleep(150);
     SendMouse(MOUSEEVENTF_LEFTUP, pt);
     ::Sleep(800);
 }
@@ -88,15 +92,27 @@ std::vector<HWND> TreePanes(const std::string& hMain) {
     return panes;
 }
 
-// Every window of the main window as a user sees it: class, id, shown,
-// rectangle; floating frames of the program too (its top-level windows
-// other than the main one, found by the panes they hold).
+// Every window of the main window as a user sees it: class (without the
+// handles a registered class name carries), id (none for the sliders,
+// numbered afresh at each start), shown, and where when shown.
+// The list pane and its slider are left out: slid out from its strip
+// while it keeps the focus, it shows over the documents until the user
+// moves on, which is not the layout.
 using Seen = std::tuple<std::string, int, bool, std::string>;
-std::vector<Seen> Layout(const std::string& hMain) {
+std::vector<Seen> Layout(const std::string& hMain, HWND hSkip) {
     std::vector<Seen> seen;
+    const RECT rcSkip = RectOf(hSkip);
     for (const ChildWindow& w : Children(hMain)) {
         HWND h = ToHwnd(w.hwnd);
-        seen.emplace_back(w.cls, w.id, ::IsWindowVisible(h) != FALSE, Text(RectOf(h)));
+        if (h == hSkip || ::IsChild(hSkip, h)) continue;
+        // Sliders: the list's, and hidden ones (an auto-hidden pane keeps
+        // one each, unseen), are no part of what a user sees.
+        if (w.cls.rfind("KivSlider", 0) == 0 && (RectOf(h).left == rcSkip.right || !::IsWindowVisible(h))) continue;
+        const std::string cls = w.cls.substr(0, w.cls.find(':'));
+        // A hidden window's place is nobody's to see (a pane slid in lies
+        // off the frame).
+        const bool bShown = ::IsWindowVisible(h) != FALSE;
+        seen.emplace_back(cls, cls == "KivSlider" ? 0 : w.id, bShown, bShown ? Text(RectOf(h)) : std::string());
     }
     std::sort(seen.begin(), seen.end());
     return seen;
@@ -187,9 +203,31 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
             if (::SendMessageA(hTreeGroup, WM_NCHITTEST, 0, MAKELPARAM(x, pin.y)) == kHitPin) pin.x = x - 3;
         ASSERT_NE(pin.x, 0) << "no pin in the trees' caption " << Text(rcGroup);
         Click(pin);
-        ASSERT_TRUE(WaitFor([&] { return !::IsWindowVisible(hList); }, 5000)) << "the group was not auto-hidden";
-        ::Sleep(1500);  // the panes slide in and the strip settles
-        closed = Layout(hMain);
+        // The tabbed group goes, its panes each pinned to the strip.
+        const bool bHidden = WaitFor([&] { return !::IsWindow(hTreeGroup); }, 5000);
+        if (!bHidden) SnapWindow(hMain, "zorgui_pane_layout_pinned");
+        ASSERT_TRUE(bHidden) << "the group was not auto-hidden (pin at " << pin.x << "," << pin.y << " in "
+                             << Text(rcGroup) << ")";
+        // The pointer rests on the strip's last button (its pane slides
+        // out, the one that had the focus in), then on the documents: every
+        // pane slides in.
+        const std::vector<ChildWindow> strips = Children(hMain);
+        LONG yLast = 0;
+        POINT last{0, 0};
+        for (const ChildWindow& w : strips) {
+            const RECT rc = RectOf(ToHwnd(w.hwnd));
+            if (w.id == -1 && w.cls.rfind("KivControlBar", 0) == 0 && ::IsWindowVisible(ToHwnd(w.hwnd)) &&
+                rc.top > yLast) {
+                yLast = rc.top;
+                last = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+            }
+        }
+        ASSERT_NE(yLast, 0) << "no auto-hide strip\n" << ChildrenDump(strips);
+        SendMouse(0, last);
+        ::Sleep(1500);
+        SendMouse(0, POINT{(rcMain.left + rcMain.right) / 2 + 100, (rcMain.top + rcMain.bottom) / 2});
+        ::Sleep(3000);
+        closed = Layout(hMain, hList);
         EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_closed").empty());
         ASSERT_TRUE(CloseProgramAndWait(program, hMain));
     }
@@ -198,7 +236,7 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
     ASSERT_FALSE(hMain.empty());
     LoadedMainParts(hMain);
     ::Sleep(1500);
-    const std::vector<Seen> restarted = Layout(hMain);
+    const std::vector<Seen> restarted = Layout(hMain, ListPane(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_restarted").empty());
     EXPECT_EQ(restarted, closed) << "closed:\n" << Describe(closed) << "restarted:\n" << Describe(restarted);
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
