@@ -37,6 +37,19 @@ if(TEST kivdemo_float_drag)
   set_tests_properties(kivdemo_float_drag_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_drag_dumps LABELS gui)
 endif()
 
+# A tool bar floating alone keeps its buttons' states up to date: the
+# grid command toggled twice checks and clears its button.
+zor_add_command_test(NAME kivdemo_float_toolbar_updates
+  COMMAND kivdemo --profile ci-float-updates --fresh --log ${float_out}/float_updates.log
+          --script "sleep 200$<SEMICOLON> float Standard 300 300$<SEMICOLON> sleep 300$<SEMICOLON> dump ${float_out}/float_u0.json$<SEMICOLON> cmd 32771$<SEMICOLON> sleep 500$<SEMICOLON> dump ${float_out}/float_u1.json$<SEMICOLON> cmd 32771$<SEMICOLON> sleep 500$<SEMICOLON> dump ${float_out}/float_u2.json$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_float_toolbar_updates)
+  set_tests_properties(kivdemo_float_toolbar_updates PROPERTIES FIXTURES_SETUP kivdemo_float_update_dumps)
+  add_test(NAME kivdemo_float_toolbar_updates_check COMMAND ${float_check} updates ${float_out})
+  set_tests_properties(kivdemo_float_toolbar_updates_check PROPERTIES FIXTURES_REQUIRED kivdemo_float_update_dumps
+                       LABELS gui)
+endif()
+
 # Two panes that float together: a slider dragged past either limit stops
 # there, a cancelled slider drag moves nothing; both panes float, one
 # frame is dragged onto the other and joins it (empty caption), hiding one shows the other's title, a

@@ -4,6 +4,7 @@
     demo_float_check.py toolbar DIR EMULATOR PROFILE
     demo_float_check.py drag DIR
     demo_float_check.py panes DIR
+    demo_float_check.py updates DIR
 """
 import json
 import os
@@ -153,6 +154,31 @@ def check_documents_clear(dump, when):
               f"{when}: the documents' area {client} covers pane {pane} at {bar(dump, pane)['rect']}")
 
 
+GRID = 32771
+PASTE = 57637
+CHECKED = 0x00010000
+DISABLED = 0x00040000
+
+
+def button_style(dump, cmd):
+    for t in dump["toolBars"]:
+        if t["id"] == STANDARD:
+            for b in t["buttons"]:
+                if b["cmd"] == cmd:
+                    return b["style"]
+    raise SystemExit(f"button {cmd} missing from the dump")
+
+
+def updates(folder):
+    # The grid command toggled while the tool bar floats alone: its button
+    # follows (checked, then not), and the paste button stays disabled.
+    u = [load(folder, f"float_u{i}.json") for i in range(3)]
+    check(style(u[0], STANDARD) & FLOATING, f"the tool bar did not float: {bar(u[0], STANDARD)}")
+    checks = [bool(button_style(d, GRID) & CHECKED) for d in u]
+    check(checks == [False, True, False], f"the floating grid button's check along the toggles: {checks}")
+    check(all(button_style(d, PASTE) & DISABLED for d in u), "the floating paste button is enabled")
+
+
 def main():
     kind, folder = sys.argv[1], sys.argv[2]
     if kind == "toolbar":
@@ -161,6 +187,8 @@ def main():
         drag(folder)
     elif kind == "panes":
         panes(folder)
+    elif kind == "updates":
+        updates(folder)
     else:
         raise SystemExit(f"unknown check {kind}")
     for f in failures:

@@ -23,7 +23,11 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "tab-three:tab 202 201$<SEMICOLON> tab 203 201"
     "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
     "nested:beside 204 201 bottom$<SEMICOLON> beside 202 204 right"
-    "multi-miniframe:float-multi 201 300 200$<SEMICOLON> join 202 201")
+    "multi-miniframe:float-multi 201 300 200$<SEMICOLON> join 202 201"
+    "autohide-closed:autohide 201 on$<SEMICOLON> hide 201"
+    "autohide-tabs-closed:tab 202 201$<SEMICOLON> autohide 201 on$<SEMICOLON> hide 202"
+    "toolbar-left:dock Standard left"
+    "toolbar-bottom-panes:dock Standard bottom$<SEMICOLON> dock-pane 204 right")
   set(panes_scenarios ${panes_scenarios}
     "built:sleep 10")
   foreach(s ${panes_scenarios})
@@ -34,6 +38,41 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                      $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_${name} ci-panes-${name} "${verbs}")
     set_tests_properties(kivdemo_panes_roundtrip_${name} PROPERTIES LABELS gui TIMEOUT 180)
   endforeach()
+  # A user's mouse drags by the panes' captions: off the bottom edge (the
+  # frame floats at its own size, on the screen), back to a side (the
+  # documents keep their share), onto another pane's caption (a tab), then
+  # auto-hide; each restart brings back what was closed.
+  set(hand_scenarios
+    "float-off-bottom:drag-pane 203 by 0 -250"
+    "float-dock-right:drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right"
+    "float-dock-left:drag-pane 202 by -250 100$<SEMICOLON> drag-pane 202 edge left"
+    "float-dock-bottom:drag-pane 201 by 300 0$<SEMICOLON> drag-pane 201 edge bottom"
+    "move-to-top:drag-pane 203 by 0 -300$<SEMICOLON> drag-pane 203 edge top"
+    "tab-autohide:drag-pane 203 caption 201$<SEMICOLON> autohide 201 on"
+    "float-tab-autohide:drag-pane 204 caption 202$<SEMICOLON> autohide 202 on$<SEMICOLON> drag-pane 203 by 0 -200")
+  foreach(s ${hand_scenarios})
+    string(REGEX REPLACE ":.*" "" name "${s}")
+    string(REGEX REPLACE "^[^:]*:" "" verbs "${s}")
+    add_test(NAME kivdemo_panes_hand_${name}
+             COMMAND python3 ${panes_check} hand "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                     $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_hand_${name} ci-panes-hand-${name}
+                     "${verbs}")
+    set_tests_properties(kivdemo_panes_hand_${name} PROPERTIES LABELS gui TIMEOUT 240)
+  endforeach()
+  # The outline a dragged pane shows where it would go: over another
+  # pane's caption a tab outline, at the frame's edge its docked place;
+  # the caption buttons' tips.
+  add_test(NAME kivdemo_panes_drag_previews
+           COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kivdemo> --panes --profile ci-panes-previews --fresh
+                   --script "sleep 300$<SEMICOLON> preview-pane 203 caption 201 dock_preview_tab$<SEMICOLON> preview-pane 203 edge right dock_preview_edge$<SEMICOLON> preview-pane 203 edge top dock_preview_top$<SEMICOLON> tip-pane 201 close$<SEMICOLON> tip-pane 202 pin$<SEMICOLON> quit")
+  set_tests_properties(kivdemo_panes_drag_previews PROPERTIES LABELS gui TIMEOUT 120
+                       ENVIRONMENT "ZOR_UI_ARTEFACTS=${kivdemo_out}")
+  # Saved values whose records no longer fit together are refused whole.
+  add_test(NAME kivdemo_panes_meaning
+           COMMAND python3 ${panes_check} meaning "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_meaning ci-panes-meaning
+                   "autohide 203 on")
+  set_tests_properties(kivdemo_panes_meaning PROPERTIES LABELS gui TIMEOUT 600)
   # A pane missing from this build: the saved layout restores the others.
   add_test(NAME kivdemo_panes_missing_pane
            COMMAND python3 ${panes_check} missing "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>

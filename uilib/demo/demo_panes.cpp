@@ -11,9 +11,20 @@
 // TARGET's group), hide ID,
 // show ID, tab ID ONTO, detach ID, autohide ID on|off, slide ID out|in,
 // unpin ID (the pane leaves auto-hide), layout-save, layout-load.
+// drag-pane ID TARGET: a user's mouse drag by the pane's caption (its
+// floating frame's when it floats alone) to TARGET: "edge SIDE" (just
+// inside the frame's edge), "caption ID2" (onto another pane's caption),
+// "by DX DY" or "to X Y" (screen).
+// preview-pane ID TARGET NAME: the same drag held before the release: the
+// screen is written as NAME.png (artefacts) and the outline where the pane
+// would go must show (a tab outline over a caption, the docked place at an
+// edge); then Esc ends the drag, nothing moved.
+// tip-pane ID close|pin: the mouse rests on that caption button; its tip
+// must show within three seconds.
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
 // and tab index, slider index and rectangle) and "dockManager" (client and
 // outer rectangles, auto-hide strips and their buttons), each on one line.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <sstream>
@@ -33,6 +44,13 @@
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "demo_extension.h"
+#include "demo_hand.h"
+#include "KivPDragFrame.h"
+#include "KivPCaptionButton.h"
+#include "uiharness.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -131,6 +149,188 @@ BOOL CreatePanes(CFrameWnd* pFrame) {
     return TRUE;
 }
 
+// Where a user grabs the pane: its caption, or its floating frame's when
+// it floats alone (screen coordinates).
+CPoint GrabPoint(CKivPDockingControlBar* pPane) {
+    CRect rect;
+    auto* pMini = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pPane->GetParentMiniFrame());
+    if (pMini != nullptr && pMini->GetControlBarCount() == 1) {
+        pMini->GetCaptionRect(rect);
+        return CPoint(rect.left + 12, rect.CenterPoint().y);
+    }
+    pPane->GetWindowRect(rect);
+    return CPoint(rect.left + 12, rect.top + std::max(pPane->GetCaptionHeight(), 2) / 2);
+}
+
+void SendHandMouse(DWORD dwFlags, CPoint pt) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((pt.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>((pt.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+// How many points along the rectangle's edges (a pixel in) changed between
+// two captures of the screen.
+int ChangedAlong(const UiCapture& before, const UiCapture& during, const CRect& rect, int& nPoints) {
+    int nChanged = 0;
+    nPoints = 0;
+    // The outline is drawn with a dotted brush: a point counts as changed
+    // when any pixel of the 2 x 2 block at it changed.
+    auto probe = [&](int x, int y) {
+        if (x < 0 || y < 0 || x + 1 >= before.Width() || y + 1 >= before.Height()) return;
+        nPoints++;
+        bool bChanged = false;
+        for (int dy = 0; dy < 2; dy++)
+            for (int dx = 0; dx < 2; dx++) bChanged |= before.Pixel(x + dx, y + dy) != during.Pixel(x + dx, y + dy);
+        if (bChanged) nChanged++;
+    };
+    for (int x = rect.left + 4; x < rect.right - 4; x += 7) {
+        probe(x, rect.top + 1);
+        probe(x, rect.bottom - 2);
+    }
+    for (int y = rect.top + 4; y < rect.bottom - 4; y += 7) {
+        probe(rect.left + 1, y);
+        probe(rect.right - 2, y);
+    }
+    return nChanged;
+}
+
+// The drag is held where it ends: the screen is taken, checked and written,
+// then Esc cancels it.
+void PreviewDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, const std::string& name, std::string& error) {
+    const HWND hDesktop = ::GetDesktopWindow();
+    UiPumpFor(200);
+    const UiCapture before(hDesktop);
+    std::atomic<bool> bHeld{false}, bTaken{false};
+    std::thread hand([&] {
+        SendHandMouse(0, ptFrom);
+        ::Sleep(100);
+        SendHandMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
+        ::Sleep(150);
+        for (int step = 1; step <= 10; step++) {
+            SendHandMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
+            ::Sleep(40);
+        }
+        ::Sleep(300);
+        bHeld = true;
+        while (!bTaken) ::Sleep(20);
+    });
+    while (!bHeld) UiPumpFor(20);
+    UiPumpFor(300);
+    const UiCapture during(hDesktop);
+    during.SavePng(name.c_str());
+    // Where the outline should be.
+    CRect rectShow;
+    CKivPBaseControlBar* pTabTarget = nullptr;
+    CKivPDragFrame::PreviewDocking(pPane, ptTo, rectShow, pTabTarget);
+    if (pTabTarget != nullptr) pTabTarget->GetWindowRect(rectShow);
+    int nPoints = 0;
+    const int nChanged = rectShow.IsRectEmpty() ? 0 : ChangedAlong(before, during, rectShow, nPoints);
+    if (rectShow.IsRectEmpty() || 2 * nChanged < nPoints)
+        error = "no outline where the pane would go: " + std::to_string(nChanged) + " of " + std::to_string(nPoints) +
+                " points changed";
+    if (CWnd* pCapture = CWnd::GetCapture()) pCapture->SendMessage(WM_CANCELMODE);
+    bTaken = true;
+    hand.join();
+    SendHandMouse(MOUSEEVENTF_LEFTUP, ptTo);
+    UiPumpFor(300);
+}
+
+BOOL CALLBACK FindShownTip(HWND hWnd, LPARAM lParam) {
+    char cls[64] = "";
+    ::GetClassNameA(hWnd, cls, sizeof cls);
+    if (std::string(cls) == TOOLTIPS_CLASSA && ::IsWindowVisible(hWnd)) {
+        *reinterpret_cast<HWND*>(lParam) = hWnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void TipVerb(CKivPDockingControlBar* pPane, const std::string& which, std::string& error) {
+    const int nHit = which == "close" ? CKivPCaptionButton::HitCloseDocking : which == "pin" ? CKivPCaptionButton::HitPin : 0;
+    if (nHit == 0) {
+        error = "tip-pane needs close or pin";
+        return;
+    }
+    // The button's middle: the caption scanned from the right.
+    CRect rect;
+    pPane->GetWindowRect(rect);
+    const int y = rect.top + std::max(pPane->GetCaptionHeight(), 2) / 2;
+    int x = 0;
+    for (int xProbe = rect.right - 1; xProbe > rect.right - 100 && x == 0; xProbe--)
+        if (pPane->HitTest(CPoint(xProbe, y), FALSE) == nHit) x = xProbe - 4;
+    if (x == 0) {
+        error = "no " + which + " button in the caption";
+        return;
+    }
+    SendHandMouse(0, CPoint(x - 3, y));
+    UiPumpFor(100);
+    SendHandMouse(0, CPoint(x, y));
+    HWND hTip = nullptr;
+    for (int waited = 0; waited < 3000 && hTip == nullptr; waited += 100) {
+        UiPumpFor(100);
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&hTip));
+    }
+    if (hTip == nullptr) error = "no tip over the " + which + " button";
+    SendHandMouse(0, CPoint(rect.CenterPoint().x, rect.CenterPoint().y));
+    UiPumpFor(300);
+}
+
+BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istringstream& in, std::string& error,
+                  bool bPreview) {
+    std::string how;
+    in >> how;
+    const CPoint ptFrom = GrabPoint(pPane);
+    CPoint ptTo;
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (how == "edge") {
+        std::string side;
+        in >> side;
+        CRect rect = pManager->GetOuterEdgeBounds();
+        pFrame->ClientToScreen(rect);
+        switch (SideOf(side)) {
+        case CBRS_ALIGN_LEFT: ptTo = CPoint(rect.left + 4, rect.CenterPoint().y); break;
+        case CBRS_ALIGN_RIGHT: ptTo = CPoint(rect.right - 4, rect.CenterPoint().y); break;
+        case CBRS_ALIGN_TOP: ptTo = CPoint(rect.CenterPoint().x, rect.top + 4); break;
+        case CBRS_ALIGN_BOTTOM: ptTo = CPoint(rect.CenterPoint().x, rect.bottom - 4); break;
+        default: error = "drag-pane edge needs a side"; return TRUE;
+        }
+    } else if (how == "caption") {
+        int nOnto = 0;
+        in >> nOnto;
+        CKivPDockingControlBar* pOnto = Pane(pFrame, nOnto);
+        if (pOnto == nullptr) {
+            error = "drag-pane caption needs a pane id";
+            return TRUE;
+        }
+        CRect rect;
+        pOnto->GetWindowRect(rect);
+        ptTo = CPoint(rect.CenterPoint().x, rect.top + std::max(pOnto->GetCaptionHeight(), 2) / 2);
+    } else if (how == "by" || how == "to") {
+        int x = 0, y = 0;
+        in >> x >> y;
+        ptTo = how == "by" ? ptFrom + CSize(x, y) : CPoint(x, y);
+    } else {
+        error = "drag-pane needs edge SIDE, caption ID, by DX DY or to X Y";
+        return TRUE;
+    }
+    if (in.fail()) {
+        error = "drag-pane: bad target";
+        return TRUE;
+    }
+    if (!bPreview) {
+        DemoHandDrag(ptFrom, ptTo, false, false);
+        return TRUE;
+    }
+    std::string name;
+    in >> name;
+    if (name.empty()) error = "preview-pane needs a screenshot name";
+    else PreviewDrag(pPane, ptFrom, ptTo, name, error);
+    return TRUE;
+}
+
 std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDockingControlBar* pPane) {
     std::string state = "docked";
     CWnd* pMiniFrame = pPane->GetParentMiniFrame();
@@ -161,7 +361,11 @@ std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDocking
         << ((pPane->GetStyle() & WS_VISIBLE) ? "true" : "false") << ", \"alignment\": \""
         << (pMiniFrame != nullptr ? "" : SideName(pPane->GetCurrentAlignment())) << "\", \"miniFrame\": "
         << DemoJsonString(pMiniFrame != nullptr ? pMiniFrame->GetRuntimeClass()->m_lpszClassName : "")
-        << ", \"tabbedBar\": " << nTabbedBar << ", \"tabIndex\": " << nTabIndex << ", \"slider\": " << nSlider << ", \"rect\": " << Rect(rect) << "}";
+        << ", \"tabbedBar\": " << nTabbedBar << ", \"tabIndex\": " << nTabIndex << ", \"slider\": " << nSlider << ", \"rect\": " << Rect(rect);
+    // A floating frame on the screen.
+    CRect rectFrame;
+    if (pMiniFrame != nullptr) pMiniFrame->GetWindowRect(rectFrame);
+    out << ", \"frameRect\": " << Rect(rectFrame) << "}";
     return out.str();
 }
 
@@ -176,7 +380,10 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
         out << (first ? "" : ", ") << PaneJson(pFrame, pManager, pPane);
         first = false;
     }
-    out << "],\n\"dockManager\": {\"client\": " << Rect(pManager->GetClientAreaBounds())
+    RECT rectWork{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    out << "],\n\"workArea\": " << Rect(CRect(rectWork));
+    out << ",\n\"dockManager\": {\"client\": " << Rect(pManager->GetClientAreaBounds())
         << ", \"outer\": " << Rect(pManager->GetOuterEdgeBounds()) << ", \"autoHideStrips\": [";
     first = true;
     const CObList& bars = pManager->GetBarList();
@@ -359,6 +566,20 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             if (pNamed == nullptr || bOn != (pNamed->IsAutoHideMode() != FALSE))
                 error = "pane " + std::to_string(nID) + " kept its mode";
         }
+        return TRUE;
+    }
+    if (name == "tip-pane") {
+        in >> nID >> word;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr) error = "tip-pane needs a pane id";
+        else TipVerb(pPane, word, error);
+        return TRUE;
+    }
+    if (name == "drag-pane" || name == "preview-pane") {
+        in >> nID;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr) error = name + " needs a pane id";
+        else return DragPaneVerb(pFrame, pPane, in, error, name == "preview-pane");
         return TRUE;
     }
     if (name == "slide") {

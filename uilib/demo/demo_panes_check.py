@@ -10,6 +10,14 @@ missing-group: VERBS, close; a restart without pane 203 puts the others
   back in the group they shared with it (tabs, a floating frame).
 damaged:   VERBS, close; the saved value cut at every 7th byte and with
   flipped counts: each start exits 0 with the layout the program builds.
+meaning:   VERBS (an auto-hidden pane among them), close; the saved value
+  changed so that its records no longer fit together (the auto-hidden pane
+  also in a docked group, a group at no side or at two): each start refuses
+  it whole and shows the layout the program builds.
+hand:      VERBS (a user's mouse drags among them), a dump after each: every
+  floating frame lies on the work area, the documents keep a third of the
+  frame each way; then close, and a restart brings back every pane's place
+  and rectangle.
 """
 import json
 import os
@@ -48,7 +56,9 @@ def kivdemo(script, dump, extra=()):
 def layout_of(path):
     with open(path, encoding="cp1252") as f:
         d = json.load(f)
-    return {"panes": d["panes"], "dockManager": d["dockManager"]}
+    # The tool bars' dock bars and rows too: a tool bar moved to another
+    # edge comes back there.
+    return {"panes": d["panes"], "dockManager": d["dockManager"], "dockBars": d.get("dockBars")}
 
 
 def decode():
@@ -124,5 +134,65 @@ elif mode == "damaged":
         run(["reg", "add", "HKCU\\" + key, "/v", "DockingCBAndSliders", "/t", "REG_BINARY", "/d", hexvalue, "/f"])
         got = kivdemo("sleep 10", out + "_case.json")
         same(built, got, what)
+elif mode == "meaning":
+    built = kivdemo("sleep 10", out + "_built.json")
+    fresh()
+    first = kivdemo(verbs, out + "_1.json")
+    value = bytearray.fromhex(decode()["hex"].strip())
+
+    def at(pos):
+        return int.from_bytes(value[pos:pos + 4], "little", signed=True)
+
+    def changed(pos, v):
+        b = bytearray(value)
+        b[pos:pos + 4] = (v & 0xFFFFFFFF).to_bytes(4, "little")
+        return b.hex().upper()
+
+    # No tabbed bar of its own id: the docked block starts at byte 8 with
+    # the first group's pane entries (1, id), then its slider (0, record
+    # whose first word is the group's side).
+    if at(0) != 0:
+        sys.exit("the value holds tabbed bars of their own id")
+    pos = 8
+    docked_ids = []
+    while at(pos) == 1:
+        docked_ids.append(at(pos + 4))
+        pos += 8
+    if at(pos) != 0 or not docked_ids:
+        sys.exit("no docked group first in the value")
+    side_at = pos + 4
+    # The last auto-hide record is the value's last 11 words.
+    hidden_at = len(value) - 44
+    hidden = [p for p in first["panes"] if p["state"] == "autohidden"]
+    if not hidden or at(hidden_at) != hidden[-1]["id"]:
+        sys.exit("the last auto-hide record is not pane %s" % (hidden[-1]["id"] if hidden else "-"))
+    cases = [("auto-hidden pane also docked", changed(hidden_at, docked_ids[0])),
+             ("a group at no side", changed(side_at, 0)),
+             ("a group at two sides", changed(side_at, 0x3000)),
+             ("a group at a side with other bits", changed(side_at, at(side_at) | 0x0003))]
+    for what, hexvalue in cases:
+        run(["reg", "add", "HKCU\\" + key, "/v", "DockingCBAndSliders", "/t", "REG_BINARY", "/d", hexvalue, "/f"])
+        got = kivdemo("sleep 10", out + "_case.json")
+        same(built, got, what)
+elif mode == "hand":
+    steps = [v.strip() for v in verbs.split(";") if v.strip()]
+    script = "; ".join("%s; sleep 200; dump %s_step%d.json" % (v, out, i) for i, v in enumerate(steps))
+    first = kivdemo(script, out + "_1.json")
+    for i, v in enumerate(steps + ["(end)"]):
+        path = "%s_step%d.json" % (out, i) if i < len(steps) else out + "_1.json"
+        with open(path, encoding="cp1252") as f:
+            d = json.load(f)
+        wl, wt, wr, wb = d["workArea"]
+        for p in d["panes"]:
+            l, t, r, b = p["frameRect"]
+            if p["state"] == "floating" and not (wl <= l and wt <= t and r <= wr and b <= wb and l < r and t < b):
+                sys.exit("after %s: pane %d floats at %s, off the work area %s" % (v, p["id"], p["frameRect"], d["workArea"]))
+        cl, ct, cr, cb = d["dockManager"]["client"]
+        ol, ot, orr, ob = d["dockManager"]["outer"]
+        if 3 * (cr - cl) < orr - ol - 3 or 3 * (cb - ct) < ob - ot - 3:
+            sys.exit("after %s: the documents keep %s of the frame's %s" % (v, d["dockManager"]["client"],
+                                                                          d["dockManager"]["outer"]))
+    second = kivdemo("sleep 10", out + "_2.json")
+    same(first, second, "layout before and after the restart")
 else:
     sys.exit("unknown mode " + mode)

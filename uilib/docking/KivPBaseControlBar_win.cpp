@@ -1,4 +1,6 @@
 #include "KivPBaseControlBar.h"
+
+#include "KivPBaseTabWnd.h"
 #include "KivPDockManager.h"
 
 #include "afxdlgs.h"
@@ -66,8 +68,14 @@ BOOL CKivPBaseControlBar::IsTabbed() const { return KivPIsKindOfName(CWnd::FromH
 BOOL CKivPBaseControlBar::IsVisible() const {
     if (IsTabbed()) {
         // A bar in a hidden tab window is not visible, whatever its own style.
+        // Otherwise its tab says: a tab that is not the active one hides
+        // its window, yet the bar is shown in its group.
         CWnd* pTabWnd = GetParent();
         if (pTabWnd == nullptr || !(pTabWnd->GetStyle() & WS_VISIBLE)) return FALSE;
+        if (auto* pTabs = DYNAMIC_DOWNCAST(CKivPBaseTabWnd, pTabWnd)) {
+            const int iTab = pTabs->GetTabFromHwnd(m_hWnd);
+            if (iTab >= 0) return pTabs->IsTabVisible(iTab);
+        }
         return (GetStyle() & WS_VISIBLE) != 0;
     }
     if (KivPBarGlobals::bRestoringDockState) return m_bRecentVisibleState;

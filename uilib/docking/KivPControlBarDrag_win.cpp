@@ -346,6 +346,16 @@ BOOL CKivPControlBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bSh
         m_pParentDockBar = nullptr;
     }
     ChangeParent(pMiniFrame, nDockMethod);
+    if (IsDockingBar()) {
+        // A pane fills its frame, which floats at the rectangle asked for:
+        // the frame sizes itself to its pane, which would otherwise keep
+        // its docked size (as wide as the frame's edge).
+        CRect rectClient;
+        pMiniFrame->GetClientRect(rectClient);
+        if (!rectClient.IsRectEmpty())
+            SetWindowPos(nullptr, 0, 0, rectClient.Width(), rectClient.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
     ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     PrepareFloating();
     m_dwBarStyle |= CBRS_FLOATING;

@@ -1,6 +1,8 @@
 #include "KivPDockLayoutArchive.h"
 
+#include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "KivPBarStyles.h"
@@ -195,6 +197,39 @@ void KivPDockLayout::Read(CArchive& ar) {
     // Bytes after the last block mean a count that does not match.
     BYTE extra = 0;
     if (ar.Read(&extra, 1) != 0) KivPThrowBadRecord();
+    if (!MakesSense()) KivPThrowBadRecord();
+}
+
+bool KivPDockLayout::MakesSense() const {
+    // Each pane has one place: one docked group, one floating frame or one
+    // auto-hide entry.
+    std::set<int> placed;
+    auto place = [&placed](int nID) { return placed.insert(nID).second; };
+    for (size_t i = 0; i < docked.size(); i++) {
+        const KivPLayoutDockedEntry& e = docked[i];
+        if (!e.bSlider) {
+            // A pane entry names a pane of the group that follows it.
+            size_t k = i + 1;
+            while (k < docked.size() && !docked[k].bSlider) k++;
+            if (k == docked.size() || !docked[k].group) return false;
+            const std::vector<int> ids = KivPGroupPaneIDs(*docked[k].group);
+            const int nID = e.nID == -1 ? e.nTabID : e.nID;
+            if (std::find(ids.begin(), ids.end(), nID) == ids.end()) return false;
+            continue;
+        }
+        if (!e.group) continue;
+        // A group docks at one side of the frame.
+        if (!IsSide(e.slider.dwAlignment & CBRS_ALIGN_ANY) || (e.slider.dwAlignment & ~CBRS_ALIGN_ANY) != 0)
+            return false;
+        for (int nID : KivPGroupPaneIDs(*e.group))
+            if (!place(nID)) return false;
+    }
+    for (const auto& e : miniFrames)
+        for (int nID : e.saved->GetBarIDs())
+            if (!place(nID)) return false;
+    for (const auto& e : autoHide)
+        if (!place(e.nID)) return false;
+    return true;
 }
 
 void KivPDockLayout::ReadBytes(const BYTE* pData, UINT nSize) {

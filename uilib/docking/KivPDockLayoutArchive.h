@@ -113,6 +113,10 @@ struct KivPDockLayout {
     void Read(CArchive& ar);
     // Reads a value's bytes (nothing is kept when it throws).
     void ReadBytes(const BYTE* pData, UINT nSize);
+    // Whether the records fit together: each pane in one place only, each
+    // pane entry of the docked block in the group that follows it, each
+    // group at one side of the frame. Read refuses a layout that does not.
+    bool MakesSense() const;
     // Pane ids of the docked block, groups (and their tabbed bars' tabs)
     // included.
     std::vector<int> DockedPaneIDs() const;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabWnd.h"
@@ -197,6 +198,10 @@ void CKivPDockManager::Serialize(CArchive& ar) {
         e.nID = pBar->GetDlgCtrlID();
         e.dwAlignment = pSlider->GetCurrentAlignment();
         e.bVisible = TRUE;
+        // A pane the user closed while it was auto-hidden keeps its place
+        // on the strip with its button hidden.
+        if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar))
+            if (CKivPAutoHideButton* pButton = pPane->GetAutoHideButton()) e.bVisible = pButton->IsVisible() ? TRUE : FALSE;
         // The group marks of its button's tool bar: panes pinned together
         // from one tabbed bar lie side by side on the strip.
         if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar)) {
@@ -377,6 +382,24 @@ void CKivPDockManager::SetDockState() {
 // missing is skipped, the others leave their built places for the saved
 // ones.
 void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
+    // Tool bars whose saved state was read go back to the edge and row they
+    // were saved at (the program builds them at its own); the panes are
+    // placed in the room they leave.
+    std::vector<CKivPControlBar*> toolBars;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        CObject* pObject = m_lstControlBars.GetNext(pos);
+        auto* pDockBar = DYNAMIC_DOWNCAST(CKivPDockBar, pObject);
+        if (pDockBar == nullptr || KivPIsKindOfName(pDockBar, "CKivPAutoHideDockBar")) continue;
+        const CObList& bars = pDockBar->GetControlBarList();
+        for (POSITION posBar = bars.GetHeadPosition(); posBar != nullptr;) {
+            auto* pBar = DYNAMIC_DOWNCAST(CKivPControlBar, bars.GetNext(posBar));
+            if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr && !pBar->IsDockingBar() &&
+                pBar->IsVisibilityLoaded() && std::find(toolBars.begin(), toolBars.end(), pBar) == toolBars.end())
+                toolBars.push_back(pBar);
+        }
+    }
+    for (CKivPControlBar* pBar : toolBars) pBar->DockToRestoredPlace();
+
     // The panes the layout places, found once (a missing one is skipped).
     std::vector<CKivPDockingControlBar*> panes;
     auto collect = [&](int nID) {
@@ -391,6 +414,14 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
     // Every such pane leaves its group or floating frame first, so that no
     // pane is in two places.
     for (CKivPDockingControlBar* pPane : panes) {
+        // A tab of a group the program built at its start (its panes tabbed
+        // as they were made) leaves it: the group goes once empty, rather
+        // than staying docked with tabs whose panes went elsewhere.
+        if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar()) {
+            pTabbed->RemoveControlBar(pPane);
+            if (pPane->GetParent() != m_pParentWnd) pPane->SetParent(m_pParentWnd);
+            pPane->EnableGripper(TRUE);
+        }
         if (CWnd* pOldFrame = pPane->GetParentMiniFrame()) {
             if (auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pOldFrame))
                 pMiniFrame->RemoveControlBar(pPane, FALSE, FALSE);
@@ -511,6 +542,7 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
             pToolBar->m_bActiveInGroup = e.bActiveInGroup;
             restoredToolBars.push_back(pToolBar);
         }
+        if (!e.bVisible) pPane->ShowControlBar(FALSE, FALSE, FALSE);
     }
     // The active bar of each group shows its text; the strips re-arrange.
     for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)

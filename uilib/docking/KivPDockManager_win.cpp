@@ -400,10 +400,23 @@ BOOL CKivPDockManager::RemoveMiniFrame(CWnd* pWnd) {
 }
 
 BOOL CKivPDockManager::SendMessageToMiniFrames(UINT uMessage, WPARAM wParam, LPARAM lParam) {
+    // The frames it was told of, and every floating frame whose dock site
+    // is this frame (a tool bar floating alone among them).
+    std::vector<HWND> frames;
     for (POSITION pos = m_lstMiniFrames.GetHeadPosition(); pos != nullptr;) {
         auto* pWnd = static_cast<CWnd*>(m_lstMiniFrames.GetNext(pos));
-        if (pWnd->GetSafeHwnd() != nullptr) pWnd->SendMessage(uMessage, wParam, lParam);
+        if (pWnd->GetSafeHwnd() != nullptr) frames.push_back(pWnd->m_hWnd);
     }
+    if (m_pParentWnd != nullptr && m_pParentWnd->GetSafeHwnd() != nullptr)
+        for (HWND hWnd : CKivPMiniFrameWnd::GetFrames()) {
+            auto* p = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
+            if (p != nullptr && p->m_hDockSite == m_pParentWnd->m_hWnd &&
+                std::find(frames.begin(), frames.end(), hWnd) == frames.end())
+                frames.push_back(hWnd);
+        }
+    // A frame may go while it handles the message: each is asked by handle.
+    for (HWND hWnd : frames)
+        if (::IsWindow(hWnd)) ::SendMessage(hWnd, uMessage, wParam, lParam);
     return TRUE;
 }
 

@@ -165,6 +165,15 @@ public:
     void AdjustDockingLayout() override;
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     void StoreRecentDockInfo() override;
+    // A pane floats at its last floating size (else a share of its docked
+    // size), wholly on the work area.
+    BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) override;
+    // Its extent (width or height) when it last left that side of the
+    // frame; 0 when it never did.
+    int GetRecentSideExtent(DWORD dwAlignment) const;
+    // Sizes the pane across that side as it docks there by the user's
+    // hand: its recent extent there, the documents keeping their share.
+    void TakeSideExtent(DWORD dwAlignment);
     BOOL IsResizable() const { return TRUE; }
     void Serialize(CArchive& ar) override;
     // The registry state of the bar, its docked rectangle taken from the
@@ -238,6 +247,9 @@ public:
     HWND m_hRecentSlider = nullptr;
     HWND m_hRecentNeighbour = nullptr;
     DWORD m_dwRecentSide = 0;
+    // Its extent at each side of the frame when it last left it (left,
+    // top, right, bottom).
+    int m_anRecentSideExtent[4] = {0, 0, 0, 0};
 
     // Auto-hide: the running timers, the slide's steps, and its state.
     UINT_PTR m_nAutoHideConditionTimerID = 0;

@@ -112,6 +112,13 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     if (pTarget == nullptr) {
         const DWORD dwAlign = FrameEdgeAt(ptScreen);
         if (dwAlign == 0) return KIVP_DOCK_STATUS_NONE;
+        // A docked pane moved to an edge leaves its group first (else two
+        // groups would hold it) and takes its size for that edge.
+        if (GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr) {
+            StoreRecentDockInfo();
+            UndockControlBar(TRUE);
+            TakeSideExtent(dwAlign);
+        }
         bDocked = DockToFrameEdge(dwAlign);
         return KIVP_DOCK_STATUS_BESIDE;
     }
@@ -123,6 +130,10 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
         if (!CKivPDockUtils::CheckAlignment(ptScreen, pTarget, KivPBarGlobals::nDockSensitivity, FALSE, &dwSide))
             return KIVP_DOCK_STATUS_NONE;
         if (GetParentMiniFrame() != nullptr) ChangeParent(pFrame, KIVP_DM_OUTLINE);
+        else if (GetDefaultSlider() != nullptr) {
+            StoreRecentDockInfo();
+            UndockControlBar(TRUE);
+        }
         bDocked = DockToBarSide(pTarget, dwSide);
     } else if (nStatus == KIVP_DOCK_STATUS_TAB) {
         if (!pTarget->CanAcceptBar(this) || !CanBeAttached()) return KIVP_DOCK_STATUS_NONE;
@@ -311,7 +322,21 @@ BOOL CKivPDockingControlBar::PreTranslateMessage(MSG* pMsg) {
     const BOOL bRelay = (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST) ||
                         (msg >= WM_NCMOUSEMOVE && msg <= WM_NCMBUTTONDBLCLK) || msg == WM_KEYDOWN ||
                         msg == WM_SYSKEYDOWN;
-    if (bRelay && m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.RelayEvent(pMsg);
+    if (bRelay && m_ToolTip.GetSafeHwnd() != nullptr) {
+        if (msg == WM_NCMOUSEMOVE && pMsg->hwnd == m_hWnd) {
+            // The buttons lie in the caption, outside the client area: the
+            // tip is told of the move in client coordinates.
+            MSG msgClient = *pMsg;
+            CPoint pt(static_cast<short>(LOWORD(pMsg->lParam)), static_cast<short>(HIWORD(pMsg->lParam)));
+            ScreenToClient(&pt);
+            msgClient.message = WM_MOUSEMOVE;
+            msgClient.wParam = 0;
+            msgClient.lParam = MAKELPARAM(pt.x, pt.y);
+            m_ToolTip.RelayEvent(&msgClient);
+        } else {
+            m_ToolTip.RelayEvent(pMsg);
+        }
+    }
     if (msg == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE) {
         // Esc ends a caption drag (of the pane, or of its tabbed bar).
         if (m_bCaptionDrag && GetDockMode() == 2) {

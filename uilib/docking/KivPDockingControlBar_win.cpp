@@ -18,6 +18,7 @@
 #include "KivPMDIChildWnd.h"
 #include "KivPMDIFrameWnd.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPPaneSizing.h"
 #include "KivPSlider.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
@@ -195,6 +196,18 @@ void CKivPDockingControlBar::SetCaptionButtons() {
 
 void CKivPDockingControlBar::ArrangeCaptionButtons() {
     KivPArrangeCaptionButtons(m_lstCaptionButtons, GetCaptionRect(), kButtonGap, m_nCaptionButtonOffset);
+    // Each button's tip covers the button (client coordinates: the caption
+    // lies above the client area); a hidden button has none.
+    if (m_ToolTip.GetSafeHwnd() == nullptr) return;
+    for (CKivPCaptionButton* pButton : m_lstCaptionButtons) {
+        const UINT nTool = pButton->GetHit() == CKivPCaptionButton::HitCloseDocking ? 1
+                           : pButton->GetHit() == CKivPCaptionButton::HitPin     ? 2
+                                                                                  : 0;
+        if (nTool == 0) continue;
+        CRect rect = pButton->m_bHidden ? CRect(0, 0, 0, 0) : pButton->GetRect();
+        if (!rect.IsRectEmpty()) rect.OffsetRect(0, -GetCaptionHeight());
+        m_ToolTip.SetToolRect(this, nTool, rect);
+    }
 }
 
 void CKivPDockingControlBar::RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton) {
@@ -369,6 +382,51 @@ void CKivPDockingControlBar::OnMouseMove(UINT nFlags, CPoint point) {
     CKivPControlBar::OnMouseMove(nFlags, point);
 }
 
+// The work area of the monitor nearest the point.
+static KivPRc WorkAreaAt(CPoint pt) {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof(mi);
+    RECT rectWork{};
+    HMONITOR hMonitor = ::MonitorFromPoint(pt, MONITOR_DEFAULTTONEAREST);
+    if (hMonitor != nullptr && ::GetMonitorInfoA(hMonitor, &mi)) rectWork = mi.rcWork;
+    else ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    return {rectWork.left, rectWork.top, rectWork.right, rectWork.bottom};
+}
+
+BOOL CKivPDockingControlBar::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
+    if (!CKivPControlBar::OnBeforeFloat(rectFloat, nDockMethod)) return FALSE;
+    const KivPRc work = WorkAreaAt(rectFloat.IsRectEmpty() ? rectFloat.TopLeft() : rectFloat.CenterPoint());
+    if (nDockMethod == KIVP_DM_OUTLINE && GetParentMiniFrame() == nullptr) {
+        // The outline dragged off a side has the docked size: the frame
+        // takes the pane's floating size where the outline was dropped,
+        // the cursor still over it.
+        CRect rectLast = GetRecentDockInfo().m_rectRecentFloatingRect;
+        CSize size = rectLast.Size();
+        if (rectLast.IsRectEmpty()) {
+            CRect rectWindow;
+            GetWindowRect(rectWindow);
+            const KivPSz sz = KivPDefaultFloatSize({rectWindow.Width(), rectWindow.Height()}, work);
+            size = CSize(sz.cx, sz.cy);
+        }
+        CPoint ptCursor;
+        ::GetCursorPos(&ptCursor);
+        CRect rect(rectFloat.TopLeft(), size);
+        if (ptCursor.x < rect.left || ptCursor.x >= rect.right) rect.OffsetRect(ptCursor.x - size.cx / 2 - rect.left, 0);
+        if (ptCursor.y < rect.top || ptCursor.y >= rect.bottom) rect.OffsetRect(0, ptCursor.y - 8 - rect.top);
+        rectFloat = rect;
+    }
+    if (rectFloat.IsRectEmpty()) {
+        CRect rectWindow;
+        GetWindowRect(rectWindow);
+        const KivPSz size = KivPDefaultFloatSize({rectWindow.Width(), rectWindow.Height()}, work);
+        rectFloat = CRect(rectWindow.TopLeft(), CSize(size.cx, size.cy));
+    }
+    KivPRc rc{rectFloat.left, rectFloat.top, rectFloat.right, rectFloat.bottom};
+    KivPFitRectInWorkArea(&rc, work);
+    rectFloat.SetRect(rc.left, rc.top, rc.right, rc.bottom);
+    return TRUE;
+}
+
 BOOL CKivPDockingControlBar::TearOffByCaption() {
     if ((::GetKeyState(VK_LBUTTON) & 0x8000) == 0 && ::GetAsyncKeyState(VK_LBUTTON) == 0) {
         // The button went up outside: the drag is over.
@@ -394,11 +452,15 @@ BOOL CKivPDockingControlBar::TearOffByCaption() {
         if (iTab >= 0) pTabbedBar->DetachControlBar(this, iTab, KIVP_DM_MOUSE, FALSE);
         return TRUE;
     }
+    // The frame floats at its last floating size (else a share of the
+    // docked size), its caption under the cursor.
     CRect rectFloat = GetRecentDockInfo().m_rectRecentFloatingRect;
-    // The floating frame takes the pane's size, under the cursor.
-    CRect rectWindow;
-    GetWindowRect(rectWindow);
-    if (rectFloat.IsRectEmpty()) rectFloat = rectWindow;
+    if (rectFloat.IsRectEmpty()) {
+        CRect rectWindow;
+        GetWindowRect(rectWindow);
+        const KivPSz size = KivPDefaultFloatSize({rectWindow.Width(), rectWindow.Height()}, WorkAreaAt(pt));
+        rectFloat = CRect(0, 0, size.cx, size.cy);
+    }
     rectFloat = CRect(CPoint(pt.x - rectFloat.Width() / 2, pt.y - 8), rectFloat.Size());
     FloatControlBar(rectFloat, KIVP_DM_MOUSE, true);
     return TRUE;
@@ -516,15 +578,63 @@ BOOL CKivPDockingControlBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const
                                                         KivPIsKindOfName(pBar->GetParent(), "CKivPDockingControlBar")));
 }
 
+static int SideIndex(DWORD dwAlignment) {
+    switch (dwAlignment & CBRS_ALIGN_ANY) {
+    case CBRS_ALIGN_LEFT: return 0;
+    case CBRS_ALIGN_TOP: return 1;
+    case CBRS_ALIGN_RIGHT: return 2;
+    case CBRS_ALIGN_BOTTOM: return 3;
+    default: return -1;
+    }
+}
+
+int CKivPDockingControlBar::GetRecentSideExtent(DWORD dwAlignment) const {
+    const int i = SideIndex(dwAlignment);
+    if (i < 0) return 0;
+    if (m_anRecentSideExtent[i] > 0) return m_anRecentSideExtent[i];
+    // The side it was docked at when its state was saved.
+    const CKivPRecentDockInfo& info = const_cast<CKivPDockingControlBar*>(this)->GetRecentDockInfo();
+    if (SideIndex(info.m_dwRecentAlignmentToFrame) != i || info.m_rectRecentDocked.IsRectEmpty()) return 0;
+    return (dwAlignment & CBRS_ORIENT_VERT) != 0 ? info.m_rectRecentDocked.Width() : info.m_rectRecentDocked.Height();
+}
+
+void CKivPDockingControlBar::TakeSideExtent(DWORD dwAlignment) {
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == nullptr) return;
+    const BOOL bVert = (dwAlignment & CBRS_ORIENT_VERT) != 0;
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    CRect rectOuter, rectFree;
+    pFrame->GetClientRect(rectOuter);
+    rectFree = rectOuter;
+    if (pManager != nullptr && !pManager->GetOuterEdgeBounds().IsRectEmpty()) {
+        rectOuter = pManager->GetOuterEdgeBounds();
+        rectFree = pManager->GetClientAreaBounds();
+    }
+    const int nExtent = KivPDockedExtent(GetRecentSideExtent(dwAlignment), bVert ? rectOuter.Width() : rectOuter.Height(),
+                                         bVert ? rectFree.Width() : rectFree.Height());
+    CRect rectBar;
+    GetWindowRect(rectBar);
+    SetWindowPos(nullptr, 0, 0, bVert ? nExtent : rectBar.Width(), bVert ? rectBar.Height() : nExtent,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment) {
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || (dwAlignment & CBRS_ALIGN_ANY) == 0) return FALSE;
+    // A pane that comes from floating keeps none of its floating width:
+    // it takes its last width at that side, else a share of the frame.
+    const bool bFromFloating = GetParentMiniFrame() != nullptr || IsFloating();
     if (GetParent() != pFrame) ChangeParent(pFrame, KIVP_DM_RECT);
     m_dwBarStyle &= ~CBRS_FLOATING;
     const BOOL bVert = (dwAlignment & CBRS_ORIENT_VERT) != 0;
     CRect rectBar;
     GetWindowRect(rectBar);
     pFrame->ScreenToClient(rectBar);
+    if (bFromFloating) {
+        TakeSideExtent(dwAlignment);
+        GetWindowRect(rectBar);
+        pFrame->ScreenToClient(rectBar);
+    }
     CRect rectSlider = rectBar;
     if (bVert) {
         rectSlider.left = rectBar.right;
@@ -575,6 +685,13 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
     if (pSlider == nullptr) return;
     m_hRecentSlider = pSlider->m_hWnd;
     GetRecentDockInfo().m_dwRecentAlignmentToFrame = pSlider->GetCurrentAlignment();
+    if (const int iSide = SideIndex(pSlider->GetCurrentAlignment()); iSide >= 0 && GetParentMiniFrame() == nullptr) {
+        CRect rectWindow;
+        GetWindowRect(rectWindow);
+        const int nExtent = (pSlider->GetCurrentAlignment() & CBRS_ORIENT_VERT) != 0 ? rectWindow.Width()
+                                                                                      : rectWindow.Height();
+        if (nExtent > 0) m_anRecentSideExtent[iSide] = nExtent;
+    }
     // The neighbour it lies beside, and on which side of it.
     m_hRecentNeighbour = nullptr;
     CKivPBarContainerManager* pManager = pSlider->GetContainerManager();

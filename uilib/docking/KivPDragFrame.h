@@ -7,6 +7,7 @@
 #include "afxwin.h"
 
 class CKivPBaseControlBar;
+class CKivPDockingControlBar;
 
 class CKivPDragFrame {
 public:
@@ -23,6 +24,11 @@ public:
     static void DrawDragRect(LPCRECT lpRect, BOOL bFirst, int nWidth, int nWidthLast);
     void DrawTabbedOutline(CKivPBaseControlBar* pTarget, BOOL bErase);
     void EndDrawDragFrame(BOOL bClearTarget = TRUE);
+    // Where a dragged docking pane would go from pt (screen): rectShow
+    // becomes the docked place, or pTabTarget the pane that would take it
+    // as a tab; both stay as they are where it would float.
+    static void PreviewDocking(CKivPDockingControlBar* pPane, CPoint pt, CRect& rectShow,
+                               CKivPBaseControlBar*& pTabTarget);
     // The outline rectangle at the end of the drag (screen).
     CRect GetDragRect() const { return m_rectDrag; }
     BOOL IsDrawn() const { return !m_rectDrag.IsRectEmpty() || !m_rectExpectedDocked.IsRectEmpty(); }

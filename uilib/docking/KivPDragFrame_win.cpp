@@ -1,6 +1,11 @@
 #include "KivPDragFrame.h"
 
+#include "KivPBarGlobals.h"
 #include "KivPBaseControlBar.h"
+#include "KivPDockManager.h"
+#include "KivPDockUtils.h"
+#include "KivPDockingControlBar.h"
+#include "KivPPaneSizing.h"
 #include "KivPSystemData.h"
 
 namespace {
@@ -56,8 +61,74 @@ void CKivPDragFrame::MoveDragFrame(BOOL bFirst) {
     }
     m_rectDrag.OffsetRect(ptCursor - m_ptHot);
     m_ptHot = ptCursor;
-    DrawDragRect(m_rectDrag, m_rectLastDrawn.IsRectEmpty(), m_nFrameSize, m_nFrameSize);
-    m_rectLastDrawn = m_rectDrag;
+    // A docking pane shows where it would go: a tab outline over a pane
+    // that would take it as a tab, the docked place at a frame edge or
+    // beside a pane, else its outline.
+    CRect rectShow = m_rectDrag;
+    CKivPBaseControlBar* pTabTarget = nullptr;
+    if (auto* pPane = dynamic_cast<CKivPDockingControlBar*>(m_pDraggedWnd))
+        PreviewDocking(pPane, ptCursor, rectShow, pTabTarget);
+    if (pTabTarget != m_pTargetBar || (pTabTarget != nullptr && !m_bDragFrameDrawn)) {
+        if (m_pTargetBar != nullptr && m_bDragFrameDrawn) DrawTabbedOutline(m_pTargetBar, TRUE);
+        if (pTabTarget != nullptr) DrawTabbedOutline(pTabTarget, FALSE);
+    }
+    if (pTabTarget != nullptr) {
+        if (!m_rectLastDrawn.IsRectEmpty()) DrawDragRect(nullptr, FALSE, m_nFrameSize, m_nFrameSize);
+        m_rectLastDrawn.SetRectEmpty();
+        return;
+    }
+    DrawDragRect(rectShow, m_rectLastDrawn.IsRectEmpty(), m_nFrameSize, m_nFrameSize);
+    m_rectLastDrawn = rectShow;
+}
+
+void CKivPDragFrame::PreviewDocking(CKivPDockingControlBar* pPane, CPoint pt, CRect& rectShow,
+                                    CKivPBaseControlBar*& pTabTarget) {
+    pTabTarget = nullptr;
+    CFrameWnd* pFrame = pPane->GetDockSiteFrame();
+    if (pFrame == nullptr || (::GetKeyState(VK_CONTROL) & 0x8000) != 0) return;
+    CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, pt, pPane);
+    if (pTarget != nullptr && (pTarget == pPane || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
+    const int nSensitivity = KivPBarGlobals::nDockSensitivity;
+    if (pTarget != nullptr) {
+        const int nStatus = pTarget->GetDockingStatus(pt, nSensitivity);
+        if (nStatus == KIVP_DOCK_STATUS_TAB && pTarget->CanAcceptBar(pPane) && pPane->CanBeAttached()) {
+            pTabTarget = pTarget;
+            return;
+        }
+        DWORD dwSide = 0;
+        if (nStatus == KIVP_DOCK_STATUS_BESIDE &&
+            CKivPDockUtils::CheckAlignment(pt, pTarget, nSensitivity, FALSE, &dwSide)) {
+            // Half of the pane it would share its place with.
+            CRect rect;
+            pTarget->GetWindowRect(rect);
+            switch (dwSide & CBRS_ALIGN_ANY) {
+            case CBRS_ALIGN_LEFT: rect.right = rect.left + rect.Width() / 2; break;
+            case CBRS_ALIGN_RIGHT: rect.left = rect.right - rect.Width() / 2; break;
+            case CBRS_ALIGN_TOP: rect.bottom = rect.top + rect.Height() / 2; break;
+            default: rect.top = rect.bottom - rect.Height() / 2; break;
+            }
+            rectShow = rect;
+        }
+        return;
+    }
+    const DWORD dwEdge = pPane->FrameEdgeAt(pt);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (dwEdge == 0 || pManager == nullptr) return;
+    // Along the frame's edge, as thick as it would dock there.
+    CRect rectOuter = pManager->GetOuterEdgeBounds(), rectFree = pManager->GetClientAreaBounds();
+    pFrame->ClientToScreen(rectOuter);
+    const BOOL bVert = (dwEdge & CBRS_ORIENT_VERT) != 0;
+    const int nExtent =
+        KivPDockedExtent(pPane->GetRecentSideExtent(dwEdge), bVert ? rectOuter.Width() : rectOuter.Height(),
+                         bVert ? rectFree.Width() : rectFree.Height());
+    CRect rect = rectOuter;
+    switch (dwEdge & CBRS_ALIGN_ANY) {
+    case CBRS_ALIGN_LEFT: rect.right = rect.left + nExtent; break;
+    case CBRS_ALIGN_RIGHT: rect.left = rect.right - nExtent; break;
+    case CBRS_ALIGN_TOP: rect.bottom = rect.top + nExtent; break;
+    default: rect.top = rect.bottom - nExtent; break;
+    }
+    rectShow = rect;
 }
 
 void CKivPDragFrame::DrawTabbedOutline(CKivPBaseControlBar* pTarget, BOOL bErase) {

@@ -70,6 +70,7 @@ ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnNeedTipText)
 ON_WM_CONTEXTMENU()
 ON_WM_SETTINGCHANGE()
 ON_REGISTERED_MESSAGE(g_nCheckEmptyMessage, OnCheckEmptyMiniFrame)
+ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 END_MESSAGE_MAP()
 
 CKivPMiniFrameWnd::CKivPMiniFrameWnd() : m_rectRecentFloat(0, 0, 100, 100) {
@@ -299,6 +300,21 @@ void CKivPMiniFrameWnd::GetCaptionRect(CRect& rect) const {
     rect.top += border.top;
     rect.right -= border.right;
     rect.bottom = rect.top + m_nCaptionHeight;
+}
+
+// The frame's caption follows the focus, and the bars it holds update
+// their buttons' states as the docked ones do: the idle update reaches a
+// floating frame (a window of its own, not a child of the main frame)
+// only through here.
+LRESULT CKivPMiniFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
+    CWnd* pFocus = GetFocus();
+    const BOOL bActive = pFocus != nullptr && (pFocus == this || IsChild(pFocus));
+    if (bActive != m_bActive) {
+        m_bActive = bActive;
+        SendMessage(WM_NCPAINT);
+    }
+    SendMessageToDescendants(WM_IDLEUPDATECMDUI, wParam, lParam, TRUE, TRUE);
+    return 0;
 }
 
 void CKivPMiniFrameWnd::SizeToContent() {

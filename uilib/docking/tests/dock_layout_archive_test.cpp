@@ -29,9 +29,19 @@ struct Offsets {
     size_t tabbed = 0, docked = 0, miniFrames = 0, autoHide = 0;
 };
 
+// What the value below holds where (the defaults make sense together).
+struct Places {
+    int nPaneEntry = 201;      // the docked block's pane entry
+    int nGroupPane = 201;      // the pane its group holds
+    DWORD dwGroupSide = 0x1000;
+    int nFloating = 204;
+    int nAutoHidden = 203;
+    BOOL bAutoHiddenShown = TRUE;
+};
+
 // One pane (201) in a group docked left, one floating frame (pane 204),
 // one auto-hidden pane (203) on the bottom.
-std::vector<BYTE> SoundValue(Offsets* pOffsets = nullptr) {
+std::vector<BYTE> SoundValue(Offsets* pOffsets = nullptr, const Places& places = Places()) {
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -43,9 +53,9 @@ std::vector<BYTE> SoundValue(Offsets* pOffsets = nullptr) {
         o.tabbed = pos();
         ar << 0;
         o.docked = pos();
-        ar << 2 << 1 << 201 << 0;
+        ar << 2 << 1 << places.nPaneEntry << 0;
         KivPSliderRecord slider;
-        slider.dwAlignment = 0x1000;
+        slider.dwAlignment = places.dwGroupSide;
         slider.bBaseVisible = TRUE;
         slider.nID = 5;
         slider.rect = {180, 0, 184, 400};
@@ -55,21 +65,21 @@ std::vector<BYTE> SoundValue(Offsets* pOffsets = nullptr) {
         slider.bDefaultSlider = TRUE;
         slider.Write(ar);
         // The group: one node holding 201 on its left, and its bar list.
-        ar << 201 << 0 << 0 << 0 << 0 << 1 << 201;
+        ar << places.nGroupPane << 0 << 0 << 0 << 0 << 1 << places.nGroupPane;
         o.miniFrames = pos();
         ar << 1;
         CKivPMiniFrameWnd frame;
         frame.rec.dwStyle = 0x80000000u;
         frame.rec.left = 420, frame.rec.top = 160, frame.rec.right = 620, frame.rec.bottom = 320;
         frame.rec.bVisible = 1;
-        frame.rec.nBarID = 204;
+        frame.rec.nBarID = places.nFloating;
         ar.WriteObject(&frame);
         o.autoHide = pos();
         ar << 1;
         KivPLayoutAutoHideEntry e;
-        e.nID = 203;
+        e.nID = places.nAutoHidden;
         e.dwAlignment = 0x8000;
-        e.bVisible = TRUE;
+        e.bVisible = places.bAutoHiddenShown;
         e.rect = {0, 300, 600, 440};
         KivPWriteAutoHideEntry(ar, e);
         ar.Close();
@@ -161,6 +171,43 @@ TEST(DockLayoutArchive, AnUnknownBlockOrClassIsRefused) {
     bytes = sound;
     PutInt(bytes, o.docked + 8, 0);
     EXPECT_TRUE(Refused(bytes));
+}
+
+// Values whose records are each sound but do not fit together are refused
+// whole; a pane closed while auto-hidden comes back closed.
+TEST(DockLayoutArchive, RecordsThatDoNotFitTogetherAreRefusedWhole) {
+    struct Case {
+        const char* what;
+        Places places;
+        bool refused;
+    };
+    auto with = [](auto change) {
+        Places p;
+        change(p);
+        return p;
+    };
+    const Case cases[] = {
+        {"sound", Places(), false},
+        {"docked and floating", with([](Places& p) { p.nFloating = 201; }), true},
+        {"floating and auto-hidden", with([](Places& p) { p.nAutoHidden = 204; }), true},
+        {"docked and auto-hidden", with([](Places& p) { p.nAutoHidden = 201; }), true},
+        {"a pane entry its group lacks", with([](Places& p) { p.nPaneEntry = 202; }), true},
+        {"a group at no side", with([](Places& p) { p.dwGroupSide = 0; }), true},
+        {"a group at two sides", with([](Places& p) { p.dwGroupSide = 0x3000; }), true},
+        {"a side with other bits", with([](Places& p) { p.dwGroupSide = 0x1003; }), true},
+        {"each side", with([](Places& p) { p.dwGroupSide = 0x8000; }), false},
+        {"an auto-hidden pane closed", with([](Places& p) { p.bAutoHiddenShown = FALSE; }), false},
+    };
+    for (const Case& c : cases) {
+        const std::vector<BYTE> bytes = SoundValue(nullptr, c.places);
+        EXPECT_EQ(Refused(bytes), c.refused) << c.what;
+        if (c.refused) continue;
+        KivPDockLayout layout;
+        layout.ReadBytes(bytes.data(), static_cast<UINT>(bytes.size()));
+        ASSERT_EQ(layout.autoHide.size(), 1u) << c.what;
+        EXPECT_EQ(layout.autoHide[0].bVisible, c.places.bAutoHiddenShown) << c.what;
+        EXPECT_EQ(layout.docked[1].slider.dwAlignment, c.places.dwGroupSide) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+// The workspace panes moved with the mouse as a user moves them: the list
+// of simulations dragged off the bottom floats as a frame that fits the
+// screen, dropped at the right edge it docks without covering the
+// documents, dropped on the simulations' trees it becomes one of their
+// tabs, and the group set to auto-hide; closed and started again, the
+// program shows the panes as they were closed. The mouse is this
+// process's own input, which the program reads as a user's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <windows.h>
+
+#include "ZorguiHarness.h"
+
+using namespace zorgui_test;
+
+namespace {
+
+const int kListBarId = 0x8023;
+const int kFirstTreeBarId = 0xA000, kLastTreeBarId = 0xA3FF;
+const UINT kHitPin = 9;  // the pin caption button's hit-test code
+
+void SendMouse(DWORD dwFlags, POINT pt) {
+    INPUT in = {};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((pt.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    in.mi.dy = static_cast<LONG>((pt.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_MOVE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+// A drag with the left button, in steps, as a hand makes it.
+void Drag(POINT from, POINT to) {
+    SendMouse(0, from);
+    ::Sleep(150);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, from);
+    ::Sleep(250);
+    for (int step = 1; step <= 12; step++) {
+        SendMouse(0, POINT{from.x + (to.x - from.x) * step / 12, from.y + (to.y - from.y) * step / 12});
+        ::Sleep(60);
+    }
+    ::Sleep(300);
+    SendMouse(MOUSEEVENTF_LEFTUP, to);
+    ::Sleep(800);
+}
+
+// A click after the pointer rests on the spot (a caption button lights up
+// under the pointer before it takes a press).
+void Click(POINT pt) {
+    SendMouse(0, POINT{pt.x - 6, pt.y});
+    ::Sleep(200);
+    SendMouse(0, pt);
+    ::Sleep(300);
+    SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
+    ::Sleep(150);
+    SendMouse(MOUSEEVENTF_LEFTUP, pt);
+    ::Sleep(800);
+}
+
+RECT RectOf(HWND h) {
+    RECT rc{};
+    ::GetWindowRect(h, &rc);
+    return rc;
+}
+
+// A point in a pane's caption (above its client area), left of its buttons.
+POINT CaptionPoint(HWND h) {
+    const RECT rc = RectOf(h);
+    return POINT{rc.left + 24, rc.top + 7};
+}
+
+std::string Text(const RECT& rc) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "[%ld %ld %ld %ld]", rc.left, rc.top, rc.right, rc.bottom);
+    return buf;
+}
+
+HWND ListPane(const std::string& hMain) {
+    const std::string h = ChildById(Children(hMain), kListBarId);
+    return h.empty() ? nullptr : ToHwnd(h);
+}
+
+std::vector<HWND> TreePanes(const std::string& hMain) {
+    std::vector<HWND> panes;
+    for (const ChildWindow& w : Children(hMain))
+        if (w.id >= kFirstTreeBarId && w.id <= kLastTreeBarId) panes.push_back(ToHwnd(w.hwnd));
+    return panes;
+}
+
+// Every window of the main window as a user sees it: class (without the
+// handles a registered class name carries), id (none for the sliders,
+// numbered afresh at each start), shown, and where when shown.
+// The list pane and its slider are left out: slid out from its strip
+// while it keeps the focus, it shows over the documents until the user
+// moves on, which is not the layout.
+using Seen = std::tuple<std::string, int, bool, std::string>;
+std::vector<Seen> Layout(const std::string& hMain, HWND hSkip) {
+    std::vector<Seen> seen;
+    const RECT rcSkip = RectOf(hSkip);
+    for (const ChildWindow& w : Children(hMain)) {
+        HWND h = ToHwnd(w.hwnd);
+        if (h == hSkip || ::IsChild(hSkip, h)) continue;
+        // Sliders: the list's, and hidden ones (an auto-hidden pane keeps
+        // one each, unseen), are no part of what a user sees.
+        if (w.cls.rfind("KivSlider", 0) == 0 && (RectOf(h).left == rcSkip.right || !::IsWindowVisible(h))) continue;
+        const std::string cls = w.cls.substr(0, w.cls.find(':'));
+        // A hidden window's place is nobody's to see (a pane slid in lies
+        // off the frame).
+        const bool bShown = ::IsWindowVisible(h) != FALSE;
+        seen.emplace_back(cls, cls == "KivSlider" ? 0 : w.id, bShown, bShown ? Text(RectOf(h)) : std::string());
+    }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+}
+
+std::string Describe(const std::vector<Seen>& layout) {
+    std::string s;
+    for (const Seen& w : layout)
+        s += std::get<0>(w) + " [" + std::to_string(std::get<1>(w)) + "] " + (std::get<2>(w) ? "shown " : "hidden ") +
+             std::get<3>(w) + "\n";
+    return s;
+}
+
+RECT WorkArea() {
+    RECT rc{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rc, 0);
+    return rc;
+}
+
+class ZorguiPaneLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
+    }
+    void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
+};
+
+}  // namespace
+
+TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
+    TempFolder work("zorgui-pane-layout");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+    WriteDword(kPrefsKey, "LoadWsp", 1);
+    WriteDword(kPrefsKey, "ConfirmExit", 0);
+    std::vector<Seen> closed;
+    {
+        Program program;
+        const std::string hMain = StartProgram(program, work.Path());
+        ASSERT_FALSE(hMain.empty());
+        const MainParts parts = LoadedMainParts(hMain);
+        HWND hList = ListPane(hMain);
+        ASSERT_NE(hList, nullptr) << ChildrenDump(Children(hMain));
+        const HWND hMainWnd = ToHwnd(hMain), hClient = ToHwnd(parts.hClient);
+        RECT rcMain{};
+        ::GetClientRect(hMainWnd, &rcMain);
+        ::MapWindowPoints(hMainWnd, nullptr, reinterpret_cast<POINT*>(&rcMain), 2);
+        const LONG cxMain = rcMain.right - rcMain.left;
+        ::SetForegroundWindow(hMainWnd);
+
+        // Off the bottom edge: a frame of its own, wholly on the screen and
+        // not as wide as the edge it left.
+        const POINT grab = CaptionPoint(hList);
+        Drag(grab, POINT{grab.x + 200, grab.y - 300});
+        ASSERT_TRUE(WaitFor([&] { return ::GetAncestor(hList, GA_ROOT) != hMainWnd; }, 5000)) << "the list did not float";
+        const HWND hFrame = ::GetAncestor(hList, GA_ROOT);
+        const RECT rcFrame = RectOf(hFrame), rcWork = WorkArea();
+        EXPECT_TRUE(rcFrame.left >= rcWork.left && rcFrame.top >= rcWork.top && rcFrame.right <= rcWork.right &&
+                    rcFrame.bottom <= rcWork.bottom)
+            << "floating frame " << Text(rcFrame) << " work area " << Text(rcWork);
+        EXPECT_LE(rcFrame.right - rcFrame.left, (rcWork.right - rcWork.left) / 2) << Text(rcFrame);
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_floating").empty());
+
+        // Its frame dropped at the right edge: docked there, the documents
+        // keeping a third of the frame.
+        RECT rcCaption = RectOf(hFrame);
+        Drag(POINT{rcCaption.left + 30, rcCaption.top + 9}, POINT{rcMain.right - 4, (rcMain.top + rcMain.bottom) / 2});
+        ASSERT_TRUE(WaitFor([&] { return ::GetAncestor(hList, GA_ROOT) == hMainWnd; }, 5000)) << "the list did not dock";
+        const RECT rcDocked = RectOf(hList), rcDocs = RectOf(hClient);
+        EXPECT_GE(3 * (rcDocs.right - rcDocs.left), cxMain - 3) << "documents " << Text(rcDocs) << " list "
+                                                                << Text(rcDocked);
+        EXPECT_GT(rcDocked.left, (rcMain.left + rcMain.right) / 2) << "the list is not at the right: " << Text(rcDocked);
+
+        // Onto the trees' caption: one of their tabs.
+        const std::vector<HWND> trees = TreePanes(hMain);
+        ASSERT_FALSE(trees.empty());
+        HWND hTreeGroup = ::GetParent(::GetParent(trees.front()));
+        Drag(CaptionPoint(hList), POINT{(RectOf(hTreeGroup).left + RectOf(hTreeGroup).right) / 2,
+                                        RectOf(hTreeGroup).top + 7});
+        ASSERT_TRUE(WaitFor([&] { return ::GetParent(::GetParent(hList)) == hTreeGroup; }, 5000))
+            << "the list is not a tab of the trees\n"
+            << ChildrenDump(Children(hMain));
+
+        // The group's pin: the panes go to the strip at their side.
+        const RECT rcGroup = RectOf(hTreeGroup);
+        POINT pin{0, rcGroup.top + 7};
+        for (LONG x = rcGroup.right - 2; x > rcGroup.right - 90 && pin.x == 0; x--)
+            if (::SendMessageA(hTreeGroup, WM_NCHITTEST, 0, MAKELPARAM(x, pin.y)) == kHitPin) pin.x = x - 3;
+        ASSERT_NE(pin.x, 0) << "no pin in the trees' caption " << Text(rcGroup);
+        Click(pin);
+        // The tabbed group goes, its panes each pinned to the strip.
+        const bool bHidden = WaitFor([&] { return !::IsWindow(hTreeGroup); }, 5000);
+        if (!bHidden) SnapWindow(hMain, "zorgui_pane_layout_pinned");
+        ASSERT_TRUE(bHidden) << "the group was not auto-hidden (pin at " << pin.x << "," << pin.y << " in "
+                             << Text(rcGroup) << ")";
+        // The pointer rests on the strip's last button (its pane slides
+        // out, the one that had the focus in), then on the documents: every
+        // pane slides in.
+        const std::vector<ChildWindow> strips = Children(hMain);
+        LONG yLast = 0;
+        POINT last{0, 0};
+        for (const ChildWindow& w : strips) {
+            const RECT rc = RectOf(ToHwnd(w.hwnd));
+            if (w.id == -1 && w.cls.rfind("KivControlBar", 0) == 0 && ::IsWindowVisible(ToHwnd(w.hwnd)) &&
+                rc.top > yLast) {
+                yLast = rc.top;
+                last = POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+            }
+        }
+        ASSERT_NE(yLast, 0) << "no auto-hide strip\n" << ChildrenDump(strips);
+        SendMouse(0, last);
+        ::Sleep(1500);
+        SendMouse(0, POINT{(rcMain.left + rcMain.right) / 2 + 100, (rcMain.top + rcMain.bottom) / 2});
+        ::Sleep(3000);
+        closed = Layout(hMain, hList);
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_closed").empty());
+        ASSERT_TRUE(CloseProgramAndWait(program, hMain));
+    }
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    LoadedMainParts(hMain);
+    ::Sleep(1500);
+    const std::vector<Seen> restarted = Layout(hMain, ListPane(hMain));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_restarted").empty());
+    EXPECT_EQ(restarted, closed) << "closed:\n" << Describe(closed) << "restarted:\n" << Describe(restarted);
+    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+}
