@@ -80,6 +80,7 @@ void CCustomizeButton::CopyFrom(const CKivPToolbarButton& src) {
 CKivPPopupMenu* CCustomizeButton::CreatePopupMenu() {
     auto* pPopup = new CKivPPopupMenu;
     pPopup->m_bRightAlign = m_bPopupRightAligned;
+    pPopup->SuspendPersonalizedMenus();
     if (m_pParentBar != nullptr && m_pParentBar->IsLocked()) pPopup->GetMenuBar()->m_pRelatedToolbar = m_pParentBar;
     CKivPCustomizeMenuButton::m_pWndToolBar = m_pParentBar;
     return pPopup;

@@ -125,6 +125,7 @@ CKivPPopupMenu::CKivPPopupMenu() {
 }
 
 CKivPPopupMenu::~CKivPPopupMenu() {
+    RestorePersonalizedMenus();
     if (m_pActivePopupMenu == this) m_pActivePopupMenu = nullptr;
     if (--g_nPopups == 0 && g_hKeyHook != nullptr) {
         ::UnhookWindowsHookEx(g_hKeyHook);
@@ -291,6 +292,19 @@ BOOL CKivPPopupMenu::ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup) {
         }
     }
     return TRUE;
+}
+
+void CKivPPopupMenu::SuspendPersonalizedMenus() {
+    if (m_bRestorePersonalizedMenus) return;
+    m_bSavedPersonalizedMenus = CKivPToolBar::m_bRecentlyUsedMenus;
+    CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
+    m_bRestorePersonalizedMenus = TRUE;
+}
+
+void CKivPPopupMenu::RestorePersonalizedMenus() {
+    if (!m_bRestorePersonalizedMenus) return;
+    CKivPToolBar::m_bRecentlyUsedMenus = m_bSavedPersonalizedMenus;
+    m_bRestorePersonalizedMenus = FALSE;
 }
 
 void CKivPPopupMenu::ShowAllCommands() {
@@ -620,6 +634,7 @@ int CKivPPopupMenu::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
 
 void CKivPPopupMenu::OnDestroy() {
     KillTimer(kTimerScroll);
+    RestorePersonalizedMenus();
     if (m_wndTearOffTip.GetSafeHwnd() != nullptr) m_wndTearOffTip.DestroyWindow();
     CKivPPopupMenu* pParent = GetParentPopupMenu();
     CKivPToolbarMenuButton* pButton = m_pParentBtn;
