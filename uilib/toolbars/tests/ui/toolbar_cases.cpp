@@ -406,6 +406,35 @@ UI_TEST(ToolBarDamagedStateKeepsTheDefaults) {
     }
 }
 
+// A program that takes its texts from a language library (which holds no
+// tool bars) still resets its bar to the defaults, again and again, and the
+// reset bar is what the next start shows.
+UI_TEST(ToolBarResetFindsItsResourceWhileTextsComeFromElsewhere) {
+    StateWorkspace sw;
+    std::vector<UINT> defaults;
+    {
+        BarsFixture fx;
+        defaults = fx.Commands();
+        const HINSTANCE hProgram = AfxGetResourceHandle();
+        const HINSTANCE hTexts = ::GetModuleHandleA("kernel32.dll");
+        AfxSetResourceHandle(hTexts);
+        for (int round = 0; round < 2; round++) {
+            fx.bar->RemoveButton(fx.bar->CommandToIndex(kClose));
+            UI_CHECK(fx.Commands() != defaults, "round %d: removed", round);
+            UI_CHECK(fx.bar->RestoreOriginalState(), "round %d: reset", round);
+            UI_CHECK(fx.Commands() == defaults, "round %d: %s", round, Ids(fx.Commands()).c_str());
+            UI_CHECK(fx.bar->CanBeRestored(), "round %d: no longer restorable", round);
+            UI_CHECK(AfxGetResourceHandle() == hTexts, "round %d: resource module changed", round);
+        }
+        AfxSetResourceHandle(hProgram);
+        UI_CHECK(fx.bar->SaveState(sw.path), "SaveState");
+    }
+    BarsFixture fx;
+    fx.bar->RemoveButton(0);
+    fx.bar->LoadState(sw.path);
+    UI_CHECK(fx.Commands() == defaults, "next start: %s", Ids(fx.Commands()).c_str());
+}
+
 UI_TEST(ToolBarResetPromptNamesTheBar) {
     BarsFixture fx;
     UI_CHECK_EQ_STR(std::string(fx.bar->GetResetPromptText()),
