@@ -1,5 +1,6 @@
 #include "KivPPopupMenu.h"
 
+#include "KivPCustomizeStrings.h"
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMiniFrameWnd.h"
@@ -41,7 +42,6 @@ const UINT kBarId = 1;
 const UINT kMsgShowAll = WM_USER + 0x3A1;
 const int kTearOffHeight = 10;
 const UINT_PTR kTearOffTool = 1;
-const char kTearOffTip[] = "Drag to make this menu float";
 
 // A torn-off menu's bar: it goes with its window.
 class CTearOffToolBar : public CKivPToolBar {
@@ -730,7 +730,7 @@ void CKivPPopupMenu::UpdateTearOffTip() {
         if (!m_wndTearOffTip.Create(this, TTS_ALWAYSTIP)) return;
         m_wndTearOffTip.Activate(TRUE);
         if (KivGlobalData().maxToolTipWidth != -1) m_wndTearOffTip.SetMaxTipWidth(KivGlobalData().maxToolTipWidth);
-        m_wndTearOffTip.AddTool(this, kTearOffTip, &m_rectTearOff, kTearOffTool);
+        m_wndTearOffTip.AddTool(this, KivPCustomizeString(KIVP_IDS_TEAR_OFF_TIP), &m_rectTearOff, kTearOffTool);
         return;
     }
     m_wndTearOffTip.SetToolRect(this, kTearOffTool, &m_rectTearOff);

@@ -9,6 +9,7 @@
 #include "KivPBarGlobals.h"
 #include "KivPBarNcHelper.h"
 #include "KivPButtonText.h"
+#include "KivPCustomizeStrings.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPKeyboardManager.h"
@@ -982,6 +983,8 @@ CString CKivPToolBar::GetToolTipText(int iButton) const {
     if (pButton == nullptr) return CString();
     CString strUser;
     if (OnUserToolTip(pButton, strUser)) return strUser;
+    // The chevron names what it holds, not its customise entry.
+    if (pButton == m_pCustomizeBtn) return KivPCustomizeString(KIVP_IDS_MORE_BUTTONS);
     KivPToolTipInput in;
     in.bShowTooltips = m_bShowTooltips;
     in.bShowShortcutKeys = m_bShowShortcutKeys;

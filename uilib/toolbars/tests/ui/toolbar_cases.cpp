@@ -237,6 +237,11 @@ UI_TEST(ToolBarToolTips) {
     CKivPToolBar::m_bShowShortcutKeys = bKeys;
     UI_CHECK(nHit == -1, "a tool with tool tips off");
     UI_CHECK(fx.bar->OnToolHitTest(rect.CenterPoint(), nullptr) == static_cast<INT_PTR>(kOpen), "tool id");
+    // The chevron's tip says what it holds, whatever its customise entry's text.
+    fx.bar->EnableCustomizeButton(TRUE, kNew, "&Customize...");
+    const int iChevron = fx.bar->GetCount() - 1;
+    UI_CHECK(fx.bar->GetButton(iChevron) == fx.bar->GetChevron(), "the chevron is last");
+    UI_CHECK_EQ_STR(std::string(fx.bar->GetToolTipText(iChevron)), "More Buttons");
 }
 
 UI_TEST(ToolBarChevronHidesWhatDoesNotFit) {
