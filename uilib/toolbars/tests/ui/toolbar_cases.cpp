@@ -269,6 +269,51 @@ UI_TEST(ToolBarChevronHidesWhatDoesNotFit) {
              "chevron at %ld", fx.bar->GetChevron()->Rect().right);
 }
 
+// The chevron's glyphs: the arrow of the customise entries in its lower
+// strip, the double chevron of hidden buttons in its upper strip.
+UI_TEST(ToolBarChevronGlyphsShowWhatItOffers) {
+    BarsFixture fx;
+    fx.bar->EnableCustomizeButton(TRUE, 28399, "&Customize...");
+    UiPump();
+    // Dark pixels of the chevron's upper and lower halves.
+    auto darkIn = [&](bool bUpper) {
+        fx.bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        UiPump();
+        const CRect r = fx.bar->GetChevron()->Rect();
+        UiCapture shot(fx.bar->m_hWnd);
+        int n = 0;
+        const int top = bUpper ? r.top : r.top + r.Height() / 2, bottom = bUpper ? r.top + r.Height() / 2 : r.bottom;
+        for (int y = top; y < bottom; y++)
+            for (int x = r.left; x < r.right; x++) {
+                const COLORREF c = shot.Pixel(x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 150) n++;
+            }
+        return n;
+    };
+    UI_CHECK(fx.bar->GetHiddenIndexes().IsEmpty(), "hidden buttons on a wide frame");
+    const int arrow = darkIn(false), upperAlone = darkIn(true);
+    UI_CHECK(arrow > 0 && upperAlone == 0, "customise only: lower %d, upper %d", arrow, upperAlone);
+    UiCapture(fx.bar->m_hWnd).SavePng("toolbar_chevron_arrow");
+
+    CRect rectWindow;
+    fx.bar->GetWindowRect(&rectWindow);
+    fx.bar->CWnd::SetWindowPos(nullptr, 0, 0, 70, rectWindow.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    UiPump();
+    UI_CHECK(!fx.bar->GetHiddenIndexes().IsEmpty(), "nothing hidden at 70 pixels");
+    const int chevrons = darkIn(true), arrowStill = darkIn(false);
+    UI_CHECK(chevrons > 0 && arrowStill > 0, "hidden buttons: upper %d, lower %d", chevrons, arrowStill);
+    UiCapture(fx.bar->m_hWnd).SavePng("toolbar_chevron_both");
+
+    // Without a customise command only the double chevron shows.
+    fx.bar->EnableCustomizeButton(TRUE, 0, "");
+    fx.bar->CWnd::SetWindowPos(nullptr, 0, 0, 70, rectWindow.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    UiPump();
+    if (!fx.bar->GetHiddenIndexes().IsEmpty() && !fx.bar->GetChevron()->m_bIsHidden) {
+        const int lowerAlone = darkIn(false), upper = darkIn(true);
+        UI_CHECK(upper > 0 && lowerAlone == 0, "hidden buttons only: upper %d, lower %d", upper, lowerAlone);
+    }
+}
+
 // A customise command given to a bar that is already docked and laid out
 // shows its chevron at once, with room made for it beside the buttons,
 // and taking the command away gives the room back.
