@@ -752,16 +752,9 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     UiPumpFor(100);
     // The window's own timer 2 (TME_LEAVE is 2) keeps running beside the tracking.
     wnd.SetTimer(2, 40, nullptr);
-    // Without a mouse message to notice it, the system finds the cursor
-    // gone when it next looks, every hover time (Wine: 400 ms by default);
-    // the case shortens that to 100 ms for its run.
-    UINT nHoverTime = 0;
-    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &nHoverTime, 0);
-    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, 100, nullptr, 0);
-    struct RestoreHover {
-        UINT n;
-        ~RestoreHover() { ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, n, nullptr, 0); }
-    } restoreHover{nHoverTime};
+    // Without a mouse message to notice it, the leave is found when the
+    // watch next looks: within 100 ms, whatever the system's hover time
+    // (Wine: 400 ms by default, left as it is).
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
     UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
@@ -769,7 +762,7 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     for (int i = 0; i < 40 && wnd.m_nLeaves == 0; i++) UiPumpFor(25);
     UiPumpFor(300);
     UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
-    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 200, "the leave came after %lu ms",
+    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 150, "the leave came after %lu ms",
              static_cast<unsigned long>(wnd.m_dwFirstLeave - dwLeft));
     wnd.m_nOwnTimerTicks = 0;
     UiPumpFor(300);
