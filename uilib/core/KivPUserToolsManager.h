@@ -41,6 +41,7 @@ public:
 
 protected:
     void DeleteAllTools();
+    BOOL LoadTools(const BYTE* pData, UINT nBytes);
 
     CObList m_lstUserTools;
     UINT m_uiCmdToolsFirst, m_uiCmdToolsLast;

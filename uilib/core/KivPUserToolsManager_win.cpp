@@ -4,6 +4,10 @@
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
 #include "KivPUserTool.h"
+#include "afxarch.h"
+#include "afxfile.h"
+
+#include <cstdlib>
 
 CKivPUserToolsManager* CKivPUserToolsManager::m_pInstance = nullptr;
 
@@ -92,8 +96,46 @@ BOOL CKivPUserToolsManager::LoadState(LPCTSTR lpszProfileName) {
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, true);
     if (!reg.Open(BuildRegistryPath(kivUserToolsSection, lpszProfileName))) return FALSE;
-    if (!reg.Read(kivToolsValue, m_lstUserTools)) {
-        DeleteAllTools();
+    BYTE* pData = nullptr;
+    UINT nBytes = 0;
+    if (!reg.Read(kivToolsValue, &pData, &nBytes)) return FALSE;
+    const BOOL bLoaded = LoadTools(pData, nBytes);
+    free(pData);
+    if (!bLoaded) DeleteAllTools();
+    return bLoaded;
+}
+
+// The stored list is a count, then one object record per tool. Every record
+// must be a tool of this manager's class, not null, not a reference to one
+// already read, with a command of the tools' range not taken yet: a value
+// damaged or written by something else is refused as a whole and no tool is
+// kept, since a tool is later invoked through its command.
+BOOL CKivPUserToolsManager::LoadTools(const BYTE* pData, UINT nBytes) {
+    const UINT nRange = m_uiCmdToolsLast >= m_uiCmdToolsFirst ? m_uiCmdToolsLast - m_uiCmdToolsFirst + 1 : 0;
+    try {
+        CMemFile file(const_cast<BYTE*>(pData), nBytes);
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.SetBackReferencesAllowed(FALSE);
+        const DWORD_PTR nCount = ar.ReadCount();
+        if (nCount > nRange) return FALSE;
+        for (DWORD_PTR i = 0; i < nCount; i++) {
+            CObject* pObject = ar.ReadObject(m_pToolRTC);
+            if (pObject == nullptr) return FALSE;
+            if (m_lstUserTools.Find(pObject) != nullptr) return FALSE;
+            if (!pObject->IsKindOf(m_pToolRTC)) {
+                delete pObject;
+                return FALSE;
+            }
+            CKivPUserTool* pTool = static_cast<CKivPUserTool*>(pObject);
+            const UINT uiCmd = pTool->m_uiCmdId;
+            if (uiCmd < m_uiCmdToolsFirst || uiCmd > m_uiCmdToolsLast || FindTool(uiCmd) != nullptr) {
+                delete pTool;
+                return FALSE;
+            }
+            m_lstUserTools.AddTail(pTool);
+        }
+    } catch (CException* e) {
+        e->Delete();
         return FALSE;
     }
     return TRUE;

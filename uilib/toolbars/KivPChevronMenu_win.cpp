@@ -5,18 +5,14 @@
 #include <cstdlib>
 
 #include "KivPCustomizeMenuButton.h"
+#include "KivPCustomizeStrings.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPToolBar.h"
 
 namespace {
 
-const char kAddOrRemove[] = "&Add or Remove Buttons";
-const char kResetToolbar[] = "&Reset Toolbar";
-const char kChevronUntitled[] = "<Untitled>";
 const UINT kPlaceholderCommand = 1;
-const char kOneRow[] = "S&how Buttons on One Row";
-const char kTwoRows[] = "S&how Buttons on Two Rows";
 // The placeholder of the floating frame's options menu, filled for the
 // frame's bar when it opens.
 const char kFramePlaceholder[] = "DUMMY";
@@ -80,6 +76,7 @@ void CCustomizeButton::CopyFrom(const CKivPToolbarButton& src) {
 CKivPPopupMenu* CCustomizeButton::CreatePopupMenu() {
     auto* pPopup = new CKivPPopupMenu;
     pPopup->m_bRightAlign = m_bPopupRightAligned;
+    pPopup->SuspendPersonalizedMenus();
     if (m_pParentBar != nullptr && m_pParentBar->IsLocked()) pPopup->GetMenuBar()->m_pRelatedToolbar = m_pParentBar;
     CKivPCustomizeMenuButton::m_pWndToolBar = m_pParentBar;
     return pPopup;
@@ -116,19 +113,19 @@ HMENU CCustomizeButton::CreateMenu() const {
         for (CKivPToolBar* pBar : BarsBeside(m_pParentBar)) {
             CString strName;
             pBar->GetWindowText(strName);
-            if (strName.IsEmpty()) strName = kChevronUntitled;
+            if (strName.IsEmpty()) strName = KivPCustomizeString(KIVP_IDS_UNTITLED);
             HMENU hBar = ::CreatePopupMenu();
             CString strId;
             strId.Format("%d", pBar->GetDlgCtrlID());
             ::AppendMenuA(hBar, MF_STRING, kPlaceholderCommand, strId);
             ::AppendMenuA(hBars, MF_POPUP, reinterpret_cast<UINT_PTR>(hBar), strName);
         }
-        ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hBars), kAddOrRemove);
+        ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hBars), KivPCustomizeString(KIVP_IDS_ADD_OR_REMOVE));
         // A bar linked to another of its dock bar offers to share a row
         // with it or to leave it.
         if (m_pParentBar->GetLinkedBar() != nullptr && m_pParentBar->IsSameDockBar())
             ::AppendMenuA(hMenu, MF_STRING, CKivPCustomizeMenuButton::EntryCommand,
-                          m_pParentBar->IsSameRow() ? kTwoRows : kOneRow);
+                          KivPCustomizeString(m_pParentBar->IsSameRow() ? KIVP_IDS_TWO_ROWS : KIVP_IDS_ONE_ROW));
     }
     ::AppendMenuA(hMenu, MF_STRING, m_uiCustomizeCmd, m_strText.IsEmpty() ? "&Customize..." : m_strText);
     return hMenu;
@@ -176,7 +173,7 @@ BOOL CCustomizeButton::FillBarSubmenu(CKivPPopupMenu* pPopup) {
     // The defaults taken off the bar are the frame's to add, each at its
     // default place (the library frames' toolbar-options hook).
     pMenuBar->InsertSeparator();
-    auto* pReset = new CKivPCustomizeMenuButton(CKivPCustomizeMenuButton::EntryCommand, nullptr, -1, kResetToolbar);
+    auto* pReset = new CKivPCustomizeMenuButton(CKivPCustomizeMenuButton::EntryCommand, nullptr, -1, KivPCustomizeString(KIVP_IDS_RESET_TOOLBAR));
     pReset->m_bText = TRUE;
     pReset->m_bImage = FALSE;
     pReset->SetItem(CKivPCustomizeMenuButton::ResetEntry, FALSE, FALSE);
@@ -221,10 +218,10 @@ HMENU CKivPToolBar::CreateQuickCustomizeMenu() {
     HMENU hBar = ::CreatePopupMenu();
     CString strName;
     GetWindowText(strName);
-    if (strName.IsEmpty()) strName = kChevronUntitled;
+    if (strName.IsEmpty()) strName = KivPCustomizeString(KIVP_IDS_UNTITLED);
     ::AppendMenuA(hBar, MF_STRING, kPlaceholderCommand, kFramePlaceholder);
     ::AppendMenuA(hBars, MF_POPUP, reinterpret_cast<UINT_PTR>(hBar), strName);
-    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hBars), kAddOrRemove);
+    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hBars), KivPCustomizeString(KIVP_IDS_ADD_OR_REMOVE));
     ::AppendMenuA(hMenu, MF_STRING, pChevron->m_uiCustomizeCmd,
                   pChevron->m_strText.IsEmpty() ? "&Customize..." : static_cast<LPCTSTR>(pChevron->m_strText));
     CKivPCustomizeMenuButton::m_pWndToolBar = this;

@@ -52,7 +52,7 @@ public:
 };
 
 // Asks for one WM_MOUSELEAVE when the cursor leaves the window's client
-// area (or another window covers the cursor). The system's own tracking
-// does the work, so no timer of the window is taken. FALSE for a record
+// area (or another window covers the cursor), within 100 ms: a timer of
+// the thread looks every 100 ms, so no timer of the window is taken. FALSE for a record
 // that is too small, without TME_LEAVE or for no window.
 BOOL KivPTrackMouseLeave(TRACKMOUSEEVENT* pTrack);

@@ -149,6 +149,15 @@ std::vector<bool> KivPShownMenuEntries(const std::vector<KivPMenuEntry>& entries
     return shown;
 }
 
+bool KivPEveryItemHidden(const std::vector<KivPMenuEntry>& entries) {
+    bool bHidden = false;
+    for (const KivPMenuEntry& e : entries) {
+        if (e.hidden) bHidden = true;
+        else if (e.command != 0) return false;
+    }
+    return bHidden;
+}
+
 std::vector<KivPMenuEntry> KivPRecentFileEntries(const std::vector<std::string>& names) {
     std::vector<KivPMenuEntry> files;
     const unsigned nMax = KIVP_ID_FILE_MRU_LAST - KIVP_ID_FILE_MRU_FILE1 + 1;

@@ -74,6 +74,10 @@ struct KivPMenuEntry {
 // Which entries a menu shows: hidden ones never; a separator only after a
 // shown item that is not a separator and when a shown item follows it.
 std::vector<bool> KivPShownMenuEntries(const std::vector<KivPMenuEntry>& entries);
+// Whether a menu would show no item at all but the show-all row: it has
+// hidden entries and every command and submenu among them is hidden. Such
+// a menu shows all its entries instead of reading as empty.
+bool KivPEveryItemHidden(const std::vector<KivPMenuEntry>& entries);
 
 enum : unsigned { KIVP_ID_FILE_MRU_FILE1 = 57616, KIVP_ID_FILE_MRU_LAST = 57631 };
 // Replaces the first "Recent File" placeholder (command 57616) by one entry

@@ -58,6 +58,10 @@ public:
     // Whether rarely used items are left out of menus opened from buttons
     // (FALSE while the user asked for every item).
     static BOOL m_bForceShowAllCommands;
+    // Turns personalised menus off until this pop-up goes, so that it and
+    // the menus opened from it list every item (the chevron's pop-up, whose
+    // hidden buttons are not the user's menu commands).
+    void SuspendPersonalizedMenus();
     // Posts WM_COMMAND (id, 0) to the message window; FALSE without one.
     BOOL SendCommand(UINT uiCmd);
     void ResetItems();
@@ -94,6 +98,8 @@ public:
     static CKivPPopupMenu* m_pActivePopupMenu;
 
     BOOL m_bCloseParentOnDestroy = TRUE;
+    BOOL m_bRestorePersonalizedMenus = FALSE;
+    BOOL m_bSavedPersonalizedMenus = FALSE;
     CWnd* m_pMessageWnd = nullptr;
     CKivPToolbarMenuButton* m_pParentBtn = nullptr;
     int m_iDropDirection = 0;
@@ -120,6 +126,7 @@ public:
     BOOL m_bOwnedMenu = TRUE;
 
 protected:
+    void RestorePersonalizedMenus();
     CKivPPopupMenuBar m_wndMenuBar;
     HMENU m_hMenu = nullptr;
     CWnd* m_pOwnerWnd = nullptr;  // the window given to Create

@@ -145,6 +145,13 @@ BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
         }
         entries.push_back(e);
     }
+    // A menu whose items are all rarely used (none used yet, none always
+    // shown) would read as empty with only its show-all row: it shows them.
+    if (KivPEveryItemHidden(entries)) {
+        for (KivPMenuEntry& e : entries) e.hidden = false;
+        m_bAreAllCommandsShown = TRUE;
+        m_HiddenItemsAccel.RemoveAll();
+    }
     const std::vector<bool> shown = KivPShownMenuEntries(entries);
     const int nColumns = KivPPaletteColumns(nCount, m_iPaletteRows);
     int nInRow = 0;

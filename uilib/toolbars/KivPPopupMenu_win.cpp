@@ -1,5 +1,6 @@
 #include "KivPPopupMenu.h"
 
+#include "KivPCustomizeStrings.h"
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMiniFrameWnd.h"
@@ -41,7 +42,6 @@ const UINT kBarId = 1;
 const UINT kMsgShowAll = WM_USER + 0x3A1;
 const int kTearOffHeight = 10;
 const UINT_PTR kTearOffTool = 1;
-const char kTearOffTip[] = "Drag to make this menu float";
 
 // A torn-off menu's bar: it goes with its window.
 class CTearOffToolBar : public CKivPToolBar {
@@ -125,6 +125,7 @@ CKivPPopupMenu::CKivPPopupMenu() {
 }
 
 CKivPPopupMenu::~CKivPPopupMenu() {
+    RestorePersonalizedMenus();
     if (m_pActivePopupMenu == this) m_pActivePopupMenu = nullptr;
     if (--g_nPopups == 0 && g_hKeyHook != nullptr) {
         ::UnhookWindowsHookEx(g_hKeyHook);
@@ -291,6 +292,19 @@ BOOL CKivPPopupMenu::ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup) {
         }
     }
     return TRUE;
+}
+
+void CKivPPopupMenu::SuspendPersonalizedMenus() {
+    if (m_bRestorePersonalizedMenus) return;
+    m_bSavedPersonalizedMenus = CKivPToolBar::m_bRecentlyUsedMenus;
+    CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
+    m_bRestorePersonalizedMenus = TRUE;
+}
+
+void CKivPPopupMenu::RestorePersonalizedMenus() {
+    if (!m_bRestorePersonalizedMenus) return;
+    CKivPToolBar::m_bRecentlyUsedMenus = m_bSavedPersonalizedMenus;
+    m_bRestorePersonalizedMenus = FALSE;
 }
 
 void CKivPPopupMenu::ShowAllCommands() {
@@ -620,6 +634,7 @@ int CKivPPopupMenu::OnMouseActivate(CWnd*, UINT, UINT) { return MA_NOACTIVATE; }
 
 void CKivPPopupMenu::OnDestroy() {
     KillTimer(kTimerScroll);
+    RestorePersonalizedMenus();
     if (m_wndTearOffTip.GetSafeHwnd() != nullptr) m_wndTearOffTip.DestroyWindow();
     CKivPPopupMenu* pParent = GetParentPopupMenu();
     CKivPToolbarMenuButton* pButton = m_pParentBtn;
@@ -715,7 +730,7 @@ void CKivPPopupMenu::UpdateTearOffTip() {
         if (!m_wndTearOffTip.Create(this, TTS_ALWAYSTIP)) return;
         m_wndTearOffTip.Activate(TRUE);
         if (KivGlobalData().maxToolTipWidth != -1) m_wndTearOffTip.SetMaxTipWidth(KivGlobalData().maxToolTipWidth);
-        m_wndTearOffTip.AddTool(this, kTearOffTip, &m_rectTearOff, kTearOffTool);
+        m_wndTearOffTip.AddTool(this, KivPCustomizeString(KIVP_IDS_TEAR_OFF_TIP), &m_rectTearOff, kTearOffTool);
         return;
     }
     m_wndTearOffTip.SetToolRect(this, kTearOffTool, &m_rectTearOff);

@@ -1,5 +1,6 @@
 #include "KivPShowAllButton.h"
 
+#include "KivPCustomizeStrings.h"
 #include "KivPKeyHelper.h"
 #include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
@@ -39,6 +40,6 @@ BOOL CKivPShowAllButton::OnGetCustomToolTipText(CString& strToolTip) {
     ACCEL accel = {FVIRTKEY | FCONTROL, VK_DOWN, 0};
     CString strKey;
     CKivPKeyHelper(&accel).Format(strKey);
-    strToolTip.Format("Expand (%s)", static_cast<LPCSTR>(strKey));
+    strToolTip.Format(KivPCustomizeString(KIVP_IDS_EXPAND), static_cast<LPCSTR>(strKey));
     return TRUE;
 }

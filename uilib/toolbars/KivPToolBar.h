@@ -339,6 +339,10 @@ public:
     CPen m_penDrag;
     int m_iImagesOffset = 0;
     UINT m_uiOriginalResID = 0;
+    // The module the bar's resource came from: a reset reads it there again,
+    // whatever module the program takes its texts from by then (a language
+    // library holds no tool bars).
+    HINSTANCE m_hOriginalResInstance = nullptr;
     BOOL m_bTracked = FALSE;
     CPoint m_ptLastMouse{-1, -1};
     BOOL m_bMenuMode = FALSE;

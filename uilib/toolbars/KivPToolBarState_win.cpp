@@ -306,6 +306,7 @@ BOOL CKivPToolBar::LoadToolBarEx(UINT uiResID, const UINT ids[8], BOOL bLocked) 
     if (m_uiOriginalResID == 0 && !LoadBitmapEx(ids, bLocked)) return FALSE;
     BOOL bOk = SetButtons(res.ids.data(), static_cast<int>(res.ids.size()), TRUE);
     m_uiOriginalResID = bOk ? uiResID : 0;
+    m_hOriginalResInstance = bOk ? hInst : nullptr;
     return bOk;
 }
 
@@ -556,7 +557,10 @@ BOOL CKivPToolBar::SetOriginalButtons(const CObList& lstOrigButtons) {
 
 BOOL CKivPToolBar::RestoreOriginalState() {
     if (m_uiOriginalResID == 0) return FALSE;
+    const HINSTANCE hResources = AfxGetResourceHandle();
+    if (m_hOriginalResInstance != nullptr) AfxSetResourceHandle(m_hOriginalResInstance);
     const BOOL bResult = LoadToolBar(m_uiOriginalResID);
+    AfxSetResourceHandle(hResources);
     AdjustLayout();
     if (GetParentDockBar() != nullptr) {
         if (CKivPDockBarRow* pRow = GetDockBarRow()) pRow->RepositionBars(FALSE, nullptr);

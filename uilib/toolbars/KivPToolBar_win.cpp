@@ -9,6 +9,7 @@
 #include "KivPBarGlobals.h"
 #include "KivPBarNcHelper.h"
 #include "KivPButtonText.h"
+#include "KivPCustomizeStrings.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPKeyboardManager.h"
@@ -353,14 +354,32 @@ CSize CCustomizeButton::OnCalculateSize(CDC*, const CSize& sizeDefault, BOOL bHo
 void CCustomizeButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages*, BOOL bHorz, BOOL bCustomizeMode,
                               BOOL bHighlight, BOOL, BOOL) {
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
-    pTheme->OnFillButtonInterior(pDC, this, rect, bHighlight && !bCustomizeMode ? 2 : 0);
-    CRect rectGlyph = rect;
-    if (bHorz) rectGlyph.bottom = rectGlyph.top + 12;
-    else rectGlyph.right = rectGlyph.left + 12;
-    CKivPMenuImages::DrawCentred(pDC, bHorz ? CKivPMenuImages::IdCustomizeMoreButtonsHorz
-                                            : CKivPMenuImages::IdCustomizeMoreButtonsVert,
-                                 rectGlyph);
-    if (bHighlight && !bCustomizeMode) pTheme->OnDrawButtonBorder(pDC, this, rect, 2);
+    const BOOL bDown = IsDroppedDown() || (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
+    pTheme->OnFillButtonInterior(pDC, this, rect, (bHighlight || bDown) && !bCustomizeMode ? 2 : 0);
+    // Two glyphs, each in a strip of its own: the arrow of the customise
+    // entries (below on a horizontal bar, left on a vertical one) and the
+    // double chevron of the hidden buttons (above, or right).
+    const int nStrip = 12;
+    const CPoint offset = bDown && !bCustomizeMode ? CPoint(1, 1) : CPoint(0, 0);
+    if (m_uiCustomizeCmd > 0) {
+        CRect rectArrow = rect;
+        if (bHorz) rectArrow.top = rectArrow.bottom - nStrip;
+        else rectArrow.right = rectArrow.left + nStrip;
+        rectArrow.OffsetRect(offset);
+        CKivPMenuImages::DrawCentred(pDC, bHorz ? CKivPMenuImages::IdCustomizeArowDown
+                                                : CKivPMenuImages::IdCustomizeArowLeft,
+                                     rectArrow);
+    }
+    if (m_pParentBar != nullptr && !m_pParentBar->GetHiddenIndexes().IsEmpty()) {
+        CRect rectMore = rect;
+        if (bHorz) rectMore.bottom = rectMore.top + nStrip;
+        else rectMore.left = rectMore.right - nStrip;
+        rectMore.OffsetRect(offset);
+        CKivPMenuImages::DrawCentred(pDC, bHorz ? CKivPMenuImages::IdCustomizeMoreButtonsHorz
+                                                : CKivPMenuImages::IdCustomizeMoreButtonsVert,
+                                     rectMore);
+    }
+    if (!bCustomizeMode && (bHighlight || bDown)) pTheme->OnDrawButtonBorder(pDC, this, rect, bDown ? 1 : 2);
 }
 
 // ---- Sizes and layout ------------------------------------------------------------------------
@@ -982,6 +1001,8 @@ CString CKivPToolBar::GetToolTipText(int iButton) const {
     if (pButton == nullptr) return CString();
     CString strUser;
     if (OnUserToolTip(pButton, strUser)) return strUser;
+    // The chevron names what it holds, not its customise entry.
+    if (pButton == m_pCustomizeBtn) return KivPCustomizeString(KIVP_IDS_MORE_BUTTONS);
     KivPToolTipInput in;
     in.bShowTooltips = m_bShowTooltips;
     in.bShowShortcutKeys = m_bShowShortcutKeys;

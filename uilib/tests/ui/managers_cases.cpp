@@ -5,8 +5,15 @@
 #include "KivPContextMenuManager.h"
 #include "KivPMenuSound.h"
 #include "KivPPopupMenu.h"
+#include "KivPRegistry.h"
+#include "KivPRegistryPath.h"
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
+#include "afxarch.h"
+#include "afxfile.h"
+
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -139,6 +146,100 @@ UI_TEST(UiCoreUserToolsTakeFreeIdentifiers) {
     UI_CHECK(!tools.InvokeTool(32902), "a tool without a program");
     CKivPUserToolsManager empty(5, 4);
     UI_CHECK(empty.CreateNewTool() == nullptr, "empty range");
+}
+
+namespace {
+
+// The bytes an archive stores through fn.
+std::vector<BYTE> ArchiveBytes(const std::function<void(CArchive&)>& fn) {
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store, 4096);
+        fn(ar);
+    }
+    const UINT n = static_cast<UINT>(file.GetLength());
+    BYTE* p = file.Detach();
+    std::vector<BYTE> out(p, p + n);
+    free(p);
+    return out;
+}
+
+const char kToolsBase[] = "SOFTWARE\\ZorUiTest\\UserToolsRead\\";
+
+bool WriteToolsValue(const std::vector<BYTE>& bytes) {
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, false);
+    return reg.CreateKey(BuildRegistryPath("KivUserToolsManager", kToolsBase)) &&
+           reg.Write("Tools", const_cast<BYTE*>(bytes.data()), static_cast<UINT>(bytes.size()));
+}
+
+}  // namespace
+
+UI_TEST(UiCoreUserToolsReadOnlyWholeToolLists) {
+    // A sound list written by the manager itself reads back.
+    {
+        CKivPUserToolsManager tools(32900, 32909);
+        tools.CreateNewTool()->m_strLabel = "Notepad";
+        tools.CreateNewTool()->m_strLabel = "Calc";
+        UI_CHECK(tools.SaveState(kToolsBase), "saved");
+    }
+    CKivPUserToolsManager tools(32900, 32909);
+    UI_CHECK(tools.LoadState(kToolsBase) && tools.GetUserTools().GetCount() == 2, "read back %d",
+             static_cast<int>(tools.GetUserTools().GetCount()));
+    UI_CHECK(tools.FindTool(32901) != nullptr && tools.FindTool(32901)->m_strLabel == "Calc", "second tool");
+
+    CKivPUserTool good;
+    good.m_uiCmdId = 32900;
+    CKivPUserTool outOfRange;
+    outOfRange.m_uiCmdId = 40000;
+    CStringList other;
+    other.AddTail("not a tool");
+    const std::vector<BYTE> sound = ArchiveBytes([&](CArchive& ar) {
+        ar.WriteCount(1);
+        ar.WriteObject(&good);
+    });
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    } cases[] = {
+        {"another class", ArchiveBytes([&](CArchive& ar) {
+             ar.WriteCount(2);
+             ar.WriteObject(&good);
+             ar.WriteObject(&other);
+         })},
+        {"a null object", ArchiveBytes([&](CArchive& ar) {
+             ar.WriteCount(1);
+             ar.WriteObject(nullptr);
+         })},
+        {"the same tool twice", ArchiveBytes([&](CArchive& ar) {
+             ar.WriteCount(2);
+             ar.WriteObject(&good);
+             ar.WriteObject(&good);
+         })},
+        {"a command outside the range", ArchiveBytes([&](CArchive& ar) {
+             ar.WriteCount(1);
+             ar.WriteObject(&outOfRange);
+         })},
+        {"short", std::vector<BYTE>(sound.begin(), sound.end() - 3)},
+        {"a huge count", ArchiveBytes([&](CArchive& ar) {
+             ar.WriteCount(0x7FFFFFFF);
+             ar.WriteObject(&good);
+         })},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        UI_CHECK(WriteToolsValue(c.bytes), "%s: written", c.name);
+        CKivPUserToolsManager damaged(32900, 32909);
+        damaged.CreateNewTool();
+        UI_CHECK(!damaged.LoadState(kToolsBase), "%s: refused", c.name);
+        UI_CHECK(damaged.GetUserTools().IsEmpty() && damaged.FindTool(32900) == nullptr, "%s: tools kept", c.name);
+        UI_CHECK(!damaged.InvokeTool(32900), "%s: invoked", c.name);
+        // The manager stays usable.
+        UI_CHECK(damaged.CreateNewTool() != nullptr, "%s: no new tool", c.name);
+    }
+    UI_CHECK(WriteToolsValue(sound), "sound value");
+    CKivPUserToolsManager again(32900, 32909);
+    UI_CHECK(again.LoadState(kToolsBase) && again.GetUserTools().GetCount() == 1, "a sound value after damaged ones");
 }
 
 UI_TEST(UiCoreMenuSoundsShareOneThread) {

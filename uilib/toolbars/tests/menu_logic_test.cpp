@@ -180,6 +180,17 @@ TEST(MenuBuilding, SeparatorsAtEdgesOrDoubledByHiddenItemsGo) {
     }
 }
 
+TEST(MenuBuilding, AMenuOfHiddenItemsOnlyIsShownWhole) {
+    struct Case {
+        const char* menu;
+        bool everyHidden;
+    } cases[] = {
+        {"hh", true}, {"hsh", true}, {"shhs", true}, {"h", true},
+        {"hc", false}, {"chh", false}, {"cc", false}, {"ss", false}, {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KivPEveryItemHidden(Menu(c.menu)), c.everyHidden) << c.menu;
+}
+
 TEST(MenuBuilding, RecentFiles) {
     std::vector<KivPMenuEntry> m = Menu("csRsc");
     ASSERT_TRUE(KivPExpandRecentFiles(m, {"a.zor", "", "b.zor", "c.zor"}));

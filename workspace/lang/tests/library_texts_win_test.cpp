@@ -44,8 +44,9 @@ TEST(LibraryTexts, EveryEnglishLibraryTextHasItsSpanishOneInTheProgram) {
     ASSERT_NE(m.hProgram, nullptr);
     ASSERT_NE(m.hEnglish, nullptr);
     int nTexts = 0;
-    // The library's texts lie in 16000-16999.
-    for (UINT id = 16000; id < 17000; id++) {
+    // The library's texts lie in 16000-16999, its menus' quick customisation
+    // entries in 17000-17099.
+    for (UINT id = 16000; id < 17100; id++) {
         const std::string english = StringIn(m.hEnglish, id, kEnglish);
         if (english == "<none>") continue;
         nTexts++;
@@ -58,6 +59,11 @@ TEST(LibraryTexts, EveryEnglishLibraryTextHasItsSpanishOneInTheProgram) {
     // The menu bar's title and the menu animations among them.
     EXPECT_EQ(StringIn(m.hEnglish, 16006, kEnglish), "Menu Bar");
     EXPECT_EQ(StringIn(m.hEnglish, 16116, kEnglish), "(None)");
+    // The chevron's tip and its pop-up's entries.
+    EXPECT_EQ(StringIn(m.hEnglish, 16026, kEnglish), "More Buttons");
+    EXPECT_EQ(StringIn(m.hEnglish, 17018, kEnglish), "&Add or Remove Buttons");
+    EXPECT_EQ(StringIn(m.hProgram, 17018, kSpanish), "&Agregar o quitar botones");
+    EXPECT_EQ(StringIn(m.hProgram, 16300, kSpanish), "&Restablecer barra de herramientas");
     EXPECT_GT(nTexts, 40);
 }
 

@@ -4,6 +4,7 @@
 // and the "Standard" bar looks the same at every start.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -188,5 +189,82 @@ TEST_F(ZorguiMenuState, ADocumentLeftOpenAtTheEndLeavesTheFrameMenuForTheNextSta
     SelectAndDoubleClick(parts.hTree, toStandard);
     ASSERT_EQ(DocumentWindows(parts.hClient).size(), 1u) << ChildrenDump(Children(parts.hClient));
     EXPECT_EQ(WaitForTitles(hMain, kDocumentTitles), kDocumentTitles);
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+struct PopupSearch {
+    DWORD pid = 0;
+    HWND hMain = nullptr;
+    std::vector<HWND> found;
+};
+
+// Visible top-level windows of the program other than its main window and
+// its tool tips: an open pop-up menu.
+BOOL CALLBACK CollectPopups(HWND h, LPARAM lParam) {
+    auto* search = reinterpret_cast<PopupSearch*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    char cls[64] = "";
+    ::GetClassNameA(h, cls, sizeof cls);
+    if (pid == search->pid && h != search->hMain && ::IsWindowVisible(h) &&
+        std::string(cls).find("tooltips") == std::string::npos)
+        search->found.push_back(h);
+    return TRUE;
+}
+
+}  // namespace
+
+// Personalised menus on and nothing used yet: the chevron's pop-up lists
+// the buttons that do not fit on the narrowed tool bar, then its Spanish
+// quick customisation entries.
+TEST_F(ZorguiMenuState, TheChevronListsTheHiddenButtonsWithPersonalisedMenus) {
+    TempFolder work("zorgui-menu-chevron");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+    WriteDword(kPrefsKey, "ConfirmExit", 0);
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty()) << "no main window";
+    EXPECT_EQ(WaitForTitles(hMain, kFrameTitles), kFrameTitles);
+    const HWND hwndMain = ToHwnd(hMain);
+    ::ShowWindow(hwndMain, SW_RESTORE);
+    ::SetWindowPos(hwndMain, nullptr, 0, 0, 160, 400, SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::string hBar = BarById(Children(hMain), kToolBarId);
+    ASSERT_FALSE(hBar.empty());
+    RECT rect{};
+    WaitFor([&] {
+        ::GetClientRect(ToHwnd(hBar), &rect);
+        return rect.right > 0 && rect.right < 160;
+    }, 5000);
+    ::Sleep(500);
+    ::GetClientRect(ToHwnd(hBar), &rect);
+    SnapWindow(hMain, "zorgui_chevron_narrow");
+    // The chevron is the bar's last button, at its right end.
+    Driver("click " + hBar + " " + std::to_string(rect.right - 6) + " " + std::to_string(rect.bottom / 2));
+    PopupSearch search;
+    search.hMain = hwndMain;
+    ::GetWindowThreadProcessId(hwndMain, &search.pid);
+    std::vector<std::string> items;
+    WaitFor([&] {
+        search.found.clear();
+        ::EnumWindows(CollectPopups, reinterpret_cast<LPARAM>(&search));
+        for (HWND h : search.found) {
+            char sz[32];
+            std::snprintf(sz, sizeof sz, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h)));
+            for (const ChildWindow& w : Children(sz)) {
+                std::vector<std::string> texts = ButtonTexts(w.hwnd);
+                if (!texts.empty()) items = texts;
+            }
+        }
+        return !items.empty();
+    }, 5000, 250);
+    ASSERT_FALSE(items.empty()) << "no pop-up";
+    const std::string all = Joined(items);
+    EXPECT_NE(all.find("[&Agregar o quitar botones]"), std::string::npos) << all;
+    ASSERT_GE(items.size(), 3u) << all << " (bar " << rect.right << " wide)";
+    EXPECT_NE(items.front(), "&Agregar o quitar botones") << "no hidden button listed: " << all;
+    EXPECT_FALSE(items.front().empty()) << all;
+    SnapWindow(hMain, "zorgui_chevron_popup");
     CloseProgram(program, hMain);
 }

@@ -47,6 +47,16 @@
 #define KIVP_IDS_RESET_ALL_PROMPT 16112
 // The menu bar's title (its window text, listed on the Toolbars page).
 #define KIVP_IDS_MENU_BAR 16006
+// The menus' own texts: the show-all item's tip (with the key's name), the
+// chevron's tip, the tear-off strip's tip, and the chevron's quick
+// customisation entries.
+#define KIVP_IDS_EXPAND 16025
+#define KIVP_IDS_MORE_BUTTONS 16026
+#define KIVP_IDS_TEAR_OFF_TIP 16028
+#define KIVP_IDS_RESET_TOOLBAR 16300
+#define KIVP_IDS_ADD_OR_REMOVE 17018
+#define KIVP_IDS_ONE_ROW 17027
+#define KIVP_IDS_TWO_ROWS 17028
 
 // Bitmaps and cursors.
 #define KIVP_IDB_HELP 16131

@@ -358,6 +358,9 @@ BOOL CKivPToolbarCustomize::OnInitDialog() {
             }
         }
     }
+    // Centred on the frame whose bars it edits (not over them at the
+    // screen's corner), and owned by it so that it stays above it.
+    if (m_pParentFrame != nullptr && ::IsWindow(m_pParentFrame->GetSafeHwnd())) CenterWindow(m_pParentFrame);
     return TRUE;
 }
 

@@ -3,6 +3,8 @@
 // takes a group separator), moves between and within bars, the customise
 // context menu's commands, and the sheet with its Commands and Toolbars
 // pages over a library frame.
+#include <cstdlib>
+
 #include "uiharness.h"
 
 #include "KivPCustomizePage.h"
@@ -379,6 +381,16 @@ UI_TEST(CustomizeSheetSwitchesTheMode) {
     UI_CHECK(pSheet->Create(), "sheet");
     UiPump();
     UI_CHECK(CKivPToolBar::IsCustomizeMode(), "customise mode off with the sheet open");
+    // Centred on its frame (within rounding), and owned by it: it stays above.
+    {
+        CRect rectSheet, rectFrame;
+        pSheet->GetWindowRect(&rectSheet);
+        fx.pFrame->GetWindowRect(&rectFrame);
+        const CPoint c = rectSheet.CenterPoint(), f = rectFrame.CenterPoint();
+        UI_CHECK(std::abs(c.x - f.x) <= 1 && std::abs(c.y - f.y) <= 1, "sheet centre %ld,%ld, frame centre %ld,%ld",
+                 c.x, c.y, f.x, f.y);
+        UI_CHECK(::GetWindow(pSheet->m_hWnd, GW_OWNER) == fx.pFrame->m_hWnd, "owner");
+    }
     UI_CHECK(CKivPToolbarCustomize::GetActiveSheet() == pSheet, "active sheet");
     UI_CHECK(fx.pFrame->Got("KIVTOOLBAR_CUSTOMIZE w=1"), "frame not told");
     UI_CHECK(!fx.pView->IsWindowEnabled(), "the view stays enabled");

@@ -752,16 +752,9 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     UiPumpFor(100);
     // The window's own timer 2 (TME_LEAVE is 2) keeps running beside the tracking.
     wnd.SetTimer(2, 40, nullptr);
-    // Without a mouse message to notice it, the system finds the cursor
-    // gone when it next looks, every hover time (Wine: 400 ms by default);
-    // the case shortens that to 100 ms for its run.
-    UINT nHoverTime = 0;
-    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &nHoverTime, 0);
-    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, 100, nullptr, 0);
-    struct RestoreHover {
-        UINT n;
-        ~RestoreHover() { ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, n, nullptr, 0); }
-    } restoreHover{nHoverTime};
+    // Without a mouse message to notice it, the leave is found when the
+    // watch next looks: within 100 ms, whatever the system's hover time
+    // (Wine: 400 ms by default, left as it is).
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
     UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
@@ -769,7 +762,7 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     for (int i = 0; i < 40 && wnd.m_nLeaves == 0; i++) UiPumpFor(25);
     UiPumpFor(300);
     UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
-    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 200, "the leave came after %lu ms",
+    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 150, "the leave came after %lu ms",
              static_cast<unsigned long>(wnd.m_dwFirstLeave - dwLeft));
     wnd.m_nOwnTimerTicks = 0;
     UiPumpFor(300);
@@ -1011,4 +1004,61 @@ UI_TEST(MenuTearOffRefusedWhileAnotherWindowHoldsTheMouse) {
     fx.CloseAll();
     UiPumpFor(100);
     UI_CHECK(ThreadWindowCount() == nWindowsBefore, "%d windows, %d before", ThreadWindowCount(), nWindowsBefore);
+}
+
+// Personalised menus on and nothing used yet: the chevron's pop-up still
+// lists every hidden button (they are the bar's, not rarely used menu
+// items), and the option comes back when the pop-up goes.
+UI_TEST(MenuChevronListsEveryHiddenButtonWithPersonalisedMenus) {
+    FrameFixture fx;
+    CList<UINT, UINT> always;
+    always.AddTail(kNew);
+    CKivPToolBar::SetAlwaysShownCommands(always);
+    CKivPToolBar::UsageCount().Reset();
+    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
+    struct Restore {
+        ~Restore() {
+            CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
+            CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
+            CKivPToolBar::UsageCount().Reset();
+        }
+    } restore;
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28810), "bar");
+    for (UINT id = 28650; id < 28658; id++) {
+        CKivPToolbarButton button(id, -1, CString(static_cast<char>('A' + id - 28650)));
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        bar.InsertButton(button);
+    }
+    bar.EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    for (int cx = 300; cx > 100 && bar.GetHiddenIndexes().GetCount() < 3; cx -= 20) {
+        fx.pFrame->SetWindowPos(nullptr, 0, 0, cx, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fx.pFrame->RecalcLayout();
+        UiPump();
+    }
+    std::string expected;
+    const CList<int, int>& hidden = bar.GetHiddenIndexes();
+    for (POSITION pos = hidden.GetHeadPosition(); pos != nullptr;)
+        expected += std::string(bar.GetButton(hidden.GetNext(pos))->m_strText) + "|";
+    UI_CHECK(hidden.GetCount() >= 3, "%d hidden", static_cast<int>(hidden.GetCount()));
+
+    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+    UI_CHECK(pChevron->OnClick(&bar, FALSE), "chevron opens");
+    UiPump();
+    CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+    UI_CHECK(pPopup != nullptr, "pop-up");
+    const std::string items = Items(pPopup);
+    UI_CHECK(items.rfind(expected, 0) == 0, "every hidden button: %s (hidden %s)", items.c_str(), expected.c_str());
+    for (int i = 0; i < pPopup->GetMenuItemCount(); i++)
+        UI_CHECK(!pPopup->GetMenuItem(i)->IsKindOf(RUNTIME_CLASS(CKivPShowAllButton)), "a show-all row: %s",
+                 items.c_str());
+    const HWND hPopup = pPopup->m_hWnd;
+    ::SendMessageA(hPopup, WM_CLOSE, 0, 0);
+    UiPump();
+    UI_CHECK(!::IsWindow(hPopup), "closed");
+    UI_CHECK(CKivPToolBar::m_bRecentlyUsedMenus, "personalised menus back on");
+    bar.DestroyWindow();
 }

@@ -237,6 +237,11 @@ UI_TEST(ToolBarToolTips) {
     CKivPToolBar::m_bShowShortcutKeys = bKeys;
     UI_CHECK(nHit == -1, "a tool with tool tips off");
     UI_CHECK(fx.bar->OnToolHitTest(rect.CenterPoint(), nullptr) == static_cast<INT_PTR>(kOpen), "tool id");
+    // The chevron's tip says what it holds, whatever its customise entry's text.
+    fx.bar->EnableCustomizeButton(TRUE, kNew, "&Customize...");
+    const int iChevron = fx.bar->GetCount() - 1;
+    UI_CHECK(fx.bar->GetButton(iChevron) == fx.bar->GetChevron(), "the chevron is last");
+    UI_CHECK_EQ_STR(std::string(fx.bar->GetToolTipText(iChevron)), "More Buttons");
 }
 
 UI_TEST(ToolBarChevronHidesWhatDoesNotFit) {
@@ -262,6 +267,51 @@ UI_TEST(ToolBarChevronHidesWhatDoesNotFit) {
     }
     UI_CHECK(!fx.bar->GetChevron()->m_bIsHidden && fx.bar->GetChevron()->Rect().right == rectClient.right - 1,
              "chevron at %ld", fx.bar->GetChevron()->Rect().right);
+}
+
+// The chevron's glyphs: the arrow of the customise entries in its lower
+// strip, the double chevron of hidden buttons in its upper strip.
+UI_TEST(ToolBarChevronGlyphsShowWhatItOffers) {
+    BarsFixture fx;
+    fx.bar->EnableCustomizeButton(TRUE, 28399, "&Customize...");
+    UiPump();
+    // Dark pixels of the chevron's upper and lower halves.
+    auto darkIn = [&](bool bUpper) {
+        fx.bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+        UiPump();
+        const CRect r = fx.bar->GetChevron()->Rect();
+        UiCapture shot(fx.bar->m_hWnd);
+        int n = 0;
+        const int top = bUpper ? r.top : r.top + r.Height() / 2, bottom = bUpper ? r.top + r.Height() / 2 : r.bottom;
+        for (int y = top; y < bottom; y++)
+            for (int x = r.left; x < r.right; x++) {
+                const COLORREF c = shot.Pixel(x, y);
+                if (GetRValue(c) + GetGValue(c) + GetBValue(c) < 150) n++;
+            }
+        return n;
+    };
+    UI_CHECK(fx.bar->GetHiddenIndexes().IsEmpty(), "hidden buttons on a wide frame");
+    const int arrow = darkIn(false), upperAlone = darkIn(true);
+    UI_CHECK(arrow > 0 && upperAlone == 0, "customise only: lower %d, upper %d", arrow, upperAlone);
+    UiCapture(fx.bar->m_hWnd).SavePng("toolbar_chevron_arrow");
+
+    CRect rectWindow;
+    fx.bar->GetWindowRect(&rectWindow);
+    fx.bar->CWnd::SetWindowPos(nullptr, 0, 0, 70, rectWindow.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    UiPump();
+    UI_CHECK(!fx.bar->GetHiddenIndexes().IsEmpty(), "nothing hidden at 70 pixels");
+    const int chevrons = darkIn(true), arrowStill = darkIn(false);
+    UI_CHECK(chevrons > 0 && arrowStill > 0, "hidden buttons: upper %d, lower %d", chevrons, arrowStill);
+    UiCapture(fx.bar->m_hWnd).SavePng("toolbar_chevron_both");
+
+    // Without a customise command only the double chevron shows.
+    fx.bar->EnableCustomizeButton(TRUE, 0, "");
+    fx.bar->CWnd::SetWindowPos(nullptr, 0, 0, 70, rectWindow.Height(), SWP_NOMOVE | SWP_NOZORDER);
+    UiPump();
+    if (!fx.bar->GetHiddenIndexes().IsEmpty() && !fx.bar->GetChevron()->m_bIsHidden) {
+        const int lowerAlone = darkIn(false), upper = darkIn(true);
+        UI_CHECK(upper > 0 && lowerAlone == 0, "hidden buttons only: upper %d, lower %d", upper, lowerAlone);
+    }
 }
 
 // A customise command given to a bar that is already docked and laid out
@@ -404,6 +454,35 @@ UI_TEST(ToolBarDamagedStateKeepsTheDefaults) {
         UI_CHECK(!fresh.bar->LoadState(sw.path), "%s loaded", c.what);
         UI_CHECK(fresh.Commands() == defaults, "%s: %s", c.what, Ids(fresh.Commands()).c_str());
     }
+}
+
+// A program that takes its texts from a language library (which holds no
+// tool bars) still resets its bar to the defaults, again and again, and the
+// reset bar is what the next start shows.
+UI_TEST(ToolBarResetFindsItsResourceWhileTextsComeFromElsewhere) {
+    StateWorkspace sw;
+    std::vector<UINT> defaults;
+    {
+        BarsFixture fx;
+        defaults = fx.Commands();
+        const HINSTANCE hProgram = AfxGetResourceHandle();
+        const HINSTANCE hTexts = ::GetModuleHandleA("kernel32.dll");
+        AfxSetResourceHandle(hTexts);
+        for (int round = 0; round < 2; round++) {
+            fx.bar->RemoveButton(fx.bar->CommandToIndex(kClose));
+            UI_CHECK(fx.Commands() != defaults, "round %d: removed", round);
+            UI_CHECK(fx.bar->RestoreOriginalState(), "round %d: reset", round);
+            UI_CHECK(fx.Commands() == defaults, "round %d: %s", round, Ids(fx.Commands()).c_str());
+            UI_CHECK(fx.bar->CanBeRestored(), "round %d: no longer restorable", round);
+            UI_CHECK(AfxGetResourceHandle() == hTexts, "round %d: resource module changed", round);
+        }
+        AfxSetResourceHandle(hProgram);
+        UI_CHECK(fx.bar->SaveState(sw.path), "SaveState");
+    }
+    BarsFixture fx;
+    fx.bar->RemoveButton(0);
+    fx.bar->LoadState(sw.path);
+    UI_CHECK(fx.Commands() == defaults, "next start: %s", Ids(fx.Commands()).c_str());
 }
 
 UI_TEST(ToolBarResetPromptNamesTheBar) {
