@@ -278,7 +278,7 @@ TEST_F(SheetLanguage, PagesGraphMenuAndCurveDialogInEnglishThenSpanishAgain) {
     dialog = DialogTexts(g_hProgram);
     EXPECT_EQ(dialog[IDOK], "Aceptar");
     EXPECT_EQ(LanguageHook(417), "Cambiar ejes");
-    EXPECT_EQ(LanguageHook(IDS_NEW_GRAPH_NAME), "");  // the model's built-in Spanish text applies
+    EXPECT_EQ(LanguageHook(IDS_NEW_GRAPH_NAME), "Gráfica %04i");  // the program's own string table
 }
 
 // Every row text of the pages has its Spanish text in the program under its

@@ -514,7 +514,7 @@ std::string PlotResult(const std::string& hTree, const std::string& hClient, con
     WaitFor(
         [&] {
             for (const ChildWindow& w : Children(hClient))
-                if (w.text == name + " - Graphic 0000") hFrame = w.hwnd;
+                if (w.text == name + " - Gráfica 0000") hFrame = w.hwnd;
             return !hFrame.empty();
         },
         10000, 250);
