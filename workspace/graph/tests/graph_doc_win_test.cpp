@@ -36,6 +36,7 @@ TEST(GraphDoc, ViewsHearOfTheGraphsFilesOnly) {
     graph.m_Curves.AddTail(curve);
 
     CGraphDoc doc;
+    doc.m_bAutoDelete = FALSE;  // on the stack: losing its last view must not delete it
     EXPECT_TRUE(doc.Bind(&graph, nullptr));
     EXPECT_STREQ(doc.GetPathName(), "Graphic 0003");
     EXPECT_STREQ(doc.GetTitle(), "Graphic 0003");
