@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
-#include "loopback_http.h"
+#include "host_server_fixture.h"
 
 namespace {
 
@@ -30,23 +29,7 @@ std::string LastStreamText(const std::vector<std::string>& lines) {
   return std::string();
 }
 
-class PluginHostHttpTest : public PluginHostTest {
- protected:
-  static void SetUpTestSuite() {
-    PluginHostTest::SetUpTestSuite();
-    // The server is on this machine: no proxy of the environment may stand between.
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      SetEnvironmentVariableA(name, nullptr);
-    server_ = new LoopbackHttp;
-    ASSERT_TRUE(server_->Start());
-  }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-    PluginHostTest::TearDownTestSuite();
-  }
-  inline static LoopbackHttp* server_ = nullptr;
-};
+using PluginHostHttpTest = PluginHostServerTest;
 
 TEST_F(PluginHostHttpTest, MegabyteSourceArrivesWhole) {
   const std::string url = server_->Url("/big.xyz");

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host_fixture.h"
-#include "loopback_http.h"
+#include "host_server_fixture.h"
 #include "message_box_reader.h"
 
 namespace {
@@ -23,27 +22,17 @@ const char kInit[] = "The plugin did not initialize properly.";
 const char kFailedClick[] = "The plugin was found, but an error in the plugin has occurred.";
 const char kDownload[] = "The data that the plugin requested, did not download successfully.";
 
-class PluginHostReportsTest : public PluginHostTest {
+class PluginHostReportsTest : public PluginHostServerTest {
  protected:
-  static void SetUpTestSuite() {
-    PluginHostTest::SetUpTestSuite();
-    for (const char* name : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-      SetEnvironmentVariableA(name, nullptr);
-    server_ = new LoopbackHttp;
-    ASSERT_TRUE(server_->Start());
-  }
   static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, Switch("DisableExceptionHandling").c_str());
-    PluginHostTest::TearDownTestSuite();
+    PluginHostServerTest::TearDownTestSuite();
   }
   static std::string Switch(const char* name) { return std::string(kPlugins) + "\\" + name; }
   static void SetSwitch(const char* name, bool on) {
     if (on) WriteValue(HKEY_LOCAL_MACHINE, Switch(name), nullptr, "true");
     else RegDeleteTreeA(HKEY_LOCAL_MACHINE, Switch(name).c_str());
   }
-  inline static LoopbackHttp* server_ = nullptr;
 };
 
 TEST_F(PluginHostReportsTest, ReportsAsTheUserSeesThem) {

@@ -110,3 +110,6 @@ void UiSetFixedSysColors();
 
 // The text of a window.
 std::string UiWindowText(HWND hWnd);
+
+// The GDI objects the process holds now (0 where they cannot be counted).
+unsigned long UiGdiObjectCount();

@@ -280,36 +280,12 @@ BOOL CALLBACK CountProc(HWND hWnd, LPARAM lParam) {
     return TRUE;
 }
 
-// The process's GDI objects. Wine answers 0 to GetGuiResources; there the
-// objects are counted in the process's GDI handle table (named by the
-// process environment block, 65536 entries of 24 bytes whose byte 14 is the
-// object type, 0 for a free entry).
-unsigned long GdiObjectCount() {
-    const DWORD nCount = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    if (nCount != 0) return nCount;
-#ifdef _WIN64
-    using GetPebFn = const BYTE*(WINAPI*)();
-    const auto pfnGetPeb = reinterpret_cast<GetPebFn>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
-    const BYTE* pPeb = pfnGetPeb != nullptr ? pfnGetPeb() : nullptr;
-    if (pPeb == nullptr) return 0;
-    const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
-    if (pTable == nullptr) return 0;
-    unsigned long nUsed = 0;
-    for (size_t i = 0; i < 0x10000; i++)
-        if (pTable[i * 24 + 14] != 0) nUsed++;
-    return nUsed;
-#else
-    return 0;
-#endif
-}
-
 // The windows of the thread and the process's user and GDI objects.
 std::string Counts() {
     int nWindows = 0;
     ::EnumThreadWindows(::GetCurrentThreadId(), CountProc, reinterpret_cast<LPARAM>(&nWindows));
     return UiFormat("%d %lu %lu", nWindows, ::GetGuiResources(::GetCurrentProcess(), GR_USEROBJECTS),
-                    GdiObjectCount());
+                    UiGdiObjectCount());
 }
 
 std::string g_strCountsMark;

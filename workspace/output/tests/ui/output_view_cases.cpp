@@ -75,31 +75,6 @@ struct AutoScrollPref {
     ~AutoScrollPref() { OutputViewPrefs::SetAutoScrollSource(nullptr); }
 };
 
-// The process's GDI objects. Wine answers 0 to GetGuiResources; there the
-// objects are counted in the process's GDI handle table (named by the
-// process environment block, 65536 entries of 24 bytes whose byte 14 is the
-// object type, 0 for a free entry). An icon holds bitmaps of its own, so a
-// lost icon shows here too.
-unsigned long GdiObjectCount() {
-    const DWORD nCount = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
-    if (nCount != 0) return nCount;
-#ifdef _WIN64
-    using GetPebFn = const BYTE*(WINAPI*)();
-    const auto pfnGetPeb = reinterpret_cast<GetPebFn>(
-        reinterpret_cast<void (*)()>(::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "RtlGetCurrentPeb")));
-    const BYTE* pPeb = pfnGetPeb != nullptr ? pfnGetPeb() : nullptr;
-    if (pPeb == nullptr) return 0;
-    const BYTE* pTable = *reinterpret_cast<const BYTE* const*>(pPeb + 0xF8);
-    if (pTable == nullptr) return 0;
-    unsigned long nUsed = 0;
-    for (size_t i = 0; i < 0x10000; i++)
-        if (pTable[i * 24 + 14] != 0) nUsed++;
-    return nUsed;
-#else
-    return 0;
-#endif
-}
-
 }  // namespace
 
 // Output windows opened and closed again and again give back every user
@@ -135,12 +110,12 @@ UI_TEST(OutputViewsGiveBackTheirObjects) {
     const HICON hFirst = openAndClose();  // the first loads classes, fonts and the icon
     UiPump();
     HANDLE hProcess = ::GetCurrentProcess();
-    const unsigned long nGdi = GdiObjectCount();
+    const unsigned long nGdi = UiGdiObjectCount();
     const DWORD nUser = ::GetGuiResources(hProcess, GR_USEROBJECTS);
     bool bSameIcon = true;
     for (int i = 0; i < 200; i++) bSameIcon = openAndClose() == hFirst && bSameIcon;
     UiPump();
-    const unsigned long nGdiAfter = GdiObjectCount();
+    const unsigned long nGdiAfter = UiGdiObjectCount();
     const DWORD nUserAfter = ::GetGuiResources(hProcess, GR_USEROBJECTS);
     AfxSetResourceHandle(hOld);
     ::FreeLibrary(hProgram);
