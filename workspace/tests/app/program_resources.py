@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every resource the program's code names is in the program it is built into.
 
-    program_resources.py SOURCE_ROOT ZORGUI_EXE
+    program_resources.py SOURCE_ROOT ZORGUI_EXE [LANGUAGE_DLL]
 
 Reads the identifiers of dialogs (IDD_), pictures (IDB_), menus, tool bars
 and icons (IDR_, IDI_) and strings (IDS_) that the code of the desktop
@@ -10,6 +10,14 @@ directory of the built program; names each one the program lacks. A
 resource that only a test's own script supplies passes the window tests and
 fails the user (a dialog that does not open), so the check reads the program
 the user starts.
+
+With a language library ("en_EN.dll"), checks that library instead: the
+program loads it as its resource module and falls back to its own Spanish
+resources for anything missing there, so a missing text shows Spanish in
+the other language without any error. The library must hold every string
+the code names, every menu the program has, and every dialog whose texts
+are not put in the interface's language when it opens. Pictures and icons
+hold no text: the program's own are found.
 """
 import os
 import re
@@ -23,6 +31,16 @@ CODE_DIRS = [
     "workspace/app", "workspace/frame", "workspace/bars", "workspace/panes", "workspace/graph",
     "workspace/controls", "workspace/output", "workspace/prefs", "editors", "model/dlg",
 ]
+# Dialogs whose every text (caption, labels, buttons) is set from the string
+# table when they open, so that the program's template serves both languages:
+# the simulation sheet's pages (row texts, captions and buttons), the run
+# sheet's pages (their labels), and the graph window's form (no caption; its
+# buttons and label).
+TEXTS_SET_WHEN_OPEN = {
+    "IDD_SIMPPG1", "IDD_SIMPPG2", "IDD_SIMPPG3", "IDD_SIMPPG4", "IDD_SIMPPG5", "IDD_SIMPPG6",
+    "IDD_SIMPPG7", "IDD_SIMPPG8", "IDD_SIMPPG9", "IDD_SIMINIT_CONNECTION", "IDD_SIMINIT_FILES",
+    "IDD_GRAPH_FORM",
+}
 RT_BITMAP, RT_MENU, RT_DIALOG, RT_STRING = 2, 4, 5, 6
 ID_RE = re.compile(r"\b(ID[DBRSI]_[A-Z0-9_]+)\b")
 DEFINE_RE = re.compile(r"^\s*#\s*define\s+(ID[DBRSI]_[A-Z0-9_]+)\s+\(?\s*(\d+)\s*\)?", re.M)
@@ -136,9 +154,34 @@ def present(found, name, number):
     return any(number in ids for ids in found.values())
 
 
+def needed_in_language(program, name, numbers):
+    """Whether a language library must hold the resource itself."""
+    kind = name[:3]
+    if kind == "IDS":
+        return True
+    if kind == "IDD":
+        return name not in TEXTS_SET_WHEN_OPEN
+    if kind == "IDR":
+        # A menu has texts; a tool bar, an accelerator table or an icon of
+        # the same number does not.
+        return any(n in program.get(RT_MENU, {}) for n in numbers)
+    return False  # pictures and icons
+
+
+def present_in_language(found, name, number):
+    if name[:3] == "IDR":
+        return number in found.get(RT_MENU, {})
+    return present(found, name, number)
+
+
 def main():
+    if len(sys.argv) not in (3, 4):
+        sys.stderr.write(__doc__)
+        return 2
     root, exe = sys.argv[1], sys.argv[2]
-    found = resources(exe)
+    language = sys.argv[3] if len(sys.argv) == 4 else None
+    program = resources(exe)
+    found = resources(language) if language else program
     values = id_values(root)
     missing = []
     checked = 0
@@ -146,10 +189,13 @@ def main():
         numbers = values.get(name)
         if not numbers:
             continue  # not a resource number (a computed or external name)
+        if language and not needed_in_language(program, name, numbers):
+            continue
         checked += 1
-        if not any(present(found, name, n) for n in numbers):
+        look = present_in_language if language else present
+        if not any(look(found, name, n) for n in numbers):
             missing.append("%s (%s) used in %s" % (name, "/".join(map(str, sorted(numbers))), where))
-    print("%d resources the code names checked in %s" % (checked, os.path.basename(exe)))
+    print("%d resources the code names checked in %s" % (checked, os.path.basename(language or exe)))
     for m in missing:
         print("missing: " + m)
     return 1 if missing or checked == 0 else 0
