@@ -154,6 +154,79 @@ def present(found, name, number):
     return any(number in ids for ids in found.values())
 
 
+RT_GROUP_ICON = 14
+SS_TYPEMASK, SS_ICON, SS_BITMAP = 0x1F, 0x03, 0x0E
+
+
+def dialog_pictures(data):
+    """[(is_icon, name), ...]: the icons and bitmaps a dialog template's
+    picture controls name (a number, or a text)."""
+    pos = 0
+
+    def word():
+        nonlocal pos
+        pos += 2
+        return struct.unpack_from("<H", data, pos - 2)[0]
+
+    def name_or_number():
+        nonlocal pos
+        first = word()
+        if first == 0xFFFF:
+            return word()
+        if first == 0:
+            return ""
+        start = pos - 2
+        while word() != 0:
+            pass
+        return data[start:pos - 2].decode("utf-16-le")
+
+    extended = len(data) >= 4 and struct.unpack_from("<HH", data, 0) == (1, 0xFFFF)
+    if extended:
+        style = struct.unpack_from("<I", data, 12)[0]
+        count = struct.unpack_from("<H", data, 16)[0]
+        pos = 26
+    else:
+        style = struct.unpack_from("<I", data, 0)[0]
+        count = struct.unpack_from("<H", data, 8)[0]
+        pos = 18
+    name_or_number()  # menu
+    name_or_number()  # window class
+    name_or_number()  # title
+    if style & 0x40:  # DS_SETFONT: size (weight, italic, charset), face
+        pos += 6 if extended else 2
+        name_or_number()
+    pictures = []
+    for _ in range(count):
+        pos = (pos + 3) & ~3
+        if extended:
+            item_style = struct.unpack_from("<I", data, pos + 8)[0]
+            pos += 24
+        else:
+            item_style = struct.unpack_from("<I", data, pos)[0]
+            pos += 18
+        cls = name_or_number()
+        title = name_or_number()
+        extra = word()
+        pos += extra
+        if cls in (0x82, "Static", "STATIC") and title != "":
+            kind = item_style & SS_TYPEMASK
+            if kind in (SS_ICON, SS_BITMAP):
+                pictures.append((kind == SS_ICON, title))
+    return pictures
+
+
+def missing_dialog_pictures(found):
+    """Pictures that dialogs of the module name and the module lacks: a
+    dialog's controls look for them only in the module of its template."""
+    missing = []
+    for dialog, templates in sorted(found.get(RT_DIALOG, {}).items(), key=str):
+        for data in templates:
+            for is_icon, name in dialog_pictures(data):
+                if name not in found.get(RT_GROUP_ICON if is_icon else RT_BITMAP, {}):
+                    missing.append("%s %s of dialog %s" % ("icon" if is_icon else "bitmap", name, dialog))
+    return missing
+
+
 def needed_in_language(program, name, numbers):
     """Whether a language library must hold the resource itself."""
     kind = name[:3]
@@ -196,6 +269,7 @@ def main():
         if not any(look(found, name, n) for n in numbers):
             missing.append("%s (%s) used in %s" % (name, "/".join(map(str, sorted(numbers))), where))
     print("%d resources the code names checked in %s" % (checked, os.path.basename(language or exe)))
+    missing += missing_dialog_pictures(found)
     for m in missing:
         print("missing: " + m)
     return 1 if missing or checked == 0 else 0
