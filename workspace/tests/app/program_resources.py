@@ -15,9 +15,10 @@ With a language library ("en_EN.dll"), checks that library instead: the
 program loads it as its resource module and falls back to its own Spanish
 resources for anything missing there, so a missing text shows Spanish in
 the other language without any error. The library must hold every string
-the code names, every menu the program has, and every dialog whose texts
-are not put in the interface's language when it opens. Pictures and icons
-hold no text: the program's own are found.
+the code names, every menu the program has, and every dialog of the program
+whose texts are not put in the interface's language when it opens. Pictures
+and icons hold no text: the program's own are found, but for those a
+dialog's controls name (they look only in the dialog's module).
 """
 import os
 import re
@@ -31,15 +32,16 @@ CODE_DIRS = [
     "workspace/app", "workspace/frame", "workspace/bars", "workspace/panes", "workspace/graph",
     "workspace/controls", "workspace/output", "workspace/prefs", "editors", "model/dlg",
 ]
-# Dialogs whose every text (caption, labels, buttons) is set from the string
-# table when they open, so that the program's template serves both languages:
-# the simulation sheet's pages (row texts, captions and buttons), the run
-# sheet's pages (their labels), and the graph window's form (no caption; its
-# buttons and label).
+# Dialogs of the program whose every text (caption, labels, buttons) is set
+# from the string table when they open, so that the program's template
+# serves both languages: the simulation sheet's pages (row texts, captions
+# and buttons), the run sheet's and the preferences sheet's pages (their
+# labels and tree), and the graph window's form (no caption; its buttons and
+# label). By identifier, or by template name.
 TEXTS_SET_WHEN_OPEN = {
     "IDD_SIMPPG1", "IDD_SIMPPG2", "IDD_SIMPPG3", "IDD_SIMPPG4", "IDD_SIMPPG5", "IDD_SIMPPG6",
     "IDD_SIMPPG7", "IDD_SIMPPG8", "IDD_SIMPPG9", "IDD_SIMINIT_CONNECTION", "IDD_SIMINIT_FILES",
-    "IDD_GRAPH_FORM",
+    "IDD_GRAPH_FORM", "PREFS1", "PREFS2", "PREFS3",
 }
 RT_BITMAP, RT_MENU, RT_DIALOG, RT_STRING = 2, 4, 5, 6
 ID_RE = re.compile(r"\b(ID[DBRSI]_[A-Z0-9_]+)\b")
@@ -227,13 +229,32 @@ def missing_dialog_pictures(found):
     return missing
 
 
+def missing_language_resources(program, found, values):
+    """Menus of the program that the language library lacks, and dialogs but
+    those whose texts are set when they open."""
+    missing = ["menu %s of the program" % m for m in sorted(program.get(RT_MENU, {}), key=str)
+               if m not in found.get(RT_MENU, {})]
+    names = {}
+    for name, numbers in values.items():
+        if name.startswith("IDD_"):
+            for n in numbers:
+                names.setdefault(n, set()).add(name)
+    for dialog in sorted(program.get(RT_DIALOG, {}), key=str):
+        if dialog in found.get(RT_DIALOG, {}):
+            continue
+        known = names.get(dialog, set()) if isinstance(dialog, int) else {dialog}
+        if not known & TEXTS_SET_WHEN_OPEN:
+            missing.append("dialog %s (%s) of the program" % (dialog, "/".join(sorted(known)) or "unnamed"))
+    return missing
+
+
 def needed_in_language(program, name, numbers):
     """Whether a language library must hold the resource itself."""
     kind = name[:3]
     if kind == "IDS":
         return True
     if kind == "IDD":
-        return name not in TEXTS_SET_WHEN_OPEN
+        return False  # every dialog of the program is compared below
     if kind == "IDR":
         # A menu has texts; a tool bar, an accelerator table or an icon of
         # the same number does not.
@@ -269,6 +290,8 @@ def main():
         if not any(look(found, name, n) for n in numbers):
             missing.append("%s (%s) used in %s" % (name, "/".join(map(str, sorted(numbers))), where))
     print("%d resources the code names checked in %s" % (checked, os.path.basename(language or exe)))
+    if language:
+        missing += missing_language_resources(program, found, values)
     missing += missing_dialog_pictures(found)
     for m in missing:
         print("missing: " + m)
