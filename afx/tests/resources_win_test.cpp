@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "afxgdi.h"
 #include "resources/test_ids.h"
 
 namespace {
@@ -169,4 +170,28 @@ TEST(Resources, DialogTemplateCreatesItsControls) {
   GetClassNameA(edit, buf, sizeof buf);
   EXPECT_EQ(lstrcmpiA(buf, "Edit"), 0) << buf;
   DestroyWindow(dlg);
+}
+
+// A resource module (a language library) that carries texts only: the
+// framework's bitmap, image list and menu loaders find what it lacks in the
+// program.
+TEST(Resources, PicturesAndMenusMissingFromTheResourceModuleComeFromTheProgram) {
+  HINSTANCE texts_only = GetModuleHandleA("kernel32.dll");
+  ASSERT_NE(texts_only, nullptr);
+  ASSERT_EQ(FindResourceA(texts_only, MAKEINTRESOURCEA(IDR_TESTTOOLBAR), RT_BITMAP), nullptr);
+  ASSERT_EQ(FindResourceA(texts_only, MAKEINTRESOURCEA(IDR_TESTMENU), RT_MENU), nullptr);
+  AfxSetResourceHandle(texts_only);
+  {
+    CBitmap bitmap;
+    EXPECT_TRUE(bitmap.LoadBitmap(IDR_TESTTOOLBAR));
+    CBitmap mapped;
+    EXPECT_TRUE(mapped.LoadMappedBitmap(IDR_TESTTOOLBAR));
+    CImageList images;
+    EXPECT_TRUE(images.Create(IDR_TESTTOOLBAR, 16, 1, RGB(192, 192, 192)));
+    EXPECT_GT(images.GetImageCount(), 0);
+    CMenu menu;
+    EXPECT_TRUE(menu.LoadMenu(IDR_TESTMENU));
+    EXPECT_GT(menu.GetMenuItemCount(), 0u);
+  }
+  AfxSetResourceHandle(nullptr);
 }

@@ -410,8 +410,14 @@ BOOL CGUIListCtrl::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
 // ---- Sort indicator
 
 HBITMAP CGUIListCtrl::LoadSortBitmap(UINT nBitmapID) {
-    HBITMAP hSource = static_cast<HBITMAP>(::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(nBitmapID),
-                                                        IMAGE_BITMAP, kSortBitmapSize, kSortBitmapSize, 0));
+    // The arrows hold no text: a language module need not carry them, and
+    // then the program's own are used.
+    HBITMAP hSource = nullptr;
+    for (HINSTANCE hInst : {AfxGetResourceHandle(), AfxGetInstanceHandle()}) {
+        hSource = static_cast<HBITMAP>(
+            ::LoadImageA(hInst, MAKEINTRESOURCEA(nBitmapID), IMAGE_BITMAP, kSortBitmapSize, kSortBitmapSize, 0));
+        if (hSource != nullptr) break;
+    }
     if (hSource == nullptr) return nullptr;
     // The header draws the bitmap as it is: magenta becomes the header's face.
     HDC hScreen = ::GetDC(nullptr);

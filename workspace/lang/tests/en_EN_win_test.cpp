@@ -53,3 +53,23 @@ TEST(EnglishResources, LoadsAsAResourceModuleWithTheEnglishStrings) {
     EXPECT_EQ(nt->OptionalHeader.AddressOfEntryPoint, 0u);
     ::FreeLibrary(h);
 }
+
+// The about box made from the library's template: its icon control finds
+// the program's icon (a dialog's controls look in their template's module
+// only, so the library must carry the picture).
+TEST(EnglishResources, AboutBoxShowsTheProgramsIcon) {
+    HMODULE h = ::LoadLibraryA(zor_windows_path(ZOR_EN_EN_DLL).c_str());
+    ASSERT_NE(h, nullptr);
+    HWND hDlg = ::CreateDialogParamA(h, MAKEINTRESOURCEA(100), nullptr,
+                                     [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_NE(hDlg, nullptr);
+    int icons = 0;
+    for (HWND c = ::GetWindow(hDlg, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if ((::GetWindowLongPtrA(c, GWL_STYLE) & SS_TYPEMASK) != SS_ICON) continue;
+        ++icons;
+        EXPECT_NE(::SendMessageA(c, STM_GETICON, 0, 0), 0);
+    }
+    EXPECT_EQ(icons, 1);
+    ::DestroyWindow(hDlg);
+    ::FreeLibrary(h);
+}

@@ -17,6 +17,7 @@
 #include "Layer.h"
 #include "PairPotential.h"
 #include "SimPageTexts.h"
+#include "SimRun.h"
 #include "TargetPageRows.h"
 #include "simsheet_ids.h"
 #include "windows_path.h"
@@ -294,4 +295,25 @@ TEST_F(SheetLanguage, EveryPageTextIsInBothLanguages) {
         EXPECT_EQ(StringIn(g_hProgram, e.nID, kSpanishLang), e.pszSpanish) << e.nID;
         EXPECT_FALSE(StringIn(g_hEnglish, e.nID, kEnglishLang).empty()) << e.nID << " " << e.pszSpanish;
     }
+}
+
+// A running simulation's sheet only shows, with one closing button: its
+// text is the interface language's.
+TEST_F(SheetLanguage, RunningSimulationsCloseButtonInEitherLanguage) {
+    for (bool english : {true, false}) {
+        g_bEnglish = english;
+        auto sim = NewSimulation({"Si"});
+        sim->m_pRun->m_nState = CSimRun::stateRunning;
+        std::string closeText;
+        StepSheet sheet(sim.get(), 3, 0, IDS_SIM_PROPERTIES);
+        sheet.m_step = [&](StepSheet& s) {
+            closeText = UiWindowText(::GetDlgItem(s.m_hWnd, IDCANCEL));
+            Click(s, IDCANCEL);
+        };
+        sheet.DoModal();
+        EXPECT_TRUE(sheet.m_bStepRan);
+        EXPECT_EQ(closeText, english ? "Close" : "Cerrar");
+        sim->m_pRun->m_nState = CSimRun::stateStopped;
+    }
+    g_bEnglish = false;
 }

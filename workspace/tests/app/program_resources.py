@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every resource the program's code names is in the program it is built into.
 
-    program_resources.py SOURCE_ROOT ZORGUI_EXE
+    program_resources.py SOURCE_ROOT ZORGUI_EXE [LANGUAGE_DLL]
 
 Reads the identifiers of dialogs (IDD_), pictures (IDB_), menus, tool bars
 and icons (IDR_, IDI_) and strings (IDS_) that the code of the desktop
@@ -10,6 +10,15 @@ directory of the built program; names each one the program lacks. A
 resource that only a test's own script supplies passes the window tests and
 fails the user (a dialog that does not open), so the check reads the program
 the user starts.
+
+With a language library ("en_EN.dll"), checks that library instead: the
+program loads it as its resource module and falls back to its own Spanish
+resources for anything missing there, so a missing text shows Spanish in
+the other language without any error. The library must hold every string
+the code names, every menu the program has, and every dialog of the program
+whose texts are not put in the interface's language when it opens. Pictures
+and icons hold no text: the program's own are found, but for those a
+dialog's controls name (they look only in the dialog's module).
 """
 import os
 import re
@@ -23,6 +32,17 @@ CODE_DIRS = [
     "workspace/app", "workspace/frame", "workspace/bars", "workspace/panes", "workspace/graph",
     "workspace/controls", "workspace/output", "workspace/prefs", "editors", "model/dlg",
 ]
+# Dialogs of the program whose every text (caption, labels, buttons) is set
+# from the string table when they open, so that the program's template
+# serves both languages: the simulation sheet's pages (row texts, captions
+# and buttons), the run sheet's and the preferences sheet's pages (their
+# labels and tree), and the graph window's form (no caption; its buttons and
+# label). By identifier, or by template name.
+TEXTS_SET_WHEN_OPEN = {
+    "IDD_SIMPPG1", "IDD_SIMPPG2", "IDD_SIMPPG3", "IDD_SIMPPG4", "IDD_SIMPPG5", "IDD_SIMPPG6",
+    "IDD_SIMPPG7", "IDD_SIMPPG8", "IDD_SIMPPG9", "IDD_SIMINIT_CONNECTION", "IDD_SIMINIT_FILES",
+    "IDD_GRAPH_FORM", "PREFS1", "PREFS2", "PREFS3",
+}
 RT_BITMAP, RT_MENU, RT_DIALOG, RT_STRING = 2, 4, 5, 6
 ID_RE = re.compile(r"\b(ID[DBRSI]_[A-Z0-9_]+)\b")
 DEFINE_RE = re.compile(r"^\s*#\s*define\s+(ID[DBRSI]_[A-Z0-9_]+)\s+\(?\s*(\d+)\s*\)?", re.M)
@@ -136,9 +156,126 @@ def present(found, name, number):
     return any(number in ids for ids in found.values())
 
 
+RT_GROUP_ICON = 14
+SS_TYPEMASK, SS_ICON, SS_BITMAP = 0x1F, 0x03, 0x0E
+
+
+def dialog_pictures(data):
+    """[(is_icon, name), ...]: the icons and bitmaps a dialog template's
+    picture controls name (a number, or a text)."""
+    pos = 0
+
+    def word():
+        nonlocal pos
+        pos += 2
+        return struct.unpack_from("<H", data, pos - 2)[0]
+
+    def name_or_number():
+        nonlocal pos
+        first = word()
+        if first == 0xFFFF:
+            return word()
+        if first == 0:
+            return ""
+        start = pos - 2
+        while word() != 0:
+            pass
+        return data[start:pos - 2].decode("utf-16-le")
+
+    extended = len(data) >= 4 and struct.unpack_from("<HH", data, 0) == (1, 0xFFFF)
+    if extended:
+        style = struct.unpack_from("<I", data, 12)[0]
+        count = struct.unpack_from("<H", data, 16)[0]
+        pos = 26
+    else:
+        style = struct.unpack_from("<I", data, 0)[0]
+        count = struct.unpack_from("<H", data, 8)[0]
+        pos = 18
+    name_or_number()  # menu
+    name_or_number()  # window class
+    name_or_number()  # title
+    if style & 0x40:  # DS_SETFONT: size (weight, italic, charset), face
+        pos += 6 if extended else 2
+        name_or_number()
+    pictures = []
+    for _ in range(count):
+        pos = (pos + 3) & ~3
+        if extended:
+            item_style = struct.unpack_from("<I", data, pos + 8)[0]
+            pos += 24
+        else:
+            item_style = struct.unpack_from("<I", data, pos)[0]
+            pos += 18
+        cls = name_or_number()
+        title = name_or_number()
+        extra = word()
+        pos += extra
+        if cls in (0x82, "Static", "STATIC") and title != "":
+            kind = item_style & SS_TYPEMASK
+            if kind in (SS_ICON, SS_BITMAP):
+                pictures.append((kind == SS_ICON, title))
+    return pictures
+
+
+def missing_dialog_pictures(found):
+    """Pictures that dialogs of the module name and the module lacks: a
+    dialog's controls look for them only in the module of its template."""
+    missing = []
+    for dialog, templates in sorted(found.get(RT_DIALOG, {}).items(), key=str):
+        for data in templates:
+            for is_icon, name in dialog_pictures(data):
+                if name not in found.get(RT_GROUP_ICON if is_icon else RT_BITMAP, {}):
+                    missing.append("%s %s of dialog %s" % ("icon" if is_icon else "bitmap", name, dialog))
+    return missing
+
+
+def missing_language_resources(program, found, values):
+    """Menus of the program that the language library lacks, and dialogs but
+    those whose texts are set when they open."""
+    missing = ["menu %s of the program" % m for m in sorted(program.get(RT_MENU, {}), key=str)
+               if m not in found.get(RT_MENU, {})]
+    names = {}
+    for name, numbers in values.items():
+        if name.startswith("IDD_"):
+            for n in numbers:
+                names.setdefault(n, set()).add(name)
+    for dialog in sorted(program.get(RT_DIALOG, {}), key=str):
+        if dialog in found.get(RT_DIALOG, {}):
+            continue
+        known = names.get(dialog, set()) if isinstance(dialog, int) else {dialog}
+        if not known & TEXTS_SET_WHEN_OPEN:
+            missing.append("dialog %s (%s) of the program" % (dialog, "/".join(sorted(known)) or "unnamed"))
+    return missing
+
+
+def needed_in_language(program, name, numbers):
+    """Whether a language library must hold the resource itself."""
+    kind = name[:3]
+    if kind == "IDS":
+        return True
+    if kind == "IDD":
+        return False  # every dialog of the program is compared below
+    if kind == "IDR":
+        # A menu has texts; a tool bar, an accelerator table or an icon of
+        # the same number does not.
+        return any(n in program.get(RT_MENU, {}) for n in numbers)
+    return False  # pictures and icons
+
+
+def present_in_language(found, name, number):
+    if name[:3] == "IDR":
+        return number in found.get(RT_MENU, {})
+    return present(found, name, number)
+
+
 def main():
+    if len(sys.argv) not in (3, 4):
+        sys.stderr.write(__doc__)
+        return 2
     root, exe = sys.argv[1], sys.argv[2]
-    found = resources(exe)
+    language = sys.argv[3] if len(sys.argv) == 4 else None
+    program = resources(exe)
+    found = resources(language) if language else program
     values = id_values(root)
     missing = []
     checked = 0
@@ -146,10 +283,16 @@ def main():
         numbers = values.get(name)
         if not numbers:
             continue  # not a resource number (a computed or external name)
+        if language and not needed_in_language(program, name, numbers):
+            continue
         checked += 1
-        if not any(present(found, name, n) for n in numbers):
+        look = present_in_language if language else present
+        if not any(look(found, name, n) for n in numbers):
             missing.append("%s (%s) used in %s" % (name, "/".join(map(str, sorted(numbers))), where))
-    print("%d resources the code names checked in %s" % (checked, os.path.basename(exe)))
+    print("%d resources the code names checked in %s" % (checked, os.path.basename(language or exe)))
+    if language:
+        missing += missing_language_resources(program, found, values)
+    missing += missing_dialog_pictures(found)
     for m in missing:
         print("missing: " + m)
     return 1 if missing or checked == 0 else 0

@@ -224,8 +224,9 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         Keys("ctrl+n");
         const std::string hSheet = FindTopWindow("#32770", "Nueva Simulación", 20000);
         ASSERT_FALSE(hSheet.empty()) << "Ctrl+N opened no sheet";
-        ::Sleep(1500);
-        EXPECT_TRUE(CentredOver(hSheet, hMain)) << "the sheet is not over the main window";
+        // Placed while it starts, which takes its time on a busy machine.
+        EXPECT_TRUE(WaitFor([&] { return CentredOver(hSheet, hMain); }, 15000, 100))
+            << "the sheet is not over the main window";
         Snap(hSheet, "2_new_simulation");
 
         // "Añadir Elemento" opens the periodic table; a click on boron's
@@ -237,8 +238,7 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ClickOn(hAdd);
         const std::string hTable = FindTopWindow("#32770", "Tabla de Elementos", 15000);
         ASSERT_FALSE(hTable.empty()) << "no periodic table: " << AnswerBox(2000);
-        ::Sleep(1000);
-        EXPECT_TRUE(CentredOver(hTable, hSheet) || CentredOver(hTable, hMain));
+        EXPECT_TRUE(WaitFor([&] { return CentredOver(hTable, hSheet) || CentredOver(hTable, hMain); }, 15000, 100));
         Snap(hTable, "3_periodic_table");
         ClickClient(hTable, 523 + 19, 97 + 23);  // boron: group 13, period 2
         EXPECT_TRUE(WaitGone(hTable, 10000)) << "the click on boron did not close the table";
@@ -282,8 +282,8 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ClickOn(hOK);
         const std::string hSave = FindTopWindow("#32770", "Save As", 20000);
         ASSERT_FALSE(hSave.empty()) << "no save dialog after OK: " << AnswerBox(2000);
-        ::Sleep(1000);
-        EXPECT_TRUE(CentredOver(hSave, hMain)) << "the save dialog is not over the main window";
+        EXPECT_TRUE(WaitFor([&] { return CentredOver(hSave, hMain); }, 15000, 100))
+            << "the save dialog is not over the main window";
         std::string hFileName;
         for (const ChildWindow& w : Children(hSave))
             if (w.cls == "Edit" && w.id == 1148) hFileName = w.hwnd;
@@ -325,8 +325,8 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         SendCommand(hList, 161);
         const std::string hRun = FindTopWindow("#32770", "", 20000);
         ASSERT_FALSE(hRun.empty()) << "no run sheet";
-        ::Sleep(1000);
-        EXPECT_TRUE(CentredOver(hRun, hMain)) << "the run sheet is not over the main window";
+        EXPECT_TRUE(WaitFor([&] { return CentredOver(hRun, hMain); }, 15000, 100))
+            << "the run sheet is not over the main window";
         EXPECT_TRUE(ChooseEngineVersion(Children(hRun)));
         Snap(hRun, "7_run_sheet");
         const std::string hRunOK = ChildByText(hRun, "Ejecutar");

@@ -25,6 +25,7 @@
 #include "afxwin.h"
 #include "simlist_ids.h"
 #include "uiharness.h"
+#include "windows_path.h"
 
 namespace {
 
@@ -578,6 +579,37 @@ TEST_F(SimListTest, PaneWithRowsAsDrawn) {
     for (int x = label.left; x < label.right && !bInk; ++x)
         for (int y = label.top; y < label.bottom && !bInk; ++y) bInk = rows.Pixel(x, y) == RGB(0, 0, 0);
     EXPECT_TRUE(bInk);
+}
+
+// With the English library as the resource module: the headings are its
+// English, and the pictures, which it does not carry, are the pane's own
+// (the sort arrow and the state icons still show).
+TEST_F(SimListTest, EnglishLibraryGivesTheHeadingsAndThePaneKeepsItsPictures) {
+    HMODULE hEnglish = ::LoadLibraryExA(zor_windows_path(ZOR_EN_EN_DLL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(hEnglish, nullptr);
+    const HINSTANCE hOld = AfxGetResourceHandle();
+    AfxSetResourceHandle(hEnglish);
+    Open();
+    CSimulation* pStopped = Add("Boro", CSimRun::stateStopped);
+    Add("Arsenico", CSimRun::stateRunning, 1700000000, 0);
+    EXPECT_EQ(Heading(0), "Name");
+    EXPECT_EQ(Heading(6), "Window Width");
+    ClickColumn(1);
+    HDITEMA hdi = {};
+    hdi.mask = HDI_FORMAT | HDI_BITMAP;
+    List().GetHeaderCtrl()->SendMessage(HDM_GETITEMA, 1, reinterpret_cast<LPARAM>(&hdi));
+    EXPECT_NE(hdi.fmt & HDF_BITMAP, 0);
+    EXPECT_NE(hdi.hbm, nullptr);
+    CImageList* pImages = List().GetImageList(LVSIL_SMALL);
+    ASSERT_NE(pImages, nullptr);
+    EXPECT_EQ(pImages->GetImageCount(), 3);
+    UiCapture rows(List().m_hWnd);
+    CRect icon;
+    ASSERT_TRUE(List().GetItemRect(List().FindSimulation(pStopped), &icon, LVIR_ICON));
+    EXPECT_EQ(rows.Pixel(icon.left + 4, icon.top + (icon.Height() - 16) / 2 + 8), RGB(200, 45, 40));
+    Close();
+    AfxSetResourceHandle(hOld);
+    ::FreeLibrary(hEnglish);
 }
 
 }  // namespace
