@@ -101,6 +101,7 @@ public:
     void PostNcDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void OnContextHelp();
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
     HMENU m_hMenuDefault;  // the menu when no document is active
     HACCEL m_hAccelTable;
