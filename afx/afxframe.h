@@ -13,6 +13,7 @@ class CDocument;
 class CDocTemplate;
 class CMDIFrameWnd;
 class CMDIChildWnd;
+class CDockState;
 struct CPrintPreviewState;
 
 // Frame styles kept in the style bits the system leaves to the class.
@@ -92,6 +93,15 @@ public:
     virtual void OnUpdateControlBarMenu(CCmdUI* pCmdUI);
     virtual BOOL OnBarCheck(UINT nID);
     void EnableDocking(DWORD dwDockStyle);
+    // The frame's own control bars (m_listControlBars) and which of them
+    // are shown, kept under a profile name (afxdockstate.h). A bar leaves
+    // the list before its object is deleted.
+    void RegisterControlBar(CWnd* pBar);
+    void UnregisterControlBar(CWnd* pBar);
+    void GetDockState(CDockState& state) const;
+    void SetDockState(const CDockState& state);
+    void SaveBarState(LPCTSTR lpszProfileName) const;
+    BOOL LoadBarState(LPCTSTR lpszProfileName);
 
     // ---- Routing
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
@@ -101,6 +111,7 @@ public:
     void PostNcDestroy() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual void OnContextHelp();
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 
     HMENU m_hMenuDefault;  // the menu when no document is active
     HACCEL m_hAccelTable;

@@ -10,8 +10,8 @@
 # rc_to_1252.py (a character that code page lacks stops the build there,
 # instead of reaching the user as "?"), and windres is run on the copy with
 # "-c 1252"; LoadStringA and the other A functions then hand the program 1252
-# bytes. The same step rewrites TOOLBAR statements into the 16-bit layout tool
-# bars load (windres would write another one). Headers an .rc includes
+# bytes. The same step rewrites TOOLBAR statements into the usual 16-bit
+# layout (windres would write a 32-bit one, which the tool bars also read). Headers an .rc includes
 # (resource ids) are read unconverted: keep them ASCII.
 #
 # The copy is compiled with the original's folder first on the include path,

@@ -5,8 +5,10 @@ bar resources rewritten into the layout the tool bar loader reads.
 usage: rc_to_1252.py IN.rc OUT.rc
 
 Windres compiles a TOOLBAR statement into 32-bit fields with no version word,
-while tool bars load the 16-bit layout: version 1, button width, button
-height, item count, then one command id an item (0 for a separator). So each
+where the usual tool-bar resource has the 16-bit layout: version 1, button
+width, button height, item count, then one command id an item (0 for a
+separator). The tool bars read both, but the program carries the usual
+layout (as other resource tools expect it). So each
     ID TOOLBAR width, height
     BEGIN BUTTON id / SEPARATOR ... END
 block becomes a resource of type 241 whose data is those words. A #line

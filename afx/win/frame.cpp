@@ -692,6 +692,7 @@ void CFrameWnd::OnContextHelp() {
     HCURSOR hOld = ::SetCursor(hCursor);
     ::SetCapture(m_hWnd);
     DWORD dwContext = 0;
+    BOOL bClicked = FALSE;
     MSG msg;
     while (m_bHelpMode && ::GetCapture() == m_hWnd) {
         if (!::GetMessageA(&msg, nullptr, 0, 0)) {
@@ -712,6 +713,7 @@ void CFrameWnd::OnContextHelp() {
                     if (nID != 0 && (::GetWindowLongA(h, GWL_STYLE) & WS_CHILD)) dwContext = HID_BASE_CONTROL + nID;
                 }
             }
+            bClicked = TRUE;
             break;
         }
         if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) break;
@@ -726,9 +728,17 @@ void CFrameWnd::OnContextHelp() {
     ::SetCursor(hOld);
     m_bHelpMode = FALSE;
     SendMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
-    if (dwContext != 0) {
-        if (CWinApp* pApp = AfxGetApp()) pApp->WinHelpInternal(dwContext, HELP_CONTEXT);
-    }
+    // The answer goes through the frame's own WinHelp, even a click on
+    // nothing that has help (context 0): a frame may take that as a reason
+    // to stay in help mode.
+    if (dwContext != 0 || bClicked) WinHelp(dwContext, HELP_CONTEXT);
+}
+
+void CFrameWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    // Help context 0 names no topic: nothing to show, and no failure to
+    // report either.
+    if (nCmd == HELP_CONTEXT && dwData == 0) return;
+    CWnd::WinHelp(dwData, nCmd);
 }
 
 void CFrameWnd::OnUpdateContextHelp(CCmdUI* pCmdUI) {

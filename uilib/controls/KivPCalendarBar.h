@@ -124,7 +124,11 @@ public:
     virtual BOOL CreateControl(CWnd* pParentWnd, DWORD dwStyle, const CRect& rect, UINT uiCommandID);
     virtual void OnSelectionChanged();
     virtual void Rebuild();
+    void OnTearOffRemade() override;
     using CKivPPopupMenuBar::Create;
+    // The cell size a pop-up's calendar starts from: two digits and a
+    // weekday name in the menu font.
+    static CSize PopupMinCellSize(CWnd* pWnd);
 
     void SetDate(const COleDateTime& date);
     COleDateTime GetDate() const { return ToOle(m_dateSelected); }

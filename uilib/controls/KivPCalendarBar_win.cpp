@@ -280,6 +280,25 @@ BOOL CKivPCalendarBar::CreateControl(CWnd* pParentWnd, DWORD dwStyle, const CRec
     return TRUE;
 }
 
+CSize CKivPCalendarBar::PopupMinCellSize(CWnd* pWnd) {
+    // Cells large enough for two digits and a weekday name.
+    CClientDC dc(pWnd);
+    CFont* pOld = dc.SelectObject(&KivGlobalData().regularFont);
+    TEXTMETRICA tm;
+    dc.GetTextMetrics(&tm);
+    const int cx = std::max<int>(dc.GetTextExtent(CString("000")).cx, tm.tmAveCharWidth * 4) + 4;
+    dc.SelectObject(pOld);
+    return CSize(cx, tm.tmHeight + 4);
+}
+
+void CKivPCalendarBar::OnTearOffRemade() {
+    // As torn off: the pop-up's navigation row, today's month, cells sized
+    // as the pop-up's; the frame that made the bar owns it.
+    m_bDeleteWithWindow = FALSE;
+    m_sizeMinCell = PopupMinCellSize(this);
+    SetCalendarStyle(KIVP_CAL_NAVIGATION | KIVP_CAL_POPUP);
+}
+
 void CKivPCalendarBar::SetCalendarStyle(DWORD dwStyle) {
     m_dwStyle = dwStyle;
     if (GetSafeHwnd() != nullptr) {
@@ -745,16 +764,7 @@ BOOL CCalendarPopup::Create(CWnd* pWndParent, int x, int y, HMENU, BOOL bLocked,
     if (!CKivPPopupMenu::Create(pWndParent, x, y, nullptr, bLocked, bOwnMessage)) return FALSE;
     m_wndMenuBar.ShowWindow(SW_HIDE);  // the calendar takes the items' place
     m_wndCalendarBar.m_dwStyle = KIVP_CAL_NAVIGATION | KIVP_CAL_POPUP;
-    // Cells large enough for two digits and a weekday name.
-    {
-        CClientDC dc(this);
-        CFont* pOld = dc.SelectObject(&KivGlobalData().regularFont);
-        TEXTMETRICA tm;
-        dc.GetTextMetrics(&tm);
-        const int cx = std::max<int>(dc.GetTextExtent(CString("000")).cx, tm.tmAveCharWidth * 4) + 4;
-        m_wndCalendarBar.m_sizeMinCell = CSize(cx, tm.tmHeight + 4);
-        dc.SelectObject(pOld);
-    }
+    m_wndCalendarBar.m_sizeMinCell = CKivPCalendarBar::PopupMinCellSize(this);
     CRect rectClient;
     GetClientRect(&rectClient);
     if (!m_wndCalendarBar.CreateControl(this, WS_CHILD | WS_VISIBLE, rectClient, m_uiCommandID)) {

@@ -76,6 +76,7 @@ public:
                         int nRowsDockHorz = 0, int nColDockVert = 0);
     virtual BOOL OpenColorDialog(COLORREF colorDefault, COLORREF& colorRes);
     virtual void Rebuild();
+    void OnTearOffRemade() override;
 
     void SetColor(COLORREF color);
     COLORREF GetColor() const { return m_ColorSelected; }

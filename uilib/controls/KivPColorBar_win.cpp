@@ -182,6 +182,16 @@ int CKivPColorBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     return 0;
 }
 
+void CKivPColorBar::OnTearOffRemade() {
+    // The window was made before the saved colours were read: the grid is
+    // built from them now. The frame that made the bar owns it.
+    m_bIsTearOff = TRUE;
+    m_bDeleteWithWindow = FALSE;
+    if (KivGlobalData().bitsPerPixel == 8 && m_Palette.GetSafeHandle() == nullptr) CreatePalette(m_colors, m_Palette);
+    Rebuild();
+    AdjustLayout();
+}
+
 void CKivPColorBar::RealizeOwnPalette() {
     if (m_Palette.GetSafeHandle() == nullptr) return;
     CClientDC dc(this);

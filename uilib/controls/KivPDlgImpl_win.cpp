@@ -1,5 +1,6 @@
 #include "KivPDlgImpl.h"
 
+#include "KivPKeyboardManager.h"
 #include "KivPToolBar.h"
 #include "KivPUserToolsManager.h"
 
@@ -99,6 +100,13 @@ BOOL CKivPDlgImpl::PreTranslateMessage(MSG* pMsg) {
 
 BOOL CKivPDlgImpl::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) != 1 || lParam != 0) return FALSE;
+    // The keyboard manager sees the command first, as it does the frames'
+    // accelerators: its copy of the main frame's table follows the table in
+    // use (its answer changes nothing here).
+    if (CKivPKeyboardManager::Instance() != nullptr) {
+        CString strKey;
+        CKivPKeyboardManager::FindAcceleratorForCommand(LOWORD(wParam), strKey, nullptr, TRUE);
+    }
     // An accelerator while a menu is open closes it, as Escape.
     if (m_pActiveMenu != nullptr && ::IsWindow(m_pActiveMenu->GetSafeHwnd())) {
         m_pActiveMenu->SendMessage(WM_KEYDOWN, VK_ESCAPE);

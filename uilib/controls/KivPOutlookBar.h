@@ -35,6 +35,8 @@ public:
     using CKivPBaseTabbedBar::AddTab;
 
     BOOL CanAcceptBar(const CKivPBaseControlBar* pBar) const override;
+    // Floating, it takes docking panes dropped onto it as pages.
+    BOOL TakesPanesWhileFloating() const override { return CanFloat(); }
     void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const override;
     // 0 none, 2 dock at a side, 3 attach as a page.
     int GetDockingStatus(CPoint pt, int nSensitivity) override;

@@ -26,6 +26,10 @@ public:
     BOOL DetachTab(int nDockMethod, int nTabNum = -1, BOOL bHide = FALSE) override;
     // Takes the tab of pWnd out without destroying the window.
     BOOL RemoveTabOf(CWnd* pWnd);
+    // A restored layout may name pages that another outlook bar of the
+    // frame holds (a bar formed around a torn-off page): they move here
+    // before the stored order and labels are applied.
+    void ApplyRestoredTabInfo(BOOL bUseTabIndexes = FALSE) override;
     CWnd* GetDblClickTarget(CPoint) override { return nullptr; }
     // None when the point lies on a visible page button (the click is the
     // button's), else the parent: the bar is dragged.

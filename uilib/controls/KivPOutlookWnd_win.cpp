@@ -1,6 +1,7 @@
 #include "KivPOutlookWnd.h"
 
 #include "KivPMemDC.h"
+#include "KivPOutlookBar.h"
 #include "KivPOutlookBarPane.h"
 #include "KivPOutlookGeometry.h"
 #include "KivPSystemData.h"
@@ -31,6 +32,37 @@ CRect OutlookRect(const KivPRc& r) { return CRect(r.left, r.top, r.right, r.bott
 CKivPOutlookBarPane* PageOf(CKivPBaseTabWnd* pTabs, int iTab) {
     if (auto* p = DYNAMIC_DOWNCAST(CKivPOutlookBarPane, pTabs->GetTabWnd(iTab))) return p;
     return DYNAMIC_DOWNCAST(CKivPOutlookBarPane, pTabs->GetTabWndNoWrapper(iTab));
+}
+
+struct PageSearch {
+    int nID;
+    HWND hOwner;
+    CKivPOutlookBarPane* pFound;
+};
+
+BOOL CALLBACK FindPageIn(HWND hWnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<PageSearch*>(lParam);
+    if (::GetDlgCtrlID(hWnd) != s->nID) return TRUE;
+    s->pFound = DYNAMIC_DOWNCAST(CKivPOutlookBarPane, CWnd::FromHandlePermanent(hWnd));
+    return s->pFound == nullptr;
+}
+
+BOOL CALLBACK FindPageInOwned(HWND hWnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<PageSearch*>(lParam);
+    if (::GetWindow(hWnd, GW_OWNER) != s->hOwner) return TRUE;
+    ::EnumChildWindows(hWnd, FindPageIn, lParam);
+    return s->pFound == nullptr;
+}
+
+// An outlook page of this id among the frame's windows or those of its
+// floating frames.
+CKivPOutlookBarPane* FindPage(CWnd* pFrame, int nID) {
+    if (pFrame == nullptr || pFrame->GetSafeHwnd() == nullptr || nID <= 0) return nullptr;
+    PageSearch search{nID, pFrame->m_hWnd, nullptr};
+    ::EnumChildWindows(pFrame->m_hWnd, FindPageIn, reinterpret_cast<LPARAM>(&search));
+    if (search.pFound == nullptr)
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindPageInOwned, reinterpret_cast<LPARAM>(&search));
+    return search.pFound;
 }
 
 }  // namespace
@@ -259,6 +291,26 @@ BOOL CKivPOutlookWnd::DetachTab(int nDockMethod, int nTabNum, BOOL bHide) {
     // A page that was not the active one was hidden here.
     pPage->ShowWindow(SW_SHOWNOACTIVATE);
     return TRUE;
+}
+
+void CKivPOutlookWnd::ApplyRestoredTabInfo(BOOL bUseTabIndexes) {
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPOutlookBar, GetParent());
+    if (pBar != nullptr && !bUseTabIndexes) {
+        CWnd* pFrame = pBar->GetDockSiteFrame();
+        if (pFrame == nullptr) pFrame = pBar->GetTopLevelFrame();
+        for (const KivPTabStateRecord& r : GetRestoredState().tabs) {
+            if (GetTabByID(r.id) >= 0) continue;
+            CKivPOutlookBarPane* pPage = FindPage(pFrame, r.id);
+            auto* pHolder = pPage != nullptr ? DYNAMIC_DOWNCAST(CKivPOutlookBar, pPage->GetParent()) : nullptr;
+            if (pHolder == nullptr || pHolder == pBar || pHolder->GetUnderlinedWindow() == nullptr) continue;
+            pHolder->GetUnderlinedWindow()->RemoveTabOf(pPage);
+            CString strLabel = r.label;
+            if (strLabel.IsEmpty()) pPage->GetWindowText(strLabel);
+            pPage->SetParent(pBar);
+            pBar->AddTab(pPage, strLabel, (UINT)-1, TRUE);
+        }
+    }
+    CKivPBaseTabWnd::ApplyRestoredTabInfo(bUseTabIndexes);
 }
 
 BOOL CKivPOutlookWnd::RemoveTabOf(CWnd* pWnd) {

@@ -262,6 +262,27 @@ BOOL CKivPFrameCore::SaveTearOffBars(BOOL bFrameBarsOnly) {
     return TRUE;
 }
 
+namespace {
+
+// The class of a saved tear-off bar: a tool bar or a kind of tool bar that
+// can be made by its class; null for anything else or damaged bytes.
+CRuntimeClass* SavedBarClass(BYTE* pState, UINT nState) {
+    try {
+        CMemFile file(pState, nState);
+        CArchive ar(&file, CArchive::load, 4096);
+        UINT nSchema = 0;
+        CRuntimeClass* pClass = ar.ReadClass(nullptr, &nSchema);
+        if (pClass != nullptr && pClass->IsDerivedFrom(RUNTIME_CLASS(CKivPToolBar)) &&
+            pClass->m_pfnCreateObject != nullptr)
+            return pClass;
+    } catch (CException* e) {
+        e->Delete();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 int CKivPFrameCore::LoadTearOffBars() {
     if (m_pFrame == nullptr || m_pFrame->GetSafeHwnd() == nullptr) return 0;
     const CString strParent = WorkspacePath();
@@ -280,29 +301,29 @@ int CKivPFrameCore::LoadTearOffBars() {
             if (!reg.Open(strKey) || !reg.Read("ID", nID) || !reg.Read("Name", strName)) continue;
             if (!reg.Read("State", &pState, &nState)) continue;
         }
+        // The saved object names its class: a plain tool bar's buttons, or
+        // a bar of a kind derived from it (a colour grid, a calendar) that
+        // builds itself from its settings. Damaged bytes leave the key unused.
+        CRuntimeClass* pClass = SavedBarClass(pState, nState);
         // One bar per id: a second entry, or an id a bar of the frame has
         // already, is left alone.
         CKivPToolBar* pBar = nullptr;
-        if (nID > 0 && nID <= 0xFFFF && FindTearOffBar(static_cast<UINT>(nID)) == nullptr &&
+        if (pClass != nullptr && nID > 0 && nID <= 0xFFFF && FindTearOffBar(static_cast<UINT>(nID)) == nullptr &&
             m_pFrame->GetDlgItem(nID) == nullptr) {
-            pBar = new CKivPToolBar;
-            if (!pBar->CreateEx(m_pFrame, TBSTYLE_FLAT, kKivUserToolbarStyle, CRect(1, 1, 1, 1),
-                                static_cast<UINT>(nID))) {
+            pBar = static_cast<CKivPToolBar*>(pClass->CreateObject());
+            if (pBar != nullptr && !pBar->CKivPToolBar::CreateEx(m_pFrame, TBSTYLE_FLAT, kKivUserToolbarStyle,
+                                                                 CRect(1, 1, 1, 1), static_cast<UINT>(nID))) {
                 delete pBar;
                 pBar = nullptr;
             }
         }
-        // The saved object: a plain tool bar's buttons. Bars of other kinds
-        // (a colour grid, say) need the pop-up they came from and are not
-        // made again; damaged bytes leave the key unused.
         bool bRead = false;
         if (pBar != nullptr) {
             try {
                 CMemFile file(pState, nState);
                 CArchive ar(&file, CArchive::load, 4096);
                 UINT nSchema = 0;
-                CRuntimeClass* pClass = ar.ReadClass(nullptr, &nSchema);
-                if (pClass == RUNTIME_CLASS(CKivPToolBar)) {
+                if (ar.ReadClass(nullptr, &nSchema) == pClass) {
                     // As the archive would for an object it made: the bar
                     // takes the next index, for the references after it.
                     ar.MapObject(pBar);
@@ -321,10 +342,14 @@ int CKivPFrameCore::LoadTearOffBars() {
             delete pBar;
             continue;
         }
+        const bool bPlain = pClass == RUNTIME_CLASS(CKivPToolBar);
         pBar->SetWindowText(strName);
-        pBar->SetBarStyle(pBar->GetBarStyle() | kUserToolbarExtraStyle);
+        pBar->SetBarStyle(pBar->GetBarStyle() | (bPlain ? kUserToolbarExtraStyle : CBRS_TOOLTIPS | CBRS_FLYBY));
         pBar->EnableDocking(CBRS_ALIGN_ANY);
         pBar->LoadState(strBase, n, (UINT)-1);
+        // After its saved buttons and place: a bar of its own kind builds
+        // its buttons from its settings.
+        if (!bPlain) pBar->OnTearOffRemade();
         if (m_pDockManager != nullptr) m_pDockManager->DockControlBar(pBar);
         AddTearOffBar(pBar);
         m_mapTearOffBars.SetAt(pBar, TearOffEntry{pBar->GetSafeHwnd(), TRUE});

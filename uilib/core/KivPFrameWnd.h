@@ -79,12 +79,15 @@ public:
     void OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) override;
     void OnUpdateFrameMenu(HMENU hMenuAlt) override;
 
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+
     CKivPFrameCore m_Impl;
     CKivPDockManager m_dockManager;
     BOOL m_bWasMaximized = FALSE;
     BOOL m_bIsMinimized = FALSE;
     BOOL m_bClosing = FALSE;
     BOOL m_bContextHelp = FALSE;
+    BOOL m_bReenterHelpMode = FALSE;
 
 protected:
     afx_msg LRESULT OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu);

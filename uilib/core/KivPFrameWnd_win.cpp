@@ -272,7 +272,21 @@ void CKivPFrameWnd::OnContextHelp() {
     // holds the capture (the hook stays when help mode ran already).
     const BOOL bHook = !m_bHelpMode && CanEnterHelpMode();
     if (bHook) CKivPToolBar::SetHelpModeHook(TRUE);
-    CFrameWnd::OnContextHelp();
+    // A click on nothing with help keeps the mode on (see WinHelp).
+    do {
+        m_bReenterHelpMode = FALSE;
+        CFrameWnd::OnContextHelp();
+    } while (m_bReenterHelpMode);
     if (bHook) CKivPToolBar::SetHelpModeHook(FALSE);
     m_bContextHelp = FALSE;
+}
+
+void CKivPFrameWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    // Context 0 while help mode runs: the click found nothing with help, so
+    // the user gets the help cursor back instead of an empty help call.
+    if (dwData == 0 && m_bContextHelp) {
+        m_bReenterHelpMode = TRUE;
+        return;
+    }
+    CFrameWnd::WinHelp(dwData, nCmd);
 }

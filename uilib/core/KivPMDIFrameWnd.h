@@ -104,9 +104,12 @@ public:
 
     CKivPMainClientAreaWnd m_wndClientArea;
     HMENU m_hmenuWindow = nullptr;
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
+
     CKivPFrameCore m_Impl;
     CKivPDockManager m_dockManager;
     BOOL m_bContextHelp = FALSE;
+    BOOL m_bReenterHelpMode = FALSE;
     BOOL m_bDoSubclass = TRUE;
     UINT m_uiWindowsDlgMenuId = 0;
     CString m_strWindowsDlgMenuText;

@@ -37,6 +37,10 @@ public:
     LPCTSTR SetRegistryBase(LPCTSTR lpszSectionName = nullptr);
     LPCTSTR GetRegistryBase() const { return m_strRegSection; }
     CString GetRegSectionPath(LPCTSTR szSectionAdd = "");
+    // The profile name of the window layer's own bar state: the section
+    // followed by "\ControlBars" (under the application's registry key).
+    CString FrameworkProfileName() const;
+    static BOOL UsesAppRegistry();
 
     CKivPMouseManager* GetMouseManager();
     CKivPContextMenuManager* GetContextMenuManager();

@@ -14,6 +14,7 @@
 #include "KivPShellHelper.h"
 #include "KivPToolBar.h"
 #include "KivPUserToolsManager.h"
+#include "afxdockstate.h"
 
 CKivPWorkspace* CKivPWorkspace::m_pInstance = nullptr;
 
@@ -139,6 +140,11 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
                pDockManager != nullptr && bSaved) {
         if (pDockManager->LoadState(path, pFrame->m_nIDHelp)) pDockManager->SetDockState();
     }
+    // The window layer's own control bars, shown or hidden as they were;
+    // a damaged state leaves them as the program made them.
+    CDockState frameworkState;
+    if (pFrame != nullptr && bSaved && UsesAppRegistry() && frameworkState.LoadState(FrameworkProfileName()))
+        pFrame->SetDockState(frameworkState);
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->LoadState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->LoadState(path);
     if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->LoadState(path, pFrame);
@@ -183,6 +189,7 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
         }
     }
     CKivPToolBar::SaveParameters(path);
+    if (pFrame != nullptr && UsesAppRegistry()) pFrame->SaveBarState(FrameworkProfileName());
     CKivPFrameCore* pCore = KivPGetFrameCore(pFrame);
     if (pCore != nullptr) pCore->SaveDockState(path);
     else if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame))
@@ -200,6 +207,15 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     if (CKivPUserToolsManager* p = CKivPUserToolsManager::Instance()) p->SaveState(path);
     OnAfterSaveState();
     return TRUE;
+}
+
+CString CKivPWorkspace::FrameworkProfileName() const { return m_strRegSection + "\\ControlBars"; }
+
+BOOL CKivPWorkspace::UsesAppRegistry() {
+    // Without a registry key the profile functions would write an .ini
+    // file: the window layer's bar state is kept only in the registry.
+    CWinApp* pApp = AfxGetApp();
+    return pApp != nullptr && pApp->m_pszRegistryKey != nullptr && pApp->m_pszProfileName != nullptr;
 }
 
 BOOL CKivPWorkspace::OnViewDoubleClick(CWnd* pWnd, int iViewId) {

@@ -30,6 +30,9 @@ public:
     virtual int GetVisibleTabsNum() const;
     virtual BOOL GetTabAreaOption() const;
     virtual BOOL CanDestroyWhenEmpty() const { return TRUE; }
+    // Whether a docking pane dropped onto the bar's floating frame joins it
+    // as a tab (GroupForDroppedPane of the frame).
+    virtual BOOL TakesPanesWhileFloating() const { return FALSE; }
     // Makes pBar a tab (a tabbed bar gives all its tabs and goes: FALSE).
     virtual BOOL AddTab(CWnd* pBar, BOOL bVisible = TRUE, BOOL bSetActive = TRUE, BOOL bDetachable = TRUE);
     virtual BOOL DetachControlBar(CWnd* pBar, int nTabNum, int nDockMethod, BOOL bHide);

@@ -350,6 +350,9 @@ void CKivPDockManager::RestoreTabs(CKivPBarContainerManager& group) {
         pTabbed->ApplyRestoredTabInfo();
         if (pTabbed->GetTabsNum() > 0) {
             pTabbed->EnableGripper(TRUE);
+            // Made by the load, it has no stored visibility of its own: it
+            // shows while a tab does (a floating frame asks it so).
+            pTabbed->m_bRecentVisibleState = pTabbed->GetVisibleTabsNum() > 0;
             pTabbed->ShowWindow(pTabbed->GetVisibleTabsNum() > 0 ? SW_SHOWNOACTIVATE : SW_HIDE);
             continue;
         }

@@ -51,6 +51,29 @@ BOOL CALLBACK FindPaneAt(HWND hWnd, LPARAM lParam) {
     return FALSE;
 }
 
+struct FloatingAt {
+    CPoint pt;
+    HWND hSkip;  // the dragged pane's own floating frame
+    CKivPMiniFrameWnd* pFound;
+};
+
+// The topmost visible window of the thread under the point, when it is a
+// floating frame (a window above it hides it from the drop).
+BOOL CALLBACK FindFloatingAt(HWND hWnd, LPARAM lParam) {
+    auto* s = reinterpret_cast<FloatingAt*>(lParam);
+    RECT rect;
+    if (hWnd == s->hSkip || !::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rect) || !::PtInRect(&rect, s->pt))
+        return TRUE;
+    s->pFound = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
+    return FALSE;
+}
+
+CKivPMiniFrameWnd* FloatingFrameAt(CPoint ptScreen, CWnd* pSkip) {
+    FloatingAt search{ptScreen, pSkip != nullptr ? pSkip->GetSafeHwnd() : nullptr, nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindFloatingAt, reinterpret_cast<LPARAM>(&search));
+    return search.pFound;
+}
+
 }  // namespace
 
 // ---- Where a dragged pane would go
@@ -106,6 +129,17 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     bDocked = FALSE;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
+    // Over a floating frame (it lies above the frame's panes) that groups
+    // the panes dropped onto it.
+    if (CanBeAttached()) {
+        CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+        CKivPBaseTabbedBar* pGroup = pFloating != nullptr ? pFloating->GroupForDroppedPane(this, ptScreen) : nullptr;
+        if (pGroup != nullptr) {
+            UndockControlBar(TRUE);
+            bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+            return KIVP_DOCK_STATUS_TAB;
+        }
+    }
     CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, ptScreen, this);
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     const DWORD dwEnabled = GetEnabledAlignment();

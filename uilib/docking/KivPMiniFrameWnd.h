@@ -17,7 +17,9 @@
 #include "KivPMiniFrameRecord.h"
 
 class CKivPBaseControlBar;
+class CKivPBaseTabbedBar;
 class CKivPDockBar;
+class CKivPDockingControlBar;
 
 // The library style bit of a bar whose floating frame rolls up to its
 // caption while the mouse is away.
@@ -122,6 +124,11 @@ public:
     // docking pane docks where it would dock if dragged there (beside or
     // as a tab of the pane under the cursor, or at the main frame's edge).
     virtual BOOL OnMoveEnd();
+    // A docking pane's move ended over this floating frame at ptScreen:
+    // the tab group the pane joins there, or null to leave the drop to the
+    // main frame's panes and edges. By default a tabbed bar under the point
+    // that takes panes while it floats; a frame may make a group now.
+    virtual CKivPBaseTabbedBar* GroupForDroppedPane(CKivPDockingControlBar* pPane, CPoint ptScreen);
     virtual BOOL CheckDockingTarget() const;
     // Places the frame of a bar just torn off pMenu (which may be null):
     // the pop-up hides, the frame follows the mouse, centred under the

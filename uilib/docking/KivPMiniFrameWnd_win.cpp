@@ -6,6 +6,7 @@
 #include <map>
 
 #include "KivPBarGlobals.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPCaptionPaint.h"
 #include "KivPContextMenuManager.h"
 #include "KivPControlBar.h"
@@ -213,6 +214,20 @@ void CKivPMiniFrameWnd::ReplaceControlBar(CKivPBaseControlBar* pOld, CKivPBaseCo
     if (pOld != nullptr && pOld->m_hWnd == m_hEmbeddedBar && pNew != nullptr) m_hEmbeddedBar = pNew->m_hWnd;
     if (pNew != nullptr) RegisterFloatingBar(pNew, TRUE);
     StartRollUpIfAllowed();
+}
+
+CKivPBaseTabbedBar* CKivPMiniFrameWnd::GroupForDroppedPane(CKivPDockingControlBar* pPane, CPoint ptScreen) {
+    // The tabbed bar whose window lies under the point; on the frame's own
+    // caption or borders, the frame's only bar.
+    CKivPBaseTabbedBar* pTabbed = nullptr;
+    for (HWND h = ::WindowFromPoint(ptScreen); h != nullptr && h != m_hWnd && pTabbed == nullptr; h = ::GetParent(h))
+        pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, CWnd::FromHandlePermanent(h));
+    if (pTabbed == nullptr && GetControlBarCount() == 1)
+        pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, GetControlBar());
+    if (pTabbed == nullptr || pTabbed->GetParentMiniFrame() != this || !pTabbed->TakesPanesWhileFloating() ||
+        !pTabbed->CanAcceptBar(pPane))
+        return nullptr;
+    return pTabbed;
 }
 
 CKivPBaseControlBar* CKivPMiniFrameWnd::BarFromPoint(CPoint ptScreen, BOOL bVisibleOnly) const {

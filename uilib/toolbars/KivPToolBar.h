@@ -251,6 +251,10 @@ public:
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     virtual BOOL RemoveStateFromRegistry(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1);
     virtual BOOL CanBeRestored() const { return m_uiOriginalResID != 0; }
+    // A bar torn off a pop-up and made again at the next start: its window
+    // exists and its saved object is read. A bar whose buttons come from its
+    // own settings (a colour grid, a calendar) builds them here.
+    virtual void OnTearOffRemade() {}
     virtual BOOL RestoreOriginalState();
     virtual BOOL IsDefaultSetChanged() const { return m_bDefaultSetChanged; }
     virtual BOOL SetOriginalButtons(const CObList& lstOrigButtons);

@@ -1,6 +1,7 @@
 // Tool-bar resources (type 241): a version word, the image width and
 // height, the item count and one 16-bit command id per item (0 for a
-// separator). And the reconciling of a customised bar with a default set
+// separator); or, as windres compiles a TOOLBAR statement, the width,
+// height, count and ids as 32-bit values without the version. And the reconciling of a customised bar with a default set
 // that changed since its state was saved.
 #pragma once
 
@@ -17,7 +18,7 @@ struct KivPToolbarResource {
 };
 
 // FALSE for a resource shorter than its header or its item count says, or
-// with a zero image size.
+// with a zero image size, in both layouts.
 BOOL KivPParseToolbarResource(const BYTE* pData, size_t nSize, KivPToolbarResource& out);
 
 // Button and image sizes for an image size: buttons are 6 pixels larger in

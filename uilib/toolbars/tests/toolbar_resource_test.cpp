@@ -39,6 +39,50 @@ TEST(ToolbarResource, HeaderIdsAndSizes) {
     EXPECT_EQ(large.image, (KivPSz{32, 30}));
 }
 
+// What windres makes of "ID TOOLBAR 16, 15" with its items: 32-bit width,
+// height, count and ids, no version word.
+std::vector<BYTE> WindresResource(DWORD w, DWORD h, std::vector<DWORD> ids, int cut = 0) {
+    std::vector<BYTE> v;
+    auto put = [&v](DWORD x) {
+        for (int i = 0; i < 4; i++) v.push_back(BYTE(x >> (8 * i)));
+    };
+    put(w);
+    put(h);
+    put(DWORD(ids.size()));
+    for (DWORD x : ids) put(x);
+    v.resize(v.size() - static_cast<size_t>(cut));
+    return v;
+}
+
+TEST(ToolbarResource, WindresLayoutReadsTheSame) {
+    KivPToolbarResource res;
+    std::vector<BYTE> r = WindresResource(16, 15, {57600, 0, 0xE304});
+    ASSERT_TRUE(KivPParseToolbarResource(r.data(), r.size(), res));
+    EXPECT_EQ(res.sizeImage, (KivPSz{16, 15}));
+    EXPECT_EQ(res.ids, (std::vector<UINT>{57600, 0, 0xE304}));
+    // A one-pixel-wide image starts with the word 1 like a version: still
+    // read as the 32-bit layout.
+    r = WindresResource(1, 15, {7});
+    ASSERT_TRUE(KivPParseToolbarResource(r.data(), r.size(), res));
+    EXPECT_EQ(res.sizeImage, (KivPSz{1, 15}));
+    EXPECT_EQ(res.ids, (std::vector<UINT>{7}));
+
+    struct Case {
+        const char* what;
+        std::vector<BYTE> data;
+    } bad[] = {
+        {"cut short", WindresResource(16, 15, {57600, 57601}, 1)},
+        {"no height", WindresResource(16, 0, {57600})},
+        {"count beyond the data", WindresResource(16, 15, {}, 0)},
+        {"id beyond 16 bits", WindresResource(16, 15, {0x10000})},
+    };
+    bad[2].data[8] = 3;
+    for (const Case& c : bad) {
+        EXPECT_FALSE(KivPParseToolbarResource(c.data.data(), c.data.size(), res)) << c.what;
+        EXPECT_TRUE(res.ids.empty()) << c.what;
+    }
+}
+
 TEST(ToolbarResource, ReconcilingAChangedDefaultSet) {
     struct Case {
         const char* what;

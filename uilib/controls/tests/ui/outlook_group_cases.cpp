@@ -1,13 +1,16 @@
 // Docking panes grouped by an outlook bar: the library makes one when a
 // pane's tab-group class is the outlook bar, the panes become its pages
 // (stacked page buttons), a pane dragged onto its buttons joins it, and a
-// pane leaves it again by a double click.
+// pane leaves it again by a double click; a page torn off an outlook bar
+// gathers the panes dropped onto it into a new outlook bar.
 #include "../../../docking/tests/ui/pane_support.h"
 
 #include "KivPBaseTabWnd.h"
 #include "KivPDockManager.h"
 #include "KivPLibrary.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPOutlookBar.h"
+#include "KivPOutlookBarPane.h"
 #include "KivPOutlookWnd.h"
 
 #include <string>
@@ -145,4 +148,149 @@ UI_TEST(OutlookBarMadeInAFrameJoinsItsDocking) {
     cap.SavePng("outlook_bars_in_a_frame");
     docked.DestroyWindow();
     listed.DestroyWindow();
+}
+
+namespace {
+
+// An outlook bar docked at the frame's left edge that may float, with three
+// empty pages (ids nFirstPage..+2) named Mail, Other and Notes; the objects
+// outlive the frame's windows.
+struct DockedOutlook {
+    CKivPOutlookBar bar;
+    CKivPOutlookBarPane pages[3];
+    DockedOutlook(CFrameWnd* pFrame, UINT nID, UINT nFirstPage) {
+        UI_CHECK(bar.Create("Shortcuts", pFrame, CRect(0, 0, 150, 320), nID,
+                            DWORD{WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT},
+                            DWORD{KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | 0x10}),
+                 "outlook bar");
+        const char* names[] = {"Mail", "Other", "Notes"};
+        for (int i = 0; i < 3; i++) {
+            UI_CHECK(pages[i].Create(&bar, 0x50402808, nFirstPage + i), "page %d", i);
+            bar.AddTab(&pages[i], names[i], (UINT)-1, TRUE);
+        }
+        pFrame->RecalcLayout();
+        UiPump();
+    }
+    ~DockedOutlook() {
+        for (auto& p : pages)
+            if (p.GetSafeHwnd() != nullptr) p.DestroyWindow();
+        if (bar.GetSafeHwnd() != nullptr) bar.DestroyWindow();
+    }
+};
+
+// A pane floating on its own, its move ended with the cursor at pt.
+bool DropPaneAt(CKivPDockingControlBar* pPane, CPoint pt) {
+    if (pPane->GetParentMiniFrame() == nullptr)
+        UI_CHECK(pPane->FloatControlBar(CRect(pt.x + 200, pt.y + 150, pt.x + 360, pt.y + 270), KIVP_DM_RECT),
+                 "the pane floats");
+    UiPump();
+    ::SetCursorPos(pt.x, pt.y);
+    BOOL bDocked = FALSE;
+    pPane->MoveByMouse(bDocked);
+    UiPump();
+    return bDocked != FALSE;
+}
+
+}  // namespace
+
+// A page torn off an outlook bar takes a docking pane dropped onto its
+// floating frame: a new outlook bar forms there, the page its first page,
+// the pane the next; another pane dropped there joins. The dock manager's
+// saved layout brings that bar back at the next start, with the page taken
+// from the bar the program made it in.
+UI_TEST(OutlookPageTornOffGathersDroppedPanesIntoANewBar) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    const char* const kProfile = "UiOutlookPageGroup";
+    {
+        PaneFixture f(false);
+        DockedOutlook outlook(f.m_pFrame, 270, 271);
+        CColourPane* pDos = f.AddPane("Dos", 275, RGB(0, 0, 160));
+        CColourPane* pTres = f.AddPane("Tres", 276, RGB(0, 160, 0));
+        CKivPOutlookWnd* pTabs = outlook.bar.GetUnderlinedWindow();
+        CKivPOutlookBarPane& page = outlook.pages[1];
+
+        // Torn off away from the frame: the page floats alone.
+        CRect rectFrame;
+        f.m_pFrame->GetWindowRect(rectFrame);
+        ::SetCursorPos(rectFrame.right + 40, rectFrame.top + 60);
+        UI_CHECK(pTabs->DetachTab(KIVP_DM_MOUSE, 1), "torn off");
+        CWnd* pPageFrame = page.GetParentMiniFrame();
+        UI_CHECK(pPageFrame != nullptr, "the page floats");
+        pPageFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+        UiPump();
+        CRect rectPage;
+        pPageFrame->GetWindowRect(rectPage);
+        const HWND hPageFrame = pPageFrame->GetSafeHwnd();
+        // A layout saved meanwhile loads again (the page's own frame is read
+        // and skipped: the page stays with the bar the program makes).
+        CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+        UI_CHECK(pManager->SaveState(kProfile, 0) && pManager->LoadState(kProfile, 0),
+                 "a layout with a floating page loads");
+
+        // Ctrl held: the pane floats on, the page stays alone.
+        UiSetCtrlState(true);
+        const bool bCtrlDocked = DropPaneAt(pDos, rectPage.CenterPoint());
+        UiSetCtrlState(false);
+        UI_CHECK(!bCtrlDocked && pDos->GetParentTabbedBar() == nullptr, "Ctrl held: no group");
+
+        UI_CHECK(DropPaneAt(pDos, rectPage.CenterPoint()), "Dos dropped on the page");
+        auto* pGroup = DYNAMIC_DOWNCAST(CKivPOutlookBar, pDos->GetParentTabbedBar());
+        UI_CHECK(pGroup != nullptr && pGroup != &outlook.bar, "a new outlook bar holds Dos");
+        if (pGroup == nullptr) return;
+        CKivPOutlookWnd* pGroupTabs = pGroup->GetUnderlinedWindow();
+        UI_CHECK(pGroup->GetTabsNum() == 2 && Label(pGroupTabs, 0) == "Other" && Label(pGroupTabs, 1) == "Dos" &&
+                     pGroupTabs->GetTabWnd(0) == &page,
+                 "pages of the new bar: %d (%s, %s)", pGroup->GetTabsNum(), Label(pGroupTabs, 0).c_str(),
+                 Label(pGroupTabs, 1).c_str());
+        CWnd* pGroupFrame = pGroup->GetParentMiniFrame();
+        UI_CHECK(pGroupFrame != nullptr && pGroupFrame->IsKindOf(RUNTIME_CLASS(CKivPMultiMiniFrameWnd)) &&
+                     pGroupFrame->IsWindowVisible(),
+                 "the bar floats in a frame of several panes");
+        if (pGroupFrame == nullptr) return;
+        CRect rectGroup;
+        pGroupFrame->GetWindowRect(rectGroup);
+        UI_CHECK(rectGroup.TopLeft() == rectPage.TopLeft(), "where the page was: (%ld,%ld) for (%ld,%ld)",
+                 rectGroup.left, rectGroup.top, rectPage.left, rectPage.top);
+        UI_CHECK(!::IsWindow(hPageFrame), "the page's own frame went");
+        UI_CHECK(pTabs->GetTabsNum() == 2, "the first bar keeps two pages: %d", pTabs->GetTabsNum());
+        UiCapture shot(pGroupFrame->m_hWnd);
+        shot.SavePng("outlook_page_group_floating");
+
+        // Another pane dropped there joins as the last page.
+        UI_CHECK(DropPaneAt(pTres, rectGroup.CenterPoint()), "Tres dropped on the bar");
+        UI_CHECK(pTres->GetParentTabbedBar() == pGroup && pGroup->GetTabsNum() == 3 && Label(pGroupTabs, 2) == "Tres",
+                 "Tres joined: %d pages", pGroup->GetTabsNum());
+
+        UI_CHECK(pManager->SaveState(kProfile, 0), "saved");
+    }
+
+    // The next start: the program makes its bar with its three pages and
+    // its panes; the layout forms the floating bar again.
+    PaneFixture f(false);
+    DockedOutlook outlook(f.m_pFrame, 270, 271);
+    CColourPane* pDos = f.AddPane("Dos", 275, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+    CColourPane* pTres = f.AddPane("Tres", 276, RGB(0, 160, 0), CBRS_ALIGN_RIGHT);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    UI_CHECK(pManager->LoadState(kProfile, 0), "loaded");
+    pManager->SetDockState();
+    f.m_pFrame->RecalcLayout();
+    UiPump();
+    auto* pGroup = DYNAMIC_DOWNCAST(CKivPOutlookBar, pDos->GetParentTabbedBar());
+    UI_CHECK(pGroup != nullptr && pGroup != &outlook.bar && pTres->GetParentTabbedBar() == pGroup,
+             "Dos and Tres in an outlook bar again");
+    if (pGroup == nullptr) return;
+    CKivPOutlookWnd* pGroupTabs = pGroup->GetUnderlinedWindow();
+    UI_CHECK(pGroup->GetTabsNum() == 3 && pGroupTabs->GetTabWnd(0) == &outlook.pages[1] &&
+                 Label(pGroupTabs, 0) == "Other" && Label(pGroupTabs, 1) == "Dos" && Label(pGroupTabs, 2) == "Tres",
+             "its pages: %d (%s, %s, %s)", pGroup->GetTabsNum(), Label(pGroupTabs, 0).c_str(),
+             Label(pGroupTabs, 1).c_str(), Label(pGroupTabs, 2).c_str());
+    CWnd* pGroupFrame = pGroup->GetParentMiniFrame();
+    const int nShown = (outlook.pages[1].IsWindowVisible() ? 1 : 0) + (pDos->IsWindowVisible() ? 1 : 0) +
+                       (pTres->IsWindowVisible() ? 1 : 0);
+    UI_CHECK(pGroupFrame != nullptr && pGroupFrame->IsWindowVisible() && pGroup->IsWindowVisible() && nShown == 1,
+             "it floats, one page shown (%d)", nShown);
+    UI_CHECK(outlook.bar.GetTabsNum() == 2, "the program's bar lent it its page: %d pages", outlook.bar.GetTabsNum());
+    UiCapture shot(pGroupFrame->m_hWnd);
+    shot.SavePng("outlook_page_group_restored");
 }

@@ -5,6 +5,8 @@
 // window of a maximised child, Alt+F4 on a minimised frame.
 #include "frame_support.h"
 
+#include "KivPCalendarBar.h"
+#include "KivPColorBar.h"
 #include "KivPCustomizeMenuButton.h"
 #include "KivPFrameCore.h"
 #include "KivPGlobalStrings.h"
@@ -411,6 +413,85 @@ UI_TEST(FrameTornOffBarsComeBackAtTheNextStart) {
     CKivPRegistry& reg = holder.Create(false, true);
     int id = 0;
     UI_CHECK(reg.Open(TearOffKey(w, 1)) && reg.Read("ID", id) && id == 0x7A03, "key 1 is Docked (%d)", id);
+}
+
+// A colour grid and a calendar torn off their pop-ups come back at the
+// next start as what they were: the grid with its colours and the command
+// it sets, the calendar showing today's month and announcing to its
+// command; both float again.
+UI_TEST(FrameTornOffColourAndCalendarBarsComeBack) {
+    UiFrameWorkspace w;
+    const COLORREF colours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255)};
+    std::vector<CKivPToolBar*> first;
+    {
+        UiFrameFixture fx;
+        UI_CHECK(fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
+        CArray<COLORREF, COLORREF> grid;
+        for (COLORREF c : colours) grid.Add(c);
+        CList<COLORREF, COLORREF> noDocColours;
+        CKivPColorBar popupColours(grid, colours[1], "Automático", "Más colores...", nullptr, noDocColours, 3, -1, -1,
+                                   RGB(0, 0, 0), 0x7B10, nullptr);
+        CKivPCalendarBar popupDate(COleDateTime(2026, 3, 14, 0, 0, 0), 0x7B11, nullptr);
+        auto* pColour = new CKivPColorBar(popupColours, 0x7B10);
+        auto* pDate = new CKivPCalendarBar(popupDate, 0x7B11);
+        int n = 0;
+        for (CKivPToolBar* p : std::initializer_list<CKivPToolBar*>{pColour, pDate}) {
+            UI_CHECK(p->CKivPToolBar::CreateEx(fx.m_pFrame, TBSTYLE_FLAT, kKivUserToolbarStyle, CRect(1, 1, 1, 1),
+                                              0x7A21 + n),
+                     "bar %d", n);
+            p->SetWindowText(n == 0 ? "Colores" : "Fecha");
+            p->EnableDocking(CBRS_ALIGN_ANY);
+            p->FloatControlBar(CRect(300 + 200 * n, 300, 420 + 200 * n, 420), KIVP_DM_RECT);
+            fx.m_pFrame->GetFrameCore().AddTearOffBar(p);
+            first.push_back(p);
+            n++;
+        }
+        pColour->Rebuild();
+        pDate->SetCalendarStyle(pDate->m_dwStyle);
+        UiPump();
+        UI_CHECK(w.ws.SaveState(nullptr, fx.m_pFrame), "saved");
+    }
+    for (CKivPToolBar* p : first) delete p;
+
+    UiFrameFixture fx;
+    UI_CHECK(fx.m_pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
+    UI_CHECK(w.ws.LoadState(nullptr, fx.m_pFrame), "loaded");
+    UiPump();
+    CKivPFrameCore& core = fx.m_pFrame->GetFrameCore();
+    auto* pColour = DYNAMIC_DOWNCAST(CKivPColorBar, core.FindTearOffBar(0x7A21));
+    auto* pDate = DYNAMIC_DOWNCAST(CKivPCalendarBar, core.FindTearOffBar(0x7A22));
+    UI_CHECK(pColour != nullptr && pDate != nullptr, "colour bar %p, calendar %p", static_cast<void*>(pColour),
+             static_cast<void*>(pDate));
+    if (pColour == nullptr || pDate == nullptr) return;
+
+    std::vector<COLORREF> cells;
+    bool bAutomatic = false, bOther = false;
+    for (int i = 0; i < pColour->GetCount(); i++) {
+        CColorButton* pButton = pColour->GetColorButton(i);
+        if (pButton == nullptr) continue;
+        UI_CHECK(pButton->m_pParentBar == pColour, "cell %d belongs to no bar", i);
+        if (pButton->m_bIsAutomatic) bAutomatic = true;
+        else if (pButton->m_bIsOther) bOther = true;
+        else if (!pButton->IsText() && !pButton->m_bIsCurrentBox) cells.push_back(pButton->m_Color);
+    }
+    UI_CHECK((cells == std::vector<COLORREF>{colours[0], colours[1], colours[2]}), "%zu colour cells", cells.size());
+    UI_CHECK(bAutomatic && bOther, "automatic %d, other %d", bAutomatic, bOther);
+    UI_CHECK(pColour->GetCommandID() == 0x7B10, "colour command %u", pColour->GetCommandID());
+
+    UI_CHECK(pDate->GetCommandID() == 0x7B11 && pDate->IsAnnouncing(), "calendar command %u, announcing %d",
+             pDate->GetCommandID(), pDate->IsAnnouncing());
+    UI_CHECK(pDate->GetCalendarStyle() == (KIVP_CAL_NAVIGATION | KIVP_CAL_POPUP), "calendar style %lx",
+             pDate->GetCalendarStyle());
+    UI_CHECK(pDate->FindCell(CKivPCalendarBar::Today()) >= 0, "today has no cell");
+    for (CKivPToolBar* p : std::initializer_list<CKivPToolBar*>{pColour, pDate}) {
+        CString name;
+        p->GetWindowText(name);
+        UI_CHECK(p->IsWindowVisible() && p->GetParentMiniFrame() != nullptr, "%s does not float",
+                 static_cast<LPCTSTR>(name));
+    }
+    CString name;
+    pDate->GetWindowText(name);
+    UI_CHECK_EQ_STR(std::string(name), "Fecha");
 }
 
 // Damaged or foreign saved entries make no bar and stop nothing.

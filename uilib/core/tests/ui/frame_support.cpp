@@ -27,6 +27,11 @@ IMPLEMENT_DYNCREATE(CUiFrameView, CView)
 
 }  // namespace
 
+void CUiFrame::WinHelp(DWORD_PTR dwData, UINT nCmd) {
+    m_helpCalls.push_back(dwData);
+    if (dwData == 0) CKivPMDIFrameWnd::WinHelp(dwData, nCmd);
+}
+
 BOOL CUiFrame::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
     // Commands the test counts are taken here (and reported as handled).
     if (nCode == CN_COMMAND && pHandlerInfo == nullptr && nID >= 0x7000 && nID < 0x7100) {

@@ -11,12 +11,16 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
-// Counts the commands that reach it.
+// Counts the commands that reach it; records its help calls (a context
+// other than 0 is not handed on: no help file is shown in the cases).
 class CUiFrame : public CKivPMDIFrameWnd {
 public:
     std::map<UINT, int> m_commands;
+    std::vector<DWORD_PTR> m_helpCalls;
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    void WinHelp(DWORD_PTR dwData, UINT nCmd = HELP_CONTEXT) override;
 };
 
 // A workspace of its own (registry section "UiFrames"), emptied before and

@@ -573,3 +573,40 @@ UI_TEST(HelpModeHookLightsToolBarButtonsUnderTheCapture) {
     pBar->DestroyWindow();
     delete pBar;
 }
+
+// Help mode: a click on what has no help (the frame's caption) keeps the
+// mode on; the next click, on a control, asks for that control's help and
+// ends it. Escape ends it with no help call.
+UI_TEST(HelpModeStaysOnAfterAClickOnNothingWithHelp) {
+    UiFrameFixture fx;
+    CButton button;
+    UI_CHECK(button.Create("Ayuda", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 50), fx.m_pFrame, 0x7050), "button");
+    ::SetWindowPos(button.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UiPumpFor(100);
+    CRect rectFrame, rectButton;
+    fx.m_pFrame->GetWindowRect(rectFrame);
+    button.GetWindowRect(rectButton);
+    UI_CHECK(::WindowFromPoint(rectButton.CenterPoint()) == button.m_hWnd, "the button is not on top");
+    CPoint ptCaption(rectFrame.CenterPoint().x, rectFrame.top + ::GetSystemMetrics(SM_CYFRAME) + 4);
+    UI_CHECK(::WindowFromPoint(ptCaption) == fx.m_pFrame->m_hWnd, "the caption is not the frame's");
+    auto postClick = [&fx](CPoint pt) {
+        fx.m_pFrame->ScreenToClient(&pt);
+        fx.m_pFrame->PostMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    };
+
+    postClick(ptCaption);
+    postClick(rectButton.CenterPoint());
+    fx.m_pFrame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+    UI_CHECK((fx.m_pFrame->m_helpCalls == std::vector<DWORD_PTR>{0, HID_BASE_CONTROL + 0x7050}),
+             "help calls: %zu", fx.m_pFrame->m_helpCalls.size());
+    UI_CHECK(!fx.m_pFrame->m_bHelpMode && !fx.m_pFrame->m_bContextHelp && ::GetCapture() == nullptr,
+             "help mode still on");
+    UI_CHECK(!CKivPToolBar::IsHelpModeHookInstalled(), "tool bars' hook left installed");
+
+    fx.m_pFrame->m_helpCalls.clear();
+    fx.m_pFrame->PostMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+    fx.m_pFrame->SendMessage(WM_COMMAND, ID_CONTEXT_HELP);
+    UI_CHECK(fx.m_pFrame->m_helpCalls.empty(), "Escape asked for help");
+    UI_CHECK(!fx.m_pFrame->m_bHelpMode && ::GetCapture() == nullptr, "help mode on after Escape");
+    button.DestroyWindow();
+}
