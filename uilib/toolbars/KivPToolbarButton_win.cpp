@@ -56,6 +56,11 @@ void CKivPToolbarButton::EnableWindow(BOOL bEnable) {
     if (HWND hWnd = GetHwnd()) ::EnableWindow(hWnd, bEnable);
 }
 
+BOOL CKivPToolbarButton::IsOwnerOf(HWND hWnd) {
+    HWND hHosted = GetHwnd();
+    return hHosted != nullptr && hWnd != nullptr && (hWnd == hHosted || ::IsChild(hHosted, hWnd));
+}
+
 BOOL CKivPToolbarButton::IsCommandPermitted() const {
     // A submenu (-1) is no system command: it may be customised.
     if (m_nID != static_cast<UINT>(-1) && IsSystemCommand(m_nID)) return FALSE;

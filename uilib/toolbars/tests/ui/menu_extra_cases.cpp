@@ -9,6 +9,7 @@
 #include "KivPFrameDocking.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuLogic.h"
+#include "KivPMouseLeave.h"
 #include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
 #include "KivPMiniFrameWnd.h"
