@@ -89,6 +89,8 @@ public:
     // Client-point areas: 4 outside, 1 right shadow, 2 bottom shadow,
     // 5 tear-off strip, 0 else.
     int HitTest(CPoint point) const;
+    // TRUE for the recent files, system commands, ids from 0xFF00, the OLE
+    // verbs and the tools' placeholder: never rarely used.
     static BOOL IsSystemCommand(UINT uiCmd);
     // Records the pop-up with its owner; FALSE when refused.
     static BOOL ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup);
@@ -150,6 +152,8 @@ protected:
     // The shadow needs room inside the window that owns the menu; without
     // it the menu goes without shadow. Captures the screen beneath it.
     void CheckShadow();
+    // The user tools in place of the first tools placeholder (the others go).
+    void ExpandUserTools();
     // The screen under the window (at m_ptLocation, full size with shadow),
     // which the shadow darkens.
     CBitmap m_bmpUnder;

@@ -1,6 +1,7 @@
 #include "KivPPopupMenu.h"
 
 #include "KivPCustomizeStrings.h"
+#include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMiniFrameWnd.h"
@@ -11,6 +12,8 @@
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
+#include "KivPUserTool.h"
+#include "KivPUserToolsManager.h"
 #include "KivPVisualManager.h"
 
 IMPLEMENT_SERIAL(CKivPPopupMenu, CMiniFrameWnd, VERSIONABLE_SCHEMA | 1)
@@ -136,6 +139,8 @@ CKivPPopupMenu::~CKivPPopupMenu() {
 CSize CKivPPopupMenu::GetMenuImageSize() { return CKivPToolBar::GetMenuImageSize(); }
 
 BOOL CKivPPopupMenu::IsSystemCommand(UINT uiCmd) {
+    CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+    if (pTools != nullptr && pTools->GetPlaceholderCmd() != 0 && uiCmd == pTools->GetPlaceholderCmd()) return TRUE;
     return (uiCmd >= KIVP_ID_FILE_MRU_FILE1 && uiCmd <= KIVP_ID_FILE_MRU_LAST) || (uiCmd >= 0xF000 && uiCmd < 0xF1F0) ||
            uiCmd >= 0xFF00 || (uiCmd >= 57872 && uiCmd <= 57887);
 }
@@ -242,6 +247,7 @@ BOOL CKivPPopupMenu::InitMenuBar() {
             m_wndMenuBar.RemoveButton(iAt);
         }
     }
+    if (!CKivPToolBar::IsCustomizeMode()) ExpandUserTools();
     // Command states come from the frame, without disabling what it does not handle.
     CWnd* pTarget = m_pMessageWnd != nullptr ? m_pMessageWnd : GetTopLevelFrameOfOwner();
     if (auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pTarget)) {
@@ -252,6 +258,43 @@ BOOL CKivPPopupMenu::InitMenuBar() {
     if (!ActivateInOwner(GetTopLevelFrameOfOwner(), this)) return FALSE;
     RecalcLayout(TRUE);
     return TRUE;
+}
+
+void CKivPPopupMenu::ExpandUserTools() {
+    CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+    const UINT uiPlaceholder = pTools != nullptr ? pTools->GetPlaceholderCmd() : 0;
+    if (uiPlaceholder == 0) return;
+    CKivPPopupMenuBar& bar = m_wndMenuBar;
+    int iAt = -1;
+    for (int i = 0; i < bar.GetCount() && iAt < 0; i++)
+        if (bar.GetButton(i)->m_nID == uiPlaceholder) iAt = i;
+    if (iAt < 0) return;
+    // The tools go in after the placeholder, set off by separators where
+    // the menu goes on before or after them.
+    const CObList& tools = pTools->GetUserTools();
+    int iInsert = iAt + 1;
+    auto insertSeparator = [&] {
+        if (bar.InsertSeparator(iInsert) >= 0) iInsert++;
+    };
+    if (!tools.IsEmpty() && iAt > 0 && !bar.GetButton(iAt - 1)->IsSeparator()) insertSeparator();
+    for (POSITION pos = tools.GetHeadPosition(); pos != nullptr;) {
+        auto* pTool = static_cast<CKivPUserTool*>(tools.GetNext(pos));
+        const UINT uiCmd = pTool->GetCommandId();
+        const int iImage = GetCommandManager() != nullptr ? GetCommandManager()->GetCmdImage(uiCmd, FALSE) : -1;
+        auto* pItem = new CKivPToolbarMenuButton(uiCmd, nullptr, iImage, pTool->m_strLabel);
+        pItem->m_bText = TRUE;
+        pItem->m_bImage = iImage >= 0;
+        if (bar.InsertButtonPtr(pItem, iInsert) < 0) delete pItem;
+        else iInsert++;
+    }
+    if (!tools.IsEmpty() && iInsert < bar.GetCount()) insertSeparator();
+    // Every placeholder goes, and separators that then meet become one.
+    for (int i = bar.GetCount() - 1; i >= 0; i--)
+        if (i < bar.GetCount() && bar.GetButton(i)->m_nID == uiPlaceholder) bar.RemoveButton(i);
+    for (int i = 1; i < bar.GetCount();) {
+        if (bar.GetButton(i)->IsSeparator() && bar.GetButton(i - 1)->IsSeparator()) bar.RemoveButton(i);
+        else i++;
+    }
 }
 
 CWnd* CKivPPopupMenu::GetTopLevelFrameOfOwner() const {

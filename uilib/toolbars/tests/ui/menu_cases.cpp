@@ -12,6 +12,8 @@
 #include "KivPMenuLogic.h"
 #include "KivPPopupMenu.h"
 #include "KivPToolbarMenuButton.h"
+#include "KivPUserTool.h"
+#include "KivPUserToolsManager.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -482,6 +484,58 @@ UI_TEST(MenuRecentFilesFillThePlaceholder) {
     UiPump();
     ::DestroyMenu(hFile);
     pApp->m_pRecentFileList = pSaved;
+}
+
+UI_TEST(MenuUserToolsFillTheirPlaceholder) {
+    MenuFixture fx(false);
+    const UINT kPlaceholder = 28450, kFirstTool = 28460;
+    CKivPUserToolsManager tools(kFirstTool, kFirstTool + 9);
+    tools.SetPlaceholderCmd(kPlaceholder);
+    // Items: a command id, 0 a separator, P the placeholder. The expected
+    // menu names the tools T.
+    const UINT P = kPlaceholder;
+    struct Case {
+        const char* name;
+        int nTools;
+        std::vector<UINT> items;
+        const char* expected;
+    } cases[] = {
+        {"between commands", 2, {kNew, P, kExit}, "N - T T - X"},
+        {"between separators", 2, {kNew, 0, P, 0, kExit}, "N - T T - X"},
+        {"at the end", 2, {kNew, P}, "N - T T"},
+        {"alone", 1, {P}, "T"},
+        {"twice", 1, {kNew, P, kOpen, P}, "N - T - O"},
+        {"no tools", 0, {kNew, 0, P, 0, kExit}, "N - X"},
+    };
+    for (const Case& c : cases) {
+        while (!tools.GetUserTools().IsEmpty()) tools.RemoveTool(static_cast<CKivPUserTool*>(tools.GetUserTools().GetHead()));
+        for (int i = 0; i < c.nTools; i++) tools.CreateNewTool()->m_strLabel = "Tool";
+        HMENU hMenu = ::CreatePopupMenu();
+        for (UINT id : c.items)
+            ::AppendMenuA(hMenu, id == 0 ? MF_SEPARATOR : MF_STRING, id, id == P ? "User Tool" : "Item");
+        CKivPPopupMenu* pPopup = fx.ContextMenu(hMenu, 100, 100);
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        std::string seen;
+        UINT uiNextTool = kFirstTool;
+        for (int i = 0; i < pBar->GetCount(); i++) {
+            CKivPToolbarButton* pButton = pBar->GetButton(i);
+            std::string item = pButton->IsSeparator() ? "-" : pButton->m_nID == kNew ? "N" : pButton->m_nID == kOpen ? "O"
+                               : pButton->m_nID == kExit ? "X" : "?";
+            if (pButton->m_nID == uiNextTool && pButton->m_strText == "Tool") {
+                item = "T";
+                uiNextTool++;
+            }
+            seen += (seen.empty() ? "" : " ") + item;
+        }
+        pPopup->DestroyWindow();
+        UiPump();
+        ::DestroyMenu(hMenu);
+        UI_CHECK(seen == c.expected, "%s: \"%s\", expected \"%s\"", c.name, seen.c_str(), c.expected);
+    }
+    // The placeholder is never a rarely used item, nor a command a bar may take.
+    UI_CHECK(CKivPPopupMenu::IsSystemCommand(kPlaceholder), "placeholder counts as a system command");
+    CKivPToolbarButton placeholder(kPlaceholder, -1, "User Tool");
+    UI_CHECK(!placeholder.IsCommandPermitted(), "placeholder permitted on bars");
 }
 
 UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {
