@@ -8,6 +8,7 @@
 
 #include "KivPContextMenuManager.h"
 #include "KivPFrameDocking.h"
+#include "KivPHelpComboBoxButton.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuLogic.h"
 #include "KivPPopupMenu.h"
@@ -15,6 +16,7 @@
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -536,6 +538,64 @@ UI_TEST(MenuUserToolsFillTheirPlaceholder) {
     UI_CHECK(CKivPPopupMenu::IsSystemCommand(kPlaceholder), "placeholder counts as a system command");
     CKivPToolbarButton placeholder(kPlaceholder, -1, "User Tool");
     UI_CHECK(!placeholder.IsCommandPermitted(), "placeholder permitted on bars");
+}
+
+UI_TEST(MenuBarHelpComboEndsTheRowAndSendsItsQuestion) {
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    const UINT kHelpCombo = 28445;
+    pBar->EnableHelpCombobox(kHelpCombo, "Type a question", 120);
+    fx.pFrame->RecalcLayout();
+    UiPumpFor(100);
+    CHelpComboBoxButton* pHelp = pBar->GetHelpCombobox();
+    UI_CHECK(pHelp != nullptr && pBar->GetCount() == 5 && pBar->GetButton(4) == pHelp, "the combo after the titles");
+    UI_CHECK(pHelp->GetComboBox() != nullptr && ::IsWindowVisible(pHelp->GetHwnd()), "combo window shown");
+    // Flush with the row's far end, the titles where they were.
+    CRect rectClient;
+    pBar->GetClientRect(&rectClient);
+    UI_CHECK(pHelp->Rect().right == rectClient.right - 1 && pHelp->Rect().Width() == 120, "combo at %ld..%ld of %ld",
+             pHelp->Rect().left, pHelp->Rect().right, rectClient.right);
+    UI_CHECK(pBar->GetButton(0)->Rect().left < 10 && pBar->GetButton(3)->Rect().right < pHelp->Rect().left,
+             "titles moved");
+    // Empty and without the focus, the edit shows the prompt in grey.
+    CEdit* pEdit = pHelp->GetEditCtrl();
+    UI_CHECK(pEdit != nullptr, "edit");
+    pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    UiPump();
+    const COLORREF crGray = ::GetSysColor(COLOR_GRAYTEXT);
+    int nGray = 0;
+    {
+        UiCapture cap(pEdit->m_hWnd);
+        for (int y = 0; y < cap.Height(); y++)
+            for (int x = 0; x < cap.Width(); x++) nGray += cap.Pixel(x, y) == crGray;
+    }
+    UiCapture(fx.pFrame->m_hWnd).SavePng("menu_bar_help_combo");
+    UI_CHECK(nGray > 10, "%d grey pixels of the prompt", nGray);
+    // A question typed and Enter: the frame gets the combo's command.
+    fx.pFrame->m_commands.clear();
+    pEdit->SetFocus();
+    pEdit->SetWindowText("layers");
+    UiKey(pEdit->m_hWnd, VK_RETURN);
+    UiPump();
+    UI_CHECK(std::count(fx.pFrame->m_commands.begin(), fx.pFrame->m_commands.end(), kHelpCombo) >= 1,
+             "the question's command did not reach the frame");
+    UI_CHECK_EQ_STR(std::string(pHelp->GetText()), "layers");
+    // Its archive keeps the prompt; another menu shown gets a combo too.
+    std::vector<BYTE> bytes = KivPButtonToBytes(*pHelp);
+    std::unique_ptr<CKivPToolbarButton> pRead(KivPButtonFromBytes(bytes.data(), bytes.size()));
+    auto* pHelpRead = DYNAMIC_DOWNCAST(CHelpComboBoxButton, pRead.get());
+    UI_CHECK(pHelpRead != nullptr && pHelpRead->GetPrompt() == "Type a question", "prompt read back");
+    HMENU hOther = ::CreateMenu();
+    ::AppendMenuA(hOther, MF_STRING, kAbout, "&About");
+    pBar->CreateFromMenu(hOther);
+    UiPump();
+    UI_CHECK(pBar->GetCount() == 2 && pBar->GetHelpCombobox() != nullptr, "%d buttons on the other menu",
+             pBar->GetCount());
+    // Docked at a side, the combo is hidden.
+    UI_CHECK(KivPDockControlBar(fx.pFrame, pBar, CBRS_ALIGN_LEFT), "docked left");
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    UI_CHECK(!::IsWindowVisible(pBar->GetHelpCombobox()->GetHwnd()), "combo shown on a vertical bar");
 }
 
 UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {
