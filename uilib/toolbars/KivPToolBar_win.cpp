@@ -16,6 +16,7 @@
 #include "KivPMemDC.h"
 #include "KivPMenuImages.h"
 #include "KivPMouseLeave.h"
+#include "KivPPopupMenu.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarLayout.h"
 #include "KivPToolbarClipboard.h"
@@ -1145,6 +1146,12 @@ CRect* CKivPToolBar::GetSeparatorRect(CKivPToolbarButton* pButton, CRect* rectSe
 void CKivPToolBar::DoPaint(CDC* pDCPaint) {
     CRect rectClip;
     pDCPaint->GetClipBox(&rectClip);
+    // Made before the memory DC, so it runs once the bar is on the screen:
+    // a menu's shadow over the bar shows the bar as it is now.
+    struct ShadowsAfterPaint {
+        CWnd* pBar;
+        ~ShadowsAfterPaint() { CKivPPopupMenu::RepaintShadowsOver(pBar); }
+    } shadows{this};
     CKivPMemDC memDC(*pDCPaint, this);
     CDC* pDC = &memDC.GetDC();
     CRect rectClient;

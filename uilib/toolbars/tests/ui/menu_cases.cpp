@@ -8,6 +8,7 @@
 
 #include "KivPContextMenuManager.h"
 #include "KivPFrameDocking.h"
+#include "KivPFrameWnd.h"
 #include "KivPHelpComboBoxButton.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuLogic.h"
@@ -596,6 +597,72 @@ UI_TEST(MenuBarHelpComboEndsTheRowAndSendsItsQuestion) {
     fx.pFrame->RecalcLayout();
     UiPump();
     UI_CHECK(!::IsWindowVisible(pBar->GetHelpCombobox()->GetHwnd()), "combo shown on a vertical bar");
+}
+
+namespace {
+
+// A library frame that gives every pop-up a logo band and paints it.
+class CLogoFrame : public CKivPFrameWnd {
+public:
+    int m_nLocation = 0;
+    int m_nPaints = 0;
+    CRect m_rectPainted;
+    BOOL OnPopupMenuShown(CKivPPopupMenu* pPopup) override {
+        pPopup->SetLogo(24, m_nLocation);
+        return TRUE;
+    }
+    void OnDrawMenuLogo(CDC* pDC, CKivPPopupMenu*, const CRect& rect) override {
+        m_nPaints++;
+        m_rectPainted = rect;
+        pDC->FillSolidRect(rect, RGB(200, 0, 0));
+    }
+};
+
+}  // namespace
+
+UI_TEST(MenuLogoBandIsPaintedByTheFrameBesideTheItems) {
+    auto* pFrame = new CLogoFrame;
+    UI_CHECK(pFrame->Create(nullptr, "logo", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440)), "frame");
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    UiPumpFor(100);
+    struct Side {
+        int nLocation;
+        const char* name;
+    } sides[] = {{0, "left"}, {1, "right"}, {2, "top"}, {3, "bottom"}};
+    CSize sizePlain;
+    for (const Side& side : sides) {
+        pFrame->m_nLocation = side.nLocation;
+        pFrame->m_nPaints = 0;
+        HMENU hMenu = ::CreatePopupMenu();
+        ::AppendMenuA(hMenu, MF_STRING, kNew, "&New");
+        ::AppendMenuA(hMenu, MF_STRING, kOpen, "&Open...");
+        auto* pPopup = new CKivPPopupMenu;
+        UI_CHECK(pPopup->Create(pFrame, 120, 120, hMenu, FALSE, TRUE), "%s: popup", side.name);
+        UiPumpFor(50);
+        pPopup->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const CRect rectLogo = pPopup->GetLogoRect();
+        CRect rectBar;
+        pPopup->GetMenuBar()->GetWindowRect(&rectBar);
+        pPopup->ScreenToClient(&rectBar);
+        CRect rectOverlap;
+        const bool bApart = !rectOverlap.IntersectRect(rectLogo, rectBar);
+        const int nHit = pPopup->HitTest(rectLogo.CenterPoint());
+        UiCapture shot(pPopup->m_hWnd);
+        const COLORREF crLogo = shot.Pixel(rectLogo.CenterPoint().x, rectLogo.CenterPoint().y);
+        if (side.nLocation == 0) shot.SavePng("menu_logo_left");
+        pPopup->DestroyWindow();
+        UiPump();
+        UI_CHECK(pFrame->m_nPaints > 0 && pFrame->m_rectPainted == rectLogo, "%s: painted %d times", side.name,
+                 pFrame->m_nPaints);
+        const bool bAcross = side.nLocation >= 2;
+        UI_CHECK((bAcross ? rectLogo.Height() : rectLogo.Width()) == 24, "%s: band %ldx%ld", side.name,
+                 rectLogo.Width(), rectLogo.Height());
+        UI_CHECK(bApart, "%s: the items lie under the band", side.name);
+        UI_CHECK(nHit == 3, "%s: hit test %d", side.name, nHit);
+        UI_CHECK(crLogo == RGB(200, 0, 0), "%s: band shows %06lx", side.name, static_cast<unsigned long>(crLogo));
+    }
+    pFrame->DestroyWindow();
+    UiPump();
 }
 
 UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {
