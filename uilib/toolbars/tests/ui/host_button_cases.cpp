@@ -333,6 +333,13 @@ UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
         UiPumpFor(150);
         // The leave is not held back by the system's hover time.
         RealMouseTo(ptAway);
+        // Timed from when the cursor is seen away (the move itself may come late).
+        for (int i = 0; i < 200; i++) {
+            CPoint ptNow;
+            ::GetCursorPos(&ptNow);
+            if (ptNow == ptAway) break;
+            ::Sleep(1);
+        }
         const DWORD dwLeft = ::GetTickCount();
         while (t.isHot() && ::GetTickCount() - dwLeft < 1000) UiPumpFor(5);
         const DWORD dwTook = ::GetTickCount() - dwLeft;
