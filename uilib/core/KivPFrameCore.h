@@ -145,6 +145,9 @@ CKivPFrameCore* KivPGetFrameCore(CWnd* pFrame);
 // Tells a library main frame that a pop-up menu opens (its OnShowPopupMenu);
 // FALSE when the frame refuses the pop-up. Other windows accept every one.
 BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);
+// Asks a library main frame to paint a pop-up menu's logo band (its
+// OnDrawMenuLogo); nothing for other windows.
+void KivPFrameDrawMenuLogo(CWnd* pFrame, CDC* pDC, CKivPPopupMenu* pMenuPopup, const CRect& rectLogo);
 // Tells a library main frame that a pop-up menu's window goes (its
 // OnClosePopupMenu); nothing for other windows.
 void KivPFrameOnClosePopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);

@@ -147,6 +147,14 @@ BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
     return TRUE;
 }
 
+void KivPFrameDrawMenuLogo(CWnd* pFrame, CDC* pDC, CKivPPopupMenu* pMenuPopup, const CRect& rectLogo) {
+    if (pFrame == nullptr) return;
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
+}
+
 void KivPFrameOnClosePopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
     if (pFrame == nullptr) return;
     if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);

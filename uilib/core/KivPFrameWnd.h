@@ -62,7 +62,8 @@ public:
     virtual BOOL OnFrameHook1(CKivPPopupMenu*, CObject*, UINT) { return FALSE; }
     virtual BOOL OnToolbarButtonHook(CObject*, UINT) { return FALSE; }
     virtual BOOL OnFrameHook2(CObject*, UINT) { return FALSE; }
-    virtual void OnFrameHook3(CDC*, CObject*, CRect) {}
+    // Paints the logo band of a pop-up menu that has one (nothing by default).
+    virtual void OnDrawMenuLogo(CDC*, CKivPPopupMenu*, const CRect&) {}
     virtual BOOL OnFrameHook4(CObject*, UINT) { return TRUE; }
     virtual BOOL ShowAllBars(BOOL bShow = TRUE);
     virtual BOOL OnCloseMiniFrame(CKivPMiniFrameWnd*) { return TRUE; }

@@ -80,7 +80,8 @@ public:
     virtual BOOL OnToolbarButtonHook(CObject*, UINT) { return FALSE; }
     virtual BOOL OnFrameHook2(CObject*, UINT) { return FALSE; }
     virtual BOOL OnEraseMDIClientBkgnd(CDC*) { return FALSE; }
-    virtual void OnFrameHook3(CDC*, CObject*, CRect) {}
+    // Paints the logo band of a pop-up menu that has one (nothing by default).
+    virtual void OnDrawMenuLogo(CDC*, CKivPPopupMenu*, const CRect&) {}
     virtual BOOL OnFrameHook4(CObject*, UINT) { return TRUE; }
     virtual BOOL ShowAllBars(BOOL bShow = TRUE);
     virtual void AdjustClientArea();

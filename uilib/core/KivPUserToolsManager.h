@@ -32,6 +32,11 @@ public:
     int GetMaxTools() const {
         return m_uiCmdToolsLast < m_uiCmdToolsFirst ? 0 : static_cast<int>(m_uiCmdToolsLast - m_uiCmdToolsFirst + 1);
     }
+    // The command of the menu item that stands for the tools: menus show
+    // the tools in its place, the customisation sheet catalogues them there
+    // (0: none).
+    void SetPlaceholderCmd(UINT uiCmd) { m_uiCmdPlaceholder = uiCmd; }
+    UINT GetPlaceholderCmd() const { return m_uiCmdPlaceholder; }
     UINT GetArgumentsMenuID() const { return m_uiArgumentsMenuID; }
     UINT GetInitialDirMenuID() const { return m_uiInitialDirMenuID; }
     const CString& GetFilter() const { return m_strFilter; }
@@ -46,6 +51,7 @@ protected:
     CObList m_lstUserTools;
     UINT m_uiCmdToolsFirst, m_uiCmdToolsLast;
     CRuntimeClass* m_pToolRTC;
+    UINT m_uiCmdPlaceholder = 0;
     UINT m_uiArgumentsMenuID = 0;
     UINT m_uiInitialDirMenuID = 0;
     CString m_strFilter;

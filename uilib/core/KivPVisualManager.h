@@ -31,6 +31,9 @@ public:
 
     void SetLook2000(BOOL bLook2000 = TRUE);
     BOOL IsLook2000() const { return look2000; }
+    // Whether the look offers the 2000 variant at all (the classic look
+    // does; the XP and 2003 looks do not).
+    virtual BOOL IsLook2000Allowed() const { return TRUE; }
 
     void Serialize(CArchive& ar) override {}
     virtual BOOL IsVisualStyleActive() { return FALSE; }

@@ -13,6 +13,7 @@ public:
     ~CKivPVisualManagerXP() override;
 
     void OnUpdateSystemColors() override;
+    BOOL IsLook2000Allowed() const override { return FALSE; }
 
     void OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rectClient, CRect rectClip, BOOL bNCArea = FALSE) override;
     void OnDrawBarBorder(CDC* pDC, CWnd* pBar, CRect& rect, DWORD dwBarStyle = 0x0F00) override;

@@ -19,3 +19,26 @@ zor_add_command_test(NAME kivdemo_customize
   COMMAND kivdemo --customize --profile ci-customize --log ${kivdemo_customize_out}/kivdemo_customize.log
           --script "sleep 200$<SEMICOLON> buttons Standard$<SEMICOLON> customize open$<SEMICOLON> expect-log MSG KIVTOOLBAR_CUSTOMIZE w=1*$<SEMICOLON> mode open$<SEMICOLON> expect-log MODE open on$<SEMICOLON> customize commands 0$<SEMICOLON> expect-log COMMANDS File: New, Open..., Save, Exit,$<SEMICOLON> customize commands 6$<SEMICOLON> expect-log COMMANDS All Commands: EditCopy, EditCut, EditFind..., EditPaste, EditUndo, FileExit, FileNew,*$<SEMICOLON> customize snap ${kivdemo_customize_out}/kivdemo_customize_commands.png$<SEMICOLON> customize list$<SEMICOLON> expect-log TOOLBARS Standard=1 Menu Bar=1 Custom=1$<SEMICOLON> customize snap ${kivdemo_customize_out}/kivdemo_customize_toolbars.png$<SEMICOLON> drag-button Standard 1 Custom 0 ctrl$<SEMICOLON> expect-log BUTTONS Standard 57600 57601 57603 | 57635*$<SEMICOLON> expect-log BUTTONS Custom 57601 57600 57601 57603 | 57635*$<SEMICOLON> drag-button Standard 0 Custom 2$<SEMICOLON> expect-log BUTTONS Standard 57601 57603 | 57635*$<SEMICOLON> expect-log BUTTONS Custom 57601 57600 57600 57601*$<SEMICOLON> drag-button Standard 0 off$<SEMICOLON> expect-log BUTTONS Standard 57603 | 57635*$<SEMICOLON> drag-button Standard 0 Standard -1$<SEMICOLON> expect-log DRAG began=1 cancelled=0 own=1*$<SEMICOLON> expect-no-log BUTTONS Standard | 57635*$<SEMICOLON> customize commands 6$<SEMICOLON> drag-command 0 Custom 0$<SEMICOLON> expect-log BUTTONS Custom 57634 57601 57600 57600*$<SEMICOLON> customize close$<SEMICOLON> expect-log MSG KIVTOOLBAR_CUSTOMIZE w=0*$<SEMICOLON> mode closed$<SEMICOLON> expect-log MODE closed off$<SEMICOLON> drag-button Standard 0 Custom 0 alt$<SEMICOLON> expect-log BUTTONS Standard | 57635*$<SEMICOLON> expect-log BUTTONS Custom 57603 57634 57601*$<SEMICOLON> mode alt$<SEMICOLON> expect-log MODE alt off$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
+
+# Damaged stored user tools: a list naming another class, a null object, a
+# cut list and a huge count each leave kivdemo running with no tools, also
+# through the first tool's command. Each run starts from its damaged value.
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+  set(kivdemo_tools_key "HKCU\\Software\\Zor\\ci-tools-damaged\\Settings")
+  set(kivdemo_tools_cases
+      "0100FFFF01000B0043537472696E674C69737401000178"  # another class (a string list)
+      "01000000"                                        # a null object
+      "0100FFFF01000D00434B69765055736572546F6F6C"      # cut after the tool's class name
+      "FFFFFFFFFF7F")                                   # a count of 2^31 - 1 with nothing after it
+  set(kivdemo_tools_script "")
+  foreach(hex ${kivdemo_tools_cases})
+    string(APPEND kivdemo_tools_script
+      "${CMAKE_CROSSCOMPILING_EMULATOR} reg add '${kivdemo_tools_key}' /v Tools /t REG_BINARY /d ${hex} /f >/dev/null && "
+      "${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kivdemo> --profile ci-tools-damaged "
+      "--log ${kivdemo_customize_out}/kivdemo_tools_damaged.log "
+      "--script 'sleep 100$<SEMICOLON> expect-log TOOLS 0$<SEMICOLON> cmd 32900$<SEMICOLON> sleep 100$<SEMICOLON> close' "
+      "|| { echo 'kivdemo failed on the Tools value ${hex}'$<SEMICOLON> exit 1$<SEMICOLON> }$<SEMICOLON> ")
+  endforeach()
+  add_test(NAME kivdemo_tools_damaged COMMAND sh -c "${kivdemo_tools_script}")
+  set_tests_properties(kivdemo_tools_damaged PROPERTIES LABELS gui TIMEOUT 180)
+endif()

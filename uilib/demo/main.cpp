@@ -232,6 +232,8 @@ public:
                 return FALSE;
             }
         CKivPWorkspace::LoadState(nullptr, m_pFrame);
+        if (CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance())
+            m_pFrame->Log(UiFormat("TOOLS %d", static_cast<int>(pTools->GetUserTools().GetCount())));
         // A frame saved maximised comes back maximised.
         m_pFrame->ShowWindow(m_nCmdShow == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         m_pFrame->UpdateWindow();

@@ -3,6 +3,7 @@
 // control, the library font, and finding a like button on the live bars.
 #pragma once
 
+#include "afxcmn.h"
 #include "afxwin.h"
 
 class CKivPToolbarButton;
@@ -22,6 +23,11 @@ void KivPDestroyHosted(T*& pWnd) {
     delete pWnd;
     pWnd = nullptr;
 }
+// Registers the tip shown while the mouse rests on a hosted window (the
+// bar relays the window's mouse messages to its tool tip).
+void KivPAddHostedToolTip(CToolTipCtrl& wndToolTip, CWnd* pWndParent, HWND hWnd, const CString& strText);
+// The colours of a hosted window: window text on the window colour.
+HBRUSH KivPHostedCtlColor(CDC* pDC);
 // TRUE when the bar that holds the hosted window lies horizontally.
 BOOL KivPIsHostHorizontal(CWnd* pHosted);
 // Another button of the same class and command on a live tool bar, NULL

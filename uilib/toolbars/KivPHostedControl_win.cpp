@@ -1,14 +1,16 @@
 #include "KivPHostedControl.h"
 
 #include "KivPContextMenuManager.h"
+#include "KivPMouseLeave.h"
+#include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPWorkspace.h"
 
 void KivPRequestMouseLeave(HWND hWnd, BOOL& bTracked) {
     if (bTracked) return;
     bTracked = TRUE;
-    TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hWnd, 0};
-    ::TrackMouseEvent(&tme);
+    TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hWnd, HOVER_DEFAULT};
+    bTracked = KivPTrackMouseLeave(&tme);
 }
 
 void KivPShowHostedContextMenu(CWnd* pWnd, UINT uiMenuResID, CPoint ptScreen) {
@@ -44,4 +46,22 @@ CKivPToolbarButton* KivPFindLikeButton(const CKivPToolbarButton& button) {
 BOOL KivPIsHostHorizontal(CWnd* pHosted) {
     auto* pBar = DYNAMIC_DOWNCAST(CKivPControlBar, pHosted != nullptr ? pHosted->GetParent() : nullptr);
     return pBar == nullptr || pBar->IsHorizontal();
+}
+
+void KivPAddHostedToolTip(CToolTipCtrl& wndToolTip, CWnd* pWndParent, HWND hWnd, const CString& strText) {
+    if (wndToolTip.GetSafeHwnd() == nullptr || pWndParent == nullptr || hWnd == nullptr || strText.IsEmpty()) return;
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = pWndParent->GetSafeHwnd();
+    ti.uId = reinterpret_cast<UINT_PTR>(hWnd);
+    ti.lpszText = const_cast<LPSTR>(static_cast<LPCSTR>(strText));
+    wndToolTip.SendMessage(TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+HBRUSH KivPHostedCtlColor(CDC* pDC) {
+    CKivPSystemData& g = KivGlobalData();
+    pDC->SetTextColor(g.windowTextColor);
+    pDC->SetBkColor(g.windowColor);
+    return g.windowBrushHandle;
 }

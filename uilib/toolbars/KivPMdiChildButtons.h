@@ -50,9 +50,3 @@ public:
 
     UINT m_uiSystemCommand = 0;  // SC_MINIMIZE, SC_RESTORE or SC_CLOSE
 };
-
-// Asks for one WM_MOUSELEAVE when the cursor leaves the window's client
-// area (or another window covers the cursor), within 100 ms: a timer of
-// the thread looks every 100 ms, so no timer of the window is taken. FALSE for a record
-// that is too small, without TME_LEAVE or for no window.
-BOOL KivPTrackMouseLeave(TRACKMOUSEEVENT* pTrack);

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class CHelpComboBoxButton;
 class CKivPToolbarMenuButton;
 class CMultiDocTemplate;
 
@@ -48,6 +49,12 @@ public:
     BOOL TranslateFrameMessage(MSG* pMsg);
     // Highlights the first title and takes the keyboard focus.
     void ActivateKeyboard();
+
+    // A help combo box (command uiID) at the row's far end, before a
+    // maximised child's window buttons; its grey prompt shows while it is
+    // empty. It is added to every menu the bar shows from now on.
+    void EnableHelpCombobox(UINT uiID, LPCTSTR lpszPrompt = nullptr, int nComboBoxWidth = 150);
+    CHelpComboBoxButton* GetHelpCombobox() const;
 
     CKivPToolbarMenuButton* GetDroppedDownMenu() const;
     // Closes the open menu unless it is pExcept's.
@@ -108,6 +115,11 @@ public:
     HICON m_hSysIcon = nullptr;
     HWND m_hMaximizedChild = nullptr;
 
+    // The help combo: its command (0: none), width and prompt.
+    UINT m_uiHelpComboID = 0;
+    int m_nHelpComboWidth = 150;
+    CString m_strHelpComboPrompt;
+
     // Menu titles get the drop arrow too.
     static BOOL m_bMenuArrows;
 
@@ -125,6 +137,11 @@ protected:
     void SetDefaultItemsOf(UINT uiResId);
     // Rebuilds the titles from hMenu's items.
     void BuildFromMenu(HMENU hMenu);
+    // Appends the help combo when one is enabled and the bar has none.
+    void AddHelpCombobox();
+    // Places the maximised child's window buttons from nAt towards the
+    // row's start; nAt ends where they begin.
+    void PlaceWindowButtons(const CRect& rectClient, int& nAt);
     // The multi-document templates with a shared menu, when those count.
     std::vector<CMultiDocTemplate*> GetTemplates() const;
 

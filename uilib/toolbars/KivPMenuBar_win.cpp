@@ -1,5 +1,6 @@
 #include "KivPMenuBar.h"
 
+#include "KivPHelpComboBoxButton.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuStateCache.h"
 #include "KivPPopupMenu.h"
@@ -105,6 +106,29 @@ void CKivPMenuBar::BuildFromMenu(HMENU hMenu) {
         pButton->m_bImage = FALSE;
         if (InsertButtonPtr(pButton) < 0) delete pButton;
     }
+    AddHelpCombobox();
+}
+
+void CKivPMenuBar::AddHelpCombobox() {
+    if (m_uiHelpComboID == 0 || CommandToIndex(m_uiHelpComboID) >= 0) return;
+    auto* pHelp = new CHelpComboBoxButton(m_uiHelpComboID, m_nHelpComboWidth, m_strHelpComboPrompt);
+    if (InsertButtonPtr(pHelp) < 0) delete pHelp;
+}
+
+void CKivPMenuBar::EnableHelpCombobox(UINT uiID, LPCTSTR lpszPrompt, int nComboBoxWidth) {
+    m_uiHelpComboID = uiID;
+    m_nHelpComboWidth = nComboBoxWidth > 0 ? nComboBoxWidth : 150;
+    m_strHelpComboPrompt = lpszPrompt != nullptr ? lpszPrompt : "";
+    if (m_hMenu == nullptr || uiID == 0) return;
+    AddHelpCombobox();
+    if (GetSafeHwnd() != nullptr) AdjustLayout();
+}
+
+CHelpComboBoxButton* CKivPMenuBar::GetHelpCombobox() const {
+    if (m_uiHelpComboID == 0) return nullptr;
+    for (int i = GetCount() - 1; i >= 0; i--)
+        if (auto* pHelp = DYNAMIC_DOWNCAST(CHelpComboBoxButton, GetButton(i))) return pHelp;
+    return nullptr;
 }
 
 void CKivPMenuBar::SaveToCache(HMENU hMenu) {
@@ -353,14 +377,34 @@ void CKivPMenuBar::SetMaximizeMode(BOOL bMaximize, CWnd* pChild, BOOL bRecalc) {
 }
 
 void CKivPMenuBar::AdjustLocations() {
+    // The help combo keeps out of the titles' placement: it ends the row.
+    CHelpComboBoxButton* pHelp = GetHelpCombobox();
+    const BOOL bHelpVisible = pHelp != nullptr && pHelp->IsVisible();
+    if (pHelp != nullptr) pHelp->SetVisible(FALSE);
     CKivPToolBar::AdjustLocations();
-    if (!m_bMaximizeMode || m_nSystemButtonsNum <= 0 || GetSafeHwnd() == nullptr) return;
-    // The window buttons line up from the row's far end, one pixel apart.
+    if (pHelp != nullptr) pHelp->SetVisible(bHelpVisible);
+    if (GetSafeHwnd() == nullptr) return;
     CRect rectClient;
     GetClientRect(&rectClient);
     const BOOL bHorz = IsHorizontal();
-    const CSize size(::GetSystemMetrics(SM_CXMENUSIZE) - 2, ::GetSystemMetrics(SM_CYMENUSIZE) - 4);
     int nAt = bHorz ? rectClient.right - 1 : rectClient.bottom - 1;
+    const int nRow = GetRowHeight();
+    if (m_bMaximizeMode && m_nSystemButtonsNum > 0) PlaceWindowButtons(rectClient, nAt);
+    if (pHelp == nullptr) return;
+    if (!bHorz || !bHelpVisible) {
+        pHelp->SetRect(CRect(0, 0, 0, 0));
+        pHelp->OnShow(FALSE);
+        return;
+    }
+    pHelp->SetRect(CRect(nAt - m_nHelpComboWidth, rectClient.top, nAt, rectClient.top + nRow));
+    pHelp->m_bIsHidden = FALSE;
+    pHelp->OnShow(TRUE);
+}
+
+void CKivPMenuBar::PlaceWindowButtons(const CRect& rectClient, int& nAt) {
+    // The window buttons line up from the row's far end, one pixel apart.
+    const BOOL bHorz = IsHorizontal();
+    const CSize size(::GetSystemMetrics(SM_CXMENUSIZE) - 2, ::GetSystemMetrics(SM_CYMENUSIZE) - 4);
     const int nRow = GetRowHeight();
     for (int i = GetCount() - 1; i >= 0; i--) {
         CKivPToolbarButton* pButton = GetButton(i);

@@ -86,9 +86,31 @@ public:
     // menu buttons), window text name, control id uiID.
     CKivPToolBar* CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName);
 
+    // A band along one edge (0 left, 1 right, 2 top, 3 bottom), nWidth
+    // wide, that the owner frame paints (its OnDrawMenuLogo); set before
+    // the menu is placed, e.g. when the frame is told the menu opens.
+    void SetLogo(int nWidth, int nLocation = 0);
+    int GetLogoWidth() const { return m_nLogoWidth; }
+    int GetLogoLocation() const { return m_nLogoLocation; }
+    // The band in client coordinates (empty without one).
+    CRect GetLogoRect() const;
+
+    // A window beneath the shadow changed (rectScreen: where, in screen
+    // coordinates): the parts of the shadow strips over it are darkened
+    // afresh from what lies below now.
+    void RepaintShadow(const CRect& rectScreen);
+    // The same for the active pop-up and each parent pop-up up its chain.
+    static void RepaintAllShadows(const CRect& rectScreen);
+    // For a bar or control that has just painted itself: the shadows of
+    // the open pop-ups over it are made again (nothing for windows inside
+    // a pop-up, or while no pop-up is open).
+    static void RepaintShadowsOver(CWnd* pWnd);
+
     // Client-point areas: 4 outside, 1 right shadow, 2 bottom shadow,
-    // 5 tear-off strip, 0 else.
+    // 3 logo band, 5 tear-off strip, 0 else.
     int HitTest(CPoint point) const;
+    // TRUE for the recent files, system commands, ids from 0xFF00, the OLE
+    // verbs and the tools' placeholder: never rarely used.
     static BOOL IsSystemCommand(UINT uiCmd);
     // Records the pop-up with its owner; FALSE when refused.
     static BOOL ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup);
@@ -115,6 +137,8 @@ public:
     int m_iScrollDirection = 0;
     int m_iScrollBtnHeight = 0;
     int m_iShadowSize = 0;
+    int m_nLogoWidth = 0;
+    int m_nLogoLocation = 0;
     BOOL m_bClosing = FALSE;
     // The opening animation (unfold, slide or fade), done when none runs.
     KivPAnimation m_animation;
@@ -150,6 +174,8 @@ protected:
     // The shadow needs room inside the window that owns the menu; without
     // it the menu goes without shadow. Captures the screen beneath it.
     void CheckShadow();
+    // The user tools in place of the first tools placeholder (the others go).
+    void ExpandUserTools();
     // The screen under the window (at m_ptLocation, full size with shadow),
     // which the shadow darkens.
     CBitmap m_bmpUnder;

@@ -1,6 +1,7 @@
 #include "KivPPopupMenu.h"
 
 #include "KivPCustomizeStrings.h"
+#include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMiniFrameWnd.h"
@@ -11,7 +12,11 @@
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
+#include "KivPUserTool.h"
+#include "KivPUserToolsManager.h"
 #include "KivPVisualManager.h"
+
+#include <vector>
 
 IMPLEMENT_SERIAL(CKivPPopupMenu, CMiniFrameWnd, VERSIONABLE_SCHEMA | 1)
 
@@ -136,6 +141,8 @@ CKivPPopupMenu::~CKivPPopupMenu() {
 CSize CKivPPopupMenu::GetMenuImageSize() { return CKivPToolBar::GetMenuImageSize(); }
 
 BOOL CKivPPopupMenu::IsSystemCommand(UINT uiCmd) {
+    CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+    if (pTools != nullptr && pTools->GetPlaceholderCmd() != 0 && uiCmd == pTools->GetPlaceholderCmd()) return TRUE;
     return (uiCmd >= KIVP_ID_FILE_MRU_FILE1 && uiCmd <= KIVP_ID_FILE_MRU_LAST) || (uiCmd >= 0xF000 && uiCmd < 0xF1F0) ||
            uiCmd >= 0xFF00 || (uiCmd >= 57872 && uiCmd <= 57887);
 }
@@ -242,6 +249,7 @@ BOOL CKivPPopupMenu::InitMenuBar() {
             m_wndMenuBar.RemoveButton(iAt);
         }
     }
+    if (!CKivPToolBar::IsCustomizeMode()) ExpandUserTools();
     // Command states come from the frame, without disabling what it does not handle.
     CWnd* pTarget = m_pMessageWnd != nullptr ? m_pMessageWnd : GetTopLevelFrameOfOwner();
     if (auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, pTarget)) {
@@ -252,6 +260,43 @@ BOOL CKivPPopupMenu::InitMenuBar() {
     if (!ActivateInOwner(GetTopLevelFrameOfOwner(), this)) return FALSE;
     RecalcLayout(TRUE);
     return TRUE;
+}
+
+void CKivPPopupMenu::ExpandUserTools() {
+    CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+    const UINT uiPlaceholder = pTools != nullptr ? pTools->GetPlaceholderCmd() : 0;
+    if (uiPlaceholder == 0) return;
+    CKivPPopupMenuBar& bar = m_wndMenuBar;
+    int iAt = -1;
+    for (int i = 0; i < bar.GetCount() && iAt < 0; i++)
+        if (bar.GetButton(i)->m_nID == uiPlaceholder) iAt = i;
+    if (iAt < 0) return;
+    // The tools go in after the placeholder, set off by separators where
+    // the menu goes on before or after them.
+    const CObList& tools = pTools->GetUserTools();
+    int iInsert = iAt + 1;
+    auto insertSeparator = [&] {
+        if (bar.InsertSeparator(iInsert) >= 0) iInsert++;
+    };
+    if (!tools.IsEmpty() && iAt > 0 && !bar.GetButton(iAt - 1)->IsSeparator()) insertSeparator();
+    for (POSITION pos = tools.GetHeadPosition(); pos != nullptr;) {
+        auto* pTool = static_cast<CKivPUserTool*>(tools.GetNext(pos));
+        const UINT uiCmd = pTool->GetCommandId();
+        const int iImage = GetCommandManager() != nullptr ? GetCommandManager()->GetCmdImage(uiCmd, FALSE) : -1;
+        auto* pItem = new CKivPToolbarMenuButton(uiCmd, nullptr, iImage, pTool->m_strLabel);
+        pItem->m_bText = TRUE;
+        pItem->m_bImage = iImage >= 0;
+        if (bar.InsertButtonPtr(pItem, iInsert) < 0) delete pItem;
+        else iInsert++;
+    }
+    if (!tools.IsEmpty() && iInsert < bar.GetCount()) insertSeparator();
+    // Every placeholder goes, and separators that then meet become one.
+    for (int i = bar.GetCount() - 1; i >= 0; i--)
+        if (i < bar.GetCount() && bar.GetButton(i)->m_nID == uiPlaceholder) bar.RemoveButton(i);
+    for (int i = 1; i < bar.GetCount();) {
+        if (bar.GetButton(i)->IsSeparator() && bar.GetButton(i - 1)->IsSeparator()) bar.RemoveButton(i);
+        else i++;
+    }
 }
 
 CWnd* CKivPPopupMenu::GetTopLevelFrameOfOwner() const {
@@ -356,6 +401,8 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
     in.location = {m_ptLocation.x, m_ptLocation.y};
     const CSize sizeBar = m_wndMenuBar.CalcMenuSize();
     in.size = {sizeBar.cx + 2 * kBorder, sizeBar.cy + 2 * kBorder + (HasTearOffStrip() ? kTearOffHeight : 0)};
+    if (m_nLogoLocation == 0 || m_nLogoLocation == 1) in.size.cx += m_nLogoWidth;
+    else in.size.cy += m_nLogoWidth;
     in.rightAligned = m_bRightAlign != FALSE;
     in.direction = m_iDropDirection;
     in.border = kBorder;
@@ -425,6 +472,80 @@ void CKivPPopupMenu::CheckShadow() {
     ::ReleaseDC(nullptr, hScreen);
 }
 
+void CKivPPopupMenu::RepaintShadow(const CRect& rectScreen) {
+    if (m_iShadowSize <= 0 || m_bmpUnder.GetSafeHandle() == nullptr || GetSafeHwnd() == nullptr) return;
+    CRect rectWindow;
+    GetWindowRect(&rectWindow);
+    const int d = m_iShadowSize;
+    const CRect strips[2] = {CRect(rectWindow.right - d, rectWindow.top, rectWindow.right, rectWindow.bottom),
+                             CRect(rectWindow.left, rectWindow.bottom - d, rectWindow.right - d, rectWindow.bottom)};
+    CRect parts[2];
+    int nParts = 0;
+    for (const CRect& strip : strips)
+        if (parts[nParts].IntersectRect(strip, rectScreen)) nParts++;
+    if (nParts == 0) return;
+    // What lies below shows for a moment through holes in the window, is
+    // painted there at once and copied into the picture the shadow darkens.
+    HRGN hWindowRgn = ::CreateRectRgn(0, 0, rectWindow.Width(), rectWindow.Height());
+    for (int i = 0; i < nParts; i++) {
+        CRect part = parts[i];
+        part.OffsetRect(-rectWindow.left, -rectWindow.top);
+        HRGN hHole = ::CreateRectRgnIndirect(&part);
+        ::CombineRgn(hWindowRgn, hWindowRgn, hHole, RGN_DIFF);
+        ::DeleteObject(hHole);
+    }
+    ::SetWindowRgn(m_hWnd, hWindowRgn, FALSE);  // the window owns the region now
+    std::vector<HWND> below;
+    if (CWnd* pTop = GetTopLevelFrameOfOwner()) below.push_back(pTop->GetSafeHwnd());
+    for (CKivPPopupMenu* pParent = GetParentPopupMenu(); pParent != nullptr; pParent = pParent->GetParentPopupMenu())
+        below.push_back(pParent->GetSafeHwnd());
+    for (HWND hBelow : below)
+        for (int i = 0; i < nParts; i++) {
+            CRect part = parts[i];
+            ::MapWindowPoints(nullptr, hBelow, reinterpret_cast<POINT*>(&part), 2);
+            ::RedrawWindow(hBelow, &part, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        }
+    ::GdiFlush();
+    HDC hScreen = ::GetDC(nullptr);
+    HDC hMem = ::CreateCompatibleDC(hScreen);
+    if (hMem != nullptr) {
+        HGDIOBJ hOld = ::SelectObject(hMem, m_bmpUnder.GetSafeHandle());
+        for (int i = 0; i < nParts; i++)
+            ::BitBlt(hMem, parts[i].left - m_ptLocation.x, parts[i].top - m_ptLocation.y, parts[i].Width(),
+                     parts[i].Height(), hScreen, parts[i].left, parts[i].top, SRCCOPY);
+        ::SelectObject(hMem, hOld);
+        ::DeleteDC(hMem);
+    }
+    ::ReleaseDC(nullptr, hScreen);
+    ::SetWindowRgn(m_hWnd, nullptr, FALSE);
+    for (int i = 0; i < nParts; i++) {
+        CRect part = parts[i];
+        ScreenToClient(&part);
+        InvalidateRect(&part, FALSE);
+    }
+    UpdateWindow();
+}
+
+void CKivPPopupMenu::RepaintAllShadows(const CRect& rectScreen) {
+    // Repainting below a pop-up paints the windows that asked for it again.
+    static BOOL s_bRepainting = FALSE;
+    if (s_bRepainting) return;
+    s_bRepainting = TRUE;
+    for (CKivPPopupMenu* pPopup = m_pActivePopupMenu; pPopup != nullptr && ::IsWindow(pPopup->GetSafeHwnd());
+         pPopup = pPopup->GetParentPopupMenu())
+        pPopup->RepaintShadow(rectScreen);
+    s_bRepainting = FALSE;
+}
+
+void CKivPPopupMenu::RepaintShadowsOver(CWnd* pWnd) {
+    if (m_pActivePopupMenu == nullptr || pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr) return;
+    for (CWnd* p = pWnd->GetParent(); p != nullptr; p = p->GetParent())
+        if (p->IsKindOf(RUNTIME_CLASS(CKivPPopupMenu))) return;
+    CRect rect;
+    pWnd->GetWindowRect(&rect);
+    RepaintAllShadows(rect);
+}
+
 void CKivPPopupMenu::DrawShadow(CDC* pDC, const CRect& rectMenu) {
     if (m_iShadowSize <= 0 || m_bmpUnder.GetSafeHandle() == nullptr) return;
     // The strips first show what lies beneath, which the theme then darkens.
@@ -487,6 +608,12 @@ void CKivPPopupMenu::UpdateScrollButtons(BOOL bForce) {
     rect.right -= m_iShadowSize;
     rect.bottom -= m_iShadowSize;
     rect.DeflateRect(kBorder, kBorder);
+    switch (m_nLogoLocation) {
+    case 0: rect.left += m_nLogoWidth; break;
+    case 1: rect.right -= m_nLogoWidth; break;
+    case 2: rect.top += m_nLogoWidth; break;
+    default: rect.bottom -= m_nLogoWidth; break;
+    }
     m_rectTearOff.SetRectEmpty();
     if (HasTearOffStrip()) {
         m_rectTearOff = CRect(rect.left, rect.top, rect.right, rect.top + kTearOffHeight);
@@ -686,8 +813,30 @@ int CKivPPopupMenu::HitTest(CPoint point) const {
     if (!rect.PtInRect(point)) return 4;
     if (m_iShadowSize > 0 && point.x > rect.right - m_iShadowSize) return 1;
     if (m_iShadowSize > 0 && point.y > rect.bottom - m_iShadowSize) return 2;
+    if (GetLogoRect().PtInRect(point)) return 3;
     if (m_rectTearOff.PtInRect(point)) return 5;
     return 0;
+}
+
+void CKivPPopupMenu::SetLogo(int nWidth, int nLocation) {
+    m_nLogoWidth = nWidth > 0 ? nWidth : 0;
+    m_nLogoLocation = nLocation >= 0 && nLocation <= 3 ? nLocation : 0;
+}
+
+CRect CKivPPopupMenu::GetLogoRect() const {
+    if (m_nLogoWidth <= 0 || GetSafeHwnd() == nullptr) return CRect(0, 0, 0, 0);
+    CRect rect;
+    GetClientRect(&rect);
+    rect.right -= m_iShadowSize;
+    rect.bottom -= m_iShadowSize;
+    rect.DeflateRect(kBorder, kBorder);
+    switch (m_nLogoLocation) {
+    case 0: rect.right = rect.left + m_nLogoWidth; break;
+    case 1: rect.left = rect.right - m_nLogoWidth; break;
+    case 2: rect.bottom = rect.top + m_nLogoWidth; break;
+    default: rect.top = rect.bottom - m_nLogoWidth; break;
+    }
+    return rect;
 }
 
 // ---- Painting and scrolling ------------------------------------------------------------------
@@ -716,6 +865,7 @@ void CKivPPopupMenu::OnPaint() {
     DrawShadow(&dc, rect);
     dc.FillSolidRect(&rect, KivGlobalData().buttonFaceColor);
     CKivPVisualManager::GetInstance()->OnDrawMenuBorder(&dc, this, rect);
+    if (m_nLogoWidth > 0) KivPFrameDrawMenuLogo(GetTopLevelFrameOfOwner(), &dc, this, GetLogoRect());
     DrawScrollButton(&dc, m_rectScrollUp, TRUE);
     DrawScrollButton(&dc, m_rectScrollDn, FALSE);
     if (!m_rectTearOff.IsRectEmpty())

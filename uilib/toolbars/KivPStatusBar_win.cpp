@@ -4,6 +4,7 @@
 
 #include "KivPBarGlobals.h"
 #include "KivPDockUtils.h"
+#include "KivPPopupMenu.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
 #include "afxdlgs.h"
@@ -222,6 +223,8 @@ void CKivPStatusBar::DoPaint(CDC* pDC) {
     ::SetBkColor(hDC, clrOldBk);
     ::SetTextColor(hDC, clrOldText);
     ::SetBkMode(hDC, nOldMode);
+    // A menu's shadow over the bar shows the bar as it is now.
+    CKivPPopupMenu::RepaintShadowsOver(this);
 }
 
 void CKivPStatusBar::DrawPane(CDC* pDC, CKivPStatusBarPaneInfo* pPane) {

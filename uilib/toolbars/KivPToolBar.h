@@ -181,6 +181,8 @@ public:
     // the frame holds the capture.
     static BOOL SetHelpModeHook(BOOL bInstall);
     static BOOL IsHelpModeHookInstalled();
+    // TRUE while the pop-up of one of the buttons is open.
+    BOOL AnyButtonDroppedDown() const;
     BOOL IsButtonHighlighted(int iButton) const;
     void InvalidateButton(int nIndex);
     virtual void Deactivate();
@@ -189,6 +191,9 @@ public:
     virtual BOOL IsDisabledButtonHot() const { return FALSE; }
     virtual BOOL IsMenuMode() const { return m_bMenuMode; }
     virtual void ShowCommandMessageString(UINT uiCmdId);
+    // Puts the command's prompt (the idle prompt for -1) in the frame's
+    // status bar, also in context-help mode.
+    void SendCommandPrompt(UINT uiCmdId);
     virtual BOOL TranslateChar(UINT nChar);
     // The upper-cased character a key stands for in the Alt+letter map
     // (the keyboard layout's, else the letter or digit itself), 0 none.
@@ -390,6 +395,8 @@ public:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnKillFocus(CWnd* pNewWnd);
     afx_msg void OnMouseLeave();
+    afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
     afx_msg LRESULT OnResetPrompt(WPARAM, LPARAM);
     afx_msg LRESULT OnButtonCount(WPARAM, LPARAM);
     afx_msg LRESULT OnGetItemRectMsg(WPARAM wParam, LPARAM lParam);

@@ -13,8 +13,13 @@ CKivPToolBar* BarOf(HWND hWnd) {
     return DYNAMIC_DOWNCAST(CKivPToolBar, CWnd::FromHandlePermanent(hWnd));
 }
 
+// Lights the button and puts its prompt in the status bar (the idle
+// prompt when the pointer leaves the buttons).
 void LightButton(CKivPToolBar* pBar, int iButton) {
-    if (pBar != nullptr && pBar->GetHotIndex() != iButton) pBar->SetHot(iButton);
+    if (pBar == nullptr || pBar->GetHotIndex() == iButton) return;
+    pBar->SetHot(iButton);
+    CKivPToolbarButton* pButton = pBar->GetButton(iButton);
+    pBar->SendCommandPrompt(pButton != nullptr ? pButton->m_nID : static_cast<UINT>(-1));
 }
 
 void DarkenLitBar() {
@@ -51,6 +56,12 @@ BOOL CKivPToolBar::SetHelpModeHook(BOOL bInstall) {
     ::UnhookWindowsHookEx(g_hHelpHook);
     g_hHelpHook = nullptr;
     DarkenLitBar();
+    // Every shown bar leaves what help mode lit or pressed.
+    CObList& bars = CKivPToolBar::GetAllToolbars();
+    for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
+        if (pBar->GetSafeHwnd() != nullptr && pBar->IsWindowVisible()) pBar->SendMessage(WM_CANCELMODE);
+    }
     return TRUE;
 }
 

@@ -15,6 +15,8 @@
 #include "KivPKeyboardManager.h"
 #include "KivPMemDC.h"
 #include "KivPMenuImages.h"
+#include "KivPMouseLeave.h"
+#include "KivPPopupMenu.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarLayout.h"
 #include "KivPToolbarClipboard.h"
@@ -58,6 +60,8 @@ ON_WM_ERASEBKGND()
 ON_WM_SETFOCUS()
 ON_WM_KILLFOCUS()
 ON_WM_MOUSELEAVE()
+ON_WM_CTLCOLOR()
+ON_WM_SETTINGCHANGE()
 ON_REGISTERED_MESSAGE(KIVTOOLBAR_RESETRPROMPT, OnResetPrompt)
 ON_MESSAGE(TB_BUTTONCOUNT, OnButtonCount)
 ON_MESSAGE(TB_GETITEMRECT, OnGetItemRectMsg)
@@ -504,9 +508,16 @@ void CKivPToolBar::AdjustLocations() {
             m_wndToolTip.SendMessage(TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
         }
         int nTool = 1;
+        int iButton = -1;
         for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
             auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
+            iButton++;
             if (pButton->m_bIsHidden || !IsValidCommand(pButton->m_nID) || pButton->IsSeparator()) continue;
+            // A hosted window gets the mouse itself: its tip is its own tool.
+            if (pButton->GetHwnd() != nullptr && m_bShowTooltips) {
+                CString strTip = GetToolTipText(iButton);
+                if (!strTip.IsEmpty() && pButton->OnUpdateToolTip(this, iButton, m_wndToolTip, strTip)) continue;
+            }
             TOOLINFOA ti = {};
             ti.cbSize = sizeof(ti);
             ti.hwnd = m_hWnd;
@@ -727,7 +738,19 @@ CWnd* CKivPToolBar::RestoreFocus() {
     return nullptr;
 }
 
+BOOL CKivPToolBar::AnyButtonDroppedDown() const {
+    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;)
+        if (static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos))->IsDroppedDown()) return TRUE;
+    return FALSE;
+}
+
 void CKivPToolBar::ShowCommandMessageString(UINT uiCmdId) {
+    // The help hook shows the prompts while context help is asked for.
+    if (IsHelpModeHookInstalled()) return;
+    SendCommandPrompt(uiCmdId);
+}
+
+void CKivPToolBar::SendCommandPrompt(UINT uiCmdId) {
     CWnd* pTarget = BarOwnerOrParent(this);
     if (pTarget == nullptr) return;
     if (CFrameWnd* pFrame = pTarget->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pTarget)
@@ -751,7 +774,7 @@ void CKivPToolBar::MoveHot(CPoint point) {
         iHot = -1;
     if (!m_bTracked) {
         TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        m_bTracked = ::TrackMouseEvent(&tme);
+        m_bTracked = KivPTrackMouseLeave(&tme);
     }
     if (iHot == m_iHighlighted) return;
     if (iHot < 0 || (m_iButtonCapture >= 0 && iHot != m_iButtonCapture))
@@ -787,6 +810,10 @@ void CKivPToolBar::OnMouseMove(UINT nFlags, CPoint point) {
 }
 
 void CKivPToolBar::OnMouseLeave() {
+    // In context-help mode the help hook owns the lit button; a menu bar
+    // keeps the button of its open menu lit.
+    if (IsHelpModeHookInstalled()) return;
+    if (m_bMenuMode && !g_bCustomizeMode && AnyButtonDroppedDown()) return;
     m_bTracked = FALSE;
     m_ptLastMouse = CPoint(-1, -1);
     if (m_iHighlighted >= 0 && CWnd::GetFocus() != this) {
@@ -994,6 +1021,28 @@ BOOL CKivPToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CKivPBaseToolBar::OnCommand(wParam, lParam);
 }
 
+HBRUSH CKivPToolBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {
+    // A hosted window paints with the colours of the button that hosts it.
+    HWND hWnd = pWnd != nullptr ? pWnd->GetSafeHwnd() : nullptr;
+    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr && hWnd != nullptr;) {
+        auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
+        if (!pButton->IsOwnerOf(hWnd)) continue;
+        if (HBRUSH hBrush = pButton->OnCtlColor(pDC, nCtlColor)) return hBrush;
+        break;
+    }
+    return CKivPBaseToolBar::OnCtlColor(pDC, pWnd, nCtlColor);
+}
+
+void CKivPToolBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
+    CKivPBaseToolBar::OnSettingChange(uFlags, lpszSection);
+    // New menu and caption fonts: the library's fonts are made again (every
+    // bar's buttons hear of it) and this bar is laid out with them.
+    if (uFlags == SPI_SETNONCLIENTMETRICS) {
+        KivGlobalData().RefreshFonts();
+        AdjustLayout();
+    }
+}
+
 // ---- Tool tips -------------------------------------------------------------------------------
 
 CString CKivPToolBar::GetToolTipText(int iButton) const {
@@ -1097,6 +1146,12 @@ CRect* CKivPToolBar::GetSeparatorRect(CKivPToolbarButton* pButton, CRect* rectSe
 void CKivPToolBar::DoPaint(CDC* pDCPaint) {
     CRect rectClip;
     pDCPaint->GetClipBox(&rectClip);
+    // Made before the memory DC, so it runs once the bar is on the screen:
+    // a menu's shadow over the bar shows the bar as it is now.
+    struct ShadowsAfterPaint {
+        CWnd* pBar;
+        ~ShadowsAfterPaint() { CKivPPopupMenu::RepaintShadowsOver(pBar); }
+    } shadows{this};
     CKivPMemDC memDC(*pDCPaint, this);
     CDC* pDC = &memDC.GetDC();
     CRect rectClient;

@@ -15,6 +15,7 @@
 #include "afxwin.h"
 class CKivPButtonImages;
 class CKivPToolBar;
+class CToolTipCtrl;
 #endif
 
 // Tool-bar button style bits.
@@ -76,6 +77,17 @@ public:
     virtual CRect GetInvalidateRect() const { return Rect(); }
     virtual void EnableWindow(BOOL bEnable = TRUE);
     virtual BOOL OnGetCustomToolTipText(CString& /*strToolTip*/) { return FALSE; }
+    // A button that hosts a window registers the tip shown over it with the
+    // bar's tool tip (strText: the bar's tip for the button); TRUE when it did.
+    virtual BOOL OnUpdateToolTip(CWnd* /*pWndParent*/, int /*iButton*/, CToolTipCtrl& /*wndToolTip*/,
+                                 CString& /*strText*/) {
+        return FALSE;
+    }
+    // The brush (and DC colours) its hosted window paints with; NULL: the
+    // bar's default.
+    virtual HBRUSH OnCtlColor(CDC* /*pDC*/, UINT /*nCtlColor*/) { return nullptr; }
+    // TRUE when the window is the hosted window or one of its children.
+    virtual BOOL IsOwnerOf(HWND hWnd);
     virtual void ResetImageToDefault();
     BOOL IsExtraSize() const { return m_bExtraSize; }
     CRect Rect() const { return CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom); }

@@ -56,9 +56,17 @@ void CKivPToolbarButton::EnableWindow(BOOL bEnable) {
     if (HWND hWnd = GetHwnd()) ::EnableWindow(hWnd, bEnable);
 }
 
+BOOL CKivPToolbarButton::IsOwnerOf(HWND hWnd) {
+    HWND hHosted = GetHwnd();
+    return hHosted != nullptr && hWnd != nullptr && (hWnd == hHosted || ::IsChild(hHosted, hWnd));
+}
+
 BOOL CKivPToolbarButton::IsCommandPermitted() const {
     // A submenu (-1) is no system command: it may be customised.
     if (m_nID != static_cast<UINT>(-1) && IsSystemCommand(m_nID)) return FALSE;
+    // The tools' placeholder only marks where the tools go in a menu.
+    CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+    if (pTools != nullptr && pTools->GetPlaceholderCmd() != 0 && m_nID == pTools->GetPlaceholderCmd()) return FALSE;
     return CKivPToolBar::IsCommandPermitted(m_nID);
 }
 

@@ -88,6 +88,9 @@ public:
     void OnShow(BOOL bShow) override;
     void SetStyle(UINT nStyle) override;
     BOOL IsDroppedDown() const override;
+    HBRUSH OnCtlColor(CDC* pDC, UINT nCtlColor) override;
+    BOOL IsOwnerOf(HWND hWnd) override;
+    BOOL OnUpdateToolTip(CWnd* pWndParent, int iButton, CToolTipCtrl& wndToolTip, CString& strText) override;
     // The part after the newline of the command's string (the menu text
     // when the button goes to a menu).
     CString GetMenuText() const;

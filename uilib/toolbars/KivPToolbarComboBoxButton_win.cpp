@@ -391,6 +391,28 @@ BOOL CKivPToolbarComboBoxButton::IsDroppedDown() const {
     return HasComboWindow() && m_pWndCombo->GetDroppedState();
 }
 
+HBRUSH CKivPToolbarComboBoxButton::OnCtlColor(CDC* pDC, UINT) { return KivPHostedCtlColor(pDC); }
+
+BOOL CKivPToolbarComboBoxButton::IsOwnerOf(HWND hWnd) {
+    if (CKivPToolbarButton::IsOwnerOf(hWnd)) return TRUE;
+    // The flat look's edit lies over the combo box as its sibling.
+    HWND hEdit = m_pWndEdit != nullptr ? m_pWndEdit->GetSafeHwnd() : nullptr;
+    return hEdit != nullptr && hWnd != nullptr && (hWnd == hEdit || ::IsChild(hEdit, hWnd));
+}
+
+BOOL CKivPToolbarComboBoxButton::OnUpdateToolTip(CWnd* pWndParent, int, CToolTipCtrl& wndToolTip, CString& strText) {
+    if (!HasComboWindow()) return FALSE;
+    CString strTip;
+    if (!OnGetCustomToolTipText(strTip)) strTip = strText;
+    KivPAddHostedToolTip(wndToolTip, pWndParent, m_pWndCombo->GetSafeHwnd(), strTip);
+    // The mouse over the edit (or the combo box's own edit) is the edit's.
+    if (m_pWndEdit != nullptr && m_pWndEdit->GetSafeHwnd() != nullptr)
+        KivPAddHostedToolTip(wndToolTip, pWndParent, m_pWndEdit->GetSafeHwnd(), strTip);
+    if (HWND hInner = ::GetWindow(m_pWndCombo->GetSafeHwnd(), GW_CHILD))
+        KivPAddHostedToolTip(wndToolTip, pWndParent, hInner, strTip);
+    return TRUE;
+}
+
 BOOL CKivPToolbarComboBoxButton::HasFocus() const {
     if (!HasComboWindow()) return FALSE;
     if (m_pWndCombo->GetDroppedState()) return TRUE;

@@ -54,7 +54,8 @@ public:
     void SetHot(BOOL bHot);
     BOOL HostsControl() const { return TRUE; }
     void OnAddToCustomizePage();
-    HBRUSH OnCtlColor(CDC* pDC, UINT nCtlColor);
+    HBRUSH OnCtlColor(CDC* pDC, UINT nCtlColor) override;
+    BOOL OnUpdateToolTip(CWnd* pWndParent, int iButton, CToolTipCtrl& wndToolTip, CString& strText) override;
 
     // ---- Button overrides
     void Serialize(CArchive& ar) override;

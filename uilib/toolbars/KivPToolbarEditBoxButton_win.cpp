@@ -244,11 +244,14 @@ BOOL CKivPToolbarEditBoxButton::OnClick(CWnd*, BOOL) {
     return HasEditWindow() && (m_pWndEdit->GetStyle() & WS_VISIBLE) != 0;
 }
 
-HBRUSH CKivPToolbarEditBoxButton::OnCtlColor(CDC* pDC, UINT) {
-    CKivPSystemData& g = KivGlobalData();
-    pDC->SetTextColor(g.windowTextColor);
-    pDC->SetBkColor(g.windowColor);
-    return g.windowBrushHandle;
+HBRUSH CKivPToolbarEditBoxButton::OnCtlColor(CDC* pDC, UINT) { return KivPHostedCtlColor(pDC); }
+
+BOOL CKivPToolbarEditBoxButton::OnUpdateToolTip(CWnd* pWndParent, int, CToolTipCtrl& wndToolTip, CString& strText) {
+    if (!HasEditWindow()) return FALSE;
+    CString strTip;
+    if (!OnGetCustomToolTipText(strTip)) strTip = strText;
+    KivPAddHostedToolTip(wndToolTip, pWndParent, m_pWndEdit->GetSafeHwnd(), strTip);
+    return TRUE;
 }
 
 // ---- Size and drawing

@@ -71,6 +71,8 @@ CKivPToolbarCustomize::CKivPToolbarCustomize(CFrameWnd* pWndParentFrame, BOOL bA
             else delete pObj;
         }
     }
+    // The look-2000 choice only where the current look has one.
+    if (!CKivPVisualManager::GetInstance()->IsLook2000Allowed()) m_uiFlags &= ~static_cast<UINT>(KIVP_CUSTOMIZE_LOOK2000);
     m_uiFlags &= ~0x40u;
 
     // What the catalogue may hold, and where texts of commands come from.
@@ -172,6 +174,13 @@ BOOL CKivPToolbarCustomize::AddMenuCommands(const CMenu* pMenu, BOOL bPopup, LPC
         if (nID != static_cast<UINT>(-1)) {
             if (bPopup && IsWindowListCommand(nID)) {
                 bWindowsList = TRUE;
+                continue;
+            }
+            // The tools' placeholder stands for the tools themselves.
+            CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+            if (lpszCategory != nullptr && pTools != nullptr && pTools->GetPlaceholderCmd() != 0 &&
+                nID == pTools->GetPlaceholderCmd()) {
+                AddToolsCommands(lpszCategory);
                 continue;
             }
             const int iImage = GetCommandManager() != nullptr ? GetCommandManager()->GetCmdImage(nID, FALSE) : -1;

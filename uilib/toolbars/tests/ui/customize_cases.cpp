@@ -12,6 +12,8 @@
 #include "KivPFrameWnd.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPToolBar.h"
+#include "KivPUserTool.h"
+#include "KivPUserToolsManager.h"
 #include "KivPToolbarClipboard.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarCustomize.h"
@@ -348,6 +350,34 @@ UI_TEST(CustomizeContextMenuCommands) {
     UI_CHECK(menu.GetSubMenu(0)->GetMenuState(KIVP_ID_START_GROUP, MF_BYCOMMAND) & MF_GRAYED,
              "start group on the first button");
     menu.DestroyMenu();
+}
+
+UI_TEST(CustomizeSheetCataloguesUserToolsAtTheirPlaceholder) {
+    CustFixture fx;
+    const UINT kPlaceholder = 28350, kFirstTool = 28360;
+    CKivPUserToolsManager tools(kFirstTool, kFirstTool + 4);
+    tools.SetPlaceholderCmd(kPlaceholder);
+    tools.CreateNewTool()->m_strLabel = "Notepad";
+    tools.CreateNewTool()->m_strLabel = "Calc";
+    auto* pSheet = new CKivPToolbarCustomize(fx.pFrame);
+    CMenu menu;
+    menu.CreatePopupMenu();
+    menu.AppendMenu(MF_STRING, 28304, "&Options");
+    menu.AppendMenu(MF_STRING, kPlaceholder, "User Tool");
+    pSheet->AddMenuCommands(&menu, TRUE, "Tools");
+    // Without a category the placeholder is an item like the others, and
+    // it is not one a bar may take.
+    pSheet->AddMenuCommands(&menu, TRUE, nullptr);
+    menu.DestroyMenu();
+    const CObList* pList = pSheet->Catalog().GetList("Tools");
+    std::string names;
+    for (POSITION pos = pList != nullptr ? pList->GetHeadPosition() : nullptr; pos != nullptr;) {
+        auto* pButton = static_cast<CKivPToolbarButton*>(pList->GetNext(pos));
+        names += std::string(pButton->m_strText.GetString()) + "=" + std::to_string(pButton->m_nID) + " ";
+    }
+    UI_CHECK_EQ_STR(names, "Options=28304 Notepad=28360 Calc=28361 ");
+    UI_CHECK(pSheet->GetCommandName(kPlaceholder).IsEmpty(), "the placeholder was catalogued");
+    delete pSheet;
 }
 
 UI_TEST(CustomizeSheetSwitchesTheMode) {

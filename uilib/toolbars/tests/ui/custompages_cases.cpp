@@ -18,6 +18,7 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarCustomize.h"
 #include "KivPVisualManager.h"
+#include "KivPVisualManagerXP.h"
 
 #include <string>
 #include <vector>
@@ -252,6 +253,26 @@ UI_TEST(OptionsPageWritesTheLibraryOptions) {
                         KIVP_IDC_OPT_PERSONAL_GROUP, KIVP_IDC_OPT_PERSONAL_LINE, KIVP_IDC_OPT_LOOK2000})
             UI_CHECK(!Visible(pPage, nID) && !Enabled(pPage, nID), "control %d shown", nID);
         UI_CHECK(Visible(pPage, KIVP_IDC_OPT_SHOW_TIPS), "tips hidden");
+    }
+    // A look without a 2000 variant: the flag is dropped and the box hidden.
+    {
+        CKivPVisualManager* pOld = CKivPVisualManager::GetCurrent();
+        CRuntimeClass* pOldClass = pOld != nullptr ? pOld->GetRuntimeClass() : nullptr;
+        CKivPVisualManager::SelectVisualTheme(RUNTIME_CLASS(CKivPVisualManagerXP));
+        UINT uiFlags = 0;
+        BOOL bShown = TRUE;
+        {
+            PagesFixture fx(true);
+            auto* pSheet = new CPagesSheet(fx.pFrame, KIVP_CUSTOMIZE_LOOK2000, TRUE);
+            uiFlags = pSheet->GetFlags();
+            if (pSheet->Create()) {
+                auto* pPage = static_cast<CKivPOptionsPage*>(pSheet->Show(pSheet->Options()));
+                bShown = Visible(pPage, KIVP_IDC_OPT_LOOK2000) || Enabled(pPage, KIVP_IDC_OPT_LOOK2000);
+            }
+        }
+        CKivPVisualManager::SelectVisualTheme(pOldClass == RUNTIME_CLASS(CKivPVisualManager) ? nullptr : pOldClass);
+        UI_CHECK(!(uiFlags & KIVP_CUSTOMIZE_LOOK2000), "flag kept under the XP look");
+        UI_CHECK(!bShown, "Look 2000 shown under the XP look");
     }
 }
 

@@ -6,10 +6,12 @@
 
 #include "KivPFrameDocking.h"
 #include "KivPStateVersion.h"
+#include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarEditBoxButton.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -35,6 +37,15 @@ public:
     }
 };
 
+// A bar whose buttons' tips are their texts with " tip" after them.
+class CTipBar : public CKivPToolBar {
+public:
+    BOOL OnUserToolTip(CKivPToolbarButton* pButton, CString& strText) const override {
+        strText = pButton->m_strText + " tip";
+        return TRUE;
+    }
+};
+
 struct HostFixture {
     CHostFrame* pFrame = nullptr;
     std::unique_ptr<CKivPToolBar> bar1, bar2;
@@ -49,7 +60,7 @@ struct HostFixture {
         UiPump();
     }
     std::unique_ptr<CKivPToolBar> NewBar(UINT nID) {
-        auto p = std::make_unique<CKivPToolBar>();
+        std::unique_ptr<CKivPToolBar> p = std::make_unique<CTipBar>();
         UI_CHECK(p->CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, CRect(1, 1, 1, 1),
                              nID),
                  "bar");
@@ -172,6 +183,170 @@ UI_TEST(VerticalBarHidesHostedWindows) {
     UI_CHECK(!pCombo->OnClick(fx.bar1.get(), FALSE), "no drop-down while vertical");
     UiPumpFor(100);
     UiCapture(fx.pFrame->m_hWnd).SavePng("host_buttons_vertical");
+}
+
+namespace {
+
+void RealMouseTo(CPoint ptScreen) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = ptScreen.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = ptScreen.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof in);
+}
+
+CPoint ScreenCentre(HWND hWnd) {
+    CRect rect;
+    ::GetWindowRect(hWnd, &rect);
+    return rect.CenterPoint();
+}
+
+// The text of the bar's tool registered for a window ("" when none).
+std::string HostedTipText(CKivPToolBar& bar, HWND hWnd) {
+    char szText[256] = {};
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof(ti);
+    ti.hwnd = bar.m_hWnd;
+    ti.uId = reinterpret_cast<UINT_PTR>(hWnd);
+    ti.lpszText = szText;
+    if (!bar.m_wndToolTip.SendMessage(TTM_GETTOOLINFOA, 0, reinterpret_cast<LPARAM>(&ti))) return "";
+    return (ti.uFlags & TTF_IDISHWND) ? szText : "(not by window)";
+}
+
+// Waits for the bar's tip to show; the text of the tool it shows.
+std::string WaitForShownTip(CKivPToolBar& bar) {
+    for (int i = 0; i < 120; i++) {
+        UiPumpFor(25);
+        if (!bar.m_wndToolTip.IsWindowVisible()) continue;
+        char szText[256] = {};
+        TOOLINFOA ti = {};
+        ti.cbSize = sizeof(ti);
+        ti.lpszText = szText;
+        if (bar.m_wndToolTip.SendMessage(TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti))) return szText;
+    }
+    return "(no tip shown)";
+}
+
+}  // namespace
+
+UI_TEST(HostedWindowsShowTheirButtonsTips) {
+    HostFixture fx;
+    CKivPToolbarComboBoxButton* pCombo = HostFixture::Combo(*fx.bar1);
+    CKivPToolbarEditBoxButton* pEdit = HostFixture::Edit(*fx.bar1);
+    // The hosted windows take the mouse from the bar: each is a tool of its own.
+    UI_CHECK_EQ_STR(HostedTipText(*fx.bar1, pCombo->GetHwnd()), "Font tip");
+    UI_CHECK_EQ_STR(HostedTipText(*fx.bar1, pCombo->GetEditCtrl()->m_hWnd), "Font tip");
+    UI_CHECK_EQ_STR(HostedTipText(*fx.bar1, pEdit->GetHwnd()), "Size tip");
+    // Resting the mouse on them shows the tips.
+    fx.pFrame->SetForegroundWindow();
+    RealMouseTo(ScreenCentre(pEdit->GetHwnd()));
+    UI_CHECK_EQ_STR(WaitForShownTip(*fx.bar1), "Size tip");
+    RealMouseTo(CPoint(ScreenCentre(pCombo->GetHwnd()).x - 10, ScreenCentre(pCombo->GetEditCtrl()->m_hWnd).y));
+    UI_CHECK_EQ_STR(WaitForShownTip(*fx.bar1), "Font tip");
+    RealMouseTo(CPoint(5, 1000));
+    UiPump();
+    // With tips switched off the windows have none either.
+    CKivPToolBar::m_bShowTooltips = FALSE;
+    fx.bar1->AdjustLayout();
+    const std::string strOff = HostedTipText(*fx.bar1, pEdit->GetHwnd());
+    CKivPToolBar::m_bShowTooltips = TRUE;
+    fx.bar1->AdjustLayout();
+    UI_CHECK_EQ_STR(strOff, "");
+}
+
+UI_TEST(HostedWindowsPaintWithTheirButtonsColours) {
+    HostFixture fx;
+    CKivPToolbarComboBoxButton* pCombo = HostFixture::Combo(*fx.bar1);
+    CKivPToolbarEditBoxButton* pEdit = HostFixture::Edit(*fx.bar1);
+    // The library's window colours, made unmistakable for the case: the
+    // hosted windows ask their bar, which asks the hosting button.
+    CKivPSystemData& g = KivGlobalData();
+    const HBRUSH hOldBrush = g.windowBrushHandle;
+    const COLORREF crOldWindow = g.windowColor;
+    const COLORREF crMark = RGB(250, 40, 160);
+    const HBRUSH hMark = ::CreateSolidBrush(crMark);
+    g.windowBrushHandle = hMark;
+    g.windowColor = crMark;
+    const HWND hEdits[] = {pEdit->GetHwnd(), pCombo->GetEditCtrl()->m_hWnd};
+    pEdit->SetContents("");
+    pCombo->GetEditCtrl()->SetWindowText("");
+    for (HWND h : hEdits) ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    UiPump();
+    COLORREF crSeen[2] = {};
+    for (int i = 0; i < 2; i++) {
+        UiCapture cap(hEdits[i]);
+        crSeen[i] = cap.Pixel(cap.Width() - 3, cap.Height() / 2);
+    }
+    // A window the bar hosts for no button gets the bar's default answer.
+    HDC hDC = ::GetDC(fx.bar1->m_hWnd);
+    const LRESULT lOther = fx.bar1->SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(hDC),
+                                                reinterpret_cast<LPARAM>(fx.bar2->m_hWnd));
+    const LRESULT lEdit = fx.bar1->SendMessage(WM_CTLCOLOREDIT, reinterpret_cast<WPARAM>(hDC),
+                                               reinterpret_cast<LPARAM>(pEdit->GetHwnd()));
+    const COLORREF crText = ::GetTextColor(hDC);
+    ::ReleaseDC(fx.bar1->m_hWnd, hDC);
+    g.windowBrushHandle = hOldBrush;
+    g.windowColor = crOldWindow;
+    for (HWND h : hEdits) ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    ::DeleteObject(hMark);
+    UI_CHECK(crSeen[0] == crMark, "edit box background %06lx", static_cast<unsigned long>(crSeen[0]));
+    UI_CHECK(crSeen[1] == crMark, "combo edit background %06lx", static_cast<unsigned long>(crSeen[1]));
+    UI_CHECK(lEdit == reinterpret_cast<LRESULT>(hMark) && crText == g.windowTextColor, "the edit's answer");
+    UI_CHECK(lOther != reinterpret_cast<LRESULT>(hMark), "a window of no button");
+}
+
+UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
+    HostFixture fx;
+    UINT uiHover = 0;
+    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &uiHover, 0);
+    CKivPToolbarButton go(28403, -1, "Go");
+    go.m_bText = TRUE;
+    go.m_bImage = FALSE;
+    fx.bar1->InsertButton(go);
+    fx.bar1->AdjustLayout();
+    fx.pFrame->RecalcLayout();
+    fx.pFrame->SetForegroundWindow();
+    fx.pFrame->SetFocus();
+    UiPumpFor(100);
+    const int iGo = fx.bar1->GetCount() - 1;
+    CRect rectGo = fx.bar1->GetButton(iGo)->Rect();
+    fx.bar1->ClientToScreen(&rectGo);
+    CRect rectFrame;
+    fx.pFrame->GetWindowRect(&rectFrame);
+    const CPoint ptAway(rectFrame.CenterPoint().x, rectFrame.bottom - 30);
+    CKivPToolbarEditBoxButton* pEdit = HostFixture::Edit(*fx.bar1);
+
+    struct Target {
+        const char* name;
+        CPoint pt;
+        std::function<bool()> isHot;
+    };
+    const Target targets[] = {
+        {"bar button", rectGo.CenterPoint(), [&] { return fx.bar1->GetHotIndex() == iGo; }},
+        {"edit box", ScreenCentre(pEdit->GetHwnd()), [&] { return pEdit->IsHot() != FALSE; }},
+    };
+    for (const Target& t : targets) {
+        RealMouseTo(t.pt);
+        for (int i = 0; i < 80 && !t.isHot(); i++) UiPumpFor(25);
+        UI_CHECK(t.isHot(), "%s lit", t.name);
+        UiPumpFor(150);
+        // The leave is not held back by the system's hover time.
+        RealMouseTo(ptAway);
+        // Timed from when the cursor is seen away (the move itself may come late).
+        for (int i = 0; i < 200; i++) {
+            CPoint ptNow;
+            ::GetCursorPos(&ptNow);
+            if (ptNow == ptAway) break;
+            ::Sleep(1);
+        }
+        const DWORD dwLeft = ::GetTickCount();
+        while (t.isHot() && ::GetTickCount() - dwLeft < 1000) UiPumpFor(5);
+        const DWORD dwTook = ::GetTickCount() - dwLeft;
+        UI_CHECK(!t.isHot(), "%s still lit", t.name);
+        UI_CHECK(dwTook <= 150, "%s left after %lu ms (hover time %u ms)", t.name, static_cast<unsigned long>(dwTook),
+                 uiHover);
+    }
 }
 
 // The bytes of a button stored at a version, and the button read back.

@@ -8,11 +8,16 @@
 
 #include "KivPContextMenuManager.h"
 #include "KivPFrameDocking.h"
+#include "KivPFrameWnd.h"
+#include "KivPHelpComboBoxButton.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuLogic.h"
 #include "KivPPopupMenu.h"
 #include "KivPToolbarMenuButton.h"
+#include "KivPUserTool.h"
+#include "KivPUserToolsManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -482,6 +487,182 @@ UI_TEST(MenuRecentFilesFillThePlaceholder) {
     UiPump();
     ::DestroyMenu(hFile);
     pApp->m_pRecentFileList = pSaved;
+}
+
+UI_TEST(MenuUserToolsFillTheirPlaceholder) {
+    MenuFixture fx(false);
+    const UINT kPlaceholder = 28450, kFirstTool = 28460;
+    CKivPUserToolsManager tools(kFirstTool, kFirstTool + 9);
+    tools.SetPlaceholderCmd(kPlaceholder);
+    // Items: a command id, 0 a separator, P the placeholder. The expected
+    // menu names the tools T.
+    const UINT P = kPlaceholder;
+    struct Case {
+        const char* name;
+        int nTools;
+        std::vector<UINT> items;
+        const char* expected;
+    } cases[] = {
+        {"between commands", 2, {kNew, P, kExit}, "N - T T - X"},
+        {"between separators", 2, {kNew, 0, P, 0, kExit}, "N - T T - X"},
+        {"at the end", 2, {kNew, P}, "N - T T"},
+        {"alone", 1, {P}, "T"},
+        {"twice", 1, {kNew, P, kOpen, P}, "N - T - O"},
+        {"no tools", 0, {kNew, 0, P, 0, kExit}, "N - X"},
+    };
+    for (const Case& c : cases) {
+        while (!tools.GetUserTools().IsEmpty()) tools.RemoveTool(static_cast<CKivPUserTool*>(tools.GetUserTools().GetHead()));
+        for (int i = 0; i < c.nTools; i++) tools.CreateNewTool()->m_strLabel = "Tool";
+        HMENU hMenu = ::CreatePopupMenu();
+        for (UINT id : c.items)
+            ::AppendMenuA(hMenu, id == 0 ? MF_SEPARATOR : MF_STRING, id, id == P ? "User Tool" : "Item");
+        CKivPPopupMenu* pPopup = fx.ContextMenu(hMenu, 100, 100);
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        std::string seen;
+        UINT uiNextTool = kFirstTool;
+        for (int i = 0; i < pBar->GetCount(); i++) {
+            CKivPToolbarButton* pButton = pBar->GetButton(i);
+            std::string item = pButton->IsSeparator() ? "-" : pButton->m_nID == kNew ? "N" : pButton->m_nID == kOpen ? "O"
+                               : pButton->m_nID == kExit ? "X" : "?";
+            if (pButton->m_nID == uiNextTool && pButton->m_strText == "Tool") {
+                item = "T";
+                uiNextTool++;
+            }
+            seen += (seen.empty() ? "" : " ") + item;
+        }
+        pPopup->DestroyWindow();
+        UiPump();
+        ::DestroyMenu(hMenu);
+        UI_CHECK(seen == c.expected, "%s: \"%s\", expected \"%s\"", c.name, seen.c_str(), c.expected);
+    }
+    // The placeholder is never a rarely used item, nor a command a bar may take.
+    UI_CHECK(CKivPPopupMenu::IsSystemCommand(kPlaceholder), "placeholder counts as a system command");
+    CKivPToolbarButton placeholder(kPlaceholder, -1, "User Tool");
+    UI_CHECK(!placeholder.IsCommandPermitted(), "placeholder permitted on bars");
+}
+
+UI_TEST(MenuBarHelpComboEndsTheRowAndSendsItsQuestion) {
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    const UINT kHelpCombo = 28445;
+    pBar->EnableHelpCombobox(kHelpCombo, "Type a question", 120);
+    fx.pFrame->RecalcLayout();
+    UiPumpFor(100);
+    CHelpComboBoxButton* pHelp = pBar->GetHelpCombobox();
+    UI_CHECK(pHelp != nullptr && pBar->GetCount() == 5 && pBar->GetButton(4) == pHelp, "the combo after the titles");
+    UI_CHECK(pHelp->GetComboBox() != nullptr && ::IsWindowVisible(pHelp->GetHwnd()), "combo window shown");
+    // Flush with the row's far end, the titles where they were.
+    CRect rectClient;
+    pBar->GetClientRect(&rectClient);
+    UI_CHECK(pHelp->Rect().right == rectClient.right - 1 && pHelp->Rect().Width() == 120, "combo at %ld..%ld of %ld",
+             pHelp->Rect().left, pHelp->Rect().right, rectClient.right);
+    UI_CHECK(pBar->GetButton(0)->Rect().left < 10 && pBar->GetButton(3)->Rect().right < pHelp->Rect().left,
+             "titles moved");
+    // Empty and without the focus, the edit shows the prompt in grey.
+    CEdit* pEdit = pHelp->GetEditCtrl();
+    UI_CHECK(pEdit != nullptr, "edit");
+    pEdit->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    UiPump();
+    const COLORREF crGray = ::GetSysColor(COLOR_GRAYTEXT);
+    int nGray = 0;
+    {
+        UiCapture cap(pEdit->m_hWnd);
+        for (int y = 0; y < cap.Height(); y++)
+            for (int x = 0; x < cap.Width(); x++) nGray += cap.Pixel(x, y) == crGray;
+    }
+    UiCapture(fx.pFrame->m_hWnd).SavePng("menu_bar_help_combo");
+    UI_CHECK(nGray > 10, "%d grey pixels of the prompt", nGray);
+    // A question typed and Enter: the frame gets the combo's command.
+    fx.pFrame->m_commands.clear();
+    pEdit->SetFocus();
+    pEdit->SetWindowText("layers");
+    UiKey(pEdit->m_hWnd, VK_RETURN);
+    UiPump();
+    UI_CHECK(std::count(fx.pFrame->m_commands.begin(), fx.pFrame->m_commands.end(), kHelpCombo) >= 1,
+             "the question's command did not reach the frame");
+    UI_CHECK_EQ_STR(std::string(pHelp->GetText()), "layers");
+    // Its archive keeps the prompt; another menu shown gets a combo too.
+    std::vector<BYTE> bytes = KivPButtonToBytes(*pHelp);
+    std::unique_ptr<CKivPToolbarButton> pRead(KivPButtonFromBytes(bytes.data(), bytes.size()));
+    auto* pHelpRead = DYNAMIC_DOWNCAST(CHelpComboBoxButton, pRead.get());
+    UI_CHECK(pHelpRead != nullptr && pHelpRead->GetPrompt() == "Type a question", "prompt read back");
+    HMENU hOther = ::CreateMenu();
+    ::AppendMenuA(hOther, MF_STRING, kAbout, "&About");
+    pBar->CreateFromMenu(hOther);
+    UiPump();
+    UI_CHECK(pBar->GetCount() == 2 && pBar->GetHelpCombobox() != nullptr, "%d buttons on the other menu",
+             pBar->GetCount());
+    // Docked at a side, the combo is hidden.
+    UI_CHECK(KivPDockControlBar(fx.pFrame, pBar, CBRS_ALIGN_LEFT), "docked left");
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    UI_CHECK(!::IsWindowVisible(pBar->GetHelpCombobox()->GetHwnd()), "combo shown on a vertical bar");
+}
+
+namespace {
+
+// A library frame that gives every pop-up a logo band and paints it.
+class CLogoFrame : public CKivPFrameWnd {
+public:
+    int m_nLocation = 0;
+    int m_nPaints = 0;
+    CRect m_rectPainted;
+    BOOL OnPopupMenuShown(CKivPPopupMenu* pPopup) override {
+        pPopup->SetLogo(24, m_nLocation);
+        return TRUE;
+    }
+    void OnDrawMenuLogo(CDC* pDC, CKivPPopupMenu*, const CRect& rect) override {
+        m_nPaints++;
+        m_rectPainted = rect;
+        pDC->FillSolidRect(rect, RGB(200, 0, 0));
+    }
+};
+
+}  // namespace
+
+UI_TEST(MenuLogoBandIsPaintedByTheFrameBesideTheItems) {
+    auto* pFrame = new CLogoFrame;
+    UI_CHECK(pFrame->Create(nullptr, "logo", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440)), "frame");
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    UiPumpFor(100);
+    struct Side {
+        int nLocation;
+        const char* name;
+    } sides[] = {{0, "left"}, {1, "right"}, {2, "top"}, {3, "bottom"}};
+    CSize sizePlain;
+    for (const Side& side : sides) {
+        pFrame->m_nLocation = side.nLocation;
+        pFrame->m_nPaints = 0;
+        HMENU hMenu = ::CreatePopupMenu();
+        ::AppendMenuA(hMenu, MF_STRING, kNew, "&New");
+        ::AppendMenuA(hMenu, MF_STRING, kOpen, "&Open...");
+        auto* pPopup = new CKivPPopupMenu;
+        UI_CHECK(pPopup->Create(pFrame, 120, 120, hMenu, FALSE, TRUE), "%s: popup", side.name);
+        UiPumpFor(50);
+        pPopup->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        const CRect rectLogo = pPopup->GetLogoRect();
+        CRect rectBar;
+        pPopup->GetMenuBar()->GetWindowRect(&rectBar);
+        pPopup->ScreenToClient(&rectBar);
+        CRect rectOverlap;
+        const bool bApart = !rectOverlap.IntersectRect(rectLogo, rectBar);
+        const int nHit = pPopup->HitTest(rectLogo.CenterPoint());
+        UiCapture shot(pPopup->m_hWnd);
+        const COLORREF crLogo = shot.Pixel(rectLogo.CenterPoint().x, rectLogo.CenterPoint().y);
+        if (side.nLocation == 0) shot.SavePng("menu_logo_left");
+        pPopup->DestroyWindow();
+        UiPump();
+        UI_CHECK(pFrame->m_nPaints > 0 && pFrame->m_rectPainted == rectLogo, "%s: painted %d times", side.name,
+                 pFrame->m_nPaints);
+        const bool bAcross = side.nLocation >= 2;
+        UI_CHECK((bAcross ? rectLogo.Height() : rectLogo.Width()) == 24, "%s: band %ldx%ld", side.name,
+                 rectLogo.Width(), rectLogo.Height());
+        UI_CHECK(bApart, "%s: the items lie under the band", side.name);
+        UI_CHECK(nHit == 3, "%s: hit test %d", side.name, nHit);
+        UI_CHECK(crLogo == RGB(200, 0, 0), "%s: band shows %06lx", side.name, static_cast<unsigned long>(crLogo));
+    }
+    pFrame->DestroyWindow();
+    UiPump();
 }
 
 UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {

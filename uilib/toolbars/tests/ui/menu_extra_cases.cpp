@@ -9,11 +9,13 @@
 #include "KivPFrameDocking.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuLogic.h"
+#include "KivPMouseLeave.h"
 #include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
+#include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
 
@@ -21,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -161,6 +164,74 @@ UI_TEST(MenuShadowDarkensWhatLiesBelowAndGoesAtTheOwnersEdge) {
     UI_CHECK(WindowRect(pContext).Size() == pContext->m_FinalSize, "window of the menu alone");
     pContext->DestroyWindow();
     UiPump();
+}
+
+namespace {
+// A child window all of one colour.
+class CColourWnd : public CWnd {
+public:
+    COLORREF m_cr = RGB(220, 30, 30);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_ERASEBKGND) return TRUE;
+        if (message == WM_PAINT) {
+            CPaintDC dc(this);
+            CRect rect;
+            GetClientRect(&rect);
+            dc.FillSolidRect(rect, m_cr);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+}  // namespace
+
+UI_TEST(MenuShadowShowsAWindowThatChangedBelowIt) {
+    FrameFixture fx;
+    CRect rectClient;
+    fx.pFrame->GetClientRect(&rectClient);
+    CColourWnd below;
+    UI_CHECK(below.CreateEx(0, AfxRegisterWndClass(0), "below", WS_CHILD | WS_VISIBLE, rectClient, fx.pFrame, 0x5A5A),
+             "window below");
+    ::SetWindowPos(below.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    UiPumpFor(100);
+    CRect rectBelow = WindowRect(&below);
+    auto* pPopup = new CKivPPopupMenu;
+    pPopup->m_bAutoDestroyMenu = FALSE;
+    HMENU hEdit = ::GetSubMenu(fx.menuBar.GetHMenu(), 1);
+    UI_CHECK(pPopup->Create(fx.pFrame, rectBelow.left + 80, rectBelow.top + 60, hEdit, FALSE, TRUE), "menu");
+    UiPumpFor(100);
+    const int d = pPopup->m_iShadowSize;
+    UI_CHECK(d > 0, "shadow %d", d);
+    const CRect rect = WindowRect(pPopup);
+    const CPoint ptRight(rect.right - 2, rect.top + 2 * d + 4), ptBottom(rect.left + 2 * d + 4, rect.bottom - 2);
+    auto pixels = [&] {
+        UiCapture shot(::GetDesktopWindow());
+        return std::make_pair(shot.Pixel(ptRight.x, ptRight.y), shot.Pixel(ptBottom.x, ptBottom.y));
+    };
+    const auto before = pixels();
+    // The window below turns blue; told so, the menu darkens blue.
+    below.m_cr = RGB(30, 30, 220);
+    below.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    CKivPPopupMenu::RepaintAllShadows(rectBelow);
+    UiPumpFor(100);
+    const auto after = pixels();
+    const COLORREF crMenu = UiCapture(pPopup->m_hWnd).Pixel(d + 6, d + 2);
+    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    const int nRegion = ::GetWindowRgn(pPopup->m_hWnd, hRgn);
+    ::DeleteObject(hRgn);
+    UiCapture(::GetDesktopWindow()).SavePng("menu_shadow_repainted");
+    pPopup->DestroyWindow();
+    UiPump();
+    auto reddish = [](COLORREF c) { return GetRValue(c) > GetBValue(c) + 40; };
+    auto bluish = [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 40; };
+    UI_CHECK(reddish(before.first) && reddish(before.second), "shadow over red: %06lx %06lx",
+             static_cast<unsigned long>(before.first), static_cast<unsigned long>(before.second));
+    UI_CHECK(bluish(after.first) && bluish(after.second), "shadow after the change: %06lx %06lx",
+             static_cast<unsigned long>(after.first), static_cast<unsigned long>(after.second));
+    UI_CHECK(GetBValue(after.first) < 220, "the strip is not darkened: %06lx", static_cast<unsigned long>(after.first));
+    UI_CHECK(crMenu == KivGlobalData().buttonFaceColor || !reddish(crMenu), "the menu itself %06lx",
+             static_cast<unsigned long>(crMenu));
+    UI_CHECK(nRegion == ERROR, "the menu keeps a window region (%d)", nRegion);
 }
 
 UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {

@@ -40,6 +40,7 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
     std::string caption;
     CSize cell130, cellDialog;
     COLORREF clrPreview = 0, clrCell = 0;
+    CRect rectArea, rectPreviewGroup;
     int nAfterLine = 0, nAfterRect = 0, iModeAfterPick = -1;
     COLORREF clrPicked = 0, clrPalette = 0, clrFromPalette = 0;
     int nToolButtons = 0;
@@ -55,6 +56,15 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
         area.MoveWindow(rect.left, rect.top, 130, 130);
         area.SetBitmap(&img.bitmap);
         cell130 = area.GetCellSize();
+        // Back in its place: a larger area would cover the preview's caption.
+        area.MoveWindow(rect);
+        area.SetBitmap(&img.bitmap);
+        rectArea = rect;
+        for (CWnd* pChild = d.GetWindow(GW_CHILD); pChild != nullptr; pChild = pChild->GetWindow(GW_HWNDNEXT))
+            if ((pChild->GetStyle() & BS_TYPEMASK) == BS_GROUPBOX && UiWindowText(pChild->m_hWnd) == "Preview: ") {
+                pChild->GetWindowRect(rectPreviewGroup);
+                d.ScreenToClient(rectPreviewGroup);
+            }
 
         area.SetColor(RGB(255, 0, 0));
         // A line whose start is its end sets exactly one pixel.
@@ -94,6 +104,9 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
     UI_CHECK(nToolButtons == 9, "%d tool buttons", nToolButtons);
     UI_CHECK(cellDialog.cx >= 1 && cellDialog.cy >= 1, "cells %ldx%ld", cellDialog.cx, cellDialog.cy);
     UI_CHECK(cell130 == CSize(8, 8), "cells %ldx%ld", cell130.cx, cell130.cy);
+    UI_CHECK(!rectPreviewGroup.IsRectEmpty() && rectArea.bottom <= rectPreviewGroup.top,
+             "the drawing area (bottom %ld) reaches over the preview's caption (top %ld)", rectArea.bottom,
+             rectPreviewGroup.top);
     UI_CHECK(nAfterLine == 1, "%d red pixels", nAfterLine);
     UI_CHECK(nAfterRect == 8, "%d blue pixels", nAfterRect);
     UI_CHECK(clrCell == RGB(255, 0, 0), "cell shows %s", Hex(clrCell).c_str());
