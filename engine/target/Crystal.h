@@ -140,6 +140,12 @@ struct CrystalSites {
   void Settle(size_t k) {
     if (flat.stamp[k] != generation) Place(k);
   }
+  // Where working site k is to stand after the last turn or restore,
+  // worked out as settling it would (the flat arrays must be valid).
+  Vec3 Where(size_t k) const {
+    const Vec3 r(flat.rx[k], flat.ry[k], flat.rz[k]);
+    return rotated ? rotation.Apply(r) : r;
+  }
   // Working site k, settled, at its flat position.
   CrystalSite Working(size_t k) {
     Settle(k);
