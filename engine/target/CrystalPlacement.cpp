@@ -333,6 +333,7 @@ bool LookNearSitesInOrder(const CrystalSites::Flat& f, const Vec3& c, const Vec3
 namespace {
 
 // Occupant, displaced position and geometry of one site.
+#ifdef ZOR_PLACEMENT_AVX512
 // The float next above x, as std::nextafter(x, HUGE_VALF) gives it, without
 // the library call (it is asked for at every placement).
 float NextFloatUp(float x) {
@@ -341,6 +342,7 @@ float NextFloatUp(float x) {
   const uint32_t bits = std::bit_cast<uint32_t>(x);
   return std::bit_cast<float>(x > 0.0f ? bits + 1 : bits - 1);
 }
+#endif
 
 struct SiteGeometry {
   bool second;
