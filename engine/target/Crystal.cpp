@@ -281,6 +281,8 @@ void Crystal::BuildFlatSites() const {
   f.share.resize(n);
   f.first.resize(n);
   f.second.resize(n);
+  f.state.resize(n);
+  f.code2.resize(n);
   f.entry.resize(n);
   f.site.resize(n);
   size_t k = 0;
@@ -291,6 +293,8 @@ void Crystal::BuildFlatSites() const {
     f.share[k] = s.atom.value;
     f.first[k] = s.atom.species;
     f.second[k] = s.atom.species2;
+    f.state[k] = s.atom.state;
+    f.code2[k] = s.atom.code2;
     f.entry[k] = s.entry;
     f.site[k] = &s;
     ++k;
