@@ -86,6 +86,21 @@ TEST(ResultsFolder, LiveRunHoldsItsFolder) {
                       "(process 4242)\n"));
 }
 
+// A death test's child that goes through the test again (a new process,
+// as on Windows) works in the folder its parent made, with the parent's
+// files in it: emptying it would pull them from under the parent.
+TEST(ScratchFolder, DeathTestChildFindsItsParentsFiles) {
+  ScratchDir dir;
+  if (!testing::internal::InDeathTestChild()) WriteFile("parent.txt", "made by the parent");
+  EXPECT_EXIT(
+      {
+        std::fprintf(stderr, "%s", ReadFile("parent.txt").c_str());
+        std::fflush(stderr);
+        std::exit(0);
+      },
+      ExitCode(0), "made by the parent");
+}
+
 TEST(ResultsFolder, FolderOfADeadRunIsTakenOverAndStartedAfresh) {
   ScratchDir dir;
   // What a run killed on the way left: its lock file, the rows its
