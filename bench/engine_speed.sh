@@ -3,8 +3,9 @@
 # boron 10 keV into silicon <100> at 7 deg following projectiles only,
 # silicon 40 keV into silicon with full cascades, and boron 10 keV into a
 # random medium ("Amorphous 2" silicon) following projectiles only, the
-# last also set beside the first (the new program's figures: a random
-# medium costs about what a crystal does per ion). Each case runs with a few
+# last also set beside the first (the new program's figures, the two run
+# in turn: a random medium costs about what a crystal does per ion). Each
+# case runs with a few
 # ions and with many, alternating between the programs, several times; the
 # ions per second are the extra ions over the extra processor time (so the
 # set-up and table loading drop out), the median of the repetitions. Prints
@@ -83,11 +84,8 @@ seconds() {
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 status=0
-# The new program's rate of the last case.
-new_rate=0
 run_case() {  # title, few, many, input-writing command (takes the ion count), old program
   local title=$1 few=$2 many=$3 make=$4 old=$5
-  new_rate=0
   local dir=$WORK/case
   rm -rf "$dir"
   mkdir -p "$dir"
@@ -108,7 +106,7 @@ run_case() {  # title, few, many, input-writing command (takes the ion count), o
       if [ $side = old ]; then old_rates="$old_rates $rate"; else new_rates="$new_rates $rate"; fi
     done
   done
-  local old_rate
+  local old_rate new_rate
   old_rate=$(echo $old_rates | tr ' ' '\n' | median)
   new_rate=$(echo $new_rates | tr ' ' '\n' | median)
   awk -v t="$title" -v o="$old_rate" -v n="$new_rate" -v r="$REPS" \
@@ -121,9 +119,36 @@ echo "old: $OLD"
 echo "old for the random medium: $OLD_RANDOM"
 echo "new: $NEW"
 run_case "B 10 keV, Si <100> 7 deg, projectiles only" "$(count 20 2)" "$(count 1000 10)" boron_input "$OLD"
-crystal_rate=$new_rate
 run_case "Si 40 keV, Si <100> 7 deg, full cascades" "$(count 2 1)" "$(count 40 3)" silicon_input "$OLD"
 run_case "B 10 keV, random medium Si, projectiles only" "$(count 20 2)" "$(count 1000 10)" random_input "$OLD_RANDOM"
-awk -v c="$crystal_rate" -v r="$new_rate" \
-  'BEGIN { printf "%-46s new: random medium %8.1f / crystal %8.1f ions/s/core  ratio %5.2f\n", "B 10 keV, random medium beside the crystal", r, c, (c > 0) ? r / c : 0 }'
+
+# The new program's random medium beside its crystal: the two cases one
+# after the other in each repetition, so that a change in the machine's
+# load between the cases above does not pass for a difference between
+# them; the median of the repetitions' ratios.
+beside() {
+  local few=$1 many=$2 dir=$WORK/beside
+  rm -rf "$dir"
+  mkdir -p "$dir/crystal" "$dir/random"
+  boron_input "$few" >"$dir/crystal/few.in"
+  boron_input "$many" >"$dir/crystal/many.in"
+  random_input "$few" >"$dir/random/few.in"
+  random_input "$many" >"$dir/random/many.in"
+  local r ratios="" crystal_rates="" random_rates=""
+  for ((r = 0; r < REPS; ++r)); do
+    local rates=()
+    for medium in crystal random; do
+      local t1 t2
+      t1=$(seconds "$NEW" "$dir/$medium" few.in) && t2=$(seconds "$NEW" "$dir/$medium" many.in) || { status=1; return; }
+      rates+=("$(awk -v n=$((many - few)) -v a="$t1" -v b="$t2" 'BEGIN { d = b - a; print (d > 0) ? n / d : 0 }')")
+    done
+    crystal_rates="$crystal_rates ${rates[0]}"
+    random_rates="$random_rates ${rates[1]}"
+    ratios="$ratios $(awk -v c="${rates[0]}" -v m="${rates[1]}" 'BEGIN { print (c > 0) ? m / c : 0 }')"
+  done
+  awk -v t="B 10 keV, random medium beside the crystal" -v c="$(echo $crystal_rates | tr ' ' '\n' | median)" \
+    -v m="$(echo $random_rates | tr ' ' '\n' | median)" -v q="$(echo $ratios | tr ' ' '\n' | median)" -v r="$REPS" \
+    'BEGIN { printf "%-46s new: random medium %8.1f / crystal %8.1f ions/s/core  ratio %5.2f  (median of %d pairs)\n", t, m, c, q, r }'
+}
+beside "$(count 20 2)" "$(count 1000 10)"
 exit $status

@@ -30,14 +30,17 @@ rm -rf "$WORK/ref" "$WORK/new" "$WORK/inputs"
 mkdir -p "$WORK/inputs"
 
 # name ions input-text: the benchmark cases and the examples, with fewer ions.
-bench_input() {  # projectile-atom-line energy tilt level ions
+bench_input() {  # projectile-atom-line energy tilt level ions [layer-line]
   printf '%s\nAtom Si 14 28.0855 645\nXTal 2 6 0 0 0 15\nXTal 2 6 0.25 0.25 0.25 15\n' "$1"
+  [ -z "${6:-}" ] || printf '%s\n' "$6"
   printf 'Projectiles 1 0 Tha %s Phi 22 ENERGY %s NumberOfImplants %s LevelOfSimulation %s\n' "$3" "$2" "$5" "$4"
   printf 'PearsonIV 1 ShowHisto1D 1 ShowDamage 1 REThreshold 0 REInterval 50 Verbose 1\n'
 }
 bench_input "Atom B 5 11.009 1250" 10000 7 1 300 >"$WORK/inputs/b10-tilt.in"
 bench_input "Atom B 5 11.009 1250" 10000 0 1 100 >"$WORK/inputs/b10-aligned.in"
 bench_input "Atom As 33 74.9216 285" 50000 7 0 30 >"$WORK/inputs/as50-cascades.in"
+bench_input "Atom B 5 11.009 1250" 10000 7 1 300 "Amorphous 2" >"$WORK/inputs/b10-random.in"
+bench_input "Atom As 33 74.9216 285" 50000 7 0 20 "Amorphous 2" >"$WORK/inputs/as50-random-cascades.in"
 for ex in si-boron:300 as-amorphous:300 oxide-si:300 damage-lowtemp:20; do
   name=${ex%%:*}
   ions=${ex##*:}

@@ -155,7 +155,7 @@ int Crystal::RotateSites(const Matrix3& m) {
 
 void CrystalSites::Place(size_t k) {
   Flat& f = flat;
-  const Vec3 w = rotated ? rotation.Apply(Vec3(f.rx[k], f.ry[k], f.rz[k])) : Vec3(f.rx[k], f.ry[k], f.rz[k]);
+  const Vec3 w = Where(k);
   f.x[k] = w.x;
   f.y[k] = w.y;
   f.z[k] = w.z;
@@ -215,7 +215,8 @@ bool NearestByBins(CrystalSites& sites, const Vec3& point, size_t& found) {
           const double dx = f.rx[k] - p.x, dy = f.ry[k] - p.y, dz = f.rz[k] - p.z;
           const double d2 = dx * dx + dy * dy + dz * dz;
           around.emplace_back(k, d2);
-          best2 = std::fmin(best2, d2);
+          // (Neither is ever a NaN: the point and the sites are finite.)
+          best2 = d2 < best2 ? d2 : best2;
         }
       }
     // Every site within r (and the tolerance) of the point was measured:
@@ -280,6 +281,8 @@ void Crystal::BuildFlatSites() const {
   f.share.resize(n);
   f.first.resize(n);
   f.second.resize(n);
+  f.state.resize(n);
+  f.code2.resize(n);
   f.entry.resize(n);
   f.site.resize(n);
   size_t k = 0;
@@ -290,6 +293,8 @@ void Crystal::BuildFlatSites() const {
     f.share[k] = s.atom.value;
     f.first[k] = s.atom.species;
     f.second[k] = s.atom.species2;
+    f.state[k] = s.atom.state;
+    f.code2[k] = s.atom.code2;
     f.entry[k] = s.entry;
     f.site[k] = &s;
     ++k;

@@ -63,7 +63,7 @@ struct CrystalSites {
   struct Flat {
     std::vector<double> x, y, z, share;
     std::vector<double> rx, ry, rz;  // the reference positions
-    std::vector<uint8_t> first, second;
+    std::vector<uint8_t> first, second, state, code2;
     std::vector<int32_t> entry;
     std::vector<CrystalSite*> site;  // the working sites themselves
     // For a quick first look at the sites near the particle: the reference
@@ -140,11 +140,23 @@ struct CrystalSites {
   void Settle(size_t k) {
     if (flat.stamp[k] != generation) Place(k);
   }
-  // Working site k, settled, at its flat position.
-  CrystalSite Working(size_t k) {
-    Settle(k);
-    CrystalSite site = *flat.site[k];
-    site.atom.position = Vec3(flat.x[k], flat.y[k], flat.z[k]);
+  // Where working site k is to stand after the last turn or restore,
+  // worked out as settling it would (the flat arrays must be valid).
+  Vec3 Where(size_t k) const {
+    const Vec3 r(flat.rx[k], flat.ry[k], flat.rz[k]);
+    return rotated ? rotation.Apply(r) : r;
+  }
+  // Working site k where it is to stand (from the flat arrays: the list's
+  // node lies far off in memory).
+  CrystalSite Working(size_t k) const {
+    CrystalSite site;
+    site.entry = flat.entry[k];
+    site.atom.species = flat.first[k];
+    site.atom.state = flat.state[k];
+    site.atom.position = flat.stamp[k] == generation ? Vec3(flat.x[k], flat.y[k], flat.z[k]) : Where(k);
+    site.atom.species2 = flat.second[k];
+    site.atom.code2 = flat.code2[k];
+    site.atom.value = flat.share[k];
     return site;
   }
   // Every working site, in the flat arrays and the list, where it is to

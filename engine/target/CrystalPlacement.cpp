@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "target/Crystal.h"
 #include "support/Fatal.h"
@@ -332,9 +333,21 @@ bool LookNearSitesInOrder(const CrystalSites::Flat& f, const Vec3& c, const Vec3
 namespace {
 
 // Occupant, displaced position and geometry of one site.
+#ifdef ZOR_PLACEMENT_AVX512
+// The float next above x, as std::nextafter(x, HUGE_VALF) gives it, without
+// the library call (it is asked for at every placement).
+float NextFloatUp(float x) {
+  if (!std::isfinite(x)) return std::isnan(x) || x > 0.0f ? x : -std::numeric_limits<float>::max();
+  if (x == 0.0f) return std::numeric_limits<float>::denorm_min();
+  const uint32_t bits = std::bit_cast<uint32_t>(x);
+  return std::bit_cast<float>(x > 0.0f ? bits + 1 : bits - 1);
+}
+#endif
+
 struct SiteGeometry {
   bool second;
   int occupant;
+  double sx, sy, sz;  // the site's own position (block)
   double ax, ay, az;  // displaced position (block)
   double px, py, pz;  // displaced position (simulation frame)
   double rho2, t, b2, depth;
@@ -616,10 +629,21 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
 
   // Site k's occupant, displaced position and geometry from its four
   // deviates and three signs.
-  // (The look's candidates are settled here, as few of them come to this.)
+  // (While the lattice is being turned site by site, a candidate's position
+  // is worked out here as settling it would, and not stored: few of the
+  // candidates are met again before the next turn.)
   const bool unsettled = !all.settled;
   auto geometry = [&](size_t k, const int32_t* deviates, SiteGeometry& g) {
-    if (unsettled) all.Settle(k);
+    if (unsettled) {
+      const Vec3 s = all.Where(k);
+      g.sx = s.x;
+      g.sy = s.y;
+      g.sz = s.z;
+    } else {
+      g.sx = f.x[k];
+      g.sy = f.y[k];
+      g.sz = f.z[k];
+    }
     g.second = f.share[k] <= deviates[0] * (1.0 / 16777216.0);
     // Both species read and one picked without a branch (which it is falls
     // at random).
@@ -638,9 +662,9 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       const uint64_t negative = static_cast<uint64_t>(value < 16383) << 63;
       shift[a] = std::bit_cast<double>(std::bit_cast<uint64_t>(q * sigma) ^ negative);
     }
-    g.ax = f.x[k] + shift[0];
-    g.ay = f.y[k] + shift[1];
-    g.az = f.z[k] + shift[2];
+    g.ax = g.sx + shift[0];
+    g.ay = g.sy + shift[1];
+    g.az = g.sz + shift[2];
     const double vx = g.ax - cx, vy = g.ay - cy, vz = g.az - cz;
     g.rho2 = vx * vx + vy * vy + vz * vz;
     g.px = vx + rx;
@@ -692,7 +716,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       if (HaveAvx512()) {
         // A bound in single precision no smaller than the exact one.
         float bound = static_cast<float>(windowEnd + reach);
-        if (static_cast<double>(bound) < windowEnd + reach) bound = std::nextafter(bound, HUGE_VALF);
+        if (static_cast<double>(bound) < windowEnd + reach) bound = NextFloatUp(bound);
         ClearAboveAvx512(lowest, candidates, bound, alive);
         return;
       }
@@ -755,7 +779,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
         // would wait for its stores.)
         p.position = Vec3(g.px, g.py, g.pz);
         p.start = Vec3(g.px, g.py, g.pz);
-        p.site = Vec3(f.x[k] - cx + rx, f.y[k] - cy + ry, f.z[k] - cz + rz);
+        p.site = Vec3(g.sx - cx + rx, g.sy - cy + ry, g.sz - cz + rz);
         p.status = kLatticeAtom;
         p.weight = 1.0;
         w.placed.push_back(k);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,6 +14,14 @@
 #include "Driver.h"
 #include "Simulation.h"
 #include "source_path.h"
+#include "support/Fatal.h"
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace zortest {
 
@@ -78,7 +87,11 @@ inline const fs::path& DataDir() {
 // Makes an empty working directory for the current test below the
 // directory the test program started in, and enters it; returns to the
 // start directory on destruction. A death-test child that Windows starts
-// afresh inside that directory keeps it as it is.
+// afresh (in the directory the program started in, or in the test's own)
+// goes through the test again: it enters the directory its parent made and
+// keeps it as it is. (Emptying it would pull the files from under the
+// parent, which may hold them open: under wine the removal of a folder
+// with a file held open goes round for many seconds.)
 class ScratchDir {
  public:
   ScratchDir() : start_(fs::current_path()) {
@@ -90,6 +103,13 @@ class ScratchDir {
       return;
     }
     dir_ = start_ / "scratch" / leaf;
+    if (::testing::internal::InDeathTestChild()) {
+      std::error_code ec;
+      if (fs::is_directory(dir_, ec)) {
+        fs::current_path(dir_);
+        return;
+      }
+    }
     std::error_code ec;
     fs::remove_all(dir_, ec);
     fs::create_directories(dir_);
@@ -130,6 +150,64 @@ inline int RunInput(const std::string& name, const std::string& text,
   WriteStandInDensityTables();
   WriteFile(name, text);
   return RunEngine({"zorsim", name}, keep);
+}
+
+// The test program's own standard error while a run's output is held back
+// (-1 otherwise).
+inline int& HeldBackStandardError() {
+  static int fd = -1;
+  return fd;
+}
+
+// An error that ends a run while its output is held back would end the test
+// program without a word (its text goes where the output goes): it is told
+// on the program's own standard error before the run exits.
+inline void TellFatalErrorHeldBack(int code, const std::string& text) {
+  const int fd = HeldBackStandardError();
+  if (fd < 0) return;
+  const std::string line =
+      "[ run ended with error " + std::to_string(code) + " while its output was held back ] " + text;
+#ifdef _WIN32
+  (void)_write(fd, line.data(), static_cast<unsigned>(line.size()));
+#else
+  (void)!write(fd, line.data(), line.size());
+#endif
+}
+
+// RunInput with the run's standard output and error thrown away. (Straight
+// to the null device: the test framework's capture goes through a temporary
+// file, whose name wine's test programs running side by side in one prefix
+// may contend for, and it cannot be nested in a death test.)
+inline int RunInputQuietly(const std::string& name, const std::string& text,
+                           std::unique_ptr<Simulation>* keep = nullptr) {
+  std::fflush(nullptr);
+#ifdef _WIN32
+  const int null = _open("NUL", _O_WRONLY);
+  const int out = _dup(1), err = _dup(2);
+  _dup2(null, 1);
+  _dup2(null, 2);
+#else
+  const int null = open("/dev/null", O_WRONLY);
+  const int out = dup(1), err = dup(2);
+  dup2(null, 1);
+  dup2(null, 2);
+#endif
+  HeldBackStandardError() = err;
+  const FatalHook before = SetFatalHook(TellFatalErrorHeldBack);
+  const int rc = RunInput(name, text, keep);
+  SetFatalHook(before);
+  HeldBackStandardError() = -1;
+  std::fflush(nullptr);
+#ifdef _WIN32
+  _dup2(out, 1);
+  _dup2(err, 2);
+  for (int fd : {null, out, err}) _close(fd);
+#else
+  dup2(out, 1);
+  dup2(err, 2);
+  for (int fd : {null, out, err}) close(fd);
+#endif
+  return rc;
 }
 
 // Reads and sets up name with text as a run does (with stand-in density

@@ -31,15 +31,6 @@ const std::string kInput =
     "Projectiles 1 0 ENERGY 3000 Tha 7 Phi 22 LevelOfSimulation 0\n"
     "ShowHisto1D 1 ShowDamage 1 PearsonIV 1 RareEvent 1 REShow 1 REThreshold 0 REInterval 1\n";
 
-int RunQuiet(const std::string& name, const std::string& text) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int rc = RunInput(name, text);
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return rc;
-}
-
 // The lock of a folder's ".zorsim.lock" taken as another live run holds it.
 class OtherRunHolds {
  public:
@@ -95,6 +86,21 @@ TEST(ResultsFolder, LiveRunHoldsItsFolder) {
                       "(process 4242)\n"));
 }
 
+// A death test's child that goes through the test again (a new process,
+// as on Windows) works in the folder its parent made, with the parent's
+// files in it: emptying it would pull them from under the parent.
+TEST(ScratchFolder, DeathTestChildFindsItsParentsFiles) {
+  ScratchDir dir;
+  if (!testing::internal::InDeathTestChild()) WriteFile("parent.txt", "made by the parent");
+  EXPECT_EXIT(
+      {
+        std::fprintf(stderr, "%s", ReadFile("parent.txt").c_str());
+        std::fflush(stderr);
+        std::exit(0);
+      },
+      ExitCode(0), "made by the parent");
+}
+
 TEST(ResultsFolder, FolderOfADeadRunIsTakenOverAndStartedAfresh) {
   ScratchDir dir;
   // What a run killed on the way left: its lock file, the rows its
@@ -107,7 +113,7 @@ TEST(ResultsFolder, FolderOfADeadRunIsTakenOverAndStartedAfresh) {
   WriteFile("Dd.in/MaxAmorf_vs_Dose.dat", "1 2 3 4\n1 2 3 4\n");
   WriteFile("Dd.in/SplitZones_01", "7\t1\t2\t3\n");
   WriteFile("Dd.in/Amorph1D.dat.partial", "# 0 10");
-  ASSERT_EQ(0, RunQuiet("d.in", kInput + "NumberOfImplants 3\n"));
+  ASSERT_EQ(0, RunInputQuietly("d.in", kInput + "NumberOfImplants 3\n"));
   EXPECT_EQ(3u, DataRows("Dd.in/DDBC_1D.dat"));
   EXPECT_EQ(3u, DataRows("Dd.in/MaxAmorf_vs_Dose.dat"));
   // One line per implant (REInterval 1) and the block's end.
@@ -118,7 +124,7 @@ TEST(ResultsFolder, FolderOfADeadRunIsTakenOverAndStartedAfresh) {
 
   // The same input again in the same folder: the same rows, not twice as
   // many.
-  ASSERT_EQ(0, RunQuiet("d.in", kInput + "NumberOfImplants 3\n"));
+  ASSERT_EQ(0, RunInputQuietly("d.in", kInput + "NumberOfImplants 3\n"));
   EXPECT_EQ(3u, DataRows("Dd.in/DDBC_1D.dat"));
   EXPECT_EQ(4u, DataRows("Dd.in/SplitZones_01"));
   for (const auto& entry : fs::directory_iterator("Dd.in")) {
@@ -148,10 +154,10 @@ TEST(ResultsFolder, TwoIdenticalRunsLeaveTheSameFolder) {
   };
   for (const auto& c : cases) {
     const std::string folder = std::string("D") + c.name;
-    ASSERT_EQ(0, RunQuiet(c.name, c.text)) << c.name;
+    ASSERT_EQ(0, RunInputQuietly(c.name, c.text)) << c.name;
     EXPECT_FALSE(fs::exists(folder + "/.zorsim.lock")) << c.name;
     fs::rename(folder, folder + ".first");
-    ASSERT_EQ(0, RunQuiet(c.name, c.text)) << c.name;
+    ASSERT_EQ(0, RunInputQuietly(c.name, c.text)) << c.name;
     const auto first = FolderFiles(folder + ".first"), second = FolderFiles(folder);
     EXPECT_GT(first.size(), 5u) << c.name;
     ASSERT_EQ(first.size(), second.size()) << c.name;
@@ -167,7 +173,7 @@ TEST(ResultsFolder, RunKilledAtAnyMomentLeavesNoTruncatedFile) {
   ScratchDir dir;
   const std::string input = kInput + "NumberOfImplants 400\n";
   // A first run in another folder makes the tables.
-  ASSERT_EQ(0, RunQuiet("t.in", kInput + "NumberOfImplants 1\n"));
+  ASSERT_EQ(0, RunInputQuietly("t.in", kInput + "NumberOfImplants 1\n"));
   WriteFile("k.in", input);
   int killedWhileRunning = 0;
   for (int delay : {150, 300, 450, 600, 750, 900}) {
@@ -202,7 +208,7 @@ TEST(ResultsFolder, RunKilledAtAnyMomentLeavesNoTruncatedFile) {
   EXPECT_GT(killedWhileRunning, 3);
   // The folder of the killed runs is taken over, and this run's rows are
   // its own.
-  ASSERT_EQ(0, RunQuiet("k.in", kInput + "NumberOfImplants 5\n"));
+  ASSERT_EQ(0, RunInputQuietly("k.in", kInput + "NumberOfImplants 5\n"));
   EXPECT_EQ(5u, DataRows("Dk.in/DDBC_1D.dat"));
   EXPECT_EQ(5u, DataRows("Dk.in/MaxAmorf_vs_Dose.dat"));
 }
@@ -218,7 +224,7 @@ TEST(ResultsFolder, OutputReachesAPipeWhileTheRunGoesOn) {
       "Atom B 5 11.009 1250 Atom Si 14 28.0855 645\n"
       "XTal 2 6 0 0 0 15 XTal 2 6 0.25 0.25 0.25 15\n"
       "Projectiles 1 0 ENERGY 1000000 Tha 7 Phi 22 LevelOfSimulation 1\n";
-  ASSERT_EQ(0, RunQuiet("t.in", boron + "NumberOfImplants 1\n"));
+  ASSERT_EQ(0, RunInputQuietly("t.in", boron + "NumberOfImplants 1\n"));
   WriteFile("p.in", boron + "NumberOfImplants 20\n");
   int fds[2];
   ASSERT_EQ(0, pipe(fds));

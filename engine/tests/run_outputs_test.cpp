@@ -27,19 +27,10 @@ class RunDir : public ScratchDir {
   }
 };
 
-int RunQuiet(const std::string& name, const std::string& text, std::unique_ptr<Simulation>* keep = nullptr) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  const int rc = RunInput(name, text, keep);
-  testing::internal::GetCapturedStdout();
-  testing::internal::GetCapturedStderr();
-  return rc;
-}
-
 TEST(RunOutputs, SmallBoronIntoSilicon) {
   RunDir dir;
   std::unique_ptr<Simulation> sim;
-  ASSERT_EQ(0, RunQuiet("b.in", std::string(kSilicon) + "NumberOfImplants 12 Dose 1e14 ShowHisto1D 1 ShowDamage 1\n"
+  ASSERT_EQ(0, RunInputQuietly("b.in", std::string(kSilicon) + "NumberOfImplants 12 Dose 1e14 ShowHisto1D 1 ShowDamage 1\n"
                    "REThreshold 5 REInterval 5\n", &sim));
   for (const char* f : {"Db.in/.Histo1D.01_01", "Db.in/.D_Histo1D.01_01", "Db.in/Histo1D.01_01",
                         "Db.in/Amorph1D.dat", "Db.in/DDBC_1D.dat", "Db.in/MaxAmorf_vs_Dose.dat"})
@@ -122,7 +113,7 @@ TEST(RunOutputs, DamageAddsUpOverBlocksAndContinuesFromAFile) {
   RunDir dir;
   const std::string blocks = std::string(kSilicon) + "LevelOfSimulation 2 NumberOfImplants 4 Temperature 10\n"
                              "Dose 1e14 NextSimulation Dose 1e14\n";
-  ASSERT_EQ(0, RunQuiet("m.in", blocks));
+  ASSERT_EQ(0, RunInputQuietly("m.in", blocks));
   const auto lines = DataLines("Dm.in/MaxAmorf_vs_Dose.dat");
   ASSERT_EQ(8u, lines.size());
   // Column 4: the damage integral never drops from one block to the next.
@@ -131,16 +122,26 @@ TEST(RunOutputs, DamageAddsUpOverBlocksAndContinuesFromAFile) {
   EXPECT_GT(lines[7][3], lines[3][3]);
 
   // A new run starts from the damage the first one left.
-  ASSERT_EQ(0, RunQuiet("c.in", std::string(kSilicon) + "LevelOfSimulation 2 NumberOfImplants 1 Temperature 10\n"
+  ASSERT_EQ(0, RunInputQuietly("c.in", std::string(kSilicon) + "LevelOfSimulation 2 NumberOfImplants 1 Temperature 10\n"
                    "PreviousDamageFile[ Dm.in/Amorph1D.dat ]\n"));
   const auto cont = DataLines("Dc.in/MaxAmorf_vs_Dose.dat");
   ASSERT_EQ(1u, cont.size());
   EXPECT_GE(cont[0][3], lines[7][3] * 0.999);
 }
 
+// A run that ends with an error while its output is held back says so on
+// the test program's own standard error: the test program does not just
+// stop without a word.
+TEST(RunOutputs, AnErrorOfARunWhoseOutputIsHeldBackIsTold) {
+  RunDir dir;
+  EXPECT_EXIT(RunInputQuietly("bad.in", "Frobnicate 1\n"), ExitCode(605),
+              Literal("[ run ended with error 605 while its output was held back ] "
+                      "# Error: Input::ReadParameters, No keyword found in bad.in"));
+}
+
 TEST(RunOutputs, SplitBlockThenUnsplitBlockJoinsByGroup) {
   RunDir dir;
-  ASSERT_EQ(0, RunQuiet("j.in", std::string(kSilicon) + "NumberOfImplants 3\n"
+  ASSERT_EQ(0, RunInputQuietly("j.in", std::string(kSilicon) + "NumberOfImplants 3\n"
                    "Dose 1.11e16 DoseSplitting 1 NextSimulation Dose 1e14 DoseSplitting 0\n"));
   for (const char* f : {"Dj.in/.Histo1D.01_01", "Dj.in/.Histo1D.02_01", "Dj.in/.Histo1D.03_01",
                         "Dj.in/.Histo1D.04_01", "Dj.in/Histo1D.01_01", "Dj.in/Histo1D.02_01"})

@@ -271,8 +271,9 @@ void Simulation::RunDoseStep() {
     target.neighbours.Clear();
     // The recoils set moving in an amorphous layer are taken up later, in a
     // lattice turned for them: each keeps its place beside the atom it is
-    // nearest to now.
-    if (amorphous) {
+    // nearest to now. (Following projectiles only, none is taken up: the
+    // history ends when the first reaches the head.)
+    if (amorphous && levelOfSimulation != 1) {
       const int32_t ended = finished.NumberOfElements() - finishedBefore;
       const int32_t added = working.NumberOfElements() - (workingBefore - ended);
       // Recoils are added at the end and particles leave from the head
