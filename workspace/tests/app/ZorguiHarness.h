@@ -162,6 +162,23 @@ inline bool WaitFor(const std::function<bool()>& condition, int waitMs, int step
 inline bool WaitGone(const std::string& hwnd, int waitMs) {
     return WaitFor([&] { return !IsWindowAlive(hwnd); }, waitMs, 100);
 }
+// Whether the window's thread takes a message sent to it within waitMs: it
+// is back in its message loop (or a modal one), past the handler it was in.
+bool Answers(const std::string& hwnd, int waitMs = 10000);
+// Waits until the program's window thread has handled every message posted
+// to its windows before the call, and what they posted in turn (markers
+// posted to a list or tree view of that thread come out of the queue after
+// them): whether it did in time. What a test needs before it looks for the
+// absence of an effect.
+bool PostedHandled(const std::string& hListOrTree, int waitMs = 10000);
+// Waits until a window and its children have no part left to paint and
+// their thread is idle again: whether they had in time.
+bool WaitPainted(const std::string& hwnd, int waitMs = 10000);
+// The selected item of a tree view of any process (0 for none): whether a
+// key moved the selection.
+UINT_PTR TreeSelectedItem(const std::string& hTree);
+// The selected item of a combo box of any process (-1 for none).
+int ComboSelection(const std::string& hCombo);
 
 // A WM_COMMAND with that id, as a menu, an accelerator or a button sends it.
 inline DriverResult SendCommand(const std::string& hwnd, int id) {
@@ -207,16 +224,24 @@ inline std::string FileBytes(const std::string& path) {
 }
 
 // The main window's list of simulations, simulation tree and MDI client
-// once the workspace has loaded (a second after the window shows); "" for
-// any that is not there.
+// once the workspace has loaded (the program reads it while it makes its
+// panes, before its window thread first waits for input); "" for any that
+// is not there.
 struct MainParts {
     std::string hList, hTree, hClient;
 };
 inline MainParts LoadedMainParts(const std::string& hMain) {
-    ::Sleep(1000);
-    const std::vector<ChildWindow> children = Children(hMain);
-    return {FindByClass(children, "SysListView32"), FindByClass(children, "SysTreeView32"),
-            FindByClass(children, "MDIClient")};
+    MainParts parts;
+    WaitFor(
+        [&] {
+            if (!Answers(hMain)) return false;
+            const std::vector<ChildWindow> children = Children(hMain);
+            parts = {FindByClass(children, "SysListView32"), FindByClass(children, "SysTreeView32"),
+                     FindByClass(children, "MDIClient")};
+            return !parts.hList.empty() && !parts.hClient.empty();
+        },
+        20000);
+    return parts;
 }
 inline std::string SimulationsList(const std::string& hMain) { return LoadedMainParts(hMain).hList; }
 
@@ -225,7 +250,10 @@ inline std::string SimulationsList(const std::string& hMain) { return LoadedMain
 inline std::string OpenRunSheet(const std::string& hList, int row) {
     CommandOnListRow(hList, row, 161);  // Iniciar
     const std::string hSheet = FindTopWindow("#32770", "", 20000);
-    if (!hSheet.empty()) ::Sleep(1000);
+    // The sheet's pages are made while it shows: settled once its thread
+    // waits for input with the engine versions' list there.
+    if (!hSheet.empty())
+        WaitFor([&] { return Answers(hSheet) && !ChildById(Children(hSheet), 1082).empty(); }, 20000);
     return hSheet;
 }
 // Chooses the one engine version in the run sheet's list; false when the
@@ -234,8 +262,7 @@ inline bool ChooseEngineVersion(const std::vector<ChildWindow>& sheetChildren) {
     const std::string hVersion = ChildById(sheetChildren, 1082);
     if (hVersion.empty()) return false;
     Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL
-    ::Sleep(500);
-    return true;
+    return WaitFor([&] { return ComboSelection(hVersion) == 0; }, 10000, 100);
 }
 
 // A handle the driver printed, as this process can use it (windows of
