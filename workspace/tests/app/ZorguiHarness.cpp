@@ -389,6 +389,31 @@ HWND Handle(const std::string& hwnd) {
 bool SendBounded(HWND h, UINT message, WPARAM w, LPARAM l, DWORD_PTR& result, int waitMs) {
     return ::SendMessageTimeoutA(h, message, w, l, SMTO_NORMAL, static_cast<UINT>(ScaledWait(waitMs)), &result) != 0;
 }
+bool IsClass(HWND h, const char* cls) {
+    char name[64] = "";
+    ::GetClassNameA(h, name, sizeof name);
+    return lstrcmpiA(name, cls) == 0;
+}
+BOOL CALLBACK FindMarkerProc(HWND h, LPARAM lParam) {
+    if (IsClass(h, WC_LISTVIEWA) || IsClass(h, WC_TREEVIEWA)) {
+        *reinterpret_cast<HWND*>(lParam) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+BOOL CALLBACK FindMarkerInTopProc(HWND h, LPARAM lParam) {
+    ::EnumChildWindows(h, FindMarkerProc, lParam);
+    return *reinterpret_cast<HWND*>(lParam) == nullptr;
+}
+// The window itself when it is a list or tree view, else one of the
+// windows of its thread (the main window's simulations list).
+HWND MarkerWindow(HWND h) {
+    if (IsClass(h, WC_LISTVIEWA) || IsClass(h, WC_TREEVIEWA)) return h;
+    HWND found = nullptr;
+    const DWORD thread = ::GetWindowThreadProcessId(h, nullptr);
+    if (thread != 0) ::EnumThreadWindows(thread, FindMarkerInTopProc, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 BOOL CALLBACK HasUpdateProc(HWND h, LPARAM lParam) {
     if (::IsWindowVisible(h) && ::GetUpdateRect(h, nullptr, FALSE)) {
         *reinterpret_cast<bool*>(lParam) = true;
@@ -408,10 +433,9 @@ bool PostedHandled(const std::string& hwnd, int waitMs) {
     // tests look at: a new value posted behind the messages shows when the
     // queue got there, and the old one goes back. A second marker lets what
     // the first messages posted in turn go through too.
-    HWND h = Handle(hwnd);
-    char cls[64] = "";
-    ::GetClassNameA(h, cls, sizeof cls);
-    const bool tree = lstrcmpiA(cls, WC_TREEVIEWA) == 0;
+    HWND h = MarkerWindow(Handle(hwnd));
+    if (h == nullptr) return false;
+    const bool tree = IsClass(h, WC_TREEVIEWA);
     const UINT get = tree ? TVM_GETSCROLLTIME : LVM_GETHOVERTIME, set = tree ? TVM_SETSCROLLTIME : LVM_SETHOVERTIME;
     DWORD_PTR before = 0, now = 0;
     if (!SendBounded(h, get, 0, 0, before, waitMs)) return false;
@@ -442,6 +466,11 @@ bool WaitPainted(const std::string& hwnd, int waitMs) {
 UINT_PTR TreeSelectedItem(const std::string& hTree) {
     DWORD_PTR item = 0;
     return SendBounded(Handle(hTree), TVM_GETNEXTITEM, TVGN_CARET, 0, item, 10000) ? item : 0;
+}
+
+int ButtonCheck(const std::string& hButton) {
+    DWORD_PTR state = 0;
+    return SendBounded(Handle(hButton), BM_GETCHECK, 0, 0, state, 10000) ? static_cast<int>(state) : -1;
 }
 
 int ComboSelection(const std::string& hCombo) {

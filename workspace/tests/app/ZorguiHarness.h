@@ -165,12 +165,13 @@ inline bool WaitGone(const std::string& hwnd, int waitMs) {
 // Whether the window's thread takes a message sent to it within waitMs: it
 // is back in its message loop (or a modal one), past the handler it was in.
 bool Answers(const std::string& hwnd, int waitMs = 10000);
-// Waits until the program's window thread has handled every message posted
-// to its windows before the call, and what they posted in turn (markers
-// posted to a list or tree view of that thread come out of the queue after
-// them): whether it did in time. What a test needs before it looks for the
-// absence of an effect.
-bool PostedHandled(const std::string& hListOrTree, int waitMs = 10000);
+// Waits until the thread of a window of the program has handled every
+// message posted to its windows before the call, and what they posted in
+// turn (markers posted to a list or tree view of that thread come out of
+// the queue after them): whether it did in time. What a test needs before
+// it looks for the absence of an effect, or before input that must come
+// after what it posted.
+bool PostedHandled(const std::string& hwnd, int waitMs = 10000);
 // Waits until a window and its children have no part left to paint and
 // their thread is idle again: whether they had in time.
 bool WaitPainted(const std::string& hwnd, int waitMs = 10000);
@@ -179,6 +180,8 @@ bool WaitPainted(const std::string& hwnd, int waitMs = 10000);
 UINT_PTR TreeSelectedItem(const std::string& hTree);
 // The selected item of a combo box of any process (-1 for none).
 int ComboSelection(const std::string& hCombo);
+// The check state of a button of any process (BST_..., -1 when unread).
+int ButtonCheck(const std::string& hButton);
 
 // A WM_COMMAND with that id, as a menu, an accelerator or a button sends it.
 inline DriverResult SendCommand(const std::string& hwnd, int id) {

@@ -677,14 +677,7 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_preferences_sheet").empty());
     ASSERT_FALSE(hMultiple.empty()) << ChildrenDump(Children(hSheet));
     Driver("post " + hMultiple + " 245 0 0");  // BM_CLICK: unchecked
-    DWORD_PTR checked = BST_CHECKED;
-    WaitFor(
-        [&] {
-            return ::SendMessageTimeoutA(ToHwnd(hMultiple), BM_GETCHECK, 0, 0, SMTO_NORMAL, 5000, &checked) &&
-                   checked == BST_UNCHECKED;
-        },
-        10000, 100);
-    EXPECT_EQ(checked, static_cast<DWORD_PTR>(BST_UNCHECKED));
+    EXPECT_TRUE(WaitFor([&] { return ButtonCheck(hMultiple) == BST_UNCHECKED; }, 10000, 100));
     SendCommand(hSheet, IDOK);
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     // The sheet's window goes before the program has written every value.
