@@ -463,11 +463,6 @@ bool WaitPainted(const std::string& hwnd, int waitMs) {
         waitMs, 50);
 }
 
-UINT_PTR TreeSelectedItem(const std::string& hTree) {
-    DWORD_PTR item = 0;
-    return SendBounded(Handle(hTree), TVM_GETNEXTITEM, TVGN_CARET, 0, item, 10000) ? item : 0;
-}
-
 int ButtonCheck(const std::string& hButton) {
     DWORD_PTR state = 0;
     return SendBounded(Handle(hButton), BM_GETCHECK, 0, 0, state, 10000) ? static_cast<int>(state) : -1;

@@ -175,9 +175,6 @@ bool PostedHandled(const std::string& hwnd, int waitMs = 10000);
 // Waits until a window and its children have no part left to paint and
 // their thread is idle again: whether they had in time.
 bool WaitPainted(const std::string& hwnd, int waitMs = 10000);
-// The selected item of a tree view of any process (0 for none): whether a
-// key moved the selection.
-UINT_PTR TreeSelectedItem(const std::string& hTree);
 // The selected item of a combo box of any process (-1 for none).
 int ComboSelection(const std::string& hCombo);
 // The check state of a button of any process (BST_..., -1 when unread).
@@ -260,7 +257,7 @@ inline std::string OpenRunSheet(const std::string& hList, int row) {
     return hSheet;
 }
 // Chooses the one engine version in the run sheet's list; false when the
-// sheet has no such list.
+// sheet has no such list or the choice did not take.
 inline bool ChooseEngineVersion(const std::vector<ChildWindow>& sheetChildren) {
     const std::string hVersion = ChildById(sheetChildren, 1082);
     if (hVersion.empty()) return false;
