@@ -93,6 +93,13 @@ std::vector<HWND> TreePanes(const std::string& hMain) {
     return panes;
 }
 
+// Whether a tree pane shows (slid out of its strip).
+bool ATreePaneShows(const std::string& hMain) {
+    for (HWND h : TreePanes(hMain))
+        if (::IsWindowVisible(h)) return true;
+    return false;
+}
+
 // Every window of the main window as a user sees it: class (without the
 // handles a registered class name carries), id (none for the sliders,
 // numbered afresh at each start), shown, and where when shown.
@@ -135,21 +142,12 @@ std::vector<Seen> SettledLayout(const std::string& hMain, HWND hSkip) {
     return last;
 }
 
-// Whether a tree pane shows (slid out of its strip).
-bool ATreePaneShows(const std::string& hMain);
-
 std::string Describe(const std::vector<Seen>& layout) {
     std::string s;
     for (const Seen& w : layout)
         s += std::get<0>(w) + " [" + std::to_string(std::get<1>(w)) + "] " + (std::get<2>(w) ? "shown " : "hidden ") +
              std::get<3>(w) + "\n";
     return s;
-}
-
-bool ATreePaneShows(const std::string& hMain) {
-    for (HWND h : TreePanes(hMain))
-        if (::IsWindowVisible(h)) return true;
-    return false;
 }
 
 RECT WorkArea() {
@@ -225,6 +223,7 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
         ASSERT_TRUE(WaitFor([&] { return ::GetParent(::GetParent(hList)) == hTreeGroup; }, 5000))
             << "the list is not a tab of the trees\n"
             << ChildrenDump(Children(hMain));
+        WaitPainted(hMain);
 
         // The group's pin: the panes go to the strip at their side.
         const RECT rcGroup = RectOf(hTreeGroup);
