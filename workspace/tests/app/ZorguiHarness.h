@@ -318,14 +318,18 @@ inline std::string RowState(const std::string& hList, size_t row) {
     return cells.size() > 1 ? cells[1] : std::string();
 }
 // The cells of the list's one row once its run has ended ("Hora Fin"
-// filled in, no longer "Simulando"); empty when it did not end in time or
-// the list holds more than one row. A read can fail while the program is
-// busy: it is only asked again.
+// filled in, no longer "Simulando"); empty when it did not end in time, the
+// list holds more than one row or has gone with the program. A read can
+// fail while the program is busy: it is only asked again.
 inline std::vector<std::string> WaitRunEnd(const std::string& hList, int waitMs) {
     std::vector<std::string> cells;
     bool many = false;
     const bool ended = WaitFor(
         [&] {
+            if (!IsWindowAlive(hList)) {
+                cells.clear();
+                return true;
+            }
             const std::vector<std::string> rows = ListRows(hList);
             many = rows.size() > 1;
             if (rows.size() != 1) return many;
