@@ -60,7 +60,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]\n"
-                 "       uidriver text|children|close|listview|tree|treeselection|buttons|header|statusbar HWND\n"
+                 "       uidriver text|children|close|listview|tree|treeselection|treeselected|buttons|header|statusbar HWND\n"
                  "       uidriver settext HWND TEXT | click HWND [X Y] | command HWND ID | post HWND MSG [W [L]]\n");
     return 2;
 }
@@ -377,6 +377,23 @@ int TreeSelection(HWND hWnd) {
     return 0;
 }
 
+// The text of a tree view's selected item: where keys moved the selection.
+int TreeSelectedText(HWND hWnd) {
+    HTREEITEM hItem = reinterpret_cast<HTREEITEM>(Send(hWnd, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (hItem == nullptr) {
+        std::fprintf(stderr, "uidriver: the tree has no selected item\n");
+        return 1;
+    }
+    RemoteBuffer mem(hWnd, kTextOffset + kTextMax);
+    std::string text;
+    if (!mem.Ok() || !TreeItemText(hWnd, mem, hItem, text)) {
+        std::fprintf(stderr, "uidriver: the selected item's text cannot be read\n");
+        return 1;
+    }
+    std::printf("%s\n", text.c_str());
+    return 0;
+}
+
 int Click(HWND hWnd, int argc, char** argv) {
     if (ClassName(hWnd) == "Button" && argc == 3) {
         // Pushing a button this way needs no mouse position or focus.
@@ -429,6 +446,7 @@ int Run(int argc, char** argv) {
     if (cmd == "listview" && argc == 3) return ListView(hWnd);
     if (cmd == "tree" && argc == 3) return Tree(hWnd);
     if (cmd == "treeselection" && argc == 3) return TreeSelection(hWnd);
+    if (cmd == "treeselected" && argc == 3) return TreeSelectedText(hWnd);
     if (cmd == "buttons" && argc == 3) return Buttons(hWnd);
     if (cmd == "header" && argc == 3) return Header(hWnd);
     if (cmd == "statusbar" && argc == 3) return StatusBar(hWnd);

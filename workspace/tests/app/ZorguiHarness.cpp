@@ -1,5 +1,6 @@
 #include "ZorguiHarness.h"
 
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -275,7 +276,7 @@ WindowPixels CaptureWindow(const std::string& hwnd) {
     HWND h = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
     if (!::IsWindow(h)) return shot;
     ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    ::Sleep(500);
+    WaitPainted(hwnd);
     ReadWindowPixels(h, shot);
     return shot;
 }
@@ -377,6 +378,100 @@ TempFolder::~TempFolder() { RemoveFolder(m_path); }
 bool CopyInto(const std::string& file, const std::string& folder) {
     std::string name = file.substr(file.find_last_of("\\/") + 1);
     return ::CopyFileA(file.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
+}
+
+namespace {
+HWND Handle(const std::string& hwnd) {
+    return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));
+}
+// A message without pointers sent to a window of another process; false
+// when its thread did not take it within waitMs.
+bool SendBounded(HWND h, UINT message, WPARAM w, LPARAM l, DWORD_PTR& result, int waitMs) {
+    return ::SendMessageTimeoutA(h, message, w, l, SMTO_NORMAL, static_cast<UINT>(ScaledWait(waitMs)), &result) != 0;
+}
+bool IsClass(HWND h, const char* cls) {
+    char name[64] = "";
+    ::GetClassNameA(h, name, sizeof name);
+    return lstrcmpiA(name, cls) == 0;
+}
+BOOL CALLBACK FindMarkerProc(HWND h, LPARAM lParam) {
+    if (IsClass(h, WC_LISTVIEWA) || IsClass(h, WC_TREEVIEWA)) {
+        *reinterpret_cast<HWND*>(lParam) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+BOOL CALLBACK FindMarkerInTopProc(HWND h, LPARAM lParam) {
+    ::EnumChildWindows(h, FindMarkerProc, lParam);
+    return *reinterpret_cast<HWND*>(lParam) == nullptr;
+}
+// The window itself when it is a list or tree view, else one of the
+// windows of its thread (the main window's simulations list).
+HWND MarkerWindow(HWND h) {
+    if (IsClass(h, WC_LISTVIEWA) || IsClass(h, WC_TREEVIEWA)) return h;
+    HWND found = nullptr;
+    const DWORD thread = ::GetWindowThreadProcessId(h, nullptr);
+    if (thread != 0) ::EnumThreadWindows(thread, FindMarkerInTopProc, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+BOOL CALLBACK HasUpdateProc(HWND h, LPARAM lParam) {
+    if (::IsWindowVisible(h) && ::GetUpdateRect(h, nullptr, FALSE)) {
+        *reinterpret_cast<bool*>(lParam) = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+}  // namespace
+
+bool Answers(const std::string& hwnd, int waitMs) {
+    DWORD_PTR result = 0;
+    return SendBounded(Handle(hwnd), WM_NULL, 0, 0, result, waitMs);
+}
+
+bool PostedHandled(const std::string& hwnd, int waitMs) {
+    // A list's hover time and a tree's scroll time matter to nothing these
+    // tests look at: a new value posted behind the messages shows when the
+    // queue got there, and the old one goes back. A second marker lets what
+    // the first messages posted in turn go through too.
+    HWND h = MarkerWindow(Handle(hwnd));
+    if (h == nullptr) return false;
+    const bool tree = IsClass(h, WC_TREEVIEWA);
+    const UINT get = tree ? TVM_GETSCROLLTIME : LVM_GETHOVERTIME, set = tree ? TVM_SETSCROLLTIME : LVM_SETHOVERTIME;
+    DWORD_PTR before = 0, now = 0;
+    if (!SendBounded(h, get, 0, 0, before, waitMs)) return false;
+    // A tree keeps at most 100 ms: each mark differs from the value it follows.
+    DWORD mark = static_cast<DWORD>(before);
+    bool reached = true;
+    for (int round = 0; round < 2 && reached; ++round) {
+        mark = mark % 99 + 1;
+        reached = ::PostMessageA(h, set, tree ? mark : 0, tree ? 0 : mark) &&
+                  WaitFor([&] { return SendBounded(h, get, 0, 0, now, waitMs) && now == mark; }, waitMs, 50);
+    }
+    SendBounded(h, set, tree ? before : 0, tree ? 0 : before, now, waitMs);
+    return reached;
+}
+
+bool WaitPainted(const std::string& hwnd, int waitMs) {
+    HWND h = Handle(hwnd);
+    return WaitFor(
+        [&] {
+            if (!Answers(hwnd, waitMs)) return false;
+            bool pending = ::GetUpdateRect(h, nullptr, FALSE) != FALSE;
+            if (!pending) ::EnumChildWindows(h, HasUpdateProc, reinterpret_cast<LPARAM>(&pending));
+            return !pending;
+        },
+        waitMs, 50);
+}
+
+int ButtonCheck(const std::string& hButton) {
+    DWORD_PTR state = 0;
+    return SendBounded(Handle(hButton), BM_GETCHECK, 0, 0, state, 10000) ? static_cast<int>(state) : -1;
+}
+
+int ComboSelection(const std::string& hCombo) {
+    DWORD_PTR index = 0;
+    return SendBounded(Handle(hCombo), CB_GETCURSEL, 0, 0, index, 10000) ? static_cast<int>(static_cast<LRESULT>(index))
+                                                                          : -1;
 }
 
 }  // namespace zorgui_test

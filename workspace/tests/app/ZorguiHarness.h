@@ -162,6 +162,23 @@ inline bool WaitFor(const std::function<bool()>& condition, int waitMs, int step
 inline bool WaitGone(const std::string& hwnd, int waitMs) {
     return WaitFor([&] { return !IsWindowAlive(hwnd); }, waitMs, 100);
 }
+// Whether the window's thread takes a message sent to it within waitMs: it
+// is back in its message loop (or a modal one), past the handler it was in.
+bool Answers(const std::string& hwnd, int waitMs = 10000);
+// Waits until the thread of a window of the program has handled every
+// message posted to its windows before the call, and what they posted in
+// turn (markers posted to a list or tree view of that thread come out of
+// the queue after them): whether it did in time. What a test needs before
+// it looks for the absence of an effect, or before input that must come
+// after what it posted.
+bool PostedHandled(const std::string& hwnd, int waitMs = 10000);
+// Waits until a window and its children have no part left to paint and
+// their thread is idle again: whether they had in time.
+bool WaitPainted(const std::string& hwnd, int waitMs = 10000);
+// The selected item of a combo box of any process (-1 for none).
+int ComboSelection(const std::string& hCombo);
+// The check state of a button of any process (BST_..., -1 when unread).
+int ButtonCheck(const std::string& hButton);
 
 // A WM_COMMAND with that id, as a menu, an accelerator or a button sends it.
 inline DriverResult SendCommand(const std::string& hwnd, int id) {
@@ -207,16 +224,24 @@ inline std::string FileBytes(const std::string& path) {
 }
 
 // The main window's list of simulations, simulation tree and MDI client
-// once the workspace has loaded (a second after the window shows); "" for
-// any that is not there.
+// once the workspace has loaded (the program reads it while it makes its
+// panes, before its window thread first waits for input); "" for any that
+// is not there.
 struct MainParts {
     std::string hList, hTree, hClient;
 };
 inline MainParts LoadedMainParts(const std::string& hMain) {
-    ::Sleep(1000);
-    const std::vector<ChildWindow> children = Children(hMain);
-    return {FindByClass(children, "SysListView32"), FindByClass(children, "SysTreeView32"),
-            FindByClass(children, "MDIClient")};
+    MainParts parts;
+    WaitFor(
+        [&] {
+            if (!Answers(hMain)) return false;
+            const std::vector<ChildWindow> children = Children(hMain);
+            parts = {FindByClass(children, "SysListView32"), FindByClass(children, "SysTreeView32"),
+                     FindByClass(children, "MDIClient")};
+            return !parts.hList.empty() && !parts.hClient.empty();
+        },
+        20000);
+    return parts;
 }
 inline std::string SimulationsList(const std::string& hMain) { return LoadedMainParts(hMain).hList; }
 
@@ -225,17 +250,19 @@ inline std::string SimulationsList(const std::string& hMain) { return LoadedMain
 inline std::string OpenRunSheet(const std::string& hList, int row) {
     CommandOnListRow(hList, row, 161);  // Iniciar
     const std::string hSheet = FindTopWindow("#32770", "", 20000);
-    if (!hSheet.empty()) ::Sleep(1000);
+    // The sheet's pages are made while it shows: settled once its thread
+    // waits for input with the engine versions' list there.
+    if (!hSheet.empty())
+        WaitFor([&] { return Answers(hSheet) && !ChildById(Children(hSheet), 1082).empty(); }, 20000);
     return hSheet;
 }
 // Chooses the one engine version in the run sheet's list; false when the
-// sheet has no such list.
+// sheet has no such list or the choice did not take.
 inline bool ChooseEngineVersion(const std::vector<ChildWindow>& sheetChildren) {
     const std::string hVersion = ChildById(sheetChildren, 1082);
     if (hVersion.empty()) return false;
     Driver("post " + hVersion + " 334 0 0");  // CB_SETCURSEL
-    ::Sleep(500);
-    return true;
+    return WaitFor([&] { return ComboSelection(hVersion) == 0; }, 10000, 100);
 }
 
 // A handle the driver printed, as this process can use it (windows of
@@ -291,14 +318,18 @@ inline std::string RowState(const std::string& hList, size_t row) {
     return cells.size() > 1 ? cells[1] : std::string();
 }
 // The cells of the list's one row once its run has ended ("Hora Fin"
-// filled in, no longer "Simulando"); empty when it did not end in time or
-// the list holds more than one row. A read can fail while the program is
-// busy: it is only asked again.
+// filled in, no longer "Simulando"); empty when it did not end in time, the
+// list holds more than one row or has gone with the program. A read can
+// fail while the program is busy: it is only asked again.
 inline std::vector<std::string> WaitRunEnd(const std::string& hList, int waitMs) {
     std::vector<std::string> cells;
     bool many = false;
     const bool ended = WaitFor(
         [&] {
+            if (!IsWindowAlive(hList)) {
+                cells.clear();
+                return true;
+            }
             const std::vector<std::string> rows = ListRows(hList);
             many = rows.size() > 1;
             if (rows.size() != 1) return many;

@@ -35,10 +35,7 @@ std::string BarById(const std::vector<ChildWindow>& children, int id) {
 std::vector<std::string> MenuTitles(const std::vector<ChildWindow>& children) {
     const std::string hMenuBar = BarById(children, kMenuBarId);
     std::vector<std::string> titles;
-    for (int i = 0; i < 20 && !hMenuBar.empty() && titles.empty(); i++) {
-        if (i > 0) ::Sleep(500);
-        titles = ButtonTexts(hMenuBar);
-    }
+    if (!hMenuBar.empty()) WaitFor([&] { return !(titles = ButtonTexts(hMenuBar)).empty(); }, 10000, 500);
     return titles;
 }
 
@@ -120,7 +117,10 @@ TEST_F(ZorguiAcceptance, FirstRunShowsTheMainWindowRefusesASecondInstanceAndStor
     ASSERT_FALSE(hQuestion.empty());
     EXPECT_EQ(MessageBoxText(hQuestion), "¿Realmente desea salir?");
     SendCommand(hQuestion, IDNO);
-    ::Sleep(1000);
+    // The close handler has returned once the question is gone and the
+    // window's thread takes messages again.
+    EXPECT_TRUE(WaitGone(hQuestion, 10000));
+    EXPECT_TRUE(Answers(hMain));
     EXPECT_TRUE(first.IsRunning());
     DWORD value = 0;
     EXPECT_FALSE(ReadDword(kPrefsKey, "Lang", value)) << "nothing is saved before the end";
@@ -275,7 +275,7 @@ TEST_F(ZorguiAcceptance, PrivateMessagesNamingNothingOpenChangeNothing) {
                                  (m.simInLParam ? std::string("0 ") + stale : std::string(stale) + " " + stale);
         EXPECT_EQ(Driver(args).code, 0u) << m.message;
     }
-    ::Sleep(2000);
+    EXPECT_TRUE(PostedHandled(SimulationsList(hMain))) << "the program stopped taking messages";
     EXPECT_TRUE(program.IsRunning());
     EXPECT_TRUE(IsWindowAlive(hMain));
     CloseProgram(program, hMain);
@@ -290,9 +290,8 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
         Program program;
         const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
+        const std::string hList = SimulationsList(hMain);
         std::vector<ChildWindow> children = Children(hMain);
-        const std::string hList = FindByClass(children, "SysListView32");
         ASSERT_FALSE(hList.empty()) << ChildrenDump(children);
         const std::vector<std::string> rows = ListRows(hList);
         ASSERT_EQ(rows.size(), 2u);
@@ -318,7 +317,7 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
         for (const ChildWindow& w : children)
             if (w.text == "si-boron") siBoronBar = w.id;
         CommandOnListRow(hList, 1, 163);
-        ::Sleep(1500);
+        WaitFor([&] { return ListRows(hList).size() == 1 && !HasChild(Children(hMain), "si-boron"); }, 10000);
         children = Children(hMain);
         EXPECT_EQ(ListRows(FindByClass(children, "SysListView32")).size(), 1u);
         EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);
@@ -333,7 +332,7 @@ TEST_F(ZorguiAcceptance, WorkspaceReopensItsSimulationsWithATreeBarEach) {
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
+    LoadedMainParts(hMain);
     const std::vector<ChildWindow> children = Children(hMain);
     EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
     const std::string hTree = FindByClass(children, "SysTreeView32");
@@ -374,7 +373,8 @@ TEST_F(ZorguiAcceptance, ADuplicateIsNeverSavedOverAnOpenSimulation) {
     hSave = FindTopWindow("#32770", "Save As", 10000);
     ASSERT_FALSE(hSave.empty());
     SendCommand(hSave, IDCANCEL);
-    ::Sleep(1000);
+    EXPECT_TRUE(WaitGone(hSave, 10000));
+    EXPECT_TRUE(PostedHandled(hList));
     EXPECT_EQ(ListRows(hList).size(), 2u);
     EXPECT_TRUE(FileBytes(openSim) == before) << "the open simulation's file was overwritten";
     CloseProgram(program, hMain);
@@ -398,12 +398,12 @@ TEST_F(ZorguiAcceptance, HelpTopicsOpenTheCompiledHelpFile) {
 namespace {
 
 // Moves the tree's selection with keys (virtual-key codes), then
-// double-clicks its first row: the tree acts on the selected node.
+// double-clicks its first row: the tree acts on the selected node. Returns
+// once the program has handled all of it.
 void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys) {
     for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
-    ::Sleep(500);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
-    ::Sleep(1500);
+    EXPECT_TRUE(PostedHandled(hTree));
 }
 
 }  // namespace
@@ -443,7 +443,7 @@ TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
     ASSERT_FALSE(hText.empty());
     const std::string before = WindowText(hText);
     Driver("post " + hText + " 258 65 0");  // WM_CHAR 'A'
-    ::Sleep(500);
+    EXPECT_TRUE(PostedHandled(hTree));
     EXPECT_EQ(WindowText(hText), before) << "the output view took a typed character";
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_views").empty());
     CloseProgram(program, hMain);
@@ -509,22 +509,26 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     // the density tables the examples tool wrote: that takes a while.
     std::vector<std::string> states;
     std::string row;
-    for (int waited = 0; waited < 480000; waited += 200) {
-        const std::vector<std::string> rows = ListRows(hList);
-        ASSERT_EQ(rows.size(), 2u);
-        row = rows[1];
-        std::vector<std::string> cells;
-        std::istringstream in(row);
-        for (std::string cell; std::getline(in, cell, '\t');) cells.push_back(cell);
-        ASSERT_GE(cells.size(), 6u) << row;
-        if (states.empty() || states.back() != cells[1]) states.push_back(cells[1]);
-        if (cells[1] == "Finalizada") {
-            EXPECT_EQ(cells[3], "zorsim") << row;
-            EXPECT_EQ(cells[5].size(), 11u) << row;
-            EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << row;
-            break;
-        }
-        ::Sleep(200);
+    size_t rowCount = 0;
+    std::vector<std::string> cells;
+    WaitFor(
+        [&] {
+            const std::vector<std::string> rows = ListRows(hList);
+            rowCount = rows.size();
+            if (rowCount != 2) return true;
+            row = rows[1];
+            cells = RowCells(row);
+            if (cells.size() < 6) return true;
+            if (states.empty() || states.back() != cells[1]) states.push_back(cells[1]);
+            return cells[1] == "Finalizada";
+        },
+        480000, 200);
+    ASSERT_EQ(rowCount, 2u);
+    ASSERT_GE(cells.size(), 6u) << row;
+    if (cells[1] == "Finalizada") {
+        EXPECT_EQ(cells[3], "zorsim") << row;
+        EXPECT_EQ(cells[5].size(), 11u) << row;
+        EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << row;
     }
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), "Finalizada") << row;
@@ -594,8 +598,9 @@ TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
     int engines = -1;
     WaitFor([&] { return (engines = EngineProcesses()) == 0; }, 10000);
     EXPECT_EQ(engines, 0) << "the engine still runs after Detener";
-    // It stays stopped: nothing reports it finished later.
-    ::Sleep(2000);
+    // It stays stopped: nothing reports it finished later (the run's last
+    // word, posted to the main window, has come through by now).
+    EXPECT_TRUE(PostedHandled(hList));
     EXPECT_EQ(RowState(hList, 1), "Parada");
     CloseProgram(program, hMain);
 }
@@ -619,7 +624,7 @@ TEST_F(ZorguiAcceptance, SimulationSheetOpensOnAWorkspaceSimulationAndCancelChan
     CommandOnListRow(hList, 0, 160);  // Propiedades on as-amorphous
     const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
     ASSERT_FALSE(hSheet.empty()) << "no simulation sheet";
-    ::Sleep(1500);
+    WaitFor([&] { return Answers(hSheet) && !ChildById(Children(hSheet), IDCANCEL).empty(); }, 20000);
     const std::vector<ChildWindow> children = Children(hSheet);
     EXPECT_FALSE(ChildById(children, IDOK).empty()) << ChildrenDump(children);
     EXPECT_FALSE(ChildById(children, IDCANCEL).empty()) << ChildrenDump(children);
@@ -652,7 +657,7 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1000);
+    LoadedMainParts(hMain);
     EXPECT_TRUE(HasChild(Children(hMain), "si-boron"));
     EXPECT_FALSE(HasChild(Children(hMain), "Árbol de simulaciones"));
     DWORD value = 0;
@@ -660,15 +665,19 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     SendCommand(hMain, 180);
     const std::string hSheet = FindTopWindow("#32770", "Preferencias", 20000);
     ASSERT_FALSE(hSheet.empty()) << "no preferences sheet";
-    ::Sleep(1000);
-    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_preferences_sheet").empty());
     const int kMultipleTrees = 1206;
     std::string hMultiple;
-    for (const ChildWindow& w : Children(hSheet))
-        if (w.id == kMultipleTrees && w.cls == "Button") hMultiple = w.hwnd;
+    WaitFor(
+        [&] {
+            for (const ChildWindow& w : Children(hSheet))
+                if (w.id == kMultipleTrees && w.cls == "Button") hMultiple = w.hwnd;
+            return !hMultiple.empty() && Answers(hSheet);
+        },
+        20000);
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_preferences_sheet").empty());
     ASSERT_FALSE(hMultiple.empty()) << ChildrenDump(Children(hSheet));
     Driver("post " + hMultiple + " 245 0 0");  // BM_CLICK: unchecked
-    ::Sleep(500);
+    EXPECT_TRUE(WaitFor([&] { return ButtonCheck(hMultiple) == BST_UNCHECKED; }, 10000, 100));
     SendCommand(hSheet, IDOK);
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     // The sheet's window goes before the program has written every value.
@@ -685,7 +694,12 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     EXPECT_EQ(value, 5000u);
     EXPECT_TRUE(ReadDword(kPrefsKey, "MultipleSimTree", value));
     EXPECT_EQ(value, 0u);
-    ::Sleep(1500);
+    WaitFor(
+        [&] {
+            const std::vector<ChildWindow> panes = Children(hMain);
+            return HasChild(panes, "Árbol de simulaciones") && !HasChild(panes, "si-boron");
+        },
+        10000);
     const std::vector<ChildWindow> children = Children(hMain);
     EXPECT_TRUE(HasChild(children, "Árbol de simulaciones")) << ChildrenDump(children);
     EXPECT_FALSE(HasChild(children, "si-boron")) << ChildrenDump(children);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -56,7 +57,6 @@ bool XDo(const std::string& args) {
     ::DeleteFileA(markPath.c_str());
     EXPECT_TRUE(ended) << "xdotool " << args << " did not end";
     EXPECT_EQ(code.substr(0, 1), "0") << "xdotool " << args;
-    ::Sleep(300);
     return ended && code[0] == '0';
 }
 
@@ -105,7 +105,8 @@ std::string ShowPage(const std::string& hSheet, int index, const std::string& ca
     std::string hPage;
     WaitFor([&] { return !(hPage = SheetPage(hSheet, caption)).empty() && ::IsWindowVisible(ToHwnd(hPage)); },
             10000, 250);
-    ::Sleep(800);
+    // Laid out and drawn: its buttons are where a click finds them.
+    if (!hPage.empty()) WaitPainted(hSheet);
     return hPage;
 }
 
@@ -122,6 +123,25 @@ int RowNamed(const std::string& hList, const std::string& name) {
     const std::vector<std::string> names = FirstColumn(hList);
     const auto it = std::find(names.begin(), names.end(), name);
     return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+// The list's selected row (-1 when none or unread).
+int SelectedRow(const std::string& hList) {
+    DWORD_PTR row = 0;
+    if (!::SendMessageTimeoutA(ToHwnd(hList), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED, SMTO_NORMAL,
+                               static_cast<UINT>(ScaledWait(5000)), &row))
+        return -1;
+    return static_cast<int>(static_cast<LRESULT>(row));
+}
+
+// Whether the window of another process has the keyboard focus, or one of
+// its children has.
+bool HasFocus(const std::string& hwnd) {
+    GUITHREADINFO gui{};
+    gui.cbSize = sizeof gui;
+    const HWND h = ToHwnd(hwnd);
+    return ::GetGUIThreadInfo(::GetWindowThreadProcessId(h, nullptr), &gui) &&
+           (gui.hwndFocus == h || ::IsChild(h, gui.hwndFocus));
 }
 
 std::string Cell(const std::string& hList, int row, size_t column) {
@@ -221,12 +241,14 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         // Ctrl+N on the main window: the sheet opens over its middle.
         const RECT rcMain = WindowRect(hMain);
         ClickAt((rcMain.left + rcMain.right) / 2, rcMain.top + 12);
+        EXPECT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == ToHwnd(hMain); }, 10000, 50))
+            << "the click on its caption did not activate the main window";
         Keys("ctrl+n");
         const std::string hSheet = FindTopWindow("#32770", "Nueva Simulación", 20000);
         ASSERT_FALSE(hSheet.empty()) << "Ctrl+N opened no sheet";
-        // Placed while it starts, which takes its time on a busy machine.
-        EXPECT_TRUE(WaitFor([&] { return CentredOver(hSheet, hMain); }, 15000, 100))
-            << "the sheet is not over the main window";
+        // The sheet is placed once it has been made.
+        WaitFor([&] { return CentredOver(hSheet, hMain); }, 15000);
+        EXPECT_TRUE(CentredOver(hSheet, hMain)) << "the sheet is not over the main window";
         Snap(hSheet, "2_new_simulation");
 
         // "Añadir Elemento" opens the periodic table; a click on boron's
@@ -238,11 +260,12 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ClickOn(hAdd);
         const std::string hTable = FindTopWindow("#32770", "Tabla de Elementos", 15000);
         ASSERT_FALSE(hTable.empty()) << "no periodic table: " << AnswerBox(2000);
-        EXPECT_TRUE(WaitFor([&] { return CentredOver(hTable, hSheet) || CentredOver(hTable, hMain); }, 15000, 100));
+        WaitFor([&] { return (CentredOver(hTable, hSheet) || CentredOver(hTable, hMain)) && WaitPainted(hTable); },
+                15000);
+        EXPECT_TRUE(CentredOver(hTable, hSheet) || CentredOver(hTable, hMain));
         Snap(hTable, "3_periodic_table");
         ClickClient(hTable, 523 + 19, 97 + 23);  // boron: group 13, period 2
         EXPECT_TRUE(WaitGone(hTable, 10000)) << "the click on boron did not close the table";
-        ::Sleep(800);
         Snap(hSheet, "4_atoms_with_boron");
 
         // The target page brings its silicon in; the implants page: 10 keV,
@@ -254,11 +277,7 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ASSERT_FALSE(hGrid.empty()) << ChildrenDump(Children(hImplants));
         // The focus to the grid: a click on its first row, under its header.
         ClickClient(hGrid, 100, 27);
-        GUITHREADINFO gui{};
-        gui.cbSize = sizeof gui;
-        ::GetGUIThreadInfo(::GetWindowThreadProcessId(ToHwnd(hGrid), nullptr), &gui);
-        ASSERT_TRUE(gui.hwndFocus == ToHwnd(hGrid) || ::IsChild(ToHwnd(hGrid), gui.hwndFocus))
-            << "the click did not give the grid the focus";
+        ASSERT_TRUE(WaitFor([&] { return HasFocus(hGrid); }, 10000, 50)) << "the click did not give the grid the focus";
         // "Sub-Implante 1", "Energía", "Usar Miller", "Proyectiles",
         // "Proyectil 1", "Dirección" ("X", "Y", "Z"), "Ángulos" ("Polar").
         // Return ends an edit and moves to the next row; a letter picks the
@@ -270,7 +289,6 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         Keys("Down Down Down Down Down Down");
         Type("7");
         Keys("Return");
-        ::Sleep(800);
         Snap(hSheet, "5_implants");
 
         // OK, and the save dialog (over the main window) takes the name
@@ -282,8 +300,8 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         ClickOn(hOK);
         const std::string hSave = FindTopWindow("#32770", "Save As", 20000);
         ASSERT_FALSE(hSave.empty()) << "no save dialog after OK: " << AnswerBox(2000);
-        EXPECT_TRUE(WaitFor([&] { return CentredOver(hSave, hMain); }, 15000, 100))
-            << "the save dialog is not over the main window";
+        WaitFor([&] { return CentredOver(hSave, hMain); }, 15000);
+        EXPECT_TRUE(CentredOver(hSave, hMain)) << "the save dialog is not over the main window";
         std::string hFileName;
         for (const ChildWindow& w : Children(hSave))
             if (w.cls == "Edit" && w.id == 1148) hFileName = w.hwnd;
@@ -320,13 +338,15 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
 
         // The row clicked, "Iniciar" (as its menu gives the list the
         // command), the run sheet's engine chosen and "Ejecutar" clicked.
+        // The command goes to the row the click selected.
         const RECT rcList = WindowRect(hList);
         ClickAt(rcList.left + 30, rcList.top + 27 + 17 * row);
+        ASSERT_TRUE(WaitFor([&] { return SelectedRow(hList) == row; }, 10000, 50)) << "the click selected no row";
         SendCommand(hList, 161);
         const std::string hRun = FindTopWindow("#32770", "", 20000);
         ASSERT_FALSE(hRun.empty()) << "no run sheet";
-        EXPECT_TRUE(WaitFor([&] { return CentredOver(hRun, hMain); }, 15000, 100))
-            << "the run sheet is not over the main window";
+        WaitFor([&] { return CentredOver(hRun, hMain) && !ChildById(Children(hRun), 1082).empty(); }, 20000);
+        EXPECT_TRUE(CentredOver(hRun, hMain)) << "the run sheet is not over the main window";
         EXPECT_TRUE(ChooseEngineVersion(Children(hRun)));
         Snap(hRun, "7_run_sheet");
         const std::string hRunOK = ChildByText(hRun, "Ejecutar");
@@ -344,7 +364,7 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
             << "the run did not end: " << state;
         ASSERT_EQ(state, "Finalizada");
         ClickAt(rcList.left + 30, rcList.top + 27 + 17 * row);
-        ::Sleep(1000);
+        WaitFor([&] { return SelectedRow(hList) == row; }, 10000, 50);
         Snap(hMain, "8_run_finished");
 
         // "Ficheros" lists the results, not the engine's hidden files; the
@@ -402,7 +422,9 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
         for (int i = 0; i < place; ++i) keys += " Down";
         keys += " KP_Add Down Down";
         Keys(keys);
-        ::Sleep(800);
+        std::string selected;
+        EXPECT_TRUE(WaitFor([&] { return (selected = Driver("treeselected " + hTree).out) == "Crear Gráfica"; }, 10000))
+            << "the keys left the tree's selection on \"" << selected << "\"";
         long item[4] = {0, 0, 0, 0};
         std::istringstream(Driver("treeselection " + hTree).out) >> item[0] >> item[1] >> item[2] >> item[3];
         ASSERT_GT(item[3], item[1]) << "no selected item in the tree";
@@ -436,7 +458,6 @@ TEST_F(ZorguiFirstHour, ASimulationMadeFromThePeriodicTableIsRunPlottedAndKept) 
             EXPECT_LE(profile[i].second, dump.range[3]) << i;
         }
         EXPECT_GT(dump.range[3], 0.0);
-        ::Sleep(1000);
         Snap(hMain, "10_depth_profile_graph");
         for (const ChildWindow& w : Children(hClient))
             if (w.text.rfind(std::string(kName) + " - ", 0) == 0) graphTitle = w.text;

@@ -291,7 +291,7 @@ TEST_F(ZorguiListSheet, StatusBarIndicatorsAndAColumnClickedTwiceSortsUpThenDown
     ASSERT_FALSE(hList2.empty());
     EXPECT_EQ(FirstColumn(hList2), descending);
     ClickHeading(FindByClass(Children(hList2), "SysHeader32"), "Estado");
-    ::Sleep(1000);
+    EXPECT_TRUE(PostedHandled(hList2));
     CloseProgram(again, hMain2);
     EXPECT_TRUE(ReadDword(kTableKey, "SortItem", item));
     EXPECT_EQ(item, 1u);
@@ -314,8 +314,11 @@ std::string SheetGrid(const std::string& hSheet, std::string& hHeader) {
 }
 
 // Clicks down the grid's value column until the editor of the row that
-// holds that text opens: its handle, "" when no row does.
-std::string OpenRowEditor(const std::string& hGrid, const std::string& hHeader, const std::string& text) {
+// holds that text opens: its handle, "" when no row does. Each click is
+// looked at once the program has handled it (hList: the simulations list,
+// of the same window thread as the grid).
+std::string OpenRowEditor(const std::string& hGrid, const std::string& hHeader, const std::string& text,
+                          const std::string& hList) {
     std::vector<Column> columns = HeaderColumns(hHeader);
     if (columns.size() != 2) return std::string();
     const RECT& values = columns[1].rc;
@@ -323,7 +326,7 @@ std::string OpenRowEditor(const std::string& hGrid, const std::string& hHeader, 
     const std::string x = std::to_string(values.left + 30);
     for (long y = values.bottom + 4; y < values.bottom + 150; y += 6) {
         Driver("click " + hGrid + " " + x + " " + std::to_string(y));
-        ::Sleep(150);
+        if (!PostedHandled(hList)) return std::string();
         for (const ChildWindow& w : Children(hGrid))
             if (w.cls == "Edit" && w.text == text) return w.hwnd;
     }
@@ -338,7 +341,7 @@ void OpenFirstOutput(const std::string& hTree, bool bError) {
     std::vector<int> keys = {kHome, kExpand, kDown, kDown, kExpand, kDown};
     if (bError) keys.push_back(kDown);
     for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
-    ::Sleep(500);
+    PostedHandled(hTree);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
 }
 
@@ -388,11 +391,10 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     CommandOnListRow(parts.hList, 0, 160);  // Propiedades
     const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
     ASSERT_FALSE(hSheet.empty()) << "no simulation sheet";
-    ::Sleep(1000);
-    std::string hHeader;
-    const std::string hGrid = SheetGrid(hSheet, hHeader);
+    std::string hHeader, hGrid;
+    WaitFor([&] { return !(hGrid = SheetGrid(hSheet, hHeader)).empty() && Answers(hSheet); }, 20000);
     ASSERT_FALSE(hGrid.empty()) << ChildrenDump(Children(hSheet));
-    std::string hEdit = OpenRowEditor(hGrid, hHeader, "as-amorphous");
+    std::string hEdit = OpenRowEditor(hGrid, hHeader, "as-amorphous", parts.hList);
     if (hEdit.empty()) SnapWindow(hSheet, "zorgui_rename_no_editor");
     ASSERT_FALSE(hEdit.empty()) << Driver("header " + hHeader).out << "\n" << ChildrenDump(Children(hSheet));
 
@@ -404,11 +406,11 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     EXPECT_NE(MessageBoxText(hBox).find("no puede contener"), std::string::npos) << MessageBoxText(hBox);
     SendCommand(hBox, IDOK);
     EXPECT_TRUE(WaitGone(hBox, 5000));
-    ::Sleep(500);
+    EXPECT_TRUE(PostedHandled(parts.hList));
     EXPECT_TRUE(IsWindowAlive(hSheet)) << "the sheet closed on a refused name";
     EXPECT_EQ(FirstColumn(parts.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
 
-    hEdit = OpenRowEditor(hGrid, hHeader, "as/amorphous");
+    hEdit = OpenRowEditor(hGrid, hHeader, "as/amorphous", parts.hList);
     ASSERT_FALSE(hEdit.empty()) << "the refused name was not kept on the page";
     Driver("settext " + hEdit + " zz-arsenic");
     SendCommand(hSheet, IDOK);
@@ -424,7 +426,7 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     // Asked again, the renamed output's window is brought forward, not
     // opened a second time.
     OpenFirstOutput(hTree, false);
-    ::Sleep(1500);
+    EXPECT_TRUE(PostedHandled(hTree));
     EXPECT_EQ(DocumentTitles(parts.hClient), titles);
     // Saved where it was, under its new name.
     EXPECT_NE(FileBytes(simFile).find("zz-arsenic"), std::string::npos);

@@ -34,10 +34,7 @@ std::string BarById(const std::vector<ChildWindow>& children, int id) {
 std::vector<std::string> BarTexts(const std::string& hMain, int id) {
     const std::string hBar = BarById(Children(hMain), id);
     std::vector<std::string> texts;
-    for (int i = 0; i < 20 && !hBar.empty() && texts.empty(); i++) {
-        if (i > 0) ::Sleep(500);
-        texts = ButtonTexts(hBar);
-    }
+    if (!hBar.empty()) WaitFor([&] { return !(texts = ButtonTexts(hBar)).empty(); }, 10000, 500);
     return texts;
 }
 
@@ -75,9 +72,8 @@ std::string Joined(const std::vector<std::string>& texts) {
 // double-clicks its first row: the tree acts on the selected node.
 void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys) {
     for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
-    ::Sleep(500);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
-    ::Sleep(1500);
+    EXPECT_TRUE(PostedHandled(hTree));
 }
 
 // The document windows in the MDI client (the title " " is the tab strip's).
@@ -157,6 +153,7 @@ TEST_F(ZorguiMenuState, ADocumentLeftOpenAtTheEndLeavesTheFrameMenuForTheNextSta
         first = LookOfToolBar(hMain);
         Driver("click " + parts.hTree + " 60 8");
         SelectAndDoubleClick(parts.hTree, toStandard);
+        WaitFor([&] { return DocumentWindows(parts.hClient).size() == 1; }, 10000);
         std::vector<ChildWindow> docs = DocumentWindows(parts.hClient);
         ASSERT_EQ(docs.size(), 1u) << ChildrenDump(Children(parts.hClient));
         EXPECT_EQ(WaitForTitles(hMain, kDocumentTitles), kDocumentTitles);
@@ -168,6 +165,7 @@ TEST_F(ZorguiMenuState, ADocumentLeftOpenAtTheEndLeavesTheFrameMenuForTheNextSta
 
         // Opened again and left open at the end.
         SelectAndDoubleClick(parts.hTree, toStandard);
+        WaitFor([&] { return DocumentWindows(parts.hClient).size() == 1; }, 10000);
         docs = DocumentWindows(parts.hClient);
         ASSERT_EQ(docs.size(), 1u) << ChildrenDump(Children(parts.hClient));
         EXPECT_EQ(WaitForTitles(hMain, kDocumentTitles), kDocumentTitles);
@@ -187,6 +185,7 @@ TEST_F(ZorguiMenuState, ADocumentLeftOpenAtTheEndLeavesTheFrameMenuForTheNextSta
     // The document's menu is still its own.
     Driver("click " + parts.hTree + " 60 8");
     SelectAndDoubleClick(parts.hTree, toStandard);
+    WaitFor([&] { return DocumentWindows(parts.hClient).size() == 1; }, 10000);
     ASSERT_EQ(DocumentWindows(parts.hClient).size(), 1u) << ChildrenDump(Children(parts.hClient));
     EXPECT_EQ(WaitForTitles(hMain, kDocumentTitles), kDocumentTitles);
     CloseProgram(program, hMain);
@@ -237,7 +236,9 @@ TEST_F(ZorguiMenuState, TheChevronListsTheHiddenButtonsWithPersonalisedMenus) {
         ::GetClientRect(ToHwnd(hBar), &rect);
         return rect.right > 0 && rect.right < 160;
     }, 5000);
-    ::Sleep(500);
+    // The bar has laid out its buttons for the new width (the chevron among
+    // them) once the window has no part left to paint.
+    WaitPainted(hMain);
     ::GetClientRect(ToHwnd(hBar), &rect);
     SnapWindow(hMain, "zorgui_chevron_narrow");
     // The chevron is the bar's last button, at its right end.

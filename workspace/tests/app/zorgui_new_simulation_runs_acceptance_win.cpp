@@ -56,7 +56,7 @@ std::string ShowPage(const std::string& hSheet, int index, const std::string& ca
     Driver("post " + hSheet + " " + std::to_string(kPsmSetCurSel) + " " + std::to_string(index) + " 0");
     std::string hPage;
     WaitFor([&] { return !(hPage = SheetPage(hSheet, caption)).empty(); }, 10000, 250);
-    ::Sleep(1000);
+    if (!hPage.empty()) WaitPainted(hSheet);
     return hPage;
 }
 
@@ -78,7 +78,7 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
     const std::string hSheet = FindTopWindow("#32770", "Nueva Simulación", 20000);
     EXPECT_FALSE(hSheet.empty()) << "no sheet for a new simulation";
     if (hSheet.empty()) return std::string();
-    ::Sleep(1500);
+    WaitPainted(hSheet);
     const std::string hTarget = ShowPage(hSheet, 2, "Material Blanco");
     EXPECT_FALSE(hTarget.empty()) << ChildrenDump(Children(hSheet));
     const std::string hImplants = ShowPage(hSheet, 3, "Implantes");
@@ -90,7 +90,7 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
     Driver("post " + hGrid + " 256 " + std::to_string(kVkHome) + " 0");  // WM_KEYDOWN
     for (int i = 0; i < 4; ++i) Driver("post " + hGrid + " 256 " + std::to_string(kVkDown) + " 0");
     Driver("post " + hGrid + " 258 83 0");  // WM_CHAR 'S'
-    ::Sleep(1000);
+    EXPECT_TRUE(PostedHandled(hGrid));
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_new_simulation_implants").empty());
     SendCommand(hSheet, IDOK);
     const std::string hSave = FindTopWindow("#32770", "Save As", 20000);
@@ -133,7 +133,7 @@ std::string OutputViewText(const std::string& hTree, const std::string& hClient,
                            bool bError) {
     std::string text;
     for (int attempt = 0; attempt < 3 && text.empty(); ++attempt) {
-        ::Sleep(1000);
+        PostedHandled(hTree);
         text = OpenOutputView(hTree, hClient, title, bError);
     }
     return text;
@@ -159,7 +159,7 @@ std::string OpenOutputView(const std::string& hTree, const std::string& hClient,
     keys.insert(keys.end(), {kExpand, kVkDown, kVkDown, kExpand, kVkDown});
     if (bError) keys.push_back(kVkDown);
     for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
-    ::Sleep(1700);
+    PostedHandled(hTree);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
     const std::string frameTitle = title + (bError ? " - StdErr" : " - StdOut");
     std::string hFrame;
@@ -235,7 +235,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
     ASSERT_FALSE(hFiles.empty()) << ChildrenDump(Children(hSheet));
     const std::vector<ChildWindow> files = Children(hFiles);
     Driver("settext " + ChildById(files, 1077) + " " + title);
-    ::Sleep(500);
+    WaitFor([&] { return WindowText(ChildById(files, 1117)) == title + "/Tables"; }, 5000, 100);
     EXPECT_EQ(WindowText(ChildById(files, 1117)), title + "/Tables");
     EXPECT_EQ(WindowText(ChildById(files, 1118)), title + "/D" + title + ".in");
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_new_simulation_run_files").empty());
@@ -294,7 +294,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
     std::vector<ChildWindow> children = Children(hSheet);
     Driver("post " + ChildById(children, 1139) + " " + std::to_string(kBmClick) + " 0 0");  // not local
-    ::Sleep(500);
+    EXPECT_TRUE(PostedHandled(hSheet));
     Driver("settext " + ChildById(children, 1075) + " " + SshdEnv("BRISCA_SSHD_HOST"));
     Driver("settext " + ChildById(children, 1098) + " " + SshdEnv("BRISCA_SSHD_PORT"));
     Driver("settext " + ChildById(children, 1076) + " " + SshdEnv("BRISCA_SSHD_USER"));
@@ -306,7 +306,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ASSERT_FALSE(hFiles.empty()) << "the connection page was refused\n" << ChildrenDump(Children(hSheet));
     const std::vector<ChildWindow> files = Children(hFiles);
     Driver("settext " + ChildById(files, 1077) + " /" + tag + "/run");
-    ::Sleep(500);
+    WaitFor([&] { return WindowText(ChildById(files, 1117)) == "/" + tag + "/run/Tables"; }, 5000, 100);
     EXPECT_EQ(WindowText(ChildById(files, 1117)), "/" + tag + "/run/Tables");
     SendCommand(hSheet, IDOK);  // Ejecutar
     ASSERT_TRUE(WaitGone(hSheet, 10000));
@@ -348,11 +348,14 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     ASSERT_FALSE(hAgain.empty()) << "no run sheet";
     SendCommand(hAgain, IDOK);  // Ejecutar, with the settings of the last run
     ASSERT_TRUE(WaitGone(hAgain, 10000));
-    ::Sleep(1500);
+    // The row shows the last run's end until this one has started.
+    const std::vector<std::string> lastRun = cells;
+    WaitFor([&] { return OnlyRow(hList) != lastRun; }, 30000, 250);
     cells = WaitRunEnd(hList, 120000);
     ASSERT_GE(cells.size(), 6u) << "the run did not end";
     EXPECT_EQ(cells[1], "Parada") << "a remote run whose engine failed";
-    ::Sleep(1500);
+    // Whatever the run's end posted has been handled.
+    EXPECT_TRUE(PostedHandled(hList));
     EXPECT_EQ(RowCells(ListRows(hList).at(0)).at(1), "Parada") << "nothing reports it finished later";
     EXPECT_TRUE(FindTopWindow("#32770", kBoxTitle, 0).empty()) << "the reason is in the output, not in a box";
     const std::string why = "Ejecución remota fallida: falta la tabla N14.den: no está en " + work.Path() +
@@ -443,7 +446,7 @@ void Pick(const std::string& hPage, const std::string& hCombo, int id, int index
     Driver("post " + hCombo + " " + std::to_string(kCbSetCurSel) + " " + std::to_string(index) + " 0");
     Driver("post " + hPage + " " + std::to_string(kWmCommand) + " " + std::to_string((kCbnSelChange << 16) | id) + " " +
            hCombo);
-    ::Sleep(700);
+    EXPECT_TRUE(PostedHandled(hPage));
 }
 
 // A result file of the simulation plotted from the tree: its node under
@@ -497,9 +500,9 @@ std::string PlotResult(const std::string& hTree, const std::string& hClient, con
     EXPECT_NE(item, 0) << "no such node";
     if (item == 0) return std::string();
     Driver("click " + hTree + " 60 8");  // the focus
-    ::Sleep(500);
+    PostedHandled(hTree);
     ::SendMessageW(h, TVM_SELECTITEM, TVGN_CARET, item);
-    ::Sleep(700);
+    PostedHandled(hTree);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
     const std::string hDlg = FindTopWindow("#32770", "", 20000);
     EXPECT_FALSE(hDlg.empty()) << "no curve columns dialog";
@@ -588,7 +591,7 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     const std::string hVersion = ChildById(children, 1082);
     EXPECT_EQ(ComboNames(hVersion), "zorsim;") << "a local run takes the Windows engine";
     Driver("post " + ChildById(children, 1139) + " " + std::to_string(kBmClick) + " 0 0");  // not local
-    ::Sleep(500);
+    EXPECT_TRUE(PostedHandled(hSheet));
     Driver("settext " + ChildById(children, 1075) + " " + host);
     Driver("settext " + ChildById(children, 1098) + " " + SshdEnv("BRISCA_SSHD_PORT"));
     Driver("settext " + ChildById(children, 1076) + " " + SshdEnv("BRISCA_SSHD_USER"));
@@ -604,7 +607,7 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     // The results folder names the input as it is now called.
     EXPECT_EQ(WindowText(ChildById(files, 1118)), "/zor/D" + title + ".in");
     Driver("settext " + ChildById(files, 1077) + " /" + tag + "/run");
-    ::Sleep(500);
+    WaitFor([&] { return WindowText(ChildById(files, 1117)) == "/" + tag + "/run/Tables"; }, 5000, 100);
     EXPECT_EQ(WindowText(ChildById(files, 1117)), "/" + tag + "/run/Tables");
     EXPECT_EQ(WindowText(ChildById(files, 1118)), "/" + tag + "/run/D" + title + ".in");
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_remote_unix_files").empty());
@@ -652,7 +655,14 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
     SendCommand(hSheet, IDOK);
     ASSERT_TRUE(WaitGone(hSheet, 10000));
-    ::Sleep(1500);
+    // The row shows the last run's end until this one has started.
+    const std::vector<std::string> lastRun = cells;
+    WaitFor(
+        [&] {
+            const std::vector<std::string> rows = ListRows(hList);
+            return static_cast<size_t>(row) < rows.size() && RowCells(rows[static_cast<size_t>(row)]) != lastRun;
+        },
+        30000, 250);
     cells = WaitRowEnd(hList, row, 200000);
     ASSERT_GE(cells.size(), 6u) << "the run did not end";
     EXPECT_EQ(cells[1], "Parada");

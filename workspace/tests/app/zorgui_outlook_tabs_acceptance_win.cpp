@@ -100,7 +100,9 @@ TEST_F(ZorguiOutlookTabs, TreePanesAreOutlookPagesUntilThePreferenceIsTurnedOff)
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty()) << "no main window";
     const MainParts parts = LoadedMainParts(hMain);
-    ::Sleep(500);
+    // The panes' layout is looked at once it is drawn.
+    WaitFor([&] { return FirstColumn(parts.hList).size() == 2; }, 10000);
+    WaitPainted(hMain);
     const std::vector<std::string> names = FirstColumn(parts.hList);
     ASSERT_EQ(names.size(), 2u);
 
@@ -151,14 +153,24 @@ TEST_F(ZorguiOutlookTabs, TreePanesAreOutlookPagesUntilThePreferenceIsTurnedOff)
     SendCommand(hMain, kToolsOptions);
     const std::string hSheet = FindTopWindow("#32770", "", 20000);
     ASSERT_FALSE(hSheet.empty()) << "no preferences sheet";
-    ::Sleep(1000);
-    const std::string hCheck = ChildById(Children(hSheet), kOutlookTabsCheck);
+    std::string hCheck;
+    WaitFor([&] { return !(hCheck = ChildById(Children(hSheet), kOutlookTabsCheck)).empty() && Answers(hSheet); },
+            20000);
     ASSERT_FALSE(hCheck.empty()) << ChildrenDump(Children(hSheet));
     Driver("post " + hCheck + " 245 0 0");  // BM_CLICK
-    ::Sleep(500);
+    EXPECT_TRUE(WaitFor([&] { return ButtonCheck(hCheck) == BST_UNCHECKED; }, 10000, 100));
     SendCommand(hSheet, IDOK);
     ASSERT_TRUE(WaitGone(hSheet, 10000));
-    ::Sleep(1500);
+    // The panes are made again after the sheet has gone, and laid out.
+    WaitFor(
+        [&] {
+            DWORD now = 1;
+            return ReadDword(kPrefsKey, "OutlookTabs", now) && now == 0 && !IsWindowAlive(panes[0].hBar) &&
+                   !IsWindowAlive(panes[1].hBar) && !FindTreePane(hMain, names[0]).hBar.empty() &&
+                   !FindTreePane(hMain, names[1]).hBar.empty();
+        },
+        10000);
+    WaitPainted(hMain);
     DWORD stored = 1;
     EXPECT_TRUE(ReadDword(kPrefsKey, "OutlookTabs", stored) && stored == 0) << "stored " << stored;
 
@@ -195,7 +207,8 @@ TEST_F(ZorguiOutlookTabs, OutlookPagesComeBackAtTheNextStart) {
         const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty()) << "no main window in run " << run;
         const MainParts parts = LoadedMainParts(hMain);
-        ::Sleep(500);
+        WaitFor([&] { return FirstColumn(parts.hList).size() == 2; }, 10000);
+        WaitPainted(hMain);
         names = FirstColumn(parts.hList);
         ASSERT_EQ(names.size(), 2u) << "run " << run;
         const TreePane panes[2] = {FindTreePane(hMain, names[0]), FindTreePane(hMain, names[1])};

@@ -34,7 +34,9 @@ void SendMouse(DWORD dwFlags, POINT pt) {
     ::SendInput(1, &in, sizeof in);
 }
 
-// A drag with the left button, in steps, as a hand makes it.
+// A drag with the left button, in steps, as a hand makes it (the pauses
+// are the hand's pace, not waits for the program: the caller waits for
+// what the drag does).
 void Drag(POINT from, POINT to) {
     SendMouse(0, from);
     ::Sleep(150);
@@ -46,11 +48,11 @@ void Drag(POINT from, POINT to) {
     }
     ::Sleep(300);
     SendMouse(MOUSEEVENTF_LEFTUP, to);
-    ::Sleep(800);
 }
 
 // A click after the pointer rests on the spot (a caption button lights up
-// under the pointer before it takes a press).
+// under the pointer before it takes a press); the caller waits for what it
+// does.
 void Click(POINT pt) {
     SendMouse(0, POINT{pt.x - 6, pt.y});
     ::Sleep(200);
@@ -59,7 +61,6 @@ void Click(POINT pt) {
     SendMouse(MOUSEEVENTF_LEFTDOWN, pt);
     ::Sleep(150);
     SendMouse(MOUSEEVENTF_LEFTUP, pt);
-    ::Sleep(800);
 }
 
 RECT RectOf(HWND h) {
@@ -92,6 +93,13 @@ std::vector<HWND> TreePanes(const std::string& hMain) {
     return panes;
 }
 
+// Whether a tree pane shows (slid out of its strip).
+bool ATreePaneShows(const std::string& hMain) {
+    for (HWND h : TreePanes(hMain))
+        if (::IsWindowVisible(h)) return true;
+    return false;
+}
+
 // Every window of the main window as a user sees it: class (without the
 // handles a registered class name carries), id (none for the sliders,
 // numbered afresh at each start), shown, and where when shown.
@@ -116,6 +124,22 @@ std::vector<Seen> Layout(const std::string& hMain, HWND hSkip) {
     }
     std::sort(seen.begin(), seen.end());
     return seen;
+}
+
+// The layout once the main window has drawn itself and two looks a moment
+// apart agree (a pane sliding in or out moves in steps).
+std::vector<Seen> SettledLayout(const std::string& hMain, HWND hSkip) {
+    std::vector<Seen> last = Layout(hMain, hSkip);
+    WaitFor(
+        [&] {
+            WaitPainted(hMain);
+            std::vector<Seen> now = Layout(hMain, hSkip);
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        },
+        10000, 250);
+    return last;
 }
 
 std::string Describe(const std::vector<Seen>& layout) {
@@ -169,6 +193,9 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
         Drag(grab, POINT{grab.x + 200, grab.y - 300});
         ASSERT_TRUE(WaitFor([&] { return ::GetAncestor(hList, GA_ROOT) != hMainWnd; }, 5000)) << "the list did not float";
         const HWND hFrame = ::GetAncestor(hList, GA_ROOT);
+        // Placed once it has been drawn where it stays.
+        WaitPainted(std::to_string(reinterpret_cast<UINT_PTR>(hFrame)));
+        WaitPainted(hMain);
         const RECT rcFrame = RectOf(hFrame), rcWork = WorkArea();
         EXPECT_TRUE(rcFrame.left >= rcWork.left && rcFrame.top >= rcWork.top && rcFrame.right <= rcWork.right &&
                     rcFrame.bottom <= rcWork.bottom)
@@ -181,6 +208,7 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
         RECT rcCaption = RectOf(hFrame);
         Drag(POINT{rcCaption.left + 30, rcCaption.top + 9}, POINT{rcMain.right - 4, (rcMain.top + rcMain.bottom) / 2});
         ASSERT_TRUE(WaitFor([&] { return ::GetAncestor(hList, GA_ROOT) == hMainWnd; }, 5000)) << "the list did not dock";
+        WaitPainted(hMain);
         const RECT rcDocked = RectOf(hList), rcDocs = RectOf(hClient);
         EXPECT_GE(3 * (rcDocs.right - rcDocs.left), cxMain - 3) << "documents " << Text(rcDocs) << " list "
                                                                 << Text(rcDocked);
@@ -195,6 +223,7 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
         ASSERT_TRUE(WaitFor([&] { return ::GetParent(::GetParent(hList)) == hTreeGroup; }, 5000))
             << "the list is not a tab of the trees\n"
             << ChildrenDump(Children(hMain));
+        WaitPainted(hMain);
 
         // The group's pin: the panes go to the strip at their side.
         const RECT rcGroup = RectOf(hTreeGroup);
@@ -224,10 +253,10 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
         }
         ASSERT_NE(yLast, 0) << "no auto-hide strip\n" << ChildrenDump(strips);
         SendMouse(0, last);
-        ::Sleep(1500);
+        WaitFor([&] { return ATreePaneShows(hMain) || ::IsWindowVisible(hList); }, 10000);
         SendMouse(0, POINT{(rcMain.left + rcMain.right) / 2 + 100, (rcMain.top + rcMain.bottom) / 2});
-        ::Sleep(3000);
-        closed = Layout(hMain, hList);
+        WaitFor([&] { return !ATreePaneShows(hMain); }, 10000);
+        closed = SettledLayout(hMain, hList);
         EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_closed").empty());
         ASSERT_TRUE(CloseProgramAndWait(program, hMain));
     }
@@ -235,8 +264,7 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
     LoadedMainParts(hMain);
-    ::Sleep(1500);
-    const std::vector<Seen> restarted = Layout(hMain, ListPane(hMain));
+    const std::vector<Seen> restarted = SettledLayout(hMain, ListPane(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_restarted").empty());
     EXPECT_EQ(restarted, closed) << "closed:\n" << Describe(closed) << "restarted:\n" << Describe(restarted);
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));

@@ -110,20 +110,36 @@ std::vector<std::string> TreeLines(const std::string& hTree) {
 }
 
 // Keys to the tree (virtual-key codes), after a click on its first row
-// that gives it the focus: it moves its selection only then.
+// that gives it the focus: it moves its selection only then. Returns once
+// the program has handled them.
 void PressKeys(const std::string& hTree, const std::vector<int>& keys) {
     Driver("click " + hTree + " 60 8");
     for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
-    ::Sleep(1000);
+    EXPECT_TRUE(PostedHandled(hTree));
 }
 
 // Selects a node with keys, then double-clicks: the tree acts on the
 // selected node.
 void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys) {
     PressKeys(hTree, keys);
-    ::Sleep(700);
     Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
-    ::Sleep(1500);
+    EXPECT_TRUE(PostedHandled(hTree));
+}
+
+// The frame with that title among the documents, waiting up to waitMs for
+// it ("" when it did not come).
+std::string WaitDocument(const std::string& hClient, const std::string& title, int waitMs) {
+    std::string hFrame;
+    WaitFor([&] { return !(hFrame = FindByText(Children(hClient), title)).empty(); }, waitMs, 250);
+    return hFrame;
+}
+
+// A file's bytes once they hold that text, waiting up to waitMs; the bytes
+// read last.
+std::string WaitFileHolds(const std::string& path, const std::string& text, int waitMs) {
+    std::string bytes;
+    WaitFor([&] { return (bytes = FileBytes(path)).find(text) != std::string::npos; }, waitMs, 250);
+    return bytes;
 }
 
 
@@ -151,11 +167,13 @@ void CountData(const std::string& text, int& points, int& columns, double* maxX 
 std::string WaitForDump(const std::string& path, int points) {
     const std::string wanted = " points " + std::to_string(points) + "\n";
     std::string dump;
-    for (int waited = 0; waited < 20000; waited += 250) {
-        dump = FileBytes(path);
-        if (dump.find("elements 1 ") != std::string::npos && dump.find(wanted) != std::string::npos) return dump;
-        ::Sleep(250);
-    }
+    if (WaitFor(
+            [&] {
+                dump = FileBytes(path);
+                return dump.find("elements 1 ") != std::string::npos && dump.find(wanted) != std::string::npos;
+            },
+            20000, 250))
+        return dump;
     ADD_FAILURE() << "dump never showed " << points << " points:\n" << dump;
     return std::string();
 }
@@ -183,7 +201,7 @@ std::string OtherDialog(const std::string& exclude, int waitMs) {
     struct Search {
         std::string exclude, found;
     } search{exclude, std::string()};
-    for (int waited = 0; waited <= waitMs && search.found.empty(); waited += 250) {
+    WaitFor([&] {
         ::EnumWindows(
             [](HWND hWnd, LPARAM lParam) -> BOOL {
                 auto* s = reinterpret_cast<Search*>(lParam);
@@ -200,8 +218,8 @@ std::string OtherDialog(const std::string& exclude, int waitMs) {
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (search.found.empty()) ::Sleep(250);
-    }
+        return !search.found.empty();
+    }, waitMs, 250);
     return search.found;
 }
 
@@ -266,10 +284,7 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     ASSERT_FALSE(hTree.empty());
     // Never run: the row says so with the stopped state, and no end time.
     std::vector<std::string> rows;
-    for (int i = 0; i < 20 && rows.empty(); ++i) {
-        rows = ListRows(hList);
-        if (rows.empty()) ::Sleep(250);
-    }
+    WaitFor([&] { return !(rows = ListRows(hList)).empty(); }, 5000, 250);
     ASSERT_EQ(rows.size(), 1u);
     std::vector<std::string> cells = RowCells(rows[0]);
     ASSERT_GE(cells.size(), 6u);
@@ -280,16 +295,13 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     ASSERT_GE(cells.size(), 6u);
     EXPECT_EQ(cells[1], "Parada") << "a run whose engine failed";
     EXPECT_EQ(cells[5].rfind("0d00h", 0), 0u) << cells[5];
-    ::Sleep(1500);
+    // Whatever the run's end posted has been handled.
+    EXPECT_TRUE(PostedHandled(hList));
     EXPECT_EQ(RowState(hList, 0), "Parada") << "nothing reports it finished later";
 
     // "Salida", "Error".
     SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown, kDown});
-    std::string hErrFrame;
-    for (int i = 0; i < 20 && hErrFrame.empty(); ++i) {
-        hErrFrame = FindByText(Children(hClient), "si-boron - StdErr");
-        if (hErrFrame.empty()) ::Sleep(250);
-    }
+    const std::string hErrFrame = WaitDocument(hClient, "si-boron - StdErr", 5000);
     if (hErrFrame.empty()) SnapWindow(hMain, "zorgui_failed_run_no_view");
     ASSERT_FALSE(hErrFrame.empty()) << ChildrenDump(Children(hClient)) << Driver("tree " + hTree).out;
     std::string hText;
@@ -320,22 +332,13 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         ASSERT_TRUE(program.Start(ExePath(), work.Path()));
         const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        std::vector<ChildWindow> children = Children(hMain);
-        const std::string hList = FindByClass(children, "SysListView32");
-        const std::string hTree = FindByClass(children, "SysTreeView32");
-        const std::string hClient = FindByClass(children, "MDIClient");
+        const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
         ASSERT_FALSE(hList.empty());
         ASSERT_FALSE(hTree.empty());
         const std::vector<std::string> cells = RunFirstRow(hList);
         ASSERT_GE(cells.size(), 2u);
         ASSERT_EQ(cells[1], "Finalizada");
-        std::string kept;
-        for (int i = 0; i < 40; ++i) {
-            kept = FileBytes(simFile);
-            if (kept.find("Histo1D.01_01") != std::string::npos) break;
-            ::Sleep(250);
-        }
+        std::string kept = WaitFileHolds(simFile, "Histo1D.01_01", 10000);
         EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos) << "the run's results are not in the simulation's file";
 
         // "Crear Gráfica" on the depth profile, columns 1 and 2.
@@ -363,17 +366,9 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         SetColumns(hDlg, "1", "2");
         Driver("command " + hDlg + " 1");
         ASSERT_TRUE(WaitGone(hDlg, 10000));
-        std::string hGraphFrame;
-        for (int i = 0; i < 40 && hGraphFrame.empty(); ++i) {
-            hGraphFrame = FindByText(Children(hClient), "si-boron - Gráfica 0000");
-            if (hGraphFrame.empty()) ::Sleep(250);
-        }
+        const std::string hGraphFrame = WaitDocument(hClient, "si-boron - Gráfica 0000", 10000);
         EXPECT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
-        for (int i = 0; i < 40; ++i) {
-            kept = FileBytes(simFile);
-            if (kept.find("Gráfica 0000") != std::string::npos) break;
-            ::Sleep(250);
-        }
+        kept = WaitFileHolds(simFile, "Gráfica 0000", 10000);
         EXPECT_NE(kept.find("Gráfica 0000"), std::string::npos) << "the graph is not in the simulation's file";
         EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos);
         CloseProgram(program, hMain);
@@ -385,8 +380,7 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         ASSERT_TRUE(program.Start(ExePath(), work.Path()));
         const std::string hMain = FindTopWindow("", kMainTitle, kStartWait);
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1000);
-        const std::string hTree = FindByClass(Children(hMain), "SysTreeView32");
+        const std::string hTree = LoadedMainParts(hMain).hTree;
         ASSERT_FALSE(hTree.empty());
         PressKeys(hTree, {kHome, kExpand, kDown, kDown, kDown, kDown, kExpand});
         PressKeys(hTree, {kHome, kDown, kDown, kDown, kExpand});
@@ -425,24 +419,16 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         // the last ion's line. (The engine's output reaches the pipe in
         // blocks, so what shows while it runs depends on its pace.)
         StartFirstRow(hList);
-        bool running = false;
-        for (int waited = 0; waited < 30000 && !running; waited += 250) {
-            running = RowState(hList, 0) == "Simulando";
-            if (!running) ::Sleep(250);
-        }
-        ASSERT_TRUE(running);
+        ASSERT_TRUE(WaitFor([&] { return RowState(hList, 0) == "Simulando"; }, 30000, 250));
         SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});
-        EXPECT_FALSE(FindByText(Children(hClient), "si-boron - StdOut").empty()) << ChildrenDump(Children(hClient));
+        EXPECT_FALSE(WaitDocument(hClient, "si-boron - StdOut", 5000).empty()) << ChildrenDump(Children(hClient));
         EXPECT_FALSE(SnapWindow(hMain, "zorgui_live_output").empty());
         // "Salida" folded again for the keys below.
         PressKeys(hTree, {kHome, kExpand, kDown, kDown, kCollapse});
         const std::vector<std::string> cells = WaitFirstRunEnd(hList);
         std::string out;
-        for (int waited = 0; waited < 20000; waited += 250) {
-            out = OutputViewText(hClient, "si-boron - StdOut");
-            if (out.find("\n    200 ") != std::string::npos) break;
-            ::Sleep(250);
-        }
+        WaitFor([&] { return (out = OutputViewText(hClient, "si-boron - StdOut")).find("\n    200 ") != std::string::npos; },
+                20000, 250);
         EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
         EXPECT_NE(out.find("\n    200 "), std::string::npos) << out;
         ASSERT_GE(cells.size(), 2u);
@@ -490,11 +476,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         SetColumns(hDlg, "1", "2");
         Driver("command " + hDlg + " 1");
         ASSERT_TRUE(WaitGone(hDlg, 10000));
-        std::string hGraphFrame;
-        for (int i = 0; i < 40 && hGraphFrame.empty(); ++i) {
-            hGraphFrame = FindByText(Children(hClient), "si-boron - Gráfica 0000");
-            if (hGraphFrame.empty()) ::Sleep(250);
-        }
+        const std::string hGraphFrame = WaitDocument(hClient, "si-boron - Gráfica 0000", 10000);
         ASSERT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
         std::string dump = WaitForDump(dumpPath, points);
         ASSERT_FALSE(dump.empty());
@@ -505,9 +487,18 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         const std::string hCurves = ChildById(form, kCurveList);
         ASSERT_FALSE(hCurves.empty()) << ChildrenDump(form);
         Driver("post " + hCurves + " 390 0 0");  // LB_SETCURSEL
-        ::Sleep(300);
+        DWORD_PTR curve = LB_ERR;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return ::SendMessageTimeoutA(ToHwnd(hCurves), LB_GETCURSEL, 0, 0, SMTO_NORMAL,
+                                             static_cast<UINT>(ScaledWait(5000)), &curve) &&
+                       curve == 0;
+            },
+            10000, 100));
         // The curve's columns changed through its dialog; dump, the plot then.
+        // The dump is written afresh once the plot has changed.
         auto changeAxes = [&](const std::string& x, const std::string& y) {
+            const std::string before = FileBytes(dumpPath);
             for (const ChildWindow& w : form)
                 if (w.id == kChangeAxes) Driver("click " + w.hwnd);
             hDlg = CurveDialog();
@@ -515,7 +506,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
             SetColumns(hDlg, x, y);
             Driver("command " + hDlg + " 1");
             ASSERT_TRUE(WaitGone(hDlg, 10000));
-            ::Sleep(1000);
+            WaitFor([&] { return FileBytes(dumpPath) != before; }, 10000, 100);
             dump = WaitForDump(dumpPath, points);
         };
         ASSERT_NO_FATAL_FAILURE(changeAxes("0", "2"));
@@ -534,12 +525,13 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         char yMax[32];
         std::snprintf(yMax, sizeof yMax, "%g", maxY * 1.1);
         const std::vector<ChildWindow> fields = Children(hRange);
+        const std::string unranged = FileBytes(dumpPath);
         const std::string range[4] = {"0", std::to_string(static_cast<long>(maxX) + 1), "0", yMax};
         for (int i = 0; i < 4; i++) Driver("settext " + ChildById(fields, 1001 + i) + " " + range[i]);
         EXPECT_FALSE(SnapWindow(hRange, "ntgraph_range_dialog").empty());
         Driver("command " + hRange + " 1");
         ASSERT_TRUE(WaitGone(hRange, 10000));
-        ::Sleep(1000);
+        WaitFor([&] { return FileBytes(dumpPath) != unranged; }, 10000, 100);
         firstDump = WaitForDump(dumpPath, points);
         double shown[4] = {0, 0, 0, 0};
         const size_t at = firstDump.find("\nrange ");
@@ -558,7 +550,7 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
             if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " \"" + bitmap + "\"");
         Driver("command " + hSave + " 1");
         ASSERT_TRUE(WaitGone(hSave, 10000));
-        for (int i = 0; i < 20 && FileBytes(bitmap).size() < 54; ++i) ::Sleep(250);
+        WaitFor([&] { return FileBytes(bitmap).size() >= 54; }, 5000, 250);
         EXPECT_EQ(FileBytes(bitmap).substr(0, 2), "BM");
 
         // Kept with its simulation as it was made and changed; saved under
@@ -650,7 +642,8 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
         Program program;
         const std::string hMain = StartProgram(program, work.Path());
         ASSERT_FALSE(hMain.empty());
-        ::Sleep(1500);
+        const std::string hList = SimulationsList(hMain);
+        WaitFor([&] { return ListRows(hList).size() == 3; }, 10000);
         EXPECT_EQ(ListRows(FindByClass(Children(hMain), "SysListView32")).size(), 3u);
         std::vector<int> boron = BarIds(hMain, "si-boron");
         std::sort(boron.begin(), boron.end());
@@ -662,13 +655,12 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    ::Sleep(1500);
-    const std::string hList = FindByClass(Children(hMain), "SysListView32");
+    const std::string hList = SimulationsList(hMain);
     ASSERT_FALSE(hList.empty());
     // as-amorphous, the first row by name, was opened second.
     Driver("click " + hList + " 30 27");
     Driver("command " + hList + " 163");  // Eliminar
-    ::Sleep(1500);
+    WaitFor([&] { return ListRows(hList).size() == 2 && BarIds(hMain, "as-amorphous").empty(); }, 10000);
     EXPECT_EQ(ListRows(hList).size(), 2u);
     EXPECT_TRUE(BarIds(hMain, "as-amorphous").empty());
     EXPECT_FALSE(HasBarState(kFirstBar + 1));
@@ -682,7 +674,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
         if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " " + sims + "as-amorphous.sim");
     Driver("command " + hOpen + " 1");
     EXPECT_TRUE(WaitGone(hOpen, 10000));
-    ::Sleep(1500);
+    WaitFor([&] { return ListRows(hList).size() == 3 && !BarIds(hMain, "as-amorphous").empty(); }, 10000);
     EXPECT_EQ(ListRows(hList).size(), 3u);
     EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1})) << ChildrenDump(Children(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_three_tree_bars").empty());

@@ -30,11 +30,11 @@ TEST(ZorguiSheetButtons, NewSimulationPagesShowTheirButtonTexts) {
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty()) << "no main window";
-    ::Sleep(1000);
+    ASSERT_FALSE(LoadedMainParts(hMain).hList.empty());
     SendCommand(hMain, kNewSimulation);
     const std::string hSheet = FindTopWindow("#32770", "Nueva Simulación", 20000);
     ASSERT_FALSE(hSheet.empty()) << "no sheet for a new simulation";
-    ::Sleep(1500);
+    EXPECT_TRUE(WaitPainted(hSheet));
 
     const struct {
         int index;
@@ -56,7 +56,8 @@ TEST(ZorguiSheetButtons, NewSimulationPagesShowTheirButtonTexts) {
         std::string hPage;
         WaitFor([&] { return !(hPage = SheetPage(hSheet, page.caption)).empty(); }, 10000, 250);
         ASSERT_FALSE(hPage.empty()) << page.caption << "\n" << ChildrenDump(Children(hSheet));
-        ::Sleep(1000);
+        // The pixels below are read once the page has drawn itself.
+        EXPECT_TRUE(WaitPainted(hSheet)) << page.caption;
         EXPECT_FALSE(SnapWindow(hSheet, page.shot).empty());
         std::vector<std::string> empty;
         size_t nButtons = 0;

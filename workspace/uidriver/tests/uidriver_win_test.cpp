@@ -2,6 +2,7 @@
 // reading texts, list-view rows and tree-view items out of that process,
 // pushing a button and posting a command.
 #include <windows.h>
+#include <commctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,33 @@ TEST_F(UiDriverTest, ReadsListAndTreeItemsOfAnotherProcess) {
     Result tree = Driver("tree " + Child(101));
     ASSERT_EQ(tree.code, 0u);
     EXPECT_EQ(tree.out, "si-boron\n  Propiedades\n    Iones\n  Salida\nGr\xE1" "ficas");
+}
+
+// The selected tree item's text follows the selection; without one the
+// driver says so and fails.
+TEST_F(UiDriverTest, ReadsTheTreesSelectedItem) {
+    const std::string hTreeText = Child(101);
+    HWND hTree = reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hTreeText.c_str(), nullptr, 0)));
+    auto item = [&](UINT relation, LPARAM from) {
+        return static_cast<LPARAM>(::SendMessageA(hTree, TVM_GETNEXTITEM, relation, from));
+    };
+    const LPARAM root = item(TVGN_ROOT, 0);
+    ASSERT_NE(root, 0);
+    const struct {
+        LPARAM item;
+        const char* text;
+    } cases[] = {{item(TVGN_NEXT, root), "Gr\xE1" "ficas"}, {item(TVGN_CHILD, root), "Propiedades"}, {root, "si-boron"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.item, 0) << c.text;
+        ::SendMessageA(hTree, TVM_SELECTITEM, TVGN_CARET, c.item);
+        const Result r = Driver("treeselected " + hTreeText);
+        EXPECT_EQ(r.code, 0u) << c.text;
+        EXPECT_EQ(r.out, c.text);
+    }
+    ::SendMessageA(hTree, TVM_SELECTITEM, TVGN_CARET, 0);
+    const Result none = Driver("treeselected " + hTreeText);
+    EXPECT_EQ(none.code, 1u);
+    EXPECT_EQ(none.out, "");
 }
 
 // The header's columns with their rectangles (the fixture's columns are 100

@@ -24,6 +24,7 @@
 #include "KivPPagesRes.h"
 #include "KivPWorkspace.h"
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -795,7 +796,8 @@ void RealDrag(CPoint ptFrom, CPoint ptTo) {
         in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         ::SendInput(1, &in, sizeof in);
     };
-    std::thread hand([=] {
+    std::atomic<bool> bDone{false};
+    std::thread hand([=, &bDone] {
         send(0, ptFrom);
         ::Sleep(100);
         send(MOUSEEVENTF_LEFTDOWN, ptFrom);
@@ -807,9 +809,11 @@ void RealDrag(CPoint ptFrom, CPoint ptTo) {
         ::Sleep(150);
         send(MOUSEEVENTF_LEFTUP, ptTo);
         ::Sleep(150);
+        bDone = true;
     });
-    const DWORD dwEnd = ::GetTickCount() + 1500;
-    while (::GetTickCount() < dwEnd) UiPumpFor(50);
+    // The pauses above are the hand's pace; this thread reads the input for
+    // as long as the hand takes on a busy machine.
+    while (!bDone) UiPumpFor(50);
     hand.join();
     UiPumpFor(200);
 }
