@@ -123,6 +123,10 @@ public:
     // as a tab of the pane under the cursor, or at the main frame's edge).
     virtual BOOL OnMoveEnd();
     virtual BOOL CheckDockingTarget() const;
+    // While the frame itself follows the mouse: docks its bar where the
+    // cursor is, and the user's drag goes on with the bar there. TRUE when
+    // it docked (the emptied frame goes); FALSE: the move goes on.
+    virtual BOOL DockWhileMoving();
     // Places the frame of a bar just torn off pMenu (which may be null):
     // the pop-up hides, the frame follows the mouse, centred under the
     // cursor, until the button is released (TRUE: the pop-up closes) or Esc
@@ -163,8 +167,6 @@ public:
     // ---- Dock timer of the dock manager
     void SetDockTimer(UINT nElapse);
     void KillDockTimer();
-    // Called when the dock timer fires (set by the dock manager).
-    static void (*m_pfnOnDockTimer)(CKivPMiniFrameWnd* pFrame);
     // An emptied frame hides (kept for re-use) instead of going.
     void SetHideWhenEmpty(BOOL b) { m_bHideWhenEmpty = b; }
 
