@@ -240,6 +240,7 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
     // Released over a target, the bar docks there at once.
     const BOOL bDock = CheckDockingTarget();
     LeaveDragMode();
+    RestoreFocus();
     if (OnMoveEnd()) return;  // the frame may be gone
     if (bDock) {
         CKivPControlBar* pBar = AsControlBar(GetControlBar());

@@ -117,6 +117,9 @@ public:
     // nothing), beside or into pTarget when given. FALSE when nothing docked.
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     virtual void StoreRecentRect();
+    // After a move or a resize of a tool bar's frame the focus goes back to
+    // the window that had it before.
+    void RestoreFocus();
     // Called when the user's move of the frame ends (button released):
     // TRUE when the frame was docked or merged there (it may be gone). A
     // docking pane docks where it would dock if dragged there (beside or
@@ -228,6 +231,8 @@ public:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+    afx_msg void OnExitSizeMove();
     afx_msg void OnCancelMode();
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnClose();
