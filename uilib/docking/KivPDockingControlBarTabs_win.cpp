@@ -269,6 +269,9 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     if (!TakeMiniFrameState()) return nullptr;
     if (!pTabbedBar->AddTab(this, TRUE, bSetActive, TRUE)) return nullptr;
     m_dwBarStyle &= ~CBRS_FLOATING;
+    // A tab lies where its tabbed bar lies, wherever the pane came from (a
+    // floating pane would keep the top alignment of floating).
+    if (pTabbedBar->GetCurrentAlignment() & CBRS_ALIGN_ANY) SetBarAlignment(pTabbedBar->GetCurrentAlignment());
     m_pDockSite = pTabbedBar->GetDockSiteFrame();
     OnAfterDock();
     pTabbedBar->ShowWindow(SW_SHOWNOACTIVATE);
