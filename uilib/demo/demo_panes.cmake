@@ -49,7 +49,12 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "float-dock-bottom:drag-pane 201 by 300 0$<SEMICOLON> drag-pane 201 edge bottom"
     "move-to-top:drag-pane 203 by 0 -300$<SEMICOLON> drag-pane 203 edge top"
     "tab-autohide:drag-pane 203 caption 201$<SEMICOLON> autohide 201 on"
-    "float-tab-autohide:drag-pane 204 caption 202$<SEMICOLON> autohide 202 on$<SEMICOLON> drag-pane 203 by 0 -200")
+    "float-tab-autohide:drag-pane 204 caption 202$<SEMICOLON> autohide 202 on$<SEMICOLON> drag-pane 203 by 0 -200"
+    # The frame itself follows the mouse: resting on a target with the
+    # button held docks the pane there before the release; Ctrl held, never.
+    "rest-dock-right:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right hold"
+    "rest-tab:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 caption 201 hold"
+    "rest-ctrl:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right hold ctrl")
   foreach(s ${hand_scenarios})
     string(REGEX REPLACE ":.*" "" name "${s}")
     string(REGEX REPLACE "^[^:]*:" "" verbs "${s}")

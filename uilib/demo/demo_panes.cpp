@@ -19,6 +19,11 @@
 // screen is written as NAME.png (artefacts) and the outline where the pane
 // would go must show (a tab outline over a caption, the docked place at an
 // edge); then Esc ends the drag, nothing moved.
+// drag-pane ID TARGET hold [ctrl]: the drag rests at its end with the button
+// held; the pane (dock-mode 1) must dock before the release, or with ctrl
+// must not dock at all.
+// dock-mode ID 1|2: the pane's frame itself follows the mouse (1) or an
+// outline does (2, the default).
 // tip-pane ID close|pin: the mouse rests on that caption button; its tip
 // must show within three seconds.
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
@@ -238,6 +243,50 @@ void PreviewDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, cons
     UiPumpFor(300);
 }
 
+// The drag rests at its end with the button held: a pane whose frame
+// itself follows the mouse docks there before the release (with Ctrl held
+// it must not); then the button goes up.
+void HoldDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, bool bCtrl, std::string& error) {
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    if (bCtrl) keys[VK_CONTROL] |= 0x80;
+    ::SetKeyboardState(keys);
+    std::atomic<bool> bHeld{false}, bRelease{false};
+    std::thread hand([&] {
+        SendHandMouse(0, ptFrom);
+        ::Sleep(100);
+        SendHandMouse(MOUSEEVENTF_LEFTDOWN, ptFrom);
+        ::Sleep(150);
+        for (int step = 1; step <= 10; step++) {
+            SendHandMouse(0, CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * step / 10, ptFrom.y + (ptTo.y - ptFrom.y) * step / 10));
+            ::Sleep(40);
+        }
+        bHeld = true;
+        while (!bRelease) ::Sleep(20);
+        SendHandMouse(MOUSEEVENTF_LEFTUP, ptTo);
+    });
+    while (!bHeld) UiPumpFor(20);
+    // The pane docks within the delay once the input has arrived; a busy
+    // machine gets a generous bound. With Ctrl it is given a second.
+    auto docked = [&] { return pPane->GetParentMiniFrame() == nullptr; };
+    const DWORD dwStart = ::GetTickCount();
+    while (::GetTickCount() - dwStart < (bCtrl ? 1000u : 10000u) && !(docked() && !bCtrl)) UiPumpFor(20);
+    const bool bDockedHeld = docked();
+    const bool bButtonHeld = ::GetKeyState(VK_LBUTTON) < 0;
+    bRelease = true;
+    hand.join();
+    for (DWORD dwUp = ::GetTickCount(); ::GetTickCount() - dwUp < 10000 && ::GetKeyState(VK_LBUTTON) < 0;)
+        UiPumpFor(20);
+    UiPumpFor(200);
+    ::GetKeyboardState(keys);
+    keys[VK_CONTROL] &= 0x7F;
+    ::SetKeyboardState(keys);
+    if (!bButtonHeld) error = "the button was up before the release";
+    else if (!bCtrl && !bDockedHeld) error = "the pane did not dock while the mouse rested on its target";
+    else if (bCtrl && bDockedHeld) error = "the pane docked with Ctrl held";
+    else if (bCtrl && docked()) error = "the pane docked on the release with Ctrl held";
+}
+
 BOOL CALLBACK FindShownTip(HWND hWnd, LPARAM lParam) {
     char cls[64] = "";
     ::GetClassNameA(hWnd, cls, sizeof cls);
@@ -318,6 +367,13 @@ BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istring
     }
     if (in.fail()) {
         error = "drag-pane: bad target";
+        return TRUE;
+    }
+    std::string rest;
+    if (!bPreview && (in >> rest) && rest == "hold") {
+        std::string ctrl;
+        in >> ctrl;
+        HoldDrag(pPane, ptFrom, ptTo, ctrl == "ctrl", error);
         return TRUE;
     }
     if (!bPreview) {
@@ -580,6 +636,14 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         CKivPDockingControlBar* pPane = Pane(pFrame, nID);
         if (pPane == nullptr) error = name + " needs a pane id";
         else return DragPaneVerb(pFrame, pPane, in, error, name == "preview-pane");
+        return TRUE;
+    }
+    if (name == "dock-mode") {
+        int nMode = 0;
+        in >> nID >> nMode;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        if (pPane == nullptr || (nMode != 1 && nMode != 2)) error = "dock-mode needs a pane id and 1 or 2";
+        else pPane->m_nDockMode = nMode;
         return TRUE;
     }
     if (name == "slide") {

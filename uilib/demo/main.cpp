@@ -39,6 +39,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -266,6 +268,9 @@ public:
             if (e.exit) e.exit();
         CleanUpUiLibrary();
         int n = CWinApp::ExitInstance();
+        // Every way out with a failure says why (the script's failures have
+        // said it already).
+        if (m_exitCode == 0 && n != 0) std::fprintf(stderr, "kivdemo: the message loop ended with code %d\n", n);
         return m_exitCode != 0 ? m_exitCode : n;
     }
 
@@ -385,7 +390,25 @@ public:
 
 CDemoApp theApp;
 
+// A crash names its exception and address before the program ends, so that
+// a failed run is never silent.
+LONG WINAPI ReportCrash(EXCEPTION_POINTERS* pInfo) {
+    const EXCEPTION_RECORD* pRecord = pInfo != nullptr ? pInfo->ExceptionRecord : nullptr;
+    std::fprintf(stderr, "kivdemo: exception %08lx at %p\n", pRecord != nullptr ? pRecord->ExceptionCode : 0ul,
+                 pRecord != nullptr ? pRecord->ExceptionAddress : nullptr);
+    std::fflush(stderr);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
 int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpCmdLine, int nCmdShow) {
+    ::SetUnhandledExceptionFilter(ReportCrash);
+    std::set_terminate([] {
+        std::fprintf(stderr, "kivdemo: ended by an uncaught C++ exception\n");
+        std::fflush(stderr);
+        std::abort();
+    });
     UiSetFixedSysColors();
-    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+    const int n = AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
+    if (n == -1 && theApp.m_exitCode == 0) std::fprintf(stderr, "kivdemo: the program did not start\n");
+    return n;
 }

@@ -97,7 +97,10 @@ BOOL CKivPBaseTabbedBar::AddTab(CWnd* pNewBar, BOOL bVisible, BOOL bSetActive, B
     const int iTab = m_pTabWnd->GetTabsNum() - 1;
     if (HICON hIcon = reinterpret_cast<HICON>(pNewBar->SendMessage(WM_GETICON, FALSE, 0)))
         m_pTabWnd->SetTabHicon(iTab, hIcon);
-    m_pTabWnd->SetTabDetachable(iTab, bDetachable && pNewBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)));
+    // A plain window is held by a docking wrapper that can float.
+    CWnd* pHeld = m_pTabWnd->GetTabWnd(iTab);
+    m_pTabWnd->SetTabDetachable(iTab, bDetachable && pHeld != nullptr &&
+                                          pHeld->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)));
     if (!bVisible) m_pTabWnd->ShowTab(iTab, FALSE, TRUE, FALSE);
     else if (bSetActive) m_pTabWnd->SetActiveTab(iTab);
     return TRUE;

@@ -19,6 +19,17 @@ enum : int {
     KIVP_DM_OUTLINE = 5,
 };
 
+// The layout modes of CalcLayout.
+#ifndef LM_STRETCH
+#define LM_STRETCH 0x01
+#define LM_HORZ 0x02
+#define LM_MRUWIDTH 0x04
+#define LM_HORZDOCK 0x08
+#define LM_VERTDOCK 0x10
+#define LM_LENGTHY 0x20
+#define LM_COMMIT 0x40
+#endif
+
 class CKivPControlBar : public CKivPBaseControlBar {
     DECLARE_DYNCREATE(CKivPControlBar)
 public:
@@ -47,6 +58,12 @@ public:
     // The width of the gripper strip (0 without CBRS_GRIPPER).
     virtual int GetGripperWidth() const;
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The bar laid out for a length (LM_* bits; a tool bar wraps its
+    // buttons to nLength). A plain bar keeps its fixed size.
+    virtual CSize CalcLayout(DWORD dwMode, int nLength = -1) {
+        (void)nLength;
+        return CalcFixedLayout((dwMode & LM_STRETCH) != 0, (dwMode & LM_HORZ) != 0);
+    }
     void DoPaint(CDC* pDC) override;
 
     // ---- Sizes used by the rows

@@ -53,7 +53,11 @@ void CKivPControlBar::OnLButtonDown(UINT nFlags, CPoint point) {
         if (pMiniFrame == nullptr) {
             EnterDragMode(TRUE);
             m_bMouseForwarded = FALSE;
-            Default();
+            // A press on a caption comes as a non-client one: its default
+            // handling would start the system's own move loop, which would
+            // take the drag away from the bar.
+            const MSG* pMsg = GetCurrentMessage();
+            if (pMsg == nullptr || pMsg->message == WM_LBUTTONDOWN) Default();
         } else if (IsDocked()) {
             EnterDragMode(TRUE);
         } else {

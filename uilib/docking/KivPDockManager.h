@@ -144,6 +144,15 @@ public:
     // A mini frame is being dragged: docks it after the delay over a
     // target. FALSE when it docked (and may be gone).
     virtual BOOL OnMoveMiniFrame(CWnd* pFrame);
+    // What a mini frame dragged with its cursor at pt would dock to: 0
+    // nothing, else a KIVP_DOCK_STATUS_* and the target (a dock bar for a
+    // tool bar; a pane, or none at the frame's edge, for a pane).
+    int DragTargetAt(CKivPMiniFrameWnd* pMiniFrame, CPoint pt, CKivPBaseControlBar*& pTarget);
+    // The drag of a mini frame ended or left its target: the delay starts
+    // again and its timer stops.
+    void ForgetDragTarget(CKivPMiniFrameWnd* pMiniFrame);
+    // The mini frame's dock timer fired: the mouse rested on the target.
+    void OnDockTimer(CKivPMiniFrameWnd* pMiniFrame);
     virtual BOOL SaveState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1);
     virtual BOOL LoadState(LPCTSTR lpszProfileName = nullptr, UINT uiID = (UINT)-1);
     virtual void SetDockState();
@@ -180,6 +189,7 @@ public:
     CWnd* m_pLastMultiMiniFrame = nullptr;
     DWORD m_clkLastTime = 0;
     int m_statusLast = 0;
+    HWND m_hDraggedMiniFrame = nullptr;  // whose target is remembered
     BOOL m_bIsPrintPreviewMode = FALSE;
     CObList m_lstBarsHiddenInPreview{10};
     BOOL m_bHiddenForOLE = FALSE;

@@ -1,6 +1,5 @@
 // The dock manager's saved layout (the registry value
-// "DockingCBAndSliders"), auto-hide placement and the docking of dragged
-// mini frames.
+// "DockingCBAndSliders") and auto-hide placement.
 #include "KivPDockManager.h"
 
 #include <algorithm>
@@ -90,46 +89,6 @@ void CKivPDockManager::AlignAutoHideBar(CKivPSlider* pSlider, BOOL) {
     default: return;
     }
     pSlider->RepositionSlider(rect, nullptr);
-}
-
-// ---- Docking a dragged mini frame
-
-BOOL CKivPDockManager::OnMoveMiniFrame(CWnd* pFrame) {
-    if (::GetKeyState(VK_CONTROL) < 0) return TRUE;  // Ctrl held: nothing docks
-    auto* pMiniFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pFrame);
-    if (pMiniFrame == nullptr) return TRUE;
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    CKivPBaseControlBar* pBar = pMiniFrame->GetControlBar();
-    if (pBar == nullptr || pBar->GetEnabledAlignment() == 0) return TRUE;
-    CKivPBaseControlBar* pTarget = nullptr;
-    const int nStatus =
-        DetermineBarAndStatus(pt, m_nDockSensitivity, pBar->GetEnabledAlignment(), &pTarget, pBar, pBar);
-    if (pTarget == pBar) pTarget = nullptr;
-    UINT nDelay = 0;
-    if (pTarget != nullptr && pTarget->IsKindOf(RUNTIME_CLASS(CKivPDockBar))) nDelay = m_nTimeOutBeforeToolBarDock;
-    else if (pTarget != nullptr || nStatus == 2) nDelay = m_nTimeOutBeforeDockingBarDock;
-    const DWORD dwNow = ::GetTickCount();
-    if (pTarget != m_pLastTargetBar || nStatus != m_statusLast) {
-        m_pLastTargetBar = pTarget;
-        m_statusLast = nStatus;
-        m_clkLastTime = dwNow;
-        if (nDelay != 0) pMiniFrame->SetDockTimer(nDelay);
-        return TRUE;
-    }
-    if (nDelay != 0 && dwNow - m_clkLastTime < nDelay) return TRUE;
-    m_pLastTargetBar = nullptr;
-    m_statusLast = 0;
-    m_clkLastTime = 0;
-    pMiniFrame->KillDockTimer();
-    if (nStatus == 2) {
-        DWORD dwAlignment = 0;
-        BOOL bOuter = FALSE;
-        if (IsPointNearDockBar(pt, dwAlignment, bOuter))
-            if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar))
-                return !pPane->DockToFrameEdge(dwAlignment);
-    }
-    return TRUE;
 }
 
 // ---- Saving

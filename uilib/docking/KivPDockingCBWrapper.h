@@ -21,11 +21,16 @@ public:
     // The registry key of the caption: "<profile>KivPDockingCBWrapper-<id>[<index>]".
     CString GetWrapperKey(LPCTSTR lpszProfileName, int nIndex, UINT uiID) const;
 
+    // Made by the library around a plain window put in a tab: it deletes
+    // itself with its window.
+    BOOL m_bAutoDelete = FALSE;
+
     CRect m_rectInitial{30, 30, 180, 180};
     DWORD m_dwEnabledAlignmentDefault = 0xF000;
     CWnd* m_pWnd = nullptr;
 
 protected:
+    void PostNcDestroy() override;
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 };

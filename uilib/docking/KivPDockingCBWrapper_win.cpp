@@ -40,6 +40,11 @@ void CKivPDockingCBWrapper::OnSize(UINT nType, int cx, int cy) {
         m_pWnd->SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CKivPDockingCBWrapper::PostNcDestroy() {
+    CKivPDockingControlBar::PostNcDestroy();
+    if (m_bAutoDelete) delete this;
+}
+
 CString CKivPDockingCBWrapper::GetWrapperKey(LPCTSTR lpszProfileName, int nIndex, UINT uiID) const {
     const int nID = uiID == (UINT)-1 ? GetDlgCtrlID() : static_cast<int>(uiID);
     return KivPBarStateKey(CKivPControlBar::m_szCtrlBarRegEntry, lpszProfileName, "KivPDockingCBWrapper", nID, nIndex);

@@ -95,6 +95,10 @@ public:
     // the docking sensitivity, inside its dock bars and auto-hide strips)
     // and that the pane may dock to; 0 when none.
     DWORD FrameEdgeAt(CPoint ptScreen) const;
+    // Where this pane, dragged to ptScreen, would dock (nothing changes):
+    // KIVP_DOCK_STATUS_BESIDE with no target at the frame's edge, beside
+    // *ppTarget, KIVP_DOCK_STATUS_TAB as its tab; NONE with Ctrl held.
+    int QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget);
     // Makes this pane a tab of pTarget's tabbed bar (made when pTarget is no
     // tab yet). The pane (added to an existing tabbed bar) or the new
     // tabbed bar; NULL on failure. *ppTabbedBar: the tabbed bar.
@@ -288,7 +292,10 @@ protected:
     DWORD GetAutoHideAlignment() const;
     // Docks the pane to the bar under the cursor while it is dragged;
     // KIVP_DOCK_STATUS_* of the docking, and the target.
+public:
     int DockByStatus(CPoint ptScreen, BOOL& bDocked);
+
+protected:
     // Caption drag in immediate mode: floats the pane (or tears the tab
     // off) once the cursor left it; TRUE when the move was handled.
     BOOL TearOffByCaption();

@@ -125,8 +125,8 @@ DWORD CKivPDockingControlBar::FrameEdgeAt(CPoint ptScreen) const {
     return dwAlign;
 }
 
-int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
-    bDocked = FALSE;
+int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
+    *ppTarget = nullptr;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
     // Over a floating frame (it lies above the frame's panes) that groups
@@ -142,10 +142,31 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     }
     CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, ptScreen, this);
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
-    const DWORD dwEnabled = GetEnabledAlignment();
+    if (pTarget == nullptr) return FrameEdgeAt(ptScreen) != 0 ? KIVP_DOCK_STATUS_BESIDE : KIVP_DOCK_STATUS_NONE;
+    if (pTarget->GetDefaultSlider() != nullptr && (pTarget->GetCurrentAlignment() & GetEnabledAlignment()) == 0)
+        return KIVP_DOCK_STATUS_NONE;
+    const int nStatus = pTarget->GetDockingStatus(ptScreen, KivPBarGlobals::nDockSensitivity);
+    if (nStatus == KIVP_DOCK_STATUS_BESIDE) {
+        DWORD dwSide = 0;
+        if (!CKivPDockUtils::CheckAlignment(ptScreen, pTarget, KivPBarGlobals::nDockSensitivity, FALSE, &dwSide))
+            return KIVP_DOCK_STATUS_NONE;
+    } else if (nStatus == KIVP_DOCK_STATUS_TAB) {
+        if (!pTarget->CanAcceptBar(this) || !CanBeAttached()) return KIVP_DOCK_STATUS_NONE;
+    } else {
+        return KIVP_DOCK_STATUS_NONE;
+    }
+    *ppTarget = pTarget;
+    return nStatus;
+}
+
+int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
+    bDocked = FALSE;
+    CFrameWnd* pFrame = GetDockSiteFrame();
+    CKivPDockingControlBar* pTarget = nullptr;
+    const int nStatus = QueryDockStatus(ptScreen, &pTarget);
+    if (nStatus == KIVP_DOCK_STATUS_NONE) return nStatus;
     if (pTarget == nullptr) {
         const DWORD dwAlign = FrameEdgeAt(ptScreen);
-        if (dwAlign == 0) return KIVP_DOCK_STATUS_NONE;
         // A docked pane moved to an edge leaves its group first (else two
         // groups would hold it) and takes its size for that edge.
         if (GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr) {
@@ -156,21 +177,16 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
         bDocked = DockToFrameEdge(dwAlign);
         return KIVP_DOCK_STATUS_BESIDE;
     }
-    if (pTarget->GetDefaultSlider() != nullptr && (pTarget->GetCurrentAlignment() & dwEnabled) == 0)
-        return KIVP_DOCK_STATUS_NONE;
-    const int nStatus = pTarget->GetDockingStatus(ptScreen, KivPBarGlobals::nDockSensitivity);
     if (nStatus == KIVP_DOCK_STATUS_BESIDE) {
         DWORD dwSide = 0;
-        if (!CKivPDockUtils::CheckAlignment(ptScreen, pTarget, KivPBarGlobals::nDockSensitivity, FALSE, &dwSide))
-            return KIVP_DOCK_STATUS_NONE;
+        CKivPDockUtils::CheckAlignment(ptScreen, pTarget, KivPBarGlobals::nDockSensitivity, FALSE, &dwSide);
         if (GetParentMiniFrame() != nullptr) ChangeParent(pFrame, KIVP_DM_OUTLINE);
         else if (GetDefaultSlider() != nullptr) {
             StoreRecentDockInfo();
             UndockControlBar(TRUE);
         }
         bDocked = DockToBarSide(pTarget, dwSide);
-    } else if (nStatus == KIVP_DOCK_STATUS_TAB) {
-        if (!pTarget->CanAcceptBar(this) || !CanBeAttached()) return KIVP_DOCK_STATUS_NONE;
+    } else {
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pTarget, KIVP_DM_OUTLINE, TRUE) != nullptr;
     }
@@ -287,6 +303,9 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     if (!TakeMiniFrameState()) return nullptr;
     if (!pTabbedBar->AddTab(this, TRUE, bSetActive, TRUE)) return nullptr;
     m_dwBarStyle &= ~CBRS_FLOATING;
+    // A tab lies where its tabbed bar lies, wherever the pane came from (a
+    // floating pane would keep the top alignment of floating).
+    if (pTabbedBar->GetCurrentAlignment() & CBRS_ALIGN_ANY) SetBarAlignment(pTabbedBar->GetCurrentAlignment());
     m_pDockSite = pTabbedBar->GetDockSiteFrame();
     OnAfterDock();
     pTabbedBar->ShowWindow(SW_SHOWNOACTIVATE);

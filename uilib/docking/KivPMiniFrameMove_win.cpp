@@ -7,6 +7,8 @@
 #include "KivPCaptionPaint.h"
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
+#include "KivPDockingControlBar.h"
 #include "KivPDockUtils.h"
 #include "KivPFrameDocking.h"
 
@@ -46,8 +48,6 @@ CKivPBaseControlBar* FindBarByID(HWND hDockSite, UINT nID) {
 }
 
 }  // namespace
-
-void (*CKivPMiniFrameWnd::m_pfnOnDockTimer)(CKivPMiniFrameWnd*) = nullptr;
 
 // ---- Moving
 
@@ -177,25 +177,40 @@ void CKivPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
         m_DragFrame.MoveDragFrame();
         return;
     }
-    // Immediate mode: the frame itself follows, and docks its bar as soon
-    // as the cursor is over a dock bar that takes it.
+    // Immediate mode: the frame itself follows; the dock manager docks its
+    // bar once the cursor has rested on a target long enough.
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite())) {
+        if (!pManager->OnMoveMiniFrame(this)) return;  // docked: the frame goes
+    }
     CPoint pt;
     ::GetCursorPos(&pt);
-    if (CheckDockingTarget()) {
-        CKivPControlBar* pBar = AsControlBar(GetControlBar());
-        CKivPDockBar* pDockBar = KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt,
-                                                      KivPBarGlobals::nDockSensitivity, pBar->GetEnabledAlignment());
-        LeaveDragMode();
-        if (pBar->DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE)) {
-            // The user's drag goes on in the dock bar.
-            pBar->EnterDragMode(TRUE);
-            return;
-        }
-        EnterDragMode(FALSE);
-    }
     OffsetFrame(pt.x - m_ptLastMove.x, pt.y - m_ptLastMove.y);
     m_ptLastMove = pt;
     ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+}
+
+BOOL CKivPMiniFrameWnd::DockWhileMoving() {
+    CKivPControlBar* pBar = AsControlBar(GetControlBar());
+    if (pBar == nullptr || m_hDockSite == nullptr) return FALSE;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    const BOOL bButtonDown = ::GetKeyState(VK_LBUTTON) < 0;
+    LeaveDragMode();
+    BOOL bDocked = FALSE;
+    if (pBar->IsDockingBar()) {
+        static_cast<CKivPDockingControlBar*>(pBar)->DockByStatus(pt, bDocked);
+    } else if (CKivPDockBar* pDockBar = KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt,
+                                                             KivPBarGlobals::nDockSensitivity,
+                                                             pBar->GetEnabledAlignment())) {
+        bDocked = pBar->DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE);
+    }
+    if (!bDocked) {
+        EnterDragMode(FALSE);
+        return FALSE;
+    }
+    // The user's drag goes on with the bar in its new place.
+    if (bButtonDown) pBar->EnterDragMode(TRUE);
+    return TRUE;
 }
 
 void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
@@ -220,14 +235,12 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
         CWnd::OnLButtonUp(nFlags, point);
         return;
     }
-    if (m_nDragMode != 2) {
-        LeaveDragMode();
-        OnMoveEnd();  // may destroy the frame
-        return;
-    }
-    const CRect rectOutline = m_DragFrame.GetDragRect();
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite())) pManager->ForgetDragTarget(this);
+    const CRect rectOutline = m_nDragMode == 2 ? m_DragFrame.GetDragRect() : CRect();
+    // Released over a target, the bar docks there at once.
     const BOOL bDock = CheckDockingTarget();
     LeaveDragMode();
+    RestoreFocus();
     if (OnMoveEnd()) return;  // the frame may be gone
     if (bDock) {
         CKivPControlBar* pBar = AsControlBar(GetControlBar());
@@ -328,11 +341,11 @@ void CKivPMiniFrameWnd::OnTimer(UINT_PTR nIDEvent) {
         RecalcRollUp();
         return;
     }
-    // Timer 4 is the dock manager's delayed docking: the frame hands itself
-    // over (and simply stops the timer when no dock manager listens).
+    // Timer 4 is the dock manager's delayed docking: the mouse rested on a
+    // target (the timer stops when no dock manager listens).
     if (nIDEvent == kDockTimerID) {
-        if (m_pfnOnDockTimer != nullptr)
-            m_pfnOnDockTimer(this);
+        if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite()))
+            pManager->OnDockTimer(this);  // may dock the bar: the frame goes
         else
             KillDockTimer();
         return;

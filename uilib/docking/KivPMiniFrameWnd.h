@@ -119,6 +119,9 @@ public:
     // nothing), beside or into pTarget when given. FALSE when nothing docked.
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     virtual void StoreRecentRect();
+    // After a move or a resize of a tool bar's frame the focus goes back to
+    // the window that had it before.
+    void RestoreFocus();
     // Called when the user's move of the frame ends (button released):
     // TRUE when the frame was docked or merged there (it may be gone). A
     // docking pane docks where it would dock if dragged there (beside or
@@ -130,6 +133,10 @@ public:
     // that takes panes while it floats; a frame may make a group now.
     virtual CKivPBaseTabbedBar* GroupForDroppedPane(CKivPDockingControlBar* pPane, CPoint ptScreen);
     virtual BOOL CheckDockingTarget() const;
+    // While the frame itself follows the mouse: docks its bar where the
+    // cursor is, and the user's drag goes on with the bar there. TRUE when
+    // it docked (the emptied frame goes); FALSE: the move goes on.
+    virtual BOOL DockWhileMoving();
     // Places the frame of a bar just torn off pMenu (which may be null):
     // the pop-up hides, the frame follows the mouse, centred under the
     // cursor, until the button is released (TRUE: the pop-up closes) or Esc
@@ -170,8 +177,6 @@ public:
     // ---- Dock timer of the dock manager
     void SetDockTimer(UINT nElapse);
     void KillDockTimer();
-    // Called when the dock timer fires (set by the dock manager).
-    static void (*m_pfnOnDockTimer)(CKivPMiniFrameWnd* pFrame);
     // An emptied frame hides (kept for re-use) instead of going.
     void SetHideWhenEmpty(BOOL b) { m_bHideWhenEmpty = b; }
 
@@ -233,6 +238,8 @@ public:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnSize(UINT nType, int cx, int cy);
+    afx_msg void OnSizing(UINT fwSide, LPRECT pRect);
+    afx_msg void OnExitSizeMove();
     afx_msg void OnCancelMode();
     afx_msg void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnClose();

@@ -59,6 +59,8 @@ ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSEMOVE()
 ON_WM_TIMER()
 ON_WM_SIZE()
+ON_WM_SIZING()
+ON_WM_EXITSIZEMOVE()
 ON_WM_CANCELMODE()
 ON_WM_CHAR()
 ON_WM_CLOSE()
@@ -720,7 +722,10 @@ void CKivPMiniFrameWnd::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
 
 void CKivPMiniFrameWnd::OnSetFocus(CWnd* pOldWnd) {
     CWnd::OnSetFocus(pOldWnd);
-    if (IsToolBarFrame()) m_hWndLastFocus = pOldWnd != nullptr ? pOldWnd->GetSafeHwnd() : nullptr;
+    // The window outside the frame that had the focus (the focus passing
+    // between the frame and its bar changes nothing).
+    const HWND hOld = pOldWnd != nullptr ? pOldWnd->GetSafeHwnd() : nullptr;
+    if (IsToolBarFrame() && hOld != m_hWnd && (hOld == nullptr || !::IsChild(m_hWnd, hOld))) m_hWndLastFocus = hOld;
     CKivPBaseControlBar* pBar = GetControlBar();
     if (pBar != nullptr && pBar->CanTakeFocus()) pBar->SetFocus();
 }

@@ -76,6 +76,9 @@ public:
     // over a pane docked in the main frame or near the main frame's edge
     // every pane docks there (DockFrame).
     BOOL OnMoveEnd() override;
+    // Docking while the frame itself follows the mouse: every pane docks
+    // where a release would dock them.
+    BOOL DockWhileMoving() override;
 
     // ---- Closing, roll-up, saved state
     void CloseMiniFrame() override;

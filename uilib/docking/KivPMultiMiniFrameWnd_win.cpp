@@ -356,6 +356,14 @@ BOOL CKivPMultiMiniFrameWnd::OnMoveEnd() {
     return DockFrame(m_nDragMode, nullptr);
 }
 
+BOOL CKivPMultiMiniFrameWnd::DockWhileMoving() {
+    if (Panes().size() <= 1) return CKivPMiniFrameWnd::DockWhileMoving();
+    LeaveDragMode();
+    if (OnMoveEnd()) return TRUE;  // the frame may be gone
+    EnterDragMode(FALSE);
+    return FALSE;
+}
+
 CKivPDockingControlBar* CKivPMultiMiniFrameWnd::DockedPaneAt(CPoint ptScreen) const {
     CKivPDockingControlBar* pFirst = FirstBar();
     CFrameWnd* pSite = pFirst != nullptr ? pFirst->GetDockSiteFrame() : nullptr;

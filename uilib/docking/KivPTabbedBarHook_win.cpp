@@ -5,6 +5,7 @@
 #include "KivPBaseTabbedBar.h"
 #include "KivPDockManager.h"
 #include "KivPDockUtils.h"
+#include "KivPDockingCBWrapper.h"
 #include "KivPMiniFrameWnd.h"
 
 namespace {
@@ -58,8 +59,36 @@ public:
     BOOL IsDockingBar(CWnd* pWnd) override {
         return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar));
     }
-    CWnd* CreateWrapper(CWnd* pWnd, LPCTSTR, BOOL) override { return pWnd; }
-    CWnd* Unwrap(CWnd* pWnd) override { return pWnd; }
+    // A plain window put in a tab that may be torn off goes into a docking
+    // wrapper: only a docking bar can float on its own.
+    CWnd* CreateWrapper(CWnd* pWnd, LPCTSTR lpszLabel, BOOL bDetachable) override {
+        if (!bDetachable || pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr || IsDockingBar(pWnd)) return pWnd;
+        // Only the tabs of a tabbed bar (not, say, the MDI tabs' windows).
+        CWnd* pParent = pWnd->GetParent();
+        CKivPBaseTabbedBar* pTabbedBar =
+            pParent != nullptr ? DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pParent->GetParent()) : nullptr;
+        if (pTabbedBar == nullptr) return pWnd;
+        CRect rect;
+        pWnd->GetWindowRect(rect);
+        pParent->ScreenToClient(rect);
+        auto* pWrapper = new CKivPDockingCBWrapper;
+        const DWORD dwStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_TOP |
+                              (pWnd->GetStyle() & WS_VISIBLE);
+        if (!pWrapper->Create(lpszLabel != nullptr ? lpszLabel : "", pParent, rect, FALSE,
+                              static_cast<UINT>(pWnd->GetDlgCtrlID()), dwStyle)) {
+            delete pWrapper;  // no window: the plain window stays as it was
+            return pWnd;
+        }
+        pWrapper->m_bAutoDelete = TRUE;
+        pWrapper->m_pDockSite = pTabbedBar->GetDockSiteFrame();
+        pWrapper->SetWrappedWnd(pWnd);
+        pWnd->ShowWindow(SW_SHOWNOACTIVATE);
+        return pWrapper;
+    }
+    CWnd* Unwrap(CWnd* pWnd) override {
+        auto* pWrapper = DYNAMIC_DOWNCAST(CKivPDockingCBWrapper, pWnd);
+        return pWrapper != nullptr && pWrapper->GetWrappedWnd() != nullptr ? pWrapper->GetWrappedWnd() : pWnd;
+    }
     BOOL DetachTab(CKivPBaseTabWnd* pTabWnd, int iTab, int nDockMethod, BOOL bHide) override {
         CKivPBaseTabbedBar* pTabbedBar = TabbedBarOf(pTabWnd);
         CWnd* pWnd = pTabWnd->GetTabWnd(iTab);

@@ -143,37 +143,80 @@ UI_TEST(MiniFrameMoveCancelledOrEscaped) {
     UI_CHECK(::GetCapture() == nullptr, "capture kept");
 }
 
-UI_TEST(MiniFrameMovesWithTheMouseAndDocksOverADockBar) {
-    FloatedBar t;  // immediate mode: the frame itself follows the mouse
-    CRect rectStart;
-    t.pFrame->GetWindowRect(rectStart);
-    CPoint pt = t.CaptionPoint();
-    CPoint ptScreen = pt;
-    t.pFrame->ClientToScreen(&ptScreen);
-    ::SetCursorPos(ptScreen.x, ptScreen.y);
-    t.pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-    ::SetCursorPos(ptScreen.x + 50, ptScreen.y + 30);
-    t.pFrame->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(pt.x + 50, pt.y + 30));
-    CRect rect;
-    t.pFrame->GetWindowRect(rect);
-    UI_CHECK(rect == rectStart + CPoint(50, 30), "moved by %+ld,%+ld", rect.left - rectStart.left,
-             rect.top - rectStart.top);
-    // Over the top dock bar's row, right of the bar that stayed there.
-    CRect rectDock;
-    t.fx.Top()->GetWindowRect(rectDock);
-    const CPoint ptOver(rectDock.left + 300, rectDock.top + 10);
-    const HWND hFrame = t.pFrame->m_hWnd;
-    ::SetCursorPos(ptOver.x, ptOver.y);
-    CPoint ptClient = ptOver;
-    t.pFrame->ScreenToClient(&ptClient);
-    t.pFrame->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
-    UI_CHECK(t.pBar->GetParentDockBar() == t.fx.Top() && t.fx.RowIndexOf(t.pBar) == 0, "not docked in the first row");
-    // The drag goes on as the docked bar's own, until the button is up.
-    UI_CHECK(::GetCapture() == t.pBar->m_hWnd, "the docked bar does not carry on the drag");
-    t.pBar->SendMessage(WM_LBUTTONUP, 0, 0);
-    UiPumpFor(50);
-    UI_CHECK(!::IsWindow(hFrame) && ::GetCapture() == nullptr, "frame kept or capture held");
-    t.fx.CheckInvariants(t.fx.Top());
+UI_TEST(MiniFrameMovesWithTheMouseAndDocksOverADockBarAfterResting) {
+    // Immediate mode: the frame itself follows the mouse. Over a dock bar
+    // it docks only once the cursor has rested there for the delay (the
+    // dock timer; the button still held), and the drag goes on as the
+    // docked bar's own. Passing on before the delay, or resting with Ctrl
+    // held, docks nothing.
+    enum How { kRest, kPassOn, kRestCtrl };
+    for (How how : {kRest, kPassOn, kRestCtrl}) {
+        FloatedBar t;
+        CRect rectStart;
+        t.pFrame->GetWindowRect(rectStart);
+        CPoint pt = t.CaptionPoint();
+        CPoint ptScreen = pt;
+        t.pFrame->ClientToScreen(&ptScreen);
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_LBUTTON] = 0x80;
+        keys[VK_CONTROL] = how == kRestCtrl ? 0x80 : 0;
+        ::SetKeyboardState(keys);
+        auto moveTo = [&](CPoint ptTo) {
+            ::SetCursorPos(ptTo.x, ptTo.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : static_cast<CWnd*>(t.pFrame);
+            pTo->ScreenToClient(&ptTo);
+            pTo->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptTo.x, ptTo.y));
+        };
+        ::SetCursorPos(ptScreen.x, ptScreen.y);
+        t.pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        moveTo(ptScreen + CSize(50, 30));
+        CRect rect;
+        t.pFrame->GetWindowRect(rect);
+        UI_CHECK(rect == rectStart + CPoint(50, 30), "case %d: moved by %+ld,%+ld", how, rect.left - rectStart.left,
+                 rect.top - rectStart.top);
+        // Over the top dock bar's row, right of the bar that stayed there.
+        CRect rectDock;
+        t.fx.Top()->GetWindowRect(rectDock);
+        const CPoint ptOver(rectDock.left + 300, rectDock.top + 10);
+        const HWND hFrame = t.pFrame->m_hWnd;
+        moveTo(ptOver);
+        UI_CHECK(t.pBar->GetParentDockBar() == nullptr, "case %d: docked before the delay", how);
+        if (how == kPassOn) {
+            // On to the middle of the frame, far from every dock bar.
+            CRect rectClient;
+            t.fx.m_pFrame->GetClientRect(rectClient);
+            t.fx.m_pFrame->ClientToScreen(rectClient);
+            moveTo(rectClient.CenterPoint());
+        }
+        // The timer ends the wait while the mouse rests (generous bound).
+        for (int waited = 0; waited < 3000 && t.pBar->GetParentDockBar() == nullptr; waited += 20) UiPumpFor(20);
+        if (how == kRest) {
+            UI_CHECK(t.pBar->GetParentDockBar() == t.fx.Top() && t.fx.RowIndexOf(t.pBar) == 0,
+                     "not docked in the first row after resting");
+            UI_CHECK(::GetCapture() == t.pBar->m_hWnd, "the docked bar does not carry on the drag");
+            t.pBar->SendMessage(WM_LBUTTONUP, 0, 0);
+        } else {
+            UI_CHECK(t.pBar->GetParentDockBar() == nullptr && FrameOf(t.pBar) == t.pFrame, "case %d: docked", how);
+            UI_CHECK(t.pFrame->m_nDockTimer == 0 || how == kRestCtrl, "case %d: the dock timer runs on", how);
+            if (how == kRestCtrl) {
+                // Released with Ctrl still held: it stays floating.
+                CPoint ptUp = ptOver;
+                t.pFrame->ScreenToClient(&ptUp);
+                t.pFrame->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptUp.x, ptUp.y));
+                UI_CHECK(t.pBar->GetParentDockBar() == nullptr, "docked on the release with Ctrl held");
+            } else {
+                t.pFrame->SendMessage(WM_LBUTTONUP, 0, 0);
+            }
+        }
+        keys[VK_LBUTTON] = 0;
+        keys[VK_CONTROL] = 0;
+        ::SetKeyboardState(keys);
+        UiPumpFor(50);
+        UI_CHECK(::GetCapture() == nullptr, "case %d: capture held", how);
+        UI_CHECK((how == kRest) == !::IsWindow(hFrame), "case %d: frame kept or gone", how);
+        t.fx.CheckInvariants(t.fx.Top());
+    }
 }
 
 UI_TEST(MiniFrameEmptyFrameGoesOrHides) {

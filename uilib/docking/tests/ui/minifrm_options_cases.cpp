@@ -285,3 +285,80 @@ UI_TEST(MiniFrameToolBarFramesSizeBySidesAndStayUsableInCustomizeMode) {
     UI_CHECK(hitTool == HTTOP, "tool bar frame in customise mode: %ld", (long)hitTool);
     toolBar.DestroyWindow();
 }
+
+UI_TEST(MiniFrameToolBarFrameSnapsToButtonRowsAndGivesTheFocusBack) {
+    // Seven text buttons: the frame sized by a side takes a size of the
+    // buttons wrapped into rows, never an empty margin or a cut button;
+    // the bar keeps that width. After the resize the focus is back in the
+    // window that had it.
+    UiDockFixture fx;
+    CKivPToolBar toolBar;
+    UI_CHECK(toolBar.Create(fx.m_pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 29210), "tool bar");
+    for (int i = 0; i < 7; i++) {
+        CKivPToolbarButton button(29211 + i, -1, "Uno");
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        toolBar.InsertButton(button);
+    }
+    toolBar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.m_pFrame, &toolBar, CBRS_ALIGN_TOP), "docked");
+    UI_CHECK(toolBar.FloatControlBar(CRect(300, 200, 400, 240), KIVP_DM_RECT), "floats");
+    UiPump();
+    CKivPMiniFrameWnd* pFrame = FrameOf(&toolBar);
+    UI_CHECK(pFrame != nullptr, "no frame");
+    const CSize sizeOneRow = toolBar.CalcLayout(LM_HORZ, 32767);
+    const CSize sizeTwoRows = toolBar.CalcLayout(LM_HORZ, sizeOneRow.cx * 4 / 7 + 4);
+    UI_CHECK(sizeTwoRows.cy > sizeOneRow.cy, "two rows not taller: %ld / %ld", sizeTwoRows.cy, sizeOneRow.cy);
+    CRect rectWindow, rectClient;
+    pFrame->GetWindowRect(rectWindow);
+    pFrame->GetClientRect(rectClient);
+    const CSize extra = rectWindow.Size() - rectClient.Size();
+    struct Case {
+        UINT nSide;
+        CSize wanted;  // the bar's part of the frame
+        bool bTwoRowsOrMore;
+    } cases[] = {{WMSZ_RIGHT, CSize(sizeOneRow.cx * 4 / 7 + 4, sizeOneRow.cy), true},
+                 {WMSZ_LEFT, CSize(sizeOneRow.cx + 60, sizeOneRow.cy), false},
+                 {WMSZ_BOTTOM, CSize(sizeOneRow.cx, sizeTwoRows.cy + 3), true},
+                 {WMSZ_TOP, CSize(sizeOneRow.cx, sizeOneRow.cy + 3), false}};
+    for (const Case& c : cases) {
+        CRect rect(CPoint(400, 300), c.wanted + extra);
+        const CRect rectAsked = rect;
+        pFrame->SendMessage(WM_SIZING, c.nSide, reinterpret_cast<LPARAM>(&rect));
+        const CSize sizeBar = rect.Size() - extra;
+        // What the bar answers for the width it got: the frame fits it.
+        const CSize sizeLaidOut = toolBar.CalcLayout(LM_HORZ, sizeBar.cx);
+        UI_CHECK(sizeBar == sizeLaidOut, "side %u: %ldx%ld, the buttons make %ldx%ld", c.nSide, sizeBar.cx, sizeBar.cy,
+                 sizeLaidOut.cx, sizeLaidOut.cy);
+        UI_CHECK((sizeBar.cy > sizeOneRow.cy) == c.bTwoRowsOrMore, "side %u: height %ld", c.nSide, sizeBar.cy);
+        // Sized by its height, no taller than asked (one row at least).
+        const bool bByHeight = c.nSide == WMSZ_TOP || c.nSide == WMSZ_BOTTOM;
+        UI_CHECK(!bByHeight || sizeBar.cy <= std::max(c.wanted.cy, sizeOneRow.cy), "side %u: taller than asked",
+                 c.nSide);
+        // The opposite side stays where it was.
+        const bool bLeft = c.nSide == WMSZ_LEFT, bTop = c.nSide == WMSZ_TOP;
+        UI_CHECK((bLeft ? rect.right == rectAsked.right : rect.left == rectAsked.left) &&
+                     (bTop ? rect.bottom == rectAsked.bottom : rect.top == rectAsked.top),
+                 "side %u: the held side moved", c.nSide);
+        // A real resize there: the bar fills the frame at that size.
+        pFrame->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
+        UiPump();
+        CRect rectBar;
+        toolBar.GetWindowRect(rectBar);
+        UI_CHECK(rectBar.Size() == sizeBar, "side %u: bar %ldx%ld in a frame for %ldx%ld", c.nSide, rectBar.Width(),
+                 rectBar.Height(), sizeBar.cx, sizeBar.cy);
+    }
+    // The focus: an edit of the main frame had it before the tool bar's
+    // frame took it.
+    CEdit edit;
+    UI_CHECK(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 100, 110, 120), fx.m_pFrame, 29230), "edit");
+    fx.m_pFrame->SetActiveWindow();
+    edit.SetFocus();
+    UI_CHECK(::GetFocus() == edit.m_hWnd, "edit has no focus");
+    pFrame->SetFocus();
+    UI_CHECK(::GetFocus() != edit.m_hWnd, "the frame did not take the focus");
+    UI_CHECK(pFrame->m_hWndLastFocus == edit.m_hWnd, "remembered %p", static_cast<void*>(pFrame->m_hWndLastFocus));
+    pFrame->SendMessage(WM_EXITSIZEMOVE);
+    UI_CHECK(::GetFocus() == edit.m_hWnd, "focus not given back: %p", static_cast<void*>(::GetFocus()));
+    toolBar.DestroyWindow();
+}

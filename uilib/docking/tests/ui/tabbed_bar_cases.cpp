@@ -5,6 +5,7 @@
 #include "pane_support.h"
 
 #include "KivPBaseTabWnd.h"
+#include "KivPDockingCBWrapper.h"
 #include "KivPLibrary.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPSlider.h"
@@ -215,6 +216,48 @@ UI_TEST(TabbedBarTearsOffAllButItsLastTab) {
     pDos->MoveByMouse(bDocked);
     UiPump();
     UI_CHECK(bDocked && pDos->GetParentTabbedBar() == pTabbed && pTabbed->GetTabsNum() == 2, "a tab again");
+}
+
+UI_TEST(TabbedBarWrapsAPlainWindowSoThatItCanBeTornOff) {
+    // A plain edit put in a tab that may be torn off goes into a docking
+    // wrapper: it floats by the tab's double click, the edit with it, the
+    // caption its label. Put in a tab that may not be torn off, it stays as
+    // it is.
+    PaneFixture f(false);
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(231, CBRS_ALIGN_LEFT);
+    CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
+    auto* pEdit = new CEdit;  // goes with its window (the wrapper's child)
+    UI_CHECK(pEdit->Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 80, 20), pTabs, 233), "edit");
+    pEdit->SetWindowText("Notas");
+    UI_CHECK(pTabbed->AddTab(pEdit, TRUE, TRUE, TRUE), "added");
+    const int iTab = pTabs->GetTabsNum() - 1;
+    auto* pWrapper = DYNAMIC_DOWNCAST(CKivPDockingCBWrapper, pTabs->GetTabWnd(iTab));
+    UI_CHECK(pWrapper != nullptr && pWrapper->GetWrappedWnd() == pEdit && pEdit->GetParent() == pWrapper,
+             "not wrapped");
+    UI_CHECK(pTabs->GetTabWndNoWrapper(iTab) == pEdit && pTabs->GetTabFromHwnd(pEdit->m_hWnd) == iTab,
+             "the tab does not lead to the edit");
+    UI_CHECK(pTabs->IsTabDetachable(iTab), "cannot be torn off");
+    UI_CHECK(Label(pTabs, iTab) == "Notas", "label %s", Label(pTabs, iTab).c_str());
+    UI_CHECK(pTabs->DetachTab(KIVP_DM_DBL_CLICK, iTab), "not torn off");
+    UiPump();
+    CWnd* pMiniFrame = pWrapper->GetParentMiniFrame();
+    UI_CHECK(pMiniFrame != nullptr && pMiniFrame->IsWindowVisible() && pEdit->GetParent() == pWrapper,
+             "not floating with its edit");
+    CRect rectWrapper, rectEdit;
+    pWrapper->GetClientRect(rectWrapper);
+    pEdit->GetWindowRect(rectEdit);
+    UI_CHECK(rectEdit.Size() == rectWrapper.Size(), "the edit does not fill its pane");
+    UI_CHECK(Text(pMiniFrame) == "Notas", "caption %s", Text(pMiniFrame).c_str());
+    UI_CHECK(pTabbed->GetTabsNum() == 2, "%d tabs", pTabbed->GetTabsNum());
+
+    CEdit fixed;
+    UI_CHECK(fixed.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), pTabs, 234), "second edit");
+    UI_CHECK(pTabbed->AddTab(&fixed, TRUE, TRUE, FALSE), "added");
+    const int iFixed = pTabs->GetTabsNum() - 1;
+    UI_CHECK(pTabs->GetTabWnd(iFixed) == &fixed && !pTabs->IsTabDetachable(iFixed), "wrapped or detachable");
+    UI_CHECK(!pTabs->DetachTab(KIVP_DM_DBL_CLICK, iFixed), "torn off");
+    pTabbed->RemoveControlBar(&fixed);
+    fixed.DestroyWindow();
 }
 
 UI_TEST(DockingPaneDroppedBesideAPaneOrAtTheFrameEdge) {

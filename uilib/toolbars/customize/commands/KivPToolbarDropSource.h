@@ -1,14 +1,15 @@
-// The drop source of button drags: it records whether the drag really began
+// The drop source of button drags (with the move, copy and no-drop cursors of
+// the dock tracker): it records whether the drag really began
 // (the mouse left the drag threshold), whether it ended cancelled, whether
 // it left a bar, and whether the bar it came from took the drop itself, so
 // that this bar does not remove the button a second time.
 #pragma once
 
-#include "afxole.h"
+#include "KivPDockTracker.h"
 
 class CKivPToolBar;
 
-class CKivPToolbarDropSource : public COleDropSource {
+class CKivPToolbarDropSource : public CKivPDockTracker {
 public:
     // Before each drag from pSource (NULL: from the customisation sheet).
     void Reset(CKivPToolBar* pSource);

@@ -6,13 +6,13 @@ void CKivPToolbarDropSource::Reset(CKivPToolBar* pSource) {
 }
 
 SCODE CKivPToolbarDropSource::QueryContinueDrag(BOOL bEscapePressed, DWORD dwKeyState) {
-    const SCODE sc = COleDropSource::QueryContinueDrag(bEscapePressed, dwKeyState);
+    const SCODE sc = CKivPDockTracker::QueryContinueDrag(bEscapePressed, dwKeyState);
     if (sc == DRAGDROP_S_CANCEL) m_bCancelled = TRUE;
     return sc;
 }
 
 BOOL CKivPToolbarDropSource::OnBeginDrag(CWnd* pWnd) {
-    m_bDragBegan = COleDropSource::OnBeginDrag(pWnd);
+    m_bDragBegan = CKivPDockTracker::OnBeginDrag(pWnd);
     return m_bDragBegan;
 }
 
