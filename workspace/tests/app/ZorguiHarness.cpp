@@ -235,12 +235,14 @@ bool IsWindowAlive(const std::string& hwnd) {
     return !hwnd.empty() && ::IsWindow(h);
 }
 
-bool ReadWindowPixels(HWND h, WindowPixels& out) {
+namespace {
+
+// The pixels of the rectangle rc (screen coordinates) as the DC hdcSrc
+// holds them from its point (x, y).
+bool ReadPixels(HDC hdcSrc, int x, int y, const RECT& rc, WindowPixels& out) {
     out = WindowPixels();
-    RECT rc;
-    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return false;
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
-    if (cx <= 0 || cy <= 0) return false;
+    if (cx <= 0 || cy <= 0 || hdcSrc == nullptr) return false;
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     bmi.bmiHeader.biWidth = cx;
@@ -248,14 +250,13 @@ bool ReadWindowPixels(HWND h, WindowPixels& out) {
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
-    HDC hdcWnd = ::GetWindowDC(h);
-    HDC hdcMem = ::CreateCompatibleDC(hdcWnd);
+    HDC hdcMem = ::CreateCompatibleDC(hdcSrc);
     void* pBits = nullptr;
-    HBITMAP hbm = ::CreateDIBSection(hdcWnd, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    HBITMAP hbm = ::CreateDIBSection(hdcSrc, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
     const bool ok = hbm != nullptr && pBits != nullptr;
     if (ok) {
         HGDIOBJ hOld = ::SelectObject(hdcMem, hbm);
-        ::BitBlt(hdcMem, 0, 0, cx, cy, hdcWnd, 0, 0, SRCCOPY);
+        ::BitBlt(hdcMem, 0, 0, cx, cy, hdcSrc, x, y, SRCCOPY);
         ::GdiFlush();
         out.cx = cx;
         out.cy = cy;
@@ -267,6 +268,17 @@ bool ReadWindowPixels(HWND h, WindowPixels& out) {
         ::DeleteObject(hbm);
     }
     ::DeleteDC(hdcMem);
+    return ok;
+}
+
+}  // namespace
+
+bool ReadWindowPixels(HWND h, WindowPixels& out) {
+    out = WindowPixels();
+    RECT rc;
+    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return false;
+    HDC hdcWnd = ::GetWindowDC(h);
+    const bool ok = ReadPixels(hdcWnd, 0, 0, rc, out);
     ::ReleaseDC(h, hdcWnd);
     return ok;
 }
@@ -284,6 +296,20 @@ WindowPixels CaptureWindow(const std::string& hwnd) {
 std::string SnapWindow(const std::string& hwnd, const std::string& name) {
     const WindowPixels snap = CaptureWindow(hwnd);
     if (snap.pixels.empty()) return std::string();
+    const std::string path = UiArtefactDir() + "\\" + name + ".png";
+    return UiWritePng(path, snap.cx, snap.cy, snap.pixels.data()) ? path : std::string();
+}
+
+std::string SnapScreenArea(const std::string& hwnd, const std::string& name) {
+    HWND h = ToHwnd(hwnd);
+    RECT rc;
+    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return std::string();
+    WaitPainted(hwnd);
+    WindowPixels snap;
+    HDC hdcScreen = ::GetDC(nullptr);
+    const bool ok = ReadPixels(hdcScreen, rc.left, rc.top, rc, snap);
+    ::ReleaseDC(nullptr, hdcScreen);
+    if (!ok) return std::string();
     const std::string path = UiArtefactDir() + "\\" + name + ".png";
     return UiWritePng(path, snap.cx, snap.cy, snap.pixels.data()) ? path : std::string();
 }

@@ -49,6 +49,9 @@ bool IsWindowAlive(const std::string& hwnd);
 // A PNG of the window as it stands on the screen, under the build tree's
 // artefact folder; the file's path ("" when it could not be written).
 std::string SnapWindow(const std::string& hwnd, const std::string& name);
+// The same rectangle as the screen shows it, with whatever lies in front of
+// the window (its pop-up menus): a window's own DC leaves those black.
+std::string SnapScreenArea(const std::string& hwnd, const std::string& name);
 // The pixels of a top-level window (of any process) with its frame, as
 // 0x00RRGGBB in rows from the top, read through the window's own DC: the
 // screen's and a child window's of another process read black under a

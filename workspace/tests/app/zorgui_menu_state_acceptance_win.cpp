@@ -266,6 +266,6 @@ TEST_F(ZorguiMenuState, TheChevronListsTheHiddenButtonsWithPersonalisedMenus) {
     ASSERT_GE(items.size(), 3u) << all << " (bar " << rect.right << " wide)";
     EXPECT_NE(items.front(), "&Agregar o quitar botones") << "no hidden button listed: " << all;
     EXPECT_FALSE(items.front().empty()) << all;
-    SnapWindow(hMain, "zorgui_chevron_popup");
+    SnapScreenArea(hMain, "zorgui_chevron_popup");
     CloseProgram(program, hMain);
 }
