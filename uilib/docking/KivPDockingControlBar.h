@@ -294,6 +294,9 @@ protected:
     // KIVP_DOCK_STATUS_* of the docking, and the target.
 public:
     int DockByStatus(CPoint ptScreen, BOOL& bDocked);
+    // The group of a floating frame under the cursor that takes this pane
+    // when it is dropped there, else nullptr.
+    CKivPBaseTabbedBar* FloatingGroupAt(CPoint ptScreen);
 
 protected:
     // Caption drag in immediate mode: floats the pane (or tears the tab

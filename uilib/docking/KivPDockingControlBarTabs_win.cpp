@@ -125,21 +125,19 @@ DWORD CKivPDockingControlBar::FrameEdgeAt(CPoint ptScreen) const {
     return dwAlign;
 }
 
+CKivPBaseTabbedBar* CKivPDockingControlBar::FloatingGroupAt(CPoint ptScreen) {
+    if (!CanBeAttached()) return nullptr;
+    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+    return pFloating != nullptr ? pFloating->GroupForDroppedPane(this, ptScreen) : nullptr;
+}
+
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
     *ppTarget = nullptr;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
-    // Over a floating frame (it lies above the frame's panes) that groups
-    // the panes dropped onto it.
-    if (CanBeAttached()) {
-        CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
-        CKivPBaseTabbedBar* pGroup = pFloating != nullptr ? pFloating->GroupForDroppedPane(this, ptScreen) : nullptr;
-        if (pGroup != nullptr) {
-            UndockControlBar(TRUE);
-            bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
-            return KIVP_DOCK_STATUS_TAB;
-        }
-    }
+    // Over a floating frame that groups the panes dropped onto it: it lies
+    // above the frame's panes, and only a drop joins it.
+    if (FloatingGroupAt(ptScreen) != nullptr) return KIVP_DOCK_STATUS_NONE;
     CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, ptScreen, this);
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     if (pTarget == nullptr) return FrameEdgeAt(ptScreen) != 0 ? KIVP_DOCK_STATUS_BESIDE : KIVP_DOCK_STATUS_NONE;
@@ -162,6 +160,12 @@ int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControl
 int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     bDocked = FALSE;
     CFrameWnd* pFrame = GetDockSiteFrame();
+    if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
+    if (CKivPBaseTabbedBar* pGroup = FloatingGroupAt(ptScreen)) {
+        UndockControlBar(TRUE);
+        bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        return KIVP_DOCK_STATUS_TAB;
+    }
     CKivPDockingControlBar* pTarget = nullptr;
     const int nStatus = QueryDockStatus(ptScreen, &pTarget);
     if (nStatus == KIVP_DOCK_STATUS_NONE) return nStatus;
