@@ -135,7 +135,9 @@ function(zor_header_check dir)
   set(claimed)
   _zor_header_check_dir(${dir} claimed)
   if(ZOR_TESTS)
-    add_test(NAME header_check COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target zor_header_check --parallel 2)
+    # At a lower priority: it only needs the processor, while the window
+    # tests beside it have their waits to keep.
+    add_test(NAME header_check COMMAND nice -n 10 ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target zor_header_check --parallel 2)
     set_tests_properties(header_check PROPERTIES TIMEOUT 3600 LABELS headers)
   endif()
 endfunction()
