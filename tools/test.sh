@@ -121,7 +121,9 @@ wine_suite() {
   # death-test child that earlier runs met in other programs; the cases are
   # deterministic (fixed input, fixed exit code and text), so a real fault
   # fails both runs and only wine's lost child is forgiven.
-  suite win64 win64 -LE portable --repeat until-pass:2 -j $((ZOR_JOBS + ZOR_DESKTOPS_COUNT))
+  # The program's fifty starts in a row (label "starts") take some minutes:
+  # they are run by hand (README).
+  suite win64 win64 -LE "portable|starts" --repeat until-pass:2 -j $((ZOR_JOBS + ZOR_DESKTOPS_COUNT))
 }
 
 echo "== build and test"
