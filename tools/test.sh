@@ -137,14 +137,17 @@ if [ "$ZOR_JOBS" -ge 6 ]; then
 else
   # Few cores: each suite starts as soon as its tree is built, and the
   # compiles that follow run at a lower priority in the time that the tests
-  # spend waiting on servers, wine and each other.
+  # spend waiting on servers, wine and each other. The win64 suite is the
+  # longest, so its tree comes next after the native one (whose engine its
+  # remote runs upload), and the optimised tree's physics, which only
+  # compute, after it.
   build native
   suite native native -LE physics
   lower="nice -n 10"
-  build opt zor_physics
-  suite physics opt -L physics
   build win64
   wine_suite
+  build opt zor_physics
+  suite physics opt -L physics
   build win32
 fi
 
