@@ -87,7 +87,9 @@ function(_zor_header_check_target t claimed_var)
     return()
   endif()
   set(check zor_header_check_${t})
-  add_library(${check} OBJECT ${units})
+  # Out of the tree's "all": the test header_check builds it, so that one
+  # header does not stop the tree's build and every test with it.
+  add_library(${check} OBJECT EXCLUDE_FROM_ALL ${units})
   set_target_properties(${check} PROPERTIES UNITY_BUILD OFF)
   target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${t},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${t},COMPILE_DEFINITIONS>)
