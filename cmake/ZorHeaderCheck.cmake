@@ -87,7 +87,9 @@ function(_zor_header_check_target t claimed_var)
     return()
   endif()
   set(check zor_header_check_${t})
-  add_library(${check} OBJECT ${units})
+  # Out of the tree's "all": the test header_check builds it, so that one
+  # header does not stop the tree's build and every test with it.
+  add_library(${check} OBJECT EXCLUDE_FROM_ALL ${units})
   set_target_properties(${check} PROPERTIES UNITY_BUILD OFF)
   target_include_directories(${check} PRIVATE $<TARGET_PROPERTY:${t},INCLUDE_DIRECTORIES>)
   target_compile_definitions(${check} PRIVATE $<TARGET_PROPERTY:${t},COMPILE_DEFINITIONS>)
@@ -135,7 +137,9 @@ function(zor_header_check dir)
   set(claimed)
   _zor_header_check_dir(${dir} claimed)
   if(ZOR_TESTS)
-    add_test(NAME header_check COMMAND ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target zor_header_check --parallel 2)
+    # At a lower priority: it only needs the processor, while the window
+    # tests beside it have their waits to keep.
+    add_test(NAME header_check COMMAND nice -n 10 ${CMAKE_COMMAND} --build ${CMAKE_BINARY_DIR} --target zor_header_check --parallel 2)
     set_tests_properties(header_check PROPERTIES TIMEOUT 3600 LABELS headers)
   endif()
 endfunction()

@@ -72,6 +72,36 @@ if(ZOR_TESTS)
   add_library(zor_source_dir STATIC ${CMAKE_BINARY_DIR}/zor_source_dir.cpp)
 endif()
 
+# Every test program's sources include gtest/gtest.h, whose parsing is most
+# of the compile time of a small test file (seconds each under mingw). It is
+# parsed once per tree, into a precompiled header that the test programs
+# compiled with the test options share (zor_test_pch_for). gcc takes the
+# precompiled header only when the options it was made with match; a
+# program whose options differ parses the header itself, which is slower,
+# never wrong. The header holds gtest and nothing else: a program's own
+# sources still include what they use, in their own order (a Windows
+# header after a definition such as NOMINMAX).
+#   zor_test_pch(VAR [CP1252]): VAR names the tree's host target of the
+#   precompiled header for test programs of those options (code page 1252
+#   strings, zor_cp1252_strings, give gcc another execution character set).
+function(zor_test_pch VAR)
+  set(host zor_test_pch)
+  if(ARGN)
+    set(host zor_test_pch_cp1252)
+  endif()
+  if(NOT TARGET ${host})
+    file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${host}.cpp CONTENT "// The host of the test programs' precompiled header.\n")
+    add_library(${host} STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/${host}.cpp)
+    target_link_libraries(${host} PRIVATE GTest::gtest)
+    target_compile_options(${host} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
+    if(ARGN)
+      target_compile_options(${host} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-finput-charset=UTF-8 -fexec-charset=CP1252>)
+    endif()
+    target_precompile_headers(${host} PRIVATE <gtest/gtest.h>)
+  endif()
+  set(${VAR} ${host} PARENT_SCOPE)
+endfunction()
+
 # Sets VAR_LABELS to the labels of a test (see the top of this file) and
 # makes zor_physics build the TARGETS of a physics test; VAR is set to false
 # when this build leaves the test out.
@@ -255,6 +285,8 @@ function(zor_add_gtest)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(NOT T_PHYSICS)
     target_compile_options(${T_NAME} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
+    zor_test_pch(pch)
+    target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
   endif()
   zor_place_test(placed "${T_PORTABLE}" "${T_WINE}" "${T_PHYSICS}" "${T_LABELS}" ${T_NAME})
   if(WIN32 AND "portable" IN_LIST placed_LABELS)

@@ -121,7 +121,9 @@ wine_suite() {
   # death-test child that earlier runs met in other programs; the cases are
   # deterministic (fixed input, fixed exit code and text), so a real fault
   # fails both runs and only wine's lost child is forgiven.
-  suite win64 win64 -LE portable --repeat until-pass:2 -j $((ZOR_JOBS + ZOR_DESKTOPS_COUNT))
+  # The program's fifty starts in a row (label "starts") take some minutes:
+  # they are run by hand (README).
+  suite win64 win64 -LE "portable|starts" --repeat until-pass:2 -j $((ZOR_JOBS + ZOR_DESKTOPS_COUNT))
 }
 
 echo "== build and test"
@@ -135,14 +137,17 @@ if [ "$ZOR_JOBS" -ge 6 ]; then
 else
   # Few cores: each suite starts as soon as its tree is built, and the
   # compiles that follow run at a lower priority in the time that the tests
-  # spend waiting on servers, wine and each other.
+  # spend waiting on servers, wine and each other. The win64 suite is the
+  # longest, so its tree comes next after the native one (whose engine its
+  # remote runs upload), and the optimised tree's physics, which only
+  # compute, after it.
   build native
   suite native native -LE physics
   lower="nice -n 10"
-  build opt zor_physics
-  suite physics opt -L physics
   build win64
   wine_suite
+  build opt zor_physics
+  suite physics opt -L physics
   build win32
 fi
 

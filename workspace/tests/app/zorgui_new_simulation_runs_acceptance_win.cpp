@@ -128,14 +128,26 @@ std::vector<std::string> OnlyRow(const std::string& hList) {
 // "Error"), "" when it did not open.
 std::string OpenOutputView(const std::string& hTree, const std::string& hClient, const std::string& title,
                            bool bError);
-// Tried again while the tree is rebuilt (as it is when a run has just ended).
+// Tried again while the tree is rebuilt (as it is when a run has just ended)
+// and, with WANTED given, until the view shows it: a run that has just
+// ended adds its last lines to a view already open a moment later. When it
+// never does, the last text with the tree and the frames as they were.
 std::string OutputViewText(const std::string& hTree, const std::string& hClient, const std::string& title,
-                           bool bError) {
+                           bool bError, const std::string& wanted = std::string()) {
     std::string text;
-    for (int attempt = 0; attempt < 3 && text.empty(); ++attempt) {
-        PostedHandled(hTree);
-        text = OpenOutputView(hTree, hClient, title, bError);
-    }
+    const bool shown = WaitFor(
+        [&] {
+            PostedHandled(hTree);
+            text = OpenOutputView(hTree, hClient, title, bError);
+            return !text.empty() && text.find(wanted) != std::string::npos;
+        },
+        30000, 1000);
+    if (!shown)
+        text += "
+-- not shown; the tree:
+" + Driver("tree " + hTree).out + "-- the frames:
+" +
+                ChildrenDump(Children(hClient));
     return text;
 }
 std::string OpenOutputView(const std::string& hTree, const std::string& hClient, const std::string& title,
@@ -175,8 +187,9 @@ std::string OpenOutputView(const std::string& hTree, const std::string& hClient,
         if (w.cls.rfind("RichEdit", 0) == 0) return WindowText(w.hwnd);
     return std::string();
 }
-std::string ErrorViewText(const std::string& hTree, const std::string& hClient, const std::string& title) {
-    return OutputViewText(hTree, hClient, title, true);
+std::string ErrorViewText(const std::string& hTree, const std::string& hClient, const std::string& title,
+                          const std::string& wanted = std::string()) {
+    return OutputViewText(hTree, hClient, title, true, wanted);
 }
 
 // The engine's depth profile has points with a concentration.
@@ -369,7 +382,7 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     }
     const std::string hTree = LoadedMainParts(hMain).hTree;
     const std::string hClient = LoadedMainParts(hMain).hClient;
-    const std::string view = ErrorViewText(hTree, hClient, title);
+    const std::string view = ErrorViewText(hTree, hClient, title, "Ejecución remota fallida: falta la tabla N14.den");
     EXPECT_NE(view.find("Ejecución remota fallida: falta la tabla N14.den"), std::string::npos)
         << view << Driver("tree " + hTree).out;
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_remote_failed").empty());
@@ -635,7 +648,7 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
 
     // The StdOut view: the engine's text, none of the shell's.
     Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
-    const std::string out = OutputViewText(parts.hTree, parts.hClient, made, false);
+    const std::string out = OutputViewText(parts.hTree, parts.hClient, made, false, "[ZOR] Tesmor");
     EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
     for (const char* shell : {"\x1b", "[?2004", ".:vor-prompt:.#", "logout", "2>"})
         EXPECT_EQ(out.find(shell), std::string::npos) << shell << "\n" << out;
@@ -668,10 +681,10 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     EXPECT_EQ(cells[1], "Parada");
     EXPECT_TRUE(FindTopWindow("#32770", kBoxTitle, 0).empty()) << "the reason is in the output, not in a box";
     Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
-    const std::string err = ErrorViewText(parts.hTree, parts.hClient, made);
+    const std::string failed = "Ejecuci\xf3n remota fallida: el motor termin\xf3 con el c\xf3" "digo 44";
+    const std::string err = ErrorViewText(parts.hTree, parts.hClient, made, failed);
     EXPECT_NE(err.find("# Error"), std::string::npos) << err;
-    EXPECT_NE(err.find("Ejecuci\xf3n remota fallida: el motor termin\xf3 con el c\xf3" "digo 44"), std::string::npos)
-        << err;
+    EXPECT_NE(err.find(failed), std::string::npos) << err;
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_remote_unix_error_view").empty());
 
     // The server drops the connection while the engine runs.
@@ -693,7 +706,7 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     ASSERT_GE(cells.size(), 6u) << "the run did not end";
     EXPECT_EQ(cells[1], "Parada");
     Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
-    const std::string why = ErrorViewText(parts.hTree, parts.hClient, made);
+    const std::string why = ErrorViewText(parts.hTree, parts.hClient, made, "Ejecuci\xf3n remota fallida: " + lost);
     EXPECT_NE(why.find("Ejecuci\xf3n remota fallida: " + lost), std::string::npos) << why;
     CloseProgram(program, hMain);
 }
