@@ -143,10 +143,7 @@ std::string OutputViewText(const std::string& hTree, const std::string& hClient,
         },
         30000, 1000);
     if (!shown)
-        text += "
--- not shown; the tree:
-" + Driver("tree " + hTree).out + "-- the frames:
-" +
+        text += "\n-- not shown; the tree:\n" + Driver("tree " + hTree).out + "-- the frames:\n" +
                 ChildrenDump(Children(hClient));
     return text;
 }
