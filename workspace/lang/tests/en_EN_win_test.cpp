@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "string_table.h"
 #include "windows_path.h"
 
 #include <string>
@@ -13,23 +14,11 @@ namespace {
 
 
 // The string's text in one language, as the program looks it up.
-std::string StringIn(HMODULE h, UINT id, WORD lang) {
-    HRSRC res = ::FindResourceExA(h, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), lang);
-    if (res == nullptr) return "<none>";
-    const WCHAR* p = static_cast<const WCHAR*>(::LockResource(::LoadResource(h, res)));
-    for (UINT i = 0; i < id % 16; i++) p += *p + 1;
-    std::wstring w(p + 1, *p);
-    char buf[1024] = "";
-    int n = ::WideCharToMultiByte(1252, 0, w.c_str(), static_cast<int>(w.size()), buf, sizeof buf, nullptr, nullptr);
-    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
-}
-
 }  // namespace
 
 TEST(EnglishResources, LoadsAsAResourceModuleWithTheEnglishStrings) {
     HMODULE h = ::LoadLibraryA(zor_windows_path(ZOR_EN_EN_DLL).c_str());
     ASSERT_NE(h, nullptr);
-    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
     struct { UINT id; const char* text; } cases[] = {
         {120, "Another instance is already running"},
         {414, "The columns must lie between 1 and %i"},
@@ -44,9 +33,9 @@ TEST(EnglishResources, LoadsAsAResourceModuleWithTheEnglishStrings) {
         {16106, "Default Menu"},
         {16017, "New"},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringIn(h, c.id, english), c.text) << c.id;
+    for (const auto& c : cases) EXPECT_EQ(StringIn(h, c.id, kEnglishLang), c.text) << c.id;
     // Nothing under the Spanish language: the program's own texts are those.
-    EXPECT_EQ(StringIn(h, 120, MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN)), "<none>");
+    EXPECT_EQ(StringIn(h, 120, kSpanishLang), "");
     // No entry point: loading it runs nothing.
     auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(h);
     auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(reinterpret_cast<const BYTE*>(h) + dos->e_lfanew);

@@ -6,27 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "string_table.h"
 #include "windows_path.h"
 
 #include <string>
 
 namespace {
-
-const WORD kEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-const WORD kSpanish = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
-
-// The string's text in one language; "<none>" when it is not there.
-std::string StringIn(HMODULE h, UINT id, WORD lang) {
-    HRSRC res = ::FindResourceExA(h, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), lang);
-    if (res == nullptr) return "<none>";
-    const WCHAR* p = static_cast<const WCHAR*>(::LockResource(::LoadResource(h, res)));
-    for (UINT i = 0; i < id % 16; i++) p += *p + 1;
-    if (*p == 0) return "<none>";
-    std::wstring w(p + 1, *p);
-    char buf[1024] = "";
-    int n = ::WideCharToMultiByte(1252, 0, w.c_str(), static_cast<int>(w.size()), buf, sizeof buf, nullptr, nullptr);
-    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
-}
 
 struct Modules {
     HMODULE hProgram = ::LoadLibraryExA(zor_windows_path(ZOR_ZORGUI_EXE).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -47,23 +32,23 @@ TEST(LibraryTexts, EveryEnglishLibraryTextHasItsSpanishOneInTheProgram) {
     // The library's texts lie in 16000-16999, its menus' quick customisation
     // entries in 17000-17099.
     for (UINT id = 16000; id < 17100; id++) {
-        const std::string english = StringIn(m.hEnglish, id, kEnglish);
-        if (english == "<none>") continue;
+        const std::string english = StringIn(m.hEnglish, id, kEnglishLang);
+        if (english.empty()) continue;
         nTexts++;
-        const std::string spanish = StringIn(m.hProgram, id, kSpanish);
-        EXPECT_NE(spanish, "<none>") << id << " \"" << english << "\" has no Spanish text";
+        const std::string spanish = StringIn(m.hProgram, id, kSpanishLang);
+        EXPECT_FALSE(spanish.empty()) << id << " \"" << english << "\" has no Spanish text";
         // A row of dashes reads the same in both.
         if (english.find_first_not_of('-') != std::string::npos)
             EXPECT_NE(spanish, english) << id << " is English in the Spanish program";
     }
     // The menu bar's title and the menu animations among them.
-    EXPECT_EQ(StringIn(m.hEnglish, 16006, kEnglish), "Menu Bar");
-    EXPECT_EQ(StringIn(m.hEnglish, 16116, kEnglish), "(None)");
+    EXPECT_EQ(StringIn(m.hEnglish, 16006, kEnglishLang), "Menu Bar");
+    EXPECT_EQ(StringIn(m.hEnglish, 16116, kEnglishLang), "(None)");
     // The chevron's tip and its pop-up's entries.
-    EXPECT_EQ(StringIn(m.hEnglish, 16026, kEnglish), "More Buttons");
-    EXPECT_EQ(StringIn(m.hEnglish, 17018, kEnglish), "&Add or Remove Buttons");
-    EXPECT_EQ(StringIn(m.hProgram, 17018, kSpanish), "&Agregar o quitar botones");
-    EXPECT_EQ(StringIn(m.hProgram, 16300, kSpanish), "&Restablecer barra de herramientas");
+    EXPECT_EQ(StringIn(m.hEnglish, 16026, kEnglishLang), "More Buttons");
+    EXPECT_EQ(StringIn(m.hEnglish, 17018, kEnglishLang), "&Add or Remove Buttons");
+    EXPECT_EQ(StringIn(m.hProgram, 17018, kSpanishLang), "&Agregar o quitar botones");
+    EXPECT_EQ(StringIn(m.hProgram, 16300, kSpanishLang), "&Restablecer barra de herramientas");
     EXPECT_GT(nTexts, 40);
 }
 

@@ -20,6 +20,7 @@
 #include "SimRun.h"
 #include "TargetPageRows.h"
 #include "simsheet_ids.h"
+#include "language_hook.h"
 #include "windows_path.h"
 
 using namespace simsheet_test;
@@ -30,32 +31,6 @@ CWinApp theApp("sheet_language_win_test");
 
 ::testing::Environment* const kEnv = ::testing::AddGlobalTestEnvironment(
     new SheetEnvironment("sheetlang", "14 28.976495 \"Si29\"\n5 10.012937 \"B10\"\n"));
-
-const WORD kEnglishLang = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-const WORD kSpanishLang = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
-
-std::string StringIn(HMODULE h, UINT id, WORD lang) {
-    HRSRC res = h != nullptr ? ::FindResourceExA(h, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), lang) : nullptr;
-    if (res == nullptr) return std::string();
-    const WCHAR* p = static_cast<const WCHAR*>(::LockResource(::LoadResource(h, res)));
-    for (UINT i = 0; i < id % 16; i++) p += *p + 1;
-    if (*p == 0) return std::string();
-    std::wstring w(p + 1, *p);
-    char buf[2048] = "";
-    int n = ::WideCharToMultiByte(1252, 0, w.c_str(), static_cast<int>(w.size()), buf, sizeof buf, nullptr, nullptr);
-    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
-}
-
-HMODULE g_hProgram = nullptr;
-HMODULE g_hEnglish = nullptr;
-bool g_bEnglish = false;
-
-// The program's lookup: the chosen language's module, then the program.
-CString LanguageHook(UINT nID) {
-    std::string text = g_bEnglish ? StringIn(g_hEnglish, nID, kEnglishLang) : std::string();
-    if (text.empty()) text = StringIn(g_hProgram, nID, kSpanishLang);
-    return CString(text.c_str());
-}
 
 class SheetLanguage : public ::testing::Test {
 protected:

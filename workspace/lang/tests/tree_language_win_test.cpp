@@ -26,36 +26,12 @@
 #include "WorkSpaceBar2.h"
 #include "afxwin.h"
 #include "uiharness.h"
+#include "language_hook.h"
 #include "windows_path.h"
 
 namespace {
 
 CWinApp theApp("tree_language_win_test");
-
-const WORD kEnglishLang = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-const WORD kSpanishLang = MAKELANGID(LANG_SPANISH, SUBLANG_SPANISH_MODERN);
-
-std::string StringIn(HMODULE h, UINT id, WORD lang) {
-    HRSRC res = h != nullptr ? ::FindResourceExA(h, RT_STRING, MAKEINTRESOURCEA(id / 16 + 1), lang) : nullptr;
-    if (res == nullptr) return std::string();
-    const WCHAR* p = static_cast<const WCHAR*>(::LockResource(::LoadResource(h, res)));
-    for (UINT i = 0; i < id % 16; i++) p += *p + 1;
-    if (*p == 0) return std::string();
-    std::wstring w(p + 1, *p);
-    char buf[2048] = "";
-    int n = ::WideCharToMultiByte(1252, 0, w.c_str(), static_cast<int>(w.size()), buf, sizeof buf, nullptr, nullptr);
-    return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
-}
-
-HMODULE g_hProgram = nullptr;
-HMODULE g_hEnglish = nullptr;
-bool g_bEnglish = false;
-
-CString LanguageHook(UINT nID) {
-    std::string text = g_bEnglish ? StringIn(g_hEnglish, nID, kEnglishLang) : std::string();
-    if (text.empty()) text = StringIn(g_hProgram, nID, kSpanishLang);
-    return CString(text.c_str());
-}
 
 class TreeEnvironment : public ::testing::Environment {
 public:
