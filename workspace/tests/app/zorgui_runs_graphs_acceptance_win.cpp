@@ -559,6 +559,8 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         const std::string before = FileBytes(simFile);
         EXPECT_NE(before.find("Gráfica 0000"), std::string::npos) << "the graph is not in the simulation's file";
         SaveFirstRowOverItself(hList, simFile);
+        // Its write time changes as the writing starts: read it once written.
+        WaitFor([&] { return FileBytes(simFile) == before; }, 10000, 100);
         savedSim = FileBytes(simFile);
         EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept";
         CloseProgram(program, hMain);
