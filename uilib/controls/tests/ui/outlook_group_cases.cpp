@@ -10,6 +10,7 @@
 #include "KivPLibrary.h"
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPOutlookBar.h"
+#include "KivPOutlookBarDockingPane.h"
 #include "KivPOutlookBarPane.h"
 #include "KivPOutlookWnd.h"
 
@@ -240,7 +241,8 @@ UI_TEST(OutlookPageTornOffGathersDroppedPanesIntoANewBar) {
         if (pGroup == nullptr) return;
         CKivPOutlookWnd* pGroupTabs = pGroup->GetUnderlinedWindow();
         UI_CHECK(pGroup->GetTabsNum() == 2 && Label(pGroupTabs, 0) == "Other" && Label(pGroupTabs, 1) == "Dos" &&
-                     pGroupTabs->GetTabWnd(0) == &page,
+                     pGroupTabs->GetTabWndNoWrapper(0) == &page &&
+                     DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, pGroupTabs->GetTabWnd(0)) != nullptr,
                  "pages of the new bar: %d (%s, %s)", pGroup->GetTabsNum(), Label(pGroupTabs, 0).c_str(),
                  Label(pGroupTabs, 1).c_str());
         CWnd* pGroupFrame = pGroup->GetParentMiniFrame();
@@ -281,7 +283,7 @@ UI_TEST(OutlookPageTornOffGathersDroppedPanesIntoANewBar) {
              "Dos and Tres in an outlook bar again");
     if (pGroup == nullptr) return;
     CKivPOutlookWnd* pGroupTabs = pGroup->GetUnderlinedWindow();
-    UI_CHECK(pGroup->GetTabsNum() == 3 && pGroupTabs->GetTabWnd(0) == &outlook.pages[1] &&
+    UI_CHECK(pGroup->GetTabsNum() == 3 && pGroupTabs->GetTabWndNoWrapper(0) == &outlook.pages[1] &&
                  Label(pGroupTabs, 0) == "Other" && Label(pGroupTabs, 1) == "Dos" && Label(pGroupTabs, 2) == "Tres",
              "its pages: %d (%s, %s, %s)", pGroup->GetTabsNum(), Label(pGroupTabs, 0).c_str(),
              Label(pGroupTabs, 1).c_str(), Label(pGroupTabs, 2).c_str());
