@@ -11,6 +11,7 @@
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPOutlookBar.h"
 #include "KivPOutlookBarDockingPane.h"
+#include "KivPOutlookPageFrame.h"
 #include "KivPOutlookBarPane.h"
 #include "KivPOutlookWnd.h"
 
@@ -428,4 +429,56 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
     CKivPOutlookBar* pGroup = CheckNewBar(outlook.pages[1], pDos, &outlook.bar);
     UI_CHECK(outlook.bar.GetTabsNum() == 2, "the program's bar lent it its page: %d pages", outlook.bar.GetTabsNum());
     if (pGroup != nullptr) UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse_restored");
+}
+
+namespace {
+
+// A pane floating as earlier builds floated a torn-off page: in the page
+// frame class they had.
+class CEarlierBuildPane : public CColourPane {
+public:
+    explicit CEarlierBuildPane(COLORREF clr) : CColourPane(clr) { m_pMiniFrameRTC = RUNTIME_CLASS(CKivPOutlookPageFrame); }
+};
+
+}  // namespace
+
+// A layout an earlier build saved while a page floated in its own frame
+// loads: that frame makes nothing, the rest of the layout comes back.
+UI_TEST(OutlookLayoutOfAnEarlierBuildLoads) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    const char* const kProfile = "UiOutlookEarlierLayout";
+    {
+        PaneFixture f(false);
+        auto* pOld = new CEarlierBuildPane(RGB(160, 0, 0));
+        f.m_panes.push_back(pOld);
+        UI_CHECK(pOld->Create("Antigua", f.m_pFrame, CRect(0, 0, 160, 200), TRUE, 291,
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_LEFT, 0x20,
+                              KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE),
+                 "pane");
+        pOld->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(pOld->DockToFrameEdge(CBRS_ALIGN_LEFT), "docked");
+        f.AddPane("Dos", 292, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+        UI_CHECK(pOld->FloatControlBar(CRect(800, 200, 960, 400), KIVP_DM_RECT), "floats");
+        UiPump();
+        CWnd* pOldFrame = pOld->GetParentMiniFrame();
+        UI_CHECK(pOldFrame != nullptr && pOldFrame->IsKindOf(RUNTIME_CLASS(CKivPOutlookPageFrame)),
+                 "in the earlier frame class");
+        UI_CHECK(CKivPDockManager::FromFrame(f.m_pFrame)->SaveState(kProfile, 0), "saved");
+    }
+    PaneFixture f(false);
+    CColourPane* pOld = f.AddPane("Antigua", 291, RGB(160, 0, 0), CBRS_ALIGN_LEFT);
+    CColourPane* pDos = f.AddPane("Dos", 292, RGB(0, 0, 160), CBRS_ALIGN_LEFT);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    UI_CHECK(pManager->LoadState(kProfile, 0), "loaded");
+    pManager->SetDockState();
+    f.m_pFrame->RecalcLayout();
+    UiPump();
+    UI_CHECK(pOld->GetParentMiniFrame() == nullptr, "the earlier frame made nothing");
+    CRect rectClient;
+    f.m_pFrame->GetClientRect(rectClient);
+    const CRect rectDos = f.InFrame(pDos);
+    UI_CHECK(pDos->GetParentMiniFrame() == nullptr && rectDos.left > rectClient.Width() / 2,
+             "Dos docked at the right again: (%ld,%ld)-(%ld,%ld)", rectDos.left, rectDos.top, rectDos.right,
+             rectDos.bottom);
 }
