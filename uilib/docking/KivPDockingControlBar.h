@@ -297,6 +297,15 @@ public:
     // The group of a floating frame under the cursor that takes this pane
     // when it is dropped there, else nullptr.
     CKivPBaseTabbedBar* FloatingGroupAt(CPoint ptScreen);
+    // The pane floating alone under the cursor that gathers this pane into
+    // a new group when it is dropped there (GathersDroppedPanes), else
+    // nullptr. Asking forms nothing.
+    CKivPDockingControlBar* FloatingGathererAt(CPoint ptScreen);
+    // A floating pane that takes the panes dropped onto it: the first drop
+    // forms a group of its tabbed-bar class in its place (FormFloatingGroup),
+    // itself the first tab.
+    virtual BOOL GathersDroppedPanes() const { return FALSE; }
+    virtual CKivPBaseTabbedBar* FormFloatingGroup() { return nullptr; }
 
 protected:
     // Caption drag in immediate mode: floats the pane (or tears the tab

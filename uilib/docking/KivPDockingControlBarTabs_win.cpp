@@ -131,13 +131,24 @@ CKivPBaseTabbedBar* CKivPDockingControlBar::FloatingGroupAt(CPoint ptScreen) {
     return pFloating != nullptr ? pFloating->GroupForDroppedPane(this, ptScreen) : nullptr;
 }
 
+CKivPDockingControlBar* CKivPDockingControlBar::FloatingGathererAt(CPoint ptScreen) {
+    if (!CanBeAttached()) return nullptr;
+    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+    if (pFloating == nullptr || pFloating->GetControlBarCount() != 1) return nullptr;
+    auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pFloating->GetControlBar());
+    if (pPane == nullptr || pPane == this || pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)) ||
+        !pPane->GathersDroppedPanes() || !pPane->CanAcceptBar(this))
+        return nullptr;
+    return pPane;
+}
+
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
     *ppTarget = nullptr;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
     // Over a floating frame that groups the panes dropped onto it: it lies
     // above the frame's panes, and only a drop joins it.
-    if (FloatingGroupAt(ptScreen) != nullptr) return KIVP_DOCK_STATUS_NONE;
+    if (FloatingGroupAt(ptScreen) != nullptr || FloatingGathererAt(ptScreen) != nullptr) return KIVP_DOCK_STATUS_NONE;
     CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, ptScreen, this);
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     if (pTarget == nullptr) return FrameEdgeAt(ptScreen) != 0 ? KIVP_DOCK_STATUS_BESIDE : KIVP_DOCK_STATUS_NONE;
@@ -162,6 +173,13 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
     if (CKivPBaseTabbedBar* pGroup = FloatingGroupAt(ptScreen)) {
+        UndockControlBar(TRUE);
+        bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        return KIVP_DOCK_STATUS_TAB;
+    }
+    if (CKivPDockingControlBar* pGatherer = FloatingGathererAt(ptScreen)) {
+        CKivPBaseTabbedBar* pGroup = pGatherer->FormFloatingGroup();
+        if (pGroup == nullptr) return KIVP_DOCK_STATUS_NONE;
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
         return KIVP_DOCK_STATUS_TAB;
