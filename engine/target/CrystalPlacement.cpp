@@ -755,17 +755,6 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   size_t listed = 0;
   // The site of the nearest placed atom is copied once, at the end.
   size_t nearestSite = n;
-  // The atoms to place are kept aside without a branch (whether a site's
-  // atom is placed falls at random): each site's geometry is worked out
-  // into the next free place, which only an atom to place takes. They are
-  // set out in the list after, in the same order.
-  struct Chosen {
-    SiteGeometry g;
-    uint32_t k;
-  };
-  thread_local std::vector<Chosen> chosen;
-  if (chosen.size() < candidates) chosen.resize(candidates);
-  size_t toPlace = 0;
   for (size_t word = 0; word < words; ++word) {
     while (alive[word] != 0) {
       const size_t c = 64 * word + static_cast<size_t>(std::countr_zero(alive[word]));
@@ -773,44 +762,40 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       const uint32_t k = w.candidates[c];
       int32_t deviates[4];
       deviatesOf(c, k, deviates);
-      Chosen& next = chosen[toPlace];
-      SiteGeometry& s = next.g;
-      geometry(k, deviates, s);
-      next.k = k;
-      nearby[listed] = Vec3(s.px, s.py, s.pz);
-      listed += static_cast<size_t>(s.rho2 <= 9.0);
-      // The five tests together (each alone falls at random).
-      const int place = static_cast<int>(near < s.t) & static_cast<int>(s.t <= windowEnd) &
-                        static_cast<int>(s.b2 < r2) & static_cast<int>(s.depth >= top) &
-                        static_cast<int>(s.depth <= bottom);
-      toPlace += static_cast<size_t>(place);
-      if (place & static_cast<int>(s.t < nearestProjection)) {
-        windowEnd = s.t + window;
-        nearestProjection = s.t;
-        nearestSite = k;
-        dropPastWindow(c);
+      geometry(k, deviates, g);
+      nearby[listed] = Vec3(g.px, g.py, g.pz);
+      listed += static_cast<size_t>(g.rho2 <= 9.0);
+      // The five tests together, one branch (each alone falls at random).
+      const bool place = static_cast<int>(near < g.t) & static_cast<int>(g.t <= windowEnd) &
+                         static_cast<int>(g.b2 < r2) & static_cast<int>(g.depth >= top) &
+                         static_cast<int>(g.depth <= bottom);
+      if (place) {
+        // Made in its place in the list, from a blank one (a particle is
+        // large).
+        static const Particle kBlank{};
+        neighbours.Add(kBlank);
+        Particle& p = neighbours.LastNode()->data;
+        p.atom = AtomState(static_cast<uint8_t>(g.occupant), kLatticeAtom, Vec3(g.ax, g.ay, g.az),
+                           static_cast<uint8_t>(f.entry[k]), f.share[k]);
+        p.atom.species2 = g.second ? 2 : 1;
+        // (Both from the values at hand: reading the fresh position back
+        // would wait for its stores.)
+        p.position = Vec3(g.px, g.py, g.pz);
+        p.start = Vec3(g.px, g.py, g.pz);
+        p.site = Vec3(g.sx - cx + rx, g.sy - cy + ry, g.sz - cz + rz);
+        p.status = kLatticeAtom;
+        p.weight = 1.0;
+        w.placed.push_back(k);
+        ++placed;
+        if (g.t < nearestProjection) {
+          windowEnd = g.t + window;
+          nearestProjection = g.t;
+          nearestSite = k;
+          dropPastWindow(c);
+        }
       }
     }
   }
-  for (size_t i = 0; i < toPlace; ++i) {
-    const SiteGeometry& s = chosen[i].g;
-    const uint32_t k = chosen[i].k;
-    // Made in its place in the list, from a blank one (a particle is
-    // large).
-    static const Particle kBlank{};
-    neighbours.Add(kBlank);
-    Particle& p = neighbours.LastNode()->data;
-    p.atom = AtomState(static_cast<uint8_t>(s.occupant), kLatticeAtom, Vec3(s.ax, s.ay, s.az),
-                       static_cast<uint8_t>(f.entry[k]), f.share[k]);
-    p.atom.species2 = s.second ? 2 : 1;
-    p.position = Vec3(s.px, s.py, s.pz);
-    p.start = Vec3(s.px, s.py, s.pz);
-    p.site = Vec3(s.sx - cx + rx, s.sy - cy + ry, s.sz - cz + rz);
-    p.status = kLatticeAtom;
-    p.weight = 1.0;
-    w.placed.push_back(k);
-  }
-  placed = static_cast<int>(toPlace);
   if (nearestSite < n) nearest = all.Working(nearestSite);
   for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
   if (placed > 0 && !minMiss2) return placed;
