@@ -147,11 +147,12 @@ bool HaveAvx512() {
   return have;
 }
 
-// Clears in bits (one per value) the bits of the count values above bound.
-__attribute__((target("avx512f"))) void ClearAboveAvx512(const float* values, size_t count, float bound,
-                                                         uint64_t* bits) {
+// Clears in bits (one per value) the bits of the values above bound, of
+// values from (a multiple of 16) to count.
+__attribute__((target("avx512f"))) void ClearAboveAvx512(const float* values, size_t from, size_t count,
+                                                         float bound, uint64_t* bits) {
   const __m512 b = _mm512_set1_ps(bound);
-  for (size_t i = 0; i < count; i += 16) {
+  for (size_t i = from; i < count; i += 16) {
     const __mmask16 valid =
         count - i >= 16 ? static_cast<__mmask16>(0xffffu) : static_cast<__mmask16>((1u << (count - i)) - 1u);
     const __mmask16 above = _mm512_mask_cmp_ps_mask(valid, _mm512_maskz_loadu_ps(valid, values + i), b, _CMP_GT_OQ);
@@ -709,23 +710,25 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   w.alive.assign(words, 0);
   uint64_t* alive = w.alive.data();
   // Clears the bits of the candidates that surely lie outside the sphere
-  // with their projection further than reach past the window's end.
-  auto dropPastWindow = [&]() {
+  // with their projection further than reach past the window's end, from
+  // candidate from on (the candidates before it are treated: their bits are
+  // clear).
+  auto dropPastWindow = [&](size_t from) {
     if (looked) {
 #ifdef ZOR_PLACEMENT_AVX512
       if (HaveAvx512()) {
         // A bound in single precision no smaller than the exact one.
         float bound = static_cast<float>(windowEnd + reach);
         if (static_cast<double>(bound) < windowEnd + reach) bound = NextFloatUp(bound);
-        ClearAboveAvx512(lowest, candidates, bound, alive);
+        ClearAboveAvx512(lowest, from & ~size_t{15}, candidates, bound, alive);
         return;
       }
 #endif
-      for (size_t c = 0; c < candidates; ++c)
+      for (size_t c = from; c < candidates; ++c)
         alive[c >> 6] &= ~(uint64_t{lowest[c] - reach > windowEnd} << (c & 63));
       return;
     }
-    for (size_t c = 0; c < candidates; ++c)
+    for (size_t c = from; c < candidates; ++c)
       alive[c >> 6] &= ~(uint64_t(beyond[c] & static_cast<int>(key[c] - reach > windowEnd)) << (c & 63));
   };
   // The look's candidates lie inside the sphere or ahead of the step less
@@ -788,7 +791,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
           windowEnd = g.t + window;
           nearestProjection = g.t;
           nearestSite = k;
-          dropPastWindow();
+          dropPastWindow(c);
         }
       }
     }

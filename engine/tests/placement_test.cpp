@@ -129,13 +129,16 @@ TEST(Placement, SameAsSiteBySite) {
   int withNeighbours = 0, without = 0;
   for (int trial = 0; trial < 400; ++trial) {
     // Anywhere in the cell, any direction, steps from the minimum to long
-    // ones, and now and then a target surface that cuts the block.
+    // ones (now and then so long that the sites along the path fill more
+    // than one word of the placement's bit sets), and now and then a target
+    // surface that cuts the block.
     Particle p;
     p.atom.position = Vec3(5.5 * (pick.Uniform() - 0.5), 5.5 * (pick.Uniform() - 0.5), 5.5 * (pick.Uniform() - 0.5));
     p.position = p.atom.position + Vec3(100.0 * pick.Uniform(), 0.0, 0.0);
     Vec3 d(pick.Uniform() - 0.5, pick.Uniform() - 0.5, pick.Uniform() - 0.5);
     p.direction = Normalized(d);
     p.step = 0.1 + 1.0862e-05 + (pick.Uniform() < 0.3 ? 6.0 * pick.Uniform() : 0.0);
+    if (trial % 5 == 4) p.step += 10.0 + 30.0 * pick.Uniform();
     const double top = pick.Uniform() < 0.2 ? p.position.x + 20.0 * (pick.Uniform() - 0.5) : -1e9;
     if (trial % 50 == 7) crystal.RotateSites([&] {
       Matrix3 m;
