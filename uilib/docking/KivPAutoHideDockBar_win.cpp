@@ -1,4 +1,6 @@
 // The auto-hide strip: one row of auto-hide tool bars, lined up from the
+
+#include "KivPBarPaintLock.h"
 // row's start, and taking panes (or groups of panes) out of auto-hide.
 #include "KivPAutoHideDockBar.h"
 
@@ -145,6 +147,7 @@ void CKivPAutoHideDockBar::UnSetAutoHideMode(CKivPDockingControlBar* pBar) {
 }
 
 void CKivPAutoHideDockBar::OnPaint() {
+    CKivPBarPaintLock paintLock;
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(rect);

@@ -1,4 +1,6 @@
 // The auto-hide tool bar: its buttons, their painting, the hover timer that
+
+#include "KivPBarPaintLock.h"
 // slides a pane out, and its place in its group on the strip.
 #include "KivPAutoHideToolBar.h"
 
@@ -236,6 +238,7 @@ void CKivPAutoHideToolBar::DoPaint(CDC* pDC) {
 }
 
 void CKivPAutoHideToolBar::OnPaint() {
+    CKivPBarPaintLock paintLock;
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(rect);

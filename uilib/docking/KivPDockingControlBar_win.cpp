@@ -1,4 +1,6 @@
 // The docking pane's caption, its caption buttons and its place in a group
+
+#include "KivPBarPaintLock.h"
 // of panes on a slider.
 #include "KivPDockingControlBar.h"
 
@@ -92,6 +94,10 @@ BOOL CKivPDockingControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd
                                    pContext))
         return FALSE;
     m_rectFull = rect;
+    if (m_lpszBarTemplateName != nullptr) {
+        m_rectFull.right = m_rectFull.left + m_sizeDialog.cx;
+        m_rectFull.bottom = m_rectFull.top + m_sizeDialog.cy;
+    }
     SetBarAlignment(dwStyle & CBRS_ALIGN_ANY);
     EnableGripper(m_bHasGripper);
     if (lpszCaption != nullptr) SetWindowText(lpszCaption);
@@ -326,8 +332,11 @@ void CKivPDockingControlBar::OnNcLButtonDblClk(UINT nHitTest, CPoint point) {
 }
 
 void CKivPDockingControlBar::OnPaint() {
-    // The pane's content is its child windows.
+    CKivPBarPaintLock paintLock;
+    // The pane's content is its child windows; between the controls of a
+    // pane made from a dialog template shows the bar background.
     CPaintDC dc(this);
+    if (m_lpszBarTemplateName != nullptr) DoPaint(&dc);
 }
 
 // ---- Mouse
