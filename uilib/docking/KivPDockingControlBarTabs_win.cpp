@@ -132,12 +132,20 @@ CKivPBaseTabbedBar* CKivPDockingControlBar::FloatingGroupAt(CPoint ptScreen) {
 }
 
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
+    CKivPBaseTabbedBar* pGroup = nullptr;
+    return QueryDockStatus(ptScreen, ppTarget, &pGroup);
+}
+
+int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget,
+                                            CKivPBaseTabbedBar** ppGroup) {
     *ppTarget = nullptr;
+    *ppGroup = nullptr;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
     // Over a floating frame that groups the panes dropped onto it: it lies
     // above the frame's panes, and only a drop joins it.
-    if (FloatingGroupAt(ptScreen) != nullptr) return KIVP_DOCK_STATUS_NONE;
+    *ppGroup = FloatingGroupAt(ptScreen);
+    if (*ppGroup != nullptr) return KIVP_DOCK_STATUS_NONE;
     CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, ptScreen, this);
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     if (pTarget == nullptr) return FrameEdgeAt(ptScreen) != 0 ? KIVP_DOCK_STATUS_BESIDE : KIVP_DOCK_STATUS_NONE;
@@ -160,14 +168,14 @@ int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControl
 int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     bDocked = FALSE;
     CFrameWnd* pFrame = GetDockSiteFrame();
-    if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
-    if (CKivPBaseTabbedBar* pGroup = FloatingGroupAt(ptScreen)) {
+    CKivPDockingControlBar* pTarget = nullptr;
+    CKivPBaseTabbedBar* pGroup = nullptr;
+    const int nStatus = QueryDockStatus(ptScreen, &pTarget, &pGroup);
+    if (pGroup != nullptr) {
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
         return KIVP_DOCK_STATUS_TAB;
     }
-    CKivPDockingControlBar* pTarget = nullptr;
-    const int nStatus = QueryDockStatus(ptScreen, &pTarget);
     if (nStatus == KIVP_DOCK_STATUS_NONE) return nStatus;
     if (pTarget == nullptr) {
         const DWORD dwAlign = FrameEdgeAt(ptScreen);
