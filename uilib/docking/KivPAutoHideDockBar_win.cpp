@@ -1,8 +1,8 @@
 // The auto-hide strip: one row of auto-hide tool bars, lined up from the
-
-#include "KivPBarPaintLock.h"
 // row's start, and taking panes (or groups of panes) out of auto-hide.
 #include "KivPAutoHideDockBar.h"
+
+#include "KivPBarPaintLock.h"
 
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"

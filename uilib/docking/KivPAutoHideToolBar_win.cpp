@@ -1,8 +1,8 @@
 // The auto-hide tool bar: its buttons, their painting, the hover timer that
-
-#include "KivPBarPaintLock.h"
 // slides a pane out, and its place in its group on the strip.
 #include "KivPAutoHideToolBar.h"
+
+#include "KivPBarPaintLock.h"
 
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideDockBar.h"

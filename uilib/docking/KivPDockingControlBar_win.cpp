@@ -1,10 +1,11 @@
 // The docking pane's caption, its caption buttons and its place in a group
-
-#include "KivPBarPaintLock.h"
 // of panes on a slider.
 #include "KivPDockingControlBar.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "KivPBarPaintLock.h"
 
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
@@ -447,6 +448,12 @@ BOOL CKivPDockingControlBar::TearOffByCaption() {
     }
     CPoint pt;
     ::GetCursorPos(&pt);
+    // Nothing tears before the cursor has moved by the system's drag
+    // distance from where the drag began: a pane that has just docked
+    // under a resting cursor (its drag going on) may lie beside it.
+    if (std::abs(pt.x - m_ptLastCursor.x) <= ::GetSystemMetrics(SM_CXDRAG) &&
+        std::abs(pt.y - m_ptLastCursor.y) <= ::GetSystemMetrics(SM_CYDRAG))
+        return TRUE;
     // The pane follows once the cursor left its window by the system's
     // drag distance (a tab: the rectangle of its tabbed bar).
     CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar();

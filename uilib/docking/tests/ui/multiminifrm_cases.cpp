@@ -6,6 +6,7 @@
 
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabbedBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockingControlBar.h"
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
@@ -242,6 +243,12 @@ UI_TEST(MultiMiniFrameDroppedOnACaptionBecomesTabsThere) {
     UI_CHECK(MultiFrameOf(pTabbed) == pA && pA->GetControlBarCount() == 2, "the tabbed bar is not in A (%d bars)",
              pA->GetControlBarCount());
     UI_CHECK(pThird->IsWindowVisible() && !t.pTop->IsWindowVisible(), "the dropped pane is not the active tab");
+    // The frame's dock manager still finds both tabs by their ids (the
+    // saved layout names them so).
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(t.fx.m_pFrame);
+    UI_CHECK(pManager != nullptr && pManager->FindBarByID(205, TRUE) == pThird &&
+                 pManager->FindBarByID(201, TRUE) == t.pTop,
+             "the tabs of the floating frame are not found by id");
     // The tabbed bar fills the top pane's old place in A, which stays shown.
     CRect rectTabbed, rectBottom, rectA;
     pTabbed->GetWindowRect(rectTabbed);
@@ -369,6 +376,9 @@ UI_TEST(MultiMiniFrameOfTwoPanesMovedOntoAnotherJoinsItOnceHeldThere) {
             const HWND hCapture = ::GetCapture();
             UI_CHECK(hCapture == t.pTop->m_hWnd || hCapture == t.pBottom->m_hWnd, "the drag does not go on (%p)",
                      static_cast<void*>(hCapture));
+            UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == t.pTop &&
+                         CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom,
+                     "the joined panes are not registered while held");
         } else {
             UI_CHECK(::IsWindow(hB) && MultiFrameOf(t.pTop) == pB && pA->GetControlBarCount() == 1,
                      "passing on merged");
@@ -383,8 +393,15 @@ UI_TEST(MultiMiniFrameOfTwoPanesMovedOntoAnotherJoinsItOnceHeldThere) {
         }
         UiPumpFor(50);
         UI_CHECK(::GetCapture() == nullptr, "case %d: capture held", how);
-        if (how == kRest)
-            UI_CHECK(pA->GetControlBarCount() == 3 && MultiFrameOf(pThird) == pA, "the release undid the merge");
+        if (how == kRest) {
+            UI_CHECK(pA->GetControlBarCount() == 3 && MultiFrameOf(pThird) == pA && MultiFrameOf(t.pTop) == pA &&
+                         MultiFrameOf(t.pBottom) == pA,
+                     "the release undid the merge");
+            UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == t.pTop &&
+                         CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom &&
+                         CKivPMiniFrameWnd::FindFloatingBarByID(205) == pThird,
+                     "the joined panes are not registered after the release");
+        }
         pThird->DestroyWindow();
         delete pThird;
     }
