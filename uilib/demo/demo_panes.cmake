@@ -24,6 +24,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
     "nested:beside 204 201 bottom$<SEMICOLON> beside 202 204 right"
     "multi-miniframe:float-multi 201 300 200$<SEMICOLON> join 202 201"
+    "multi-miniframe-tabs:float-multi 203 760 300$<SEMICOLON> join 202 203$<SEMICOLON> tab 201 203"
     "autohide-closed:autohide 201 on$<SEMICOLON> hide 201"
     "autohide-tabs-closed:tab 202 201$<SEMICOLON> autohide 201 on$<SEMICOLON> hide 202"
     "toolbar-left:dock Standard left"

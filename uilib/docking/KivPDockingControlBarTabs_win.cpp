@@ -270,6 +270,9 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
                                                                BOOL bSetActive, CKivPBaseTabbedBar** ppTabbedBar) {
     if (ppTabbedBar != nullptr) *ppTabbedBar = nullptr;
     if (pTarget == nullptr || pTarget == this || !CanBeAttached() || !pTarget->CanBeAttached()) return nullptr;
+    // A pane that leaves a group docked in the main frame for tabs in a
+    // floating frame gives the documents back the room it took.
+    CFrameWnd* pSiteLeft = GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr ? GetDockSiteFrame() : nullptr;
     CKivPBaseTabbedBar* pTabbedBar = nullptr;
     BOOL bNew = FALSE;
     if (pTarget->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar))) {
@@ -323,6 +326,7 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     pTabbedBar->ShowWindow(SW_SHOWNOACTIVATE);
     pTabbedBar->UpdateStoredRect();
     pTabbedBar->AdjustDockingLayout();
+    if (pSiteLeft != nullptr && pTabbedBar->GetParentMiniFrame() != nullptr) pSiteLeft->RecalcLayout(FALSE);
     if (ppTabbedBar != nullptr) *ppTabbedBar = pTabbedBar;
     return bNew ? pTabbedBar : this;
 }
