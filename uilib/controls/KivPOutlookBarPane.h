@@ -88,22 +88,23 @@ public:
     DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
 
     // ---- Torn off and docked back
-    // Dragged by the mouse, a page stays put while the cursor is still over
-    // its outlook bar; once it floats it remembers that bar and leaves its
-    // tab there.
-    BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) override;
     // A floating page docks only into an outlook bar: its own on a double
-    // click (the one it is dragged onto is handed it by its floating frame,
-    // CKivPOutlookPageFrame); every other target refuses it.
+    // click (the one it is dragged onto is handed it by the docking pane
+    // that holds it); every other target refuses it.
     BOOL Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockMethod) override;
     // The visible outlook bar whose window holds the screen point (not one
     // inside this page's own floating frame), or NULL.
     CKivPOutlookBar* OutlookBarFromPoint(CPoint ptScreen) const;
-    // Leaves its mini frame and becomes the last, active tab of the bar,
+    // Leaves what holds it and becomes the last, active tab of the bar,
     // labelled with its window text.
     BOOL DockToOutlookBar(CKivPOutlookBar* pBar);
     // The outlook bar a torn-off page came from (NULL when none).
     CKivPOutlookBar* GetOriginOutlookBar() const;
+    void SetOriginOutlookBar(CKivPOutlookBar* pBar);
+    // A page floats only inside the docking pane its outlook window wraps
+    // it in when it is torn off (CKivPOutlookBarDockingPane), never alone:
+    // a stored layout that names its id floats nothing.
+    BOOL CanFloat() const override { return FALSE; }
 
     enum { IdScrollUp = 1, IdScrollDown = 2, ScrollDelay = 200 };
 

@@ -4,8 +4,8 @@
 #include "KivPMemDC.h"
 #include "KivPMenuImages.h"
 #include "KivPOutlookBar.h"
+#include "KivPOutlookBarDockingPane.h"
 #include "KivPOutlookGeometry.h"
-#include "KivPOutlookPageFrame.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarClipboard.h"
 #include "KivPVisualManager.h"
@@ -58,9 +58,6 @@ int CKivPOutlookBarPane::AddBitmapImage(HBITMAP hBmp) {
 CKivPOutlookBarPane::CKivPOutlookBarPane() : m_clrBackColor(KivGlobalData().buttonShadowColor) {
     g_images.SetTransparentColor(RGB(255, 0, 255));
     m_bDisableControlsIfNoHandler = FALSE;
-    // Torn off, the page floats in a frame that hands it to an outlook bar
-    // it is dropped on.
-    m_pMiniFrameRTC = RUNTIME_CLASS(CKivPOutlookPageFrame);
 }
 
 CKivPOutlookBarPane::~CKivPOutlookBarPane() = default;
@@ -554,24 +551,8 @@ CKivPOutlookBar* CKivPOutlookBarPane::GetOriginOutlookBar() const {
     return DYNAMIC_DOWNCAST(CKivPOutlookBar, CWnd::FromHandlePermanent(m_hRecentOutlookWnd));
 }
 
-BOOL CKivPOutlookBarPane::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
-    CWnd* pParent = GetParent();
-    if (pParent == nullptr) return FALSE;
-    if (nDockMethod == KIVP_DM_MOUSE) {
-        CPoint pt;
-        ::GetCursorPos(&pt);
-        CRect rectParent;
-        pParent->GetWindowRect(rectParent);
-        if (rectParent.PtInRect(pt)) return FALSE;
-    }
-    CWnd* pOrigin = pParent->IsKindOf(RUNTIME_CLASS(CKivPOutlookBar)) ? pParent : pParent->GetParent();
-    auto* pBar = DYNAMIC_DOWNCAST(CKivPOutlookBar, pOrigin);
+void CKivPOutlookBarPane::SetOriginOutlookBar(CKivPOutlookBar* pBar) {
     m_hRecentOutlookWnd = pBar != nullptr ? pBar->GetSafeHwnd() : nullptr;
-    if (pBar != nullptr && pBar->GetUnderlinedWindow() != nullptr) pBar->GetUnderlinedWindow()->RemoveTabOf(this);
-    // Without a side to dock at, the floating frame would not hand the page
-    // back on a double click.
-    if ((GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) EnableDocking(CBRS_ALIGN_ANY);
-    return CKivPToolBar::OnBeforeFloat(rectFloat, nDockMethod);
 }
 
 BOOL CKivPOutlookBarPane::Dock(CKivPDockBar*, LPCRECT, int nDockMethod) {
@@ -579,6 +560,8 @@ BOOL CKivPOutlookBarPane::Dock(CKivPDockBar*, LPCRECT, int nDockMethod) {
     // takes it back on a double click; the one it is dragged onto takes it
     // when the drag ends (its floating frame hands it over).
     if (nDockMethod != KIVP_DM_DBL_CLICK) return FALSE;
+    // Floating in its docking pane, the pane goes with it.
+    if (auto* pHolder = DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, GetParent())) return pHolder->DockToRecentPos();
     return DockToOutlookBar(GetOriginOutlookBar());
 }
 

@@ -2,6 +2,7 @@
 
 #include "KivPDockManager.h"
 #include "KivPMemDC.h"
+#include "KivPOutlookBarDockingPane.h"
 #include "KivPOutlookRecord.h"
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
@@ -67,6 +68,8 @@ int CKivPOutlookBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // The panes of a group stay alive when their tab goes (they float, or
     // dock elsewhere).
     pTabWnd->SetAutoDestroyWindows(FALSE);
+    // A page torn off floats in a docking pane that other panes can join.
+    pTabWnd->SetTornOffPageWrapper(RUNTIME_CLASS(CKivPOutlookBarDockingPane));
     m_pTabWnd = pTabWnd;
     return 0;
 }
@@ -96,7 +99,8 @@ BOOL CKivPOutlookBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
         return pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)) ||
                (pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)));
     }
-    return pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBarPane)) || pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBar));
+    return pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBarDockingPane)) || pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBarPane)) ||
+           pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBar));
 }
 
 void CKivPOutlookBar::GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const {

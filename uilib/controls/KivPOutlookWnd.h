@@ -21,9 +21,15 @@ public:
     void EnableTabRename(BOOL) override {}
     void AdjustEditRect(CRect&) override {}
     BOOL SetActiveTab(int iTab) override;
-    // An outlook page floats itself (when its tab may be detached); other
-    // windows go the tab window's way.
+    // An outlook page torn off (when its tab may be detached and the bar
+    // may float) floats in a docking pane of the torn-off page wrapper's
+    // class made around it; other windows go the tab window's way. By the
+    // mouse, nothing happens while the cursor is still over the bar.
     BOOL DetachTab(int nDockMethod, int nTabNum = -1, BOOL bHide = FALSE) override;
+    // The class (a CKivPOutlookBarDockingPane) of the pane a torn-off page
+    // floats in; none: pages are not torn off.
+    void SetTornOffPageWrapper(CRuntimeClass* pClass) { m_pTornOffPageWrapper = pClass; }
+    CRuntimeClass* GetTornOffPageWrapper() const { return m_pTornOffPageWrapper; }
     // Takes the tab of pWnd out without destroying the window.
     BOOL RemoveTabOf(CWnd* pWnd);
     // A restored layout may name pages that another outlook bar of the
@@ -64,5 +70,6 @@ protected:
     CRect m_rectPage;
     int m_nBorderSize = 0;
     int m_nVisiblePageButtons = -1;
+    CRuntimeClass* m_pTornOffPageWrapper = nullptr;
     int m_nPageButtonTextAlign = 6;
 };

@@ -2,6 +2,7 @@
 
 #include "KivPMemDC.h"
 #include "KivPOutlookBar.h"
+#include "KivPOutlookBarDockingPane.h"
 #include "KivPOutlookBarPane.h"
 #include "KivPOutlookGeometry.h"
 #include "KivPSystemData.h"
@@ -276,20 +277,37 @@ BOOL CKivPOutlookWnd::DetachTab(int nDockMethod, int nTabNum, BOOL bHide) {
     if (nTabNum < 0) nTabNum = GetActiveTab();
     auto* pPage = DYNAMIC_DOWNCAST(CKivPOutlookBarPane, GetTabWnd(nTabNum));
     if (pPage == nullptr) return CKivPBaseTabWnd::DetachTab(nDockMethod, nTabNum, bHide);
-    if (!IsTabDetachable(nTabNum) || !pPage->CanFloat()) return FALSE;
-    // The floating page is titled with its button's label.
-    CString strLabel;
-    GetTabLabel(nTabNum, strLabel);
-    pPage->SetWindowText(strLabel);
-    CRect rectPage;
-    pPage->GetWindowRect(rectPage);
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPOutlookBar, GetParent());
+    if (pBar == nullptr || !IsTabDetachable(nTabNum) || !pBar->CanFloat()) return FALSE;
     CPoint pt;
     ::GetCursorPos(&pt);
+    if (nDockMethod == KIVP_DM_MOUSE) {
+        // Dragged by its button, the page stays while the cursor is still
+        // over its bar.
+        CRect rectBar;
+        pBar->GetWindowRect(rectBar);
+        if (rectBar.PtInRect(pt)) return FALSE;
+    }
+    CRect rectPage;
+    pPage->GetWindowRect(rectPage);
+    CKivPOutlookBarDockingPane* pPane = CKivPOutlookBarDockingPane::WrapPage(this, nTabNum);
+    if (pPane == nullptr) return FALSE;
+    pPage->SetOriginOutlookBar(pBar);
+    RemoveTabOf(pPage);
+    // It floats as big as the page was, under the cursor.
     const CRect rectFloat(pt, rectPage.Size());
-    pPage->FloatControlBar(rectFloat, nDockMethod);
-    if (pPage->GetParentMiniFrame() == nullptr) return FALSE;
-    // A page that was not the active one was hidden here.
-    pPage->ShowWindow(SW_SHOWNOACTIVATE);
+    pPane->GetRecentDockInfo().m_rectRecentFloatingRect = rectFloat;
+    pPane->FloatControlBar(rectFloat, nDockMethod, !bHide);
+    if (pPane->GetParentMiniFrame() == nullptr) {
+        // No floating frame: the page goes back to its bar.
+        pPane->HandPageTo(pBar);
+        return FALSE;
+    }
+    if (!bHide) {
+        // A page that was not the active one was hidden here.
+        pPage->ShowWindow(SW_SHOWNOACTIVATE);
+        pPane->ShowWindow(SW_SHOWNOACTIVATE);
+    }
     return TRUE;
 }
 

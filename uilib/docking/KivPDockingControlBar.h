@@ -295,11 +295,22 @@ protected:
 public:
     int DockByStatus(CPoint ptScreen, BOOL& bDocked);
     // QueryDockStatus that also answers the floating group under the point
-    // (a tabbed group a drop there joins; the status is then none).
-    int QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget, CKivPBaseTabbedBar** ppGroup);
+    // (a tabbed group a drop there joins) or the floating pane that would
+    // gather this one into a new group; the status is then none.
+    int QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget, CKivPBaseTabbedBar** ppGroup,
+                        CKivPDockingControlBar** ppGatherer);
     // The group of a floating frame under the cursor that takes this pane
     // when it is dropped there, else nullptr.
     CKivPBaseTabbedBar* FloatingGroupAt(CPoint ptScreen);
+    // The pane floating alone under the cursor that gathers this pane into
+    // a new group when it is dropped there (GathersDroppedPanes), else
+    // nullptr. Asking forms nothing.
+    CKivPDockingControlBar* FloatingGathererAt(CPoint ptScreen);
+    // A floating pane that takes the panes dropped onto it: the first drop
+    // forms a group of its tabbed-bar class in its place (FormFloatingGroup),
+    // itself the first tab.
+    virtual BOOL GathersDroppedPanes() const { return FALSE; }
+    virtual CKivPBaseTabbedBar* FormFloatingGroup() { return nullptr; }
 
 protected:
     // Caption drag in immediate mode: floats the pane (or tears the tab

@@ -131,21 +131,37 @@ CKivPBaseTabbedBar* CKivPDockingControlBar::FloatingGroupAt(CPoint ptScreen) {
     return pFloating != nullptr ? pFloating->GroupForDroppedPane(this, ptScreen) : nullptr;
 }
 
+CKivPDockingControlBar* CKivPDockingControlBar::FloatingGathererAt(CPoint ptScreen) {
+    if (!CanBeAttached()) return nullptr;
+    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+    if (pFloating == nullptr || pFloating->GetControlBarCount() != 1) return nullptr;
+    auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pFloating->GetControlBar());
+    if (pPane == nullptr || pPane == this || pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)) ||
+        !pPane->GathersDroppedPanes() || !pPane->CanAcceptBar(this))
+        return nullptr;
+    return pPane;
+}
+
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
     CKivPBaseTabbedBar* pGroup = nullptr;
-    return QueryDockStatus(ptScreen, ppTarget, &pGroup);
+    CKivPDockingControlBar* pGatherer = nullptr;
+    return QueryDockStatus(ptScreen, ppTarget, &pGroup, &pGatherer);
 }
 
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget,
-                                            CKivPBaseTabbedBar** ppGroup) {
+                                            CKivPBaseTabbedBar** ppGroup, CKivPDockingControlBar** ppGatherer) {
     *ppTarget = nullptr;
     *ppGroup = nullptr;
+    *ppGatherer = nullptr;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
-    // Over a floating frame that groups the panes dropped onto it: it lies
-    // above the frame's panes, and only a drop joins it.
+    // Over a floating frame that groups the panes dropped onto it (or a
+    // floating pane that gathers them): it lies above the frame's panes,
+    // and only a drop joins it.
     *ppGroup = FloatingGroupAt(ptScreen);
     if (*ppGroup != nullptr) return KIVP_DOCK_STATUS_NONE;
+    *ppGatherer = FloatingGathererAt(ptScreen);
+    if (*ppGatherer != nullptr) return KIVP_DOCK_STATUS_NONE;
     CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, ptScreen, this);
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     if (pTarget == nullptr) return FrameEdgeAt(ptScreen) != 0 ? KIVP_DOCK_STATUS_BESIDE : KIVP_DOCK_STATUS_NONE;
@@ -170,8 +186,16 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     CFrameWnd* pFrame = GetDockSiteFrame();
     CKivPDockingControlBar* pTarget = nullptr;
     CKivPBaseTabbedBar* pGroup = nullptr;
-    const int nStatus = QueryDockStatus(ptScreen, &pTarget, &pGroup);
+    CKivPDockingControlBar* pGatherer = nullptr;
+    const int nStatus = QueryDockStatus(ptScreen, &pTarget, &pGroup, &pGatherer);
     if (pGroup != nullptr) {
+        UndockControlBar(TRUE);
+        bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        return KIVP_DOCK_STATUS_TAB;
+    }
+    if (pGatherer != nullptr) {
+        pGroup = pGatherer->FormFloatingGroup();
+        if (pGroup == nullptr) return KIVP_DOCK_STATUS_NONE;
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
         return KIVP_DOCK_STATUS_TAB;

@@ -293,11 +293,18 @@ WindowPixels CaptureWindow(const std::string& hwnd) {
     return shot;
 }
 
-std::string SnapWindow(const std::string& hwnd, const std::string& name) {
-    const WindowPixels snap = CaptureWindow(hwnd);
+namespace {
+// Writes the pixels as NAME.png among the run's artefacts; the path, or
+// nothing when there was nothing to write.
+std::string WriteSnap(const WindowPixels& snap, const std::string& name) {
     if (snap.pixels.empty()) return std::string();
     const std::string path = UiArtefactDir() + "\\" + name + ".png";
     return UiWritePng(path, snap.cx, snap.cy, snap.pixels.data()) ? path : std::string();
+}
+}  // namespace
+
+std::string SnapWindow(const std::string& hwnd, const std::string& name) {
+    return WriteSnap(CaptureWindow(hwnd), name);
 }
 
 std::string SnapScreenArea(const std::string& hwnd, const std::string& name) {
@@ -309,9 +316,7 @@ std::string SnapScreenArea(const std::string& hwnd, const std::string& name) {
     HDC hdcScreen = ::GetDC(nullptr);
     const bool ok = ReadPixels(hdcScreen, rc.left, rc.top, rc, snap);
     ::ReleaseDC(nullptr, hdcScreen);
-    if (!ok) return std::string();
-    const std::string path = UiArtefactDir() + "\\" + name + ".png";
-    return UiWritePng(path, snap.cx, snap.cy, snap.pixels.data()) ? path : std::string();
+    return ok ? WriteSnap(snap, name) : std::string();
 }
 
 Program::~Program() {

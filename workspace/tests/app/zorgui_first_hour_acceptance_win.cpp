@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ZorguiHarness.h"
+#include "ZorguiProgramTest.h"
 #include "windows_path.h"
 
 #ifdef ZOR_ZORSIM_EXE
@@ -191,20 +192,7 @@ void Snap(const std::string& hwnd, const std::string& name) {
     EXPECT_FALSE(SnapWindow(hwnd, "first_hour_" + name).empty()) << name;
 }
 
-class ZorguiFirstHour : public ::testing::Test {
-protected:
-    void SetUp() override {
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
-        WriteDword(kPrefsKey, "ConfirmExit", 0);
-        // One tree, of the simulation selected in the list.
-        WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    }
-    void TearDown() override {
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ::SetEnvironmentVariableA("NTGRAPH_STUB_DUMP", nullptr);
-    }
-};
+class ZorguiFirstHour : public ZorguiProgramTest {};
 
 }  // namespace
 

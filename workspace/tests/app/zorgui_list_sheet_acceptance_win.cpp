@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "ZorguiHarness.h"
+#include "ZorguiProgramTest.h"
 
 using namespace zorgui_test;
 
@@ -174,17 +175,8 @@ bool ReadBinary(const std::string& path, const std::string& name, std::string& b
     return true;
 }
 
-class ZorguiListSheet : public ::testing::Test {
+class ZorguiListSheet : public ZorguiProgramTest {
 protected:
-    void SetUp() override {
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
-        // Without the exit question a close ends the program at once; one
-        // tree for all simulations, whose order follows the list's.
-        WriteDword(kPrefsKey, "ConfirmExit", 0);
-        WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    }
-    void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
     static void CloseProgram(Program& program, const std::string& hMain) {
         Driver("close " + hMain);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ZorguiHarness.h"
+#include "ZorguiProgramTest.h"
 #include "sshd_fixture_env.h"
 #include "windows_path.h"
 
@@ -197,15 +198,8 @@ void ExpectAProfile(const std::string& path) {
     EXPECT_GT(filled, 0) << path;
 }
 
-class ZorguiNewSimulationRuns : public ::testing::Test {
+class ZorguiNewSimulationRuns : public ZorguiProgramTest {
 protected:
-    void SetUp() override {
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
-        WriteDword(kPrefsKey, "ConfirmExit", 0);
-        WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    }
-    void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
     static void CloseProgram(Program& program, const std::string& hMain) {
         EXPECT_TRUE(CloseProgramAndWait(program, hMain));

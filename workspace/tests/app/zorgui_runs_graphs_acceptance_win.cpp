@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include "ZorguiHarness.h"
+#include "ZorguiProgramTest.h"
 #include "windows_path.h"
 
 #ifdef ZOR_ZORSIM_EXE
@@ -251,19 +252,7 @@ void SaveFirstRowOverItself(const std::string& hList, const std::string& simFile
     EXPECT_TRUE(WaitFor([&] { return WriteTime(simFile) != before; }, 20000, 100)) << "the file was not written";
 }
 
-class ZorguiRunsGraphs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
-        WriteDword(kPrefsKey, "ConfirmExit", 0);
-        WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    }
-    void TearDown() override {
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ::SetEnvironmentVariableA("NTGRAPH_STUB_DUMP", nullptr);
-    }
-};
+class ZorguiRunsGraphs : public ZorguiProgramTest {};
 
 }  // namespace
 

@@ -5,7 +5,8 @@
 
 #include "KivPOutlookBar.h"
 #include "KivPOutlookBarPane.h"
-#include "KivPOutlookPageFrame.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPOutlookBarDockingPane.h"
 #include "KivPOutlookRecord.h"
 #include "KivPOutlookWnd.h"
 #include "KivPRegistry.h"
@@ -330,8 +331,14 @@ UI_TEST(OutlookBarPageTearsOffAndDocksBackOnADoubleClick) {
     pMiniFrame->GetWindowText(strTitle);
     UI_CHECK_EQ_STR(std::string(strTitle), "Other");
     UI_CHECK(page.GetOriginOutlookBar() == &bar, "remembers its bar");
-    // No frame dock bar takes it.
-    UI_CHECK(!page.Dock(nullptr, nullptr, KIVP_DM_MOUSE), "a dock bar refuses it");
+    // It floats in a docking pane that makes outlook bars of the panes
+    // dropped onto it; no frame dock bar takes it.
+    auto* pHolder = DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, page.GetParent());
+    UI_CHECK(pHolder != nullptr && pHolder->GetParentMiniFrame() == pMiniFrame &&
+                 pHolder->GetTabbedControlBarRTC() == RUNTIME_CLASS(CKivPOutlookBar),
+             "in its docking pane");
+    UI_CHECK(!page.Dock(nullptr, nullptr, KIVP_DM_MOUSE) && !pHolder->Dock(nullptr, nullptr, KIVP_DM_MOUSE),
+             "a dock bar refuses it");
     UI_CHECK(pMiniFrame->IsWindowVisible() && page.IsWindowVisible(), "the frame shows the page");
     UiCapture floating = CtlShotAll(*pMiniFrame, "outlook_page_floating");
     // The page's button shows its icon in the frame.
@@ -393,12 +400,15 @@ struct FloatingOutlook {
             if (p.GetSafeHwnd() != nullptr) p.DestroyWindow();
     }
     // Tears page i off with the cursor at ptScreen (outside the bar).
-    CWnd* TearOff(int i, CPoint ptScreen) {
+    CKivPMiniFrameWnd* TearOff(int i, CPoint ptScreen) {
         ::SetCursorPos(ptScreen.x, ptScreen.y);
         CKivPOutlookWnd* pWnd = bar.GetUnderlinedWindow();
         UI_CHECK(pWnd->DetachTab(KIVP_DM_MOUSE, pWnd->GetTabFromHwnd(panes[i].m_hWnd)), "page %d torn off", i);
-        CWnd* pFrame = panes[i].GetParentMiniFrame();
-        UI_CHECK(pFrame != nullptr && pFrame->IsKindOf(RUNTIME_CLASS(CKivPOutlookPageFrame)), "in a page frame");
+        auto* pPane = DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, panes[i].GetParent());
+        auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, panes[i].GetParentMiniFrame());
+        UI_CHECK(pPane != nullptr && pPane->GetPage() == &panes[i] && pFrame != nullptr &&
+                     pFrame->GetControlBar() == pPane,
+                 "floating in its docking pane");
         pFrame->SendMessage(WM_LBUTTONUP, 0, 0);  // the tear-off drag ends where it is
         UiPump();
         return pFrame;
@@ -430,7 +440,7 @@ UI_TEST(OutlookBarPageDraggedBackOntoABar) {
     // The move of its frame ends away from any outlook bar, or over one
     // with Ctrl held: the page floats on.
     CKivPOutlookBarPane& page = a.panes[0];
-    auto* pFrame = static_cast<CKivPOutlookPageFrame*>(a.TearOff(0, ptAway));
+    CKivPMiniFrameWnd* pFrame = a.TearOff(0, ptAway);
     const HWND hFrame = pFrame->GetSafeHwnd();
     UI_CHECK(pA->GetTabsNum() == 2, "two tabs left, %d", pA->GetTabsNum());
     // A saved docking layout writes the floating frames by their class.
@@ -471,7 +481,7 @@ UI_TEST(OutlookBarPageDraggedBackOntoABar) {
 
     // Dropped on another outlook bar, the page joins that one.
     CKivPOutlookBarPane& other = a.panes[1];
-    pFrame = static_cast<CKivPOutlookPageFrame*>(a.TearOff(1, ptAway));
+    pFrame = a.TearOff(1, ptAway);
     ::SetCursorPos(rectB.CenterPoint().x, rectB.CenterPoint().y);
     UI_CHECK(pFrame->OnMoveEnd(), "dropped on the other bar");
     UiPumpFor(50);
@@ -479,7 +489,7 @@ UI_TEST(OutlookBarPageDraggedBackOntoABar) {
              "joined the other bar: %d and %d tabs", pB->GetTabsNum(), pA->GetTabsNum());
     CtlShotAll(host, "outlook_page_dropped_on_other_bar");
     // Its way back by a double click now leads to that bar.
-    pFrame = static_cast<CKivPOutlookPageFrame*>(b.TearOff(0, ptAway));
+    pFrame = b.TearOff(0, ptAway);
     UI_CHECK(b.panes[0].GetOriginOutlookBar() == &b.bar, "remembers the bar it left");
     pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
     UiPumpFor(50);

@@ -10,6 +10,8 @@
 #include "KivPLibrary.h"
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPOutlookBar.h"
+#include "KivPOutlookBarDockingPane.h"
+#include "KivPOutlookPageFrame.h"
 #include "KivPOutlookBarPane.h"
 #include "KivPOutlookWnd.h"
 
@@ -240,7 +242,8 @@ UI_TEST(OutlookPageTornOffGathersDroppedPanesIntoANewBar) {
         if (pGroup == nullptr) return;
         CKivPOutlookWnd* pGroupTabs = pGroup->GetUnderlinedWindow();
         UI_CHECK(pGroup->GetTabsNum() == 2 && Label(pGroupTabs, 0) == "Other" && Label(pGroupTabs, 1) == "Dos" &&
-                     pGroupTabs->GetTabWnd(0) == &page,
+                     pGroupTabs->GetTabWndNoWrapper(0) == &page &&
+                     DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, pGroupTabs->GetTabWnd(0)) != nullptr,
                  "pages of the new bar: %d (%s, %s)", pGroup->GetTabsNum(), Label(pGroupTabs, 0).c_str(),
                  Label(pGroupTabs, 1).c_str());
         CWnd* pGroupFrame = pGroup->GetParentMiniFrame();
@@ -281,7 +284,7 @@ UI_TEST(OutlookPageTornOffGathersDroppedPanesIntoANewBar) {
              "Dos and Tres in an outlook bar again");
     if (pGroup == nullptr) return;
     CKivPOutlookWnd* pGroupTabs = pGroup->GetUnderlinedWindow();
-    UI_CHECK(pGroup->GetTabsNum() == 3 && pGroupTabs->GetTabWnd(0) == &outlook.pages[1] &&
+    UI_CHECK(pGroup->GetTabsNum() == 3 && pGroupTabs->GetTabWndNoWrapper(0) == &outlook.pages[1] &&
                  Label(pGroupTabs, 0) == "Other" && Label(pGroupTabs, 1) == "Dos" && Label(pGroupTabs, 2) == "Tres",
              "its pages: %d (%s, %s, %s)", pGroup->GetTabsNum(), Label(pGroupTabs, 0).c_str(),
              Label(pGroupTabs, 1).c_str(), Label(pGroupTabs, 2).c_str());
@@ -293,4 +296,189 @@ UI_TEST(OutlookPageTornOffGathersDroppedPanesIntoANewBar) {
     UI_CHECK(outlook.bar.GetTabsNum() == 2, "the program's bar lent it its page: %d pages", outlook.bar.GetTabsNum());
     UiCapture shot(pGroupFrame->m_hWnd);
     shot.SavePng("outlook_page_group_restored");
+}
+
+namespace {
+
+// Real input, as the user's hand gives it: the cursor moves to (x, y) with
+// the button flags given, and the thread handles what follows.
+void MouseAt(CPoint pt, DWORD dwFlags = 0) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = pt.x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
+    in.mi.dy = pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
+    in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    ::SendInput(1, &in, sizeof in);
+    UiPumpFor(80);
+}
+
+// Pressed at ptFrom, moved in slow steps, released at ptTo.
+void DragWithTheMouse(CPoint ptFrom, CPoint ptTo) {
+    MouseAt(ptFrom);
+    CPoint ptCheck;
+    ::GetCursorPos(&ptCheck);
+    if (ptCheck != ptFrom) UiFail("the cursor cannot be placed on this display");
+    MouseAt(ptFrom, MOUSEEVENTF_LEFTDOWN);
+    const int kSteps = 10;
+    for (int i = 1; i <= kSteps; i++)
+        MouseAt(CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * i / kSteps, ptFrom.y + (ptTo.y - ptFrom.y) * i / kSteps));
+    MouseAt(ptTo, MOUSEEVENTF_LEFTUP);
+    UiPumpFor(300);
+}
+
+// The outlook bar that holds the page and Dos, checked: the page its first
+// tab, Dos the second, floating and shown; nullptr when it is not so.
+CKivPOutlookBar* CheckNewBar(CKivPOutlookBarPane& page, CKivPDockingControlBar* pDos, CKivPOutlookBar* pFirstBar) {
+    auto* pGroup = DYNAMIC_DOWNCAST(CKivPOutlookBar, pDos->GetParentTabbedBar());
+    UI_CHECK(pGroup != nullptr && pGroup != pFirstBar, "a new outlook bar holds Dos");
+    if (pGroup == nullptr) return nullptr;
+    CKivPOutlookWnd* pTabs = pGroup->GetUnderlinedWindow();
+    UI_CHECK(pGroup->GetTabsNum() == 2 && pTabs->GetTabWndNoWrapper(0) == &page && Label(pTabs, 0) == "Other" &&
+                 Label(pTabs, 1) == "Dos",
+             "its pages: %d (%s, %s)", pGroup->GetTabsNum(), Label(pTabs, 0).c_str(), Label(pTabs, 1).c_str());
+    CWnd* pFrame = pGroup->GetParentMiniFrame();
+    UI_CHECK(pFrame != nullptr && pFrame->IsWindowVisible() && pGroup->IsWindowVisible(), "it floats, shown");
+    return pFrame != nullptr ? pGroup : nullptr;
+}
+
+}  // namespace
+
+// The same by the user's hand: the page's button dragged out of the bar
+// tears the page off, a floating pane dragged by its caption onto the page
+// forms the new outlook bar, and the next start brings that bar back.
+UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    const char* const kProfile = "UiOutlookPageMouse";
+    {
+        PaneFixture f(false);
+        f.m_pFrame->SetForegroundWindow();
+        DockedOutlook outlook(f.m_pFrame, 280, 281);
+        CColourPane* pDos = f.AddPane("Dos", 285, RGB(0, 0, 160));
+        CKivPOutlookWnd* pTabs = outlook.bar.GetUnderlinedWindow();
+        CKivPOutlookBarPane& page = outlook.pages[1];
+        CRect rectFrame, rectButton;
+        f.m_pFrame->GetWindowRect(rectFrame);
+        pTabs->GetTabRect(1, rectButton);
+        pTabs->ClientToScreen(rectButton);
+
+        // The page button "Other" dragged out of the frame.
+        const CPoint ptAway(rectFrame.right + 150, rectFrame.top + 120);
+        DragWithTheMouse(rectButton.CenterPoint(), ptAway);
+        auto* pHolder = DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, page.GetParent());
+        CWnd* pPageFrame = pHolder != nullptr ? pHolder->GetParentMiniFrame() : nullptr;
+        UI_CHECK(pPageFrame != nullptr && pPageFrame->IsWindowVisible() && page.IsWindowVisible(),
+                 "the page floats in its docking pane");
+        UI_CHECK(pTabs->GetTabsNum() == 2 && ::GetCapture() == nullptr, "its tab left the bar: %d pages",
+                 pTabs->GetTabsNum());
+        if (pPageFrame == nullptr) return;
+        CRect rectPage;
+        pPageFrame->GetWindowRect(rectPage);
+        UI_CHECK(rectPage.PtInRect(ptAway), "it went with the cursor: (%ld,%ld)-(%ld,%ld)", rectPage.left,
+                 rectPage.top, rectPage.right, rectPage.bottom);
+        CString strTitle;
+        pPageFrame->GetWindowText(strTitle);
+        UI_CHECK_EQ_STR(std::string(strTitle), "Other");
+        // The whole screen: the frame, its bar, and the page floating beside it.
+        pPageFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        UiPumpFor(100);
+        UiCapture(::GetDesktopWindow()).SavePng("outlook_page_torn_off_by_mouse");
+
+        // Dos floats below it and is dragged onto it by its caption.
+        UI_CHECK(pDos->FloatControlBar(CRect(rectPage.left, rectPage.bottom + 60, rectPage.left + 180,
+                                             rectPage.bottom + 200),
+                                       KIVP_DM_RECT),
+                 "Dos floats");
+        UiPump();
+        CWnd* pDosFrame = pDos->GetParentMiniFrame();
+        UI_CHECK(pDosFrame != nullptr, "Dos's frame");
+        if (pDosFrame == nullptr) return;
+        CRect rectDos;
+        pDosFrame->GetWindowRect(rectDos);
+        const CPoint ptCaption(rectDos.left + 30, rectDos.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2);
+        DragWithTheMouse(ptCaption, rectPage.CenterPoint());
+        CKivPOutlookBar* pGroup = CheckNewBar(page, pDos, &outlook.bar);
+        if (pGroup == nullptr) return;
+        CWnd* pGroupFrame = pGroup->GetParentMiniFrame();
+        CRect rectGroup;
+        pGroupFrame->GetWindowRect(rectGroup);
+        UI_CHECK(rectGroup.TopLeft() == rectPage.TopLeft(), "where the page was: (%ld,%ld) for (%ld,%ld)",
+                 rectGroup.left, rectGroup.top, rectPage.left, rectPage.top);
+        // Dos is the active page: its colour fills the page area.
+        CRect rectDosPage;
+        pDos->GetWindowRect(rectDosPage);
+        UI_CHECK(pDos->IsWindowVisible() && rectGroup.PtInRect(rectDosPage.CenterPoint()), "Dos shows in the bar");
+        UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse");
+        UiCapture dos(pDos->m_hWnd);
+        UI_CHECK(dos.Pixel(dos.Width() / 2, dos.Height() / 2) == RGB(0, 0, 160), "Dos's colour %06lx",
+                 dos.Pixel(dos.Width() / 2, dos.Height() / 2));
+
+        CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+        UI_CHECK(pManager->SaveState(kProfile, 0), "saved");
+    }
+
+    // The next start.
+    PaneFixture f(false);
+    DockedOutlook outlook(f.m_pFrame, 280, 281);
+    CColourPane* pDos = f.AddPane("Dos", 285, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    UI_CHECK(pManager->LoadState(kProfile, 0), "loaded");
+    pManager->SetDockState();
+    f.m_pFrame->RecalcLayout();
+    UiPump();
+    CKivPOutlookBar* pGroup = CheckNewBar(outlook.pages[1], pDos, &outlook.bar);
+    UI_CHECK(outlook.bar.GetTabsNum() == 2, "the program's bar lent it its page: %d pages", outlook.bar.GetTabsNum());
+    if (pGroup != nullptr) UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse_restored");
+}
+
+namespace {
+
+// A pane floating as earlier builds floated a torn-off page: in the page
+// frame class they had.
+class CEarlierBuildPane : public CColourPane {
+public:
+    explicit CEarlierBuildPane(COLORREF clr) : CColourPane(clr) { m_pMiniFrameRTC = RUNTIME_CLASS(CKivPOutlookPageFrame); }
+};
+
+}  // namespace
+
+// A layout an earlier build saved while a page floated in its own frame
+// loads: that frame makes nothing, the rest of the layout comes back.
+UI_TEST(OutlookLayoutOfAnEarlierBuildLoads) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    const char* const kProfile = "UiOutlookEarlierLayout";
+    {
+        PaneFixture f(false);
+        auto* pOld = new CEarlierBuildPane(RGB(160, 0, 0));
+        f.m_panes.push_back(pOld);
+        UI_CHECK(pOld->Create("Antigua", f.m_pFrame, CRect(0, 0, 160, 200), TRUE, 291,
+                              WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | CBRS_ALIGN_LEFT, 0x20,
+                              KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE),
+                 "pane");
+        pOld->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(pOld->DockToFrameEdge(CBRS_ALIGN_LEFT), "docked");
+        f.AddPane("Dos", 292, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+        UI_CHECK(pOld->FloatControlBar(CRect(800, 200, 960, 400), KIVP_DM_RECT), "floats");
+        UiPump();
+        CWnd* pOldFrame = pOld->GetParentMiniFrame();
+        UI_CHECK(pOldFrame != nullptr && pOldFrame->IsKindOf(RUNTIME_CLASS(CKivPOutlookPageFrame)),
+                 "in the earlier frame class");
+        UI_CHECK(CKivPDockManager::FromFrame(f.m_pFrame)->SaveState(kProfile, 0), "saved");
+    }
+    PaneFixture f(false);
+    CColourPane* pOld = f.AddPane("Antigua", 291, RGB(160, 0, 0), CBRS_ALIGN_LEFT);
+    CColourPane* pDos = f.AddPane("Dos", 292, RGB(0, 0, 160), CBRS_ALIGN_LEFT);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    UI_CHECK(pManager->LoadState(kProfile, 0), "loaded");
+    pManager->SetDockState();
+    f.m_pFrame->RecalcLayout();
+    UiPump();
+    UI_CHECK(pOld->GetParentMiniFrame() == nullptr, "the earlier frame made nothing");
+    CRect rectClient;
+    f.m_pFrame->GetClientRect(rectClient);
+    const CRect rectDos = f.InFrame(pDos);
+    UI_CHECK(pDos->GetParentMiniFrame() == nullptr && rectDos.left > rectClient.Width() / 2,
+             "Dos docked at the right again: (%ld,%ld)-(%ld,%ld)", rectDos.left, rectDos.top, rectDos.right,
+             rectDos.bottom);
 }
