@@ -24,6 +24,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "autohide-tabs:tab 202 201$<SEMICOLON> autohide 201 on"
     "nested:beside 204 201 bottom$<SEMICOLON> beside 202 204 right"
     "multi-miniframe:float-multi 201 300 200$<SEMICOLON> join 202 201"
+    "multi-miniframe-tabs:float-multi 203 760 300$<SEMICOLON> join 202 203$<SEMICOLON> tab 201 203"
     "autohide-closed:autohide 201 on$<SEMICOLON> hide 201"
     "autohide-tabs-closed:tab 202 201$<SEMICOLON> autohide 201 on$<SEMICOLON> hide 202"
     "toolbar-left:dock Standard left"
@@ -54,7 +55,10 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     # button held docks the pane there before the release; Ctrl held, never.
     "rest-dock-right:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right hold"
     "rest-tab:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 caption 201 hold"
-    "rest-ctrl:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right hold ctrl")
+    "rest-ctrl:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right hold ctrl"
+    # A floating frame of two panes rests on another such frame: it merges
+    # into it before the release.
+    "rest-merge:float-multi 201 300 200$<SEMICOLON> join 202 201$<SEMICOLON> float-multi 203 760 300$<SEMICOLON> dock-mode 201 1$<SEMICOLON> dock-mode 202 1$<SEMICOLON> drag-pane 201 frame caption 203 hold")
   foreach(s ${hand_scenarios})
     string(REGEX REPLACE ":.*" "" name "${s}")
     string(REGEX REPLACE "^[^:]*:" "" verbs "${s}")

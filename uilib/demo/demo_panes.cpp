@@ -20,8 +20,10 @@
 // would go must show (a tab outline over a caption, the docked place at an
 // edge); then Esc ends the drag, nothing moved.
 // drag-pane ID TARGET hold [ctrl]: the drag rests at its end with the button
-// held; the pane (dock-mode 1) must dock before the release, or with ctrl
-// must not dock at all.
+// held; the pane (dock-mode 1) must dock before the release (leave its
+// floating frame), or with ctrl must not dock at all.
+// drag-pane ID frame TARGET ...: the same by the caption of the pane's
+// floating frame, whatever number of panes it holds.
 // dock-mode ID 1|2: the pane's frame itself follows the mouse (1) or an
 // outline does (2, the default).
 // tip-pane ID close|pin: the mouse rests on that caption button; its tip
@@ -156,10 +158,10 @@ BOOL CreatePanes(CFrameWnd* pFrame) {
 
 // Where a user grabs the pane: its caption, or its floating frame's when
 // it floats alone (screen coordinates).
-CPoint GrabPoint(CKivPDockingControlBar* pPane) {
+CPoint GrabPoint(CKivPDockingControlBar* pPane, bool bFrame = false) {
     CRect rect;
     auto* pMini = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pPane->GetParentMiniFrame());
-    if (pMini != nullptr && pMini->GetControlBarCount() == 1) {
+    if (pMini != nullptr && (bFrame || pMini->GetControlBarCount() == 1)) {
         pMini->GetCaptionRect(rect);
         return CPoint(rect.left + 12, rect.CenterPoint().y);
     }
@@ -251,6 +253,17 @@ void HoldDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, bool bC
     ::GetKeyboardState(keys);
     if (bCtrl) keys[VK_CONTROL] |= 0x80;
     ::SetKeyboardState(keys);
+    // Docked: in the main frame, or in a floating frame that was there
+    // before the drag (a frame torn off on the way is no docking).
+    CWnd* pFloatingIn = pPane->GetParentMiniFrame();
+    const HWND hFloatingIn = pFloatingIn != nullptr ? pFloatingIn->m_hWnd : nullptr;
+    const std::vector<HWND> framesBefore = CKivPMiniFrameWnd::GetFrames();
+    auto docked = [&] {
+        CWnd* pNow = pPane->GetParentMiniFrame();
+        if (pNow == nullptr) return true;
+        return pNow->m_hWnd != hFloatingIn &&
+               std::find(framesBefore.begin(), framesBefore.end(), pNow->m_hWnd) != framesBefore.end();
+    };
     std::atomic<bool> bHeld{false}, bRelease{false};
     std::thread hand([&] {
         SendHandMouse(0, ptFrom);
@@ -265,10 +278,9 @@ void HoldDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, bool bC
         while (!bRelease) ::Sleep(20);
         SendHandMouse(MOUSEEVENTF_LEFTUP, ptTo);
     });
-    while (!bHeld) UiPumpFor(20);
     // The pane docks within the delay once the input has arrived; a busy
     // machine gets a generous bound. With Ctrl it is given a second.
-    auto docked = [&] { return pPane->GetParentMiniFrame() == nullptr; };
+    while (!bHeld) UiPumpFor(20);
     const DWORD dwStart = ::GetTickCount();
     while (::GetTickCount() - dwStart < (bCtrl ? 1000u : 10000u) && !(docked() && !bCtrl)) UiPumpFor(20);
     const bool bDockedHeld = docked();
@@ -331,7 +343,15 @@ BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istring
                   bool bPreview) {
     std::string how;
     in >> how;
-    const CPoint ptFrom = GrabPoint(pPane);
+    const bool bByFrame = how == "frame";
+    if (bByFrame) {
+        if (pPane->GetParentMiniFrame() == nullptr) {
+            error = "drag-pane frame: the pane does not float";
+            return TRUE;
+        }
+        in >> how;
+    }
+    const CPoint ptFrom = GrabPoint(pPane, bByFrame);
     CPoint ptTo;
     CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
     if (how == "edge") {

@@ -2,6 +2,8 @@
 // row's start, and taking panes (or groups of panes) out of auto-hide.
 #include "KivPAutoHideDockBar.h"
 
+#include "KivPBarPaintLock.h"
+
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPDockBarRow.h"
@@ -145,6 +147,7 @@ void CKivPAutoHideDockBar::UnSetAutoHideMode(CKivPDockingControlBar* pBar) {
 }
 
 void CKivPAutoHideDockBar::OnPaint() {
+    CKivPBarPaintLock paintLock;
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(rect);

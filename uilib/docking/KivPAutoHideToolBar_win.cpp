@@ -2,6 +2,8 @@
 // slides a pane out, and its place in its group on the strip.
 #include "KivPAutoHideToolBar.h"
 
+#include "KivPBarPaintLock.h"
+
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideDockBar.h"
 #include "KivPDockBarRow.h"
@@ -236,6 +238,7 @@ void CKivPAutoHideToolBar::DoPaint(CDC* pDC) {
 }
 
 void CKivPAutoHideToolBar::OnPaint() {
+    CKivPBarPaintLock paintLock;
     CPaintDC dc(this);
     CRect rect;
     GetClientRect(rect);

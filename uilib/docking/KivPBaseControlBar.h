@@ -9,6 +9,7 @@
 #include "afxframe.h"
 #include "KivPBarStyles.h"
 
+class CDataExchange;
 class CKivPDockBar;
 class CKivPDockBarRow;
 
@@ -116,6 +117,12 @@ public:
     // no owner of its own).
     CWnd* GetCommandTarget() const;
 
+    // ---- Bars made from a dialog template (the template's name set in
+    // m_lpszBarTemplateName before creation): their controls exchange data
+    // with the bar's members as a dialog's do.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* /*pDX*/) {}
+
     // ---- Dock-site requests (skipped, with success, in a dialog)
     BOOL IsInDialog() const;
     void DockToFrame(BOOL bUseDockSite = TRUE);
@@ -129,6 +136,8 @@ public:
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+    // Fills the controls of a bar made from a dialog template.
+    afx_msg LRESULT OnInitDialog(WPARAM wParam, LPARAM lParam);
 
     // ---- Fields
     DWORD m_dwStyle = 0;             // creation style mask (only WS_VISIBLE survives)
@@ -143,12 +152,18 @@ public:
     int m_nDockMode = 0;  // 0: the library-wide default
     CRect m_rectBar;
     BOOL m_bIsDlgControl = FALSE;
-    LPCTSTR m_lpszBarTemplateName = nullptr;
-    CSize m_sizeDialog;
+    LPCTSTR m_lpszBarTemplateName = nullptr;  // a resource name or MAKEINTRESOURCE id
+    CSize m_sizeDialog;                       // the window's size as the template made it
 
     // The registry entry name of the class's section.
     static const char m_szRegEntry[];
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+private:
+    // The window from the template: a child of the parent, placed at the
+    // rectangle's corner, sized by the template.
+    BOOL CreateFromTemplate(DWORD dwStyleEx, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                            const RECT& rect, CWnd* pParentWnd, UINT nID);
 };

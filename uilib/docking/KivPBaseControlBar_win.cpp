@@ -1,14 +1,20 @@
 #include "KivPBaseControlBar.h"
 
+#include "KivPBarPaintLock.h"
+
 #include "KivPBaseTabWnd.h"
 #include "KivPDockManager.h"
 
 #include "afxdlgs.h"
 
+#include <cstring>
+#include <vector>
+
 #include "KivPBarGlobals.h"
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
+#include "KivPDialogInitData.h"
 #include "KivPDockUtils.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPRegistry.h"
@@ -22,6 +28,7 @@ ON_WM_ERASEBKGND()
 ON_WM_SIZE()
 ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
 ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+ON_MESSAGE(WM_INITDIALOG, OnInitDialog)
 END_MESSAGE_MAP()
 
 const char CKivPBaseControlBar::m_szRegEntry[] = "KivPBaseControlBars";
@@ -31,6 +38,38 @@ namespace {
 // The bits of a creation style that are the bar's own (alignment, borders,
 // gripper, tool tips...) rather than the window's.
 const DWORD kBarStyleBits = 0x0040FFFF;
+
+// The bar's own window procedure handles every message; the dialog
+// manager's procedure has nothing to add.
+INT_PTR CALLBACK KivPBarDialogProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// A copy of the template resource made a child window without a frame of
+// its own, with the caller's window styles added.
+bool KivPLoadChildTemplate(LPCTSTR lpszName, DWORD dwStyle, DWORD dwStyleEx, std::vector<BYTE>& tpl,
+                           HINSTANCE& hInst) {
+    hInst = AfxFindResourceHandle(lpszName, RT_DIALOG);
+    HRSRC hRes = hInst != nullptr ? ::FindResourceA(hInst, lpszName, RT_DIALOG) : nullptr;
+    if (hRes == nullptr) return false;
+    HGLOBAL hGlobal = ::LoadResource(hInst, hRes);
+    const BYTE* p = hGlobal != nullptr ? static_cast<const BYTE*>(::LockResource(hGlobal)) : nullptr;
+    const DWORD cb = ::SizeofResource(hInst, hRes);
+    if (p == nullptr || cb < sizeof(DLGTEMPLATE)) return false;
+    tpl.assign(p, p + cb);
+    const bool bEx = reinterpret_cast<const WORD*>(tpl.data())[1] == 0xFFFF;
+    if (bEx && cb < 26) return false;
+    const size_t styleAt = bEx ? 12 : 0;
+    const size_t exStyleAt = bEx ? 8 : 4;
+    DWORD style, exStyle;
+    std::memcpy(&style, tpl.data() + styleAt, 4);
+    std::memcpy(&exStyle, tpl.data() + exStyleAt, 4);
+    style &= ~static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_BORDER | WS_VISIBLE |
+                                 DS_MODALFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX);
+    style |= WS_CHILD | DS_CONTROL | (dwStyle & ~static_cast<DWORD>(WS_VISIBLE | WS_POPUP | WS_CAPTION));
+    exStyle |= WS_EX_CONTROLPARENT | dwStyleEx;
+    std::memcpy(tpl.data() + styleAt, &style, 4);
+    std::memcpy(tpl.data() + exStyleAt, &exStyle, 4);
+    return true;
+}
 
 BOOL IsDialogWnd(const CWnd* pWnd) {
     return pWnd != nullptr && (pWnd->IsKindOf(RUNTIME_CLASS(CDialog)) || KivPIsKindOfName(pWnd, "CPropertySheet"));
@@ -117,15 +156,59 @@ BOOL CKivPBaseControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszClassName, LPCTS
     m_dwStyle = dwStyle & WS_VISIBLE;
     m_dwBarStyle = GetBarStyle() | (dwStyle & kBarStyleBits);
     m_dwLibraryStyle = dwLibraryStyle;
-    // Bars made from dialog templates are not supported: the template
-    // fields stay for the classes that need them.
-    if (!CWnd::CreateEx(dwStyleEx, lpszClassName, lpszWindowName, dwStyle & ~kBarStyleBits, rect, pParentWnd, nID))
+    if (m_lpszBarTemplateName == nullptr) {
+        if (!CWnd::CreateEx(dwStyleEx, lpszClassName, lpszWindowName, dwStyle & ~kBarStyleBits, rect, pParentWnd,
+                            nID))
+            return FALSE;
+    } else if (!CreateFromTemplate(dwStyleEx, lpszClassName, lpszWindowName, dwStyle & ~kBarStyleBits, rect,
+                                   pParentWnd, nID)) {
         return FALSE;
+    }
     if (pParentWnd != nullptr && pParentWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
         m_pDockSite = static_cast<CFrameWnd*>(pParentWnd);
     else
         m_pDockSite = pParentWnd != nullptr ? pParentWnd->GetTopLevelFrame() : nullptr;
     m_bIsDlgControl = IsDialogWnd(pParentWnd);
+    return TRUE;
+}
+
+BOOL CKivPBaseControlBar::CreateFromTemplate(DWORD dwStyleEx, LPCTSTR lpszClassName, LPCTSTR lpszWindowName,
+                                             DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID) {
+    CREATESTRUCT cs{};
+    cs.dwExStyle = dwStyleEx;
+    cs.lpszClass = lpszClassName;
+    cs.lpszName = lpszWindowName;
+    cs.style = dwStyle | WS_CHILD;
+    cs.x = rect.left;
+    cs.y = rect.top;
+    cs.cx = rect.right - rect.left;
+    cs.cy = rect.bottom - rect.top;
+    cs.hwndParent = pParentWnd->GetSafeHwnd();
+    cs.hMenu = reinterpret_cast<HMENU>(static_cast<UINT_PTR>(nID));
+    cs.hInstance = AfxGetInstanceHandle();
+    if (cs.hwndParent == nullptr || !PreCreateWindow(cs)) return FALSE;
+
+    std::vector<BYTE> tpl;
+    HINSTANCE hInst = nullptr;
+    if (!KivPLoadChildTemplate(m_lpszBarTemplateName, cs.style, cs.dwExStyle, tpl, hInst)) return FALSE;
+    // The dialog's window is this bar from its first message on, so the
+    // bar's own creation handlers run as for any other bar.
+    AfxHookWindowCreate(this);
+    HWND hWnd = ::CreateDialogIndirectParamA(hInst, reinterpret_cast<LPCDLGTEMPLATE>(tpl.data()), cs.hwndParent,
+                                             &KivPBarDialogProc, 0);
+    AfxUnhookWindowCreate();
+    if (hWnd == nullptr || m_hWnd != hWnd) {
+        if (hWnd != nullptr && ::IsWindow(hWnd)) ::DestroyWindow(hWnd);
+        return FALSE;
+    }
+    ::SetClassLongPtrA(hWnd, GCLP_HBRBACKGROUND, reinterpret_cast<LONG_PTR>(::GetSysColorBrush(COLOR_BTNFACE)));
+    SetDlgCtrlID(static_cast<int>(nID));
+    CRect rectWnd;
+    GetWindowRect(rectWnd);
+    m_sizeDialog = rectWnd.Size();
+    // The template gives the size; the caller's rectangle the place.
+    ::SetWindowPos(hWnd, nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (cs.style & WS_VISIBLE) ::ShowWindow(hWnd, SW_SHOWNOACTIVATE);
     return TRUE;
 }
 
@@ -257,6 +340,11 @@ BOOL CKivPBaseControlBar::PreTranslateMessage(MSG* pMsg) {
         if (pFrame->PreTranslateMessage(pMsg)) return TRUE;
         p = pFrame->GetParentFrame();
     }
+    // A bar made from a dialog template moves between its controls with
+    // the dialog keys.
+    if (m_lpszBarTemplateName != nullptr && pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST &&
+        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+        return ::IsDialogMessageA(m_hWnd, pMsg);
     return FALSE;
 }
 
@@ -301,7 +389,31 @@ LRESULT CKivPBaseControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
+BOOL CKivPBaseControlBar::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+        return TRUE;
+    } catch (CUserException* e) {
+        // The user has been told already (the check's message box).
+        e->Delete();
+    } catch (CException* e) {
+        const CString text = e->GetErrorMessage();
+        if (!text.IsEmpty()) AfxMessageBox(text, MB_ICONSTOP);
+        e->Delete();
+    }
+    return FALSE;
+}
+
+LRESULT CKivPBaseControlBar::OnInitDialog(WPARAM, LPARAM) {
+    if (m_lpszBarTemplateName != nullptr) KivPExecuteDlgInit(this, m_lpszBarTemplateName);
+    UpdateData(FALSE);
+    // A bar does not take the focus as it is made.
+    return FALSE;
+}
+
 void CKivPBaseControlBar::OnPaint() {
+    CKivPBarPaintLock paintLock;
     CPaintDC dc(this);
     if (IsVisible()) DoPaint(&dc);
 }

@@ -1,5 +1,7 @@
 #include "KivPCaptionBar.h"
 
+#include "KivPBarPaintLock.h"
+
 #include "KivPBarGlobals.h"
 #include "KivPHostedControl.h"
 #include "KivPMemDC.h"
@@ -413,6 +415,7 @@ void CKivPCaptionBar::OnDrawButton(CDC* pDC, CRect rect, const CString& strButto
 }
 
 void CKivPCaptionBar::OnPaint() {
+    CKivPBarPaintLock paintLock;
     CPaintDC dcPaint(this);
     CKivPMemDC memDC(dcPaint, this);
     CDC& dc = memDC.GetDC();

@@ -1,4 +1,6 @@
 #include "KivPDockBar.h"
+
+#include "KivPBarPaintLock.h"
 #include "KivPDockManager.h"
 
 #include "afxdlgs.h"
@@ -369,7 +371,10 @@ LRESULT CKivPDockBar::OnSizeParent(WPARAM, LPARAM lParam) {
 
 // ---- Painting and messages
 
-void CKivPDockBar::OnPaint() { CPaintDC dc(this); }
+void CKivPDockBar::OnPaint() {
+    CKivPBarPaintLock paintLock;
+    CPaintDC dc(this);
+}
 
 BOOL CKivPDockBar::OnEraseBkgnd(CDC* pDC) {
     CRect rect;

@@ -11,12 +11,24 @@
 #include "KivPDockingControlBar.h"
 #include "KivPFrameDocking.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 
 int CKivPDockManager::DragTargetAt(CKivPMiniFrameWnd* pMiniFrame, CPoint pt, CKivPBaseControlBar*& pTarget) {
     pTarget = nullptr;
     CKivPBaseControlBar* pBar = pMiniFrame != nullptr ? pMiniFrame->GetControlBar() : nullptr;
     if (pBar == nullptr || (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) return KIVP_DOCK_STATUS_NONE;
     if (::GetKeyState(VK_CONTROL) < 0) return KIVP_DOCK_STATUS_NONE;
+    // Over another floating frame of several panes this frame merges into
+    // it: the pane it would join is the target (none: no place there).
+    if (auto* pMulti = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pMiniFrame)) {
+        CKivPDockingControlBar* pJoin = nullptr;
+        BOOL bTabs = FALSE;
+        if (pMulti->MergeTargetAt(pt, &pJoin, &bTabs) != nullptr) {
+            pTarget = pJoin;
+            if (pJoin == nullptr) return KIVP_DOCK_STATUS_NONE;
+            return bTabs ? KIVP_DOCK_STATUS_TAB : KIVP_DOCK_STATUS_BESIDE;
+        }
+    }
     if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar)) {
         CKivPDockingControlBar* pOver = nullptr;
         const int nStatus = pPane->QueryDockStatus(pt, &pOver);

@@ -277,14 +277,20 @@ static void PlaceGroupPanes(CKivPDockManager& manager, const KivPContainerRecord
             PlaceGroupPanes(manager, *pSub, rect, pWnd);
             continue;
         }
-        auto* pPane = nID > 0 ? DYNAMIC_DOWNCAST(CKivPDockingControlBar, manager.FindBarByID(static_cast<UINT>(nID), TRUE))
-                              : nullptr;
+        // A tabbed bar made at run time has no id of its own: its first tab
+        // finds it.
+        const KivPTabbedBarRecord* pTabbedRec = side == 0 ? node.leftTabbed.get() : node.rightTabbed.get();
+        const int nFindID = nID == -1 && pTabbedRec != nullptr && !pTabbedRec->tabIDs.empty() ? pTabbedRec->tabIDs.front()
+                                                                                              : nID;
+        auto* pPane = nFindID > 0 ? DYNAMIC_DOWNCAST(CKivPDockingControlBar,
+                                                     manager.FindBarByID(static_cast<UINT>(nFindID), TRUE))
+                                  : nullptr;
+        if (pPane != nullptr && nID == -1) pPane = pPane->GetParentTabbedBar();
         if (pPane == nullptr || pPane->GetParent() == nullptr || rect.IsRectEmpty()) continue;
-        CRect rectPane = rect;
-        pWnd->ClientToScreen(rectPane);
-        pPane->GetParent()->ScreenToClient(rectPane);
-        pPane->SetWindowPos(nullptr, rectPane.left, rectPane.top, rectPane.Width(), rectPane.Height(),
-                            SWP_NOZORDER | SWP_NOACTIVATE);
+        // In the frame's client coordinates: a pane still docked elsewhere
+        // keeps them as it moves into the frame (its parent changes, not
+        // its place in its parent).
+        pPane->SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 

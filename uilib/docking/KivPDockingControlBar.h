@@ -294,6 +294,11 @@ protected:
     // KIVP_DOCK_STATUS_* of the docking, and the target.
 public:
     int DockByStatus(CPoint ptScreen, BOOL& bDocked);
+    // QueryDockStatus that also answers the floating group under the point
+    // (a tabbed group a drop there joins) or the floating pane that would
+    // gather this one into a new group; the status is then none.
+    int QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget, CKivPBaseTabbedBar** ppGroup,
+                        CKivPDockingControlBar** ppGatherer);
     // The group of a floating frame under the cursor that takes this pane
     // when it is dropped there, else nullptr.
     CKivPBaseTabbedBar* FloatingGroupAt(CPoint ptScreen);

@@ -143,12 +143,25 @@ CKivPDockingControlBar* CKivPDockingControlBar::FloatingGathererAt(CPoint ptScre
 }
 
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
+    CKivPBaseTabbedBar* pGroup = nullptr;
+    CKivPDockingControlBar* pGatherer = nullptr;
+    return QueryDockStatus(ptScreen, ppTarget, &pGroup, &pGatherer);
+}
+
+int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget,
+                                            CKivPBaseTabbedBar** ppGroup, CKivPDockingControlBar** ppGatherer) {
     *ppTarget = nullptr;
+    *ppGroup = nullptr;
+    *ppGatherer = nullptr;
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
-    // Over a floating frame that groups the panes dropped onto it: it lies
-    // above the frame's panes, and only a drop joins it.
-    if (FloatingGroupAt(ptScreen) != nullptr || FloatingGathererAt(ptScreen) != nullptr) return KIVP_DOCK_STATUS_NONE;
+    // Over a floating frame that groups the panes dropped onto it (or a
+    // floating pane that gathers them): it lies above the frame's panes,
+    // and only a drop joins it.
+    *ppGroup = FloatingGroupAt(ptScreen);
+    if (*ppGroup != nullptr) return KIVP_DOCK_STATUS_NONE;
+    *ppGatherer = FloatingGathererAt(ptScreen);
+    if (*ppGatherer != nullptr) return KIVP_DOCK_STATUS_NONE;
     CKivPDockingControlBar* pTarget = KivPDockingBarFromPoint(pFrame, ptScreen, this);
     if (pTarget != nullptr && (pTarget == this || pTarget->GetParentMiniFrame() != nullptr)) pTarget = nullptr;
     if (pTarget == nullptr) return FrameEdgeAt(ptScreen) != 0 ? KIVP_DOCK_STATUS_BESIDE : KIVP_DOCK_STATUS_NONE;
@@ -171,21 +184,22 @@ int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControl
 int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     bDocked = FALSE;
     CFrameWnd* pFrame = GetDockSiteFrame();
-    if (pFrame == nullptr || CtrlDown()) return KIVP_DOCK_STATUS_NONE;
-    if (CKivPBaseTabbedBar* pGroup = FloatingGroupAt(ptScreen)) {
+    CKivPDockingControlBar* pTarget = nullptr;
+    CKivPBaseTabbedBar* pGroup = nullptr;
+    CKivPDockingControlBar* pGatherer = nullptr;
+    const int nStatus = QueryDockStatus(ptScreen, &pTarget, &pGroup, &pGatherer);
+    if (pGroup != nullptr) {
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
         return KIVP_DOCK_STATUS_TAB;
     }
-    if (CKivPDockingControlBar* pGatherer = FloatingGathererAt(ptScreen)) {
-        CKivPBaseTabbedBar* pGroup = pGatherer->FormFloatingGroup();
+    if (pGatherer != nullptr) {
+        pGroup = pGatherer->FormFloatingGroup();
         if (pGroup == nullptr) return KIVP_DOCK_STATUS_NONE;
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
         return KIVP_DOCK_STATUS_TAB;
     }
-    CKivPDockingControlBar* pTarget = nullptr;
-    const int nStatus = QueryDockStatus(ptScreen, &pTarget);
     if (nStatus == KIVP_DOCK_STATUS_NONE) return nStatus;
     if (pTarget == nullptr) {
         const DWORD dwAlign = FrameEdgeAt(ptScreen);
@@ -280,6 +294,9 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
                                                                BOOL bSetActive, CKivPBaseTabbedBar** ppTabbedBar) {
     if (ppTabbedBar != nullptr) *ppTabbedBar = nullptr;
     if (pTarget == nullptr || pTarget == this || !CanBeAttached() || !pTarget->CanBeAttached()) return nullptr;
+    // A pane that leaves a group docked in the main frame for tabs in a
+    // floating frame gives the documents back the room it took.
+    CFrameWnd* pSiteLeft = GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr ? GetDockSiteFrame() : nullptr;
     CKivPBaseTabbedBar* pTabbedBar = nullptr;
     BOOL bNew = FALSE;
     if (pTarget->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar))) {
@@ -333,6 +350,7 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     pTabbedBar->ShowWindow(SW_SHOWNOACTIVATE);
     pTabbedBar->UpdateStoredRect();
     pTabbedBar->AdjustDockingLayout();
+    if (pSiteLeft != nullptr && pTabbedBar->GetParentMiniFrame() != nullptr) pSiteLeft->RecalcLayout(FALSE);
     if (ppTabbedBar != nullptr) *ppTabbedBar = pTabbedBar;
     return bNew ? pTabbedBar : this;
 }

@@ -3,6 +3,9 @@
 #include "KivPDockingControlBar.h"
 
 #include <algorithm>
+#include <cstdlib>
+
+#include "KivPBarPaintLock.h"
 
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
@@ -92,6 +95,10 @@ BOOL CKivPDockingControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd
                                    pContext))
         return FALSE;
     m_rectFull = rect;
+    if (m_lpszBarTemplateName != nullptr) {
+        m_rectFull.right = m_rectFull.left + m_sizeDialog.cx;
+        m_rectFull.bottom = m_rectFull.top + m_sizeDialog.cy;
+    }
     SetBarAlignment(dwStyle & CBRS_ALIGN_ANY);
     EnableGripper(m_bHasGripper);
     if (lpszCaption != nullptr) SetWindowText(lpszCaption);
@@ -326,8 +333,11 @@ void CKivPDockingControlBar::OnNcLButtonDblClk(UINT nHitTest, CPoint point) {
 }
 
 void CKivPDockingControlBar::OnPaint() {
-    // The pane's content is its child windows.
+    CKivPBarPaintLock paintLock;
+    // The pane's content is its child windows; between the controls of a
+    // pane made from a dialog template shows the bar background.
     CPaintDC dc(this);
+    if (m_lpszBarTemplateName != nullptr) DoPaint(&dc);
 }
 
 // ---- Mouse
@@ -438,6 +448,12 @@ BOOL CKivPDockingControlBar::TearOffByCaption() {
     }
     CPoint pt;
     ::GetCursorPos(&pt);
+    // Nothing tears before the cursor has moved by the system's drag
+    // distance from where the drag began: a pane that has just docked
+    // under a resting cursor (its drag going on) may lie beside it.
+    if (std::abs(pt.x - m_ptLastCursor.x) <= ::GetSystemMetrics(SM_CXDRAG) &&
+        std::abs(pt.y - m_ptLastCursor.y) <= ::GetSystemMetrics(SM_CYDRAG))
+        return TRUE;
     // The pane follows once the cursor left its window by the system's
     // drag distance (a tab: the rectangle of its tabbed bar).
     CKivPBaseTabbedBar* pTabbedBar = GetParentTabbedBar();

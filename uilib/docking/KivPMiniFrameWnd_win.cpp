@@ -10,6 +10,7 @@
 #include "KivPCaptionPaint.h"
 #include "KivPContextMenuManager.h"
 #include "KivPControlBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockUtils.h"
 #include "KivPFrameCaptionButton.h"
 #include "KivPSystemData.h"
@@ -103,8 +104,9 @@ BOOL CKivPMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszWindowName, DWORD 
     if (!CWnd::CreateEx(dwExStyle, className, lpszWindowName != nullptr ? lpszWindowName : "",
                         (dwStyle & ~WS_CHILD) | WS_POPUP, rect, pParentWnd, 0))
         return FALSE;
-    // The frame's dock manager keeps its list of floating frames; frames
-    // hold none yet (CKivPDockUtils::GetDockManager answers NULL).
+    // The dock manager of the frame keeps the list of its floating frames
+    // (lay-out, print preview, and finding a pane inside one by its id).
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pParentWnd)) pManager->AddMiniFrame(this);
     m_DragFrame.Init(this);
     return TRUE;
 }
@@ -127,6 +129,8 @@ void CKivPMiniFrameWnd::OnDestroy() {
     if (m_nRollUpTimer != 0) KillTimer(kRollUpTimerID);
     m_nRollUpTimer = 0;
     if (CKivPBaseControlBar* pBar = GetControlBar()) RegisterFloatingBar(pBar, FALSE);
+    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(CWnd::FromHandlePermanent(m_hDockSite)))
+        pManager->RemoveMiniFrame(this);
     m_lstFrames.erase(std::remove(m_lstFrames.begin(), m_lstFrames.end(), m_hWnd), m_lstFrames.end());
     if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.DestroyWindow();
     CWnd::OnDestroy();

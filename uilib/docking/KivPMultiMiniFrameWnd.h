@@ -64,6 +64,13 @@ public:
     // become tabs of the pane under the cursor, or its group docks beside
     // it. FALSE when merged, TRUE when nothing happened.
     virtual BOOL DockFrameInto(CKivPMultiMiniFrameWnd* pOther, int nMode);
+    // Another visible frame of this kind, of the same dock site, under the
+    // screen point (the one a move ending there merges into). With
+    // ppPane: the pane of that frame a merge would join (NULL when none is
+    // near the point), and in *pbTabs whether the panes would become its
+    // tabs (the point on its caption or tab area).
+    CKivPMultiMiniFrameWnd* MergeTargetAt(CPoint ptScreen, CKivPDockingControlBar** ppPane = nullptr,
+                                          BOOL* pbTabs = nullptr);
     // Docks every pane of the frame into the main frame (at the dock edge
     // under the cursor without a target, beside or into pTarget with one).
     BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr) override;
@@ -77,7 +84,8 @@ public:
     // every pane docks there (DockFrame).
     BOOL OnMoveEnd() override;
     // Docking while the frame itself follows the mouse: every pane docks
-    // where a release would dock them.
+    // where a release would dock them (a frame of one pane over another
+    // such frame merges into it as a release would).
     BOOL DockWhileMoving() override;
 
     // ---- Closing, roll-up, saved state

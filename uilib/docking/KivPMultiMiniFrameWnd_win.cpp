@@ -332,17 +332,7 @@ BOOL CKivPMultiMiniFrameWnd::OnMoveEnd() {
     if (::GetKeyState(VK_CONTROL) & 0x8000) return FALSE;  // Ctrl held: nothing docks
     CPoint pt;
     ::GetCursorPos(&pt);
-    // The merge destroys this frame, which leaves the list: a copy is walked.
-    const std::vector<HWND> frames = GetFrames();
-    for (HWND hFrame : frames) {
-        if (hFrame == m_hWnd || !::IsWindow(hFrame) || !::IsWindowVisible(hFrame)) continue;
-        auto* pTarget = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, CWnd::FromHandlePermanent(hFrame));
-        if (pTarget == nullptr || pTarget->m_hDockSite != m_hDockSite) continue;
-        CRect rect;
-        pTarget->GetWindowRect(rect);
-        if (!rect.PtInRect(pt)) continue;
-        return !pTarget->DockFrameInto(this, KIVP_DM_OUTLINE);
-    }
+    if (CKivPMultiMiniFrameWnd* pTarget = MergeTargetAt(pt)) return !pTarget->DockFrameInto(this, KIVP_DM_OUTLINE);
     // Not over another such frame: over a pane docked in the main frame, or
     // near one of the main frame's edges, every pane docks there in one go.
     CKivPDockingControlBar* pFirst = AsPane(m_barContainerManager.GetFirstVisibleBar());
@@ -356,10 +346,43 @@ BOOL CKivPMultiMiniFrameWnd::OnMoveEnd() {
     return DockFrame(m_nDragMode, nullptr);
 }
 
+CKivPMultiMiniFrameWnd* CKivPMultiMiniFrameWnd::MergeTargetAt(CPoint ptScreen, CKivPDockingControlBar** ppPane,
+                                                              BOOL* pbTabs) {
+    if (ppPane != nullptr) *ppPane = nullptr;
+    if (pbTabs != nullptr) *pbTabs = FALSE;
+    // A merge destroys this frame, which leaves the list: a copy is walked.
+    const std::vector<HWND> frames = GetFrames();
+    for (HWND hFrame : frames) {
+        if (hFrame == m_hWnd || !::IsWindow(hFrame) || !::IsWindowVisible(hFrame)) continue;
+        auto* pTarget = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, CWnd::FromHandlePermanent(hFrame));
+        if (pTarget == nullptr || pTarget->m_hDockSite != m_hDockSite) continue;
+        CRect rect;
+        pTarget->GetWindowRect(rect);
+        if (!rect.PtInRect(ptScreen)) continue;
+        if (ppPane != nullptr) {
+            // Where DockFrameInto would put this frame's panes.
+            BOOL bTabArea = FALSE, bCaption = FALSE;
+            *ppPane = AsPane(pTarget->m_barContainerManager.ControlBarFromPoint(
+                {ptScreen.x, ptScreen.y}, KivPBarGlobals::nDockSensitivity, TRUE, bTabArea, bCaption));
+            if (pbTabs != nullptr) *pbTabs = *ppPane != nullptr && (bTabArea || bCaption);
+        }
+        return pTarget;
+    }
+    return nullptr;
+}
+
 BOOL CKivPMultiMiniFrameWnd::DockWhileMoving() {
-    if (Panes().size() <= 1) return CKivPMiniFrameWnd::DockWhileMoving();
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CKivPMultiMiniFrameWnd* pInto = MergeTargetAt(pt);
+    if (Panes().size() <= 1 && pInto == nullptr) return CKivPMiniFrameWnd::DockWhileMoving();
     LeaveDragMode();
-    if (OnMoveEnd()) return TRUE;  // the frame may be gone
+    if (pInto != nullptr) {
+        // The user's drag goes on with the first pane that moved.
+        if (!pInto->DockFrameInto(this, KIVP_DM_MOUSE)) return TRUE;
+    } else if (OnMoveEnd()) {
+        return TRUE;  // the frame may be gone
+    }
     EnterDragMode(FALSE);
     return FALSE;
 }

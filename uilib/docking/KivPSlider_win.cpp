@@ -1,5 +1,7 @@
 #include "KivPSlider.h"
 
+#include "KivPBarPaintLock.h"
+
 #include <cstdio>
 
 #include "KivPBarContainerManager.h"
@@ -455,6 +457,7 @@ BOOL CKivPSlider::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
 // ---- Painting and end of life
 
 void CKivPSlider::OnPaint() {
+    CKivPBarPaintLock paintLock;
     CPaintDC dc(this);
     CKivPMemDC memDC(dc, this);
     CRect rc;

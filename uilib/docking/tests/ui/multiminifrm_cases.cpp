@@ -6,6 +6,7 @@
 
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabbedBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockingControlBar.h"
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
@@ -242,6 +243,12 @@ UI_TEST(MultiMiniFrameDroppedOnACaptionBecomesTabsThere) {
     UI_CHECK(MultiFrameOf(pTabbed) == pA && pA->GetControlBarCount() == 2, "the tabbed bar is not in A (%d bars)",
              pA->GetControlBarCount());
     UI_CHECK(pThird->IsWindowVisible() && !t.pTop->IsWindowVisible(), "the dropped pane is not the active tab");
+    // The frame's dock manager still finds both tabs by their ids (the
+    // saved layout names them so).
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(t.fx.m_pFrame);
+    UI_CHECK(pManager != nullptr && pManager->FindBarByID(205, TRUE) == pThird &&
+                 pManager->FindBarByID(201, TRUE) == t.pTop,
+             "the tabs of the floating frame are not found by id");
     // The tabbed bar fills the top pane's old place in A, which stays shown.
     CRect rectTabbed, rectBottom, rectA;
     pTabbed->GetWindowRect(rectTabbed);
@@ -313,6 +320,90 @@ UI_TEST(MultiMiniFrameMovedOntoAnotherJoinsIt) {
         UI_CHECK(rBottom.bottom + 4 == rTop.top && rBottom.left == rTop.left, "mode %d: not above: %ld / %ld",
                  c.nDockMode, rBottom.bottom, rTop.top);
         UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom, "mode %d: not registered", c.nDockMode);
+    }
+}
+
+UI_TEST(MultiMiniFrameOfTwoPanesMovedOntoAnotherJoinsItOnceHeldThere) {
+    // Immediate mode: B (two panes) follows the mouse by its caption onto
+    // the pane of A. Resting there (the button still down) merges B into A
+    // once the delay has passed, and the user's drag goes on with a moved
+    // pane; passing on before the delay merges nothing.
+    enum How { kRest, kPassOn };
+    for (How how : {kRest, kPassOn}) {
+        MultiPanes t;
+        auto* pThird = new CUiColourPane(RGB(0, 160, 0));
+        UI_CHECK(pThird->Create("Tercero", t.fx.m_pFrame, CRect(0, 0, 200, 100), TRUE, 205,
+                                WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_FLOAT_MULTI),
+                 "create third");
+        pThird->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(pThird->DockToBarSide(t.pBottom, CBRS_ALIGN_BOTTOM), "dock third");
+        t.pTop->m_nDockMode = t.pBottom->m_nDockMode = pThird->m_nDockMode = 1;
+        CKivPMultiMiniFrameWnd* pA = t.Float(pThird, CRect(300, 150, 500, 350));
+        CKivPMultiMiniFrameWnd* pB = t.Float(t.pTop, CRect(650, 450, 850, 650));
+        t.DropBelow(pB, t.pBottom, t.pTop);
+        UI_CHECK(pA != pB && pB->GetControlBarCount() == 2 && pA->GetControlBarCount() == 1, "two frames");
+        const HWND hB = pB->m_hWnd;
+        CRect rectCaption, rectThird;
+        pB->GetCaptionRect(rectCaption);
+        pThird->GetWindowRect(rectThird);
+        const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+        const CPoint ptOver(rectThird.CenterPoint().x, rectThird.top + 6);
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_LBUTTON] = 0x80;
+        ::SetKeyboardState(keys);
+        auto moveTo = [&](CPoint ptTo) {
+            ::SetCursorPos(ptTo.x, ptTo.y);
+            CWnd* pTo = CWnd::GetCapture() != nullptr ? CWnd::GetCapture() : static_cast<CWnd*>(pB);
+            pTo->ScreenToClient(&ptTo);
+            pTo->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptTo.x, ptTo.y));
+        };
+        ::SetCursorPos(ptStart.x, ptStart.y);
+        CPoint ptDown = ptStart;
+        pB->ScreenToClient(&ptDown);
+        pB->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptDown.x, ptDown.y));
+        UI_CHECK(pB->IsMoving(), "case %d: not moving", how);
+        for (int i = 1; i <= 5; i++)
+            moveTo(CPoint(ptStart.x + (ptOver.x - ptStart.x) * i / 5, ptStart.y + (ptOver.y - ptStart.y) * i / 5));
+        UI_CHECK(::IsWindow(hB) && MultiFrameOf(t.pTop) == pB, "case %d: merged before the delay", how);
+        if (how == kPassOn) moveTo(CPoint(ptOver.x + 300, ptOver.y + 350));
+        // The dock timer ends the wait while the mouse rests (generous bound).
+        for (int waited = 0; waited < 3000 && ::IsWindow(hB); waited += 20) UiPumpFor(20);
+        if (how == kRest) {
+            UI_CHECK(!::IsWindow(hB), "B stays after resting on A");
+            UI_CHECK(MultiFrameOf(t.pTop) == pA && MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 3,
+                     "not joined: %d panes in A", pA->GetControlBarCount());
+            const HWND hCapture = ::GetCapture();
+            UI_CHECK(hCapture == t.pTop->m_hWnd || hCapture == t.pBottom->m_hWnd, "the drag does not go on (%p)",
+                     static_cast<void*>(hCapture));
+            UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == t.pTop &&
+                         CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom,
+                     "the joined panes are not registered while held");
+        } else {
+            UI_CHECK(::IsWindow(hB) && MultiFrameOf(t.pTop) == pB && pA->GetControlBarCount() == 1,
+                     "passing on merged");
+        }
+        keys[VK_LBUTTON] = 0;
+        ::SetKeyboardState(keys);
+        if (CWnd* pCapture = CWnd::GetCapture()) {
+            CPoint ptUp;
+            ::GetCursorPos(&ptUp);
+            pCapture->ScreenToClient(&ptUp);
+            pCapture->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptUp.x, ptUp.y));
+        }
+        UiPumpFor(50);
+        UI_CHECK(::GetCapture() == nullptr, "case %d: capture held", how);
+        if (how == kRest) {
+            UI_CHECK(pA->GetControlBarCount() == 3 && MultiFrameOf(pThird) == pA && MultiFrameOf(t.pTop) == pA &&
+                         MultiFrameOf(t.pBottom) == pA,
+                     "the release undid the merge");
+            UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == t.pTop &&
+                         CKivPMiniFrameWnd::FindFloatingBarByID(203) == t.pBottom &&
+                         CKivPMiniFrameWnd::FindFloatingBarByID(205) == pThird,
+                     "the joined panes are not registered after the release");
+        }
+        pThird->DestroyWindow();
+        delete pThird;
     }
 }
 
