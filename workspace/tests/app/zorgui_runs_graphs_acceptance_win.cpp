@@ -224,6 +224,25 @@ std::string OtherDialog(const std::string& exclude, int waitMs) {
     return search.found;
 }
 
+// Where two images of a file part: their sizes and the bytes around the
+// first difference, for the message of a failed comparison.
+std::string WhereTheyDiffer(const std::string& a, const std::string& b) {
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) at++;
+    auto around = [at](const std::string& s) {
+        std::string out;
+        const size_t from = at < 16 ? 0 : at - 16;
+        for (size_t i = from; i < s.size() && i < at + 32; i++) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(s[i]));
+            out += hex;
+        }
+        return out;
+    };
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at " +
+           std::to_string(at) + ": " + around(a) + " / " + around(b);
+}
+
 // "Guardar Como..." on the first row, under the simulation's own file name,
 // the question whether to replace it answered Yes.
 // The file's last write time, 0 when it cannot be read.
@@ -551,9 +570,11 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         // Its write time changes as the writing starts: read it once written.
         WaitFor([&] { return FileBytes(simFile) == before; }, 10000, 100);
         savedSim = FileBytes(simFile);
-        EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept";
+        EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept: "
+                                        << WhereTheyDiffer(before, savedSim);
         CloseProgram(program, hMain);
-        EXPECT_TRUE(FileBytes(simFile) == savedSim) << "the exit rewrote the simulation";
+        EXPECT_TRUE(FileBytes(simFile) == savedSim)
+            << "the exit rewrote the simulation: " << WhereTheyDiffer(savedSim, FileBytes(simFile));
     }
 
     // Reopened: "Gráficas" lists the graph, which plots as before.
@@ -574,7 +595,8 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         EXPECT_EQ(WaitForDump(dumpPath, points), firstDump) << "the graph came back different";
         // Saved again unchanged, the file keeps every byte.
         SaveFirstRowOverItself(hList, simFile);
-        EXPECT_TRUE(FileBytes(simFile) == savedSim) << "a save of the reopened graph changed the file";
+        EXPECT_TRUE(FileBytes(simFile) == savedSim)
+            << "a save of the reopened graph changed the file: " << WhereTheyDiffer(savedSim, FileBytes(simFile));
         CloseProgram(program, hMain);
     }
 
