@@ -69,6 +69,12 @@ def decode():
     return lines
 
 
+def damaged_value(hexvalue):
+    # kivdemo writes the saved layout itself before it reads its settings:
+    # one program start a case, not two.
+    return ("--registry-binary", "%s|DockingCBAndSliders|%s" % (key, hexvalue))
+
+
 def fresh():
     run(["reg", "delete", "HKCU\\Software\\Zor\\" + profile, "/f"], check=False)
 
@@ -131,8 +137,7 @@ elif mode == "damaged":
     shards = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
     cases = cases[int(os.environ.get("GTEST_SHARD_INDEX", "0"))::shards]
     for what, hexvalue in cases:
-        run(["reg", "add", "HKCU\\" + key, "/v", "DockingCBAndSliders", "/t", "REG_BINARY", "/d", hexvalue, "/f"])
-        got = kivdemo("sleep 10", out + "_case.json")
+        got = kivdemo("sleep 10", out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
 elif mode == "meaning":
     built = kivdemo("sleep 10", out + "_built.json")
@@ -171,8 +176,7 @@ elif mode == "meaning":
              ("a group at two sides", changed(side_at, 0x3000)),
              ("a group at a side with other bits", changed(side_at, at(side_at) | 0x0003))]
     for what, hexvalue in cases:
-        run(["reg", "add", "HKCU\\" + key, "/v", "DockingCBAndSliders", "/t", "REG_BINARY", "/d", hexvalue, "/f"])
-        got = kivdemo("sleep 10", out + "_case.json")
+        got = kivdemo("sleep 10", out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
 elif mode == "hand":
     steps = [v.strip() for v in verbs.split(";") if v.strip()]

@@ -21,6 +21,10 @@
 // exit code 2.
 // --look classic|2000 picks the drawing look; --syscolors classic sets the
 // classic grey system colours (face 192, white highlight).
+// --registry-binary "KEY|NAME|HEX" writes the binary value NAME (the bytes
+// HEX) under HKEY_CURRENT_USER\KEY before the program reads its settings:
+// a test that starts the program on many saved values needs no other
+// program to write each one.
 #include "afxwin.h"
 #include "uiharness.h"
 
@@ -53,6 +57,31 @@ std::string Trim(const std::string& s) {
     if (b == std::string::npos) return std::string();
     size_t e = s.find_last_not_of(" \t");
     return s.substr(b, e - b + 1);
+}
+
+// "KEY|NAME|HEX" into HKEY_CURRENT_USER; false when the text or the
+// registry refuses it.
+bool WriteRegistryBinary(const std::string& spec) {
+    const size_t bar1 = spec.find('|'), bar2 = bar1 == std::string::npos ? bar1 : spec.find('|', bar1 + 1);
+    if (bar2 == std::string::npos) return false;
+    const std::string key = spec.substr(0, bar1), name = spec.substr(bar1 + 1, bar2 - bar1 - 1);
+    const std::string hex = spec.substr(bar2 + 1);
+    if (hex.size() % 2 != 0) return false;
+    std::vector<BYTE> bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        char* end = nullptr;
+        const std::string pair = hex.substr(i, 2);
+        const unsigned long v = std::strtoul(pair.c_str(), &end, 16);
+        if (end != pair.c_str() + 2) return false;
+        bytes.push_back(static_cast<BYTE>(v));
+    }
+    HKEY hKey = nullptr;
+    if (::RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &hKey, nullptr) !=
+        ERROR_SUCCESS)
+        return false;
+    const LONG rc = ::RegSetValueExA(hKey, name.c_str(), 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+    ::RegCloseKey(hKey);
+    return rc == ERROR_SUCCESS;
 }
 
 void DumpWindow(std::ostream& out, HWND hWnd, int depth) {
@@ -160,6 +189,13 @@ public:
             else if (a == "--log") m_logPath = next, i++;
             else if (a == "--look") look = next, i++;
             else if (a == "--syscolors") sysColors = next, i++;
+            else if (a == "--registry-binary") {
+                if (!WriteRegistryBinary(next)) {
+                    std::fprintf(stderr, "kivdemo: cannot write the registry value %s\n", next.c_str());
+                    return FALSE;
+                }
+                i++;
+            }
             else {
                 int used = 0;
                 for (auto& e : DemoExtensions())
