@@ -44,9 +44,14 @@ namespace {
 class CaseWatchdog {
 public:
     CaseWatchdog() {
+        // The bound follows the suite's time scale (ZOR_TIME_SCALE), as the
+        // test's own time-out does: a busy machine runs a case slowly
+        // without its being stuck.
         const char* psz = std::getenv("ZOR_UI_CASE_SECONDS");
         const int n = psz != nullptr ? std::atoi(psz) : 0;
-        m_nSeconds = n > 0 ? n : 300;
+        const char* pszScale = std::getenv("ZOR_TIME_SCALE");
+        const int nScale = pszScale != nullptr ? std::atoi(pszScale) : 0;
+        m_nSeconds = (n > 0 ? n : 300) * (nScale > 1 ? nScale : 1);
         m_hStart = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
         m_hDone = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
         m_hThread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);

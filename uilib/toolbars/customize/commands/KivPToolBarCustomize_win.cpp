@@ -361,9 +361,18 @@ BOOL CKivPToolBar::OnCustomizePress(UINT nFlags, CPoint point, BOOL& bOpenMenu) 
         m_iSelected = iButton;
         m_pDragButton = pButton;
     }
+    // The drag begins once the mouse leaves a small square round the point
+    // where the button went down. Measured from the cursor instead, a busy
+    // machine that takes the press late (the Alt drag redraws every bar
+    // first) finds the hand already at its drop point, and the release
+    // there reads as a click that moves nothing.
+    CRect rectStartDrag(point, point);
+    ClientToScreen(&rectStartDrag);
+    rectStartDrag.InflateRect(::GetSystemMetrics(SM_CXDRAG), ::GetSystemMetrics(SM_CYDRAG));
     const HWND hWnd = m_hWnd;
     SetCapture();
-    const DROPEFFECT dropEffect = pSource->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, nullptr, &dropSource);
+    const DROPEFFECT dropEffect =
+        pSource->DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE, &rectStartDrag, &dropSource);
     pSource->InternalRelease();
     if (!::IsWindow(hWnd)) {
         if (bAlt) {

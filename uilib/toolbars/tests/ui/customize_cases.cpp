@@ -823,6 +823,47 @@ void RealDrag(CPoint ptFrom, CPoint ptTo) {
 // With the real mouse while customising: the chevron is neither selected,
 // dragged off nor deleted; a combo box's right edge dragged less than 7
 // pixels keeps the width, further takes the new one.
+// A busy machine takes the press late: the hand is already over the other
+// bar, its last move and the release wait in the queue. The drag still
+// starts from where the button went down, and the button leaves its bar
+// (these cases register no OLE drop targets: the drop lands on no bar, so
+// the button goes, as one dragged off every bar does).
+UI_TEST(CustomizeAltDragTakenLateStillDragsTheButton) {
+    CustFixture fx;
+    CRect rectTo;
+    fx.pBar2->GetItemRect(0, &rectTo);
+    fx.pBar2->ClientToScreen(&rectTo);
+    const CPoint ptTo(rectTo.left + 3, rectTo.CenterPoint().y);
+    ::SetCursorPos(ptTo.x, ptTo.y);
+    CPoint ptNow;
+    ::GetCursorPos(&ptNow);
+    if (ptNow != ptTo) UiFail("the cursor cannot be placed on this display");
+    UI_CHECK(Ids(fx.pBar) == UiFormat("%u %u | %u %u ", kOpen, kClose, kGrid, kNone), "Main before: %s",
+             Ids(fx.pBar).c_str());
+
+    BYTE keys[256] = {};
+    ::GetKeyboardState(keys);
+    BYTE saved[256];
+    std::memcpy(saved, keys, sizeof saved);
+    keys[VK_MENU] |= 0x80;
+    keys[VK_LBUTTON] &= 0x7F;
+    ::SetKeyboardState(keys);
+    CPoint ptMove = ptTo;
+    fx.pBar->ScreenToClient(&ptMove);
+    ::PostMessageA(fx.pBar->m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(ptMove.x, ptMove.y));
+    ::PostMessageA(fx.pBar->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(ptMove.x, ptMove.y));
+    const CPoint ptDown = Centre(fx.pBar, 0);
+    KivPToolbarDropSource().Reset(nullptr);
+    fx.pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptDown.x, ptDown.y));
+    ::SetKeyboardState(saved);
+    UiPump();
+
+    UI_CHECK(KivPToolbarDropSource().m_bDragBegan, "the drag did not begin");
+    UI_CHECK(Ids(fx.pBar) == UiFormat("%u | %u %u ", kClose, kGrid, kNone), "Main after: %s", Ids(fx.pBar).c_str());
+    UI_CHECK(!KivPToolbarDropSource().m_bCancelled, "the drag was cancelled");
+    UI_CHECK(!CKivPToolBar::IsCustomizeMode(), "customise mode left on");
+}
+
 UI_TEST(CustomizeRealMouseKeepsTheChevronAndStretchesACombo) {
     CustFixture fx;
     fx.pBar->EnableCustomizeButton(TRUE, 0, "");
