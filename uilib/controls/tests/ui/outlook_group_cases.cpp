@@ -312,6 +312,24 @@ void MouseAt(CPoint pt, DWORD dwFlags = 0) {
     UiPumpFor(80);
 }
 
+// The pixels on the screen within pWnd (its frame included) that change
+// when it paints again: what a drag outline left on it. 0 when the screen
+// shows only its own drawing; the first such point goes to *pPt.
+int PixelsLeftOver(CWnd* pWnd, CPoint* pPt) {
+    CRect rect;
+    pWnd->GetWindowRect(rect);
+    const UiCapture before(::GetDesktopWindow());
+    pWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UiPumpFor(100);
+    const UiCapture after(::GetDesktopWindow());
+    rect &= CRect(0, 0, before.Width(), before.Height());
+    int nLeft = 0;
+    for (int y = rect.top; y < rect.bottom; y++)
+        for (int x = rect.left; x < rect.right; x++)
+            if (before.Pixel(x, y) != after.Pixel(x, y) && nLeft++ == 0) *pPt = CPoint(x, y);
+    return nLeft;
+}
+
 // Pressed at ptFrom, moved in slow steps, released at ptTo.
 void DragWithTheMouse(CPoint ptFrom, CPoint ptTo) {
     MouseAt(ptFrom);
@@ -379,10 +397,13 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
         CString strTitle;
         pPageFrame->GetWindowText(strTitle);
         UI_CHECK_EQ_STR(std::string(strTitle), "Other");
-        // The whole screen: the frame, its bar, and the page floating beside it.
-        pPageFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        UiPumpFor(100);
+        // The whole screen: the frame, its bar, and the page floating beside
+        // it, as the drop left them: no trace of the drag's outline on it.
         UiCapture(::GetDesktopWindow()).SavePng("outlook_page_torn_off_by_mouse");
+        CPoint ptLeft;
+        int nLeft = PixelsLeftOver(pPageFrame, &ptLeft);
+        UI_CHECK(nLeft == 0, "the outline left %d pixels on the page's frame, the first at (%ld,%ld)", nLeft,
+                 ptLeft.x, ptLeft.y);
 
         // Dos floats below it and is dragged onto it by its caption.
         UI_CHECK(pDos->FloatControlBar(CRect(rectPage.left, rectPage.bottom + 60, rectPage.left + 180,
@@ -409,6 +430,9 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
         pDos->GetWindowRect(rectDosPage);
         UI_CHECK(pDos->IsWindowVisible() && rectGroup.PtInRect(rectDosPage.CenterPoint()), "Dos shows in the bar");
         UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse");
+        nLeft = PixelsLeftOver(pGroupFrame, &ptLeft);
+        UI_CHECK(nLeft == 0, "the outline left %d pixels on the bar's frame, the first at (%ld,%ld)", nLeft,
+                 ptLeft.x, ptLeft.y);
         UiCapture dos(pDos->m_hWnd);
         UI_CHECK(dos.Pixel(dos.Width() / 2, dos.Height() / 2) == RGB(0, 0, 160), "Dos's colour %06lx",
                  dos.Pixel(dos.Width() / 2, dos.Height() / 2));
