@@ -312,24 +312,6 @@ void MouseAt(CPoint pt, DWORD dwFlags = 0) {
     UiPumpFor(80);
 }
 
-// The pixels on the screen within pWnd (its frame included) that change
-// when it paints again: what a drag outline left on it. 0 when the screen
-// shows only its own drawing; the first such point goes to *pPt.
-int PixelsLeftOver(CWnd* pWnd, CPoint* pPt) {
-    CRect rect;
-    pWnd->GetWindowRect(rect);
-    const UiCapture before(::GetDesktopWindow());
-    pWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(100);
-    const UiCapture after(::GetDesktopWindow());
-    rect &= CRect(0, 0, before.Width(), before.Height());
-    int nLeft = 0;
-    for (int y = rect.top; y < rect.bottom; y++)
-        for (int x = rect.left; x < rect.right; x++)
-            if (before.Pixel(x, y) != after.Pixel(x, y) && nLeft++ == 0) *pPt = CPoint(x, y);
-    return nLeft;
-}
-
 // Pressed at ptFrom, moved in slow steps, released at ptTo.
 void DragWithTheMouse(CPoint ptFrom, CPoint ptTo) {
     MouseAt(ptFrom);
@@ -400,8 +382,8 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
         // The whole screen: the frame, its bar, and the page floating beside
         // it, as the drop left them: no trace of the drag's outline on it.
         UiCapture(::GetDesktopWindow()).SavePng("outlook_page_torn_off_by_mouse");
-        CPoint ptLeft;
-        int nLeft = PixelsLeftOver(pPageFrame, &ptLeft);
+        POINT ptLeft{};
+        int nLeft = UiPixelsLeftOver(pPageFrame->m_hWnd, &ptLeft);
         UI_CHECK(nLeft == 0, "the outline left %d pixels on the page's frame, the first at (%ld,%ld)", nLeft,
                  ptLeft.x, ptLeft.y);
 
@@ -430,7 +412,7 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
         pDos->GetWindowRect(rectDosPage);
         UI_CHECK(pDos->IsWindowVisible() && rectGroup.PtInRect(rectDosPage.CenterPoint()), "Dos shows in the bar");
         UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse");
-        nLeft = PixelsLeftOver(pGroupFrame, &ptLeft);
+        nLeft = UiPixelsLeftOver(pGroupFrame->m_hWnd, &ptLeft);
         UI_CHECK(nLeft == 0, "the outline left %d pixels on the bar's frame, the first at (%ld,%ld)", nLeft,
                  ptLeft.x, ptLeft.y);
         UiCapture dos(pDos->m_hWnd);
