@@ -437,6 +437,52 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
     if (pGroup != nullptr) UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse_restored");
 }
 
+// A drag of the torn-off page's frame by its caption, ended by the release
+// away from everything (the frame goes there) or by Esc (it stays): no
+// trace of the outline stays on the frame either way.
+UI_TEST(OutlookPageFrameDragEndsWithoutATraceOfItsOutline) {
+    enum End { kRelease, kEscape };
+    for (End end : {kRelease, kEscape}) {
+        const char* const name = end == kRelease ? "release" : "Esc";
+        PaneFixture f(false);
+        f.m_pFrame->SetForegroundWindow();
+        DockedOutlook outlook(f.m_pFrame, 280, 281);
+        CKivPOutlookWnd* pTabs = outlook.bar.GetUnderlinedWindow();
+        CRect rectFrame, rectButton;
+        f.m_pFrame->GetWindowRect(rectFrame);
+        pTabs->GetTabRect(1, rectButton);
+        pTabs->ClientToScreen(rectButton);
+        DragWithTheMouse(rectButton.CenterPoint(), CPoint(rectFrame.right + 150, rectFrame.top + 120));
+        auto* pHolder = DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, outlook.pages[1].GetParent());
+        CWnd* pPageFrame = pHolder != nullptr ? pHolder->GetParentMiniFrame() : nullptr;
+        UI_CHECK(pPageFrame != nullptr, "%s: the page floats", name);
+        if (pPageFrame == nullptr) return;
+        CRect rectStart;
+        pPageFrame->GetWindowRect(rectStart);
+        const CPoint ptCaption(rectStart.left + 30, rectStart.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2);
+        const CSize offset(60, 200);
+        MouseAt(ptCaption);
+        MouseAt(ptCaption, MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= 5; i++) MouseAt(ptCaption + CSize(offset.cx * i / 5, offset.cy * i / 5));
+        if (end == kEscape) {
+            pPageFrame->SendMessage(WM_CHAR, VK_ESCAPE, 0);
+            UiPumpFor(100);
+        }
+        MouseAt(ptCaption + offset, MOUSEEVENTF_LEFTUP);
+        UiPumpFor(300);
+        CRect rectEnd;
+        pPageFrame->GetWindowRect(rectEnd);
+        const CRect rectExpected = end == kRelease ? rectStart + CPoint(offset.cx, offset.cy) : rectStart;
+        UI_CHECK(rectEnd == rectExpected && ::GetCapture() == nullptr, "%s: the frame at (%ld,%ld), expected (%ld,%ld)",
+                 name, rectEnd.left, rectEnd.top, rectExpected.left, rectExpected.top);
+        UiCapture(::GetDesktopWindow()).SavePng(end == kRelease ? "outlook_page_frame_dragged" : "outlook_page_frame_drag_escaped");
+        POINT ptLeft{};
+        const int nLeft = UiPixelsLeftOver(pPageFrame->m_hWnd, &ptLeft);
+        UI_CHECK(nLeft == 0, "%s: the outline left %d pixels on the frame, the first at (%ld,%ld)", name, nLeft,
+                 ptLeft.x, ptLeft.y);
+    }
+}
+
 namespace {
 
 // A pane floating as earlier builds floated a torn-off page: in the page
