@@ -251,6 +251,11 @@ public:
     void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
     int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton) const;
     LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Adds the list and combo entries kept beside the dialog template
+    // lpszResourceName (afxdlginit.h) to this window's boxes; TRUE when the
+    // template has none. FALSE when the data is damaged (the entries before
+    // the damage are added) or names a control the window does not have.
+    BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const;
 

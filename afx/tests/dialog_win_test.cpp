@@ -3,6 +3,9 @@
 #include "dialog_test_support.h"
 #include "resources/dialog_test_ids.h"
 
+#include <string>
+#include <vector>
+
 using namespace dlgtest;
 
 namespace {
@@ -222,6 +225,41 @@ TEST(ModelessDialog, FromATemplateResourceOrFromMemory) {
         EXPECT_EQ(dlg.m_nDestroyed, 1);
         EXPECT_EQ(CWnd::FromHandlePermanent(hWnd), nullptr);
     }
+}
+
+namespace {
+
+std::vector<std::string> BoxEntries(HWND hDlg, int nID, bool bCombo) {
+    HWND hBox = ::GetDlgItem(hDlg, nID);
+    std::vector<std::string> entries;
+    const int n = static_cast<int>(::SendMessageA(hBox, bCombo ? CB_GETCOUNT : LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; i++) {
+        char text[64] = {};
+        ::SendMessageA(hBox, bCombo ? CB_GETLBTEXT : LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        entries.push_back(text);
+    }
+    return entries;
+}
+
+}  // namespace
+
+// The entries kept beside a template reach the boxes once asked for, in
+// their order; a template without entries adds nothing, and entries for a
+// control the window lacks are reported while the others are still added.
+TEST(ModelessDialog, ExecuteDlgInitFillsTheBoxesFromTheTemplatesEntries) {
+    CDialog dlg;
+    ASSERT_TRUE(dlg.Create(IDD_TESTLISTS));
+    using Entries = std::vector<std::string>;
+    // Creating the dialog fills nothing itself: its pages ask once.
+    EXPECT_EQ(BoxEntries(dlg.m_hWnd, IDC_LISTS_COMBO, true), Entries{});
+    EXPECT_TRUE(dlg.ExecuteDlgInit(MAKEINTRESOURCE(IDD_TESTLISTS)));
+    EXPECT_EQ(BoxEntries(dlg.m_hWnd, IDC_LISTS_COMBO, true), (Entries{"Windows", "Unix-Like"}));
+    EXPECT_EQ(BoxEntries(dlg.m_hWnd, IDC_LISTS_LIST, false), Entries{"Tcsh"});
+    EXPECT_TRUE(dlg.ExecuteDlgInit(MAKEINTRESOURCE(IDD_TESTFORM)));
+    EXPECT_EQ(BoxEntries(dlg.m_hWnd, IDC_LISTS_COMBO, true).size(), 2u);
+    EXPECT_FALSE(dlg.ExecuteDlgInit(MAKEINTRESOURCE(IDD_TESTLISTS_STRAY)));
+    EXPECT_EQ(BoxEntries(dlg.m_hWnd, IDC_LISTS_LIST, false), (Entries{"Tcsh", "Csh"}));
+    EXPECT_TRUE(dlg.DestroyWindow());
 }
 
 // ---- Data exchange of every kind of control --------------------------------------------------

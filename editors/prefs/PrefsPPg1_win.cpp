@@ -1,7 +1,6 @@
 #include "PrefsPPg1.h"
 
 #include "AppPrefs.h"
-#include "DialogLists.h"
 #include "ModelServices.h"
 #include "Prefs.h"
 #include "PrefsSheetRules.h"
@@ -50,7 +49,7 @@ void CPrefsPPg1::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL CPrefsPPg1::OnInitDialog() {
-    ZorFillDialogLists(*this, "Prefs1");
+    ExecuteDlgInit("Prefs1");
     CKivPPropertyPage::OnInitDialog();
     ZorSetSheetLabels(*this, kGeneralLabels, sizeof kGeneralLabels / sizeof kGeneralLabels[0]);
     if (m_pPrefs != nullptr) {

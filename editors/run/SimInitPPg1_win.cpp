@@ -1,7 +1,6 @@
 #include "SimInitPPg1.h"
 
 #include "AppPrefs.h"
-#include "DialogLists.h"
 #include "EngineSystem.h"
 #include "Prefs.h"
 #include "RunSheetRules.h"
@@ -92,7 +91,7 @@ void CSimInitPPg1::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CSimInitPPg1::OnInitDialog() {
     // The choice lists come with the template, before the indexes are set.
-    ZorFillDialogLists(*this, MAKEINTRESOURCE(IDD_SIMINIT_CONNECTION));
+    ExecuteDlgInit(MAKEINTRESOURCE(IDD_SIMINIT_CONNECTION));
     CKivPPropertyPage::OnInitDialog();
     m_cbHost.LoadHistory(kHistorySection, "Hosts");
     m_cbUser.LoadHistory(kHistorySection, "Users");

@@ -97,6 +97,11 @@ private:
 };
 // Writes 0x00RRGGBB pixels as an 8-bit RGB PNG; FALSE on an I/O error.
 bool UiWritePng(const std::string& path, int cx, int cy, const unsigned* pixels);
+// The pixels on the screen within hWnd's window rectangle (its frame
+// included) that change when it paints again: what a drag's outline, drawn
+// on the screen, left on it. 0 when the screen shows only the window's own
+// drawing; the first such point (screen) goes to *pPt.
+int UiPixelsLeftOver(HWND hWnd, POINT* pPt);
 // Where screenshots go (the build tree's ui-artefacts folder).
 std::string UiArtefactDir();
 // Runs a command line (a system tool such as "reg query ...") without a

@@ -140,3 +140,20 @@ bool UiWritePng(const std::string& path, int cx, int cy, const unsigned* pixels)
     ok = std::fclose(f) == 0 && ok;
     return ok;
 }
+
+int UiPixelsLeftOver(HWND hWnd, POINT* pPt) {
+    RECT rc;
+    ::GetWindowRect(hWnd, &rc);
+    const UiCapture before(::GetDesktopWindow());
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    UiPumpFor(100);
+    const UiCapture after(::GetDesktopWindow());
+    const int x0 = rc.left < 0 ? 0 : rc.left, y0 = rc.top < 0 ? 0 : rc.top;
+    const int x1 = rc.right > before.Width() ? before.Width() : rc.right;
+    const int y1 = rc.bottom > before.Height() ? before.Height() : rc.bottom;
+    int nLeft = 0;
+    for (int y = y0; y < y1; y++)
+        for (int x = x0; x < x1; x++)
+            if (before.Pixel(x, y) != after.Pixel(x, y) && nLeft++ == 0) *pPt = POINT{x, y};
+    return nLeft;
+}

@@ -14,7 +14,6 @@
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
-#include "KivPDialogInitData.h"
 #include "KivPDockUtils.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPRegistry.h"
@@ -406,7 +405,7 @@ BOOL CKivPBaseControlBar::UpdateData(BOOL bSaveAndValidate) {
 }
 
 LRESULT CKivPBaseControlBar::OnInitDialog(WPARAM, LPARAM) {
-    if (m_lpszBarTemplateName != nullptr) KivPExecuteDlgInit(this, m_lpszBarTemplateName);
+    if (m_lpszBarTemplateName != nullptr) ExecuteDlgInit(m_lpszBarTemplateName);
     UpdateData(FALSE);
     // A bar does not take the focus as it is made.
     return FALSE;

@@ -37,6 +37,7 @@ public:
     CRect m_rectDrag;             // screen
     CRect m_rectExpectedDocked;   // screen
     CRect m_rectLastDrawn;        // what is on screen now (screen; empty: nothing)
+    CRect m_rectFirstDrawn;       // the first outline of this drag: the dragged window's place (screen)
     CPoint m_ptHot;               // the cursor at the last step (screen)
     CKivPBaseControlBar* m_pPrevTargetBar = nullptr;
     BOOL m_bTabPending = FALSE;
@@ -46,4 +47,9 @@ public:
     CWnd* m_pDraggedWnd = nullptr;
     CKivPBaseControlBar* m_pTargetBar = nullptr;
     BOOL m_bDragFrameDrawn = FALSE;
+
+private:
+    // Once the drag's outlines are erased: the window under the first one
+    // paints again over what is left there.
+    void RepaintUnderFirstOutline();
 };

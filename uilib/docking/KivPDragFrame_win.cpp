@@ -53,7 +53,14 @@ void CKivPDragFrame::MoveDragFrame(BOOL bFirst) {
     CPoint ptCursor;
     ::GetCursorPos(&ptCursor);
     if (bFirst) {
+        // XOR erases only over pixels that stayed as they were: a window
+        // still to paint under the first outline (a frame just made or
+        // shown for the drag) would paint over it and keep the pattern of
+        // the erasing pass. Its painting comes first.
+        ::RedrawWindow(::GetAncestor(m_pDraggedWnd->GetSafeHwnd(), GA_ROOT), nullptr, nullptr,
+                       RDW_UPDATENOW | RDW_ALLCHILDREN);
         m_pDraggedWnd->GetWindowRect(m_rectDrag);
+        m_rectFirstDrawn = m_rectDrag;
         m_ptHot = ptCursor;
         DrawDragRect(m_rectDrag, TRUE, m_nFrameSize, m_nFrameSize);
         m_rectLastDrawn = m_rectDrag;
@@ -161,6 +168,7 @@ void CKivPDragFrame::EndDrawDragFrame(BOOL bClearTarget) {
         m_bDockPending = TRUE;
     }
     if (bClearTarget && m_pTargetBar != nullptr && m_bDragFrameDrawn) DrawTabbedOutline(m_pTargetBar, TRUE);
+    RepaintUnderFirstOutline();
     m_nInsertedTabID = -1;
     m_rectDrag.SetRectEmpty();
     m_rectExpectedDocked.SetRectEmpty();
@@ -168,4 +176,21 @@ void CKivPDragFrame::EndDrawDragFrame(BOOL bClearTarget) {
     m_pPrevTargetBar = m_pTargetBar;
     m_pTargetBar = nullptr;
     m_bDockPending = FALSE;
+}
+
+void CKivPDragFrame::RepaintUnderFirstOutline() {
+    const CRect rectFirst = m_rectFirstDrawn;
+    m_rectFirstDrawn.SetRectEmpty();
+    const HWND hDragged = m_pDraggedWnd != nullptr ? m_pDraggedWnd->GetSafeHwnd() : nullptr;
+    if (rectFirst.IsRectEmpty() || hDragged == nullptr || !::IsWindow(hDragged)) return;
+    // The first outline lay on the dragged window itself. Where the system
+    // puts a window's painting on the screen later than it is painted (the
+    // drag may start before a new frame's painting reached the screen),
+    // that painting covered the first outline and the pass that erased it
+    // left the pattern on the window instead: the window paints again. In
+    // its own terms, so that it holds wherever the drop moves it.
+    const HWND hRoot = ::GetAncestor(hDragged, GA_ROOT);
+    CRect rect = rectFirst;
+    ::MapWindowPoints(nullptr, hRoot, reinterpret_cast<LPPOINT>(&rect), 2);
+    ::RedrawWindow(hRoot, rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }

@@ -379,10 +379,13 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
         CString strTitle;
         pPageFrame->GetWindowText(strTitle);
         UI_CHECK_EQ_STR(std::string(strTitle), "Other");
-        // The whole screen: the frame, its bar, and the page floating beside it.
-        pPageFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        UiPumpFor(100);
+        // The whole screen: the frame, its bar, and the page floating beside
+        // it, as the drop left them: no trace of the drag's outline on it.
         UiCapture(::GetDesktopWindow()).SavePng("outlook_page_torn_off_by_mouse");
+        POINT ptLeft{};
+        int nLeft = UiPixelsLeftOver(pPageFrame->m_hWnd, &ptLeft);
+        UI_CHECK(nLeft == 0, "the outline left %d pixels on the page's frame, the first at (%ld,%ld)", nLeft,
+                 ptLeft.x, ptLeft.y);
 
         // Dos floats below it and is dragged onto it by its caption.
         UI_CHECK(pDos->FloatControlBar(CRect(rectPage.left, rectPage.bottom + 60, rectPage.left + 180,
@@ -409,6 +412,9 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
         pDos->GetWindowRect(rectDosPage);
         UI_CHECK(pDos->IsWindowVisible() && rectGroup.PtInRect(rectDosPage.CenterPoint()), "Dos shows in the bar");
         UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse");
+        nLeft = UiPixelsLeftOver(pGroupFrame->m_hWnd, &ptLeft);
+        UI_CHECK(nLeft == 0, "the outline left %d pixels on the bar's frame, the first at (%ld,%ld)", nLeft,
+                 ptLeft.x, ptLeft.y);
         UiCapture dos(pDos->m_hWnd);
         UI_CHECK(dos.Pixel(dos.Width() / 2, dos.Height() / 2) == RGB(0, 0, 160), "Dos's colour %06lx",
                  dos.Pixel(dos.Width() / 2, dos.Height() / 2));
@@ -429,6 +435,52 @@ UI_TEST(OutlookPageTornOffByTheMouseGathersAPaneDraggedOntoIt) {
     CKivPOutlookBar* pGroup = CheckNewBar(outlook.pages[1], pDos, &outlook.bar);
     UI_CHECK(outlook.bar.GetTabsNum() == 2, "the program's bar lent it its page: %d pages", outlook.bar.GetTabsNum());
     if (pGroup != nullptr) UiCapture(::GetDesktopWindow()).SavePng("outlook_page_group_by_mouse_restored");
+}
+
+// A drag of the torn-off page's frame by its caption, ended by the release
+// away from everything (the frame goes there) or by Esc (it stays): no
+// trace of the outline stays on the frame either way.
+UI_TEST(OutlookPageFrameDragEndsWithoutATraceOfItsOutline) {
+    enum End { kRelease, kEscape };
+    for (End end : {kRelease, kEscape}) {
+        const char* const name = end == kRelease ? "release" : "Esc";
+        PaneFixture f(false);
+        f.m_pFrame->SetForegroundWindow();
+        DockedOutlook outlook(f.m_pFrame, 280, 281);
+        CKivPOutlookWnd* pTabs = outlook.bar.GetUnderlinedWindow();
+        CRect rectFrame, rectButton;
+        f.m_pFrame->GetWindowRect(rectFrame);
+        pTabs->GetTabRect(1, rectButton);
+        pTabs->ClientToScreen(rectButton);
+        DragWithTheMouse(rectButton.CenterPoint(), CPoint(rectFrame.right + 150, rectFrame.top + 120));
+        auto* pHolder = DYNAMIC_DOWNCAST(CKivPOutlookBarDockingPane, outlook.pages[1].GetParent());
+        CWnd* pPageFrame = pHolder != nullptr ? pHolder->GetParentMiniFrame() : nullptr;
+        UI_CHECK(pPageFrame != nullptr, "%s: the page floats", name);
+        if (pPageFrame == nullptr) return;
+        CRect rectStart;
+        pPageFrame->GetWindowRect(rectStart);
+        const CPoint ptCaption(rectStart.left + 30, rectStart.top + ::GetSystemMetrics(SM_CYSMCAPTION) / 2 + 2);
+        const CSize offset(60, 200);
+        MouseAt(ptCaption);
+        MouseAt(ptCaption, MOUSEEVENTF_LEFTDOWN);
+        for (int i = 1; i <= 5; i++) MouseAt(ptCaption + CSize(offset.cx * i / 5, offset.cy * i / 5));
+        if (end == kEscape) {
+            pPageFrame->SendMessage(WM_CHAR, VK_ESCAPE, 0);
+            UiPumpFor(100);
+        }
+        MouseAt(ptCaption + offset, MOUSEEVENTF_LEFTUP);
+        UiPumpFor(300);
+        CRect rectEnd;
+        pPageFrame->GetWindowRect(rectEnd);
+        const CRect rectExpected = end == kRelease ? rectStart + CPoint(offset.cx, offset.cy) : rectStart;
+        UI_CHECK(rectEnd == rectExpected && ::GetCapture() == nullptr, "%s: the frame at (%ld,%ld), expected (%ld,%ld)",
+                 name, rectEnd.left, rectEnd.top, rectExpected.left, rectExpected.top);
+        UiCapture(::GetDesktopWindow()).SavePng(end == kRelease ? "outlook_page_frame_dragged" : "outlook_page_frame_drag_escaped");
+        POINT ptLeft{};
+        const int nLeft = UiPixelsLeftOver(pPageFrame->m_hWnd, &ptLeft);
+        UI_CHECK(nLeft == 0, "%s: the outline left %d pixels on the frame, the first at (%ld,%ld)", name, nLeft,
+                 ptLeft.x, ptLeft.y);
+    }
 }
 
 namespace {

@@ -297,4 +297,9 @@ UI_TEST(SliderRealMouseDrag) {
     UiPumpFor(200);
     UI_CHECK(!t.pSlider->IsCaptured(), "still dragging");
     CheckLayout(t, 260, "after a real drag");
+    // The outline that followed the mouse left nothing on the frame.
+    POINT ptLeft{};
+    const int nLeft = UiPixelsLeftOver(t.frame.m_hWnd, &ptLeft);
+    UI_CHECK(nLeft == 0, "the outline left %d pixels on the frame, the first at (%ld,%ld)", nLeft, ptLeft.x,
+             ptLeft.y);
 }

@@ -1,4 +1,4 @@
-#include "KivPDialogInitData.h"
+#include "afxdlginit.h"
 
 #include <cstdint>
 
@@ -12,11 +12,12 @@ uint32_t ReadDword(const unsigned char* p) {
 
 }  // namespace
 
-bool KivPParseDlgInit(const unsigned char* pData, size_t nSize, std::vector<KivPDlgInitRecord>& records) {
+bool AfxParseDlgInit(const unsigned char* pData, size_t nSize, std::vector<AfxDlgInitRecord>& records) {
     records.clear();
+    if (pData == nullptr) return nSize == 0;
     size_t at = 0;
     while (at + 2 <= nSize) {
-        KivPDlgInitRecord r;
+        AfxDlgInitRecord r;
         r.nControl = ReadWord(pData + at);
         if (r.nControl == 0) return true;
         if (nSize - at < 8) return false;
