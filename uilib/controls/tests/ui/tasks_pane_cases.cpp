@@ -95,10 +95,15 @@ struct TasksFixture {
     }
 };
 
-void Click(CWnd* pWnd, CPoint pt) {
+// The press and release alone, handled before the call returns.
+void PressAndRelease(CWnd* pWnd, CPoint pt) {
     pWnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
     pWnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     pWnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+}
+
+void Click(CWnd* pWnd, CPoint pt) {
+    PressAndRelease(pWnd, pt);
     UiPump();
 }
 
@@ -257,7 +262,9 @@ UI_TEST(TasksPaneDrawsGroupsAndPostsTheCommandsOfClickedTasks) {
 
     // With animation the group folds over a few ticks.
     f.pPane->m_bAnimationEnabled = TRUE;
-    Click(f.pPane, pFile->m_rect.CenterPoint());
+    // Looked at before any tick is handled: the fold follows the clock, so
+    // one late tick on a busy machine may end it at once.
+    PressAndRelease(f.pPane, pFile->m_rect.CenterPoint());
     UI_CHECK(pFile->m_bIsCollapsed && f.pPane->GetAnimatedGroup() == 0, "animation started");
     for (int i = 0; i < 40 && f.pPane->GetAnimatedGroup() != -1; i++) UiPumpFor(30);
     UI_CHECK(f.pPane->GetAnimatedGroup() == -1, "animation ended");
