@@ -61,11 +61,11 @@ std::string Trim(const std::string& s) {
 
 // "KEY|NAME|HEX" into HKEY_CURRENT_USER; false when the text or the
 // registry refuses it.
-bool WriteRegistryBinary(const std::string& spec) {
-    const size_t bar1 = spec.find('|'), bar2 = bar1 == std::string::npos ? bar1 : spec.find('|', bar1 + 1);
+bool WriteRegistryBinary(const std::string& text) {
+    const size_t bar1 = text.find('|'), bar2 = bar1 == std::string::npos ? bar1 : text.find('|', bar1 + 1);
     if (bar2 == std::string::npos) return false;
-    const std::string key = spec.substr(0, bar1), name = spec.substr(bar1 + 1, bar2 - bar1 - 1);
-    const std::string hex = spec.substr(bar2 + 1);
+    const std::string key = text.substr(0, bar1), name = text.substr(bar1 + 1, bar2 - bar1 - 1);
+    const std::string hex = text.substr(bar2 + 1);
     if (hex.size() % 2 != 0) return false;
     std::vector<BYTE> bytes;
     for (size_t i = 0; i < hex.size(); i += 2) {
