@@ -70,7 +70,11 @@ function(_zor_header_check_target t claimed_var)
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${h})
       string(REGEX REPLACE "[^A-Za-z0-9_]" "_" stem ${rel})
       set(unit ${CMAKE_BINARY_DIR}/header_check/${stem}.cpp)
-      set(text "#include \"${h}\"\n#include \"${h}\"\n")
+      # Named from the unit's folder, so that the units of two clones are
+      # the same text and the compiler cache serves one clone's check to
+      # the other.
+      file(RELATIVE_PATH from_unit ${CMAKE_BINARY_DIR}/header_check ${h})
+      set(text "#include \"${from_unit}\"\n#include \"${from_unit}\"\n")
       if(EXISTS ${unit})
         file(READ ${unit} old)
       else()

@@ -5,7 +5,9 @@
 # headers of that compiler, so that a header is checked against what the
 # build itself includes; the object file the build expects is left empty.
 # clang parses these units several times faster than the cross compiler
-# compiles them, and the check needs no code.
+# compiles them, and the check needs no code. Through the compiler cache
+# when there is one (it keeps a clean parse too): a header whose text and
+# includes are unchanged since a run of any clone is not parsed again.
 #   header_check_clang.sh CLANG TARGET CXX_INCLUDE_DIRS COMPILER ARGS...
 # CXX_INCLUDE_DIRS: the compiler's C++ header folders, separated by ":".
 set -u
@@ -25,5 +27,7 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
-"$clang" "${args[@]}" || exit
+cache=()
+if [ -z "${CCACHE_DISABLE:-}" ] && command -v ccache >/dev/null; then cache=(ccache); fi
+"${cache[@]}" "$clang" "${args[@]}" || exit
 [ -z "$out" ] || : >"$out"
