@@ -17,7 +17,7 @@ struct CControlBarInfo {
 class CDockState : public CObject {
 public:
     // At most this many bars are read back: more names damaged data.
-    static const int kMaxBars = 256;
+    static constexpr int kMaxBars = 256;
 
     std::vector<CControlBarInfo> m_arrBarInfo;
 

@@ -58,9 +58,11 @@ zor_configure "$B/opt" native -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $
 ZOR_DESKTOPS_COUNT=${ZOR_DESKTOPS_COUNT:-6}
 zor_configure_win64 "$B/win64" -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" -DZOR_DESKTOP_POOL="$ZOR_DESKTOPS_COUNT" \
   -DZOR_DESKTOPS_DIR="$B/desktops" & pids="$pids $!"
-# Built and linked only: no debug information.
-zor_configure "$B/win32" win32 -DZOR_UNITY=ON -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG" & pids="$pids $!"
+# Built and linked only, a check that the code is 32-bit clean: no debug
+# information and no optimisation (a third less compile time; nothing runs
+# it).
+zor_configure "$B/win32" win32 -DZOR_UNITY=ON -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG" & pids="$pids $!"
 for p in $pids; do wait "$p" || true; done
 for c in native opt win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "configure $c failed"; cat "$B/$c.configure.log"; exit 1; }; done
 
