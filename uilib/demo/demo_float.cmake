@@ -82,3 +82,11 @@ function(kivdemo_float_rounds kind bar)
 endfunction()
 kivdemo_float_rounds(toolbar Standard)
 kivdemo_float_rounds(pane 211 --float-panes)
+
+# The system may send a setting change at any moment: rounds of the tool bar
+# with one after every step leave no window or GDI object behind either
+# (the hidden document tabs lay themselves out again each time).
+zor_add_command_test(NAME kivdemo_float_rounds_settings
+  COMMAND kivdemo --profile ci-float-rounds-settings --fresh --log ${float_out}/float_rounds_settings.log
+          --script "sleep 300$<SEMICOLON> float-round Standard 1 settings$<SEMICOLON> counts mark$<SEMICOLON> float-round Standard 20 settings$<SEMICOLON> counts check$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 300)
