@@ -348,8 +348,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         // ZOR_TIME_SCALE) for them to come back: on a busy machine a late
         // timer (a tip, a delayed repaint) may hold a few objects for a
         // moment; what a round leaks stays.
-        const char* scale = std::getenv("ZOR_TIME_SCALE");
-        const int bound = 2000 * std::max(1, scale != nullptr ? std::atoi(scale) : 1);
+        const int bound = 2000 * UiTimeScale();
         std::string now = Counts();
         for (int waited = 0; args == "check" && now != g_strCountsMark && waited < bound; waited += 100) {
             UiPumpFor(100);
