@@ -68,7 +68,8 @@ endif()
 # 100 rounds of float, drag, close, show and dock back, of the tool bar
 # and of a docking pane, under wine's heap checks: every round ends docked,
 # no heap message, and the counts of windows and GDI objects after the
-# rounds are those after the first one (a window or object lost per round
+# rounds are those after the first one, taken once the window system's
+# cache of window DCs has room to spare (a window or object lost per round
 # shows a hundredfold; the rounds take about half a second each under the
 # heap checks, so more of them only made the test the suite's longest).
 function(kivdemo_float_rounds kind bar)

@@ -30,6 +30,8 @@
 //   setting-change [FLAGS]  one such setting change (wParam FLAGS)
 //   counts mark|check       logs "COUNTS windows user-objects gdi-objects";
 //                           check fails when they differ from the mark
+//                           (mark first gives the window system's cache
+//                           of window DCs room to spare)
 // BAR is "Standard" (or the tool bar's id) or a bar's control id. --fresh
 // removes what earlier runs stored under the profile before the frame
 // loads it. With
@@ -295,6 +297,31 @@ std::string Counts() {
 
 std::string g_strCountsMark;
 
+// The window system keeps the device contexts it lends to windows (each a
+// DC, its visible region and a bitmap) for reuse, and makes one more when a
+// window asks while every kept one is bound to another window: how many it
+// keeps follows the most that were bound at once, which the timing of
+// paints on a busy machine changes. Before the counts are marked it is
+// given room to spare, so that the check sees only what the rounds lose (a
+// DC lost per round still shows, a hundredfold).
+void RoomInTheDcCache() {
+    const int kRoom = 32;
+    std::vector<HWND> windows;
+    std::vector<HDC> dcs;
+    for (int i = 0; i < kRoom; i++) {
+        HWND hWnd = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr,
+                                      nullptr);
+        if (hWnd == nullptr) break;
+        windows.push_back(hWnd);
+        dcs.push_back(::GetDC(hWnd));
+    }
+    for (size_t i = 0; i < windows.size(); i++) {
+        ::ReleaseDC(windows[i], dcs[i]);
+        ::DestroyWindow(windows[i]);
+    }
+    UiPump();
+}
+
 BOOL CALLBACK CollectProc(HWND hWnd, LPARAM lParam);
 
 // WM_SETTINGCHANGE as the system broadcasts it: to every top-level window
@@ -349,6 +376,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         // timer (a tip, a delayed repaint) may hold a few objects for a
         // moment; what a round leaks stays.
         const int bound = 2000 * UiTimeScale();
+        if (args == "mark") RoomInTheDcCache();
         std::string now = Counts();
         for (int waited = 0; args == "check" && now != g_strCountsMark && waited < bound; waited += 100) {
             UiPumpFor(100);
