@@ -36,6 +36,15 @@ std::string UiFormat(const char* fmt, ...) {
 
 void UiFail(const std::string& why) { throw UiFailure(why); }
 
+int UiTimeScale() {
+    static const int nScale = [] {
+        const char* psz = std::getenv("ZOR_TIME_SCALE");
+        const int n = psz != nullptr ? std::atoi(psz) : 1;
+        return n > 1 ? n : 1;
+    }();
+    return nScale;
+}
+
 namespace {
 
 // A case that never returns (a modal loop nobody answers, a wait that never
@@ -49,9 +58,7 @@ public:
         // without its being stuck.
         const char* psz = std::getenv("ZOR_UI_CASE_SECONDS");
         const int n = psz != nullptr ? std::atoi(psz) : 0;
-        const char* pszScale = std::getenv("ZOR_TIME_SCALE");
-        const int nScale = pszScale != nullptr ? std::atoi(pszScale) : 0;
-        m_nSeconds = (n > 0 ? n : 300) * (nScale > 1 ? nScale : 1);
+        m_nSeconds = (n > 0 ? n : 300) * UiTimeScale();
         m_hStart = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
         m_hDone = ::CreateEventA(nullptr, FALSE, FALSE, nullptr);
         m_hThread = ::CreateThread(nullptr, 0, Run, this, 0, nullptr);

@@ -43,6 +43,10 @@ std::string UiFormat(const char* fmt, ...);
 // Dispatches every pending message (through the thread's pre-translation,
 // as the real pump does), then runs idle processing until it is done.
 void UiPump();
+// The suite's time scale (ZOR_TIME_SCALE, which it sets from the cores it
+// has; at least 1): the bounds of waits grow by it, since a busy or small
+// machine makes the programs slower, not wrong.
+int UiTimeScale();
 // UiPump repeatedly for about ms milliseconds (for what Wine does late:
 // window activation, painting).
 void UiPumpFor(int ms);

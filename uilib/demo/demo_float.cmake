@@ -68,7 +68,8 @@ endif()
 # 100 rounds of float, drag, close, show and dock back, of the tool bar
 # and of a docking pane, under wine's heap checks: every round ends docked,
 # no heap message, and the counts of windows and GDI objects after the
-# rounds are those after the first one (a window or object lost per round
+# rounds are those after the first one, taken once the window system's
+# cache of window DCs has room to spare (a window or object lost per round
 # shows a hundredfold; the rounds take about half a second each under the
 # heap checks, so more of them only made the test the suite's longest).
 function(kivdemo_float_rounds kind bar)
@@ -82,3 +83,11 @@ function(kivdemo_float_rounds kind bar)
 endfunction()
 kivdemo_float_rounds(toolbar Standard)
 kivdemo_float_rounds(pane 211 --float-panes)
+
+# The system may send a setting change at any moment: rounds of the tool bar
+# with one after every step leave no window or GDI object behind either
+# (the hidden document tabs lay themselves out again each time).
+zor_add_command_test(NAME kivdemo_float_rounds_settings
+  COMMAND kivdemo --profile ci-float-rounds-settings --fresh --log ${float_out}/float_rounds_settings.log
+          --script "sleep 300$<SEMICOLON> float-round Standard 1 settings$<SEMICOLON> counts mark$<SEMICOLON> float-round Standard 20 settings$<SEMICOLON> counts check$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 300)

@@ -19,12 +19,19 @@
 //   drag-slider ID D [cancel]
 //                           drags slider ID by D pixels across its length
 //   show-bar BAR on|off     ShowControlBar
-//   float-round [BAR [N]]   N rounds (default 1) of float, drag, close
+//   float-round [BAR [N [settings]]]
+//                           N rounds (default 1) of float, drag, close
 //                           (WM_CLOSE), show and double click back of BAR
 //                           (default "Standard"); fails when a round does
-//                           not end with the bar docked and shown
+//                           not end with the bar docked and shown. With
+//                           "settings" every step is followed by a setting
+//                           change (WM_SETTINGCHANGE to every top-level
+//                           window, as the system sends it)
+//   setting-change [FLAGS]  one such setting change (wParam FLAGS)
 //   counts mark|check       logs "COUNTS windows user-objects gdi-objects";
 //                           check fails when they differ from the mark
+//                           (mark first gives the window system's cache
+//                           of window DCs room to spare)
 // BAR is "Standard" (or the tool bar's id) or a bar's control id. --fresh
 // removes what earlier runs stored under the profile before the frame
 // loads it. With
@@ -290,6 +297,43 @@ std::string Counts() {
 
 std::string g_strCountsMark;
 
+// The window system keeps the device contexts it lends to windows (each a
+// DC, its visible region and a bitmap) for reuse, and makes one more when a
+// window asks while every kept one is bound to another window: how many it
+// keeps follows the most that were bound at once, which the timing of
+// paints on a busy machine changes. Before the counts are marked it is
+// given room to spare, so that the check sees only what the rounds lose (a
+// DC lost per round still shows, a hundredfold).
+void RoomInTheDcCache() {
+    const int kRoom = 32;
+    std::vector<HWND> windows;
+    std::vector<HDC> dcs;
+    for (int i = 0; i < kRoom; i++) {
+        HWND hWnd = ::CreateWindowExA(WS_EX_TOOLWINDOW, "STATIC", "", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr,
+                                      nullptr);
+        if (hWnd == nullptr) break;
+        windows.push_back(hWnd);
+        dcs.push_back(::GetDC(hWnd));
+    }
+    for (size_t i = 0; i < windows.size(); i++) {
+        ::ReleaseDC(windows[i], dcs[i]);
+        ::DestroyWindow(windows[i]);
+    }
+    UiPump();
+}
+
+BOOL CALLBACK CollectProc(HWND hWnd, LPARAM lParam);
+
+// WM_SETTINGCHANGE as the system broadcasts it: to every top-level window
+// of the thread.
+void SettingChange(WPARAM uFlags) {
+    std::vector<HWND> tops;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectProc, reinterpret_cast<LPARAM>(&tops));
+    for (HWND h : tops)
+        if (::IsWindow(h)) ::SendMessageA(h, WM_SETTINGCHANGE, uFlags, 0);
+    UiPump();
+}
+
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog& log) {
     const std::vector<std::string> w = Words(args);
     if (name == "float-round") {
@@ -297,14 +341,21 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         // each the bar is docked and shown, and no floating frame is left.
         const std::string bar = w.empty() ? "Standard" : w[0];
         const int nRounds = w.size() > 1 ? std::atoi(w[1].c_str()) : 1;
+        // "settings": a setting change comes after every step.
+        const bool bSettings = w.size() > 2 && w[2] == "settings";
         const DemoLog quiet = [](const std::string&) {};
+        const auto step = [&](const char* verb, const std::string& verbArgs) {
+            Verb(pFrame, verb, verbArgs, error, quiet);
+            if (bSettings) SettingChange(SPI_SETNONCLIENTMETRICS);
+        };
         for (int i = 1; i <= nRounds && error.empty(); i++) {
-            Verb(pFrame, "float", bar + " 300 300", error, quiet);
-            Verb(pFrame, "drag-frame", bar + " 12 8", error, quiet);
+            step("float", bar + " 300 300");
+            step("drag-frame", bar + " 12 8");
             if (CKivPMiniFrameWnd* pMini = FrameOf(FindBar(pFrame, bar))) pMini->SendMessage(WM_CLOSE);
             UiPump();
-            Verb(pFrame, "show-bar", bar + " on", error, quiet);
-            Verb(pFrame, "dblclick-frame", bar, error, quiet);
+            if (bSettings) SettingChange(0);
+            step("show-bar", bar + " on");
+            step("dblclick-frame", bar);
             CKivPBaseControlBar* pBar = FindBar(pFrame, bar);
             if (!error.empty()) {
                 error = UiFormat("round %d: ", i) + error;
@@ -324,8 +375,8 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         // ZOR_TIME_SCALE) for them to come back: on a busy machine a late
         // timer (a tip, a delayed repaint) may hold a few objects for a
         // moment; what a round leaks stays.
-        const char* scale = std::getenv("ZOR_TIME_SCALE");
-        const int bound = 2000 * std::max(1, scale != nullptr ? std::atoi(scale) : 1);
+        const int bound = 2000 * UiTimeScale();
+        if (args == "mark") RoomInTheDcCache();
         std::string now = Counts();
         for (int waited = 0; args == "check" && now != g_strCountsMark && waited < bound; waited += 100) {
             UiPumpFor(100);
@@ -336,6 +387,10 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             g_strCountsMark = now;
         else if (args == "check" && now != g_strCountsMark)
             error = "windows or objects left: " + g_strCountsMark + " before, " + now + " after";
+        return TRUE;
+    }
+    if (name == "setting-change") {
+        SettingChange(w.empty() ? 0 : static_cast<WPARAM>(std::strtoul(w[0].c_str(), nullptr, 0)));
         return TRUE;
     }
     if (name == "float") return FloatVerb(pFrame, w, error);

@@ -182,8 +182,10 @@ void CKivPTabWnd::CreateTabFonts() {
         ::GetObjectA(pRegular->GetSafeHandle(), sizeof lf, &lf) == 0)
         ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof lf, &lf);
     lstrcpynA(lf.lfFaceName, "Arial", LF_FACESIZE);
-    // The font shrinks until it fits the strip.
-    CClientDC dc(this);
+    // The font shrinks until it fits the strip (measured as the labels
+    // are, AdjustTabs says why).
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     for (;;) {
         m_fntTabs.DeleteObject();
         m_fntTabs.CreateFontIndirect(&lf);
@@ -281,7 +283,15 @@ void CKivPTabWnd::RecalcSharedScrollBar() {
 
 void CKivPTabWnd::AdjustTabs() {
     std::vector<KivPTabItem> items(static_cast<size_t>(m_iTabsNum));
-    CClientDC dc(this);
+    // The labels are measured on a memory DC made for it, not on the
+    // window's. The strip lays itself out also while hidden and never
+    // drawn (the main frame's document tabs while they are off, when a
+    // setting change comes); a window DC asked for then stays cached for
+    // the strip (a DC, its region and a bitmap), and the next window that
+    // asks for one while the others are bound gets a new one, kept for the
+    // rest of the run.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
     const UINT uiFormat = DT_CALCRECT | DT_SINGLELINE | (m_bLabelNoPrefix ? DT_NOPREFIX : 0);
     for (int i = 0; i < m_iTabsNum; i++) {
         const CKivPTabInfo* pTab = GetTabInfo(i);

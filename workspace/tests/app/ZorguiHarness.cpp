@@ -165,14 +165,7 @@ namespace {
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 }  // namespace
 
-int ScaledWait(int waitMs) {
-    static const int scale = [] {
-        const char* s = std::getenv("ZOR_TIME_SCALE");
-        const int v = s != nullptr ? std::atoi(s) : 1;
-        return v > 1 ? v : 1;
-    }();
-    return waitMs * scale;
-}
+int ScaledWait(int waitMs) { return waitMs * UiTimeScale(); }
 
 std::string FindTopWindow(const std::string& cls, const std::string& title, int waitMs) {
     std::string args = "find";

@@ -213,11 +213,14 @@ inline std::string ChildrenDump(const std::vector<ChildWindow>& children) {
 }
 
 // A file's bytes, read while the program may hold it open; "<missing>"
-// when there is no such file.
+// when there is no such file. The program saves a file by renaming a new
+// one over it; the rename still holds the new file open, with delete
+// access, for a moment after its new write time shows, and a reader that
+// does not share deletion is refused then.
 inline std::string FileBytes(const std::string& path) {
     std::string bytes;
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                             nullptr);
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return "<missing>";
     char buf[4096];
     DWORD n;

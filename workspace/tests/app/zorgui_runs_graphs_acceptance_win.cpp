@@ -253,8 +253,8 @@ ULONGLONG WriteTime(const std::string& path) {
 }
 
 // Saves the first row's simulation over its file (simFile) and waits until
-// the file has been written anew: the save replaces the file whole, so a
-// new write time means it is complete.
+// the file has been written anew: the save renames a complete new file over
+// it, so a new write time means it is complete.
 void SaveFirstRowOverItself(const std::string& hList, const std::string& simFile) {
     const ULONGLONG before = WriteTime(simFile);
     Driver("click " + hList + " 30 27");
@@ -567,8 +567,6 @@ TEST_F(ZorguiRunsGraphs, AGraphOfARunsResultSurvivesSaveExitAndReopen) {
         const std::string before = FileBytes(simFile);
         EXPECT_NE(before.find("Gráfica 0000"), std::string::npos) << "the graph is not in the simulation's file";
         SaveFirstRowOverItself(hList, simFile);
-        // Its write time changes as the writing starts: read it once written.
-        WaitFor([&] { return FileBytes(simFile) == before; }, 10000, 100);
         savedSim = FileBytes(simFile);
         EXPECT_TRUE(savedSim == before) << "\"Guardar Como...\" wrote other bytes than those kept: "
                                         << WhereTheyDiffer(before, savedSim);
