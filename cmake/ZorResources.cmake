@@ -70,11 +70,7 @@ function(zor_cp1252_strings)
     target_compile_options(${S_TARGET} PRIVATE
       $<$<COMPILE_LANGUAGE:C,CXX>:-finput-charset=UTF-8 -fexec-charset=CP1252>)
     # A test program takes the precompiled header made with the same
-    # character sets (cmake/ZorTesting.cmake).
-    get_target_property(pch ${S_TARGET} PRECOMPILE_HEADERS_REUSE_FROM)
-    if(pch)
-      zor_test_pch(pch CP1252)
-      set_target_properties(${S_TARGET} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${pch})
-    endif()
+    # character sets (zor_pick_test_pch, cmake/ZorTesting.cmake).
+    set_target_properties(${S_TARGET} PROPERTIES ZOR_CP1252_STRINGS ON)
   endif()
 endfunction()

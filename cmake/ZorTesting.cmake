@@ -75,32 +75,108 @@ endif()
 # Every test program's sources include gtest/gtest.h, whose parsing is most
 # of the compile time of a small test file (seconds each under mingw). It is
 # parsed once per tree, into a precompiled header that the test programs
-# compiled with the test options share (zor_test_pch_for). gcc takes the
-# precompiled header only when the options it was made with match; a
-# program whose options differ parses the header itself, which is slower,
-# never wrong. The header holds gtest and nothing else: a program's own
-# sources still include what they use, in their own order (a Windows
-# header after a definition such as NOMINMAX).
-#   zor_test_pch(VAR [CP1252]): VAR names the tree's host target of the
-#   precompiled header for test programs of those options (code page 1252
-#   strings, zor_cp1252_strings, give gcc another execution character set).
+# compiled with the test options share. gcc takes the precompiled header
+# only when the options it was made with match; a program whose options
+# differ parses the header itself, which is slower, never wrong.
+# In the Windows trees a test program that links the window layer (afx,
+# directly or through the libraries built on it) parses the layer's headers
+# too, several times gtest's: its precompiled header holds those and the
+# standard headers most tests use as well. The layer's headers include
+# <windows.h> after their own definitions (afxtypes.h), so every such
+# program sees the same declarations with it as without it. The other programs' header holds gtest
+# and nothing else: their sources include what they use, in their own order
+# (<windows.h> after WIN32_LEAN_AND_MEAN, for WinSock 2).
+#   zor_test_pch(VAR [CP1252] [WINDOW]): VAR names the tree's host target of
+#   the precompiled header for test programs of those options (code page
+#   1252 strings, zor_cp1252_strings, give gcc another execution character
+#   set) and of that kind.
+set(ZOR_WINDOW_TEST_PCH_HEADERS <gtest/gtest.h> <afxwin.h> <afxcmn.h>
+    <string> <vector> <algorithm> <memory> <functional>)
 function(zor_test_pch VAR)
+  cmake_parse_arguments(P "CP1252;WINDOW" "" "" ${ARGN})
   set(host zor_test_pch)
-  if(ARGN)
-    set(host zor_test_pch_cp1252)
+  if(P_WINDOW)
+    string(APPEND host _window)
+  endif()
+  if(P_CP1252)
+    string(APPEND host _cp1252)
   endif()
   if(NOT TARGET ${host})
     file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/${host}.cpp CONTENT "// The host of the test programs' precompiled header.\n")
     add_library(${host} STATIC EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/${host}.cpp)
     target_link_libraries(${host} PRIVATE GTest::gtest)
     target_compile_options(${host} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
-    if(ARGN)
+    if(P_CP1252)
       target_compile_options(${host} PRIVATE $<$<COMPILE_LANGUAGE:C,CXX>:-finput-charset=UTF-8 -fexec-charset=CP1252>)
     endif()
-    target_precompile_headers(${host} PRIVATE <gtest/gtest.h>)
+    if(P_WINDOW)
+      target_link_libraries(${host} PRIVATE afx)
+      target_precompile_headers(${host} PRIVATE ${ZOR_WINDOW_TEST_PCH_HEADERS})
+    else()
+      target_precompile_headers(${host} PRIVATE <gtest/gtest.h>)
+    endif()
   endif()
   set(${VAR} ${host} PARENT_SCOPE)
 endfunction()
+
+# zor_links_afx(VAR TARGET): whether TARGET links afx, directly or through
+# other libraries of the tree.
+function(zor_links_afx VAR TARGET)
+  set(${VAR} FALSE PARENT_SCOPE)
+  set(seen)
+  get_target_property(todo ${TARGET} LINK_LIBRARIES)
+  while(todo)
+    list(POP_FRONT todo lib)
+    # A static library's private libraries reach its users as $<LINK_ONLY:...>.
+    if(lib MATCHES "^\\$<LINK_ONLY:([^>]+)>$")
+      set(lib ${CMAKE_MATCH_1})
+    endif()
+    if(NOT TARGET ${lib} OR lib IN_LIST seen)
+      continue()
+    endif()
+    get_target_property(aliased ${lib} ALIASED_TARGET)
+    if(aliased)
+      set(lib ${aliased})
+    endif()
+    if(lib STREQUAL "afx")
+      set(${VAR} TRUE PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND seen ${lib})
+    get_target_property(more ${lib} INTERFACE_LINK_LIBRARIES)
+    if(more)
+      list(APPEND todo ${more})
+    endif()
+  endwhile()
+endfunction()
+
+# zor_test_program_pch(TARGET): TARGET, a program compiled with the test
+# options, takes the precompiled header of its kind, picked once every
+# library of the tree is known (zor_pick_test_pch). Setting the target's
+# PRECOMPILE_HEADERS_REUSE_FROM makes it wait for that host for good, so the
+# property is set once, to the host it keeps.
+function(zor_test_program_pch TARGET)
+  set_property(GLOBAL APPEND PROPERTY ZOR_TEST_PCH_PROGRAMS ${TARGET})
+endfunction()
+function(zor_pick_test_pch)
+  get_property(programs GLOBAL PROPERTY ZOR_TEST_PCH_PROGRAMS)
+  foreach(t ${programs})
+    set(kind)
+    if(WIN32 AND TARGET afx)
+      zor_links_afx(window ${t})
+      if(window)
+        list(APPEND kind WINDOW)
+      endif()
+    endif()
+    get_target_property(cp1252 ${t} ZOR_CP1252_STRINGS)
+    if(cp1252)
+      list(APPEND kind CP1252)
+    endif()
+    zor_test_pch(pch ${kind})
+    set_target_properties(${t} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ${pch})
+  endforeach()
+endfunction()
+cmake_language(DEFER CALL zor_pick_test_pch)
 
 # Sets VAR_LABELS to the labels of a test (see the top of this file) and
 # makes zor_physics build the TARGETS of a physics test; VAR is set to false
@@ -285,8 +361,7 @@ function(zor_add_gtest)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   if(NOT T_PHYSICS)
     target_compile_options(${T_NAME} PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
-    zor_test_pch(pch)
-    target_precompile_headers(${T_NAME} REUSE_FROM ${pch})
+    zor_test_program_pch(${T_NAME})
   endif()
   zor_place_test(placed "${T_PORTABLE}" "${T_WINE}" "${T_PHYSICS}" "${T_LABELS}" ${T_NAME})
   if(WIN32 AND "portable" IN_LIST placed_LABELS)
