@@ -40,12 +40,19 @@ std::string ReadAll(const std::string& path) {
 
 // Processes of the machine whose command line holds the text (the test user
 // runs the uploaded engine under a name of this test's own).
+// A process can end while its entry is read: its folder then fails to list
+// or its command line to read, and it no longer runs.
 bool ProcessRunning(const std::string& text) {
     std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator("Z:\\proc", ec)) {
-        std::string name = e.path().filename().string();
+    for (std::filesystem::directory_iterator it("Z:\\proc", ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
         if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string cmd = ReadAll(e.path().string() + "\\cmdline");
+        std::string cmd;
+        try {
+            cmd = ReadAll(it->path().string() + "\\cmdline");
+        } catch (const std::exception&) {
+            continue;
+        }
         if (cmd.find(text) != std::string::npos) return true;
     }
     return false;
