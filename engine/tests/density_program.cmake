@@ -29,7 +29,12 @@ endfunction()
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/Tables)
-file(WRITE ${WORK}/si.in "Atom Si 14 28.0855 645\nXTal 1 6 0 0 0 15\nXTal 1 6 0.25 0.25 0.25 15\n"
+# The build sums every site of the replicated block at each of the table's
+# points, so its time follows the sites per cell: a primitive cell of one
+# site (216 in the block, against the diamond lattice's 1728) builds the
+# same table file, with the same progress, in an eighth of the time. What
+# the superposed values are is checked in electron_density_test.
+file(WRITE ${WORK}/si.in "Atom Si 14 28.0855 645\nXTal 1 1 0 0 0 15\n"
   "NumberOfImplants 1\nENERGY 100\n")
 
 # Without the isolated-atom density the run stops.
