@@ -404,6 +404,32 @@ bool CopyInto(const std::string& file, const std::string& folder) {
     return ::CopyFileA(file.c_str(), (folder + "\\" + name).c_str(), FALSE) != FALSE;
 }
 
+bool CopyEngineTables(const std::string& tablesFolder) {
+    const std::string from = zor_windows_path(ZOR_ENGINE_TABLES_DIR);
+    if (::GetFileAttributesA((from + "\\EDT_Si.lit").c_str()) == INVALID_FILE_ATTRIBUTES) return false;
+    // The folder and those above it that are missing.
+    for (size_t at = tablesFolder.find('\\', 3); ; at = tablesFolder.find('\\', at + 1)) {
+        ::CreateDirectoryA(tablesFolder.substr(0, at).c_str(), nullptr);
+        if (at == std::string::npos) break;
+    }
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA((from + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool ok = true;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        // The isolated-atom densities are the workspace's own (the tables
+        // a run sends), not the engine's making.
+        const std::string name = found.cFileName;
+        if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".den") == 0) continue;
+        const std::string to = tablesFolder + "\\" + name;
+        if (::GetFileAttributesA(to.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        ok = ::CopyFileA((from + "\\" + name).c_str(), to.c_str(), TRUE) != FALSE && ok;
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+    return ok;
+}
+
 namespace {
 HWND Handle(const std::string& hwnd) {
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(std::strtoull(hwnd.c_str(), nullptr, 0)));

@@ -152,6 +152,15 @@ inline bool MakeExampleWorkspace(const std::string& folder, const std::string& e
            ::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// Copies into a tables folder (a workspace's "sims\\Tables", or a run's)
+// the tables that the engine of this build made on a first run of the
+// examples' si-boron (the suite's fixture "engine_tables"), those it lacks;
+// not the isolated-atom densities, which are the workspace's own. Its runs
+// then go as where the engine has run before, without the minute a first
+// run of a crystalline silicon target spends building its density table.
+// False when the fixture's tables are not there or a copy failed.
+bool CopyEngineTables(const std::string& tablesFolder);
+
 // Asks again every stepMs until the condition holds or waitMs have passed:
 // whether it held.
 inline bool WaitFor(const std::function<bool()>& condition, int waitMs, int stepMs = 200) {

@@ -482,6 +482,9 @@ void WriteDataCatalogues(const std::string& folder) {
 TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     TempFolder work("zorgui-run");
     ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    // The engine has run here before: the run is the sheet's, not the
+    // building of the engine's tables on a first run.
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"));
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     WriteDataCatalogues(work.Path());
@@ -505,8 +508,6 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     EXPECT_TRUE(WaitGone(hSheet, 10000));
     // The state column: "Simulando" while the engine runs (a short run may
     // end between two looks), then "Finalizada".
-    // The first run of a fresh workspace builds the engine's tables from
-    // the density tables the examples tool wrote: that takes a while.
     std::vector<std::string> states;
     std::string row;
     size_t rowCount = 0;
@@ -537,8 +538,8 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     EXPECT_NE(::GetFileAttributesA((work.Path() + "\\sims\\si-boron\\Parameters.out").c_str()),
               INVALID_FILE_ATTRIBUTES);
     // The run simulated ions: its depth profile has points with a
-    // concentration, and the plot commands name it. (Without the density
-    // tables the engine ended at once, leaving both empty.)
+    // concentration, and the plot commands name it. (Without its tables
+    // the engine ends at once, leaving both empty.)
     int points = 0, filled = 0;
     CountProfilePoints(FileBytes(work.Path() + "\\sims\\si-boron\\Histo1D.01_01"), points, filled);
     EXPECT_GT(points, 10);

@@ -92,11 +92,10 @@ protected:
     }
     void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
 
+    // Ends as soon as the program has (a wait for an exit question that
+    // never comes would run to its bound at every close).
     static void CloseProgram(Program& program, const std::string& hMain) {
-        Driver("close " + hMain);
-        std::string hBox = FindTopWindow("#32770", kBoxTitle, 3000);
-        if (!hBox.empty()) SendCommand(hBox, IDYES);
-        EXPECT_TRUE(program.WaitForExit(kStartWait));
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
     }
 };
 

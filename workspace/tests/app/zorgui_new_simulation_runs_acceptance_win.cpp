@@ -243,6 +243,10 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
     EXPECT_EQ(WindowText(ChildById(files, 1117)), title + "/Tables");
     EXPECT_EQ(WindowText(ChildById(files, 1118)), title + "/D" + title + ".in");
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_new_simulation_run_files").empty());
+    // The engine has run in that folder before (the silicon target is the
+    // examples' si-boron's): the run is the sheet's, not the building of
+    // the engine's tables on a first run.
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\" + title + "\\Tables"));
     SendCommand(hSheet, IDOK);  // Ejecutar
     ASSERT_TRUE(WaitGone(hSheet, 10000));
 

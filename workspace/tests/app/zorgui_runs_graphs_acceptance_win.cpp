@@ -333,6 +333,9 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
 TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
     TempFolder work("zorgui-kept");
     MakeRunWorkspace(work.Path());
+    // The run is there for its results: the engine's tables of a first run
+    // are given.
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"));
     const std::string simFile = work.Path() + "\\sims\\si-boron.sim";
     ASSERT_EQ(FileBytes(simFile).find("Histo1D.01_01"), std::string::npos) << "the example lists results already";
     {
