@@ -263,6 +263,36 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
 #endif
 
 #ifdef ZOR_NATIVE_ZORSIM
+// Gives the test user's run folder (a Unix path) the silicon density table
+// of the engine's first run (the suite's fixture "engine_tables"; the Linux
+// engine reads the same bytes), owned by the user as if the engine had
+// made it there: the remote run is the sheet's, not the building of that
+// table by the Linux engine of this build, which takes minutes. Wine
+// starts a Unix program but gives no handle to wait on, so the shell
+// leaves a mark when it is done. Whether it went well.
+bool GiveRemoteEngineTable(const std::string& userFolder, const std::string& runFolder) {
+    char mark[128];
+    std::snprintf(mark, sizeof mark, "/tmp/zor-remote-table-%lu", ::GetCurrentProcessId());
+    const std::string user = SshdEnv("BRISCA_SSHD_USER");
+    const std::string command = "Z:\\bin\\sh -c \"mkdir -p '" + runFolder + "/Tables' && cp '" +
+                                std::string(ZOR_ENGINE_TABLES_DIR) + "/EDT_Si.lit' '" + runFolder +
+                                "/Tables/' && chown -R '" + user + "' '" + userFolder + "'; echo $? > " + mark +
+                                "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (pi.hThread != nullptr) ::CloseHandle(pi.hThread);
+    if (pi.hProcess != nullptr) ::CloseHandle(pi.hProcess);
+    const std::string markPath = zor_windows_path(mark);
+    std::string code;
+    const bool ended = WaitFor([&] { return (code = FileBytes(markPath)) != "<missing>" && !code.empty(); }, 20000, 50);
+    ::DeleteFileA(markPath.c_str());
+    return ended && code[0] == '0';
+}
+
 // The same, run on the loopback OpenSSH server: the connection typed into
 // the run sheet (password login, a Unix shell), the Linux engine as the
 // version, the run directory under the test user's home. The engine, the
@@ -316,6 +346,8 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     Driver("settext " + ChildById(files, 1077) + " /" + tag + "/run");
     WaitFor([&] { return WindowText(ChildById(files, 1117)) == "/" + tag + "/run/Tables"; }, 5000, 100);
     EXPECT_EQ(WindowText(ChildById(files, 1117)), "/" + tag + "/run/Tables");
+    const std::string userFolder = "/home/" + SshdEnv("BRISCA_SSHD_USER") + "/" + tag;
+    ASSERT_TRUE(GiveRemoteEngineTable(userFolder, userFolder + "/run"));
     SendCommand(hSheet, IDOK);  // Ejecutar
     ASSERT_TRUE(WaitGone(hSheet, 10000));
     std::vector<std::string> cells = OnlyRow(hList);
