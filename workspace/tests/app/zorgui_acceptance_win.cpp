@@ -484,7 +484,8 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
     // The engine has run here before: the run is the sheet's, not the
     // building of the engine's tables on a first run.
-    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"));
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
     NoExitQuestion();
     WriteDword(kPrefsKey, "MultipleSimTree", 0);
     WriteDataCatalogues(work.Path());

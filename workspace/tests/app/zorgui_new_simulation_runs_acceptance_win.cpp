@@ -246,7 +246,8 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
     // The engine has run in that folder before (the silicon target is the
     // examples' si-boron's): the run is the sheet's, not the building of
     // the engine's tables on a first run.
-    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\" + title + "\\Tables"));
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\" + title + "\\Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
     SendCommand(hSheet, IDOK);  // Ejecutar
     ASSERT_TRUE(WaitGone(hSheet, 10000));
 
@@ -347,7 +348,8 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
     WaitFor([&] { return WindowText(ChildById(files, 1117)) == "/" + tag + "/run/Tables"; }, 5000, 100);
     EXPECT_EQ(WindowText(ChildById(files, 1117)), "/" + tag + "/run/Tables");
     const std::string userFolder = "/home/" + SshdEnv("BRISCA_SSHD_USER") + "/" + tag;
-    ASSERT_TRUE(GiveRemoteEngineTable(userFolder, userFolder + "/run"));
+    ASSERT_TRUE(GiveRemoteEngineTable(userFolder, userFolder + "/run"))
+        << "no silicon table of the engine's first run (the test app_engine_tables makes it)";
     SendCommand(hSheet, IDOK);  // Ejecutar
     ASSERT_TRUE(WaitGone(hSheet, 10000));
     std::vector<std::string> cells = OnlyRow(hList);

@@ -335,7 +335,8 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
     MakeRunWorkspace(work.Path());
     // The run is there for its results: the engine's tables of a first run
     // are given.
-    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"));
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
     const std::string simFile = work.Path() + "\\sims\\si-boron.sim";
     ASSERT_EQ(FileBytes(simFile).find("Histo1D.01_01"), std::string::npos) << "the example lists results already";
     {
