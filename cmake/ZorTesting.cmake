@@ -217,7 +217,8 @@ endfunction()
 #     work so far, longest first, by the times of tools/test-times/win64.txt.
 #     The tests of a fixture read what another test left in the registry or
 #     on the screen, so they stay on the run's shared desktop and take turns
-#     on it;
+#     on it (not those of a fixture that only makes files, named in the
+#     global property ZOR_FILE_FIXTURES);
 #   - otherwise all of them take turns on the one desktop (lock zor_desktop).
 # The other tests still run in parallel with them.
 set(ZOR_DESKTOP_POOL 0 CACHE STRING "Desktops of their own for the window tests (0: they take turns on one)")
@@ -269,6 +270,12 @@ function(zor_place_desktop_tests)
   foreach(t ${tests})
     get_property(setup TEST ${t} PROPERTY FIXTURES_SETUP)
     get_property(required TEST ${t} PROPERTY FIXTURES_REQUIRED)
+    # A fixture that only makes files (listed in the global property
+    # ZOR_FILE_FIXTURES) leaves nothing on a desktop for its tests to read.
+    get_property(fileFixtures GLOBAL PROPERTY ZOR_FILE_FIXTURES)
+    if(required AND fileFixtures)
+      list(REMOVE_ITEM required ${fileFixtures})
+    endif()
     if(ZOR_DESKTOP_POOL GREATER 0 AND NOT setup AND NOT required)
       zor_test_seconds(seconds ${t})
       list(APPEND pooled "${seconds}:${t}")
