@@ -29,13 +29,23 @@ zor_ccache_env
 # how to fuzz longer).
 export ZOR_LIBFUZZER_SECONDS=${ZOR_LIBFUZZER_SECONDS:-10}
 
+# Tests keep scratch files in the temporary folder, some under fixed names
+# and the sanitizer build's allocator gives the same addresses in every
+# run: a folder of this run's own keeps two runs on one machine from
+# removing each other's files. Open to all, as /tmp is: the test user of
+# the SSH tests writes there too.
+ZOR_TMP=$(mktemp -d "${TMPDIR:-/tmp}/zor-test.XXXXXX")
+chmod 1777 "$ZOR_TMP"
+export TMPDIR=$ZOR_TMP
+trap 'rm -rf "$ZOR_TMP"' EXIT
+
 # A display for tests that open windows.
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display number itself, so several runs can share a machine.
   exec 8< <(Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null & echo "pid $!"; wait)
   read -r _ XVFB_PID <&8
   read -r XVFB_DISPLAY <&8
-  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
+  trap 'kill $XVFB_PID 2>/dev/null || true; rm -rf "$ZOR_TMP"' EXIT
   export DISPLAY=:$XVFB_DISPLAY
 fi
 
@@ -113,7 +123,7 @@ end_desktops() {
 }
 end_desktops
 rm -rf "$ZOR_DESKTOPS"
-trap 'kill $suite_pids ${XVFB_PID:-} 2>/dev/null || true; end_desktops' EXIT
+trap 'kill $suite_pids ${XVFB_PID:-} 2>/dev/null || true; end_desktops; rm -rf "$ZOR_TMP"' EXIT
 wine_suite() {
   wait "$prefix_pid" || { echo "the wine prefix could not be made"; exit 1; }
   # A test that fails under wine runs once more before it counts. Seen here:
