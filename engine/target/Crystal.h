@@ -37,6 +37,15 @@ struct SiteBins {
   int count[3] = {0, 0, 0};
   std::vector<uint32_t> start;  // per bin, its first place in order (and the end)
   std::vector<uint32_t> order;  // site numbers, bin by bin
+  // The sites again in the same order, each with its position beside its
+  // number: the nearest-site look reads the bins round a point once per
+  // turn of the lattice, by when they have left the caches, and so waits
+  // for one run of memory per row of bins, not for each site's.
+  struct Binned {
+    double x, y, z;
+    uint32_t site;
+  };
+  std::vector<Binned> binned;
   size_t sites = 0;
 
   void Build(const double* x, const double* y, const double* z, size_t n);

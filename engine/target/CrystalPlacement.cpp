@@ -384,6 +384,8 @@ void SiteBins::Build(const double* x, const double* y, const double* z, size_t n
   order.resize(n);
   std::vector<uint32_t> next(start.begin(), start.end() - 1);
   for (size_t k = 0; k < n; ++k) order[next[binOf[k]]++] = static_cast<uint32_t>(k);
+  binned.resize(n);
+  for (size_t e = 0; e < n; ++e) binned[e] = {x[order[e]], y[order[e]], z[order[e]], order[e]};
   sites = n;
   valid = true;
 }
