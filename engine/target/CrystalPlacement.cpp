@@ -765,6 +765,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // candidate from on (the candidates before it are treated: their bits are
   // clear).
   auto dropPastWindow = [&](size_t from) {
+    // Nothing to drop once every candidate is treated or dropped.
+    uint64_t left = 0;
+    for (size_t word = from >> 6; word < words; ++word) left |= alive[word];
+    if (left == 0) return;
     if (looked) {
 #ifdef ZOR_PLACEMENT_AVX512
       if (HaveAvx512()) {
