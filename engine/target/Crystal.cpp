@@ -192,7 +192,15 @@ bool NearestByBins(CrystalSites& sites, const Vec3& point, size_t& found) {
   if (!bins.valid) bins.Build(f.rx.data(), f.ry.data(), f.rz.data(), f.rx.size());
   const double tolerance = 1e-6 + 1e-8 * (Norm(p) + f.extent);
   const double c[3] = {p.x, p.y, p.z};
+  // (The arrays are read through locals: the stores to around would
+  // otherwise make the compiler read every pointer again at each site.)
   std::vector<std::pair<uint32_t, double>>& around = sites.scratch.around;
+  if (around.size() < f.rx.size()) around.resize(f.rx.size());
+  std::pair<uint32_t, double>* const measured = around.data();
+  const uint32_t* const start = bins.start.data();
+  const SiteBins::Binned* const binned = bins.binned.data();
+  const double px = p.x, py = p.y, pz = p.z;
+  size_t count = 0;
   double best2 = HUGE_VAL;
   for (double r = bins.size;; r *= 2.0) {
     int first[3], last[3];
@@ -204,17 +212,17 @@ bool NearestByBins(CrystalSites& sites, const Vec3& point, size_t& found) {
       last[a] = static_cast<int>(std::clamp(high, 0.0, static_cast<double>(bins.count[a] - 1)));
       everyBin = everyBin && first[a] == 0 && last[a] == bins.count[a] - 1;
     }
-    around.clear();
+    count = 0;
     best2 = HUGE_VAL;
     for (int i = first[0]; i <= last[0]; ++i)
       for (int j = first[1]; j <= last[1]; ++j) {
         const size_t b = static_cast<size_t>((i * bins.count[1] + j) * bins.count[2]);
-        const uint32_t end = bins.start[b + static_cast<size_t>(last[2]) + 1];
-        for (uint32_t e = bins.start[b + static_cast<size_t>(first[2])]; e < end; ++e) {
-          const uint32_t k = bins.order[e];
-          const double dx = f.rx[k] - p.x, dy = f.ry[k] - p.y, dz = f.rz[k] - p.z;
+        const uint32_t end = start[b + static_cast<size_t>(last[2]) + 1];
+        for (uint32_t e = start[b + static_cast<size_t>(first[2])]; e < end; ++e) {
+          const SiteBins::Binned& site = binned[e];
+          const double dx = site.x - px, dy = site.y - py, dz = site.z - pz;
           const double d2 = dx * dx + dy * dy + dz * dz;
-          around.emplace_back(k, d2);
+          measured[count++] = {site.site, d2};
           // (Neither is ever a NaN: the point and the sites are finite.)
           best2 = d2 < best2 ? d2 : best2;
         }
@@ -224,12 +232,13 @@ bool NearestByBins(CrystalSites& sites, const Vec3& point, size_t& found) {
     // site that may be nearest in the working lattice.
     if (std::sqrt(best2) + tolerance <= r || everyBin) break;
   }
-  if (around.empty()) return false;
+  if (count == 0) return false;
   const double reach = std::sqrt(best2) + 2.0 * tolerance;
   const double reach2 = reach * reach;
   double best = 1e10;
   size_t nearest = f.site.size();
-  for (const auto& [k, d2] : around) {
+  for (size_t i = 0; i < count; ++i) {
+    const auto [k, d2] = measured[i];
     if (d2 > reach2) continue;
     sites.Settle(k);
     const double dx = f.x[k] - point.x, dy = f.y[k] - point.y, dz = f.z[k] - point.z;

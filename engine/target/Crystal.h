@@ -37,6 +37,15 @@ struct SiteBins {
   int count[3] = {0, 0, 0};
   std::vector<uint32_t> start;  // per bin, its first place in order (and the end)
   std::vector<uint32_t> order;  // site numbers, bin by bin
+  // The sites again in the same order, each with its position beside its
+  // number: the nearest-site look reads the bins round a point once per
+  // turn of the lattice, by when they have left the caches, and so waits
+  // for one run of memory per row of bins, not for each site's.
+  struct Binned {
+    double x, y, z;
+    uint32_t site;
+  };
+  std::vector<Binned> binned;
   size_t sites = 0;
 
   void Build(const double* x, const double* y, const double* z, size_t n);
@@ -114,7 +123,7 @@ struct CrystalSites {
   // and the generator as it was (for the rare case that needs every draw);
   // for the candidates, a bit each while they are left to treat, their
   // projections (and whether they lie outside the sphere, or the quick
-  // look's bounds of both), and the displaced atoms gathered.
+  // look's bounds of both).
   struct Scratch {
     struct Step {
       uint32_t a, b;  // state(m + 1) = a state(0) + b
@@ -122,7 +131,6 @@ struct CrystalSites {
     std::vector<double> inside;
     std::vector<uint32_t> candidates, placed, wanted;
     std::vector<uint64_t> alive;
-    std::vector<Vec3> nearby;
     std::vector<double> key;
     std::vector<uint8_t> beyond;
     std::vector<float> lowest;
@@ -263,5 +271,34 @@ class Crystal {
   double density = 0.0;       // at/cm^3
   std::string edtName;        // the layer's electron density table
   EDT edt;                    // its values (shared by copies of the crystal)
-  List<Vec3> displaced;       // displaced atoms within 3 A of the particle
+  // The displaced atoms within 3 A of the particle at the last placement,
+  // in site order (simulation frame). Worked out when first asked for
+  // after each placement, from what the placement kept: the thermal tables
+  // it was given must still be there.
+  const List<Vec3>& Displaced() const;
+
+ private:
+  // What the last placement leaves to work out the displaced atoms from:
+  // the atoms it treated anyway, with their places in its order of sites,
+  // and the sites it passed over (found only as near the particle: none of
+  // them can be placed), each with its place, its number and its four
+  // draws as the generator gave them; and the step's values they need.
+  struct PendingDisplaced {
+    bool pending = false;
+    std::vector<Vec3> treated;  // (the first treatedCount)
+    std::vector<uint32_t> treatedPlace;
+    size_t treatedCount = 0;
+    std::vector<uint32_t> passedPlace, passedSite;  // (the first passedCount)
+    std::vector<int32_t> passedRaw;
+    size_t passedCount = 0;
+    Vec3 c, r;  // the particle in the block and in the simulation frame
+    bool turned = false;
+    Matrix3 turn;
+    int32_t carry0 = 0;
+    uint32_t sign0 = 0;
+    const ThermalTables* thermal = nullptr;
+    std::array<double, 11> amplitude{};
+  };
+  mutable PendingDisplaced pendingDisplaced_;
+  mutable List<Vec3> displaced_;
 };

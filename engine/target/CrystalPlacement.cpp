@@ -64,9 +64,10 @@ __attribute__((target("avx512f"), always_inline)) inline void See(__m512 x, __m5
 }
 
 // Writes the numbers of the sites found from found on (in the order of the
-// groups) and returns the end; with each, at the same place of key, a lower
-// bound of its projection when it surely lies outside the sphere, else
-// minus infinity.
+// groups) and returns the end; with each, at the same place of key, plus
+// infinity when it surely lies outside the cylinder's part beyond from
+// (found for the sphere alone), else a lower bound of its projection when
+// it surely lies outside the sphere, else minus infinity.
 __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat& f, const SiteLook& q,
                                                         uint32_t* found, float* key) {
   const __m512 cx = _mm512_set1_ps(q.cx), cy = _mm512_set1_ps(q.cy), cz = _mm512_set1_ps(q.cz);
@@ -82,6 +83,7 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
   // (A site's projection in single precision lies off by less than length,
   // and rounding the difference costs far less than a second length.)
   const __m512 below = _mm512_set1_ps(2.0f * q.length), none = _mm512_set1_ps(-HUGE_VALF);
+  const __m512 sphereOnly = _mm512_set1_ps(HUGE_VALF);
   const size_t groups = f.groups;
   // The arrays' addresses held in registers (the stores below could alias
   // the vectors' own pointers for the compiler).
@@ -122,17 +124,18 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
       __m512 rho2, t, miss2;
       See(_mm512_loadu_ps(fx + k), _mm512_loadu_ps(fy + k), _mm512_loadu_ps(fz + k), cx, cy, cz, dx, dy, dz, rho2,
           t, miss2);
-      const __mmask16 in =
-          (_mm512_cmp_ps_mask(rho2, sphere, _CMP_LT_OQ) |
-           (_mm512_cmp_ps_mask(miss2, cylinder, _CMP_LT_OQ) & _mm512_cmp_ps_mask(t, from, _CMP_GT_OQ))) &
-          groupValid[g];
+      const __mmask16 ahead =
+          _mm512_cmp_ps_mask(miss2, cylinder, _CMP_LT_OQ) & _mm512_cmp_ps_mask(t, from, _CMP_GT_OQ);
+      const __mmask16 in = (_mm512_cmp_ps_mask(rho2, sphere, _CMP_LT_OQ) | ahead) & groupValid[g];
       // The numbers of the sites inside, packed (no branch on each site; a
       // whole vector is stored, packing into memory is slow on some
       // processors).
       _mm512_storeu_si512(found, _mm512_maskz_compress_epi32(in, _mm512_loadu_si512(groupSite + k)));
-      // Surely outside: further than the widened sphere.
+      // Surely outside: further than the widened sphere. Found only for the
+      // sphere: surely outside the cylinder's part beyond from.
       const __mmask16 beyond = _mm512_cmp_ps_mask(rho2, sphere, _CMP_GT_OQ);
-      const __m512 lowest = _mm512_mask_blend_ps(beyond, none, _mm512_sub_ps(t, below));
+      const __m512 lowest =
+          _mm512_mask_blend_ps(ahead, sphereOnly, _mm512_mask_blend_ps(beyond, none, _mm512_sub_ps(t, below)));
       _mm512_storeu_ps(key, _mm512_maskz_compress_ps(in, lowest));
       const int count = std::popcount(static_cast<unsigned>(in));
       found += count;
@@ -158,6 +161,27 @@ __attribute__((target("avx512f"))) void ClearAboveAvx512(const float* values, si
     const __mmask16 above = _mm512_mask_cmp_ps_mask(valid, _mm512_maskz_loadu_ps(valid, values + i), b, _CMP_GT_OQ);
     bits[i >> 6] &= ~(uint64_t{above} << (i & 63));
   }
+}
+
+// Sets in bits (one per value, the words cleared beforehand) the values of
+// the count that are not plus infinity, and writes the places of those
+// that are to passed (room for 16 more than there are); returns their
+// number.
+__attribute__((target("avx512f"))) size_t SplitInfiniteAvx512(const float* values, size_t count, uint64_t* bits,
+                                                              uint32_t* passed) {
+  const __m512 infinite = _mm512_set1_ps(HUGE_VALF);
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  size_t found = 0;
+  for (size_t i = 0; i < count; i += 16) {
+    const __mmask16 valid =
+        count - i >= 16 ? static_cast<__mmask16>(0xffffu) : static_cast<__mmask16>((1u << (count - i)) - 1u);
+    const __mmask16 is = _mm512_mask_cmp_ps_mask(valid, _mm512_maskz_loadu_ps(valid, values + i), infinite, _CMP_EQ_OQ);
+    bits[i >> 6] |= uint64_t{static_cast<uint16_t>(valid & ~is)} << (i & 63);
+    _mm512_storeu_si512(passed + found,
+                        _mm512_maskz_compress_epi32(is, _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(i)))));
+    found += static_cast<size_t>(std::popcount(static_cast<unsigned>(is)));
+  }
+  return found;
 }
 #endif
 
@@ -354,6 +378,42 @@ struct SiteGeometry {
   double rho2, t, b2, depth;
 };
 
+// The deviate of a draw from its table value (which counts only in its low
+// 24 bits), the carry before the step's draws, and the carry's step to the
+// draw (its (m + 1) x 7654321 modulo 16777213 for draw m).
+inline int32_t DeviateOf(int32_t raw, int32_t carry0, int32_t carryStep) {
+  int32_t carry = carry0 - carryStep;
+  carry += (carry >> 31) & 16777213;
+  return static_cast<int32_t>((static_cast<uint32_t>(raw) - static_cast<uint32_t>(carry)) & 0xffffffu);
+}
+
+// A site's occupant and displaced position (g.ax, g.ay, g.az) from its own
+// position (g.sx, g.sy, g.sz), its four deviates and the jumps of the sign
+// generator (from its state sign0 before the step) to its three signs.
+inline void Displace(SiteGeometry& g, double share, int firstSpecies, int secondSpecies, const int32_t* deviates,
+                     const double* quantile, const double* amplitude, size_t species,
+                     const CrystalSites::Scratch::Step* jump, uint32_t sign0) {
+  g.second = share <= deviates[0] * (1.0 / 16777216.0);
+  // Both species read and one picked without a branch (which it is falls
+  // at random).
+  g.occupant = g.second ? secondSpecies : firstSpecies;
+  const double sigma = static_cast<size_t>(g.occupant) < species ? amplitude[g.occupant] : 0.0;
+  double shift[3];
+  for (int a = 0; a < 3; ++a) {
+    // A deviate's quantile index is trunc(u x 2048): its top 11 bits.
+    const double q = quantile[deviates[1 + a] >> 13];
+    const uint32_t state = jump[a].a * sign0 + jump[a].b;
+    const uint32_t value = (state >> 16) & 0x7fff;
+    // The sign goes onto the product's sign bit, not by a branch (it
+    // falls either way at random): -(q sigma) is exactly (-q) sigma.
+    const uint64_t negative = static_cast<uint64_t>(value < 16383) << 63;
+    shift[a] = std::bit_cast<double>(std::bit_cast<uint64_t>(q * sigma) ^ negative);
+  }
+  g.ax = g.sx + shift[0];
+  g.ay = g.sy + shift[1];
+  g.az = g.sz + shift[2];
+}
+
 }  // namespace
 
 void SiteBins::Build(const double* x, const double* y, const double* z, size_t n) {
@@ -384,6 +444,8 @@ void SiteBins::Build(const double* x, const double* y, const double* z, size_t n
   order.resize(n);
   std::vector<uint32_t> next(start.begin(), start.end() - 1);
   for (size_t k = 0; k < n; ++k) order[next[binOf[k]]++] = static_cast<uint32_t>(k);
+  binned.resize(n);
+  for (size_t e = 0; e < n; ++e) binned[e] = {x[order[e]], y[order[e]], z[order[e]], order[e]};
   sites = n;
   valid = true;
 }
@@ -606,11 +668,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const int32_t* carryStep = w.carryStep.data();
   // Deviate of draw m from its table value (which counts only in its low
   // 24 bits).
-  auto deviate = [&](int32_t raw, size_t m) {
-    int32_t carry = carry0 - carryStep[m];
-    carry += (carry >> 31) & 16777213;
-    return static_cast<int32_t>((static_cast<uint32_t>(raw) - static_cast<uint32_t>(carry)) & 0xffffffu);
-  };
+  auto deviate = [&](int32_t raw, size_t m) { return DeviateOf(raw, carry0, carryStep[m]); };
   const uint32_t sign0 = sign.state;
   if (w.signTable.size() != 3 * n) {
     w.signTable.resize(3 * n);
@@ -645,27 +703,8 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       g.sy = f.y[k];
       g.sz = f.z[k];
     }
-    g.second = f.share[k] <= deviates[0] * (1.0 / 16777216.0);
-    // Both species read and one picked without a branch (which it is falls
-    // at random).
-    const int firstSpecies = f.first[k], secondSpecies = f.second[k];
-    g.occupant = g.second ? secondSpecies : firstSpecies;
-    const double sigma = static_cast<size_t>(g.occupant) < species ? amplitude[g.occupant] : 0.0;
-    double shift[3];
-    const CrystalSites::Scratch::Step* jump = &w.signTable[3 * k];
-    for (int a = 0; a < 3; ++a) {
-      // A deviate's quantile index is trunc(u x 2048): its top 11 bits.
-      const double q = quantile[deviates[1 + a] >> 13];
-      const uint32_t state = jump[a].a * sign0 + jump[a].b;
-      const uint32_t value = (state >> 16) & 0x7fff;
-      // The sign goes onto the product's sign bit, not by a branch (it
-      // falls either way at random): -(q sigma) is exactly (-q) sigma.
-      const uint64_t negative = static_cast<uint64_t>(value < 16383) << 63;
-      shift[a] = std::bit_cast<double>(std::bit_cast<uint64_t>(q * sigma) ^ negative);
-    }
-    g.ax = g.sx + shift[0];
-    g.ay = g.sy + shift[1];
-    g.az = g.sz + shift[2];
+    Displace(g, f.share[k], f.first[k], f.second[k], deviates, quantile, amplitude, species, &w.signTable[3 * k],
+             sign0);
     const double vx = g.ax - cx, vy = g.ay - cy, vz = g.az - cz;
     g.rho2 = vx * vx + vy * vy + vz * vz;
     g.px = vx + rx;
@@ -676,7 +715,19 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     g.depth = row.x * g.px + row.y * g.py + row.z * g.pz;
   };
 
-  displaced.Clear();
+  // The displaced atoms are worked out when asked for (Displaced), from
+  // what is kept below.
+  PendingDisplaced& pend = pendingDisplaced_;
+  pend.pending = true;
+  pend.treatedCount = 0;
+  pend.c = Vec3(cx, cy, cz);
+  pend.r = Vec3(rx, ry, rz);
+  pend.turned = all.rotated;
+  pend.turn = all.rotation;
+  pend.carry0 = carry0;
+  pend.sign0 = sign0;
+  pend.thermal = &thermal;
+  pend.amplitude = thermal.amplitude;
   double windowEnd = 4096.0;
   double nearestProjection = 4096.0;
   double smallestMiss2 = 4096.0;
@@ -714,6 +765,10 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   // candidate from on (the candidates before it are treated: their bits are
   // clear).
   auto dropPastWindow = [&](size_t from) {
+    // Nothing to drop once every candidate is treated or dropped.
+    uint64_t left = 0;
+    for (size_t word = from >> 6; word < words; ++word) left |= alive[word];
+    if (left == 0) return;
     if (looked) {
 #ifdef ZOR_PLACEMENT_AVX512
       if (HaveAvx512()) {
@@ -733,25 +788,63 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   };
   // The look's candidates lie inside the sphere or ahead of the step less
   // reach, as good as: each is treated (one that could not be placed nor
-  // listed changes nothing). The others are picked.
+  // listed changes nothing), but for those inside the sphere alone, which
+  // cannot be placed: they are passed over, and kept with their draws for
+  // the displaced atoms. The others are picked so.
+  if (pend.passedPlace.size() < candidates + 16) pend.passedPlace.resize(candidates + 16);
+  uint32_t* passedPlace = pend.passedPlace.data();
+  size_t passed = 0;
   if (looked) {
-    for (size_t word = 0; word < words; ++word)
-      alive[word] = candidates - 64 * word >= 64 ? ~uint64_t{0} : (uint64_t{1} << (candidates - 64 * word)) - 1;
+#ifdef ZOR_PLACEMENT_AVX512
+    if (HaveAvx512()) {
+      passed = SplitInfiniteAvx512(lowest, candidates, alive, passedPlace);
+    } else
+#endif
+    {
+      for (size_t c = 0; c < candidates; ++c) {
+        const bool sphereOnly = lowest[c] == HUGE_VALF;
+        alive[c >> 6] |= uint64_t{!sphereOnly} << (c & 63);
+        passedPlace[passed] = static_cast<uint32_t>(c);
+        passed += sphereOnly;
+      }
+    }
   } else {
     for (size_t c = 0; c < candidates; ++c) {
       const uint32_t k = w.candidates[c];
       const double vx = f.x[k] - cx, vy = f.y[k] - cy, vz = f.z[k] - cz;
       const double t0 = vx * dx + vy * dy + vz * dz;
-      const int out = static_cast<int>(vx * vx + vy * vy + vz * vz > sphere);
+      const double rho2 = vx * vx + vy * vy + vz * vz;
+      const int out = static_cast<int>(rho2 > sphere);
       const int outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) & out;
+      // (As the candidates were picked: within the cylinder, beyond.)
+      const bool sphereOnly = !out && !(std::max(rho2 - t0 * t0 - cylinder, (near - reach) - t0) < 0.0);
       key[c] = t0;
       beyond[c] = static_cast<uint8_t>(out);
-      alive[c >> 6] |= uint64_t(1 - outside) << (c & 63);
+      alive[c >> 6] |= uint64_t((1 - outside) & !sphereOnly) << (c & 63);
+      passedPlace[passed] = static_cast<uint32_t>(c);
+      passed += sphereOnly;
     }
   }
-  // The displaced atoms are gathered without a branch, and listed after.
-  if (w.nearby.size() < candidates) w.nearby.resize(candidates);
-  Vec3* nearby = w.nearby.data();
+  pend.passedCount = passed;
+  if (pend.passedSite.size() < passed) {
+    pend.passedSite.resize(passed);
+    pend.passedRaw.resize(4 * passed);
+  }
+  for (size_t i = 0; i < passed; ++i) {
+    const size_t c = passedPlace[i];
+    const uint32_t k = w.candidates[c];
+    pend.passedSite[i] = k;
+    const int32_t* raw = streamed ? stream + 4 * static_cast<size_t>(k) : &w.raw[4 * c];
+    for (size_t d = 0; d < 4; ++d) pend.passedRaw[4 * i + d] = raw[d];
+  }
+  // The displaced atoms treated are gathered without a branch, with their
+  // places in the order of the candidates.
+  if (pend.treated.size() < candidates) {
+    pend.treated.resize(candidates);
+    pend.treatedPlace.resize(candidates);
+  }
+  Vec3* nearby = pend.treated.data();
+  uint32_t* nearbyPlace = pend.treatedPlace.data();
   size_t listed = 0;
   // The site of the nearest placed atom is copied once, at the end.
   size_t nearestSite = n;
@@ -764,6 +857,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       deviatesOf(c, k, deviates);
       geometry(k, deviates, g);
       nearby[listed] = Vec3(g.px, g.py, g.pz);
+      nearbyPlace[listed] = static_cast<uint32_t>(c);
       listed += static_cast<size_t>(g.rho2 <= 9.0);
       // The five tests together, one branch (each alone falls at random).
       const bool place = static_cast<int>(near < g.t) & static_cast<int>(g.t <= windowEnd) &
@@ -797,7 +891,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     }
   }
   if (nearestSite < n) nearest = all.Working(nearestSite);
-  for (size_t i = 0; i < listed; ++i) displaced.Add(nearby[i]);
+  pend.treatedCount = listed;
   if (placed > 0 && !minMiss2) return placed;
   if (!complete) {
     // Every candidate now, with its draws from the generator as it was.
@@ -857,4 +951,41 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
     if (kept < n) nearest = all.Working(kept);
   }
   return placed;
+}
+
+const List<Vec3>& Crystal::Displaced() const {
+  PendingDisplaced& pend = pendingDisplaced_;
+  if (!pend.pending) return displaced_;
+  pend.pending = false;
+  displaced_.Clear();
+  const CrystalSites& all = *sites;
+  const CrystalSites::Flat& f = all.flat;
+  const CrystalSites::Scratch& w = all.scratch;
+  // The atoms treated and those passed over, merged in the order of the
+  // candidates (site order); those passed over worked out as the placement
+  // treats a site.
+  const size_t passed = pend.passedCount;
+  for (size_t i = 0, j = 0; i < pend.treatedCount || j < passed;) {
+    if (j == passed || (i < pend.treatedCount && pend.treatedPlace[i] < pend.passedPlace[j])) {
+      displaced_.Add(pend.treated[i++]);
+      continue;
+    }
+    const size_t k = pend.passedSite[j];
+    int32_t deviates[4];
+    for (size_t d = 0; d < 4; ++d)
+      deviates[d] = DeviateOf(pend.passedRaw[4 * j + d], pend.carry0, w.carryStep[4 * k + d]);
+    ++j;
+    // Where the site stood (as CrystalSites::Where had it then).
+    const Vec3 reference(f.rx[k], f.ry[k], f.rz[k]);
+    const Vec3 site = pend.turned ? pend.turn.Apply(reference) : reference;
+    SiteGeometry g;
+    g.sx = site.x;
+    g.sy = site.y;
+    g.sz = site.z;
+    Displace(g, f.share[k], f.first[k], f.second[k], deviates, pend.thermal->quantile.data(), pend.amplitude.data(),
+             pend.amplitude.size(), &w.signTable[3 * k], pend.sign0);
+    const double vx = g.ax - pend.c.x, vy = g.ay - pend.c.y, vz = g.az - pend.c.z;
+    if (vx * vx + vy * vy + vz * vz <= 9.0) displaced_.Add(Vec3(vx + pend.r.x, vy + pend.r.y, vz + pend.r.z));
+  }
+  return displaced_;
 }

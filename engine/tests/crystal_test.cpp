@@ -272,7 +272,7 @@ TEST(Crystal, NoNeighbourSetsTheStep) {
   // The first site with the smallest miss distance, in list order.
   EXPECT_EQ(Vec3(-6, 0, 0), p.crystal.nearest.atom.position);
   EXPECT_EQ(-6.0, p.particle.step);
-  EXPECT_GT(p.crystal.displaced.NumberOfElements(), 0);
+  EXPECT_GT(p.crystal.Displaced().NumberOfElements(), 0);
 }
 
 TEST(Crystal, ThermalDisplacementsFollowTheAmplitude) {
@@ -284,7 +284,7 @@ TEST(Crystal, ThermalDisplacementsFollowTheAmplitude) {
   int n = 0;
   for (int k = 0; k < 20; ++k) {
     p.Place();
-    for (const Vec3& v : p.crystal.displaced) {
+    for (const Vec3& v : p.crystal.Displaced()) {
       const Vec3 nearestSite(std::round(v.x / 2) * 2, std::round(v.y / 2) * 2, std::round(v.z / 2) * 2);
       const Vec3 shift = v - nearestSite;
       sum2 += Dot(shift, shift);

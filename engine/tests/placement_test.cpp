@@ -169,9 +169,9 @@ TEST(Placement, SameAsSiteBySite) {
     ASSERT_EQ(expected.placed, neighbours.NumberOfElements());
     size_t k = 0;
     for (const Particle& n : neighbours) ASSERT_TRUE(Same(expected.neighbours[k++], n)) << trial;
-    ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.displaced.NumberOfElements())) << trial;
+    ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.Displaced().NumberOfElements())) << trial;
     k = 0;
-    for (const Vec3& v : crystal.displaced) ASSERT_EQ(expected.displaced[k++], v) << trial;
+    for (const Vec3& v : crystal.Displaced()) ASSERT_EQ(expected.displaced[k++], v) << trial;
     if (askMiss) {
       ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
     }
@@ -223,12 +223,27 @@ TEST(Placement, SameAsSiteBySiteInALatticeTurnedOften) {
     const bool askMiss = trial % 2 == 1;
     const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, -1e9, 1e9,
                                                      askMiss ? &minMiss2 : nullptr);
+    // The displaced atoms are those of the placement even when they are
+    // first read after the lattice has been turned again (and some of its
+    // sites moved by a look for the nearest one) or restored, and from a
+    // copy of the crystal.
+    if (trial % 5 == 2) {
+      Matrix3 m;
+      pick.RandomAzimuth(m);
+      crystal.RotateSites(m);
+      (void)crystal.NearestSite(q.atom.position);
+      if (trial % 10 == 7) crystal.RestoreSites();
+      const Crystal copy = crystal;
+      ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(copy.Displaced().NumberOfElements())) << trial;
+      size_t k = 0;
+      for (const Vec3& v : copy.Displaced()) ASSERT_EQ(expected.displaced[k++], v) << trial;
+    }
     ASSERT_EQ(expected.placed, placed) << trial;
     size_t k = 0;
     for (const Particle& n : neighbours) ASSERT_TRUE(Same(expected.neighbours[k++], n)) << trial;
-    ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.displaced.NumberOfElements())) << trial;
+    ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.Displaced().NumberOfElements())) << trial;
     k = 0;
-    for (const Vec3& v : crystal.displaced) ASSERT_EQ(expected.displaced[k++], v) << trial;
+    for (const Vec3& v : crystal.Displaced()) ASSERT_EQ(expected.displaced[k++], v) << trial;
     if (askMiss) {
       ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
     }
@@ -384,8 +399,9 @@ TEST(Placement, QuickLookFindsEverySiteNearTheLine) {
 
 // The look in site order finds the sites the marks hold, ascending, each
 // with a key that bounds its projection from below when it lies outside
-// the sphere (and only then may be finite): from a few sites to more than
-// can be ranked among themselves.
+// the sphere (and only then may be finite), or that is plus infinity only
+// when it lies outside the cylinder beyond from: from a few sites to more
+// than can be ranked among themselves.
 TEST(Placement, QuickLookInOrderMatchesTheMarks) {
   Crystal crystal(Vec3(5.431, 5.431, 5.431), 1.5, 2.7155, 0.1 + 1.0862e-05, 0.5);
   BuildDiamond(crystal);
@@ -398,7 +414,7 @@ TEST(Placement, QuickLookInOrderMatchesTheMarks) {
   if (!LookNearSitesInOrder(f, Vec3(0, 0, 0), Vec3(1, 0, 0), 9.0, 9.0, 0.0, sites.data(), keys.data(), count))
     GTEST_SKIP() << "no 16-lane vector instructions here";
   Ranmar pick;
-  size_t fewest = n, most = 0;
+  size_t fewest = n, most = 0, sphereOnly = 0;
   for (int trial = 0; trial < 400; ++trial) {
     const Vec3 c(5.431 * (pick.Uniform() - 0.5), 5.431 * (pick.Uniform() - 0.5), 5.431 * (pick.Uniform() - 0.5));
     const Vec3 d = Normalized(Vec3(pick.Uniform() - 0.5, pick.Uniform() - 0.5, pick.Uniform() - 0.5));
@@ -415,9 +431,14 @@ TEST(Placement, QuickLookInOrderMatchesTheMarks) {
       ASSERT_EQ(expected[i], sites[i]) << trial << " " << i;
       const size_t k = sites[i];
       const Vec3 v(f.rx[k] - c.x, f.ry[k] - c.y, f.rz[k] - c.z);
-      if (keys[i] != -HUGE_VALF) {
+      const double t = Dot(v, d);
+      if (keys[i] == HUGE_VALF) {
+        // Found for the sphere alone: outside the cylinder beyond from.
+        ASSERT_FALSE(Dot(v, v) - t * t < cylinder && t > from) << trial << " site " << k;
+        ++sphereOnly;
+      } else if (keys[i] != -HUGE_VALF) {
         ASSERT_GT(Dot(v, v), sphere) << trial << " site " << k;
-        ASSERT_LE(keys[i], Dot(v, d)) << trial << " site " << k;
+        ASSERT_LE(keys[i], t) << trial << " site " << k;
       }
     }
     fewest = std::min(fewest, count);
@@ -425,6 +446,7 @@ TEST(Placement, QuickLookInOrderMatchesTheMarks) {
   }
   EXPECT_LT(fewest, 16u);
   EXPECT_GT(most, 64u);
+  EXPECT_GT(sphereOnly, 100u);
 }
 
 // The marked sites come out ascending, every one once: empty words, full
