@@ -23,7 +23,6 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 mode, emu, demo, decoder, out, profile, verbs = sys.argv[1:8]
 key = "Software\\Zor\\%s\\Settings\\KivPDockManager-0" % profile
@@ -35,21 +34,34 @@ TIME_SCALE = max(1, int(os.environ.get("ZOR_TIME_SCALE", "1")))
 
 
 def run(args, check=True):
-    # reg under wine now and then fails while the last program's wine
-    # session winds down: it is tried again.
-    for attempt in range(3):
-        r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120 * TIME_SCALE)
-        if r.returncode == 0 or args[0] != "reg":
-            break
-        time.sleep(1)
+    r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120 * TIME_SCALE)
     if check and r.returncode != 0:
         sys.exit("%s exited %d: %s %s" % (" ".join(args)[:300], r.returncode, r.stderr.strip(), r.stdout.strip()))
     return r
 
 
-def kivdemo(script, dump, extra=()):
-    # quit closes the frame, which saves the layout.
-    run([demo, "--panes", "--profile", profile, *extra, "--script", "sleep 300; %s; sleep 200; dump %s; quit" % (script, dump)])
+def kivdemo(script, dump, extra=(), fresh=False, built=None):
+    """Runs kivdemo on SCRIPT and returns the layout it dumped before its
+    close (quit closes the frame, which saves the layout). FRESH: the
+    program starts without what earlier runs saved under the profile (it
+    removes it itself: no other program start for it). BUILT, a path (with
+    FRESH): the layout the program builds on its own is dumped there first,
+    at the point of the script where a later start dumps what it restored."""
+    before = ""
+    if fresh:
+        extra = ("--fresh", *extra)
+    if built is not None:
+        before = "sleep 10; sleep 200; dump %s; " % built
+    # A dump left by an earlier start must never stand for this one's.
+    for path in (dump, built):
+        if path is not None and os.path.exists(path):
+            os.remove(path)
+    r = run([demo, "--panes", "--profile", profile, *extra, "--script",
+             "sleep 300; %s%s; sleep 200; dump %s; quit" % (before, script, dump)])
+    for path in (built, dump):
+        if path is not None and not os.path.exists(path):
+            sys.exit("kivdemo exited %d without writing %s\nstderr: %s\nstdout: %s" %
+                     (r.returncode, path, r.stderr.strip()[-2000:], r.stdout.strip()[-2000:]))
     return layout_of(dump)
 
 
@@ -75,18 +87,13 @@ def damaged_value(hexvalue):
     return ("--registry-binary", "%s|DockingCBAndSliders|%s" % (key, hexvalue))
 
 
-def fresh():
-    run(["reg", "delete", "HKCU\\Software\\Zor\\" + profile, "/f"], check=False)
-
-
 def same(a, b, what):
     if a != b:
         sys.exit("%s differ:\n%s\n%s" % (what, json.dumps(a), json.dumps(b)))
 
 
-fresh()
 if mode == "roundtrip":
-    first = kivdemo(verbs, out + "_1.json")
+    first = kivdemo(verbs, out + "_1.json", fresh=True)
     second = kivdemo("sleep 10", out + "_2.json")
     same(first, second, "layout before and after the restart")
     counts = decode()
@@ -98,7 +105,7 @@ if mode == "roundtrip":
     if int(counts["miniframes"]) != first["dockManager"]["miniFrames"]:
         sys.exit("decoder %s mini frames; dump %d" % (counts["miniframes"], first["dockManager"]["miniFrames"]))
 elif mode == "missing":
-    first = kivdemo(verbs, out + "_1.json")
+    first = kivdemo(verbs, out + "_1.json", fresh=True)
     second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
     kept = [p for p in first["panes"] if p["id"] != 203 and p["state"] != "docked"]
     restored = [p for p in second["panes"] if p["state"] != "docked"]
@@ -108,7 +115,7 @@ elif mode == "missing":
 elif mode == "missing-group":
     # Pane 203 shared a group (tabs or a floating frame) with others: they
     # come back in their group without it.
-    first = kivdemo(verbs, out + "_1.json")
+    first = kivdemo(verbs, out + "_1.json", fresh=True)
     second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
 
     def places(layout):
@@ -117,9 +124,9 @@ elif mode == "missing-group":
     if any(p["id"] == 203 for p in second["panes"]):
         sys.exit("pane 203 is there")
 elif mode == "damaged":
-    built = kivdemo("sleep 10", out + "_built.json")
-    fresh()
-    kivdemo(verbs, out + "_1.json")
+    # One start shows the layout the program builds, then saves VERBS'.
+    kivdemo(verbs, out + "_1.json", fresh=True, built=out + "_built.json")
+    built = layout_of(out + "_built.json")
     value = decode()["hex"].strip()
     n = len(value) // 2
 
@@ -140,9 +147,8 @@ elif mode == "damaged":
         got = kivdemo("sleep 10", out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
 elif mode == "meaning":
-    built = kivdemo("sleep 10", out + "_built.json")
-    fresh()
-    first = kivdemo(verbs, out + "_1.json")
+    first = kivdemo(verbs, out + "_1.json", fresh=True, built=out + "_built.json")
+    built = layout_of(out + "_built.json")
     value = bytearray.fromhex(decode()["hex"].strip())
 
     def at(pos):
@@ -181,7 +187,7 @@ elif mode == "meaning":
 elif mode == "hand":
     steps = [v.strip() for v in verbs.split(";") if v.strip()]
     script = "; ".join("%s; sleep 200; dump %s_step%d.json" % (v, out, i) for i, v in enumerate(steps))
-    first = kivdemo(script, out + "_1.json")
+    first = kivdemo(script, out + "_1.json", fresh=True)
     for i, v in enumerate(steps + ["(end)"]):
         path = "%s_step%d.json" % (out, i) if i < len(steps) else out + "_1.json"
         with open(path, encoding="cp1252") as f:
