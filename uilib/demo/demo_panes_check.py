@@ -34,30 +34,41 @@ TIME_SCALE = max(1, int(os.environ.get("ZOR_TIME_SCALE", "1")))
 
 
 def run(args, check=True):
-    r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120 * TIME_SCALE)
+    try:
+        r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120 * TIME_SCALE)
+    except subprocess.TimeoutExpired as e:
+        # What the program said so far names where it stood (kivdemo's
+        # watch over its script).
+        said = e.stderr.decode(errors="replace") if isinstance(e.stderr, bytes) else (e.stderr or "")
+        sys.exit("%s did not end within %d s: %s" % (" ".join(args)[:300], e.timeout, said.strip()[-2000:]))
     if check and r.returncode != 0:
         sys.exit("%s exited %d: %s %s" % (" ".join(args)[:300], r.returncode, r.stderr.strip(), r.stdout.strip()))
     return r
 
 
 def kivdemo(script, dump, extra=(), fresh=False, built=None):
-    """Runs kivdemo on SCRIPT and returns the layout it dumped before its
-    close (quit closes the frame, which saves the layout). FRESH: the
-    program starts without what earlier runs saved under the profile (it
-    removes it itself: no other program start for it). BUILT, a path (with
-    FRESH): the layout the program builds on its own is dumped there first,
-    at the point of the script where a later start dumps what it restored."""
-    before = ""
+    """Runs kivdemo and returns the layout it dumped before its close (quit
+    closes the frame, which saves the layout). SCRIPT: the verbs run first
+    (None: the start only shows what it restored). FRESH: the program
+    starts without what earlier runs saved under the profile (it removes it
+    itself: no other program start for it). BUILT, a path (with FRESH): the
+    layout the program builds on its own is dumped there first.
+
+    A dump of what a start restored is the script's first verb: the
+    script's timer comes only once the program has handled every message
+    queued before it (the window system hands out timer messages last), so
+    the layout is settled by then."""
+    steps = [] if built is None else ["dump %s" % built]
+    if script is not None:
+        steps += ["sleep 300", script, "sleep 200"]
+    steps += ["dump %s" % dump, "quit"]
     if fresh:
         extra = ("--fresh", *extra)
-    if built is not None:
-        before = "sleep 10; sleep 200; dump %s; " % built
     # A dump left by an earlier start must never stand for this one's.
     for path in (dump, built):
         if path is not None and os.path.exists(path):
             os.remove(path)
-    r = run([demo, "--panes", "--profile", profile, *extra, "--script",
-             "sleep 300; %s%s; sleep 200; dump %s; quit" % (before, script, dump)])
+    r = run([demo, "--panes", "--profile", profile, *extra, "--script", "; ".join(steps)])
     for path in (built, dump):
         if path is not None and not os.path.exists(path):
             sys.exit("kivdemo exited %d without writing %s\nstderr: %s\nstdout: %s" %
@@ -94,7 +105,7 @@ def same(a, b, what):
 
 if mode == "roundtrip":
     first = kivdemo(verbs, out + "_1.json", fresh=True)
-    second = kivdemo("sleep 10", out + "_2.json")
+    second = kivdemo(None, out + "_2.json")
     same(first, second, "layout before and after the restart")
     counts = decode()
     # Hidden panes keep their places: they count where they are.
@@ -106,7 +117,7 @@ if mode == "roundtrip":
         sys.exit("decoder %s mini frames; dump %d" % (counts["miniframes"], first["dockManager"]["miniFrames"]))
 elif mode == "missing":
     first = kivdemo(verbs, out + "_1.json", fresh=True)
-    second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
+    second = kivdemo(None, out + "_2.json", ("--no-pane", "203"))
     kept = [p for p in first["panes"] if p["id"] != 203 and p["state"] != "docked"]
     restored = [p for p in second["panes"] if p["state"] != "docked"]
     same(kept, restored, "floating panes without pane 203")
@@ -116,7 +127,7 @@ elif mode == "missing-group":
     # Pane 203 shared a group (tabs or a floating frame) with others: they
     # come back in their group without it.
     first = kivdemo(verbs, out + "_1.json", fresh=True)
-    second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
+    second = kivdemo(None, out + "_2.json", ("--no-pane", "203"))
 
     def places(layout):
         return [(p["id"], p["state"], p["miniFrame"], p["tabbedBar"]) for p in layout["panes"] if p["id"] != 203]
@@ -144,7 +155,7 @@ elif mode == "damaged":
     shards = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
     cases = cases[int(os.environ.get("GTEST_SHARD_INDEX", "0"))::shards]
     for what, hexvalue in cases:
-        got = kivdemo("sleep 10", out + "_case.json", damaged_value(hexvalue))
+        got = kivdemo(None, out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
 elif mode == "meaning":
     first = kivdemo(verbs, out + "_1.json", fresh=True, built=out + "_built.json")
@@ -182,7 +193,7 @@ elif mode == "meaning":
              ("a group at two sides", changed(side_at, 0x3000)),
              ("a group at a side with other bits", changed(side_at, at(side_at) | 0x0003))]
     for what, hexvalue in cases:
-        got = kivdemo("sleep 10", out + "_case.json", damaged_value(hexvalue))
+        got = kivdemo(None, out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
 elif mode == "hand":
     steps = [v.strip() for v in verbs.split(";") if v.strip()]
@@ -202,7 +213,7 @@ elif mode == "hand":
         if 3 * (cr - cl) < orr - ol - 3 or 3 * (cb - ct) < ob - ot - 3:
             sys.exit("after %s: the documents keep %s of the frame's %s" % (v, d["dockManager"]["client"],
                                                                           d["dockManager"]["outer"]))
-    second = kivdemo("sleep 10", out + "_2.json")
+    second = kivdemo(None, out + "_2.json")
     same(first, second, "layout before and after the restart")
 else:
     sys.exit("unknown mode " + mode)

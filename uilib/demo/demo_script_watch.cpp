@@ -2,8 +2,11 @@
 
 #include <cstdio>
 
-CDemoScriptWatch::CDemoScriptWatch(int nSeconds)
-    : m_step("starting"), m_dwSince(::GetTickCount()), m_dwBound(static_cast<DWORD>(nSeconds) * 1000) {
+CDemoScriptWatch::CDemoScriptWatch(int nWarnSeconds, int nEndSeconds)
+    : m_step("starting"),
+      m_dwSince(::GetTickCount()),
+      m_dwWarn(static_cast<DWORD>(nWarnSeconds) * 1000),
+      m_dwEnd(static_cast<DWORD>(nEndSeconds) * 1000) {
     ::InitializeCriticalSection(&m_lock);
     // The thread is never joined: it watches until the process ends, the
     // program's own ending included.
@@ -14,6 +17,7 @@ void CDemoScriptWatch::Step(const std::string& what) {
     ::EnterCriticalSection(&m_lock);
     m_step = what;
     m_dwSince = ::GetTickCount();
+    m_bWarned = false;
     ::LeaveCriticalSection(&m_lock);
 }
 
@@ -24,12 +28,15 @@ DWORD WINAPI CDemoScriptWatch::Run(LPVOID pv) {
         ::EnterCriticalSection(&pWatch->m_lock);
         const DWORD dwFor = ::GetTickCount() - pWatch->m_dwSince;
         const std::string step = pWatch->m_step;
+        const bool bWarn = !step.empty() && !pWatch->m_bWarned && dwFor > pWatch->m_dwWarn;
+        if (bWarn) pWatch->m_bWarned = true;
         ::LeaveCriticalSection(&pWatch->m_lock);
-        if (!step.empty() && dwFor > pWatch->m_dwBound) {
+        if (step.empty()) continue;
+        if (bWarn || dwFor > pWatch->m_dwEnd) {
             std::fprintf(stderr, "kivdemo: the script has not moved for %lu s: %s\n",
                          static_cast<unsigned long>(dwFor / 1000), step.c_str());
             std::fflush(stderr);
-            ::TerminateProcess(::GetCurrentProcess(), 3);
         }
+        if (dwFor > pWatch->m_dwEnd) ::TerminateProcess(::GetCurrentProcess(), 3);
     }
 }

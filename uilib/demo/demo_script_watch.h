@@ -2,7 +2,8 @@
 // never returns, a message loop so busy that the script's timer never
 // comes, a close that never ends the program) would otherwise hold its test
 // until the test's time-out ends it, saying nothing. The watch names the
-// step the script stopped at and ends the program with exit code 3.
+// step the script stopped at on stderr (its test's output, should the test's
+// time-out come first), and after longer ends the program with exit code 3.
 #pragma once
 
 #include <windows.h>
@@ -11,9 +12,9 @@
 
 class CDemoScriptWatch {
 public:
-    // nSeconds: how long one step may take (a verb, or the wait for the
-    // next one) before the run counts as stuck.
-    explicit CDemoScriptWatch(int nSeconds);
+    // How long one step (a verb, or the wait for the next one) may take
+    // before the watch names it, and before the run counts as stuck.
+    CDemoScriptWatch(int nWarnSeconds, int nEndSeconds);
     CDemoScriptWatch(const CDemoScriptWatch&) = delete;
     CDemoScriptWatch& operator=(const CDemoScriptWatch&) = delete;
 
@@ -27,5 +28,6 @@ private:
     CRITICAL_SECTION m_lock;
     std::string m_step;
     DWORD m_dwSince;
-    const DWORD m_dwBound;
+    bool m_bWarned = false;
+    const DWORD m_dwWarn, m_dwEnd;
 };

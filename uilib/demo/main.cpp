@@ -240,9 +240,10 @@ public:
             verb = Trim(verb);
             if (!verb.empty()) m_verbs.push_back(verb);
         }
-        // A step of a script may take long on a busy machine (the bound
-        // grows with the suite's time scale), never this long.
-        if (!m_verbs.empty()) m_pWatch = new CDemoScriptWatch(90 * UiTimeScale());
+        // A step of a script may take long on a busy machine (the bounds
+        // grow with the suite's time scale), never this long: a minute
+        // (times the scale) is named, two and a half end the run.
+        if (!m_verbs.empty()) m_pWatch = new CDemoScriptWatch(60 * UiTimeScale(), 150 * UiTimeScale());
         WatchStep("starting: the frame, its bars and its saved state");
 
         HMENU hMenu = ::CreateMenu();
