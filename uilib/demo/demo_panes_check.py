@@ -23,7 +23,6 @@ import json
 import os
 import subprocess
 import sys
-import time
 
 mode, emu, demo, decoder, out, profile, verbs = sys.argv[1:8]
 key = "Software\\Zor\\%s\\Settings\\KivPDockManager-0" % profile
@@ -35,21 +34,45 @@ TIME_SCALE = max(1, int(os.environ.get("ZOR_TIME_SCALE", "1")))
 
 
 def run(args, check=True):
-    # reg under wine now and then fails while the last program's wine
-    # session winds down: it is tried again.
-    for attempt in range(3):
+    try:
         r = subprocess.run([emu] + args, capture_output=True, text=True, timeout=120 * TIME_SCALE)
-        if r.returncode == 0 or args[0] != "reg":
-            break
-        time.sleep(1)
+    except subprocess.TimeoutExpired as e:
+        # What the program said so far names where it stood (kivdemo's
+        # watch over its script).
+        said = e.stderr.decode(errors="replace") if isinstance(e.stderr, bytes) else (e.stderr or "")
+        sys.exit("%s did not end within %d s: %s" % (" ".join(args)[:300], e.timeout, said.strip()[-2000:]))
     if check and r.returncode != 0:
         sys.exit("%s exited %d: %s %s" % (" ".join(args)[:300], r.returncode, r.stderr.strip(), r.stdout.strip()))
     return r
 
 
-def kivdemo(script, dump, extra=()):
-    # quit closes the frame, which saves the layout.
-    run([demo, "--panes", "--profile", profile, *extra, "--script", "sleep 300; %s; sleep 200; dump %s; quit" % (script, dump)])
+def kivdemo(script, dump, extra=(), fresh=False, built=None):
+    """Runs kivdemo and returns the layout it dumped before its close (quit
+    closes the frame, which saves the layout). SCRIPT: the verbs run first
+    (None: the start only shows what it restored). FRESH: the program
+    starts without what earlier runs saved under the profile (it removes it
+    itself: no other program start for it). BUILT, a path (with FRESH): the
+    layout the program builds on its own is dumped there first.
+
+    A dump of what a start restored is the script's first verb: the
+    script's timer comes only once the program has handled every message
+    queued before it (the window system hands out timer messages last), so
+    the layout is settled by then."""
+    steps = [] if built is None else ["dump %s" % built]
+    if script is not None:
+        steps += ["sleep 300", script, "sleep 200"]
+    steps += ["dump %s" % dump, "quit"]
+    if fresh:
+        extra = ("--fresh", *extra)
+    # A dump left by an earlier start must never stand for this one's.
+    for path in (dump, built):
+        if path is not None and os.path.exists(path):
+            os.remove(path)
+    r = run([demo, "--panes", "--profile", profile, *extra, "--script", "; ".join(steps)])
+    for path in (built, dump):
+        if path is not None and not os.path.exists(path):
+            sys.exit("kivdemo exited %d without writing %s\nstderr: %s\nstdout: %s" %
+                     (r.returncode, path, r.stderr.strip()[-2000:], r.stdout.strip()[-2000:]))
     return layout_of(dump)
 
 
@@ -75,19 +98,14 @@ def damaged_value(hexvalue):
     return ("--registry-binary", "%s|DockingCBAndSliders|%s" % (key, hexvalue))
 
 
-def fresh():
-    run(["reg", "delete", "HKCU\\Software\\Zor\\" + profile, "/f"], check=False)
-
-
 def same(a, b, what):
     if a != b:
         sys.exit("%s differ:\n%s\n%s" % (what, json.dumps(a), json.dumps(b)))
 
 
-fresh()
 if mode == "roundtrip":
-    first = kivdemo(verbs, out + "_1.json")
-    second = kivdemo("sleep 10", out + "_2.json")
+    first = kivdemo(verbs, out + "_1.json", fresh=True)
+    second = kivdemo(None, out + "_2.json")
     same(first, second, "layout before and after the restart")
     counts = decode()
     # Hidden panes keep their places: they count where they are.
@@ -98,8 +116,8 @@ if mode == "roundtrip":
     if int(counts["miniframes"]) != first["dockManager"]["miniFrames"]:
         sys.exit("decoder %s mini frames; dump %d" % (counts["miniframes"], first["dockManager"]["miniFrames"]))
 elif mode == "missing":
-    first = kivdemo(verbs, out + "_1.json")
-    second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
+    first = kivdemo(verbs, out + "_1.json", fresh=True)
+    second = kivdemo(None, out + "_2.json", ("--no-pane", "203"))
     kept = [p for p in first["panes"] if p["id"] != 203 and p["state"] != "docked"]
     restored = [p for p in second["panes"] if p["state"] != "docked"]
     same(kept, restored, "floating panes without pane 203")
@@ -108,8 +126,8 @@ elif mode == "missing":
 elif mode == "missing-group":
     # Pane 203 shared a group (tabs or a floating frame) with others: they
     # come back in their group without it.
-    first = kivdemo(verbs, out + "_1.json")
-    second = kivdemo("sleep 10", out + "_2.json", ("--no-pane", "203"))
+    first = kivdemo(verbs, out + "_1.json", fresh=True)
+    second = kivdemo(None, out + "_2.json", ("--no-pane", "203"))
 
     def places(layout):
         return [(p["id"], p["state"], p["miniFrame"], p["tabbedBar"]) for p in layout["panes"] if p["id"] != 203]
@@ -117,9 +135,9 @@ elif mode == "missing-group":
     if any(p["id"] == 203 for p in second["panes"]):
         sys.exit("pane 203 is there")
 elif mode == "damaged":
-    built = kivdemo("sleep 10", out + "_built.json")
-    fresh()
-    kivdemo(verbs, out + "_1.json")
+    # One start shows the layout the program builds, then saves VERBS'.
+    kivdemo(verbs, out + "_1.json", fresh=True, built=out + "_built.json")
+    built = layout_of(out + "_built.json")
     value = decode()["hex"].strip()
     n = len(value) // 2
 
@@ -137,12 +155,11 @@ elif mode == "damaged":
     shards = int(os.environ.get("GTEST_TOTAL_SHARDS", "1"))
     cases = cases[int(os.environ.get("GTEST_SHARD_INDEX", "0"))::shards]
     for what, hexvalue in cases:
-        got = kivdemo("sleep 10", out + "_case.json", damaged_value(hexvalue))
+        got = kivdemo(None, out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
 elif mode == "meaning":
-    built = kivdemo("sleep 10", out + "_built.json")
-    fresh()
-    first = kivdemo(verbs, out + "_1.json")
+    first = kivdemo(verbs, out + "_1.json", fresh=True, built=out + "_built.json")
+    built = layout_of(out + "_built.json")
     value = bytearray.fromhex(decode()["hex"].strip())
 
     def at(pos):
@@ -176,12 +193,12 @@ elif mode == "meaning":
              ("a group at two sides", changed(side_at, 0x3000)),
              ("a group at a side with other bits", changed(side_at, at(side_at) | 0x0003))]
     for what, hexvalue in cases:
-        got = kivdemo("sleep 10", out + "_case.json", damaged_value(hexvalue))
+        got = kivdemo(None, out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
 elif mode == "hand":
     steps = [v.strip() for v in verbs.split(";") if v.strip()]
     script = "; ".join("%s; sleep 200; dump %s_step%d.json" % (v, out, i) for i, v in enumerate(steps))
-    first = kivdemo(script, out + "_1.json")
+    first = kivdemo(script, out + "_1.json", fresh=True)
     for i, v in enumerate(steps + ["(end)"]):
         path = "%s_step%d.json" % (out, i) if i < len(steps) else out + "_1.json"
         with open(path, encoding="cp1252") as f:
@@ -196,7 +213,7 @@ elif mode == "hand":
         if 3 * (cr - cl) < orr - ol - 3 or 3 * (cb - ct) < ob - ot - 3:
             sys.exit("after %s: the documents keep %s of the frame's %s" % (v, d["dockManager"]["client"],
                                                                           d["dockManager"]["outer"]))
-    second = kivdemo("sleep 10", out + "_2.json")
+    second = kivdemo(None, out + "_2.json")
     same(first, second, "layout before and after the restart")
 else:
     sys.exit("unknown mode " + mode)

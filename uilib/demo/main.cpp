@@ -40,6 +40,7 @@
 #include "KivPVisualManager.h"
 #include "KivPWorkspace.h"
 #include "demo_paint.h"
+#include "demo_script_watch.h"
 
 #include <cstdio>
 #include <cstring>
@@ -177,6 +178,12 @@ public:
     std::string m_logPath;
     int m_exitCode = 0;
     CDemoFrame* m_pFrame = nullptr;
+    // Made with a script, for the whole run (see demo_script_watch.h).
+    CDemoScriptWatch* m_pWatch = nullptr;
+
+    void WatchStep(const std::string& what) {
+        if (m_pWatch != nullptr) m_pWatch->Step(what.size() > 200 ? what.substr(0, 200) + "..." : what);
+    }
 
     BOOL InitInstance() override {
         std::string profile = "default";
@@ -233,6 +240,11 @@ public:
             verb = Trim(verb);
             if (!verb.empty()) m_verbs.push_back(verb);
         }
+        // A step of a script may take long on a busy machine (the bounds
+        // grow with the suite's time scale), never this long: a minute
+        // (times the scale) is named, two and a half end the run.
+        if (!m_verbs.empty()) m_pWatch = new CDemoScriptWatch(60 * UiTimeScale(), 150 * UiTimeScale());
+        WatchStep("starting: the frame, its bars and its saved state");
 
         HMENU hMenu = ::CreateMenu();
         HMENU hFile = ::CreatePopupMenu();
@@ -276,6 +288,7 @@ public:
         m_pFrame->ShowWindow(m_nCmdShow == SW_SHOWMAXIMIZED ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
         m_pFrame->UpdateWindow();
         if (!m_verbs.empty()) m_pFrame->SetTimer(1, 200, nullptr);
+        WatchStep("started: waiting for the first verb (the script's timer)");
         return TRUE;
     }
 
@@ -291,8 +304,23 @@ public:
             // it: a "close" there would lose the end of the program.
             if (!m_bInVerb) {
                 m_bInVerb = true;
+                const size_t nVerb = m_nextVerb;
+                if (nVerb < m_verbs.size()) WatchStep("running verb " + std::to_string(nVerb + 1) + ": " + m_verbs[nVerb]);
                 RunNextVerb();
                 m_bInVerb = false;
+                if (m_verbs.empty() || m_nextVerb == nVerb) {
+                    // A failure has said where it stopped; a tick after the
+                    // last verb changes nothing.
+                } else if (m_nextVerb < m_verbs.size()) {
+                    WatchStep("waiting for verb " + std::to_string(m_nextVerb + 1) + " (the script's timer) after " +
+                              m_verbs[m_nextVerb - 1]);
+                } else {
+                    // A script that leaves the frame open (no close or quit
+                    // at its end) hands it to the user: nothing is watched.
+                    const std::string& last = m_verbs.back();
+                    const bool bEnds = last == "quit" || last == "close";
+                    WatchStep(bEnds ? "ending after the last verb: " + last : std::string());
+                }
             }
             return TRUE;
         }
@@ -300,6 +328,7 @@ public:
     }
 
     int ExitInstance() override {
+        WatchStep("ending: the message loop has ended");
         for (auto& e : DemoExtensions())
             if (e.exit) e.exit();
         CleanUpUiLibrary();
@@ -314,6 +343,7 @@ public:
         std::fprintf(stderr, "kivdemo: %s\n", why.c_str());
         m_exitCode = 2;
         m_verbs.clear();
+        WatchStep("ending after a failure: " + why);
         m_pFrame->KillTimer(1);
         m_pFrame->SendMessage(WM_CLOSE);
     }
