@@ -64,11 +64,6 @@ endif()
 # compile in a fraction of the time. Physics tests keep the build's options,
 # so that the engine's inline functions run at full speed there too.
 set(ZOR_TEST_COMPILE_OPTIONS -O0 -g1)
-# Nor do they need the libFuzzer coverage of a tree that builds the fuzz
-# targets: the fuzzers steer by the libraries' code.
-if(ZOR_LIBFUZZER AND ZOR_SANITIZE)
-  list(APPEND ZOR_TEST_COMPILE_OPTIONS -fno-sanitize=fuzzer-no-link)
-endif()
 if(ZOR_TESTS)
   add_custom_target(zor_physics)
   # The source tree's place for tests/source_path.h.
@@ -528,17 +523,16 @@ function(zor_glob_tests)
   endforeach()
 endfunction()
 
-# libFuzzer targets (ASan and UBSan over every library source). Where
-# ZOR_LIBFUZZER is on this function builds the target; in a clang sanitizer
-# tree (see CMakeLists.txt) it also registers a test
-# (label "fuzz") that runs it through tests/fuzz/run_libfuzzer.sh, with its
-# corpus and findings in the folder TREE of the build tree. In a native tree
-# without it, the test has the script configure a clang tree of the
-# targets' own in TREE, where the targets of one tree take turns. The test
-# replays the target's corpus and fuzzes for SECONDS, or for
-# $ZOR_LIBFUZZER_SECONDS when that is set (tools/test.sh keeps it short).
+# libFuzzer targets. tests/fuzz/run_libfuzzer.sh configures a clang tree of
+# their own with ZOR_LIBFUZZER on, where this function builds the target
+# (ASan and UBSan over every library source); in the native build it
+# registers a test (label "fuzz") that runs the script on TREE (a folder of
+# the build tree): it replays the target's corpus and fuzzes for SECONDS, or
+# for $ZOR_LIBFUZZER_SECONDS when that is set (tools/test.sh keeps it short).
+# Targets of one tree take turns in it.
 #   zor_add_libfuzzer(NAME target TREE folder SECONDS s SOURCES ... LIBS ...
 #                     [DEFINITIONS ...] [OPTIONS libfuzzer-option...])
+option(ZOR_LIBFUZZER "Build the libFuzzer targets (the clang tree of tests/fuzz/run_libfuzzer.sh)" OFF)
 function(zor_add_libfuzzer)
   cmake_parse_arguments(F "" "NAME;TREE;SECONDS" "SOURCES;LIBS;DEFINITIONS;OPTIONS" ${ARGN})
   if(ZOR_LIBFUZZER)
@@ -549,12 +543,6 @@ function(zor_add_libfuzzer)
       target_compile_definitions(${F_NAME} PRIVATE ${F_DEFINITIONS})
     endif()
     target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
-    if(ZOR_SANITIZE)
-      zor_add_command_test(NAME ${F_NAME}
-        COMMAND bash ${PROJECT_SOURCE_DIR}/tests/fuzz/run_libfuzzer.sh --built $<TARGET_FILE:${F_NAME}>
-                ${CMAKE_BINARY_DIR}/${F_TREE} ${F_SECONDS} ${F_OPTIONS}
-        LABELS fuzz TIMEOUT 1200)
-    endif()
   elseif(ZOR_TESTS AND NOT CMAKE_CROSSCOMPILING)
     find_program(ZOR_CLANGXX clang++)
     if(NOT ZOR_CLANGXX)
