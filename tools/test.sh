@@ -49,7 +49,7 @@ echo "== configure"
 # The sanitizer tree is clang's (it compiles our sources in well under gcc's
 # time); a tree that gcc configured is configured afresh (the libFuzzer
 # corpora in it stay).
-if [ -f "$B/native/CMakeCache.txt" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$B/native/CMakeCache.txt"; then
+if [ -f "$B/native/CMakeCache.txt" ] && ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*/toolchain-native-clang\.cmake$' "$B/native/CMakeCache.txt"; then
   rm -rf "$B/native/CMakeCache.txt" "$B/native/CMakeFiles"
 fi
 pids=""
