@@ -28,8 +28,7 @@ struct CArchive::State {
 };
 
 CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize, void* lpBuf)
-    : m_pDocument(nullptr), m_state(new State), m_pFile(pFile), m_nMode(nMode), m_nObjectSchema(static_cast<UINT>(-1)),
-      m_bUserBuf(lpBuf != nullptr) {
+    : m_pDocument(nullptr), m_state(new State), m_pFile(pFile), m_nMode(nMode), m_nObjectSchema(static_cast<UINT>(-1)) {
     if (pFile == nullptr) AfxThrowInvalidArgException();
     if (nBufSize < 16) nBufSize = 16;
     m_nBufSize = static_cast<UINT>(nBufSize);

@@ -164,7 +164,6 @@ private:
     BYTE* m_lpBufCur;
     BYTE* m_lpBufMax;
     UINT m_nBufSize;
-    BOOL m_bUserBuf;
     BOOL m_bBackRefsAllowed = TRUE;
 };
 

@@ -106,10 +106,12 @@ public:                                       \
     CObject* PASCAL class_name::CreateObject() { return new class_name; } \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, 0xFFFF, class_name::CreateObject)
 
+// The extraction operator comes with every serial class; one declared in an
+// unnamed namespace may well never be used.
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                               \
     CObject* PASCAL class_name::CreateObject() { return new class_name; }                  \
     IMPLEMENT_RUNTIMECLASS(class_name, base_class_name, wSchema, class_name::CreateObject) \
-    CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb) {                            \
+    [[maybe_unused]] CArchive& AFXAPI operator>>(CArchive& ar, class_name*& pOb) {           \
         pOb = static_cast<class_name*>(ar.ReadObject(RUNTIME_CLASS(class_name)));           \
         return ar;                                                                           \
     }

@@ -2,7 +2,7 @@
 # Installs what the tests need, builds the configurations and runs every test
 # in the configuration where it finds what it was written for (the labels
 # are described at the top of cmake/ZorTesting.cmake). Fails on any failure.
-#   build/native  gcc with AddressSanitizer and UndefinedBehaviorSanitizer:
+#   build/native  clang with AddressSanitizer and UndefinedBehaviorSanitizer:
 #                 every test but the statistical physics; the libFuzzer
 #                 targets build in clang trees of their own below it
 #   build/opt     optimised, no sanitizers: the physics (label "physics")
@@ -56,8 +56,14 @@ ZOR_TIME_SCALE=${ZOR_TIME_SCALE:-$(( (16 + cores - 1) / cores ))}
 [ "$ZOR_TIME_SCALE" -ge 2 ] || ZOR_TIME_SCALE=2
 
 echo "== configure"
+# The sanitizer tree is clang's (it compiles our sources in well under gcc's
+# time); a tree that gcc configured is configured afresh (the libFuzzer
+# corpora in it stay).
+if [ -f "$B/native/CMakeCache.txt" ] && ! grep -q '^CMAKE_TOOLCHAIN_FILE:.*/toolchain-native-clang\.cmake$' "$B/native/CMakeCache.txt"; then
+  rm -rf "$B/native/CMakeCache.txt" "$B/native/CMakeFiles"
+fi
 pids=""
-zor_configure "$B/native" native -DZOR_SANITIZE=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
+zor_configure "$B/native" native-clang -DZOR_SANITIZE=ON -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
 zor_configure "$B/opt" native -DZOR_TIME_SCALE="$ZOR_TIME_SCALE" & pids="$pids $!"
 # The Windows trees compile each library as one unit (cmake/ZorUnity.cmake),
 # without debug information (zor_configure_win64 in tools/deps.sh says why);
