@@ -51,8 +51,7 @@ public:
     // modeless one (its owner destroys it).
     void EndDialog(int nResult);
 
-    // Controls and exchange.
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    // Controls (their data exchange is CWnd's UpdateData).
     void NextDlgCtrl() const;
     void PrevDlgCtrl() const;
     void GotoDlgCtrl(CWnd* pWndCtrl);
@@ -82,7 +81,6 @@ protected:
     // only when that succeeds; Cancel ends it with IDCANCEL.
     virtual void OnOK();
     virtual void OnCancel();
-    virtual void DoDataExchange(CDataExchange* pDX);
     // TRUE when the dialog should be centred over its owner once created:
     // its template gives no position of its own.
     virtual BOOL CheckAutoCenter();

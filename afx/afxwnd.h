@@ -18,6 +18,7 @@
 #endif
 
 class CWnd;
+class CDataExchange;
 class CFrameWnd;
 class CRgn;
 class CToolTipCtrl;
@@ -256,6 +257,12 @@ public:
     // template has none. FALSE when the data is damaged (the entries before
     // the damage are added) or names a control the window does not have.
     BOOL ExecuteDlgInit(LPCTSTR lpszResourceName);
+    // Data exchange with the window's controls (afxdd_.h): DoDataExchange
+    // lists them; UpdateData(TRUE) reads and validates them into the members,
+    // UpdateData(FALSE) fills them from the members. FALSE when a check
+    // failed (the user has been told) or the exchange threw.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const;
 

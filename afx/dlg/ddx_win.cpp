@@ -1,5 +1,6 @@
 // Dialog data exchange and validation (see afxdd_.h).
 #include "afxdd_.h"
+#include "dlg/dialog_util.h"
 
 #include <cerrno>
 #include <cfloat>
@@ -385,3 +386,19 @@ void AFXAPI DDV_MaxChars(CDataExchange* pDX, CString const& value, int nChars) {
         ::SendMessageA(pDX->m_hWndLastControl, EM_LIMITTEXT, static_cast<WPARAM>(nChars), 0);
     }
 }
+
+BOOL CWnd::UpdateData(BOOL bSaveAndValidate) {
+    CDataExchange dx(this, bSaveAndValidate);
+    try {
+        DoDataExchange(&dx);
+        return TRUE;
+    } catch (CUserException* e) {
+        // The user has been told already (the check's message box).
+        e->Delete();
+    } catch (CException* e) {
+        AfxReportDialogException(e);
+    }
+    return FALSE;
+}
+
+void CWnd::DoDataExchange(CDataExchange*) {}

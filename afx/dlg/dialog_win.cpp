@@ -193,22 +193,6 @@ void CDialog::EndDialog(int nResult) {
     }
 }
 
-BOOL CDialog::UpdateData(BOOL bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-        return TRUE;
-    } catch (CUserException* e) {
-        // The user has been told already (DDV_ message box).
-        e->Delete();
-    } catch (CException* e) {
-        AfxReportDialogException(e);
-    }
-    return FALSE;
-}
-
-void CDialog::DoDataExchange(CDataExchange*) {}
-
 void CDialog::NextDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 0, 0); }
 void CDialog::PrevDlgCtrl() const { ::SendMessageA(m_hWnd, WM_NEXTDLGCTL, 1, 0); }
 

@@ -119,9 +119,7 @@ public:
 
     // ---- Bars made from a dialog template (the template's name set in
     // m_lpszBarTemplateName before creation): their controls exchange data
-    // with the bar's members as a dialog's do.
-    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
-    virtual void DoDataExchange(CDataExchange* /*pDX*/) {}
+    // with the bar's members as a dialog's do (CWnd::UpdateData).
 
     // ---- Dock-site requests (skipped, with success, in a dialog)
     BOOL IsInDialog() const;

@@ -388,22 +388,6 @@ LRESULT CKivPBaseControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lPar
     }
 }
 
-BOOL CKivPBaseControlBar::UpdateData(BOOL bSaveAndValidate) {
-    CDataExchange dx(this, bSaveAndValidate);
-    try {
-        DoDataExchange(&dx);
-        return TRUE;
-    } catch (CUserException* e) {
-        // The user has been told already (the check's message box).
-        e->Delete();
-    } catch (CException* e) {
-        const CString text = e->GetErrorMessage();
-        if (!text.IsEmpty()) AfxMessageBox(text, MB_ICONSTOP);
-        e->Delete();
-    }
-    return FALSE;
-}
-
 LRESULT CKivPBaseControlBar::OnInitDialog(WPARAM, LPARAM) {
     if (m_lpszBarTemplateName != nullptr) ExecuteDlgInit(m_lpszBarTemplateName);
     UpdateData(FALSE);
