@@ -167,7 +167,10 @@ std::vector<std::vector<std::wstring>> g_rangeAnswers;
 std::vector<std::string> g_rangeStates;
 void CALLBACK AnswerRangeDialog(HWND, UINT, UINT_PTR, DWORD) {
     HWND hDlg = ::FindWindowW(L"#32770", L"Graph Properties");
-    if (hDlg == nullptr || g_rangeAnswers.empty()) return;
+    // The dialog shows itself once its loop finds the queue empty: on a busy
+    // machine a tick already due comes first, while it is still hidden, and
+    // an answer then would read as closed.
+    if (hDlg == nullptr || !::IsWindowVisible(hDlg) || g_rangeAnswers.empty()) return;
     if (g_rangeStates.empty()) {
         std::string shown;
         for (int i = 0; i < 4; i++) {
