@@ -33,6 +33,7 @@ CRedirector::CRedirector(CEvent* pChildEnded)
       m_hChildErr(nullptr),
       m_hProcess(nullptr),
       m_pListeners(nullptr),
+      m_hChildWatch(nullptr),
       m_dwExitCode(STILL_ACTIVE) {
     ::InitializeCriticalSection(&m_cs);
 }
@@ -84,6 +85,8 @@ BOOL CRedirector::Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory, LPCSTR lpEnvi
         CloseIf(hErrRead);
         CloseIf(hInWrite);
         if (ok) ok = StartProcess(lpszCmdLine, hOutWrite, hInRead, hErrWrite, lpszDirectory, lpEnvironment);
+        if (ok)
+            ok = ::DuplicateHandle(self, m_hProcess, self, &m_hChildWatch, 0, FALSE, DUPLICATE_SAME_ACCESS);
         // Without our copies of the child's ends the pipes report their end
         // when the child ends.
         CloseIf(hOutWrite);
@@ -104,11 +107,15 @@ BOOL CRedirector::Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory, LPCSTR lpEnvi
             ::ResumeThread(m_hThread);
             return TRUE;
         }
-        // No reader: a child nobody reads would block on its first full pipe.
+    }
+    // No reader: a child nobody reads would block on its first full pipe.
+    if (m_hProcess != nullptr) {
         ::TerminateProcess(m_hProcess, 1);
+        ::WaitForSingleObject(m_hProcess, kChildGoneWait);
     }
     EnterCriticalSection(&m_cs);
     CloseHandleField(m_hStopEvent);
+    CloseHandleField(m_hChildWatch);
     CloseChildHandles();
     LeaveCriticalSection(&m_cs);
     return FALSE;
@@ -150,6 +157,7 @@ void CRedirector::Close(BOOL bNotify) {
                 ::WaitForSingleObject(hThread, 5000);
             }
         }
+        WaitChildGone();
         EnterCriticalSection(&m_cs);
         CloseHandleField(m_hThread);
         CloseHandleField(m_hStopEvent);
@@ -166,6 +174,20 @@ void CRedirector::Close(BOOL bNotify) {
         LeaveCriticalSection(&m_cs);
     }
     if (bNotify && m_pChildEnded != nullptr) m_pChildEnded->SetEvent();
+}
+
+// The owner's side of a close, once the reader has ended: a child that
+// still runs (a reader that ended on a read failure, or one ended forcibly)
+// is ended here, and either way the close returns only when the system has
+// torn the process down.
+void CRedirector::WaitChildGone() {
+    if (m_hChildWatch == nullptr) return;
+    if (::WaitForSingleObject(m_hChildWatch, 0) == WAIT_TIMEOUT) ::TerminateProcess(m_hChildWatch, 1);
+    if (::WaitForSingleObject(m_hChildWatch, kChildGoneWait) == WAIT_OBJECT_0) {
+        DWORD code = STILL_ACTIVE;
+        if (::GetExitCodeProcess(m_hChildWatch, &code)) m_dwExitCode = static_cast<LONG>(code);
+    }
+    CloseHandleField(m_hChildWatch);
 }
 
 void CRedirector::WriteStdOut(LPCSTR lpszText, UINT nLength) {
@@ -257,10 +279,11 @@ int CRedirector::ReaderLoop() {
             return r == 1 ? 0 : r;
         }
         if (w == WAIT_OBJECT_0 + 1) {
+            // Ending a process only starts its end. The reader does not wait
+            // for it: the owner, whose close is waiting for this thread with
+            // a bound of its own, waits for the child to be gone.
             ::TerminateProcess(m_hProcess, 1);
-            DWORD code = 1;
-            if (::WaitForSingleObject(m_hProcess, 5000) == WAIT_OBJECT_0) ::GetExitCodeProcess(m_hProcess, &code);
-            m_dwExitCode = static_cast<LONG>(code);
+            m_dwExitCode = 1;
             // Whoever asked for the stop notifies (or not) by its own Close.
             Close(FALSE);
             return 1;
