@@ -102,6 +102,8 @@ private:
     // it has ended the child, and the owner still waits for the child to
     // be gone through this one.
     HANDLE m_hChildWatch;
+    // Set by the reader when its work is over, just before its thread ends.
+    HANDLE m_hReaderDone;
     // Guards the handle fields between the owner and the reader.
     CRITICAL_SECTION m_cs;
     volatile LONG m_dwExitCode;

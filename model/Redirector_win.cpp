@@ -34,6 +34,7 @@ CRedirector::CRedirector(CEvent* pChildEnded)
       m_hProcess(nullptr),
       m_pListeners(nullptr),
       m_hChildWatch(nullptr),
+      m_hReaderDone(nullptr),
       m_dwExitCode(STILL_ACTIVE) {
     ::InitializeCriticalSection(&m_cs);
 }
@@ -96,8 +97,9 @@ BOOL CRedirector::Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory, LPCSTR lpEnvi
     }
     if (ok) {
         m_hStopEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_hReaderDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
         unsigned id = 0;
-        if (m_hStopEvent != nullptr) {
+        if (m_hStopEvent != nullptr && m_hReaderDone != nullptr) {
             // Suspended until its id is known, so that its own Close knows
             // itself.
             m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &id));
@@ -115,6 +117,7 @@ BOOL CRedirector::Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory, LPCSTR lpEnvi
     }
     EnterCriticalSection(&m_cs);
     CloseHandleField(m_hStopEvent);
+    CloseHandleField(m_hReaderDone);
     CloseHandleField(m_hChildWatch);
     CloseChildHandles();
     LeaveCriticalSection(&m_cs);
@@ -148,19 +151,29 @@ void CRedirector::Close(BOOL bNotify) {
         EnterCriticalSection(&m_cs);
         HANDLE hThread = m_hThread;
         HANDLE hStop = m_hStopEvent;
+        HANDLE hDone = m_hReaderDone;
         LeaveCriticalSection(&m_cs);
         if (hThread != nullptr) {
             ::SetEvent(hStop);
-            if (::WaitForSingleObject(hThread, 5000) == WAIT_TIMEOUT) {
+            // The reader's work is over when it says so; the end of its
+            // system thread may come a while later on a busy machine, and a
+            // thread ended forcibly while the system tears it down can leave
+            // the system's own locks held. Only a reader that has not finished
+            // its work is taken for dead.
+            HANDLE ends[2] = {hDone, hThread};
+            if (::WaitForMultipleObjects(2, ends, FALSE, 5000) == WAIT_TIMEOUT) {
                 WriteStdErr("The redir thread is dead\r\n");
                 ::TerminateThread(hThread, static_cast<DWORD>(-2));
                 ::WaitForSingleObject(hThread, 5000);
+            } else {
+                ::WaitForSingleObject(hThread, kChildGoneWait);
             }
         }
         WaitChildGone();
         EnterCriticalSection(&m_cs);
         CloseHandleField(m_hThread);
         CloseHandleField(m_hStopEvent);
+        CloseHandleField(m_hReaderDone);
         CloseChildHandles();
         m_dwThreadId = 0;
         LeaveCriticalSection(&m_cs);
@@ -255,7 +268,11 @@ int CRedirector::DrainPipes() {
 }
 
 unsigned __stdcall CRedirector::ThreadProc(void* pParam) {
-    return static_cast<unsigned>(static_cast<CRedirector*>(pParam)->ReaderLoop());
+    CRedirector* self = static_cast<CRedirector*>(pParam);
+    int r = self->ReaderLoop();
+    // The last touch of the redirector: the owner may release it now.
+    ::SetEvent(self->m_hReaderDone);
+    return static_cast<unsigned>(r);
 }
 
 // A closed pipe does not end the reader: only the child's end or a stop do,
