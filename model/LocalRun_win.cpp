@@ -237,9 +237,10 @@ void CLocalRunThread::PollResults() {
             m_pStopEvent->SetEvent();
             // The run is told stopped only once the engine is gone: the
             // process thread sets the ended event after it has ended the
-            // engine and seen its process go.
-            ::WaitForSingleObject(m_pEndedEvent->m_hObject, INFINITE);
-            m_pEndedEvent->SetEvent();
+            // engine and seen its process go (within the redirector's
+            // bounds; this one is only a backstop).
+            if (::WaitForSingleObject(m_pEndedEvent->m_hObject, 2 * CRedirector::kChildGoneWait) == WAIT_OBJECT_0)
+                m_pEndedEvent->SetEvent();
             return;
         }
         bool ended = w == WAIT_OBJECT_0 + 1;
