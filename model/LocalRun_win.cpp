@@ -120,7 +120,10 @@ void CLocalProcessThread::RunScript() {
     HANDLE waits[2] = {pi.hProcess, m_pStopEvent->m_hObject};
     if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
         m_pStopEvent->SetEvent();
+        // Gone before the run says it stopped: it may hold files of the run
+        // folder that the next run needs.
         ::TerminateProcess(pi.hProcess, 1);
+        ::WaitForSingleObject(pi.hProcess, CRedirector::kChildGoneWait);
     }
     ::CloseHandle(pi.hProcess);
 }
@@ -156,7 +159,8 @@ void CLocalProcessThread::RunEngine() {
     HANDLE waits[2] = {m_ChildEnded.m_hObject, m_pStopEvent->m_hObject};
     if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
         m_pStopEvent->SetEvent();
-        // Its reader ends the engine if it still runs.
+        // Its reader ends the engine if it still runs; the close returns
+        // once the engine's process is gone.
         m_pRedirector->Close(TRUE);
         return;
     }
@@ -231,6 +235,12 @@ void CLocalRunThread::PollResults() {
         DWORD w = ::WaitForMultipleObjects(2, waits, FALSE, run->m_dwDownloadInterval);
         if (w == WAIT_OBJECT_0 || w == WAIT_FAILED) {
             m_pStopEvent->SetEvent();
+            // The run is told stopped only once the engine is gone: the
+            // process thread sets the ended event after it has ended the
+            // engine and seen its process go (within the redirector's
+            // bounds; this one is only a backstop).
+            if (::WaitForSingleObject(m_pEndedEvent->m_hObject, 2 * CRedirector::kChildGoneWait) == WAIT_OBJECT_0)
+                m_pEndedEvent->SetEvent();
             return;
         }
         bool ended = w == WAIT_OBJECT_0 + 1;

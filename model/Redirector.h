@@ -46,6 +46,9 @@ public:
     // the child's current directory (NULL: the parent's); lpEnvironment a
     // complete environment block (NULL: the parent's).
     BOOL Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory = nullptr, LPCSTR lpEnvironment = nullptr);
+    // From the owner: ends the reader and the child; on return the child
+    // process is gone (or kChildGoneWait passed), so that its files and
+    // folders are free for whatever follows.
     virtual void Close(BOOL bNotify);
 
     virtual void WriteStdOut(LPCSTR lpszText, UINT nLength);
@@ -67,6 +70,10 @@ public:
     BOOL IsRunning() const;
 
     DWORD m_dwWaitTime;  // ms between two reads
+    // How long a close from the owner waits for an ended child to be gone:
+    // ending a process is asynchronous, and a busy machine takes its time
+    // to tear down a large one.
+    static const DWORD kChildGoneWait = 60000;
 
 protected:
     BOOL StartProcess(LPCTSTR lpszCmdLine, HANDLE hStdOut, HANDLE hStdIn, HANDLE hStdErr,
@@ -76,6 +83,7 @@ protected:
     static unsigned __stdcall ThreadProc(void* pParam);
     int ReaderLoop();
     void CloseChildHandles();
+    void WaitChildGone();
     static void CloseHandleField(HANDLE& h);
 
     CEvent* m_pChildEnded;
@@ -89,6 +97,13 @@ protected:
     CRedirListener* m_pListeners;
 
 private:
+    // The owner's own handle to the child, made before the reader starts
+    // and used only by the owner: the reader closes its handle as soon as
+    // it has ended the child, and the owner still waits for the child to
+    // be gone through this one.
+    HANDLE m_hChildWatch;
+    // Set by the reader when its work is over, just before its thread ends.
+    HANDLE m_hReaderDone;
     // Guards the handle fields between the owner and the reader.
     CRITICAL_SECTION m_cs;
     volatile LONG m_dwExitCode;

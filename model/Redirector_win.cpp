@@ -33,6 +33,8 @@ CRedirector::CRedirector(CEvent* pChildEnded)
       m_hChildErr(nullptr),
       m_hProcess(nullptr),
       m_pListeners(nullptr),
+      m_hChildWatch(nullptr),
+      m_hReaderDone(nullptr),
       m_dwExitCode(STILL_ACTIVE) {
     ::InitializeCriticalSection(&m_cs);
 }
@@ -84,6 +86,8 @@ BOOL CRedirector::Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory, LPCSTR lpEnvi
         CloseIf(hErrRead);
         CloseIf(hInWrite);
         if (ok) ok = StartProcess(lpszCmdLine, hOutWrite, hInRead, hErrWrite, lpszDirectory, lpEnvironment);
+        if (ok)
+            ok = ::DuplicateHandle(self, m_hProcess, self, &m_hChildWatch, 0, FALSE, DUPLICATE_SAME_ACCESS);
         // Without our copies of the child's ends the pipes report their end
         // when the child ends.
         CloseIf(hOutWrite);
@@ -93,8 +97,9 @@ BOOL CRedirector::Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory, LPCSTR lpEnvi
     }
     if (ok) {
         m_hStopEvent = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_hReaderDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
         unsigned id = 0;
-        if (m_hStopEvent != nullptr) {
+        if (m_hStopEvent != nullptr && m_hReaderDone != nullptr) {
             // Suspended until its id is known, so that its own Close knows
             // itself.
             m_hThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ThreadProc, this, CREATE_SUSPENDED, &id));
@@ -104,11 +109,16 @@ BOOL CRedirector::Open(LPCTSTR lpszCmdLine, LPCTSTR lpszDirectory, LPCSTR lpEnvi
             ::ResumeThread(m_hThread);
             return TRUE;
         }
-        // No reader: a child nobody reads would block on its first full pipe.
+    }
+    // No reader: a child nobody reads would block on its first full pipe.
+    if (m_hProcess != nullptr) {
         ::TerminateProcess(m_hProcess, 1);
+        ::WaitForSingleObject(m_hProcess, kChildGoneWait);
     }
     EnterCriticalSection(&m_cs);
     CloseHandleField(m_hStopEvent);
+    CloseHandleField(m_hReaderDone);
+    CloseHandleField(m_hChildWatch);
     CloseChildHandles();
     LeaveCriticalSection(&m_cs);
     return FALSE;
@@ -141,18 +151,29 @@ void CRedirector::Close(BOOL bNotify) {
         EnterCriticalSection(&m_cs);
         HANDLE hThread = m_hThread;
         HANDLE hStop = m_hStopEvent;
+        HANDLE hDone = m_hReaderDone;
         LeaveCriticalSection(&m_cs);
         if (hThread != nullptr) {
             ::SetEvent(hStop);
-            if (::WaitForSingleObject(hThread, 5000) == WAIT_TIMEOUT) {
+            // The reader's work is over when it says so; the end of its
+            // system thread may come a while later on a busy machine, and a
+            // thread ended forcibly while the system tears it down can leave
+            // the system's own locks held. Only a reader that has not finished
+            // its work is taken for dead.
+            HANDLE ends[2] = {hDone, hThread};
+            if (::WaitForMultipleObjects(2, ends, FALSE, 5000) == WAIT_TIMEOUT) {
                 WriteStdErr("The redir thread is dead\r\n");
                 ::TerminateThread(hThread, static_cast<DWORD>(-2));
                 ::WaitForSingleObject(hThread, 5000);
+            } else {
+                ::WaitForSingleObject(hThread, kChildGoneWait);
             }
         }
+        WaitChildGone();
         EnterCriticalSection(&m_cs);
         CloseHandleField(m_hThread);
         CloseHandleField(m_hStopEvent);
+        CloseHandleField(m_hReaderDone);
         CloseChildHandles();
         m_dwThreadId = 0;
         LeaveCriticalSection(&m_cs);
@@ -166,6 +187,20 @@ void CRedirector::Close(BOOL bNotify) {
         LeaveCriticalSection(&m_cs);
     }
     if (bNotify && m_pChildEnded != nullptr) m_pChildEnded->SetEvent();
+}
+
+// The owner's side of a close, once the reader has ended: a child that
+// still runs (a reader that ended on a read failure, or one ended forcibly)
+// is ended here, and either way the close returns only when the system has
+// torn the process down.
+void CRedirector::WaitChildGone() {
+    if (m_hChildWatch == nullptr) return;
+    if (::WaitForSingleObject(m_hChildWatch, 0) == WAIT_TIMEOUT) ::TerminateProcess(m_hChildWatch, 1);
+    if (::WaitForSingleObject(m_hChildWatch, kChildGoneWait) == WAIT_OBJECT_0) {
+        DWORD code = STILL_ACTIVE;
+        if (::GetExitCodeProcess(m_hChildWatch, &code)) m_dwExitCode = static_cast<LONG>(code);
+    }
+    CloseHandleField(m_hChildWatch);
 }
 
 void CRedirector::WriteStdOut(LPCSTR lpszText, UINT nLength) {
@@ -233,7 +268,11 @@ int CRedirector::DrainPipes() {
 }
 
 unsigned __stdcall CRedirector::ThreadProc(void* pParam) {
-    return static_cast<unsigned>(static_cast<CRedirector*>(pParam)->ReaderLoop());
+    CRedirector* self = static_cast<CRedirector*>(pParam);
+    int r = self->ReaderLoop();
+    // The last touch of the redirector: the owner may release it now.
+    ::SetEvent(self->m_hReaderDone);
+    return static_cast<unsigned>(r);
 }
 
 // A closed pipe does not end the reader: only the child's end or a stop do,
@@ -257,10 +296,11 @@ int CRedirector::ReaderLoop() {
             return r == 1 ? 0 : r;
         }
         if (w == WAIT_OBJECT_0 + 1) {
+            // Ending a process only starts its end. The reader does not wait
+            // for it: the owner, whose close is waiting for this thread with
+            // a bound of its own, waits for the child to be gone.
             ::TerminateProcess(m_hProcess, 1);
-            DWORD code = 1;
-            if (::WaitForSingleObject(m_hProcess, 5000) == WAIT_OBJECT_0) ::GetExitCodeProcess(m_hProcess, &code);
-            m_dwExitCode = static_cast<LONG>(code);
+            m_dwExitCode = 1;
             // Whoever asked for the stop notifies (or not) by its own Close.
             Close(FALSE);
             return 1;

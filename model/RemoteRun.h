@@ -102,6 +102,8 @@ protected:
     bool Stopped();
 
     static const DWORD kLastFetchWait = 30000;
+    // How long the failure's line waits for a reader of the standard-error file.
+    static const DWORD kReportWait = 30000;
 
     const ConnectionParams* m_pParams;
     CEvent* m_pStartEvent;

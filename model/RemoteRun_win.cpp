@@ -540,15 +540,11 @@ void CRemoteRunThread::ReportFailure() {
     if (why.IsEmpty()) return;
     CString line = "\r\nEjecuci\xf3n remota fallida: " + why + "\r\n";
     CString path = m_pOwner->GetStderrPath();
-    if (!path.IsEmpty()) {
-        HANDLE h = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
-            ::WriteFile(h, static_cast<LPCTSTR>(line), static_cast<DWORD>(line.GetLength()), &written, nullptr);
-            ::CloseHandle(h);
-        }
-    }
+    // The last fetch has just asked the views to reload this file, and a
+    // view reads it without sharing writes: the reason waits for the read
+    // to end rather than be lost.
+    if (!path.IsEmpty())
+        AppendToFile(path, static_cast<LPCTSTR>(line), static_cast<DWORD>(line.GetLength()), kReportWait);
     {
         CSingleLock lock(&m_pOwner->m_RunLock, TRUE);
         m_pOwner->m_StdErr.Append(static_cast<LPCTSTR>(line), static_cast<SIZE_T>(line.GetLength()));

@@ -18,6 +18,11 @@ void CALLBACK SetEventTimerProc(HWND hWnd, UINT nMsg, UINT_PTR nIDEvent, DWORD d
 // True when a file (not a folder) is at path.
 bool FileExists(const CString& path);
 
+// Appends the bytes to the file at path, creating it when missing. A file
+// that someone holds without sharing writes (a view reloading it) is tried
+// again until dwWaitMs have passed; false when it could not be written.
+bool AppendToFile(const CString& path, const char* pData, DWORD nLength, DWORD dwWaitMs);
+
 enum : UINT { findSize = 1, findLastAccess = 2, findLastWrite = 4 };
 
 // True when folder holds a file of the entry's name that agrees with the

@@ -17,6 +17,25 @@ bool FileExists(const CString& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool AppendToFile(const CString& path, const char* pData, DWORD nLength, DWORD dwWaitMs) {
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        HANDLE h = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            const BOOL ok = ::WriteFile(h, pData, nLength, &written, nullptr) && written == nLength;
+            ::CloseHandle(h);
+            return ok != FALSE;
+        }
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || ::GetTickCount() - start >= dwWaitMs)
+            return false;
+        // A reader holds it only while it reads.
+        ::Sleep(20);
+    }
+}
+
 bool CompareFindData(const CString& folder, const WIN32_FIND_DATAA& entry, UINT nFlags) {
     CString path = folder;
     if (path.IsEmpty() || (path[path.GetLength() - 1] != '\\' && path[path.GetLength() - 1] != '/')) path += "\\";

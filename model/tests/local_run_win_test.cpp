@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +47,16 @@ std::vector<DWORD> EngineChildren() {
             ids.push_back(pe.th32ProcessID);
     CloseHandle(snap);
     return ids;
+}
+
+// Whether the watched engine still ran when a run reported its end: the
+// check runs on the reporting thread, as it posts the new state.
+HANDLE g_watchedEngine = nullptr;
+std::atomic<int> g_reportsWhileAlive{0};
+BOOL PostCheckingEngine(UINT msg, WPARAM w, LPARAM l) {
+    if (msg == WM_SIM_STATE && g_watchedEngine != nullptr && WaitForSingleObject(g_watchedEngine, 0) != WAIT_OBJECT_0)
+        ++g_reportsWhileAlive;
+    return PostToFrame(msg, w, l);
 }
 
 class LocalRun : public ::testing::Test {
@@ -210,14 +221,23 @@ TEST_F(LocalRun, StopEndsTheEngineAndARunStartsRightAfter) {
     // The engine writes continuously; the views hear of it at most once per
     // refresh period (100 ms here), plus the start's and the end's notices.
     EXPECT_LE(Count(WM_SIM_OUTPUT, sim), (GetTickCount() - started) / 100 + 3);
+    // "Parada" means the engine is gone: the next run needs its folder.
+    g_reportsWhileAlive = 0;
+    g_watchedEngine = engine;
+    ZorSetPostMessageHook(PostCheckingEngine);
     DWORD before = GetTickCount();
     EXPECT_TRUE(run->Stop(false));
     EXPECT_LT(GetTickCount() - before, 1000u) << "a stop without waiting returns at once";
     EXPECT_FALSE(run->Stop(false)) << "a second stop is refused";
-    ASSERT_TRUE(WaitEnded(sim, 30000));
+    const bool ended = WaitEnded(sim, 90000);
+    ZorSetPostMessageHook(PostToFrame);
+    g_watchedEngine = nullptr;
+    ASSERT_TRUE(ended);
     EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
     EXPECT_EQ(run->GetStateText(), "Parada");
-    EXPECT_EQ(WaitForSingleObject(engine, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(g_reportsWhileAlive, 0) << "stopped while the engine still ran";
+    EXPECT_EQ(WaitForSingleObject(engine, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(EngineChildren().empty());
     DWORD code = 0;
     GetExitCodeProcess(engine, &code);
     EXPECT_EQ(code, 1u);

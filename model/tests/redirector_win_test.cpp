@@ -3,6 +3,7 @@
 // its standard output and error, sleeps and exits with a given code.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -34,6 +35,15 @@ void WriteAll(HANDLE h, const char* p, size_t n) {
 //   --redir-child OUT ERR SLEEPMS EXITCODE   patterned bytes, 4 KiB blocks in turns
 //   --redir-child-args ARGS...               each argument on a line
 //   --redir-child-where NAME                 current directory and %NAME%
+//   --redir-child-heavy MB THREADS           a large touched working set and
+//                                            busy threads, slow to tear down;
+//                                            says "ready PID" and runs on
+DWORD WINAPI Spin(void* p) {
+    volatile char* mem = static_cast<volatile char*>(p);
+    for (size_t i = 0;; i = (i + 4096) % (64u << 20)) mem[i] = static_cast<char>(mem[i] + 1);
+    return 0;
+}
+
 struct ChildMode {
     ChildMode() {
         if (__argc >= 6 && strcmp(__argv[1], "--redir-child") == 0) {
@@ -56,6 +66,16 @@ struct ChildMode {
             for (int i = 2; i < __argc; ++i) text += std::string(__argv[i]) + "\n";
             WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
             ExitProcess(0);
+        }
+        if (__argc >= 4 && strcmp(__argv[1], "--redir-child-heavy") == 0) {
+            size_t bytes = static_cast<size_t>(strtoul(__argv[2], nullptr, 10)) << 20;
+            char* mem = static_cast<char*>(VirtualAlloc(nullptr, bytes, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+            if (mem == nullptr) ExitProcess(98);
+            for (size_t i = 0; i < bytes; i += 4096) mem[i] = static_cast<char>(i);
+            for (unsigned long t = strtoul(__argv[3], nullptr, 10); t > 0; --t) CreateThread(nullptr, 0, Spin, mem, 0, nullptr);
+            std::string text = "ready " + std::to_string(GetCurrentProcessId()) + "\n";
+            WriteAll(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), text.size());
+            for (;;) Sleep(1000);
         }
         if (__argc >= 3 && strcmp(__argv[1], "--redir-child-where") == 0) {
             char dir[MAX_PATH] = "", val[256] = "";
@@ -166,6 +186,58 @@ TEST(Redirector, StopEndsTheChildAndTheReader) {
     EXPECT_TRUE(WaitFor(ended, 0));
     EXPECT_EQ(r.GetExitCode(), 1u);
     EXPECT_FALSE(r.IsRunning());
+}
+
+bool ProcessListed(DWORD pid) {
+    bool found = false;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return true;
+    PROCESSENTRY32 pe;
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32First(snap, &pe); ok && !found; ok = Process32Next(snap, &pe))
+        found = pe.th32ProcessID == pid;
+    CloseHandle(snap);
+    return found;
+}
+
+// Ending a process only starts its end, and a large busy one takes a while
+// to go on a loaded machine. A close from the owner returns only once the
+// child is gone (whoever reports the stop then reports the truth, and the
+// child's files are free), and the reader is not taken for dead meanwhile.
+// Closing the redirector or reopening it both count.
+TEST(Redirector, CloseReturnsOnlyOnceASlowChildIsGone) {
+    for (bool reopen : {false, true}) {
+        SCOPED_TRACE(reopen ? "reopened" : "closed");
+        CEvent ended(FALSE, FALSE);
+        Collector c;
+        CRedirector r(&ended);
+        r.AddListener(&c, &Collector::OnOutput);
+        ASSERT_TRUE(r.Open((Self() + " --redir-child-heavy 512 4").c_str()));
+        DWORD t0 = GetTickCount();
+        while (c.text[0].find('\n') == std::string::npos && GetTickCount() - t0 < 120000) Sleep(20);
+        ASSERT_EQ(c.text[0].rfind("ready ", 0), 0u) << c.text[0] << c.text[1];
+        DWORD pid = strtoul(c.text[0].c_str() + 6, nullptr, 10);
+        HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        ASSERT_NE(child, nullptr);
+        if (reopen)
+            ASSERT_TRUE(r.Open((Self() + " --redir-child 0 0 0 0").c_str()));
+        else
+            r.Close(TRUE);
+        EXPECT_EQ(WaitForSingleObject(child, 0), WAIT_OBJECT_0) << "the child still runs";
+        EXPECT_FALSE(ProcessListed(pid));
+        DWORD code = 0;
+        EXPECT_TRUE(GetExitCodeProcess(child, &code));
+        EXPECT_EQ(code, 1u);
+        CloseHandle(child);
+        EXPECT_EQ(c.text[1].find("The redir thread is dead"), std::string::npos) << c.text[1];
+        if (reopen) {
+            ASSERT_TRUE(WaitFor(ended, 20000));
+            EXPECT_EQ(r.GetExitCode(), 0u);
+        } else {
+            EXPECT_TRUE(WaitFor(ended, 0));
+            EXPECT_EQ(r.GetExitCode(), 1u);
+        }
+    }
 }
 
 TEST(Redirector, ReopeningARunningRedirectorClosesTheOldChildQuietly) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,48 @@ std::string WriteDensityTable(int z, const std::string& folder) {
     std::string error;
     return WriteDensityFile(*fit, folder + DensityFileName(z), error) ? std::string() : error;
 }
+
+// Stands in for the program's standard-error view of a remote run on a
+// busy machine: every refresh posted to the main frame has the view reread
+// the file, as a document opens its file, without sharing writes, and the
+// read takes a while (here 300 ms from the refresh). What a run writes into
+// the file after such a refresh must wait for the read, not be lost.
+class StderrViewReads {
+public:
+    explicit StderrViewReads(const std::string& path) {
+        s_path = path;
+        ZorSetPostMessageHook(Post);
+    }
+    ~StderrViewReads() {
+        ZorSetPostMessageHook(PostToFrame);
+        std::lock_guard<std::mutex> lock(s_lock);
+        for (HANDLE t : s_readers) {
+            WaitForSingleObject(t, INFINITE);
+            CloseHandle(t);
+        }
+        s_readers.clear();
+    }
+
+private:
+    static DWORD WINAPI Read(void* h) {
+        Sleep(300);
+        CloseHandle(static_cast<HANDLE>(h));
+        return 0;
+    }
+    static BOOL Post(UINT msg, WPARAM w, LPARAM l) {
+        if (msg == WM_SIM_OUTPUT && l == 3) {
+            HANDLE h = CreateFileA(s_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            if (h != INVALID_HANDLE_VALUE) {
+                std::lock_guard<std::mutex> lock(s_lock);
+                s_readers.push_back(CreateThread(nullptr, 0, Read, h, 0, nullptr));
+            }
+        }
+        return PostToFrame(msg, w, l);
+    }
+    static inline std::string s_path;
+    static inline std::mutex s_lock;
+    static inline std::vector<HANDLE> s_readers;
+};
 
 class RemoteRun : public ::testing::Test {
 protected:
@@ -258,11 +301,13 @@ TEST_F(RemoteRun, AConnectionCutUnderTheEngineFailsTheRun) {
         script << "(while [ ! -e cut-now ]; do sleep 0.2; done; kill -9 $PPID) >/dev/null 2>&1 &\n";
     }
     run->m_strEnvScript = "./cut.sh";
+    std::optional<StderrViewReads> views(std::in_place, m_base + "sims\\Cut\\Cut_stderr");
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 240000))
         << Text(run->m_StdOut);
     { std::ofstream(Remote("cut-now")) << "\n"; }
     ASSERT_TRUE(WaitEnded(sim, 60000));
+    views.reset();
     EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
     std::string why;
     {
@@ -310,8 +355,10 @@ TEST_F(RemoteRun, AnEngineThatEndsWithAnErrorLeavesTheRunStoppedWithItsReason) {
     imp->m_bDoseSplitting = true;
     imp->m_DoseDist = {4e13};
     ASSERT_TRUE(sim->Save(CString(), false, false));
+    std::optional<StderrViewReads> views(std::in_place, m_base + "sims\\Refused\\Refused_stderr");
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    views.reset();
 
     EXPECT_EQ(run->m_nState, CSimRun::stateStopped) << Text(run->m_StdOut);
     EXPECT_EQ(run->GetStateText(), "Parada");

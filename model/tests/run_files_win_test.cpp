@@ -128,3 +128,53 @@ TEST(RunEvents, TimerProcSetsTheEventItsIdPointsTo) {
     DestroyWindow(wnd);
     EXPECT_TRUE(set);
 }
+
+namespace {
+
+std::string FileText(const CString& path) {
+    std::string text;
+    HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return "<missing>";
+    char buf[256];
+    DWORD got = 0;
+    while (ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) text.append(buf, got);
+    CloseHandle(h);
+    return text;
+}
+
+DWORD WINAPI CloseAfterAWhile(void* p) {
+    Sleep(300);
+    CloseHandle(static_cast<HANDLE>(p));
+    return 0;
+}
+
+}  // namespace
+
+// A failure's last line goes to the end of the standard-error file that the
+// views show; a view reloading it holds it without sharing writes (as a
+// document opens its file). The line waits for the read rather than be
+// lost, and gives up only after its bound.
+TEST_F(RunFiles, AnAppendWaitsForAReaderThatDeniesWriting) {
+    const CString path = m_src + "\\a.dat";
+    ASSERT_TRUE(AppendToFile(path, "first\r\n", 7, 0)) << "a missing file is created";
+    HANDLE reader = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(AppendToFile(path, "lost\r\n", 6, 0)) << "the reader shares no writes";
+    HANDLE release = CreateThread(nullptr, 0, CloseAfterAWhile, reader, 0, nullptr);
+    ASSERT_NE(release, nullptr);
+    const DWORD before = GetTickCount();
+    EXPECT_TRUE(AppendToFile(path, "why\r\n", 5, 30000));
+    EXPECT_GE(GetTickCount() - before, 250u) << "written while the reader held it";
+    WaitForSingleObject(release, INFINITE);
+    CloseHandle(release);
+    EXPECT_EQ(FileText(path), "first\r\nwhy\r\n");
+
+    // A reader that never lets go: false once the bound has passed.
+    reader = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    const DWORD start = GetTickCount();
+    EXPECT_FALSE(AppendToFile(path, "late\r\n", 6, 200));
+    EXPECT_GE(GetTickCount() - start, 190u);
+    CloseHandle(reader);
+    EXPECT_EQ(FileText(path), "first\r\nwhy\r\n");
+}
