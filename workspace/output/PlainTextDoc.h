@@ -37,6 +37,9 @@ public:
     BOOL FileChanged(LPCTSTR lpszPath);
 
     CRichEditCntrItem* CreateClientItem(REOBJECT* preo = nullptr) const override;
+    // The document only reads its file, and a run or its download may be
+    // writing it: it is read as it stands, and the next change reads again.
+    CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override;
 
 protected:
     void BeforeReload();

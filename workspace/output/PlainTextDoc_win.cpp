@@ -29,6 +29,13 @@ void CPlainTextDoc::AfterReload() {
     SetModifiedFlag(FALSE);
 }
 
+CFile* CPlainTextDoc::GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) {
+    if ((nOpenFlags & (CFile::modeWrite | CFile::modeReadWrite)) == 0)
+        nOpenFlags = (nOpenFlags & ~static_cast<UINT>(CFile::shareDenyWrite | CFile::shareExclusive)) |
+                     CFile::shareDenyNone;
+    return CRichEditDoc::GetFile(lpszFileName, nOpenFlags, pError);
+}
+
 BOOL CPlainTextDoc::OpenFile(LPCTSTR lpszPath, CSimulation* pSimulation) {
     m_pSimulation = pSimulation;
     HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));

@@ -205,3 +205,28 @@ UI_TEST(OutputViewKeepsTheLineWhenNotFollowing) {
     UI_CHECK(f.Lines() >= 300, "lines %d", f.Lines());
     UiCapture(f.parent.m_hWnd).SavePng("output_view_kept");
 }
+
+// A result or standard-error file is read while the run's download still
+// holds it open for writing (as the C library opens it): the view shows what
+// is there, with no message, and the next change reads the rest.
+UI_TEST(OutputViewReadsAFileBeingWritten) {
+    AutoScrollPref pref(true);
+    ViewFixture f;
+    char dir[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, dir);
+    const std::string path = std::string(dir) + "zor-output-written-" + std::to_string(::GetCurrentProcessId()) + ".txt";
+    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    UI_CHECK(h != INVALID_HANDLE_VALUE, "writer");
+    DWORD n = 0;
+    ::WriteFile(h, "primera\r\n", 9, &n, nullptr);
+    UI_CHECK(f.doc.OpenFile(path.c_str(), nullptr), "opened while written");
+    UiPumpFor(50);
+    UI_CHECK(f.Text().find("primera") != std::string::npos, "text [%s]", f.Text().c_str());
+    ::WriteFile(h, "segunda\r\n", 9, &n, nullptr);
+    UI_CHECK(f.doc.FileChanged(path.c_str()), "reloaded");
+    UiPumpFor(50);
+    UI_CHECK(f.Text().find("segunda") != std::string::npos, "text after the change [%s]", f.Text().c_str());
+    ::CloseHandle(h);
+    ::DeleteFileA(path.c_str());
+}
