@@ -82,8 +82,11 @@ zor_configure "$B/win32" win32 -DZOR_UNITY=ON -DZOR_TESTS=OFF "-DCMAKE_C_FLAGS_R
 for p in $pids; do wait "$p" || true; done
 for c in native opt win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "configure $c failed"; cat "$B/$c.configure.log"; exit 1; }; done
 
-# One wine prefix for the run, made while the builds compile.
+# One wine prefix for the run, made while the builds compile. Its server,
+# like each desktop's, stays for the run (wine-run.sh says why) and is ended
+# with it.
 export ZOR_WINEPREFIX=$B/wineprefix
+WINEPREFIX=$ZOR_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
 rm -rf "$ZOR_WINEPREFIX"
 "$B/win64/wine-run.sh" --prefix-only & prefix_pid=$!
 
@@ -126,6 +129,7 @@ end_desktops() {
     [ -f "$d/xvfb.pid" ] && kill "$(cat "$d/xvfb.pid")" 2>/dev/null
     WINEPREFIX=$d/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
   done
+  WINEPREFIX=$ZOR_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
 }
 end_desktops
 rm -rf "$ZOR_DESKTOPS"
