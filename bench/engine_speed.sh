@@ -19,7 +19,8 @@
 # $ZOR_SPEED_WORK/old (once, in the default build type like the new one; later
 # runs reuse it), and for the random medium the engine of commit
 # $ZOR_SPEED_RANDOM_BASE (before the random medium's speed work) into
-# $ZOR_SPEED_WORK/old-random. With neither git nor that
+# $ZOR_SPEED_WORK/old-random (the same program when the two commits are one).
+# With neither git nor that
 # commit at hand the new program is compared with itself, which says so.
 # ZOR_SPEED_SCALE scales the ion counts (1 for the figures, 0.05 for a
 # smoke run), ZOR_SPEED_REPS the repetitions (default 3).
@@ -48,7 +49,11 @@ if [ -n "$OLD" ]; then
   OLD_RANDOM=$OLD
 else
   OLD=$("$ROOT/bench/old_engine.sh" "$BASE" "$WORK/old") || OLD=""
-  OLD_RANDOM=$("$ROOT/bench/old_engine.sh" "$RANDOM_BASE" "$WORK/old-random") || OLD_RANDOM=""
+  if [ "$RANDOM_BASE" = "$BASE" ]; then
+    OLD_RANDOM=$OLD
+  else
+    OLD_RANDOM=$("$ROOT/bench/old_engine.sh" "$RANDOM_BASE" "$WORK/old-random") || OLD_RANDOM=""
+  fi
   if [ -z "$OLD_RANDOM" ]; then
     echo "== no engine of $RANDOM_BASE at hand: the random medium is compared with the new program itself"
     OLD_RANDOM=$NEW

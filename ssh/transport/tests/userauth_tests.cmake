@@ -4,6 +4,8 @@
 if(ZOR_TESTS)
   add_executable(brisca_userauth_sshd ${CMAKE_CURRENT_LIST_DIR}/userauth_sshd.cpp)
   target_link_libraries(brisca_userauth_sshd PRIVATE brisca GTest::gtest_main GTest::gtest)
+  target_compile_options(brisca_userauth_sshd PRIVATE ${ZOR_TEST_COMPILE_OPTIONS})
+  zor_test_program_pch(brisca_userauth_sshd)
   brisca_test_run(_ua_run brisca_userauth_sshd)
   set(_ua_keys bash ${CMAKE_CURRENT_LIST_DIR}/userauth_keys.sh)
   zor_add_command_test(NAME brisca_userauth_sshd
