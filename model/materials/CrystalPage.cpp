@@ -47,7 +47,7 @@ const char* const kViewerScript[] = {
     "# Labels;", "labels off;\n", "# Monitors;", "monitors off;", "ssbonds off;", "hbonds off;\"",
 };
 
-bool Exists(LPCTSTR lpszPath) {
+bool PageFileExists(LPCTSTR lpszPath) {
     CFileStatus status;
     return CFile::GetStatus(lpszPath, status) != FALSE;
 }
@@ -63,8 +63,8 @@ bool ZorWritePageFile(LPCTSTR lpszPath, const CString& text) {
 CCrystalPage::CCrystalPage(long nWidth, long nHeight)
     : m_Atoms(0), m_nRepA(1), m_nRepB(1), m_nRepC(1), m_nWidth(nWidth), m_nHeight(nHeight) {
     // The size of a page already written stands until the pages are deleted.
-    if (!Exists(GetHtmlPath())) WriteHtml();
-    if (!Exists(GetIndexPath())) WriteIndex();
+    if (!PageFileExists(GetHtmlPath())) WriteHtml();
+    if (!PageFileExists(GetIndexPath())) WriteIndex();
 }
 
 CCrystalPage::~CCrystalPage() = default;
