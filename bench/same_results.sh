@@ -12,10 +12,6 @@
 #
 # The tables are made once in $ZOR_SAME_TABLES (default
 # /tmp/zor_same_results/Tables/) by the reference program and read by both.
-# With ZOR_SAME_REF_RUNS set to the new side of an earlier call (its
-# $ZOR_SAME_WORK/new) whose NEW program is this call's REFERENCE, with the
-# same tables, the reference side takes those runs instead of running them
-# again (not those that made a table: they may report it).
 # Exit status 0 when every run is the same, byte for byte or statistically.
 set -uo pipefail
 if [ $# -lt 2 ]; then
@@ -100,44 +96,24 @@ sys.exit(0 if same else 1)
 PY
 }
 
-# What the tables folder holds: a run that changes it has made a table.
-tables() {
-  find "$EDTDIR" -type f -printf '%P %s %T@\n' | sort
-}
-# run SIDE PROGRAM NAME: a timed run of the input NAME in SIDE's folder;
-# SIDE/NAME.tables names a run that made a table.
-run() {
-  local side=$1 prog=$2 name=$3 before
-  before=$(tables)
-  (cd "$WORK/$side/$name" && rm -rf "D$name" gnuplot*.dat CrossSectionQuenby_vs_Energy &&
-    start=$(date +%s.%N) && "$prog" "$name" >stdout.txt 2>stderr.txt; echo $? >exit.txt
-    echo "$(date +%s.%N) - $start" | bc >"$WORK/$side/$name.seconds")
-  rm -f "$WORK/$side/$name.tables"
-  [ "$(tables)" = "$before" ] || touch "$WORK/$side/$name.tables"
-}
-
 status=0
 for input in "$WORK"/inputs/*.in; do
   name=$(basename "$input")
-  rm -f "$WORK/ref/$name.tables"
-  earlier=${ZOR_SAME_REF_RUNS:+$ZOR_SAME_REF_RUNS/$name}
-  if [ -n "$earlier" ] && [ -f "$earlier/exit.txt" ] && [ ! -e "$earlier.tables" ] &&
-    cmp -s "$input" "$earlier/$name"; then
-    mkdir -p "$WORK/ref"
-    cp -a "$earlier" "$WORK/ref/"
-    cp "$earlier.seconds" "$WORK/ref/$name.seconds"
-  else
-    mkdir -p "$WORK/ref/$name"
-    cp "$input" "$WORK/ref/$name/"
-    (cd "$WORK/ref/$name" && "$DENS" --input "$name" >/dev/null)
-    run ref "$REF" "$name"
-  fi
-  # A reference run that made a missing table is run again, so that both
-  # runs read the same tables (and report the same).
-  [ ! -e "$WORK/ref/$name.tables" ] || run ref "$REF" "$name"
-  mkdir -p "$WORK/new/$name"
-  cp "$input" "$WORK/new/$name/"
-  run new "$NEW" "$name"
+  for side in ref new; do
+    mkdir -p "$WORK/$side/$name"
+    cp "$input" "$WORK/$side/$name/"
+  done
+  (cd "$WORK/ref/$name" && "$DENS" --input "$name" >/dev/null)
+  # The reference run makes any missing table first, so that both runs read
+  # the same tables (and report the same).
+  (cd "$WORK/ref/$name" && "$REF" "$name" >/dev/null 2>&1)
+  for side in ref new; do
+    prog=$REF
+    [ $side = new ] && prog=$NEW
+    (cd "$WORK/$side/$name" && rm -rf "D$name" gnuplot*.dat CrossSectionQuenby_vs_Energy &&
+      start=$(date +%s.%N) && "$prog" "$name" >stdout.txt 2>stderr.txt; echo $? >exit.txt
+      echo "$(date +%s.%N) - $start" | bc >"$WORK/$side/$name.seconds")
+  done
   if [ "$(cat "$WORK/ref/$name/exit.txt")" != 0 ]; then
     printf '%-22s reference run failed (see %s)\n' "$name" "$WORK/ref/$name/stderr.txt"
     status=1

@@ -11,8 +11,7 @@
 #    random medium, reflected ions outside the profile, the result files):
 #    what the speed work was to leave unchanged.
 # 2. NEW_ZORSIM against itself: every run repeated with the same input and
-#    seeds leaves the same files, byte for byte (the runs of the first part
-#    are the first of each pair).
+#    seeds leaves the same files, byte for byte.
 # Work goes to $ZOR_SAME_WORK (default /tmp/zor_same_check). Without the
 # base commit in the history at hand only the second part runs, which says
 # so.
@@ -29,20 +28,16 @@ BASE=${ZOR_RESULTS_BASE:-ded377b}
 mkdir -p "$WORK"
 status=0
 
-earlier=
 if OLD=$("$ROOT/bench/old_engine.sh" "$BASE" "$WORK/old"); then
   echo "== the engine of $BASE against $NEW"
   ZOR_SAME_WORK=$WORK/against ZOR_SAME_TABLES=$WORK/Tables/ bash "$ROOT/bench/same_results.sh" "$OLD" "$NEW" "$DENS" ||
     status=1
-  # Those runs of NEW are the first of each pair below.
-  earlier=$WORK/against/new
 else
   echo "== no engine of $BASE at hand: its results are not compared"
 fi
 
 echo "== $NEW twice"
-repeat=$(ZOR_SAME_WORK=$WORK/repeat ZOR_SAME_TABLES=$WORK/Tables/ ZOR_SAME_REF_RUNS=$earlier \
-  bash "$ROOT/bench/same_results.sh" "$NEW" "$NEW" "$DENS")
+repeat=$(ZOR_SAME_WORK=$WORK/repeat ZOR_SAME_TABLES=$WORK/Tables/ bash "$ROOT/bench/same_results.sh" "$NEW" "$NEW" "$DENS")
 echo "$repeat"
 # Every input must say "same" and nothing else (not "same statistically").
 if [ -z "$repeat" ] || echo "$repeat" | grep -Eqv '^[^ ]+ +same +\('; then
