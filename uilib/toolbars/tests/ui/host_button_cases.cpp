@@ -298,8 +298,19 @@ UI_TEST(HostedWindowsPaintWithTheirButtonsColours) {
 
 UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
     HostFixture fx;
-    UINT uiHover = 0;
-    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &uiHover, 0);
+    // A leave held back by the system's hover time would take that long: a
+    // hover time far above the bound keeps the two apart when a busy machine
+    // delays the leave's timer past 100 ms (the bound grows with the suite's
+    // time scale, the hover time stays above it).
+    UINT uiOldHover = 0;
+    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &uiOldHover, 0);
+    const DWORD dwBound = 150 * static_cast<DWORD>(UiTimeScale());
+    const UINT uiHover = static_cast<UINT>(dwBound) + 2000;
+    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, uiHover, nullptr, 0);
+    struct HoverBack {
+        UINT ui;
+        ~HoverBack() { ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, ui, nullptr, 0); }
+    } hoverBack{uiOldHover};
     CKivPToolbarButton go(28403, -1, "Go");
     go.m_bText = TRUE;
     go.m_bImage = FALSE;
@@ -341,11 +352,11 @@ UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
             ::Sleep(1);
         }
         const DWORD dwLeft = ::GetTickCount();
-        while (t.isHot() && ::GetTickCount() - dwLeft < 1000) UiPumpFor(5);
+        while (t.isHot() && ::GetTickCount() - dwLeft < uiHover + 1000) UiPumpFor(5);
         const DWORD dwTook = ::GetTickCount() - dwLeft;
         UI_CHECK(!t.isHot(), "%s still lit", t.name);
-        UI_CHECK(dwTook <= 150, "%s left after %lu ms (hover time %u ms)", t.name, static_cast<unsigned long>(dwTook),
-                 uiHover);
+        UI_CHECK(dwTook <= dwBound, "%s left after %lu ms (bound %lu ms, hover time %u ms)", t.name,
+                 static_cast<unsigned long>(dwTook), static_cast<unsigned long>(dwBound), uiHover);
     }
 }
 
