@@ -120,7 +120,13 @@ public:
     }
 };
 
+// The pointer itself goes there too: the bar's leave check reads where the
+// pointer is, and on a busy machine its timer comes within the pump and
+// would take the light off a key that only a posted move had lit.
 void Move(CKivPCalculator& calc, CPoint pt) {
+    CPoint ptScreen = pt;
+    calc.ClientToScreen(&ptScreen);
+    ::SetCursorPos(ptScreen.x, ptScreen.y);
     UiPostAndPump(calc.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
 }
 
