@@ -129,11 +129,13 @@ end_desktops() {
     [ -f "$d/xvfb.pid" ] && kill "$(cat "$d/xvfb.pid")" 2>/dev/null
     WINEPREFIX=$d/prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
   done
-  WINEPREFIX=$ZOR_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
 }
 end_desktops
 rm -rf "$ZOR_DESKTOPS"
-trap 'kill $suite_pids ${XVFB_PID:-} 2>/dev/null || true; end_desktops; rm -rf "$ZOR_TMP"' EXIT
+# The run's own prefix is being made now: its server is ended at the exit
+# only.
+trap 'kill $suite_pids ${XVFB_PID:-} 2>/dev/null || true; end_desktops
+  WINEPREFIX=$ZOR_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$ZOR_TMP"' EXIT
 wine_suite() {
   wait "$prefix_pid" || { echo "the wine prefix could not be made"; exit 1; }
   # A test that fails under wine runs once more before it counts. Seen here:
