@@ -489,6 +489,14 @@ function(zor_glob_library)
   endif()
 endfunction()
 
+# zor_library_parts(TARGET DIR part...): a library's files grouped by concept
+# in subfolders of DIR; their headers are included by name, as the root's.
+function(zor_library_parts target dir)
+  set(parts ${ARGN})
+  list(TRANSFORM parts PREPEND ${dir}/)
+  target_include_directories(${target} PUBLIC ${parts})
+endfunction()
+
 # zor_glob_tests(PREFIX p DIR dir LIBS ... [LABELS ...] [TIMEOUT s]
 #                [WINE file...] [PHYSICS file...])
 # Every test is PORTABLE but the *_win_test.cpp ones; the files (base names,
