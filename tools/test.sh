@@ -86,6 +86,7 @@ for c in native opt win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "config
 # like each desktop's, stays for the run (wine-run.sh says why) and is ended
 # with it.
 export ZOR_WINEPREFIX=$B/wineprefix
+export ZOR_RUN_PREFIXES=$ZOR_WINEPREFIX:$B/desktops
 WINEPREFIX=$ZOR_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
 rm -rf "$ZOR_WINEPREFIX"
 "$B/win64/wine-run.sh" --prefix-only & prefix_pid=$!
