@@ -1,7 +1,8 @@
 # Every header of the programs and libraries compiles on its own: each one
 # is included, twice (its guard), by a file of its own with nothing before
 # it, under the include folders,
-# definitions and options of the target whose sources lie beside it. The
+# definitions and options of the target whose sources lie beside it (or
+# whose own include folder holds it). The
 # unity builds of the Windows trees join a library's files into one unit,
 # where a header that forgets an include still compiles after the files that
 # made up for it; a build of single files (tools/gui.sh's, an IDE's) then
@@ -47,6 +48,22 @@ function(_zor_header_check_target t claimed_var)
     # The programs' and libraries' headers; a test folder's helpers are
     # shared by test programs of several include paths.
     if(d MATCHES "^${CMAKE_BINARY_DIR}" OR NOT d MATCHES "^${PROJECT_SOURCE_DIR}" OR d MATCHES "/tests(/|$)")
+      continue()
+    endif()
+    list(APPEND dirs ${d})
+  endforeach()
+  # A library's own include folders (zor_library_parts) may hold headers and
+  # no source: the window layer's public headers lie in afx/include.
+  get_target_property(incs ${t} INCLUDE_DIRECTORIES)
+  if(NOT incs)
+    set(incs)
+  endif()
+  foreach(d ${incs})
+    if(d MATCHES "\\$<" OR NOT IS_DIRECTORY ${d})
+      continue()
+    endif()
+    get_filename_component(d ${d} REALPATH)
+    if(NOT d MATCHES "^${srcdir}(/|$)" OR d MATCHES "^${CMAKE_BINARY_DIR}" OR d MATCHES "/tests(/|$)")
       continue()
     endif()
     list(APPEND dirs ${d})
