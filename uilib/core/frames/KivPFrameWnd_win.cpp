@@ -37,67 +37,15 @@ ON_UPDATE_COMMAND_UI(ID_VIEW_REBAR, OnUpdateControlBarMenu)
 ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
 END_MESSAGE_MAP()
 
-CKivPFrameWnd::CKivPFrameWnd() : m_Impl(this) {}
+CKivPFrameWnd::CKivPFrameWnd() = default;
 
 CKivPFrameWnd::~CKivPFrameWnd() = default;
 
 // ---- Docking
 
-BOOL CKivPFrameWnd::EnableDocking(DWORD dwDockStyle) { return m_dockManager.EnableDocking(dwDockStyle); }
-BOOL CKivPFrameWnd::EnableAutoHideBars(DWORD dwDockStyle) { return m_dockManager.EnableAutoHideBars(dwDockStyle); }
-BOOL CKivPFrameWnd::AddControlBar(CKivPBaseControlBar* pBar, BOOL bTail) {
-    return m_dockManager.AddControlBar(pBar, bTail, FALSE, FALSE);
-}
-BOOL CKivPFrameWnd::InsertControlBar(CKivPBaseControlBar* pBar, CKivPBaseControlBar* pTarget, BOOL bAfter) {
-    return m_dockManager.InsertControlBar(pBar, pTarget, bAfter);
-}
-void CKivPFrameWnd::RemoveControlBarFromDockManager(CKivPBaseControlBar* pBar, BOOL bDestroy, BOOL bAdjustLayout,
-                                                    BOOL bAutoHide) {
-    m_dockManager.RemoveControlBarFromDockManager(pBar, bDestroy, bAdjustLayout, bAutoHide);
-}
-void CKivPFrameWnd::DockControlBar(CKivPBaseControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
-    m_dockManager.DockControlBar(pBar, nDockBarID, lpRect);
-}
-CKivPBaseControlBar* CKivPFrameWnd::ControlBarFromPoint(CPoint point, int nSensitivity, bool bExactBar,
-                                                        CRuntimeClass* pRTCBarType) const {
-    return m_dockManager.ControlBarFromPoint(point, nSensitivity, bExactBar, pRTCBarType);
-}
-BOOL CKivPFrameWnd::IsPointNearDockBar(CPoint point, DWORD& dwBarAlignment, BOOL& bOuterEdge) const {
-    return m_dockManager.IsPointNearDockBar(point, dwBarAlignment, bOuterEdge);
-}
-CKivPBaseControlBar* CKivPFrameWnd::FindControlBarById(UINT uiID) const {
-    return const_cast<CKivPDockManager&>(m_dockManager).FindBarByID(uiID, TRUE);
-}
-void CKivPFrameWnd::ShowControlBar(CKivPBaseControlBar* pBar, BOOL bShow, BOOL bDelay, BOOL bActivate) {
-    if (pBar != nullptr) pBar->ShowControlBar(bShow, bDelay, bActivate);
-}
-
-void CKivPFrameWnd::AdjustDockingLayout(HDWP hdwp) {
-    if (!m_dockManager.IsLayoutEnabled()) return;
-    m_dockManager.AdjustDockingLayout(hdwp);
-    AdjustClientArea();
-}
-
-BOOL CKivPFrameWnd::OnMoveMiniFrame(CWnd* pFrame) { return m_dockManager.OnMoveMiniFrame(pFrame); }
-
-BOOL CKivPFrameWnd::ShowAllBars(BOOL bShow) {
-    const BOOL bResult = m_dockManager.ShowControlBars(bShow);
-    AdjustDockingLayout();
-    return bResult;
-}
-
 void CKivPFrameWnd::AdjustClientArea() { KivPPlaceFrameView(this, m_dockManager, m_rectBorder); }
 
 // ---- Pop-up menus
-
-BOOL CKivPFrameWnd::OnFillToolbarOptionsMenu(CKivPPopupMenu* pPopup, CKivPToolBar* pBar) {
-    m_Impl.AddDefaultButtonsToMenu(pPopup, pBar);
-    return TRUE;
-}
-
-void CKivPFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
-    m_Impl.OnClosePopupMenu(pMenuPopup);
-}
 
 BOOL CKivPFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
     m_Impl.OnShowPopupMenu(pMenuPopup);
@@ -106,18 +54,6 @@ BOOL CKivPFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
 }
 
 // ---- Creation and loading
-
-BOOL CKivPFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
-    m_Impl.SetDockManager(&m_dockManager);
-    m_Impl.RestorePosition(cs);
-    return CFrameWnd::PreCreateWindow(cs);
-}
-
-int CKivPFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    m_dockManager.Create(this);
-    return 0;
-}
 
 BOOL CKivPFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext) {
     m_Impl.m_nIDDefaultResource = nIDResource;
@@ -140,27 +76,10 @@ BOOL CKivPFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CFrameWnd::OnCommand(wParam, lParam);
 }
 
-BOOL CKivPFrameWnd::PreTranslateMessage(MSG* pMsg) {
-    if (KivPFramePreTranslate(m_Impl, pMsg, TRUE)) return TRUE;
-    return CFrameWnd::PreTranslateMessage(pMsg);
-}
-
 LRESULT CKivPFrameWnd::OnMenuChar(UINT nChar, UINT, CMenu*) {
     if (m_Impl.OnMenuChar(nChar)) return MAKELPARAM(MNC_EXECUTE, -1);
     return Default();
 }
-
-LRESULT CKivPFrameWnd::OnToolbarCreateNew(WPARAM, LPARAM lParam) {
-    return reinterpret_cast<LRESULT>(m_Impl.CreateNewUserToolbar(reinterpret_cast<LPCTSTR>(lParam)));
-}
-
-LRESULT CKivPFrameWnd::OnToolbarDelete(WPARAM, LPARAM lParam) {
-    return m_Impl.DeleteUserToolbar(reinterpret_cast<CKivPToolBar*>(lParam));
-}
-
-void CKivPFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) { KivPUpdateBarMenu(pCmdUI, FindControlBarById(pCmdUI->m_nID)); }
-
-BOOL CKivPFrameWnd::OnBarCheck(UINT nID) { return KivPToggleBar(FindControlBarById(nID)); }
 
 // ---- Layout and sizing
 
@@ -196,60 +115,12 @@ void CKivPFrameWnd::OnSize(UINT nType, int cx, int cy) {
     m_bWasMaximized = nType == SIZE_MAXIMIZED;
 }
 
-void CKivPFrameWnd::OnSizing(UINT, LPRECT pRect) {
-    CRect rectWindow;
-    GetWindowRect(rectWindow);
-    if (pRect != nullptr && CRect(pRect).Size() != rectWindow.Size()) AdjustDockingLayout();
-}
-
-void CKivPFrameWnd::OnExitSizeMove() { m_dockManager.ResizeDockBars(); }
-
-void CKivPFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
-    if (m_Impl.IsFullScreen()) m_Impl.FullScreen().OnGetMinMaxInfo(lpMMI);
-    else Default();
-}
-
-void CKivPFrameWnd::OnActivateApp(BOOL bActive, DWORD) {
-    m_dockManager.OnActivateApp(bActive);
-    Default();
-}
-
-void CKivPFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
-    CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState == WA_INACTIVE && !CKivPToolBar::IsCustomizeMode()) m_Impl.OnActivateFrame(FALSE);
-    if (nState == WA_CLICKACTIVE) UpdateWindow();
-}
-
-LRESULT CKivPFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
-    const LRESULT lResult = CFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
-    m_dockManager.SendMessageToMiniFrames(WM_IDLEUPDATECMDUI, wParam, lParam);
-    return lResult;
-}
-
 // ---- Closing
-
-void CKivPFrameWnd::OnClose() {
-    m_bClosing = TRUE;
-    m_Impl.OnCloseFrame();
-    const HWND hWnd = m_hWnd;
-    CFrameWnd::OnClose();
-    // Closed, the object is gone with its window: only a close the user
-    // cancelled (a document kept) may touch it again.
-    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) m_bClosing = FALSE;
-}
 
 void CKivPFrameWnd::OnDestroy() {
     m_dockManager.EnableLayout(FALSE);
     m_dockManager.Create(nullptr);
     CFrameWnd::OnDestroy();
-}
-
-BOOL CKivPFrameWnd::NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) {
-    if (nBorderCmd == borderGet && lpRectBorder != nullptr) {
-        *lpRectBorder = m_dockManager.GetClientAreaBounds();
-        return TRUE;
-    }
-    return CFrameWnd::NegotiateBorderSpace(nBorderCmd, lpRectBorder);
 }
 
 void CKivPFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
@@ -266,27 +137,3 @@ void CKivPFrameWnd::OnUpdateFrameMenu(HMENU hMenuAlt) {
         ::SetMenu(m_hWnd, nullptr);
 }
 
-void CKivPFrameWnd::OnContextHelp() {
-    m_bContextHelp = TRUE;
-    // The tool bars light the button under the pointer while the frame
-    // holds the capture (the hook stays when help mode ran already).
-    const BOOL bHook = !m_bHelpMode && CanEnterHelpMode();
-    if (bHook) CKivPToolBar::SetHelpModeHook(TRUE);
-    // A click on nothing with help keeps the mode on (see WinHelp).
-    do {
-        m_bReenterHelpMode = FALSE;
-        CFrameWnd::OnContextHelp();
-    } while (m_bReenterHelpMode);
-    if (bHook) CKivPToolBar::SetHelpModeHook(FALSE);
-    m_bContextHelp = FALSE;
-}
-
-void CKivPFrameWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-    // Context 0 while help mode runs: the click found nothing with help, so
-    // the user gets the help cursor back instead of an empty help call.
-    if (dwData == 0 && m_bContextHelp) {
-        m_bReenterHelpMode = TRUE;
-        return;
-    }
-    CFrameWnd::WinHelp(dwData, nCmd);
-}

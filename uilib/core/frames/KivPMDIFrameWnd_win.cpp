@@ -45,54 +45,11 @@ ON_COMMAND_EX(ID_VIEW_REBAR, OnBarCheck)
 ON_COMMAND(ID_WINDOW_NEW, OnWindowNew)
 END_MESSAGE_MAP()
 
-CKivPMDIFrameWnd::CKivPMDIFrameWnd() : m_Impl(this) {}
+CKivPMDIFrameWnd::CKivPMDIFrameWnd() = default;
 
 CKivPMDIFrameWnd::~CKivPMDIFrameWnd() = default;
 
 // ---- Docking
-
-BOOL CKivPMDIFrameWnd::EnableDocking(DWORD dwDockStyle) { return m_dockManager.EnableDocking(dwDockStyle); }
-BOOL CKivPMDIFrameWnd::EnableAutoHideBars(DWORD dwDockStyle) { return m_dockManager.EnableAutoHideBars(dwDockStyle); }
-BOOL CKivPMDIFrameWnd::AddControlBar(CKivPBaseControlBar* pBar, BOOL bTail) {
-    return m_dockManager.AddControlBar(pBar, bTail, FALSE, FALSE);
-}
-BOOL CKivPMDIFrameWnd::InsertControlBar(CKivPBaseControlBar* pBar, CKivPBaseControlBar* pTarget, BOOL bAfter) {
-    return m_dockManager.InsertControlBar(pBar, pTarget, bAfter);
-}
-void CKivPMDIFrameWnd::RemoveControlBarFromDockManager(CKivPBaseControlBar* pBar, BOOL bDestroy, BOOL bAdjustLayout,
-                                                       BOOL bAutoHide) {
-    m_dockManager.RemoveControlBarFromDockManager(pBar, bDestroy, bAdjustLayout, bAutoHide);
-}
-void CKivPMDIFrameWnd::DockControlBar(CKivPBaseControlBar* pBar, UINT nDockBarID, LPCRECT lpRect) {
-    m_dockManager.DockControlBar(pBar, nDockBarID, lpRect);
-}
-CKivPBaseControlBar* CKivPMDIFrameWnd::ControlBarFromPoint(CPoint point, int nSensitivity, bool bExactBar,
-                                                           CRuntimeClass* pRTCBarType) const {
-    return m_dockManager.ControlBarFromPoint(point, nSensitivity, bExactBar, pRTCBarType);
-}
-BOOL CKivPMDIFrameWnd::IsPointNearDockBar(CPoint point, DWORD& dwBarAlignment, BOOL& bOuterEdge) const {
-    return m_dockManager.IsPointNearDockBar(point, dwBarAlignment, bOuterEdge);
-}
-CKivPBaseControlBar* CKivPMDIFrameWnd::FindControlBarById(UINT uiID) const {
-    return const_cast<CKivPDockManager&>(m_dockManager).FindBarByID(uiID, TRUE);
-}
-void CKivPMDIFrameWnd::ShowControlBar(CKivPBaseControlBar* pBar, BOOL bShow, BOOL bDelay, BOOL bActivate) {
-    if (pBar != nullptr) pBar->ShowControlBar(bShow, bDelay, bActivate);
-}
-
-void CKivPMDIFrameWnd::AdjustDockingLayout(HDWP hdwp) {
-    if (!m_dockManager.IsLayoutEnabled()) return;
-    m_dockManager.AdjustDockingLayout(hdwp);
-    AdjustClientArea();
-}
-
-BOOL CKivPMDIFrameWnd::OnMoveMiniFrame(CWnd* pFrame) { return m_dockManager.OnMoveMiniFrame(pFrame); }
-
-BOOL CKivPMDIFrameWnd::ShowAllBars(BOOL bShow) {
-    const BOOL bResult = m_dockManager.ShowControlBars(bShow);
-    AdjustDockingLayout();
-    return bResult;
-}
 
 void CKivPMDIFrameWnd::AdjustClientArea() {
     if (m_wndClientArea.GetSafeHwnd() == nullptr && m_hWndMDIClient == nullptr) return;
@@ -168,15 +125,6 @@ BOOL CKivPMDIFrameWnd::OnSetMenu(HMENU hmenu) {
     return TRUE;
 }
 
-BOOL CKivPMDIFrameWnd::OnFillToolbarOptionsMenu(CKivPPopupMenu* pPopup, CKivPToolBar* pBar) {
-    m_Impl.AddDefaultButtonsToMenu(pPopup, pBar);
-    return TRUE;
-}
-
-void CKivPMDIFrameWnd::OnClosePopupMenu(CKivPPopupMenu* pMenuPopup) {
-    m_Impl.OnClosePopupMenu(pMenuPopup);
-}
-
 HMENU CKivPMDIFrameWnd::GetWindowMenuPopup(HMENU hMenuBar) {
     m_hmenuWindow = CMDIFrameWnd::GetWindowMenuPopup(hMenuBar);
     return m_hmenuWindow;
@@ -241,18 +189,6 @@ BOOL CKivPMDIFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
 
 // ---- Creation and loading
 
-BOOL CKivPMDIFrameWnd::PreCreateWindow(CREATESTRUCT& cs) {
-    m_Impl.SetDockManager(&m_dockManager);
-    m_Impl.RestorePosition(cs);
-    return CMDIFrameWnd::PreCreateWindow(cs);
-}
-
-int CKivPMDIFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct) {
-    if (CFrameWnd::OnCreate(lpCreateStruct) == -1) return -1;
-    m_dockManager.Create(this);
-    return 0;
-}
-
 BOOL CKivPMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
     if (!CMDIFrameWnd::OnCreateClient(lpcs, pContext)) return FALSE;
     if (m_bDoSubclass) m_wndClientArea.SubclassWindow(m_hWndMDIClient);
@@ -288,27 +224,10 @@ BOOL CKivPMDIFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
-BOOL CKivPMDIFrameWnd::PreTranslateMessage(MSG* pMsg) {
-    if (KivPFramePreTranslate(m_Impl, pMsg, TRUE)) return TRUE;
-    return CMDIFrameWnd::PreTranslateMessage(pMsg);
-}
-
 LRESULT CKivPMDIFrameWnd::OnMenuChar(UINT nChar, UINT nFlags, CMenu* pMenu) {
     if (m_Impl.OnMenuChar(nChar)) return MAKELPARAM(MNC_EXECUTE, -1);
     return CMDIFrameWnd::OnMenuChar(nChar, nFlags, pMenu);
 }
-
-LRESULT CKivPMDIFrameWnd::OnToolbarCreateNew(WPARAM, LPARAM lParam) {
-    return reinterpret_cast<LRESULT>(m_Impl.CreateNewUserToolbar(reinterpret_cast<LPCTSTR>(lParam)));
-}
-
-LRESULT CKivPMDIFrameWnd::OnToolbarDelete(WPARAM, LPARAM lParam) {
-    return m_Impl.DeleteUserToolbar(reinterpret_cast<CKivPToolBar*>(lParam));
-}
-
-void CKivPMDIFrameWnd::OnUpdateControlBarMenu(CCmdUI* pCmdUI) { KivPUpdateBarMenu(pCmdUI, FindControlBarById(pCmdUI->m_nID)); }
-
-BOOL CKivPMDIFrameWnd::OnBarCheck(UINT nID) { return KivPToggleBar(FindControlBarById(nID)); }
 
 void CKivPMDIFrameWnd::OnWindowNew() {
     BOOL bMaximized = FALSE;
@@ -319,31 +238,6 @@ void CKivPMDIFrameWnd::OnWindowNew() {
     if (bMaximized) {
         if (CMDIChildWnd* pNew = MDIGetActive()) pNew->ShowWindow(SW_MAXIMIZE);
     }
-}
-
-void CKivPMDIFrameWnd::OnContextHelp() {
-    m_bContextHelp = TRUE;
-    // The tool bars light the button under the pointer while the frame
-    // holds the capture (the hook stays when help mode ran already).
-    const BOOL bHook = !m_bHelpMode && CanEnterHelpMode();
-    if (bHook) CKivPToolBar::SetHelpModeHook(TRUE);
-    // A click on nothing with help keeps the mode on (see WinHelp).
-    do {
-        m_bReenterHelpMode = FALSE;
-        CFrameWnd::OnContextHelp();
-    } while (m_bReenterHelpMode);
-    if (bHook) CKivPToolBar::SetHelpModeHook(FALSE);
-    m_bContextHelp = FALSE;
-}
-
-void CKivPMDIFrameWnd::WinHelp(DWORD_PTR dwData, UINT nCmd) {
-    // Context 0 while help mode runs: the click found nothing with help, so
-    // the user gets the help cursor back instead of an empty help call.
-    if (dwData == 0 && m_bContextHelp) {
-        m_bReenterHelpMode = TRUE;
-        return;
-    }
-    CFrameWnd::WinHelp(dwData, nCmd);
 }
 
 // ---- Layout and sizing
@@ -385,27 +279,6 @@ void CKivPMDIFrameWnd::OnSize(UINT nType, int cx, int cy) {
     m_bWasMaximized = nType == SIZE_MAXIMIZED;
 }
 
-void CKivPMDIFrameWnd::OnSizing(UINT, LPRECT pRect) {
-    CRect rectWindow;
-    GetWindowRect(rectWindow);
-    if (pRect != nullptr && (CRect(pRect).Size() != rectWindow.Size())) AdjustDockingLayout();
-}
-
-void CKivPMDIFrameWnd::OnExitSizeMove() { m_dockManager.ResizeDockBars(); }
-
-void CKivPMDIFrameWnd::OnGetMinMaxInfo(MINMAXINFO* lpMMI) {
-    if (m_Impl.IsFullScreen()) m_Impl.FullScreen().OnGetMinMaxInfo(lpMMI);
-    else Default();
-}
-
-void CKivPMDIFrameWnd::OnActivateApp(BOOL bActive, DWORD) { m_dockManager.OnActivateApp(bActive); Default(); }
-
-void CKivPMDIFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
-    CFrameWnd::OnActivate(nState, pWndOther, bMinimized);
-    if (nState == WA_INACTIVE && !CKivPToolBar::IsCustomizeMode()) m_Impl.OnActivateFrame(FALSE);
-    if (nState == WA_CLICKACTIVE) UpdateWindow();
-}
-
 void CKivPMDIFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
     Default();
     (void)lpwndpos;
@@ -416,23 +289,7 @@ void CKivPMDIFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
     KivPShowMaximizedChildButtons(pMenuBar, bMaximized ? pChild : nullptr);
 }
 
-LRESULT CKivPMDIFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam) {
-    const LRESULT lResult = CFrameWnd::OnIdleUpdateCmdUI(wParam, lParam);
-    m_dockManager.SendMessageToMiniFrames(WM_IDLEUPDATECMDUI, wParam, lParam);
-    return lResult;
-}
-
 // ---- Closing
-
-void CKivPMDIFrameWnd::OnClose() {
-    m_bClosing = TRUE;
-    m_Impl.OnCloseFrame();
-    const HWND hWnd = m_hWnd;
-    CFrameWnd::OnClose();
-    // Closed, the object is gone with its window: only a close the user
-    // cancelled (a document kept) may touch it again.
-    if (::IsWindow(hWnd) && CWnd::FromHandlePermanent(hWnd) == this) m_bClosing = FALSE;
-}
 
 void CKivPMDIFrameWnd::OnDestroy() {
     if (m_hAccelTable != nullptr) {
@@ -453,14 +310,6 @@ void CKivPMDIFrameWnd::OnDestroy() {
 }
 
 // ---- What MFC's frame does that the library changes
-
-BOOL CKivPMDIFrameWnd::NegotiateBorderSpace(UINT nBorderCmd, LPRECT lpRectBorder) {
-    if (nBorderCmd == borderGet && lpRectBorder != nullptr) {
-        *lpRectBorder = m_dockManager.GetClientAreaBounds();
-        return TRUE;
-    }
-    return CMDIFrameWnd::NegotiateBorderSpace(nBorderCmd, lpRectBorder);
-}
 
 void CKivPMDIFrameWnd::OnSetPreviewMode(BOOL bPreview, CPrintPreviewState* pState) {
     m_dockManager.SetPrintPreviewMode(bPreview, pState);
