@@ -214,6 +214,16 @@ void UiPumpFor(int ms) {
     UiPump();
 }
 
+bool UiPumpUntil(const std::function<bool()>& done, int ms) {
+    const DWORD end = ::GetTickCount() + static_cast<DWORD>(ms) * static_cast<DWORD>(UiTimeScale());
+    for (;;) {
+        UiPump();
+        if (done()) return true;
+        if (static_cast<LONG>(::GetTickCount() - end) >= 0) return false;
+        ::Sleep(10);
+    }
+}
+
 void UiPostAndPump(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     ::PostMessageA(hWnd, msg, wParam, lParam);
     UiPump();

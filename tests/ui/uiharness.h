@@ -50,6 +50,10 @@ int UiTimeScale();
 // UiPump repeatedly for about ms milliseconds (for what Wine does late:
 // window activation, painting).
 void UiPumpFor(int ms);
+// UiPump until done() holds, or at most ms milliseconds times the time
+// scale; returns done(). For waits on what Wine does late that a test can
+// see (a pixel, a window's state): they end as soon as it is there.
+bool UiPumpUntil(const std::function<bool()>& done, int ms);
 // One idle pass as the application's message loop makes it.
 void UiIdle();
 // Posts a message and pumps, as if it came from the system queue.

@@ -436,6 +436,18 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
 
 // ---- Shadow ----------------------------------------------------------------------------------
 
+namespace {
+
+// The window system may keep what was painted off the screen until the
+// thread next waits (under Wine, windows paint into memory that reaches
+// the display then): a wait of no time hands it over, so that the screen
+// read after it sees what was just painted.
+void FlushPaintingToScreen() {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+}
+
+}  // namespace
+
 void CKivPPopupMenu::CheckShadow() {
     m_bmpUnder.DeleteObject();
     if (m_iShadowSize <= 0) return;
@@ -456,6 +468,7 @@ void CKivPPopupMenu::CheckShadow() {
     }
     // What the shadow falls on must be on the screen before it is copied.
     ::UpdateWindow(hTop);
+    FlushPaintingToScreen();
     HDC hScreen = ::GetDC(nullptr);
     HDC hMem = ::CreateCompatibleDC(hScreen);
     HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, rectWithShadow.Width(), rectWithShadow.Height());
@@ -506,6 +519,7 @@ void CKivPPopupMenu::RepaintShadow(const CRect& rectScreen) {
             ::RedrawWindow(hBelow, &part, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         }
     ::GdiFlush();
+    FlushPaintingToScreen();
     HDC hScreen = ::GetDC(nullptr);
     HDC hMem = ::CreateCompatibleDC(hScreen);
     if (hMem != nullptr) {

@@ -208,13 +208,18 @@ UI_TEST(MenuShadowShowsAWindowThatChangedBelowIt) {
         UiCapture shot(::GetDesktopWindow());
         return std::make_pair(shot.Pixel(ptRight.x, ptRight.y), shot.Pixel(ptBottom.x, ptBottom.y));
     };
-    const auto before = pixels();
+    auto reddish = [](COLORREF c) { return GetRValue(c) > GetBValue(c) + 40; };
+    auto bluish = [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 40; };
+    // The shadow is drawn once the menu has painted (late on a busy machine).
+    std::pair<COLORREF, COLORREF> before;
+    UiPumpUntil([&] { before = pixels(); return reddish(before.first) && reddish(before.second); }, 2000);
     // The window below turns blue; told so, the menu darkens blue.
     below.m_cr = RGB(30, 30, 220);
     below.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     CKivPPopupMenu::RepaintAllShadows(rectBelow);
-    UiPumpFor(100);
-    const auto after = pixels();
+    std::pair<COLORREF, COLORREF> after;
+    auto shadowed = [&](COLORREF c) { return bluish(c) && GetBValue(c) < 220; };
+    UiPumpUntil([&] { after = pixels(); return shadowed(after.first) && shadowed(after.second); }, 2000);
     const COLORREF crMenu = UiCapture(pPopup->m_hWnd).Pixel(d + 6, d + 2);
     HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
     const int nRegion = ::GetWindowRgn(pPopup->m_hWnd, hRgn);
@@ -222,8 +227,6 @@ UI_TEST(MenuShadowShowsAWindowThatChangedBelowIt) {
     UiCapture(::GetDesktopWindow()).SavePng("menu_shadow_repainted");
     pPopup->DestroyWindow();
     UiPump();
-    auto reddish = [](COLORREF c) { return GetRValue(c) > GetBValue(c) + 40; };
-    auto bluish = [](COLORREF c) { return GetBValue(c) > GetRValue(c) + 40; };
     UI_CHECK(reddish(before.first) && reddish(before.second), "shadow over red: %06lx %06lx",
              static_cast<unsigned long>(before.first), static_cast<unsigned long>(before.second));
     UI_CHECK(bluish(after.first) && bluish(after.second), "shadow after the change: %06lx %06lx",
