@@ -4,7 +4,7 @@
 //
 //   kivdemo [--profile P] [--log FILE] [--script "verb; verb; ..."]
 //
-// Verbs: cmd ID (a WM_COMMAND to the frame), sleep MS, resize W H,
+// Verbs: cmd ID (a WM_COMMAND to the frame), sleep MS (the messages and idle work go on), resize W H,
 // dump FILE (window tree, dock bars with their rows and tool bars with their
 // buttons, as JSON), snap FILE.png|FILE.bmp (the
 // client area), expect-log TEXT (fails unless the log has a line TEXT),
@@ -360,7 +360,11 @@ public:
         if (name == "cmd") {
             m_pFrame->PostMessage(WM_COMMAND, static_cast<WPARAM>(std::strtoul(arg.c_str(), nullptr, 0)));
         } else if (name == "sleep") {
-            ::Sleep(static_cast<DWORD>(std::atoi(arg.c_str())));
+            // The time passes with the program's messages and idle work
+            // going on, as a user's pause would: a command posted before
+            // it has run, and the bars have shown its state, when the
+            // next verb comes, however busy the machine.
+            UiPumpFor(std::atoi(arg.c_str()));
         } else if (name == "resize") {
             int cx = 0, cy = 0;
             if (std::sscanf(arg.c_str(), "%d %d", &cx, &cy) != 2) return Fail("resize needs W H");
