@@ -68,18 +68,22 @@ UI_TEST(CtlAutoRepeatSendsCommandsWhileHeld) {
     // Each tick of the repeat timer is one command while pushed inside. The
     // ticks are sent here one by one: the button's own timer is stopped
     // first, or under load it would tick in between.
+    // Under load the press's own pump may already have seen some of its
+    // ticks: the count starts where the timer was stopped.
     ::KillTimer(button.m_hWnd, CKivPButton::IdAutoCommand);
+    const int nPressed = host.Count(kId);
     for (int i = 0; i < 5; ++i) UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
-    UI_CHECK(host.Count(kId) == 5, "five ticks, %d commands", host.Count(kId));
+    UI_CHECK(host.Count(kId) == nPressed + 5, "five ticks, %d commands after %d", host.Count(kId), nPressed);
 
     Move(button, 300, 10, MK_LBUTTON);  // dragged out: no more commands
     UI_CHECK(!button.IsPushed(), "not pushed outside");
     UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
-    UI_CHECK(host.Count(kId) == 5, "none outside, %d", host.Count(kId));
+    UI_CHECK(host.Count(kId) == nPressed + 5, "none outside, %d", host.Count(kId));
     Move(button, 20, 10, MK_LBUTTON);  // back in: pushed again
     ::KillTimer(button.m_hWnd, CKivPButton::IdAutoCommand);
+    const int nBack = host.Count(kId);
     UiPostAndPump(button.m_hWnd, WM_TIMER, CKivPButton::IdAutoCommand, 0);
-    UI_CHECK(host.Count(kId) == 6, "again inside, %d", host.Count(kId));
+    UI_CHECK(host.Count(kId) == nBack + 1, "again inside, %d after %d", host.Count(kId), nBack);
     // Released and pressed again: the button's own timer from the press.
     UiPostAndPump(button.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
     UiPostAndPump(button.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 10));
