@@ -142,7 +142,12 @@ TEST(RemoteShell, ExitStatusOfACommandThatEndsOrIsCutOff)
         if (!c.cutOff) {
             EXPECT_EQ(sh.SendCommand(c.command, 20000), 0u);
         } else {
-            EXPECT_EQ(sh.SendCommand(c.command, 0), unsigned(CSSHShell::kWaitTimeout));
+            // Asked at once, the command still runs; on a busy machine the
+            // cut may have come already, and then that is the error.
+            unsigned w = 0;
+            const std::string text = raised([&] { w = sh.SendCommand(c.command, 0); });
+            EXPECT_TRUE(text.empty() ? w == unsigned(CSSHShell::kWaitTimeout) : text == "Receive thread is down")
+                << "[" << text << "] " << w;
             // The client sees the connection go well before the command's
             // own end.
             ASSERT_EQ(WaitForSingleObject(static_cast<HANDLE>(sh.receiveThread), 15000), WAIT_OBJECT_0);
