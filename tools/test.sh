@@ -87,6 +87,10 @@ for c in native opt win64 win32; do [ -f "$B/$c/build.ninja" ] || { echo "config
 # with it.
 export ZOR_WINEPREFIX=$B/wineprefix
 export ZOR_RUN_PREFIXES=$ZOR_WINEPREFIX:$B/desktops
+# Wine programs that ended with code 1 within a second (wine-run.sh): a
+# start that failed in wine prints nothing of its own.
+export ZOR_WINE_QUICK_LOG=$B/wine-quick-failures.log
+rm -f "$ZOR_WINE_QUICK_LOG"
 WINEPREFIX=$ZOR_WINEPREFIX /usr/lib/wine/wineserver -k 2>/dev/null || true
 rm -rf "$ZOR_WINEPREFIX"
 "$B/win64/wine-run.sh" --prefix-only & prefix_pid=$!
@@ -198,5 +202,9 @@ if [ -s "$B/retried.log" ]; then
   cat "$B/retried.log"
 else
   echo "== no test needed its retry"
+fi
+if [ -s "$ZOR_WINE_QUICK_LOG" ]; then
+  echo "== wine programs that ended with code 1 within a second (also in build/wine-quick-failures.log)"
+  cat "$ZOR_WINE_QUICK_LOG"
 fi
 exit $status
