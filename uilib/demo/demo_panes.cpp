@@ -329,11 +329,13 @@ void TipVerb(CKivPDockingControlBar* pPane, const std::string& which, std::strin
     SendHandMouse(0, CPoint(x - 3, y));
     UiPumpFor(100);
     SendHandMouse(0, CPoint(x, y));
+    // The tip shows after the system's hover delay; a busy machine makes
+    // that later, so the bound grows with the suite's time scale.
     HWND hTip = nullptr;
-    for (int waited = 0; waited < 3000 && hTip == nullptr; waited += 100) {
-        UiPumpFor(100);
+    UiPumpUntil([&] {
         ::EnumThreadWindows(::GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&hTip));
-    }
+        return hTip != nullptr;
+    }, 3000);
     if (hTip == nullptr) error = "no tip over the " + which + " button";
     SendHandMouse(0, CPoint(rect.CenterPoint().x, rect.CenterPoint().y));
     UiPumpFor(300);
