@@ -7,6 +7,7 @@
 #include "KivPSystemData.h"
 #include "KivPURLLinkButton.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -102,7 +103,12 @@ UI_TEST(CtlAutoRepeatSendsCommandsWhileHeld) {
     ::KillTimer(nullptr, idReference);
     const int nReference = g_nReferenceTicks, n = host.Count(kId);
     UI_CHECK(nReference >= 8, "the reference timer ticked %d times", nReference);
-    UI_CHECK(n >= nReference - 2 && n <= nReference + 2, "%d commands beside %d ticks of 100 ms", n, nReference);
+    // Two ticks apart, or an eighth when a loaded machine kept the pump
+    // away for many periods (107 beside 96 was seen): a wrong period (a
+    // half or a double) stays far outside.
+    const int nSlack = std::max(2, nReference / 8);
+    UI_CHECK(n >= nReference - nSlack && n <= nReference + nSlack, "%d commands beside %d ticks of 100 ms", n,
+             nReference);
 
     UiPostAndPump(button.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
     UI_CHECK(!::KillTimer(button.m_hWnd, CKivPButton::IdAutoCommand), "the timer ended with the release");
