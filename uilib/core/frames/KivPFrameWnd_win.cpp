@@ -1,6 +1,5 @@
 #include "KivPFrameWnd.h"
 
-#include "KivPBaseControlBar.h"
 #include "KivPFrameInput.h"
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
@@ -10,7 +9,6 @@
 
 #include "afxres.h"
 
-#include <algorithm>
 
 IMPLEMENT_DYNCREATE(CKivPFrameWnd, CFrameWnd)
 

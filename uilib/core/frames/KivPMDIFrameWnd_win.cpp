@@ -1,7 +1,6 @@
 #include "KivPMDIFrameWnd.h"
 #include "KivPWindowsDialog.h"
 
-#include "KivPBaseControlBar.h"
 #include "KivPFrameInput.h"
 #include "KivPLibrary.h"
 #include "KivPMDIChildWnd.h"
