@@ -5,7 +5,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+void UiFlushToScreen() {
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 0, QS_ALLINPUT);
+}
+
+COLORREF UiScreenPixel(int x, int y) {
+    UiFlushToScreen();
+    HDC hScreen = ::GetDC(nullptr);
+    const COLORREF c = ::GetPixel(hScreen, x, y);
+    ::ReleaseDC(nullptr, hScreen);
+    return c;
+}
+
 UiCapture::UiCapture(HWND hWnd) {
+    if (hWnd == ::GetDesktopWindow()) UiFlushToScreen();
     RECT rc;
     ::GetClientRect(hWnd, &rc);
     m_cx = rc.right - rc.left;

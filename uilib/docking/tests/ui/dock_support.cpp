@@ -118,6 +118,7 @@ void UiDockFixture::CheckInvariants(CKivPDockBar* pDockBar) const {
 void ScreenshotWindow(HWND hWnd, const char* name) {
     CRect rect;
     ::GetWindowRect(hWnd, &rect);
+    UiFlushToScreen();
     HDC hScreen = ::GetDC(nullptr);
     std::vector<unsigned> pixels(static_cast<size_t>(rect.Width()) * rect.Height());
     for (int y = 0; y < rect.Height(); y++)
@@ -130,10 +131,7 @@ void ScreenshotWindow(HWND hWnd, const char* name) {
 }
 
 COLORREF ScreenPixel(int x, int y) {
-    HDC hScreen = ::GetDC(nullptr);
-    const COLORREF c = ::GetPixel(hScreen, x, y);
-    ::ReleaseDC(nullptr, hScreen);
-    return c;
+    return UiScreenPixel(x, y);
 }
 
 LRESULT CUiColourPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -81,6 +81,7 @@ UiCapture Repainted(CWnd& wnd, const std::string& name) {
 
 // The screen's rectangle as PNG under the artefact folder.
 void ScreenshotRect(const CRect& rect, const std::string& name) {
+    UiFlushToScreen();
     HDC hScreen = ::GetDC(nullptr);
     HDC hMem = ::CreateCompatibleDC(hScreen);
     BITMAPINFO bmi{};
