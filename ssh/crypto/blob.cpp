@@ -1,6 +1,8 @@
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
+#include "crypto/hash.h"
 #include "crypto/pubkey_internal.h"
 #include "util/misc.h"
 
@@ -120,4 +122,33 @@ void bignum_write_magnitude(unsigned char *out, const BignumWord *n, size_t leng
 bool bignum_in_range_2_to(const BignumWord *n, const BignumWord *limit)
 {
     return bignum_compare(n, bignum_one) > 0 && bignum_compare(n, limit) <= 0;
+}
+
+int mpint_parts_to_blob(const BignumWord *const *parts, size_t count, unsigned char *buffer, int size)
+{
+    size_t total = 0;
+    for (size_t i = 0; i < count; i++)
+        total += ssh2_mpint_length(parts[i]);
+    if (buffer && total <= static_cast<size_t>(size < 0 ? 0 : size)) {
+        unsigned char *p = buffer;
+        for (size_t i = 0; i < count; i++)
+            p += ssh2_mpint_write(p, parts[i]);
+    }
+    return static_cast<int>(total);
+}
+
+std::string md5_colon_hex(const unsigned char *data, size_t length)
+{
+    Md5State md5;
+    unsigned char digest[16];
+    md5_init(&md5);
+    md5_update(&md5, data, length);
+    md5_final(digest, &md5);
+    std::string s;
+    char t[4];
+    for (int i = 0; i < 16; i++) {
+        snprintf(t, sizeof t, i ? ":%02x" : "%02x", digest[i]);
+        s += t;
+    }
+    return s;
 }

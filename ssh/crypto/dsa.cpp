@@ -169,15 +169,7 @@ int dss_key_to_full_blob(void *key, unsigned char *buffer, int size)
     if (!k->x)
         return 0;
     const BignumWord *parts[] = {k->p, k->q, k->g, k->y, k->x};
-    size_t total = 0;
-    for (const BignumWord *part : parts)
-        total += ssh2_mpint_length(part);
-    if (buffer && total <= static_cast<size_t>(size < 0 ? 0 : size)) {
-        unsigned char *p = buffer;
-        for (const BignumWord *part : parts)
-            p += ssh2_mpint_write(p, part);
-    }
-    return static_cast<int>(total);
+    return mpint_parts_to_blob(parts, sizeof parts / sizeof parts[0], buffer, size);
 }
 
 int dss_blob_bits(const unsigned char *blob, int length)
@@ -195,19 +187,10 @@ char *dss_fingerprint_text(void *key)
     DsaKey *k = static_cast<DsaKey *>(key);
     int length;
     unsigned char *blob = dss_make_public_blob(k, &length);
-    Md5State md5;
-    unsigned char digest[16];
-    md5_init(&md5);
-    md5_update(&md5, blob, static_cast<size_t>(length));
-    md5_final(digest, &md5);
+    std::string text =
+        "ssh-dss " + std::to_string(bignum_bit_count(k->p)) + " " + md5_colon_hex(blob, static_cast<size_t>(length));
     safe_free(blob);
-    std::string s = "ssh-dss " + std::to_string(bignum_bit_count(k->p)) + " ";
-    char t[4];
-    for (int i = 0; i < 16; i++) {
-        snprintf(t, sizeof t, i ? ":%02x" : "%02x", digest[i]);
-        s += t;
-    }
-    return dup_string(s.c_str());
+    return dup_string(text.c_str());
 }
 
 int dss_check_signature(void *key, const unsigned char *signature, int signature_length, const unsigned char *data,

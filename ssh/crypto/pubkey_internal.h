@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "crypto/bignum.h"
 
@@ -26,6 +27,13 @@ bool blob_get_string(BlobReader &r, const unsigned char **data, int *length);
 Bignum blob_get_mpint(BlobReader &r, bool reject_negative);
 // True when the string is exactly `text`.
 bool blob_string_is(const unsigned char *data, int length, const char *text);
+
+// The private key's wire form: the parts as mpints, one after another. Writes
+// them when the buffer holds them all; the length they need either way.
+int mpint_parts_to_blob(const BignumWord *const *parts, size_t count, unsigned char *buffer, int size);
+
+// The MD5 of the bytes as a key's fingerprint is shown: "xx:xx:...".
+std::string md5_colon_hex(const unsigned char *data, size_t length);
 
 // Builds a blob in one buffer from safe_malloc.
 class BlobWriter {

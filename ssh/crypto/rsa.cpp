@@ -1,7 +1,6 @@
 // RSA: "ssh-rsa" keys and PKCS #1 v1.5 SHA-1 signatures for SSH-2, and the
 // SSH-1 operations (key data, session-key encryption, the private
 // operation, fingerprints).
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -57,17 +56,6 @@ void free_key_record(RsaKey *key)
 bool has_private(const RsaKey *key)
 {
     return key->private_exponent && key->p && key->q && key->q_inverse;
-}
-
-std::string md5_hex_colons(const unsigned char digest[16])
-{
-    std::string s;
-    char t[4];
-    for (int i = 0; i < 16; i++) {
-        snprintf(t, sizeof t, i ? ":%02x" : "%02x", digest[i]);
-        s += t;
-    }
-    return s;
 }
 
 std::string rsa_hex_of(const BignumWord *n)
@@ -197,15 +185,7 @@ int rsa2_key_to_full_blob(void *key, unsigned char *buffer, int size)
     if (!has_private(k))
         return 0;
     const BignumWord *parts[] = {k->modulus, k->public_exponent, k->private_exponent, k->q_inverse, k->p, k->q};
-    size_t total = 0;
-    for (const BignumWord *part : parts)
-        total += ssh2_mpint_length(part);
-    if (buffer && total <= static_cast<size_t>(size < 0 ? 0 : size)) {
-        unsigned char *p = buffer;
-        for (const BignumWord *part : parts)
-            p += ssh2_mpint_write(p, part);
-    }
-    return static_cast<int>(total);
+    return mpint_parts_to_blob(parts, sizeof parts / sizeof parts[0], buffer, size);
 }
 
 int rsa2_blob_bits(const unsigned char *blob, int length)
@@ -223,13 +203,10 @@ char *rsa2_fingerprint_text(void *key)
     RsaKey *k = static_cast<RsaKey *>(key);
     int length;
     unsigned char *blob = rsa2_make_public_blob(k, &length);
-    Md5State md5;
-    unsigned char digest[16];
-    md5_init(&md5);
-    md5_update(&md5, blob, static_cast<size_t>(length));
-    md5_final(digest, &md5);
+    std::string text = "ssh-rsa " + std::to_string(bignum_bit_count(k->modulus)) + " " +
+                       md5_colon_hex(blob, static_cast<size_t>(length));
     safe_free(blob);
-    return dup_std("ssh-rsa " + std::to_string(bignum_bit_count(k->modulus)) + " " + md5_hex_colons(digest));
+    return dup_std(text);
 }
 
 int rsa2_check_signature(void *key, const unsigned char *signature, int signature_length, const unsigned char *data,
@@ -494,14 +471,8 @@ void rsa_ssh1_fingerprint(char *buffer, size_t size, RsaKey *key)
     unsigned char *bytes = static_cast<unsigned char *>(safe_malloc(nlen + elen + 1));
     bignum_write_magnitude(bytes, key->modulus, nlen);
     bignum_write_magnitude(bytes + nlen, key->public_exponent, elen);
-    Md5State md5;
-    unsigned char digest[16];
-    md5_init(&md5);
-    md5_update(&md5, bytes, nlen + elen);
-    md5_final(digest, &md5);
+    std::string text = std::to_string(bignum_bit_count(key->modulus)) + " " + md5_colon_hex(bytes, nlen + elen);
     safe_free(bytes);
-
-    std::string text = std::to_string(bignum_bit_count(key->modulus)) + " " + md5_hex_colons(digest);
     size_t n = text.size() < size - 1 ? text.size() : size - 1;
     memcpy(buffer, text.data(), n);
     buffer[n] = 0;
