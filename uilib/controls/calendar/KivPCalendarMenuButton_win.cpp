@@ -73,25 +73,10 @@ CKivPPopupMenu* CKivPCalendarMenuButton::CreatePopupMenu() { return new CCalenda
 
 BOOL CKivPCalendarMenuButton::OnClick(CWnd* pWnd, BOOL bDelay) {
     m_bClickedOnMenu = FALSE;
-    auto* pMenuBar = DYNAMIC_DOWNCAST(CKivPMenuBar, m_pWndParent);
-    if (m_pPopupMenu != nullptr) {
-        // A click on the open button closes its calendar.
-        CKivPPopupMenu* pPopup = m_pPopupMenu;
-        pPopup->m_bCloseParentOnDestroy = FALSE;
-        pPopup->DestroyWindow();  // tells this button through OnPopupGone
-        m_pPopupMenu = nullptr;
-        if (pMenuBar != nullptr) pMenuBar->SetHot(-1);
-    } else {
-        auto* pPopupBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, m_pWndParent);
-        if (pPopupBar != nullptr && bDelay && !CKivPToolBar::IsCustomizeMode()) {
-            pPopupBar->ScheduleSubMenu(this, 1);
-            return TRUE;
-        }
-        if (pMenuBar != nullptr) pMenuBar->CloseDroppedMenu(this);
-        if (!OpenPopupMenu(pWnd)) return FALSE;
-        if (pMenuBar != nullptr) pMenuBar->OnMenuDropped(this);
-    }
-    if (m_pWndParent != nullptr && ::IsWindow(m_pWndParent->GetSafeHwnd())) {
+    // A click on the open button closes its calendar.
+    BOOL bChanged = FALSE;
+    if (!ToggleMenu(pWnd, bDelay, bChanged)) return FALSE;
+    if (bChanged && m_pWndParent != nullptr && ::IsWindow(m_pWndParent->GetSafeHwnd())) {
         CRect rect = Rect();
         rect.InflateRect(4, 4);
         m_pWndParent->InvalidateRect(rect);

@@ -86,6 +86,10 @@ protected:
     CString MenuItemText() const;
     // The button dies before its pop-up: the pop-up forgets it.
     void ReleasePopup();
+    // Closes the button's open menu, or opens it (on a menu bar, in place of
+    // the one dropped; on a pop-up bar that delays it, later). FALSE when the
+    // menu could not open; bChanged: the button is drawn otherwise now.
+    BOOL ToggleMenu(CWnd* pWnd, BOOL bDelay, BOOL& bChanged);
     CKivPPopupMenu* m_pPopupMenu = nullptr;
 #endif
 

@@ -223,6 +223,18 @@ BOOL CKivPToolbarMenuButton::OnClick(CWnd* pWnd, BOOL bDelay) {
     }
     if (!m_bClickedOnMenu && bUsableCommand && !m_bDrawDownArrow && !m_bMenuOnly) return FALSE;
 
+    BOOL bChanged = FALSE;
+    if (!ToggleMenu(pWnd, bDelay, bChanged)) return FALSE;
+    if (bChanged && m_pWndParent != nullptr && ::IsWindow(m_pWndParent->GetSafeHwnd())) {
+        CRect rect = Rect();
+        rect.InflateRect(CKivPVisualManager::GetInstance()->shadowDepth, CKivPVisualManager::GetInstance()->shadowDepth);
+        m_pWndParent->RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    }
+    return TRUE;
+}
+
+BOOL CKivPToolbarMenuButton::ToggleMenu(CWnd* pWnd, BOOL bDelay, BOOL& bChanged) {
+    bChanged = FALSE;
     auto* pMenuBar = DYNAMIC_DOWNCAST(CKivPMenuBar, m_pWndParent);
     if (m_pPopupMenu != nullptr) {
         CKivPPopupMenu* pPopup = m_pPopupMenu;
@@ -240,11 +252,7 @@ BOOL CKivPToolbarMenuButton::OnClick(CWnd* pWnd, BOOL bDelay) {
         if (!OpenPopupMenu(pWnd)) return FALSE;
         if (pMenuBar != nullptr) pMenuBar->OnMenuDropped(this);
     }
-    if (m_pWndParent != nullptr && ::IsWindow(m_pWndParent->GetSafeHwnd())) {
-        CRect rect = Rect();
-        rect.InflateRect(CKivPVisualManager::GetInstance()->shadowDepth, CKivPVisualManager::GetInstance()->shadowDepth);
-        m_pWndParent->RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_FRAME);
-    }
+    bChanged = TRUE;
     return TRUE;
 }
 
