@@ -335,7 +335,15 @@ void UiSetFixedSysColors() {
                                        RGB(10, 36, 106),   RGB(255, 255, 255), RGB(128, 128, 128), RGB(128, 128, 128),
                                        RGB(10, 36, 106),   RGB(128, 128, 128), RGB(255, 255, 255), RGB(212, 208, 200),
                                        RGB(0, 0, 0),       RGB(0, 0, 0),       RGB(255, 255, 225), RGB(0, 0, 0)};
-    ::SetSysColors(static_cast<int>(sizeof elements / sizeof elements[0]), elements, colours);
+    // Setting them repaints every window of the desktop, which the next case
+    // would compete with: only when one differs.
+    const int count = static_cast<int>(sizeof elements / sizeof elements[0]);
+    for (int i = 0; i < count; i++) {
+        if (::GetSysColor(elements[i]) != colours[i]) {
+            ::SetSysColors(count, elements, colours);
+            return;
+        }
+    }
 }
 
 std::string UiRunCommand(const std::string& cmdLine, DWORD* exitCode) {
