@@ -22,7 +22,7 @@ CSampleMainFrame* MainFrame() {
         if (pFrame == nullptr) UiFail("the sample's main frame was not created");
         pFrame->SetWindowPos(nullptr, 0, 0, 800, 600, SWP_NOZORDER);
         pFrame->ShowWindow(SW_SHOWNORMAL);
-        UiPumpFor(200);
+        UiPumpUntil([] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
     }
     UiApp()->m_pMainWnd = pFrame;
     return pFrame;
@@ -202,7 +202,7 @@ UI_TEST(MdiViewPaintsItsDocument) {
     CSampleDoc* pDoc = NewDocument();
     CMDIChildWnd* pChild = MainFrame()->MDIGetActive();
     pChild->MDIMaximize();
-    UiPumpFor(300);
+    UiPump();
     CView* pView = pChild->GetActiveView();
     pView->RedrawWindow();
     UiPump();

@@ -54,7 +54,7 @@ struct HotSpotFixture {
         UI_CHECK(image.AddHotSpot(7, CRect(10, 10, 60, 60)), "first spot");
         UI_CHECK(image.AddHotSpot(8, CRect(100, 10, 150, 60)), "second spot");
         host.SetForegroundWindow();
-        UiPumpFor(200);
+        UiPumpUntil([this] { return ::GetForegroundWindow() == host.m_hWnd; }, 2000);
     }
     ~HotSpotFixture() { host.DestroyWindow(); }
     void Move(int x, int y) { UiPostAndPump(image.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, y)); }
@@ -70,7 +70,7 @@ UI_TEST(HotSpotImageShowsHighlightedPixelsUnderMouse) {
     f.Move(20, 20);
     UI_CHECK(f.image.GetHotSpot() && f.image.GetHotSpot()->m_nID == 7, "spot 7 hot");
     f.image.RedrawWindow();
-    UiPumpFor(100);
+    UiPump();
     UiCapture shot(f.image.m_hWnd);
     shot.SavePng("hotspot_hover");
     struct Probe {
@@ -87,7 +87,7 @@ UI_TEST(HotSpotImageShowsHighlightedPixelsUnderMouse) {
     // Leaving every spot puts the normal picture back.
     f.Move(5, 5);
     f.image.RedrawWindow();
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(UiCapture(f.image.m_hWnd).Pixel(20, 20) == kNormal, "cold again");
     UI_CHECK(::GetCapture() != f.image.m_hWnd, "capture released");
 }

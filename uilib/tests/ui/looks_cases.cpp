@@ -155,13 +155,15 @@ UI_TEST(UiLooksXPPopupMenuRows) {
     pPopup->m_bAutoDestroyMenu = FALSE;
     UI_CHECK(pPopup->Create(pFrame, 100, 100, hMenu, FALSE, TRUE), "pop-up");
     const HWND hPopup = pPopup->GetSafeHwnd();
-    UiPumpFor(300);
+    // The pop-up closes when the application is deactivated: the frame's
+    // activation is over before the keys.
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
     // The first row hot.
     ::SendMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
-    UiPumpFor(200);
+    UiPump();
     CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
     ::RedrawWindow(pBar->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    UiPumpFor(100);
+    UiPump();
     const UiCapture shot(pBar->GetSafeHwnd());
     shot.SavePng("looks_xp_popup");
     CRect rows[3];

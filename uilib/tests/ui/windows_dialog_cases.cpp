@@ -205,7 +205,7 @@ UI_TEST(UiWindowsDialogLongTitlesAreCutAt256) {
     // The list draws (owner-drawn) without trouble, and the screenshot shows it.
     dlg.ShowWindow(SW_SHOW);
     dlg.RedrawWindow();
-    UiPumpFor(300);
+    UiPump();
     UiCapture(dlg.GetSafeHwnd()).SavePng("windows_dialog");
     // The active child's row is drawn selected, the other one plain; the
     // icon sits at the left of each row.

@@ -544,7 +544,7 @@ UI_TEST(FrameAltF4ClosesAMinimizedFrame) {
     LPARAM l = 1 | (static_cast<LPARAM>(::MapVirtualKeyA(VK_F4, 0)) << 16) | (1LL << 29);
     UiPostAndPump(hWnd, WM_SYSKEYDOWN, VK_F4, l);
     UiPostAndPump(hWnd, WM_SYSKEYUP, VK_F4, l | (3LL << 30));
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(!::IsWindow(hWnd), "the minimised frame is still open");
     fx.m_pFrame = nullptr;
 }
@@ -717,7 +717,8 @@ UI_TEST(FrameMenuFromADockedBarGivesTheFocusBack) {
         UI_CHECK(pPopup != nullptr, "%s: no pop-up", how);
         if (std::string(how) == "choice") pPopup->GetMenuBar()->OnSendCommand(pPopup->GetMenuItem(0));
         else pPopup->SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
-        UiPumpFor(100);
+        UiPumpUntil([&] { return CKivPPopupMenu::m_pActivePopupMenu == nullptr && ::GetFocus() == pEditWnd->m_hWnd; },
+                    2000);
         UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "%s: a pop-up is still open", how);
         UI_CHECK(::GetFocus() == pEditWnd->m_hWnd, "%s: focus on %p (bar %p, edit %p)", how,
                  static_cast<void*>(::GetFocus()), static_cast<void*>(pBar->m_hWnd),

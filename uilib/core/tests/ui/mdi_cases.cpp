@@ -542,7 +542,7 @@ UI_TEST(HelpModeHookLightsToolBarButtonsUnderTheCapture) {
     pBar->EnableDocking(CBRS_ALIGN_ANY);
     fx.m_pFrame->DockControlBar(pBar);
     fx.m_pFrame->RecalcLayout();
-    UiPumpFor(100);
+    UiPump();
     CRect r0 = pBar->GetButton(0)->Rect(), r1 = pBar->GetButton(1)->Rect();
     pBar->ClientToScreen(&r0);
     pBar->ClientToScreen(&r1);
@@ -551,21 +551,22 @@ UI_TEST(HelpModeHookLightsToolBarButtonsUnderTheCapture) {
     fx.m_pFrame->SetCapture();
     UI_CHECK(CKivPToolBar::SetHelpModeHook(TRUE) && CKivPToolBar::IsHelpModeHookInstalled(), "hook installed");
     MovePointer(r1.CenterPoint().x, r1.CenterPoint().y);
-    UiPumpFor(200);
+    UiPumpUntil([&] { return pBar->GetHotIndex() == 1; }, 2000);
     CPoint ptNow;
     ::GetCursorPos(&ptNow);
     UI_CHECK(::WindowFromPoint(r1.CenterPoint()) == pBar->m_hWnd, "the bar is not under the button's centre");
     UI_CHECK(pBar->GetHotIndex() == 1, "second button lit: %d (pointer at %ld,%ld for %ld,%ld)", pBar->GetHotIndex(),
              ptNow.x, ptNow.y, r1.CenterPoint().x, r1.CenterPoint().y);
     MovePointer(r0.CenterPoint().x, r0.CenterPoint().y);
-    UiPumpFor(200);
+    UiPumpUntil([&] { return pBar->GetHotIndex() == 0; }, 2000);
     UI_CHECK(pBar->GetHotIndex() == 0, "first button lit: %d", pBar->GetHotIndex());
     // Away from the bar nothing is lit; the hook's removal leaves none lit.
     MovePointer(r0.left + 200, r0.bottom + 150);
-    UiPumpFor(200);
+    UiPumpUntil([&] { return pBar->GetHotIndex() == -1; }, 2000);
     UI_CHECK(pBar->GetHotIndex() == -1, "nothing lit off the bar: %d", pBar->GetHotIndex());
     MovePointer(r0.CenterPoint().x, r0.CenterPoint().y);
-    UiPumpFor(200);
+    UiPumpUntil([&] { return pBar->GetHotIndex() == 0; }, 2000);
+    UI_CHECK(pBar->GetHotIndex() == 0, "first button not lit again: %d", pBar->GetHotIndex());
     UI_CHECK(CKivPToolBar::SetHelpModeHook(FALSE) && !CKivPToolBar::IsHelpModeHookInstalled(), "hook removed");
     UI_CHECK(pBar->GetHotIndex() == -1, "still lit after the hook: %d", pBar->GetHotIndex());
     UI_CHECK(!CKivPToolBar::SetHelpModeHook(FALSE), "removing twice");
@@ -582,7 +583,7 @@ UI_TEST(HelpModeStaysOnAfterAClickOnNothingWithHelp) {
     CButton button;
     UI_CHECK(button.Create("Ayuda", WS_CHILD | WS_VISIBLE, CRect(20, 20, 120, 50), fx.m_pFrame, 0x7050), "button");
     ::SetWindowPos(button.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    UiPumpFor(100);
+    UiPump();
     CRect rectFrame, rectButton;
     fx.m_pFrame->GetWindowRect(rectFrame);
     button.GetWindowRect(rectButton);

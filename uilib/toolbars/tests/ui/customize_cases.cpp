@@ -813,9 +813,10 @@ void RealDrag(CPoint ptFrom, CPoint ptTo) {
     });
     // The pauses above are the hand's pace; this thread reads the input for
     // as long as the hand takes on a busy machine.
-    while (!bDone) UiPumpFor(50);
+    UiPumpUntil([&] { return bDone.load(); }, 10000);
     hand.join();
-    UiPumpFor(200);
+    // The release reaches this thread late on a busy machine.
+    UiPumpUntil([] { return (::GetKeyState(VK_LBUTTON) & 0x8000) == 0 && ::GetCapture() == nullptr; }, 2000);
 }
 
 }  // namespace
@@ -871,7 +872,7 @@ UI_TEST(CustomizeRealMouseKeepsTheChevronAndStretchesACombo) {
     fx.pBar->InsertButton(combo, 0);
     fx.pBar->AdjustLayout();
     fx.pFrame->RecalcLayout();
-    UiPumpFor(200);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == fx.pFrame->m_hWnd; }, 2000);
     CKivPToolbarButton* pChevron = fx.pBar->GetChevron();
     UI_CHECK(pChevron != nullptr, "no chevron");
     CPoint ptCheck(5, 5);

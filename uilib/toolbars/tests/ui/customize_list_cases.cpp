@@ -59,7 +59,7 @@ UI_TEST(CustomizeListDrawsHostedControls) {
     CListBox& list = pPage->Commands();
     list.SetCurSel(-1);
     list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-    UiPumpFor(100);
+    UiPump();
     const int iCombo = FindListed(list, "Font"), iEdit = FindListed(list, "Size"), iPlain = FindListed(list, "Plain");
     UI_CHECK(iCombo >= 0 && iEdit >= 0 && iPlain >= 0, "listed %d %d %d", iCombo, iEdit, iPlain);
     CRect rectCombo, rectEdit, rectPlain;

@@ -64,7 +64,7 @@ struct DropFixture {
         UI_CHECK(KivPDockControlBar(pFrame, &host, CBRS_ALIGN_TOP), "docked");
         host.AdjustLayout();
         pFrame->RecalcLayout();
-        UiPumpFor(50);
+        UiPump();
     }
     ~DropFixture() {
         if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
@@ -112,7 +112,8 @@ UI_TEST(DropDownShortPressRunsTheDefaultOnce) {
     UI_CHECK(fx.pFrame->Count(28301) == 1, "%d runs", fx.pFrame->Count(28301));
     UI_CHECK(fx.pButton->GetDropDownFrame() == nullptr, "nothing opened");
     UI_CHECK(CKivPDropDownToolbarButton::GetRunningTimerButton() == nullptr, "timer stopped");
-    // The real timer of a short press never fires later.
+    // The real timer of a short press never fires later: longer than its
+    // half second passes.
     UiPumpFor(700);
     UI_CHECK(fx.pButton->GetDropDownFrame() == nullptr && fx.pFrame->Count(28301) == 1, "still nothing");
 }
@@ -128,7 +129,7 @@ UI_TEST(DropDownHoldOpensTheSourceBarAndAChoiceBecomesTheDefault) {
     const CRect rectButton = fx.ButtonOnScreen();
     UI_CHECK(rectDrop.top == rectButton.bottom && rectDrop.left == rectButton.left - 1, "under the button: %ld %ld",
              rectDrop.left, rectDrop.top);
-    UiPumpFor(100);
+    UiPump();
     UiCapture(pDrop->m_hWnd).SavePng("dropdown_frame");
     // The mouse goes up somewhere else: the frame stays for the choice.
     fx.host.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(300, 5));
@@ -140,7 +141,7 @@ UI_TEST(DropDownHoldOpensTheSourceBarAndAChoiceBecomesTheDefault) {
     CRect rect;
     bar.GetItemRect(bar.CommandToIndex(28303), &rect);
     UiClick(bar.m_hWnd, rect.CenterPoint().x, rect.CenterPoint().y);
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(fx.pButton->m_nID == 28303 && fx.pButton->GetDefaultImage() == 2, "default %u image %d",
              fx.pButton->m_nID, fx.pButton->GetDefaultImage());
     UI_CHECK(fx.pFrame->Count(28303) == 1, "posted %d times", fx.pFrame->Count(28303));
@@ -149,7 +150,7 @@ UI_TEST(DropDownHoldOpensTheSourceBarAndAChoiceBecomesTheDefault) {
     fx.Press();
     fx.Release();
     UI_CHECK(fx.pFrame->Count(28303) == 2, "new default runs");
-    UiPumpFor(50);
+    UiPump();
     UiCapture(fx.host.m_hWnd).SavePng("dropdown_button");
 }
 
@@ -220,7 +221,7 @@ UI_TEST(TabbedToolbarTakesBarsAsLabelledTabs) {
     UI_CHECK(KivPDockControlBar(fx.pFrame, &tabbed, CBRS_ALIGN_TOP), "docked");
     tabbed.AdjustLayout();
     fx.pFrame->RecalcLayout();
-    UiPumpFor(100);
+    UiPump();
     // The bar is as high as the tabs, the active page and the frame.
     const CSize size = tabbed.CalcFixedLayout(FALSE, TRUE);
     const int cyPage = page2.CalcFixedLayout(FALSE, TRUE).cy;

@@ -161,7 +161,7 @@ UI_TEST(LikeComboButtonsFollowTypingAndSelection) {
     UI_CHECK(!pA->SelectItem(3), "index == count");
     UI_CHECK(pA->GetCurSel() == 1, "selection kept %d", pA->GetCurSel());
     UI_CHECK_EQ_STR(pA->GetText(), "beta");
-    UiPumpFor(100);
+    UiPump();
     UiCapture(fx.pFrame->m_hWnd).SavePng("host_buttons");
 }
 
@@ -181,7 +181,7 @@ UI_TEST(VerticalBarHidesHostedWindows) {
     UI_CHECK(pCombo->Rect().Width() < 120 && pEdit->Rect().Width() < 80, "button sizes %d %d",
              pCombo->Rect().Width(), pEdit->Rect().Width());
     UI_CHECK(!pCombo->OnClick(fx.bar1.get(), FALSE), "no drop-down while vertical");
-    UiPumpFor(100);
+    UiPump();
     UiCapture(fx.pFrame->m_hWnd).SavePng("host_buttons_vertical");
 }
 
@@ -216,16 +216,20 @@ std::string HostedTipText(CKivPToolBar& bar, HWND hWnd) {
 
 // Waits for the bar's tip to show; the text of the tool it shows.
 std::string WaitForShownTip(CKivPToolBar& bar) {
-    for (int i = 0; i < 120; i++) {
-        UiPumpFor(25);
-        if (!bar.m_wndToolTip.IsWindowVisible()) continue;
-        char szText[256] = {};
-        TOOLINFOA ti = {};
-        ti.cbSize = sizeof(ti);
-        ti.lpszText = szText;
-        if (bar.m_wndToolTip.SendMessage(TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti))) return szText;
-    }
-    return "(no tip shown)";
+    std::string strShown = "(no tip shown)";
+    UiPumpUntil(
+        [&] {
+            if (!bar.m_wndToolTip.IsWindowVisible()) return false;
+            char szText[256] = {};
+            TOOLINFOA ti = {};
+            ti.cbSize = sizeof(ti);
+            ti.lpszText = szText;
+            if (!bar.m_wndToolTip.SendMessage(TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti))) return false;
+            strShown = szText;
+            return true;
+        },
+        3000);
+    return strShown;
 }
 
 }  // namespace
@@ -319,7 +323,7 @@ UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
     fx.pFrame->RecalcLayout();
     fx.pFrame->SetForegroundWindow();
     fx.pFrame->SetFocus();
-    UiPumpFor(100);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == fx.pFrame->m_hWnd; }, 2000);
     const int iGo = fx.bar1->GetCount() - 1;
     CRect rectGo = fx.bar1->GetButton(iGo)->Rect();
     fx.bar1->ClientToScreen(&rectGo);
@@ -339,8 +343,10 @@ UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
     };
     for (const Target& t : targets) {
         RealMouseTo(t.pt);
-        for (int i = 0; i < 80 && !t.isHot(); i++) UiPumpFor(25);
+        UiPumpUntil(t.isHot, 2000);
         UI_CHECK(t.isHot(), "%s lit", t.name);
+        // Rests there longer than the leave watch's period (100 ms), as a
+        // hand does: the leave timed below is found by a regular look.
         UiPumpFor(150);
         // The leave is not held back by the system's hover time.
         RealMouseTo(ptAway);
@@ -352,7 +358,7 @@ UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
             ::Sleep(1);
         }
         const DWORD dwLeft = ::GetTickCount();
-        while (t.isHot() && ::GetTickCount() - dwLeft < uiHover + 1000) UiPumpFor(5);
+        UiPumpUntil([&] { return !t.isHot(); }, static_cast<int>(uiHover) + 1000);
         const DWORD dwTook = ::GetTickCount() - dwLeft;
         UI_CHECK(!t.isHot(), "%s still lit", t.name);
         UI_CHECK(dwTook <= dwBound, "%s left after %lu ms (bound %lu ms, hover time %u ms)", t.name,

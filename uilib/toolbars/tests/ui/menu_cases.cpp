@@ -127,7 +127,9 @@ struct MenuFixture {
             pFrame->m_pMenuBar = menuBar.get();
             pFrame->RecalcLayout();
         }
-        UiPumpFor(100);
+        // The menus close when the application is deactivated: they open
+        // once the frame is the active window.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
     }
     ~MenuFixture() {
         CloseAllPopups();
@@ -395,7 +397,7 @@ UI_TEST(MenuShowDelayClosesHoveredAwaySubmenusAfterTheDelay) {
     // One run with the real timer, with room to spare.
     hSub = openZoom();
     pBar->SetHot(iGrid);
-    for (int i = 0; i < 40 && ::IsWindow(hSub); i++) UiPumpFor(100);
+    UiPumpUntil([&] { return !::IsWindow(hSub); }, 4000);
     UI_CHECK(!::IsWindow(hSub), "the real timer closed it");
 
     SetMenuShowDelayValue(bHadValue ? szSaved : nullptr);
@@ -547,7 +549,7 @@ UI_TEST(MenuBarHelpComboEndsTheRowAndSendsItsQuestion) {
     const UINT kHelpCombo = 28445;
     pBar->EnableHelpCombobox(kHelpCombo, "Type a question", 120);
     fx.pFrame->RecalcLayout();
-    UiPumpFor(100);
+    UiPump();
     CHelpComboBoxButton* pHelp = pBar->GetHelpCombobox();
     UI_CHECK(pHelp != nullptr && pBar->GetCount() == 5 && pBar->GetButton(4) == pHelp, "the combo after the titles");
     UI_CHECK(pHelp->GetComboBox() != nullptr && ::IsWindowVisible(pHelp->GetHwnd()), "combo window shown");
@@ -624,7 +626,7 @@ UI_TEST(MenuLogoBandIsPaintedByTheFrameBesideTheItems) {
     auto* pFrame = new CLogoFrame;
     UI_CHECK(pFrame->Create(nullptr, "logo", WS_OVERLAPPEDWINDOW, CRect(40, 40, 640, 440)), "frame");
     pFrame->ShowWindow(SW_SHOWNORMAL);
-    UiPumpFor(100);
+    UiPump();
     struct Side {
         int nLocation;
         const char* name;
@@ -638,7 +640,7 @@ UI_TEST(MenuLogoBandIsPaintedByTheFrameBesideTheItems) {
         ::AppendMenuA(hMenu, MF_STRING, kOpen, "&Open...");
         auto* pPopup = new CKivPPopupMenu;
         UI_CHECK(pPopup->Create(pFrame, 120, 120, hMenu, FALSE, TRUE), "%s: popup", side.name);
-        UiPumpFor(50);
+        UiPump();
         pPopup->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         const CRect rectLogo = pPopup->GetLogoRect();
         CRect rectBar;
@@ -745,19 +747,27 @@ UI_TEST(MenuBarHoverOpensTheNeighbourAndScreenshots) {
     // The Zoom submenu open beside its item, for the screenshot.
     UiKey(fx.Frame(), VK_DOWN);
     UiKey(fx.Frame(), VK_RIGHT);
-    UiPumpFor(200);
+    UiPump();
     UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu != pPopup, "Zoom open");
     {
-        UiCapture shot(::GetDesktopWindow());
-        UI_CHECK(!shot.SavePng("menu_view_submenu").empty(), "screenshot");
-        // The checked Grid item shows its check mark: dark pixels in its image area.
+        // The checked Grid item shows its check mark: dark pixels in its
+        // image area, once the menus' painting is on the screen.
         CKivPToolbarButton* pGrid = pPopup->GetMenuItem(pPopup->GetMenuBar()->CommandToIndex(kGrid));
         CRect rectGrid = pGrid->Rect();
         pPopup->GetMenuBar()->ClientToScreen(&rectGrid);
         int nDark = 0;
-        for (int x = rectGrid.left + 2; x < rectGrid.left + 22; x++)
-            for (int y = rectGrid.top; y < rectGrid.bottom; y++)
-                if (GetRValue(shot.Pixel(x, y)) < 60 && GetGValue(shot.Pixel(x, y)) < 60) nDark++;
+        UiPumpUntil(
+            [&] {
+                UiCapture shot(::GetDesktopWindow());
+                nDark = 0;
+                for (int x = rectGrid.left + 2; x < rectGrid.left + 22; x++)
+                    for (int y = rectGrid.top; y < rectGrid.bottom; y++)
+                        if (GetRValue(shot.Pixel(x, y)) < 60 && GetGValue(shot.Pixel(x, y)) < 60) nDark++;
+                return nDark >= 5;
+            },
+            2000);
+        UiCapture shot(::GetDesktopWindow());
+        UI_CHECK(!shot.SavePng("menu_view_submenu").empty(), "screenshot");
         UI_CHECK(nDark >= 5, "check mark pixels %d", nDark);
     }
     UiKey(fx.Frame(), VK_ESCAPE);
@@ -848,7 +858,7 @@ UI_TEST(MenuOpeningAnimationsEndAtTheFullSize) {
         if (type == KivPAnimSlide) UI_CHECK(sizeStart.cx == sizeFull.cx && sizeStart.cy < sizeFull.cy, "slide starts low");
         if (type == KivPAnimFade) UI_CHECK(pPopup->GetExStyle() & WS_EX_LAYERED, "fade is layered");
         if (type == 9) UI_CHECK(pPopup->IsAnimationDone() && sizeStart == sizeFull, "unknown type: none");
-        for (int i = 0; i < 100 && !pPopup->IsAnimationDone(); i++) UiPumpFor(20);
+        UiPumpUntil([&] { return pPopup->IsAnimationDone() != FALSE; }, 2000);
         UI_CHECK(pPopup->IsAnimationDone(), "animation %d ended", type);
         UI_CHECK(WindowRect(pPopup).Size() == sizeFull && WindowRect(pPopup).TopLeft() == CPoint(300, 200),
                  "full size at its place (%d)", type);

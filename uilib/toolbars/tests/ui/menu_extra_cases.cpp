@@ -83,7 +83,9 @@ struct BarFixture {
         menuBar.EnableDocking(CBRS_ALIGN_ANY);
         UI_CHECK(KivPDockControlBar(pFrame, &menuBar, CBRS_ALIGN_TOP), "docked");
         pFrame->RecalcLayout();
-        UiPumpFor(100);
+        // The menus close when the application is deactivated: they open
+        // once the frame is the active window.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
     }
     ~BarFixture() {
         CloseAll();
@@ -139,15 +141,19 @@ UI_TEST(MenuShadowDarkensWhatLiesBelowAndGoesAtTheOwnersEdge) {
              "window holds the menu and its shadow");
     UI_CHECK(pPopup->HitTest(CPoint(pPopup->m_FinalSize.cx + 1, 10)) == 1, "right strip");
     UI_CHECK(pPopup->HitTest(CPoint(20, pPopup->m_FinalSize.cy + 1)) == 2, "bottom strip");
-    UiPumpFor(100);
     {
-        UiCapture shot(::GetDesktopWindow());
-        shot.SavePng("menu_shadow");
         // The inner column of the right strip is darker than the frame
-        // just beside it.
+        // just beside it, once the menu's painting is on the screen.
         const CRect rect = WindowRect(pPopup);
         const int y = rect.top + 2 * d + 4;
-        const COLORREF inStrip = shot.Pixel(rect.right - 2, y), beside = shot.Pixel(rect.right + 3, y);
+        COLORREF inStrip = 0, beside = 0;
+        auto darker = [&] {
+            inStrip = UiScreenPixel(rect.right - 2, y);
+            beside = UiScreenPixel(rect.right + 3, y);
+            return GetRValue(inStrip) + 10 < GetRValue(beside) || GetGValue(inStrip) + 10 < GetGValue(beside);
+        };
+        UiPumpUntil(darker, 2000);
+        UiCapture(::GetDesktopWindow()).SavePng("menu_shadow");
         UI_CHECK(GetRValue(inStrip) + 10 < GetRValue(beside) || GetGValue(inStrip) + 10 < GetGValue(beside),
                  "shadow %06lX beside %06lX", static_cast<unsigned long>(inStrip), static_cast<unsigned long>(beside));
     }
@@ -193,13 +199,17 @@ UI_TEST(MenuShadowShowsAWindowThatChangedBelowIt) {
     UI_CHECK(below.CreateEx(0, AfxRegisterWndClass(0), "below", WS_CHILD | WS_VISIBLE, rectClient, fx.pFrame, 0x5A5A),
              "window below");
     ::SetWindowPos(below.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    UiPumpFor(100);
     CRect rectBelow = WindowRect(&below);
+    // The menu keeps what the screen shows under its shadow: the red window
+    // is on the screen first.
+    UI_CHECK(UiPumpUntil([&] { return UiScreenPixel(rectBelow.left + 80, rectBelow.top + 60) == below.m_cr; }, 2000),
+             "the red window is not on the screen: %06lx",
+             static_cast<unsigned long>(UiScreenPixel(rectBelow.left + 80, rectBelow.top + 60)));
     auto* pPopup = new CKivPPopupMenu;
     pPopup->m_bAutoDestroyMenu = FALSE;
     HMENU hEdit = ::GetSubMenu(fx.menuBar.GetHMenu(), 1);
     UI_CHECK(pPopup->Create(fx.pFrame, rectBelow.left + 80, rectBelow.top + 60, hEdit, FALSE, TRUE), "menu");
-    UiPumpFor(100);
+    UiPump();
     const int d = pPopup->m_iShadowSize;
     UI_CHECK(d > 0, "shadow %d", d);
     const CRect rect = WindowRect(pPopup);
@@ -530,17 +540,27 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     CRect rectStripScreen = rectStrip;
     pSub->ClientToScreen(&rectStripScreen);
     ::SetCursorPos(rectStripScreen.CenterPoint().x, rectStripScreen.CenterPoint().y);
-    for (int i = 0; i < 40 && !pTip->IsWindowVisible(); i++) {
-        if (i % 5 == 0) ::SetCursorPos(rectStripScreen.CenterPoint().x + (i / 5) % 2, rectStripScreen.CenterPoint().y);
-        UiPumpFor(100);
-    }
+    // The tip needs moves over its tool: the cursor stirs by a pixel every
+    // half second until it shows.
+    DWORD dwStirred = ::GetTickCount();
+    int nStirs = 0;
+    UiPumpUntil(
+        [&] {
+            if (pTip->IsWindowVisible() && pSub->IsTearOffLit()) return true;
+            if (::GetTickCount() - dwStirred >= 500) {
+                dwStirred = ::GetTickCount();
+                ::SetCursorPos(rectStripScreen.CenterPoint().x + ++nStirs % 2, rectStripScreen.CenterPoint().y);
+            }
+            return false;
+        },
+        4000);
     UI_CHECK(pTip->IsWindowVisible() && pSub->IsTearOffLit(), "the tip shows over the strip");
     {
         UiCapture shot(::GetDesktopWindow());
         shot.SavePng("menu_tear_off_tip");
     }
     ::SetCursorPos(2, 2);
-    UiPumpFor(100);
+    UiPumpUntil([&] { return !pTip->IsWindowVisible() && !pSub->IsTearOffLit(); }, 2000);
     {
         UiCapture shot(::GetDesktopWindow());
         shot.SavePng("menu_tear_off_strip");
@@ -691,7 +711,7 @@ UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
     // and shows the pop-up again, still open. A bar torn off before is
     // placed the same way, out of its dock bar when the user had docked it.
     FrameFixture fx;
-    UiPumpFor(100);
+    UiPump();
     const int nWindowsBefore = ThreadWindowCount();
     auto openZoom = [&fx]() -> CKivPPopupMenu* {
         CKivPPopupMenu* pView = fx.Open(2);
@@ -699,7 +719,7 @@ UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
         auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
         pView->GetMenuBar()->SetHighlighted(0);
         UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
-        UiPumpFor(50);
+        UiPump();
         return pZoom->GetPopupMenu();
     };
     auto zoomBars = []() {
@@ -742,7 +762,7 @@ UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
             const std::vector<CKivPToolBar*> before = zoomBars();
             UI_CHECK(before.size() == 1, "round %d: no bar to dock", round);
             UI_CHECK(KivPDockControlBar(fx.pFrame, before.front(), CBRS_ALIGN_LEFT), "round %d: docked", round);
-            UiPumpFor(50);
+            UiPump();
             UI_CHECK(before.front()->GetParentMiniFrame(TRUE) == nullptr, "round %d: still floating", round);
         }
         CKivPPopupMenu* pSub = openZoom();
@@ -756,7 +776,7 @@ UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
         UI_CHECK(hand.rectAtMid.left == ptMid.x - hand.rectAtMid.Width() / 2 && hand.rectAtMid.top == ptMid.y - 5,
                  "round %d: the frame at %ld,%ld while the mouse was at %ld,%ld", round, hand.rectAtMid.left,
                  hand.rectAtMid.top, ptMid.x, ptMid.y);
-        UiPumpFor(100);
+        UiPump();
         UI_CHECK(CWnd::GetCapture() == nullptr, "round %d: the mouse stays held", round);
         const std::vector<CKivPToolBar*> bars = zoomBars();
         if (bDrop) {
@@ -785,7 +805,7 @@ UI_TEST(MenuStripDraggedOutPlacesTheBarWhereTheMouseLetsGo) {
             UI_CHECK(::IsWindow(hSub) && ::IsWindowVisible(hSub) && CKivPPopupMenu::m_pActivePopupMenu == pSub,
                      "round %d: the pop-up is not back", round);
             fx.CloseAll();
-            UiPumpFor(100);
+            UiPump();
             UI_CHECK(ThreadWindowCount() == nWindowsBefore, "round %d (bar before: %d): %d windows, %d before", round,
                      bHadBar, ThreadWindowCount(), nWindowsBefore);
         }
@@ -823,7 +843,13 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     UI_CHECK(!KivPTrackMouseLeave(&noWindow), "no window");
 
     ::SetCursorPos(250, 240);
-    UiPumpFor(100);
+    UiPumpUntil(
+        [&] {
+            CPoint pt;
+            ::GetCursorPos(&pt);
+            return pt == CPoint(250, 240) && ::WindowFromPoint(pt) == wnd.m_hWnd;
+        },
+        2000);
     // The window's own timer 2 (TME_LEAVE is 2) keeps running beside the tracking.
     wnd.SetTimer(2, 40, nullptr);
     // Without a mouse message to notice it, the leave is found when the
@@ -833,13 +859,14 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
     const DWORD dwLeft = ::GetTickCount();
-    for (int i = 0; i < 40 && wnd.m_nLeaves == 0; i++) UiPumpFor(25);
+    UiPumpUntil([&] { return wnd.m_nLeaves > 0; }, 2000);
+    // Three periods of the watch more: a second leave would come in them.
     UiPumpFor(300);
     UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
     UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 150, "the leave came after %lu ms",
              static_cast<unsigned long>(wnd.m_dwFirstLeave - dwLeft));
     wnd.m_nOwnTimerTicks = 0;
-    UiPumpFor(300);
+    UiPumpUntil([&] { return wnd.m_nOwnTimerTicks >= 2; }, 2000);
     UI_CHECK(wnd.m_nOwnTimerTicks >= 2, "own timer 2 ticked %d times", wnd.m_nOwnTimerTicks);
     wnd.KillTimer(2);
     wnd.DestroyWindow();
@@ -902,7 +929,7 @@ UI_TEST(MenuChevronRowToggleMovesTheLinkedBar) {
     toggle("S&how Buttons on One Row");
     UI_CHECK(bar.IsSameRow() && bars[1].IsSameRow(), "one row");
     UI_CHECK(rowTops().first == rowTops().second, "tops %ld, %ld", rowTops().first, rowTops().second);
-    UiPumpFor(300);
+    UiPump();
     {
         UiCapture shot(fx.pFrame->m_hWnd);
         shot.SavePng("menu_linked_bars_one_row");
@@ -965,7 +992,7 @@ UI_TEST(MenuChevronPutsBackAButtonTakenOffTheBar) {
     UI_CHECK(!pClose->m_bExistsOnBar && !pClose->m_bIsButtonVisible && !(pClose->m_nStyle & TBBS_CHECKED_BIT),
              "Close unchecked");
     UI_CHECK(pGrid->m_iButtonIndex == 2, "Grid at %d", pGrid->m_iButtonIndex);
-    UiPumpFor(100);
+    UiPump();
     UiCapture(::GetDesktopWindow()).SavePng("menu_chevron_entries");
 
     // A click puts Close back at its default place; Grid's entry follows
@@ -998,7 +1025,7 @@ UI_TEST(MenuStripDraggedOutWithTheRealMouse) {
     auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
     pView->GetMenuBar()->SetHighlighted(0);
     UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
-    UiPumpFor(100);
+    UiPump();
     CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
     const HWND hSub = pSub->m_hWnd;
     CRect rectStrip = pSub->GetTearOffRect();
@@ -1007,12 +1034,11 @@ UI_TEST(MenuStripDraggedOutWithTheRealMouse) {
     pSub->GetWindowRect(&rectSub);
     const CPoint ptStrip = rectStrip.CenterPoint();
     RealMouse(ptStrip, 0);
-    UiPumpFor(100);
     CPoint ptCheck;
-    ::GetCursorPos(&ptCheck);
+    UiPumpUntil([&] { return ::GetCursorPos(&ptCheck) && ptCheck == ptStrip; }, 2000);
     if (ptCheck != ptStrip) UiFail("the cursor cannot be placed on this display");
     RealMouse(ptStrip, MOUSEEVENTF_LEFTDOWN);
-    UiPumpFor(100);
+    UiPumpUntil([&] { return CWnd::GetCapture() == pSub; }, 2000);
     UI_CHECK(CWnd::GetCapture() == pSub, "the press on the strip did not take the mouse");
     TearOffHand hand;
     hand.bReal = true;
@@ -1022,8 +1048,9 @@ UI_TEST(MenuStripDraggedOutWithTheRealMouse) {
     g_hHandPopup = hSub;
     ::SetTimer(nullptr, 0, 100, HandTick);
     RealMouse(CPoint(rectSub.right + 30, ptStrip.y), 0);
-    for (int i = 0; i < 40 && hand.nStep < 2; i++) UiPumpFor(50);
-    UiPumpFor(200);
+    UiPumpUntil([&] { return hand.nStep >= 2; }, 4000);
+    // The hand's release reaches the placement late on a busy machine.
+    UiPumpUntil([] { return CWnd::GetCapture() == nullptr && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0; }, 2000);
     g_pHand = nullptr;
     UI_CHECK(hand.nStep == 2, "the placement did not run its course (%d steps)", hand.nStep);
     UI_CHECK(CWnd::GetCapture() == nullptr && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0, "the mouse stays held");
@@ -1059,7 +1086,7 @@ UI_TEST(MenuTearOffRefusedWhileAnotherWindowHoldsTheMouse) {
     auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pView->GetMenuItem(0));
     pView->GetMenuBar()->SetHighlighted(0);
     UI_CHECK(pZoom->OpenPopupMenu(pView->GetMenuBar()), "Zoom opens");
-    UiPumpFor(50);
+    UiPump();
     CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
     const HWND hSub = pSub->m_hWnd;
     CRect rectSub;
@@ -1067,7 +1094,7 @@ UI_TEST(MenuTearOffRefusedWhileAnotherWindowHoldsTheMouse) {
     fx.pFrame->SetCapture();
     const BOOL bTorn = pSub->TearOff(CPoint(rectSub.right + 40, rectSub.top));
     ::ReleaseCapture();
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(!bTorn, "answered torn off");
     for (POSITION pos = CKivPToolBar::GetAllToolbars().GetHeadPosition(); pos != nullptr;) {
         auto* p = static_cast<CKivPToolBar*>(CKivPToolBar::GetAllToolbars().GetNext(pos));
@@ -1076,7 +1103,7 @@ UI_TEST(MenuTearOffRefusedWhileAnotherWindowHoldsTheMouse) {
     UI_CHECK(::IsWindow(hSub) && ::IsWindowVisible(hSub) && CKivPPopupMenu::m_pActivePopupMenu == pSub,
              "the menu is not back");
     fx.CloseAll();
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(ThreadWindowCount() == nWindowsBefore, "%d windows, %d before", ThreadWindowCount(), nWindowsBefore);
 }
 

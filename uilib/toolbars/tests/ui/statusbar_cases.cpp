@@ -303,7 +303,7 @@ UI_TEST(StatusBarStretchPaneAndTheSizeGrip) {
     const int nStretchNormal = fx.Pane(kMessage).Width();
 
     fx.m_pFrame->ShowWindow(SW_MAXIMIZE);
-    UiPumpFor(200);
+    UiPumpUntil([&] { return fx.m_pFrame->IsZoomed() && fx.Pane(kMessage).Width() > nStretchNormal; }, 2000);
     UI_CHECK(fx.m_pFrame->IsZoomed(), "maximised");
     checkRow(false);
     UI_CHECK(fx.Pane(kMessage).Width() > nStretchNormal, "the stretching pane grew");
@@ -311,7 +311,7 @@ UI_TEST(StatusBarStretchPaneAndTheSizeGrip) {
     UiCapture(fx.m_pFrame->m_hWnd).SavePng("statusbar_maximised");
 
     fx.m_pFrame->ShowWindow(SW_RESTORE);
-    UiPumpFor(200);
+    UiPumpUntil([&] { return !fx.m_pFrame->IsZoomed() && fx.Pane(kMessage).Width() == nStretchNormal; }, 2000);
     checkRow(true);
     UI_CHECK(fx.Pane(kMessage).Width() == nStretchNormal, "the stretching pane is back");
 
@@ -409,12 +409,12 @@ UI_TEST(StatusBarIconAnimationAndColours) {
     ::ImageList_Destroy(hCopy);
     UiPump();
     bar.m_nDrawn = 0;
-    UiPumpFor(600);
-    UI_CHECK(bar.m_nDrawn > 0, "no animation step in 600 ms");
+    UI_CHECK(UiPumpUntil([&] { return bar.m_nDrawn > 0; }, 2000), "no animation step");
     bar.SetPaneAnimation(kMode, nullptr);
     UI_CHECK(bar.GetPanePtr(kMode)->nFrameCount == 0 && bar.GetPanePtr(kMode)->hImage == nullptr, "stopped");
     UiPump();
     bar.m_nDrawn = 0;
+    // Ten periods of the stopped timer: a step would draw in them.
     UiPumpFor(200);
     UI_CHECK(bar.m_nDrawn == 0, "a stopped animation still draws");
     UI_CHECK(fx.Pane(kMode).Width() == nWidthBefore, "width back");

@@ -38,7 +38,7 @@ bool Enabled(CWnd& d, UINT nID) { return d.GetDlgItem(nID)->IsWindowEnabled() !=
 
 void CtlShotDialog(CWnd& d) {
     d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture(d.m_hWnd).SavePng("button_appearance");
 }
 

@@ -36,7 +36,7 @@ struct EditListHost {
         if (!list.Create(WS_VISIBLE | WS_TABSTOP, CRect(10, 10, 250, 170), &host, 100)) UiFail("list not created");
         list.SetWindowText("&Menu contents:");
         list.SetStandardButtons();
-        UiPumpFor(50);
+        UiPump();
     }
     ~EditListHost() {
         if (host.m_hWnd) host.DestroyWindow();

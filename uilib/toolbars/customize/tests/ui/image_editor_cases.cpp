@@ -77,7 +77,7 @@ UI_TEST(ImageEditorCellsToolsAndPreview) {
 
         // The pixel drawn shows in its cell and in the preview.
         d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-        UiPumpFor(50);
+        UiPump();
         UiCapture areaShot(area.m_hWnd);
         const CRect rectCell = area.GetCellRect(3, 4);
         clrCell = areaShot.Pixel(rectCell.CenterPoint().x, rectCell.CenterPoint().y);
@@ -188,7 +188,7 @@ UI_TEST(ImageEditorPasteWithoutBitmapSaysSo) {
         if (reader.Count() > 0) text = reader.Text();
         clrKept = img.Pixel(0, 0);
         d.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-        UiPumpFor(50);
+        UiPump();
         UiCapture(d.m_hWnd).SavePng("image_editor_16_colours");
         d.EndDialog(IDCANCEL);
     };

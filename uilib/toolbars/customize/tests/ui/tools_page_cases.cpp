@@ -58,7 +58,7 @@ struct ToolsFixture {
         sheet.AddPage(&page);
         if (!sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME))
             UiFail("sheet not created");
-        UiPumpFor(100);
+        UiPump();
     }
     ~ToolsFixture() {
         if (sheet.m_hWnd) sheet.DestroyWindow();
@@ -119,7 +119,7 @@ UI_TEST(ToolsPageListsToolsAndBindsTheFields) {
     UI_CHECK_EQ_STR(std::string(pFirst->m_strArguments), "readme.txt");
 
     f.sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture(f.sheet.m_hWnd).SavePng("tools_page");
 }
 
