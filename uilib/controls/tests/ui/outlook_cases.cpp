@@ -520,8 +520,9 @@ UI_TEST(OutlookBarPageRealMouseDragBack) {
         in.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
         in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         ::SendInput(1, &in, sizeof in);
-        // A hand's pace: the display's echo of each move comes back before
-        // the next, as in a person's drag (the drop is waited for below).
+        // A hand's pace: a dragged frame docks where the pointer rests for
+        // a while, so the steps take the time a person's do rather than
+        // only draining the queue (the drop is waited for below).
         UiPumpFor(80);
     };
     send(ptCaption.x, ptCaption.y, 0);

@@ -309,8 +309,9 @@ void MouseAt(CPoint pt, DWORD dwFlags = 0) {
     in.mi.dy = pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &in, sizeof in);
-    // A hand's pace: the display's echo of each move comes back before the
-    // next, as in a person's drag (the callers wait for what it does).
+    // A hand's pace: a dragged frame docks where the pointer rests for a
+    // while, so the steps take the time a person's do rather than only
+    // draining the queue (the callers wait for what the drag does).
     UiPumpFor(80);
 }
 
