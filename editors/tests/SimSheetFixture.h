@@ -165,7 +165,7 @@ inline void RemoveElement(CSimPPg2& atoms, int nGroup, DWORD_PTR row) {
 // The sheet painted and saved as a PNG among the test artefacts.
 inline void Shot(CWnd& sheet, const char* name) {
     sheet.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(150);
+    UiPump();
     UiCapture(sheet.m_hWnd).SavePng(name);
 }
 

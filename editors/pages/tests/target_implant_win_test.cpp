@@ -455,7 +455,7 @@ TEST(ImplantsPage, OKShowsAnIncompleteSubImplant) {
     DWORD_PTR selected = 0;
     sheet.m_step = [&](Sheet& s) {
         Click(s, IDOK);
-        UiPumpFor(100);
+        UiPump();  // the Apply the sheet posts to itself
         nActive = s.GetActiveIndex();
         CKivPProp* pSel = s.m_Page4.m_wndPropList.GetCurSel();
         selected = pSel != nullptr ? pSel->GetData() : 0;

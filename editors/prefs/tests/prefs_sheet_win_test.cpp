@@ -80,7 +80,8 @@ protected:
     CPrefsPSht* Open(int nPage) {
         CPrefsPSht* p = new CPrefsPSht(0, static_cast<UINT>(nPage));
         EXPECT_TRUE(p->Create(nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE));
-        UiPumpFor(150);
+        // The sheet's activation comes back from the display late under Wine.
+        UiPumpUntil([p] { return ::GetForegroundWindow() == p->m_hWnd; }, 3000);
         return p;
     }
     void Close(CPrefsPSht* p) {
@@ -94,7 +95,7 @@ protected:
         return value;
     }
     static void Shot(CPrefsPSht& sheet, const char* name) {
-        UiPumpFor(100);
+        UiPump();  // its pending paints; the capture reads the window's own memory
         UiCapture(sheet.m_hWnd).SavePng(name);
     }
     int Count(UINT message, WPARAM* pLast = nullptr) {

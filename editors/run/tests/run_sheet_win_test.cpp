@@ -104,7 +104,8 @@ struct OpenSheet {
     CSimInitPSht sheet;
     explicit OpenSheet(CSimRun& run) : sheet(&run) {
         EXPECT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE));
-        UiPumpFor(150);
+        // The sheet's activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == sheet.m_hWnd; }, 3000);
     }
     CSimInitPPg1& Connection() { return *sheet.m_pPage1; }
     CSimInitPPg2& Files() {
@@ -115,7 +116,7 @@ struct OpenSheet {
         return *sheet.m_pPage2;
     }
     void Shot(const char* name) {
-        UiPumpFor(100);
+        UiPump();  // its pending paints; the capture reads the window's own memory
         UiCapture(sheet.m_hWnd).SavePng(name);
     }
 };

@@ -369,7 +369,7 @@ TEST(SimSheet, OKShowsTheImplantsPageOfAnIncompleteSubImplant) {
     bool bOpenAfterOK = false;
     sheet.m_step = [&](StepSheet& s) {
         Click(s, IDOK);
-        UiPumpFor(100);  // the Apply the sheet posts to itself
+        UiPump();  // the Apply the sheet posts to itself
         bOpenAfterOK = ::IsWindow(s.m_hWnd) != FALSE;
         nActiveAfterOK = s.GetActiveIndex();
         CSimProp* pProjectile = SimFindRow(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE);
@@ -399,13 +399,13 @@ TEST(SimSheet, OKNamesOneFaultAtATime) {
         CSimPropList& grid = s.m_Page1.m_wndPropList;
         TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "0");
         Click(s, IDOK);
-        UiPumpFor(100);
+        UiPump();  // the Apply the sheet posts to itself
         active.push_back(s.GetActiveIndex());
         boxesSoFar.push_back(boxes.Count());
         TypeInto(grid, SimFindRow(grid, MAIN_ROW_WIN_A), "5");
         grid.EndEditItem(TRUE);
         Click(s, IDOK);
-        UiPumpFor(100);
+        UiPump();
         active.push_back(s.GetActiveIndex());
         boxesSoFar.push_back(boxes.Count());
         CSimProp* pProjectile = SimFindRow(s.m_Page4.m_wndPropList, IMPLANT_ROW_PROJECTILE);

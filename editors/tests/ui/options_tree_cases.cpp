@@ -77,7 +77,8 @@ struct TreeFixture {
         tree.SetEditText(hStyle, "Office XP");
         tree.Expand(hPanes, TVE_EXPAND);
         tree.Expand(hLook, TVE_EXPAND);
-        UiPumpFor(200);
+        // The host's activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == host.m_hWnd; }, 3000);
     }
     ~TreeFixture() {
         tree.DestroyWindow();
@@ -127,7 +128,7 @@ UI_TEST(OptionsTreeCheckBoxesFollowClicks) {
     f.ClickLabel(f.hTree);  // anywhere on the row counts
     UI_CHECK(f.Checked(f.hTree), "a click on the label toggles too");
     UI_CHECK(f.Checked(f.hPanes) && f.Semi(f.hPanes), "parent checked and semi-checked");
-    UiPumpFor(100);
+    UiPump();
     UiCapture(f.host.m_hWnd).SavePng("options_tree_semichecked");
     f.ClickBox(f.hOutlook);
     UI_CHECK(f.Checked(f.hPanes) && !f.Semi(f.hPanes), "all three checked");
@@ -168,7 +169,7 @@ UI_TEST(OptionsTreeRadioGroup) {
     UI_CHECK(!f.tree.SetRadioButton(f.hLook, 3), "no fourth radio");
     BOOL b = FALSE;
     UI_CHECK(!f.tree.GetCheckBox(f.hXP, b) && !f.tree.SetCheckBox(f.hLook, TRUE), "wrong kinds refuse");
-    UiPumpFor(100);
+    UiPump();
     UiCapture(f.host.m_hWnd).SavePng("options_tree_radios");
 }
 
@@ -194,7 +195,7 @@ UI_TEST(OptionsTreeInPlaceEditor) {
     pEdit->SetFocus();
     pEdit->SetWindowText("7000");
     UI_CHECK(!f.host.notices.empty() && f.host.notices.back().lParam == EN_CHANGE, "change announced");
-    UiPumpFor(100);
+    UiPump();
     UiCapture(f.host.m_hWnd).SavePng("options_tree_editor");
     UiKey(pEdit->m_hWnd, VK_RETURN);
     UiPump();
@@ -248,7 +249,7 @@ UI_TEST(OptionsTreeClassicBoxes) {
     f.tree.HandleCheckBox(f.hList, FALSE);
     UI_CHECK(!f.tree.GetUseThemes(), "classic drawing");
     f.tree.Invalidate();
-    UiPumpFor(100);
+    UiPump();
     UiCapture cap(f.host.m_hWnd);
     cap.SavePng("options_tree_classic");
     CRect r = f.Box(f.hList);

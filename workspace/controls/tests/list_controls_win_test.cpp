@@ -351,7 +351,7 @@ TEST_F(ListTest, RowsPaintInTheBlendedColours) {
     box.SetCheck(0, 1);
     m_list.SetFocus();
     m_host.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
-    UiPumpFor(300);
+    UiPump();
     CRect rc;
     m_list.GetItemRect(1, &rc, LVIR_BOUNDS);
     UiCapture shot(m_host.m_hWnd);
@@ -397,7 +397,7 @@ TEST_F(ListTest, RowsDrawThemselvesAndErasingLeavesThem) {
     // The row: the marked blend across, its text on the right of a
     // right-aligned column.
     m_list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
-    UiPumpFor(200);
+    UiPump();
     UiCapture shot(m_list.m_hWnd);
     shot.SavePng("workspace_list_rows");
     const COLORREF marked = m_list.GetRowBackground(2, 0x10, false);

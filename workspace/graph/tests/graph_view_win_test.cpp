@@ -642,7 +642,8 @@ TEST_F(GraphViewTest, TabMovesThroughTheForm) {
     Open(m_graph);
     m_frame->ShowWindow(SW_SHOW);
     m_frame->SetForegroundWindow();
-    UiPumpFor(100);
+    // The frame's activation comes back from the display late under Wine.
+    UiPumpUntil([this] { return ::GetForegroundWindow() == m_frame->m_hWnd; }, 3000);
     HWND hAdd = m_view->GetDlgItem(IDC_GRAPH_ADD)->m_hWnd;
     ::SetFocus(hAdd);
     ASSERT_EQ(::GetFocus(), hAdd);
@@ -766,7 +767,7 @@ TEST_F(GraphViewTest, DepthProfileScreenshot) {
     Open(m_graph, 900, 520);
     m_frame->ShowWindow(SW_SHOW);
     m_frame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE);
-    UiPumpFor(300);
+    UiPump();
     UiCapture shot(m_frame->m_hWnd);
     shot.SavePng("graph_view_depth_profile");
     // The list's right edge lies inside the window and the plot is not blank

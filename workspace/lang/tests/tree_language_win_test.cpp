@@ -205,7 +205,7 @@ TEST_F(TreeLanguage, EveryNodeInEnglishThenSpanishAgain) {
     Tree().Expand(hTop, TVE_EXPAND);
     ExpandAll(hTop);
     Tree().EnsureVisible(Tree().GetChildItem(hTop));
-    UiPumpFor(100);
+    UiPump();
     UiCapture(m_pFrame->m_hWnd).SavePng("tree_language_english");
 
     // The same nodes in Spanish: the branch has the same shape, and its

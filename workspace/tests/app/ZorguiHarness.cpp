@@ -306,6 +306,7 @@ std::string SnapScreenArea(const std::string& hwnd, const std::string& name) {
     if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return std::string();
     WaitPainted(hwnd);
     WindowPixels snap;
+    UiFlushToScreen();
     HDC hdcScreen = ::GetDC(nullptr);
     const bool ok = ReadPixels(hdcScreen, rc.left, rc.top, rc, snap);
     ::ReleaseDC(nullptr, hdcScreen);

@@ -98,8 +98,7 @@ UI_TEST(CtlAutoRepeatSendsCommandsWhileHeld) {
     g_nReferenceTicks = 0;
     const UINT_PTR idReference = ::SetTimer(nullptr, 0, 100, ReferenceTick);
     UI_CHECK(idReference != 0, "reference timer");
-    const DWORD start = ::GetTickCount();
-    while (g_nReferenceTicks < 8 && ::GetTickCount() - start < 30000) UiPumpFor(20);
+    UiPumpUntil([] { return g_nReferenceTicks >= 8; }, 8000);
     ::KillTimer(nullptr, idReference);
     const int nReference = g_nReferenceTicks, n = host.Count(kId);
     UI_CHECK(nReference >= 8, "the reference timer ticked %d times", nReference);

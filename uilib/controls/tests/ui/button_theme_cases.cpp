@@ -38,7 +38,7 @@ std::unique_ptr<UiCapture> ThemedFaceAlone(CKivPVisualManager2003* p2003, CSize 
     if (!wnd.CreateEx(0, AfxRegisterWndClass(0, nullptr, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH))), "face",
                       WS_POPUP | WS_VISIBLE, 400, 300, size.cx, size.cy, nullptr, nullptr))
         return nullptr;
-    UiPumpFor(50);
+    UiPump();  // its first paint, before the face is drawn over it
     {
         CClientDC dc(&wnd);
         const CRect rect(CPoint(0, 0), size);

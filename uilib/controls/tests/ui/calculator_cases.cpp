@@ -244,7 +244,7 @@ UI_TEST(CtlCalculatorPopupDrivenByMouse) {
     UI_CHECK(info.lpszText != nullptr && std::string(info.lpszText) == "Sqrt", "tip text %s",
              info.lpszText != nullptr ? info.lpszText : "(none)");
     UI_CHECK(calc.GetValue() == 1.5, "value %g", calc.GetValue());
-    UiPumpFor(100);
+    UiPump();
     CtlShotAll(*pPopup, "ctl_calculator_popup_bar");
 
     // Leaving the calculator takes the light off the key.
@@ -259,7 +259,9 @@ UI_TEST(CtlCalculatorPopupDrivenByMouse) {
     UI_CHECK_EQ_STR(calc.GetDisplay().str(), "2");
     UI_CHECK(edit.GetCalculatorPopup() == pPopup, "still open before =");
     ClickKeys(calc, {"="});
-    UiPumpFor(50);
+    // The pop-up closes by a posted message; the focus goes back through
+    // the activation of the host.
+    UiPumpUntil([&] { return edit.GetCalculatorPopup() == nullptr && CWnd::GetFocus() == &edit; }, 2000);
     UI_CHECK(edit.GetCalculatorPopup() == nullptr, "closed by =");
     UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "no active pop-up left");
     UI_CHECK_EQ_STR(UiWindowText(edit.m_hWnd), "3.5");

@@ -50,7 +50,8 @@ struct CalendarFixture {
         UI_CHECK(KivPDockControlBar(pFrame, bar.get(), CBRS_ALIGN_TOP), "docked");
         pFrame->RecalcLayout();
         bar->AdjustLayout();
-        UiPumpFor(100);
+        // The frame's activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 3000);
     }
     ~CalendarFixture() {
         CloseAll();
@@ -67,7 +68,7 @@ struct CalendarFixture {
     }
     CCalendarPopup* Open(CKivPCalendarMenuButton* pButton) {
         UI_CHECK(pButton->OnClick(bar.get(), FALSE), "click opens");
-        UiPumpFor(50);
+        UiPump();
         auto* pPopup = dynamic_cast<CCalendarPopup*>(pButton->GetPopupMenu());
         UI_CHECK(pPopup != nullptr && pPopup->GetCalendarBar().GetSafeHwnd() != nullptr, "calendar pop-up");
         return pPopup;
@@ -95,12 +96,13 @@ UI_TEST(CalendarNewButtonHoldsTodayAndItsPopupShowsIt) {
     CRect rectClient;
     cal.GetClientRect(&rectClient);
     UI_CHECK(rectClient.PtInRect(rectLast.BottomRight() - CSize(1, 1)), "last cell inside the bar");
-    UiPumpFor(100);
-    UiCapture shot(::GetDesktopWindow());
-    UI_CHECK(!shot.SavePng("calendar_popup").empty(), "screenshot");
-    // Today's cell is framed: its top-left pixel is the frame colour.
+    // Today's cell is framed: its top-left pixel is the frame colour, once
+    // the pop-up's painting has reached the screen.
     CRect rectToday = cal.GetButton(iToday)->Rect();
     cal.ClientToScreen(&rectToday);
+    UiPumpUntil([&] { return UiScreenPixel(rectToday.left, rectToday.top) == KivGlobalData().windowFrameColor; }, 3000);
+    UiCapture shot(::GetDesktopWindow());
+    UI_CHECK(!shot.SavePng("calendar_popup").empty(), "screenshot");
     const COLORREF clr = shot.Pixel(rectToday.left, rectToday.top);
     UI_CHECK(clr == KivGlobalData().windowFrameColor, "frame pixel %06lx", static_cast<unsigned long>(clr));
     // A second click on the open button closes it.
@@ -127,7 +129,7 @@ UI_TEST(CalendarPageUpAndEnterHandTheDateToTheButtonAndItsTwin) {
     UiKey(fx.pFrame->m_hWnd, VK_RIGHT);
     UI_CHECK_EQ_STR(Str(cal.GetSelectedDate()), "2022-03-01");
     UiKey(fx.pFrame->m_hWnd, VK_RETURN);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(fx.pTwin->GetPopupMenu() == nullptr, "Enter closes the pop-up");
     UI_CHECK_EQ_STR(Str(DateOf(fx.pTwin->GetDate())), "2022-03-01");
     UI_CHECK_EQ_STR(Str(DateOf(fx.pFirst->GetDate())), "2022-03-01");
@@ -135,7 +137,7 @@ UI_TEST(CalendarPageUpAndEnterHandTheDateToTheButtonAndItsTwin) {
     pPopup = fx.Open(fx.pFirst);
     UiKey(fx.pFrame->m_hWnd, VK_NEXT);
     UiKey(fx.pFrame->m_hWnd, VK_ESCAPE);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(fx.pFirst->GetPopupMenu() == nullptr, "Escape closes");
     UI_CHECK_EQ_STR(Str(DateOf(fx.pFirst->GetDate())), "2022-03-01");
 }
@@ -273,7 +275,7 @@ UI_TEST(CalendarPopupTearsOffIntoAFloatingBarOfTheButtonsCommand) {
     const CSize size = pBar->CalcFixedLayout(FALSE, TRUE);
     UI_CHECK(size.cx > 0 && size.cy > 0, "a size");
     UI_CHECK(pBar->FloatControlBar(CRect(CPoint(200, 200), CSize(size.cx + 8, size.cy + 24)), 1), "floats");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(pBar->GetParentMiniFrame() != nullptr, "in a mini frame");
     CtlShotAll(*pBar->GetParentMiniFrame(), "calendar_torn_off");
     // Without a calendar menu button there is nothing to tear off.

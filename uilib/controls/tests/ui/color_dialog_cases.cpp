@@ -36,7 +36,8 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_STEP) return CKivPColorDialog::WindowProc(message, wParam, lParam);
-        UiPumpFor(150);
+        // The dialog shown and its activation back from the display.
+        UiPumpUntil([this] { return IsWindowVisible() && ::GetForegroundWindow() == m_hWnd; }, 3000);
         try {
             steps(*this);
         } catch (const std::exception& e) {
@@ -60,7 +61,7 @@ void ClickAt(CWnd& wnd, int x, int y, UINT nFlags = 0) {
 // The colour a picker shows at a client point, once it has painted.
 COLORREF PixelOf(CWnd& wnd, int x, int y) {
     wnd.RedrawWindow();
-    UiPumpFor(50);
+    UiPump();
     return UiCapture(wnd.m_hWnd).Pixel(x, y);
 }
 
@@ -84,7 +85,7 @@ std::string FieldText(CWnd* pPage, UINT id) {
 
 void SaveDialogShot(CWnd& dlg, const char* name) {
     dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(100);
+    UiPump();
     UiCapture(dlg.m_hWnd).SavePng(name);
 }
 
@@ -144,7 +145,7 @@ UI_TEST(ColorDialogHoneycombCellBecomesNewColour) {
         clrCellPixel = PixelOf(pPage->m_wndHex, ring.x, ring.y);
         SaveDialogShot(d, "color_dialog_standard_chosen");
         d.GetSheet()->SetActivePage(1);
-        UiPumpFor(100);
+        UiPump();
         redOfRing = FieldText(d.GetCustomPage(), IDC_KIVP_COLOR_RED);
         d.SendMessage(WM_COMMAND, IDOK, 0);
     };
@@ -178,7 +179,7 @@ UI_TEST(ColorDialogCustomFieldsShowHueSaturationLuminance) {
     COLORREF clrPreview = 0, clrHex = 0, clrAfterRefused = 0, clrFromHls = 0, clrLumTop = 0, clrLumBottom = 0;
     dlg.steps = [&](CSteppedColorDialog& d) {
         d.GetSheet()->SetActivePage(1);
-        UiPumpFor(100);
+        UiPump();
         CColorPage2* pPage = d.GetCustomPage();
         if (pPage->GetSafeHwnd() == nullptr) throw std::runtime_error("custom page not made");
         // The page made on activation lies in the tab control's display
@@ -247,7 +248,7 @@ UI_TEST(ColorDialogSpectrumDoubleClickEndsWithOk) {
     COLORREF clrExpected = 0;
     dlg.steps = [&](CSteppedColorDialog& d) {
         d.GetSheet()->SetActivePage(1);
-        UiPumpFor(100);
+        UiPump();
         CColorPage2* pPage = d.GetCustomPage();
         CRect rc;
         pPage->m_wndSpectrum.GetClientRect(rc);
@@ -290,7 +291,8 @@ struct PickerFixture {
             UiFail("picker not created");
         picker.SetType(type);
         host.SetForegroundWindow();
-        UiPumpFor(100);
+        // Activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == host.m_hWnd; }, 3000);
     }
     ~PickerFixture() { host.DestroyWindow(); }
     void Key(UINT vk) { ::SendMessageA(picker.m_hWnd, WM_KEYDOWN, vk, 0); }
@@ -406,7 +408,7 @@ UI_TEST(ColorDialogTabClickShowsCustomPageAndEnterIsOk) {
         RECT rcItem{};
         ::SendMessageA(hTab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&rcItem));
         UiClick(hTab, (rcItem.left + rcItem.right) / 2, (rcItem.top + rcItem.bottom) / 2);
-        UiPumpFor(300);
+        UiPump();
         nActive = d.GetSheet()->GetActiveIndex();
         if (d.GetCustomPage()->GetSafeHwnd() == nullptr) throw std::runtime_error("custom page not made");
         d.GetCustomPage()->GetWindowRect(rcCustom);
@@ -415,7 +417,7 @@ UI_TEST(ColorDialogTabClickShowsCustomPageAndEnterIsOk) {
         pRed->SetFocus();
         pRed->SetWindowText("200");
         UiKey(pRed->m_hWnd, VK_RETURN);
-        UiPumpFor(100);
+        UiPump();
     };
     INT_PTR nResult = dlg.DoModal();
     UI_CHECK(dlg.failure.empty(), "%s", dlg.failure.c_str());

@@ -93,7 +93,8 @@ struct ColorFixture {
         UI_CHECK(KivPDockControlBar(pFrame, bar.get(), CBRS_ALIGN_TOP), "docked");
         bar->AdjustLayout();
         pFrame->RecalcLayout();
-        UiPumpFor(100);
+        // The frame's activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 3000);
     }
     ~ColorFixture() {
         CloseAll();
@@ -108,7 +109,7 @@ struct ColorFixture {
     }
     CColorPopup* Open(CKivPColorMenuButton* p) {
         UI_CHECK(p->OpenPopupMenu(bar.get()), "pop-up opened");
-        UiPumpFor(100);
+        UiPump();
         auto* pPopup = DYNAMIC_DOWNCAST(CColorPopup, p->GetPopupMenu());
         UI_CHECK(pPopup != nullptr, "a colour pop-up");
         return pPopup;
@@ -213,7 +214,7 @@ UI_TEST(ColorButtonsOfOneCommandShareTheChoiceAndAutomaticIsMinusOne) {
     // A cell: both twins take it, the map keeps it and the command runs.
     CKivPColorBar& bar = fx.Open(fx.pFirst)->GetColorBar();
     bar.OnSendCommand(Cells(bar)[2]);  // blue; the pop-up closes
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(fx.pFirst->GetPopupMenu() == nullptr, "pop-up closed");
     UI_CHECK(fx.pFirst->GetColor() == RGB(0, 0, 255) && fx.pTwin->GetColor() == RGB(0, 0, 255), "%06lx %06lx",
              static_cast<unsigned long>(fx.pFirst->GetColor()), static_cast<unsigned long>(fx.pTwin->GetColor()));
@@ -224,7 +225,7 @@ UI_TEST(ColorButtonsOfOneCommandShareTheChoiceAndAutomaticIsMinusOne) {
     CColorButton* pAuto = Find(bar2, &CColorButton::m_bIsAutomatic);
     UI_CHECK(pAuto != nullptr && !pAuto->m_bHighlight, "automatic not current");
     bar2.OnSendCommand(pAuto);
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(fx.pFirst->GetColor() == (COLORREF)-1 && fx.pTwin->GetColor() == (COLORREF)-1, "automatic is -1");
     UI_CHECK(CKivPColorMenuButton::GetColorByCmdID(kColor) == (COLORREF)-1, "map -1");
     // A copy (as customisation makes) carries the colour and the settings.
@@ -413,7 +414,8 @@ UI_TEST(ColorOtherButtonOpensTheColoursDialog) {
         DialogAnswer answer(IDCANCEL);
         CKivPColorBar& bar = fx.Open(fx.pFirst)->GetColorBar();
         bar.OnSendCommand(Find(bar, &CColorButton::m_bIsOther));
-        UiPumpFor(100);
+        // The dialog is answered when it is activated.
+        UiPumpUntil([&] { return !answer.caption.empty() && fx.pFirst->GetPopupMenu() == nullptr; }, 3000);
         UI_CHECK_EQ_STR(answer.caption, "Colors");
         UI_CHECK(fx.pFirst->GetPopupMenu() == nullptr, "pop-up closed");
         UI_CHECK(fx.pFirst->GetColor() == RGB(1, 2, 3), "colour kept");
@@ -424,7 +426,7 @@ UI_TEST(ColorOtherButtonOpensTheColoursDialog) {
     DialogAnswer answer(IDOK);
     CKivPColorBar& bar = fx.Open(fx.pFirst)->GetColorBar();
     bar.OnSendCommand(Find(bar, &CColorButton::m_bIsOther));
-    UiPumpFor(100);
+    UiPumpUntil([&] { return !answer.caption.empty() && fx.pFirst->GetColor() == RGB(4, 5, 6); }, 3000);
     UI_CHECK_EQ_STR(answer.caption, "Colors");
     UI_CHECK(fx.pFirst->GetColor() == RGB(4, 5, 6) && fx.pTwin->GetColor() == RGB(4, 5, 6), "%06lx",
              static_cast<unsigned long>(fx.pFirst->GetColor()));
@@ -463,7 +465,7 @@ UI_TEST(ColorPopupStripDraggedOffFloatsAColourBar) {
     pPopup = fx.Open(fx.pFirst);
     CtlQueueRelease(pPopup);
     UI_CHECK(pPopup->TearOffAt(CPoint(rectPopup.right + 80, rectPopup.top)), "torn off again");
-    UiPumpFor(50);
+    UiPump();
     const size_t nBars = CtlToolBarsWithId(0xE851).size();
     UI_CHECK(nBars == 1, "%d bars", static_cast<int>(nBars));
     if (CWnd* pFrame = pBar->GetParentMiniFrame()) pFrame->SendMessage(WM_LBUTTONUP, 0, 0);

@@ -23,7 +23,8 @@ public:
                       WS_POPUP | WS_VISIBLE, 40, 40, cx, cy, nullptr, nullptr))
             UiFail("host not created");
         SetForegroundWindow();
-        UiPumpFor(100);
+        // Activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == m_hWnd && ::GetActiveWindow() == m_hWnd; }, 3000);
     }
     ~CCtlHost() override {
         if (m_hWnd) DestroyWindow();
@@ -53,7 +54,7 @@ inline UiCapture CtlShot(CWnd& wnd, const char* name = nullptr) {
 // A window and its child windows repainted, then captured (saved as PNG).
 inline UiCapture CtlShotAll(CWnd& wnd, const char* name) {
     wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture shot(wnd.m_hWnd);
     shot.SavePng(name);
     return shot;

@@ -164,7 +164,7 @@ UI_TEST(CtlCalcEditOpensCalculatorAndTakesResult) {
     CRect rectPopup;
     pPopup->GetWindowRect(rectPopup);
     UI_CHECK(rectPopup.left == rectWindow.left && rectPopup.top == rectWindow.bottom, "below the edit");
-    UiPumpFor(100);
+    UiPump();
     UiCapture shot = CtlShot(calc, "ctl_calculator_popup");
     UI_CHECK(shot.Width() > 100 && shot.Height() > 100, "a calculator of %dx%d", shot.Width(), shot.Height());
 
@@ -173,7 +173,7 @@ UI_TEST(CtlCalcEditOpensCalculatorAndTakesResult) {
     Chars(calc, "*2");
     UI_CHECK_EQ_STR(calc.GetDisplay().str(), "2");
     UiPostAndPump(calc.m_hWnd, WM_KEYDOWN, VK_RETURN, 1);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(edit.GetCalculatorPopup() == nullptr, "closed by =");
     UI_CHECK_EQ_STR(UiWindowText(edit.m_hWnd), "3.14");
     // Besides the edit's own notices of the new text, the after-update pair:
@@ -196,7 +196,7 @@ UI_TEST(CtlCalcEditOpensCalculatorAndTakesResult) {
     edit.OnBrowse();
     UI_CHECK(edit.GetCalculatorPopup() != nullptr, "open again");
     UiPostAndPump(edit.GetCalculatorPopup()->GetCalculator().m_hWnd, WM_KEYDOWN, VK_ESCAPE, 1);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(edit.GetCalculatorPopup() == nullptr, "closed by Escape");
     UI_CHECK_EQ_STR(UiWindowText(edit.m_hWnd), "3.14");
 
@@ -204,7 +204,7 @@ UI_TEST(CtlCalcEditOpensCalculatorAndTakesResult) {
     edit.OnBrowse();
     UI_CHECK(edit.GetCalculatorPopup() != nullptr, "open once more");
     UiPostAndPump(edit.GetCalculatorPopup()->GetCalculator().m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(-30, -30));
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(edit.GetCalculatorPopup() == nullptr, "closed by a click outside");
 }
 

@@ -101,7 +101,9 @@ UI_TEST(CtlHeaderHotColumnRedrawsOncePerChange) {
     CPoint ptScreen(150, 12);
     header.ClientToScreen(&ptScreen);
     ::SetCursorPos(ptScreen.x, ptScreen.y);
-    UiPumpFor(50);
+    // The move the pointer makes there is handled (it lights column 1)
+    // before the paints are counted.
+    UI_CHECK(UiPumpUntil([&] { return header.GetHighlightedColumn() == 1; }, 2000), "the pointer's move lit column 1");
     header.nPaints = 0;
     for (int x : {10, 20, 30, 40}) UiPostAndPump(header.m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(x, 10));
     UI_CHECK(header.GetHighlightedColumn() == 0, "column 0 hot");

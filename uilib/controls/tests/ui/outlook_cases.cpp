@@ -351,7 +351,7 @@ UI_TEST(OutlookBarPageTearsOffAndDocksBackOnADoubleClick) {
     // A double click on the floating frame hands it back: the last tab,
     // active, with its label, and the empty frame goes.
     pMiniFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(page.GetParentMiniFrame() == nullptr && page.GetParent() == &bar, "back in the bar");
     UI_CHECK(pWnd->GetTabsNum() == 3 && pWnd->GetActiveTab() == 2, "the last tab, active: %d of %d",
              pWnd->GetActiveTab(), pWnd->GetTabsNum());
@@ -470,7 +470,7 @@ UI_TEST(OutlookBarPageDraggedBackOntoABar) {
 
     // Over its own bar: the last page, active, labelled, the frame gone.
     UI_CHECK(pFrame->OnMoveEnd(), "dropped on its bar");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(page.GetParentMiniFrame() == nullptr && page.GetParent() == &a.bar, "back in the bar");
     UI_CHECK(pA->GetTabsNum() == 3 && pA->GetActiveTab() == 2 && pA->GetTabWnd(2) == &page, "last and active: %d of %d",
              pA->GetActiveTab(), pA->GetTabsNum());
@@ -484,7 +484,7 @@ UI_TEST(OutlookBarPageDraggedBackOntoABar) {
     pFrame = a.TearOff(1, ptAway);
     ::SetCursorPos(rectB.CenterPoint().x, rectB.CenterPoint().y);
     UI_CHECK(pFrame->OnMoveEnd(), "dropped on the other bar");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(other.GetParent() == &b.bar && pB->GetTabsNum() == 4 && pB->GetActiveTab() == 3 && pA->GetTabsNum() == 2,
              "joined the other bar: %d and %d tabs", pB->GetTabsNum(), pA->GetTabsNum());
     CtlShotAll(host, "outlook_page_dropped_on_other_bar");
@@ -492,7 +492,7 @@ UI_TEST(OutlookBarPageDraggedBackOntoABar) {
     pFrame = b.TearOff(0, ptAway);
     UI_CHECK(b.panes[0].GetOriginOutlookBar() == &b.bar, "remembers the bar it left");
     pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(b.panes[0].GetParent() == &b.bar && pB->GetTabsNum() == 4, "double click: back in its bar");
 }
 
@@ -508,7 +508,7 @@ UI_TEST(OutlookBarPageRealMouseDragBack) {
     CRect rectA;
     a.bar.GetWindowRect(rectA);
     CWnd* pFrame = a.TearOff(2, CPoint(rectA.right + 300, rectA.top + 60));
-    UiPumpFor(200);
+    UiPump();
     UI_CHECK(pA->GetTabsNum() == 2, "torn off");
     CRect rectFrame;
     pFrame->GetWindowRect(rectFrame);
@@ -520,6 +520,9 @@ UI_TEST(OutlookBarPageRealMouseDragBack) {
         in.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
         in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         ::SendInput(1, &in, sizeof in);
+        // A hand's pace: a dragged frame docks where the pointer rests for
+        // a while, so the steps take the time a person's do rather than
+        // only draining the queue (the drop is waited for below).
         UiPumpFor(80);
     };
     send(ptCaption.x, ptCaption.y, 0);
@@ -531,7 +534,7 @@ UI_TEST(OutlookBarPageRealMouseDragBack) {
     for (int i = 1; i <= 8; i++)
         send(ptCaption.x + (ptTarget.x - ptCaption.x) * i / 8, ptCaption.y + (ptTarget.y - ptCaption.y) * i / 8, 0);
     send(ptTarget.x, ptTarget.y, MOUSEEVENTF_LEFTUP);
-    UiPumpFor(300);
+    UiPumpUntil([&] { return ::GetCapture() == nullptr && a.panes[2].GetParent() == &a.bar; }, 3000);
     UI_CHECK(a.panes[2].GetParentMiniFrame() == nullptr && a.panes[2].GetParent() == &a.bar, "dropped back on the bar");
     UI_CHECK(pA->GetTabsNum() == 3 && pA->GetActiveTab() == 2, "the last page, active: %d of %d", pA->GetActiveTab(),
              pA->GetTabsNum());

@@ -65,7 +65,7 @@ UI_TEST(OutlookBarGroupsDockingPanesAsPages) {
              rectPage.right, rectPage.bottom);
     UI_CHECK(Text(pOutlook) == "Dos", "caption follows the page: %s", Text(pOutlook).c_str());
     pOutlook->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(100);
+    UiPump();
     UiCapture cap(f.m_pFrame->m_hWnd);
     cap.SavePng("outlook_group_two_pages");
     const CRect rectDos = f.InFrame(pDos);
@@ -309,6 +309,9 @@ void MouseAt(CPoint pt, DWORD dwFlags = 0) {
     in.mi.dy = pt.y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
     in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     ::SendInput(1, &in, sizeof in);
+    // A hand's pace: a dragged frame docks where the pointer rests for a
+    // while, so the steps take the time a person's do rather than only
+    // draining the queue (the callers wait for what the drag does).
     UiPumpFor(80);
 }
 
@@ -323,7 +326,8 @@ void DragWithTheMouse(CPoint ptFrom, CPoint ptTo) {
     for (int i = 1; i <= kSteps; i++)
         MouseAt(CPoint(ptFrom.x + (ptTo.x - ptFrom.x) * i / kSteps, ptFrom.y + (ptTo.y - ptFrom.y) * i / kSteps));
     MouseAt(ptTo, MOUSEEVENTF_LEFTUP);
-    UiPumpFor(300);
+    // The drop is handled when the drag lets the mouse go.
+    UiPumpUntil([] { return ::GetCapture() == nullptr; }, 3000);
 }
 
 // The outlook bar that holds the page and Dos, checked: the page its first
@@ -466,10 +470,10 @@ UI_TEST(OutlookPageFrameDragEndsWithoutATraceOfItsOutline) {
         for (int i = 1; i <= 5; i++) MouseAt(ptCaption + CSize(offset.cx * i / 5, offset.cy * i / 5));
         if (end == kEscape) {
             pPageFrame->SendMessage(WM_CHAR, VK_ESCAPE, 0);
-            UiPumpFor(100);
+            UiPump();
         }
         MouseAt(ptCaption + offset, MOUSEEVENTF_LEFTUP);
-        UiPumpFor(300);
+        UiPumpUntil([] { return ::GetCapture() == nullptr; }, 3000);
         CRect rectEnd;
         pPageFrame->GetWindowRect(rectEnd);
         const CRect rectExpected = end == kRelease ? rectStart + CPoint(offset.cx, offset.cy) : rectStart;

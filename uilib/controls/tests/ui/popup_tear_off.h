@@ -26,7 +26,7 @@ inline CRect CtlDragOffTearOffStrip(CKivPPopupMenu* pPopup) {
     ::SetCursorPos(rectPopup.right + 60, rectPopup.top + 40);
     CtlQueueRelease(pPopup);
     pPopup->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(rectPopup.Width() + 60, 40));
-    UiPumpFor(50);
+    UiPump();  // the release queued above
     return rectPopup;
 }
 

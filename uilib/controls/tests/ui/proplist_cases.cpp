@@ -49,7 +49,8 @@ struct PropFixture {
             UiFail("host not created");
         if (!list.Create(dwStyle, CRect(0, 0, cx, cy), &host, kListId)) UiFail("list not created");
         host.SetForegroundWindow();
-        UiPumpFor(100);
+        // Activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == host.m_hWnd; }, 3000);
     }
     ~PropFixture() { host.DestroyWindow(); }
 
@@ -269,7 +270,7 @@ UI_TEST(PropListAltDownOpensTheListAndEnterTakesTheChoice) {
     UI_CHECK(::GetFocus() == f.Hwnd(), "focus on the list");
     UINT scan = ::MapVirtualKeyA(VK_DOWN, 0);
     UiPostAndPump(f.Hwnd(), WM_SYSKEYDOWN, VK_DOWN, 1 | (static_cast<LPARAM>(scan) << 16) | (1L << 29));
-    UiPumpFor(100);
+    UiPump();
     CComboBox* pCombo = pRow->GetComboWnd();
     UI_CHECK(pRow->IsInPlaceEditing() && pCombo != nullptr, "editor with its list");
     UI_CHECK(pCombo->GetDroppedState(), "the list is down");
@@ -278,7 +279,7 @@ UI_TEST(PropListAltDownOpensTheListAndEnterTakesTheChoice) {
     f.Key(VK_DOWN);
     UI_CHECK(pCombo->GetCurSel() == 1, "moved to %d", pCombo->GetCurSel());
     f.Key(VK_RETURN);
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK_EQ_STR(Shown(pRow), "tomato");
     UI_CHECK(f.host.notices.size() == 1 && f.host.notices[0].pProp == pRow, "%d notices",
              (int)f.host.notices.size());
@@ -338,7 +339,7 @@ UI_TEST(PropListTooltipsForCutNamesAndDisabledRows) {
     f.list.AddProperty(pShort);
     f.list.AddProperty(pOff);
     f.list.RedrawWindow();
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(!pLong->GetNameTooltip().IsEmpty(), "a cut name has a tip");
     UI_CHECK(pShort->GetNameTooltip().IsEmpty(), "a name that fits has none");
     // The tip asks the list for the text of the row under the cursor.
@@ -382,7 +383,7 @@ UI_TEST(PropListLooksRight) {
     pSecond->AddSubItem(new CKivPProp("Espesor", KivPLongValue(80), "Espesor en nm", 3));
     f.list.AddProperty(pGroup);
     f.list.AddProperty(pSecond);
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(f.list.GetDescriptionHeight() == f.list.GetRowHeight() * 7 / 2, "description 3.5 rows: %d",
              f.list.GetDescriptionHeight());
     CRect rectClient;
@@ -393,7 +394,7 @@ UI_TEST(PropListLooksRight) {
     f.Click(f.Value(pSwitch));
     UI_CHECK(pSwitch->IsInPlaceEditing(), "editor open");
     f.list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(100);
+    UiPump();
     UiCapture shot(f.Hwnd());
     shot.SavePng("proplist_groups_editor_description");
 
@@ -421,7 +422,7 @@ UI_TEST(PropListLooksRight) {
     // The alternate look shades the margins.
     f.Key(VK_ESCAPE);
     f.list.SetAlternateLook(TRUE);
-    UiPumpFor(50);
+    UiPump();
     UiCapture alt(f.Hwnd());
     alt.SavePng("proplist_alternate_look");
     COLORREF clrMargin = alt.Pixel(3, yRow);
@@ -435,7 +436,7 @@ UI_TEST(PropListDescriptionDividerAndExpandBoxes) {
     auto* pGroup = new CKivPProp("Grupo", 1);
     for (int i = 0; i < 3; ++i) pGroup->AddSubItem(new CKivPProp("Fila", KivPLongValue(i)));
     f.list.AddProperty(pGroup);
-    UiPumpFor(50);
+    UiPump();
     int nRow = f.list.GetRowHeight();
     UI_CHECK(f.list.GetDescriptionHeight() == nRow * 7 / 2, "first height %d", f.list.GetDescriptionHeight());
 
@@ -528,7 +529,7 @@ UI_TEST(PropListColourRowAndRowsTakenOutWhileEdited) {
     UI_CHECK(f.list.GetCurSel() == nullptr && f.list.GetPropertyCount() == 1, "selection cleared");
     delete pNumber;
     f.list.AdjustLayout();
-    UiPumpFor(20);
+    UiPump();
 }
 
 namespace {
@@ -576,7 +577,7 @@ UI_TEST(PropListColourRowChoosesFromItsPopupWithOneNotice) {
     f.list.ClientToScreen(&ptBelow);
     UI_CHECK(rectPopup.TopLeft() == ptBelow, "under the value: %ld,%ld", rectPopup.left, rectPopup.top);
     UI_CHECK(f.host.notices.empty(), "opening it changes nothing");
-    UiPumpFor(50);
+    UiPump();
     UiCapture shot(pPopup->m_hWnd);
     shot.SavePng("proplist_colour_popup");
 
@@ -586,7 +587,7 @@ UI_TEST(PropListColourRowChoosesFromItsPopupWithOneNotice) {
     UI_CHECK(iBlue >= 0, "a blue cell");
     const CPoint ptBlue = bar.GetButton(iBlue)->Rect().CenterPoint();
     UiClick(bar.m_hWnd, ptBlue.x, ptBlue.y);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(pColour->GetColor() == blue && pColour->GetValue().vt == VT_I4 &&
                  pColour->GetValue().lVal == static_cast<LONG>(blue),
              "blue taken: %06lx", static_cast<unsigned long>(pColour->GetColor()));
@@ -613,14 +614,14 @@ UI_TEST(PropListColourRowChoosesFromItsPopupWithOneNotice) {
     pPopup = pColour->GetPopup();
     UI_CHECK(pPopup != nullptr, "Alt+Down opened it");
     f.Key(VK_ESCAPE);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(pColour->GetPopup() == nullptr && pColour->GetColor() == blue, "Escape closed it, blue kept");
     UiPostAndPump(f.Hwnd(), WM_SYSKEYDOWN, VK_DOWN, 1 | (1 << 29));
     pPopup = pColour->GetPopup();
     UI_CHECK(pPopup != nullptr, "open once more");
     const CPoint ptSame = pPopup->GetColorBar().GetButton(ColourCell(pPopup->GetColorBar(), blue))->Rect().CenterPoint();
     UiClick(pPopup->GetColorBar().m_hWnd, ptSame.x, ptSame.y);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(pColour->GetPopup() == nullptr, "closed");
     UI_CHECK(f.host.notices.size() == 1, "the same colour is no change: %d notices",
              static_cast<int>(f.host.notices.size()));

@@ -74,7 +74,8 @@ struct UiNavSheet {
         sheet.AddPage(&output);
         if (!sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE))
             UiFail("sheet not created");
-        UiPumpFor(150);
+        // The sheet's activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == sheet.m_hWnd; }, 3000);
     }
     ~UiNavSheet() {
         if (sheet.m_hWnd) sheet.DestroyWindow();
@@ -275,7 +276,7 @@ UI_TEST(PropSheetAcceleratorsCloseTheMenuOrRunAUserTool) {
     CKivPPropertySheet sheet("Accelerators");
     sheet.AddPage(&page);
     UI_CHECK(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_VISIBLE), "sheet");
-    UiPumpFor(100);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == sheet.m_hWnd; }, 3000);
     CKivPUserToolsManager tools(32900, 32905, RUNTIME_CLASS(UiCountingTool));
     CKivPUserTool* pTool = tools.CreateNewTool();
     UI_CHECK(pTool != nullptr && pTool->GetCommandId() == 32900, "a tool on 32900");

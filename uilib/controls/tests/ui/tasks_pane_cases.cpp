@@ -65,7 +65,8 @@ struct TasksFixture {
         pPane->EnableDocking(CBRS_ALIGN_ANY);
         UI_CHECK(pPane->DockToFrameEdge(CBRS_ALIGN_LEFT), "docked");
         pFrame->RecalcLayout();
-        UiPumpFor(50);
+        // The frame's activation comes back from the display late under Wine.
+        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 3000);
     }
     ~TasksFixture() {
         if (pFrame != nullptr && ::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
@@ -87,7 +88,7 @@ struct TasksFixture {
     CKivPCaptionButton* PaneButton(UINT nHit) const { return pPane->FindCaptionButton(nHit); }
     CKivPTaskPaneMiniFrameWnd* Float() {
         UI_CHECK(pPane->FloatControlBar(CRect(300, 160, 520, 520), KIVP_DM_RECT), "float");
-        UiPumpFor(100);
+        UiPump();
         CWnd* pMini = pPane->GetParentMiniFrame(TRUE);
         UI_CHECK(pMini != nullptr && pMini->IsKindOf(RUNTIME_CLASS(CKivPTaskPaneMiniFrameWnd)),
                  "the pane floats in a frame of its own kind");
@@ -122,7 +123,7 @@ void PressCaptionButton(CWnd* pWnd, CKivPCaptionButton* pButton) {
 
 // The screen as it is now, saved under name.
 UiCapture ScreenShot(const char* name) {
-    UiPumpFor(100);
+    UiPump();  // a capture of the screen hands this thread's painting over itself
     UiCapture shot(::GetDesktopWindow());
     shot.SavePng(name);
     return shot;
@@ -213,7 +214,7 @@ UI_TEST(TasksPaneDrawsGroupsAndPostsTheCommandsOfClickedTasks) {
     // What the user sees: the caption bands in the face and the special
     // group's in the highlight colour, the tasks' area in the window colour.
     f.pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture shot(f.pPane->m_hWnd);
     shot.SavePng("tasks_pane_docked");
     CtlShotAll(*f.pFrame, "tasks_pane_docked_frame");
@@ -227,18 +228,18 @@ UI_TEST(TasksPaneDrawsGroupsAndPostsTheCommandsOfClickedTasks) {
     // A click on a task posts its command to the owner; a label posts nothing.
     f.pFrame->m_commands.clear();
     Click(f.pPane, pOpen->m_rect.CenterPoint());
-    UiPumpFor(20);
+    UiPump();
     UI_CHECK(f.pFrame->m_commands.size() == 1 && f.pFrame->m_commands[0] == kOpen, "open posted (%d commands)",
              static_cast<int>(f.pFrame->m_commands.size()));
     f.pFrame->m_commands.clear();
     Click(f.pPane, pLabel->m_rect.CenterPoint());
-    UiPumpFor(20);
+    UiPump();
     UI_CHECK(f.pFrame->m_commands.empty(), "a task without command posts nothing");
     // Pressed on one task and released on another is no click.
     const CPoint ptSave = f.pPane->GetTask(0, 1)->m_rect.CenterPoint();
     f.pPane->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pOpen->m_rect.CenterPoint().x, pOpen->m_rect.CenterPoint().y));
     f.pPane->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptSave.x, ptSave.y));
-    UiPumpFor(20);
+    UiPump();
     UI_CHECK(f.pFrame->m_commands.empty(), "released elsewhere");
     f.pPane->SendMessage(WM_CANCELMODE);
 
@@ -266,7 +267,7 @@ UI_TEST(TasksPaneDrawsGroupsAndPostsTheCommandsOfClickedTasks) {
     // one late tick on a busy machine may end it at once.
     PressAndRelease(f.pPane, pFile->m_rect.CenterPoint());
     UI_CHECK(pFile->m_bIsCollapsed && f.pPane->GetAnimatedGroup() == 0, "animation started");
-    for (int i = 0; i < 40 && f.pPane->GetAnimatedGroup() != -1; i++) UiPumpFor(30);
+    UiPumpUntil([&] { return f.pPane->GetAnimatedGroup() == -1; }, 3000);
     UI_CHECK(f.pPane->GetAnimatedGroup() == -1, "animation ended");
     UI_CHECK(pPrint->m_rect.top < nPrintTop, "folded at the end");
     f.pPane->SendMessage(WM_CANCELMODE);
@@ -336,7 +337,7 @@ UI_TEST(TasksPaneScrollsWhileThePointerRestsOnAScrollArea) {
     const int g = f.pPane->AddGroup(0, "Many");
     for (int i = 0; i < 30; i++) f.pPane->AddTask(g, "A task", -1, kOpen + static_cast<UINT>(i));
     f.pPane->SetWindowPos(nullptr, 0, 0, 220, 200, SWP_NOMOVE | SWP_NOZORDER);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(f.pPane->GetMaxScrollPos() > 0, "the page scrolls");
     UI_CHECK(f.pPane->GetScrollUpRect().IsRectEmpty(), "no up area at the top");
     const CRect rectDown = f.pPane->GetScrollDownRect();
@@ -350,15 +351,19 @@ UI_TEST(TasksPaneScrollsWhileThePointerRestsOnAScrollArea) {
     f.pPane->ClientToScreen(&pt);
     ::SetCursorPos(pt.x, pt.y);
     f.pPane->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(rectDown.CenterPoint().x, rectDown.CenterPoint().y));
-    UiPumpFor(400);
+    // Its timer scrolls a line a tick.
+    UiPumpUntil([&] { return f.pPane->GetScrollPos() > 0 && f.pPane->GetTaskGroup(0)->m_rect.top < nTop &&
+                             !f.pPane->GetScrollUpRect().IsRectEmpty(); },
+                3000);
     const int nPos = f.pPane->GetScrollPos();
     UI_CHECK(nPos > 0, "scrolled down (%d)", nPos);
     UI_CHECK(f.pPane->GetTaskGroup(0)->m_rect.top < nTop, "the page moved up");
     UI_CHECK(!f.pPane->GetScrollUpRect().IsRectEmpty(), "an up area once scrolled");
     ::SetCursorPos(5, 5);
-    UiPumpFor(200);
+    // The pointer's move off the pane stops the scrolling and lets the mouse go.
+    UiPumpUntil([&] { return ::GetCapture() != f.pPane->m_hWnd; }, 3000);
     const int nStopped = f.pPane->GetScrollPos();
-    UiPumpFor(200);
+    UiPumpFor(200);  // a few of the scroll timer's periods, for a tick that should not come
     UI_CHECK(f.pPane->GetScrollPos() == nStopped, "stops when the pointer leaves");
     f.pPane->SendMessage(WM_CANCELMODE);
     // Positions are clamped, and a page change starts at the top.
@@ -437,7 +442,7 @@ UI_TEST(TasksPaneFloatingFrameCarriesTheNavigation) {
 
     // Docked back, the pane's own caption takes the navigation again.
     UI_CHECK(f.pPane->DockToFrameEdge(CBRS_ALIGN_LEFT), "docked again");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(f.pPane->GetParentMiniFrame(TRUE) == nullptr, "not floating");
     f.pPane->SendMessage(WM_NCPAINT);
     UI_CHECK(!f.PaneButton(23)->m_bHidden, "caption navigation when docked");
@@ -456,14 +461,14 @@ UI_TEST(TasksPaneAsATabShowsItsNavigationToolBar) {
     UI_CHECK(pOther->DockToFrameEdge(CBRS_ALIGN_RIGHT), "other docked");
     CKivPBaseTabbedBar* pTabbed = nullptr;
     f.pPane->AttachToTabWnd(pOther, KIVP_DM_RECT, TRUE, &pTabbed);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(pTabbed != nullptr && f.pPane->GetParentTabbedBar() == pTabbed, "a tab");
     UI_CHECK(f.pPane->IsHostedElsewhere(), "hosted by the tabbed bar");
     // One page: still no tool bar, the window text is the page's caption.
     UI_CHECK(!f.pPane->IsNavigationToolbarShown(), "no tool bar with one page");
     f.pPane->AddPage("Details");
     f.pPane->SendMessage(WM_SIZE);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(f.pPane->IsNavigationToolbarShown(), "the tool bar with two pages");
     CTasksPaneToolBar* pBar = f.pPane->GetNavigationToolBar();
     UI_CHECK(pBar->IsWindowVisible(), "tool bar visible");
@@ -499,12 +504,12 @@ UI_TEST(TasksPaneAsATabShowsItsNavigationToolBar) {
     // Its menu button drops the pages; the chosen entry's page is shown.
     auto* pMenuButton = static_cast<CTasksPaneMenuButton*>(pBar->GetButton(4));
     UI_CHECK(pMenuButton->OpenPopupMenu(pBar), "pages menu opened");
-    UiPumpFor(50);
+    UiPump();
     CKivPPopupMenu* pPopup = pMenuButton->GetPopupMenu();
     UI_CHECK(pPopup != nullptr && pPopup->GetMenuItemCount() == 2, "one entry per page");
     UI_CHECK_EQ_STR(static_cast<LPCTSTR>(pPopup->GetMenuItem(1)->m_strText), "Details");
     pPopup->GetMenuBar()->OnSendCommand(pPopup->GetMenuItem(1));
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(f.pPane->GetActivePage() == 1, "the second entry shows page 1 (%d)", f.pPane->GetActivePage());
     UI_CHECK(f.pFrame->m_commands.empty(), "the entry's command went to the pane, not the frame");
     f.pPane->GoBack();
@@ -606,7 +611,7 @@ UI_TEST(TasksPaneSharingAFloatingFrameUsesItsToolBar) {
     // navigation moves to the tool bar, the window text to the pane's caption.
     f.pPane->SetBarStyle(f.pPane->GetBarStyle() | CBRS_FLOAT_MULTI);
     UI_CHECK(f.pPane->FloatControlBar(CRect(300, 160, 520, 520), KIVP_DM_RECT), "float");
-    UiPumpFor(100);
+    UiPump();
     CWnd* pMini = f.pPane->GetParentMiniFrame(TRUE);
     UI_CHECK(pMini != nullptr && pMini->IsKindOf(RUNTIME_CLASS(CKivPMultiMiniFrameWnd)), "a shared floating frame");
     UI_CHECK(f.pPane->IsHostedElsewhere() && f.pPane->IsNavigationToolbarShown(), "hosted elsewhere: tool bar");

@@ -178,13 +178,13 @@ UI_TEST(OutputViewFollowsTheEnd) {
     ViewFixture f;
     f.AppendLines(0, 200);
     f.doc.LoadBuffer(&f.buffer, nullptr);
-    UiPumpFor(50);
+    UiPump();
     const int first = f.FirstLine();
     UI_CHECK(first > 150, "first visible line %d", first);
     UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on line %d of %d", f.CaretLine(), f.Lines());
     f.AppendLines(200, 260);
     f.doc.LoadBuffer(&f.buffer, nullptr);
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(f.FirstLine() >= first + 55, "first line %d after growing, was %d", f.FirstLine(), first);
     UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on the last line");
     UiCapture(f.parent.m_hWnd).SavePng("output_view_follows");
@@ -200,7 +200,7 @@ UI_TEST(OutputViewKeepsTheLineWhenNotFollowing) {
     UI_CHECK(f.FirstLine() == 50, "scrolled to %d", f.FirstLine());
     f.AppendLines(200, 300);
     f.doc.LoadBuffer(&f.buffer, nullptr);
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(f.FirstLine() == 50, "first line %d after the reload", f.FirstLine());
     UI_CHECK(f.Lines() >= 300, "lines %d", f.Lines());
     UiCapture(f.parent.m_hWnd).SavePng("output_view_kept");
@@ -221,11 +221,11 @@ UI_TEST(OutputViewReadsAFileBeingWritten) {
     DWORD n = 0;
     ::WriteFile(h, "primera\r\n", 9, &n, nullptr);
     UI_CHECK(f.doc.OpenFile(path.c_str(), nullptr), "opened while written");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(f.Text().find("primera") != std::string::npos, "text [%s]", f.Text().c_str());
     ::WriteFile(h, "segunda\r\n", 9, &n, nullptr);
     UI_CHECK(f.doc.FileChanged(path.c_str()), "reloaded");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(f.Text().find("segunda") != std::string::npos, "text after the change [%s]", f.Text().c_str());
     ::CloseHandle(h);
     ::DeleteFileA(path.c_str());

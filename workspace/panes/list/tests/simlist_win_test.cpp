@@ -545,7 +545,7 @@ TEST_F(SimListTest, PaneWithRowsAsDrawn) {
     Select(1);
     List().SetFocus();
     m_pFrame->RecalcLayout();
-    UiPumpFor(300);
+    UiPump();
     List().RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
     m_pBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     UiPump();

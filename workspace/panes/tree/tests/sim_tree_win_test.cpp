@@ -229,7 +229,7 @@ TEST_F(SimTree, EachSimulationGetsItsBranch) {
     Tree().Expand(Child(hProps, "Material Blanco"), TVE_EXPAND);
     Tree().Expand(hLayer, TVE_EXPAND);
     Tree().Expand(Child(hA, "Salida"), TVE_EXPAND);
-    UiPumpFor(100);
+    UiPump();
     UiCapture(m_pFrame->m_hWnd).SavePng("sim_tree_branch");
 }
 
@@ -538,11 +538,11 @@ TEST_F(SimTree, ContextMenuOnTheNodeUnderTheMouse) {
     EXPECT_TRUE(disabled(ID_SIM_DELETERESULT));
     EXPECT_TRUE(disabled(ID_SIM_STOP));
     EXPECT_FALSE(disabled(ID_SIM_START));
-    UiPumpFor(100);
+    UiPump();  // a capture of the screen hands this thread's painting over itself
     UiCapture(::GetDesktopWindow()).SavePng("sim_tree_context_menu");
 
     pPopup->ChooseCommand(ID_SIM_DELETEGRAPH);
-    UiPumpFor(50);
+    UiPump();
     EXPECT_EQ(TakeMessages(), (std::vector<Message>{{WM_SIM_DELETEGRAPH, W(sim), L(graph)}}));
     if (CKivPPopupMenu::m_pActivePopupMenu != nullptr) CKivPPopupMenu::m_pActivePopupMenu->DestroyWindow();
     UiPump();
@@ -576,9 +576,10 @@ TEST_F(SimTree, ContextMenuOnTheNodeUnderTheMouse) {
     CPoint ptTopScreen = ptTop;
     Tree().ClientToScreen(&ptTopScreen);
     ::SetCursorPos(ptTopScreen.x, ptTopScreen.y);
-    UiPumpFor(50);
+    UiPump();
     UiClick(Tree().m_hWnd, ptTop.x, ptTop.y, true);
-    UiPumpFor(300);
+    UiPumpUntil([&] { return CKivPPopupMenu::m_pActivePopupMenu != nullptr && Tree().GetSelectedItem() == hTop; },
+                3000);
     EXPECT_EQ(Tree().GetSelectedItem(), hTop);
     ASSERT_NE(CKivPPopupMenu::m_pActivePopupMenu, nullptr);
     CRect rectMenu;
@@ -618,7 +619,7 @@ TEST_F(SimTree, PaneHoldsTheTreeInsideAFrame) {
     m_pBar->ScreenToClient(tree);
     EXPECT_EQ(tree, CRect(1, 1, client.Width() - 1, client.Height() - 1));
     m_pBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture shot(m_pBar->m_hWnd);
     const COLORREF shadow = ::GetSysColor(COLOR_BTNSHADOW);
     // The capture is of the whole window: the client area starts below the
