@@ -159,7 +159,7 @@ int UiPixelsLeftOver(HWND hWnd, POINT* pPt) {
     ::GetWindowRect(hWnd, &rc);
     const UiCapture before(::GetDesktopWindow());
     ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(100);
+    UiPump();
     const UiCapture after(::GetDesktopWindow());
     const int x0 = rc.left < 0 ? 0 : rc.left, y0 = rc.top < 0 ? 0 : rc.top;
     const int x1 = rc.right > before.Width() ? before.Width() : rc.right;

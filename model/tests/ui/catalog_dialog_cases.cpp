@@ -44,7 +44,8 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_STEP) return TDialog::WindowProc(message, wParam, lParam);
-        UiPumpFor(100);
+        // The steps click and type into the dialog: it is shown and active first.
+        UiPumpUntil([this] { return this->IsWindowVisible() && ::GetForegroundWindow() == this->m_hWnd; }, 3000);
         try {
             steps(*this);
         } catch (...) {

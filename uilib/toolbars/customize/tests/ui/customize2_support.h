@@ -21,7 +21,8 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message != WM_APP + 0x2C2) return TDialog::WindowProc(message, wParam, lParam);
-        UiPumpFor(150);
+        // The steps click and type into the dialog: it is shown and active first.
+        UiPumpUntil([this] { return this->IsWindowVisible() && ::GetForegroundWindow() == this->m_hWnd; }, 3000);
         try {
             if (steps) steps(*this);
         } catch (const std::exception& e) {
