@@ -224,6 +224,8 @@ void PreviewDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, cons
         2000);
     const UiCapture& before = *pBefore;
     std::atomic<bool> bHeld{false}, bTaken{false};
+    // The hand's pauses are its pace, as in DemoHandDrag: what this thread
+    // has not taken yet waits in its queue, in order.
     std::thread hand([&] {
         SendHandMouse(0, ptFrom);
         ::Sleep(100);
@@ -286,6 +288,8 @@ void HoldDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, bool bC
                std::find(framesBefore.begin(), framesBefore.end(), pNow->m_hWnd) != framesBefore.end();
     };
     std::atomic<bool> bHeld{false}, bRelease{false};
+    // The hand's pauses are its pace, as in DemoHandDrag: what this thread
+    // has not taken yet waits in its queue, in order.
     std::thread hand([&] {
         SendHandMouse(0, ptFrom);
         ::Sleep(100);
