@@ -67,7 +67,14 @@ BOOL Verb(CFrameWnd*, const std::string& name, const std::string& args, std::str
     in >> op;
     if (op == "open") {
         if (pButton->GetPopupMenu() == nullptr && !pButton->OnClick(g_pDateBar.get(), FALSE)) error = "not opened";
-        UiPumpFor(50);
+        // Open once the pop-up's opening animation (its timer) has ended.
+        if (error.empty())
+            UiPumpUntil(
+                [&] {
+                    auto* pPopup = pButton->GetPopupMenu();
+                    return pPopup != nullptr && pPopup->IsAnimationDone();
+                },
+                3000);
     } else if (op == "key") {
         std::string hex;
         in >> hex;
@@ -77,7 +84,7 @@ BOOL Verb(CFrameWnd*, const std::string& name, const std::string& args, std::str
             return TRUE;
         }
         pPopup->SendMessage(WM_KEYDOWN, std::strtoul(hex.c_str(), nullptr, 16), 1);
-        UiPumpFor(50);
+        UiPump();
     } else if (op == "set") {
         int y = 0, m = 0, d = 0;
         in >> y >> m >> d;

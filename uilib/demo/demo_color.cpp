@@ -109,7 +109,16 @@ BOOL Verb(CFrameWnd*, const std::string& name, const std::string& args, std::str
     in >> op;
     if (op == "open") {
         if (OpenPopup() == nullptr && !ColorButton(0)->OpenPopupMenu(g_pColorBar.get())) error = "not opened";
-        UiPumpFor(100);
+        // Open once the palette's opening animation (its timer) has ended
+        // and shown the colour bar.
+        if (error.empty())
+            UiPumpUntil(
+                [] {
+                    CColorPopup* pPopup = OpenPopup();
+                    return pPopup != nullptr && pPopup->IsAnimationDone() &&
+                           pPopup->GetColorBar().IsWindowVisible();
+                },
+                3000);
     } else if (op == "pick" || op == "auto" || op == "snap") {
         CColorPopup* pPopup = OpenPopup();
         if (pPopup == nullptr) {
@@ -142,7 +151,7 @@ BOOL Verb(CFrameWnd*, const std::string& name, const std::string& args, std::str
         // As a click on it: the buttons take the colour, the palette closes
         // and the command goes to the frame.
         bar.OnSendCommand(pChosen);
-        UiPumpFor(100);
+        UiPump();
     } else if (op == "set") {
         std::string hex;
         in >> hex;

@@ -471,7 +471,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         CRect rect;
         bar.GetItemRect(std::atoi(words[0].c_str()), &rect);
         UiClick(bar.m_hWnd, rect.CenterPoint().x, rect.CenterPoint().y);
-        UiPumpFor(100);
+        UiPump();
         log(UiFormat("DEFAULT %u %d", pDrop->m_nID, pDrop->GetDefaultImage()));
         return TRUE;
     }

@@ -375,13 +375,15 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         // ZOR_TIME_SCALE) for them to come back: on a busy machine a late
         // timer (a tip, a delayed repaint) may hold a few objects for a
         // moment; what a round leaks stays.
-        const int bound = 2000 * UiTimeScale();
         if (args == "mark") RoomInTheDcCache();
         std::string now = Counts();
-        for (int waited = 0; args == "check" && now != g_strCountsMark && waited < bound; waited += 100) {
-            UiPumpFor(100);
-            now = Counts();
-        }
+        if (args == "check" && now != g_strCountsMark)
+            UiPumpUntil(
+                [&] {
+                    now = Counts();
+                    return now == g_strCountsMark;
+                },
+                2000);
         log("COUNTS " + now);
         if (args == "mark")
             g_strCountsMark = now;

@@ -28,7 +28,10 @@ void DemoHandDrag(CPoint ptFrom, CPoint ptTo, bool bCtrl, bool bAlt) {
     if (bAlt) keys[VK_MENU] |= 0x80;
     ::SetKeyboardState(keys);
     // The user's hand runs on a thread of its own: the drag loop on this
-    // thread reads the input while it arrives.
+    // thread reads the input while it arrives. Its pauses are a hand's
+    // pace (the press held a moment before the mouse moves, a rest before
+    // the release), not waits for this thread: whatever of it this thread
+    // has not taken yet waits in its queue, in order.
     std::atomic<bool> bHandDone{false};
     std::thread hand([=, &bHandDone] {
         SendMouse(0, ptFrom);
@@ -48,14 +51,15 @@ void DemoHandDrag(CPoint ptFrom, CPoint ptTo, bool bCtrl, bool bAlt) {
     // taken from the queue (the drag ends with the button's release): a busy
     // machine slows both the hand and the drag down. The bound only keeps a
     // lost input from holding the script for ever.
-    const DWORD dwStart = ::GetTickCount();
-    while ((!bHandDone || HIWORD(::GetQueueStatus(QS_INPUT)) != 0 || (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) &&
-           ::GetTickCount() - dwStart < 60000)
-        UiPumpFor(50);
+    UiPumpUntil(
+        [&] {
+            return bHandDone && HIWORD(::GetQueueStatus(QS_INPUT)) == 0 && (::GetKeyState(VK_LBUTTON) & 0x8000) == 0;
+        },
+        15000);
     hand.join();
     ::GetKeyboardState(keys);
     keys[VK_CONTROL] &= 0x7F;
     keys[VK_MENU] &= 0x7F;
     ::SetKeyboardState(keys);
-    UiPumpFor(200);
+    UiPump();
 }

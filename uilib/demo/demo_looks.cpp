@@ -146,16 +146,17 @@ std::string MenuShot(CFrameWnd* pFrame, const std::string& path) {
         return "the pop-up menu was not shown";
     }
     const HWND hPopup = pMenu->GetSafeHwnd();
-    UiPumpFor(300);
+    // The menu is open once its opening animation (its timer) has ended.
+    UiPumpUntil([&] { return !::IsWindow(hPopup) || pMenu->IsAnimationDone(); }, 3000);
     ::SendMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
     ::SendMessageA(hPopup, WM_KEYDOWN, VK_DOWN, 0);
-    UiPumpFor(200);
+    UiPump();
     ::RedrawWindow(hPopup, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(100);
+    UiPump();
     const bool ok = UiCapture(hPopup).SavePngTo(path);
     if (::IsWindow(hPopup)) ::SendMessageA(hPopup, WM_CLOSE, 0, 0);
     ::DestroyMenu(hMenu);
-    UiPumpFor(100);
+    UiPump();
     pFrame->SetTimer(1, 200, nullptr);
     return ok ? "" : "cannot write " + path;
 }

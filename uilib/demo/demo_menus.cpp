@@ -156,7 +156,7 @@ BOOL ActivateFrame(CFrameWnd* pFrame) {
     for (int i = 0; i < 30 && ::GetActiveWindow() != pFrame->GetSafeHwnd(); i++) {
         pFrame->SetForegroundWindow();
         pFrame->SetActiveWindow();
-        UiPumpFor(100);
+        UiPumpUntil([&] { return ::GetActiveWindow() == pFrame->GetSafeHwnd(); }, 100);
     }
     return ::GetActiveWindow() == pFrame->GetSafeHwnd();
 }

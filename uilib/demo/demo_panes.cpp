@@ -33,6 +33,7 @@
 // outer rectangles, auto-hide strips and their buttons), each on one line.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -208,9 +209,23 @@ int ChangedAlong(const UiCapture& before, const UiCapture& during, const CRect& 
 // then Esc cancels it.
 void PreviewDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, const std::string& name, std::string& error) {
     const HWND hDesktop = ::GetDesktopWindow();
-    UiPumpFor(200);
-    const UiCapture before(hDesktop);
+    // The screen before the drag, once what the verbs before it painted has
+    // reached it (Wine shows it late): two captures in a row alike.
+    auto pBefore = std::make_unique<UiCapture>(hDesktop);
+    UiPumpUntil(
+        [&] {
+            auto pNow = std::make_unique<UiCapture>(hDesktop);
+            bool bSame = pNow->Width() == pBefore->Width() && pNow->Height() == pBefore->Height();
+            for (int y = 0; bSame && y < pNow->Height(); y++)
+                for (int x = 0; bSame && x < pNow->Width(); x++) bSame = pNow->Pixel(x, y) == pBefore->Pixel(x, y);
+            pBefore = std::move(pNow);
+            return bSame;
+        },
+        2000);
+    const UiCapture& before = *pBefore;
     std::atomic<bool> bHeld{false}, bTaken{false};
+    // The hand's pauses are its pace, as in DemoHandDrag: what this thread
+    // has not taken yet waits in its queue, in order.
     std::thread hand([&] {
         SendHandMouse(0, ptFrom);
         ::Sleep(100);
@@ -224,17 +239,25 @@ void PreviewDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, cons
         bHeld = true;
         while (!bTaken) ::Sleep(20);
     });
-    while (!bHeld) UiPumpFor(20);
-    UiPumpFor(300);
-    const UiCapture during(hDesktop);
-    during.SavePng(name.c_str());
-    // Where the outline should be.
+    UiPumpUntil([&] { return bHeld.load(); }, 15000);
+    // The screen is taken once the drag has drawn its outline where the
+    // pane would go (the moves taken, the outline on the screen).
+    std::unique_ptr<UiCapture> pDuring;
     CRect rectShow;
-    CKivPBaseControlBar* pTabTarget = nullptr;
-    CKivPDragFrame::PreviewDocking(pPane, ptTo, rectShow, pTabTarget);
-    if (pTabTarget != nullptr) pTabTarget->GetWindowRect(rectShow);
-    int nPoints = 0;
-    const int nChanged = rectShow.IsRectEmpty() ? 0 : ChangedAlong(before, during, rectShow, nPoints);
+    int nPoints = 0, nChanged = 0;
+    UiPumpUntil(
+        [&] {
+            pDuring = std::make_unique<UiCapture>(hDesktop);
+            rectShow.SetRectEmpty();
+            CKivPBaseControlBar* pTabTarget = nullptr;
+            CKivPDragFrame::PreviewDocking(pPane, ptTo, rectShow, pTabTarget);
+            if (pTabTarget != nullptr) pTabTarget->GetWindowRect(rectShow);
+            nPoints = 0;
+            nChanged = rectShow.IsRectEmpty() ? 0 : ChangedAlong(before, *pDuring, rectShow, nPoints);
+            return !rectShow.IsRectEmpty() && 2 * nChanged >= nPoints;
+        },
+        3000);
+    pDuring->SavePng(name.c_str());
     if (rectShow.IsRectEmpty() || 2 * nChanged < nPoints)
         error = "no outline where the pane would go: " + std::to_string(nChanged) + " of " + std::to_string(nPoints) +
                 " points changed";
@@ -242,7 +265,7 @@ void PreviewDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, cons
     bTaken = true;
     hand.join();
     SendHandMouse(MOUSEEVENTF_LEFTUP, ptTo);
-    UiPumpFor(300);
+    UiPumpUntil([] { return ::GetKeyState(VK_LBUTTON) >= 0; }, 3000);
 }
 
 // The drag rests at its end with the button held: a pane whose frame
@@ -265,6 +288,8 @@ void HoldDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, bool bC
                std::find(framesBefore.begin(), framesBefore.end(), pNow->m_hWnd) != framesBefore.end();
     };
     std::atomic<bool> bHeld{false}, bRelease{false};
+    // The hand's pauses are its pace, as in DemoHandDrag: what this thread
+    // has not taken yet waits in its queue, in order.
     std::thread hand([&] {
         SendHandMouse(0, ptFrom);
         ::Sleep(100);
@@ -280,16 +305,17 @@ void HoldDrag(CKivPDockingControlBar* pPane, CPoint ptFrom, CPoint ptTo, bool bC
     });
     // The pane docks within the delay once the input has arrived; a busy
     // machine gets a generous bound. With Ctrl it is given a second.
-    while (!bHeld) UiPumpFor(20);
-    const DWORD dwStart = ::GetTickCount();
-    while (::GetTickCount() - dwStart < (bCtrl ? 1000u : 10000u) && !(docked() && !bCtrl)) UiPumpFor(20);
+    UiPumpUntil([&] { return bHeld.load(); }, 15000);
+    if (bCtrl)
+        UiPumpFor(1000);  // several times the dock delay: time to dock, were it allowed
+    else
+        UiPumpUntil(docked, 5000);
     const bool bDockedHeld = docked();
     const bool bButtonHeld = ::GetKeyState(VK_LBUTTON) < 0;
     bRelease = true;
     hand.join();
-    for (DWORD dwUp = ::GetTickCount(); ::GetTickCount() - dwUp < 10000 && ::GetKeyState(VK_LBUTTON) < 0;)
-        UiPumpFor(20);
-    UiPumpFor(200);
+    UiPumpUntil([] { return ::GetKeyState(VK_LBUTTON) >= 0; }, 5000);
+    UiPump();
     ::GetKeyboardState(keys);
     keys[VK_CONTROL] &= 0x7F;
     ::SetKeyboardState(keys);
@@ -327,7 +353,9 @@ void TipVerb(CKivPDockingControlBar* pPane, const std::string& which, std::strin
         return;
     }
     SendHandMouse(0, CPoint(x - 3, y));
-    UiPumpFor(100);
+    // The move taken before the next one (two moves left in the queue
+    // would make one).
+    UiPumpUntil([] { return HIWORD(::GetQueueStatus(QS_MOUSEMOVE)) == 0; }, 1000);
     SendHandMouse(0, CPoint(x, y));
     // The tip shows after the system's hover delay; a busy machine makes
     // that later, so the bound grows with the suite's time scale.
@@ -338,7 +366,12 @@ void TipVerb(CKivPDockingControlBar* pPane, const std::string& which, std::strin
     }, 3000);
     if (hTip == nullptr) error = "no tip over the " + which + " button";
     SendHandMouse(0, CPoint(rect.CenterPoint().x, rect.CenterPoint().y));
-    UiPumpFor(300);
+    // The mouse away, the tip goes.
+    UiPumpUntil([&] {
+        hTip = nullptr;
+        ::EnumThreadWindows(::GetCurrentThreadId(), FindShownTip, reinterpret_cast<LPARAM>(&hTip));
+        return hTip == nullptr;
+    }, 3000);
 }
 
 BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istringstream& in, std::string& error,

@@ -123,7 +123,22 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         // The whole screen: a floating frame lies outside the main frame.
         std::string path;
         in >> path;
-        UiPumpFor(80);
+        // Taken once what the pane painted has reached the screen (Wine
+        // shows a frame that floated late).
+        UiPumpUntil(
+            [&] {
+                CRect rect;
+                pane.GetClientRect(rect);
+                const UiCapture own(pane.m_hWnd);
+                for (const CPoint& pt : {rect.CenterPoint(), CPoint(rect.left + 4, rect.top + 4),
+                                         CPoint(rect.right - 5, rect.bottom - 5)}) {
+                    CPoint ptScreen = pt;
+                    pane.ClientToScreen(&ptScreen);
+                    if (UiScreenPixel(ptScreen.x, ptScreen.y) != own.Pixel(pt.x, pt.y)) return false;
+                }
+                return true;
+            },
+            3000);
         UiCapture capture(::GetDesktopWindow());
         if (!capture.SavePngTo(path)) error = "cannot write " + path;
         return TRUE;
@@ -131,7 +146,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         error = "tasks add-page NAME|page N|back|forward|float X Y|dock|click G T|shot PATH|state";
         return TRUE;
     }
-    UiPumpFor(80);
+    UiPump();
     pFrame->RecalcLayout();
     log(State());
     return TRUE;

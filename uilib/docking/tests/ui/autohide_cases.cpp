@@ -176,7 +176,7 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     // Both buttons lie on the strip, the active one with its text.
     pStrip->AdjustLayout(nullptr);
     f.m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(100);
+    UiPump();
     UiCapture cap(f.m_pFrame->m_hWnd);
     cap.SavePng("autohide_tab_group_right");
     const CRect rectFirst = f.InFrame(pFirst), rectLast = f.InFrame(pLast);

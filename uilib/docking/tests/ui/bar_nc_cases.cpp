@@ -29,7 +29,7 @@ UI_TEST(BarNonClientAreaBordersAndGripper) {
     }
     // Wparam 1: the whole non-client area is painted.
     for (CUiDockTestBar* pBar : {pGrip, pPlain}) pBar->SendMessage(WM_NCPAINT, 1, 0);
-    UiPumpFor(100);
+    UiPump();
     UiCapture cap(fx.m_pFrame->m_hWnd);
     const CKivPSystemData& g = KivGlobalData();
     auto probe = [&](CWnd* pBar, int x) {

@@ -45,7 +45,7 @@ struct CaptionFixture {
     }
     void Layout() {
         pFrame->RecalcLayout();
-        UiPumpFor(50);
+        UiPump();
     }
 };
 
@@ -88,7 +88,7 @@ UI_TEST(CaptionBarButtonSendsItsCommand) {
     UI_CHECK(rectImage.left == 4 && rectImage.Width() == 32, "image %ld %ld", rectImage.left, rectImage.Width());
     UI_CHECK(rectText.left >= rectImage.right + 4 && rectText.right <= rectButton.left - 4, "text %ld..%ld",
              rectText.left, rectText.right);
-    UiPumpFor(100);
+    UiPump();
     UiCapture capture(fx.bar.m_hWnd);
     capture.SavePng("caption_bar");
     // The strip is the theme's dark caption colour.

@@ -316,7 +316,7 @@ UI_TEST(DockBarsTwoRowsScreenshot) {
     CUiDockTestBar* pL = fx.NewBar(80, 24, RGB(0xC0, 0xA0, 0x20));
     UI_CHECK(KivPDockControlBar(fx.m_pFrame, pL, CBRS_ALIGN_LEFT), "left");
     fx.m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    UiPumpFor(200);
+    UiPump();
     UiCapture cap(fx.m_pFrame->m_hWnd);
     cap.SavePng("dock_bars_two_rows");
     UI_CHECK(pTop->GetThickness() == 56, "thickness %d", pTop->GetThickness());
@@ -387,7 +387,7 @@ UI_TEST(DraggedBarFloatsOnlyMoreThan15PixelsOutsideItsDockBar) {
         CKivPDockBar* pTop = fx.Top();
         CUiDockTestBar* pBar = fx.Dock(100, 24, 250, -1);
         pBar->m_dwLibraryStyle |= KIVP_CBRS_FLOAT;
-        UiPumpFor(30);
+        UiPump();
         CRect rectDock;
         pTop->GetWindowRect(rectDock);
         CPoint ptStart(20, 12);

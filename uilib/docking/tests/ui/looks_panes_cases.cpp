@@ -73,7 +73,7 @@ bool AnyPixel(const UiCapture& shot, const CRect& rect, COLORREF clr) {
 
 UiCapture Repainted(CWnd& wnd, const std::string& name) {
     wnd.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    UiPumpFor(50);
+    UiPump();
     UiCapture shot(wnd.m_hWnd);
     shot.SavePng(name.c_str());
     return shot;
@@ -167,7 +167,7 @@ UI_TEST(UiLooksFloatingFrameInEachLook) {
         pBar->m_dwLibraryStyle = KIVP_CBRS_FLOAT | KIVP_CBRS_CLOSE;
         pBar->EnableDocking(CBRS_ALIGN_ANY);
         UI_CHECK(pBar->FloatControlBar(CRect(120, 140, 260, 200), KIVP_DM_RECT), "%s: floated", lc.name);
-        UiPumpFor(100);
+        UiPump();
         auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pBar->GetParent());
         UI_CHECK(pFrame != nullptr, "%s: in a floating frame", lc.name);
         TabFixture tabs(CKivPTabWnd::STYLE_3D_SCROLLED, 360, 140, CKivPBaseTabWnd::LOCATION_BOTTOM);
@@ -177,11 +177,20 @@ UI_TEST(UiLooksFloatingFrameInEachLook) {
         for (int kind : {0, 1}) {
             pFrame->SetBorderKind(kind);
             pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-            UiPumpFor(100);
             CRect rectWindow, rectCaption;
             pFrame->GetWindowRect(rectWindow);
             pFrame->GetCaptionRect(rectCaption);
             const int y = rectWindow.CenterPoint().y;
+            // The frame reaches the screen when Wine has shown and raised it.
+            UiPumpUntil(
+                [&] {
+                    const COLORREF c = ScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
+                    return ScreenPixel(rectWindow.left, y) == (kind == 1 ? RGB(0x7F, 0, 0) : g.buttonFaceColor) &&
+                           ScreenPixel(rectWindow.left + 1, y) == g.buttonHighlightColor &&
+                           ScreenPixel(rectWindow.right - 1, y) == g.buttonDarkShadowColor &&
+                           (c == g.activeCaptionColor || c == g.inactiveCaptionColor);
+                },
+                3000);
             // The border by its kind in every look: the outer line, the lit
             // line, the face.
             const COLORREF outer = ScreenPixel(rectWindow.left, y);
@@ -290,7 +299,7 @@ UI_TEST(UiLooksTasksPaneInEachLook) {
         const int g1 = pane.AddGroup(0, "Imprimir", FALSE, TRUE);
         pane.AddTask(g1, "Imprimir", -1, 40103);
         pFrame->RecalcLayout();
-        UiPumpFor(50);
+        UiPump();
         const UiCapture shot = Repainted(pane, std::string("looks_tasks_") + lc.name);
         const CKivPTasksGroup* pGroup = pane.GetTaskGroup(g0);
         UI_CHECK(pGroup != nullptr && !pGroup->m_rect.IsRectEmpty(), "%s: group laid out", lc.name);
@@ -316,17 +325,25 @@ UI_TEST(UiLooksTasksPaneInEachLook) {
         // bar face and its border through the caption brush, then the light
         // brush.
         UI_CHECK(pane.FloatControlBar(CRect(560, 120, 780, 480), KIVP_DM_RECT), "%s: floated", lc.name);
-        UiPumpFor(100);
+        UiPump();
         auto* pMini = DYNAMIC_DOWNCAST(CKivPTaskPaneMiniFrameWnd, pane.GetParentMiniFrame(TRUE));
         UI_CHECK(pMini != nullptr, "%s: a tasks-pane frame", lc.name);
         ::SetWindowPos(pMini->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
         pMini->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        UiPumpFor(100);
-        ScreenshotWindow(pMini->m_hWnd, (std::string("looks_tasks_floating_") + lc.name).c_str());
         CRect rectWindow, rectCaption;
         pMini->GetWindowRect(rectWindow);
         pMini->GetCaptionRect(rectCaption);
         const int y = rectWindow.CenterPoint().y;
+        // The frame reaches the screen when Wine has shown and raised it.
+        UiPumpUntil(
+            [&] {
+                const COLORREF r = ScreenPixel(rectWindow.left, y);
+                const COLORREF c = ScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
+                if (scope.pXP != nullptr) return c == scope.pXP->barFaceColor && r == scope.pXP->colors.caption;
+                return r == g.buttonFaceColor && (c == g.activeCaptionColor || c == g.inactiveCaptionColor);
+            },
+            3000);
+        ScreenshotWindow(pMini->m_hWnd, (std::string("looks_tasks_floating_") + lc.name).c_str());
         const COLORREF ring = ScreenPixel(rectWindow.left, y), caption = ScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
         if (scope.pXP != nullptr) {
             UI_CHECK(caption == scope.pXP->barFaceColor, "%s: caption %06lx", lc.name, caption);

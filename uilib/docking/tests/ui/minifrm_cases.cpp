@@ -47,9 +47,9 @@ struct FloatedBar {
         UI_CHECK(fx.InDock(pBar).left == 200 && fx.RowIndexOf(pBar) == 0, "docked at %ld", fx.InDock(pBar).left);
         pBar->m_dwLibraryStyle = dwLibraryStyle;
         pBar->EnableDocking(CBRS_ALIGN_ANY);
-        UiPumpFor(50);
+        UiPump();
         UI_CHECK(pBar->FloatControlBar(CRect(300, 200, 420, 230), KIVP_DM_RECT), "float");
-        UiPumpFor(100);
+        UiPump();
         pFrame = FrameOf(pBar);
         UI_CHECK(pFrame != nullptr, "not in a mini frame");
     }
@@ -96,8 +96,15 @@ UI_TEST(MiniFrameHoldsAFloatedBarAtItsSize) {
     UI_CHECK(t.pFrame->HitTest(rectBar.CenterPoint(), TRUE) == HTCLIENT, "client");
 
     t.pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(100);
-    // The frame is a pop-up: its caption is read from the screen.
+    // The frame is a pop-up: its caption is read from the screen, once Wine
+    // has shown it there.
+    UiPumpUntil(
+        [&] {
+            const COLORREF c = ScreenPixel(rectWindow.left + cx + 4, rectWindow.top + cy + 2);
+            return (c == KivGlobalData().inactiveCaptionColor || c == KivGlobalData().activeCaptionColor) &&
+                   ScreenPixel(rectBar.left + 60, rectBar.top + 15) == kBarColour;
+        },
+        3000);
     const COLORREF clrCaption = ScreenPixel(rectWindow.left + cx + 4, rectWindow.top + cy + 2);
     const COLORREF clrBar = ScreenPixel(rectBar.left + 60, rectBar.top + 15);
     UI_CHECK(clrCaption == KivGlobalData().inactiveCaptionColor || clrCaption == KivGlobalData().activeCaptionColor,
@@ -110,7 +117,7 @@ UI_TEST(MiniFrameDoubleClickDocksBackAtTheRecentPlace) {
     const HWND hFrame = t.pFrame->m_hWnd;
     const CPoint pt = t.CaptionPoint();
     t.pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(t.pBar->GetParentDockBar() == t.fx.Top(), "not back in the top dock bar");
     UI_CHECK((t.pBar->GetBarStyle() & CBRS_FLOATING) == 0, "still floating %08lx", t.pBar->GetBarStyle());
     const CRect rect = t.fx.InDock(t.pBar);
@@ -138,7 +145,7 @@ UI_TEST(MiniFrameMoveCancelledOrEscaped) {
     t.pFrame->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
     const HWND hFrame = t.pFrame->m_hWnd;
     t.pFrame->SendMessage(WM_CHAR, VK_ESCAPE, 0);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(t.pBar->GetParentDockBar() == t.fx.Top() && !::IsWindow(hFrame), "Esc did not dock back");
     UI_CHECK(::GetCapture() == nullptr, "capture kept");
 }
@@ -189,8 +196,12 @@ UI_TEST(MiniFrameMovesWithTheMouseAndDocksOverADockBarAfterResting) {
             t.fx.m_pFrame->ClientToScreen(rectClient);
             moveTo(rectClient.CenterPoint());
         }
-        // The timer ends the wait while the mouse rests (generous bound).
-        for (int waited = 0; waited < 3000 && t.pBar->GetParentDockBar() == nullptr; waited += 20) UiPumpFor(20);
+        // The dock timer ends the wait while the mouse rests; where nothing
+        // may dock, many times its delay passes first.
+        if (how == kRest)
+            UiPumpUntil([&] { return t.pBar->GetParentDockBar() != nullptr; }, 3000);
+        else
+            UiPumpFor(3000);
         if (how == kRest) {
             UI_CHECK(t.pBar->GetParentDockBar() == t.fx.Top() && t.fx.RowIndexOf(t.pBar) == 0,
                      "not docked in the first row after resting");
@@ -212,7 +223,7 @@ UI_TEST(MiniFrameMovesWithTheMouseAndDocksOverADockBarAfterResting) {
         keys[VK_LBUTTON] = 0;
         keys[VK_CONTROL] = 0;
         ::SetKeyboardState(keys);
-        UiPumpFor(50);
+        UiPump();
         UI_CHECK(::GetCapture() == nullptr, "case %d: capture held", how);
         UI_CHECK((how == kRest) == !::IsWindow(hFrame), "case %d: frame kept or gone", how);
         t.fx.CheckInvariants(t.fx.Top());
@@ -227,7 +238,7 @@ UI_TEST(MiniFrameEmptyFrameGoesOrHides) {
     UI_CHECK(::IsWindow(hFrame), "a frame with its bar went");
     t.pFrame->RemoveControlBar(t.pBar);
     t.pBar->SetParent(t.fx.m_pFrame);  // out of the frame, as a dock bar would take it
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(!::IsWindow(hFrame), "empty frame kept");
 
     // ...hidden and kept when asked to be kept.
@@ -239,7 +250,7 @@ UI_TEST(MiniFrameEmptyFrameGoesOrHides) {
     hFrame = pFrame->m_hWnd;
     pFrame->RemoveControlBar(pOther, FALSE, TRUE);
     pOther->SetParent(t.fx.m_pFrame);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(::IsWindow(hFrame) && !::IsWindowVisible(hFrame), "kept frame %s",
              ::IsWindow(hFrame) ? "visible" : "destroyed");
     ::DestroyWindow(hFrame);
@@ -284,7 +295,7 @@ UI_TEST(MiniFrameRollsUpToItsCaptionAndBack) {
 UI_TEST(MiniFrameSavedStateComesBackOrIsRefusedWhole) {
     FloatedBar t;
     t.pFrame->SetWindowPos(nullptr, 350, 260, 200, 90, SWP_NOZORDER | SWP_NOACTIVATE);
-    UiPumpFor(50);
+    UiPump();
     CRect rectSaved;
     t.pFrame->GetWindowRect(rectSaved);
     CMemFile file;
@@ -296,7 +307,7 @@ UI_TEST(MiniFrameSavedStateComesBackOrIsRefusedWhole) {
     // The frame goes (its bar docks back), then the layout is loaded.
     const CPoint pt = t.CaptionPoint();
     t.pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(t.pBar->GetParentDockBar() != nullptr, "not docked back");
 
     const size_t nFramesBefore = CKivPMiniFrameWnd::GetFrames().size();
@@ -310,7 +321,7 @@ UI_TEST(MiniFrameSavedStateComesBackOrIsRefusedWhole) {
     UI_CHECK(pLoaded->GetRestoredBarID() == static_cast<UINT>(t.pBar->GetDlgCtrlID()), "id %u",
              pLoaded->GetRestoredBarID());
     UI_CHECK(pLoaded->RestoreBarFromState(nullptr), "destroyed itself");
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(FrameOf(t.pBar) == pLoaded, "the bar is not in the loaded frame");
     CRect rect;
     pLoaded->GetWindowRect(rect);
@@ -363,7 +374,9 @@ UI_TEST(MiniFrameSavedStateComesBackOrIsRefusedWhole) {
     UI_CHECK(!pOrphan->RestoreBarFromState(nullptr) && !::IsWindow(hOrphan), "orphan frame kept");
     t.pBar->SetWindowText("Flotante");
     pLoaded->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(100);
+    // The picture once Wine has shown the frame on the screen.
+    t.pBar->GetWindowRect(rectBar);
+    UiPumpUntil([&] { return ScreenPixel(rectBar.CenterPoint().x, rectBar.CenterPoint().y) == kBarColour; }, 3000);
     ScreenshotWindow(pLoaded->m_hWnd, "minifrm_floating_bar");
 }
 
@@ -384,7 +397,7 @@ struct TwoDockedPanes {
         pBottom->EnableDocking(CBRS_ALIGN_ANY);
         UI_CHECK(pTop->DockToFrameEdge(CBRS_ALIGN_LEFT), "dock left");
         UI_CHECK(pBottom->DockToBarSide(pTop, CBRS_ALIGN_BOTTOM), "dock below");
-        UiPumpFor(100);
+        UiPump();
     }
     ~TwoDockedPanes() {
         // The panes go with the frame's windows; their objects are ours.
@@ -449,7 +462,7 @@ UI_TEST(DockingPanesShareASliderGroup) {
     }
     t.fx.m_pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN |
                                                      RDW_UPDATENOW);
-    UiPumpFor(150);
+    UiPump();
     UiCapture cap(t.fx.m_pFrame->m_hWnd);
     cap.SavePng("docking_two_panes");
     const COLORREF clrCaption = cap.Pixel(rTop.left + 3, rTop.top + 3);
@@ -483,7 +496,7 @@ UI_TEST(DockingPaneCloseButtonHidesIt) {
     CPoint ptClient = ptClose;
     t.pTop->ScreenToClient(&ptClient);
     t.pTop->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptClient.x, ptClient.y));
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(!t.pTop->IsWindowVisible(), "still shown");
     UI_CHECK(::GetCapture() == nullptr, "capture kept");
     // The other pane takes the whole column.
@@ -500,7 +513,7 @@ UI_TEST(DockingPaneFloatsAndDocksBackBesideItsNeighbour) {
     TwoDockedPanes t;
     const CRect rBefore = t.InFrame(t.pBottom);
     UI_CHECK(t.pBottom->FloatControlBar(CRect(400, 200, 600, 350), KIVP_DM_RECT), "float");
-    UiPumpFor(100);
+    UiPump();
     CKivPMiniFrameWnd* pFrame = FrameOf(t.pBottom);
     UI_CHECK(pFrame != nullptr && t.pBottom->IsFloating(), "not floating");
     UI_CHECK(t.pBottom->GetCaptionHeight() == 0, "a floating pane keeps its caption");
@@ -511,7 +524,7 @@ UI_TEST(DockingPaneFloatsAndDocksBackBesideItsNeighbour) {
     CPoint pt(rectCaption.left + 6, rectCaption.CenterPoint().y);
     pFrame->ScreenToClient(&pt);
     pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(!::IsWindow(hFrame), "the frame stays");
     UI_CHECK(t.pBottom->GetDefaultSlider() == t.pTop->GetDefaultSlider(), "not back in the group");
     const CRect rAfter = t.InFrame(t.pBottom), rTop = t.InFrame(t.pTop);
@@ -553,7 +566,7 @@ UI_TEST(MiniFrameOfATornOffBarFollowsTheMouseUntilDroppedOrCancelled) {
             ::AppendMenuA(hMenu, MF_STRING, 0x8100, "&Uno");
             pPopup = new CKivPPopupMenu;  // deletes itself with its window
             UI_CHECK(pPopup->Create(t.fx.m_pFrame, 500, 120, hMenu), "case %d: pop-up", c.end);
-            UiPumpFor(50);
+            UiPump();
             hPopup = pPopup->m_hWnd;
         }
         CRect rectBefore;
@@ -580,7 +593,7 @@ UI_TEST(MiniFrameOfATornOffBarFollowsTheMouseUntilDroppedOrCancelled) {
         const bool bQuitLeft = ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
         UI_CHECK(bQuitLeft == (c.end == kQuit || c.end == kQuitWhilePlacing) && (!bQuitLeft || msg.wParam == 7), "case %d: the quit %s", c.end,
                  bQuitLeft ? "came back" : "is lost");
-        UiPumpFor(50);
+        UiPump();
         UI_CHECK(bResult == (c.end == kDrop), "case %d: answered %d", c.end, bResult);
         UI_CHECK(CWnd::GetCapture() == nullptr, "case %d: the mouse stays captured", c.end);
         if (c.end == kDrop) {
@@ -619,7 +632,7 @@ UI_TEST(FloatingPaneMovedToTheMainFrameDocksThere) {
         TwoDockedPanes t;
         t.pBottom->m_nDockMode = c.nDockMode;
         UI_CHECK(t.pBottom->FloatControlBar(CRect(400, 200, 600, 350), KIVP_DM_RECT), "float");
-        UiPumpFor(100);
+        UiPump();
         CKivPMiniFrameWnd* pFrame = FrameOf(t.pBottom);
         UI_CHECK(pFrame != nullptr, "mode %d: not floating", c.nDockMode);
         const HWND hFrame = pFrame->m_hWnd;
@@ -644,7 +657,7 @@ UI_TEST(FloatingPaneMovedToTheMainFrameDocksThere) {
             send(WM_MOUSEMOVE, MK_LBUTTON,
                  CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 5, ptStart.y + (ptEnd.y - ptStart.y) * i / 5));
         send(WM_LBUTTONUP, 0, ptEnd);
-        UiPumpFor(100);
+        UiPump();
         UI_CHECK(!::IsWindow(hFrame) && FrameOf(t.pBottom) == nullptr, "mode %d, beside %d: still floating",
                  c.nDockMode, c.bBeside);
         UI_CHECK((t.pBottom->GetBarStyle() & CBRS_FLOATING) == 0 &&

@@ -119,7 +119,7 @@ UI_TEST(MiniFrameToolBarOptionsButtonDropsTheQuickCustomiseMenu) {
     bars[0].EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
     bars[2].SetPermament(TRUE);
     pFrame->RecalcLayout();
-    UiPumpFor(100);
+    UiPump();
 
     // The caption buttons of each bar's frame: hit codes in list order.
     struct Case {

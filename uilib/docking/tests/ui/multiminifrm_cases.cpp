@@ -43,7 +43,7 @@ struct MultiPanes {
         pBottom->EnableDocking(CBRS_ALIGN_ANY);
         UI_CHECK(pTop->DockToFrameEdge(CBRS_ALIGN_LEFT), "dock left");
         UI_CHECK(pBottom->DockToBarSide(pTop, CBRS_ALIGN_BOTTOM), "dock below");
-        UiPumpFor(100);
+        UiPump();
     }
     ~MultiPanes() {
         auto* pTopObj = pTop;
@@ -56,7 +56,7 @@ struct MultiPanes {
     // Floats the pane at rect and answers its frame.
     CKivPMultiMiniFrameWnd* Float(CKivPDockingControlBar* pPane, const CRect& rect) {
         UI_CHECK(pPane->FloatControlBar(rect, KIVP_DM_RECT), "float");
-        UiPumpFor(100);
+        UiPump();
         CKivPMultiMiniFrameWnd* pFrame = MultiFrameOf(pPane);
         UI_CHECK(pFrame != nullptr, "not in a multi mini frame");
         return pFrame;
@@ -68,7 +68,7 @@ struct MultiPanes {
         pThere->GetWindowRect(rect);
         ::SetCursorPos(rect.CenterPoint().x, rect.bottom - 5);
         UI_CHECK(!pFrame->DockBar(pPane), "drop refused");
-        UiPumpFor(100);
+        UiPump();
     }
 };
 
@@ -111,7 +111,13 @@ UI_TEST(MultiMiniFrameHoldsTwoPanesWithAnEmptyCaption) {
              "columns");
 
     pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(150);
+    // The frame is read from the screen, once Wine has shown it there.
+    UiPumpUntil(
+        [&] {
+            return ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5) == RGB(0, 0, 160) &&
+                   ScreenPixel(rBelow.CenterPoint().x, rBelow.bottom - 5) == RGB(255, 255, 255);
+        },
+        3000);
     ScreenshotWindow(pFrame->m_hWnd, "multiminifrm_two_panes");
     UI_CHECK(ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5) == RGB(0, 0, 160), "upper pane %06lx",
              ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5));
@@ -127,22 +133,22 @@ UI_TEST(MultiMiniFrameHoldsTwoPanesWithAnEmptyCaption) {
 
     // Hiding one pane: the other fills the frame and names it.
     t.pTop->ShowControlBar(FALSE, FALSE, FALSE);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(CaptionOf(pFrame) == "Abajo", "caption '%s'", (LPCTSTR)CaptionOf(pFrame));
     UI_CHECK(pFrame->IsWindowVisible(), "the frame hid with one pane left");
     t.pBottom->GetWindowRect(rAbove);
     UI_CHECK(rAbove.bottom == rClient.bottom && t.pBottom->GetCaptionHeight() == 0, "the pane does not fill it");
     t.pTop->ShowControlBar(TRUE, FALSE, FALSE);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(CaptionOf(pFrame).IsEmpty(), "caption '%s' with both shown", (LPCTSTR)CaptionOf(pFrame));
     // Both hidden: the frame hides; one back: it shows again.
     t.pTop->ShowControlBar(FALSE, FALSE, FALSE);
     t.pBottom->ShowControlBar(FALSE, FALSE, FALSE);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(!pFrame->IsWindowVisible(), "a frame with nothing shown stays");
     t.pBottom->ShowControlBar(TRUE, FALSE, FALSE);
     t.pTop->ShowControlBar(TRUE, FALSE, FALSE);
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(pFrame->IsWindowVisible(), "the frame stays hidden");
 }
 
@@ -156,7 +162,7 @@ UI_TEST(MultiMiniFrameDoubleClickDocksEveryPaneBack) {
     CPoint pt(rectCaption.left + 6, rectCaption.CenterPoint().y);
     pFrame->ScreenToClient(&pt);
     pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(!::IsWindow(hFrame), "the frame stays");
     CKivPSlider* pSlider = t.pTop->GetDefaultSlider();
     UI_CHECK(pSlider != nullptr && pSlider == t.pBottom->GetDefaultSlider(), "not one group at the side");
@@ -176,7 +182,7 @@ UI_TEST(MultiMiniFramePaneLeavesAndTheFrameGoesWhenEmpty) {
     const HWND hFrame = pFrame->m_hWnd;
     // One pane docks back by itself: the other keeps the frame and its name.
     UI_CHECK(t.pTop->DockToRecentPos(), "dock back");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(::IsWindow(hFrame) && pFrame->GetControlBarCount() == 1 && CaptionOf(pFrame) == "Abajo",
              "frame %d, %d panes", ::IsWindow(hFrame), ::IsWindow(hFrame) ? pFrame->GetControlBarCount() : -1);
     CRect rClient, rPane;
@@ -190,7 +196,7 @@ UI_TEST(MultiMiniFramePaneLeavesAndTheFrameGoesWhenEmpty) {
         UI_CHECK(!pSlider->IsSliderVisible(), "a slider stays shown");
     // The last one leaves: the empty frame goes.
     UI_CHECK(t.pBottom->DockToRecentPos(), "dock back");
-    UiPumpFor(50);
+    UiPump();
     UI_CHECK(!::IsWindow(hFrame), "the empty frame stays");
 }
 
@@ -204,7 +210,7 @@ UI_TEST(MultiMiniFramesMergeIntoOne) {
     t.pTop->GetWindowRect(rect);
     ::SetCursorPos(rect.right - 5, rect.CenterPoint().y);
     UI_CHECK(!pA->DockFrameInto(pB, KIVP_DM_OUTLINE), "merge refused");
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(!::IsWindow(hB), "the emptied frame stays");
     UI_CHECK(MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 2 && CaptionOf(pA).IsEmpty(),
              "not merged");
@@ -236,7 +242,7 @@ UI_TEST(MultiMiniFrameDroppedOnACaptionBecomesTabsThere) {
     UI_CHECK(!rectCaption.IsRectEmpty(), "the top pane shows its caption");
     ::SetCursorPos(rectCaption.left + 10, rectCaption.CenterPoint().y);
     UI_CHECK(!pA->DockFrameInto(pB, KIVP_DM_OUTLINE), "merge refused");
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(!::IsWindow(hB), "the emptied frame stays");
     CKivPBaseTabbedBar* pTabbed = pThird->GetParentTabbedBar();
     UI_CHECK(pTabbed != nullptr && pTabbed == t.pTop->GetParentTabbedBar(), "not tabs of one tabbed bar");
@@ -305,7 +311,7 @@ UI_TEST(MultiMiniFrameMovedOntoAnotherJoinsIt) {
             keys[VK_CONTROL] = 0;
             ::SetKeyboardState(keys);
         }
-        UiPumpFor(100);
+        UiPump();
         if (c.bCtrl) {
             UI_CHECK(::IsWindow(hB) && MultiFrameOf(t.pBottom) == pB && pA->GetControlBarCount() == 1,
                      "Ctrl held: the frames joined");
@@ -367,8 +373,12 @@ UI_TEST(MultiMiniFrameOfTwoPanesMovedOntoAnotherJoinsItOnceHeldThere) {
             moveTo(CPoint(ptStart.x + (ptOver.x - ptStart.x) * i / 5, ptStart.y + (ptOver.y - ptStart.y) * i / 5));
         UI_CHECK(::IsWindow(hB) && MultiFrameOf(t.pTop) == pB, "case %d: merged before the delay", how);
         if (how == kPassOn) moveTo(CPoint(ptOver.x + 300, ptOver.y + 350));
-        // The dock timer ends the wait while the mouse rests (generous bound).
-        for (int waited = 0; waited < 3000 && ::IsWindow(hB); waited += 20) UiPumpFor(20);
+        // The dock timer ends the wait while the mouse rests; passing on,
+        // many times its delay passes first.
+        if (how == kRest)
+            UiPumpUntil([&] { return !::IsWindow(hB); }, 3000);
+        else
+            UiPumpFor(3000);
         if (how == kRest) {
             UI_CHECK(!::IsWindow(hB), "B stays after resting on A");
             UI_CHECK(MultiFrameOf(t.pTop) == pA && MultiFrameOf(t.pBottom) == pA && pA->GetControlBarCount() == 3,
@@ -391,7 +401,7 @@ UI_TEST(MultiMiniFrameOfTwoPanesMovedOntoAnotherJoinsItOnceHeldThere) {
             pCapture->ScreenToClient(&ptUp);
             pCapture->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptUp.x, ptUp.y));
         }
-        UiPumpFor(50);
+        UiPump();
         UI_CHECK(::GetCapture() == nullptr, "case %d: capture held", how);
         if (how == kRest) {
             UI_CHECK(pA->GetControlBarCount() == 3 && MultiFrameOf(pThird) == pA && MultiFrameOf(t.pTop) == pA &&
@@ -429,7 +439,7 @@ UI_TEST(MultiMiniFrameMovedToTheMainFrameDocksEveryPane) {
         UI_CHECK(pThird->DockToBarSide(t.pBottom, CBRS_ALIGN_BOTTOM), "dock third");
         CKivPMultiMiniFrameWnd* pFrame = t.Float(t.pBottom, CRect(700, 300, 900, 450));
         t.DropBelow(pFrame, t.pTop, t.pBottom);
-        UiPumpFor(50);
+        UiPump();
         UI_CHECK(pFrame->GetControlBarCount() == 2, "mode %d: %d panes in the frame", c.nDockMode,
                  pFrame->GetControlBarCount());
         const HWND hFrame = pFrame->m_hWnd;
@@ -462,7 +472,7 @@ UI_TEST(MultiMiniFrameMovedToTheMainFrameDocksEveryPane) {
             send(WM_MOUSEMOVE, MK_LBUTTON,
                  CPoint(ptStart.x + (ptEnd.x - ptStart.x) * i / 5, ptStart.y + (ptEnd.y - ptStart.y) * i / 5));
         send(WM_LBUTTONUP, 0, ptEnd);
-        UiPumpFor(100);
+        UiPump();
         const std::string what = UiFormat("mode %d, case %d", c.nDockMode, static_cast<int>(c.where));
         UI_CHECK(!::IsWindow(hFrame), "%s: the frame stays", what.c_str());
         for (CKivPDockingControlBar* pPane : {static_cast<CKivPDockingControlBar*>(t.pTop),
@@ -541,7 +551,7 @@ UI_TEST(MultiMiniFramePaneDraggedOutByItsCaptionFloatsAlone) {
         keys[VK_LBUTTON] = 0;
         ::SetKeyboardState(keys);
         send(WM_LBUTTONUP, 0, ptEnd);
-        UiPumpFor(100);
+        UiPump();
         CKivPMultiMiniFrameWnd* pB = MultiFrameOf(t.pTop);
         UI_CHECK(pB != nullptr && pB != pA, "mode %d: the pane did not leave its frame", nDockMode);
         UI_CHECK(pB->GetControlBarCount() == 1 && CaptionOf(pB) == "Izquierda", "mode %d: new frame '%s'", nDockMode,

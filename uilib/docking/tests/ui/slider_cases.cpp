@@ -84,7 +84,7 @@ struct TwoPanes {
         pSlider = dynamic_cast<CKivPSlider*>(mgr.GetSliders()[0]);
         UI_CHECK(pSlider != nullptr, "the slider is no slider window");
         frame.ShowWindow(SW_SHOW);
-        UiPumpFor(100);
+        UiPump();
     }
     ~TwoPanes() {
         left.reset();
@@ -181,7 +181,7 @@ UI_TEST(SliderCancelledDragChangesNothing) {
 UI_TEST(SliderLooksLikeAStripBetweenThePanes) {
     TwoPanes t;
     t.frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(100);
+    UiPump();
     UiCapture cap(t.frame.m_hWnd);
     cap.SavePng("slider_two_panes");
     const COLORREF face = KivGlobalData().barFaceColor;
@@ -273,28 +273,37 @@ UI_TEST(SliderSavedHiddenComesBackHidden) {
 UI_TEST(SliderRealMouseDrag) {
     TwoPanes t;
     t.frame.SetForegroundWindow();
-    UiPumpFor(200);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == t.frame.m_hWnd && ::GetActiveWindow() == t.frame.m_hWnd; },
+                3000);
     CPoint pt(2, 100);
     t.pSlider->ClientToScreen(&pt);
-    auto send = [](int x, int y, DWORD dwFlags) {
+    // Each input is sent, then waited for until what it does is seen: the
+    // cursor where it was sent, or what the button does to the drag.
+    auto send = [](int x, int y, DWORD dwFlags, const std::function<bool()>& arrived) {
         INPUT in{};
         in.type = INPUT_MOUSE;
         in.mi.dx = x * 65535 / (::GetSystemMetrics(SM_CXSCREEN) - 1);
         in.mi.dy = y * 65535 / (::GetSystemMetrics(SM_CYSCREEN) - 1);
         in.mi.dwFlags = dwFlags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         ::SendInput(1, &in, sizeof in);
-        UiPumpFor(60);
+        UiPumpUntil(
+            [&] {
+                POINT ptNow{};
+                ::GetCursorPos(&ptNow);
+                return ptNow.x == x && ptNow.y == y && arrived();
+            },
+            3000);
     };
-    send(pt.x, pt.y, 0);
+    auto always = [] { return true; };
+    send(pt.x, pt.y, 0, always);
     CPoint ptCheck;
     ::GetCursorPos(&ptCheck);
     if (ptCheck != pt) UiFail("the cursor cannot be placed on this display");
-    send(pt.x, pt.y, MOUSEEVENTF_LEFTDOWN);
+    send(pt.x, pt.y, MOUSEEVENTF_LEFTDOWN, [&] { return t.pSlider->IsCaptured() != FALSE; });
     UI_CHECK(t.pSlider->IsCaptured(), "the press did not start a drag");
     for (int i = 1; i <= 6; i++)
-        send(pt.x + 10 * i, pt.y, 0);
-    send(pt.x + 60, pt.y, MOUSEEVENTF_LEFTUP);
-    UiPumpFor(200);
+        send(pt.x + 10 * i, pt.y, 0, always);
+    send(pt.x + 60, pt.y, MOUSEEVENTF_LEFTUP, [&] { return !t.pSlider->IsCaptured(); });
     UI_CHECK(!t.pSlider->IsCaptured(), "still dragging");
     CheckLayout(t, 260, "after a real drag");
     // The outline that followed the mouse left nothing on the frame.

@@ -110,7 +110,7 @@ UI_TEST(TabbedBarFromAttachingAPaneFollowsItsActiveTab) {
     UI_CHECK(pTabbed->GetTabsNum() == 3 && Text(pTabbed) == "Tres", "3 tabs, caption %s", Text(pTabbed).c_str());
     UI_CHECK(CKivPTabbedControlBar::GetTabbedControlBarList().size() == nBarsBefore + 1, "still one tabbed bar");
     pTabbed->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    UiPumpFor(100);
+    UiPump();
     UiCapture cap(f.m_pFrame->m_hWnd);
     cap.SavePng("tabbed_bar_three_tabs");
     const CRect rectPage = f.InFrame(pTres);

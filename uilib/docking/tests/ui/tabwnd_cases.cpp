@@ -238,7 +238,7 @@ UI_TEST(TabWndSharedScrollBarScrollsThePageAndTellsTheParent) {
     UI_CHECK(page.GetScrollPos(SB_HORZ) == 30 && bar.GetScrollPos() == 30, "page at %d, bar at %d",
              page.GetScrollPos(SB_HORZ), bar.GetScrollPos());
     f.tabs.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_style2_scrolled");
     f.host.DestroyWindow();
 }
@@ -506,7 +506,7 @@ UI_TEST(TabWndIconsWidenTabsAndRaiseTheStrip) {
     f.tabs.GetTabRect(0, after);
     UI_CHECK(after.Width() == 2 * 4 + 4 + image.cx && f.Label(0).empty(), "icon only: %ld wide", after.Width());
     f.tabs.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture(f.tabs.m_hWnd).SavePng("tabwnd_icon");
     // A bitmap that is not there keeps the old list; flat windows take none.
     UI_CHECK(!f.tabs.SetImageList(54321, 16), "missing bitmap");

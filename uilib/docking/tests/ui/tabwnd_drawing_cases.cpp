@@ -42,7 +42,7 @@ UI_TEST(TabWndEachStyleDraws) {
         for (const char* s : {"Salida", "Errores", "Grafica"}) f.AddPage(s);
         f.tabs.SetActiveTab(1);
         f.tabs.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        UiPumpFor(50);
+        UiPump();
         UiCapture shot(f.tabs.m_hWnd);
         shot.SavePng(c.name);
 
@@ -74,7 +74,7 @@ UI_TEST(TabWndAutoColoursFillTheTabs) {
     f.tabs.EnableAutoColor(TRUE);
     f.tabs.SetTabBkColor(2, RGB(200, 30, 30));
     f.tabs.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    UiPumpFor(50);
+    UiPump();
     UiCapture shot(f.tabs.m_hWnd);
     shot.SavePng("tabwnd_autocolor");
     for (int i : {1, 2}) {
@@ -158,7 +158,7 @@ UI_TEST(FrameCaptionButtonCancelledMenuChoosesNothing) {
                            nullptr, nullptr),
              "owner window");
     host.SetForegroundWindow();
-    UiPumpFor(100);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == host.m_hWnd && ::GetActiveWindow() == host.m_hWnd; }, 3000);
     HMENU hMenu = ::CreatePopupMenu();
     ::AppendMenuA(hMenu, MF_STRING, 1234, "Pagina");
     CKivPFrameCaptionButton button(CKivPCaptionButton::HitMenu);

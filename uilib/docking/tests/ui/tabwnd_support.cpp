@@ -35,7 +35,7 @@ TabFixture::TabFixture(CKivPTabWnd::Style style, int cx, int cy, CKivPBaseTabWnd
         UiFail("host not created");
     if (!tabs.Create(style, CRect(0, 0, cx, cy), &host, 77, location, bClose)) UiFail("tab window not created");
     host.SetForegroundWindow();
-    UiPumpFor(100);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == host.m_hWnd && ::GetActiveWindow() == host.m_hWnd; }, 3000);
 }
 
 TabFixture::~TabFixture() {

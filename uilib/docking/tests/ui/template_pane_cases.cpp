@@ -51,7 +51,7 @@ void CheckControlsShown(CTemplatePane& pane, const char* where) {
                  rectClient.Height());
     }
     // Between the controls the pane shows the bar face.
-    UiPumpFor(100);
+    UiPump();
     CWnd* pTop = pane.GetParentMiniFrame();
     if (pTop == nullptr) pTop = pane.GetTopLevelFrame();
     const UiCapture shot(pTop->m_hWnd);
@@ -96,7 +96,7 @@ UI_TEST(TemplatePaneShowsItsControlsDockedAndFloating) {
 
     pane.EnableDocking(CBRS_ALIGN_ANY);
     UI_CHECK(pane.DockToFrameEdge(CBRS_ALIGN_LEFT), "docked");
-    UiPumpFor(100);
+    UiPump();
     UI_CHECK(pane.IsDocked() && pane.GetCurrentAlignment() == CBRS_ALIGN_LEFT, "docked left");
     CheckControlsShown(pane, "docked");
     UiCapture(fx.m_pFrame->m_hWnd).SavePng("template_pane_docked");
@@ -113,7 +113,7 @@ UI_TEST(TemplatePaneShowsItsControlsDockedAndFloating) {
 
     UI_CHECK(pane.FloatControlBar(CRect(380, 160, 380 + rectUnits.Width(), 160 + rectUnits.Height()), KIVP_DM_RECT),
              "floated");
-    UiPumpFor(150);
+    UiPump();
     UI_CHECK(pane.IsFloating() && pane.GetParentMiniFrame() != nullptr, "floating");
     CheckControlsShown(pane, "floating");
     UiCapture(pane.GetParentMiniFrame()->m_hWnd).SavePng("template_pane_floating");
@@ -137,7 +137,7 @@ UI_TEST(PaintLockMakesBarsPaintOneAtATime) {
     PaneFixture fx(false, 400, 300);
     CCountingBar bar;
     UI_CHECK(bar.Create(nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 110, 60), fx.m_pFrame, 0xE902), "bar");
-    UiPumpFor(100);
+    UiPump();
 
     struct Case {
         const char* name;
@@ -155,9 +155,12 @@ UI_TEST(PaintLockMakesBarsPaintOneAtATime) {
             CKivPBarPaintLock lock;  // another thread painting a bar
             bHeld = true;
             const int nBefore = bar.m_nPaints;
-            // Time for the GUI thread to paint, were it free to.
+            // Time for the GUI thread to paint, were it free to: with the
+            // lock on, a period that must pass without a paint; with it off,
+            // a generous bound for the paint that comes at once.
+            const DWORD dwWait = c.bPaintsWhileHeld ? 2000u * static_cast<DWORD>(UiTimeScale()) : 400u;
             const DWORD dwStart = ::GetTickCount();
-            while (::GetTickCount() - dwStart < 400 && bar.m_nPaints == nBefore) ::Sleep(10);
+            while (::GetTickCount() - dwStart < dwWait && bar.m_nPaints == nBefore) ::Sleep(10);
             nPaintsWhileHeld = bar.m_nPaints - nBefore;
             bReleased = true;
         });

@@ -22,7 +22,7 @@ struct WrapperFixture {
         UI_CHECK(pEdit->Create(WS_CHILD | WS_VISIBLE | ES_MULTILINE, CRect(0, 0, 10, 10), fx.m_pFrame, 1001), "edit");
         UI_CHECK(pWrapper->SetWrappedWnd(pEdit), "wrapped");
         UI_CHECK(pWrapper->DockToFrameEdge(CBRS_ALIGN_LEFT), "docked left");
-        UiPumpFor(100);
+        UiPump();
     }
     ~WrapperFixture() {
         pWrapper->DestroyWindow();
@@ -63,7 +63,7 @@ UI_TEST(WrapperDocksAnEditOnEveryEdgeAndFillsThePane) {
     w.pEdit->GetWindowRect(rectEdit);
     UI_CHECK(rectEdit.Width() == rectClient.Width() && rectEdit.Height() == rectClient.Height(), "resized edit");
     w.pEdit->SetWindowText("wrapped edit");
-    UiPumpFor(100);
+    UiPump();
     UiCapture(w.fx.m_pFrame->m_hWnd).SavePng("wrapper");
 }
 
