@@ -346,6 +346,15 @@ void UiSetFixedSysColors() {
     }
 }
 
+UiHoverTimeScope::UiHoverTimeScope(UINT uiMs) {
+    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &m_uiOld, 0);
+    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, uiMs, nullptr, 0);
+}
+
+UiHoverTimeScope::~UiHoverTimeScope() {
+    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, m_uiOld, nullptr, 0);
+}
+
 std::string UiRunCommand(const std::string& cmdLine, DWORD* exitCode) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE hRead = nullptr, hWrite = nullptr;

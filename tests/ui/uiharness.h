@@ -128,6 +128,19 @@ std::string UiRunCommand(const std::string& cmdLine, DWORD* exitCode = nullptr);
 // The fixed colours set at start so that pixel checks do not depend on
 // the system theme.
 void UiSetFixedSysColors();
+// The system's mouse hover time for as long as the object lives (the one
+// before it back after). A leave or hover timed against a bound keeps far
+// from a hover time set well above the bound, however busy the machine.
+class UiHoverTimeScope {
+public:
+    explicit UiHoverTimeScope(UINT uiMs);
+    ~UiHoverTimeScope();
+    UiHoverTimeScope(const UiHoverTimeScope&) = delete;
+    UiHoverTimeScope& operator=(const UiHoverTimeScope&) = delete;
+
+private:
+    UINT m_uiOld = 0;
+};
 
 // The text of a window.
 std::string UiWindowText(HWND hWnd);

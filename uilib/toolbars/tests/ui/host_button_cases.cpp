@@ -306,15 +306,9 @@ UI_TEST(BarsAndHostedWindowsHearTheMouseLeaveWithin100Ms) {
     // hover time far above the bound keeps the two apart when a busy machine
     // delays the leave's timer past 100 ms (the bound grows with the suite's
     // time scale, the hover time stays above it).
-    UINT uiOldHover = 0;
-    ::SystemParametersInfoA(SPI_GETMOUSEHOVERTIME, 0, &uiOldHover, 0);
     const DWORD dwBound = 150 * static_cast<DWORD>(UiTimeScale());
     const UINT uiHover = static_cast<UINT>(dwBound) + 2000;
-    ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, uiHover, nullptr, 0);
-    struct HoverBack {
-        UINT ui;
-        ~HoverBack() { ::SystemParametersInfoA(SPI_SETMOUSEHOVERTIME, ui, nullptr, 0); }
-    } hoverBack{uiOldHover};
+    const UiHoverTimeScope hover(uiHover);
     CKivPToolbarButton go(28403, -1, "Go");
     go.m_bText = TRUE;
     go.m_bImage = FALSE;

@@ -853,18 +853,22 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     // The window's own timer 2 (TME_LEAVE is 2) keeps running beside the tracking.
     wnd.SetTimer(2, 40, nullptr);
     // Without a mouse message to notice it, the leave is found when the
-    // watch next looks: within 100 ms, whatever the system's hover time
-    // (Wine: 400 ms by default, left as it is).
+    // watch next looks: within 100 ms, whatever the system's hover time. A
+    // leave held back by the hover time would take that long: a hover time
+    // far above the bound keeps the two apart when a busy machine delays
+    // the watch's timer (the bound grows with the suite's time scale).
+    const DWORD dwBound = 150 * static_cast<DWORD>(UiTimeScale());
+    const UiHoverTimeScope hover(static_cast<UINT>(dwBound) + 2000);
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
     UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
     const DWORD dwLeft = ::GetTickCount();
-    UiPumpUntil([&] { return wnd.m_nLeaves > 0; }, 2000);
+    UiPumpUntil([&] { return wnd.m_nLeaves > 0; }, static_cast<int>(dwBound) + 4000);
     // Three periods of the watch more: a second leave would come in them.
     UiPumpFor(300);
     UI_CHECK(wnd.m_nLeaves == 1, "%d leaves", wnd.m_nLeaves);
-    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= 150, "the leave came after %lu ms",
-             static_cast<unsigned long>(wnd.m_dwFirstLeave - dwLeft));
+    UI_CHECK(wnd.m_dwFirstLeave - dwLeft <= dwBound, "the leave came after %lu ms (bound %lu ms)",
+             static_cast<unsigned long>(wnd.m_dwFirstLeave - dwLeft), static_cast<unsigned long>(dwBound));
     wnd.m_nOwnTimerTicks = 0;
     UiPumpUntil([&] { return wnd.m_nOwnTimerTicks >= 2; }, 2000);
     UI_CHECK(wnd.m_nOwnTimerTicks >= 2, "own timer 2 ticked %d times", wnd.m_nOwnTimerTicks);
