@@ -4,8 +4,8 @@
 //
 //   kivdemo [--profile P] [--log FILE] [--script "verb; verb; ..."]
 //
-// The first verb runs once the frame has settled (see Settled below): shown,
-// in front, every message of its start handled and its layout done.
+// The first verb runs once the frame has settled (see Unsettled below): shown,
+// every message of its start handled and its layout done.
 // Verbs: cmd ID (a WM_COMMAND posted to the frame), handled ID (waits until the
 // frame has had every "cmd ID" posted so far and the messages and idle work
 // that follow are done), settled (waits until the frame is as the first verb
@@ -361,20 +361,18 @@ public:
     }
 
     // What is still missing before the frame counts as settled; "" once it
-    // is: shown and not minimised; in front (the foreground window is the
-    // frame or one of its own pop-ups, such as a floating bar's frame), so
-    // that a click, a key or a menu reaches it; nothing but timers left in
-    // its queue once the pump has run; and no layout left for idle time in
-    // the frame (a floating frame lays itself out at once). The pump before each look runs the
-    // idle work, so the bars show their commands' states by then.
-    std::string Unsettled(bool bInFront) const {
+    // is: shown and not minimised; nothing but timers left in its queue
+    // once the pump has run (what the start or a verb posted, the
+    // activation and the painting that Wine sends late); and no layout
+    // left for idle time in the frame (a floating frame lays itself out at
+    // once). The pump before each look runs the idle work, so the bars
+    // show their commands' states by then. The activation is not waited
+    // for: the verbs that need it (activate, menu) take it themselves, the
+    // others post their input to the window they mean, and another
+    // program on the same display may hold it meanwhile.
+    std::string Unsettled() const {
         const HWND hFrame = m_pFrame->GetSafeHwnd();
         if (!::IsWindowVisible(hFrame) || ::IsIconic(hFrame)) return "the frame is not shown";
-        if (bInFront) {
-            const HWND hFront = ::GetForegroundWindow();
-            if (hFront == nullptr || ::GetAncestor(hFront, GA_ROOTOWNER) != hFrame)
-                return "the frame is not in front (the foreground window is " + UiFormat("%p", hFront) + ")";
-        }
         const DWORD dwQueued = HIWORD(::GetQueueStatus(QS_ALLINPUT)) & ~static_cast<DWORD>(QS_TIMER);
         if (dwQueued != 0) return UiFormat("messages keep coming (queue status %04lx)", dwQueued);
         if (m_pFrame->m_bInRecalcLayout || (m_pFrame->m_nIdleFlags & idleLayout) != 0)
@@ -384,11 +382,11 @@ public:
 
     // Waits (bounded, the bound growing with the time scale) until the
     // frame has settled; "" or what it still lacks then.
-    std::string Settle(bool bInFront) {
+    std::string Settle() {
         std::string missing;
         UiPumpUntil(
             [&] {
-                missing = Unsettled(bInFront);
+                missing = Unsettled();
                 return missing.empty();
             },
             5000);
@@ -402,9 +400,9 @@ public:
         }
         if (m_nextVerb == 0) {
             // The first verb finds the frame as a user would at the start:
-            // shown, in front, with the bars laid out and their states
-            // shown; whatever the machine's load.
-            const std::string missing = Settle(true);
+            // shown, with the bars laid out and their states shown;
+            // whatever the machine's load.
+            const std::string missing = Settle();
             if (!missing.empty()) return Fail("the frame did not settle after its start: " + missing);
         }
         std::string verb = m_verbs[m_nextVerb++];
@@ -430,10 +428,10 @@ public:
                 },
                 5000);
             if (!bReached) return Fail("the frame did not get the command " + arg);
-            const std::string missing = Settle(false);
+            const std::string missing = Settle();
             if (!missing.empty()) return Fail("after the command " + arg + ": " + missing);
         } else if (name == "settled") {
-            const std::string missing = Settle(true);
+            const std::string missing = Settle();
             if (!missing.empty()) return Fail("the frame did not settle: " + missing);
         } else if (name == "sleep") {
             // A pause of a fixed time, the program's messages and idle work
