@@ -15,7 +15,7 @@ set(float_out ${CMAKE_BINARY_DIR}/ui-artefacts)
 # its registry values.
 zor_add_command_test(NAME kivdemo_float_toolbar
   COMMAND kivdemo --profile ci-float --fresh --log ${float_out}/float_toolbar.log
-          --script "sleep 200$<SEMICOLON> float Standard 300 300$<SEMICOLON> dump ${float_out}/float_t1.json$<SEMICOLON> drag-frame Standard 40 30 cancel$<SEMICOLON> dump ${float_out}/float_t2.json$<SEMICOLON> drag-frame Standard 20 20 esc$<SEMICOLON> dump ${float_out}/float_t3.json$<SEMICOLON> float Standard 320 320$<SEMICOLON> dblclick-frame Standard$<SEMICOLON> dump ${float_out}/float_t4.json$<SEMICOLON> close"
+          --script "float Standard 300 300$<SEMICOLON> dump ${float_out}/float_t1.json$<SEMICOLON> drag-frame Standard 40 30 cancel$<SEMICOLON> dump ${float_out}/float_t2.json$<SEMICOLON> drag-frame Standard 20 20 esc$<SEMICOLON> dump ${float_out}/float_t3.json$<SEMICOLON> float Standard 320 320$<SEMICOLON> dblclick-frame Standard$<SEMICOLON> dump ${float_out}/float_t4.json$<SEMICOLON> close"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_float_toolbar AND CMAKE_CROSSCOMPILING_EMULATOR)
   set_tests_properties(kivdemo_float_toolbar PROPERTIES FIXTURES_SETUP kivdemo_float_state)
@@ -29,7 +29,7 @@ endif()
 # out of its dock bar it floats.
 zor_add_command_test(NAME kivdemo_float_drag
   COMMAND kivdemo --profile ci-float-drag --fresh --log ${float_out}/float_drag.log
-          --script "sleep 200$<SEMICOLON> drag-bar Standard 4 8$<SEMICOLON> dump ${float_out}/float_d1.json$<SEMICOLON> drag-bar Standard 0 200$<SEMICOLON> dump ${float_out}/float_d2.json$<SEMICOLON> quit"
+          --script "drag-bar Standard 4 8$<SEMICOLON> dump ${float_out}/float_d1.json$<SEMICOLON> drag-bar Standard 0 200$<SEMICOLON> dump ${float_out}/float_d2.json$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_float_drag)
   set_tests_properties(kivdemo_float_drag PROPERTIES FIXTURES_SETUP kivdemo_float_drag_dumps)
@@ -41,7 +41,7 @@ endif()
 # grid command toggled twice checks and clears its button.
 zor_add_command_test(NAME kivdemo_float_toolbar_updates
   COMMAND kivdemo --profile ci-float-updates --fresh --log ${float_out}/float_updates.log
-          --script "sleep 200$<SEMICOLON> float Standard 300 300$<SEMICOLON> sleep 300$<SEMICOLON> dump ${float_out}/float_u0.json$<SEMICOLON> cmd 32771$<SEMICOLON> sleep 500$<SEMICOLON> dump ${float_out}/float_u1.json$<SEMICOLON> cmd 32771$<SEMICOLON> sleep 500$<SEMICOLON> dump ${float_out}/float_u2.json$<SEMICOLON> quit"
+          --script "float Standard 300 300$<SEMICOLON> settled$<SEMICOLON> dump ${float_out}/float_u0.json$<SEMICOLON> cmd 32771$<SEMICOLON> handled 32771$<SEMICOLON> dump ${float_out}/float_u1.json$<SEMICOLON> cmd 32771$<SEMICOLON> handled 32771$<SEMICOLON> dump ${float_out}/float_u2.json$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_float_toolbar_updates)
   set_tests_properties(kivdemo_float_toolbar_updates PROPERTIES FIXTURES_SETUP kivdemo_float_update_dumps)
@@ -57,7 +57,7 @@ endif()
 # dragged to the main frame's left edge docks both there and goes.
 zor_add_command_test(NAME kivdemo_float_panes
   COMMAND kivdemo --profile ci-float-panes --fresh --float-panes --log ${float_out}/float_panes.log
-          --script "sleep 300$<SEMICOLON> dump ${float_out}/float_p0.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> dump ${float_out}/float_p1.json$<SEMICOLON> drag-slider 2 2000$<SEMICOLON> dump ${float_out}/float_p1b.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> drag-slider 2 40 cancel$<SEMICOLON> dump ${float_out}/float_p2.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> dump ${float_out}/float_p3.json$<SEMICOLON> show-bar 211 off$<SEMICOLON> dump ${float_out}/float_p4.json$<SEMICOLON> show-bar 211 on$<SEMICOLON> dblclick-frame 212$<SEMICOLON> dump ${float_out}/float_p5.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> drag-frame-to-edge 212 left$<SEMICOLON> dump ${float_out}/float_p6.json$<SEMICOLON> quit"
+          --script "dump ${float_out}/float_p0.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> dump ${float_out}/float_p1.json$<SEMICOLON> drag-slider 2 2000$<SEMICOLON> dump ${float_out}/float_p1b.json$<SEMICOLON> drag-slider 2 -2000$<SEMICOLON> drag-slider 2 40 cancel$<SEMICOLON> dump ${float_out}/float_p2.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> dump ${float_out}/float_p3.json$<SEMICOLON> show-bar 211 off$<SEMICOLON> dump ${float_out}/float_p4.json$<SEMICOLON> show-bar 211 on$<SEMICOLON> dblclick-frame 212$<SEMICOLON> dump ${float_out}/float_p5.json$<SEMICOLON> float 212 700 300$<SEMICOLON> float 211 300 300$<SEMICOLON> drag-frame-to 211 790 328$<SEMICOLON> drag-frame-to-edge 212 left$<SEMICOLON> dump ${float_out}/float_p6.json$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_float_panes)
   set_tests_properties(kivdemo_float_panes PROPERTIES FIXTURES_SETUP kivdemo_float_pane_dumps)
@@ -75,7 +75,7 @@ endif()
 function(kivdemo_float_rounds kind bar)
   zor_add_command_test(NAME kivdemo_float_rounds_${kind}
     COMMAND kivdemo --profile ci-float-rounds-${kind} --fresh ${ARGN} --log ${float_out}/float_rounds_${kind}.log
-            --script "sleep 300$<SEMICOLON> float-round ${bar}$<SEMICOLON> counts mark$<SEMICOLON> float-round ${bar} 100$<SEMICOLON> counts check$<SEMICOLON> quit"
+            --script "float-round ${bar}$<SEMICOLON> counts mark$<SEMICOLON> float-round ${bar} 100$<SEMICOLON> counts check$<SEMICOLON> quit"
     LABELS gui TIMEOUT 300 ENV ZOR_WINEDEBUG=warn+heap)
   if(TEST kivdemo_float_rounds_${kind})
     set_tests_properties(kivdemo_float_rounds_${kind} PROPERTIES FAIL_REGULAR_EXPRESSION ":heap:")
@@ -89,5 +89,5 @@ kivdemo_float_rounds(pane 211 --float-panes)
 # (the hidden document tabs lay themselves out again each time).
 zor_add_command_test(NAME kivdemo_float_rounds_settings
   COMMAND kivdemo --profile ci-float-rounds-settings --fresh --log ${float_out}/float_rounds_settings.log
-          --script "sleep 300$<SEMICOLON> float-round Standard 1 settings$<SEMICOLON> counts mark$<SEMICOLON> float-round Standard 20 settings$<SEMICOLON> counts check$<SEMICOLON> quit"
+          --script "float-round Standard 1 settings$<SEMICOLON> counts mark$<SEMICOLON> float-round Standard 20 settings$<SEMICOLON> counts check$<SEMICOLON> quit"
   LABELS gui TIMEOUT 300)

@@ -51,7 +51,7 @@ endif()
 # maximised; print preview shows its bar and closes.
 zor_add_command_test(NAME kivdemo_frames_mdi
   COMMAND kivdemo --profile ci-frames-mdi --log ${kivdemo_frames_out}/kivdemo_frames_mdi.log
-          --script "children 3$<SEMICOLON> mditabs on$<SEMICOLON> dump ${kivdemo_frames_out}/kivdemo_frames_tabs.json$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_tabs.png$<SEMICOLON> menuchar A$<SEMICOLON> expect-log MENUCHAR FFFF0002$<SEMICOLON> expect-log CMD 57664$<SEMICOLON> sendkey 0x4E ctrl$<SEMICOLON> expect-log CMD 57600$<SEMICOLON> maximize$<SEMICOLON> cmd 57648$<SEMICOLON> sleep 100$<SEMICOLON> dump ${kivdemo_frames_out}/kivdemo_frames_new.json$<SEMICOLON> preview$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_preview.png$<SEMICOLON> preview-close$<SEMICOLON> mditabs off$<SEMICOLON> close"
+          --script "children 3$<SEMICOLON> mditabs on$<SEMICOLON> dump ${kivdemo_frames_out}/kivdemo_frames_tabs.json$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_tabs.png$<SEMICOLON> menuchar A$<SEMICOLON> expect-log MENUCHAR FFFF0002$<SEMICOLON> expect-log CMD 57664$<SEMICOLON> sendkey 0x4E ctrl$<SEMICOLON> expect-log CMD 57600$<SEMICOLON> maximize$<SEMICOLON> cmd 57648$<SEMICOLON> handled 57648$<SEMICOLON> dump ${kivdemo_frames_out}/kivdemo_frames_new.json$<SEMICOLON> preview$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_preview.png$<SEMICOLON> preview-close$<SEMICOLON> mditabs off$<SEMICOLON> close"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_frames_mdi)
   set_tests_properties(kivdemo_frames_mdi PROPERTIES FIXTURES_SETUP kivdemo_frames_mdi)
@@ -65,7 +65,7 @@ endif()
 # of them and the windows item in place of the system's tenth entry.
 zor_add_command_test(NAME kivdemo_frames_window_menu
   COMMAND kivdemo --profile ci-frames-winmenu --log ${kivdemo_frames_out}/kivdemo_frames_winmenu.log
-          --script "children 12$<SEMICOLON> menu Window$<SEMICOLON> sleep 200$<SEMICOLON> dump ${kivdemo_frames_out}/kivdemo_frames_winmenu.json$<SEMICOLON> menu-close$<SEMICOLON> quit"
+          --script "children 12$<SEMICOLON> menu Window$<SEMICOLON> dump ${kivdemo_frames_out}/kivdemo_frames_winmenu.json$<SEMICOLON> menu-close$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
 if(TEST kivdemo_frames_window_menu)
   set_tests_properties(kivdemo_frames_window_menu PROPERTIES FIXTURES_SETUP kivdemo_frames_winmenu)
@@ -80,7 +80,7 @@ endif()
 # pane slides in there; nothing of the frame reaches below its top.
 zor_add_command_test(NAME kivdemo_frames_status_edge
   COMMAND kivdemo --profile ci-frames-edge --fresh --panes --log ${kivdemo_frames_out}/kivdemo_frames_edge.log
-          --script "sleep 200$<SEMICOLON> edges 203$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge.png$<SEMICOLON> autohide 203 on$<SEMICOLON> edges strip$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge_strip.png$<SEMICOLON> quit"
+          --script "edges 203$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge.png$<SEMICOLON> autohide 203 on$<SEMICOLON> edges strip$<SEMICOLON> snap ${kivdemo_frames_out}/kivdemo_frames_edge_strip.png$<SEMICOLON> quit"
   LABELS gui TIMEOUT 120)
 
 # Full screen on the frame's own monitor: with an X server of its own that

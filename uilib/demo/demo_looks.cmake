@@ -4,7 +4,7 @@
 # ways.
 zor_add_command_test(NAME kivdemo_looks
   COMMAND kivdemo --profile ci-looks-scene --log ${kivdemo_out}/kivdemo_looks.log
-          --script "looks-scene$<SEMICOLON> cmd 32771$<SEMICOLON> sleep 200$<SEMICOLON> hover Standard 1$<SEMICOLON> snap ${kivdemo_out}/looks_classic.png$<SEMICOLON> looks-menu ${kivdemo_out}/looks_menu_classic.png$<SEMICOLON> look xp$<SEMICOLON> expect-log LOOK CKivPVisualManagerXP bpp=32 highlight=B1B9D2$<SEMICOLON> hover Standard 1$<SEMICOLON> snap ${kivdemo_out}/looks_xp.png$<SEMICOLON> looks-menu ${kivdemo_out}/looks_menu_xp.png$<SEMICOLON> look 2003$<SEMICOLON> hover Standard 1$<SEMICOLON> snap ${kivdemo_out}/looks_2003.png$<SEMICOLON> looks-menu ${kivdemo_out}/looks_menu_2003.png$<SEMICOLON> status-fill 0$<SEMICOLON> snap ${kivdemo_out}/looks_2003_status_gradient.png$<SEMICOLON> dump ${kivdemo_out}/looks_2003.json$<SEMICOLON> close"
+          --script "looks-scene$<SEMICOLON> cmd 32771$<SEMICOLON> handled 32771$<SEMICOLON> hover Standard 1$<SEMICOLON> snap ${kivdemo_out}/looks_classic.png$<SEMICOLON> looks-menu ${kivdemo_out}/looks_menu_classic.png$<SEMICOLON> look xp$<SEMICOLON> expect-log LOOK CKivPVisualManagerXP bpp=32 highlight=B1B9D2$<SEMICOLON> hover Standard 1$<SEMICOLON> snap ${kivdemo_out}/looks_xp.png$<SEMICOLON> looks-menu ${kivdemo_out}/looks_menu_xp.png$<SEMICOLON> look 2003$<SEMICOLON> hover Standard 1$<SEMICOLON> snap ${kivdemo_out}/looks_2003.png$<SEMICOLON> looks-menu ${kivdemo_out}/looks_menu_2003.png$<SEMICOLON> status-fill 0$<SEMICOLON> snap ${kivdemo_out}/looks_2003_status_gradient.png$<SEMICOLON> dump ${kivdemo_out}/looks_2003.json$<SEMICOLON> close"
   LABELS gui TIMEOUT 120)
 
 # The style names the 2003 look sees come from the command line: another

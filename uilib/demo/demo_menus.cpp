@@ -182,6 +182,8 @@ BOOL MenuVerb(CFrameWnd* pFrame, const std::string& path, std::string& error, co
     if (!pTitle->IsDroppedDown()) pTitle->OnClick(&g_wndMenuBar, FALSE);
     UiPump();
     CKivPPopupMenu* pPopup = pTitle->GetPopupMenu();
+    // The button whose menu the path opens last (none once an item is chosen).
+    CKivPToolbarMenuButton* pOpener = pTitle;
     for (size_t n = 1; n < parts.size(); n++) {
         if (pPopup == nullptr) {
             error = "the menu of " + parts[n - 1] + " did not open";
@@ -201,14 +203,31 @@ BOOL MenuVerb(CFrameWnd* pFrame, const std::string& path, std::string& error, co
             if (!pItem->IsDroppedDown()) pItem->OpenPopupMenu(pBar);
             UiPump();
             pPopup = pItem->GetPopupMenu();
+            pOpener = pItem;
             continue;
         }
+        pOpener = nullptr;
         if (n + 1 != parts.size()) {
             error = parts[n] + " has no submenu";
             return TRUE;
         }
         pBar->OnSendCommand(pItem);  // the chain closes: nothing of it is used after this
         UiPump();
+    }
+    if (pOpener != nullptr) {
+        // A path that ends on a menu leaves it open: shown, with its items,
+        // once its opening animation (its timer) has ended.
+        const bool bOpen = UiPumpUntil(
+            [&] {
+                CKivPPopupMenu* p = pOpener->GetPopupMenu();
+                return p != nullptr && ::IsWindowVisible(p->GetSafeHwnd()) && p->GetMenuItemCount() > 0 &&
+                       p->IsAnimationDone();
+            },
+            3000);
+        if (!bOpen) {
+            error = "the menu of " + parts.back() + " did not open";
+            return TRUE;
+        }
     }
     log("MENU " + path);
     return TRUE;

@@ -30,7 +30,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "toolbar-left:dock Standard left"
     "toolbar-bottom-panes:dock Standard bottom$<SEMICOLON> dock-pane 204 right")
   set(panes_scenarios ${panes_scenarios}
-    "built:sleep 10")
+    "built:settled")
   foreach(s ${panes_scenarios})
     string(REGEX REPLACE ":.*" "" name "${s}")
     string(REGEX REPLACE "^[^:]*:" "" verbs "${s}")
@@ -73,7 +73,7 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   # the caption buttons' tips.
   add_test(NAME kivdemo_panes_drag_previews
            COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:kivdemo> --panes --profile ci-panes-previews --fresh
-                   --script "sleep 300$<SEMICOLON> preview-pane 203 caption 201 dock_preview_tab$<SEMICOLON> preview-pane 203 edge right dock_preview_edge$<SEMICOLON> preview-pane 203 edge top dock_preview_top$<SEMICOLON> tip-pane 201 close$<SEMICOLON> tip-pane 202 pin$<SEMICOLON> quit")
+                   --script "preview-pane 203 caption 201 dock_preview_tab$<SEMICOLON> preview-pane 203 edge right dock_preview_edge$<SEMICOLON> preview-pane 203 edge top dock_preview_top$<SEMICOLON> tip-pane 201 close$<SEMICOLON> tip-pane 202 pin$<SEMICOLON> quit")
   set_tests_properties(kivdemo_panes_drag_previews PROPERTIES LABELS gui TIMEOUT 120
                        ENVIRONMENT "ZOR_UI_ARTEFACTS=${kivdemo_out}")
   # Saved values whose records no longer fit together are refused whole.

@@ -54,13 +54,13 @@ def kivdemo(script, dump, extra=(), fresh=False, built=None):
     itself: no other program start for it). BUILT, a path (with FRESH): the
     layout the program builds on its own is dumped there first.
 
-    A dump of what a start restored is the script's first verb: the
-    script's timer comes only once the program has handled every message
-    queued before it (the window system hands out timer messages last), so
-    the layout is settled by then."""
+    A dump of what a start restored is the script's first verb: kivdemo
+    runs the first verb once its frame has settled (every message of the
+    start handled, the layout done). After SCRIPT, "settled" waits for the
+    same before the dump."""
     steps = [] if built is None else ["dump %s" % built]
     if script is not None:
-        steps += ["sleep 300", script, "sleep 200"]
+        steps += [script, "settled"]
     steps += ["dump %s" % dump, "quit"]
     if fresh:
         extra = ("--fresh", *extra)
@@ -197,7 +197,7 @@ elif mode == "meaning":
         same(built, got, what)
 elif mode == "hand":
     steps = [v.strip() for v in verbs.split(";") if v.strip()]
-    script = "; ".join("%s; sleep 200; dump %s_step%d.json" % (v, out, i) for i, v in enumerate(steps))
+    script = "; ".join("%s; settled; dump %s_step%d.json" % (v, out, i) for i, v in enumerate(steps))
     first = kivdemo(script, out + "_1.json", fresh=True)
     for i, v in enumerate(steps + ["(end)"]):
         path = "%s_step%d.json" % (out, i) if i < len(steps) else out + "_1.json"

@@ -4,7 +4,13 @@
 //
 //   kivdemo [--profile P] [--log FILE] [--script "verb; verb; ..."]
 //
-// Verbs: cmd ID (a WM_COMMAND to the frame), sleep MS (the messages and idle work go on), resize W H,
+// The first verb runs once the frame has settled (see Unsettled below): shown,
+// every message of its start handled and its layout done.
+// Verbs: cmd ID (a WM_COMMAND posted to the frame), handled ID (waits until the
+// frame has had every "cmd ID" posted so far and the messages and idle work
+// that follow are done), settled (waits until the frame is as the first verb
+// finds it), sleep MS (a pause of that time, the messages and idle work going
+// on: for scripts run by hand), resize W H,
 // dump FILE (window tree, dock bars with their rows and tool bars with their
 // buttons, as JSON), snap FILE.png|FILE.bmp (the
 // client area), expect-log TEXT (fails unless the log has a line TEXT),
@@ -47,6 +53,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +127,8 @@ class CDemoFrame : public CKivPMDIFrameWnd {
 public:
     std::ofstream* pLog = nullptr;
     BOOL m_bGrid = FALSE;
+    // The commands that reached the frame, by id (the verb "handled").
+    std::map<UINT, int> m_commandsSeen;
 
     afx_msg void OnHandled() {}
     afx_msg void OnGrid() { m_bGrid = !m_bGrid; }
@@ -136,6 +145,7 @@ public:
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
         Log(UiFormat("CMD %u", static_cast<unsigned>(LOWORD(wParam))));
+        m_commandsSeen[LOWORD(wParam)]++;
         return CKivPMDIFrameWnd::OnCommand(wParam, lParam);
     }
 
@@ -173,6 +183,8 @@ public:
 
     std::vector<std::string> m_verbs;
     size_t m_nextVerb = 0;
+    // The "cmd" verbs posted so far, by id (the verb "handled").
+    std::map<UINT, int> m_commandsPosted;
     bool m_bInVerb = false;
     std::ofstream m_log;
     std::string m_logPath;
@@ -348,22 +360,84 @@ public:
         m_pFrame->SendMessage(WM_CLOSE);
     }
 
+    // What is still missing before the frame counts as settled; "" once it
+    // is: shown and not minimised; nothing but timers left in its queue
+    // once the pump has run (what the start or a verb posted, the
+    // activation and the painting that Wine sends late); and no layout
+    // left for idle time in the frame (a floating frame lays itself out at
+    // once). The pump before each look runs the idle work, so the bars
+    // show their commands' states by then. The activation is not waited
+    // for: the verbs that need it (activate, menu) take it themselves, the
+    // others post their input to the window they mean, and another
+    // program on the same display may hold it meanwhile.
+    std::string Unsettled() const {
+        const HWND hFrame = m_pFrame->GetSafeHwnd();
+        if (!::IsWindowVisible(hFrame) || ::IsIconic(hFrame)) return "the frame is not shown";
+        const DWORD dwQueued = HIWORD(::GetQueueStatus(QS_ALLINPUT)) & ~static_cast<DWORD>(QS_TIMER);
+        if (dwQueued != 0) return UiFormat("messages keep coming (queue status %04lx)", dwQueued);
+        if (m_pFrame->m_bInRecalcLayout || (m_pFrame->m_nIdleFlags & idleLayout) != 0)
+            return "the frame's layout is not done";
+        return std::string();
+    }
+
+    // Waits (bounded, the bound growing with the time scale) until the
+    // frame has settled; "" or what it still lacks then.
+    std::string Settle() {
+        std::string missing;
+        UiPumpUntil(
+            [&] {
+                missing = Unsettled();
+                return missing.empty();
+            },
+            5000);
+        return missing;
+    }
+
     void RunNextVerb() {
         if (m_nextVerb >= m_verbs.size()) {
             m_pFrame->KillTimer(1);
             return;
+        }
+        if (m_nextVerb == 0) {
+            // The first verb finds the frame as a user would at the start:
+            // shown, with the bars laid out and their states shown;
+            // whatever the machine's load.
+            const std::string missing = Settle();
+            if (!missing.empty()) return Fail("the frame did not settle after its start: " + missing);
         }
         std::string verb = m_verbs[m_nextVerb++];
         std::string name = verb.substr(0, verb.find(' '));
         std::string arg = verb.find(' ') == std::string::npos ? "" : Trim(verb.substr(verb.find(' ') + 1));
         HWND hWnd = m_pFrame->m_hWnd;
         if (name == "cmd") {
-            m_pFrame->PostMessage(WM_COMMAND, static_cast<WPARAM>(std::strtoul(arg.c_str(), nullptr, 0)));
+            const unsigned long wParam = std::strtoul(arg.c_str(), nullptr, 0);
+            m_pFrame->PostMessage(WM_COMMAND, static_cast<WPARAM>(wParam));
+            m_commandsPosted[LOWORD(wParam)]++;
+        } else if (name == "handled") {
+            // A posted command has run once the frame has had it (its
+            // OnCommand counts it); what it set off (a window made, a bar
+            // shown or hidden, a relayout) is done once the queue is empty
+            // and the idle work (the bars' states) has run.
+            const UINT nID = LOWORD(std::strtoul(arg.c_str(), nullptr, 0));
+            const int nPosted = m_commandsPosted[nID];
+            if (nPosted == 0) return Fail("handled " + arg + ": no cmd " + arg + " came before it");
+            const bool bReached = UiPumpUntil(
+                [&] {
+                    auto it = m_pFrame->m_commandsSeen.find(nID);
+                    return it != m_pFrame->m_commandsSeen.end() && it->second >= nPosted;
+                },
+                5000);
+            if (!bReached) return Fail("the frame did not get the command " + arg);
+            const std::string missing = Settle();
+            if (!missing.empty()) return Fail("after the command " + arg + ": " + missing);
+        } else if (name == "settled") {
+            const std::string missing = Settle();
+            if (!missing.empty()) return Fail("the frame did not settle: " + missing);
         } else if (name == "sleep") {
-            // The time passes with the program's messages and idle work
-            // going on, as a user's pause would: a command posted before
-            // it has run, and the bars have shown its state, when the
-            // next verb comes, however busy the machine.
+            // A pause of a fixed time, the program's messages and idle work
+            // going on, as a user's would: for scripts run by hand. A
+            // test's script waits for what it needs (handled, settled, the
+            // verbs' own waits) instead.
             UiPumpFor(std::atoi(arg.c_str()));
         } else if (name == "resize") {
             int cx = 0, cy = 0;
