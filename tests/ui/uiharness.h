@@ -88,7 +88,6 @@ private:
 
 // ---- Pixels and screenshots
 bool UiWritePng(const std::string& path, int cx, int cy, const unsigned* pixels);
-// The client area of a window as 32-bit pixels (read back with BitBlt).
 // Under Wine a window paints into memory that reaches the display when its
 // thread next waits: a wait of no time hands what was painted over, so a read
 // of the screen (the desktop window's DC) after it sees it.
@@ -96,6 +95,7 @@ void UiFlushToScreen();
 // One pixel of the screen, read after UiFlushToScreen.
 COLORREF UiScreenPixel(int x, int y);
 
+// The client area of a window as 32-bit pixels (read back with BitBlt).
 class UiCapture {
 public:
     // A capture of the desktop window reads the screen (after UiFlushToScreen).

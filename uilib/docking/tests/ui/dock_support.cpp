@@ -130,10 +130,6 @@ void ScreenshotWindow(HWND hWnd, const char* name) {
     UiWritePng(UiArtefactDir() + "/" + name + ".png", rect.Width(), rect.Height(), pixels.data());
 }
 
-COLORREF ScreenPixel(int x, int y) {
-    return UiScreenPixel(x, y);
-}
-
 LRESULT CUiColourPane::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_PAINT) {
         CPaintDC dc(this);

@@ -66,7 +66,6 @@ private:
 // The whole window (non-client area included) read from the screen, as PNG
 // under the artefact folder.
 void ScreenshotWindow(HWND hWnd, const char* name);
-COLORREF ScreenPixel(int x, int y);
 
 // A docking pane that paints its client area in one colour.
 class CUiColourPane : public CKivPDockingControlBar {

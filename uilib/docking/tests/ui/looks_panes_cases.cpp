@@ -184,22 +184,22 @@ UI_TEST(UiLooksFloatingFrameInEachLook) {
             // The frame reaches the screen when Wine has shown and raised it.
             UiPumpUntil(
                 [&] {
-                    const COLORREF c = ScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
-                    return ScreenPixel(rectWindow.left, y) == (kind == 1 ? RGB(0x7F, 0, 0) : g.buttonFaceColor) &&
-                           ScreenPixel(rectWindow.left + 1, y) == g.buttonHighlightColor &&
-                           ScreenPixel(rectWindow.right - 1, y) == g.buttonDarkShadowColor &&
+                    const COLORREF c = UiScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
+                    return UiScreenPixel(rectWindow.left, y) == (kind == 1 ? RGB(0x7F, 0, 0) : g.buttonFaceColor) &&
+                           UiScreenPixel(rectWindow.left + 1, y) == g.buttonHighlightColor &&
+                           UiScreenPixel(rectWindow.right - 1, y) == g.buttonDarkShadowColor &&
                            (c == g.activeCaptionColor || c == g.inactiveCaptionColor);
                 },
                 3000);
             // The border by its kind in every look: the outer line, the lit
             // line, the face.
-            const COLORREF outer = ScreenPixel(rectWindow.left, y);
+            const COLORREF outer = UiScreenPixel(rectWindow.left, y);
             UI_CHECK(outer == (kind == 1 ? RGB(0x7F, 0, 0) : g.buttonFaceColor), "%s kind %d: outer %06lx", lc.name,
                      kind, outer);
-            UI_CHECK(ScreenPixel(rectWindow.left + 1, y) == g.buttonHighlightColor, "%s: lit line", lc.name);
-            UI_CHECK(ScreenPixel(rectWindow.right - 1, y) == g.buttonDarkShadowColor, "%s: dark edge", lc.name);
+            UI_CHECK(UiScreenPixel(rectWindow.left + 1, y) == g.buttonHighlightColor, "%s: lit line", lc.name);
+            UI_CHECK(UiScreenPixel(rectWindow.right - 1, y) == g.buttonDarkShadowColor, "%s: dark edge", lc.name);
             // The caption in the system's caption colours.
-            const COLORREF caption = ScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
+            const COLORREF caption = UiScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
             UI_CHECK(caption == g.activeCaptionColor || caption == g.inactiveCaptionColor, "%s: caption %06lx",
                      lc.name, caption);
         }
@@ -337,18 +337,18 @@ UI_TEST(UiLooksTasksPaneInEachLook) {
         // The frame reaches the screen when Wine has shown and raised it.
         UiPumpUntil(
             [&] {
-                const COLORREF r = ScreenPixel(rectWindow.left, y);
-                const COLORREF c = ScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
+                const COLORREF r = UiScreenPixel(rectWindow.left, y);
+                const COLORREF c = UiScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
                 if (scope.pXP != nullptr) return c == scope.pXP->barFaceColor && r == scope.pXP->colors.caption;
                 return r == g.buttonFaceColor && (c == g.activeCaptionColor || c == g.inactiveCaptionColor);
             },
             3000);
         ScreenshotWindow(pMini->m_hWnd, (std::string("looks_tasks_floating_") + lc.name).c_str());
-        const COLORREF ring = ScreenPixel(rectWindow.left, y), caption = ScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
+        const COLORREF ring = UiScreenPixel(rectWindow.left, y), caption = UiScreenPixel(rectCaption.left + 1, rectCaption.top + 1);
         if (scope.pXP != nullptr) {
             UI_CHECK(caption == scope.pXP->barFaceColor, "%s: caption %06lx", lc.name, caption);
             UI_CHECK(ring == scope.pXP->colors.caption, "%s: ring %06lx", lc.name, ring);
-            const COLORREF light = ScreenPixel(rectWindow.left + 2, y);
+            const COLORREF light = UiScreenPixel(rectWindow.left + 2, y);
             UI_CHECK(light != ring && light != g.buttonFaceColor, "%s: light ring %06lx", lc.name, light);
         } else {
             UI_CHECK(ring == g.buttonFaceColor, "%s: ring %06lx", lc.name, ring);

@@ -100,13 +100,13 @@ UI_TEST(MiniFrameHoldsAFloatedBarAtItsSize) {
     // has shown it there.
     UiPumpUntil(
         [&] {
-            const COLORREF c = ScreenPixel(rectWindow.left + cx + 4, rectWindow.top + cy + 2);
+            const COLORREF c = UiScreenPixel(rectWindow.left + cx + 4, rectWindow.top + cy + 2);
             return (c == KivGlobalData().inactiveCaptionColor || c == KivGlobalData().activeCaptionColor) &&
-                   ScreenPixel(rectBar.left + 60, rectBar.top + 15) == kBarColour;
+                   UiScreenPixel(rectBar.left + 60, rectBar.top + 15) == kBarColour;
         },
         3000);
-    const COLORREF clrCaption = ScreenPixel(rectWindow.left + cx + 4, rectWindow.top + cy + 2);
-    const COLORREF clrBar = ScreenPixel(rectBar.left + 60, rectBar.top + 15);
+    const COLORREF clrCaption = UiScreenPixel(rectWindow.left + cx + 4, rectWindow.top + cy + 2);
+    const COLORREF clrBar = UiScreenPixel(rectBar.left + 60, rectBar.top + 15);
     UI_CHECK(clrCaption == KivGlobalData().inactiveCaptionColor || clrCaption == KivGlobalData().activeCaptionColor,
              "caption %06lx", clrCaption);
     UI_CHECK(clrBar == kBarColour, "bar %06lx", clrBar);
@@ -376,7 +376,7 @@ UI_TEST(MiniFrameSavedStateComesBackOrIsRefusedWhole) {
     pLoaded->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     // The picture once Wine has shown the frame on the screen.
     t.pBar->GetWindowRect(rectBar);
-    UiPumpUntil([&] { return ScreenPixel(rectBar.CenterPoint().x, rectBar.CenterPoint().y) == kBarColour; }, 3000);
+    UiPumpUntil([&] { return UiScreenPixel(rectBar.CenterPoint().x, rectBar.CenterPoint().y) == kBarColour; }, 3000);
     ScreenshotWindow(pLoaded->m_hWnd, "minifrm_floating_bar");
 }
 

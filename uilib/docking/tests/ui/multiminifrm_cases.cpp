@@ -114,21 +114,21 @@ UI_TEST(MultiMiniFrameHoldsTwoPanesWithAnEmptyCaption) {
     // The frame is read from the screen, once Wine has shown it there.
     UiPumpUntil(
         [&] {
-            return ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5) == RGB(0, 0, 160) &&
-                   ScreenPixel(rBelow.CenterPoint().x, rBelow.bottom - 5) == RGB(255, 255, 255);
+            return UiScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5) == RGB(0, 0, 160) &&
+                   UiScreenPixel(rBelow.CenterPoint().x, rBelow.bottom - 5) == RGB(255, 255, 255);
         },
         3000);
     ScreenshotWindow(pFrame->m_hWnd, "multiminifrm_two_panes");
-    UI_CHECK(ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5) == RGB(0, 0, 160), "upper pane %06lx",
-             ScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5));
-    UI_CHECK(ScreenPixel(rBelow.CenterPoint().x, rBelow.bottom - 5) == RGB(255, 255, 255), "lower pane");
+    UI_CHECK(UiScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5) == RGB(0, 0, 160), "upper pane %06lx",
+             UiScreenPixel(rAbove.CenterPoint().x, rAbove.bottom - 5));
+    UI_CHECK(UiScreenPixel(rBelow.CenterPoint().x, rBelow.bottom - 5) == RGB(255, 255, 255), "lower pane");
     // The frame's caption band draws no text with two panes.
     CRect rectCaption;
     pFrame->GetCaptionRect(rectCaption);
-    const COLORREF clrBand = ScreenPixel(rectCaption.left + 2, rectCaption.top + 2);
+    const COLORREF clrBand = UiScreenPixel(rectCaption.left + 2, rectCaption.top + 2);
     bool bText = false;
     for (int x = rectCaption.left + 2; x < rectCaption.left + 60; x++)
-        bText = bText || ScreenPixel(x, rectCaption.CenterPoint().y) != clrBand;
+        bText = bText || UiScreenPixel(x, rectCaption.CenterPoint().y) != clrBand;
     UI_CHECK(!bText, "text in an empty caption");
 
     // Hiding one pane: the other fills the frame and names it.
