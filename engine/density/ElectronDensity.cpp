@@ -1153,12 +1153,13 @@ void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const 
 }
 
 void BuildDensityTable(EDT& edt, double a, double b, double c, const DensitySite* sites, size_t count,
-                       const char* name, const EDT1D* tables) {
+                       const char* name, const EDT1D* tables, const std::function<void(int)>& planeDone) {
   std::time_t started = std::time(nullptr);
   edt.Create(a, b, c, kDensityGridPoints, kDensityGridPoints, kDensityGridPoints);
-  SuperposeDensities(edt, sites, count, tables, 0, [](int planes) {
+  SuperposeDensities(edt, sites, count, tables, 0, [&planeDone](int planes) {
     // The counter overwrites itself on a terminal.
     std::fprintf(stderr, "%8d\b\b\b\b\b\b\b\b\b", kDensityGridPoints - planes + 1);
+    if (planeDone) planeDone(planes);
   });
   std::string path = TableDirectory("EDTDIR") + name;
   std::time_t finished = std::time(nullptr);
