@@ -8,7 +8,7 @@
 #include "support/Fatal.h"
 #include "results/ResultFile.h"
 
-#include "support/LockFile.h"
+#include "support/ProcessLockFile.h"
 
 std::string OutputDirectoryName(const std::string& inputPath) {
 #ifdef _WIN32
@@ -31,10 +31,10 @@ void CreateOutputDirectory(const std::string& name) {
 }
 
 // The folder's lock file, ".zorsim.lock", naming the run's process.
-class OutputDirectoryHold : public LockFile {
+class OutputDirectoryHold : public ProcessLockFile {
  public:
   explicit OutputDirectoryHold(const std::filesystem::path& lockName)
-      : LockFile(lockName, "# zorsim run, process " + std::to_string(CurrentProcessId())) {}
+      : ProcessLockFile(lockName, "# zorsim run, process " + std::to_string(CurrentProcessId())) {}
 };
 
 std::shared_ptr<OutputDirectoryHold> HoldOutputDirectory(const std::string& name) {

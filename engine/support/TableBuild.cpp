@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "support/LockFile.h"
+#include "support/ProcessLockFile.h"
 
 TableBuild::TableBuild(const std::string& path, double patience) {
   namespace fs = std::filesystem;
@@ -16,7 +16,7 @@ TableBuild::TableBuild(const std::string& path, double patience) {
   std::string shown;
   double shownAt = -1.0;
   for (;;) {
-    lock_ = std::make_unique<LockFile>(fs::path(path + ".lock"), what_);
+    lock_ = std::make_unique<ProcessLockFile>(fs::path(path + ".lock"), what_);
     if (!lock_->opened() || lock_->held()) break;
     waited_ = true;
     // Who builds it and how far it has got, when that changes (at most once

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-class LockFile;
+class ProcessLockFile;
 
 class TableBuild {
  public:
@@ -36,6 +36,6 @@ class TableBuild {
 
  private:
   std::string what_;
-  std::unique_ptr<LockFile> lock_;
+  std::unique_ptr<ProcessLockFile> lock_;
   bool waited_ = false;
 };

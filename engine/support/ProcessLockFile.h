@@ -7,16 +7,16 @@
 #include <filesystem>
 #include <string>
 
-class LockFile {
+class ProcessLockFile {
  public:
   // Opens (or makes) the file and tries once for the hold, without waiting;
   // when held, text becomes its first line.
-  LockFile(const std::filesystem::path& path, const std::string& text);
+  ProcessLockFile(const std::filesystem::path& path, const std::string& text);
   // A held file is removed while still held, so no other process holds it
   // then: the folder is left as it was found.
-  ~LockFile();
-  LockFile(const LockFile&) = delete;
-  LockFile& operator=(const LockFile&) = delete;
+  ~ProcessLockFile();
+  ProcessLockFile(const ProcessLockFile&) = delete;
+  ProcessLockFile& operator=(const ProcessLockFile&) = delete;
 
   bool opened() const;
   bool held() const { return held_; }

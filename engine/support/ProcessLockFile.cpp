@@ -1,4 +1,4 @@
-#include "support/LockFile.h"
+#include "support/ProcessLockFile.h"
 
 #include <cstdio>
 
@@ -14,7 +14,7 @@
 // The name is kept as a path: on Windows its native (wide) form names the
 // file, since a path turned back into a narrow string comes out in UTF-8,
 // not in the code page the folder's name was given in.
-LockFile::LockFile(const std::filesystem::path& path, const std::string& text) : name_(path) {
+ProcessLockFile::ProcessLockFile(const std::filesystem::path& path, const std::string& text) : name_(path) {
 #ifdef _WIN32
   file_ = INVALID_HANDLE_VALUE;
 #endif
@@ -41,7 +41,7 @@ LockFile::LockFile(const std::filesystem::path& path, const std::string& text) :
   if (held_) SetText(text);
 }
 
-LockFile::~LockFile() {
+ProcessLockFile::~ProcessLockFile() {
 #ifdef _WIN32
   if (held_) {
     FILE_DISPOSITION_INFO remove = {};
@@ -54,7 +54,7 @@ LockFile::~LockFile() {
   Close();
 }
 
-bool LockFile::opened() const {
+bool ProcessLockFile::opened() const {
 #ifdef _WIN32
   return file_ != INVALID_HANDLE_VALUE;
 #else
@@ -62,7 +62,7 @@ bool LockFile::opened() const {
 #endif
 }
 
-void LockFile::SetText(const std::string& text) {
+void ProcessLockFile::SetText(const std::string& text) {
   if (!held_) return;
   // Written over the old text, then cut to its length: a reader finds one
   // whole line at any time (the old one's rest lies past its line end).
@@ -80,7 +80,7 @@ void LockFile::SetText(const std::string& text) {
 #endif
 }
 
-std::string LockFile::Text() const {
+std::string ProcessLockFile::Text() const {
   char line[256] = "";
 #ifdef _WIN32
   DWORD n = 0;
@@ -98,7 +98,7 @@ std::string LockFile::Text() const {
 }
 
 // Opens (or makes) the lock file and tries for the hold, without waiting.
-bool LockFile::Open() {
+bool ProcessLockFile::Open() {
 #ifdef _WIN32
   file_ = CreateFileW(name_.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
@@ -118,7 +118,7 @@ bool LockFile::Open() {
 }
 
 // Whether the file held is still the folder's lock file.
-bool LockFile::StillInFolder() const {
+bool ProcessLockFile::StillInFolder() const {
 #ifdef _WIN32
   FILE_STANDARD_INFO info = {};
   return GetFileInformationByHandleEx(file_, FileStandardInfo, &info, sizeof info) && !info.DeletePending;
@@ -129,7 +129,7 @@ bool LockFile::StillInFolder() const {
 #endif
 }
 
-void LockFile::Close() {
+void ProcessLockFile::Close() {
 #ifdef _WIN32
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
