@@ -15,7 +15,7 @@
 #   bench/engine_speed.sh NEW_ZORSIM [OLD_ZORSIM]
 #
 # Without OLD_ZORSIM the engine of commit $ZOR_SPEED_BASE (the engine before
-# its speed work) is built from this repository's history into
+# its latest speed work) is built from this repository's history into
 # $ZOR_SPEED_WORK/old (once, in the default build type like the new one; later
 # runs reuse it), and for the random medium the engine of commit
 # $ZOR_SPEED_RANDOM_BASE (before the random medium's speed work) into
@@ -23,7 +23,7 @@
 # With neither git nor that
 # commit at hand the new program is compared with itself, which says so.
 # ZOR_SPEED_SCALE scales the ion counts (1 for the figures, 0.05 for a
-# smoke run), ZOR_SPEED_REPS the repetitions (default 3).
+# smoke run), ZOR_SPEED_REPS the repetitions (default 5).
 # For figures on a shared machine run it on a few idle cores:
 #   taskset -c 2-7 bench/engine_speed.sh build/native/engine/zorsim
 set -uo pipefail
@@ -35,10 +35,10 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 NEW=$(realpath "$1")
 DENS=$(dirname "$NEW")/zordens
 WORK=${ZOR_SPEED_WORK:-/tmp/zor_engine_speed}
-BASE=${ZOR_SPEED_BASE:-0d5380b}
-RANDOM_BASE=${ZOR_SPEED_RANDOM_BASE:-f78eb3d}
+BASE=${ZOR_SPEED_BASE:-dc99c43}
+RANDOM_BASE=${ZOR_SPEED_RANDOM_BASE:-dc99c43}
 SCALE=${ZOR_SPEED_SCALE:-1}
-REPS=${ZOR_SPEED_REPS:-3}
+REPS=${ZOR_SPEED_REPS:-5}
 mkdir -p "$WORK"
 export EDTDIR=$WORK/Tables/ TABLES3DDIR=$WORK/Tables/
 mkdir -p "$EDTDIR"
