@@ -255,6 +255,19 @@ TEST(SshdSessionKeyboardInteractive, PromptListenerAnswers) {
     EXPECT_TRUE(server_logged("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
 }
 
+// With no listener, PAM's one hidden question is answered from the
+// connection parameters; a wrong one is given once and the login fails.
+TEST(SshdSessionKeyboardInteractive, StoredPasswordAnswersPam) {
+    BRISCA_REQUIRE_SSHD();
+    bool in = false;
+    EXPECT_EQ("", session_login(env("BRISCA_SSHD_PASSWORD"), &in));
+    EXPECT_TRUE(in);
+    EXPECT_TRUE(server_logged("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
+    in = false;
+    session_login("not the password", &in);
+    EXPECT_FALSE(in);
+}
+
 TEST_F(SshdKeyboardInteractive, WrongAnswerLeavesNoMethod) {
     login.answers = {"not the password"};
     ASSERT_TRUE(runs_to_end());
