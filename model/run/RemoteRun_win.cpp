@@ -121,11 +121,25 @@ int CRemoteProcessThread::QueryStatus(int shellType) {
         m_strStatusText.clear();
         m_bStatus = true;
     }
-    DWORD w = m_Shell.SendCommand(BuildRemoteStatusCommand(shellType), kStatusWait);
+    // The answer is awaited as the prompt after it, through the shell's
+    // command-done notice: the prompt event of the engine's command may
+    // still be on its way when this command goes out.
+    m_CommandDone.ResetEvent();
+    m_Shell.SendCommand(BuildRemoteStatusCommand(shellType), 0);
+    HANDLE waits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject, static_cast<HANDLE>(m_Shell.receiveThread)};
+    DWORD n = waits[2] != nullptr ? 3 : 2;
+    int status = -1;
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        DWORD elapsed = ::GetTickCount() - start;
+        DWORD w = elapsed >= kStatusWait ? WAIT_TIMEOUT : ::WaitForMultipleObjects(n, waits, FALSE, kStatusWait - elapsed);
+        // The stop is the run's to see as well.
+        if (w == WAIT_OBJECT_0 + 1) m_pStopEvent->SetEvent();
+        std::lock_guard<std::mutex> lock(m_StatusLock);
+        if (ParseRemoteStatus(m_strStatusText, &status) || w != WAIT_OBJECT_0) break;
+    }
     std::lock_guard<std::mutex> lock(m_StatusLock);
     m_bStatus = false;
-    int status = -1;
-    if (w != 0 || !ParseRemoteStatus(m_strStatusText, &status)) return -1;
     return status;
 }
 
