@@ -238,6 +238,11 @@ TEST_F(RemoteRunMatrix, EveryLoginShellAndEnding) {
                 const std::string out = Text(run->m_StdOut);
                 EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
                 EXPECT_EQ(out.find("Tables/BSi.edt"), std::string::npos) << out;
+                // The server let the user in by the set's first method.
+                const std::string accepted = (auth == "password" ? "Accepted password for "
+                                                                 : "Accepted keyboard-interactive/pam for ") + user;
+                EXPECT_NE(ReadAll(zor_windows_path(SshdEnv("BRISCA_SSHD_LOG"))).find(accepted), std::string::npos)
+                    << accepted;
             } else {
                 EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
                 EXPECT_EQ(state, "Parada");
