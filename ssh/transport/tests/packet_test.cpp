@@ -546,7 +546,8 @@ TEST(PacketSecrets, PasswordsAndAnswersAreFound) {
     } cases[] = {
         {2, 50, head + ssh_string("password") + '\0' + ssh_string("s3cret"), "s3cret|"},
         {2, 50, head + ssh_string("password") + '\1' + ssh_string("old") + ssh_string("new"), "old|new|"},
-        {2, 50, head + ssh_string("password") + '\0' + std::string("\0\0\0\x09s3c", 7), "\0\0\0\x09s3c|"},
+        {2, 50, head + ssh_string("password") + '\0' + std::string("\0\0\0\x09s3c", 7),
+         std::string("\0\0\0\x09s3c|", 8)},
         {2, 50, head + ssh_string("keyboard-interactive") + ssh_string("") + ssh_string(""), ""},
         {2, 50, head + ssh_string("publickey") + '\0' + ssh_string("ssh-rsa") + ssh_string("blob"), ""},
         {2, 61, std::string("\0\0\0\x02", 4) + ssh_string("pw") + ssh_string("code"), "pw|code|"},
