@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -273,6 +274,61 @@ TEST_F(RemoteRunMatrix, EveryLoginShellAndEnding) {
     }
     std::printf("[matrix] %d cells walked with the authentication set \"%s\"\n", walked, auth.c_str());
     EXPECT_GT(walked, 0);
+}
+
+// The connection's failures before any login, told with the host: a port
+// nobody listens on, and a host whose key is not the stored one.
+TEST_F(RemoteRunMatrix, ConnectionFailuresNameTheHost) {
+    const std::string host = SshdEnv("BRISCA_SSHD_HOST");
+    const std::string closed = SshdEnv("BRISCA_CLOSED_PORT");
+    if (closed.empty()) GTEST_SKIP() << "no closed port (run under shell_users.sh)";
+    const std::string user = SshdEnv("BRISCA_SSHD_USER");
+    m_homes.push_back(Home(user));
+    struct Case {
+        const char* what;
+        std::string expected;
+    } cases[] = {
+        {"closed port", "el servidor " + host + " no acepta conexiones en el puerto " + closed},
+        {"changed host key", "la clave del servidor " + host +
+                                 " no es la que se guard\xf3 en la \xfaltima conexi\xf3n: la conexi\xf3n se cancel\xf3 "
+                                 "por seguridad"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "F" + std::to_string(n++);
+        CSimulation* sim = MakeSim(name, user, "failures", 1, 3);
+        CSimRun* run = sim->m_pRun;
+        HKEY key = nullptr;
+        const std::string stored = "rsa2@" + std::to_string(SshdPort()) + ":" + host;
+        if (c.what == std::string("closed port")) {
+            run->m_ConnParams.port = std::atoi(closed.c_str());
+        } else {
+            ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", &key), 0);
+            const char other[] = "0x23,0x9d4b";
+            RegSetValueExA(key, stored.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(other), sizeof other);
+        }
+        {
+            std::lock_guard<std::mutex> lock(g_boxLock);
+            g_boxes.clear();
+        }
+        ASSERT_TRUE(run->Start());
+        ASSERT_TRUE(WaitEnded(sim, 120000));
+        if (key != nullptr) {
+            RegDeleteValueA(key, stored.c_str());
+            RegCloseKey(key);
+        }
+        std::printf("[matrix] %-16s -> %s: %s\n", c.what, std::string(run->GetStateText()).c_str(),
+                    std::string(run->GetFailure()).c_str());
+        EXPECT_EQ(std::string(run->GetStateText()), "Parada");
+        EXPECT_EQ(std::string(run->GetFailure()), c.expected);
+        {
+            std::lock_guard<std::mutex> lock(g_boxLock);
+            EXPECT_EQ(g_boxes, std::vector<std::string>{c.expected});
+        }
+        const std::string err = ReadAll(m_base + "sims\\" + name + "\\" + name + "_stderr");
+        EXPECT_NE(err.find("Ejecuci\xf3n remota fallida: " + c.expected), std::string::npos) << err;
+    }
 }
 
 }  // namespace
