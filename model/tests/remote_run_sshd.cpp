@@ -388,6 +388,34 @@ TEST_F(RemoteRun, AnEngineThatEndsWithAnErrorLeavesTheRunStoppedWithItsReason) {
     EXPECT_EQ(ReadAll(m_base + "sims\\Refused\\Refused_stderr").find("fallida"), std::string::npos);
 }
 
+// The environment script runs as the run uploads it, under its bare name,
+// whatever folder the setting names here; what the shell says of it (a
+// script that is not there too) is in the run's output.
+TEST_F(RemoteRun, TheScriptRunsAsUploadedAndTheShellsWordsShow) {
+    const std::string folder = m_base + "scripts\\";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "env.sh", std::ios::binary) << "echo env-ran-$((6*7))\n";
+    struct Case {
+        std::string setting;
+        std::string shown;
+    } cases[] = {
+        {folder + "env.sh", "env-ran-42"},
+        {folder + "missing.sh", "missing.sh"},
+    };
+    CSimulation* sim = MakeSim("Script", 3);
+    CSimRun* run = sim->m_pRun;
+    for (const Case& c : cases) {
+        run->m_strEnvScript = c.setting.c_str();
+        ASSERT_TRUE(run->Start());
+        ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+        const std::string out = Text(run->m_StdOut);
+        EXPECT_NE(out.find(c.shown), std::string::npos) << c.setting << "\n" << out;
+        // The engine's output follows it.
+        EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+    }
+    EXPECT_EQ(ReadAll(Remote("env.sh")), ReadAll(folder + "env.sh"));
+}
+
 // Saved under a new name (with a character a line editor would take for a
 // key), the simulation's run follows it: the input, the results folder the
 // run looks in and the local results folder all take the new name.
