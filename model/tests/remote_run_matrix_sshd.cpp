@@ -239,6 +239,9 @@ TEST_F(RemoteRunMatrix, EveryLoginShellAndEnding) {
                 const std::string out = Text(run->m_StdOut);
                 EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
                 EXPECT_EQ(out.find("Tables/BSi.edt"), std::string::npos) << out;
+                // Nor the shell's: the echo of the command line, the prompt.
+                for (const char* shell : {"EDTDIR", ".:vor-prompt:.#", "ZORSTATUS"})
+                    EXPECT_EQ(out.find(shell), std::string::npos) << shell << "\n" << out;
                 // The server let the user in by the set's first method.
                 const std::string accepted = (auth == "password" ? "Accepted password for "
                                                                  : "Accepted keyboard-interactive/pam for ") + user;

@@ -113,7 +113,7 @@ TEST(SessionPrepare, ParametersReachTheSettings) {
     EXPECT_STREQ("calc.example", s.settings.HostName);
 }
 
-TEST(SessionPrompts, StoredAnswersServeTheFirstPromptOnly) {
+TEST(SessionPrompts, StoredAnswersServeTheirPromptOnce) {
     TestSession s;
     ConnectionParams p;
     std::strcpy(p.password, "pw1");
@@ -130,6 +130,10 @@ TEST(SessionPrompts, StoredAnswersServeTheFirstPromptOnly) {
     t.PrepareConnection(p);
     EXPECT_EQ(1, t.AnswerPrompt("Passphrase for key \"k\": ", buf, 4, 1));
     EXPECT_STREQ("phr", buf);  // cut to the buffer
+    // A key the server refused: the password still answers its own prompt.
+    EXPECT_EQ(1, t.AnswerPrompt("ana@calc's password: ", buf, sizeof buf, 1));
+    EXPECT_STREQ("pw1", buf);
+    EXPECT_EQ(0, t.AnswerPrompt("Passphrase for key \"k\": ", buf, sizeof buf, 1));
     // Not hidden: not answered from the parameters.
     TestSession u;
     u.PrepareConnection(p);
