@@ -42,6 +42,11 @@ int fe_deliver_data(void* s, int stream, const char* data, int length) {
 }
 
 void fe_log_event(void* s, const char* text) {
+    // The login gave up for want of a method (the server refused every
+    // answer it had): the connection's end that follows is reported as
+    // what it is, not as a connection that went down.
+    if (std::strncmp(text, "No supported authentications offered", 36) == 0)
+        as_session(s)->SetPendingError("Unable to authenticate: no authentication method left to try");
     as_session(s)->LogEvent(text);
 }
 
@@ -378,6 +383,11 @@ bool CSSHSession::PrepareConnection(ConnectionParams p) {
         return false;
     params = p;
     promptCount = 0;
+    // An error of an earlier connection that was never raised is not this one's.
+    if (pendingError) {
+        pendingError->Release();
+        pendingError = nullptr;
+    }
     passwordGiven = false;
     passphraseGiven = false;
     default_protocol = PROT_SSH;
