@@ -26,7 +26,8 @@ const char kApp[] = "zorrunsheet_win_test";
 CWinApp theApp(kApp);
 CPrefs* g_prefs = nullptr;
 
-const char kFillAll[] = "Debe rellenar todos los campos";
+// The refusal names the empty field by its label.
+std::string FillField(const char* label) { return std::string("Debe rellenar todos los campos: falta \"") + label + "\"."; }
 
 class RunSheetEnvironment : public ::testing::Environment {
 public:
@@ -282,20 +283,24 @@ TEST(RunSheet, NoVersionForTheShellIsSaid) {
 }
 
 // Leaving the page: a local run passes with every remote field empty but
-// not without a version; a remote run needs its password; a host cannot be
-// typed longer than the record holds.
+// not without a version (the one version that can run is chosen when the
+// sheet opens); a remote run needs its password; a host cannot be typed
+// longer than the record holds.
 TEST(RunSheet, ConnectionPageRefusesMissingFields) {
     CSimRun run(nullptr);
     run.m_ConnParams.port = 0;
     run.m_strResultsDir = "/zor/res";
     OpenSheet s(run);
     CSimInitPPg1& page = s.Connection();
+    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), 0) << "the one local version";
+    EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Windows build");
+    ::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
     {
         UiMessageBoxReader boxes(IDOK);
         EXPECT_FALSE(s.sheet.SetActivePage(1));
         UiPump();
         ASSERT_EQ(boxes.Count(), 1) << "no version chosen";
-        EXPECT_EQ(boxes.Text(), kFillAll);
+        EXPECT_EQ(boxes.Text(), FillField("Versi\xF3n"));
         EXPECT_EQ(s.sheet.GetActiveIndex(), 0);
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_VERSION)) << "the field at fault has the focus";
     }
@@ -321,7 +326,7 @@ TEST(RunSheet, ConnectionPageRefusesMissingFields) {
         EXPECT_FALSE(s.sheet.SetActivePage(1));
         UiPump();
         ASSERT_EQ(boxes.Count(), 1) << "no password";
-        EXPECT_EQ(boxes.Text(), kFillAll);
+        EXPECT_EQ(boxes.Text(), FillField("Contrase\xF1a"));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_PASSWORD)) << "the field at fault has the focus";
     }
     EXPECT_STREQ(run.m_ConnParams.hostName, std::string(49, 'h').c_str()) << "the valid fields are stored";
@@ -416,7 +421,7 @@ TEST(RunSheet, FilesPageEditsListsFoldersAndInterval) {
     UiMessageBoxReader boxes(IDOK);
     EXPECT_FALSE(page.OnKillActive());
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Text(), kFillAll);
+    EXPECT_EQ(boxes.Text(), FillField("Directorio remoto de resultados"));
     EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_RESULTS_DIR)) << "the field at fault has the focus";
     EXPECT_EQ(run.m_strResultsDir, "/data/run/") << "the run keeps its folder";
 }

@@ -14,6 +14,7 @@
 #include <tlhelp32.h>
 
 #include "ZorguiHarness.h"
+#include "source_path.h"
 #include "windows_path.h"
 
 using namespace zorgui_test;
@@ -499,11 +500,9 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
     std::vector<ChildWindow> children = Children(hSheet);
     ASSERT_EQ(WindowText(ChildById(children, IDOK)), "Ejecutar") << ChildrenDump(children);
-    // Without a version the sheet refuses to run.
-    SendCommand(hSheet, IDOK);
-    EXPECT_EQ(AnswerBox(10000), "Debe rellenar todos los campos");
-    EXPECT_TRUE(IsWindowAlive(hSheet));
-    ASSERT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
+    // The workspace offers one engine for a local run: it is the choice.
+    EXPECT_EQ(ComboSelection(ChildById(children, 1082)), 0) << ChildrenDump(children);
+    EXPECT_EQ(WindowText(ChildById(children, 1085)), "Motor local");
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_run_sheet").empty());
     SendCommand(hSheet, IDOK);  // Ejecutar
     EXPECT_TRUE(WaitGone(hSheet, 10000));
@@ -717,4 +716,22 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     }
     EXPECT_TRUE(program.IsRunning());
     CloseProgram(program, hMain);
+}
+
+// The examples' workspace, as tools/gui.sh makes it, runs each example with
+// the number of ions of its input in examples/.
+TEST_F(ZorguiAcceptance, ExamplesWorkspaceRunsTheIonsOfTheInputs) {
+    TempFolder work("zorgui-examples-ions");
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), "C:\\zor\\zorsim.exe"));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    auto ions = [](const std::string& input) {
+        const size_t at = input.find("NumberOfImplants");
+        return at == std::string::npos ? -1L : std::strtol(input.c_str() + at + 16, nullptr, 10);
+    };
+    for (const char* name : {"si-boron", "as-amorphous", "oxide-si", "damage-lowtemp"}) {
+        const std::string made = FileBytes(work.Path() + "\\sims\\" + name + ".in");
+        const std::string given = FileBytes(zor_windows_path(zor_source_path("examples")) + "\\" + name + ".in");
+        EXPECT_EQ(ions(made), ions(given)) << name;
+    }
 }
