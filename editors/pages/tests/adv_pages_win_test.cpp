@@ -263,7 +263,7 @@ TEST(AdvPages, ChecksThroughTheGrid) {
         EXPECT_TRUE(bStayed);
         EXPECT_EQ(selected, c.row);
         ASSERT_EQ(boxes.Count(), 1);
-        EXPECT_EQ(boxes.Text(0), c.message);
+        EXPECT_EQ(Refusal(boxes.Text(0)), c.message);
         EXPECT_DOUBLE_EQ(sim->m_dKinchinPease, before);
     }
 }
