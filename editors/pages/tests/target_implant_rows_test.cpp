@@ -333,7 +333,7 @@ TEST(ImplantsPage, ResultingDoseAndStore) {
     EXPECT_EQ(grid.Row(IMPLANT_ROW_DIST_DOSE, 1)->GetName(), "Distribución Dosis 2");
     EXPECT_DOUBLE_EQ(ImplantsUpdateResultingDose(grid.Row(IMPLANT_ROW_DIST_DOSE, 1)), -1e14);
     SimFault fault = ImplantsValidate(grid);
-    EXPECT_EQ(fault.strText, kPositive);
+    EXPECT_EQ(fault.strText, PositiveRefusal(grid.Row(IMPLANT_ROW_DIST_RESULT)).c_str());
     EXPECT_EQ(fault.pRow, grid.Row(IMPLANT_ROW_DIST_RESULT));
 
     ASSERT_TRUE(grid.Row(IMPLANT_ROW_DOSE)->CommitText("2e15"));

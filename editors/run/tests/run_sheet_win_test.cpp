@@ -104,6 +104,9 @@ std::string RegString(const char* section, const char* name) {
 struct OpenSheet {
     CSimInitPSht sheet;
     explicit OpenSheet(CSimRun& run) : sheet(&run) {
+        // A run comes to the sheet through its start, which gives it a
+        // folder when it has none.
+        if (run.m_strRunDir.IsEmpty()) run.m_strRunDir = "/zor/";
         EXPECT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE));
         // The sheet's activation comes back from the display late under Wine.
         UiPumpUntil([this] { return ::GetForegroundWindow() == sheet.m_hWnd; }, 3000);
@@ -261,8 +264,10 @@ TEST(RunSheet, VersionsFollowThePlaceOfTheRun) {
     EXPECT_EQ(offered(page), "Zor 2.1;Zor Linux;");
 }
 
-// Where no version of the preferences can run, the page says so.
-TEST(RunSheet, NoVersionForTheShellIsSaid) {
+// Where no version of the preferences can run, the page says so; where
+// exactly one can, it is the choice (a simulation does not store its
+// version: a loaded one names none).
+TEST(RunSheet, NoVersionForTheShellIsSaidAndTheOnlyOneIsChosen) {
     CPrefs only;
     CVersion* pWindows = new CVersion(*static_cast<CVersion*>(g_prefs->Versions.m_Versions.GetHead()));
     ASSERT_TRUE(only.Versions.Add(pWindows, true));
@@ -279,22 +284,33 @@ TEST(RunSheet, NoVersionForTheShellIsSaid) {
                   "Preferencias.");
         s.Shot("run_sheet_no_version");
     }
+    {
+        CSimRun run(nullptr);
+        OpenSheet s(run);
+        CSimInitPPg1& page = s.Connection();
+        EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Windows build");
+        UiMessageBoxReader boxes(IDOK);
+        EXPECT_TRUE(s.sheet.SetActivePage(1));
+        UiPump();
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(run.m_Version.m_strName, "Zor 2.1");
+    }
     ZorSetAppPrefs(g_prefs);
 }
 
 // Leaving the page: a local run passes with every remote field empty but
-// not without a version (the one version that can run is chosen when the
-// sheet opens); a remote run needs its password; a host cannot be typed
-// longer than the record holds.
+// not without a version; a remote run needs its password; a host cannot be
+// typed longer than the record holds. Each refusal names its field.
 TEST(RunSheet, ConnectionPageRefusesMissingFields) {
     CSimRun run(nullptr);
     run.m_ConnParams.port = 0;
     run.m_strResultsDir = "/zor/res";
     OpenSheet s(run);
     CSimInitPPg1& page = s.Connection();
-    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), 0) << "the one local version";
-    EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Windows build");
-    ::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    // Two versions can run here (the second names no system): none is
+    // chosen for the user.
+    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), CB_ERR);
     {
         UiMessageBoxReader boxes(IDOK);
         EXPECT_FALSE(s.sheet.SetActivePage(1));
@@ -326,7 +342,7 @@ TEST(RunSheet, ConnectionPageRefusesMissingFields) {
         EXPECT_FALSE(s.sheet.SetActivePage(1));
         UiPump();
         ASSERT_EQ(boxes.Count(), 1) << "no password";
-        EXPECT_EQ(boxes.Text(), FillField("Contrase\xF1a"));
+        EXPECT_EQ(boxes.Text(), FillField("Contrase\xF1" "a"));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_PASSWORD)) << "the field at fault has the focus";
     }
     EXPECT_STREQ(run.m_ConnParams.hostName, std::string(49, 'h').c_str()) << "the valid fields are stored";
