@@ -440,11 +440,11 @@ bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeLis
 
 bool CRemoteRunThread::FetchStderr(bool bSend) {
     CString title = m_pOwner->m_pOwner->GetTitle();
-    ::CreateDirectoryA(ZorSimsPath(title), nullptr);
+    ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
     // what tells the user why.
-    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr",
-                       ZorSimsPath(title + "\\" + title + "_stderr"), false, Stopped());
+    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", m_pOwner->GetStderrPath(), false,
+                       Stopped());
     // Not under the run lock: a main frame that waits for that lock would
     // never answer.
     if (bSend)
@@ -502,7 +502,7 @@ void CRemoteRunThread::Prepare() {
 void CRemoteRunThread::PollResults() {
     CSimRun* run = m_pOwner;
     CSimulation* sim = run->m_pOwner;
-    CString folder = ZorSimsPath(sim->GetTitle() + "\\");
+    CString folder = ZorSimsPath(sim->GetFolderName() + "\\");
     bool prepared = false;
     DWORD interval = run->m_dwDownloadInterval;
     DWORD refresh = ZorGetStdRefreshTimeOut();

@@ -23,6 +23,8 @@ bool CSimRun::Start() {
     if (sim->GetPathName().IsEmpty() && !sim->Save(CString(), true, false)) return false;
 
     CString previousResults = m_strResultsDir;
+    const CString previousRunDir = m_strRunDir;
+    if (m_strRunDir.IsEmpty()) m_strRunDir = sim->GetFolderName() + "\\";
     // The engine writes its results into "D" + the name of its input,
     // inside the run directory: an empty setting, or the folder of an
     // earlier input (the simulation was saved under another name), names
@@ -30,6 +32,7 @@ bool CSimRun::Start() {
     m_strResultsDir = ZorResultsDirFor(m_strRunDir, m_strResultsDir, sim->GetTitle());
     if (!EditRunSettings()) {
         m_strResultsDir = previousResults;
+        m_strRunDir = previousRunDir;
         return false;
     }
     // A Unix shell is given Unix folders, here as in the stored settings.
