@@ -59,6 +59,11 @@ public:
     // flags of WM_FLOATSTATUS); activation flags also set the top-level
     // frame's caption.
     void NotifyFloatingWindows(DWORD dwFlags);
+    // pActive took the activation (NULL: a window of another program):
+    // the top-level frame's caption and its floating windows follow. The
+    // frame calls it on WM_ACTIVATE; a floating window that is no frame
+    // calls it on its own WM_ACTIVATE.
+    void SyncFloatingActivation(CWnd* pActive);
 
     // ---- Layout: control bars take their room from the client area
     // (through WM_SIZEPARENT), the view gets the rest; m_rectBorder is the

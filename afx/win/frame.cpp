@@ -556,22 +556,24 @@ void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags) {
     ::EnumThreadWindows(::GetCurrentThreadId(), &SendFloatStatus, reinterpret_cast<LPARAM>(&notice));
 }
 
+void CFrameWnd::SyncFloatingActivation(CWnd* pActive) {
+    // The top-level frame's caption stays active while the window that
+    // has the activation is the frame or one of its floating windows that
+    // keeps its activation in step with it (MFS_SYNCACTIVE); those follow
+    // the frame.
+    CFrameWnd* pTop = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    if (pTop == nullptr) return;
+    const bool bStayActive =
+        pActive != nullptr && (pActive == pTop || (IsOwnedBy(pActive->m_hWnd, pTop->m_hWnd) &&
+                                                   pActive->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0));
+    if (bStayActive) pTop->m_nFlags |= WF_STAYACTIVE;
+    else pTop->m_nFlags &= ~WF_STAYACTIVE;
+    NotifyFloatingWindows(bStayActive ? FS_ACTIVATE : FS_DEACTIVATE);
+}
+
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
-    // The top-level frame's caption stays active while the window that
-    // takes the activation is the frame or one of its floating windows
-    // that keeps its activation in step with it (MFS_SYNCACTIVE); those
-    // follow the frame.
-    if (CFrameWnd* pTop = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame()) {
-        CWnd* pActive = nState == WA_INACTIVE ? pWndOther : this;
-        const bool bStayActive =
-            pActive != nullptr &&
-            (pActive == pTop || (IsOwnedBy(pActive->m_hWnd, pTop->m_hWnd) &&
-                                 pActive->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0));
-        if (bStayActive) pTop->m_nFlags |= WF_STAYACTIVE;
-        else pTop->m_nFlags &= ~WF_STAYACTIVE;
-        NotifyFloatingWindows(bStayActive ? FS_ACTIVATE : FS_DEACTIVATE);
-    }
+    SyncFloatingActivation(nState == WA_INACTIVE ? pWndOther : this);
     CFrameWnd* pActiveFrame = GetActiveFrame();
     if (pActiveFrame == nullptr) return;
     CView* pActiveView = pActiveFrame->GetActiveView();

@@ -55,6 +55,7 @@ ON_WM_NCHITTEST()
 ON_WM_NCPAINT()
 ON_WM_NCACTIVATE()
 ON_WM_NCCREATE()
+ON_WM_ACTIVATE()
 ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
 ON_WM_MOUSEACTIVATE()
 ON_WM_NCMOUSEMOVE()
@@ -724,6 +725,16 @@ BOOL CKivPMiniFrameWnd::OnNcCreate(LPCREATESTRUCT lpcs) {
     return TRUE;
 }
 
+void CKivPMiniFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // The frame is no frame window of its own: its owner's caption and
+    // floating windows follow its activation through the owner.
+    if (!(GetStyle() & MFS_SYNCACTIVE)) return;
+    CWnd* pSite = GetDockSite();
+    if (pSite != nullptr && pSite->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        static_cast<CFrameWnd*>(pSite)->SyncFloatingActivation(nState == WA_INACTIVE ? pWndOther : this);
+}
+
 LRESULT CKivPMiniFrameWnd::OnFloatStatus(WPARAM wParam, LPARAM) {
     const BOOL bSync = (GetStyle() & MFS_SYNCACTIVE) != 0;
     if (wParam & (FS_SHOW | FS_HIDE))
@@ -733,10 +744,8 @@ LRESULT CKivPMiniFrameWnd::OnFloatStatus(WPARAM wParam, LPARAM) {
     if (wParam & (FS_ENABLE | FS_DISABLE)) EnableWindow((wParam & FS_ENABLE) != 0);
     if (bSync && (wParam & (FS_ACTIVATE | FS_DEACTIVATE))) {
         // The caption follows the owner: never active while the owner is
-        // not, else active while the focus is inside the frame.
-        CWnd* pFocus = GetFocus();
-        const BOOL bActive =
-            (wParam & FS_ACTIVATE) != 0 && pFocus != nullptr && (pFocus == this || IsChild(pFocus));
+        // not, else active while this frame is the active window.
+        const BOOL bActive = (wParam & FS_ACTIVATE) != 0 && ::GetActiveWindow() == m_hWnd;
         if (bActive != m_bActive) {
             m_bActive = bActive;
             SendMessage(WM_NCPAINT);

@@ -61,13 +61,13 @@ UI_TEST(BarForwardsDockSiteRequests) {
     UI_CHECK(pManager != nullptr && pSlider != nullptr, "a docked group");
     const CObList& bars = pManager->GetBarList();
 
-    // Near the frame's left edge, and nowhere near one in the middle.
+    // Just outside the left edge of what the panes leave of the client
+    // area, and nowhere near an edge in the middle.
     CRect rectClient;
-    f.m_pFrame->GetClientRect(rectClient);
-    f.m_pFrame->ClientToScreen(rectClient);
+    pManager->GetClientAreaBounds(rectClient);
     DWORD dwAlignment = 0;
     BOOL bOuter = FALSE;
-    UI_CHECK(pLater->IsPointNearDockBar(CPoint(rectClient.left + 2, rectClient.CenterPoint().y), dwAlignment, bOuter) &&
+    UI_CHECK(pLater->IsPointNearDockBar(CPoint(rectClient.left - 2, rectClient.CenterPoint().y), dwAlignment, bOuter) &&
                  dwAlignment == CBRS_ALIGN_LEFT,
              "left edge: %lx", dwAlignment);
     UI_CHECK(!pLater->IsPointNearDockBar(rectClient.CenterPoint(), dwAlignment, bOuter), "the middle is near an edge");

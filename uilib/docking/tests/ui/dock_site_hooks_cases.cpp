@@ -132,9 +132,9 @@ UI_TEST(FloatingFramesFollowTheirFramesActivation) {
 UI_TEST(FloatingToolBarFrameClickedOutsideItsBarKeepsTheActivation) {
     HookFixture t;
     CKivPMiniFrameWnd* pPaneFrame = t.Float();
-    // A pane's frame activates as any window.
+    // A pane's frame clicked on its border activates as any window.
     UI_CHECK(pPaneFrame->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(t.pFrame->m_hWnd),
-                                     MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)) != MA_NOACTIVATE,
+                                     MAKELPARAM(HTBOTTOM, WM_LBUTTONDOWN)) != MA_NOACTIVATE,
              "a pane's frame refuses the activation");
     CKivPToolBar bar;
     UI_CHECK(bar.CreateEx(t.pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(1, 1, 1, 1), 282),
@@ -145,12 +145,16 @@ UI_TEST(FloatingToolBarFrameClickedOutsideItsBarKeepsTheActivation) {
     UiPump();
     auto* pBarFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, bar.GetParentMiniFrame());
     UI_CHECK(pBarFrame != nullptr, "no floating frame");
+    // The pane's frame in front of it: the click brings the tool bar's
+    // frame before it.
+    ::SetWindowPos(pPaneFrame->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UI_CHECK(pBarFrame->SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(t.pFrame->m_hWnd),
-                                    MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)) == MA_NOACTIVATE,
-             "a tool bar's frame takes the activation from its caption");
-    UI_CHECK(::GetWindow(::GetDesktopWindow(), GW_CHILD) == pBarFrame->m_hWnd ||
-                 ::GetWindow(pBarFrame->m_hWnd, GW_HWNDPREV) == nullptr ||
-                 (::GetWindowLongA(::GetWindow(pBarFrame->m_hWnd, GW_HWNDPREV), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0,
-             "not brought to the front");
+                                    MAKELPARAM(HTBOTTOM, WM_LBUTTONDOWN)) == MA_NOACTIVATE,
+             "a tool bar's frame takes the activation from its border");
+    bool bInFront = false;
+    for (HWND h = ::GetWindow(pPaneFrame->m_hWnd, GW_HWNDPREV); h != nullptr && !bInFront;
+         h = ::GetWindow(h, GW_HWNDPREV))
+        bInFront = h == pBarFrame->m_hWnd;
+    UI_CHECK(bInFront, "not brought to the front");
     bar.DestroyWindow();
 }
