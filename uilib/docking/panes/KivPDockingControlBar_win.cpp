@@ -90,8 +90,10 @@ BOOL CKivPDockingControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd
     // Several panes floating together come with the multi mini frame
     // (CBRS_FLOAT_MULTI); the tabbed style picks the tabbed bar that a pane
     // dropped on this one forms: an outlook bar (0x40, when the program
-    // links it) or a tabbed control bar (0x20).
-    if (dwTabbedStyle & KIVP_TABBED_STYLE_OUTLOOK) {
+    // links it) or a tabbed control bar (0x20). A pane class that chose its
+    // tabbed bar keeps it.
+    if (m_pTabbedControlBarRTC != nullptr) {
+    } else if (dwTabbedStyle & KIVP_TABBED_STYLE_OUTLOOK) {
         CRuntimeClass* pOutlook = CRuntimeClass::FromName("CKivPOutlookBar");
         if (pOutlook != nullptr && pOutlook->IsDerivedFrom(RUNTIME_CLASS(CKivPBaseTabbedBar)))
             m_pTabbedControlBarRTC = pOutlook;
