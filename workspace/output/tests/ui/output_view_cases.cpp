@@ -44,6 +44,11 @@ struct ViewFixture {
         parent.DestroyWindow();
     }
     void Append(const std::string& s) { buffer.Append(s.data(), s.size()); }
+    // A refresh, and the messages until the view has added all it found.
+    bool Refresh(int ms = 10000) {
+        doc.LoadBuffer(&buffer, nullptr);
+        return UiPumpUntil([&] { return !view->IsCatchingUp(); }, ms);
+    }
     void AppendLines(int from, int to) {
         for (int i = from; i < to; ++i) Append("Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos\r\n");
     }
@@ -233,8 +238,6 @@ UI_TEST(OutputViewReadsAFileBeingWritten) {
 
 namespace {
 
-bool CaughtUp(const ViewFixture& f) { return !f.view->IsCatchingUp(); }
-
 // The view's scroll bar reaches over the whole text: its range is the
 // text's height and the view shows its last page when it follows the end.
 void CheckScrollBar(const ViewFixture& f, bool bAtEnd) {
@@ -295,7 +298,7 @@ UI_TEST(OutputViewAddsWhatIsNew) {
         const DWORD took = ::GetTickCount() - before;
         if (took > longest) longest = took;
     }
-    UI_CHECK(CaughtUp(f), "caught up");
+    UI_CHECK(!f.view->IsCatchingUp(), "caught up");
     UI_CHECK(longest < 250u * UiTimeScale(), "the longest message took %lu ms", static_cast<unsigned long>(longest));
     std::string expected = " ";
     for (int i = 0; i < 3000; ++i) expected += "Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos\r\n";
@@ -309,8 +312,7 @@ UI_TEST(OutputViewAddsWhatIsNew) {
     // The open line goes on, and more lines come.
     f.Append("ance 9.1 nm\r\n");
     f.AppendLines(3001, 3003);
-    f.doc.LoadBuffer(&f.buffer, nullptr);
-    UI_CHECK(UiPumpUntil([&] { return CaughtUp(f); }, 10000), "caught up again");
+    UI_CHECK(f.Refresh(), "caught up again");
     expected += "Ion 3000: alcance 9.1 nm\r\n";
     for (int i = 3001; i < 3003; ++i) expected += "Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos\r\n";
     UI_CHECK(f.Text() == expected, "text ends [%s]", f.Text().substr(f.Text().size() - 120).c_str());
@@ -318,8 +320,7 @@ UI_TEST(OutputViewAddsWhatIsNew) {
     // A new run.
     f.buffer.Clear();
     f.Append(" ");
-    f.doc.LoadBuffer(&f.buffer, nullptr);
-    UI_CHECK(UiPumpUntil([&] { return CaughtUp(f); }, 10000), "caught up with the new run");
+    UI_CHECK(f.Refresh(), "caught up with the new run");
     UI_CHECK_EQ_STR(f.Text(), " ");
 }
 
@@ -335,14 +336,12 @@ UI_TEST(OutputViewShowsTheCountdownAsAConsoleDoes) {
         std::snprintf(step, sizeof step, "%8d\b\b\b\b\b\b\b\b\b", n);
         f.Append(step);
         if (n % 20 == 0) {
-            f.doc.LoadBuffer(&f.buffer, nullptr);
-            UiPumpUntil([&] { return CaughtUp(f); }, 10000);
+            f.Refresh();
             UI_CHECK(f.Text().find('\b') == std::string::npos, "no backspace in [%s]", f.Text().c_str());
         }
     }
     f.Append("# 2 seconds\n");
-    f.doc.LoadBuffer(&f.buffer, nullptr);
-    UI_CHECK(UiPumpUntil([&] { return CaughtUp(f); }, 10000), "caught up");
+    UI_CHECK(f.Refresh(), "caught up");
     UI_CHECK_EQ_STR(f.Text(), "Creando tabla de densidad EDT_Si\r\n# 2 seconds\r\n");
     UiCapture(f.parent.m_hWnd).SavePng("output_view_countdown");
 }
@@ -353,16 +352,14 @@ UI_TEST(OutputViewKeepsTheSelectionWhileAdding) {
     AutoScrollPref pref(false);
     ViewFixture f;
     f.AppendLines(0, 400);
-    f.doc.LoadBuffer(&f.buffer, nullptr);
-    UI_CHECK(UiPumpUntil([&] { return CaughtUp(f); }, 10000), "caught up");
+    UI_CHECK(f.Refresh(), "caught up");
     ::SendMessageA(f.view->m_hWnd, EM_LINESCROLL, 0, 120 - f.FirstLine());
     const LONG at = static_cast<LONG>(::SendMessageA(f.view->m_hWnd, EM_LINEINDEX, 125, 0));
     CHARRANGE chosen = {at, at + 9};
     ::SendMessageA(f.view->m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&chosen));
     const int first = f.FirstLine();
     f.AppendLines(400, 2400);
-    f.doc.LoadBuffer(&f.buffer, nullptr);
-    UI_CHECK(UiPumpUntil([&] { return CaughtUp(f); }, 30000), "caught up");
+    UI_CHECK(f.Refresh(30000), "caught up");
     CHARRANGE now = {};
     ::SendMessageA(f.view->m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&now));
     UI_CHECK(now.cpMin == chosen.cpMin && now.cpMax == chosen.cpMax, "selection %ld-%ld, was %ld-%ld", now.cpMin,
