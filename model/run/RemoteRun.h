@@ -100,7 +100,7 @@ protected:
     bool DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord);
     bool RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName, UINT nFlags) const;
     bool LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const;
-    bool FetchStderr(bool bSend);
+    bool FetchStderr();
     void ReportFailure();
     void Prepare();
     void PollResults();

@@ -438,19 +438,18 @@ bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeLis
     return all;
 }
 
-bool CRemoteRunThread::FetchStderr(bool bSend) {
+bool CRemoteRunThread::FetchStderr() {
     CString title = m_pOwner->m_pOwner->GetTitle();
     ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
     // what tells the user why.
     bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", m_pOwner->GetStderrPath(), false,
                        Stopped());
-    // Not under the run lock: a main frame that waits for that lock would
-    // never answer.
-    if (bSend)
-        NotifyOutput(3);
-    else
-        PostOutput(3);
+    // Posted, also while the run goes on, and not under the run lock: this
+    // thread never waits for the user-interface thread here, so a lost
+    // connection is seen and the run ended however long that thread takes
+    // to answer (its views read what is new when they get to it).
+    PostOutput(3);
     return ok;
 }
 
@@ -518,14 +517,14 @@ void CRemoteRunThread::PollResults() {
         DWORD w = ::WaitForMultipleObjects(2, waits, FALSE, std::min(untilDownload, untilStderr));
         if (w == WAIT_OBJECT_0 || w == WAIT_FAILED) {
             m_pStopEvent->SetEvent();
-            FetchStderr(false);
+            FetchStderr();
             return;
         }
         bool ended = w == WAIT_OBJECT_0 + 1;
         now = ::GetTickCount();
         if (ended) {
             m_pEndedEvent->SetEvent();
-            FetchStderr(false);
+            FetchStderr();
         }
         bool entered = false, gotAll = true;
         if (ended || now - lastDownload >= interval) {
@@ -559,7 +558,7 @@ void CRemoteRunThread::PollResults() {
             return;
         }
         if (now - lastStderr >= refresh) {
-            FetchStderr(true);
+            FetchStderr();
             lastStderr = ::GetTickCount();
         }
     }

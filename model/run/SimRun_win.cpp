@@ -9,6 +9,7 @@
 #include "RunFolders.h"
 #include "SimMessages.h"
 #include "SimRun.h"
+#include "ResultsList.h"
 #include "SimThread.h"
 #include "Simulation.h"
 
@@ -67,6 +68,13 @@ bool CSimRun::Start() {
     m_strRemoteBase.Empty();
     ClearStderrFile(true);
     ZorSendToMainFrame(WM_SIM_OUTPUT, reinterpret_cast<WPARAM>(sim), 3);
+    // The results listed are this run's: those of an earlier run would pass
+    // for this one's when it is stopped before it brings its own (their
+    // files stay where they are until this run's copies replace them).
+    if (sim->m_pResults != nullptr && !sim->m_pResults->m_Results.IsEmpty()) {
+        sim->m_pResults->RemoveAll();
+        ZorSendToMainFrame(WM_SIM_RESULTS, reinterpret_cast<WPARAM>(sim), 0);
+    }
 
     m_StartEvent.ResetEvent();
     m_StopEvent.ResetEvent();

@@ -847,11 +847,19 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     ASSERT_FALSE(hBox.empty()) << "no message for the lost connection";
     EXPECT_EQ(MessageBoxText(hBox), lost);
     EXPECT_FALSE(SnapWindow(hBox, "zorgui_remote_unix_connection_lost").empty());
-    SendCommand(hBox, IDOK);
-    WaitGone(hBox, 5000);
-    cells = WaitRowEnd(hList, row, 120000);
-    ASSERT_GE(cells.size(), 6u) << "the run did not end";
+    // The run ends "Parada" while the message is still up, within seconds:
+    // its workers wait neither for the user nor for the window's thread,
+    // which answers all the while.
+    const DWORD told = ::GetTickCount();
+    cells = WaitRowEnd(hList, row, 30000);
+    const DWORD untilStopped = ::GetTickCount() - told;
+    ASSERT_GE(cells.size(), 6u) << "the run did not end within 30 s of the message";
     EXPECT_EQ(cells[1], "Parada");
+    EXPECT_LT(untilStopped, static_cast<DWORD>(ScaledWait(30000)));
+    EXPECT_TRUE(Answers(hMain, 1000)) << "the main window does not answer";
+    EXPECT_TRUE(IsWindowAlive(hBox)) << "the message went before its OK";
+    SendCommand(hBox, IDOK);
+    EXPECT_TRUE(WaitGone(hBox, 5000)) << "OK on the message";
     Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
     const std::string why = ErrorViewText(parts.hTree, parts.hClient, made, "Ejecuci\xf3n remota fallida: " + lost);
     EXPECT_NE(why.find("Ejecuci\xf3n remota fallida: " + lost), std::string::npos) << why;
