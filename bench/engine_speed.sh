@@ -9,13 +9,15 @@
 # ions and with many, alternating between the programs, several times; the
 # ions per second are the extra ions over the extra processor time (so the
 # set-up and table loading drop out), the median of the repetitions. Prints
-# both figures and their ratio; the exit status says only whether the runs
-# worked, never how fast they were.
+# both figures and their ratio, and the median of the ratios of the two
+# programs' runs side by side in each repetition (on a loaded machine the
+# steadier figure: a pair meets much the same load); the exit status says
+# only whether the runs worked, never how fast they were.
 #
 #   bench/engine_speed.sh NEW_ZORSIM [OLD_ZORSIM]
 #
 # Without OLD_ZORSIM the engine of commit $ZOR_SPEED_BASE (the engine before
-# its speed work) is built from this repository's history into
+# its latest speed work) is built from this repository's history into
 # $ZOR_SPEED_WORK/old (once, in the default build type like the new one; later
 # runs reuse it), and for the random medium the engine of commit
 # $ZOR_SPEED_RANDOM_BASE (before the random medium's speed work) into
@@ -23,7 +25,7 @@
 # With neither git nor that
 # commit at hand the new program is compared with itself, which says so.
 # ZOR_SPEED_SCALE scales the ion counts (1 for the figures, 0.05 for a
-# smoke run), ZOR_SPEED_REPS the repetitions (default 3).
+# smoke run), ZOR_SPEED_REPS the repetitions (default 5).
 # For figures on a shared machine run it on a few idle cores:
 #   taskset -c 2-7 bench/engine_speed.sh build/native/engine/zorsim
 set -uo pipefail
@@ -35,10 +37,10 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 NEW=$(realpath "$1")
 DENS=$(dirname "$NEW")/zordens
 WORK=${ZOR_SPEED_WORK:-/tmp/zor_engine_speed}
-BASE=${ZOR_SPEED_BASE:-0d5380b}
-RANDOM_BASE=${ZOR_SPEED_RANDOM_BASE:-f78eb3d}
+BASE=${ZOR_SPEED_BASE:-dc99c43}
+RANDOM_BASE=${ZOR_SPEED_RANDOM_BASE:-dc99c43}
 SCALE=${ZOR_SPEED_SCALE:-1}
-REPS=${ZOR_SPEED_REPS:-3}
+REPS=${ZOR_SPEED_REPS:-5}
 mkdir -p "$WORK"
 export EDTDIR=$WORK/Tables/ TABLES3DDIR=$WORK/Tables/
 mkdir -p "$EDTDIR"
@@ -99,8 +101,9 @@ run_case() {  # title, few, many, input-writing command (takes the ion count), o
   (cd "$dir" && "$DENS" --input many.in >/dev/null 2>&1)
   # The first run makes any table the case lacks, before any clock runs.
   seconds "$old" "$dir" few.in >/dev/null || { status=1; return; }
-  local r old_rates="" new_rates=""
+  local r old_rates="" new_rates="" pair_ratios=""
   for ((r = 0; r < REPS; ++r)); do
+    local pair=()
     for side in old new; do
       local program=$old
       [ $side = new ] && program=$NEW
@@ -109,13 +112,15 @@ run_case() {  # title, few, many, input-writing command (takes the ion count), o
       local rate
       rate=$(awk -v n=$((many - few)) -v a="$t1" -v b="$t2" 'BEGIN { d = b - a; print (d > 0) ? n / d : 0 }')
       if [ $side = old ]; then old_rates="$old_rates $rate"; else new_rates="$new_rates $rate"; fi
+      pair+=("$rate")
     done
+    pair_ratios="$pair_ratios $(awk -v o="${pair[0]}" -v n="${pair[1]}" 'BEGIN { print (o > 0) ? n / o : 0 }')"
   done
   local old_rate new_rate
   old_rate=$(echo $old_rates | tr ' ' '\n' | median)
   new_rate=$(echo $new_rates | tr ' ' '\n' | median)
-  awk -v t="$title" -v o="$old_rate" -v n="$new_rate" -v r="$REPS" \
-    'BEGIN { printf "%-46s old %8.1f  new %8.1f ions/s/core  ratio %5.2f  (median of %d)\n", t, o, n, (o > 0) ? n / o : 0, r }'
+  awk -v t="$title" -v o="$old_rate" -v n="$new_rate" -v r="$REPS" -v p="$(echo $pair_ratios | tr ' ' '\n' | median)" \
+    'BEGIN { printf "%-46s old %8.1f  new %8.1f ions/s/core  ratio %5.2f  (median of %d; of the pairs %5.2f)\n", t, o, n, (o > 0) ? n / o : 0, r, p }'
 }
 
 # n x the scale, at least least.

@@ -13,14 +13,13 @@ namespace {
 
 // One line of "MaxAmorf_vs_Dose.dat" after an implant: the dose reached, the
 // largest amorphisation (%), the damage bin width and the damage integral.
-void AppendMaxAmorphization(const Simulation& sim, const std::string& name, uint32_t done, uint32_t implants,
+void AppendMaxAmorphization(Simulation& sim, const std::string& name, uint32_t done, uint32_t implants,
                             double dose) {
   const VarHist& h = sim.damage.defects;
-  std::FILE* out = std::fopen(name.c_str(), "ab");
+  std::FILE* out = sim.amorphizationRows.For(name);
   if (!out) return;
   std::fprintf(out, "%8g %lf %lf %lf\n", done * dose / implants, sim.damage.MaxAmorphization(),
                static_cast<double>(h.width), h.Total());
-  std::fclose(out);
 }
 
 }  // namespace
@@ -72,13 +71,17 @@ int RunZorsim(Simulation& sim, int argc, char* argv[]) {
       c = sim.WriteStepOutput();
       AppendMaxAmorphization(sim, maxAmorf, c - 1, implants, b.dose);
       progress.Update(c - 1);
-      pacer.Tick();
+      // The rows of the implants go out with the ion table.
+      if (pacer.Tick()) sim.FlushRows();
     } while (c <= implants);
+    sim.FlushRows();
     progress.Finish(c - 1);
     sim.WriteFinalStatistics(k);
   }
   JoinSplitting(sim);
   std::cout.flush();
+  sim.damageRows.Close();
+  sim.amorphizationRows.Close();
   // The run is over: its folder is free for the next.
   sim.outputHold.reset();
   return 0;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "results/RowFile.h"
 #include "target/Atom.h"
 #include "target/Crystal.h"
 #include "transport/Damage.h"
@@ -148,6 +149,13 @@ class Simulation : public RunParameters {
   std::string outputDirectory;  // "D" + the input file's base name
   // This run's hold on the output directory (see HoldOutputDirectory).
   std::shared_ptr<OutputDirectoryHold> outputHold;
+  // The files that grow by a row per implant: "DDBC_1D.dat" and
+  // "MaxAmorf_vs_Dose.dat". FlushRows hands their rows on to the system.
+  RowFile damageRows, amorphizationRows;
+  void FlushRows() {
+    damageRows.Flush();
+    amorphizationRows.Flush();
+  }
 
   // ---- Dose steps of a simulation block and their results.
 

@@ -40,6 +40,17 @@ const BuiltInText kTexts[] = {
     {IDS_REMOTE_NO_RESULTS, "no se encontr\xF3 la carpeta de resultados %s en %s"},
     {IDS_REMOTE_RESULT_NOT_DOWNLOADED, "no se pudo bajar el resultado %s de %s"},
     {IDS_REMOTE_TABLE_MISSING, "falta la tabla %s: no est\xE1 en %s ni en %s de %s"},
+    {IDS_REMOTE_AUTH_FAILED, "el servidor %s no acept\xF3 al usuario %s: la contrase\xF1" "a o la clave no son v\xE1lidas"},
+    {IDS_REMOTE_REFUSED, "el servidor %s no acepta conexiones en el puerto %s"},
+    {IDS_REMOTE_HOST_KEY_CHANGED, "la clave del servidor %s no es la que se guard\xF3 en la \xFA" "ltima conexi\xF3n: la conexi\xF3n se cancel\xF3 por seguridad"},
+    {IDS_REMOTE_HOST_UNKNOWN, "no se encontr\xF3 el servidor %s"},
+    {IDS_REMOTE_TIMEOUT, "se agot\xF3 el tiempo de espera de la conexi\xF3n con %s"},
+    {IDS_REMOTE_SSH_FAILED, "fall\xF3 la conexi\xF3n SSH con %s (%s)"},
+    {IDS_REMOTE_ENGINE_CODE, "el motor termin\xF3 con el c\xF3" "digo %s"},
+    {IDS_REMOTE_ENGINE_NOT_EXECUTABLE, "el motor %s no se puede ejecutar en %s"},
+    {IDS_REMOTE_ENGINE_NOT_FOUND, "no se encontr\xF3 el motor %s en %s"},
+    {IDS_REMOTE_NO_STATUS, "no se pudo saber c\xF3mo termin\xF3 el motor en %s"},
+    {IDS_REMOTE_MKDIR_FAILED, "no se pudo crear la carpeta remota %s en %s"},
     // A simulation's name names its files, here and on remote hosts: plain
     // letters, so that every shell and file system takes it as it is.
     {IDS_NEW_SIMULATION_NAME, "Simulacion%04i"},

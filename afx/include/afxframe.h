@@ -55,6 +55,15 @@ public:
     CWnd* CreateView(CCreateContext* pContext, UINT nID = AFX_IDW_PANE_FIRST);
     void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible);
     virtual void ActivateFrame(int nCmdShow = -1);
+    // Tells every floating window owned by the top-level frame (FS_*
+    // flags of WM_FLOATSTATUS); activation flags also set the top-level
+    // frame's caption.
+    void NotifyFloatingWindows(DWORD dwFlags);
+    // pActive took the activation (NULL: a window of another program):
+    // the top-level frame's caption and its floating windows follow. The
+    // frame calls it on WM_ACTIVATE; a floating window that is no frame
+    // calls it on its own WM_ACTIVATE.
+    void SyncFloatingActivation(CWnd* pActive);
 
     // ---- Layout: control bars take their room from the client area
     // (through WM_SIZEPARENT), the view gets the rest; m_rectBorder is the
@@ -142,6 +151,7 @@ public:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg void OnEnable(BOOL bEnable);
     afx_msg void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);

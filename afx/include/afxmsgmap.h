@@ -365,6 +365,16 @@ inline AFX_PMSG AfxPmsgOf(F pfn) {
 #define WM_QUERYCENTERWND 0x036B
 #define WM_DISABLEMODAL 0x036C
 #define WM_FLOATSTATUS 0x036D
+// WM_FLOATSTATUS (wParam): what a frame tells the floating windows it owns,
+// and FS_SYNCACTIVE, the question whether a window keeps its activation in
+// step with its owner (non-zero answer: it does).
+#define FS_SHOW 0x01
+#define FS_HIDE 0x02
+#define FS_ACTIVATE 0x04
+#define FS_DEACTIVATE 0x08
+#define FS_ENABLE 0x10
+#define FS_DISABLE 0x20
+#define FS_SYNCACTIVE 0x40
 #define WM_ACTIVATETOPLEVEL 0x036E
 #define WM_POPMESSAGESTRING 0x0375
 

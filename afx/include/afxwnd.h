@@ -84,6 +84,7 @@ enum : UINT {
     WF_STAYACTIVE = 0x0020,    // the caption stays active (a modal pop-up is up)
     WF_NOPOPMSG = 0x0040,      // WM_POPMESSAGESTRING is ignored
     WF_OLECTLCONTAINER = 0x0100,
+    WF_KEEPMINIACTIVE = 0x0200, // a frame activates its owner for a floating window
     WF_TRACKINGTOOLTIPS = 0x0400,
 };
 

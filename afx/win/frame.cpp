@@ -15,6 +15,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SETFOCUS()
     ON_WM_ACTIVATE()
     ON_WM_NCACTIVATE()
+    ON_WM_ENABLE()
     ON_WM_INITMENUPOPUP()
     ON_WM_MENUSELECT()
     ON_WM_ENTERIDLE()
@@ -517,8 +518,62 @@ void CFrameWnd::OnSetFocus(CWnd* pOldWnd) {
     else CWnd::OnSetFocus(pOldWnd);
 }
 
+namespace {
+
+// Whether hWnd is hWndOwner or lies below it through parents and owners.
+bool IsOwnedBy(HWND hWnd, HWND hWndOwner) {
+    for (; hWnd != nullptr; hWnd = ::GetParent(hWnd))
+        if (hWnd == hWndOwner) return true;
+    return false;
+}
+
+struct FloatStatusNotice {
+    HWND hWndOwner;
+    DWORD dwFlags;
+};
+
+BOOL CALLBACK SendFloatStatus(HWND hWnd, LPARAM lParam) {
+    const auto* pNotice = reinterpret_cast<const FloatStatusNotice*>(lParam);
+    if (hWnd != pNotice->hWndOwner && IsOwnedBy(hWnd, pNotice->hWndOwner))
+        ::SendMessageA(hWnd, WM_FLOATSTATUS, pNotice->dwFlags, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+void CFrameWnd::NotifyFloatingWindows(DWORD dwFlags) {
+    CFrameWnd* pTop = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    if (pTop == nullptr) return;
+    if (dwFlags & (FS_ACTIVATE | FS_DEACTIVATE)) {
+        const BOOL bActive = (dwFlags & FS_ACTIVATE) != 0 && pTop->IsWindowEnabled();
+        // A floating window that activates its owner keeps its own state:
+        // it may refuse the activation change this sends back to it.
+        if (bActive && pTop != this) m_nFlags |= WF_KEEPMINIACTIVE;
+        pTop->SendMessage(WM_NCACTIVATE, bActive);
+        m_nFlags &= ~WF_KEEPMINIACTIVE;
+    }
+    FloatStatusNotice notice{pTop->m_hWnd, dwFlags};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &SendFloatStatus, reinterpret_cast<LPARAM>(&notice));
+}
+
+void CFrameWnd::SyncFloatingActivation(CWnd* pActive) {
+    // The top-level frame's caption stays active while the window that
+    // has the activation is the frame or one of its floating windows that
+    // keeps its activation in step with it (MFS_SYNCACTIVE); those follow
+    // the frame.
+    CFrameWnd* pTop = (GetStyle() & WS_CHILD) ? this : GetTopLevelFrame();
+    if (pTop == nullptr) return;
+    const bool bStayActive =
+        pActive != nullptr && (pActive == pTop || (IsOwnedBy(pActive->m_hWnd, pTop->m_hWnd) &&
+                                                   pActive->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0));
+    if (bStayActive) pTop->m_nFlags |= WF_STAYACTIVE;
+    else pTop->m_nFlags &= ~WF_STAYACTIVE;
+    NotifyFloatingWindows(bStayActive ? FS_ACTIVATE : FS_DEACTIVATE);
+}
+
 void CFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
     CWnd::OnActivate(nState, pWndOther, bMinimized);
+    SyncFloatingActivation(nState == WA_INACTIVE ? pWndOther : this);
     CFrameWnd* pActiveFrame = GetActiveFrame();
     if (pActiveFrame == nullptr) return;
     CView* pActiveView = pActiveFrame->GetActiveView();
@@ -535,6 +590,12 @@ BOOL CFrameWnd::OnNcActivate(BOOL bActive) {
     if (m_nFlags & WF_STAYACTIVE) bActive = TRUE;
     if (!IsWindowEnabled()) bActive = FALSE;
     return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, bActive, 0));
+}
+
+void CFrameWnd::OnEnable(BOOL bEnable) {
+    CWnd::OnEnable(bEnable);
+    // A modal dialog that disables the frame disables its floating windows.
+    NotifyFloatingWindows(bEnable ? FS_ENABLE : FS_DISABLE);
 }
 
 LRESULT CFrameWnd::OnActivateTopLevel(WPARAM wParam, LPARAM) {

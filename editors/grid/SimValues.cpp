@@ -91,6 +91,12 @@ SimFault SimMakeFault(CKivPProp* pRow, UINT nID, const char* fallback) {
     return fault;
 }
 
+SimFault SimPositiveFault(CKivPProp* pRow) {
+    SimFault fault = SimMakeFault(pRow, IDS_MSG_POSITIVE, "El parámetro ha de ser positivo");
+    if (pRow != nullptr) fault.strText = AsSimProp(pRow)->GetPathName() + ": " + fault.strText;
+    return fault;
+}
+
 SimFault SimBadValueFault(CSimProp* pRow, const CString& strText) {
     SimFault fault;
     fault.pRow = pRow;

@@ -43,6 +43,10 @@ struct SimFault {
 // program's table lacks it).
 SimFault SimMakeFault(CKivPProp* pRow, UINT nID, const char* fallback);
 
+// A value the row must not hold below zero (or at zero): the fault names
+// the row, as the other refusals do.
+SimFault SimPositiveFault(CKivPProp* pRow);
+
 // A number typed into the row that it refuses (see CSimProp::TextToValue):
 // the fault names the row and repeats the text.
 SimFault SimBadValueFault(CSimProp* pRow, const CString& strText);

@@ -40,9 +40,7 @@ SimFault Advanced2PageValidate(const CKivPPropListCore& grid) {
         const double d = SimVarDouble(pRow->GetValue());
         const bool bStrict = id == ADV2_ROW_INTERACTION_RADIUS || id == ADV2_ROW_GHI_LIMIT;
         if (bStrict ? !(d > 0.0) : d < 0.0) {
-            fault.pRow = pRow;
-            fault.strText = SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo");
-            return fault;
+            return SimPositiveFault(pRow);
         }
     }
     return fault;

@@ -75,9 +75,7 @@ SimFault AdvancedPageValidate(const CKivPPropListCore& grid) {
                          ADV_ROW_RE_THRESHOLD, ADV_ROW_RE_INTERVAL}) {
         CKivPProp* pRow = grid.FindItemByData(id, TRUE);
         if (pRow != nullptr && SimVarDouble(pRow->GetValue()) < 0.0) {
-            fault.pRow = pRow;
-            fault.strText = SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo");
-            return fault;
+            return SimPositiveFault(pRow);
         }
     }
     for (DWORD_PTR id : {ADV_ROW_SURFACE_ENERGY, ADV_ROW_SURFACE_DEPTH}) {

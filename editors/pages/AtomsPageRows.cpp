@@ -60,9 +60,7 @@ SimFault AtomsValidate(const CKivPPropListCore& grid, bool bCheckDuplicates, con
     for (size_t i = 0; i < groups.size(); ++i) {
         CSimProp* pDebye = AtomsGroupRow(groups[i], ATOM_ROW_DEBYE);
         if (pDebye != nullptr && SimVarDouble(pDebye->GetValue()) < 0.0) {
-            fault.pRow = pDebye;
-            fault.strText = SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo");
-            return fault;
+            return SimPositiveFault(pDebye);
         }
         if (!bCheckDuplicates) continue;
         for (size_t j = i + 1; j < groups.size(); ++j) {

@@ -50,9 +50,7 @@ SimFault DamagePageValidate(const CKivPPropListCore& grid) {
     for (DWORD_PTR id = DAMAGE_ROW_RECOMBINATION; id <= DAMAGE_ROW_CUTOFF; ++id) {
         CKivPProp* pRow = grid.FindItemByData(id, TRUE);
         if (pRow != nullptr && SimVarDouble(pRow->GetValue()) < 0.0) {
-            fault.pRow = pRow;
-            fault.strText = SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo");
-            return fault;
+            return SimPositiveFault(pRow);
         }
     }
     return fault;

@@ -124,7 +124,6 @@ double ImplantsUpdateResultingDose(CKivPProp* pRowInGroup) {
 }
 
 SimFault ImplantsValidate(const CKivPPropListCore& grid) {
-    const char kPositive[] = "El parámetro ha de ser positivo";
     for (CKivPProp* pGroup : ImplantsGroups(grid)) {
         struct Check {
             DWORD_PTR id;
@@ -137,7 +136,7 @@ SimFault ImplantsValidate(const CKivPPropListCore& grid) {
             CKivPProp* p = SimGroupRow(pGroup, c.id);
             if (p == nullptr) continue;
             const double d = SimRowDouble(p);
-            if (c.zeroAllowed ? !(d >= 0.0) : !(d > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+            if (c.zeroAllowed ? !(d >= 0.0) : !(d > 0.0)) return SimPositiveFault(p);
         }
         if (CKivPProp* p = SimGroupRow(pGroup, IMPLANT_ROW_NOISE))
             if (SimVarLong(p->GetValue()) >= 10) return SimMakeFault(p, IDS_MSG_NOISE, "El parámetro ha de ser < 10");
@@ -148,11 +147,11 @@ SimFault ImplantsValidate(const CKivPPropListCore& grid) {
             return SimMakeFault(pProjectiles != nullptr ? pProjectiles : pGroup, IDS_MSG_ONE_PROJECTILE,
                          "Al menos debe haber un proyectil definido");
         for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_RS0_GROUP), IMPLANT_ROW_RS0))
-            if (!(SimRowDouble(p) >= 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+            if (!(SimRowDouble(p) >= 0.0)) return SimPositiveFault(p);
         for (CKivPProp* p : Items(SimGroupRow(pGroup, IMPLANT_ROW_DISTRIBUTION), IMPLANT_ROW_DIST_DOSE))
-            if (!(SimRowDouble(p) > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+            if (!(SimRowDouble(p) > 0.0)) return SimPositiveFault(p);
         if (CKivPProp* p = SimGroupRow(pGroup, IMPLANT_ROW_DIST_RESULT))
-            if (SimRowDouble(p) < 0.0) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+            if (SimRowDouble(p) < 0.0) return SimPositiveFault(p);
     }
     return SimFault();
 }

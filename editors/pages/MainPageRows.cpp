@@ -66,9 +66,7 @@ SimFault MainPageValidate(const CKivPPropListCore& grid) {
     for (DWORD_PTR id : {MAIN_ROW_WIN_A, MAIN_ROW_WIN_B, MAIN_ROW_AREA}) {
         CSimProp* pRow = SimFindRow(grid, id);
         if (pRow != nullptr && !(SimVarDouble(pRow->GetValue()) > 0.0)) {
-            fault.pRow = pRow;
-            fault.strText = SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo");
-            return fault;
+            return SimPositiveFault(pRow);
         }
     }
     // The axes as the engine takes them; it would refuse them only once the

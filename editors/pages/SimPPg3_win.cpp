@@ -245,7 +245,7 @@ void CSimPPg3::AddMaterialLayer(UINT nCommand) {
     CMaterialsCatalog* pCatalog = SimSheetGetMaterials();
     const CLayer* pMaterial = pCatalog != nullptr ? pCatalog->GetMaterialForCommand(nCommand) : nullptr;
     if (pMaterial == nullptr) return;
-    AddLayerGroup(*pMaterial);
+    AddLayerGroup(TargetNextLayer(m_wndPropList, *pMaterial));
     SetModified(TRUE);
 }
 

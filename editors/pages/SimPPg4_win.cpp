@@ -133,7 +133,7 @@ double CSimPPg4::UpdateResultingDose(CKivPProp* pRowInGroup) {
     CKivPProp* pResult = pGroup->FindSubItemByData(IMPLANT_ROW_DIST_RESULT);
     if (pResult != nullptr) pResult->Redraw();
     if (d < 0.0) {
-        AfxMessageBox(SimLoadString(IDS_MSG_POSITIVE, "El parámetro ha de ser positivo"), MB_ICONINFORMATION);
+        AfxMessageBox(SimPositiveFault(pResult).strText, MB_ICONINFORMATION);
         // The row at fault is the resulting dose, not the one just typed.
         SelectRowLater(pResult);
     }

@@ -167,21 +167,20 @@ void TargetBuildLayer(const CKivPProp* pLayerGroup, CLayer& layer) {
 }
 
 SimFault TargetValidate(const CKivPPropListCore& grid) {
-    const char kPositive[] = "El parámetro ha de ser positivo";
     for (CKivPProp* pLayer : TargetLayerGroups(grid)) {
         for (DWORD_PTR id : {TARGET_ROW_XMIN, TARGET_ROW_XMAX})
             if (CKivPProp* p = SimGroupRow(pLayer, id))
-                if (SimRowDouble(p) < 0.0) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+                if (SimRowDouble(p) < 0.0) return SimPositiveFault(p);
         for (DWORD_PTR id : {TARGET_ROW_LATTICE_X, TARGET_ROW_LATTICE_Y, TARGET_ROW_LATTICE_Z})
             if (CKivPProp* p = SimGroupRow(pLayer, id))
-                if (!(SimRowDouble(p) > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+                if (!(SimRowDouble(p) > 0.0)) return SimPositiveFault(p);
         // A cell angle of 0 or 180 degrees or more admits no lattice: the
         // crystal and the engine would divide by its sine.
         for (DWORD_PTR id : {TARGET_ROW_ALPHA, TARGET_ROW_BETA, TARGET_ROW_GAMMA}) {
             CKivPProp* p = SimGroupRow(pLayer, id);
             if (p == nullptr) continue;
             const double d = SimRowDouble(p);
-            if (d < 0.0) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+            if (d < 0.0) return SimPositiveFault(p);
             if (!(d > 0.0 && d < 180.0)) return SimMakeFault(p, IDS_MSG_ANGLE, "El ángulo ha de estar entre 0 y 180");
         }
         for (CKivPProp* pCell : CellGroups(pLayer)) {
@@ -191,7 +190,7 @@ SimFault TargetValidate(const CKivPPropListCore& grid) {
             }
             for (DWORD_PTR id : {TARGET_ROW_ED1, TARGET_ROW_ED2})
                 if (CKivPProp* p = SimGroupRow(pCell, id))
-                    if (!(SimRowDouble(p) > 0.0)) return SimMakeFault(p, IDS_MSG_POSITIVE, kPositive);
+                    if (!(SimRowDouble(p) > 0.0)) return SimPositiveFault(p);
         }
     }
     return SimFault();
@@ -219,6 +218,16 @@ std::vector<CKivPProp*> TargetLayerGroups(const CKivPPropListCore& grid) {
     for (int i = 0; i < grid.GetPropertyCount(); ++i)
         if (grid.GetProperty(i)->GetData() == TARGET_ROW_LAYER) groups.push_back(grid.GetProperty(i));
     return groups;
+}
+
+CLayer TargetNextLayer(const CKivPPropListCore& grid, const CLayer& material) {
+    CLayer layer(material);
+    const std::vector<CKivPProp*> groups = TargetLayerGroups(grid);
+    if (groups.empty()) return layer;
+    const double thickness = material.m_dXMax - material.m_dXMin;
+    layer.m_dXMin = SimGroupDouble(groups.back(), TARGET_ROW_XMAX);
+    layer.m_dXMax = layer.m_dXMin + thickness;
+    return layer;
 }
 
 CKivPProp* TargetCrystalOf(const CKivPProp* pRow) {

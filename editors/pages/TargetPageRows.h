@@ -10,7 +10,7 @@
 
 class CCell;
 class CKivPPropListCore;
-class CLayer;
+#include "Layer.h"
 class CSimulation;
 
 // Data words of the target page's rows.
@@ -65,6 +65,11 @@ void TargetStore(const CKivPPropListCore& grid, CSimulation& sim);
 
 // The layer groups of the grid, in order.
 std::vector<CKivPProp*> TargetLayerGroups(const CKivPPropListCore& grid);
+// A catalogue's material as the next layer of the grid: its depth range,
+// of the material's own thickness, starts where the last layer ends (at 0
+// when there is none), so that it follows the layers instead of covering
+// them.
+CLayer TargetNextLayer(const CKivPPropListCore& grid, const CLayer& material);
 // The crystal group of the row's layer: the crystal group that holds the
 // row, else the one of the layer group that holds it; null outside layers.
 CKivPProp* TargetCrystalOf(const CKivPProp* pRow);

@@ -15,6 +15,9 @@ struct SheetLabel {
     UINT nString;
 };
 void ZorSetSheetLabels(CWnd& wnd, const SheetLabel* pLabels, size_t nCount);
+// Tells the user which field of a page is empty (by the text of its label,
+// as the page shows it) and puts the focus on it.
+void ZorReportMissingField(CWnd& page, int nControl, int nLabel);
 #endif
 
 #ifdef _WIN32

@@ -207,9 +207,10 @@ void CSimInitPPg1::FillVersions() {
         }
     }
     int n = chosen.IsEmpty() ? CB_ERR : m_cbVersion.FindStringExact(-1, chosen);
-    // The chosen version cannot run here: the one version that can takes
+    // The chosen version cannot run here, or none is chosen yet (a version
+    // is not stored with the simulation): the one version that can takes
     // its place.
-    if (n == CB_ERR && !chosen.IsEmpty() && m_cbVersion.GetCount() == 1) n = 0;
+    if (n == CB_ERR && m_cbVersion.GetCount() == 1) n = 0;
     m_cbVersion.SetCurSel(n);
     ShowVersionText();
 }
@@ -244,18 +245,19 @@ BOOL CSimInitPPg1::OnKillActive() {
 
     RunField missing = RunField::None;
     if (!ZorStoreConnection(*m_pRun, in, &missing)) {
-        AfxMessageBox(ZorSheetString(IDS_FILL_ALL_FIELDS), MB_ICONASTERISK);
-        // The message is the same for every field: the focus shows which.
+        // The message names the field and the focus goes to it.
         static const struct {
             RunField field;
-            int nID;
-        } kControls[] = {{RunField::Host, IDC_RUN_HOST},         {RunField::Port, IDC_RUN_PORT},
-                         {RunField::User, IDC_RUN_USER},         {RunField::Password, IDC_RUN_PASSWORD},
-                         {RunField::Version, IDC_RUN_VERSION},   {RunField::ProxyHost, IDC_RUN_PROXY_HOST},
-                         {RunField::ProxyPort, IDC_RUN_PROXY_PORT}};
+            int nID, nLabel;
+        } kControls[] = {{RunField::Host, IDC_RUN_HOST, IDC_RUN_HOST_LABEL},
+                         {RunField::Port, IDC_RUN_PORT, IDC_RUN_PORT_LABEL},
+                         {RunField::User, IDC_RUN_USER, IDC_RUN_USER_LABEL},
+                         {RunField::Password, IDC_RUN_PASSWORD, IDC_RUN_PASSWORD_LABEL},
+                         {RunField::Version, IDC_RUN_VERSION, IDC_RUN_VERSION_GROUP},
+                         {RunField::ProxyHost, IDC_RUN_PROXY_HOST, IDC_RUN_PROXY_HOST_LABEL},
+                         {RunField::ProxyPort, IDC_RUN_PROXY_PORT, IDC_RUN_PROXY_PORT_LABEL}};
         for (const auto& c : kControls)
-            if (c.field == missing)
-                if (CWnd* pWnd = GetDlgItem(c.nID)) GotoDlgCtrl(pWnd);
+            if (c.field == missing) ZorReportMissingField(*this, c.nID, c.nLabel);
         return FALSE;
     }
     m_cbHost.SaveHistory(TRUE);

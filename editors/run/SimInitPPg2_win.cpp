@@ -184,18 +184,18 @@ void CSimInitPPg2::OnRunDirChanged() {
 
 BOOL CSimInitPPg2::OnKillActive() {
     StoreList();
-    int nFirstMissing = 0;
-    struct Dir {
-        int nID;
+    const struct Dir {
+        int nID, nLabel;
         CString CSimRun::*pValue;
-    } const kDirs[] = {{IDC_RUN_DIR, &CSimRun::m_strRunDir},
-                       {IDC_RUN_TABLES_DIR, &CSimRun::m_strTablesDir},
-                       {IDC_RUN_RESULTS_DIR, &CSimRun::m_strResultsDir}};
+    } kDirs[] = {{IDC_RUN_DIR, IDC_RUN_DIR_LABEL, &CSimRun::m_strRunDir},
+                 {IDC_RUN_TABLES_DIR, IDC_RUN_TABLES_DIR_LABEL, &CSimRun::m_strTablesDir},
+                 {IDC_RUN_RESULTS_DIR, IDC_RUN_RESULTS_DIR_LABEL, &CSimRun::m_strResultsDir}};
+    const Dir* pMissing = nullptr;
     for (const Dir& d : kDirs) {
         CString text;
         GetDlgItemText(d.nID, text);
         if (text.IsEmpty()) {
-            if (nFirstMissing == 0) nFirstMissing = d.nID;
+            if (pMissing == nullptr) pMissing = &d;
         } else
             m_pRun->*d.pValue = text;
     }
@@ -204,10 +204,8 @@ BOOL CSimInitPPg2::OnKillActive() {
     m_pRun->m_dwDownloadInterval = ZorParseDownloadInterval(interval);
     interval.Format("%lu", static_cast<unsigned long>(m_pRun->m_dwDownloadInterval));
     SetDlgItemText(IDC_RUN_INTERVAL, interval);
-    if (nFirstMissing != 0) {
-        AfxMessageBox(ZorSheetString(IDS_FILL_ALL_FIELDS), MB_ICONASTERISK);
-        // The one message for every field: the focus shows which.
-        if (CWnd* pWnd = GetDlgItem(nFirstMissing)) GotoDlgCtrl(pWnd);
+    if (pMissing != nullptr) {
+        ZorReportMissingField(*this, pMissing->nID, pMissing->nLabel);
         return FALSE;
     }
     return CKivPPropertyPage::OnKillActive();

@@ -9,7 +9,7 @@
 #define IDS_SIMINIT_CONNECTION 407
 #define IDS_SIMINIT_FILES 408
 #define IDS_SIMINIT_RUN 464  /* the OK button: "Ejecutar" */
-#define IDS_FILL_ALL_FIELDS 432
+#define IDS_RUN_FIELD_MISSING 2840  /* names the empty field */
 
 // Connection page.
 #define IDC_RUN_LOCAL 1139

@@ -42,6 +42,8 @@ void CSimPPgX::LayoutGrid() {
                                    SimLoadString(IDS_GRID_VALUES, "Valores"));
     m_wndPropList.EnableDescriptionArea();
     m_wndPropList.SetAlternateLook();
+    // Switch rows read in the interface's language too.
+    m_wndPropList.SetBoolLabels(SimLoadString(IDS_GRID_TRUE, "S\xED"), SimLoadString(IDS_GRID_FALSE, "No"));
 }
 
 bool CSimPPgX::IsReadOnly() const { return m_pSheet != nullptr && m_pSheet->IsReadOnly(); }

@@ -35,6 +35,14 @@
 namespace simsheet_test {
 
 inline constexpr char kPositive[] = "El parámetro ha de ser positivo";
+// A box's text with the row it names taken off when it is the refusal of a
+// value below zero ("Implantes / Dosis: El parámetro ..."): kPositive then,
+// else the text as it is, so that a refusal that names no row shows.
+inline std::string Refusal(const std::string& shown) {
+    const std::string tail = std::string(": ") + kPositive;
+    const bool named = shown.size() > tail.size() && shown.compare(shown.size() - tail.size(), tail.size(), tail) == 0;
+    return named ? std::string(kPositive) : shown;
+}
 
 // The test program's base folder (data\ and sims\ below it), and the name
 // its pictures of a sheet that would not close start with.

@@ -3,12 +3,18 @@
 #include "density/CrystalDensity.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <system_error>
 #include <vector>
 
 #include "target/Crystal.h"
 #include "density/ElectronDensity.h"
+#include "support/TableBuild.h"
+#include "support/TableFile.h"
 
-int Crystal::MakeDensity(const std::string& name, const EDT1D* tables) {
+int Crystal::MakeDensity(const std::string& name, const EDT1D* tables, TableBuild* build) {
   // Every site of the replicated block, at its block position: the block's
   // cells are the periodic images, no others are added.
   std::vector<DensitySite> superposed;
@@ -17,7 +23,11 @@ int Crystal::MakeDensity(const std::string& name, const EDT1D* tables) {
   for (const CrystalSite& s : sites->working)
     superposed.push_back({s.atom.position.x, s.atom.position.y, s.atom.position.z, s.atom.species,
                           s.atom.species2, s.atom.value});
-  BuildDensityTable(edt, box.x, box.y, box.z, superposed.data(), superposed.size(), name.c_str(), tables);
+  BuildDensityTable(edt, box.x, box.y, box.z, superposed.data(), superposed.size(), name.c_str(), tables,
+                    build ? [build](int planes) {
+                      build->Progress(std::to_string(planes) + " of " + std::to_string(kDensityGridPoints) +
+                                      " planes");
+                    } : std::function<void(int)>());
   return 0;
 }
 
@@ -47,8 +57,16 @@ void PrepareLayerDensity(Crystal& crystal, const LayerRecord& layer, const List<
     crystal.MakeDensity(name, gAtomDensity);
   } else if (wantDensities) {
     if (crystal.edt.ReadTable3D(name.c_str(), 1) == 0) return;
+    // Runs started together on a folder without the table build it once:
+    // the others wait for it and read it. (One that finished while this run
+    // looked is read as well.)
+    const std::string twin = TableDirectory("EDTDIR") + name + ".lit";
+    TableBuild build(twin);
+    std::error_code ec;
+    if ((build.waited() || std::filesystem::exists(twin, ec)) && crystal.edt.ReadTable3D(name.c_str(), 1) == 0)
+      return;
     ReadAtomDensities(layer, atoms);
     std::fprintf(stderr, "# Creating Isolate Atom Density Superposition in %s\n", name.c_str());
-    crystal.MakeDensity(name, gAtomDensity);
+    crystal.MakeDensity(name, gAtomDensity, &build);
   }
 }

@@ -872,18 +872,18 @@ void EDT::LocatePath(const Grid& grid, const Corners& corners, const Vec3& start
                      PathCells& cells) {
   // Room for 32 points: the vector loops run over whole vectors.
   int a0[32] = {}, b0[32] = {}, c0[32] = {}, aNext[32], bNext[32], cNext[32];
-  bool near;
+  bool inBox;
 #if ZOR_PATH_AVX2
   if (kHaveAvx2)
-    near = AxisPointsAvx2(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
+    inBox = AxisPointsAvx2(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
            AxisPointsAvx2(start.y, d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cells.f[1], b0, bNext) &&
            AxisPointsAvx2(start.z, d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cells.f[2], c0, cNext);
   else
 #endif
-    near = AxisPoints(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
+    inBox = AxisPoints(start.x, d.x, grid.side[0], grid.half[0], grid.scale[0], grid.n[0], cells.f[0], a0, aNext) &&
            AxisPoints(start.y, d.y, grid.side[1], grid.half[1], grid.scale[1], grid.n[1], cells.f[1], b0, bNext) &&
            AxisPoints(start.z, d.z, grid.side[2], grid.half[2], grid.scale[2], grid.n[2], cells.f[2], c0, cNext);
-  if (!near) {
+  if (!inBox) {
     // A path far outside the box.
     for (int s = 0; s < kPathPoints; ++s) {
       const double t = kPath.t[s];
@@ -1153,12 +1153,13 @@ void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const 
 }
 
 void BuildDensityTable(EDT& edt, double a, double b, double c, const DensitySite* sites, size_t count,
-                       const char* name, const EDT1D* tables) {
+                       const char* name, const EDT1D* tables, const std::function<void(int)>& planeDone) {
   std::time_t started = std::time(nullptr);
   edt.Create(a, b, c, kDensityGridPoints, kDensityGridPoints, kDensityGridPoints);
-  SuperposeDensities(edt, sites, count, tables, 0, [](int planes) {
+  SuperposeDensities(edt, sites, count, tables, 0, [&planeDone](int planes) {
     // The counter overwrites itself on a terminal.
     std::fprintf(stderr, "%8d\b\b\b\b\b\b\b\b\b", kDensityGridPoints - planes + 1);
+    if (planeDone) planeDone(planes);
   });
   std::string path = TableDirectory("EDTDIR") + name;
   std::time_t finished = std::time(nullptr);

@@ -196,7 +196,9 @@ void SuperposeDensities(EDT& edt, const DensitySite* sites, size_t count, const 
 // The density table of a crystal box (a, b, c) from its sites: 112 points on
 // each axis, built on every core with the countdown of planes on standard
 // error, the time taken, and the binary twin written as $EDTDIR + name +
-// ".lit" (the body of Crystal::MakeDensity).
+// ".lit" (the body of Crystal::MakeDensity). planeDone, when given, hears
+// of each plane finished, as SuperposeDensities tells it.
 constexpr int kDensityGridPoints = 112;
 void BuildDensityTable(EDT& edt, double a, double b, double c, const DensitySite* sites, size_t count,
-                       const char* name, const EDT1D* tables);
+                       const char* name, const EDT1D* tables,
+                       const std::function<void(int)>& planeDone = std::function<void(int)>());

@@ -41,7 +41,17 @@ void CheckConsistency(Simulation& s) {
       if (!ValidIndex(x.first, elements) || !ValidIndex(x.second, elements))
         FatalError(507, kReadInputWhere + "Element index of XTal in " + which + " must be 1.." +
                             std::to_string(elements) + "\n");
+    // A layer whose front lies at or behind its back holds no depth: an ion
+    // would find no layer where it enters.
+    if (!(layer.xMin < layer.xMax))
+      FatalError(506, kReadInputWhere + "XMin of " + which + " must be below its XMax\n");
   }
+
+  // Every ion of a block weighs ImplantationArea x Dose / (NumberOfImplants x
+  // 1e16): with no weight its profiles would be all zero, with no real ion
+  // behind them.
+  if (!(s.implantationArea > 0.0))
+    FatalError(403, kReadInputWhere + "ImplantationArea must be greater than 0 (RealIons <=0)\n");
 
   int blockNumber = 0;
   for (const SimulationBlock& block : s.blocks) {
@@ -58,6 +68,9 @@ void CheckConsistency(Simulation& s) {
     // An ion of no energy has no motion to follow, and a negative one would
     // run backwards into negative depths.
     if (!(block.energy > 0.0)) FatalError(511, kReadInputWhere + "ENERGY of " + which + " must be greater than 0\n");
+    // (A split block of no dose is dropped, not simulated.)
+    if (!block.doseSplitting && !(block.dose > 0.0))
+      FatalError(403, kReadInputWhere + "Dose of " + which + " must be greater than 0 (RealIons <=0)\n");
   }
 }
 
@@ -92,6 +105,9 @@ void Simulation::ReadInput(int argc, char* argv[]) {
   InitThermalVibrations(thermal, atoms, therm ? temperature : -1.0);
 
   blocks = SplitDoses(blocks);
+  if (blocks.NumberOfElements() == 0)
+    FatalError(403, kReadInputWhere + "No block left to simulate: every block is split with a Dose not above 0 "
+                                      "(RealIons <=0)\n");
 
   outputDirectory = OutputDirectoryName(inputFile);
   CreateOutputDirectory(outputDirectory);

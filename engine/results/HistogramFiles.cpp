@@ -233,9 +233,9 @@ void SaveHisto3D(const Hist3D& h3, int species, const std::string& dir, double d
     const int i = cell(t.x, dx), j = cell(t.y - Ymin, dy), k = cell(t.z - Zmin, dz);
     grid[(static_cast<size_t>(i) * kCells3D + j) * kCells3D + k] += s.weight;
   }
-  // Ions of no weight (a block of dose 0) give an empty histogram; only a
-  // block without any finished ion has nothing to show.
-  if (total <= 0.0 && h3.samples.NumberOfElements() == 0) FatalError(403, "RealIons <=0\n");
+  // No real ion (no finished ion, or ions of no weight): there is no
+  // concentration to show. (The input's checks refuse a block of no weight.)
+  if (!(total > 0.0)) FatalError(403, "RealIons <=0\n");
   const double volume = dx * dy * dz;
   const double factor = volume > 0.0 && total > 0.0 ? dose / total * windowArea / volume * 1e8 : 0.0;
   for (double& v : grid) v *= factor;

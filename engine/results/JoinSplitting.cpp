@@ -7,6 +7,7 @@
 
 #include "transport/Damage.h"
 #include "results/ResultFile.h"
+#include "support/Fatal.h"
 #include "Simulation.h"
 
 namespace {
@@ -114,11 +115,8 @@ void JoinSplitting(Simulation& sim) {
 
     bool split = first.doseSplitting != 0;
     while (split) {
-      if (blockNumber == blockCount) {
-        // The pieces the run simulated are all there is: join them.
-        std::cout << "The last dose piece of group " << group << " is missing; joining the pieces done\n";
-        break;
-      }
+      // (The dose splitting refuses a dose its pieces do not reach.)
+      if (blockNumber == blockCount) FatalError(406, "# Error en MAINLOOP: JoinSplitting()\n");
       ++blockNumber;
       const SimulationBlock& piece = sim.blocks.At(blockNumber)->data;
       split = piece.doseSplitting != 0;

@@ -47,10 +47,11 @@ void IonProgress::Draw(uint32_t done) {
   drawn_ = true;
 }
 
-void OutputPacer::Tick() {
+bool OutputPacer::Tick() {
   const auto now = std::chrono::steady_clock::now();
-  if (now - last_ < std::chrono::milliseconds(250)) return;
+  if (now - last_ < std::chrono::milliseconds(250)) return false;
   Flush();
+  return true;
 }
 
 void OutputPacer::Flush() {

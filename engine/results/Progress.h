@@ -36,7 +36,8 @@ class IonProgress {
 // a pipe: the bytes written are the same, only when they leave changes.
 class OutputPacer {
  public:
-  void Tick();
+  // True when it handed the output on.
+  bool Tick();
   void Flush();
 
  private:

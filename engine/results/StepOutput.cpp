@@ -73,11 +73,7 @@ uint32_t Simulation::WriteStepOutput() {
                        gpPlot, 0);
   }
 
-  const std::string ddbc = outputDirectory + "/DDBC_1D.dat";
-  if (std::FILE* f = std::fopen(ddbc.c_str(), "ab")) {
-    std::fprintf(f, "%f\n", damage.implantDamage);
-    std::fclose(f);
-  }
+  if (std::FILE* f = damageRows.For(outputDirectory + "/DDBC_1D.dat")) std::fprintf(f, "%f\n", damage.implantDamage);
   damage.implantDamage = 0.0;
   return ++implantCounter;
 }

@@ -14,6 +14,7 @@
 #include "support/List.h"
 #include "scattering/ScatterCalc.h"
 #include "scattering/Screening.h"
+#include "support/TableBuild.h"
 #include "support/TableFile.h"
 
 namespace {
@@ -220,6 +221,17 @@ void TBL::Generate(int i, int j) {
   const Species& b = species_[j - 1];
   std::string name = Name(i, j);
   std::string path = SSF::TablesDir() + name;
+  // Runs started together on a folder without the table make it once: the
+  // others wait for it and load it.
+  const std::string twin = WithExtension(path, "lit");
+  TableBuild build(twin);
+  if (build.waited() || TableFileSize(twin) >= 0 || TableFileSize(path) >= 0) {
+    if (LoadBinary(i, j, twin)) return;
+    if (LoadASCII(i, j, path)) {
+      SaveBinary(i, j, twin);
+      return;
+    }
+  }
   Say("# Generating nuclear stopping table " + name + "\n");
   Say("# Z1 = " + std::to_string(a.Z) + ",Z2 = " + std::to_string(b.Z) + ",W1 = " + Real(a.mass) +
       ",W2 = " + Real(b.mass) + "\n");
@@ -231,7 +243,7 @@ void TBL::Generate(int i, int j) {
   }
   if (!LoadASCII(i, j, path))
     FatalError(300, "# Error: TBL::Generate, I can't read back " + path + "\n");
-  SaveBinary(i, j, WithExtension(path, "lit"));
+  SaveBinary(i, j, twin);
 }
 
 namespace {

@@ -198,6 +198,8 @@ bool LookNearSitesInOrder(const CrystalSites::Flat& flat, const Vec3& c, const V
 // that.
 size_t MarkedSites(const std::vector<uint64_t>& marks, uint32_t* out);
 
+class TableBuild;
+
 class Crystal {
  public:
   Crystal();
@@ -247,8 +249,9 @@ class Crystal {
   void BuildFlatSites() const;
 
   // Builds edt from the isolated-atom densities (indexed by species) of all
-  // working sites and saves it as "name.lit" in $EDTDIR (CrystalDensity.cpp).
-  int MakeDensity(const std::string& name, const EDT1D* tables);
+  // working sites and saves it as "name.lit" in $EDTDIR (CrystalDensity.cpp);
+  // with a build, its progress is told to the runs that wait for it.
+  int MakeDensity(const std::string& name, const EDT1D* tables, TableBuild* build = nullptr);
 
   // Cell units to Angstrom (the block's third axis runs against c).
   Vec3 ToAngstrom(const Vec3& cell) const { return cellA * cell.x + cellB * cell.y - cellC * cell.z; }

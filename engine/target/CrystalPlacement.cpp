@@ -94,7 +94,7 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
   // sites: one loop over a known count in place of a branch on each group
   // (which of them are near falls without pattern).
   constexpr size_t kMaxNear = 512;
-  uint32_t near[kMaxNear + 16];
+  uint32_t nearGroup[kMaxNear + 16];
   const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (size_t start = 0; start < groups; start += kMaxNear) {
     const size_t end = std::min(groups, start + kMaxNear);
@@ -113,13 +113,13 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
                      (_mm512_cmp_ps_mask(miss2, cylinderAround, _CMP_LT_OQ) &
                       _mm512_cmp_ps_mask(t, fromAround, _CMP_GT_OQ));
       if (end - g0 < 16) in &= static_cast<__mmask16>((1u << (end - g0)) - 1u);
-      _mm512_storeu_si512(near + nearCount,
+      _mm512_storeu_si512(nearGroup + nearCount,
                          _mm512_maskz_compress_epi32(
                              in, _mm512_add_epi32(lanes, _mm512_set1_epi32(static_cast<int>(g0)))));
       nearCount += static_cast<size_t>(std::popcount(static_cast<unsigned>(in)));
     }
     for (size_t i = 0; i < nearCount; ++i) {
-      const size_t g = near[i];
+      const size_t g = nearGroup[i];
       const size_t k = CrystalSites::Flat::kGroupLanes * g;
       __m512 rho2, t, miss2;
       See(_mm512_loadu_ps(fx + k), _mm512_loadu_ps(fy + k), _mm512_loadu_ps(fz + k), cx, cy, cz, dx, dy, dz, rho2,
@@ -517,7 +517,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   const double rx = particle.position.x, ry = particle.position.y, rz = particle.position.z;
   const double cx = particle.atom.position.x, cy = particle.atom.position.y, cz = particle.atom.position.z;
   const double dx = particle.direction.x, dy = particle.direction.y, dz = particle.direction.z;
-  const double near = particle.step + 1.0862e-05;
+  const double minimum = particle.step + 1.0862e-05;
   const Vec3 row = axes.row[0];
 
   if (!sites->flatValid) BuildFlatSites();
@@ -629,7 +629,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
   };
   // The sites behind the particle cannot be placed (see below): they are
   // looked for only when the smallest miss is needed.
-  size_t candidates = collect(near - reach);
+  size_t candidates = collect(minimum - reach);
 
   // Both generators move on by the whole step's draws: of RANMAR's, the
   // table values of the candidates' draws are kept (their deviates follow
@@ -815,9 +815,9 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       const double t0 = vx * dx + vy * dy + vz * dz;
       const double rho2 = vx * vx + vy * vy + vz * vz;
       const int out = static_cast<int>(rho2 > sphere);
-      const int outside = (static_cast<int>(t0 <= near - reach) | static_cast<int>(t0 - reach > windowEnd)) & out;
+      const int outside = (static_cast<int>(t0 <= minimum - reach) | static_cast<int>(t0 - reach > windowEnd)) & out;
       // (As the candidates were picked: within the cylinder, beyond.)
-      const bool sphereOnly = !out && !(std::max(rho2 - t0 * t0 - cylinder, (near - reach) - t0) < 0.0);
+      const bool sphereOnly = !out && !(std::max(rho2 - t0 * t0 - cylinder, (minimum - reach) - t0) < 0.0);
       key[c] = t0;
       beyond[c] = static_cast<uint8_t>(out);
       alive[c >> 6] |= uint64_t((1 - outside) & !sphereOnly) << (c & 63);
@@ -860,7 +860,7 @@ int Crystal::PlaceThermalNeighbors(List<Particle>& neighbours, Particle& particl
       nearbyPlace[listed] = static_cast<uint32_t>(c);
       listed += static_cast<size_t>(g.rho2 <= 9.0);
       // The five tests together, one branch (each alone falls at random).
-      const bool place = static_cast<int>(near < g.t) & static_cast<int>(g.t <= windowEnd) &
+      const bool place = static_cast<int>(minimum < g.t) & static_cast<int>(g.t <= windowEnd) &
                          static_cast<int>(g.b2 < r2) & static_cast<int>(g.depth >= top) &
                          static_cast<int>(g.depth <= bottom);
       if (place) {

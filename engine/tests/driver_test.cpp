@@ -164,23 +164,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"ENERGY -15000", 511, R + "ENERGY of block 1 must be greater than 0\n"},
         BadInput{"ENERGY 0", 511, R + "ENERGY of block 1 must be greater than 0\n"},
         BadInput{"NextSimulation ENERGY -1e-3", 511, R + "ENERGY of block 2 must be greater than 0\n"},
+        BadInput{"XMin 100 XMax 0", 506, R + "XMin of layer 1 must be below its XMax\n"},
+        BadInput{"NextLayer XMin 50 XMax 50", 506, R + "XMin of layer 2 must be below its XMax\n"},
+        BadInput{"Dose 0", 403, R + "Dose of block 1 must be greater than 0 (RealIons <=0)\n"},
+        BadInput{"NextSimulation Dose -1e14", 403, R + "Dose of block 2 must be greater than 0 (RealIons <=0)\n"},
+        BadInput{"ImplantationArea 0", 403, R + "ImplantationArea must be greater than 0 (RealIons <=0)\n"},
+        BadInput{"DoseSplitting On Dose 0", 403,
+                 R + "No block left to simulate: every block is split with a Dose not above 0 (RealIons <=0)\n"},
+        BadInput{"NumberOfImplants 3 DoseSplitting On Dose 1e24", 406,
+                 "# Error: DoseSplitting of block 1: its 10 dose pieces reach 1.11111e+23 of its Dose 1e+24 at/cm^2; "
+                 "a DoseDistribution must cover the rest\n"},
         BadInput{std::string("\x7f" "ELF\x02\x01 \x01\x90\xff\n\x00\x00 garbage"), 605,
                  "# Error: Input::ReadParameters, No keyword found in bad.in\n"}));
 
-// A block of dose 0 that is not split is simulated: its ions carry no
-// weight, and the run ends normally with empty profiles, nothing undefined
-// in them.
-TEST(Driver, UnsplitBlockOfDoseZeroRuns) {
+// Inputs whose runs would end short of what they ask for, or with profiles
+// of no real ion, are refused as they are read: nothing is simulated and no
+// output folder is made.
+TEST(Driver, InputsThatWouldSimulateNothingMakeNoFolder) {
   ScratchDir dir;
-  ASSERT_EQ(0, RunInput("z.in", "Projectiles 1 0 ENERGY 2000 NumberOfImplants 3 Dose 0 DoseSplitting 0 "
-                                "PearsonIV 1 ASCII 1 ShowHisto1D 1 ShowDamage 1"));
-  EXPECT_EQ(1000060u, fs::file_size("Dz.in/Ion.01.histo3D.bin"));
-  for (const char* f : {"Dz.in/.Histo1D.01_01", "Dz.in/Histo1D.01_01", "Dz.in/PearsonIV_01.dat",
-                        "Dz.in/Ion.01.histo3D.dat", "Dz.in/Amorph1D.dat", "Dz.in/MaxAmorf_vs_Dose.dat"}) {
-    const std::string text = ReadFile(f);
-    EXPECT_FALSE(text.empty()) << f;
-    EXPECT_EQ(std::string::npos, text.find("nan")) << f;
-    EXPECT_EQ(std::string::npos, text.find("inf")) << f;
+  const std::pair<const char*, int> refused[] = {
+      {"NumberOfImplants 3 DoseSplitting On Dose 1e24", 406}, {"XMin 100 XMax 0", 506}, {"Dose 0", 403}};
+  for (const auto& [text, code] : refused) {
+    EXPECT_EXIT(RunInput("z.in", text), zortest::ExitCode(code), "# Error: ") << text;
+    EXPECT_FALSE(fs::exists("Dz.in")) << text;
   }
 }
 
@@ -234,22 +240,28 @@ TEST(DoseSplitting, GivenDistribution) {
 
 TEST(DoseSplitting, ZeroDoseBlocksAndUnsplitBlocks) {
   ScratchDir dir;
-  // Dropped when split, simulated as it is when not.
+  // Dropped when split (refused when not: see DriverErrors).
   EXPECT_EQ((P{{5e13, 0}}), Pieces("DoseSplitting On Dose 0 NextSimulation DoseSplitting Off Dose 5e13"));
-  EXPECT_EQ((P{{0.0, 0}}), Pieces("Dose 0"));
 }
 
 TEST(DoseSplitting, AtMostTenPieces) {
   List<SimulationBlock> in;
   SimulationBlock b;
   b.doseSplitting = 1;
-  b.dose = 1e30;
+  // 1e14, 1e15, ... 1e22 and the rest, 3.89e22, as the tenth.
+  b.dose = 5e22;
   in.Add(b);
   List<SimulationBlock> out = SplitDoses(in);
   ASSERT_EQ(10, out.NumberOfElements());
   EXPECT_EQ(1e14, out.At(1)->data.dose);
-  EXPECT_EQ(1e23, out.At(10)->data.dose);
-  EXPECT_EQ(1, out.At(10)->data.doseSplitting);
+  EXPECT_EQ(1e22, out.At(9)->data.dose);
+  EXPECT_EQ(0, out.At(10)->data.doseSplitting);
+  double sum = 0.0;
+  for (const SimulationBlock& piece : out) sum += piece.dose;
+  EXPECT_DOUBLE_EQ(5e22, sum);
+  // A dose that ten pieces do not reach is refused.
+  in.At(1)->data.dose = 1e30;
+  EXPECT_EXIT(SplitDoses(in), zortest::ExitCode(406), "# Error: DoseSplitting of block 1: its 10 dose pieces reach");
 }
 
 }  // namespace

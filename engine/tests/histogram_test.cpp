@@ -168,14 +168,13 @@ TEST(Hist3DFiles, BinaryLayoutAndTextForm) {
   SaveHisto3D(flat, 2, ".", 1e14, identity, 29.5, 1);
   EXPECT_EQ(std::string::npos, ReadFile("Ion.02.histo3D.dat").find("inf"));
 
-  // Ions without weight (dose 0): an empty histogram, no failure.
-  Hist3D weightless;
-  weightless.AddStepSample(10.0, 1.0, 1.0, 0.0, 10.0);
-  SaveHisto3D(weightless, 4, ".", 0.0, identity, 29.5, 1);
-  EXPECT_EQ(std::string::npos, ReadFile("Ion.04.histo3D.dat").find("nan"));
-
+  // No real ion: no ion at all, or ions without weight.
   Hist3D none;
   EXPECT_EXIT(SaveHisto3D(none, 3, ".", 1e14, identity, 29.5, 0), ExitCode(403), Literal("RealIons <=0"));
+  Hist3D weightless;
+  weightless.AddStepSample(10.0, 1.0, 1.0, 0.0, 10.0);
+  EXPECT_EXIT(SaveHisto3D(weightless, 4, ".", 0.0, identity, 29.5, 1), ExitCode(403), Literal("RealIons <=0"));
+  EXPECT_FALSE(fs::exists("Ion.04.histo3D.dat"));
 }
 
 TEST(PlotFiles, RunInGnuplot) {

@@ -82,6 +82,7 @@ TEST(StepOutput, PeriodicFilesTableLinesAndPerImplantValues) {
   EXPECT_EQ(251u, Count(out, "\n"));
   EXPECT_EQ(1u, Count(out, "BACK SCATTERED"));
   EXPECT_EQ(0u, Count(out, "INTERSTITIAL"));
+  sim->FlushRows();
   const auto ddbc = DataLines("Ds.in/DDBC_1D.dat");
   ASSERT_EQ(250u, ddbc.size());
   EXPECT_EQ(1.0, ddbc[0][0]);

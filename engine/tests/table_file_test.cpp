@@ -2,6 +2,8 @@
 // run that reads a table while another one writes the same name must find the
 // whole table, never a missing or half-written file.
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "support/TableBuild.h"
 #include "support/TableFile.h"
 
 namespace {
@@ -55,6 +58,78 @@ TEST(TableFile, AnUnwritableFolderIsAFailureAndLeavesNothing) {
   const double value = 1.0;
   EXPECT_FALSE(WriteTableAtomically("missing-folder/T.dat", nullptr, 0, &value, sizeof value));
   EXPECT_FALSE(std::filesystem::exists("missing-folder"));
+}
+
+// A run that finds another building a table waits for it, told who builds
+// it and how far it has got, and then holds the build itself (and finds the
+// table there). The system's lock works between the holds of one process
+// as between processes.
+TEST(TableBuild, AWaiterSeesTheBuildersProgressAndHoldsTheBuildAfterIt) {
+  zortest::ScratchDir dir;
+  const std::string table = "T.lit";
+  auto builder = std::make_unique<TableBuild>(table);
+  ASSERT_TRUE(builder->held());
+  EXPECT_FALSE(builder->waited());
+  EXPECT_TRUE(std::filesystem::exists(table + ".lock"));
+  builder->Progress("3 of 112 planes");
+  std::atomic<bool> started{false};
+  std::thread release([&] {
+    while (!started) std::this_thread::yield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const double value = 2.0;
+    ASSERT_TRUE(WriteTableAtomically(table, nullptr, 0, &value, sizeof value));
+    builder.reset();
+  });
+  testing::internal::CaptureStderr();
+  started = true;
+  const auto start = std::chrono::steady_clock::now();
+  {
+    TableBuild waiter(table);
+    const double waitedFor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    release.join();
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(waiter.held());
+    EXPECT_TRUE(waiter.waited());
+    EXPECT_GE(waitedFor, 1.0);
+    EXPECT_NE(std::string::npos, told.find(" building T.lit: 3 of 112 planes\n")) << told;
+    EXPECT_NE(std::string::npos, told.find("# Waited ")) << told;
+    EXPECT_EQ(sizeof(double), static_cast<size_t>(TableFileSize(table)));
+  }
+  // The last hold gone, its lock file goes with it.
+  EXPECT_FALSE(std::filesystem::exists(table + ".lock"));
+}
+
+// The wait is bounded: past it the run builds the table itself.
+TEST(TableBuild, TheWaitIsBounded) {
+  zortest::ScratchDir dir;
+  TableBuild builder("U.lit");
+  testing::internal::CaptureStderr();
+  TableBuild waiter("U.lit", 0.3);
+  const std::string told = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(waiter.waited());
+  EXPECT_FALSE(waiter.held());
+  EXPECT_NE(std::string::npos, told.find("# Waited ")) << told;
+  EXPECT_NE(std::string::npos, told.find("U.lit: building it here\n")) << told;
+}
+
+// A builder killed half-way holds nobody up, and what it had written is
+// not the table.
+TEST(TableBuild, AKilledBuilderHoldsNothing) {
+  zortest::ScratchDir dir;
+  EXPECT_DEATH(
+      {
+        TableBuild builder("V.lit");
+        if (!builder.held()) std::exit(0);
+        zortest::WriteFile("V.lit.tmp_half", "half a table");
+        std::abort();
+      },
+      "");
+  const auto start = std::chrono::steady_clock::now();
+  TableBuild next("V.lit", 60.0);
+  EXPECT_TRUE(next.held());
+  EXPECT_FALSE(next.waited());
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+  EXPECT_FALSE(std::filesystem::exists("V.lit"));
 }
 
 }  // namespace

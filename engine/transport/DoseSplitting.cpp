@@ -1,12 +1,16 @@
 #include "transport/DoseSplitting.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 #include "support/Fatal.h"
 
 List<SimulationBlock> SplitDoses(const List<SimulationBlock>& in) {
   List<SimulationBlock> out;
+  int number = 0;
   for (const SimulationBlock& block : in) {
+    ++number;
     if (!block.doseSplitting) {
       out.Add(block);
       continue;
@@ -30,6 +34,17 @@ List<SimulationBlock> SplitDoses(const List<SimulationBlock>& in) {
       if (left == 0.0) piece.doseSplitting = 0;
       out.Add(piece);
       if (left <= 0.0) break;
+    }
+    if (left > 0.0) {
+      // The pieces would end short of the dose, and the last would still be
+      // marked as followed by another: the run would report a dose it never
+      // simulated.
+      char text[256];
+      std::snprintf(text, sizeof text,
+                    "# Error: DoseSplitting of block %d: its %d dose pieces reach %g of its Dose %g at/cm^2; "
+                    "a DoseDistribution must cover the rest\n",
+                    number, kMaxDosePieces, block.dose - left, block.dose);
+      FatalError(406, text);
     }
   }
   return out;

@@ -91,7 +91,15 @@ void CSafeMemFile::GrowFile(SIZE_T dwNewLen) {
 void CSafeMemFile::Append(const void* lpData, SIZE_T nLength) {
     BufferLock l(m_mutex);
     if (nLength == 0) return;
-    if (m_nFileSize + nLength > m_nBufferSize) CMemFile::GrowFile(m_nBufferSize + nLength);
+    if (m_nFileSize + nLength > m_nBufferSize) {
+        // Small buffers grow by whole steps; a long run's output by a share
+        // of what it holds, so that its many small appends cost a copy of
+        // the text now and then rather than one per step, and the reader
+        // waiting for the lock never waits for more than one such copy.
+        SIZE_T grow = nLength;
+        if (m_nBufferSize >= kShareFrom && grow < m_nBufferSize / 4) grow = m_nBufferSize / 4;
+        CMemFile::GrowFile(m_nBufferSize + grow);
+    }
     std::memcpy(m_lpBuffer + m_nFileSize, lpData, nLength);
     m_nFileSize += nLength;
 }
@@ -106,11 +114,13 @@ void CSafeMemFile::Clear() {
     if (p != nullptr) CMemFile::Free(p);
 }
 
-ULONGLONG CSafeMemFile::CopyText(ULONGLONG nFrom, std::string& text) {
+ULONGLONG CSafeMemFile::CopyText(ULONGLONG nFrom, std::string& text, SIZE_T nMax) {
     BufferLock l(m_mutex);
     text.clear();
-    if (nFrom < m_nFileSize)
-        text.assign(reinterpret_cast<const char*>(m_lpBuffer) + nFrom, static_cast<size_t>(m_nFileSize - nFrom));
+    if (nFrom < m_nFileSize) {
+        const ULONGLONG n = m_nFileSize - nFrom < nMax ? m_nFileSize - nFrom : nMax;
+        text.assign(reinterpret_cast<const char*>(m_lpBuffer) + nFrom, static_cast<size_t>(n));
+    }
     return m_nFileSize;
 }
 

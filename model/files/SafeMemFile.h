@@ -31,11 +31,11 @@ public:
     // Empties the buffer and frees its memory.
     void Clear();
 
-    // Copies the text from byte nFrom to its end into text, under the lock,
-    // and returns the whole length; nothing is copied when nFrom is at or
-    // past the end. Views keep the returned length to ask only for what came
-    // since.
-    ULONGLONG CopyText(ULONGLONG nFrom, std::string& text);
+    // Copies the text from byte nFrom to its end (at most nMax bytes of it)
+    // into text, under the lock, and returns the whole length; nothing is
+    // copied when nFrom is at or past the end. Views keep what they have
+    // read to ask only for what came since.
+    ULONGLONG CopyText(ULONGLONG nFrom, std::string& text, SIZE_T nMax = static_cast<SIZE_T>(-1));
     ULONGLONG GetLength() const override;
     SIZE_T GetBufferSize();
 
@@ -47,5 +47,7 @@ protected:
     void GrowFile(SIZE_T dwNewLen) override;
 
 private:
+    // From this buffer size on, appends grow the buffer by a quarter.
+    static const SIZE_T kShareFrom = 64 * 1024;
     mutable CMutex m_mutex;
 };

@@ -71,11 +71,14 @@ const std::vector<BuiltInMaterial>& BuiltIns() {
 
 constexpr int kSymbolMax = 15;
 
+// The lattice line; a material that is not crystalline adds its state (a
+// reader that knows only the six numbers of the lattice passes over it).
 CString Lattice(const CLayer& m) {
     CString s;
-    s.Format("%#10.6g %#10.6g %#10.6g %#10.6g %#10.6g %#10.6g\n", m.m_dA, m.m_dB, m.m_dC, m.m_dAlpha, m.m_dBeta,
+    s.Format("%#10.6g %#10.6g %#10.6g %#10.6g %#10.6g %#10.6g", m.m_dA, m.m_dB, m.m_dC, m.m_dAlpha, m.m_dBeta,
              m.m_dGamma);
-    return s;
+    if (m.m_nState != 0) s.AppendFormat(" %i", m.m_nState);
+    return s + "\n";
 }
 
 }  // namespace
@@ -211,6 +214,8 @@ bool CMaterialsCatalog::LoadMaterials(LPCTSTR lpszPath) {
             } else if (!pendingName.IsEmpty()) {
                 current = new CLayer(v[0], v[1], v[2], v[3], v[4], v[5]);
                 current->m_strName = pendingName;
+                int state = 0;
+                if (lattice.Int(state) && state >= 0 && state <= 2) current->m_nState = state;
             }
             return;
         }

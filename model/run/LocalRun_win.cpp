@@ -227,7 +227,7 @@ void CLocalRunThread::PollResults() {
     CSimRun* run = m_pOwner;
     CSimulation* sim = run->m_pOwner;
     bool prepared = false;
-    CString folder = ZorSimsPath(sim->GetTitle() + "\\");
+    CString folder = ZorSimsPath(sim->GetFolderName() + "\\");
     for (;;) {
         // The collection period is a wait of its own: it needs no timer on
         // the user-interface thread, which may be busy or waiting for us.

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "afxcoll.h"
@@ -46,10 +48,9 @@ public:
     CSSHShell m_Shell;
 
 protected:
-    // Ends the shell after the engine's command and answers the status it
-    // left with: the engine's exit code, -1 when none came.
-    int EndShell();
-    static const DWORD kExitStatusWait = 20000, kExitStatusStep = 100;
+    int QueryStatus(int shellType);
+    DWORD RunCaptured(const CString& command);
+    static const DWORD kStatusWait = 30000;
 
     const ConnectionParams* m_pParams;
     CEvent* m_pStartEvent;
@@ -59,6 +60,10 @@ protected:
     // the prompt that follows it; the shell's other text is not its.
     CShellOutputFilter m_Filter;
     std::atomic<bool> m_bCapture;
+    // The shell's answer to the status question, as it came.
+    std::mutex m_StatusLock;
+    bool m_bStatus = false;
+    std::string m_strStatusText;
 };
 
 class CRemoteRunThread : public CSimThread {
@@ -95,7 +100,7 @@ protected:
     bool DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord);
     bool RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName, UINT nFlags) const;
     bool LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const;
-    bool FetchStderr(bool bSend);
+    bool FetchStderr();
     void ReportFailure();
     void Prepare();
     void PollResults();

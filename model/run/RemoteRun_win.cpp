@@ -5,6 +5,7 @@
 
 #include "FixedField.h"
 #include "ModelServices.h"
+#include "RemoteErrors.h"
 #include "ResultsList.h"
 #include "RunCommand.h"
 #include "RunFiles.h"
@@ -37,12 +38,6 @@ bool Listed(const CStringList& list, const CString& name) {
     return false;
 }
 
-// The name part of a path of either kind.
-CString NamePart(const CString& path) {
-    int cut = path.FindOneOf("\\/") < 0 ? -1 : std::max(path.ReverseFind('\\'), path.ReverseFind('/'));
-    return path.Mid(cut + 1);
-}
-
 // A local name taken under the program's "sims\\" folder unless absolute.
 CString UnderSims(const CString& name) {
     if (name.GetLength() >= 2 && (name[1] == ':' || (name[0] == '\\' && name[1] == '\\'))) return name;
@@ -55,13 +50,22 @@ CString RemoteRunText(UINT nID, LPCTSTR a, LPCTSTR b = "", LPCTSTR c = "", LPCTS
     return text;
 }
 
-// The run failed for the library's reason: the user is told at once, and
-// the run keeps the reason for its standard error.
-void ShowError(CSimRun* run, CSSHException* e) {
-    CString why(e->GetMessage());
+// The run failed for the library's reason, told in the program's words
+// with the host: the user is told at once, and the run keeps the reason
+// for its standard error.
+void ShowError(CSimRun* run, CSSHException* e, const ConnectionParams& params) {
+    CString why = RemoteConnectionErrorText(e->GetMessage(), params.hostName, params.userName, params.port);
+    e->Release();
     run->RecordFailure(why);
     ZorMessageBox(why, ZOR_MB_ICONERROR);
+}
+
+// A failure of the program's own, already in its words.
+void ShowOwnError(CSimRun* run, CSSHException* e) {
+    CString why(e->GetMessage());
     e->Release();
+    run->RecordFailure(why);
+    ZorMessageBox(why, ZOR_MB_ICONERROR);
 }
 
 }  // namespace
@@ -106,36 +110,65 @@ void CRemoteProcessThread::OnCommandDone() {
     m_CommandDone.SetEvent();
 }
 
-// The prompt coming back says only that the engine ended, not how. The
-// shell is ended with a plain "exit", which leaves with the status of its
-// last command (the engine's; a remote shell gives it as a number from 0
-// to 255), and the server reports that status for the session. Waited for
-// until it comes, the connection ends, the run is stopped or a bounded time
-// has passed; -1 when no status came, which is not taken for a failure:
-// a server that reports none says nothing about the engine.
-int CRemoteProcessThread::EndShell() {
-    m_Shell.SendCommand("exit\r", 0);
-    HANDLE thread = static_cast<HANDLE>(m_Shell.receiveThread);
-    for (DWORD waited = 0;; waited += kExitStatusStep) {
-        int code = m_Shell.BackendExitCode();
-        if (code >= 0) return code;
-        if (waited >= kExitStatusWait) return -1;
-        HANDLE waits[2] = {m_pStopEvent->m_hObject, thread};
-        DWORD w = ::WaitForMultipleObjects(thread != nullptr ? 2 : 1, waits, FALSE, kExitStatusStep);
-        if (w == WAIT_OBJECT_0) {
-            m_pStopEvent->SetEvent();
-            return -1;
-        }
-        if (w == WAIT_OBJECT_0 + 1) return m_Shell.BackendExitCode();
+// The prompt coming back says only that the engine ended, not how: the
+// shell is asked for the status its last command left, in its own
+// variable, and the number is read from its answer. -1 when none came
+// (the connection went down, the run is stopping, the shell never
+// answered): no status is no success.
+int CRemoteProcessThread::QueryStatus(int shellType) {
+    {
+        std::lock_guard<std::mutex> lock(m_StatusLock);
+        m_strStatusText.clear();
+        m_bStatus = true;
     }
+    // The answer is awaited as the prompt after it, through the shell's
+    // command-done notice: the prompt event of the engine's command may
+    // still be on its way when this command goes out.
+    m_CommandDone.ResetEvent();
+    m_Shell.SendCommand(BuildRemoteStatusCommand(shellType), 0);
+    HANDLE waits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject, static_cast<HANDLE>(m_Shell.receiveThread)};
+    DWORD n = waits[2] != nullptr ? 3 : 2;
+    int status = -1;
+    const DWORD start = ::GetTickCount();
+    for (;;) {
+        DWORD elapsed = ::GetTickCount() - start;
+        DWORD w = elapsed >= kStatusWait ? WAIT_TIMEOUT : ::WaitForMultipleObjects(n, waits, FALSE, kStatusWait - elapsed);
+        // The stop is the run's to see as well.
+        if (w == WAIT_OBJECT_0 + 1) m_pStopEvent->SetEvent();
+        std::lock_guard<std::mutex> lock(m_StatusLock);
+        if (ParseRemoteStatus(m_strStatusText, &status) || w != WAIT_OBJECT_0) break;
+    }
+    std::lock_guard<std::mutex> lock(m_StatusLock);
+    m_bStatus = false;
+    return status;
 }
 
 void CRemoteProcessThread::OnShellOutput(int, const char* pData, int nLength) {
-    if (nLength <= 0 || !m_bCapture) return;
+    if (nLength <= 0) return;
+    {
+        std::lock_guard<std::mutex> lock(m_StatusLock);
+        if (m_bStatus) m_strStatusText.append(pData, static_cast<size_t>(nLength));
+    }
+    if (!m_bCapture) return;
     std::string text = m_Filter.Feed(pData, static_cast<size_t>(nLength));
     if (text.empty()) return;
     CSingleLock lock(&m_pOwner->m_RunLock, TRUE);
     m_pOwner->m_StdOut.Append(text.data(), text.size());
+}
+
+// Sends a command whose output belongs to the run (the script's, the
+// engine's) and waits for its prompt, the stop event or the connection's
+// end: which of them, as WaitForMultipleObjects numbers them.
+DWORD CRemoteProcessThread::RunCaptured(const CString& command) {
+    m_Filter.ExpectEcho();
+    m_bCapture = true;
+    m_CommandDone.ResetEvent();
+    m_Shell.SendCommand(command, 0);
+    HANDLE waits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject, static_cast<HANDLE>(m_Shell.receiveThread)};
+    DWORD n = waits[2] != nullptr ? 3 : 2;
+    DWORD w = ::WaitForMultipleObjects(n, waits, FALSE, INFINITE);
+    m_bCapture = false;
+    return w;
 }
 
 int CRemoteProcessThread::Run() {
@@ -151,46 +184,44 @@ int CRemoteProcessThread::Run() {
             if (!m_Shell.Connect(params, 60000)) throw new CSSHException("SSHELL: Unable to connect", 0, nullptr);
             connected = true;
             m_Shell.SendCommand(BuildRemoteCdCommand(run->m_strRunPath), CSSHShell::kInfinite);
+            m_Shell.AddOutputCallback(new ShellOutputCallback(this, &CRemoteProcessThread::OnShellOutput));
+            // A connection that goes down ends each wait too: its prompt
+            // would never come back.
+            DWORD w = WAIT_OBJECT_0;
+            // What the script says (a "not found" too) is the run's output.
             if (!run->m_strEnvScript.IsEmpty() && !PeekEvent(*m_pStopEvent))
-                m_Shell.SendCommand(BuildRemoteScriptCommand(run->m_strEnvScript, params.shellType),
-                                    CSSHShell::kInfinite);
-            if (!PeekEvent(*m_pStopEvent)) {
+                w = RunCaptured(BuildRemoteScriptCommand(run->m_strEnvScript, params.shellType));
+            if (w == WAIT_OBJECT_0 && !PeekEvent(*m_pStopEvent)) {
                 // The tables folder as the supervisor made it, whatever
                 // the run directory.
                 CString tables = run->m_strRemoteBase.IsEmpty() ? CString() : run->m_strRemoteBase + run->m_strTablesPath;
-                CString engine = BuildRemoteEngineCommand(NamePart(run->m_Version.m_strExecutable),
-                                                          run->m_pOwner->GetTitle(), params.shellType, tables);
-                m_Shell.AddOutputCallback(new ShellOutputCallback(this, &CRemoteProcessThread::OnShellOutput));
-                m_Filter.ExpectEcho();
-                m_bCapture = true;
-                m_CommandDone.ResetEvent();
-                m_Shell.SendCommand(engine, 0);
-                // A connection that goes down ends the wait too: its prompt
-                // would never come back.
-                HANDLE engineWaits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject,
-                                         static_cast<HANDLE>(m_Shell.receiveThread)};
-                DWORD n = engineWaits[2] != nullptr ? 3 : 2;
-                DWORD w = ::WaitForMultipleObjects(n, engineWaits, FALSE, INFINITE);
-                if (w == WAIT_OBJECT_0 + 2) {
-                    // The connection went down under the running engine (the
-                    // server cut it): a failure, not the end of the engine,
-                    // told in the program's words with the host it lost.
-                    CString text = RemoteRunText(IDS_REMOTE_CONNECTION_LOST, params.hostName);
-                    run->RecordFailure(text);
-                    throw new CSSHException(text, 0, nullptr);
-                } else if (w != WAIT_OBJECT_0) {
-                    m_pStopEvent->SetEvent();
-                    if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
-                } else {
+                CString engineName = RemoteFileName(run->m_Version.m_strExecutable);
+                w = RunCaptured(BuildRemoteEngineCommand(engineName, run->m_pOwner->GetTitle(), params.shellType, tables));
+                if (w == WAIT_OBJECT_0) {
                     // Before the ended event: the supervisor decides from
                     // the recorded failure whether the run finished.
-                    int code = EndShell();
-                    if (code > 0) {
-                        CString text;
-                        text.Format("el motor termin\xf3 con el c\xf3" "digo %d", code);
-                        run->RecordFailure(text);
+                    int status = QueryStatus(params.shellType);
+                    if (status < 0 && PeekEvent(*m_pStopEvent)) {
+                        // Stopping: the stop says why.
+                    } else if (status < 0) {
+                        HANDLE receive = static_cast<HANDLE>(m_Shell.receiveThread);
+                        if (receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0)
+                            w = WAIT_OBJECT_0 + 2;
+                        else
+                            run->RecordFailure(RemoteRunText(IDS_REMOTE_NO_STATUS, params.hostName));
+                    } else if (status != 0) {
+                        run->RecordFailure(RemoteEngineStatusText(status, engineName, params.hostName));
                     }
                 }
+            }
+            if (w == WAIT_OBJECT_0 + 2) {
+                // The connection went down under the running engine (the
+                // server cut it): a failure, not the end of the engine,
+                // told below in the program's words with the host it lost.
+                throw new CSSHException("Receive thread is down", 0, nullptr);
+            } else if (w != WAIT_OBJECT_0) {
+                m_pStopEvent->SetEvent();
+                if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
             }
         } catch (CSSHException* e) {
             m_pStopEvent->SetEvent();
@@ -200,9 +231,10 @@ int CRemoteProcessThread::Run() {
             if (connected && receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0) {
                 CString text = RemoteRunText(IDS_REMOTE_CONNECTION_LOST, params.hostName);
                 e->Release();
-                e = new CSSHException(text, 0, nullptr);
+                ShowOwnError(run, new CSSHException(text, 0, nullptr));
+            } else {
+                ShowError(run, e, params);
             }
-            ShowError(run, e);
         }
     }
     m_pEndedEvent->SetEvent();
@@ -406,19 +438,18 @@ bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeLis
     return all;
 }
 
-bool CRemoteRunThread::FetchStderr(bool bSend) {
+bool CRemoteRunThread::FetchStderr() {
     CString title = m_pOwner->m_pOwner->GetTitle();
-    ::CreateDirectoryA(ZorSimsPath(title), nullptr);
+    ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
     // what tells the user why.
-    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr",
-                       ZorSimsPath(title + "\\" + title + "_stderr"), false, Stopped());
-    // Not under the run lock: a main frame that waits for that lock would
-    // never answer.
-    if (bSend)
-        NotifyOutput(3);
-    else
-        PostOutput(3);
+    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", m_pOwner->GetStderrPath(), false,
+                       Stopped());
+    // Posted, also while the run goes on, and not under the run lock: this
+    // thread never waits for the user-interface thread here, so a lost
+    // connection is seen and the run ended however long that thread takes
+    // to answer (its views read what is new when they get to it).
+    PostOutput(3);
     return ok;
 }
 
@@ -447,14 +478,14 @@ void CRemoteRunThread::Prepare() {
     if (Stopped()) return;
     if (!run->m_strEnvScript.IsEmpty()) {
         CString script = UnderSims(run->m_strEnvScript);
-        if (FileExists(script)) Transfer(script, NamePart(script), true);
+        if (FileExists(script)) Transfer(script, RemoteFileName(script), true);
     }
     if (Stopped()) return;
 
     ListRemote();
     const CString& exe = run->m_Version.m_strExecutable;
     if (!exe.IsEmpty()) {
-        CString local = UnderSims(exe), remote = NamePart(exe);
+        CString local = UnderSims(exe), remote = RemoteFileName(exe);
         WIN32_FIND_DATAA fd;
         // A rebuilt engine of the same size is sent again too.
         if (FindLocal(local, fd) && !RemoteFileUnchanged(fd, remote, findSize | findLastWrite))
@@ -470,7 +501,7 @@ void CRemoteRunThread::Prepare() {
 void CRemoteRunThread::PollResults() {
     CSimRun* run = m_pOwner;
     CSimulation* sim = run->m_pOwner;
-    CString folder = ZorSimsPath(sim->GetTitle() + "\\");
+    CString folder = ZorSimsPath(sim->GetFolderName() + "\\");
     bool prepared = false;
     DWORD interval = run->m_dwDownloadInterval;
     DWORD refresh = ZorGetStdRefreshTimeOut();
@@ -486,14 +517,14 @@ void CRemoteRunThread::PollResults() {
         DWORD w = ::WaitForMultipleObjects(2, waits, FALSE, std::min(untilDownload, untilStderr));
         if (w == WAIT_OBJECT_0 || w == WAIT_FAILED) {
             m_pStopEvent->SetEvent();
-            FetchStderr(false);
+            FetchStderr();
             return;
         }
         bool ended = w == WAIT_OBJECT_0 + 1;
         now = ::GetTickCount();
         if (ended) {
             m_pEndedEvent->SetEvent();
-            FetchStderr(false);
+            FetchStderr();
         }
         bool entered = false, gotAll = true;
         if (ended || now - lastDownload >= interval) {
@@ -527,7 +558,7 @@ void CRemoteRunThread::PollResults() {
             return;
         }
         if (now - lastStderr >= refresh) {
-            FetchStderr(true);
+            FetchStderr();
             lastStderr = ::GetTickCount();
         }
     }
@@ -540,6 +571,9 @@ void CRemoteRunThread::ReportFailure() {
     if (why.IsEmpty()) return;
     CString line = "\r\nEjecuci\xf3n remota fallida: " + why + "\r\n";
     CString path = m_pOwner->GetStderrPath();
+    // A run that failed before its first fetch (at the login) has no
+    // folder yet: the reason needs one to be read from.
+    ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetTitle()), nullptr);
     // The last fetch has just asked the views to reload this file, and a
     // view reads it without sharing writes: the reason waits for the read
     // to end rather than be lost.
@@ -575,7 +609,7 @@ int CRemoteRunThread::Run() {
     } catch (CSSHException* e) {
         // The process thread ends too.
         m_pStopEvent->SetEvent();
-        ShowError(run, e);
+        ShowError(run, e, *m_pParams);
     }
     if (!m_bCompleted) ReportFailure();
     run->SetEnded(m_bCompleted);

@@ -91,19 +91,61 @@ CString QuoteRemoteShellArg(const CString& arg) {
 
 CString BuildRemoteCdCommand(const CString& runDir) { return "cd " + QuoteRemoteShellArg(runDir); }
 
+CString RemoteFileName(const CString& path) {
+    int cut = -1;
+    for (int i = 0; i < path.GetLength(); ++i)
+        if (path[i] == '\\' || path[i] == '/') cut = i;
+    return path.Mid(cut + 1);
+}
+
 CString BuildRemoteScriptCommand(const CString& script, int shellType) {
-    if (shellType == 1) return ". " + script;
-    if (shellType == 2) return "source " + script;
-    return script;
+    CString name = RemoteFileName(script);
+    if (shellType == 0) return "call " + QuoteWindowsArg(name);
+    // "./": a sourced name without a slash is looked for on the PATH.
+    CString here = QuoteRemoteShellArg("./" + name);
+    return (shellType == 2 ? "source " : ". ") + here;
 }
 
 CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType,
                                  const CString& tablesDir) {
+    if (shellType == 0)
+        return QuoteWindowsArg(engine) + " " + QuoteWindowsArg(title + ".in") + " 2>" +
+               QuoteWindowsArg(title + "_stderr");
     CString command;
     // "env" rather than assignments before the command: tcsh has none.
-    if (shellType != 0 && !tablesDir.IsEmpty())
+    if (!tablesDir.IsEmpty())
         command = "env EDTDIR=" + QuoteRemoteShellArg(tablesDir) + " TABLES3DDIR=" + QuoteRemoteShellArg(tablesDir) +
                   " ";
-    return command + QuoteRemoteShellArg(shellType != 0 ? "./" + engine : engine) + " " +
-           QuoteRemoteShellArg(title + ".in") + " 2>" + QuoteRemoteShellArg(title + "_stderr");
+    command += QuoteRemoteShellArg("./" + engine) + " " + QuoteRemoteShellArg(title + ".in");
+    // The "!" and "|" forms write over an existing file even with the
+    // user's noclobber set.
+    if (shellType == 2) return "( " + command + " >! /dev/tty ) >&! " + QuoteRemoteShellArg(title + "_stderr");
+    return command + " 2>| " + QuoteRemoteShellArg(title + "_stderr");
+}
+
+const char kRemoteStatusMarker[] = "ZORSTATUS:";
+
+CString BuildRemoteStatusCommand(int shellType) {
+    CString marker = kRemoteStatusMarker;
+    if (shellType == 0) return "echo " + marker + "%ERRORLEVEL%";
+    if (shellType == 2) return "echo " + marker + "$status";
+    return "echo " + marker + "$?";
+}
+
+bool ParseRemoteStatus(const std::string& output, int* pStatus) {
+    const std::string marker = kRemoteStatusMarker;
+    bool found = false;
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
+        size_t i = at + marker.size();
+        bool negative = i < output.size() && output[i] == '-';
+        if (negative) ++i;
+        if (i >= output.size() || output[i] < '0' || output[i] > '9') continue;
+        long long value = 0;
+        for (; i < output.size() && output[i] >= '0' && output[i] <= '9'; ++i)
+            if (value <= 2147483648LL) value = value * 10 + (output[i] - '0');
+        if (negative) value = -value;
+        *pStatus = static_cast<int>(value < -2147483647LL ? -2147483647LL : value > 2147483647LL ? 2147483647LL : value);
+        found = true;
+    }
+    return found;
 }

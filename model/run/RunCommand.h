@@ -32,15 +32,30 @@ std::string BuildEnvironmentBlock(const char* parentBlock,
 // tcsh expands even inside single quotes.
 CString QuoteRemoteShellArg(const CString& arg);
 
-// The commands a remote run sends to its shell. Names that come from the
-// user (folders, the engine, the simulation's title) are quoted with
-// QuoteRemoteShellArg; the environment script is a command by design and is
-// sent as the user wrote it. Shell type 0 runs the engine by name (found on
-// the remote PATH), the others as "./" + name in the run directory; type 1
-// sources the script with ". ", type 2 with "source ". With a tables folder
-// (and a Unix shell) the engine is told through its environment to read and
-// write its tables there, wherever the run directory lies.
+// The commands a remote run sends to its shell, by the run sheet's shell
+// type: 0 "Windows" (cmd), 1 "Unix-Like" (sh, bash, ksh...), 2 "Tcsh" (csh
+// and tcsh). Names that come from the user (folders, the engine, the
+// simulation's title) are quoted for that shell. Type 0 runs the engine by
+// name (found on the remote PATH), the others as "./" + name in the run
+// directory. The engine's standard error goes to title + "_stderr" in each
+// shell's own syntax (csh has no "2>": standard output is sent back to the
+// terminal inside a subshell whose both streams go to the file). With a
+// tables folder (and a Unix shell) the engine is told through its
+// environment to read and write its tables there, wherever the run
+// directory lies.
 CString BuildRemoteCdCommand(const CString& runDir);
+// The environment script as the run uploads it: its bare file name in the
+// run directory, run there ("call" in cmd) or sourced (". ./" or "source ./").
 CString BuildRemoteScriptCommand(const CString& script, int shellType);
 CString BuildRemoteEngineCommand(const CString& engine, const CString& title, int shellType,
                                  const CString& tablesDir = CString());
+// The command that prints the status the last command left, after
+// kRemoteStatusMarker; and the status read back from the shell's output
+// (false when no marker with a number came: the echo of the command shows
+// the shell's variable in its place, not a number).
+extern const char kRemoteStatusMarker[];
+CString BuildRemoteStatusCommand(int shellType);
+bool ParseRemoteStatus(const std::string& output, int* pStatus);
+
+// The name part of a local or remote path (after the last "\\" or "/").
+CString RemoteFileName(const CString& path);

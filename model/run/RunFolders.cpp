@@ -1,5 +1,8 @@
 #include "RunFolders.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 bool IsRunFolderSeparator(char c) { return c == '/' || c == '\\'; }
@@ -18,6 +21,37 @@ CString ZorResultsDirFor(const CString& runDir, const CString& resultsDir, const
     if (!dir.IsEmpty() && !IsRunFolderSeparator(dir[dir.GetLength() - 1]))
         dir += dir.Find('\\') >= 0 && dir.Find('/') < 0 ? '\\' : '/';
     return dir + "D" + title + ".in" + resultsDir.Mid(end);
+}
+
+namespace {
+
+// A folder as compared: backslashes, no doubled or trailing separator,
+// letters of one case (Windows file names are not case-sensitive).
+CString ComparableFolder(const CString& folder) {
+    CString out = ZorWithSeparator(folder, '\\');
+    while (out.Replace("\\\\", "\\") > 0) {
+    }
+    while (!out.IsEmpty() && out[out.GetLength() - 1] == '\\') out = out.Left(out.GetLength() - 1);
+    out.MakeLower();
+    return out;
+}
+
+}  // namespace
+
+CString ZorSimFolderName(const CString& simPath, const CString& simsFolder, const CString& title) {
+    int slash = std::max(simPath.ReverseFind('\\'), simPath.ReverseFind('/'));
+    if (slash < 0) return title;
+    const CString folder = ComparableFolder(simPath.Left(slash));
+    if (folder == ComparableFolder(simsFolder)) return title;
+    // FNV-1a of the folder: short, and the same at every start.
+    std::uint32_t hash = 2166136261u;
+    for (int i = 0; i < folder.GetLength(); ++i) {
+        hash ^= static_cast<unsigned char>(folder[i]);
+        hash *= 16777619u;
+    }
+    CString tagged;
+    tagged.Format("%s-%08x", static_cast<LPCTSTR>(title), static_cast<unsigned>(hash));
+    return tagged;
 }
 
 CString ZorWithSeparator(const CString& dir, char sep) {

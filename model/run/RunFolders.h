@@ -12,5 +12,13 @@
 // setting is the user's own and stays.
 CString ZorResultsDirFor(const CString& runDir, const CString& resultsDir, const CString& title);
 
+// The name of a simulation's own folder in the workspace's simulations
+// folder (where its results are collected and its standard error is kept):
+// the title of its file when the file lies in that folder itself, as the
+// examples' and the default place of a new simulation's do; a file kept
+// anywhere else adds a tag of its folder to the title, so that two files of
+// one name in different folders never share their results.
+CString ZorSimFolderName(const CString& simPath, const CString& simsFolder, const CString& title);
+
 // The folder with every separator of the other kind made sep.
 CString ZorWithSeparator(const CString& dir, char sep);

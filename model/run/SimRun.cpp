@@ -78,8 +78,12 @@ void CSimRun::SetEnded(bool bFinished) {
 void CSimRun::ResetSettings() {
     m_bLocal = true;
     m_ConnParams = ConnectionParams();
-    m_strRunDir = "/zor/";
-    m_strTablesDir = m_strRunDir + "Tables";
+    // No run folder yet: the first start gives the simulation its own
+    // folder in the workspace, beside the examples' (an absolute default
+    // would put every simulation's engine and results in one folder at the
+    // root of the drive). The tables are the workspace's.
+    m_strRunDir.Empty();
+    m_strTablesDir = "Tables";
     m_strResultsDir.Empty();
     m_strEnvScript.Empty();
     m_Version = CVersion();
@@ -144,7 +148,7 @@ void CSimRun::LoadTableLists() {
 CString CSimRun::GetStderrPath() const {
     CString title = m_pOwner != nullptr ? m_pOwner->GetTitle() : CString();
     if (title.IsEmpty()) return CString();
-    return ZorSimsPath(title + "\\" + title + "_stderr");
+    return ZorSimsPath(m_pOwner->GetFolderName() + "\\" + title + "_stderr");
 }
 
 void CSimRun::ClearStderrFile(bool bKeep) {

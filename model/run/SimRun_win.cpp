@@ -9,6 +9,7 @@
 #include "RunFolders.h"
 #include "SimMessages.h"
 #include "SimRun.h"
+#include "ResultsList.h"
 #include "SimThread.h"
 #include "Simulation.h"
 
@@ -23,6 +24,8 @@ bool CSimRun::Start() {
     if (sim->GetPathName().IsEmpty() && !sim->Save(CString(), true, false)) return false;
 
     CString previousResults = m_strResultsDir;
+    const CString previousRunDir = m_strRunDir;
+    if (m_strRunDir.IsEmpty()) m_strRunDir = sim->GetFolderName() + "\\";
     // The engine writes its results into "D" + the name of its input,
     // inside the run directory: an empty setting, or the folder of an
     // earlier input (the simulation was saved under another name), names
@@ -30,6 +33,7 @@ bool CSimRun::Start() {
     m_strResultsDir = ZorResultsDirFor(m_strRunDir, m_strResultsDir, sim->GetTitle());
     if (!EditRunSettings()) {
         m_strResultsDir = previousResults;
+        m_strRunDir = previousRunDir;
         return false;
     }
     // A Unix shell is given Unix folders, here as in the stored settings.
@@ -64,6 +68,13 @@ bool CSimRun::Start() {
     m_strRemoteBase.Empty();
     ClearStderrFile(true);
     ZorSendToMainFrame(WM_SIM_OUTPUT, reinterpret_cast<WPARAM>(sim), 3);
+    // The results listed are this run's: those of an earlier run would pass
+    // for this one's when it is stopped before it brings its own (their
+    // files stay where they are until this run's copies replace them).
+    if (sim->m_pResults != nullptr && !sim->m_pResults->m_Results.IsEmpty()) {
+        sim->m_pResults->RemoveAll();
+        ZorSendToMainFrame(WM_SIM_RESULTS, reinterpret_cast<WPARAM>(sim), 0);
+    }
 
     m_StartEvent.ResetEvent();
     m_StopEvent.ResetEvent();

@@ -8,6 +8,7 @@
 #include "Layer.h"
 #include "ModelServices.h"
 #include "ResultsList.h"
+#include "RunFolders.h"
 #include "SerializeHelpers.h"
 #include "SimRun.h"
 #include "PairPotential.h"
@@ -150,6 +151,8 @@ CString CSimulation::GetTitle() const {
     int dot = file.ReverseFind('.');
     return dot >= 0 ? file.Left(dot) : file;
 }
+
+CString CSimulation::GetFolderName() const { return ZorSimFolderName(m_strPath, ZorSimsPath(""), GetTitle()); }
 
 CString CSimulation::GetEngineInputPath(const CString& simPath) {
     int n = simPath.GetLength();

@@ -32,6 +32,10 @@ public:
     void SetDefaults();
 
     CString GetTitle() const;
+    // The name of its own folder in the workspace's simulations folder:
+    // where its results are collected, its standard error kept and, unless
+    // the user chose another, its engine runs.
+    CString GetFolderName() const;
     CString GetPathName() const { return m_strPath; }
     // Where the token file of this simulation goes: the path with a final
     // ".sim" (any case) replaced by ".in", else with ".in" appended.

@@ -251,6 +251,19 @@ TEST_F(LocalRun, StopEndsTheEngineAndARunStartsRightAfter) {
     EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdErr);
     EXPECT_NE(Text(run->m_StdOut).find("      2    "), std::string::npos);
     EXPECT_EQ(Text(run->m_StdOut).find("      3    "), std::string::npos) << "the output is this run's only";
+
+    // A run stopped before it brought results lists none: the earlier
+    // run's files are not this one's.
+    ASSERT_NE(sim->m_pResults->FindResult("Histo1D.01_01"), nullptr);
+    static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_nImplants = 1000000;
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    EXPECT_TRUE(sim->m_pResults->m_Results.IsEmpty());
+    EXPECT_GE(Count(WM_SIM_RESULTS, sim), 1u) << "the panes are told";
+    EXPECT_TRUE(run->Stop(false));
+    ASSERT_TRUE(WaitEnded(sim, 90000));
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    EXPECT_TRUE(sim->m_pResults->m_Results.IsEmpty());
 }
 
 TEST_F(LocalRun, ClosingARunningSimulationWaitsWithoutDeadlock) {

@@ -156,6 +156,25 @@ TEST_F(Materials, UserMaterialSavesAndReloadsIdentical) {
     EXPECT_EQ(recorded().boxTypes[0], ZOR_MB_ICONEXCLAMATION);
 }
 
+// An amorphous material keeps its state through the file: after its
+// lattice, where a reader of the six lattice numbers alone passes over it.
+TEST_F(Materials, AnAmorphousMaterialKeepsItsState) {
+    CMaterialsCatalog c;
+    WriteBytes(dir / "data" / "materials.dat", "");
+    ASSERT_TRUE(c.LoadMaterials());
+    CLayer* pOxide = UserMaterial("Oxido de Silicio amorfo");
+    pOxide->m_nState = 2;
+    ASSERT_TRUE(c.AddMaterial(pOxide, false, false));
+    ASSERT_TRUE(c.SaveMaterials());
+    const std::string text = ReadBytes(dir / "data" / "materials.dat");
+    EXPECT_NE(text.find("    90.0000    90.0000    120.000 2\r\n"), std::string::npos) << text;
+    CMaterialsCatalog back;
+    ASSERT_TRUE(back.LoadMaterials());
+    ASSERT_EQ(back.GetCount(), 9);
+    EXPECT_EQ(back.GetMaterial(8)->m_nState, 2);
+    EXPECT_EQ(back.GetMaterial(0)->m_nState, 0);
+}
+
 // Materials that differ in one thing only are different materials: each is
 // taken beside the other, and all of them come back from "materials.dat".
 TEST_F(Materials, MaterialsDifferingInOneThingAreKept) {

@@ -270,7 +270,7 @@ TEST_F(RemoteRun, ARerunFetchesRewrittenResultsAndSendsOnlyARebuiltEngine) {
     Sleep(1100);
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
-    EXPECT_EQ(run->m_nState, CSimRun::stateFinished);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << run->GetFailure();
     FILETIME resent = LastWrite(Remote(m_engineName));
     EXPECT_EQ(CompareFileTime(&engineTime, &resent), -1) << "the rebuilt engine stayed behind";
 }
@@ -337,7 +337,7 @@ TEST_F(RemoteRun, AConnectionCutUnderTheEngineFailsTheRun) {
     static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_nImplants = 3;
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
-    EXPECT_EQ(run->m_nState, CSimRun::stateFinished);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << run->GetFailure();
     EXPECT_TRUE(run->m_strFailure.IsEmpty());
     EXPECT_EQ(ReadAll(m_base + "sims\\Cut\\Cut_stderr").find("fallida"), std::string::npos);
 }
@@ -383,9 +383,37 @@ TEST_F(RemoteRun, AnEngineThatEndsWithAnErrorLeavesTheRunStoppedWithItsReason) {
     g_messages.clear();
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
-    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut) << run->GetFailure();
     EXPECT_TRUE(run->GetFailure().IsEmpty());
     EXPECT_EQ(ReadAll(m_base + "sims\\Refused\\Refused_stderr").find("fallida"), std::string::npos);
+}
+
+// The environment script runs as the run uploads it, under its bare name,
+// whatever folder the setting names here; what the shell says of it (a
+// script that is not there too) is in the run's output.
+TEST_F(RemoteRun, TheScriptRunsAsUploadedAndTheShellsWordsShow) {
+    const std::string folder = m_base + "scripts\\";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "env.sh", std::ios::binary) << "echo env-ran-$((6*7))\n";
+    struct Case {
+        std::string setting;
+        std::string shown;
+    } cases[] = {
+        {folder + "env.sh", "env-ran-42"},
+        {folder + "missing.sh", "missing.sh"},
+    };
+    CSimulation* sim = MakeSim("Script", 3);
+    CSimRun* run = sim->m_pRun;
+    for (const Case& c : cases) {
+        run->m_strEnvScript = c.setting.c_str();
+        ASSERT_TRUE(run->Start());
+        ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+        const std::string out = Text(run->m_StdOut);
+        EXPECT_NE(out.find(c.shown), std::string::npos) << c.setting << "\n" << out;
+        // The engine's output follows it.
+        EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+    }
+    EXPECT_EQ(ReadAll(Remote("env.sh")), ReadAll(folder + "env.sh"));
 }
 
 // Saved under a new name (with a character a line editor would take for a
@@ -396,7 +424,7 @@ TEST_F(RemoteRun, ARenamedSimulationRunsUnderItsNewName) {
     CSimRun* run = sim->m_pRun;
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
-    ASSERT_EQ(run->m_nState, CSimRun::stateFinished);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut) << run->GetFailure();
     EXPECT_EQ(run->m_strResultsDir, CString(("/" + m_tag + "/run/DOld.in").c_str()));
 
     // Its name, edited apart from its file's, is not in the old folder.
@@ -464,7 +492,7 @@ TEST_F(RemoteRun, TheSimulationsDensityTablesGoUpByDefault) {
     EXPECT_EQ(GetFileAttributesA(Remote(m_engineName).c_str()), INVALID_FILE_ATTRIBUTES) << "the engine went up";
 }
 
-TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
+TEST_F(RemoteRun, AWrongPasswordEndsTheRunNamingUserAndHost) {
     CSimulation* sim = MakeSim("Denied", 3);
     std::snprintf(sim->m_pRun->m_ConnParams.password, sizeof sim->m_pRun->m_ConnParams.password, "wrong-%s",
                   SshdEnv("BRISCA_SSHD_PASSWORD").c_str());
@@ -473,8 +501,13 @@ TEST_F(RemoteRun, AWrongPasswordEndsTheRunWithTheLibrarysText) {
     EXPECT_EQ(sim->m_pRun->m_nState, CSimRun::stateStopped);
     std::lock_guard<std::mutex> lock(g_boxLock);
     ASSERT_EQ(g_boxes.size(), 1u);
-    // The login's own text, as the library raised it.
-    EXPECT_EQ(g_boxes[0], "Unable to authenticate");
+    // In the program's words, naming the user and the host.
+    const std::string why = "el servidor " + SshdEnv("BRISCA_SSHD_HOST") + " no acept\xf3 al usuario " +
+                            SshdEnv("BRISCA_SSHD_USER") + ": la contrase\xf1" "a o la clave no son v\xe1lidas";
+    EXPECT_EQ(g_boxes[0], why);
+    // Also in the standard error, though the run never reached the host.
+    EXPECT_NE(ReadAll(m_base + "sims\\Denied\\Denied_stderr").find("Ejecuci\xf3n remota fallida: " + why),
+              std::string::npos);
 }
 
 }  // namespace

@@ -64,17 +64,45 @@ TEST(RunCommand, EnvironmentBlockReplacesByNameIgnoringCase) {
 
 TEST(RunCommand, RemoteCommandsByShellType) {
     EXPECT_EQ(BuildRemoteCdCommand("zor/"), CString("cd 'zor/'"));
-    EXPECT_EQ(BuildRemoteScriptCommand("env.sh", 0), CString("env.sh"));
-    EXPECT_EQ(BuildRemoteScriptCommand("env.sh", 1), CString(". env.sh"));
-    EXPECT_EQ(BuildRemoteScriptCommand("env.sh", 2), CString("source env.sh"));
-    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "B Si", 0), CString("'zorsim' 'B Si.in' 2>'B Si_stderr'"));
-    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 1), CString("'./zorsim' 'BSi.in' 2>'BSi_stderr'"));
+    // The script runs as uploaded: its bare name, in the run directory.
+    EXPECT_EQ(BuildRemoteScriptCommand("C:\\Scripts\\env 1.bat", 0), CString("call \"env 1.bat\""));
+    EXPECT_EQ(BuildRemoteScriptCommand("C:\\Scripts\\env.sh", 1), CString(". './env.sh'"));
+    EXPECT_EQ(BuildRemoteScriptCommand("env.csh", 2), CString("source './env.csh'"));
+    // Standard error to the file in each shell's own syntax.
+    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "B Si", 0), CString("zorsim \"B Si.in\" 2>\"B Si_stderr\""));
+    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 1), CString("'./zorsim' 'BSi.in' 2>| 'BSi_stderr'"));
+    EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 2),
+              CString("( './zorsim' 'BSi.in' >! /dev/tty ) >&! 'BSi_stderr'"));
     // The tables folder reaches the engine through its environment, for a
     // Unix shell only.
     EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 2, "/home/u/T bl/"),
-              CString("env EDTDIR='/home/u/T bl/' TABLES3DDIR='/home/u/T bl/' './zorsim' 'BSi.in' 2>'BSi_stderr'"));
+              CString("( env EDTDIR='/home/u/T bl/' TABLES3DDIR='/home/u/T bl/' './zorsim' 'BSi.in' >! /dev/tty ) "
+                      ">&! 'BSi_stderr'"));
     EXPECT_EQ(BuildRemoteEngineCommand("zorsim", "BSi", 0, "/home/u/Tables/"),
-              CString("'zorsim' 'BSi.in' 2>'BSi_stderr'"));
+              CString("zorsim BSi.in 2>BSi_stderr"));
+    // The status is asked for in each shell's variable and read back from
+    // the number after the marker, not from the command's echo.
+    EXPECT_EQ(BuildRemoteStatusCommand(0), CString("echo ZORSTATUS:%ERRORLEVEL%"));
+    EXPECT_EQ(BuildRemoteStatusCommand(1), CString("echo ZORSTATUS:$?"));
+    EXPECT_EQ(BuildRemoteStatusCommand(2), CString("echo ZORSTATUS:$status"));
+    struct StatusCase {
+        const char* output;
+        bool found;
+        int status;
+    } statuses[] = {
+        {"echo ZORSTATUS:$?\r\nZORSTATUS:0\r\n", true, 0},
+        {"echo ZORSTATUS:$status\r\nZORSTATUS:245\r\n.:vor-prompt:.#", true, 245},
+        {"ZORSTATUS:%ERRORLEVEL%\r\nZORSTATUS:-1073741515\r\n", true, -1073741515},
+        {"echo ZORSTATUS:$?\r\n", false, 0},
+        {"", false, 0},
+    };
+    for (const StatusCase& c : statuses) {
+        int status = 12345;
+        EXPECT_EQ(ParseRemoteStatus(c.output, &status), c.found) << c.output;
+        if (c.found) EXPECT_EQ(status, c.status) << c.output;
+    }
+    EXPECT_EQ(RemoteFileName("C:\\a/b\\env.sh"), CString("env.sh"));
+    EXPECT_EQ(RemoteFileName("env.sh"), CString("env.sh"));
     // Bytes a line editor could take for keys go as escapes.
     EXPECT_EQ(QuoteRemoteShellArg("Implantaci\xf3n B!"),
               CString("'Implantaci'\"`printf '\\363'`\"'n B'\"`printf '\\041'`\""));

@@ -29,3 +29,31 @@ TEST(RunFolders, SeparatorOfTheShell) {
     EXPECT_EQ(ZorWithSeparator("si-boron\\Dsi-boron.in\\", '/'), CString("si-boron/Dsi-boron.in/"));
     EXPECT_EQ(ZorWithSeparator("/zor/Tables", '\\'), CString("\\zor\\Tables"));
 }
+
+// A simulation's own folder in the workspace: its title when its file lies
+// in the simulations folder; anywhere else, the title and a tag of the
+// file's folder, the same for every spelling of that folder.
+TEST(RunFolders, OwnFolderFollowsTheFilesPlace) {
+    const CString sims = "C:\\ws\\sims\\";
+    struct Case {
+        const char* path;
+        bool plain;
+    } cases[] = {
+        {"C:\\ws\\sims\\si-boron.sim", true},
+        {"c:/WS/sims//si-boron.sim", true},
+        {"C:\\ws\\sims\\sub\\si-boron.sim", false},
+        {"D:\\other\\si-boron.sim", false},
+        {"si-boron.sim", true},
+    };
+    for (const Case& c : cases) {
+        const CString name = ZorSimFolderName(c.path, sims, "si-boron");
+        if (c.plain)
+            EXPECT_EQ(name, CString("si-boron")) << c.path;
+        else
+            EXPECT_EQ(name.Left(9), CString("si-boron-")) << c.path;
+    }
+    const CString a = ZorSimFolderName("D:\\a\\x.sim", sims, "x");
+    EXPECT_EQ(a, ZorSimFolderName("d:/A/x.sim", sims, "x"));
+    EXPECT_NE(a, ZorSimFolderName("D:\\b\\x.sim", sims, "x"));
+    EXPECT_EQ(a.GetLength(), 1 + 1 + 8);
+}

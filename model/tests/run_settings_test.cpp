@@ -18,8 +18,9 @@ TEST_F(RunSettings, DefaultsAndTexts) {
     EXPECT_EQ(run.m_pOwner, &sim);
     EXPECT_TRUE(run.m_bLocal);
     EXPECT_EQ(run.m_nState, CSimRun::stateStopped);
-    EXPECT_EQ(run.m_strRunDir, "/zor/");
-    EXPECT_EQ(run.m_strTablesDir, "/zor/Tables");
+    // No folder until the first start names the simulation's own.
+    EXPECT_TRUE(run.m_strRunDir.IsEmpty());
+    EXPECT_EQ(run.m_strTablesDir, "Tables");
     EXPECT_TRUE(run.m_strResultsDir.IsEmpty());
     EXPECT_EQ(run.m_dwDownloadInterval, 60000u);
     EXPECT_EQ(run.m_ConnParams.port, 22);

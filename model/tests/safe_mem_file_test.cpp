@@ -66,6 +66,30 @@ TEST(SafeMemFile, CopyTextFromARememberedLength) {
     EXPECT_EQ(text, "three");
     EXPECT_EQ(f.CopyText(100, text), 12u);
     EXPECT_TRUE(text.empty());
+    // A reader that takes the text a piece at a time.
+    EXPECT_EQ(f.CopyText(2, text, 4), 12u);
+    EXPECT_EQ(text, std::string("e\0tw", 4));
+    EXPECT_EQ(f.CopyText(10, text, 4), 12u);
+    EXPECT_EQ(text, "ee");
+}
+
+// A long run's output of many small pieces: the buffer is reallocated a
+// number of times that grows with the logarithm of the text, not with the
+// text, while small buffers still grow by single steps.
+TEST(SafeMemFile, ALongOutputIsReallocatedRarely) {
+    CSafeMemFile f;
+    const std::string piece(255, 'x');
+    SIZE_T last = 0;
+    int grown = 0;
+    for (int i = 0; i < 40000; ++i) {  // about 10 MB, as a long run writes it
+        f.Append(piece.data(), piece.size());
+        const SIZE_T now = f.GetBufferSize();
+        if (now != last) ++grown;
+        if (last < 64 * 1024 && now != last) EXPECT_EQ(now - last, 1024u) << last;
+        last = now;
+    }
+    EXPECT_EQ(f.GetLength(), 40000u * 255u);
+    EXPECT_LT(grown, 64 + 60) << "reallocations";
 }
 
 // A writer appends numbered lines while a reader copies what is new and

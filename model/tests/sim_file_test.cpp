@@ -148,7 +148,7 @@ protected:
         EXPECT_TRUE(sim.m_strHSTFile.IsEmpty());
         EXPECT_EQ(sim.m_pRun->m_dwDownloadInterval, 60000u);
         EXPECT_STREQ(sim.m_pRun->m_ConnParams.hostName, "");
-        EXPECT_EQ(sim.m_pRun->m_strRunDir, "/zor/");
+        EXPECT_TRUE(sim.m_pRun->m_strRunDir.IsEmpty());
     }
 };
 

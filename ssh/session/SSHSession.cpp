@@ -42,6 +42,11 @@ int fe_deliver_data(void* s, int stream, const char* data, int length) {
 }
 
 void fe_log_event(void* s, const char* text) {
+    // The login gave up for want of a method (the server refused every
+    // answer it had): the connection's end that follows is reported as
+    // what it is, not as a connection that went down.
+    if (std::strncmp(text, "No supported authentications offered", 36) == 0)
+        as_session(s)->SetPendingError("Unable to authenticate: no authentication method left to try");
     as_session(s)->LogEvent(text);
 }
 
@@ -170,6 +175,8 @@ CSSHSession::CSSHSession()
       backend(nullptr),
       backendHandle(nullptr),
       promptCount(0),
+      passwordGiven(false),
+      passphraseGiven(false),
       logContext(nullptr),
       semaphore(nullptr),
       pendingError(nullptr),
@@ -293,22 +300,30 @@ void CSSHSession::LogEvent(const char* text) {
 int CSSHSession::AnswerPrompt(const char* prompt, char* buffer, int size, int hidden) {
     if (++promptCount > 5)
         return 0;
-    // The stored password and passphrase answer the first prompt only: a
-    // second password prompt means the first answer was refused.
-    if (promptCount == 1 && hidden && size > 0) {
-        const char* answer = nullptr;
-        if (std::strstr(prompt, "'s password:"))
-            answer = params.password;
-        else if (std::strstr(prompt, "Passphrase for key"))
-            answer = params.passphrase;
-        if (answer) {
-            std::snprintf(buffer, (size_t)size, "%s", answer);
+    // The stored password and passphrase answer their prompt once: asked
+    // again, the first answer was refused.
+    if (hidden && size > 0) {
+        if (!passwordGiven && std::strstr(prompt, "'s password:")) {
+            passwordGiven = true;
+            std::snprintf(buffer, (size_t)size, "%s", params.password);
+            return 1;
+        }
+        if (!passphraseGiven && std::strstr(prompt, "Passphrase for key")) {
+            passphraseGiven = true;
+            std::snprintf(buffer, (size_t)size, "%s", params.passphrase);
             return 1;
         }
     }
     for (CSSHCallback* n = promptList; n; n = n->m_next)
         if (int r = static_cast<PromptCallback*>(n)->Invoke(prompt, buffer, size))
             return r;
+    // A server that asks through keyboard-interactive one hidden question
+    // (PAM's "Password: ") asks the password, when nobody else answers.
+    if (hidden == PROMPT_SOLE_HIDDEN && !passwordGiven && size > 0 && params.password[0]) {
+        passwordGiven = true;
+        std::snprintf(buffer, (size_t)size, "%s", params.password);
+        return 1;
+    }
     return 0;
 }
 
@@ -368,6 +383,13 @@ bool CSSHSession::PrepareConnection(ConnectionParams p) {
         return false;
     params = p;
     promptCount = 0;
+    // An error of an earlier connection that was never raised is not this one's.
+    if (pendingError) {
+        pendingError->Release();
+        pendingError = nullptr;
+    }
+    passwordGiven = false;
+    passphraseGiven = false;
     default_protocol = PROT_SSH;
     default_port = 22;
 

@@ -190,6 +190,10 @@ public:
     const BackendOps* backend;
     void* backendHandle;
     int promptCount;
+    // The stored password and passphrase are each given once per connect:
+    // asked again, the first answer was refused.
+    bool passwordGiven;
+    bool passphraseGiven;
     void* logContext;
     void* semaphore;
     CSSHException* pendingError;

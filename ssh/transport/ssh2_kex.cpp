@@ -279,6 +279,12 @@ void handle_server_kexinit(SshConnection* ssh, Ssh2KexState* s) {
         ssh_log_eventf(ssh, "Doing Diffie-Hellman group exchange");
         ssh->pkt_ctx = (ssh->pkt_ctx & ~(SSH2_PKTCTX_DHGROUP1 | SSH2_PKTCTX_DHGEX)) | SSH2_PKTCTX_DHGEX;
         s->pbits = 512 << ((s->nbits - 1) / 64);
+        // The preferred size lies within the bounds sent beside it: a
+        // server may refuse a request whose n is below its min.
+        if (s->pbits < (int)GEX_MIN_BITS)
+            s->pbits = (int)GEX_MIN_BITS;
+        if (s->pbits > (int)GEX_MAX_BITS)
+            s->pbits = (int)GEX_MAX_BITS;
         // The form with minimum, preferred and maximum sizes: servers of
         // today refuse the old one.
         ssh2_packet_init(ssh, SSH2_MSG_KEX_DH_GEX_REQUEST);

@@ -405,6 +405,17 @@ void send_key_file_attempt(SshConnection* ssh, Ssh2AuthConnState* s) {
     user_key_free(key);
 }
 
+// How a prompt is shown: a keyboard-interactive request whose only
+// prompt is hidden is the server's way of asking the password (PAM's
+// "Password: ").
+int prompt_kind(const Ssh2AuthConnState* s) {
+    if (s->method != AUTH_KEYBOARD_INTERACTIVE)
+        return PROMPT_HIDDEN;
+    if (s->echo)
+        return PROMPT_SHOWN;
+    return s->num_prompts == 1 ? PROMPT_SOLE_HIDDEN : PROMPT_HIDDEN;
+}
+
 void send_keyboard_interactive_answer(SshConnection* ssh, Ssh2AuthConnState* s) {
     if (s->curr_prompt == 0) {
         ki_response_clear(s);
@@ -944,8 +955,21 @@ int run(SshConnection* ssh, Ssh2AuthConnState* s, Event ev) {
             if (s->need_pw) {
                 SessionPromptEntry entry = session_prompt_entry.load();
                 if (entry) {
-                    if (!entry(ssh->plug.session, s->pwprompt, s->password, (int)sizeof s->password, 1)) {
+                    if (!entry(ssh->plug.session, s->pwprompt, s->password, (int)sizeof s->password,
+                               prompt_kind(s))) {
                         wipe_answer(s);
+                        if (s->method == AUTH_KEYBOARD_INTERACTIVE) {
+                            // Nobody answers the server's questions: a new
+                            // request of another method ends this exchange,
+                            // and the server may well offer passwords too.
+                            ssh_log_eventf(ssh, "Keyboard-interactive prompt not answered; trying the next method");
+                            s->kbd_inter_running = false;
+                            s->method = AUTH_NONE;
+                            s->need_pw = false;
+                            ssh->pkt_ctx &= ~auth_ctx;
+                            step = STEP_PASSWORD;
+                            continue;
+                        }
                         send_disconnect(ssh, "No more passwords available to try");
                         ssh_log_eventf(ssh, "Unable to authenticate");
                         abandon(ssh);

@@ -2,6 +2,7 @@
 // encryption) and the resumable reader.
 #include "transport/ssh.h"
 #include "transport/ssh_packet.h"
+#include "transport/packet_secrets.h"
 #include "transport/ssh_zlib.h"
 
 #include "crypto/cipher.h"
@@ -137,8 +138,11 @@ void ssh1_build_packet(SshConnection* ssh, int type, va_list ap) {
 int ssh1_prepare_packet(SshConnection* ssh) {
     SshPacket& p = ssh->pktout;
     p.body[-1] = (unsigned char)p.type;
-    if (ssh->logctx)
-        log_write_packet(ssh->logctx, 1, p.type, ssh1_message_name(p.type), p.body, p.length);
+    if (ssh->logctx) {
+        LogBlank secrets[1];
+        int n = ssh1_packet_secrets(p.type, p.body, p.length, secrets, 1);
+        log_write_packet(ssh->logctx, 1, p.type, ssh1_message_name(p.type), p.body, p.length, secrets, n);
+    }
 
     if (ssh->v1_compressing) {
         unsigned char* compblk;

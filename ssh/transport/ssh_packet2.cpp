@@ -2,6 +2,7 @@
 // padding, MAC, encryption), the resumable reader and the field readers.
 #include "transport/ssh.h"
 #include "transport/ssh_packet.h"
+#include "transport/packet_secrets.h"
 #include "transport/ssh_version.h"
 #include "transport/ssh_zlib.h"
 
@@ -195,9 +196,12 @@ void ssh2_packet_add_mpint(SshConnection* ssh, const BignumWord* b) {
 
 int ssh2_send_packet(SshConnection* ssh) {
     SshPacket& p = ssh->pktout;
-    if (ssh->logctx)
+    if (ssh->logctx) {
+        LogBlank secrets[8];
+        int n = ssh2_packet_secrets(p.data[5], p.data + 6, p.length - 6, secrets, 8);
         log_write_packet(ssh->logctx, 1, p.data[5], ssh2_message_name(ssh->pkt_ctx, p.data[5]), p.data + 6,
-                         p.length - 6);
+                         p.length - 6, secrets, n);
+    }
 
     if (ssh->cscomp) {
         unsigned char* newpayload = nullptr;

@@ -10,6 +10,11 @@
 
 struct NetSocket;
 
+// The "hidden" argument of a prompt: the answer is shown as typed, hidden,
+// or hidden and the only question of a keyboard-interactive request (the
+// way a server that authenticates through PAM asks the password).
+enum { PROMPT_SHOWN = 0, PROMPT_HIDDEN = 1, PROMPT_SOLE_HIDDEN = 2 };
+
 struct FrontEndOps {
     // Must not return when the session decides to raise its exception;
     // returns when the caller is expected to carry on.

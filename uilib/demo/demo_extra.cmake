@@ -41,3 +41,18 @@ if(TEST kivdemo_extra_like AND CMAKE_CROSSCOMPILING_EMULATOR)
            COMMAND python3 ${CMAKE_CURRENT_SOURCE_DIR}/demo_extra_check.py like ${kivdemo_extra_out}/kivdemo_extra_like.json)
   set_tests_properties(kivdemo_extra_like_copies PROPERTIES FIXTURES_REQUIRED kivdemo_extra_like_state LABELS gui TIMEOUT 60)
 endif()
+
+# A bar of the tabbed tool bar hidden through its show operation takes its
+# tab with it, and the state saved then says it is hidden ("IsVisible" 0
+# under the bar's key).
+zor_add_command_test(NAME kivdemo_extra_hide_tab
+  COMMAND kivdemo --extra --profile ci-extra-hide --fresh --log ${kivdemo_extra_out}/kivdemo_extra_hide.log
+          --script "settled$<SEMICOLON> show-bar 131 off$<SEMICOLON> dump ${kivdemo_extra_out}/kivdemo_extra_hide.json$<SEMICOLON> save$<SEMICOLON> quit"
+  LABELS gui TIMEOUT 120)
+if(TEST kivdemo_extra_hide_tab AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set_tests_properties(kivdemo_extra_hide_tab PROPERTIES FIXTURES_SETUP kivdemo_extra_hide_state)
+  add_test(NAME kivdemo_extra_hide_tab_check
+           COMMAND sh -c "python3 ${CMAKE_CURRENT_SOURCE_DIR}/demo_extra_check.py hidden-tab ${kivdemo_extra_out}/kivdemo_extra_hide.json && ${CMAKE_CROSSCOMPILING_EMULATOR} reg query 'HKCU\\Software\\Zor\\ci-extra-hide\\Settings\\KivPBaseControlBar-131' | grep -q 'IsVisible.*0x0'")
+  set_tests_properties(kivdemo_extra_hide_tab_check PROPERTIES FIXTURES_REQUIRED kivdemo_extra_hide_state LABELS gui
+                       TIMEOUT 120)
+endif()

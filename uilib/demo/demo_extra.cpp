@@ -289,6 +289,18 @@ void Dump(std::ostream& out, CFrameWnd*) {
             pTabs->GetTabLabel(i, strLabel);
             out << (i > 0 ? ", " : "") << DemoJsonString(static_cast<LPCTSTR>(strLabel));
         }
+    // The labels of the tabs the strip shows.
+    out << "], \"tabsShown\": [";
+    if (CKivPTabWnd* pTabs = g_wndTabbed.GetTabWnd()) {
+        bool bFirst = true;
+        for (int i = 0; i < pTabs->GetTabsNum(); i++) {
+            if (!pTabs->IsTabVisible(i)) continue;
+            CString strLabel;
+            pTabs->GetTabLabel(i, strLabel);
+            out << (bFirst ? "" : ", ") << DemoJsonString(static_cast<LPCTSTR>(strLabel));
+            bFirst = false;
+        }
+    }
     out << "], \"tabbed\": " << JsonRect(ScreenRect(&g_wndTabbed)) << ", \"caption\": {\"window\": "
         << JsonRect(ScreenRect(&g_wndCaption)) << ", \"height\": " << g_wndCaption.GetCurrentHeight()
         << ", \"text\": " << JsonRect(g_wndCaption.GetTextRect()) << ", \"button\": "

@@ -5,6 +5,8 @@ demo_extra_check.py layout DUMP: the caption bar lies across the top of the
   panes beside it start at the same height.
 demo_extra_check.py like DUMP: the combo and edit buttons copied with Ctrl
   onto the "Standard" bar are whole copies: items, text, width, calculator.
+demo_extra_check.py hidden-tab DUMP: the "Format" bar hidden on the tabbed
+  bar took its tab with it; "Tools" is still shown.
 """
 import json
 import sys
@@ -28,7 +30,12 @@ def child(window, object_name):
     return None
 
 
-if mode == "layout":
+if mode == "hidden-tab":
+    shown = extra["tabsShown"]
+    check("Format" not in shown, "the hidden bar's tab is still shown: %s" % shown)
+    check("Tools" in shown, "the other tab went too: %s" % shown)
+    check(set(extra["tabs"]) >= {"Format", "Tools"}, "a tab was removed: %s" % extra["tabs"])
+elif mode == "layout":
     client = child(dump["window"], "CKivPMainClientAreaWnd")["window"]
     caption = extra["caption"]["window"]
     top_dock = [c["window"] for c in dump["window"]["children"] if c.get("object") == "CKivPDockBar" and c.get("id") == 59419][0]

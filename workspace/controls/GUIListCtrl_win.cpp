@@ -224,6 +224,10 @@ bool CGUIListCtrl::RepositionRow(int nRow) {
     item.cchTextMax = kMaxSubItemText;
     if (!DefWindowProc(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return false;
 
+    // The selection mark is a row number: it must stay with the row it
+    // marked (commands act on the row at the mark), whichever rows move.
+    const int nMark = GetSelectionMark();
+
     LockRedraw();
     DeleteItem(nRow);
     item.iItem = nNew;
@@ -239,6 +243,7 @@ bool CGUIListCtrl::RepositionRow(int nRow) {
             DefWindowProc(LVM_SETITEMTEXTA, static_cast<WPARAM>(nAt), reinterpret_cast<LPARAM>(&sub));
         }
     }
+    if (lResult >= 0) SetSelectionMark(ZorIndexAfterMove(nMark, nRow, static_cast<int>(lResult)));
     UnlockRedraw();
     return true;
 }

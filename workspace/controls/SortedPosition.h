@@ -46,3 +46,14 @@ template <class Compare>
 int ZorRepositionRow(int nRow, int nCount, Compare cmpRow) {
     return ZorSortedPosition(nRow, nCount - 1, [&](int k) { return cmpRow(k < nRow ? k : k + 1); });
 }
+
+// Where a row that stood at nMark stands after row nFrom moved to nTo (both
+// indices in the list as it is before and after the move): the rows between
+// the two places shift by one towards the old place.
+inline int ZorIndexAfterMove(int nMark, int nFrom, int nTo) {
+    if (nMark < 0) return nMark;
+    if (nMark == nFrom) return nTo;
+    if (nFrom < nTo && nMark > nFrom && nMark <= nTo) return nMark - 1;
+    if (nTo < nFrom && nMark >= nTo && nMark < nFrom) return nMark + 1;
+    return nMark;
+}

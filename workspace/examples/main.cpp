@@ -2,10 +2,12 @@
 // workspace of the desktop program, as ".sim" files under "sims\" and the
 // list "data\workspace.dat" that the program reopens at start-up.
 //
-//   zorgui_examples ENGINE_EXE [--unix UNIX_ENGINE] [NAME...]
+//   zorgui_examples ENGINE_EXE [--quick] [--unix UNIX_ENGINE] [NAME...]
 //
 // Run in the program's working folder; with names, only those examples. Each simulation carries the
-// example's elements, target and implant, and runs ENGINE_EXE locally; the
+// example's elements, target and implant (with the number of ions of its
+// input, or with --quick far fewer, for runs of seconds), and runs
+// ENGINE_EXE locally; the
 // engine is also a version of "data\versions.dat", which the run sheet
 // offers; UNIX_ENGINE, a Linux build of the engine, is the version the run
 // sheet offers for a remote run through a Unix shell. The catalogues of
@@ -53,25 +55,26 @@ const Atom kPhosphorus = {"P", 15, 30.9738f, 300.0};
 const Atom kSilicon = {"Si", 14, 28.0855f, 645.0};
 const Atom kOxygen = {"O", 8, 15.9994f, 500.0};
 
-// The implants of the inputs of examples/ (name.in), with fewer ions so that
-// a run takes seconds to a minute.
+// The implants of the inputs of examples/ (name.in), with their numbers of
+// ions and the fewer ions of a quick run (seconds to a minute).
 struct Example {
     const char* name;
     const Atom* ion;
     bool oxide;      // a 10 nm amorphous oxide over the substrate
     int layerState;  // of the silicon: 0 crystalline, 2 amorphous
     double energy;   // eV
-    int ions;
+    int ions;        // as the input has it
+    int quickIons;
     double temperature;  // K
     double dose;         // at/cm^2
     bool doseSplitting;
     int level;  // 1 projectiles only, 0 full cascades
 };
 const Example kExamples[] = {
-    {"si-boron", &kBoron, false, 0, 15000.0, 200, 300.0, 1e14, false, 1},
-    {"as-amorphous", &kArsenic, false, 2, 30000.0, 100, 300.0, 1e14, false, 1},
-    {"oxide-si", &kPhosphorus, true, 0, 20000.0, 100, 300.0, 5e14, false, 1},
-    {"damage-lowtemp", &kSilicon, false, 0, 40000.0, 20, 77.0, 1.11e16, true, 0},
+    {"si-boron", &kBoron, false, 0, 15000.0, 2000, 200, 300.0, 1e14, false, 1},
+    {"as-amorphous", &kArsenic, false, 2, 30000.0, 1000, 100, 300.0, 1e14, false, 1},
+    {"oxide-si", &kPhosphorus, true, 0, 20000.0, 1000, 100, 300.0, 5e14, false, 1},
+    {"damage-lowtemp", &kSilicon, false, 0, 40000.0, 100, 20, 77.0, 1.11e16, true, 0},
 };
 // The runs' tables folder, under the simulations' folder.
 const char* const kTablesDir = "Tables\\";
@@ -89,7 +92,7 @@ CElem* NewElement(const Atom& atom) {
 
 void SetEngine(CVersion& version, const CString& engine) {
     version.m_strName = "zorsim";
-    version.m_strDescription = "Local engine";
+    version.m_strDescription = "Motor local";
     version.m_strArchitecture = "x86";
     version.m_strExecutable = engine;
 }
@@ -116,7 +119,7 @@ void AddCell(CLayer& layer, double x, double y, double z, const Atom& atom, int 
     layer.m_Cells.AddTail(pCell);
 }
 
-CSimulation* Build(const Example& example, const CString& engine) {
+CSimulation* Build(const Example& example, const CString& engine, bool bQuick) {
     auto* pSim = new CSimulation(0, 0, 0, false);
     pSim->m_strName = example.name;
     ElementPosition(*pSim, *example.ion);
@@ -146,7 +149,7 @@ CSimulation* Build(const Example& example, const CString& engine) {
     pImplant->m_Projectiles[0] = 1;
     for (int i = 0; i < nLayers; ++i) pImplant->m_RS0[static_cast<size_t>(i)] = 1.85;
     pImplant->m_dEnergy = example.energy;
-    pImplant->m_nImplants = example.ions;
+    pImplant->m_nImplants = bQuick ? example.quickIons : example.ions;
     pImplant->m_dTha = 7.0;
     pImplant->m_dPhi = 22.0;
     pImplant->m_dTemperature = example.temperature;
@@ -212,6 +215,7 @@ struct Material {
     double a, c, gamma;  // a = b, alpha = beta = 90
     int type;            // 5: face-centred cubic sites, 0: the sites as listed
     std::vector<Site> sites;
+    int state = 0;  // of a layer made of it: 0 crystalline, 2 amorphous
 };
 
 std::vector<Material> Materials() {
@@ -237,7 +241,8 @@ std::vector<Material> Materials() {
         {"Arseniuro de Indio", 6.0583, 6.0583, 90.0, 5, diamond("In", "As")},
         {"Nitruro de Silicio beta", 7.6044, 2.9063, 120.0, 0, nitride},
         {"Oxido de Silicio amorfo", kOxideCell, kOxideCell, 90.0, 0,
-         {{0, 0, 0, "Si"}, {0.5, 0.5, 0, "O"}, {0.5, 0, 0.5, "O"}}},
+         {{0, 0, 0, "Si"}, {0.5, 0.5, 0, "O"}, {0.5, 0, 0.5, "O"}},
+         2},
     };
 }
 
@@ -246,9 +251,12 @@ std::string MaterialsText() {
     char line[256];
     for (const Material& m : Materials()) {
         text += "\r\n" + std::string(m.name) + "\r\n";
-        std::snprintf(line, sizeof line, "%#10.6g %#10.6g %#10.6g %#10.6g %#10.6g %#10.6g\r\n", m.a, m.a, m.c, 90.0,
-                      90.0, m.gamma);
+        std::snprintf(line, sizeof line, "%#10.6g %#10.6g %#10.6g %#10.6g %#10.6g %#10.6g", m.a, m.a, m.c, 90.0, 90.0,
+                      m.gamma);
         text += line;
+        // The state of a material that is not crystalline follows its lattice.
+        if (m.state != 0) text += " " + std::to_string(m.state);
+        text += "\r\n";
         for (const Site& s : m.sites) {
             std::snprintf(line, sizeof line, "%#10.6g %#10.6g %#10.6g %#10.6g %5i\t%-10s %-10s\r\n", s.x, s.y, s.z,
                           1.0, m.type, s.symbol, "Undefined");
@@ -278,12 +286,15 @@ int main(int argc, char** argv) {
     const char* engine = argc > 1 ? argv[1] : nullptr;
     const char* unixEngine = nullptr;
     int firstName = 2;
-    if (argc > 3 && std::string(argv[2]) == "--unix") {
-        unixEngine = argv[3];
-        firstName = 4;
+    const bool bQuick = argc > firstName && std::string(argv[firstName]) == "--quick";
+    if (bQuick) ++firstName;
+    const bool bUnix = argc > firstName && std::string(argv[firstName]) == "--unix";
+    if (bUnix && argc > firstName + 1) {
+        unixEngine = argv[firstName + 1];
+        firstName += 2;
     }
-    if (engine == nullptr || (argc > 2 && std::string(argv[2]) == "--unix" && unixEngine == nullptr)) {
-        std::fprintf(stderr, "usage: zorgui_examples ENGINE_EXE [--unix UNIX_ENGINE] [NAME...]\n");
+    if (engine == nullptr || (bUnix && unixEngine == nullptr)) {
+        std::fprintf(stderr, "usage: zorgui_examples ENGINE_EXE [--quick] [--unix UNIX_ENGINE] [NAME...]\n");
         return 2;
     }
     std::vector<const Example*> chosen;
@@ -321,7 +332,7 @@ int main(int argc, char** argv) {
     CSimulationList list;
     for (const Example* pExample : chosen) {
         const Example& example = *pExample;
-        CSimulation* pSim = Build(example, engine);
+        CSimulation* pSim = Build(example, engine, bQuick);
         if (!pSim->Save(ZorSimsPath(CString(example.name) + ".sim"), false, false) || !list.Add(pSim)) {
             std::fprintf(stderr, "zorgui_examples: %s was not saved\n", example.name);
             delete pSim;

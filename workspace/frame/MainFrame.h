@@ -46,9 +46,11 @@ public:
     // text documents first, then graph documents.
     CDocument* FindNextDocument(const CSimulation* pSim, const CDocument* pAfter) const;
     // Finds the document showing the path (text) or the graph, or opens a
-    // new one; null when it cannot be made or loaded.
+    // new one; null when it cannot be made or loaded. bFollowFile: the text
+    // file is a run's output that keeps growing (a remote run's standard
+    // error), shown as the output buffers are.
     CDocument* OpenOrShowDocument(LPCTSTR lpszPath, LPCTSTR lpszTitle, CSimulation* pSim, CSafeMemFile* pBuffer,
-                                  CGraph* pGraph, bool bText);
+                                  CGraph* pGraph, bool bText, bool bFollowFile = false);
     void CloseDocument(CDocument* pDoc);
     void CloseSimulationDocuments(const CSimulation* pSim);
     void RenameSimulationDocuments(const CSimulation* pSim, const CString& oldName, const CString& newName);

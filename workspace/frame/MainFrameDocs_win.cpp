@@ -60,7 +60,7 @@ CDocument* CMainFrame::FindNextDocument(const CSimulation* pSim, const CDocument
 }
 
 CDocument* CMainFrame::OpenOrShowDocument(LPCTSTR lpszPath, LPCTSTR lpszTitle, CSimulation* pSim,
-                                          CSafeMemFile* pBuffer, CGraph* pGraph, bool bText) {
+                                          CSafeMemFile* pBuffer, CGraph* pGraph, bool bText, bool bFollowFile) {
     CMultiDocTemplate* pTemplate = bText ? TextTemplate() : GraphTemplate();
     if (pTemplate == nullptr) return nullptr;
     CDocument* pDoc = bText ? static_cast<CDocument*>(FindTextDocument(lpszPath)) : FindGraphDocument(pGraph);
@@ -91,6 +91,7 @@ CDocument* CMainFrame::OpenOrShowDocument(LPCTSTR lpszPath, LPCTSTR lpszTitle, C
         CWaitCursor wait;
         if (!bText) bLoaded = static_cast<CGraphDoc*>(pDoc)->Bind(pGraph, pSim);
         else if (pBuffer != nullptr) bLoaded = static_cast<CPlainTextDoc*>(pDoc)->LoadBuffer(pBuffer, pSim);
+        else if (bFollowFile) bLoaded = static_cast<CPlainTextDoc*>(pDoc)->FollowFile(lpszPath, pSim);
         else bLoaded = static_cast<CPlainTextDoc*>(pDoc)->OpenFile(lpszPath, pSim);
     }
     if (!bLoaded) {

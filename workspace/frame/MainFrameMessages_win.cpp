@@ -197,7 +197,7 @@ LRESULT CMainFrame::OnSimShowOutput(WPARAM wParam, LPARAM lParam) {
             HANDLE h = ::CreateFileA(file, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
         }
-        OpenOrShowDocument(file, pSim->m_strName + " - StdErr", pSim, nullptr, nullptr, true);
+        OpenOrShowDocument(file, pSim->m_strName + " - StdErr", pSim, nullptr, nullptr, true, true);
     }
     return 1;
 }

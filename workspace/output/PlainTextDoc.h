@@ -7,6 +7,8 @@
 
 #ifdef _WIN32
 
+#include "OutputFollower.h"
+
 class CSimulation;
 class CSafeMemFile;
 class CPlainTextView;
@@ -31,10 +33,19 @@ public:
 
     // Opens the file as the document's text; false when it cannot be read.
     BOOL OpenFile(LPCTSTR lpszPath, CSimulation* pSimulation);
-    // Loads the buffer's whole text (an empty buffer empties the view).
+    // Shows the run's output buffer as it is now: the view takes what came
+    // since the last refresh (a new run's emptied buffer empties the view).
     BOOL LoadBuffer(CSafeMemFile* pBuffer, CSimulation* pSimulation);
-    // Reopens the document when it shows that file (case-insensitive).
+    // The same for a file that a remote run's download keeps rewriting.
+    BOOL FollowFile(LPCTSTR lpszPath, CSimulation* pSimulation);
+    // When the document shows that file (case-insensitive): a followed file
+    // is refreshed as above, any other is opened again.
     BOOL FileChanged(LPCTSTR lpszPath);
+
+    // For the view, while it catches up with its source: the edit for at
+    // most nMax more bytes of it, and whether any are left.
+    ConsoleEdit ReadOutput(size_t nMax) { return m_Follower.Read(nMax); }
+    bool OutputBehind() const { return m_Follower.Behind(); }
 
     CRichEditCntrItem* CreateClientItem(REOBJECT* preo = nullptr) const override;
     // The document only reads its file, and a run or its download may be
@@ -44,8 +55,11 @@ public:
 protected:
     void BeforeReload();
     void AfterReload();
+    // A refresh of the followed source: the view catches up with it.
+    void FollowSource();
 
     CSimulation* m_pSimulation = nullptr;
+    COutputFollower m_Follower;
 };
 
 #endif  // _WIN32

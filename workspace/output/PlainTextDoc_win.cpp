@@ -52,32 +52,37 @@ BOOL CPlainTextDoc::OpenFile(LPCTSTR lpszPath, CSimulation* pSimulation) {
 BOOL CPlainTextDoc::LoadBuffer(CSafeMemFile* pBuffer, CSimulation* pSimulation) {
     m_pSimulation = pSimulation;
     if (pBuffer == nullptr) return TRUE;
-    HCURSOR hOld = ::SetCursor(::LoadCursor(nullptr, IDC_WAIT));
-    BeforeReload();
     m_bRTF = FALSE;
-    pBuffer->SeekToBegin();
-    if (pBuffer->GetLength() != 0) {
-        // The run's threads may append meanwhile: the archive reads on
-        // until the end it finds, each read under the buffer's lock.
-        try {
-            CArchive ar(pBuffer, CArchive::load, 4096);
-            Serialize(ar);
-            ar.Close();
-        } catch (CException* e) {
-            e->Delete();  // what was read stays shown; the next refresh reads again
-        }
-    } else {
-        // A new run empties its buffers: its views must not go on showing
-        // the previous run's text.
-        DeleteContents();
-    }
-    ::SetCursor(hOld);
-    AfterReload();
+    m_Follower.FollowBuffer(pBuffer);
+    FollowSource();
     return TRUE;
+}
+
+BOOL CPlainTextDoc::FollowFile(LPCTSTR lpszPath, CSimulation* pSimulation) {
+    m_pSimulation = pSimulation;
+    m_bRTF = FALSE;
+    m_Follower.FollowFile(lpszPath);
+    FollowSource();
+    return TRUE;
+}
+
+void CPlainTextDoc::FollowSource() {
+    const bool bAfresh = m_Follower.Refresh();
+    POSITION pos = GetFirstViewPosition();
+    while (pos != nullptr)
+        if (CPlainTextView* pView = dynamic_cast<CPlainTextView*>(GetNextView(pos))) {
+            pView->CatchUp(bAfresh);
+            break;  // the text lives in the first view's control
+        }
+    SetModifiedFlag(FALSE);
 }
 
 BOOL CPlainTextDoc::FileChanged(LPCTSTR lpszPath) {
     if (m_strPathName.CompareNoCase(lpszPath) != 0) return FALSE;
+    if (m_Follower.FollowsFile()) {
+        FollowSource();
+        return TRUE;
+    }
     const CString path = m_strPathName;
     OpenFile(path, m_pSimulation);
     return TRUE;

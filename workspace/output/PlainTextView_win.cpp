@@ -10,6 +10,7 @@ IMPLEMENT_DYNCREATE(CPlainTextView, CRichEditView)
 BEGIN_MESSAGE_MAP(CPlainTextView, CRichEditView)
     ON_WM_CONTEXTMENU()
     ON_WM_DESTROY()
+    ON_WM_TIMER()
     // The text is never changed by the user: cut and paste do nothing.
     ON_COMMAND(ID_EDIT_CUT, OnEditNothing)
     ON_COMMAND(ID_EDIT_PASTE, OnEditNothing)
@@ -18,6 +19,25 @@ BEGIN_MESSAGE_MAP(CPlainTextView, CRichEditView)
 END_MESSAGE_MAP()
 
 namespace {
+
+// The catching-up timer, after the control's own timers.
+const UINT_PTR kCatchUpTimer = 0x7e48;
+// One slice of catching up: about this long (each piece added to a rich
+// edit control costs in proportion to its lines, whatever the text before
+// it), in pieces of at most so many bytes, read from the source so many
+// at a time.
+const DWORD kSliceMs = 40;
+const size_t kPieceBytes = 8192;
+const size_t kReadBytes = 65536;
+
+// A piece of at most nMax bytes that ends after a line end when it can, and
+// never between the two characters of one.
+size_t PieceLength(const std::string& text, size_t nMax) {
+    if (text.size() <= nMax) return text.size();
+    const size_t end = text.rfind('\n', nMax - 1);
+    if (end != std::string::npos) return end + 1;
+    return text[nMax - 1] == '\r' ? nMax - 1 : nMax;
+}
 
 CHARFORMATA TextFormat(const char* face) {
     CHARFORMATA cf = {};
@@ -82,6 +102,85 @@ void CPlainTextView::PlaceAfterReload() {
         const int now = static_cast<int>(::SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
         ::SendMessageA(m_hWnd, EM_LINESCROLL, 0, place.nFirstLine - now);
     }
+}
+
+void CPlainTextView::CatchUp(bool bStartOver) {
+    if (m_hWnd == nullptr) return;
+    if (bStartOver) {
+        m_Pending = ConsoleEdit();
+        DeleteContents();
+        ApplyTextFormat();
+    }
+    if (m_bCatchingUp) return;  // the timer goes on with it
+    if (!RunSlice()) return;
+    m_bCatchingUp = true;
+    SetTimer(kCatchUpTimer, USER_TIMER_MINIMUM, nullptr);
+}
+
+void CPlainTextView::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent != kCatchUpTimer) {
+        Default();
+        return;
+    }
+    if (RunSlice()) return;
+    KillTimer(kCatchUpTimer);
+    m_bCatchingUp = false;
+}
+
+void CPlainTextView::ApplyPiece(size_t nErase, const char* pText, size_t nLength) {
+    GETTEXTLENGTHEX gtl = {GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+    const LONG end = static_cast<LONG>(::SendMessageA(m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0));
+    const LONG from = static_cast<LONG>(nErase) > end ? 0 : end - static_cast<LONG>(nErase);
+    CHARRANGE sel = {};
+    ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+    // Placing the selection walks the text: done only when the caret is
+    // not where the last piece left it, at the end.
+    if (sel.cpMin != from || sel.cpMax != end) {
+        CHARRANGE want = {from, end};
+        ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&want));
+    }
+    const std::string piece(pText, nLength);
+    ::SendMessageA(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
+}
+
+bool CPlainTextView::RunSlice() {
+    CPlainTextDoc* pDoc = GetDocument();
+    if (m_hWnd == nullptr || pDoc == nullptr) return false;
+    if (m_Pending.Empty() && !pDoc->OutputBehind()) return false;
+    const bool bFollow = OutputViewPrefs::AutoScrollText();
+    // Where the user is reading, for a view that does not follow the end.
+    CHARRANGE sel = {};
+    POINT scroll = {};
+    if (!bFollow) {
+        ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+        ::SendMessageA(m_hWnd, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+    }
+    // Drawn once at the end of the slice, not after every piece.
+    ::SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    const DWORD start = ::GetTickCount();
+    bool bChanged = false;
+    for (;;) {
+        if (m_Pending.text.size() < kPieceBytes && pDoc->OutputBehind()) m_Pending.Merge(pDoc->ReadOutput(kReadBytes));
+        if (m_Pending.Empty()) break;
+        const size_t n = PieceLength(m_Pending.text, kPieceBytes);
+        ApplyPiece(m_Pending.nErase, m_Pending.text.data(), n);
+        m_Pending.nErase = 0;
+        m_Pending.text.erase(0, n);
+        bChanged = true;
+        if (::GetTickCount() - start >= kSliceMs) break;
+    }
+    ::SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    if (bChanged) {
+        if (bFollow) {
+            ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
+        } else {
+            ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+            ::SendMessageA(m_hWnd, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+        }
+        // The scroll bars too: the text's height changed while nothing was drawn.
+        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    }
+    return !m_Pending.Empty() || pDoc->OutputBehind();
 }
 
 void CPlainTextView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
@@ -169,6 +268,8 @@ void CPlainTextView::OnEditNothing() {}
 void CPlainTextView::OnUpdateEditNever(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 void CPlainTextView::OnDestroy() {
+    if (m_bCatchingUp) KillTimer(kCatchUpTimer);
+    m_bCatchingUp = false;
     CRichEditDoc* pDoc = GetDocument();
     CRichEditCntrItem* pItem = pDoc != nullptr ? pDoc->GetInPlaceActiveItem(this) : nullptr;
     if (pItem != nullptr) pItem->Deactivate();

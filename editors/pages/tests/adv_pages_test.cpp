@@ -9,6 +9,7 @@
 #include "Advanced2PageRows.h"
 #include "AdvancedPageRows.h"
 #include "DamagePageRows.h"
+#include "PageRefusals.h"
 #include "Elem.h"
 #include "KivPPropListCore.h"
 #include "OutputsPageRows.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const char kPositive[] = "El parámetro ha de ser positivo";
+const char* const kPositive = kPositiveText;
 const char kFraction[] = "El valor ha de ser entre 0 y 1";
 
 struct Grid : CKivPPropListCore {
@@ -52,7 +53,7 @@ void RunChecks(const std::vector<CheckCase>& cases, Build build, Validate valida
         EXPECT_EQ(fault.IsFault(), c.refused) << "row " << c.row << " = " << c.text;
         if (c.refused) {
             EXPECT_EQ(fault.pRow, grid.Row(c.row)) << "row " << c.row << " = " << c.text;
-            EXPECT_EQ(fault.strText, message);
+            EXPECT_EQ(fault.strText, message == kPositive ? PositiveRefusal(fault.pRow).c_str() : message);
         }
     }
 }
@@ -213,7 +214,7 @@ TEST(AdvancedPage, ChecksAtTheirBoundaries) {
     grid.Type(ADV_ROW_SEED1, "-5");
     SimFault fault = AdvancedPageValidate(grid);
     EXPECT_EQ(fault.pRow, grid.Row(ADV_ROW_SEED1));
-    EXPECT_EQ(fault.strText, kPositive);
+    EXPECT_EQ(fault.strText, PositiveRefusal(fault.pRow).c_str());
 }
 
 // The rows' layout (the position in its own sub-group, two seeds of one

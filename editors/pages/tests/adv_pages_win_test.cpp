@@ -147,7 +147,7 @@ TEST(AdvPages, EditedValuesReachTheSimAndTheEngineInput) {
 
         ASSERT_TRUE(s.Show(PagesSheet::kOutputs));
         CSimPropList& outputs = s.Grid(PagesSheet::kOutputs);
-        Choose(outputs, Row(outputs, OUTPUT_ROW_VERBOSE), 0);  // "True"
+        Choose(outputs, Row(outputs, OUTPUT_ROW_VERBOSE), 0);  // "Sí"
         TypeInto(outputs, Row(outputs, OUTPUT_ROW_GP_PLOT), "plot 'x' w l");
         Shot(s, "advpages_outputs");
 
@@ -263,7 +263,7 @@ TEST(AdvPages, ChecksThroughTheGrid) {
         EXPECT_TRUE(bStayed);
         EXPECT_EQ(selected, c.row);
         ASSERT_EQ(boxes.Count(), 1);
-        EXPECT_EQ(boxes.Text(0), c.message);
+        EXPECT_EQ(Refusal(boxes.Text(0)), c.message);
         EXPECT_DOUBLE_EQ(sim->m_dKinchinPease, before);
     }
 }

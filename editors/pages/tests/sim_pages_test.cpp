@@ -13,12 +13,13 @@
 #include "Isotop.h"
 #include "KivPPropListCore.h"
 #include "MainPageRows.h"
+#include "PageRefusals.h"
 #include "ModelServices.h"
 #include "Simulation.h"
 
 namespace {
 
-const char kPositive[] = "El parámetro ha de ser positivo";
+const char* const kPositive = kPositiveText;
 
 // A grid holding the rows that a page built.
 struct Grid : CKivPPropListCore {
@@ -102,7 +103,8 @@ TEST(MainPage, ChecksNameAndWindowInOrder) {
         }
         ASSERT_TRUE(fault.IsFault()) << c.name;
         EXPECT_EQ(fault.pRow, grid.Row(c.badRow)) << c.name;
-        if (*c.text) EXPECT_EQ(fault.strText, c.text) << c.name;
+        if (c.text == kPositive) EXPECT_EQ(fault.strText, PositiveRefusal(fault.pRow).c_str()) << c.name;
+        else if (*c.text) EXPECT_EQ(fault.strText, c.text) << c.name;
         else EXPECT_NE(fault.strText.Find("no puede contener"), -1) << c.name;
     }
 }
@@ -149,7 +151,7 @@ TEST(MainPage, AxesFollowTheEngineRules) {
             continue;
         }
         EXPECT_EQ(fault.pRow, grid.Row(c.badRow)) << which;
-        EXPECT_EQ(fault.strText, c.text) << which;
+        EXPECT_EQ(fault.strText, c.text == kPositive ? PositiveRefusal(fault.pRow).c_str() : c.text) << which;
     }
 }
 
@@ -224,7 +226,7 @@ TEST(AtomsPage, DuplicatesAndNegativeDebyeTemperature) {
     CKivPProp* pDebye = grid.GetProperty(1)->FindSubItemByData(ATOM_ROW_DEBYE);
     ASSERT_TRUE(pDebye->CommitText("-0.1"));
     fault = AtomsValidate(grid, true);
-    EXPECT_EQ(fault.strText, kPositive);
+    EXPECT_EQ(fault.strText, PositiveRefusal(pDebye).c_str());
     EXPECT_EQ(fault.pRow, pDebye);
     ASSERT_TRUE(pDebye->CommitText("0"));
     EXPECT_FALSE(AtomsValidate(grid, true).IsFault());

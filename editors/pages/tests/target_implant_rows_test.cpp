@@ -11,6 +11,7 @@
 #include "ElementChoiceRows.h"
 #include "ImplantsPageRows.h"
 #include "KivPPropListCore.h"
+#include "PageRefusals.h"
 #include "Layer.h"
 #include "Simulation.h"
 #include "SubImp.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-const char kPositive[] = "El parámetro ha de ser positivo";
+const char* const kPositive = kPositiveText;
 
 // A grid holding the rows that a page built; Row finds the n-th row with a
 // data word, depth first in grid order.
@@ -95,7 +96,8 @@ TEST(TargetPage, ChecksEachRowWithItsMessage) {
             EXPECT_FALSE(fault.IsFault()) << c.row << " " << c.text << ": " << static_cast<LPCTSTR>(fault.strText);
             continue;
         }
-        EXPECT_EQ(fault.strText, c.message) << c.row << " " << c.text;
+        EXPECT_EQ(fault.strText, c.message == kPositive ? PositiveRefusal(fault.pRow).c_str() : c.message)
+            << c.row << " " << c.text;
         EXPECT_EQ(fault.pRow, pRow) << c.row << " " << c.text;
     }
     // XMin is not compared with XMax; the first of several faults is named.
@@ -113,6 +115,30 @@ TEST(TargetPage, ChecksEachRowWithItsMessage) {
 // The rows carry the layer (state and centring by option index, element
 // numbers by option index even where a symbol repeats) and a store gives
 // the same layers back, names without the "Material: " of the group.
+// A material added from the catalogue keeps its state and goes below the
+// last layer, with its own thickness.
+TEST(TargetPage, ACatalogueMaterialFollowsTheLastLayer) {
+    CLayer material = SiliconLayer();
+    material.m_nState = 2;
+    material.m_dXMin = 0;
+    material.m_dXMax = 1e10;
+    Grid grid;
+    CLayer alone = TargetNextLayer(grid, material);
+    EXPECT_EQ(alone.m_dXMin, 0.0);
+    EXPECT_EQ(alone.m_dXMax, 1e10);
+    CLayer top = SiliconLayer();
+    top.m_dXMin = 0;
+    top.m_dXMax = 100;
+    grid.AddRow(TargetBuildLayerGroup(top, {"Si"}));
+    const CLayer next = TargetNextLayer(grid, material);
+    EXPECT_EQ(next.m_nState, 2);
+    EXPECT_EQ(next.m_dXMin, 100.0);
+    EXPECT_EQ(next.m_dXMax, 100.0 + 1e10);
+    grid.AddRow(TargetBuildLayerGroup(next, {"Si"}));
+    EXPECT_EQ(TargetNextLayer(grid, material).m_dXMin, 100.0 + 1e10);
+    EXPECT_FALSE(TargetValidate(grid).IsFault());
+}
+
 TEST(TargetPage, LayersRoundTripThroughTheRows) {
     CLayer layer = SiliconLayer();
     layer.m_nState = 2;
@@ -259,8 +285,12 @@ TEST(ImplantsPage, ChecksEachRowWithItsMessage) {
             EXPECT_FALSE(fault.IsFault()) << c.row << " " << c.text << ": " << static_cast<LPCTSTR>(fault.strText);
             continue;
         }
-        EXPECT_EQ(fault.strText, c.message) << c.row << " " << c.text;
+        EXPECT_EQ(fault.strText, c.message == kPositive ? PositiveRefusal(fault.pRow).c_str() : c.message)
+            << c.row << " " << c.text;
         EXPECT_EQ(fault.pRow, pRow) << c.row << " " << c.text;
+        // The refusal names the field the user must mend.
+        if (c.row == IMPLANT_ROW_IONS)
+            EXPECT_NE(fault.strText.Find("Número Iones: El par"), -1) << static_cast<LPCTSTR>(fault.strText);
     }
 }
 
@@ -303,7 +333,7 @@ TEST(ImplantsPage, ResultingDoseAndStore) {
     EXPECT_EQ(grid.Row(IMPLANT_ROW_DIST_DOSE, 1)->GetName(), "Distribución Dosis 2");
     EXPECT_DOUBLE_EQ(ImplantsUpdateResultingDose(grid.Row(IMPLANT_ROW_DIST_DOSE, 1)), -1e14);
     SimFault fault = ImplantsValidate(grid);
-    EXPECT_EQ(fault.strText, kPositive);
+    EXPECT_EQ(fault.strText, PositiveRefusal(grid.Row(IMPLANT_ROW_DIST_RESULT)).c_str());
     EXPECT_EQ(fault.pRow, grid.Row(IMPLANT_ROW_DIST_RESULT));
 
     ASSERT_TRUE(grid.Row(IMPLANT_ROW_DOSE)->CommitText("2e15"));

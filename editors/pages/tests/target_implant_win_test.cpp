@@ -413,15 +413,14 @@ TEST(ImplantsPage, DoseNoiseAndListsThenStore) {
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_TRUE(sheet.m_bStepRan);
     std::vector<std::string> texts;
-    for (int i = 0; i < boxes.Count(); ++i) texts.push_back(boxes.Text(i));
+    for (int i = 0; i < boxes.Count(); ++i) texts.push_back(Refusal(boxes.Text(i)));
     // The negative result is reported when it appears and again when the
     // page is left.
     EXPECT_EQ(texts, (std::vector<std::string>{"Al menos debe haber un proyectil definido",
                                                "Al menos debe existir un sub-implante", kPositive, kPositive,
                                                "El parámetro ha de ser < 10"}));
     EXPECT_EQ(resultShown, "-1.000000e+14");
-    // The message names no row: the row at fault is selected once the edit
-    // has ended.
+    // The row at fault is selected once the edit has ended.
     EXPECT_EQ(selectedOnNegative, static_cast<DWORD_PTR>(IMPLANT_ROW_DIST_RESULT));
     EXPECT_FALSE(bLeftWithNegative);
     EXPECT_FALSE(bLeftWithNoise);

@@ -26,7 +26,8 @@ const char kApp[] = "zorrunsheet_win_test";
 CWinApp theApp(kApp);
 CPrefs* g_prefs = nullptr;
 
-const char kFillAll[] = "Debe rellenar todos los campos";
+// The refusal names the empty field by its label.
+std::string FillField(const char* label) { return std::string("Debe rellenar todos los campos: falta \"") + label + "\"."; }
 
 class RunSheetEnvironment : public ::testing::Environment {
 public:
@@ -103,6 +104,9 @@ std::string RegString(const char* section, const char* name) {
 struct OpenSheet {
     CSimInitPSht sheet;
     explicit OpenSheet(CSimRun& run) : sheet(&run) {
+        // A run comes to the sheet through its start, which gives it a
+        // folder when it has none.
+        if (run.m_strRunDir.IsEmpty()) run.m_strRunDir = "/zor/";
         EXPECT_TRUE(sheet.Create(nullptr, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE));
         // The sheet's activation comes back from the display late under Wine.
         UiPumpUntil([this] { return ::GetForegroundWindow() == sheet.m_hWnd; }, 3000);
@@ -260,8 +264,10 @@ TEST(RunSheet, VersionsFollowThePlaceOfTheRun) {
     EXPECT_EQ(offered(page), "Zor 2.1;Zor Linux;");
 }
 
-// Where no version of the preferences can run, the page says so.
-TEST(RunSheet, NoVersionForTheShellIsSaid) {
+// Where no version of the preferences can run, the page says so; where
+// exactly one can, it is the choice (a simulation does not store its
+// version: a loaded one names none).
+TEST(RunSheet, NoVersionForTheShellIsSaidAndTheOnlyOneIsChosen) {
     CPrefs only;
     CVersion* pWindows = new CVersion(*static_cast<CVersion*>(g_prefs->Versions.m_Versions.GetHead()));
     ASSERT_TRUE(only.Versions.Add(pWindows, true));
@@ -278,24 +284,39 @@ TEST(RunSheet, NoVersionForTheShellIsSaid) {
                   "Preferencias.");
         s.Shot("run_sheet_no_version");
     }
+    {
+        CSimRun run(nullptr);
+        OpenSheet s(run);
+        CSimInitPPg1& page = s.Connection();
+        EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), 0);
+        EXPECT_EQ(Text(page, IDC_RUN_VERSION_TEXT), "Windows build");
+        UiMessageBoxReader boxes(IDOK);
+        EXPECT_TRUE(s.sheet.SetActivePage(1));
+        UiPump();
+        EXPECT_EQ(boxes.Count(), 0);
+        EXPECT_EQ(run.m_Version.m_strName, "Zor 2.1");
+    }
     ZorSetAppPrefs(g_prefs);
 }
 
 // Leaving the page: a local run passes with every remote field empty but
 // not without a version; a remote run needs its password; a host cannot be
-// typed longer than the record holds.
+// typed longer than the record holds. Each refusal names its field.
 TEST(RunSheet, ConnectionPageRefusesMissingFields) {
     CSimRun run(nullptr);
     run.m_ConnParams.port = 0;
     run.m_strResultsDir = "/zor/res";
     OpenSheet s(run);
     CSimInitPPg1& page = s.Connection();
+    // Two versions can run here (the second names no system): none is
+    // chosen for the user.
+    EXPECT_EQ(::SendDlgItemMessageA(page.m_hWnd, IDC_RUN_VERSION, CB_GETCURSEL, 0, 0), CB_ERR);
     {
         UiMessageBoxReader boxes(IDOK);
         EXPECT_FALSE(s.sheet.SetActivePage(1));
         UiPump();
         ASSERT_EQ(boxes.Count(), 1) << "no version chosen";
-        EXPECT_EQ(boxes.Text(), kFillAll);
+        EXPECT_EQ(boxes.Text(), FillField("Versi\xF3n"));
         EXPECT_EQ(s.sheet.GetActiveIndex(), 0);
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_VERSION)) << "the field at fault has the focus";
     }
@@ -321,7 +342,7 @@ TEST(RunSheet, ConnectionPageRefusesMissingFields) {
         EXPECT_FALSE(s.sheet.SetActivePage(1));
         UiPump();
         ASSERT_EQ(boxes.Count(), 1) << "no password";
-        EXPECT_EQ(boxes.Text(), kFillAll);
+        EXPECT_EQ(boxes.Text(), FillField("Contrase\xF1" "a"));
         EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_PASSWORD)) << "the field at fault has the focus";
     }
     EXPECT_STREQ(run.m_ConnParams.hostName, std::string(49, 'h').c_str()) << "the valid fields are stored";
@@ -416,7 +437,7 @@ TEST(RunSheet, FilesPageEditsListsFoldersAndInterval) {
     UiMessageBoxReader boxes(IDOK);
     EXPECT_FALSE(page.OnKillActive());
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Text(), kFillAll);
+    EXPECT_EQ(boxes.Text(), FillField("Directorio remoto de resultados"));
     EXPECT_EQ(::GetFocus(), ::GetDlgItem(page.m_hWnd, IDC_RUN_RESULTS_DIR)) << "the field at fault has the focus";
     EXPECT_EQ(run.m_strResultsDir, "/data/run/") << "the run keeps its folder";
 }

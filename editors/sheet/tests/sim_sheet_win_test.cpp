@@ -90,7 +90,7 @@ TEST(SimSheet, MainPageChecksThenOKStoresAndSaves) {
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_TRUE(sheet.m_bStepRan);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Text(0), kPositive);
+    EXPECT_EQ(Refusal(boxes.Text(0)), kPositive);
     EXPECT_TRUE(bOpenAfterFault);
     EXPECT_NE(pSelectedOnFault, nullptr);
     EXPECT_EQ(sim->m_strName, "Boro 5keV");
@@ -183,8 +183,8 @@ TEST(SimSheet, CancelRestoresWhatLeftPagesStored) {
     ASSERT_EQ(boxes.Count(), 4);
     EXPECT_EQ(boxes.Text(0), "Debe escribir un nombre para la simulación");
     EXPECT_NE(boxes.Text(1).find("no puede contener"), std::string::npos) << boxes.Text(1);
-    EXPECT_EQ(boxes.Text(2), kPositive);
-    EXPECT_EQ(boxes.Text(3), kPositive);
+    EXPECT_EQ(Refusal(boxes.Text(2)), kPositive);
+    EXPECT_EQ(Refusal(boxes.Text(3)), kPositive);
     for (const auto& [row, sel] : selected) EXPECT_EQ(sel, row);
     EXPECT_EQ(sim->m_strName, name);
     EXPECT_DOUBLE_EQ(sim->m_dImplantationArea, area);
@@ -260,7 +260,7 @@ TEST(SimSheet, RemovalRefusedWhileThePageFailsItsCheck) {
     };
     EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     ASSERT_EQ(boxes.Count(), 1);
-    EXPECT_EQ(boxes.Text(0), kPositive);
+    EXPECT_EQ(Refusal(boxes.Text(0)), kPositive);
     EXPECT_EQ(nGroupsAfter, 2);
     EXPECT_EQ(spy.changed, (std::vector<int>{2}));
     EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"B", "Si"})) << "Cancel gives it back";
@@ -417,7 +417,7 @@ TEST(SimSheet, OKNamesOneFaultAtATime) {
     EXPECT_EQ(active, (std::vector<int>{0, 3}));
     EXPECT_EQ(boxesSoFar, (std::vector<int>{1, 2}));
     ASSERT_EQ(boxes.Count(), 2);
-    EXPECT_EQ(boxes.Text(0), kPositive);
+    EXPECT_EQ(Refusal(boxes.Text(0)), kPositive);
     EXPECT_EQ(boxes.Text(1), "Al menos debe haber un proyectil definido");
     EXPECT_DOUBLE_EQ(sim->m_dWinA, 5.0);
     EXPECT_EQ(FirstSubImplant(*sim).m_Projectiles, (std::vector<int>{1}));

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -73,6 +74,36 @@ TEST(RemoteShell, RunsCommandsUpToTheMarker)
     EXPECT_TRUE(sh.Disconnect(50000, &code));
     EXPECT_EQ(code, 5);
     EXPECT_FALSE(sh.connected);
+}
+
+// A packet log of a login holds the password request with the password's
+// bytes blanked, and the password nowhere.
+TEST(RemoteShell, PacketLogBlanksThePassword)
+{
+    BRISCA_REQUIRE_SSHD();
+    const std::string log = "/tmp/zor-packet-log-" + std::to_string(GetCurrentProcessId()) + ".log";
+    ConnectionParams p = params_for(bash_user(), 1);
+    std::snprintf(p.logFileName, sizeof p.logFileName, "%s", host_path(log).c_str());
+    p.logType = 3;
+    p.logFileClash = 1;
+    {
+        SshdShell sh;
+        ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(p, 30000)); }), "");
+        EXPECT_TRUE(sh.Disconnect(50000));
+    }
+    std::ifstream in(host_path(log), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    in.close();
+    std::remove(host_path(log).c_str());
+    const std::string dump = text.str();
+    const size_t request = dump.find("Outgoing packet type 50 ");
+    ASSERT_NE(request, std::string::npos) << dump.substr(0, 2000);
+    // Its password in the hex and the text columns.
+    EXPECT_NE(dump.find("XX XX XX", request), std::string::npos);
+    EXPECT_EQ(dump.find(env("BRISCA_SSHD_PASSWORD")), std::string::npos);
+    // Nothing but the secret is blanked: the method's name is there.
+    EXPECT_NE(dump.find("password", request), std::string::npos);
 }
 
 TEST(RemoteShell, ShellTypesOfBashAndTcsh)

@@ -113,7 +113,7 @@ TEST(SessionPrepare, ParametersReachTheSettings) {
     EXPECT_STREQ("calc.example", s.settings.HostName);
 }
 
-TEST(SessionPrompts, StoredAnswersServeTheFirstPromptOnly) {
+TEST(SessionPrompts, StoredAnswersServeTheirPromptOnce) {
     TestSession s;
     ConnectionParams p;
     std::strcpy(p.password, "pw1");
@@ -130,10 +130,59 @@ TEST(SessionPrompts, StoredAnswersServeTheFirstPromptOnly) {
     t.PrepareConnection(p);
     EXPECT_EQ(1, t.AnswerPrompt("Passphrase for key \"k\": ", buf, 4, 1));
     EXPECT_STREQ("phr", buf);  // cut to the buffer
+    // A key the server refused: the password still answers its own prompt.
+    EXPECT_EQ(1, t.AnswerPrompt("ana@calc's password: ", buf, sizeof buf, 1));
+    EXPECT_STREQ("pw1", buf);
+    EXPECT_EQ(0, t.AnswerPrompt("Passphrase for key \"k\": ", buf, sizeof buf, 1));
     // Not hidden: not answered from the parameters.
     TestSession u;
     u.PrepareConnection(p);
     EXPECT_EQ(0, u.AnswerPrompt("ana@calc's password: ", buf, sizeof buf, 0));
+}
+
+// A keyboard-interactive request whose one question is hidden (PAM's
+// "Password: ") gets the stored password when no listener answers it; the
+// password is still given once per connect, whichever prompt took it.
+TEST(SessionPrompts, TheSoleHiddenQuestionGetsThePasswordOnce) {
+    ConnectionParams p;
+    std::strcpy(p.password, "pw1");
+    char buf[100];
+    struct Case {
+        const char* what;
+        bool listener;
+        std::vector<std::pair<const char*, int>> prompts;
+        std::vector<std::string> answers;  // "-" for none
+    } cases[] = {
+        {"PAM asks", false, {{"Password: ", PROMPT_SOLE_HIDDEN}}, {"pw1"}},
+        {"PAM asks again after a wrong answer", false,
+         {{"Password: ", PROMPT_SOLE_HIDDEN}, {"Password: ", PROMPT_SOLE_HIDDEN}}, {"pw1", "-"}},
+        {"then the password method", false,
+         {{"Password: ", PROMPT_SOLE_HIDDEN}, {"ana@calc's password: ", PROMPT_HIDDEN}}, {"pw1", "-"}},
+        {"one of several hidden questions", false, {{"Password: ", PROMPT_HIDDEN}}, {"-"}},
+        {"an echoed question", false, {{"Password: ", PROMPT_SHOWN}}, {"-"}},
+        {"a listener answers first", true, {{"Password: ", PROMPT_SOLE_HIDDEN}}, {"listener"}},
+    };
+    for (const Case& c : cases) {
+        TestSession s;
+        s.PrepareConnection(p);
+        int owner;
+        if (c.listener)
+            s.AddPromptCallback(new PromptCallback(&owner, [](const char*, char* b, int size) {
+                std::snprintf(b, (size_t)size, "listener");
+                return 1;
+            }));
+        for (size_t i = 0; i < c.prompts.size(); i++) {
+            buf[0] = '\0';
+            int r = s.AnswerPrompt(c.prompts[i].first, buf, sizeof buf, c.prompts[i].second);
+            EXPECT_EQ(c.answers[i] == "-" ? 0 : 1, r) << c.what << " " << i;
+            if (r)
+                EXPECT_EQ(c.answers[i], buf) << c.what << " " << i;
+        }
+    }
+    // Without a stored password there is nothing to give.
+    TestSession e;
+    e.PrepareConnection(ConnectionParams());
+    EXPECT_EQ(0, e.AnswerPrompt("Password: ", buf, sizeof buf, PROMPT_SOLE_HIDDEN));
 }
 
 TEST(SessionPrompts, ListenersAnswerAndTheSixthPromptIsRefused) {

@@ -204,7 +204,8 @@ TEST(KexGroupExchange, RequestSizeFollowsTheCipher) {
         {"3des-cbc", 0, 2048},
         {"aes128-cbc", 0, 1024},
         {"blowfish-cbc", 0, 1024},
-        {"des-cbc", 1, 512},
+        // A 56-bit cipher would want 512 bits: raised to the minimum sent.
+        {"des-cbc", 1, 1024},
     };
     for (const Case& c : cases) {
         SessionConfig cfg = default_config();

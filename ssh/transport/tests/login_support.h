@@ -35,7 +35,10 @@ struct LoginScope {
     struct Prompt {
         std::string text;
         bool hidden;
+        int kind;  // the prompt's "hidden" argument as given
     };
+    // An answer of the list that stands for the user answering nothing.
+    static constexpr const char* kNoAnswer = "\x01no answer";
     std::deque<std::string> answers;
     std::vector<Prompt> asked;
 
@@ -81,11 +84,13 @@ struct LoginScope {
                 LoginScope* scope = current_login_scope();
                 if (!scope)
                     return 0;
-                scope->asked.push_back({prompt, hidden != 0});
+                scope->asked.push_back({prompt, hidden != 0, hidden});
                 if (scope->answers.empty())
                     return 0;
                 std::string a = scope->answers.front();
                 scope->answers.pop_front();
+                if (a == kNoAnswer)
+                    return 0;
                 std::snprintf(buffer, (size_t)size, "%s", a.c_str());
                 return 1;
             };

@@ -2,6 +2,7 @@
 // receiver with the same keys talking to each other.
 #include "ssh_test_harness.h"
 
+#include "transport/packet_secrets.h"
 #include "transport/ssh_version.h"
 #include "transport/ssh_zlib.h"
 
@@ -513,3 +514,55 @@ TEST(Ssh1Packet, LoopbackWithCipherAndCompression) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string ssh_string(const std::string& s) {
+    std::string out(4, '\0');
+    uint32_t n = (uint32_t)s.size();
+    out[0] = (char)(n >> 24), out[1] = (char)(n >> 16), out[2] = (char)(n >> 8), out[3] = (char)n;
+    return out + s;
+}
+
+// The bytes of the payload that the places cover.
+std::string covered(const std::string& payload, const LogBlank* b, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++)
+        out += payload.substr((size_t)b[i].offset, (size_t)b[i].length) + "|";
+    return out;
+}
+
+}  // namespace
+
+// The secrets of outgoing packets are found for the packet log to blank:
+// the password (and a new one), every keyboard-interactive answer, the
+// SSH-1 answers; nothing else, and a cut packet is blanked to its end.
+TEST(PacketSecrets, PasswordsAndAnswersAreFound) {
+    const std::string head = ssh_string("ana") + ssh_string("ssh-connection");
+    struct Case {
+        int version, type;
+        std::string payload;
+        std::string secrets;
+    } cases[] = {
+        {2, 50, head + ssh_string("password") + '\0' + ssh_string("s3cret"), "s3cret|"},
+        {2, 50, head + ssh_string("password") + '\1' + ssh_string("old") + ssh_string("new"), "old|new|"},
+        {2, 50, head + ssh_string("password") + '\0' + std::string("\0\0\0\x09s3c", 7),
+         std::string("\0\0\0\x09s3c|", 8)},
+        {2, 50, head + ssh_string("keyboard-interactive") + ssh_string("") + ssh_string(""), ""},
+        {2, 50, head + ssh_string("publickey") + '\0' + ssh_string("ssh-rsa") + ssh_string("blob"), ""},
+        {2, 61, std::string("\0\0\0\x02", 4) + ssh_string("pw") + ssh_string("code"), "pw|code|"},
+        {2, 61, std::string("\0\0\0\x00", 4), ""},
+        {2, 5, ssh_string("ssh-userauth"), ""},
+        {1, 9, ssh_string("s3cret"), "s3cret|"},
+        {1, 41, ssh_string("answer"), "answer|"},
+        {1, 72, ssh_string("answer"), "answer|"},
+        {1, 4, ssh_string("ana"), ""},
+    };
+    for (const Case& c : cases) {
+        LogBlank b[8];
+        const unsigned char* p = (const unsigned char*)c.payload.data();
+        int n = c.version == 2 ? ssh2_packet_secrets(c.type, p, (int)c.payload.size(), b, 8)
+                               : ssh1_packet_secrets(c.type, p, (int)c.payload.size(), b, 8);
+        EXPECT_EQ(c.secrets, covered(c.payload, b, n)) << c.version << "/" << c.type;
+    }
+}

@@ -255,6 +255,24 @@ TEST(SshdSessionKeyboardInteractive, PromptListenerAnswers) {
     EXPECT_TRUE(server_logged("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
 }
 
+// With no listener, PAM's one hidden question is answered from the
+// connection parameters; a wrong one is given once and the login fails.
+TEST(SshdSessionKeyboardInteractive, StoredPasswordAnswersPam) {
+    BRISCA_REQUIRE_SSHD();
+    bool in = false;
+    EXPECT_EQ("", session_login(env("BRISCA_SSHD_PASSWORD"), &in));
+    EXPECT_TRUE(in);
+    EXPECT_TRUE(server_logged("Accepted keyboard-interactive/pam for " + env("BRISCA_SSHD_USER")));
+    // With nothing else offered the login gives up; the session keeps why,
+    // for the connection's end that follows to report.
+    LoginSession wrong("not the password");
+    in = false;
+    session_login(wrong, &in);
+    EXPECT_FALSE(in);
+    ASSERT_NE(nullptr, wrong.pendingError);
+    EXPECT_STREQ("Unable to authenticate: no authentication method left to try", wrong.pendingError->m_message);
+}
+
 TEST_F(SshdKeyboardInteractive, WrongAnswerLeavesNoMethod) {
     login.answers = {"not the password"};
     ASSERT_TRUE(runs_to_end());

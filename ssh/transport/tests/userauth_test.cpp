@@ -448,6 +448,39 @@ TEST(UserauthKeyboardInteractive, WrongAnswersAreDenied) {
     EXPECT_EQ("alice@server.example's password: ", a.login.asked[1].text);
 }
 
+// A question nobody answers ends the exchange by a request of the next
+// method the server offers, not the connection. A request whose only
+// question is hidden is told apart (the password may answer it).
+TEST(UserauthKeyboardInteractive, UnansweredQuestionGoesOnToThePassword) {
+    Auth a(user_config());
+    a.login.answers = {LoginScope::kNoAnswer, "pw"};
+    a.sent();
+    a.packet(failure("keyboard-interactive,password"));
+    a.sent();
+    a.packet(info_request("", "", {{"Password: ", false}}));
+    ASSERT_EQ(2u, a.login.asked.size());
+    EXPECT_EQ(PROMPT_SOLE_HIDDEN, a.login.asked[0].kind);
+    EXPECT_EQ("alice@server.example's password: ", a.login.asked[1].text);
+    EXPECT_EQ(PROMPT_HIDDEN, a.login.asked[1].kind);
+    EXPECT_EQ(std::vector<std::string>{request("alice", "password") + byte(0) + sshstr("pw")}, a.sent());
+    EXPECT_TRUE(a.rec().fatals.empty());
+    EXPECT_TRUE(a.rec().has_event("Keyboard-interactive prompt not answered; trying the next method"));
+    EXPECT_EQ(1, a.packet(byte(52)));
+
+    // Several questions, or a shown one, are no password question; with
+    // nothing else offered, the client gives up without a fatal error.
+    Auth b(user_config());
+    b.login.answers = {LoginScope::kNoAnswer};
+    b.sent();
+    b.packet(failure("keyboard-interactive"));
+    b.sent();
+    b.packet(info_request("", "", {{"Code: ", true}, {"PIN: ", false}}));
+    ASSERT_EQ(1u, b.login.asked.size());
+    EXPECT_EQ(PROMPT_SHOWN, b.login.asked[0].kind);
+    EXPECT_EQ("No supported authentication methods left to try!\r\n", b.rec().user_text);
+    EXPECT_TRUE(b.rec().fatals.empty());
+}
+
 // ------------------------------------------------------------ key file
 
 struct KeyFile {

@@ -63,6 +63,9 @@ public:
     int coveredMainWindowClientAreaPercent = 50;
     int maxToolTipWidth = -1;
     int textHeight = 0, verticalTextHeight = 0;
+    // The height of a tab strip's tabs in the regular font (its text and
+    // the tab text margin above and below): the drag outline's tab.
+    int tabHeight = 20;
     HMODULE themeLibrary = nullptr;
 
 private:

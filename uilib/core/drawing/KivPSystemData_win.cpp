@@ -268,6 +268,11 @@ void CKivPSystemData::RefreshFonts() {
     CKivPToolBar::OnGlobalFontsChangedAll();
 }
 
+namespace {
+// The space above and below a tab's text.
+const int kTabTextMargin = 4;
+}  // namespace
+
 void CKivPSystemData::UpdateTextMetrics() {
     ScreenDC dc;
     HGDIOBJ hOld = ::SelectObject(dc, regularFont.GetSafeHandle() ? regularFont.m_hObject
@@ -275,6 +280,7 @@ void CKivPSystemData::UpdateTextMetrics() {
     TEXTMETRICA tm{};
     ::GetTextMetricsA(dc, &tm);
     textHeight = tm.tmHeight + 2;
+    tabHeight = textHeight + 2 * kTabTextMargin;
     if (verticalFont.GetSafeHandle() != nullptr) {
         ::SelectObject(dc, verticalFont.m_hObject);
         ::GetTextMetricsA(dc, &tm);

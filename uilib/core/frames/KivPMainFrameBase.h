@@ -9,6 +9,7 @@
 #include "afxwin.h"
 
 #include "KivPDockManager.h"
+#include "KivPDockSiteHooks.h"
 #include "KivPFrameCore.h"
 
 class CKivPMenuBar;
@@ -18,7 +19,7 @@ class CKivPBaseControlBar;
 class CKivPMiniFrameWnd;
 
 template <class TFrame>
-class CKivPMainFrameBase : public TFrame {
+class CKivPMainFrameBase : public TFrame, public CKivPDockSiteHooks {
 public:
     CKivPMainFrameBase();
     ~CKivPMainFrameBase() override;
@@ -70,7 +71,8 @@ public:
     virtual void OnDrawMenuLogo(CDC*, CKivPPopupMenu*, const CRect&) {}
     virtual BOOL OnFrameHook4(CObject*, UINT) { return TRUE; }
     virtual BOOL ShowAllBars(BOOL bShow = TRUE);
-    virtual BOOL OnCloseMiniFrame(CKivPMiniFrameWnd*) { return TRUE; }
+    // OnCloseMiniFrame and OnCloseDockingBar (CKivPDockSiteHooks): a
+    // program's frame may keep a floating frame or a pane from closing.
     virtual BOOL OnFrameHook5(CObject*) { return TRUE; }
 
     // ---- MFC overrides

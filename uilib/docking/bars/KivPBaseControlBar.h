@@ -10,6 +10,8 @@
 #include "KivPBarStyles.h"
 
 class CDataExchange;
+class CKivPBaseTabWnd;
+class CKivPBaseTabbedBar;
 class CKivPDockBar;
 class CKivPDockBarRow;
 
@@ -121,8 +123,28 @@ public:
     // m_lpszBarTemplateName before creation): their controls exchange data
     // with the bar's members as a dialog's do (CWnd::UpdateData).
 
-    // ---- Dock-site requests (skipped, with success, in a dialog)
+    // ---- Tabs
+    // The tab window that holds the bar, or NULL. hWndTab: the window that
+    // is the tab (the bar, or the docking wrapper that holds it). A bar of
+    // a tabbed bar's tab window nested one level deeper answers that tabbed
+    // bar's tab window.
+    CKivPBaseTabWnd* GetParentTabWnd(HWND& hWndTab) const;
+    // The tabbed bar whose tab the bar is (NULL when it is none).
+    CKivPBaseTabbedBar* GetParentTabbedBar() const;
+
+    // ---- Dock-site requests, through the dock manager of the dock-site
+    // frame (skipped, with success, in a dialog)
     BOOL IsInDialog() const;
+    BOOL AddControlBar(CKivPBaseControlBar* pBar);
+    void RemoveControlBarFromDockManager(CKivPBaseControlBar* pBar, BOOL bDestroy = TRUE,
+                                         BOOL bAdjustLayout = FALSE, BOOL bAutoHide = FALSE);
+    BOOL IsPointNearDockBar(CPoint point, DWORD& dwBarAlignment, BOOL& bOuterEdge) const;
+    CKivPBaseControlBar* ControlBarFromPoint(CPoint point, int nSensitivity, BOOL bExactBar,
+                                             CRuntimeClass* pRTCBarType) const;
+    // A bar in a floating frame of several bars is placed there instead.
+    BOOL InsertControlBar(CKivPBaseControlBar* pBar, CKivPBaseControlBar* pTarget, BOOL bAfter = TRUE);
+    // Docks the bar to the stored dock site (else the frame that owns its
+    // window) at its current alignment.
     void DockToFrame(BOOL bUseDockSite = TRUE);
 
     // ---- Handlers
@@ -158,6 +180,9 @@ public:
 
 protected:
     DECLARE_MESSAGE_MAP()
+
+    // Shows or hides the bar's tab (and its tabbed bar with its last tab).
+    void ShowTabbed(BOOL bShow, BOOL bDelay, BOOL bActivate);
 
 private:
     // The window from the template: a child of the parent, placed at the

@@ -3,6 +3,7 @@
 #include "KivPBarPaintLock.h"
 
 #include "KivPBaseTabWnd.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockManager.h"
 
 #include "afxdlgs.h"
@@ -102,6 +103,26 @@ BOOL CKivPBaseControlBar::IsDocked() const {
 }
 
 BOOL CKivPBaseControlBar::IsTabbed() const { return KivPIsKindOfName(CWnd::FromHandlePermanent(::GetParent(m_hWnd)), "CKivPBaseTabWnd"); }
+
+CKivPBaseTabWnd* CKivPBaseControlBar::GetParentTabWnd(HWND& hWndTab) const {
+    hWndTab = m_hWnd;
+    CWnd* pParent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    // A wrapped bar is the tab through its wrapper.
+    if (KivPIsKindOfName(pParent, "CKivPDockingCBWrapper")) {
+        hWndTab = pParent->m_hWnd;
+        pParent = CWnd::FromHandlePermanent(::GetParent(pParent->m_hWnd));
+    }
+    if (auto* pTabWnd = DYNAMIC_DOWNCAST(CKivPBaseTabWnd, pParent)) return pTabWnd;
+    if (auto* pTabbedBar = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pParent)) return pTabbedBar->GetUnderlyingTabWnd();
+    return nullptr;
+}
+
+CKivPBaseTabbedBar* CKivPBaseControlBar::GetParentTabbedBar() const {
+    if (!IsTabbed()) return nullptr;
+    HWND hWndTab = nullptr;
+    CKivPBaseTabWnd* pTabWnd = GetParentTabWnd(hWndTab);
+    return pTabWnd != nullptr ? DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pTabWnd->GetParent()) : nullptr;
+}
 
 BOOL CKivPBaseControlBar::IsVisible() const {
     if (IsTabbed()) {
@@ -225,6 +246,8 @@ BOOL CKivPBaseControlBar::ShowControlBar(BOOL bShow, BOOL bDelay, BOOL bActivate
             static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->OnShowControlBar(this, bShow);
     } else if (m_pParentDockBar != nullptr) {
         m_pParentDockBar->ShowControlBar(this, bShow, bDelay, bActivate);
+    } else if (IsTabbed()) {
+        ShowTabbed(bShow, bDelay, bActivate);
     } else {
         ShowWindow(nCmd);
         if (!bDelay) AdjustDockingLayout();
@@ -232,6 +255,29 @@ BOOL CKivPBaseControlBar::ShowControlBar(BOOL bShow, BOOL bDelay, BOOL bActivate
     if (m_pDockBarRow != nullptr && IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
         m_pDockBarRow->ArrangeBars(nullptr);
     return TRUE;
+}
+
+void CKivPBaseControlBar::ShowTabbed(BOOL bShow, BOOL bDelay, BOOL bActivate) {
+    HWND hWndTab = nullptr;
+    CKivPBaseTabWnd* pTabWnd = GetParentTabWnd(hWndTab);
+    if (pTabWnd == nullptr) return;
+    const int iTab = pTabWnd->GetTabFromHwnd(hWndTab);
+    if (iTab < 0) return;
+    auto* pTabbedBar = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pTabWnd->GetParent());
+    if (pTabbedBar == nullptr) {
+        // The tab of a tab window that belongs to no tabbed bar (a tabbed
+        // tool bar): the tab goes with the bar, so the strip and the saved
+        // state agree with what is shown.
+        pTabWnd->ShowTab(iTab, bShow, !bDelay, FALSE);
+        return;
+    }
+    if (!(pTabbedBar->GetStyle() & WS_VISIBLE) && pTabWnd->GetTabsNum() > 1 && bShow) {
+        pTabWnd->ShowTab(iTab, TRUE, !bDelay, bActivate);
+        return;
+    }
+    // The tabbed bar goes with its last visible tab, and comes back with
+    // its first.
+    pTabbedBar->ShowTab(CWnd::FromHandle(hWndTab), bShow, bDelay, bActivate);
 }
 
 void CKivPBaseControlBar::AdjustDockingLayout() {
@@ -244,10 +290,55 @@ void CKivPBaseControlBar::AdjustDockingLayout() {
     pFrame->RecalcLayout(FALSE);
 }
 
+// ---- Dock-site requests
+
+namespace {
+
+// The dock manager of the bar's dock site; NULL without one (in a dialog).
+CKivPDockManager* DockSiteManager(const CKivPBaseControlBar* pBar) {
+    return CKivPDockManager::FromFrame(pBar->GetDockSiteFrame());
+}
+
+}  // namespace
+
+BOOL CKivPBaseControlBar::AddControlBar(CKivPBaseControlBar* pBar) {
+    CKivPDockManager* pManager = DockSiteManager(this);
+    if (pManager == nullptr) return IsInDialog();
+    return pManager->AddControlBar(pBar, TRUE);
+}
+
+void CKivPBaseControlBar::RemoveControlBarFromDockManager(CKivPBaseControlBar* pBar, BOOL bDestroy,
+                                                          BOOL bAdjustLayout, BOOL bAutoHide) {
+    if (CKivPDockManager* pManager = DockSiteManager(this))
+        pManager->RemoveControlBarFromDockManager(pBar, bDestroy, bAdjustLayout, bAutoHide);
+}
+
+BOOL CKivPBaseControlBar::IsPointNearDockBar(CPoint point, DWORD& dwBarAlignment, BOOL& bOuterEdge) const {
+    CKivPDockManager* pManager = DockSiteManager(this);
+    if (pManager == nullptr) return IsInDialog();
+    return pManager->IsPointNearDockBar(point, dwBarAlignment, bOuterEdge);
+}
+
+CKivPBaseControlBar* CKivPBaseControlBar::ControlBarFromPoint(CPoint point, int nSensitivity, BOOL bExactBar,
+                                                              CRuntimeClass* pRTCBarType) const {
+    CKivPDockManager* pManager = DockSiteManager(this);
+    return pManager != nullptr ? pManager->ControlBarFromPoint(point, nSensitivity, bExactBar, pRTCBarType) : nullptr;
+}
+
+BOOL CKivPBaseControlBar::InsertControlBar(CKivPBaseControlBar* pBar, CKivPBaseControlBar* pTarget, BOOL bAfter) {
+    // A floating frame of several bars lays its bars out itself: they are
+    // in no list of the dock manager.
+    if (KivPIsKindOfName(GetParentMiniFrame(), "CKivPMultiMiniFrameWnd")) return FALSE;
+    CKivPDockManager* pManager = DockSiteManager(this);
+    if (pManager == nullptr) return IsInDialog();
+    return pManager->InsertControlBar(pBar, pTarget, bAfter);
+}
+
 void CKivPBaseControlBar::DockToFrame(BOOL bUseDockSite) {
-    CFrameWnd* pFrame = bUseDockSite ? GetDockSiteFrame() : GetTopLevelFrame();
-    if (pFrame == nullptr) return;
-    pFrame->RecalcLayout(FALSE);
+    CFrameWnd* pFrame = bUseDockSite ? GetDockSiteFrame() : GetParentFrame();
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (pManager == nullptr) return;
+    pManager->DockControlBar(this, 0, nullptr);
 }
 
 HDWP CKivPBaseControlBar::MoveBar(CRect rectNew, BOOL bRepaint, HDWP hdwp) {

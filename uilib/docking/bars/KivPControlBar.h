@@ -125,6 +125,9 @@ public:
     void UndockControlBar(BOOL bDelay = FALSE) override;
     BOOL CanAcceptAlignmentOf(const CKivPBaseControlBar* pBar) const override;
     BOOL CanBeResized() const override { return FALSE; }
+    // A tab of a tabbed bar's or a tabbed tool bar's tab window (itself or
+    // through its docking wrapper); a bar in any other tab window is not.
+    BOOL IsTabbed() const override;
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     void Serialize(CArchive& ar) override;

@@ -94,6 +94,15 @@ void CKivPControlBar::SetBordersFromRect(LPCRECT lpRect) {
     SetBorders(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
 }
 
+BOOL CKivPControlBar::IsTabbed() const {
+    CWnd* pParent = CWnd::FromHandlePermanent(::GetParent(m_hWnd));
+    if (KivPIsKindOfName(pParent, "CKivPDockingCBWrapper"))
+        return KivPIsKindOfName(CWnd::FromHandlePermanent(::GetParent(pParent->m_hWnd)), "CKivPBaseTabWnd");
+    if (!KivPIsKindOfName(pParent, "CKivPBaseTabWnd")) return FALSE;
+    CWnd* pOwner = CWnd::FromHandlePermanent(::GetParent(pParent->m_hWnd));
+    return KivPIsKindOfName(pOwner, "CKivPBaseTabbedBar") || KivPIsKindOfName(pOwner, "CKivPTabbedToolbar");
+}
+
 int CKivPControlBar::GetGripperWidth() const { return (m_dwBarStyle & CBRS_GRIPPER) ? 8 : 0; }
 
 void CKivPControlBar::CalcInsideRect(CRect& rect, BOOL bHorz) const {

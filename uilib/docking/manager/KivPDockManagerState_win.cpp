@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "KivPAutoHideButton.h"
+#include "KivPAutoHideDockBar.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabWnd.h"
@@ -35,6 +37,37 @@ CKivPSlider* AsGroupSlider(CObject* p) {
     auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, p);
     if (pSlider == nullptr || !pSlider->IsDefault() || pSlider->GetContainerManager() == nullptr) return nullptr;
     return pSlider->GetSafeHwnd() != nullptr ? pSlider : nullptr;
+}
+
+// The panes that keep a registry state of their own beside the layout:
+// those of the frame's groups, the auto-hidden ones, and those the frame
+// lays out directly.
+std::vector<CKivPBaseControlBar*> BarsWithOwnState(const CKivPDockManager& manager) {
+    std::vector<CKivPBaseControlBar*> bars;
+    auto add = [&bars](CKivPBaseControlBar* pBar) {
+        if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr &&
+            std::find(bars.begin(), bars.end(), pBar) == bars.end())
+            bars.push_back(pBar);
+    };
+    auto addGroup = [&add](CObject* p) {
+        auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, p);
+        if (pSlider == nullptr || pSlider->GetSafeHwnd() == nullptr || pSlider->GetContainerManager() == nullptr)
+            return false;
+        for (KivPContainerBar* pBar : pSlider->GetContainerManager()->GetBars())
+            add(dynamic_cast<CKivPBaseControlBar*>(pBar));
+        return true;
+    };
+    for (POSITION pos = manager.GetBarList().GetHeadPosition(); pos != nullptr;) {
+        CObject* p = manager.GetBarList().GetNext(pos);
+        if (AsGroupSlider(p) != nullptr) {
+            addGroup(p);
+            continue;
+        }
+        if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, p)) add(pPane);
+    }
+    for (POSITION pos = manager.GetAutoHideBars().GetHeadPosition(); pos != nullptr;)
+        addGroup(manager.GetAutoHideBars().GetNext(pos));
+    return bars;
 }
 
 // The id a pane is stored under: its own, or -1 and the first tab's id
@@ -68,7 +101,42 @@ static std::vector<CKivPMiniFrameWnd*> FramesOf(const CKivPDockManager& manager)
 
 // ---- Auto-hide
 
-CKivPAutoHideToolBar* CKivPDockManager::AutoHideBar(CKivPDockingControlBar*, CKivPAutoHideToolBar*) { return nullptr; }
+CKivPAutoHideToolBar* CKivPDockManager::AutoHideBar(CKivPDockingControlBar* pBar,
+                                                    CKivPAutoHideToolBar* pCurrAutoHideToolBar) {
+    if (pBar == nullptr || m_pParentWnd == nullptr) return nullptr;
+    const DWORD dwAlignment = pBar->GetCurrentAlignment() & CBRS_ALIGN_ANY;
+    CKivPAutoHideDockBar* pStrip = KivPFindAutoHideDockBar(m_pParentWnd, dwAlignment);
+    if (pStrip == nullptr) return nullptr;
+    CKivPAutoHideToolBar* pToolBar = pCurrAutoHideToolBar;
+    const BOOL bNewToolBar = pToolBar == nullptr;
+    if (bNewToolBar) {
+        pToolBar = new CKivPAutoHideToolBar;
+        if (!pToolBar->Create(nullptr, WS_CHILD | WS_VISIBLE | dwAlignment, CRect(0, 0, 0, 0), m_pParentWnd,
+                              static_cast<UINT>(-1), 0)) {
+            // The window never existed: nothing else deletes the object.
+            delete pToolBar;
+            return nullptr;
+        }
+        pToolBar->SetBarAlignment(dwAlignment);
+    }
+    pToolBar->AddAutoHideWindow(pBar, dwAlignment);
+    if (bNewToolBar) pStrip->DockControlBar(pToolBar, KIVP_DM_RECT);
+    pToolBar->SetActiveInGroup(TRUE);
+    pToolBar->UpdateVisibility();
+    AdjustDockingLayout();
+    CKivPSlider* pSlider = pBar->GetDefaultSlider();
+    if (pSlider != nullptr) {
+        if (!IsListed(m_lstAutoHideBars, pSlider) && !IsListed(m_lstControlBars, pSlider))
+            AddControlBar(pSlider, TRUE, TRUE);
+        // Slid out over the frame, in front of everything on it, until the
+        // mouse leaves it.
+        pBar->AlignAutoHideBar(TRUE);
+        for (CWnd* pWnd : {static_cast<CWnd*>(pBar), static_cast<CWnd*>(pSlider)})
+            ::SetWindowPos(pWnd->GetSafeHwnd(), HWND_TOP, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    return pToolBar;
+}
 
 void CKivPDockManager::AlignAutoHideBar(CKivPSlider* pSlider, BOOL) {
     if (pSlider == nullptr || pSlider->GetSafeHwnd() == nullptr || pSlider->GetContainerManager() == nullptr) return;
@@ -180,12 +248,7 @@ void CKivPDockManager::Serialize(CArchive& ar) {
 }
 
 BOOL CKivPDockManager::SaveState(LPCTSTR lpszProfileName, UINT uiID) {
-    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
-        CKivPSlider* pSlider = AsGroupSlider(m_lstControlBars.GetNext(pos));
-        if (pSlider == nullptr) continue;
-        for (KivPContainerBar* p : pSlider->GetContainerManager()->GetBars())
-            if (auto* pBar = dynamic_cast<CKivPBaseControlBar*>(p)) pBar->SaveState(lpszProfileName, -1, (UINT)-1);
-    }
+    for (CKivPBaseControlBar* pBar : BarsWithOwnState(*this)) pBar->SaveState(lpszProfileName, -1, (UINT)-1);
     for (CKivPMiniFrameWnd* p : FramesOf(*this)) p->SaveState(lpszProfileName);
 
     CMemFile file(1024);
@@ -209,12 +272,7 @@ BOOL CKivPDockManager::SaveState(LPCTSTR lpszProfileName, UINT uiID) {
 // ---- Loading
 
 BOOL CKivPDockManager::LoadState(LPCTSTR lpszProfileName, UINT uiID) {
-    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
-        CKivPSlider* pSlider = AsGroupSlider(m_lstControlBars.GetNext(pos));
-        if (pSlider == nullptr) continue;
-        for (KivPContainerBar* p : pSlider->GetContainerManager()->GetBars())
-            if (auto* pBar = dynamic_cast<CKivPBaseControlBar*>(p)) pBar->LoadState(lpszProfileName, -1, (UINT)-1);
-    }
+    for (CKivPBaseControlBar* pBar : BarsWithOwnState(*this)) pBar->LoadState(lpszProfileName, -1, (UINT)-1);
     for (CKivPMiniFrameWnd* p : FramesOf(*this)) p->LoadState(lpszProfileName);
 
     DiscardLoaded();

@@ -248,7 +248,7 @@ void CKivPDockManager::DockControlBar(CKivPBaseControlBar* pBar, UINT nDockBarID
                 }
             if (dwAlignment == 0) return;
         }
-        pDocking->DockToFrameEdge(dwAlignment & CBRS_ALIGN_ANY);
+        pDocking->DockToFrameEdge(dwAlignment & CBRS_ALIGN_ANY, lpRect);
         return;
     }
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {

@@ -7,6 +7,7 @@
 #include "afxwin.h"
 
 class CKivPBaseControlBar;
+class CKivPBaseTabbedBar;
 class CKivPDockingControlBar;
 
 class CKivPDragFrame {
@@ -49,6 +50,13 @@ public:
     BOOL m_bDragFrameDrawn = FALSE;
 
 private:
+    // The tabbed bar a tab drop on pTarget joins (itself, or the one it
+    // is a tab of); NULL for a lone pane.
+    static CKivPBaseTabbedBar* TabbedBarOf(CKivPBaseControlBar* pTarget);
+    // The stand-in pane's tab put into pTarget (m_bTabPending), and taken
+    // out again.
+    void InsertPendingTab(CKivPBaseTabbedBar* pTarget);
+    void RemovePendingTab();
     // Once the drag's outlines are erased: the window under the first one
     // paints again over what is left there.
     void RepaintUnderFirstOutline();

@@ -2,10 +2,12 @@
 
 #include "KivPBarGlobals.h"
 #include "KivPBaseControlBar.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockManager.h"
 #include "KivPDockUtils.h"
 #include "KivPDockingControlBar.h"
 #include "KivPPaneSizing.h"
+#include "KivPStaticDockingBar.h"
 #include "KivPSystemData.h"
 
 namespace {
@@ -75,9 +77,14 @@ void CKivPDragFrame::MoveDragFrame(BOOL bFirst) {
     CKivPBaseControlBar* pTabTarget = nullptr;
     if (auto* pPane = dynamic_cast<CKivPDockingControlBar*>(m_pDraggedWnd))
         PreviewDocking(pPane, ptCursor, rectShow, pTabTarget);
-    if (pTabTarget != m_pTargetBar || (pTabTarget != nullptr && !m_bDragFrameDrawn)) {
+    // Over a tabbed bar the stand-in pane shows the tab it would get; over
+    // a lone pane the tabbed outline shows the group it would form.
+    CKivPBaseTabbedBar* pTabbedTarget = TabbedBarOf(pTabTarget);
+    if (pTabTarget != m_pTargetBar || (pTabTarget != nullptr && !m_bDragFrameDrawn && !m_bTabPending)) {
+        if (m_pTargetBar != nullptr && m_bTabPending) RemovePendingTab();
         if (m_pTargetBar != nullptr && m_bDragFrameDrawn) DrawTabbedOutline(m_pTargetBar, TRUE);
-        if (pTabTarget != nullptr) DrawTabbedOutline(pTabTarget, FALSE);
+        if (pTabbedTarget != nullptr) InsertPendingTab(pTabbedTarget);
+        else if (pTabTarget != nullptr) DrawTabbedOutline(pTabTarget, FALSE);
     }
     if (pTabTarget != nullptr) {
         if (!m_rectLastDrawn.IsRectEmpty()) DrawDragRect(nullptr, FALSE, m_nFrameSize, m_nFrameSize);
@@ -142,7 +149,7 @@ void CKivPDragFrame::DrawTabbedOutline(CKivPBaseControlBar* pTarget, BOOL bErase
     if (pTarget == nullptr) return;
     CRect rect;
     pTarget->GetWindowRect(rect);
-    const int h = 20, w = m_nFrameSize;  // tab height of the tabbed outline
+    const int h = KivGlobalData().tabHeight, w = m_nFrameSize;
     CRect rectBody(rect.left, rect.top, rect.right, rect.bottom - h);
     CRect rectTab(rect.left + 10, rect.bottom - h, rect.left + 50, rect.bottom);
     if (rect.left + 50 >= rect.right) rectTab.right = rect.right - w - 4;
@@ -159,6 +166,31 @@ void CKivPDragFrame::DrawTabbedOutline(CKivPBaseControlBar* pTarget, BOOL bErase
     m_pTargetBar = bErase ? nullptr : pTarget;
 }
 
+CKivPBaseTabbedBar* CKivPDragFrame::TabbedBarOf(CKivPBaseControlBar* pTarget) {
+    if (pTarget == nullptr) return nullptr;
+    if (auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pTarget)) return pTabbed;
+    return pTarget->GetParentTabbedBar();
+}
+
+void CKivPDragFrame::InsertPendingTab(CKivPBaseTabbedBar* pTarget) {
+    CString strLabel;
+    if (m_pDraggedWnd != nullptr) m_pDraggedWnd->GetWindowText(strLabel);
+    m_nInsertedTabID = CKivPStaticDockingBar::Instance().InsertInto(pTarget, strLabel);
+    if (m_nInsertedTabID < 0) {
+        DrawTabbedOutline(pTarget, FALSE);
+        return;
+    }
+    m_bTabPending = TRUE;
+    m_pTargetBar = pTarget;
+}
+
+void CKivPDragFrame::RemovePendingTab() {
+    if (m_bTabPending) CKivPStaticDockingBar::Instance().RemoveFrom(TabbedBarOf(m_pTargetBar), m_nInsertedTabID);
+    m_bTabPending = FALSE;
+    m_nInsertedTabID = -1;
+    m_pTargetBar = nullptr;
+}
+
 void CKivPDragFrame::EndDrawDragFrame(BOOL bClearTarget) {
     if (m_pDraggedWnd == nullptr) return;
     if (!m_bTabPending) {
@@ -167,7 +199,12 @@ void CKivPDragFrame::EndDrawDragFrame(BOOL bClearTarget) {
     } else {
         m_bDockPending = TRUE;
     }
-    if (bClearTarget && m_pTargetBar != nullptr && m_bDragFrameDrawn) DrawTabbedOutline(m_pTargetBar, TRUE);
+    // The stand-in's tab leaves the tabbed bar before the dragged pane may
+    // take its place there.
+    CKivPBaseControlBar* pTarget = m_pTargetBar;
+    if (m_bTabPending) RemovePendingTab();
+    else if (bClearTarget && m_pTargetBar != nullptr && m_bDragFrameDrawn) DrawTabbedOutline(m_pTargetBar, TRUE);
+    m_pTargetBar = pTarget;
     RepaintUnderFirstOutline();
     m_nInsertedTabID = -1;
     m_rectDrag.SetRectEmpty();

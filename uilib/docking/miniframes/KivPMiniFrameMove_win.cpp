@@ -353,6 +353,18 @@ void CKivPMiniFrameWnd::OnTimer(UINT_PTR nIDEvent) {
     CWnd::OnTimer(nIDEvent);
 }
 
+void CKivPMiniFrameWnd::SetRollUpTimer() {
+    if (m_hWnd == nullptr) return;
+    if (m_nRollUpTimer == 0) m_nRollUpTimer = SetTimer(kRollUpTimerID, kRollUpInterval, nullptr);
+    m_dwMiniFrameStyle |= KIVP_MINIFRAME_ROLLING_UP;
+}
+
+void CKivPMiniFrameWnd::KillRollUpTimer() {
+    if (m_nRollUpTimer != 0 && m_hWnd != nullptr) KillTimer(kRollUpTimerID);
+    m_nRollUpTimer = 0;
+    m_dwMiniFrameStyle &= ~KIVP_MINIFRAME_ROLLING_UP;
+}
+
 BOOL CKivPMiniFrameWnd::WantsRollUp() const {
     CKivPBaseControlBar* pBar = GetControlBar();
     return pBar != nullptr && (pBar->GetLibraryStyle() & KIVP_CBRS_ROLLUP) != 0;
@@ -360,14 +372,13 @@ BOOL CKivPMiniFrameWnd::WantsRollUp() const {
 
 void CKivPMiniFrameWnd::StartRollUpIfAllowed() {
     if (!WantsRollUp() || m_hWnd == nullptr) return;
-    if (m_nRollUpTimer == 0) m_nRollUpTimer = SetTimer(kRollUpTimerID, kRollUpInterval, nullptr);
+    SetRollUpTimer();
     if (FindCaptionButton(CKivPCaptionButton::HitPin) == nullptr) SetCaptionButtons(m_dwCaptionButtons | KIVP_MINIFRAME_PIN);
 }
 
 void CKivPMiniFrameWnd::StopRollUpIfNotAllowed() {
     if (WantsRollUp()) return;
-    if (m_nRollUpTimer != 0 && m_hWnd != nullptr) KillTimer(kRollUpTimerID);
-    m_nRollUpTimer = 0;
+    KillRollUpTimer();
     if (m_bRolledUp) {
         m_bPinned = TRUE;  // unroll for good
         RecalcRollUp();

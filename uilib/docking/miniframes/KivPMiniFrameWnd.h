@@ -31,6 +31,11 @@ class CKivPPopupMenu;
 // it is kept for re-use) or destroys itself.
 UINT KivPCheckEmptyMiniFrameMessage();
 
+// The style flags of a floating frame (GetMiniFrameStyle).
+enum : DWORD {
+    KIVP_MINIFRAME_ROLLING_UP = 0x02,  // the roll-up timer runs
+};
+
 class CKivPMiniFrameWnd : public CWnd {
     DECLARE_SERIAL(CKivPMiniFrameWnd)
 public:
@@ -104,6 +109,13 @@ public:
     // The tip of a caption button ("Auto Hide", "Close", "Toolbar
     // Options"; empty for others).
     virtual CString GetButtonTip(UINT nHit) const;
+    // Repaints every caption button (the whole caption band).
+    virtual void RedrawCaptionButtons();
+    // No extra area in this class: an empty rectangle and 0.
+    virtual void GetExtraRect(CRect& rect, int& nValue) const;
+    // The bar as a docking pane for the dock manager (shown first when an
+    // outline drag hid it), NULL for a tool bar.
+    virtual CKivPDockingControlBar* GetDockingBar();
     CToolTipCtrl& GetToolTip() { return m_ToolTip; }
 
     // ---- Moving and docking back
@@ -145,6 +157,11 @@ public:
     BOOL StartTearOff(CKivPPopupMenu* pMenu);
 
     // ---- Roll-up
+    // The roll-up timer (5, every 250 ms) started or stopped, with the
+    // style flag KIVP_MINIFRAME_ROLLING_UP.
+    void SetRollUpTimer();
+    void KillRollUpTimer();
+    virtual DWORD GetMiniFrameStyle() const { return m_dwMiniFrameStyle; }
     // Whether a bar of the frame asks for roll-up (KIVP_CBRS_ROLLUP).
     virtual BOOL WantsRollUp() const;
     virtual void StartRollUpIfAllowed();
@@ -158,7 +175,9 @@ public:
     void SetPinned(BOOL b) { m_bPinned = b; }
 
     // ---- Closing
-    virtual BOOL OnBeforeClose() { return TRUE; }
+    // Asks the top-level frame of the dock site (OnCloseMiniFrame); TRUE
+    // when it has no say.
+    virtual BOOL OnBeforeClose();
     virtual void CloseMiniFrame();
 
     // ---- Saved state
@@ -194,6 +213,7 @@ public:
     // ---- Fields
     BOOL m_bActive = FALSE;
     int m_nCaptionHeight = 0;
+    DWORD m_dwMiniFrameStyle = 0;  // KIVP_MINIFRAME_ROLLING_UP
     std::vector<CKivPCaptionButton*> m_lstCaptionButtons;  // owned, in order added
     DWORD m_dwCaptionButtons = 0;
     CWnd* m_pDockTargetBar = nullptr;
@@ -231,6 +251,10 @@ public:
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnNcPaint();
     afx_msg BOOL OnNcActivate(BOOL bActive);
+    afx_msg BOOL OnNcCreate(LPCREATESTRUCT lpcs);
+    afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
+    afx_msg LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
+    afx_msg int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     afx_msg void OnNcMouseMove(UINT nHitTest, CPoint point);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);

@@ -10,7 +10,9 @@
 #include "KivPCaptionPaint.h"
 #include "KivPContextMenuManager.h"
 #include "KivPControlBar.h"
+#include "KivPDockingControlBar.h"
 #include "KivPDockManager.h"
+#include "KivPDockSiteHooks.h"
 #include "KivPDockUtils.h"
 #include "KivPFrameCaptionButton.h"
 #include "KivPSystemData.h"
@@ -52,6 +54,10 @@ ON_WM_NCCALCSIZE()
 ON_WM_NCHITTEST()
 ON_WM_NCPAINT()
 ON_WM_NCACTIVATE()
+ON_WM_NCCREATE()
+ON_WM_ACTIVATE()
+ON_MESSAGE(WM_FLOATSTATUS, OnFloatStatus)
+ON_WM_MOUSEACTIVATE()
 ON_WM_NCMOUSEMOVE()
 ON_WM_NCLBUTTONDOWN()
 ON_WM_LBUTTONDOWN()
@@ -102,7 +108,7 @@ BOOL CKivPMiniFrameWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszWindowName, DWORD 
     const CString className = KivPRegisterBarClass("KivMiniWrame", m_bSaveBits ? CS_SAVEBITS : 0);
     m_hDockSite = pParentWnd != nullptr ? pParentWnd->GetSafeHwnd() : nullptr;
     if (!CWnd::CreateEx(dwExStyle, className, lpszWindowName != nullptr ? lpszWindowName : "",
-                        (dwStyle & ~WS_CHILD) | WS_POPUP, rect, pParentWnd, 0))
+                        (dwStyle & ~WS_CHILD) | WS_POPUP | MFS_SYNCACTIVE, rect, pParentWnd, 0))
         return FALSE;
     // The dock manager of the frame keeps the list of its floating frames
     // (lay-out, print preview, and finding a pane inside one by its id).
@@ -126,8 +132,7 @@ void CKivPMiniFrameWnd::OnDestroy() {
     if (GetCapture() == this) ::ReleaseCapture();
     m_bCaptured = FALSE;
     KillDockTimer();
-    if (m_nRollUpTimer != 0) KillTimer(kRollUpTimerID);
-    m_nRollUpTimer = 0;
+    KillRollUpTimer();
     if (CKivPBaseControlBar* pBar = GetControlBar()) RegisterFloatingBar(pBar, FALSE);
     if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(CWnd::FromHandlePermanent(m_hDockSite)))
         pManager->RemoveMiniFrame(this);
@@ -543,6 +548,24 @@ void CKivPMiniFrameWnd::RedrawCaptionButton(CKivPCaptionButton* pButton) {
     UpdateWindow();
 }
 
+void CKivPMiniFrameWnd::RedrawCaptionButtons() {
+    if (m_hWnd == nullptr) return;
+    m_rectRedraw.SetRectEmpty();
+    SendMessage(WM_NCPAINT);
+}
+
+void CKivPMiniFrameWnd::GetExtraRect(CRect& rect, int& nValue) const {
+    rect.SetRectEmpty();
+    nValue = 0;
+}
+
+CKivPDockingControlBar* CKivPMiniFrameWnd::GetDockingBar() {
+    auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, GetControlBar());
+    // An outline drag hides a lone pane's frame: the pane docks shown.
+    if (pPane != nullptr && pPane->GetDockMode() == 2 && !pPane->IsWindowVisible()) pPane->ShowWindow(SW_SHOWNOACTIVATE);
+    return pPane;
+}
+
 void CKivPMiniFrameWnd::OnTrackCaptionButtons(CPoint ptScreen) {
     CRect rectWindow;
     GetWindowRect(rectWindow);
@@ -675,12 +698,70 @@ void CKivPMiniFrameWnd::OnNcPaint() {
 }
 
 BOOL CKivPMiniFrameWnd::OnNcActivate(BOOL) {
+    // A frame in step with its owner takes its activation from it
+    // (WM_FLOATSTATUS); it refuses a change its owner makes for it.
+    if (GetStyle() & MFS_SYNCACTIVE) return (m_nFlags & WF_KEEPMINIACTIVE) ? FALSE : TRUE;
     const BOOL bActive = GetFocus() == this || (GetFocus() != nullptr && IsChild(GetFocus()));
     if (bActive != m_bActive) {
         m_bActive = bActive;
         SendMessage(WM_NCPAINT);
     }
     return TRUE;
+}
+
+BOOL CKivPMiniFrameWnd::OnNcCreate(LPCREATESTRUCT lpcs) {
+    if (!CWnd::OnNcCreate(lpcs)) return FALSE;
+    if (GetStyle() & MFS_SYNCACTIVE) {
+        // Born active when its owner (or a window in step with it) is the
+        // foreground window.
+        CWnd* pOwner = GetTopLevelParent();
+        CWnd* pForeground = GetForegroundWindow();
+        const BOOL bActive =
+            pOwner != nullptr && pForeground != nullptr &&
+            (pOwner == pForeground || (pOwner->GetLastActivePopup() == pForeground &&
+                                       pForeground->SendMessage(WM_FLOATSTATUS, FS_SYNCACTIVE) != 0));
+        SendMessage(WM_FLOATSTATUS, bActive ? FS_ACTIVATE : FS_DEACTIVATE);
+    }
+    return TRUE;
+}
+
+void CKivPMiniFrameWnd::OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized) {
+    CWnd::OnActivate(nState, pWndOther, bMinimized);
+    // The frame is no frame window of its own: its owner's caption and
+    // floating windows follow its activation through the owner.
+    if (!(GetStyle() & MFS_SYNCACTIVE)) return;
+    CWnd* pSite = GetDockSite();
+    if (pSite != nullptr && pSite->IsKindOf(RUNTIME_CLASS(CFrameWnd)))
+        static_cast<CFrameWnd*>(pSite)->SyncFloatingActivation(nState == WA_INACTIVE ? pWndOther : this);
+}
+
+LRESULT CKivPMiniFrameWnd::OnFloatStatus(WPARAM wParam, LPARAM) {
+    const BOOL bSync = (GetStyle() & MFS_SYNCACTIVE) != 0;
+    if (wParam & (FS_SHOW | FS_HIDE))
+        SetWindowPos(nullptr, 0, 0, 0, 0,
+                     ((wParam & FS_SHOW) ? SWP_SHOWWINDOW : SWP_HIDEWINDOW) | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE |
+                         SWP_NOACTIVATE);
+    if (wParam & (FS_ENABLE | FS_DISABLE)) EnableWindow((wParam & FS_ENABLE) != 0);
+    if (bSync && (wParam & (FS_ACTIVATE | FS_DEACTIVATE))) {
+        // The caption follows the owner: never active while the owner is
+        // not, else active while this frame is the active window.
+        const BOOL bActive = (wParam & FS_ACTIVATE) != 0 && ::GetActiveWindow() == m_hWnd;
+        if (bActive != m_bActive) {
+            m_bActive = bActive;
+            SendMessage(WM_NCPAINT);
+        }
+    }
+    return (bSync && (wParam & FS_SYNCACTIVE)) ? 1 : 0;
+}
+
+int CKivPMiniFrameWnd::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) {
+    // A tool bar's frame clicked outside its bar comes to the front without
+    // taking the activation from the main frame.
+    if (nHitTest != HTCLIENT && KivPIsKindOfName(GetControlBar(), "CKivPToolBar")) {
+        ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        return MA_NOACTIVATE;
+    }
+    return CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
 }
 
 BOOL CKivPMiniFrameWnd::OnEraseBkgnd(CDC*) { return TRUE; }
@@ -747,6 +828,11 @@ void CKivPMiniFrameWnd::OnContextMenu(CWnd*, CPoint point) {
 void CKivPMiniFrameWnd::CloseMiniFrame() {
     ShowWindow(SW_HIDE);
     if (CKivPBaseControlBar* pBar = GetControlBar()) pBar->ShowWindow(SW_HIDE);
+}
+
+BOOL CKivPMiniFrameWnd::OnBeforeClose() {
+    CKivPDockSiteHooks* pHooks = KivPDockSiteHooksOf(GetDockSite());
+    return pHooks == nullptr || pHooks->OnCloseMiniFrame(this);
 }
 
 void CKivPMiniFrameWnd::OnClose() {

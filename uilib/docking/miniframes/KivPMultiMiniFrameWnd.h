@@ -74,6 +74,10 @@ public:
     // Docks every pane of the frame into the main frame (at the dock edge
     // under the cursor without a target, beside or into pTarget with one).
     BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr) override;
+    // Docks the frame's visible panes as one block, their tree kept: beside
+    // pTarget on its dwSide, or (pTarget NULL) as a new group at that side
+    // of pSite. FALSE when nothing docked.
+    BOOL DockTree(CFrameWnd* pSite, CKivPDockingControlBar* pTarget, DWORD dwSide);
     // A pane comes back to the place it last had in the frame.
     virtual void DockBarToRecentPlace(CKivPDockingControlBar* pBar);
     virtual void StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL bFlag = FALSE);

@@ -8,6 +8,7 @@
 #include "KivPBarGlobals.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPDockBar.h"
+#include "KivPDockManager.h"
 #include "KivPDockUtils.h"
 #include "KivPDockingControlBar.h"
 #include "KivPFrameDocking.h"
@@ -448,17 +449,9 @@ BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarg
         }
     }
     if ((dwSide & CBRS_ALIGN_ANY) == 0) return FALSE;
-    RegisterFloatingBar(pFirst, FALSE);
-    const BOOL bFirst = pTargetPane != nullptr ? pFirst->DockToBarSide(pTargetPane, dwSide)
-                                               : pFirst->DockToFrameEdge(dwSide);
-    if (!bFirst) return FALSE;
-    // The rest goes below (or beside, for a top or bottom group) the first.
-    const DWORD dwGroupSide = pFirst->GetCurrentAlignment();
-    const DWORD dwNext = (dwGroupSide & CBRS_ORIENT_HORZ) != 0 ? CBRS_ALIGN_RIGHT : CBRS_ALIGN_BOTTOM;
-    for (CKivPDockingControlBar* pPane : Panes()) {
-        RegisterFloatingBar(pPane, FALSE);
-        if (!pPane->DockToBarSide(pFirst, dwNext)) pPane->DockToRecentPos();
-    }
+    // The frame's tree docks whole: its panes keep their places and
+    // proportions in it, beside the target or as a new group at the edge.
+    if (!DockTree(pSite, pTargetPane, dwSide & CBRS_ALIGN_ANY)) return FALSE;
     if (m_hWnd != nullptr) {
         const HWND hWnd = m_hWnd;
         const CRect rectRecent = m_rectRecentFloat;
@@ -468,6 +461,86 @@ BOOL CKivPMultiMiniFrameWnd::DockFrame(int nDockMode, CKivPBaseControlBar* pTarg
                            SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (nDockMode == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) pFirst->EnterDragMode(TRUE);
+    return TRUE;
+}
+
+BOOL CKivPMultiMiniFrameWnd::DockTree(CFrameWnd* pSite, CKivPDockingControlBar* pTarget, DWORD dwSide) {
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite);
+    if (pManager == nullptr) return FALSE;
+    std::vector<KivPContainerBar*> moved;
+    m_barContainerManager.AddVisibleBarsToList(moved, nullptr);
+    if (moved.empty()) return FALSE;
+    for (KivPContainerBar* pBar : moved)
+        if (CKivPDockingControlBar* pPane = AsPane(pBar)) pPane->StoreRecentDockInfo();
+    CKivPSlider* pSlider = nullptr;
+    BOOL bDone = FALSE;
+    if (pTarget != nullptr) {
+        pSlider = pTarget->GetDefaultSlider();
+        if (pSlider == nullptr || pSlider->GetContainerManager() == nullptr) return FALSE;
+        for (KivPContainerBar* pBar : moved)
+            if (CKivPDockingControlBar* pPane = AsPane(pBar)) RegisterFloatingBar(pPane, FALSE);
+        bDone = pSlider->GetContainerManager()->AddContainerManager(m_barContainerManager, pTarget, dwSide, FALSE);
+    } else {
+        // A new group at the edge, as thick as the frame's panes are across
+        // it, within the share of the client area the dock manager gives.
+        CRect rectTree;
+        GetClientRect(rectTree);
+        const BOOL bVert = (dwSide & CBRS_ORIENT_VERT) != 0;
+        CRect rect = pManager->GetOuterEdgeBounds();
+        switch (dwSide) {
+        case CBRS_ALIGN_LEFT: rect.right = rect.left + rectTree.Width() + KIVP_SLIDER_THICKNESS; break;
+        case CBRS_ALIGN_RIGHT: rect.left = rect.right - rectTree.Width() - KIVP_SLIDER_THICKNESS; break;
+        case CBRS_ALIGN_TOP: rect.bottom = rect.top + rectTree.Height() + KIVP_SLIDER_THICKNESS; break;
+        default: rect.top = rect.bottom - rectTree.Height() - KIVP_SLIDER_THICKNESS; break;
+        }
+        pManager->AdjustRectToClientArea(rect, dwSide);
+        CRect rectSlider = rect;
+        switch (dwSide) {
+        case CBRS_ALIGN_LEFT: rectSlider.left = rect.right - KIVP_SLIDER_THICKNESS; break;
+        case CBRS_ALIGN_RIGHT: rectSlider.right = rect.left + KIVP_SLIDER_THICKNESS; break;
+        case CBRS_ALIGN_TOP: rectSlider.top = rect.bottom - KIVP_SLIDER_THICKNESS; break;
+        default: rectSlider.bottom = rect.top + KIVP_SLIDER_THICKNESS; break;
+        }
+        pSlider = new CKivPSlider(TRUE, pSite);
+        pSlider->SetBarAlignment(dwSide);
+        const int nID = CKivPBarContainerManager::GetNextSliderID();
+        CKivPBarContainerManager::SetNextSliderID(nID + 1);
+        if (!pSlider->Create(WS_VISIBLE | (bVert ? KIVP_SLIDER_VERT : KIVP_SLIDER_HORZ), rectSlider, pSite,
+                             static_cast<UINT>(nID))) {
+            delete pSlider;
+            return FALSE;
+        }
+        for (KivPContainerBar* pBar : moved)
+            if (CKivPDockingControlBar* pPane = AsPane(pBar)) RegisterFloatingBar(pPane, FALSE);
+        bDone = pSlider->GetContainerManager()->AddContainerManager(m_barContainerManager, FALSE);
+        if (bDone) {
+            // The group's slider lays its panes out: they are no entries of
+            // the dock manager's list of their own.
+            for (KivPContainerBar* pBar : moved)
+                if (CKivPDockingControlBar* pPane = AsPane(pBar))
+                    pManager->RemoveControlBarFromDockManager(pPane, FALSE, FALSE);
+            pManager->PlaceNewGroup(pSlider);
+            pSlider->RepositionSlider(rect, nullptr);
+        } else {
+            pSlider->DestroyWindow();
+        }
+    }
+    if (!bDone) {
+        for (KivPContainerBar* pBar : moved)
+            if (CKivPDockingControlBar* pPane = AsPane(pBar)) RegisterFloatingBar(pPane, TRUE);
+        return FALSE;
+    }
+    m_hEmbeddedBar = nullptr;
+    const DWORD dwGroupSide = pSlider->GetCurrentAlignment() & CBRS_ALIGN_ANY;
+    for (KivPContainerBar* pBar : moved) {
+        CKivPDockingControlBar* pPane = AsPane(pBar);
+        if (pPane == nullptr || !::IsWindow(pPane->m_hWnd)) continue;
+        pPane->m_dwBarStyle &= ~CBRS_FLOATING;
+        pPane->SetDefaultSlider(pSlider);
+        pPane->SetBarAlignment(dwGroupSide);
+        pPane->ShowWindow(SW_SHOWNOACTIVATE);
+    }
+    if (AsPane(moved.front()) != nullptr) AsPane(moved.front())->AdjustDockingLayout();
     return TRUE;
 }
 

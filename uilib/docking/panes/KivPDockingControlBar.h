@@ -39,6 +39,13 @@ enum : UINT_PTR {
     KIVP_TIMER_AUTOHIDE_CHECK = 3,
 };
 
+// The tabbed styles of CreateEx: the class of the tabbed bar a pane forms
+// when another is dropped on it.
+enum : DWORD {
+    KIVP_TABBED_STYLE_TABS = 0x20,     // CKivPTabbedControlBar
+    KIVP_TABBED_STYLE_OUTLOOK = 0x40,  // CKivPOutlookBar
+};
+
 class CKivPDockingControlBar : public CKivPControlBar, public KivPContainerBar {
     DECLARE_SERIAL(CKivPDockingControlBar)
 public:
@@ -112,8 +119,6 @@ public:
     // For a pane just taken out of a tabbed bar's tabs: it takes the tabbed
     // bar's place in its slider or mini frame when that has no tab left.
     virtual BOOL ReplaceTabbedBar(CKivPBaseTabbedBar* pTabbedBar);
-    // The tabbed bar whose tab this pane is (NULL when it is no tab).
-    CKivPBaseTabbedBar* GetParentTabbedBar() const;
     void SetTabbedControlBarRTC(CRuntimeClass* pRTC) { m_pTabbedControlBarRTC = pRTC; }
     CRuntimeClass* GetTabbedControlBarRTC() const { return m_pTabbedControlBarRTC; }
 
@@ -135,6 +140,9 @@ public:
     virtual BOOL CheckStopSlideCondition(BOOL bSlideOut);
     virtual void OnSlide(BOOL bSlideOut);
     virtual void Slide(BOOL bSlideOut, BOOL bUseTimer = TRUE);
+    // Puts the auto-hidden pane and its slider along its edge of the
+    // frame's docking area: slid out, or hidden under the strip.
+    void AlignAutoHideBar(BOOL bSlidOut);
     // The auto-hide tool bar sets them when it takes the pane.
     void SetAutoHideParents(CKivPAutoHideToolBar* pToolBar, CKivPAutoHideButton* pButton) {
         m_pAutoHideBar = pToolBar;
@@ -155,10 +163,15 @@ public:
     int GetSlideStepCount() const { return m_nSlideStep; }
 
     // ---- Docking
-    virtual BOOL DockToFrameEdge(DWORD dwAlignment);
+    // Docks at that side of the frame in a group of its own; with lpRect
+    // (screen) the pane takes that rectangle there, else its recent extent
+    // at the side when it comes from floating.
+    virtual BOOL DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect = nullptr);
     // Docks beside pTarget on the dwAlignment side of it (in its group).
     virtual BOOL DockToBarSide(CKivPDockingControlBar* pTarget, DWORD dwAlignment);
     CKivPSlider* GetDefaultSlider() const;
+    // The group slider the pane was last docked in (NULL when it is gone).
+    CKivPSlider* GetRecentSlider() const;
     void SetDefaultSlider(CKivPSlider* pSlider);
     BOOL DockToRecentPos() override;
     void UndockControlBar(BOOL bDelay = FALSE) override;
@@ -319,9 +332,6 @@ protected:
     // Ctrl+pin: every pane of the slider that allows it goes to auto-hide
     // on the slider's edge, or the whole edge leaves auto-hide.
     void AutoHideWholeSlider();
-    // Puts the auto-hidden pane and its slider along its edge of the
-    // frame's docking area: slid out, or hidden under the strip.
-    void AlignAutoHideBar(BOOL bSlidOut);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -129,34 +129,16 @@ CKivPAutoHideToolBar* CKivPDockingControlBar::SetAutoHideMode(BOOL bMode, DWORD 
     SetDefaultSlider(pSlider);
     pSlider->AddControlBar(this);
     // The dock manager keeps it among its auto-hidden panes (its layout
-    // pass leaves them alone).
-    if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->AddControlBar(pSlider, TRUE, TRUE);
-
-    // Its button on the strip, in a tool bar of its own or the one given.
-    CKivPAutoHideToolBar* pToolBar = pCurrAutoHideBar;
-    const BOOL bNewToolBar = pToolBar == nullptr;
-    if (bNewToolBar) {
-        pToolBar = new CKivPAutoHideToolBar;
-        if (!pToolBar->Create(nullptr, WS_CHILD | WS_VISIBLE | dwAlignment, CRect(0, 0, 0, 0), pFrame,
-                              static_cast<UINT>(-1), 0)) {
-            // The window never existed: nothing else deletes the object.
-            delete pToolBar;
-            UnSetAutoHideMode(nullptr);
-            return nullptr;
-        }
-        pToolBar->SetBarAlignment(dwAlignment);
+    // pass leaves them alone) and puts its button on the strip, in a tool
+    // bar of its own or the one given.
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    if (pManager != nullptr) pManager->AddControlBar(pSlider, TRUE, TRUE);
+    CKivPAutoHideToolBar* pToolBar = pManager != nullptr ? pManager->AutoHideBar(this, pCurrAutoHideBar) : nullptr;
+    if (pToolBar == nullptr) {
+        UnSetAutoHideMode(nullptr);
+        return nullptr;
     }
-    pToolBar->AddAutoHideWindow(this, dwAlignment);
-    if (bNewToolBar) pStrip->DockControlBar(pToolBar, KIVP_DM_RECT);
-    pToolBar->SetActiveInGroup(TRUE);
-    pToolBar->UpdateVisibility();
-    AdjustDockingLayout();
     UpdateCaptionButtonsState();
-
-    // Shown slid out until the mouse leaves it.
-    AlignAutoHideBar(TRUE);
-    ShowOnTop(this, TRUE);
-    ShowOnTop(pSlider, TRUE);
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     if (bUseTimer) {
         m_nAutoHideConditionTimerID = SetTimer(KIVP_TIMER_AUTOHIDE_CHECK, m_nTimeOutBeforeAutoHide, nullptr);

@@ -256,15 +256,6 @@ void CKivPDockingControlBar::EnterDragMode(BOOL bChangeHotPoint) {
 
 // ---- Tabs
 
-CKivPBaseTabbedBar* CKivPDockingControlBar::GetParentTabbedBar() const {
-    CWnd* pParent = GetParent();
-    if (pParent == nullptr || !pParent->IsKindOf(RUNTIME_CLASS(CKivPBaseTabWnd))) return nullptr;
-    CWnd* pOwner = pParent->GetParent();
-    return pOwner != nullptr && pOwner->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar))
-               ? static_cast<CKivPBaseTabbedBar*>(pOwner)
-               : nullptr;
-}
-
 CKivPBaseTabbedBar* CKivPDockingControlBar::CreateTabbedControlBar() {
     CRuntimeClass* pRTC = m_pTabbedControlBarRTC != nullptr ? m_pTabbedControlBarRTC
                                                             : RUNTIME_CLASS(CKivPTabbedControlBar);

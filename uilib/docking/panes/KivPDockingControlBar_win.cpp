@@ -12,10 +12,12 @@
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabWnd.h"
 #include "KivPBaseTabbedBar.h"
+#include "KivPTabbedControlBar.h"
 #include "KivPBarGlobals.h"
 #include "KivPCaptionPaint.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
+#include "KivPDockSiteHooks.h"
 #include "KivPDockUtils.h"
 #include "KivPFrameWnd.h"
 #include "KivPMDIChildWnd.h"
@@ -83,10 +85,21 @@ BOOL CKivPDockingControlBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const
 }
 
 BOOL CKivPDockingControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect,
-                                      BOOL bHasGripper, UINT nID, DWORD dwStyle, DWORD, DWORD dwLibraryStyle,
-                                      CCreateContext* pContext) {
-    // Several panes floating together and tabbed groups come with the
-    // multi mini frame and the tabbed bars (style 0x40, tabbed styles).
+                                      BOOL bHasGripper, UINT nID, DWORD dwStyle, DWORD dwTabbedStyle,
+                                      DWORD dwLibraryStyle, CCreateContext* pContext) {
+    // Several panes floating together come with the multi mini frame
+    // (CBRS_FLOAT_MULTI); the tabbed style picks the tabbed bar that a pane
+    // dropped on this one forms: an outlook bar (0x40, when the program
+    // links it) or a tabbed control bar (0x20). A pane class that chose its
+    // tabbed bar keeps it.
+    if (m_pTabbedControlBarRTC != nullptr) {
+    } else if (dwTabbedStyle & KIVP_TABBED_STYLE_OUTLOOK) {
+        CRuntimeClass* pOutlook = CRuntimeClass::FromName("CKivPOutlookBar");
+        if (pOutlook != nullptr && pOutlook->IsDerivedFrom(RUNTIME_CLASS(CKivPBaseTabbedBar)))
+            m_pTabbedControlBarRTC = pOutlook;
+    } else if (dwTabbedStyle & KIVP_TABBED_STYLE_TABS) {
+        m_pTabbedControlBarRTC = RUNTIME_CLASS(CKivPTabbedControlBar);
+    }
     if ((dwStyle & WS_CAPTION) != 0 || bHasGripper) {
         m_bHasGripper = TRUE;
         dwStyle &= ~WS_CAPTION;
@@ -370,9 +383,9 @@ void CKivPDockingControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
     StopCaptionButtonsTracking();
     if (!bOver) return;
     if (nPressed == CKivPCaptionButton::HitCloseDocking) {
-        // The main frame may refuse to close a pane once frames have that
-        // hook; until then the pane closes.
-        OnPressCloseButton();
+        // The program's main frame may keep the pane open.
+        CKivPDockSiteHooks* pHooks = KivPDockSiteHooksOf(GetDockSiteFrame());
+        if (pHooks == nullptr || pHooks->OnCloseDockingBar(this)) OnPressCloseButton();
     } else if (nPressed == CKivPCaptionButton::HitPin) {
         if ((::GetKeyState(VK_CONTROL) & 0x8000) != 0 && IsAutoHideAllAllowed()) AutoHideWholeSlider();
         else ToggleAutoHide();
@@ -585,6 +598,12 @@ CKivPSlider* CKivPDockingControlBar::GetDefaultSlider() const {
     return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPSlider)) ? static_cast<CKivPSlider*>(pWnd) : nullptr;
 }
 
+CKivPSlider* CKivPDockingControlBar::GetRecentSlider() const {
+    return m_hRecentSlider != nullptr && ::IsWindow(m_hRecentSlider)
+               ? DYNAMIC_DOWNCAST(CKivPSlider, CWnd::FromHandlePermanent(m_hRecentSlider))
+               : nullptr;
+}
+
 void CKivPDockingControlBar::SetDefaultSlider(CKivPSlider* pSlider) {
     m_hDefaultSlider = pSlider != nullptr ? pSlider->m_hWnd : nullptr;
 }
@@ -634,7 +653,7 @@ void CKivPDockingControlBar::TakeSideExtent(DWORD dwAlignment) {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment) {
+BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect) {
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame == nullptr || (dwAlignment & CBRS_ALIGN_ANY) == 0) return FALSE;
     // A pane that comes from floating keeps none of its floating width:
@@ -646,7 +665,13 @@ BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment) {
     CRect rectBar;
     GetWindowRect(rectBar);
     pFrame->ScreenToClient(rectBar);
-    if (bFromFloating) {
+    if (lpRect != nullptr && !::IsRectEmpty(lpRect)) {
+        // The caller's rectangle: the layout keeps its extent across the side.
+        rectBar = *lpRect;
+        pFrame->ScreenToClient(rectBar);
+        SetWindowPos(nullptr, rectBar.left, rectBar.top, rectBar.Width(), rectBar.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (bFromFloating) {
         TakeSideExtent(dwAlignment);
         GetWindowRect(rectBar);
         pFrame->ScreenToClient(rectBar);

@@ -75,6 +75,23 @@ TEST(SortedPosition, AnEditedRowMovesToItsNewPlace) {
     }
 }
 
+// Every mark, every move of a five-row list: the marked row is still the
+// one marked after the move.
+TEST(SortedPosition, AMarkFollowsItsRowWhenAnotherRowMoves) {
+    const std::vector<char> rows = {'a', 'b', 'c', 'd', 'e'};
+    for (int from = 0; from < 5; ++from)
+        for (int to = 0; to < 5; ++to) {
+            std::vector<char> moved = rows;
+            const char row = moved[static_cast<size_t>(from)];
+            moved.erase(moved.begin() + from);
+            moved.insert(moved.begin() + to, row);
+            for (int mark = 0; mark < 5; ++mark)
+                EXPECT_EQ(moved[static_cast<size_t>(ZorIndexAfterMove(mark, from, to))], rows[static_cast<size_t>(mark)])
+                    << "mark " << mark << ", row " << from << "->" << to;
+            EXPECT_EQ(ZorIndexAfterMove(-1, from, to), -1);
+        }
+}
+
 TEST(ColumnLayout, HiddenColumnsGoFirstAndComeBackToTheirPlace) {
     CColumnLayout layout;
     layout.Reset(5);

@@ -138,8 +138,9 @@ inline std::string StartProgram(Program& program, const std::string& workDir, co
 
 // Makes examples' simulations in the working folder (by default these two,
 // "" for all), listed in its "data\\workspace.dat", their runs set up for
-// that engine; false when the examples tool failed. A Unix engine, when
-// given, is listed as a second version.
+// that engine, with the examples tool's few ions of a quick run; false when
+// the examples tool failed. A Unix engine, when given, is listed as a
+// second version.
 inline constexpr const char* kTwoExamples = "si-boron as-amorphous";
 inline bool MakeExampleWorkspace(const std::string& folder, const std::string& engine = "C:\\zor\\zorsim.exe",
                                  const std::string& names = kTwoExamples,
@@ -147,7 +148,7 @@ inline bool MakeExampleWorkspace(const std::string& folder, const std::string& e
     Program examples;
     const std::string unixArgs = unixEngine.empty() ? std::string() : " --unix \"" + unixEngine + "\"";
     return examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder,
-                          "\"" + engine + "\"" + unixArgs + " " + names) &&
+                          "\"" + engine + "\" --quick" + unixArgs + " " + names) &&
            examples.WaitForExit(kStartWait) &&
            ::GetFileAttributesA((folder + "\\data\\workspace.dat").c_str()) != INVALID_FILE_ATTRIBUTES;
 }

@@ -10,7 +10,7 @@
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${EMULATOR} ${EXAMPLES} "C:\\zor\\zorsim.exe" si-boron
+execute_process(COMMAND ${EMULATOR} ${EXAMPLES} "C:\\zor\\zorsim.exe" --quick si-boron
   WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/sims/si-boron.in)
   message(FATAL_ERROR "the examples tool made no si-boron (exit code ${rc}):\n${out}${err}")

@@ -8,12 +8,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
+#include <vector>
 
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include "ZorguiHarness.h"
+#include "source_path.h"
 #include "windows_path.h"
 
 using namespace zorgui_test;
@@ -499,11 +502,9 @@ TEST_F(ZorguiAcceptance, LocalRunFromTheRunSheetFinishes) {
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
     std::vector<ChildWindow> children = Children(hSheet);
     ASSERT_EQ(WindowText(ChildById(children, IDOK)), "Ejecutar") << ChildrenDump(children);
-    // Without a version the sheet refuses to run.
-    SendCommand(hSheet, IDOK);
-    EXPECT_EQ(AnswerBox(10000), "Debe rellenar todos los campos");
-    EXPECT_TRUE(IsWindowAlive(hSheet));
-    ASSERT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
+    // The workspace offers one engine for a local run: it is the choice.
+    EXPECT_EQ(ComboSelection(ChildById(children, 1082)), 0) << ChildrenDump(children);
+    EXPECT_EQ(WindowText(ChildById(children, 1085)), "Motor local");
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_run_sheet").empty());
     SendCommand(hSheet, IDOK);  // Ejecutar
     EXPECT_TRUE(WaitGone(hSheet, 10000));
@@ -717,4 +718,141 @@ TEST_F(ZorguiAcceptance, PreferencesSheetOpensAndOkSavesThePreferences) {
     }
     EXPECT_TRUE(program.IsRunning());
     CloseProgram(program, hMain);
+}
+
+// The examples' workspace, as tools/gui.sh makes it, runs each example with
+// the number of ions of its input in examples/.
+TEST_F(ZorguiAcceptance, ExamplesWorkspaceRunsTheIonsOfTheInputs) {
+    TempFolder work("zorgui-examples-ions");
+    Program examples;
+    ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), "C:\\zor\\zorsim.exe"));
+    ASSERT_TRUE(examples.WaitForExit(kStartWait));
+    auto ions = [](const std::string& input) {
+        const size_t at = input.find("NumberOfImplants");
+        return at == std::string::npos ? -1L : std::strtol(input.c_str() + at + 16, nullptr, 10);
+    };
+    for (const char* name : {"si-boron", "as-amorphous", "oxide-si", "damage-lowtemp"}) {
+        const std::string made = FileBytes(work.Path() + "\\sims\\" + name + ".in");
+        const std::string given = FileBytes(zor_windows_path(zor_source_path("examples")) + "\\" + name + ".in");
+        EXPECT_EQ(ions(made), ions(given)) << name;
+    }
+}
+
+namespace {
+
+// The commands a user can reach from the program's menus, context menus and
+// tool bar, each with the state that enables it ("always", "selection":
+// a simulation is selected, "idle"/"running": the selected one's run,
+// "document": a window of the kind is active, "tree": on that kind of node
+// of the tree) and what it does. A command of the resources without a case
+// here is a command nobody has looked at.
+struct CommandCase {
+    UINT id;
+    const char* enabled;
+    const char* does;
+};
+const CommandCase kCommandCases[] = {
+    {0xE100, "always", "new simulation sheet"},
+    {0xE101, "always", "open dialog for a .sim file"},
+    {182, "selection", "save dialog (save as)"},
+    {0xE106, "always", "print setup dialog"},
+    {0xE141, "always", "ends the program (exit question)"},
+    {161, "idle", "run sheet, then the run"},
+    {162, "running", "stops the run"},
+    {0x8003, "always", "tool bars list"},
+    {0xE801, "always", "shows or hides the status bar"},
+    {185, "always", "full screen"},
+    {180, "always", "preferences sheet"},
+    {0x8002, "always", "customisation sheet"},
+    {0xE143, "always", "help file"},
+    {0xE140, "always", "about box"},
+    {0xE145, "always", "context help"},
+    {0xE102, "document", "closes the active window"},
+    {0xE107, "document", "prints the active view"},
+    {0xE109, "document", "print preview"},
+    {0xE122, "document", "copies the selected text"},
+    {0xE123, "never", "cut (read-only output)"},
+    {0xE125, "never", "paste (read-only output)"},
+    {0xE132, "document", "cascades the windows"},
+    {0xE133, "document", "tiles the windows"},
+    {0xE131, "document", "arranges the icons"},
+    {0x8023, "always", "shows or hides the simulation list"},
+    {0x8018, "one tree", "shows or hides the simulation tree"},
+    {0xE800, "always", "shows or hides the standard bar"},
+    {160, "selection", "property sheet"},
+    {163, "selection", "closes the simulation"},
+    {166, "selection", "duplicates the simulation (save dialog)"},
+    {167, "never", "replicate: no handler"},
+    {495, "tree: result", "deletes the result"},
+    {413, "tree: graph", "deletes the graph"},
+    {492, "graph", "copies the plot"},
+    {493, "graph", "saves the plot as a bitmap"},
+    {494, "graph", "prints the plot"},
+};
+
+// The commands of a menu resource, in order, popups walked.
+void MenuCommands(HMENU hMenu, std::vector<UINT>& ids) {
+    for (int i = 0; i < ::GetMenuItemCount(hMenu); ++i) {
+        if (HMENU hSub = ::GetSubMenu(hMenu, i))
+            MenuCommands(hSub, ids);
+        else if (const UINT id = ::GetMenuItemID(hMenu, i); id != 0 && id != static_cast<UINT>(-1))
+            ids.push_back(id);
+    }
+}
+
+// Every command of the menus and the tool bar of a module, by resource:
+// the main window's menu, the documents' menu, the text views' context
+// menu, the bars' menu, the simulations' menu and the graphs' menu; the
+// tool bar's buttons.
+std::map<std::string, std::vector<UINT>> ModuleCommands(HMODULE hModule) {
+    std::map<std::string, std::vector<UINT>> commands;
+    for (int menu : {128, 129, 130, 131, 164, 491}) {
+        HMENU hMenu = ::LoadMenuA(hModule, MAKEINTRESOURCEA(menu));
+        if (hMenu == nullptr) continue;
+        MenuCommands(hMenu, commands["menu " + std::to_string(menu)]);
+        ::DestroyMenu(hMenu);
+    }
+    // A tool bar resource: version, button size, count, then the ids.
+    if (HRSRC hRes = ::FindResourceA(hModule, MAKEINTRESOURCEA(128), MAKEINTRESOURCEA(241))) {
+        const WORD* p = static_cast<const WORD*>(::LockResource(::LoadResource(hModule, hRes)));
+        std::vector<UINT>& bar = commands["tool bar 128"];
+        for (WORD i = 0; p != nullptr && i < p[3]; ++i)
+            if (p[4 + i] != 0) bar.push_back(p[4 + i]);
+    }
+    return commands;
+}
+
+}  // namespace
+
+// Every command of the program's menus, context menus and tool bar, in
+// Spanish and in English: each has a case in the table above, and the two
+// languages offer the same commands in the same places.
+TEST_F(ZorguiAcceptance, EveryCommandOfTheMenusAndToolBarHasACaseInBothLanguages) {
+    HMODULE hSpanish = ::LoadLibraryExA(ExePath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    HMODULE hEnglish = ::LoadLibraryExA((ProgramFolder() + "\\en_EN.dll").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(hSpanish, nullptr);
+    ASSERT_NE(hEnglish, nullptr);
+    const auto spanish = ModuleCommands(hSpanish);
+    EXPECT_EQ(spanish.size(), 7u);
+    // The tool bar holds no text: the program's own serves both languages.
+    auto menus = spanish;
+    menus.erase("tool bar 128");
+    EXPECT_EQ(menus, ModuleCommands(hEnglish));
+    std::string walked, missing;
+    for (const auto& [where, ids] : spanish) {
+        walked += where + ":";
+        for (UINT id : ids) {
+            // The user tool bars' items stand for bars that may not exist.
+            if (id >= 0x8019 && id <= 0x8022) continue;
+            walked += " " + std::to_string(id);
+            bool known = false;
+            for (const CommandCase& c : kCommandCases) known = known || c.id == id;
+            if (!known) missing += where + ": " + std::to_string(id) + "\n";
+        }
+        walked += "\n";
+    }
+    std::printf("Commands walked:\n%s", walked.c_str());
+    EXPECT_EQ(missing, "") << "commands without a case";
+    ::FreeLibrary(hEnglish);
+    ::FreeLibrary(hSpanish);
 }

@@ -422,6 +422,17 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     EXPECT_EQ(DocumentTitles(parts.hClient), titles);
     // Saved where it was, under its new name.
     EXPECT_NE(FileBytes(simFile).find("zz-arsenic"), std::string::npos);
+    // The row moved below si-boron with its selection: the list's
+    // "Propiedades" opens the sheet of the simulation shown selected.
+    SendCommand(parts.hList, 160);
+    const std::string hSheet2 = FindTopWindow("#32770", kSimSheetTitle, 20000);
+    ASSERT_FALSE(hSheet2.empty()) << "no simulation sheet";
+    std::string hHeader2, hGrid2;
+    WaitFor([&] { return !(hGrid2 = SheetGrid(hSheet2, hHeader2)).empty() && Answers(hSheet2); }, 20000);
+    EXPECT_FALSE(OpenRowEditor(hGrid2, hHeader2, "zz-arsenic", parts.hList).empty())
+        << "the sheet is not the selected simulation's";
+    SendCommand(hSheet2, IDCANCEL);
+    EXPECT_TRUE(WaitGone(hSheet2, 10000));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_renamed").empty());
     CloseProgram(program, hMain);
 
@@ -436,3 +447,43 @@ TEST_F(ZorguiListSheet, RenamingInTheSheetRenamesRowTreeWindowsAndFile) {
     EXPECT_EQ(TopNodes(parts2.hTree), renamed);
     CloseProgram(again, hMain2);
 }
+
+#ifdef ZOR_ZORSIM_EXE
+// Sorted by run state, the row of a run that starts moves, and the list's
+// commands follow it: "Detener" stops that run and "Eliminar" closes that
+// simulation, not the one that took its old place.
+TEST_F(ZorguiListSheet, CommandsFollowTheSelectedRowWhenItsRunMovesIt) {
+    TempFolder work("zorgui-sorted-run");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    WriteDword(kTableKey, "SortItem", 1);
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const MainParts parts = LoadedMainParts(hMain);
+    ASSERT_FALSE(parts.hList.empty());
+    const std::string hHeader = FindByClass(Children(parts.hList), "SysHeader32");
+    ASSERT_FALSE(hHeader.empty());
+    ClickHeading(hHeader, "Estado");  // the second click on it: descending
+    EXPECT_TRUE(PostedHandled(parts.hList));
+    ASSERT_EQ(FirstColumn(parts.hList), (std::vector<std::string>{"si-boron", "as-amorphous"}));
+
+    // si-boron's first run builds its crystal's table for a while: it is
+    // still running when it is stopped.
+    const std::string hSheet = OpenRunSheet(parts.hList, 0);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    SendCommand(hSheet, IDOK);  // Ejecutar
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+    const std::vector<std::string> moved = {"as-amorphous", "si-boron"};
+    ASSERT_TRUE(WaitFor([&] { return FirstColumn(parts.hList) == moved && RowState(parts.hList, 1) == "Simulando"; },
+                        20000))
+        << Driver("listview " + parts.hList).out;
+    SendCommand(parts.hList, 162);  // Detener
+    EXPECT_TRUE(WaitFor([&] { return RowState(parts.hList, 1) == "Parada"; }, 60000))
+        << Driver("listview " + parts.hList).out;
+    EXPECT_EQ(FirstColumn(parts.hList), moved);
+    SendCommand(parts.hList, 163);  // Eliminar
+    EXPECT_TRUE(WaitFor([&] { return FirstColumn(parts.hList) == std::vector<std::string>{"as-amorphous"}; }, 20000))
+        << Driver("listview " + parts.hList).out;
+    CloseProgram(program, hMain);
+}
+#endif

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -117,6 +118,38 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
     return title;
 }
 
+// Every file below a folder with its last write time (folders that cannot
+// be read are left out; links are not followed).
+void ListFiles(const std::string& folder, std::map<std::string, ULONGLONG>& files) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        const std::string path = folder + "\\" + name;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ListFiles(path, files);
+        else
+            files[path] = (static_cast<ULONGLONG>(found.ftLastWriteTime.dwHighDateTime) << 32) |
+                          found.ftLastWriteTime.dwLowDateTime;
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+}
+
+// The files of the drive that are new or written since the snapshot.
+std::vector<std::string> WrittenSince(const std::string& drive, const std::map<std::string, ULONGLONG>& before) {
+    std::map<std::string, ULONGLONG> after;
+    ListFiles(drive, after);
+    std::vector<std::string> written;
+    for (const auto& [path, time] : after) {
+        const auto was = before.find(path);
+        if (was == before.end() || was->second != time) written.push_back(path);
+    }
+    return written;
+}
+
 // The list's one row, once the program has shown it.
 std::vector<std::string> OnlyRow(const std::string& hList) {
     std::vector<std::string> rows;
@@ -209,9 +242,11 @@ protected:
 }  // namespace
 
 #ifdef ZOR_ZORSIM_EXE
-// The run sheet with the version chosen and the run directory typed (the
-// locked folders follow it): "Ejecutar" runs the Windows engine, the row
-// ends "Finalizada", and the results lie in the simulation's folder.
+// The run sheet offers the one engine and the simulation's own folder in
+// the workspace ("sims\\" + its name), as the examples have: "Ejecutar"
+// runs the Windows engine, the row ends "Finalizada", the results lie in
+// the simulation's folder, and every file the run wrote on the drive lies
+// inside the workspace.
 TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
     TempFolder work("zorgui-new-local");
     MakeEmptyWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE));
@@ -234,20 +269,22 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
     const std::string hSheet = OpenRunSheet(hList, 0);
     ASSERT_FALSE(hSheet.empty()) << "no run sheet";
     const std::vector<ChildWindow> children = Children(hSheet);
-    ASSERT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
+    EXPECT_EQ(ComboSelection(ChildById(children, 1082)), 0) << "the one local engine is the choice";
     const std::string hFiles = ShowPage(hSheet, 1, "Ficheros y Rutas");
     ASSERT_FALSE(hFiles.empty()) << ChildrenDump(Children(hSheet));
     const std::vector<ChildWindow> files = Children(hFiles);
-    Driver("settext " + ChildById(files, 1077) + " " + title);
-    WaitFor([&] { return WindowText(ChildById(files, 1117)) == title + "/Tables"; }, 5000, 100);
-    EXPECT_EQ(WindowText(ChildById(files, 1117)), title + "/Tables");
-    EXPECT_EQ(WindowText(ChildById(files, 1118)), title + "/D" + title + ".in");
+    EXPECT_EQ(WindowText(ChildById(files, 1077)), title + "\\");
+    EXPECT_EQ(WindowText(ChildById(files, 1117)), "Tables");
+    EXPECT_EQ(WindowText(ChildById(files, 1118)), title + "\\D" + title + ".in");
     EXPECT_FALSE(SnapWindow(hSheet, "zorgui_new_simulation_run_files").empty());
-    // The engine has run in that folder before (the silicon target is the
+    // The engine has run in the workspace before (the silicon target is the
     // examples' si-boron's): the run is the sheet's, not the building of
     // the engine's tables on a first run.
-    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\" + title + "\\Tables"))
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"))
         << "no tables of the engine's first run (the test app_engine_tables makes them)";
+    const std::string drive = work.Path().substr(0, 2);
+    std::map<std::string, ULONGLONG> before;
+    ListFiles(drive, before);
     SendCommand(hSheet, IDOK);  // Ejecutar
     ASSERT_TRUE(WaitGone(hSheet, 10000));
 
@@ -259,6 +296,86 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
     EXPECT_NE(FileBytes(results + "Parameters.out"), "<missing>");
     ExpectAProfile(results + "Histo1D.01_01");
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_local_run").empty());
+    // Other tests may work in their own folders of the temporary folder
+    // meanwhile: those are not this run's.
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string tempFolder = temp, workFolder = work.Path() + "\\";
+    std::string inside, outside;
+    for (const std::string& path : WrittenSince(drive, before)) {
+        if (_strnicmp(path.c_str(), workFolder.c_str(), workFolder.size()) == 0)
+            inside += path.substr(workFolder.size()) + "\n";
+        else if (_strnicmp(path.c_str(), tempFolder.c_str(), tempFolder.size()) != 0)
+            outside += path + "\n";
+    }
+    std::printf("Files the run wrote in the workspace:\n%s", inside.c_str());
+    EXPECT_EQ(outside, "") << "files written outside the workspace";
+    EXPECT_NE(inside.find("sims\\" + title + "\\D" + title + ".in\\"), std::string::npos) << inside;
+    CloseProgram(program, hMain);
+}
+
+// The results folders of the workspace named after that title: the
+// simulation's own ("sims\\" + title) and those of files of that name kept
+// elsewhere ("sims\\" + title + "-" and a tag), each with the last write
+// time of its "Parameters.out" (0 when it has none).
+std::map<std::string, ULONGLONG> ResultFolders(const std::string& sims, const std::string& title) {
+    std::map<std::string, ULONGLONG> folders;
+    WIN32_FIND_DATAA found;
+    HANDLE h = ::FindFirstFileA((sims + title + "*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return folders;
+    do {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        std::map<std::string, ULONGLONG> files;
+        ListFiles(sims + found.cFileName, files);
+        const auto parameters = files.find(sims + found.cFileName + "\\Parameters.out");
+        folders[found.cFileName] = parameters != files.end() ? parameters->second : 0;
+    } while (::FindNextFileA(h, &found));
+    ::FindClose(h);
+    return folders;
+}
+
+// Two simulations whose files have one name, in two folders: each run's
+// results are collected in a folder of its own, and the second run leaves
+// the first one's results as they were.
+TEST_F(ZorguiNewSimulationRuns, FilesOfOneNameInTwoFoldersKeepTheirResultsApart) {
+    TempFolder work("zorgui-same-name");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE), "as-amorphous"));
+    const std::string sims = work.Path() + "\\sims\\", other = work.Path() + "\\otra\\";
+    ASSERT_TRUE(::CreateDirectoryA(other.c_str(), nullptr));
+    ASSERT_TRUE(::CopyFileA((sims + "as-amorphous.sim").c_str(), (other + "as-amorphous.sim").c_str(), TRUE));
+    WriteFile(work.Path() + "\\data\\workspace.dat",
+              sims + "as-amorphous.sim\r\n" + other + "as-amorphous.sim\r\n");
+    ASSERT_TRUE(CopyEngineTables(sims + "Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const std::string hList = SimulationsList(hMain);
+    ASSERT_FALSE(hList.empty());
+    ASSERT_TRUE(WaitFor([&] { return ListRows(hList).size() == 2; }, 10000)) << Driver("listview " + hList).out;
+
+    std::map<std::string, ULONGLONG> firstRun;
+    for (int row = 0; row < 2; ++row) {
+        const std::string hSheet = OpenRunSheet(hList, row);
+        ASSERT_FALSE(hSheet.empty()) << "no run sheet for row " << row;
+        SendCommand(hSheet, IDOK);  // Ejecutar
+        ASSERT_TRUE(WaitGone(hSheet, 10000));
+        ASSERT_TRUE(WaitFor([&] { return RowState(hList, static_cast<size_t>(row)) == "Finalizada"; }, 300000, 250))
+            << Driver("listview " + hList).out;
+        const std::map<std::string, ULONGLONG> folders = ResultFolders(sims, "as-amorphous");
+        int withResults = 0;
+        for (const auto& [name, time] : folders) withResults += time != 0;
+        EXPECT_EQ(withResults, row + 1) << "after run " << row + 1;
+        if (row == 0) {
+            firstRun = folders;
+            continue;
+        }
+        ASSERT_EQ(folders.size(), 2u);
+        EXPECT_EQ(folders.count("as-amorphous"), 1u);
+        // The first run's results are untouched by the second.
+        for (const auto& [name, time] : firstRun)
+            if (time != 0) EXPECT_EQ(folders.at(name), time) << name;
+    }
     CloseProgram(program, hMain);
 }
 #endif
@@ -646,8 +763,9 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     const std::string hFiles = ShowPage(hSheet, 1, "Ficheros y Rutas");
     ASSERT_FALSE(hFiles.empty()) << "the connection page was refused\n" << ChildrenDump(Children(hSheet));
     const std::vector<ChildWindow> files = Children(hFiles);
-    // The results folder names the input as it is now called.
-    EXPECT_EQ(WindowText(ChildById(files, 1118)), "/zor/D" + title + ".in");
+    // The results folder names the input as it is now called, in the
+    // simulation's own folder.
+    EXPECT_EQ(WindowText(ChildById(files, 1118)), title + "\\D" + title + ".in");
     Driver("settext " + ChildById(files, 1077) + " /" + tag + "/run");
     WaitFor([&] { return WindowText(ChildById(files, 1117)) == "/" + tag + "/run/Tables"; }, 5000, 100);
     EXPECT_EQ(WindowText(ChildById(files, 1117)), "/" + tag + "/run/Tables");
@@ -729,11 +847,19 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     ASSERT_FALSE(hBox.empty()) << "no message for the lost connection";
     EXPECT_EQ(MessageBoxText(hBox), lost);
     EXPECT_FALSE(SnapWindow(hBox, "zorgui_remote_unix_connection_lost").empty());
-    SendCommand(hBox, IDOK);
-    WaitGone(hBox, 5000);
-    cells = WaitRowEnd(hList, row, 120000);
-    ASSERT_GE(cells.size(), 6u) << "the run did not end";
+    // The run ends "Parada" while the message is still up, within seconds:
+    // its workers wait neither for the user nor for the window's thread,
+    // which answers all the while.
+    const DWORD told = ::GetTickCount();
+    cells = WaitRowEnd(hList, row, 30000);
+    const DWORD untilStopped = ::GetTickCount() - told;
+    ASSERT_GE(cells.size(), 6u) << "the run did not end within 30 s of the message";
     EXPECT_EQ(cells[1], "Parada");
+    EXPECT_LT(untilStopped, static_cast<DWORD>(ScaledWait(30000)));
+    EXPECT_TRUE(Answers(hMain, 1000)) << "the main window does not answer";
+    EXPECT_TRUE(IsWindowAlive(hBox)) << "the message went before its OK";
+    SendCommand(hBox, IDOK);
+    EXPECT_TRUE(WaitGone(hBox, 5000)) << "OK on the message";
     Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
     const std::string why = ErrorViewText(parts.hTree, parts.hClient, made, "Ejecuci\xf3n remota fallida: " + lost);
     EXPECT_NE(why.find("Ejecuci\xf3n remota fallida: " + lost), std::string::npos) << why;

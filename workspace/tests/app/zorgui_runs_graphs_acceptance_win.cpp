@@ -45,7 +45,7 @@ void CloseProgram(Program& program, const std::string& hMain) { EXPECT_TRUE(Clos
 void MakeRunWorkspace(const std::string& folder) {
     Program examples;
     ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), folder,
-                               zor_windows_path(ZOR_ZORSIM_EXE) + " " + kTwoExamples));
+                               zor_windows_path(ZOR_ZORSIM_EXE) + " --quick " + kTwoExamples));
     ASSERT_TRUE(examples.WaitForExit(kStartWait));
     std::istringstream listed(FileBytes(folder + "\\data\\workspace.dat"));
     std::string kept;
@@ -637,7 +637,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
     TempFolder work("zorgui-three-trees");
     Program examples;
     ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(),
-                               zor_windows_path(ZOR_ZORSIM_EXE) + " " + kTwoExamples));
+                               zor_windows_path(ZOR_ZORSIM_EXE) + " --quick " + kTwoExamples));
     ASSERT_TRUE(examples.WaitForExit(kStartWait));
     const std::string sims = work.Path() + "\\sims\\";
     ASSERT_TRUE(::CopyFileA((sims + "si-boron.sim").c_str(), (sims + "si-boron-2.sim").c_str(), FALSE));

@@ -6,6 +6,7 @@
 
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
+#include "KivPDockManager.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPSlider.h"
@@ -188,4 +189,38 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     UI_CHECK(!pUno->IsAutoHideMode() && !pDos->IsAutoHideMode(), "unpinned");
     CKivPBaseTabbedBar* pBack = pDos->GetParentTabbedBar();
     UI_CHECK(pBack != nullptr && pBack == pUno->GetParentTabbedBar() && pBack->GetTabsNum() == 2, "tabs again");
+}
+
+// The dock manager puts a pinned pane's button on its side's strip and
+// slides it out; a side without a strip takes none. An auto-hidden pane
+// keeps its own registry state with the layout's: saved with it and read
+// back when the layout loads.
+UI_TEST(AutoHideBarOfTheDockManagerAndTheAutoHiddenPanesState) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    PaneFixture f(true);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    CColourPane* pPane = f.AddPane("Oculto", 371, RGB(0, 128, 128), CBRS_ALIGN_RIGHT, 180, 160);
+    f.AddPane("Otro", 372, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+    CKivPAutoHideToolBar* pToolBar = pPane->SetAutoHideMode(TRUE, CBRS_ALIGN_RIGHT);
+    UiPump();
+    UI_CHECK(pToolBar != nullptr && pPane->GetAutoHideToolBar() == pToolBar, "pinned");
+    UI_CHECK(pToolBar->GetParentAutoHideDockBar() == f.Strip(CBRS_ALIGN_RIGHT), "on the right strip");
+    UI_CHECK(pManager->GetAutoHideBars().Find(pPane->GetDefaultSlider()) != nullptr, "its slider is not listed");
+    UI_CHECK(pPane->IsWindowVisible(), "not slid out");
+    // A pane on a side whose strip went: no tool bar.
+    CColourPane* pLone = f.AddPane("Solo", 373, RGB(160, 0, 0));
+    pLone->SetBarAlignment(0);
+    UI_CHECK(pManager->AutoHideBar(pLone) == nullptr, "a tool bar without a side");
+
+    MouseAway(f);
+    const CRect rectFloat(410, 220, 610, 380);
+    pPane->GetRecentDockInfo().m_rectRecentFloatingRect = rectFloat;
+    UI_CHECK(pManager->SaveState("UiAutoHiddenState", 0), "saved");
+    pPane->GetRecentDockInfo().m_rectRecentFloatingRect = CRect(0, 0, 50, 50);
+    UI_CHECK(pManager->LoadState("UiAutoHiddenState", 0), "loaded");
+    UI_CHECK(pPane->GetRecentDockInfo().m_rectRecentFloatingRect == rectFloat, "its floating place was not read");
+    pManager->SetDockState();
+    UiPump();
+    UI_CHECK(pPane->IsAutoHideMode(), "no longer auto-hidden");
 }

@@ -221,3 +221,45 @@ UI_TEST(DockManagerTabGroupWithoutItsPanesLoads) {
     CColourPane* pTres = f.AddPane("Tres", 343, RGB(0, 160, 0), CBRS_ALIGN_LEFT);
     UI_CHECK(pTres->GetDefaultSlider() != nullptr && pTres->IsWindowVisible(), "a new pane docks");
 }
+
+// Docking by code with a rectangle: the pane takes the rectangle's extent
+// across the side (within the share of the client area an edge may take).
+UI_TEST(DockManagerDocksAPaneAtTheRectangleGiven) {
+    PaneFixture f(false);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    CColourPane* pPane = f.AddPane("Medida", 351, RGB(0, 96, 0));
+    CRect rectClient;
+    f.m_pFrame->GetClientRect(rectClient);
+    f.m_pFrame->ClientToScreen(rectClient);
+    for (int cx : {130, 260}) {
+        const CRect rect(rectClient.left, rectClient.top, rectClient.left + cx, rectClient.bottom);
+        pManager->DockControlBar(pPane, AFX_IDW_DOCKBAR_LEFT, &rect);
+        UiPump();
+        UI_CHECK(pPane->GetDefaultSlider() != nullptr && pPane->GetCurrentAlignment() == CBRS_ALIGN_LEFT,
+                 "not docked at the left");
+        UI_CHECK(f.InFrame(pPane).Width() == cx, "%d wide for %d", f.InFrame(pPane).Width(), cx);
+    }
+}
+
+// The tabbed style given at creation picks the class of the tabbed bar a
+// pane forms when another is dropped on it.
+UI_TEST(DockingPaneTabbedStylePicksItsTabbedBarClass) {
+    PaneFixture f(false);
+    struct Case {
+        DWORD dwTabbedStyle;
+        const char* lpszClass;
+    };
+    const Case cases[] = {{KIVP_TABBED_STYLE_TABS, "CKivPTabbedControlBar"},
+                          {KIVP_TABBED_STYLE_OUTLOOK, "CKivPOutlookBar"}};
+    UINT nID = 361;
+    for (const Case& c : cases) {
+        CColourPane pane(RGB(0, 0, 0));
+        UI_CHECK(pane.Create("Estilo", f.m_pFrame, CRect(0, 0, 100, 100), TRUE, nID++,
+                             WS_CHILD | CBRS_ALIGN_LEFT, c.dwTabbedStyle),
+                 "pane");
+        CRuntimeClass* pClass = pane.GetTabbedControlBarRTC();
+        UI_CHECK(pClass != nullptr && strcmp(pClass->m_lpszClassName, c.lpszClass) == 0, "tabbed style %lx: %s",
+                 c.dwTabbedStyle, pClass != nullptr ? pClass->m_lpszClassName : "none");
+        pane.DestroyWindow();
+    }
+}

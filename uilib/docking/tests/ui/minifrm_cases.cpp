@@ -259,6 +259,12 @@ UI_TEST(MiniFrameEmptyFrameGoesOrHides) {
 UI_TEST(MiniFrameRollsUpToItsCaptionAndBack) {
     FloatedBar t(KIVP_CBRS_FLOAT | KIVP_CBRS_CLOSE | KIVP_CBRS_ROLLUP);
     UI_CHECK(t.pFrame->FindCaptionButton(CKivPCaptionButton::HitPin) != nullptr, "no pin button");
+    UI_CHECK(t.pFrame->GetMiniFrameStyle() & KIVP_MINIFRAME_ROLLING_UP, "style %lx: no roll-up timer",
+             t.pFrame->GetMiniFrameStyle());
+    CRect rectExtra(1, 1, 2, 2);
+    int nExtra = 1;
+    t.pFrame->GetExtraRect(rectExtra, nExtra);
+    UI_CHECK(rectExtra.IsRectEmpty() && nExtra == 0, "an extra area");
     // The frame's own roll-up timer may have rolled it up already while the
     // set-up pumped messages (the pointer starts wherever the last case left
     // it): the pointer on the frame brings it down first.
@@ -518,6 +524,8 @@ UI_TEST(DockingPaneFloatsAndDocksBackBesideItsNeighbour) {
     UI_CHECK(pFrame != nullptr && t.pBottom->IsFloating(), "not floating");
     UI_CHECK(t.pBottom->GetCaptionHeight() == 0, "a floating pane keeps its caption");
     UI_CHECK(t.pTop->GetDefaultSlider()->GetContainerManager()->GetBars().size() == 1, "still in the group");
+    UI_CHECK(pFrame->GetDockingBar() == t.pBottom && t.pBottom->GetRecentSlider() == t.pTop->GetDefaultSlider(),
+             "its frame's docking bar, its recent slider");
     const HWND hFrame = pFrame->m_hWnd;
     CRect rectCaption;
     pFrame->GetCaptionRect(rectCaption);

@@ -568,3 +568,78 @@ UI_TEST(MultiMiniFramePaneDraggedOutByItsCaptionFloatsAlone) {
                  "mode %d: floating map", nDockMode);
     }
 }
+
+// A floating frame of three panes side by side, dropped at the main
+// frame's left edge, docks as one block: one group, the panes side by side
+// in the same order, the block within the share of the client area an edge
+// may take.
+UI_TEST(MultiMiniFrameDocksAsOneBlock) {
+    UiDockFixture fx{760, 460};
+    const DWORD dwStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_LEFT | CBRS_FLOAT_MULTI;
+    const COLORREF colours[] = {RGB(255, 255, 255), RGB(0, 0, 160), RGB(0, 128, 0)};
+    std::vector<std::unique_ptr<CUiColourPane>> panes;
+    for (int i = 0; i < 3; i++) {
+        panes.push_back(std::make_unique<CUiColourPane>(colours[i]));
+        UI_CHECK(panes[i]->Create(("Panel " + std::to_string(i + 1)).c_str(), fx.m_pFrame, CRect(0, 0, 90, 200), TRUE,
+                                  201 + i, dwStyle),
+                 "pane %d", i);
+        panes[i]->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(i == 0 ? panes[i]->DockToFrameEdge(CBRS_ALIGN_LEFT)
+                        : panes[i]->DockToBarSide(panes[i - 1].get(), CBRS_ALIGN_BOTTOM),
+                 "dock %d", i);
+    }
+    UiPump();
+    // Floated together, each dropped at the right edge of the one before.
+    UI_CHECK(panes[0]->FloatControlBar(CRect(300, 150, 600, 350), KIVP_DM_RECT), "float");
+    UiPump();
+    CKivPMultiMiniFrameWnd* pMini = MultiFrameOf(panes[0].get());
+    UI_CHECK(pMini != nullptr, "not in a multi mini frame");
+    for (int i = 1; i < 3; i++) {
+        UI_CHECK(panes[i]->FloatControlBar(CRect(100, 500, 200, 600), KIVP_DM_RECT), "float %d", i);
+        UiPump();
+        CRect rect;
+        panes[i - 1]->GetWindowRect(rect);
+        ::SetCursorPos(rect.right - 5, rect.CenterPoint().y);
+        UI_CHECK(!pMini->DockBar(panes[i].get()), "drop %d refused", i);
+        UiPump();
+    }
+    auto rectOf = [](CWnd* p) {
+        CRect rect;
+        p->GetWindowRect(rect);
+        return rect;
+    };
+    UI_CHECK(rectOf(panes[0].get()).right < rectOf(panes[1].get()).left &&
+                 rectOf(panes[1].get()).right < rectOf(panes[2].get()).left &&
+                 rectOf(panes[0].get()).top == rectOf(panes[2].get()).top,
+             "not side by side while floating");
+
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(fx.m_pFrame);
+    CRect rectOuter = pManager->GetOuterEdgeBounds();
+    fx.m_pFrame->ClientToScreen(rectOuter);
+    ::SetCursorPos(rectOuter.left + 3, rectOuter.CenterPoint().y);
+    const HWND hMini = pMini->m_hWnd;
+    UI_CHECK(pMini->DockFrame(KIVP_DM_MOUSE), "not docked");
+    UiPump();
+    UI_CHECK(!::IsWindow(hMini) || !::IsWindowVisible(hMini), "the emptied frame stays");
+    CKivPSlider* pSlider = panes[0]->GetDefaultSlider();
+    UI_CHECK(pSlider != nullptr && pSlider->GetContainerManager()->GetBars().size() == 3, "not one group");
+    std::vector<CRect> rects;
+    for (auto& p : panes) {
+        UI_CHECK(p->GetParent() == fx.m_pFrame && p->GetDefaultSlider() == pSlider && p->IsWindowVisible() &&
+                     p->GetCurrentAlignment() == CBRS_ALIGN_LEFT,
+                 "pane %d not docked in the group", p->GetDlgCtrlID());
+        rects.push_back(rectOf(p.get()));
+    }
+    UI_CHECK(rects[0].right < rects[1].left && rects[1].right < rects[2].left, "order %ld %ld %ld", rects[0].left,
+             rects[1].left, rects[2].left);
+    UI_CHECK(rects[0].top == rects[1].top && rects[1].top == rects[2].top &&
+                 rects[0].bottom == rects[2].bottom,
+             "not side by side: tops %ld %ld %ld", rects[0].top, rects[1].top, rects[2].top);
+    UI_CHECK(rects[0].left == rectOuter.left, "the block starts at %ld, the edge at %ld", rects[0].left,
+             rectOuter.left);
+    CRect rectClient;
+    fx.m_pFrame->GetClientRect(rectClient);
+    UI_CHECK(rects[2].right - rects[0].left <= rectClient.Width() / 2, "the block is %ld wide of %d",
+             rects[2].right - rects[0].left, rectClient.Width());
+    for (auto& p : panes) p->DestroyWindow();
+}

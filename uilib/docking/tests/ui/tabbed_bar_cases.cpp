@@ -9,6 +9,9 @@
 #include "KivPLibrary.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPSlider.h"
+#include "KivPStaticDockingBar.h"
+#include "KivPSystemData.h"
+#include "KivPTabWnd.h"
 #include "KivPTabbedControlBar.h"
 
 #include <string>
@@ -306,4 +309,54 @@ UI_TEST(DockingPaneDroppedBesideAPaneOrAtTheFrameEdge) {
     UI_CHECK(!rectBoth.IntersectRect(rectTop, rectDocked),
              "no overlap: top pane (%ld,%ld,%ld,%ld), left (%ld,%ld,%ld,%ld)", rectTop.left, rectTop.top,
              rectTop.right, rectTop.bottom, rectDocked.left, rectDocked.top, rectDocked.right, rectDocked.bottom);
+}
+
+// An outline drag over a tabbed bar shows the tab the dragged pane would
+// get: a stand-in pane's tab labelled as the pane, last in the strip, its
+// window hidden behind the active tab. It goes when the drag leaves the bar
+// and when the drag ends (before the pane may join). The outline drawn
+// over a lone pane has a tab as high as the tab strips'.
+UI_TEST(TabbedBarOutlineDragShowsThePendingTab) {
+    PaneFixture f(false);
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(381, CBRS_ALIGN_LEFT);
+    CColourPane* pDragged = f.AddPane("Tres", 383, RGB(0, 128, 0), CBRS_ALIGN_RIGHT);
+    CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
+    const int nActive = pTabs->GetActiveTab();
+    CRect rectTabbed, rectDragged;
+    pTabbed->GetWindowRect(rectTabbed);
+    pDragged->GetWindowRect(rectDragged);
+    const CPoint ptCaption(rectTabbed.left + 30, rectTabbed.top + 1 + pTabbed->GetCaptionHeight() / 2);
+    CKivPDragFrame& drag = pDragged->m_dragFrameImpl;
+    drag.Init(pDragged);
+    ::SetCursorPos(rectDragged.CenterPoint().x, rectDragged.CenterPoint().y);
+    drag.MoveDragFrame(TRUE);
+    auto over = [&](CPoint pt) {
+        ::SetCursorPos(pt.x, pt.y);
+        drag.MoveDragFrame(FALSE);
+        UiPump();
+    };
+    over(ptCaption);
+    UI_CHECK(pTabs->GetTabsNum() == 3, "%d tabs while over the caption", pTabs->GetTabsNum());
+    CWnd* pStandIn = pTabs->GetTabWnd(2);
+    CString strLabel;
+    pTabs->GetTabLabel(2, strLabel);
+    UI_CHECK(pStandIn != nullptr && pStandIn->IsKindOf(RUNTIME_CLASS(CKivPStaticDockingBar)), "not the stand-in");
+    UI_CHECK(strLabel == "Tres" && !pStandIn->IsWindowVisible() && pTabs->GetActiveTab() == nActive,
+             "tab '%s', active %d", (LPCTSTR)strLabel, pTabs->GetActiveTab());
+    over(rectDragged.CenterPoint());
+    UI_CHECK(pTabs->GetTabsNum() == 2, "%d tabs once away", pTabs->GetTabsNum());
+    over(ptCaption);
+    UI_CHECK(pTabs->GetTabsNum() == 3, "%d tabs back over the caption", pTabs->GetTabsNum());
+    drag.EndDrawDragFrame();
+    UiPump();
+    UI_CHECK(pTabs->GetTabsNum() == 2 && pTabs->GetActiveTab() == nActive, "%d tabs after the drag",
+             pTabs->GetTabsNum());
+    UI_CHECK(pTabbed->GetTabsNum() == 2 && pTabbed->IsWindowVisible(), "the tabbed bar changed");
+
+    // The outline's tab: the strips' tab height, from the regular font.
+    CKivPTabWnd strip;
+    UI_CHECK(strip.Create(CKivPTabWnd::STYLE_3D, CRect(0, 0, 200, 100), f.m_pFrame, 384), "tab strip");
+    UI_CHECK(KivGlobalData().tabHeight == strip.GetTabsHeight(), "outline tab %d, strip tabs %d",
+             KivGlobalData().tabHeight, strip.GetTabsHeight());
+    strip.DestroyWindow();
 }

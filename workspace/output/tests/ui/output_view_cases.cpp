@@ -44,6 +44,11 @@ struct ViewFixture {
         parent.DestroyWindow();
     }
     void Append(const std::string& s) { buffer.Append(s.data(), s.size()); }
+    // A refresh, and the messages until the view has added all it found.
+    bool Refresh(int ms = 10000) {
+        doc.LoadBuffer(&buffer, nullptr);
+        return UiPumpUntil([&] { return !view->IsCatchingUp(); }, ms);
+    }
     void AppendLines(int from, int to) {
         for (int i = from; i < to; ++i) Append("Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos\r\n");
     }
@@ -229,4 +234,138 @@ UI_TEST(OutputViewReadsAFileBeingWritten) {
     UI_CHECK(f.Text().find("segunda") != std::string::npos, "text after the change [%s]", f.Text().c_str());
     ::CloseHandle(h);
     ::DeleteFileA(path.c_str());
+}
+
+namespace {
+
+// The view's scroll bar reaches over the whole text: its range is the
+// text's height and the view shows its last page when it follows the end.
+void CheckScrollBar(const ViewFixture& f, bool bAtEnd) {
+    SCROLLINFO si = {};
+    si.cbSize = sizeof si;
+    si.fMask = SIF_ALL;
+    UI_CHECK(::GetScrollInfo(f.view->m_hWnd, SB_VERT, &si), "scroll info");
+    UI_CHECK(si.nMax > static_cast<int>(si.nPage), "range %d, page %u", si.nMax, si.nPage);
+    if (bAtEnd)
+        UI_CHECK(si.nPos + static_cast<int>(si.nPage) >= si.nMax - 20, "at %d of %d, page %u", si.nPos, si.nMax,
+                 si.nPage);
+    SCROLLBARINFO sbi = {};
+    sbi.cbSize = sizeof sbi;
+    UI_CHECK(::GetScrollBarInfo(f.view->m_hWnd, OBJID_VSCROLL, &sbi), "scroll bar info");
+    UI_CHECK((sbi.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0, "the scroll bar is shown");
+    // And drawn: the arrow of its top button (a square at its top) is on
+    // the screen.
+    UiPump();
+    POINT topLeft = {sbi.rcScrollBar.left, sbi.rcScrollBar.top};
+    ::ScreenToClient(f.parent.m_hWnd, &topLeft);
+    const int side = sbi.rcScrollBar.right - sbi.rcScrollBar.left;
+    const UiCapture shot(f.parent.m_hWnd);
+    int dark = 0;
+    for (int y = topLeft.y; y < topLeft.y + side; ++y)
+        for (int x = topLeft.x; x < topLeft.x + side; ++x) {
+            const COLORREF c = shot.Pixel(x, y);
+            if (GetRValue(c) < 0x80 && GetGValue(c) < 0x80 && GetBValue(c) < 0x80) ++dark;
+        }
+    UI_CHECK(dark > 0, "no arrow drawn in the scroll bar's top button at (%ld, %ld)", topLeft.x, topLeft.y);
+}
+
+}  // namespace
+
+// A refresh adds only what came since the last one: a long text is added a
+// slice at a time (the user's input is answered between slices), a line
+// that is still being written is rewritten in place, and a new run's
+// emptied buffer empties the view.
+UI_TEST(OutputViewAddsWhatIsNew) {
+    AutoScrollPref pref(true);
+    ViewFixture f;
+    f.Append(" ");
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    f.AppendLines(0, 3000);
+    f.Append("Ion 3000: alc");
+    f.doc.LoadBuffer(&f.buffer, nullptr);
+    // The slices run on the view's timer, each a bounded piece of work.
+    DWORD longest = 0;
+    const DWORD start = ::GetTickCount();
+    while (f.view->IsCatchingUp() && ::GetTickCount() - start < 60000u * UiTimeScale()) {
+        const DWORD before = ::GetTickCount();
+        MSG msg;
+        if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        } else {
+            ::Sleep(1);
+        }
+        const DWORD took = ::GetTickCount() - before;
+        if (took > longest) longest = took;
+    }
+    UI_CHECK(!f.view->IsCatchingUp(), "caught up");
+    UI_CHECK(longest < 250u * UiTimeScale(), "the longest message took %lu ms", static_cast<unsigned long>(longest));
+    std::string expected = " ";
+    for (int i = 0; i < 3000; ++i) expected += "Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos\r\n";
+    UI_CHECK(f.Text() == expected + "Ion 3000: alc", "text of %zu characters, ends [%s]", f.Text().size(),
+             f.Text().substr(f.Text().size() > 60 ? f.Text().size() - 60 : 0).c_str());
+    UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on the last line");
+    UiPump();
+    CheckScrollBar(f, true);
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_added");
+
+    // The open line goes on, and more lines come.
+    f.Append("ance 9.1 nm\r\n");
+    f.AppendLines(3001, 3003);
+    UI_CHECK(f.Refresh(), "caught up again");
+    expected += "Ion 3000: alcance 9.1 nm\r\n";
+    for (int i = 3001; i < 3003; ++i) expected += "Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos\r\n";
+    UI_CHECK(f.Text() == expected, "text ends [%s]", f.Text().substr(f.Text().size() - 120).c_str());
+
+    // A new run.
+    f.buffer.Clear();
+    f.Append(" ");
+    UI_CHECK(f.Refresh(), "caught up with the new run");
+    UI_CHECK_EQ_STR(f.Text(), " ");
+}
+
+// The engine's countdown on its standard error: the view shows what a
+// console shows, the last number written over the others, with no
+// control characters.
+UI_TEST(OutputViewShowsTheCountdownAsAConsoleDoes) {
+    AutoScrollPref pref(true);
+    ViewFixture f;
+    f.Append("Creando tabla de densidad EDT_Si\n");
+    for (int n = 61; n >= 1; --n) {
+        char step[32];
+        std::snprintf(step, sizeof step, "%8d\b\b\b\b\b\b\b\b\b", n);
+        f.Append(step);
+        if (n % 20 == 0) {
+            f.Refresh();
+            UI_CHECK(f.Text().find('\b') == std::string::npos, "no backspace in [%s]", f.Text().c_str());
+        }
+    }
+    f.Append("# 2 seconds\n");
+    UI_CHECK(f.Refresh(), "caught up");
+    UI_CHECK_EQ_STR(f.Text(), "Creando tabla de densidad EDT_Si\r\n# 2 seconds\r\n");
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_countdown");
+}
+
+// A view that does not follow the end keeps the user's selection and the
+// line being read while the text grows under it.
+UI_TEST(OutputViewKeepsTheSelectionWhileAdding) {
+    AutoScrollPref pref(false);
+    ViewFixture f;
+    f.AppendLines(0, 400);
+    UI_CHECK(f.Refresh(), "caught up");
+    ::SendMessageA(f.view->m_hWnd, EM_LINESCROLL, 0, 120 - f.FirstLine());
+    const LONG at = static_cast<LONG>(::SendMessageA(f.view->m_hWnd, EM_LINEINDEX, 125, 0));
+    CHARRANGE chosen = {at, at + 9};
+    ::SendMessageA(f.view->m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&chosen));
+    const int first = f.FirstLine();
+    f.AppendLines(400, 2400);
+    UI_CHECK(f.Refresh(30000), "caught up");
+    CHARRANGE now = {};
+    ::SendMessageA(f.view->m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&now));
+    UI_CHECK(now.cpMin == chosen.cpMin && now.cpMax == chosen.cpMax, "selection %ld-%ld, was %ld-%ld", now.cpMin,
+             now.cpMax, chosen.cpMin, chosen.cpMax);
+    UI_CHECK(f.FirstLine() == first, "first line %d, was %d", f.FirstLine(), first);
+    UI_CHECK(f.Lines() >= 2400, "lines %d", f.Lines());
+    UiPump();
+    CheckScrollBar(f, false);
 }

@@ -489,6 +489,56 @@ TEST_F(SimListTest, CommandsSendTheirMessagesForTheSelectedSimulation) {
     CSimulation::SetSaveDialogHook(pOld);
 }
 
+// A row moves when its name or run changes under the list's sort: the
+// commands then still act on the simulation shown selected, whether the
+// selected row moved or another row moved across it.
+TEST_F(SimListTest, TheSelectionFollowsItsRowWhenRowsMove) {
+    Open();
+    CSimulation* pA = Add("as-amorphous");
+    CSimulation* pB = Add("boron");
+    CSimulation* pS = Add("si-boron");
+    struct Step {
+        CSimulation* selected;
+        CSimulation* changed;
+        const char* newName;
+        BYTE newState;
+    } steps[] = {
+        {pA, pA, "zz-arsenic", 0},        // the selected row moves down
+        {pS, pA, "aa-arsenic", 0},        // another row moves up across it
+        {pB, pA, "zz-arsenic", 0},        // ... and down across it
+        {pA, pA, "aa-arsenic", 0},        // the selected row moves up
+    };
+    for (const Step& st : steps) {
+        Select(List().FindSimulation(st.selected));
+        st.changed->m_strName = st.newName;
+        st.changed->m_pRun->m_nState = st.newState;
+        m_pBar->UpdateSimulation(st.changed);
+        UiPump();
+        EXPECT_EQ(List().GetSelectedSimulation(), st.selected) << st.selected->m_strName.GetString();
+        EXPECT_EQ(List().GetItemState(List().FindSimulation(st.selected), LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    }
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"aa-arsenic", "boron", "si-boron"}));
+
+    // Sorted by state: the run of the selected row starts, then another's.
+    ClickColumn(1);
+    Select(List().FindSimulation(pS));
+    pS->m_pRun->m_nState = CSimRun::stateRunning;
+    m_pBar->UpdateSimulation(pS);
+    UiPump();
+    EXPECT_EQ(List().FindSimulation(pS), 2);
+    EXPECT_EQ(List().GetSelectedSimulation(), pS);
+    pB->m_pRun->m_nState = CSimRun::stateFinished;
+    m_pBar->UpdateSimulation(pB);
+    UiPump();
+    EXPECT_EQ(List().GetSelectedSimulation(), pS);
+    m_pFrame->m_got.clear();
+    List().SendMessage(WM_COMMAND, ID_SIM_REMOVE, 0);
+    ASSERT_EQ(m_pFrame->Count(WM_SIM_CLOSE), 1);
+    for (const auto& got : m_pFrame->m_got) {
+        if (got.first == WM_SIM_CLOSE) EXPECT_EQ(got.second.second, reinterpret_cast<LPARAM>(pS));
+    }
+}
+
 // A double click on a row opens its properties on the first page; on the
 // empty part of the list it makes a new simulation.
 TEST_F(SimListTest, DoubleClickEditsTheRowUnderTheCursorOrMakesANewSimulation) {

@@ -1,0 +1,120 @@
+// What one refresh of an output view costs the user-interface thread as the
+// run's output grows: the view is given a buffer of N lines, then, N times
+// over, a refresh that brings 100 more lines (about what a busy engine
+// writes between two refreshes of a tenth of a second). Printed per size:
+// the buffer's size, the median and the longest refresh (the whole catching
+// up, all its slices) and the longest single slice. Flat figures mean the
+// cost follows what is new, not what is there.
+//
+//   wine bench/output_view_bench.exe [largest lines, default 200000]
+//
+// Exits non-zero only when the view's text is not the buffer's.
+#include "afxwin.h"
+#include "PlainTextDoc.h"
+#include "PlainTextView.h"
+#include "SafeMemFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+class BenchApp : public CWinApp {
+public:
+    BenchApp() : CWinApp("output_view_bench") {}
+};
+BenchApp theApp;
+
+class BenchView : public CPlainTextView {
+protected:
+    void PostNcDestroy() override {}
+};
+
+double Now() {
+    LARGE_INTEGER f, c;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+void AppendLines(CSafeMemFile& b, long from, long to) {
+    std::string text;
+    char line[96];
+    for (long i = from; i < to; ++i) {
+        std::snprintf(line, sizeof line, "%7ld %14.6g %14.6g %14.6g %15g \r\n", i, 12.5 + i % 97, 1.0, 31.25, 1e-3 * (i % 13));
+        text += line;
+    }
+    b.Append(text.data(), text.size());
+}
+
+// Dispatches messages until the view has caught up; the longest message.
+double Settle(BenchView* view) {
+    double longest = 0;
+    while (view->IsCatchingUp()) {
+        MSG msg;
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::Sleep(1);
+            continue;
+        }
+        const double t = Now();
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+        longest = std::max(longest, Now() - t);
+    }
+    return longest;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPTSTR>(""), SW_SHOWNORMAL)) return 2;
+    const long largest = argc > 1 ? std::atol(argv[1]) : 200000;
+    const long kStep = 100, kRefreshes = 20;
+    std::printf("%10s %10s %12s %12s %12s\n", "lines", "MB", "median ms", "longest ms", "slice ms");
+    bool ok = true;
+    for (long size = 1000; size <= largest; size *= (size < 10000 ? 10 : 2)) {
+        CWnd parent;
+        parent.CreateEx(0, "STATIC", "StdOut", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 30, 30, 720, 480, nullptr, nullptr);
+        CPlainTextDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        auto* view = new BenchView;
+        doc.AddView(view);
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 440), &parent, AFX_IDW_PANE_FIRST, nullptr);
+        view->OnInitialUpdate();
+        CSafeMemFile buffer;
+        AppendLines(buffer, 0, size);
+        doc.LoadBuffer(&buffer, nullptr);
+        Settle(view);
+        std::vector<double> costs;
+        double slice = 0;
+        long lines = size;
+        for (long r = 0; r < kRefreshes; ++r) {
+            AppendLines(buffer, lines, lines + kStep);
+            lines += kStep;
+            const double t = Now();
+            doc.LoadBuffer(&buffer, nullptr);
+            slice = std::max(slice, Settle(view));
+            costs.push_back(Now() - t);
+        }
+        const int n = ::GetWindowTextLengthA(view->m_hWnd);
+        // Each line holds a line end of two characters in the window's text.
+        if (n != static_cast<int>(buffer.GetLength())) {
+            std::printf("the view holds %d characters, the buffer %llu\n", n,
+                        static_cast<unsigned long long>(buffer.GetLength()));
+            ok = false;
+        }
+        std::sort(costs.begin(), costs.end());
+        std::printf("%10ld %10.1f %12.1f %12.1f %12.1f\n", lines, buffer.GetLength() / 1048576.0, costs[costs.size() / 2],
+                    costs.back(), slice);
+        std::fflush(stdout);
+        view->DestroyWindow();
+        doc.RemoveView(view);
+        delete view;
+        parent.DestroyWindow();
+    }
+    AfxWinTerm();
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,337 @@
+// Every way a remote run can end, for every login shell and the run sheet's
+// shell type that drives it, against the loopback OpenSSH server of the SSH
+// tests (started around this program by ssh/tests/sshd_fixture.sh with the
+// authentication set named in ZOR_MATRIX_AUTH). Each cell is one run of the
+// run manager with a few ions of the native engine of this build; the walk
+// prints a line per cell. A failure never ends "Finalizada" and always
+// leaves its reason (the engine's or the connection's) at the end of the
+// run's standard error, the program's Error view.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ResultsList.h"
+#include "RunTestSupport.h"
+#include "sshd_fixture_env.h"
+#include "windows_path.h"
+
+namespace {
+
+using namespace runtest;
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Login {
+    const char* shell;
+    const char* userVariable;  // of the fixture's environment
+    int shellType;             // the run sheet's type that drives it
+    const char* shellTypeName;
+};
+
+enum class Ending { success, refused, cut, wrongPassword, notExecutable };
+
+const char* EndingName(Ending e) {
+    switch (e) {
+        case Ending::success: return "success";
+        case Ending::refused: return "engine refuses its input";
+        case Ending::cut: return "connection cut";
+        case Ending::wrongPassword: return "wrong password";
+        case Ending::notExecutable: return "engine not executable";
+    }
+    return "";
+}
+
+// Leaves a watcher in the login shell (any of them: one "sh -c" line reads
+// the same in sh and csh) that kills the sshd process serving the shell's
+// connection (the login shell's parent) once "cut-now" appears: the server
+// drops the connection under the running engine.
+const char kCutScript[] =
+    "sh -c 'read a b c p r < /proc/$PPID/stat; (while [ ! -e cut-now ]; do sleep 0.2; done; kill -9 $p) "
+    ">/dev/null 2>&1 &'\n";
+
+class RemoteRunMatrix : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { CreateFrame("ZorRemoteMatrixFrame"); }
+
+    void SetUp() override {
+        const std::string why = SshdSkipReason();
+        if (!why.empty()) GTEST_SKIP() << why;
+        m_engineSource = zor_windows_path(ZOR_NATIVE_ZORSIM);
+        if (GetFileAttributesA(m_engineSource.c_str()) == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "no native engine at " << ZOR_NATIVE_ZORSIM;
+        m_tag = SshdUniqueTag("zormatrix-");
+        char tmp[MAX_PATH];
+        GetTempPathA(sizeof tmp, tmp);
+        m_base = std::string(tmp) + m_tag + "\\";
+        std::filesystem::create_directories(m_base + "sims\\Tables");
+        std::filesystem::create_directories(m_base + "data");
+        WriteStandInDensity(m_base + "sims\\Tables\\");
+        ASSERT_TRUE(CopyFileA(m_engineSource.c_str(), (m_base + m_tag).c_str(), FALSE));
+        ZorSetBasePath(m_base.c_str());
+        InstallFrameHooks(300);
+        ForgetSshdHostKeys(SshdPort());
+        std::ofstream(m_base + "sims\\cut.sh", std::ios::binary) << kCutScript;
+    }
+
+    void TearDown() override {
+        for (CSimulation* s : m_sims) delete s;
+        PumpUntil([] { return false; }, 200);
+        RemoveFrameHooks();
+        std::error_code ec;
+        if (!m_base.empty()) std::filesystem::remove_all(m_base, ec);
+        for (const std::string& home : m_homes) std::filesystem::remove_all(zor_windows_path(home + m_tag), ec);
+    }
+
+    std::string Home(const std::string& user) { return "/home/" + user + "/"; }
+    // A file of the cell's remote run directory.
+    std::string Remote(const std::string& user, const std::string& dir, const std::string& rel) {
+        return zor_windows_path(Home(user) + m_tag + "/" + dir + "/" + rel);
+    }
+
+    CSimulation* MakeSim(const std::string& name, const std::string& user, const std::string& dir, int shellType,
+                         int implants) {
+        auto* sim = new CSimulation(1, 1, 0, false);
+        m_sims.push_back(sim);
+        MakeBoronIntoSilicon(sim, name.c_str(), implants);
+        CSimRun* run = sim->m_pRun;
+        run->m_bLocal = false;
+        ConnectionParams& p = run->m_ConnParams;
+        std::snprintf(p.hostName, sizeof p.hostName, "%s", SshdEnv("BRISCA_SSHD_HOST").c_str());
+        std::snprintf(p.userName, sizeof p.userName, "%s", user.c_str());
+        std::snprintf(p.password, sizeof p.password, "%s", SshdEnv("BRISCA_SSHD_PASSWORD").c_str());
+        p.port = SshdPort();
+        p.shellType = shellType;
+        run->m_Version.m_strExecutable = (m_base + m_tag).c_str();
+        run->m_strRunDir = ("/" + m_tag + "/" + dir + "/").c_str();
+        run->m_strTablesDir = ("/" + m_tag + "/" + dir + "/Tables").c_str();
+        // Both connections keep a log: no secret may reach it.
+        run->m_bSSHLog = true;
+        run->m_strShellLog = (m_base + name + "-shell.log").c_str();
+        run->m_strTransferLog = (m_base + name + "-sftp.log").c_str();
+        EXPECT_TRUE(sim->Save((m_base + "sims\\" + name + ".sim").c_str(), false, false));
+        return sim;
+    }
+
+    // The engine left in the run directory for the next run, owned by
+    // another user (the test runs as root) and not executable: the run
+    // cannot send it again nor make it executable. The local one is older,
+    // so that the run takes the remote copy for current.
+    void LockRemoteEngine(const std::string& user, const std::string& dir) {
+        const std::string remote = Remote(user, dir, m_tag);
+        std::filesystem::remove(remote);
+        ASSERT_TRUE(CopyFileA((m_base + m_tag).c_str(), remote.c_str(), FALSE));
+        HANDLE h = CreateFileA((m_base + m_tag).c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        FILETIME old = {0x7d4f0000, 0x01bf53eb};  // 2000
+        SetFileTime(h, nullptr, nullptr, &old);
+        CloseHandle(h);
+    }
+
+    void RestoreLocalEngine() { ASSERT_TRUE(CopyFileA(m_engineSource.c_str(), (m_base + m_tag).c_str(), FALSE)); }
+
+    std::string m_engineSource, m_tag, m_base;
+    std::vector<std::string> m_homes;
+    std::vector<CSimulation*> m_sims;
+};
+
+TEST_F(RemoteRunMatrix, EveryLoginShellAndEnding) {
+    const std::string auth = SshdEnv("ZOR_MATRIX_AUTH").empty() ? "password" : SshdEnv("ZOR_MATRIX_AUTH");
+    const std::string host = SshdEnv("BRISCA_SSHD_HOST");
+    const std::string password = SshdEnv("BRISCA_SSHD_PASSWORD");
+    const Login logins[] = {
+        {"bash", "BRISCA_BASH_USER", 1, "Unix-Like"},
+        {"sh", "BRISCA_SSHD_USER", 1, "Unix-Like"},
+        {"tcsh", "BRISCA_TCSH_USER", 2, "Tcsh"},
+    };
+    // The engine is locked last: the cells before it share its directory.
+    const Ending endings[] = {Ending::success, Ending::refused, Ending::cut, Ending::wrongPassword,
+                              Ending::notExecutable};
+    int walked = 0;
+    for (const Login& login : logins) {
+        const std::string user = SshdEnv(login.userVariable);
+        if (user.empty()) {
+            std::printf("[matrix] %-4s | %-9s | (no such user here: skipped)\n", login.shell, login.shellTypeName);
+            continue;
+        }
+        m_homes.push_back(Home(user));
+        const std::string dir = login.shell;
+        for (Ending ending : endings) {
+            SCOPED_TRACE(std::string(login.shell) + " / " + login.shellTypeName + " / " + EndingName(ending) + " / " +
+                         auth);
+            const std::string name = std::string("M") + login.shell + std::to_string(static_cast<int>(ending));
+            CSimulation* sim = MakeSim(name, user, dir, login.shellType, ending == Ending::cut ? 1000000 : 3);
+            CSimRun* run = sim->m_pRun;
+            {
+                std::lock_guard<std::mutex> lock(g_boxLock);
+                g_boxes.clear();
+            }
+            std::string expected;  // the reason, "" for a run that finishes
+            switch (ending) {
+                case Ending::success:
+                    break;
+                case Ending::refused: {
+                    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
+                    imp->m_bDoseSplitting = true;
+                    imp->m_DoseDist = {4e13};
+                    ASSERT_TRUE(sim->Save(CString(), false, false));
+                    // 501, as a shell gives it (modulo 256).
+                    expected = "el motor termin\xf3 con el c\xf3" "digo 245";
+                    break;
+                }
+                case Ending::cut:
+                    run->m_strEnvScript = "cut.sh";
+                    expected = "Se perdi\xf3 la conexi\xf3n con " + host + " durante la ejecuci\xf3n remota";
+                    break;
+                case Ending::wrongPassword:
+                    std::snprintf(run->m_ConnParams.password, sizeof run->m_ConnParams.password, "wrong-%s",
+                                  password.c_str());
+                    expected = "el servidor " + host + " no acept\xf3 al usuario " + user +
+                               ": la contrase\xf1" "a o la clave no son v\xe1lidas";
+                    break;
+                case Ending::notExecutable:
+                    LockRemoteEngine(user, dir);
+                    // 126, the status of a program that may not run (the
+                    // engine starts through "env" in every Unix shell).
+                    expected = "el motor " + m_tag + " no se puede ejecutar en " + host;
+                    break;
+            }
+            const DWORD started = GetTickCount();
+            ASSERT_TRUE(run->Start());
+            if (ending == Ending::cut) {
+                ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; },
+                                      240000))
+                    << Text(run->m_StdOut);
+                std::ofstream(Remote(user, dir, "cut-now")) << "\n";
+            }
+            ASSERT_TRUE(WaitEnded(sim, 240000)) << Text(run->m_StdOut);
+            if (ending == Ending::cut) std::filesystem::remove(Remote(user, dir, "cut-now"));
+            if (ending == Ending::notExecutable) RestoreLocalEngine();
+            ++walked;
+            const std::string state = std::string(run->GetStateText());
+            const std::string why = std::string(run->GetFailure());
+            std::printf("[matrix] %-4s | %-9s | %-24s | %-24s -> %s%s%s (%lu ms)\n", login.shell, login.shellTypeName,
+                        EndingName(ending), auth.c_str(), state.c_str(), why.empty() ? "" : ": ", why.c_str(),
+                        static_cast<unsigned long>(GetTickCount() - started));
+            std::fflush(stdout);
+
+            const std::string err = ReadAll(m_base + "sims\\" + name + "\\" + name + "_stderr");
+            if (expected.empty()) {
+                EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << why << "\n" << Text(run->m_StdOut);
+                EXPECT_EQ(state, "Finalizada");
+                EXPECT_NE(sim->m_pResults->FindResult("Parameters.out"), nullptr);
+                EXPECT_EQ(ReadAll(m_base + "sims\\" + name + "\\Parameters.out"),
+                          ReadAll(Remote(user, dir, "D" + name + ".in/Parameters.out")));
+                // The engine's standard error came to its own file, not
+                // into the output, and its output is all there.
+                EXPECT_NE(err.find("Tables"), std::string::npos) << err;
+                EXPECT_EQ(err.find("fallida"), std::string::npos) << err;
+                const std::string out = Text(run->m_StdOut);
+                EXPECT_NE(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+                EXPECT_EQ(out.find("Tables/BSi.edt"), std::string::npos) << out;
+                // Nor the shell's: the echo of the command line, the prompt.
+                for (const char* shell : {"EDTDIR", ".:vor-prompt:.#", "ZORSTATUS"})
+                    EXPECT_EQ(out.find(shell), std::string::npos) << shell << "\n" << out;
+                // The server let the user in by the set's first method.
+                const std::string accepted = (auth == "password" ? "Accepted password for "
+                                                                 : "Accepted keyboard-interactive/pam for ") + user;
+                EXPECT_NE(ReadAll(zor_windows_path(SshdEnv("BRISCA_SSHD_LOG"))).find(accepted), std::string::npos)
+                    << accepted;
+            } else {
+                EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+                EXPECT_EQ(state, "Parada");
+                EXPECT_EQ(why, expected);
+                // The reason closes the Error view.
+                const std::string line = "Ejecuci\xf3n remota fallida: " + expected + "\r\n";
+                ASSERT_GE(err.size(), line.size()) << err;
+                EXPECT_EQ(err.substr(err.size() - line.size()), line) << err;
+            }
+            // A connection's failure is also told at once; the engine's is not.
+            {
+                std::lock_guard<std::mutex> lock(g_boxLock);
+                if (ending == Ending::cut || ending == Ending::wrongPassword) {
+                    EXPECT_EQ(g_boxes, std::vector<std::string>{expected});
+                } else {
+                    EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+                }
+            }
+            if (ending == Ending::refused)
+                EXPECT_NE(err.find("# Error: Dose distribution greater than specified Dose"), std::string::npos) << err;
+            if (ending == Ending::notExecutable) EXPECT_NE(err.find("ermission denied"), std::string::npos) << err;
+            // The session logs hold no password.
+            for (const char* log : {"-shell.log", "-sftp.log"}) {
+                const std::string text = ReadAll(m_base + name + log);
+                EXPECT_EQ(text.find(password), std::string::npos) << log;
+            }
+        }
+    }
+    std::printf("[matrix] %d cells walked with the authentication set \"%s\"\n", walked, auth.c_str());
+    EXPECT_GT(walked, 0);
+}
+
+// The connection's failures before any login, told with the host: a port
+// nobody listens on, and a host whose key is not the stored one.
+TEST_F(RemoteRunMatrix, ConnectionFailuresNameTheHost) {
+    const std::string host = SshdEnv("BRISCA_SSHD_HOST");
+    const std::string closed = SshdEnv("BRISCA_CLOSED_PORT");
+    if (closed.empty()) GTEST_SKIP() << "no closed port (run under shell_users.sh)";
+    const std::string user = SshdEnv("BRISCA_SSHD_USER");
+    m_homes.push_back(Home(user));
+    struct Case {
+        const char* what;
+        std::string expected;
+    } cases[] = {
+        {"closed port", "el servidor " + host + " no acepta conexiones en el puerto " + closed},
+        {"changed host key", "la clave del servidor " + host +
+                                 " no es la que se guard\xf3 en la \xfaltima conexi\xf3n: la conexi\xf3n se cancel\xf3 "
+                                 "por seguridad"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "F" + std::to_string(n++);
+        CSimulation* sim = MakeSim(name, user, "failures", 1, 3);
+        CSimRun* run = sim->m_pRun;
+        HKEY key = nullptr;
+        const std::string stored = "rsa2@" + std::to_string(SshdPort()) + ":" + host;
+        if (c.what == std::string("closed port")) {
+            run->m_ConnParams.port = std::atoi(closed.c_str());
+        } else {
+            ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Brisca\\Brisca\\SshHostKeys", &key), 0);
+            const char other[] = "0x23,0x9d4b";
+            RegSetValueExA(key, stored.c_str(), 0, REG_SZ, reinterpret_cast<const BYTE*>(other), sizeof other);
+        }
+        {
+            std::lock_guard<std::mutex> lock(g_boxLock);
+            g_boxes.clear();
+        }
+        ASSERT_TRUE(run->Start());
+        ASSERT_TRUE(WaitEnded(sim, 120000));
+        if (key != nullptr) {
+            RegDeleteValueA(key, stored.c_str());
+            RegCloseKey(key);
+        }
+        std::printf("[matrix] %-16s -> %s: %s\n", c.what, std::string(run->GetStateText()).c_str(),
+                    std::string(run->GetFailure()).c_str());
+        EXPECT_EQ(std::string(run->GetStateText()), "Parada");
+        EXPECT_EQ(std::string(run->GetFailure()), c.expected);
+        {
+            std::lock_guard<std::mutex> lock(g_boxLock);
+            EXPECT_EQ(g_boxes, std::vector<std::string>{c.expected});
+        }
+        const std::string err = ReadAll(m_base + "sims\\" + name + "\\" + name + "_stderr");
+        EXPECT_NE(err.find("Ejecuci\xf3n remota fallida: " + c.expected), std::string::npos) << err;
+    }
+}
+
+}  // namespace
