@@ -110,7 +110,22 @@ void CKivPControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
             m_dragFrameImpl.EndDrawDragFrame();
             StoreRecentDockInfo();
             BOOL bDocked = FALSE;
+            // Dropped onto another pane, a tabbed bar hands its tabs over
+            // and is destroyed with its window: nothing of it may be
+            // touched once it is gone.
+            const HWND hWndSelf = m_hWnd;
+            CFrameWnd* pSite = GetDockSiteFrame();
+            const HWND hSite = pSite != nullptr ? pSite->m_hWnd : nullptr;
             CKivPBaseControlBar* pAnswer = MoveByMouse(bDocked);
+            if (!::IsWindow(hWndSelf) || CWnd::FromHandlePermanent(hWndSelf) != this) {
+                // The room it held goes to the frame's other panes and the
+                // documents at once, not at the next resize.
+                if (auto* pFrame = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(hSite))) {
+                    pFrame->RecalcLayout();
+                    pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+                }
+                return;
+            }
             if (!bDocked && !rectFloat.IsRectEmpty() && pAnswer != this)
                 FloatControlBar(rectFloat, KIVP_DM_OUTLINE, true);
         }

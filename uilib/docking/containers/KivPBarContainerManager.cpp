@@ -450,6 +450,18 @@ void CKivPBarContainerManager::GetMinMaxOffset(KivPContainerSlider* pSlider, int
         case KIVP_ALIGN_BOTTOM: nMinOffset = o.top - s.top + 1; nMaxOffset = r.bottom - s.bottom - 1; break;
         default: break;
         }
+        // The documents keep a usable size: the group grows only into
+        // what they have beyond it.
+        const KivPRc d = m_pDockSite ? m_pDockSite->GetDocumentsArea() : KivPRc{};
+        if (!d.IsEmpty()) {
+            switch (pSlider->GetSliderAlignment() & KIVP_ALIGN_ANY) {
+            case KIVP_ALIGN_LEFT: nMaxOffset = std::min(nMaxOffset, d.right - KIVP_MIN_DOCUMENTS - s.right); break;
+            case KIVP_ALIGN_TOP: nMaxOffset = std::min(nMaxOffset, d.bottom - KIVP_MIN_DOCUMENTS - s.bottom); break;
+            case KIVP_ALIGN_RIGHT: nMinOffset = std::max(nMinOffset, d.left + KIVP_MIN_DOCUMENTS - s.left); break;
+            case KIVP_ALIGN_BOTTOM: nMinOffset = std::max(nMinOffset, d.top + KIVP_MIN_DOCUMENTS - s.top); break;
+            default: break;
+            }
+        }
         nStep = m_pRootContainer->GetResizeStep();
     }
     // Parts already below their minimum must not push the slider away

@@ -25,6 +25,8 @@ using KivPDefer = void*;
 
 // The thickness of the sliders that the manager puts between bars.
 constexpr int KIVP_SLIDER_THICKNESS = 4;
+// The least width and height a group's slider leaves the frame's documents.
+constexpr int KIVP_MIN_DOCUMENTS = 50;
 
 // Slider styles: a horizontal slider lies between a top and a bottom part,
 // a vertical one between a left and a right part.
@@ -138,6 +140,9 @@ public:
     virtual bool HasDockManager() const = 0;
     virtual KivPContainerBar* FindDockingBar(int nID) const = 0;
     virtual KivPRc GetOuterEdges() const { return {}; }
+    // The frame's documents area (screen), which a group's slider may not
+    // squeeze below a usable size; empty when the site has none.
+    virtual KivPRc GetDocumentsArea() const { return {}; }
     virtual void RegisterBar(KivPContainerBar* /*pBar*/, bool /*bAtTail*/) {}
 
     // A bar or slider of another group is re-parented to this window.

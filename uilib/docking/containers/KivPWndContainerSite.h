@@ -14,6 +14,8 @@ struct KivPDockManagerLink {
     static KivPContainerBar* (*pfnFindDockingBar)(CWnd* pDockSite, int nID);
     // The frame's outer docking area, screen coordinates.
     static bool (*pfnGetOuterEdges)(CWnd* pDockSite, RECT* pRect);
+    // The frame's documents area, screen coordinates.
+    static bool (*pfnGetDocumentsArea)(CWnd* pDockSite, RECT* pRect);
     static void (*pfnRegisterBar)(CWnd* pDockSite, KivPContainerBar* pBar, bool bAtTail);
     // A bar leaves the dock manager's lists (and its window is destroyed
     // with bDestroy).
@@ -33,6 +35,7 @@ public:
     bool HasDockManager() const override;
     KivPContainerBar* FindDockingBar(int nID) const override;
     KivPRc GetOuterEdges() const override;
+    KivPRc GetDocumentsArea() const override;
     void RegisterBar(KivPContainerBar* pBar, bool bAtTail) override;
     void AdoptBar(KivPContainerBar* pBar) override;
     void AdoptSlider(KivPContainerSlider* pSlider) override;

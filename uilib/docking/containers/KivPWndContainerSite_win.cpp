@@ -6,6 +6,7 @@
 bool (*KivPDockManagerLink::pfnHasDockManager)(CWnd*) = nullptr;
 KivPContainerBar* (*KivPDockManagerLink::pfnFindDockingBar)(CWnd*, int) = nullptr;
 bool (*KivPDockManagerLink::pfnGetOuterEdges)(CWnd*, RECT*) = nullptr;
+bool (*KivPDockManagerLink::pfnGetDocumentsArea)(CWnd*, RECT*) = nullptr;
 void (*KivPDockManagerLink::pfnRegisterBar)(CWnd*, KivPContainerBar*, bool) = nullptr;
 void (*KivPDockManagerLink::pfnRemoveBar)(CWnd*, CWnd*, bool) = nullptr;
 
@@ -56,6 +57,13 @@ KivPRc CKivPWndContainerSite::GetOuterEdges() const {
     m_pWnd->GetClientRect(&rc);
     m_pWnd->ClientToScreen(&rc);
     return KivPFromRect(rc);
+}
+
+KivPRc CKivPWndContainerSite::GetDocumentsArea() const {
+    CRect rc;
+    if (KivPDockManagerLink::pfnGetDocumentsArea && KivPDockManagerLink::pfnGetDocumentsArea(m_pWnd, &rc))
+        return KivPFromRect(rc);
+    return {};
 }
 
 void CKivPWndContainerSite::RegisterBar(KivPContainerBar* pBar, bool bAtTail) {

@@ -81,13 +81,17 @@ KivPMiniFrameCodec* KivPFindMiniFrameCodec(const char* lpszClassName) {
 }
 
 std::vector<int> KivPSingleMiniFrameSaved::GetBarIDs() const {
-    if (rec.nBarID == 0) return {};
+    // A run-time tabbed bar's pane stays in the group it is in at the start:
+    // the frame takes that group whole (its first tab finds it).
+    if (rec.nBarID == 0 || rec.nBarID == -1) return {};
     return {rec.nBarID};
 }
 
 std::string KivPSingleMiniFrameSaved::Describe() const {
     std::ostringstream out;
-    out << "bar " << rec.nBarID << " rect " << rec.left << " " << rec.top << " " << rec.right << " " << rec.bottom
+    out << "bar " << rec.nBarID;
+    if (rec.nBarID == -1) out << " tab " << rec.nTabID;
+    out << " rect " << rec.left << " " << rec.top << " " << rec.right << " " << rec.bottom
         << " visible " << rec.bVisible;
     return out.str();
 }

@@ -87,6 +87,14 @@ struct LinkInstaller {
             *pRect = rect;
             return true;
         };
+        KivPDockManagerLink::pfnGetDocumentsArea = [](CWnd* pSite, RECT* pRect) {
+            CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite);
+            if (pManager == nullptr) return false;
+            CRect rect;
+            pManager->GetClientAreaBounds(rect);
+            *pRect = rect;
+            return !rect.IsRectEmpty();
+        };
         KivPDockManagerLink::pfnRegisterBar = [](CWnd* pSite, KivPContainerBar* pBar, bool bAtTail) {
             CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite);
             auto* pWnd = dynamic_cast<CKivPBaseControlBar*>(pBar);

@@ -3,7 +3,10 @@
 // roll-up, and its place in a saved docking layout.
 #include "KivPMiniFrameWnd.h"
 
+#include <vector>
+
 #include "KivPBarGlobals.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPCaptionPaint.h"
 #include "KivPControlBar.h"
 #include "KivPDockBar.h"
@@ -428,6 +431,13 @@ KivPMiniFrameRecord CKivPMiniFrameWnd::GetRecord() const {
     rec.bVisible = IsWindowVisible() ? 1 : 0;
     CKivPBaseControlBar* pBar = GetControlBar();
     rec.nBarID = pBar != nullptr ? pBar->GetDlgCtrlID() : 0;
+    if (rec.nBarID == -1) {
+        auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pBar);
+        const std::vector<int> tabs = pTabbed != nullptr ? pTabbed->GetTabBarIDs() : std::vector<int>();
+        rec.nTabID = tabs.empty() ? 0 : tabs.front();
+        // Nothing would find it again.
+        if (rec.nTabID <= 0) rec.nBarID = 0;
+    }
     rec.dwCaptionButtons = m_dwCaptionButtons;
     rec.bPinned = m_bPinned ? 1 : 0;
     return rec;
@@ -438,6 +448,7 @@ BOOL CKivPMiniFrameWnd::CreateFromRecord(const KivPMiniFrameRecord& rec, CWnd* p
     const CRect rect(rec.left, rec.top, rec.right, rec.bottom);
     if (!Create("", rec.dwStyle & ~WS_VISIBLE, rect, pDockSite)) return FALSE;
     m_nRestoredBarID = static_cast<UINT>(rec.nBarID);
+    m_nRestoredTabID = rec.nTabID;
     m_dwCaptionButtons = rec.dwCaptionButtons;
     m_bPinned = rec.bPinned != 0;
     return TRUE;
@@ -454,13 +465,26 @@ void CKivPMiniFrameWnd::Serialize(CArchive& ar) {
 }
 
 BOOL CKivPMiniFrameWnd::RestoreBarFromState(CKivPDockManager*) {
-    CKivPBaseControlBar* pBar = m_nRestoredBarID != 0 ? FindBarByID(m_hDockSite, m_nRestoredBarID) : nullptr;
+    CKivPBaseControlBar* pBar = nullptr;
+    if (m_nRestoredBarID == static_cast<UINT>(-1) && m_nRestoredTabID > 0) {
+        // A tabbed bar made at run time: the one its first tab is in now
+        // (the program made it again), else that pane alone.
+        pBar = FindBarByID(m_hDockSite, static_cast<UINT>(m_nRestoredTabID));
+        if (auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pBar))
+            if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar()) pBar = pTabbed;
+    } else if (m_nRestoredBarID != 0 && m_nRestoredBarID != static_cast<UINT>(-1)) {
+        pBar = FindBarByID(m_hDockSite, m_nRestoredBarID);
+    }
     CKivPControlBar* pControlBar = AsControlBar(pBar);
     if (pControlBar == nullptr || !pControlBar->CanFloat() || !::IsWindow(pControlBar->m_hWnd)) {
         DestroyWindow();
         return FALSE;
     }
-    const BOOL bVisible = pControlBar->IsVisible();
+    // A run-time tabbed bar keeps no visibility of its own: it shows while
+    // a tab does.
+    auto* pTabbedBar = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pControlBar);
+    const BOOL bVisible = pTabbedBar != nullptr && pTabbedBar->GetDlgCtrlID() == -1 ? pTabbedBar->GetVisibleTabsNum() > 0
+                                                                                   : pControlBar->IsVisible();
     CRect rectFrame;
     GetWindowRect(rectFrame);
     if (pControlBar->GetParentMiniFrame() == nullptr) {

@@ -15,14 +15,20 @@ bool InRange(LONG v) { return v > -kMaxFrameCoord && v < kMaxFrameCoord; }
 }  // namespace
 
 void KivPMiniFrameRecord::Write(CArchive& ar) const {
-    ar << dwStyle << left << top << right << bottom << bVisible << nBarID << dwCaptionButtons << bPinned;
+    ar << dwStyle << left << top << right << bottom << bVisible << nBarID;
+    if (nBarID == -1) ar << nTabID;
+    ar << dwCaptionButtons << bPinned;
 }
 
 KivPMiniFrameRecord KivPMiniFrameRecord::Read(CArchive& ar) {
     ar.CheckAvailable(kRecordBytes);
     KivPMiniFrameRecord rec;
-    ar >> rec.dwStyle >> rec.left >> rec.top >> rec.right >> rec.bottom >> rec.bVisible >> rec.nBarID >>
-        rec.dwCaptionButtons >> rec.bPinned;
+    ar >> rec.dwStyle >> rec.left >> rec.top >> rec.right >> rec.bottom >> rec.bVisible >> rec.nBarID;
+    if (rec.nBarID == -1) {
+        ar.CheckAvailable(kRecordBytes - 6 * 4);
+        ar >> rec.nTabID;
+    }
+    ar >> rec.dwCaptionButtons >> rec.bPinned;
     if (!rec.IsSound()) AfxThrowArchiveException(CArchiveException::genericException);
     return rec;
 }
@@ -34,5 +40,5 @@ bool KivPMiniFrameRecord::IsSound() const {
     if (bVisible > 1 || bPinned > 1) return false;
     // A frame is a pop-up window; a child style here is no frame of ours.
     if ((dwStyle & kChildStyle) != 0) return false;
-    return nBarID >= -1;
+    return nBarID >= 0 || (nBarID == -1 && nTabID > 0);
 }

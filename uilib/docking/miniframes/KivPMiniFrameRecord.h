@@ -1,6 +1,7 @@
 // What a floating frame writes into the docking layout: its window style
-// and rectangle, whether it was shown, the control id of its bar, its
-// caption buttons and the pin of its roll-up button. A record is read whole
+// and rectangle, whether it was shown, the control id of its bar (for a
+// run-time tabbed bar -1 and its first tab's id), its caption buttons and
+// the pin of its roll-up button. A record is read whole
 // and checked before anything is made of it, so that a damaged layout makes
 // no window at all.
 #pragma once
@@ -13,6 +14,9 @@ struct KivPMiniFrameRecord {
     LONG left = 0, top = 0, right = 0, bottom = 0;  // window rectangle, screen
     DWORD bVisible = 0;
     int nBarID = 0;  // 0: the frame held no bar
+    // A tabbed bar made at run time has no id of its own (-1): the id of
+    // the pane in its first tab follows and finds it again.
+    int nTabID = 0;
     DWORD dwCaptionButtons = 0;
     DWORD bPinned = 0;
 

@@ -232,6 +232,7 @@ public:
     HWND m_hDockSite = nullptr;
     HWND m_hWndLastFocus = nullptr;
     UINT m_nRestoredBarID = 0;
+    int m_nRestoredTabID = 0;  // with a bar id of -1: its first tab's
     CRect m_rectRecentFloat;
     CPoint m_ptLastMove;       // the cursor at the last move step (screen)
     BOOL m_bIgnoreFirstMove = FALSE;

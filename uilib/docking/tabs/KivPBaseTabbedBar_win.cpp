@@ -318,6 +318,10 @@ bool DescribeTabbedBar(KivPContainerBar& bar, KivPTabbedBarLayoutSaved& saved) {
     saved.dwEnabledAlignment = pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY;
     saved.dwLibraryStyle = pBar->GetLibraryStyle();
     pBar->GetWindowText(saved.caption);
+    CRect rect;
+    pBar->GetWindowRect(rect);
+    if (CWnd* pParent = pBar->GetParent()) pParent->ScreenToClient(rect);
+    saved.rect = KivPRc{rect.left, rect.top, rect.right, rect.bottom};
     CMemFile file;
     {
         CArchive ar(&file, CArchive::store);
@@ -343,7 +347,9 @@ KivPContainerBar* CreateTabbedBar(const KivPTabbedBarLayoutSaved& saved, KivPCon
     auto* pBar = static_cast<CKivPBaseTabbedBar*>(pObject);
     pBar->m_bAutoDestroy = TRUE;
     const DWORD dwStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | saved.dwAlignment;
-    if (!pBar->Create(saved.caption, pParent, CRect(0, 0, 180, 140), TRUE, static_cast<UINT>(-1), dwStyle, 0x20,
+    const CRect rect = saved.rect.IsEmpty() ? CRect(0, 0, 180, 140)
+                                            : CRect(saved.rect.left, saved.rect.top, saved.rect.right, saved.rect.bottom);
+    if (!pBar->Create(saved.caption, pParent, rect, TRUE, static_cast<UINT>(-1), dwStyle, 0x20,
                       saved.dwLibraryStyle & (KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE |
                                               KIVP_CBRS_AUTOHIDE))) {
         delete pBar;

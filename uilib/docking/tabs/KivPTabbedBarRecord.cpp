@@ -2,10 +2,14 @@
 
 #include "KivPBarStyles.h"
 
+#include <cstdlib>
+
 namespace {
 
 // Class names of the library are short; a long one is a damaged value.
 constexpr int kMaxClassName = 64;
+// No window is larger or lies farther out than this.
+constexpr int kMaxTabbedBarExtent = 32767;
 
 bool IsTabbedBarSide(DWORD dw) {
     return dw == CBRS_ALIGN_LEFT || dw == CBRS_ALIGN_TOP || dw == CBRS_ALIGN_RIGHT || dw == CBRS_ALIGN_BOTTOM;
@@ -32,6 +36,7 @@ public:
 
 void KivPTabbedBarLayoutSaved::Write(CArchive& ar) const {
     ar << CString(className.c_str()) << dwAlignment << dwEnabledAlignment << dwLibraryStyle << caption;
+    ar << rect.left << rect.top << rect.right << rect.bottom;
     KivPStoreTabState(ar, tabs);
 }
 
@@ -44,6 +49,11 @@ void KivPTabbedBarLayoutSaved::Read(CArchive& ar) {
     // An empty record (nothing described it) has no side.
     if (!className.empty() && !IsTabbedBarSide(dwAlignment)) KivPThrowBadRecord();
     if ((dwEnabledAlignment & ~static_cast<DWORD>(CBRS_ALIGN_ANY)) != 0) KivPThrowBadRecord();
+    ar >> rect.left >> rect.top >> rect.right >> rect.bottom;
+    // Empty (nothing described it) or a window's size on some screen.
+    if (rect.Width() < 0 || rect.Height() < 0 || rect.Width() > kMaxTabbedBarExtent || rect.Height() > kMaxTabbedBarExtent ||
+        std::abs(rect.left) > kMaxTabbedBarExtent || std::abs(rect.top) > kMaxTabbedBarExtent)
+        KivPThrowBadRecord();
     KivPLoadTabState(ar, tabs);
 }
 

@@ -1,6 +1,6 @@
 // What a tabbed bar made at run time (control id -1) writes of itself in
 // the group that holds it, after its tabs' ids: its class, its styles and
-// caption, then its tab window's tab state. The record is read whole and
+// caption, its window rectangle, then its tab window's tab state. The record is read whole and
 // checked before any window is made; the tabbed bar's window is made from
 // it once the whole layout is known to be sound, and its tab window then
 // takes the stored tabs back.
@@ -18,6 +18,9 @@ public:
     DWORD dwEnabledAlignment = 0;  // the sides it may dock to
     DWORD dwLibraryStyle = 0;      // may float, auto-hide, close
     CString caption;
+    // Where it lay in its parent (client coordinates): it comes back as
+    // wide and as high as it was, not at the size a new bar is made.
+    KivPRc rect;
     KivPTabState tabs;
 
     void Write(CArchive& ar) const;

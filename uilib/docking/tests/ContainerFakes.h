@@ -103,6 +103,7 @@ struct Site : KivPContainerSite {
     bool dockManager = true;
     bool failSliders = false;
     KivPRc outer{0, 0, 1000, 800};
+    KivPRc documents;  // none unless a case sets it
     bool multiMiniFrame = false;  // a floating frame of several bars
     bool onCaption = false;       // every point lies on its caption
     std::vector<KivPContainerBar*> registered;
@@ -132,6 +133,7 @@ struct Site : KivPContainerSite {
         return nullptr;
     }
     KivPRc GetOuterEdges() const override { return outer; }
+    KivPRc GetDocumentsArea() const override { return documents; }
     void RegisterBar(KivPContainerBar* pBar, bool) override { registered.push_back(pBar); }
     bool IsMiniFrame() const override { return multiMiniFrame; }
     bool IsMultiMiniFrame() const override { return multiMiniFrame; }

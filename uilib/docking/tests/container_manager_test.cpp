@@ -97,6 +97,24 @@ TEST(ContainerManager, TheGroupsOwnSliderMovesTheGroupsEdge) {
     EXPECT_EQ(d.a->rc, (KivPRc{0, 0, 50, 400}));
 }
 
+TEST(ContainerManager, TheGroupsOwnSliderLeavesTheDocumentsAUsableSize) {
+    // The documents right of the group, from its slider to the frame's
+    // edge, or already narrower than they may become.
+    struct Case {
+        KivPRc documents;
+        int nMax;
+    };
+    for (const Case& c : {Case{{204, 0, 1000, 400}, 1000 - KIVP_MIN_DOCUMENTS - 204},
+                          Case{{204, 0, 240, 400}, 0}}) {
+        DockedLeft d;
+        d.g.site.documents = c.documents;
+        int nMin = 0, nMax = 0, nStep = 0;
+        d.g.mgr.GetMinMaxOffset(&d.def, nMin, nMax, nStep);
+        EXPECT_EQ(nMin, 50 - 200 + 1) << c.documents.right;
+        EXPECT_EQ(nMax, c.nMax) << c.documents.right;
+    }
+}
+
 // A floating group of two bars side by side.
 struct Floating {
     Group g;

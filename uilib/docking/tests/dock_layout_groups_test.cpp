@@ -45,6 +45,7 @@ KivPTabbedBarLayoutSaved TabbedPair() {
     saved.dwEnabledAlignment = 0xF000;
     saved.dwLibraryStyle = 0x0F;
     saved.caption = "Dos";
+    saved.rect = {0, 0, 320, 400};
     for (int id : {201, 203}) {
         KivPTabStateRecord r;
         r.label = id == 201 ? "Uno" : "Dos";
@@ -106,6 +107,7 @@ TEST(DockLayoutGroups, TabbedBarsAndMultiFramesReadBackWithTheirPanes) {
     ASSERT_NE(pSaved, nullptr);
     EXPECT_EQ(pSaved->className, "CKivPTabbedControlBar");
     EXPECT_EQ(pSaved->caption, CString("Dos"));
+    EXPECT_EQ(pSaved->rect, (KivPRc{0, 0, 320, 400}));
     ASSERT_EQ(pSaved->tabs.tabs.size(), 2u);
     EXPECT_EQ(pSaved->tabs.tabs[1].id, 203);
     EXPECT_EQ(pSaved->tabs.activeTab, 1);
@@ -138,32 +140,36 @@ TEST(DockLayoutGroups, CutShortAnywhereOrForgedIsRefusedWhole) {
         EXPECT_TRUE(bRefused) << "cut at " << n;
         EXPECT_TRUE(layout.docked.empty() && layout.miniFrames.empty()) << "cut at " << n;
     }
-    // A tabbed bar's record with a side that is no side.
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        KivPTabbedBarLayoutSaved saved = TabbedPair();
-        saved.dwAlignment = 0x3000;
-        saved.Write(ar);
-        ar.Close();
-    }
-    const UINT n = static_cast<UINT>(file.GetLength());
-    BYTE* p = file.Detach();
-    bool bRefused = false;
-    {
-        CMemFile in(p, n);
-        CArchive ar(&in, CArchive::load);
-        KivPTabbedBarLayoutSaved saved;
-        try {
-            saved.Read(ar);
-        } catch (CException* e) {
-            e->Delete();
-            bRefused = true;
+    // A tabbed bar's record with a side that is no side, or a rectangle
+    // wider than any screen.
+    KivPTabbedBarLayoutSaved noSide = TabbedPair(), tooWide = TabbedPair();
+    noSide.dwAlignment = 0x3000;
+    tooWide.rect = {0, 0, 70000, 400};
+    for (const KivPTabbedBarLayoutSaved* pForged : {&noSide, &tooWide}) {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            pForged->Write(ar);
+            ar.Close();
         }
-        ar.Abort();
+        const UINT n = static_cast<UINT>(file.GetLength());
+        BYTE* p = file.Detach();
+        bool bRefused = false;
+        {
+            CMemFile in(p, n);
+            CArchive ar(&in, CArchive::load);
+            KivPTabbedBarLayoutSaved saved;
+            try {
+                saved.Read(ar);
+            } catch (CException* e) {
+                e->Delete();
+                bRefused = true;
+            }
+            ar.Abort();
+        }
+        free(p);
+        EXPECT_TRUE(bRefused) << pForged->rect.Width();
     }
-    free(p);
-    EXPECT_TRUE(bRefused);
 }
 
 }  // namespace

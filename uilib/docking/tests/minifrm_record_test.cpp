@@ -63,6 +63,20 @@ TEST(MiniFrameRecord, WhatIsWrittenComesBack) {
     EXPECT_EQ(back.nBarID, 0xE840);
     EXPECT_EQ(back.dwCaptionButtons, 3u);
     EXPECT_EQ(back.bPinned, 1u);
+
+    // A run-time tabbed bar (no id of its own) is found again by its first
+    // tab's id, which follows its -1.
+    KivPMiniFrameRecord tabbed = Sample();
+    tabbed.nBarID = -1;
+    tabbed.nTabID = 0xA001;
+    const std::string tabbedBytes = Store(tabbed);
+    ASSERT_EQ(tabbedBytes.size(), 40u);
+    const KivPMiniFrameRecord tabbedBack = Load(tabbedBytes);
+    EXPECT_EQ(tabbedBack.nBarID, -1);
+    EXPECT_EQ(tabbedBack.nTabID, 0xA001);
+    EXPECT_EQ(tabbedBack.dwCaptionButtons, 3u);
+    for (size_t n = 0; n < tabbedBytes.size(); n++)
+        EXPECT_TRUE(Refused(tabbedBytes.substr(0, n))) << "tabbed bar's record cut at " << n;
 }
 
 TEST(MiniFrameRecord, DamagedRecordsAreRefused) {
@@ -80,6 +94,7 @@ TEST(MiniFrameRecord, DamagedRecordsAreRefused) {
         {"visible neither 0 nor 1", [](KivPMiniFrameRecord& r) { r.bVisible = 0xFFFFFFFF; }},
         {"child window style", [](KivPMiniFrameRecord& r) { r.dwStyle |= 0x40000000; }},
         {"bar id below -1", [](KivPMiniFrameRecord& r) { r.nBarID = -7; }},
+        {"tabbed bar without a tab", [](KivPMiniFrameRecord& r) { r.nBarID = -1; }},
     };
     for (const Case& c : cases) {
         KivPMiniFrameRecord rec = Sample();

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -473,6 +474,36 @@ BOOL CALLBACK HasUpdateProc(HWND h, LPARAM lParam) {
     return TRUE;
 }
 }  // namespace
+
+// Wine starts a Unix program but gives no handle to wait on, so the shell
+// leaves a mark when xdotool is done.
+bool XDoTool(const std::string& args, std::string* error) {
+    static int n = 0;
+    char mark[128];
+    std::snprintf(mark, sizeof mark, "/tmp/zor-xdo-%lu-%d", ::GetCurrentProcessId(), ++n);
+    const std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr) *error = "xdotool " + args + ": " + why;
+        return false;
+    };
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return fail("could not be started: " + command);
+    if (pi.hThread != nullptr) ::CloseHandle(pi.hThread);
+    if (pi.hProcess != nullptr) ::CloseHandle(pi.hProcess);
+    std::string markPath = std::string("Z:") + mark;
+    std::replace(markPath.begin(), markPath.end(), '/', '\\');
+    std::string code;
+    const bool ended = WaitFor([&] { return (code = FileBytes(markPath)) != "<missing>" && !code.empty(); }, 20000, 50);
+    ::DeleteFileA(markPath.c_str());
+    if (!ended) return fail("did not end");
+    if (code[0] != '0') return fail("ended with " + code);
+    return true;
+}
 
 bool Answers(const std::string& hwnd, int waitMs) {
     DWORD_PTR result = 0;

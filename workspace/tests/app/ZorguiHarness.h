@@ -175,6 +175,10 @@ inline bool WaitFor(const std::function<bool()>& condition, int waitMs, int step
 inline bool WaitGone(const std::string& hwnd, int waitMs) {
     return WaitFor([&] { return !IsWindowAlive(hwnd); }, waitMs, 100);
 }
+// Runs xdotool with these arguments on the program's display (the pointer
+// and the keyboard as a user moves them) and waits for it to end: whether
+// it ended well; what went wrong in *error otherwise.
+bool XDoTool(const std::string& args, std::string* error = nullptr);
 // Whether the window's thread takes a message sent to it within waitMs: it
 // is back in its message loop (or a modal one), past the handler it was in.
 bool Answers(const std::string& hwnd, int waitMs = 10000);

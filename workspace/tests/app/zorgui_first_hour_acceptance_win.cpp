@@ -32,33 +32,12 @@ namespace {
 const char kName[] = "Implantación B";
 const int kNewGraphColumnsX = 1128, kNewGraphColumnsY = 1129;
 
-// Runs xdotool with these arguments on the program's display and waits for
-// it to end: whether it ended well. Wine starts a Unix program but gives no
-// handle to wait on, so the shell leaves a mark when xdotool is done.
+// xdotool on the program's display; a failure is the test's.
 bool XDo(const std::string& args) {
-    static int n = 0;
-    char mark[128];
-    std::snprintf(mark, sizeof mark, "/tmp/zor-xdo-%lu-%d", ::GetCurrentProcessId(), ++n);
-    std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        ADD_FAILURE() << "xdotool could not be started: " << command;
-        return false;
-    }
-    if (pi.hThread != nullptr) ::CloseHandle(pi.hThread);
-    if (pi.hProcess != nullptr) ::CloseHandle(pi.hProcess);
-    std::string markPath = std::string("Z:") + mark;
-    std::replace(markPath.begin(), markPath.end(), '/', '\\');
-    std::string code;
-    const bool ended = WaitFor([&] { return (code = FileBytes(markPath)) != "<missing>" && !code.empty(); }, 20000, 50);
-    ::DeleteFileA(markPath.c_str());
-    EXPECT_TRUE(ended) << "xdotool " << args << " did not end";
-    EXPECT_EQ(code.substr(0, 1), "0") << "xdotool " << args;
-    return ended && code[0] == '0';
+    std::string error;
+    const bool ok = XDoTool(args, &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
 }
 
 RECT WindowRect(const std::string& hwnd) {

@@ -1,0 +1,504 @@
+// The workspace panes moved with the real pointer through the X server
+// (xdotool): the list of simulations floated, docked at the frame's top
+// edge and its divider dragged across the documents; the simulations'
+// trees (their tabbed bar) dropped onto the list's caption as tabs. After each move the program is alive, the
+// documents keep their least size, no room of the frame is left to a
+// picture of a pane that went, and the documents show nothing of one;
+// after each of two restarts every pane is back where it was, with its
+// rectangle and visibility, and every floating frame lies inside the work
+// area. The moves are chained in sessions that share their restarts; the
+// test prints what it walked.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ZorguiHarness.h"
+
+using namespace zorgui_test;
+
+namespace {
+
+const int kListBarId = 0x8023;
+const int kFirstTreeBarId = 0xA000, kLastTreeBarId = 0xA3FF;
+// The least the documents area keeps of the frame, each way.
+const int kMinDocuments = 50;
+
+enum Edge { kLeft, kTop, kRight, kBottom };
+
+RECT RectOf(HWND h) {
+    RECT rc{};
+    ::GetWindowRect(h, &rc);
+    return rc;
+}
+
+std::string Text(const RECT& rc) {
+    char buf[80];
+    std::snprintf(buf, sizeof buf, "[%ld %ld %ld %ld]", rc.left, rc.top, rc.right, rc.bottom);
+    return buf;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+RECT WorkArea() {
+    RECT rc{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rc, 0);
+    return rc;
+}
+
+// Every window of the program's thread: its top-level windows and all
+// their descendants.
+std::vector<HWND> ProgramWindows(HWND hMain) {
+    struct Walk {
+        DWORD thread;
+        std::vector<HWND> found;
+    } walk{::GetWindowThreadProcessId(hMain, nullptr), {}};
+    ::EnumThreadWindows(
+        walk.thread,
+        [](HWND h, LPARAM l) -> BOOL {
+            auto* w = reinterpret_cast<Walk*>(l);
+            w->found.push_back(h);
+            ::EnumChildWindows(
+                h,
+                [](HWND c, LPARAM l2) -> BOOL {
+                    reinterpret_cast<Walk*>(l2)->found.push_back(c);
+                    return TRUE;
+                },
+                l);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return walk.found;
+}
+
+HWND PaneById(HWND hMain, int id) {
+    for (HWND h : ProgramWindows(hMain))
+        if (::GetDlgCtrlID(h) == id && ::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) {
+            char cls[64] = "";
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (std::string(cls).rfind("KivControlBar", 0) == 0 || std::string(cls).rfind("Afx", 0) == 0) return h;
+        }
+    return nullptr;
+}
+
+std::vector<HWND> TreePages(HWND hMain) {
+    std::vector<HWND> pages;
+    for (HWND h : ProgramWindows(hMain)) {
+        const int id = ::GetDlgCtrlID(h);
+        if (id >= kFirstTreeBarId && id <= kLastTreeBarId && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD))
+            pages.push_back(h);
+    }
+    std::sort(pages.begin(), pages.end(), [](HWND a, HWND b) { return ::GetDlgCtrlID(a) < ::GetDlgCtrlID(b); });
+    return pages;
+}
+
+// The tabbed bar that holds a pane as a tab (its parent is the tab window),
+// or null.
+HWND TabGroupOf(HWND hPane, HWND hMain) {
+    auto isChild = [](HWND h) { return h != nullptr && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) != 0; };
+    HWND hTabs = ::GetParent(hPane);
+    if (hTabs == hMain || !isChild(hTabs)) return nullptr;
+    HWND hGroup = ::GetParent(hTabs);
+    return hGroup != hMain && isChild(hGroup) ? hGroup : nullptr;
+}
+
+// Where a pane shows its caption: a docked or floating pane its own, a tab
+// its group's, a pane in a floating frame of its own that frame's.
+HWND CaptionOwner(HWND hPane, HWND hMain) {
+    if (HWND hGroup = TabGroupOf(hPane, hMain)) hPane = hGroup;
+    return hPane;
+}
+
+// A point in a pane's caption (above its client area), left of its
+// buttons: the caption of a floating frame of one pane is the frame's.
+POINT CaptionPoint(HWND hPane, HWND hMain) {
+    HWND h = CaptionOwner(hPane, hMain);
+    HWND hRoot = ::GetAncestor(h, GA_ROOT);
+    if (hRoot != hMain) {
+        const RECT rc = RectOf(hRoot);
+        return POINT{rc.left + 30, rc.top + 9};
+    }
+    const RECT rc = RectOf(h);
+    return POINT{rc.left + 24, rc.top + 7};
+}
+
+// A drag with the left button, in steps, as a hand makes it (the pauses
+// are the hand's pace; the caller waits for what the drag does).
+void Drag(POINT from, POINT to) {
+    std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                      " sleep 0.15 mousedown 1 sleep 0.25";
+    for (int step = 1; step <= 12; step++)
+        cmd += " mousemove " + std::to_string(from.x + (to.x - from.x) * step / 12) + " " +
+               std::to_string(from.y + (to.y - from.y) * step / 12) + " sleep 0.06";
+    cmd += " sleep 0.3 mouseup 1";
+    std::string error;
+    EXPECT_TRUE(XDoTool(cmd, &error)) << error;
+}
+
+void MoveTo(POINT pt) {
+    std::string error;
+    EXPECT_TRUE(XDoTool("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y), &error)) << error;
+}
+
+// One pane as a user sees it.
+struct PaneSeen {
+    bool shown = false;
+    bool floating = false;
+    RECT rc{};       // the pane's window, when shown
+    RECT rcFrame{};  // its floating frame's, when floating
+    bool operator==(const PaneSeen& o) const {
+        return shown == o.shown && floating == o.floating && (!shown || (::EqualRect(&rc, &o.rc) &&
+                                                                         (!floating || ::EqualRect(&rcFrame, &o.rcFrame))));
+    }
+};
+
+std::string Describe(const std::map<int, PaneSeen>& panes) {
+    std::string s;
+    for (const auto& [id, p] : panes) {
+        char head[32];
+        std::snprintf(head, sizeof head, "0x%X ", id);
+        s += head + std::string(p.shown ? "shown " : "hidden ") + (p.floating ? "floating " : "docked ") +
+             (p.shown ? Text(p.rc) : std::string()) + (p.floating ? " frame " + Text(p.rcFrame) : std::string()) +
+             "\n";
+    }
+    return s;
+}
+
+std::map<int, PaneSeen> Panes(HWND hMain) {
+    std::map<int, PaneSeen> panes;
+    std::vector<HWND> all = TreePages(hMain);
+    if (HWND hList = PaneById(hMain, kListBarId)) all.push_back(hList);
+    for (HWND h : all) {
+        PaneSeen p;
+        p.shown = ::IsWindowVisible(h) != FALSE;
+        const HWND hRoot = ::GetAncestor(h, GA_ROOT);
+        p.floating = hRoot != hMain;
+        if (p.shown) p.rc = RectOf(h);
+        if (p.floating) p.rcFrame = RectOf(hRoot);
+        panes[::GetDlgCtrlID(h)] = p;
+    }
+    return panes;
+}
+
+// Every window of the program with its class, id, visibility and place,
+// indented under its parent: what a failure shows.
+std::string WindowTree(HWND hMain) {
+    std::string s;
+    for (HWND h : ProgramWindows(hMain)) {
+        int depth = 0;
+        for (HWND p = ::GetParent(h); p != nullptr && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD); p = ::GetParent(p))
+            if (++depth > 8 || !(::GetWindowLongPtrA(p, GWL_STYLE) & WS_CHILD)) break;
+        char cls[64] = "", line[200];
+        ::GetClassNameA(h, cls, sizeof cls);
+        const std::string name(cls);
+        std::snprintf(line, sizeof line, "%*s%s id=0x%X %s ", depth * 2, "", name.substr(0, name.find(':')).c_str(),
+                      static_cast<unsigned>(::GetDlgCtrlID(h)), ::IsWindowVisible(h) ? "shown" : "hidden");
+        s += line + Text(RectOf(h)) + "\n";
+    }
+    return s;
+}
+
+// The panes once the frame has drawn itself and two looks a moment apart
+// agree (a pane sliding in or out moves in steps).
+std::map<int, PaneSeen> SettledPanes(const std::string& hMain) {
+    std::map<int, PaneSeen> last = Panes(ToHwnd(hMain));
+    WaitFor(
+        [&] {
+            WaitPainted(hMain);
+            std::map<int, PaneSeen> now = Panes(ToHwnd(hMain));
+            const bool same = now == last;
+            last = std::move(now);
+            return same;
+        },
+        10000, 300);
+    return last;
+}
+
+// The frame's edges where a pane docks: inside the tool bars and the
+// status bar, which lie outside the documents and the docked panes.
+RECT DockArea(HWND hMain, HWND hClient) {
+    RECT rc{};
+    ::GetClientRect(hMain, &rc);
+    ::MapWindowPoints(hMain, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    const RECT rcDocs = RectOf(hClient);
+    // The tool bars' dock bar at the top and the status bar at the bottom
+    // span the frame; the documents' top and bottom bound them.
+    for (HWND h = ::GetWindow(hMain, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (!::IsWindowVisible(h)) continue;
+        const RECT r = RectOf(h);
+        if (r.right - r.left < (rc.right - rc.left) * 9 / 10) continue;  // not across the frame
+        if (r.bottom <= rcDocs.top && r.bottom > rc.top && r.top <= rc.top + 2) rc.top = r.bottom;
+        if (r.top >= rcDocs.bottom && r.top < rc.bottom && r.bottom >= rc.bottom - 2) rc.bottom = r.top;
+    }
+    return rc;
+}
+
+// The share of the documents area's pixels that are not its background:
+// a picture of a pane left there.
+double StaleShare(const std::string& hMain, HWND hClient) {
+    WindowPixels shot;
+    if (!ReadWindowPixels(ToHwnd(hMain), shot) || shot.cx == 0) return 1.0;
+    RECT rc = RectOf(hClient);
+    ::InflateRect(&rc, -3, -3);
+    const COLORREF bk = ::GetSysColor(COLOR_APPWORKSPACE);
+    const unsigned want = (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk);
+    // The program's floating frames lie in front of the documents.
+    std::vector<RECT> over;
+    for (HWND h : ProgramWindows(ToHwnd(hMain)))
+        if (h != ToHwnd(hMain) && !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && ::IsWindowVisible(h))
+            over.push_back(RectOf(h));
+    long other = 0, all = 0;
+    for (LONG y = rc.top; y < rc.bottom; y += 2)
+        for (LONG x = rc.left; x < rc.right; x += 2) {
+            const POINT pt{x, y};
+            if (std::any_of(over.begin(), over.end(), [&](const RECT& r) { return ::PtInRect(&r, pt) != FALSE; }))
+                continue;
+            const LONG px = x - shot.origin.x, py = y - shot.origin.y;
+            if (px < 0 || py < 0 || px >= shot.cx || py >= shot.cy) continue;
+            all++;
+            if ((shot.pixels[py * shot.cx + px] & 0xFFFFFF) != want) other++;
+        }
+    return all == 0 ? 1.0 : static_cast<double>(other) / all;
+}
+
+// The points of the frame's dock area that no shown window covers: the
+// frame's own background, where a pane that left would still show until
+// something repaints it. The first few, as text.
+std::string UncoveredPoints(HWND hMain, HWND hClient) {
+    const RECT rc = DockArea(hMain, hClient);
+    std::string found;
+    int n = 0;
+    for (LONG y = rc.top + 2; y < rc.bottom - 2; y += 8)
+        for (LONG x = rc.left + 2; x < rc.right - 2; x += 8) {
+            POINT pt{x, y};
+            ::ScreenToClient(hMain, &pt);
+            if (::ChildWindowFromPointEx(hMain, pt, CWP_SKIPINVISIBLE) != hMain) continue;
+            if (n++ < 4) found += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    return n == 0 ? std::string() : std::to_string(n) + " points:" + found;
+}
+
+// What a step of a session has to hand: the program's windows.
+struct Ctx {
+    std::string hMain;
+    HWND main = nullptr;
+    HWND client = nullptr;
+    HWND List() const { return PaneById(main, kListBarId); }
+    std::vector<HWND> Pages() const { return TreePages(main); }
+    // The trees' tabbed bar (or the pane holding the first page).
+    HWND Trees() const {
+        const std::vector<HWND> pages = Pages();
+        if (pages.empty()) return nullptr;
+        HWND hGroup = TabGroupOf(pages.front(), main);
+        return hGroup != nullptr ? hGroup : pages.front();
+    }
+};
+
+// The point just inside the dock area at the middle of an edge.
+POINT EdgePoint(const Ctx& c, Edge edge) {
+    const RECT rc = DockArea(c.main, c.client);
+    const POINT mid{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    switch (edge) {
+    case kLeft: return POINT{rc.left + 5, mid.y};
+    case kRight: return POINT{rc.right - 5, mid.y};
+    case kTop: return POINT{mid.x, rc.top + 5};
+    default: return POINT{mid.x, rc.bottom - 5};
+    }
+}
+
+POINT DocumentsMiddle(const Ctx& c) {
+    const RECT rc = RectOf(c.client);
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
+// A move and what it must have done (checked after the program settles).
+struct Move {
+    std::string name;
+    std::function<void(const Ctx&)> act;
+    std::function<bool(const Ctx&)> done;
+};
+
+// Whether the pane floats (its root is not the main frame).
+bool Floats(const Ctx& c, HWND h) { return h != nullptr && ::GetAncestor(h, GA_ROOT) != c.main; }
+
+// Whether the pane is docked at that edge of the frame.
+bool DockedAt(const Ctx& c, HWND h, Edge edge) {
+    if (h == nullptr || Floats(c, h) || !::IsWindowVisible(h)) return false;
+    const RECT r = RectOf(h), docs = RectOf(c.client);
+    switch (edge) {
+    case kLeft: return r.right <= docs.left;
+    case kRight: return r.left >= docs.right;
+    case kTop: return r.bottom <= docs.top;
+    default: return r.top >= docs.bottom;
+    }
+}
+
+Move FloatMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+    return {who + ": float",
+            [pane](const Ctx& c) {
+                const POINT mid = DocumentsMiddle(c);
+                Drag(CaptionPoint(pane(c), c.main), POINT{mid.x - 60, mid.y - 40});
+            },
+            [pane](const Ctx& c) { return Floats(c, pane(c)); }};
+}
+
+const char* EdgeName(Edge edge) {
+    return edge == kLeft ? "left" : edge == kRight ? "right" : edge == kTop ? "top"
+                                                                                                              : "bottom";
+}
+
+Move DockMove(const std::string& who, std::function<HWND(const Ctx&)> pane, Edge edge) {
+    return {who + ": dock at the " + EdgeName(edge) + " edge",
+            [pane, edge](const Ctx& c) { Drag(CaptionPoint(pane(c), c.main), EdgePoint(c, edge)); },
+            [pane, edge](const Ctx& c) { return DockedAt(c, pane(c), edge); }};
+}
+
+Move TabMove(const std::string& who, std::function<HWND(const Ctx&)> pane, const std::string& onto,
+             std::function<HWND(const Ctx&)> target) {
+    return {who + ": onto " + onto + " as a tab",
+            [pane, target](const Ctx& c) {
+                const HWND hTarget = CaptionOwner(target(c), c.main);
+                const RECT rc = RectOf(hTarget);
+                Drag(CaptionPoint(pane(c), c.main), POINT{(rc.left + rc.right) / 2, rc.top + 7});
+            },
+            [pane, target](const Ctx& c) {
+                // Both hold their tabs in one tabbed bar (a tabbed bar
+                // dropped hands its tabs over).
+                HWND a = pane(c), b = target(c);
+                HWND group = b != nullptr ? TabGroupOf(b, c.main) : nullptr;
+                return a != nullptr && group != nullptr && (a == group || TabGroupOf(a, c.main) == group);
+            }};
+}
+
+// The divider of a docked pane dragged far into the documents: they keep
+// their least size.
+Move SqueezeMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+    return {who + ": its divider dragged across the documents",
+            [pane](const Ctx& c) {
+                HWND h = CaptionOwner(pane(c), c.main);
+                const RECT rc = RectOf(h), docs = RectOf(c.client);
+                // Its slider lies on the side that faces the documents.
+                POINT from{}, to{};
+                if (rc.bottom <= docs.top) from = {(rc.left + rc.right) / 2, rc.bottom + 2}, to = {from.x, docs.bottom + 40};
+                else if (rc.top >= docs.bottom) from = {(rc.left + rc.right) / 2, rc.top - 2}, to = {from.x, docs.top - 40};
+                else if (rc.right <= docs.left) from = {rc.right + 2, (rc.top + rc.bottom) / 2}, to = {docs.right + 40, from.y};
+                else from = {rc.left - 2, (rc.top + rc.bottom) / 2}, to = {docs.left - 40, from.y};
+                Drag(from, to);
+            },
+            [](const Ctx& c) {
+                const RECT docs = RectOf(c.client);
+                return docs.right - docs.left < 400 || docs.bottom - docs.top < 300;
+            }};
+}
+
+}  // namespace
+
+class ZorguiPaneMoves : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
+        ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+        WriteDword(kPrefsKey, "LoadWsp", 1);
+        WriteDword(kPrefsKey, "ConfirmExit", 0);
+    }
+    void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
+
+    // Starts the program and answers its windows once its panes are there.
+    bool Start(Program& program, Ctx& c) {
+        c.hMain = StartProgram(program, work.Path());
+        if (c.hMain.empty()) return false;
+        const MainParts parts = LoadedMainParts(c.hMain);
+        c.main = ToHwnd(c.hMain);
+        c.client = ToHwnd(parts.hClient);
+        ::SetForegroundWindow(c.main);
+        return c.client != nullptr;
+    }
+
+    // What every settled state must show: the documents' room, floating
+    // frames on the work area, no picture left in the documents.
+    void CheckState(const Ctx& c, const std::string& when) {
+        const RECT docs = RectOf(c.client);
+        EXPECT_GE(docs.right - docs.left, kMinDocuments) << when << ": documents " << Text(docs);
+        EXPECT_GE(docs.bottom - docs.top, kMinDocuments) << when << ": documents " << Text(docs);
+        const RECT work = WorkArea();
+        for (HWND h : ProgramWindows(c.main)) {
+            char cls[64] = "";
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (h == c.main || (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) || !::IsWindowVisible(h) ||
+                std::string(cls).rfind("Kiv", 0) != 0)
+                continue;
+            EXPECT_TRUE(Inside(RectOf(h), work)) << when << ": floating frame " << cls << " " << Text(RectOf(h))
+                                                 << " outside the work area " << Text(work);
+        }
+        EXPECT_LT(StaleShare(c.hMain, c.client), 0.02) << when << ": a picture is left in the documents area";
+        EXPECT_EQ(UncoveredPoints(c.main, c.client), "") << when << ": room that no pane or document takes";
+    }
+
+    // One session: its moves from the layout the last one left, then two
+    // restarts that must each bring back the panes as they were closed.
+    void Session(const std::string& name, const std::vector<Move>& moves) {
+        std::map<int, PaneSeen> closed;
+        {
+            Program program;
+            Ctx c;
+            ASSERT_TRUE(Start(program, c)) << name;
+            for (const Move& m : moves) {
+                walked.push_back(name + " / " + m.name);
+                m.act(c);
+                const bool ok = WaitFor([&] { return Answers(c.hMain, 2000) && m.done(c); }, 8000, 250);
+                ASSERT_TRUE(IsWindowAlive(c.hMain)) << m.name << ": the program died";
+                WaitPainted(c.hMain);
+                SnapWindow(c.hMain, "zorgui_pane_moves_" + std::to_string(walked.size()));
+                EXPECT_TRUE(ok) << m.name << " did not happen\n" << Describe(Panes(c.main)) << WindowTree(c.main);
+                CheckState(c, m.name);
+            }
+            // The pointer rests where no pane slides out.
+            MoveTo(DocumentsMiddle(c));
+            closed = SettledPanes(c.hMain);
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name;
+        }
+        for (int restart = 1; restart <= 2; restart++) {
+            Program program;
+            Ctx c;
+            ASSERT_TRUE(Start(program, c)) << name << " restart " << restart;
+            MoveTo(DocumentsMiddle(c));
+            const std::map<int, PaneSeen> now = SettledPanes(c.hMain);
+            SnapWindow(c.hMain, "zorgui_pane_moves_" + name + "_restart" + std::to_string(restart));
+            EXPECT_EQ(Describe(now), Describe(closed)) << name << " restart " << restart << "\n" << WindowTree(c.main);
+            CheckState(c, name + " restart " + std::to_string(restart));
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name << " restart " << restart;
+        }
+    }
+
+    TempFolder work{"zorgui-pane-moves"};
+    std::vector<std::string> walked;
+};
+
+TEST_F(ZorguiPaneMoves, EveryMoveComesBackAfterRestarts) {
+    auto list = [](const Ctx& c) { return c.List(); };
+    auto trees = [](const Ctx& c) { return c.Trees(); };
+    const std::vector<Move> listEdges = {FloatMove("list", list), DockMove("list", list, kTop),
+                                         SqueezeMove("list", list)};
+    // Each session starts from the layout the one before it left.
+    const std::vector<std::pair<std::string, std::vector<Move>>> sessions = {
+        {"list_float_top", listEdges},
+        {"trees_onto_list", {TabMove("trees", trees, "the list", list)}},
+    };
+    for (const auto& [name, moves] : sessions) {
+        Session(name, moves);
+        if (HasFatalFailure()) break;
+    }
+    std::string all;
+    for (const std::string& s : walked) all += "  " + s + "\n";
+    std::printf("walked:\n%s", all.c_str());
+}
