@@ -36,6 +36,7 @@ protected:
     afx_msg void OnEditNothing();
     afx_msg void OnUpdateEditNever(CCmdUI* pCmdUI);
     afx_msg void OnDestroy();
+    afx_msg void OnFilePrintPreview();
     void ApplyTextFormat();
 
     int m_nFirstLineBefore = 0;
