@@ -493,8 +493,14 @@ BOOL HelpFileThere(LPCSTR pszHelpFile) {
 }  // namespace
 
 void CWinApp::WinHelpInternal(DWORD_PTR dwData, UINT nCmd) {
+    // One request at a time: the key that asked may ask again (its WM_HELP)
+    // while the first request's message is up.
+    static bool s_bBusy = false;
+    if (s_bBusy) return;
+    s_bBusy = true;
     if (m_eHelpType == afxHTMLHelp) HtmlHelp(dwData, nCmd == HELP_CONTEXT ? HH_HELP_CONTEXT : nCmd);
     else WinHelp(dwData, nCmd);
+    s_bBusy = false;
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {

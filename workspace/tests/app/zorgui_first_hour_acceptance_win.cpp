@@ -21,6 +21,7 @@
 
 #include "ZorguiHarness.h"
 #include "ZorguiProgramTest.h"
+#include "XInput.h"
 #include "windows_path.h"
 
 #ifdef ZOR_ZORSIM_EXE
@@ -32,71 +33,12 @@ namespace {
 const char kName[] = "Implantación B";
 const int kNewGraphColumnsX = 1128, kNewGraphColumnsY = 1129;
 
-// Runs xdotool with these arguments on the program's display and waits for
-// it to end: whether it ended well. Wine starts a Unix program but gives no
-// handle to wait on, so the shell leaves a mark when xdotool is done.
-bool XDo(const std::string& args) {
-    static int n = 0;
-    char mark[128];
-    std::snprintf(mark, sizeof mark, "/tmp/zor-xdo-%lu-%d", ::GetCurrentProcessId(), ++n);
-    std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        ADD_FAILURE() << "xdotool could not be started: " << command;
-        return false;
-    }
-    if (pi.hThread != nullptr) ::CloseHandle(pi.hThread);
-    if (pi.hProcess != nullptr) ::CloseHandle(pi.hProcess);
-    std::string markPath = std::string("Z:") + mark;
-    std::replace(markPath.begin(), markPath.end(), '/', '\\');
-    std::string code;
-    const bool ended = WaitFor([&] { return (code = FileBytes(markPath)) != "<missing>" && !code.empty(); }, 20000, 50);
-    ::DeleteFileA(markPath.c_str());
-    EXPECT_TRUE(ended) << "xdotool " << args << " did not end";
-    EXPECT_EQ(code.substr(0, 1), "0") << "xdotool " << args;
-    return ended && code[0] == '0';
-}
-
-RECT WindowRect(const std::string& hwnd) {
-    RECT rc{};
-    ::GetWindowRect(ToHwnd(hwnd), &rc);
-    return rc;
-}
-
-// A click of the left button at a point of the screen.
-void ClickAt(int x, int y) { XDo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
-// A click in the middle of a window.
-void ClickOn(const std::string& hwnd) {
-    const RECT rc = WindowRect(hwnd);
-    ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-}
-// A click at a point of a window's client area.
-void ClickClient(const std::string& hwnd, int x, int y) {
-    POINT pt{x, y};
-    ::ClientToScreen(ToHwnd(hwnd), &pt);
-    ClickAt(pt.x, pt.y);
-}
-void Keys(const std::string& keys) { XDo("key --delay 80 " + keys); }
-void Type(const std::string& text) { XDo("type --delay 60 '" + text + "'"); }
-
 std::string ChildByText(const std::string& hParent, const std::string& text) {
     for (const ChildWindow& w : Children(hParent))
         if (w.text == text) return w.hwnd;
     return std::string();
 }
 
-// Whether a window stands over the middle of another: its centre within a
-// tenth of the other's size from the other's centre.
-bool CentredOver(const std::string& hwnd, const std::string& hOwner) {
-    const RECT a = WindowRect(hwnd), b = WindowRect(hOwner);
-    const int dx = std::abs((a.left + a.right) / 2 - (b.left + b.right) / 2);
-    const int dy = std::abs((a.top + a.bottom) / 2 - (b.top + b.bottom) / 2);
-    return dx <= (b.right - b.left) / 10 && dy <= (b.bottom - b.top) / 10;
-}
 
 // Shows the page at that index of a sheet as a click on its tab would, and
 // answers its window once it is there.

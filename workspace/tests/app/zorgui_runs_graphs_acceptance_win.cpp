@@ -19,6 +19,7 @@
 #include "FilePrinter.h"
 #include "ZorguiHarness.h"
 #include "ZorguiProgramTest.h"
+#include "XInput.h"
 #include "windows_path.h"
 
 #ifdef ZOR_ZORSIM_EXE
@@ -187,6 +188,7 @@ std::string CurveDialog() {
     EXPECT_FALSE(hDlg.empty()) << "no curve columns dialog";
     if (!hDlg.empty()) {
         EXPECT_EQ(WindowText(hDlg).rfind("Cambiar ejes: ", 0), 0u) << WindowText(hDlg);
+        EXPECT_TRUE(CentredOver(hDlg, FindTopWindow("", kMainTitle, 0))) << "the dialog is not over the main window";
     }
     return hDlg;
 }
