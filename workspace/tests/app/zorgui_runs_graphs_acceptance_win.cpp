@@ -95,6 +95,13 @@ std::vector<std::string> RunFirstRow(const std::string& hList) {
     return WaitFirstRunEnd(hList);
 }
 
+// Whether the first row's run, started, ends "Finalizada".
+bool RunFinishes(const std::string& hList) {
+    const std::vector<std::string> cells = RunFirstRow(hList);
+    EXPECT_GE(cells.size(), 2u);
+    return cells.size() >= 2 && cells[1] == "Finalizada";
+}
+
 // The text of the output view titled so (its rich edit), "" without one.
 std::string OutputViewText(const std::string& hClient, const std::string& title) {
     const std::string hFrame = FindByText(Children(hClient), title);
@@ -380,9 +387,7 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
         ASSERT_FALSE(hList.empty());
         ASSERT_FALSE(hTree.empty());
-        const std::vector<std::string> cells = RunFirstRow(hList);
-        ASSERT_GE(cells.size(), 2u);
-        ASSERT_EQ(cells[1], "Finalizada");
+        ASSERT_TRUE(RunFinishes(hList));
         std::string kept = WaitFileHolds(simFile, "Histo1D.01_01", 10000);
         EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos) << "the run's results are not in the simulation's file";
 
@@ -769,9 +774,7 @@ TEST_F(ZorguiRunsGraphs, AnOutputViewAndAGraphPrintAndThePreviewShowsThePages) {
     const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
     ASSERT_FALSE(hList.empty());
     ASSERT_FALSE(hTree.empty());
-    const std::vector<std::string> cells = RunFirstRow(hList);
-    ASSERT_GE(cells.size(), 2u);
-    ASSERT_EQ(cells[1], "Finalizada");
+    ASSERT_TRUE(RunFinishes(hList));
 
     // "Salida" > "Standard", printed.
     SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});
