@@ -713,7 +713,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
 namespace {
 
 const int kFilePrint = 0xE107, kFilePrintPreview = 0xE109, kPaneFirst = 0xE900, kStatusBar = 0xE801;
-const int kPreviewPrint = 0xE304, kPreviewNext = 0xE302, kPreviewPrev = 0xE303, kZoomIn = 0xE305, kZoomOut = 0xE306;
+const int kPreviewClose = 0xE300, kPreviewPrint = 0xE304, kPreviewNext = 0xE302, kPreviewPrev = 0xE303, kZoomIn = 0xE305, kZoomOut = 0xE306;
 
 // The pages of the print file once a job has been written whole (none when
 // none came in time).
@@ -853,6 +853,16 @@ TEST_F(ZorguiRunsGraphs, AnOutputViewAndAGraphPrintAndThePreviewShowsThePages) {
     PrintDialogOk();
     EXPECT_EQ(WaitPrinted(printed).size(), 1u);
     EXPECT_NE(FileBytes(printed).find("image"), std::string::npos) << "no picture on the graph's page";
+    // Its preview: one page, on the workspace's bar; "Cerrar" gives the
+    // graph back.
+    SendCommand(hMain, kFilePrintPreview);
+    ASSERT_TRUE(WaitFor([&] { return !(hPreview = PreviewView(hMain)).empty(); }, 20000)) << ChildrenDump(Children(hMain));
+    EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Página 1"; }, 10000)) << StatusText(hMain);
+    EXPECT_GT(white(), 0);
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_graph_preview").empty());
+    SendCommand(hMain, kPreviewClose);
+    EXPECT_TRUE(WaitGone(hPreview, 10000));
+    EXPECT_TRUE(::IsWindowVisible(ToHwnd(hGraphFrame)));
     CloseProgram(program, hMain);
 }
 
