@@ -363,14 +363,6 @@ void CKivPPopupMenuBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndle
 
 // ---- Highlight, submenus and the show delay --------------------------------------------------
 
-CKivPToolbarMenuButton* CKivPPopupMenuBar::GetDroppedDownMenu() const {
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(m_Buttons.GetNext(pos)));
-        if (pMenu != nullptr && pMenu->IsDroppedDown()) return pMenu;
-    }
-    return nullptr;
-}
-
 // The mouse's highlight (keys move it through MoveHighlightTo).
 void CKivPPopupMenuBar::SetHot(int iHot) {
     if (iHot == m_iHighlighted) return;
