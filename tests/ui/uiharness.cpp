@@ -389,8 +389,10 @@ std::string UiRunCommand(const std::string& cmdLine, DWORD* exitCode) {
 }
 
 bool UiXdo(const std::string& args) {
-    // Wine starts a Unix program but hands back no process to wait on: the
-    // shell leaves xdotool's exit code in a file of its own when it is done.
+    // Wine starts a Unix program but hands back no process to wait on (and
+    // may leave stale values in the process information: nothing in it is
+    // closed, or a handle of this program could go): the shell leaves
+    // xdotool's exit code in a file of its own when it is done.
     static int n = 0;
     const std::string mark = UiFormat("/tmp/zor-uixdo-%lu-%d", ::GetCurrentProcessId(), ++n);
     std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
@@ -398,8 +400,6 @@ bool UiXdo(const std::string& args) {
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    if (pi.hThread != nullptr) ::CloseHandle(pi.hThread);
-    if (pi.hProcess != nullptr) ::CloseHandle(pi.hProcess);
     std::string path = "Z:" + mark;
     for (char& c : path)
         if (c == '/') c = '\\';

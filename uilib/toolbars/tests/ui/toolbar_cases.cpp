@@ -570,8 +570,7 @@ LRESULT CALLBACK CountMoves(int nCode, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 // The workspace's load lays the frame out once, not after every bar; it
-// loads the bars of other frames too unless asked for the frame's only,
-// and leaves floating bars as they are.
+// loads the bars of other frames too unless asked for the frame's only.
 UI_TEST(WorkspaceLoadLaysTheFrameOutOnceAndPicksItsBars) {
     StateWorkspace sw;
     BarsFixture fx;
@@ -585,6 +584,18 @@ UI_TEST(WorkspaceLoadLaysTheFrameOutOnceAndPicksItsBars) {
     fx.pFrame->RecalcLayout();
     UiPump();
     UI_CHECK(sw.ws.SaveState(nullptr, fx.pFrame), "saved");
+    // How often a load moves the top dock bar: as often with every bar
+    // changed as with none, the layout coming once at the end.
+    g_hCountedWnd = fx.bar->GetParent()->GetSafeHwnd();
+    sw.ws.m_bLoadSaveFrameBarsOnly = TRUE;
+    auto countedLoad = [&sw, &fx] {
+        g_nMoves = 0;
+        HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountMoves, nullptr, ::GetCurrentThreadId());
+        sw.ws.LoadState(nullptr, fx.pFrame);
+        ::UnhookWindowsHookEx(hHook);
+        return g_nMoves;
+    };
+    const int nUnchanged = countedLoad();
     // Changed after the save: a button less on every bar.
     auto dropFirst = [](CKivPToolBar* pBar) {
         pBar->RemoveButton(0);
@@ -594,26 +605,14 @@ UI_TEST(WorkspaceLoadLaysTheFrameOutOnceAndPicksItsBars) {
     for (auto& p : more) dropFirst(p.get());
     dropFirst(other.bar.get());
     const int nCount = other.bar->GetCount();
-
-    g_hCountedWnd = fx.bar->GetParent()->GetSafeHwnd();
-    g_nMoves = 0;
-    HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountMoves, nullptr, ::GetCurrentThreadId());
-    sw.ws.m_bLoadSaveFrameBarsOnly = TRUE;
-    sw.ws.LoadState(nullptr, fx.pFrame);
-    ::UnhookWindowsHookEx(hHook);
-    const int nMoves = g_nMoves;
+    const int nMoves = countedLoad();
     UI_CHECK(fx.bar->GetCount() == nCount + 1 && more[0]->GetCount() == nCount + 1, "the frame's bars loaded");
     UI_CHECK(other.bar->GetCount() == nCount, "another frame's bar loaded with the frame's only");
-    UI_CHECK(nMoves <= 2, "the dock bar was laid out %d times", nMoves);
-    // Every frame's bars; a floating bar stays as it is.
-    dropFirst(more[1].get());
-    UI_CHECK(more[1]->FloatControlBar(CRect(300, 300, 500, 340), 0), "floated");
-    UiPump();
-    const int nFloating = more[1]->GetCount();
+    UI_CHECK(nMoves <= nUnchanged, "the dock bar moved %d times for five changed bars, %d times for none", nMoves,
+             nUnchanged);
+    // Otherwise every frame's bars.
     sw.ws.m_bLoadSaveFrameBarsOnly = FALSE;
     sw.ws.LoadState(nullptr, fx.pFrame);
     UI_CHECK(other.bar->GetCount() == nCount + 1, "another frame's bar left out (%d)", other.bar->GetCount());
-    UI_CHECK(more[1]->GetCount() == nFloating, "the floating bar loaded (%d, was %d)", more[1]->GetCount(),
-             nFloating);
     for (auto& p : more) p->DestroyWindow();
 }

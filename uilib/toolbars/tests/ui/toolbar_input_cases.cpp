@@ -11,7 +11,6 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -59,6 +58,15 @@ CQuietFrame<TFrame>* NewFrame(HMENU hMenu) {
     return pFrame;
 }
 
+// The frame's menu on a menu bar docked at its top.
+void DockMenuBar(CFrameWnd* pFrame, CKivPMenuBar& bar) {
+    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
+    UI_CHECK(bar.TakeFrameMenu(pFrame), "frame menu taken");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    pFrame->RecalcLayout();
+}
+
 // The centre of a bar's button on the screen.
 CPoint ButtonCentre(CKivPToolBar& bar, int i) {
     CRect rect;
@@ -97,11 +105,7 @@ HWND ShownToolTip() {
 UI_TEST(MenuBarDoubleClickOnTheChildsIconClosesItAndOpensNothing) {
     auto* pFrame = NewFrame<CMDIFrameWnd>(BuildTitles());
     CKivPMenuBar bar;
-    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
-    UI_CHECK(bar.TakeFrameMenu(pFrame), "frame menu taken");
-    bar.EnableDocking(CBRS_ALIGN_ANY);
-    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
-    pFrame->RecalcLayout();
+    DockMenuBar(pFrame, bar);
     HWND hChildren[2] = {};
     const char* names[2] = {"one", "two"};
     for (int i = 0; i < 2; i++) {
@@ -224,13 +228,9 @@ UI_TEST(ToolBarTipShowsWhileThePointerRestsOnAButton) {
     UI_CHECK(std::abs(rectTip.left - pt.x) < 120 && std::abs(rectTip.top - pt.y) < 80, "beside the pointer (%ld,%ld)",
              rectTip.left, rectTip.top);
     UiCapture(::GetDesktopWindow()).SavePng("toolbar_hover_tip");
-    std::fprintf(stderr, "TRACE before away\n");
     UI_CHECK(UiXdo("mousemove --sync 5 900"), "pointer away");
-    std::fprintf(stderr, "TRACE after away\n");
     UI_CHECK(UiPumpUntil([] { return ShownToolTip() == nullptr; }, 3000), "the tip stays");
-    std::fprintf(stderr, "TRACE tip gone\n");
     bar.DestroyWindow();
-    std::fprintf(stderr, "TRACE bar gone\n");
     pFrame->DestroyWindow();
     UiPump();
 }
@@ -269,11 +269,7 @@ UI_TEST(ToolBarSetButtonTextAtTakesTheTextOrTheDefault) {
 UI_TEST(MenuBarTakesNewMenuFontsAtASettingChange) {
     auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
     CKivPMenuBar bar;
-    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
-    UI_CHECK(bar.TakeFrameMenu(pFrame), "frame menu taken");
-    bar.EnableDocking(CBRS_ALIGN_ANY);
-    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
-    pFrame->RecalcLayout();
+    DockMenuBar(pFrame, bar);
     UiPump();
     auto titleWidth = [&] {
         CRect rect;
@@ -309,11 +305,7 @@ UI_TEST(MenuBarTakesNewMenuFontsAtASettingChange) {
 UI_TEST(MenuBarDoubleClickOnATitleReopensItsMenuWithAllItems) {
     auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
     CKivPMenuBar bar;
-    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
-    UI_CHECK(bar.TakeFrameMenu(pFrame), "frame menu taken");
-    bar.EnableDocking(CBRS_ALIGN_ANY);
-    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
-    pFrame->RecalcLayout();
+    DockMenuBar(pFrame, bar);
     const BOOL bRecentlyUsed = CKivPToolBar::m_bRecentlyUsedMenus;
     const int nAnimation = CKivPToolBar::m_nMenuAnimation;
     CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
