@@ -15,6 +15,7 @@
 // The browser object is asked for as a service under its own interface id.
 #include "plugin_control.h"
 #include "plugin_modules.h"
+#include "post_body.h"
 #include "text_util.h"
 
 namespace grelt {
@@ -326,7 +327,70 @@ void FreePostRequest(PostRequest* request) {
 
 bool IsFileUrl(const char* url) { return url && _strnicmp(url, "file:", 5) == 0; }
 
+namespace {
+
+// The page's browser object (the client site's service), with a reference
+// for the caller; nullptr when the page has none.
+IWebBrowserApp* PageBrowser(CPluginControl* control) {
+  IWebBrowserApp* browser = nullptr;
+  IOleClientSite* site = nullptr;
+  if (SUCCEEDED(control->GetClientSite(&site)) && site) {
+    IServiceProvider* provider = nullptr;
+    if (SUCCEEDED(site->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider)))) {
+      provider->QueryService(IID_IWebBrowserApp, IID_IWebBrowserApp, reinterpret_cast<void**>(&browser));
+      provider->Release();
+    }
+    site->Release();
+  }
+  return browser;
+}
+
+// The page's browser goes to the address in the frame named (its own frame
+// without one), posting body with headers when they are given.
+bool BrowserNavigate(IWebBrowserApp* browser, const char* url, const char* target, const std::string* headers,
+                     const std::string* body) {
+  VARIANT flags, frame, data, extra;
+  VariantInit(&flags);
+  VariantInit(&frame);
+  VariantInit(&data);
+  VariantInit(&extra);
+  if (target) {
+    frame.vt = VT_BSTR;
+    frame.bstrVal = SysAllocString(Wide(target).c_str());
+  }
+  if (body) {
+    data.vt = VT_ARRAY | VT_UI1;
+    data.parray = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(body->size()));
+    if (data.parray && !body->empty()) {
+      void* bytes = nullptr;
+      SafeArrayAccessData(data.parray, &bytes);
+      std::memcpy(bytes, body->data(), body->size());
+      SafeArrayUnaccessData(data.parray);
+    }
+  }
+  if (headers && !headers->empty()) {
+    extra.vt = VT_BSTR;
+    extra.bstrVal = SysAllocString(Wide(headers->c_str()).c_str());
+  }
+  BSTR address = SysAllocString(Wide(url).c_str());
+  HRESULT hr = browser->Navigate(address, &flags, &frame, &data, &extra);
+  SysFreeString(address);
+  VariantClear(&frame);
+  VariantClear(&data);
+  VariantClear(&extra);
+  return SUCCEEDED(hr);
+}
+
+}  // namespace
+
 bool NavigatePage(CPluginControl* control, const char* url, const char* target) {
+  // The page's own browser navigates its frames; a container without one
+  // is asked through the hyperlink service.
+  if (IWebBrowserApp* browser = PageBrowser(control)) {
+    bool ok = BrowserNavigate(browser, url, target, nullptr, nullptr);
+    browser->Release();
+    return ok;
+  }
   std::wstring wideUrl = Wide(url), wideTarget = Wide(target);
   HRESULT hr = HlinkSimpleNavigateToString(wideUrl.c_str(), nullptr, target ? wideTarget.c_str() : nullptr,
                                            control->Container(), nullptr, nullptr, 0, 0);
@@ -341,44 +405,17 @@ bool RunPostRequest(CPluginControl* control, const PostRequest* request) {
     if (request->notify && control->loaded_) NPP_URLNotify(control, request->url, reason, request->notifyData);
     return ok;
   }
-  // Navigation with post data goes through the page's browser object.
-  IServiceProvider* provider = nullptr;
-  IWebBrowser2* browser = nullptr;
-  IOleClientSite* site = nullptr;
-  if (SUCCEEDED(control->GetClientSite(&site)) && site) {
-    if (SUCCEEDED(site->QueryInterface(IID_IServiceProvider, reinterpret_cast<void**>(&provider)))) {
-      provider->QueryService(IID_IWebBrowserApp, IID_IWebBrowser2, reinterpret_cast<void**>(&browser));
-      provider->Release();
-    }
-    site->Release();
-  }
+  // Navigation with post data goes through the page's browser object, with
+  // the same body and headers as a post for the plug-in (a file's whole
+  // contents when the data names one).
+  std::string headers, body;
+  if (!BuildPostBody(*request, headers, body)) return false;
+  IWebBrowserApp* browser = PageBrowser(control);
   if (!browser) return false;
-  VARIANT flags, frame, data, headers;
-  VariantInit(&flags);
-  VariantInit(&frame);
-  VariantInit(&data);
-  VariantInit(&headers);
-  if (std::strcmp(request->target, "_self") != 0) {
-    frame.vt = VT_BSTR;
-    frame.bstrVal = SysAllocString(Wide(request->target).c_str());
-  }
-  if (!request->fromFile) {
-    data.vt = VT_ARRAY | VT_UI1;
-    data.parray = SafeArrayCreateVector(VT_UI1, 0, request->length);
-    if (data.parray) {
-      void* bytes = nullptr;
-      SafeArrayAccessData(data.parray, &bytes);
-      std::memcpy(bytes, request->data, request->length);
-      SafeArrayUnaccessData(data.parray);
-    }
-  }
-  BSTR url = SysAllocString(Wide(request->url).c_str());
-  HRESULT hr = browser->Navigate(url, &flags, &frame, &data, &headers);
-  SysFreeString(url);
-  VariantClear(&frame);
-  VariantClear(&data);
+  bool ok = BrowserNavigate(browser, request->url, std::strcmp(request->target, "_self") != 0 ? request->target : nullptr,
+                            &headers, &body);
   browser->Release();
-  return SUCCEEDED(hr);
+  return ok;
 }
 
 }  // namespace grelt

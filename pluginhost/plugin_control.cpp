@@ -453,6 +453,37 @@ void CPluginControl::Report(UINT id, bool always) {
   MessageBoxA(owner, LoadText(id).c_str(), LoadText(caption).c_str(), MB_OK | MB_ICONERROR);
 }
 
+namespace {
+
+struct NoViewerFields {
+  std::string text, address, contentType, location;
+};
+
+// The dialog's fields come from the report; Yes or No ends it (its close
+// box and Escape are No).
+INT_PTR CALLBACK NoViewerDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const auto* fields = reinterpret_cast<const NoViewerFields*>(lParam);
+      SetDlgItemTextA(dialog, IDC_NO_VIEWER_TEXT, fields->text.c_str());
+      SetDlgItemTextA(dialog, IDC_NO_VIEWER_ADDRESS, fields->address.c_str());
+      SetDlgItemTextA(dialog, IDC_NO_VIEWER_TYPE, fields->contentType.c_str());
+      SetDlgItemTextA(dialog, IDC_NO_VIEWER_LOCATION, fields->location.c_str());
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDYES || LOWORD(wParam) == IDNO || LOWORD(wParam) == IDCANCEL) {
+        EndDialog(dialog, LOWORD(wParam) == IDYES ? IDYES : IDNO);
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
 void CPluginControl::ShowNoViewerDialog() {
   std::string address = source_[0] ? source_ : "Unknown";
   std::string contentType = "Unknown";
@@ -501,10 +532,9 @@ void CPluginControl::ShowNoViewerDialog() {
       shown = friendly;
     RegCloseKey(key);
   }
-  std::string text = LoadText(IDS_NO_VIEWER) + "\r\n\r\nAddress of object:\t" + address +
-                     "\r\nContent Type:\t" + contentType + "\r\nPossible location of viewer:\t" + shown +
-                     "\r\n\r\nDo you want to go to this location to download a viewer for this type of object?";
-  if (MessageBoxA(nullptr, text.c_str(), "Error Locating Object Handler", MB_YESNO | MB_ICONQUESTION) == IDYES)
+  NoViewerFields fields{LoadText(IDS_NO_VIEWER), address, contentType, shown};
+  if (DialogBoxParamA(ThisModule(), MAKEINTRESOURCEA(IDD_NO_VIEWER), nullptr, &NoViewerDialogProc,
+                      reinterpret_cast<LPARAM>(&fields)) == IDYES)
     NavigatePage(this, location.c_str(), nullptr);
 }
 

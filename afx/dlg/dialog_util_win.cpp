@@ -29,6 +29,26 @@ HWND AfxModalOwner(CWnd* pParent) {
     return hWnd;
 }
 
+namespace {
+
+// The template's position is relative to the owner's client corner (less the
+// dialog's frame), which for a maximised frame is the screen's corner: a
+// modal dialog (its owner disabled) or an unowned one that its own
+// initialisation neither placed nor showed opens over the middle of its
+// owner instead.
+void CentreOverOwner(CDialog* pDlg, HWND hWnd, const RECT& rcBefore) {
+    if (!::IsWindow(hWnd) || CWnd::FromHandlePermanent(hWnd) != pDlg) return;
+    if (::GetWindowLongPtrA(hWnd, GWL_STYLE) & (WS_VISIBLE | WS_CHILD)) return;
+    RECT rc{};
+    ::GetWindowRect(hWnd, &rc);
+    if (rc.left != rcBefore.left || rc.top != rcBefore.top) return;
+    HWND hOwner = ::GetWindow(hWnd, GW_OWNER);
+    if (hOwner != nullptr && ::IsWindowEnabled(hOwner)) return;
+    if (pDlg->CheckAutoCenter()) pDlg->CenterWindow();
+}
+
+}  // namespace
+
 INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd) {
     if (pDlg == nullptr) return TRUE;
     try {
@@ -36,7 +56,11 @@ INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd) {
         // The template's ActiveX controls exist before the dialog's own
         // initialisation looks at its controls.
         if (!AfxOccCreateDialogControls(hWnd)) return FALSE;
-        return pDlg->OnInitDialog();
+        RECT rcBefore{};
+        ::GetWindowRect(hWnd, &rcBefore);
+        const INT_PTR result = pDlg->OnInitDialog();
+        CentreOverOwner(pDlg, hWnd, rcBefore);
+        return result;
     } catch (CException* e) {
         AfxReportDialogException(e);
     } catch (...) {

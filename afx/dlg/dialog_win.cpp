@@ -208,21 +208,13 @@ DWORD CDialog::GetDefID() const { return static_cast<DWORD>(::SendMessageA(m_hWn
 void CDialog::MapDialogRect(LPRECT lpRect) const { ::MapDialogRect(m_hWnd, lpRect); }
 
 BOOL CDialog::CheckAutoCenter() {
-    RECT rc;
-    ::GetWindowRect(m_hWnd, &rc);
-    DWORD style = GetStyle();
-    if (style & (WS_CHILD | DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) return FALSE;
-    // A template placed at 0,0 leaves the position to the program.
-    HWND hWndParent = ::GetParent(m_hWnd);
-    POINT origin = {0, 0};
-    if (hWndParent) ::ClientToScreen(hWndParent, &origin);
-    return rc.left == origin.x && rc.top == origin.y;
+    // The system places these itself.
+    return (GetStyle() & (WS_CHILD | DS_CENTER | DS_CENTERMOUSE | DS_ABSALIGN)) == 0;
 }
 
 BOOL CDialog::OnInitDialog() {
     // A failed exchange here has shown its message; the dialog opens anyway.
     UpdateData(FALSE);
-    if (CheckAutoCenter()) CenterWindow();
     return TRUE;
 }
 

@@ -3,17 +3,6 @@
 #include "afxwin.h"
 #include "afxpreview.h"
 
-CPrintInfo::CPrintInfo()
-    : m_bPreview(FALSE),
-      m_bContinuePrinting(TRUE),
-      m_nCurPage(1),
-      m_nNumPreviewPages(1),
-      m_strPageDesc("Page %u\nPages %u-%u"),
-      m_nMinPage(1),
-      m_nMaxPage(0xFFFF) {
-    m_rectDraw.SetRectEmpty();
-}
-
 CPrintPreviewState::CPrintPreviewState()
     : nIDMainPane(AFX_IDW_PANE_FIRST), hMenu(nullptr), dwStates(0), hWndFocus(nullptr), hAccelTable(nullptr) {}
 
@@ -29,7 +18,23 @@ ON_COMMAND(AFX_ID_PREVIEW_PREV, OnPrevPage)
 ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NUMPAGE, OnUpdateNumPageChange)
 ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_NEXT, OnUpdateNextPage)
 ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_PREV, OnUpdatePrevPage)
+ON_COMMAND(AFX_ID_PREVIEW_PRINT, OnPreviewPrint)
+ON_COMMAND(AFX_ID_PREVIEW_ZOOMIN, OnZoomIn)
+ON_COMMAND(AFX_ID_PREVIEW_ZOOMOUT, OnZoomOut)
+ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_ZOOMIN, OnUpdateZoomIn)
+ON_UPDATE_COMMAND_UI(AFX_ID_PREVIEW_ZOOMOUT, OnUpdateZoomOut)
 END_MESSAGE_MAP()
+
+namespace {
+
+const int kPageGap = 8;  // pixels around and between the pages
+
+// The printer of a preview (nullptr when the view gave none).
+HDC PreviewPrinter(const CPrintInfo* pInfo) {
+    return pInfo != nullptr && pInfo->m_pPD != nullptr ? pInfo->m_pPD->m_pd.hDC : nullptr;
+}
+
+}  // namespace
 
 CPreviewView::CPreviewView() = default;
 
@@ -64,11 +69,70 @@ BOOL CPreviewView::SetPrintView(CView* pPrintView) {
     if (pPrintView == nullptr || !pPrintView->OnPreparePrinting(m_pPreviewInfo)) return FALSE;
     CString strDesc;
     if (strDesc.LoadString(AFX_IDS_PREVIEWPAGEDESC) && !strDesc.IsEmpty()) m_pPreviewInfo->m_strPageDesc = strDesc;
+    // The view lays its pages out on the printer: then it knows how many.
+    if (HDC hPrinter = PreviewPrinter(m_pPreviewInfo))
+        pPrintView->OnBeginPrinting(AfxDCFromHandle(hPrinter), m_pPreviewInfo);
     m_nPages = m_pPreviewInfo->m_nNumPreviewPages == 2 ? 2 : 1;
-    SetScrollSizes(MM_TEXT, CSize(1, 1));
+    SetZoomState(ZOOM_OUT);
     SetCurrentPage(m_pPreviewInfo->GetMinPage(), TRUE);
     return TRUE;
 }
+
+CSize CPreviewView::PageSizeOnScreen() const {
+    CRect rectClient;
+    GetClientRect(rectClient);
+    // The sheet's size in inches: the printer's, else an A4 sheet.
+    double cxInch = 210 / 25.4, cyInch = 297 / 25.4;
+    if (HDC hPrinter = PreviewPrinter(m_pPreviewInfo)) {
+        cxInch = static_cast<double>(::GetDeviceCaps(hPrinter, HORZRES)) / std::max(1, ::GetDeviceCaps(hPrinter, LOGPIXELSX));
+        cyInch = static_cast<double>(::GetDeviceCaps(hPrinter, VERTRES)) / std::max(1, ::GetDeviceCaps(hPrinter, LOGPIXELSY));
+        if (cxInch <= 0 || cyInch <= 0) cxInch = 210 / 25.4, cyInch = 297 / 25.4;
+    }
+    // Fitted: the pages side by side inside the window.
+    auto fitScale = [&](UINT nPages) {
+        const double cxRoom = (rectClient.Width() - static_cast<int>(nPages + 1) * kPageGap) / static_cast<double>(nPages);
+        const double cyRoom = rectClient.Height() - 2 * kPageGap;
+        return std::max(0.0, std::min(cxRoom / cxInch, cyRoom / cyInch));
+    };
+    double scale = fitScale(m_nPages);
+    if (m_nZoomState != ZOOM_OUT) {
+        // Nearer: the sheet's own size on the screen at most, and twice the
+        // fitted page at least; the middle step half-way there.
+        HDC hScreen = ::GetDC(nullptr);
+        const double actual = ::GetDeviceCaps(hScreen, LOGPIXELSY);
+        ::ReleaseDC(nullptr, hScreen);
+        const double fit = fitScale(1);
+        const double nearest = std::max(actual, 2 * fit);
+        scale = m_nZoomState == ZOOM_IN ? nearest : (fit + nearest) / 2;
+    }
+    return CSize(static_cast<int>(cxInch * scale), static_cast<int>(cyInch * scale));
+}
+
+void CPreviewView::SetZoomState(int nZoomState) {
+    m_nZoomState = std::max<int>(ZOOM_OUT, std::min<int>(ZOOM_IN, nZoomState));
+    if (m_nZoomState == ZOOM_OUT) {
+        SetScrollSizes(MM_TEXT, CSize(1, 1));
+    } else {
+        const CSize size = PageSizeOnScreen();
+        SetScrollSizes(MM_TEXT, CSize(size.cx + 2 * kPageGap, size.cy + 2 * kPageGap), CSize(size.cx / 4, size.cy / 4),
+                       CSize(size.cx / 40, size.cy / 40));
+    }
+    if (m_pPreviewInfo != nullptr) OnDisplayPageNumber(m_nCurrentPage, PagesShown());
+    if (GetSafeHwnd() != nullptr) Invalidate();
+}
+
+void CPreviewView::OnPreviewPrint() {
+    // The preview goes first: the print dialog then belongs to the view.
+    CView* pView = m_pPrintView;
+    const HWND hView = pView != nullptr ? pView->GetSafeHwnd() : nullptr;
+    ClosePreview();
+    if (hView != nullptr && ::IsWindow(hView)) pView->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+}
+
+void CPreviewView::OnZoomIn() { SetZoomState(m_nZoomState + 1); }
+void CPreviewView::OnZoomOut() { SetZoomState(m_nZoomState - 1); }
+void CPreviewView::OnUpdateZoomIn(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nZoomState < ZOOM_IN); }
+void CPreviewView::OnUpdateZoomOut(CCmdUI* pCmdUI) { pCmdUI->Enable(m_nZoomState > ZOOM_OUT); }
 
 void CPreviewView::SetCurrentPage(UINT nPage, BOOL) {
     if (m_pPreviewInfo == nullptr) return;
@@ -78,7 +142,7 @@ void CPreviewView::SetCurrentPage(UINT nPage, BOOL) {
     if (nPage > nMax) nPage = nMax;
     m_nCurrentPage = nPage;
     m_pPreviewInfo->m_nCurPage = nPage;
-    OnDisplayPageNumber(m_nCurrentPage, m_nPages);
+    OnDisplayPageNumber(m_nCurrentPage, PagesShown());
     if (GetSafeHwnd() != nullptr) Invalidate();
 }
 
@@ -103,27 +167,45 @@ void CPreviewView::OnDisplayPageNumber(UINT nPage, UINT nPagesDisplayed) {
 }
 
 void CPreviewView::OnDraw(CDC* pDC) {
+    HDC hDC = pDC->GetSafeHdc();
     CRect rectClient;
     GetClientRect(rectClient);
+    // Drawn in client pixels, the scroll position taken off by hand.
+    const CPoint ptScroll = GetDeviceScrollPosition();
+    ::SetViewportOrgEx(hDC, 0, 0, nullptr);
     pDC->FillSolidRect(rectClient, ::GetSysColor(COLOR_APPWORKSPACE));
     if (m_pPrintView == nullptr || m_pPreviewInfo == nullptr) return;
-    // Pages in the proportions of a portrait sheet, side by side.
-    const int nGap = 8;
-    const int cyPage = std::max(0, rectClient.Height() - 2 * nGap);
-    const int cxPage = cyPage * 210 / 297;
-    int x = rectClient.left + (rectClient.Width() - static_cast<int>(m_nPages) * (cxPage + nGap) + nGap) / 2;
-    for (UINT i = 0; i < m_nPages; i++, x += cxPage + nGap) {
+    HDC hPrinter = PreviewPrinter(m_pPreviewInfo);
+    const CSize sizePage = PageSizeOnScreen();
+    const UINT nShown = PagesShown();
+    const int cxAll = static_cast<int>(nShown) * (sizePage.cx + kPageGap) - kPageGap;
+    int x = std::max<int>(kPageGap, (rectClient.Width() - cxAll) / 2) - ptScroll.x;
+    const int y =
+        (m_nZoomState == ZOOM_OUT ? std::max<int>(kPageGap, (rectClient.Height() - sizePage.cy) / 2) : kPageGap) -
+        ptScroll.y;
+    for (UINT i = 0; i < nShown; i++, x += sizePage.cx + kPageGap) {
         const UINT nPage = m_nCurrentPage + i;
         if (nPage > m_pPreviewInfo->GetMaxPage()) break;
-        CRect rectPage(x, rectClient.top + nGap, x + cxPage, rectClient.top + nGap + cyPage);
+        CRect rectPage(x, y, x + sizePage.cx, y + sizePage.cy);
         pDC->FillSolidRect(rectPage, RGB(255, 255, 255));
         pDC->FrameRect(rectPage, CBrush::FromHandle(static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH))));
         const int nSaved = pDC->SaveDC();
         pDC->IntersectClipRect(rectPage);
-        pDC->SetViewportOrg(rectPage.left, rectPage.top);
         m_pPreviewInfo->m_nCurPage = nPage;
-        m_pPreviewInfo->m_rectDraw = CRect(0, 0, rectPage.Width(), rectPage.Height());
         m_pPrintView->OnPrepareDC(pDC, m_pPreviewInfo);
+        if (hPrinter != nullptr) {
+            // The view draws in the printer's pixels, scaled onto the sheet.
+            const int cxPrinter = ::GetDeviceCaps(hPrinter, HORZRES), cyPrinter = ::GetDeviceCaps(hPrinter, VERTRES);
+            ::SetMapMode(hDC, MM_ANISOTROPIC);
+            ::SetWindowExtEx(hDC, cxPrinter, cyPrinter, nullptr);
+            ::SetViewportExtEx(hDC, rectPage.Width(), rectPage.Height(), nullptr);
+            ::SetWindowOrgEx(hDC, 0, 0, nullptr);
+            ::SetViewportOrgEx(hDC, rectPage.left, rectPage.top, nullptr);
+            m_pPreviewInfo->m_rectDraw = CRect(0, 0, cxPrinter, cyPrinter);
+        } else {
+            ::SetViewportOrgEx(hDC, rectPage.left, rectPage.top, nullptr);
+            m_pPreviewInfo->m_rectDraw = CRect(0, 0, rectPage.Width(), rectPage.Height());
+        }
         m_pPrintView->OnPrint(pDC, m_pPreviewInfo);
         pDC->RestoreDC(nSaved);
     }
@@ -149,8 +231,11 @@ void CPreviewView::ClosePreview() {
     if (pPrev != nullptr && !::IsWindow(pPrev->GetSafeHwnd())) pPrev = nullptr;
     pFrame->SetActiveView(pPrev, pPrev != nullptr);
     pFrame->OnSetPreviewMode(FALSE, pState);
-    if (m_pPrintView != nullptr && m_pPreviewInfo != nullptr)
+    if (m_pPrintView != nullptr && m_pPreviewInfo != nullptr) {
+        if (HDC hPrinter = PreviewPrinter(m_pPreviewInfo))
+            m_pPrintView->OnEndPrinting(AfxDCFromHandle(hPrinter), m_pPreviewInfo);
         m_pPrintView->OnEndPrintPreview(nullptr, m_pPreviewInfo, CPoint(0, 0), this);
+    }
     if (pState != nullptr && pState->hWndFocus != nullptr && ::IsWindow(pState->hWndFocus)) ::SetFocus(pState->hWndFocus);
     delete pState;
     m_pPreviewState = nullptr;
@@ -163,6 +248,8 @@ void CPreviewView::OnPreviewClose() { ClosePreview(); }
 void CPreviewView::OnNumPageChange() {
     m_nPages = m_nPages == 1 ? 2 : 1;
     if (m_pPreviewInfo != nullptr) m_pPreviewInfo->m_nNumPreviewPages = m_nPages;
+    // Two pages are shown fitted to the window.
+    SetZoomState(ZOOM_OUT);
     SetCurrentPage(m_nCurrentPage, TRUE);
 }
 
@@ -177,7 +264,7 @@ void CPreviewView::OnUpdateNumPageChange(CCmdUI* pCmdUI) {
 }
 
 void CPreviewView::OnUpdateNextPage(CCmdUI* pCmdUI) {
-    pCmdUI->Enable(m_pPreviewInfo != nullptr && m_nCurrentPage + m_nPages - 1 < m_pPreviewInfo->GetMaxPage());
+    pCmdUI->Enable(m_pPreviewInfo != nullptr && m_nCurrentPage + PagesShown() - 1 < m_pPreviewInfo->GetMaxPage());
 }
 
 void CPreviewView::OnUpdatePrevPage(CCmdUI* pCmdUI) {

@@ -1,5 +1,6 @@
 // CView and CScrollView: windows that show a document.
 #include "../win/threadstate.h"
+#include "afxpreview.h"
 
 IMPLEMENT_DYNAMIC(CView, CWnd)
 
@@ -93,18 +94,13 @@ void CView::OnActivateView(BOOL bActivate, CView* pActivateView, CView*) {
 
 void CView::OnActivateFrame(UINT, CFrameWnd*) {}
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* pInfo) {
+    // A view that does not say how many pages it has prints one.
+    if (pInfo != nullptr && pInfo->GetMaxPage() == 0xFFFF) pInfo->m_bContinuePrinting = pInfo->m_nCurPage == 1;
+}
 
 BOOL CView::IsSelected(const CObject*) const { return FALSE; }
 
-BOOL CView::OnPreparePrinting(CPrintInfo*) { return FALSE; }
-void CView::OnBeginPrinting(CDC*, CPrintInfo*) {}
-void CView::OnPrint(CDC* pDC, CPrintInfo*) { OnDraw(pDC); }
-void CView::OnEndPrinting(CDC*, CPrintInfo*) {}
-void CView::OnEndPrintPreview(CDC*, CPrintInfo*, POINT, CView*) {}
-BOOL CView::DoPreparePrinting(CPrintInfo*) { return FALSE; }
-void CView::OnFilePrint() {}
-void CView::OnFilePrintPreview() {}
 
 BOOL CView::OnScroll(UINT, UINT, BOOL) { return FALSE; }
 BOOL CView::OnScrollBy(CSize, BOOL) { return FALSE; }

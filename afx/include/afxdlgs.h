@@ -22,6 +22,9 @@
 class CDialog : public CWnd {
     DECLARE_DYNAMIC(CDialog)
 public:
+    // TRUE when a modal dialog may be centred over its owner once its
+    // initialisation is over: its style leaves the placing to the program.
+    virtual BOOL CheckAutoCenter();
     CDialog();
     // A modal dialog made from the template resource (DoModal creates it).
     explicit CDialog(LPCTSTR lpszTemplateName, CWnd* pParentWnd = nullptr);
@@ -81,9 +84,6 @@ protected:
     // only when that succeeds; Cancel ends it with IDCANCEL.
     virtual void OnOK();
     virtual void OnCancel();
-    // TRUE when the dialog should be centred over its owner once created:
-    // its template gives no position of its own.
-    virtual BOOL CheckAutoCenter();
 
     // Creates the window from the template (modal or modeless) and attaches
     // it to this object before OnInitDialog runs.
@@ -158,6 +158,37 @@ protected:
 };
 
 // ---- Property sheets ----------------------------------------------------------------------
+
+// The system's print dialog: which printer, which pages, how many copies.
+// The device context of the chosen printer is in m_pd.hDC after DoModal
+// (or CreatePrinterDC) and is deleted with the object.
+class CPrintDialog : public CCommonDialog {
+    DECLARE_DYNAMIC(CPrintDialog)
+public:
+    explicit CPrintDialog(BOOL bPrintSetupOnly,
+                          DWORD dwFlags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE |
+                                          PD_NOSELECTION,
+                          CWnd* pParentWnd = nullptr);
+    ~CPrintDialog() override;
+
+    INT_PTR DoModal() override;
+    // The default printer's settings without a dialog; FALSE when the
+    // system has no printer.
+    BOOL GetDefaults();
+    // A device context of the printer the settings name (nullptr when none).
+    HDC CreatePrinterDC();
+
+    int GetFromPage() const { return PrintRange() ? m_pd.nFromPage : 0; }
+    int GetToPage() const { return PrintRange() ? m_pd.nToPage : 0; }
+    BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
+    BOOL PrintAll() const { return (m_pd.Flags & (PD_PAGENUMS | PD_SELECTION)) == 0; }
+    CString GetDeviceName() const;
+
+    PRINTDLGA m_pd;
+
+private:
+    void FreeSettings();
+};
 
 class CPropertySheet;
 class CTabCtrl;

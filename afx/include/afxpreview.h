@@ -8,27 +8,28 @@
 
 #ifdef _WIN32
 
-#define AFX_ID_PREVIEW_CLOSE 0xE300
-#define AFX_ID_PREVIEW_NUMPAGE 0xE301
-#define AFX_ID_PREVIEW_NEXT 0xE302
-#define AFX_ID_PREVIEW_PREV 0xE303
-#define AFX_ID_PREVIEW_PRINT 0xE304
-#define AFX_ID_PREVIEW_ZOOMIN 0xE305
-#define AFX_ID_PREVIEW_ZOOMOUT 0xE306
-// "Page %u\nPages %u-%u": one page, several pages.
-#define AFX_IDS_PREVIEWPAGEDESC 0xEF1F
+#include "afxdlgs.h"
 
-// What printing (and the preview) knows of the job: the page range, the
-// page being drawn and its rectangle.
+
+// What printing (and the preview) knows of the job: the printer's dialog
+// and device, the page range, the page being drawn and its rectangle.
 struct CPrintInfo {
     CPrintInfo();
+    ~CPrintInfo();
+    CPrintInfo(const CPrintInfo&) = delete;
+    CPrintInfo& operator=(const CPrintInfo&) = delete;
+
     void SetMinPage(UINT nMinPage) { m_nMinPage = nMinPage; }
     void SetMaxPage(UINT nMaxPage) { m_nMaxPage = nMaxPage; }
     UINT GetMinPage() const { return m_nMinPage; }
     UINT GetMaxPage() const { return m_nMaxPage; }
-    UINT GetFromPage() const { return m_nMinPage; }
-    UINT GetToPage() const { return m_nMaxPage; }
+    // The pages to print: those the user chose in the print dialog, else
+    // all of them.
+    UINT GetFromPage() const;
+    UINT GetToPage() const;
 
+    CPrintDialog* m_pPD;      // the printer and the user's choices
+    BOOL m_bDirect;           // no print dialog: the default printer
     BOOL m_bPreview;
     BOOL m_bContinuePrinting;
     UINT m_nCurPage;
@@ -72,6 +73,10 @@ public:
 
     UINT GetPages() const { return m_nPages; }
     UINT GetCurrentPage() const { return m_nCurrentPage; }
+    // How near the page is shown: 0 fitted to the window, 1 and 2 larger
+    // (one page, with scroll bars when it does not fit).
+    int GetZoomState() const { return m_nZoomState; }
+    enum { ZOOM_OUT = 0, ZOOM_MIDDLE = 1, ZOOM_IN = 2 };
 
     CView* m_pOrigView = nullptr;
     // What the preview stands in for: the frame's main pane (its view, or
@@ -89,6 +94,7 @@ public:
     UINT m_nCurrentPage = 1;
     UINT m_nMaxPages = 2;
     BOOL m_bPageNumDisplayed = FALSE;
+    int m_nZoomState = ZOOM_OUT;
 
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg void OnDestroy();
@@ -99,6 +105,18 @@ public:
     afx_msg void OnUpdateNumPageChange(CCmdUI* pCmdUI);
     afx_msg void OnUpdateNextPage(CCmdUI* pCmdUI);
     afx_msg void OnUpdatePrevPage(CCmdUI* pCmdUI);
+    afx_msg void OnPreviewPrint();
+    afx_msg void OnZoomIn();
+    afx_msg void OnZoomOut();
+    afx_msg void OnUpdateZoomIn(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateZoomOut(CCmdUI* pCmdUI);
+
+protected:
+    // The size of one page on the screen at the current zoom.
+    CSize PageSizeOnScreen() const;
+    void SetZoomState(int nZoomState);
+    // The pages drawn side by side: one while zoomed.
+    UINT PagesShown() const { return m_nZoomState == ZOOM_OUT ? m_nPages : 1; }
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -122,6 +122,17 @@
 #define AFX_IDS_ALLFILTER 0xF003
 #define AFX_IDS_OPENFILE 0xF004
 
+// The print preview's commands and its page text.
+#define AFX_ID_PREVIEW_CLOSE 0xE300
+#define AFX_ID_PREVIEW_NUMPAGE 0xE301
+#define AFX_ID_PREVIEW_NEXT 0xE302
+#define AFX_ID_PREVIEW_PREV 0xE303
+#define AFX_ID_PREVIEW_PRINT 0xE304
+#define AFX_ID_PREVIEW_ZOOMIN 0xE305
+#define AFX_ID_PREVIEW_ZOOMOUT 0xE306
+// "Page %u\nPages %u-%u": one page, several pages.
+#define AFX_IDS_PREVIEWPAGEDESC 0xEF1F
+
 // Standard prompts.
 #define AFX_IDP_INVALID_FILENAME 0xF100
 #define AFX_IDP_FAILED_TO_OPEN_DOC 0xF101
@@ -134,5 +145,7 @@
 #define AFX_IDP_INTERNAL_FAILURE 0xF108
 #define AFX_IDP_COMMAND_FAILURE 0xF109
 #define AFX_IDP_FAILED_MEMORY_ALLOC 0xF10A
+// "%1": the help file that is not there.
+#define AFX_IDP_HELP_FILE_MISSING 0xF10B
 #define AFX_IDP_GET_NOT_SUPPORTED 0xF119
 #define AFX_IDP_FAILED_TO_CREATE 0xF11C

@@ -93,6 +93,14 @@ public:
     // The character indexes at which the pages of hDC start.
     CDWordArray m_aPageStart;
 
+    // Printing and its preview: the text in the control's default font,
+    // broken into the lines that fit between the margins of the printer's
+    // page, as many lines a page as fit.
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+
     void OnDraw(CDC* pDC) override;
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     void OnInitialUpdate() override;
@@ -114,6 +122,13 @@ protected:
 
     CRect m_rectMargin;
     CSize m_sizePaper;
+
+private:
+    // The page's layout on the printer: its lines, the first line of each
+    // page, and the font's height and the margins in printer pixels.
+    struct PrintLayout;
+    PrintLayout* m_pPrintLayout = nullptr;
+    HFONT CreatePrintFont(HDC hDC, int nHeight) const;
 
     DECLARE_MESSAGE_MAP()
 };

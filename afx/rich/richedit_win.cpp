@@ -123,7 +123,7 @@ END_MESSAGE_MAP()
 
 CRichEditView::CRichEditView() : m_nWordWrap(WrapToWindow), m_rectMargin(1800, 1440, 1800, 1440), m_sizePaper(12240, 15840) {}
 
-CRichEditView::~CRichEditView() = default;
+CRichEditView::~CRichEditView() { delete m_pPrintLayout; }
 
 CRichEditCtrl& CRichEditView::GetRichEditCtrl() const {
     return *reinterpret_cast<CRichEditCtrl*>(const_cast<CRichEditView*>(this));

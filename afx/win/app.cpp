@@ -11,6 +11,7 @@ IMPLEMENT_DYNAMIC(CWinApp, CWinThread)
 IMPLEMENT_DYNAMIC(CResourceException, CSimpleException)
 
 // Commands of the HTML help viewer (loaded at run time, so no header).
+#define HH_DISPLAY_TOPIC 0x0000
 #define HH_DISPLAY_TOC 0x0001
 #define HH_HELP_CONTEXT 0x000F
 #define HH_CLOSE_ALL 0x0012
@@ -474,9 +475,32 @@ void CWinApp::EnableHtmlHelp() {
     }
 }
 
+namespace {
+
+// A help file that is not there is named to the user (the viewer would
+// only say that it failed); FALSE then.
+BOOL HelpFileThere(LPCSTR pszHelpFile) {
+    if (pszHelpFile != nullptr && ::GetFileAttributesA(pszHelpFile) != INVALID_FILE_ATTRIBUTES) return TRUE;
+    CString strFile = pszHelpFile != nullptr ? pszHelpFile : "";
+    const int iSlash = std::max(strFile.ReverseFind('\\'), strFile.ReverseFind('/'));
+    if (iSlash >= 0) strFile = strFile.Mid(iSlash + 1);
+    CString strText;
+    AfxFormatString1(strText, AFX_IDP_HELP_FILE_MISSING, strFile);
+    AfxMessageBox(strText, MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
+}  // namespace
+
 void CWinApp::WinHelpInternal(DWORD_PTR dwData, UINT nCmd) {
+    // One request at a time: the key that asked may ask again (its WM_HELP)
+    // while the first request's message is up.
+    static bool s_bBusy = false;
+    if (s_bBusy) return;
+    s_bBusy = true;
     if (m_eHelpType == afxHTMLHelp) HtmlHelp(dwData, nCmd == HELP_CONTEXT ? HH_HELP_CONTEXT : nCmd);
     else WinHelp(dwData, nCmd);
+    s_bBusy = false;
 }
 
 void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
@@ -485,6 +509,7 @@ void CWinApp::WinHelp(DWORD_PTR dwData, UINT nCmd) {
         ::WinHelpA(hWnd, m_pszHelpFilePath, HELP_QUIT, 0);
         return;
     }
+    if (!HelpFileThere(m_pszHelpFilePath)) return;
     if (!::WinHelpA(hWnd, m_pszHelpFilePath, nCmd, dwData)) AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);
 }
 
@@ -504,8 +529,15 @@ HWND CallHtmlHelp(HWND hWndCaller, LPCSTR pszFile, UINT uCommand, DWORD_PTR dwDa
 void CWinApp::HtmlHelp(DWORD_PTR dwData, UINT nCmd) {
     HWND hWnd = AfxSafeHwnd(m_pMainWnd);
     if (nCmd == HELP_QUIT) return;  // the viewer closes with its caller
-    if (CallHtmlHelp(hWnd, m_pszHelpFilePath, nCmd, dwData) == nullptr && nCmd != HH_CLOSE_ALL)
-        AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);
+    if (nCmd == HH_CLOSE_ALL) {
+        CallHtmlHelp(hWnd, nullptr, HH_CLOSE_ALL, 0);
+        return;
+    }
+    if (!HelpFileThere(m_pszHelpFilePath)) return;
+    if (CallHtmlHelp(hWnd, m_pszHelpFilePath, nCmd, dwData) != nullptr) return;
+    // A topic the help file does not map opens the help at its start.
+    if (nCmd != HH_DISPLAY_TOPIC && CallHtmlHelp(hWnd, m_pszHelpFilePath, HH_DISPLAY_TOPIC, 0) != nullptr) return;
+    AfxMessageBox(AFX_IDP_FAILED_TO_LAUNCH_HELP);
 }
 
 void CWinApp::OnHelp() {
@@ -527,6 +559,9 @@ void CWinApp::OnContextHelp() {
 }
 
 BEGIN_MESSAGE_MAP(CWinApp, CWinThread)
+    // Exit closes the main window as its close box does, so the program's
+    // own close handling (questions, saving) runs either way.
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_COMMAND_EX_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnOpenRecentFile)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
 END_MESSAGE_MAP()

@@ -79,6 +79,8 @@ LPCTSTR AFXAPI AfxDefaultString(UINT nID) {
         case AFX_IDP_FILE_TOO_LARGE: return "The file is too large to open.";
         case AFX_IDP_FAILED_TO_START_PRINT: return "Could not start print job.";
         case AFX_IDP_FAILED_TO_LAUNCH_HELP: return "Failed to launch help.";
+        case AFX_IDP_HELP_FILE_MISSING: return "The help cannot be shown: the help file \"%1\" is not beside the program.";
+        case AFX_IDS_PREVIEWPAGEDESC: return "Page %u\nPages %u-%u";
         case AFX_IDP_INTERNAL_FAILURE: return "Internal application error.";
         case AFX_IDP_COMMAND_FAILURE: return "Command failed.";
         case AFX_IDP_FAILED_MEMORY_ALLOC: return "Insufficient memory to perform operation.";

@@ -416,6 +416,44 @@ TEST_F(PluginHostTest, PageServicesReachThePage) {
   EXPECT_GE(FindLine(log, "atoms " + std::to_string(kAtoms)), 0);
 }
 
+// Inside a page, the plug-in sends the page elsewhere through its browser
+// object: an address into a named frame or the page's own, and a post of
+// its data or of a file's contents (a body, not a bare address), with its
+// own headers or as a form; none of them makes a stream for the plug-in.
+TEST_F(PluginHostTest, PageNavigationAndPostsReachThePagesBrowser) {
+  const std::string form = root_ + "grelt-form.txt";
+  {
+    std::ofstream out(form, std::ios::binary);
+    out << "atom=Si&cell=5.431";
+  }
+  const std::string src = " --page --hide --param src=" + xyzUrl_;
+  const struct {
+    const char* what;
+    std::string args, navigation;
+  } cases[] = {
+      {"an address into a named frame", src + " --param geturl=http://127.0.0.1:9/a.html --param target=results",
+       "navigate http://127.0.0.1:9/a.html frame=results data=- headers=-"},
+      {"an address into the page's own frame", src + " --param geturl=http://127.0.0.1:9/b.html --param target=_self",
+       "navigate http://127.0.0.1:9/b.html frame=- data=- headers=-"},
+      {"a file posted into a named frame",
+       src + " --param posturl=http://127.0.0.1:9/form --param posttarget=results --param postfile=file://" + form,
+       "navigate http://127.0.0.1:9/form frame=results data=atom=Si&cell=5.431 "
+       "headers=Content-type: application/x-www-form-urlencoded|"},
+      {"data with its headers posted into the page's frame",
+       src + " --param posturl=http://127.0.0.1:9/form --param posttarget=_current --param postdata=x=1"
+             " --param postheaders=Content-type:text/plain",
+       "navigate http://127.0.0.1:9/form frame=- data=x=1 headers=Content-type:text/plain|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    DeleteFileA(log_.c_str());  // each run's own
+    std::vector<std::string> log = RunClient(c.args);
+    EXPECT_GE(FindLine(log, "client: page: " + c.navigation), 0) << Joined(log);
+    EXPECT_EQ(CountLines(log, "NPP_NewStream"), 1) << Joined(log);
+  }
+  DeleteFileA(form.c_str());
+}
+
 // Runs a program as a debuggee and collects its debug-output lines (what
 // WINEDEBUG=+debugstr shows on Wine's standard error).
 std::string DebugOutputOf(const std::string& commandLine, DWORD timeoutMs = 120000) {

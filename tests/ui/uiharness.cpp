@@ -387,3 +387,41 @@ std::string UiRunCommand(const std::string& cmdLine, DWORD* exitCode) {
     ::CloseHandle(hRead);
     return out;
 }
+
+bool UiXdo(const std::string& args) {
+    // Wine starts a Unix program but hands back no process to wait on (and
+    // may leave stale values in the process information: nothing in it is
+    // closed, or a handle of this program could go): the shell leaves
+    // xdotool's exit code in a file of its own when it is done.
+    static int n = 0;
+    const std::string mark = UiFormat("/tmp/zor-uixdo-%lu-%d", ::GetCurrentProcessId(), ++n);
+    std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    std::string path = "Z:" + mark;
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    std::string code;
+    UiPumpUntil(
+        [&] {
+            HANDLE h = ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr);
+            if (h == INVALID_HANDLE_VALUE) return false;
+            char buf[16] = {};
+            DWORD got = 0;
+            ::ReadFile(h, buf, sizeof buf - 1, &got, nullptr);
+            ::CloseHandle(h);
+            code.assign(buf, got);
+            return !code.empty() && code.back() == '\n';
+        },
+        20000);
+    ::DeleteFileA(path.c_str());
+    return !code.empty() && code[0] == '0';
+}
+
+bool UiXdoClick(POINT ptScreen, int nClicks) {
+    return UiXdo(UiFormat("mousemove --sync %ld %ld click --repeat %d --delay 60 1", static_cast<long>(ptScreen.x),
+                          static_cast<long>(ptScreen.y), nClicks));
+}

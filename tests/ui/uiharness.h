@@ -64,6 +64,15 @@ void UiKey(HWND hWnd, UINT vk, bool bCtrl = false, bool bShift = false);
 // A click at client coordinates of hWnd (posted button down and up).
 void UiClick(HWND hWnd, int x, int y, bool bRight = false);
 
+// Real input through the X server, as a user's hand gives it: xdotool runs
+// with these arguments on the program's display (e.g. "mousemove --sync 10
+// 20 click --repeat 2 1"); returns once it has ended, whether it ended
+// well. What the input causes still has to be waited for.
+bool UiXdo(const std::string& args);
+// The pointer to a point of the screen, then nClicks clicks of the left
+// button (a double click for 2).
+bool UiXdoClick(POINT ptScreen, int nClicks = 1);
+
 // TRUE when another process can open the clipboard now (nobody left it
 // open): this program started again to try it.
 bool UiClipboardOpensInAnotherProcess();

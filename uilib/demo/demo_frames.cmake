@@ -84,9 +84,9 @@ zor_add_command_test(NAME kivdemo_frames_status_edge
   LABELS gui TIMEOUT 120)
 
 # Full screen on the frame's own monitor: with an X server of its own that
-# gives wine two monitors side by side, the frame moved onto the second
-# one goes full screen there. Skipped, saying why, where the X server
-# cannot lay two monitors apart.
+# gives wine two monitors side by side (Xephyr, nested in the test's
+# display), the frame moved onto the second one goes full screen there.
+# Skipped, saying why, where no X server can lay two monitors apart.
 if(TARGET kivdemo AND CMAKE_CROSSCOMPILING_EMULATOR)
   add_test(NAME kivdemo_frames_fullscreen_own_monitor
            COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/demo_frames_monitor.py ${CMAKE_CROSSCOMPILING_EMULATOR}

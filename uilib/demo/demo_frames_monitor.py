@@ -6,9 +6,12 @@ prefix of its own on it (wine reads the Xinerama heads as monitors), moves
 kivdemo's frame onto the second monitor and checks that full screen fits the
 view to that monitor, not to the first one.
 
+The server is Xephyr, nested in the display the test runs on: it lays its
+Xinerama heads side by side. Xvfb stacks them on top of each other, so it
+serves only where there is no Xephyr or no display to nest in.
+
 Exits 77 (skipped) with the reason when this machine cannot give wine two
-monitors side by side: some X servers lay their Xinerama heads on top of
-each other, and then no window lies on the second monitor alone.
+monitors side by side.
 
   demo_frames_monitor.py WINE_RUN KIVDEMO OUT_DIR
 """
@@ -36,21 +39,27 @@ def fail(why):
 
 
 def start_x():
-    """Starts Xvfb with two screens; answers (process, display number)."""
-    xvfb = shutil.which("Xvfb")
-    if xvfb is None:
-        skip("no Xvfb on this machine")
+    """Starts an X server with two screens; answers (process, display number)."""
+    xephyr = shutil.which("Xephyr")
+    if xephyr is not None and os.environ.get("DISPLAY"):
+        command = [xephyr, "+xinerama", "-screen", "1280x1024x24", "-screen", "1024x768x24", "-nolisten", "tcp"]
+    else:
+        xvfb = shutil.which("Xvfb")
+        if xvfb is None:
+            skip("neither Xephyr nor Xvfb on this machine")
+        command = [xvfb, "+xinerama", "-screen", "0", "1280x1024x24", "-screen", "1", "1024x768x24", "-nolisten",
+                   "tcp"]
     r, w = os.pipe()
-    proc = subprocess.Popen([xvfb, "-displayfd", str(w), "+xinerama", "-screen", "0", "1280x1024x24",
-                             "-screen", "1", "1024x768x24", "-nolisten", "tcp"],
-                            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc = subprocess.Popen([command[0], "-displayfd", str(w)] + command[1:], pass_fds=(w,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
-    ready, _, _ = select.select([r], [], [], 30)
+    scale = max(1, int(os.environ.get("ZOR_TIME_SCALE", "1")))
+    ready, _, _ = select.select([r], [], [], 30 * scale)
     number = os.read(r, 64).decode().strip() if ready else ""
     os.close(r)
     if not number.isdigit():
         proc.kill()
-        skip("Xvfb did not start with two screens")
+        skip("%s did not start with two screens" % os.path.basename(command[0]))
     return proc, number
 
 

@@ -54,6 +54,10 @@ protected:
     // Tells the main window that the graph changed: the simulation's panes
     // and file follow it.
     void GraphChanged();
+    // The preview of one page, with the workspace's preview bar (the print
+    // itself is the control's own).
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    afx_msg void OnFilePrintPreview();
     void RemoveCurve(CSimpleGraph* pCurve);
     int FindCurveEntry(const CSimpleGraph* pCurve) const;
     CSimpleGraph* SelectedCurve() const;

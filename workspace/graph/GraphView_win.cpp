@@ -9,6 +9,7 @@
 #include "GraphPrefs.h"
 #include "GraphPreviewDlg.h"
 #include "GraphText.h"
+#include "KivPPrintPreview.h"
 #include "ResultFile.h"
 #include "SimMessages.h"
 #include "SimpleGraph.h"
@@ -26,6 +27,7 @@ BEGIN_MESSAGE_MAP(CGraphView, CFormView)
     ON_BN_CLICKED(IDC_GRAPH_AXES, OnChangeAxes)
     ON_EN_CHANGE(IDC_GRAPH_NAME, OnNameChange)
     ON_COMMAND(ID_FILE_PRINT, OnPrintGraph)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_MESSAGE(WM_GRAPH_DBLCLK, OnGraphDblClk)
 END_MESSAGE_MAP()
 
@@ -398,6 +400,15 @@ void CGraphView::OnNameChange() {
 
 void CGraphView::OnPrintGraph() {
     if (m_graph.m_hWnd != nullptr) m_graph.PrintGraph();
+}
+
+void CGraphView::OnFilePrintPreview() {
+    if (!KivPDoPrintPreview(this)) AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+}
+
+BOOL CGraphView::OnPreparePrinting(CPrintInfo* pInfo) {
+    pInfo->SetMaxPage(1);
+    return DoPreparePrinting(pInfo);
 }
 
 LRESULT CGraphView::OnGraphDblClk(WPARAM, LPARAM) {

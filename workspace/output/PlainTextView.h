@@ -49,6 +49,7 @@ protected:
     afx_msg void OnEditNothing();
     afx_msg void OnUpdateEditNever(CCmdUI* pCmdUI);
     afx_msg void OnDestroy();
+    afx_msg void OnFilePrintPreview();
     void ApplyTextFormat();
     // Adds text for at most about kSliceMs; true when some is still left.
     bool RunSlice();

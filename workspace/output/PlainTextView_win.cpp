@@ -3,6 +3,7 @@
 
 #include "OutputPlacement.h"
 #include "PlainTextDoc.h"
+#include "KivPPrintPreview.h"
 #include "KivPWorkspace.h"
 
 IMPLEMENT_DYNCREATE(CPlainTextView, CRichEditView)
@@ -16,6 +17,7 @@ BEGIN_MESSAGE_MAP(CPlainTextView, CRichEditView)
     ON_COMMAND(ID_EDIT_PASTE, OnEditNothing)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditNever)
     ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditNever)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -58,6 +60,11 @@ CPlainTextView::CPlainTextView() : m_cfCourier(TextFormat("Courier New")), m_cfT
 }
 
 CPlainTextDoc* CPlainTextView::GetDocument() const { return static_cast<CPlainTextDoc*>(m_pDocument); }
+
+void CPlainTextView::OnFilePrintPreview() {
+    // The preview with the workspace's own bar and status pane.
+    if (!KivPDoPrintPreview(this)) AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
+}
 
 void CPlainTextView::ApplyTextFormat() {
     // The default format too: text streamed in later takes it.

@@ -138,14 +138,17 @@ NPError SetWindow(NPP instance, NPWindow* window) {
     Log("NPN_Status");
   }
   if (const char* url = self->Get("posturl")) {
-    std::string data = self->Get("postdata") ? self->Get("postdata") : "";
+    // The data, or with "postfile" the name of the file to post.
+    const char* file = self->Get("postfile");
+    std::string data = file ? file : self->Get("postdata") ? self->Get("postdata") : "";
     if (const char* headers = self->Get("postheaders")) data = std::string(headers) + "\r\n\r\n" + data;
-    uint32_t length = self->Get("postdata") || self->Get("postheaders") ? static_cast<uint32_t>(data.size()) : 0;
+    uint32_t length = file || self->Get("postdata") || self->Get("postheaders") ? static_cast<uint32_t>(data.size()) : 0;
+    const char* target = self->Get("posttarget");
     if (self->Get("postnotify"))
-      Log("NPN_PostURLNotify result=%d",
-          g_host.posturlnotify(instance, url, nullptr, length, data.c_str(), false, reinterpret_cast<void*>(0x5a)));
+      Log("NPN_PostURLNotify result=%d", g_host.posturlnotify(instance, url, target, length, data.c_str(), file != nullptr,
+                                                              reinterpret_cast<void*>(0x5a)));
     else
-      Log("NPN_PostURL result=%d", g_host.posturl(instance, url, nullptr, length, data.c_str(), false));
+      Log("NPN_PostURL result=%d", g_host.posturl(instance, url, target, length, data.c_str(), file != nullptr));
   }
   if (const char* url = self->Get("geturlnotify"))
     Log("NPN_GetURLNotify result=%d", g_host.geturlnotify(instance, url, nullptr, reinterpret_cast<void*>(0x5a)));

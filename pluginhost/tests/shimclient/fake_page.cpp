@@ -120,9 +120,35 @@ class ScriptHolder final : public Fake<IDispatch> {
   Window* window_;
 };
 
+// The text of a navigation's argument: a string, the bytes of a byte
+// array, or "-" for none.
+std::string VariantText(const VARIANT* value) {
+  if (!value || value->vt == VT_EMPTY || value->vt == VT_ERROR) return "-";
+  if (value->vt == VT_BSTR) return Narrow(value->bstrVal);
+  if (value->vt == (VT_ARRAY | VT_UI1) && value->parray) {
+    void* bytes = nullptr;
+    std::string text;
+    if (SUCCEEDED(SafeArrayAccessData(value->parray, &bytes))) {
+      text.assign(static_cast<const char*>(bytes), value->parray->rgsabound[0].cElements);
+      SafeArrayUnaccessData(value->parray);
+    }
+    return text;
+  }
+  return "?";
+}
+
 class Browser final : public Fake<WebBrowserAppStub> {
  public:
   explicit Browser(const PageLog& log) : Fake(IID_IWebBrowserApp, log) {}
+  // Where the page was sent: address, frame, post data and headers (line
+  // ends of the headers written as "|").
+  STDMETHODIMP Navigate(BSTR url, VARIANT*, VARIANT* frame, VARIANT* data, VARIANT* headers) override {
+    std::string extra = VariantText(headers);
+    for (size_t at; (at = extra.find("\r\n")) != std::string::npos;) extra.replace(at, 2, "|");
+    log_("navigate " + Narrow(url) + " frame=" + VariantText(frame) + " data=" + VariantText(data) +
+         " headers=" + extra);
+    return S_OK;
+  }
   STDMETHODIMP get_Document(IDispatch** document) override {
     *document = new ScriptHolder(log_);
     return S_OK;

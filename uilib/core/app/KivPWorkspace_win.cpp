@@ -90,16 +90,32 @@ CKivPContextMenuManager* CKivPWorkspace::GetContextMenuManager() {
 
 namespace {
 
-// The tool bars whose top-level frame is pFrame (none without a frame).
+// The tool bars with a window (none without a frame), only pFrame's with
+// bFrameBarsOnly; a load leaves out the floating ones.
 template <class Fn>
-void ForEachToolBarOf(CFrameWnd* pFrame, Fn fn) {
+void ForEachToolBarOf(CFrameWnd* pFrame, BOOL bFrameBarsOnly, bool bSkipFloating, Fn fn) {
     if (pFrame == nullptr) return;
     CObList& bars = CKivPToolBar::GetAllToolbars();
     for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
         auto* pBar = static_cast<CKivPToolBar*>(bars.GetNext(pos));
-        if (pBar->GetSafeHwnd() != nullptr && pBar->GetTopLevelFrame() == pFrame) fn(pBar);
+        if (pBar->GetSafeHwnd() == nullptr || (bSkipFloating && pBar->IsFloating())) continue;
+        if (bFrameBarsOnly && pBar->GetTopLevelFrame() != pFrame) continue;
+        fn(pBar);
     }
 }
+
+// No layout while the workspace loads or saves: the frame is laid out
+// once at the end, not after every bar.
+class CSavingStateScope {
+public:
+    CSavingStateScope() : m_bOld(CKivPDockManager::m_bSavingState) { CKivPDockManager::m_bSavingState = TRUE; }
+    ~CSavingStateScope() { CKivPDockManager::m_bSavingState = m_bOld; }
+    CSavingStateScope(const CSavingStateScope&) = delete;
+    CSavingStateScope& operator=(const CSavingStateScope&) = delete;
+
+private:
+    BOOL m_bOld;
+};
 
 }  // namespace
 
@@ -123,23 +139,32 @@ BOOL CKivPWorkspace::LoadState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     // matches what it loaded is noted.
     if (pFrame != nullptr) CKivPReBarState::LoadState(path, pFrame);
     bool bResourceChanged = false;
-    ForEachToolBarOf(pFrame, [&path, &bResourceChanged](CKivPToolBar* pBar) {
-        pBar->LoadState(path);
-        if (pBar->IsDefaultSetChanged()) bResourceChanged = true;
-    });
-    // A library frame brings back its user tool bars, then its docking
-    // layout; a plain frame with a dock manager its layout. Only when this
-    // section was saved by the library before (a first start keeps the
-    // layout the program built), and a refused layout changes nothing.
     const bool bSaved = m_iSavedVersionMajor != -1 && m_iSavedVersionMinor != -1;
-    if (CKivPFrameCore* pCore = KivPGetFrameCore(pFrame)) {
-        if (m_bLoadUserToolbars) pCore->LoadUserToolbars();
-        pCore->LoadTearOffBars();
+    CKivPFrameCore* pCore = KivPGetFrameCore(pFrame);
+    {
+        CSavingStateScope noLayout;
+        ForEachToolBarOf(pFrame, m_bLoadSaveFrameBarsOnly, true, [&path, &bResourceChanged](CKivPToolBar* pBar) {
+            pBar->LoadState(path);
+            if (pBar->IsDefaultSetChanged()) bResourceChanged = true;
+        });
+        // A library frame brings back its user tool bars.
+        if (pCore != nullptr) {
+            if (m_bLoadUserToolbars) pCore->LoadUserToolbars();
+            pCore->LoadTearOffBars();
+        }
+    }
+    // Then the docking layout (a plain frame with a dock manager its
+    // layout). Only when this section was saved by the library before (a
+    // first start keeps the layout the program built), and a refused layout
+    // changes nothing. Either way the frame is laid out once with what
+    // was loaded.
+    if (pCore != nullptr) {
         if (bSaved && pCore->LoadDockState(path)) pCore->SetDockState();
     } else if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame);
                pDockManager != nullptr && bSaved) {
         if (pDockManager->LoadState(path, pFrame->m_nIDHelp)) pDockManager->SetDockState();
     }
+    if (pFrame != nullptr) pFrame->RecalcLayout();
     // The window layer's own control bars, shown or hidden as they were;
     // a damaged state leaves them as the program made them.
     CDockState frameworkState;
@@ -194,13 +219,21 @@ BOOL CKivPWorkspace::SaveState(LPCTSTR lpszSectionName, CFrameWnd* pFrame) {
     if (pCore != nullptr) pCore->SaveDockState(path);
     else if (CKivPDockManager* pDockManager = CKivPDockManager::FromFrame(pFrame))
         pDockManager->SaveState(path, pFrame->m_nIDHelp);
-    ForEachToolBarOf(pFrame, [&path](CKivPToolBar* pBar) { pBar->SaveState(path); });
-    if (pCore != nullptr) {
-        pCore->SaveUserToolbars(m_bLoadSaveFrameBarsOnly);
-        pCore->SaveTearOffBars(m_bLoadSaveFrameBarsOnly);
+    {
+        CSavingStateScope noLayout;
+        ForEachToolBarOf(pFrame, m_bLoadSaveFrameBarsOnly, false, [&path](CKivPToolBar* pBar) { pBar->SaveState(path); });
+        if (pCore != nullptr) {
+            pCore->SaveUserToolbars(m_bLoadSaveFrameBarsOnly);
+            pCore->SaveTearOffBars(m_bLoadSaveFrameBarsOnly);
+        }
     }
     if (pFrame != nullptr) CKivPReBarState::SaveState(path, pFrame);
     GetCommandManager()->SaveState(path);
+    // The images the user drew for buttons live in their own file.
+    CKivPButtonImages* pUserImages = CKivPToolBar::UserImages();
+    if (pUserImages != nullptr && pUserImages->IsUserImages() && !pUserImages->GetFileName().IsEmpty() &&
+        pUserImages->GetCount() > 0)
+        pUserImages->Save();
     if (CKivPMouseManager* p = CKivPMouseManager::Instance()) p->SaveState(path);
     if (CKivPContextMenuManager* p = CKivPContextMenuManager::Instance()) p->SaveState(path);
     if (CKivPKeyboardManager* p = CKivPKeyboardManager::Instance()) p->SaveState(path, pFrame);

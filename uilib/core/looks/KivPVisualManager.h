@@ -162,6 +162,8 @@ public:
     virtual BOOL OnDrawComboDropButtonThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
     virtual BOOL OnDrawComboBorderThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
     virtual int GetMenuImageMargin() const { return 2; }
+    // Room around a tool bar chevron's glyphs.
+    virtual int GetToolBarCustomizeButtonMargin() const { return 2; }
     virtual BOOL IsEmbossDisabledImage() const { return TRUE; }
     virtual int GetPopupMenuGap() const { return 2; }
     virtual BOOL IsShadeMenuImage() const { return TRUE; }

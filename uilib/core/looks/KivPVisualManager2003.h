@@ -67,6 +67,9 @@ public:
     BOOL OnDrawBrowseButton(CDC* pDC, CRect rect, int nState) override;
     COLORREF OnDrawCommandsListItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bSelected) override;
     void OnFillTasksGroupInterior(CDC* pDC, CRect rect, BOOL bSpecial = FALSE) override;
+    // The group's icon with a separator line under it.
+    int OnDrawTasksGroupIcon(CDC* pDC, CKivPTasksGroup* pGroup, CRect rectIcon, BOOL bIsHighlighted,
+                             BOOL bIsSelected) override;
     void OnDrawTasksGroupAreaBorder(CDC* pDC, CRect rect, BOOL bSpecial = FALSE, BOOL bNoTitle = FALSE) override;
     void OnDrawTasksScrollArea(CDC* pDC, CRect rect, int nGlyph, BOOL bIsPressed) override;
     void OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea) override;

@@ -535,3 +535,16 @@ void CKivPVisualManager2003::OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int nS
     }
     CKivPVisualManager::OnDrawShowAllMenuItems(pDC, rect, nState);
 }
+
+int CKivPVisualManager2003::OnDrawTasksGroupIcon(CDC* pDC, CKivPTasksGroup* pGroup, CRect rectIcon,
+                                                 BOOL bIsHighlighted, BOOL bIsSelected) {
+    const int cx = CKivPVisualManagerXP::OnDrawTasksGroupIcon(pDC, pGroup, rectIcon, bIsHighlighted, bIsSelected);
+    if (cx <= 0) return cx;
+    const int yBelow = rectIcon.top + (rectIcon.Height() - cx) / 2 + cx;
+    HDC hDC = pDC->GetSafeHdc();
+    HGDIOBJ hOld = ::SelectObject(hDC, separatorPen2003);
+    ::MoveToEx(hDC, rectIcon.left, yBelow, nullptr);
+    ::LineTo(hDC, rectIcon.left + cx, yBelow);
+    ::SelectObject(hDC, hOld);
+    return cx;
+}

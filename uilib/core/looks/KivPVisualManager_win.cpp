@@ -1,5 +1,6 @@
 #include "KivPVisualManager.h"
 
+#include "KivPBarGlobals.h"
 #include "KivPBarStyles.h"
 #include "KivPCaptionButton.h"
 #include "KivPDrawHelper.h"
@@ -601,13 +602,21 @@ void CKivPVisualManager::OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int) {
     CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdMoreButtons, rect);
 }
 
-void CKivPVisualManager::OnFillButtonInterior(CDC* pDC, CObject*, CRect rect, int nState) {
-    // A checked or pressed button shows the light dither, like the classic bars.
-    if (nState == 1) {
-        ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)KivGlobalData().lightBrush.GetSafeHandle());
+void CKivPVisualManager::OnFillButtonInterior(CDC* pDC, CObject* pObject, CRect rect, int nState) {
+    // The classic buttons lie on the bar's own background: only the show-all
+    // item while pressed and a checked button (the light dither) are filled.
+    if (KivPIsKindOfName(pObject, "CKivPShowAllButton")) {
+        if (nState == 1) CKivPDrawHelper(pDC).HighlightRect(rect);
         return;
     }
-    pDC->FillSolidRect(rect, KivGlobalData().barFaceColor);
+    auto* pButton = DYNAMIC_DOWNCAST(CKivPToolbarButton, pObject);
+    if (pButton == nullptr || KivPIsKindOfName(pObject, "CKivPOutlookButton")) return;
+    if (CKivPToolBar::IsCustomizeMode() || (pButton->m_nStyle & TBBS_PRESSED_BIT) ||
+        !(pButton->m_nStyle & (TBBS_CHECKED_BIT | TBBS_INDETERMINATE_BIT)))
+        return;
+    // Inside the button's one-pixel frame.
+    rect.DeflateRect(1, 1);
+    ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)KivGlobalData().lightBrush.GetSafeHandle());
 }
 
 void CKivPVisualManager::OnDrawButtonBorder(CDC* pDC, CObject*, CRect rect, int nState) {
@@ -617,7 +626,16 @@ void CKivPVisualManager::OnDrawButtonBorder(CDC* pDC, CObject*, CRect rect, int 
         Frame(pDC, rect, KivGlobalData().barHighlightColor, KivGlobalData().barShadowColor);
 }
 
-COLORREF CKivPVisualManager::GetToolbarButtonTextColor(CObject*, int) { return KivGlobalData().barTextColor; }
+COLORREF CKivPVisualManager::GetToolbarButtonTextColor(CObject* pObject, int nState) {
+    const CKivPSystemData& g = KivGlobalData();
+    auto* pButton = DYNAMIC_DOWNCAST(CKivPToolbarButton, pObject);
+    const BOOL bOutlook = KivPIsKindOfName(pObject, "CKivPOutlookButton");
+    // The outlook pane is dark: its labels are light.
+    if (pButton != nullptr && (pButton->m_nStyle & TBBS_DISABLED_BIT)) return bOutlook ? g.barFaceColor : g.grayTextColor;
+    if (bOutlook) return g.windowColor;
+    (void)nState;  // hot buttons keep the text colour
+    return g.barTextColor;
+}
 
 void CKivPVisualManager::OnDrawButtonBorderFlat(CDC* pDC, CObject* pButton, CRect rect, int nState) {
     if (flatButtons) {

@@ -167,8 +167,13 @@ void CKivPPrintPreviewView::OnDisplayPageNumber(UINT nPage, UINT nPagesDisplayed
         CPreviewView::OnDisplayPageNumber(nPage, nPagesDisplayed);
         return;
     }
-    const CString strText = FormatPageDescription(nPage, nPagesDisplayed);
     const int iPane = m_pWndStatusBar->CommandToIndex(KIVP_PREVIEW_PAGE_PANE);
+    if (iPane < 0) {
+        // A status bar without the page pane shows it as the frame's message.
+        CPreviewView::OnDisplayPageNumber(nPage, nPagesDisplayed);
+        return;
+    }
+    const CString strText = FormatPageDescription(nPage, nPagesDisplayed);
     m_pWndStatusBar->SetPaneText(iPane, strText, TRUE);
     m_pWndStatusBar->UpdateWindow();
 }

@@ -281,6 +281,8 @@ void CKivPBaseControlBar::ShowTabbed(BOOL bShow, BOOL bDelay, BOOL bActivate) {
 }
 
 void CKivPBaseControlBar::AdjustDockingLayout() {
+    // The workspace loading or saving lays the frame out once at its end.
+    if (CKivPDockManager::m_bSavingState) return;
     if (CWnd* pMiniFrame = GetParentMiniFrame()) {
         if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CFrameWnd))) static_cast<CFrameWnd*>(pMiniFrame)->RecalcLayout(FALSE);
         return;

@@ -11,6 +11,7 @@
 #include "KivPPopupMenuBar.h"
 #include "KivPStatusBar.h"
 #include "KivPSystemData.h"
+#include "KivPTasksGroup.h"
 #include "KivPToolbarButton.h"
 #include "KivPToolbarMenuButton.h"
 #include "KivPVisualManager2003.h"
@@ -270,4 +271,28 @@ UI_TEST(UiLooksCommandListRows) {
             UI_CHECK(selected.Pixel(150, 1) != selected.Pixel(151, 1), "dotted frame %06lx %06lx",
                      selected.Pixel(150, 1), selected.Pixel(151, 1));
     }
+}
+
+// The 2003 look sets a tasks group's icon off with a separator line under it.
+UI_TEST(UiLooks2003TasksGroupIconHasALineUnderIt) {
+    LookRestorer restore;
+    UiSetFixedSysColors();
+    CKivPVisualManager2003::SetThemeNameProvider(Names("light", "normalcolor"));
+    CKivPVisualManager2003* p = SelectLook<CKivPVisualManager2003>(RUNTIME_CLASS(CKivPVisualManager2003));
+    CKivPTasksGroup group(0, "Grupo", FALSE, FALSE, FALSE, ::LoadIcon(nullptr, IDI_APPLICATION));
+    const COLORREF crBack = RGB(1, 2, 3);
+    UiCoreCanvas canvas(80, 30, crBack);
+    const int cx = p->OnDrawTasksGroupIcon(canvas.Dc(), &group, CRect(4, 2, 60, 26), FALSE, FALSE);
+    canvas.SavePng("looks_2003_tasks_group_icon");
+    UI_CHECK(cx == 16, "icon %d wide", cx);
+    // The icon spans rows 6..21; the line is row 22, as wide as the icon.
+    for (int x : {4, 12, 19})
+        UI_CHECK(canvas.Pixel(x, 22) == KivGlobalData().barHighlightColor, "under the icon at %d: %06lx", x,
+                 canvas.Pixel(x, 22));
+    UI_CHECK(canvas.Pixel(20, 22) == crBack && canvas.Pixel(12, 23) == crBack, "the line goes no further");
+    // Without an icon: nothing drawn, no room taken.
+    CKivPTasksGroup bare(0, "Grupo", FALSE);
+    UiCoreCanvas empty(80, 30, crBack);
+    UI_CHECK(p->OnDrawTasksGroupIcon(empty.Dc(), &bare, CRect(4, 2, 60, 26), FALSE, FALSE) == 0, "room without icon");
+    UI_CHECK(empty.Pixel(12, 22) == crBack, "a line without an icon");
 }

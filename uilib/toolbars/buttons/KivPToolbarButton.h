@@ -89,6 +89,12 @@ public:
     // TRUE when the window is the hosted window or one of its children.
     virtual BOOL IsOwnerOf(HWND hWnd);
     virtual void ResetImageToDefault();
+    // The button goes into a menu as menuButton: a button without text
+    // lends it its command's name. TRUE when the menu item may be made.
+    virtual BOOL ExportToMenuButton(CKivPToolbarButton& menuButton) const;
+    // The part after the first newline of the command's string (its short
+    // name); empty when there is none.
+    static CString CommandShortText(UINT nID);
     BOOL IsExtraSize() const { return m_bExtraSize; }
     CRect Rect() const { return CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom); }
     void SetRect(const CRect& rect) { m_rect = {rect.left, rect.top, rect.right, rect.bottom}; }

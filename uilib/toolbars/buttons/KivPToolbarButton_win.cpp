@@ -82,14 +82,23 @@ void CKivPToolbarButton::ResetImageToDefault() {
     if (m_bImage) {
         m_bImage = FALSE;
         m_bText = TRUE;
-        if (m_strText.IsEmpty()) {
-            CString strMessage;
-            if (strMessage.LoadString(m_nID)) {
-                const int iNewLine = strMessage.Find('\n');
-                if (iNewLine >= 0) m_strText = strMessage.Mid(iNewLine + 1);
-            }
-        }
+        if (m_strText.IsEmpty()) m_strText = CommandShortText(m_nID);
     }
+}
+
+CString CKivPToolbarButton::CommandShortText(UINT nID) {
+    CString strMessage;
+    if (nID == 0 || !strMessage.LoadString(nID)) return CString();
+    const int iNewLine = strMessage.Find('\n');
+    return iNewLine >= 0 ? strMessage.Mid(iNewLine + 1) : CString();
+}
+
+BOOL CKivPToolbarButton::ExportToMenuButton(CKivPToolbarButton& menuButton) const {
+    if (m_strText.IsEmpty() && m_nID != 0) {
+        const CString strName = CommandShortText(m_nID);
+        if (!strName.IsEmpty()) menuButton.m_strText = strName;
+    }
+    return TRUE;
 }
 
 void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* pImages, BOOL bHorz,

@@ -93,7 +93,9 @@ public:
     BOOL OnUpdateToolTip(CWnd* pWndParent, int iButton, CToolTipCtrl& wndToolTip, CString& strText) override;
     // The part after the newline of the command's string (the menu text
     // when the button goes to a menu).
-    CString GetMenuText() const;
+    CString GetMenuText() const { return CommandShortText(m_nID); }
+    // In a menu the combo is named by its command, whatever its text.
+    BOOL ExportToMenuButton(CKivPToolbarButton& menuButton) const override;
     void OnAddToCustomizePage();
 
     virtual CComboBox* CreateCombo(CWnd* pWndParent, const CRect& rect);

@@ -659,15 +659,10 @@ void CKivPToolbarComboBoxButton::Serialize(CArchive& ar) {
     SelectItem(m_iSelIndex, TRUE);
 }
 
-CString CKivPToolbarComboBoxButton::GetMenuText() const {
-    CString str;
-    char sz[512] = {};
-    if (::LoadStringA(AfxGetResourceHandle(), m_nID, sz, sizeof sz - 1) > 0) {
-        str = sz;
-        const int i = str.Find('\n');
-        str = i >= 0 ? str.Mid(i + 1) : CString();
-    }
-    return str;
+BOOL CKivPToolbarComboBoxButton::ExportToMenuButton(CKivPToolbarButton& menuButton) const {
+    const CString strName = GetMenuText();
+    if (!strName.IsEmpty()) menuButton.m_strText = strName;
+    return TRUE;
 }
 
 void CKivPToolbarComboBoxButton::OnAddToCustomizePage() {

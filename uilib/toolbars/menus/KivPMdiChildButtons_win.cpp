@@ -1,6 +1,5 @@
 #include "KivPMdiChildButtons.h"
 
-#include "KivPMenuImages.h"
 #include "KivPToolBar.h"
 #include "KivPVisualManager.h"
 
@@ -80,18 +79,7 @@ CSize CKivPToolbarMenuButtonsButton::OnCalculateSize(CDC*, const CSize&, BOOL) {
 }
 
 void CKivPToolbarMenuButtonsButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages*, BOOL, BOOL,
-                                           BOOL, BOOL, BOOL) {
-    // A raised caption button with the library's own glyph (the system's
-    // caption glyphs need a symbol font that is not everywhere).
-    CRect rectButton = rect;
-    const BOOL bPressed = (m_nStyle & TBBS_PRESSED_BIT) != 0;
-    ::DrawFrameControl(pDC->GetSafeHdc(), &rectButton, DFC_BUTTON, DFCS_BUTTONPUSH | (bPressed ? DFCS_PUSHED : 0));
-    int idGlyph = CKivPMenuImages::IdClose;
-    if (m_uiSystemCommand == SC_MINIMIZE) idGlyph = CKivPMenuImages::IdMinimize;
-    else if (m_uiSystemCommand == SC_RESTORE) idGlyph = CKivPMenuImages::IdRestore;
-    CRect rectGlyph = rect;
-    if (bPressed) rectGlyph.OffsetRect(1, 1);
-    CKivPMenuImages::DrawCentred(pDC, idGlyph, rectGlyph,
-                                 (m_nStyle & TBBS_DISABLED_BIT) ? CKivPMenuImages::ImageGray
-                                                                : CKivPMenuImages::ImageBlack);
+                                           BOOL bHighlight, BOOL, BOOL) {
+    // A caption button of the look: minimise, restore or close.
+    CKivPVisualManager::GetInstance()->OnDrawMenuSystemButton(pDC, rect, m_uiSystemCommand, m_nStyle, bHighlight);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CHelpComboBoxButton;
+class CKivPMenuPage;
 class CKivPToolbarMenuButton;
 class CMultiDocTemplate;
 
@@ -56,13 +57,14 @@ public:
     void EnableHelpCombobox(UINT uiID, LPCTSTR lpszPrompt = nullptr, int nComboBoxWidth = 150);
     CHelpComboBoxButton* GetHelpCombobox() const;
 
-    CKivPToolbarMenuButton* GetDroppedDownMenu() const;
     // Closes the open menu unless it is pExcept's.
     void CloseDroppedMenu(CKivPToolbarMenuButton* pExcept);
     // A title's menu opened: it becomes the highlighted one.
     void OnMenuDropped(CKivPToolbarMenuButton* pButton);
     // Opens the previous or next title's menu (keys in an open menu).
     void DropNeighbour(int nStep);
+    BOOL PrevMenu() override;
+    BOOL NextMenu() override;
 
     // A maximised MDI child's icon (its system menu) at the left end and
     // its window buttons at the right end; only on a change.
@@ -85,6 +87,24 @@ public:
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
 
+    // Reset: a document type's shared menu, or the frame's own menu
+    // (pTemplate NULL), loaded again from its resource and shown as it was
+    // made; the type's child frames, or the frame, take the new handle and
+    // the frame hears KIVTOOLBAR_RESETMENU. Returns the replaced menu, which
+    // the caller hands to DiscardMenu once nothing shows it; NULL when there
+    // is no resource to load.
+    HMENU ReloadMenuFromResource(CMultiDocTemplate* pTemplate);
+    // Forgets a replaced menu's titles and destroys it.
+    void DiscardMenu(HMENU hMenu);
+    // Every menu (each document type's and the frame's own) back as its
+    // resource made it.
+    BOOL CanBeRestored() const override;
+    BOOL RestoreOriginalState() override;
+    // The text of a command in a menu or its submenus; FALSE when absent.
+    static BOOL FindMenuItemText(HMENU hMenu, UINT uiCmd, CString& strText);
+    // A button's text from the menu shown, else the command's string.
+    BOOL SetDefaultText(CKivPToolbarButton* pButton) override;
+
     // ---- Tool-bar overrides
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     int GetRowHeight() const override;
@@ -97,6 +117,9 @@ public:
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
     INT_PTR OnToolHitTest(CPoint, TOOLINFOA*) const override { return -1; }
     void AdjustLocations() override;
+    // Nothing goes before a maximised child's system menu, among its window
+    // buttons at the end, or after the help combo.
+    int FindDropIndex(CPoint point, CRect& rectDrag) const override;
 
     BOOL m_bStretched = TRUE;
     // The document types' shared menus are saved and loaded too.
@@ -119,6 +142,10 @@ public:
     UINT m_uiHelpComboID = 0;
     int m_nHelpComboWidth = 150;
     CString m_strHelpComboPrompt;
+
+    // The Menu page while it customises this bar: told when a reset
+    // replaced the menus it lists.
+    CKivPMenuPage* m_pCustomizeMenuPage = nullptr;
 
     // Menu titles get the drop arrow too.
     static BOOL m_bMenuArrows;
@@ -150,5 +177,6 @@ protected:
     afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     DECLARE_MESSAGE_MAP()
 };

@@ -1,12 +1,15 @@
 #include "KivPMenuBar.h"
 
+#include "KivPFrameCore.h"
 #include "KivPHelpComboBoxButton.h"
 #include "KivPMdiChildButtons.h"
+#include "KivPMenuPage.h"
 #include "KivPMenuStateCache.h"
 #include "KivPPopupMenu.h"
 #include "KivPRegistry.h"
 #include "KivPSystemData.h"
 #include "KivPToolbarMenuButton.h"
+#include <algorithm>
 #include "afxdocview.h"
 
 IMPLEMENT_SERIAL(CKivPMenuBar, CKivPToolBar, VERSIONABLE_SCHEMA | 1)
@@ -17,6 +20,7 @@ ON_WM_DESTROY()
 ON_WM_KEYDOWN()
 ON_WM_SETFOCUS()
 ON_WM_TIMER()
+ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
 BOOL CKivPMenuBar::m_bMenuArrows = FALSE;
@@ -206,14 +210,6 @@ CSize CKivPMenuBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
 
 // ---- Menus -----------------------------------------------------------------------------------
 
-CKivPToolbarMenuButton* CKivPMenuBar::GetDroppedDownMenu() const {
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(m_Buttons.GetNext(pos)));
-        if (pMenu != nullptr && pMenu->IsDroppedDown()) return pMenu;
-    }
-    return nullptr;
-}
-
 void CKivPMenuBar::CloseDroppedMenu(CKivPToolbarMenuButton* pExcept) {
     CKivPToolbarMenuButton* pDropped = GetDroppedDownMenu();
     if (pDropped != nullptr && pDropped != pExcept) pDropped->OnCancelMode();
@@ -265,6 +261,36 @@ void CKivPMenuBar::OnTimer(UINT_PTR nIDEvent) {
     CKivPPopupMenu* pPopup = pDropped->GetPopupMenu();
     if (pDropped->Rect().PtInRect(pt) && pPopup != nullptr && !pPopup->GetMenuBar()->m_bAreAllCommandsShown)
         pPopup->ShowAllCommands();
+}
+
+void CKivPMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
+    // A double click on a title asks for its whole menu: the rarely used
+    // items too.
+    const int iButton = HitTest(point);
+    auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(GetButton(iButton)));
+    if (pMenu == nullptr || pMenu->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)) || IsCustomizeMode() ||
+        !m_bRecentlyUsedMenus) {
+        CKivPToolBar::OnLButtonDblClk(nFlags, point);
+        return;
+    }
+    CKivPPopupMenu::m_bForceShowAllCommands = TRUE;
+    pMenu->OnCancelMode();
+    if ((pMenu->m_nStyle & TBBS_DISABLED_BIT) || pMenu->GetCommands().IsEmpty() || !pMenu->OpenPopupMenu(this))
+        return;
+    OnMenuDropped(pMenu);
+    UpdateWindow();
+}
+
+BOOL CKivPMenuBar::PrevMenu() {
+    if (GetDroppedDownMenu() == nullptr) return FALSE;
+    DropNeighbour(-1);
+    return TRUE;
+}
+
+BOOL CKivPMenuBar::NextMenu() {
+    if (GetDroppedDownMenu() == nullptr) return FALSE;
+    DropNeighbour(1);
+    return TRUE;
 }
 
 void CKivPMenuBar::DropNeighbour(int nStep) {
@@ -529,8 +555,8 @@ BOOL CKivPMenuBar::PreTranslateMessage(MSG* pMsg) {
 void CKivPMenuBar::OnKeyDown(UINT nChar, UINT, UINT) {
     // Keys handed on by an open menu.
     if (GetDroppedDownMenu() != nullptr) {
-        if (nChar == VK_LEFT) DropNeighbour(-1);
-        else if (nChar == VK_RIGHT) DropNeighbour(1);
+        if (nChar == VK_LEFT) PrevMenu();
+        else if (nChar == VK_RIGHT) NextMenu();
         return;
     }
     OnMenuKey(nChar);
@@ -653,4 +679,129 @@ BOOL CKivPMenuBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
         Invalidate();
     }
     return bLoaded;
+}
+
+int CKivPMenuBar::FindDropIndex(CPoint point, CRect& rectDrag) const {
+    int iIndex = CKivPToolBar::FindDropIndex(point, rectDrag);
+    int iFirst = 0, iLast = GetCount();
+    CKivPToolbarButton* pFirst = GetButton(0);
+    if (pFirst != nullptr && pFirst->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton))) iFirst = 1;
+    for (int i = 0; i < GetCount(); i++) {
+        CKivPToolbarButton* pButton = GetButton(i);
+        if (pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton)) ||
+            pButton->IsKindOf(RUNTIME_CLASS(CHelpComboBoxButton))) {
+            iLast = i;
+            break;
+        }
+    }
+    if (iIndex >= iFirst && iIndex <= iLast) return iIndex;
+    iIndex = iIndex < iFirst ? iFirst : iLast;
+    if (CKivPToolbarButton* pNear = GetButton(iIndex < GetCount() ? iIndex : iIndex - 1)) {
+        const CRect r = pNear->Rect();
+        const int x = iIndex < GetCount() ? r.left : r.right;
+        rectDrag.SetRect(x - 3, r.top, x + 3, r.bottom);
+    }
+    return iIndex;
+}
+
+// ---- Reset from the resources ----------------------------------------------------------------
+
+HMENU CKivPMenuBar::ReloadMenuFromResource(CMultiDocTemplate* pTemplate) {
+    const UINT uiResId = pTemplate != nullptr ? pTemplate->m_nIDResource : m_uiDefMenuResId;
+    if (uiResId == 0) return nullptr;
+    HMENU hNew = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(uiResId));
+    if (hNew == nullptr) return nullptr;
+    CFrameWnd* pFrame = m_pParentFrame != nullptr ? m_pParentFrame : GetTopLevelFrame();
+    HMENU hOld = nullptr;
+    if (pTemplate != nullptr) {
+        hOld = pTemplate->m_hMenuShared;
+        pTemplate->m_hMenuShared = hNew;
+        CreateFromMenu(hNew, FALSE, TRUE);
+        // Child frames of the type keep their own handle of the menu: they
+        // take the new one before the old is destroyed.
+        for (POSITION posDoc = pTemplate->GetFirstDocPosition(); posDoc != nullptr;) {
+            CDocument* pDoc = pTemplate->GetNextDoc(posDoc);
+            for (POSITION posView = pDoc->GetFirstViewPosition(); posView != nullptr;) {
+                CView* pView = pDoc->GetNextView(posView);
+                auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pView != nullptr ? pView->GetParentFrame() : nullptr);
+                if (pChild != nullptr && pChild->m_hMenuShared == hOld) pChild->m_hMenuShared = hNew;
+            }
+        }
+    } else {
+        hOld = m_hDefaultMenu;
+        OnDefaultMenuLoaded(hNew);
+        CreateFromMenu(hNew, TRUE, TRUE);
+        // Every holder of the old default menu takes the new one.
+        if (pFrame != nullptr && pFrame->m_hMenuDefault == hOld) pFrame->m_hMenuDefault = hNew;
+        CKivPFrameCore* pCore = pFrame != nullptr ? KivPGetFrameCore(pFrame) : nullptr;
+        if (pCore != nullptr && pCore->GetDefaultMenu() == hOld) pCore->SetDefaultMenu(hNew);
+    }
+    if (pFrame != nullptr && pFrame->SendMessage(KIVTOOLBAR_RESETMENU, static_cast<WPARAM>(uiResId)) != 0)
+        AdjustLayout();
+    SaveCurrentToCache();
+    return hOld;
+}
+
+void CKivPMenuBar::DiscardMenu(HMENU hMenu) {
+    if (hMenu == nullptr || hMenu == m_hMenu || hMenu == m_hDefaultMenu) return;
+    KivMenuStateCache().RemoveMenu(hMenu);
+    m_cachedMenus.erase(std::remove(m_cachedMenus.begin(), m_cachedMenus.end(), hMenu), m_cachedMenus.end());
+    if (::IsMenu(hMenu)) ::DestroyMenu(hMenu);
+}
+
+BOOL CKivPMenuBar::CanBeRestored() const { return m_uiDefMenuResId != 0 || !GetTemplates().empty(); }
+
+BOOL CKivPMenuBar::RestoreOriginalState() {
+    SetMaximizeMode(FALSE, nullptr, FALSE);
+    SaveCurrentToCache();
+    HMENU hCurrent = m_hMenu;
+    std::vector<HMENU> replaced;
+    auto reload = [&](CMultiDocTemplate* pTemplate) {
+        HMENU hOld = ReloadMenuFromResource(pTemplate);
+        if (hOld == nullptr) return;
+        if (hOld == hCurrent) hCurrent = pTemplate != nullptr ? pTemplate->m_hMenuShared : m_hDefaultMenu;
+        replaced.push_back(hOld);
+    };
+    for (CMultiDocTemplate* pTemplate : GetTemplates())
+        if (pTemplate->m_hMenuShared != m_hDefaultMenu) reload(pTemplate);
+    reload(nullptr);
+    // The menu shown before the reset comes back, as its resource made it.
+    CreateFromMenu(hCurrent, hCurrent == m_hDefaultMenu, FALSE);
+    CFrameWnd* pFrame = m_pParentFrame != nullptr ? m_pParentFrame : GetTopLevelFrame();
+    if (pFrame != nullptr && DYNAMIC_DOWNCAST(CMDIFrameWnd, pFrame) != nullptr) pFrame->OnUpdateFrameMenu(nullptr);
+    for (HMENU hOld : replaced) DiscardMenu(hOld);
+    if (m_pCustomizeMenuPage != nullptr) m_pCustomizeMenuPage->OnMenuBarReset();
+    if (GetSafeHwnd() != nullptr) {
+        AdjustLayout();
+        RebuildAccelerators();
+        RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
+    if (pFrame != nullptr) pFrame->RecalcLayout();
+    return TRUE;
+}
+
+BOOL CKivPMenuBar::FindMenuItemText(HMENU hMenu, UINT uiCmd, CString& strText) {
+    if (hMenu == nullptr || !::IsMenu(hMenu) || uiCmd == 0 || uiCmd == (UINT)-1) return FALSE;
+    const int nCount = ::GetMenuItemCount(hMenu);
+    for (int i = 0; i < nCount; i++) {
+        if (HMENU hSub = ::GetSubMenu(hMenu, i)) {
+            if (FindMenuItemText(hSub, uiCmd, strText)) return TRUE;
+            continue;
+        }
+        if (::GetMenuItemID(hMenu, i) != uiCmd) continue;
+        char szText[256] = {};
+        ::GetMenuStringA(hMenu, static_cast<UINT>(i), szText, sizeof(szText) - 1, MF_BYPOSITION);
+        strText = szText;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CKivPMenuBar::SetDefaultText(CKivPToolbarButton* pButton) {
+    CString strText;
+    if (pButton != nullptr && FindMenuItemText(m_hMenu, pButton->m_nID, strText)) {
+        pButton->m_strText = strText;
+        return TRUE;
+    }
+    return CKivPToolBar::SetDefaultText(pButton);
 }

@@ -32,7 +32,6 @@ public:
     // The bar of a parent pop-up (or the tool bar the chain hangs from)
     // under a screen point; NULL otherwise.
     CKivPToolBar* FindParentBarAtPoint(CPoint ptScreen) const;
-    CKivPToolbarMenuButton* GetDroppedDownMenu() const;
     CKivPPopupMenu* GetPopup() const;
     // Keyboard: Enter, Home, End, Up, Down, Tab and mnemonics.
     virtual BOOL OnKey(UINT nChar);

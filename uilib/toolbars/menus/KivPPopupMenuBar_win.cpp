@@ -32,9 +32,12 @@ namespace {
 const UINT_PTR kTimerOpen = 1, kTimerClose = 2;
 const int kSeparatorHeight = 8;
 
+// An item that opens a pop-up of its own: a submenu, or a button that drops
+// its own pop-up without menu items (colours, a calendar).
 BOOL IsSubmenuItem(const CKivPToolbarButton* pButton) {
     auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, const_cast<CKivPToolbarButton*>(pButton));
-    return pMenu != nullptr && (pMenu->m_nID == (UINT)-1 || pMenu->m_nID == 0 || !pMenu->GetCommands().IsEmpty());
+    return pMenu != nullptr && (pMenu->m_nID == (UINT)-1 || pMenu->m_nID == 0 || !pMenu->GetCommands().IsEmpty() ||
+                                pMenu->IsEmptyMenuAllowed());
 }
 
 int ShowDelay() {
@@ -362,14 +365,6 @@ void CKivPPopupMenuBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndle
 }
 
 // ---- Highlight, submenus and the show delay --------------------------------------------------
-
-CKivPToolbarMenuButton* CKivPPopupMenuBar::GetDroppedDownMenu() const {
-    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
-        auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(m_Buttons.GetNext(pos)));
-        if (pMenu != nullptr && pMenu->IsDroppedDown()) return pMenu;
-    }
-    return nullptr;
-}
 
 // The mouse's highlight (keys move it through MoveHighlightTo).
 void CKivPPopupMenuBar::SetHot(int iHot) {

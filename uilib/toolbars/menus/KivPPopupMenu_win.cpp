@@ -1,5 +1,7 @@
 #include "KivPPopupMenu.h"
 
+#include "KivPMenuStateCache.h"
+
 #include "KivPCustomizeStrings.h"
 #include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
@@ -8,6 +10,7 @@
 #include "KivPMenuImages.h"
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
+#include "KivPMenuStateCache.h"
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
@@ -209,7 +212,11 @@ int CKivPPopupMenu::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 }
 
 BOOL CKivPPopupMenu::InitMenuBar() {
-    if (m_hMenu != nullptr) {
+    // A context menu shows what the user made of it on the Menu page;
+    // without such a state the items come from the menu.
+    const BOOL bCustomised = m_hMenu != nullptr && m_pParentBtn == nullptr &&
+                             KivMenuStateCache().LoadMenuBar(m_hMenu, &m_wndMenuBar) && m_wndMenuBar.GetCount() > 0;
+    if (m_hMenu != nullptr && !bCustomised) {
         const BOOL bShowAll =
             m_pParentBtn == nullptr || !CKivPToolBar::m_bRecentlyUsedMenus || m_bForceShowAllCommands;
         if (!m_wndMenuBar.ImportFromMenu(m_hMenu, bShowAll)) return FALSE;
@@ -256,6 +263,7 @@ BOOL CKivPPopupMenu::InitMenuBar() {
         if (!m_bTrackMode) m_wndMenuBar.CKivPToolBar::OnUpdateCmdUI(pFrame, FALSE);
     }
     m_wndMenuBar.m_bCustomizeEntries = CCustomizeButton::FillBarSubmenu(this);
+    CCustomizeButton::InsertHiddenMenuButtons(this);
     CCustomizeButton::SetUpRowToggle(this);
     if (!ActivateInOwner(GetTopLevelFrameOfOwner(), this)) return FALSE;
     RecalcLayout(TRUE);
@@ -690,7 +698,7 @@ void CKivPPopupMenu::OnKeyDown(UINT nChar, UINT, UINT) {
             return;
         }
         if (pParentBar != nullptr) {
-            pParentBar->SendMessage(WM_KEYDOWN, VK_LEFT);
+            pParentBar->PrevMenu();
             return;
         }
         CloseMenu(FALSE);
@@ -705,13 +713,13 @@ void CKivPPopupMenu::OnKeyDown(UINT nChar, UINT, UINT) {
             return;
         }
         if (pParentBar != nullptr && !pParentBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar))) {
-            pParentBar->SendMessage(WM_KEYDOWN, VK_RIGHT);
+            pParentBar->NextMenu();
             return;
         }
         if (CKivPPopupMenu* pParent = GetParentPopupMenu()) {
             // The outermost menu's bar moves on to its next menu.
             CKivPPopupMenu* pRoot = RootOf(pParent);
-            if (CKivPToolBar* pOrigin = pRoot->GetParentToolBar()) pOrigin->SendMessage(WM_KEYDOWN, VK_RIGHT);
+            if (CKivPToolBar* pOrigin = pRoot->GetParentToolBar()) pOrigin->NextMenu();
         }
         return;
     }

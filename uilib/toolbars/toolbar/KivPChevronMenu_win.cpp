@@ -82,30 +82,38 @@ CKivPPopupMenu* CCustomizeButton::CreatePopupMenu() {
     return pPopup;
 }
 
-HMENU CCustomizeButton::CreateMenu() const {
-    HMENU hMenu = ::CreatePopupMenu();
-    if (hMenu == nullptr || m_pParentBar == nullptr) return hMenu;
-    // The hidden buttons, without separators at either end.
-    std::vector<CKivPToolbarButton*> hidden;
+std::vector<CKivPToolbarButton*> CCustomizeButton::ListedHiddenButtons() const {
+    // The hidden buttons, without separators at either end; a button with
+    // no command becomes a separator.
+    std::vector<CKivPToolbarButton*> hidden, listed;
+    if (m_pParentBar == nullptr) return listed;
     const CList<int, int>& indexes = m_pParentBar->GetHiddenIndexes();
     for (POSITION pos = indexes.GetHeadPosition(); pos != nullptr;)
         if (CKivPToolbarButton* pButton = m_pParentBar->GetButton(indexes.GetNext(pos))) hidden.push_back(pButton);
     while (!hidden.empty() && hidden.back()->IsSeparator()) hidden.pop_back();
-    int nAdded = 0;
     for (CKivPToolbarButton* pButton : hidden) {
-        if (pButton->IsSeparator()) {
-            if (nAdded > 0) ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+        const BOOL bMenuButton = pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButton));
+        if (pButton->IsSeparator() || (!bMenuButton && (pButton->m_nID == 0 || pButton->m_nID == (UINT)-1))) {
+            if (!listed.empty()) listed.push_back(nullptr);
             continue;
         }
-        auto* pMenuButton = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(pButton));
-        HMENU hSub = pMenuButton != nullptr ? pMenuButton->CreateMenu() : nullptr;
-        if (hSub != nullptr) ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), MenuTextOf(pButton));
-        else if (pButton->m_nID != 0 && pButton->m_nID != (UINT)-1)
-            ::AppendMenuA(hMenu, MF_STRING, pButton->m_nID, MenuTextOf(pButton));
-        else
-            continue;
-        nAdded++;
+        listed.push_back(pButton);
     }
+    return listed;
+}
+
+HMENU CCustomizeButton::CreateMenu() const {
+    HMENU hMenu = ::CreatePopupMenu();
+    if (hMenu == nullptr || m_pParentBar == nullptr) return hMenu;
+    // A menu button's item only holds its place: the pop-up puts a copy of
+    // the button there (InsertHiddenMenuButtons).
+    const std::vector<CKivPToolbarButton*> listed = ListedHiddenButtons();
+    for (CKivPToolbarButton* pButton : listed) {
+        if (pButton == nullptr) ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
+        else ::AppendMenuA(hMenu, MF_STRING, pButton->m_nID == 0 ? kPlaceholderCommand : pButton->m_nID,
+                           MenuTextOf(pButton));
+    }
+    const size_t nAdded = listed.size();
     if (m_uiCustomizeCmd == 0) return hMenu;
     if (nAdded > 0) ::AppendMenuA(hMenu, MF_SEPARATOR, 0, nullptr);
     if (m_pParentBar->m_bQuickCustomize) {
@@ -179,6 +187,26 @@ BOOL CCustomizeButton::FillBarSubmenu(CKivPPopupMenu* pPopup) {
     pReset->SetItem(CKivPCustomizeMenuButton::ResetEntry, FALSE, FALSE);
     if (pMenuBar->InsertButtonPtr(pReset) < 0) delete pReset;
     return TRUE;
+}
+
+void CCustomizeButton::InsertHiddenMenuButtons(CKivPPopupMenu* pPopup) {
+    if (pPopup == nullptr || pPopup->GetParentPopupMenu() != nullptr) return;
+    auto* pChevron = DYNAMIC_DOWNCAST(CCustomizeButton, static_cast<CObject*>(pPopup->GetParentButton()));
+    if (pChevron == nullptr) return;
+    CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+    const std::vector<CKivPToolbarButton*> listed = pChevron->ListedHiddenButtons();
+    for (size_t i = 0; i < listed.size() && static_cast<int>(i) < pMenuBar->GetCount(); i++) {
+        CKivPToolbarButton* pButton = listed[i];
+        if (pButton == nullptr || !pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButton))) continue;
+        // The copy goes in before its item, which then goes: no separator
+        // meets another on the way.
+        const int iItem = static_cast<int>(i);
+        if (pMenuBar->InsertButtonCopy(*pButton, iItem) < 0) continue;
+        pMenuBar->RemoveButton(iItem + 1);
+        CKivPToolbarButton* pCopy = pMenuBar->GetButton(iItem);
+        pCopy->m_bText = TRUE;
+        pCopy->m_strText = MenuTextOf(pButton);
+    }
 }
 
 void CCustomizeButton::SetUpRowToggle(CKivPPopupMenu* pPopup) {

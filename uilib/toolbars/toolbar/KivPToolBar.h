@@ -126,6 +126,11 @@ public:
     virtual void SetButtonStyle(int nIndex, UINT nStyle);
     CString GetButtonText(int iIndex) const;
     void SetButtonText(int iIndex, LPCTSTR lpszText);
+    // The text when given, else the command's default text when the text is
+    // to be shown; then whether the text and the image show.
+    void SetButtonTextAt(int iIndex, LPCTSTR lpszText, BOOL bShowText, BOOL bShowImage);
+    // The first menu button whose pop-up is open (its index in *pIndex), or NULL.
+    CKivPToolbarMenuButton* GetDroppedDownMenu(int* pIndex = nullptr) const;
     virtual BOOL SetDefaultText(CKivPToolbarButton* pButton);
     virtual void GetItemRect(int nIndex, LPRECT lpRect) const;
     virtual void GetInvalidateItemRect(int nIndex, LPRECT lpRect) const;
@@ -195,6 +200,10 @@ public:
     // status bar, also in context-help mode.
     void SendCommandPrompt(UINT uiCmdId);
     virtual BOOL TranslateChar(UINT nChar);
+    // With a pop-up of this bar open: the previous / next enabled menu
+    // button opens in its place, its first item selected.
+    virtual BOOL PrevMenu();
+    virtual BOOL NextMenu();
     // The upper-cased character a key stands for in the Alt+letter map
     // (the keyboard layout's, else the letter or digit itself), 0 none.
     static UINT KeyToAccelChar(UINT nChar);
@@ -420,6 +429,7 @@ public:
     void OnCustomizeContextMenu(CPoint point);
 
 protected:
+    BOOL StepMenu(int nStep);
     // Measures and wraps for a width; answers the rows.
     int WrapButtons(int nWidth, int nHeightLimit = 32767);
     CSize CalcSize(BOOL bVertDock);
@@ -467,6 +477,14 @@ public:
     // In a chevron's own pop-up, makes the row toggle's item the entry that
     // moves the bar into its linked bar's row or out of it.
     static void SetUpRowToggle(CKivPPopupMenu* pPopup);
+    // In a chevron's own pop-up, puts a copy of each hidden menu button (a
+    // colour or calendar button among them) in place of its item, with its
+    // own pop-up.
+    static void InsertHiddenMenuButtons(CKivPPopupMenu* pPopup);
+    // The hidden buttons as the pop-up lists them (NULL: a separator).
+    std::vector<CKivPToolbarButton*> ListedHiddenButtons() const;
+    // The breadth of a glyph's strip: the glyph and the theme's margins.
+    static int GlyphStrip();
     UINT m_uiCustomizeCmd = 0;
     BOOL m_bOnRebar = FALSE;
     BOOL m_bPopupRightAligned = TRUE;

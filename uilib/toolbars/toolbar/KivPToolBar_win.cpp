@@ -13,7 +13,9 @@
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPKeyboardManager.h"
+#include "KivPMdiChildButtons.h"
 #include "KivPMemDC.h"
+#include "KivPMenuBar.h"
 #include "KivPMenuImages.h"
 #include "KivPMouseLeave.h"
 #include "KivPPopupMenu.h"
@@ -289,6 +291,28 @@ void CKivPToolBar::SetButtonText(int iIndex, LPCTSTR lpszText) {
     if (CKivPToolbarButton* pButton = GetButton(iIndex)) pButton->m_strText = lpszText;
 }
 
+void CKivPToolBar::SetButtonTextAt(int iIndex, LPCTSTR lpszText, BOOL bShowText, BOOL bShowImage) {
+    CKivPToolbarButton* pButton = GetButton(iIndex);
+    if (pButton == nullptr) return;
+    if (lpszText != nullptr) pButton->m_strText = lpszText;
+    else if (bShowText) SetDefaultText(pButton);
+    pButton->m_bText = bShowText;
+    pButton->m_bImage = bShowImage;
+}
+
+CKivPToolbarMenuButton* CKivPToolBar::GetDroppedDownMenu(int* pIndex) const {
+    int i = 0;
+    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr; i++) {
+        auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(m_Buttons.GetNext(pos)));
+        if (pMenu != nullptr && pMenu->IsDroppedDown()) {
+            if (pIndex != nullptr) *pIndex = i;
+            return pMenu;
+        }
+    }
+    if (pIndex != nullptr) *pIndex = -1;
+    return nullptr;
+}
+
 BOOL CKivPToolBar::SetDefaultText(CKivPToolbarButton* pButton) {
     if (pButton == nullptr || !IsValidCommand(pButton->m_nID)) return FALSE;
     char szText[257] = {};
@@ -350,9 +374,15 @@ CCustomizeButton::CCustomizeButton(UINT uiCmd, const CString& strText) {
     m_bImage = FALSE;
 }
 
+int CCustomizeButton::GlyphStrip() {
+    return CKivPMenuImages::Size().cx + 2 * CKivPVisualManager::GetInstance()->GetToolBarCustomizeButtonMargin();
+}
+
 CSize CCustomizeButton::OnCalculateSize(CDC*, const CSize& sizeDefault, BOOL bHorz) {
-    // The chevron is a narrow strip across the bar.
-    return bHorz ? CSize(12, sizeDefault.cy) : CSize(sizeDefault.cx, 12);
+    // A floating bar shows every button: no chevron there.
+    if (m_pParentBar != nullptr && m_pParentBar->IsFloating()) return CSize(0, 0);
+    // A strip across the bar as wide as a glyph and its margins.
+    return bHorz ? CSize(GlyphStrip(), sizeDefault.cy) : CSize(sizeDefault.cx, GlyphStrip());
 }
 
 void CCustomizeButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages*, BOOL bHorz, BOOL bCustomizeMode,
@@ -363,7 +393,7 @@ void CCustomizeButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages*, B
     // Two glyphs, each in a strip of its own: the arrow of the customise
     // entries (below on a horizontal bar, left on a vertical one) and the
     // double chevron of the hidden buttons (above, or right).
-    const int nStrip = 12;
+    const int nStrip = GlyphStrip();
     const CPoint offset = bDown && !bCustomizeMode ? CPoint(1, 1) : CPoint(0, 0);
     if (m_uiCustomizeCmd > 0) {
         CRect rectArrow = rect;
@@ -909,6 +939,11 @@ void CKivPToolBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
     const int iButton = HitTest(point);
     if (CKivPToolbarButton* pButton = GetButton(iButton)) {
         pButton->OnDblClk(this);
+        // The system-menu button's double click closes the child: carrying
+        // on into a press would drop the menu of the child that takes its
+        // place.
+        if (pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)) && IsKindOf(RUNTIME_CLASS(CKivPMenuBar)))
+            return;
         OnLButtonDown(nFlags, point);
         return;
     }
@@ -970,6 +1005,36 @@ BOOL CKivPToolBar::TranslateChar(UINT nChar) {
     if (CWnd* pTarget = BarOwnerOrParent(this)) pTarget->PostMessage(WM_COMMAND, pButton->m_nID);
     return TRUE;
 }
+
+BOOL CKivPToolBar::StepMenu(int nStep) {
+    int iOpen = -1;
+    CKivPToolbarMenuButton* pOpen = GetDroppedDownMenu(&iOpen);
+    const int nCount = GetCount();
+    if (pOpen == nullptr) return FALSE;
+    for (int n = 1; n < nCount; n++) {
+        const int i = ((iOpen + nStep * n) % nCount + nCount) % nCount;
+        auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(GetButton(i)));
+        if (pMenu == nullptr || pMenu == pOpen || pMenu->m_bIsHidden || (pMenu->m_nStyle & TBBS_DISABLED_BIT)) continue;
+        pOpen->OnCancelMode();
+        // The neighbour's menu comes at once, as the keys go.
+        const int nAnimation = m_nMenuAnimation;
+        m_nMenuAnimation = KivPAnimNone;
+        const int iOld = m_iHighlighted;
+        m_iHot = m_iHighlighted = i;
+        InvalidateButton(iOld);
+        InvalidateButton(i);
+        pMenu->OnClick(this, FALSE);
+        m_nMenuAnimation = nAnimation;
+        if (CKivPPopupMenu* pPopup = pMenu->GetPopupMenu()) pPopup->SendMessage(WM_KEYDOWN, VK_HOME);
+        if (GetSafeHwnd() != nullptr) UpdateWindow();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CKivPToolBar::PrevMenu() { return StepMenu(-1); }
+
+BOOL CKivPToolBar::NextMenu() { return StepMenu(1); }
 
 BOOL CKivPToolBar::PreTranslateMessage(MSG* pMsg) {
     if (pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_ESCAPE && m_iHighlighted >= 0) {

@@ -493,8 +493,9 @@ bool XDoTool(const std::string& args, std::string* error) {
     line.push_back('\0');
     if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
         return fail("could not be started: " + command);
-    if (pi.hThread != nullptr) ::CloseHandle(pi.hThread);
-    if (pi.hProcess != nullptr) ::CloseHandle(pi.hProcess);
+    // Wine hands back no process to wait on for a Unix program and may leave
+    // stale values in the process information: nothing in it is closed, or a
+    // handle of this program could go.
     std::string markPath = std::string("Z:") + mark;
     std::replace(markPath.begin(), markPath.end(), '/', '\\');
     std::string code;

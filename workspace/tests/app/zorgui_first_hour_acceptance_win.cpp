@@ -21,6 +21,7 @@
 
 #include "ZorguiHarness.h"
 #include "ZorguiProgramTest.h"
+#include "XInput.h"
 #include "windows_path.h"
 
 #ifdef ZOR_ZORSIM_EXE
@@ -32,50 +33,12 @@ namespace {
 const char kName[] = "Implantación B";
 const int kNewGraphColumnsX = 1128, kNewGraphColumnsY = 1129;
 
-// xdotool on the program's display; a failure is the test's.
-bool XDo(const std::string& args) {
-    std::string error;
-    const bool ok = XDoTool(args, &error);
-    EXPECT_TRUE(ok) << error;
-    return ok;
-}
-
-RECT WindowRect(const std::string& hwnd) {
-    RECT rc{};
-    ::GetWindowRect(ToHwnd(hwnd), &rc);
-    return rc;
-}
-
-// A click of the left button at a point of the screen.
-void ClickAt(int x, int y) { XDo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1"); }
-// A click in the middle of a window.
-void ClickOn(const std::string& hwnd) {
-    const RECT rc = WindowRect(hwnd);
-    ClickAt((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-}
-// A click at a point of a window's client area.
-void ClickClient(const std::string& hwnd, int x, int y) {
-    POINT pt{x, y};
-    ::ClientToScreen(ToHwnd(hwnd), &pt);
-    ClickAt(pt.x, pt.y);
-}
-void Keys(const std::string& keys) { XDo("key --delay 80 " + keys); }
-void Type(const std::string& text) { XDo("type --delay 60 '" + text + "'"); }
-
 std::string ChildByText(const std::string& hParent, const std::string& text) {
     for (const ChildWindow& w : Children(hParent))
         if (w.text == text) return w.hwnd;
     return std::string();
 }
 
-// Whether a window stands over the middle of another: its centre within a
-// tenth of the other's size from the other's centre.
-bool CentredOver(const std::string& hwnd, const std::string& hOwner) {
-    const RECT a = WindowRect(hwnd), b = WindowRect(hOwner);
-    const int dx = std::abs((a.left + a.right) / 2 - (b.left + b.right) / 2);
-    const int dy = std::abs((a.top + a.bottom) / 2 - (b.top + b.bottom) / 2);
-    return dx <= (b.right - b.left) / 10 && dy <= (b.bottom - b.top) / 10;
-}
 
 // Shows the page at that index of a sheet as a click on its tab would, and
 // answers its window once it is there.

@@ -16,8 +16,10 @@
 
 #include <windows.h>
 
+#include "FilePrinter.h"
 #include "ZorguiHarness.h"
 #include "ZorguiProgramTest.h"
+#include "XInput.h"
 #include "windows_path.h"
 
 #ifdef ZOR_ZORSIM_EXE
@@ -91,6 +93,13 @@ std::vector<std::string> WaitFirstRunEnd(const std::string& hList) {
 std::vector<std::string> RunFirstRow(const std::string& hList) {
     StartFirstRow(hList);
     return WaitFirstRunEnd(hList);
+}
+
+// Whether the first row's run, started, ends "Finalizada".
+bool RunFinishes(const std::string& hList) {
+    const std::vector<std::string> cells = RunFirstRow(hList);
+    EXPECT_GE(cells.size(), 2u);
+    return cells.size() >= 2 && cells[1] == "Finalizada";
 }
 
 // The text of the output view titled so (its rich edit), "" without one.
@@ -186,6 +195,7 @@ std::string CurveDialog() {
     EXPECT_FALSE(hDlg.empty()) << "no curve columns dialog";
     if (!hDlg.empty()) {
         EXPECT_EQ(WindowText(hDlg).rfind("Cambiar ejes: ", 0), 0u) << WindowText(hDlg);
+        EXPECT_TRUE(CentredOver(hDlg, FindTopWindow("", kMainTitle, 0))) << "the dialog is not over the main window";
     }
     return hDlg;
 }
@@ -194,6 +204,36 @@ void SetColumns(const std::string& hDlg, const std::string& x, const std::string
     const std::vector<ChildWindow> children = Children(hDlg);
     Driver("settext " + ChildById(children, kXColumn) + " " + x);
     Driver("settext " + ChildById(children, kYColumn) + " " + y);
+}
+
+// "Crear Gráfica" on the run's depth profile ("Ficheros" > "Histo1D.01_01"),
+// columns 1 and 2: the graph's frame ("" when it did not come).
+std::string MakeProfileGraph(const std::string& hTree, const std::string& hClient) {
+    int place = -1, files = 0;
+    bool inFiles = false;
+    for (const std::string& line : TreeLines(hTree)) {
+        if (line == "  Ficheros") {
+            inFiles = true;
+            continue;
+        }
+        if (!inFiles) continue;
+        if (line.rfind("    ", 0) != 0) break;
+        if (line.size() > 4 && line[4] == ' ') continue;
+        ++files;
+        if (line == "    Histo1D.01_01") place = files;
+    }
+    EXPECT_GT(place, 0) << Driver("tree " + hTree).out;
+    if (place <= 0) return std::string();
+    std::vector<int> keys = {kHome, kExpand, kDown, kDown, kDown, kExpand};
+    keys.insert(keys.end(), place, kDown);
+    keys.insert(keys.end(), {kExpand, kDown, kDown});
+    SelectAndDoubleClick(hTree, keys);
+    const std::string hDlg = CurveDialog();
+    if (hDlg.empty()) return std::string();
+    SetColumns(hDlg, "1", "2");
+    Driver("command " + hDlg + " 1");
+    EXPECT_TRUE(WaitGone(hDlg, 10000));
+    return WaitDocument(hClient, "si-boron - Gráfica 0000", 10000);
 }
 
 // A dialog of the program other than the one given (the file dialog's
@@ -347,38 +387,12 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
         ASSERT_FALSE(hList.empty());
         ASSERT_FALSE(hTree.empty());
-        const std::vector<std::string> cells = RunFirstRow(hList);
-        ASSERT_GE(cells.size(), 2u);
-        ASSERT_EQ(cells[1], "Finalizada");
+        ASSERT_TRUE(RunFinishes(hList));
         std::string kept = WaitFileHolds(simFile, "Histo1D.01_01", 10000);
         EXPECT_NE(kept.find("Histo1D.01_01"), std::string::npos) << "the run's results are not in the simulation's file";
 
         // "Crear Gráfica" on the depth profile, columns 1 and 2.
-        const std::vector<std::string> lines = TreeLines(hTree);
-        int place = -1, files = 0;
-        bool inFiles = false;
-        for (const std::string& line : lines) {
-            if (line == "  Ficheros") {
-                inFiles = true;
-                continue;
-            }
-            if (!inFiles) continue;
-            if (line.rfind("    ", 0) != 0) break;
-            if (line.size() > 4 && line[4] == ' ') continue;
-            ++files;
-            if (line == "    Histo1D.01_01") place = files;
-        }
-        ASSERT_GT(place, 0) << Driver("tree " + hTree).out;
-        std::vector<int> keys = {kHome, kExpand, kDown, kDown, kDown, kExpand};
-        keys.insert(keys.end(), place, kDown);
-        keys.insert(keys.end(), {kExpand, kDown, kDown});
-        SelectAndDoubleClick(hTree, keys);
-        const std::string hDlg = CurveDialog();
-        ASSERT_FALSE(hDlg.empty());
-        SetColumns(hDlg, "1", "2");
-        Driver("command " + hDlg + " 1");
-        ASSERT_TRUE(WaitGone(hDlg, 10000));
-        const std::string hGraphFrame = WaitDocument(hClient, "si-boron - Gráfica 0000", 10000);
+        const std::string hGraphFrame = MakeProfileGraph(hTree, hClient);
         EXPECT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
         kept = WaitFileHolds(simFile, "Gráfica 0000", 10000);
         EXPECT_NE(kept.find("Gráfica 0000"), std::string::npos) << "the graph is not in the simulation's file";
@@ -693,6 +707,162 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
     EXPECT_EQ(ListRows(hList).size(), 3u);
     EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1})) << ChildrenDump(Children(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_three_tree_bars").empty());
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
+const int kFilePrint = 0xE107, kFilePrintPreview = 0xE109, kPaneFirst = 0xE900, kStatusBar = 0xE801;
+const int kPreviewClose = 0xE300, kPreviewPrint = 0xE304, kPreviewNext = 0xE302, kPreviewPrev = 0xE303, kZoomIn = 0xE305, kZoomOut = 0xE306;
+
+// The pages of the print file once a job has been written whole (none when
+// none came in time).
+std::vector<std::string> WaitPrinted(const std::string& path) {
+    std::vector<std::string> pages;
+    WaitFor([&] { return !(pages = PrintedPages(FileBytes(path))).empty(); }, 30000, 250);
+    return pages;
+}
+
+// Answers the system's print dialog with OK (the default printer chosen).
+void PrintDialogOk() {
+    const std::string hPrint = FindTopWindow("#32770", "Print", 20000);
+    ASSERT_FALSE(hPrint.empty()) << "no print dialog";
+    SendCommand(hPrint, IDOK);
+    EXPECT_TRUE(WaitGone(hPrint, 10000));
+}
+
+// The print preview's view: the main window's pane in the frame's stead.
+std::string PreviewView(const std::string& hMain) {
+    for (const ChildWindow& w : Children(hMain))
+        if (w.id == kPaneFirst && w.cls.rfind("ZorAfx", 0) == 0) return w.hwnd;
+    return std::string();
+}
+
+// The text of the status bar's first pane.
+std::string StatusText(const std::string& hMain) {
+    const std::string out = Driver("statusbar " + ChildById(Children(hMain), kStatusBar)).out;
+    return out.substr(0, out.find('\t'));
+}
+
+// The text as the printer's glyphs can spell it: characters beyond ASCII
+// print as glyphs of other names.
+std::string AsPrinted(const std::string& text) {
+    std::string out = WithoutBlanks(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return out;
+}
+
+}  // namespace
+
+// Printing from the program: the engine's standard output of a run, printed
+// through the print dialog on a printer that writes to a file, is a job
+// named after its window whose pages spell the whole text; the print
+// preview shows as many pages, goes through them, zooms in and out, and
+// prints from its bar; a graph of the run's depth profile prints its page.
+TEST_F(ZorguiRunsGraphs, AnOutputViewAndAGraphPrintAndThePreviewShowsThePages) {
+    TempFolder work("zorgui-print");
+    MakeRunWorkspace(work.Path());
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
+    const std::string printed = work.Path() + "\\printed.ps";
+    FilePrinter printer(printed);
+    ASSERT_TRUE(printer.Ok()) << printer.Error();
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
+    ASSERT_FALSE(hList.empty());
+    ASSERT_FALSE(hTree.empty());
+    ASSERT_TRUE(RunFinishes(hList));
+
+    // "Salida" > "Standard", printed.
+    SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});
+    ASSERT_FALSE(WaitDocument(hClient, "si-boron - StdOut", 10000).empty()) << ChildrenDump(Children(hClient));
+    std::string text;
+    WaitFor([&] { return (text = OutputViewText(hClient, "si-boron - StdOut")).find("\n    200 ") != std::string::npos; },
+            20000, 250);
+    ASSERT_NE(text.find("\n    200 "), std::string::npos) << text;
+    SendCommand(hMain, kFilePrint);
+    PrintDialogOk();
+    std::vector<std::string> pages = WaitPrinted(printed);
+    const std::string job = FileBytes(printed);
+    EXPECT_EQ(PrintedTitle(job), "si-boron - StdOut");
+    ASSERT_GE(pages.size(), 2u) << "the output fills more than a page";
+    std::string all;
+    for (const std::string& page : pages) {
+        EXPECT_FALSE(page.empty()) << "an empty page";
+        all += page;
+    }
+    EXPECT_EQ(all, AsPrinted(text));
+
+    // The preview: one page at a time, as many as were printed.
+    ASSERT_TRUE(::DeleteFileA(printed.c_str()));
+    SendCommand(hMain, kFilePrintPreview);
+    std::string hPreview;
+    ASSERT_TRUE(WaitFor([&] { return !(hPreview = PreviewView(hMain)).empty(); }, 20000)) << ChildrenDump(Children(hMain));
+    EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Página 1"; }, 10000)) << StatusText(hMain);
+    for (size_t page = 2; page <= pages.size(); ++page) {
+        SendCommand(hMain, kPreviewNext);
+        const std::string want = "Página " + std::to_string(page);
+        EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == want; }, 10000)) << StatusText(hMain) << " for " << want;
+    }
+    SendCommand(hMain, kPreviewNext);  // past the last page: stays there
+    EXPECT_TRUE(PostedHandled(hMain));
+    EXPECT_EQ(StatusText(hMain), "Página " + std::to_string(pages.size()));
+    SendCommand(hMain, kPreviewPrev);
+    EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Página " + std::to_string(pages.size() - 1); }, 10000))
+        << StatusText(hMain);
+
+    // Zoom in: the sheet takes more of the window, and scrolls; zoom out
+    // twice: back as it was.
+    auto white = [&] {
+        EXPECT_TRUE(WaitPainted(hMain));
+        return CountColourInside(hPreview, RGB(255, 255, 255), 2);
+    };
+    auto scrolls = [&] { return (::GetWindowLongA(ToHwnd(hPreview), GWL_STYLE) & WS_VSCROLL) != 0; };
+    const int fitted = white();
+    ASSERT_GT(fitted, 0);
+    EXPECT_FALSE(scrolls());
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_print_preview").empty());
+    SendCommand(hMain, kZoomIn);
+    EXPECT_TRUE(WaitFor([&] { return white() > fitted * 3 / 2; }, 10000)) << fitted << " white pixels fitted";
+    EXPECT_TRUE(scrolls());
+    SendCommand(hMain, kZoomIn);
+    EXPECT_TRUE(PostedHandled(hMain));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_print_preview_zoomed").empty());
+    SendCommand(hMain, kZoomOut);
+    SendCommand(hMain, kZoomOut);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(white() - fitted) <= fitted / 50; }, 10000)) << fitted;
+    EXPECT_FALSE(scrolls());
+
+    // "Imprimir..." on the bar: the preview closes and the print dialog
+    // prints the same pages.
+    SendCommand(hMain, kPreviewPrint);
+    PrintDialogOk();
+    EXPECT_TRUE(WaitGone(hPreview, 10000));
+    EXPECT_EQ(WaitPrinted(printed), pages);
+
+    // A graph of the depth profile prints its picture on a page ("Salida"
+    // folded again for the keys that find the profile).
+    ASSERT_TRUE(::DeleteFileA(printed.c_str()));
+    PressKeys(hTree, {kHome, kExpand, kDown, kDown, kCollapse});
+    const std::string hGraphFrame = MakeProfileGraph(hTree, hClient);
+    ASSERT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
+    SendCommand(hMain, kFilePrint);
+    PrintDialogOk();
+    EXPECT_EQ(WaitPrinted(printed).size(), 1u);
+    EXPECT_NE(FileBytes(printed).find("image"), std::string::npos) << "no picture on the graph's page";
+    // Its preview: one page, on the workspace's bar; "Cerrar" gives the
+    // graph back.
+    SendCommand(hMain, kFilePrintPreview);
+    ASSERT_TRUE(WaitFor([&] { return !(hPreview = PreviewView(hMain)).empty(); }, 20000)) << ChildrenDump(Children(hMain));
+    EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Página 1"; }, 10000)) << StatusText(hMain);
+    EXPECT_GT(white(), 0);
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_graph_preview").empty());
+    SendCommand(hMain, kPreviewClose);
+    EXPECT_TRUE(WaitGone(hPreview, 10000));
+    EXPECT_TRUE(::IsWindowVisible(ToHwnd(hGraphFrame)));
     CloseProgram(program, hMain);
 }
 

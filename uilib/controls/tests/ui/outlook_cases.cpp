@@ -156,6 +156,18 @@ UI_TEST(OutlookBarPagesOfLargeButtonsScroll) {
     const int cx = (rectInBar.left + rectInBar.right) / 2;
     UI_CHECK(shot.Pixel(cx, rectInBar.top + 5 + 16) == colours[0], "the icon at the top of the button: %06lx",
              shot.Pixel(cx, rectInBar.top + 5 + 16));
+    // The icon lies on the pane's own background, no face-coloured square
+    // around it, and the label is light on the dark pane.
+    const COLORREF crPane = shot.Pixel(rectInBar.left + 1, rectInBar.top + 5 + 16);
+    UI_CHECK(shot.Pixel(cx - 17, rectInBar.top + 5 + 16) == crPane, "beside the icon %06lx, the pane %06lx",
+             shot.Pixel(cx - 17, rectInBar.top + 5 + 16), crPane);
+    int nLight = 0, nBlack = 0;
+    for (int y = rectInBar.top + 44; y < rectInBar.bottom; y++)
+        for (int x = rectInBar.left; x < rectInBar.right; x++) {
+            nLight += shot.Pixel(x, y) == ::GetSysColor(COLOR_WINDOW);
+            nBlack += shot.Pixel(x, y) == RGB(0, 0, 0);
+        }
+    UI_CHECK(nLight > 10 && nBlack == 0, "label: %d light pixels, %d black", nLight, nBlack);
 
     // A click on a button is its command for the owner.
     pane1.SetOwner(&host);

@@ -135,14 +135,16 @@ UI_TEST(PropSheetOutlookLookNavigatesByButtons) {
              "the check follows after the posted message");
     UI_CHECK(s.output.IsWindowVisible() && s.PageRect(s.output) == s.PageRect(s.ions), "the page in the same place");
     CtlShotAll(sheet, "propsheet_outlook_third");
-    // The checked button's image is framed sunken; the others are not framed.
+    // The checked button's image is framed sunken; the others are not
+    // framed, their images on the pane's own background.
     UiCapture panePixels = CtlShotAll(pane, "propsheet_outlook_pane");
     auto frameCorner = [&](int i) {
         const CRect r = pane.GetButton(i)->Rect();
         return panePixels.Pixel(r.left + (r.Width() - 16) / 2 - 2 + 3, r.top + 5 - 2);
     };
+    const COLORREF crPane = panePixels.Pixel(pane.GetButton(0)->Rect().left + 1, pane.GetButton(0)->Rect().top + 1);
     UI_CHECK(frameCorner(2) == KivGlobalData().barShadowColor, "checked frame %06lx", frameCorner(2));
-    UI_CHECK(frameCorner(0) == KivGlobalData().barFaceColor, "unchecked %06lx", frameCorner(0));
+    UI_CHECK(frameCorner(0) == crPane, "unchecked %06lx, the pane %06lx", frameCorner(0), crPane);
 
     // A page that refuses to be left keeps the sheet and the button.
     s.output.m_bMayLeave = FALSE;

@@ -12,7 +12,6 @@
 #include "KivPCommandManager.h"
 #include "KivPCustomizeRes.h"
 #include "KivPCustomizeRules.h"
-#include "KivPMdiChildButtons.h"
 #include "KivPToolbarClipboard.h"
 #include "KivPToolbarCustomize.h"
 #include "KivPToolbarDropSource.h"
@@ -180,25 +179,6 @@ int CKivPToolBar::FindDropIndex(CPoint point, CRect& rectDrag) const {
     int iIndex = 0;
     if (!indexes.empty())
         iIndex = k < static_cast<int>(indexes.size()) ? indexes[static_cast<size_t>(k)] : indexes.back() + 1;
-    // On a menu bar nothing goes before a maximised child's system menu or
-    // among its window buttons at the end.
-    int iFirst = 0, iLast = GetCount();
-    if (CKivPToolbarButton* pFirst = GetButton(0); pFirst != nullptr && pFirst->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)))
-        iFirst = 1;
-    for (int i = 0; i < GetCount(); i++) {
-        if (GetButton(i)->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton))) {
-            iLast = i;
-            break;
-        }
-    }
-    if (iIndex < iFirst || iIndex > iLast) {
-        iIndex = iIndex < iFirst ? iFirst : iLast;
-        if (CKivPToolbarButton* pNear = GetButton(iIndex < GetCount() ? iIndex : iIndex - 1)) {
-            const CRect r = pNear->Rect();
-            const int x = iIndex < GetCount() ? r.left : r.right;
-            rectDrag.SetRect(x - 3, r.top, x + 3, r.bottom);
-        }
-    }
     return iIndex;
 }
 

@@ -260,8 +260,6 @@ void CKivPButtonAppearanceDlg::OnAddImage() {
             AfxMessageBox(KivPCustomize2String(KIVP_IDS_CANT_CREATE_IMAGE));
             return;
         }
-        // A user-image strip lives in its file: the new image is kept there.
-        if (m_pImages->IsUserImages() && !m_pImages->GetFileName().IsEmpty()) m_pImages->Save();
         RebuildImageList();
         m_wndButtonList.SelectButton(iImage);
         m_iSelImage = iImage;
@@ -293,7 +291,6 @@ void CKivPButtonAppearanceDlg::OnEditImage() {
     }
     if (!EditImage(bitmap)) return;
     m_pImages->ReplaceImage(m_iSelImage, static_cast<HBITMAP>(bitmap.GetSafeHandle()));
-    if (m_pImages->IsUserImages() && !m_pImages->GetFileName().IsEmpty()) m_pImages->Save();
     m_wndButtonList.Invalidate();
 }
 

@@ -29,6 +29,8 @@ public:
 
     afx_msg void OnSelchangeMenuList();
     afx_msg void OnResetFrameMenu();
+    // The menu bar's reset replaced the menus: the page takes the new ones.
+    void OnMenuBarReset();
     afx_msg void OnSelchangeContextMenu();
     afx_msg void OnResetContextMenu();
     afx_msg void OnDestroy();

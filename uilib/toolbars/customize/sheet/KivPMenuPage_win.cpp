@@ -110,6 +110,7 @@ BOOL CKivPMenuPage::OnInitDialog() {
     }
 
     if (m_pMenuBar != nullptr) {
+        m_pMenuBar->m_pCustomizeMenuPage = this;
         m_hmenuCurr = m_pMenuBar->GetDefaultMenu();
         SaveBarState();
         int iCurrMenu = -1;
@@ -211,56 +212,27 @@ void CKivPMenuPage::OnResetFrameMenu() {
     strPrompt.Format(KivPPagesString(KIVP_IDS_RESET_MENU_PROMPT), strName.GetString());
     if (AfxMessageBox(strPrompt, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
 
-    CFrameWnd* pFrame = m_pParentFrame;
-    HMENU hOldMenu = nullptr;
     auto* pTemplate = reinterpret_cast<CMultiDocTemplate*>(m_wndMenuesList.GetItemData(iSel));
-    if (pTemplate != nullptr) {
-        hOldMenu = pTemplate->m_hMenuShared;
-        HMENU hNew = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(pTemplate->m_nIDResource));
-        if (hNew == nullptr) return;
-        pTemplate->m_hMenuShared = hNew;
-        m_pMenuBar->CreateFromMenu(hNew, FALSE, TRUE);
-        // Child frames of the template keep their own handle of the menu:
-        // they take the new one before the old is destroyed.
-        for (POSITION posDoc = pTemplate->GetFirstDocPosition(); posDoc != nullptr;) {
-            CDocument* pDoc = pTemplate->GetNextDoc(posDoc);
-            for (POSITION posView = pDoc->GetFirstViewPosition(); posView != nullptr;) {
-                CView* pView = pDoc->GetNextView(posView);
-                auto* pChild = DYNAMIC_DOWNCAST(CMDIChildWnd, pView != nullptr ? pView->GetParentFrame() : nullptr);
-                if (pChild != nullptr && pChild->m_hMenuShared == hOldMenu) pChild->m_hMenuShared = hNew;
-            }
-        }
-        if (pFrame != nullptr &&
-            pFrame->SendMessage(KIVTOOLBAR_RESETMENU, static_cast<WPARAM>(pTemplate->m_nIDResource)) != 0)
-            m_pMenuBar->AdjustLayout();
-        SaveBarState();
-        if (hOldMenu == m_hmenuCurr) m_hmenuCurr = hNew;
-        m_hmenuSelected = hNew;
-    } else {
-        hOldMenu = m_pMenuBar->GetDefaultMenu();
-        const UINT uiResId = m_pMenuBar->m_uiDefMenuResId;
-        HMENU hNew = uiResId != 0 ? ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(uiResId)) : nullptr;
-        if (hNew == nullptr) return;
-        m_pMenuBar->CreateFromMenu(hNew, TRUE, TRUE);
-        if (pFrame != nullptr && pFrame->SendMessage(KIVTOOLBAR_RESETMENU, static_cast<WPARAM>(uiResId)) != 0)
-            m_pMenuBar->AdjustLayout();
-        // Every holder of the old default menu takes the new one: it is
-        // destroyed below.
-        if (pFrame != nullptr && pFrame->m_hMenuDefault == hOldMenu) pFrame->m_hMenuDefault = hNew;
-        CKivPFrameCore* pCore = nullptr;
-        if (auto* pMDIFrame = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) pCore = &pMDIFrame->GetFrameCore();
-        else if (auto* pSDIFrame = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) pCore = &pSDIFrame->GetFrameCore();
-        if (pCore != nullptr && pCore->GetDefaultMenu() == hOldMenu) pCore->SetDefaultMenu(hNew);
-        SaveBarState();
-        if (m_bIsDefaultMenuLoaded) m_hmenuCurr = hNew;
-        m_hmenuSelected = hNew;
-    }
-    if (pFrame != nullptr) pFrame->OnUpdateFrameMenu(nullptr);
-    if (hOldMenu != nullptr && hOldMenu != m_pMenuBar->GetHMenu()) {
-        KivMenuStateCache().RemoveMenu(hOldMenu);
-        ::DestroyMenu(hOldMenu);
-    }
+    HMENU hOldMenu = m_pMenuBar->ReloadMenuFromResource(pTemplate);
+    if (hOldMenu == nullptr) return;
+    HMENU hNew = pTemplate != nullptr ? pTemplate->m_hMenuShared : m_pMenuBar->GetDefaultMenu();
+    SaveBarState();
+    if (hOldMenu == m_hmenuCurr) m_hmenuCurr = hNew;
+    m_hmenuSelected = hNew;
+    if (m_pParentFrame != nullptr) m_pParentFrame->OnUpdateFrameMenu(nullptr);
+    m_pMenuBar->DiscardMenu(hOldMenu);
     m_pMenuBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void CKivPMenuPage::OnMenuBarReset() {
+    // The menus listed were replaced: the handles are those of the entries.
+    if (m_pMenuBar == nullptr) return;
+    const int iSel = m_wndMenuesList.GetCurSel();
+    auto* pTemplate =
+        iSel == CB_ERR ? nullptr : reinterpret_cast<CMultiDocTemplate*>(m_wndMenuesList.GetItemData(iSel));
+    if (iSel != CB_ERR)
+        m_hmenuSelected = pTemplate != nullptr ? pTemplate->m_hMenuShared : m_pMenuBar->GetDefaultMenu();
+    if (!::IsMenu(m_hmenuCurr)) m_hmenuCurr = m_pMenuBar->GetDefaultMenu();
 }
 
 void CKivPMenuPage::CloseContextPopup() {
@@ -341,6 +313,7 @@ void CKivPMenuPage::OnDestroy() {
         // Customising ends with the menu bar on its default menu, whatever
         // menu the page showed.
         m_pMenuBar->CreateFromMenu(m_pMenuBar->GetDefaultMenu(), TRUE, TRUE);
+        m_pMenuBar->m_pCustomizeMenuPage = nullptr;
     }
     CloseContextPopup();
     CPropertyPage::OnDestroy();

@@ -11,6 +11,7 @@
 #include "KivPCustomizeRes.h"
 #include "KivPFrameWnd.h"
 #include "KivPMdiChildButtons.h"
+#include "KivPMenuBar.h"
 #include "KivPToolBar.h"
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
@@ -734,21 +735,28 @@ UI_TEST(CustomizeStretchesAComboBox) {
 // menu bar: nothing is dropped before the one or among the others.
 UI_TEST(CustomizeDropsStayBetweenTheChildsButtons) {
     CustFixture fx;
+    CKivPMenuBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE8F0), "menu bar");
+    HMENU hMenu = ::CreateMenu();
+    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), "&File");
+    ::AppendMenuA(hMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(::CreatePopupMenu()), "&Edit");
+    bar.CreateFromMenu(hMenu, TRUE);
     CKivPToolBar::SetCustomizeMode(TRUE);
-    fx.pBar->InsertButtonPtr(new CKivPToolbarSystemMenuButton(nullptr, nullptr), 0);
-    fx.pBar->InsertButtonPtr(new CKivPToolbarMenuButtonsButton(SC_CLOSE), -1);
-    fx.pBar->AdjustLayout();
-    const int nCount = fx.pBar->GetCount();
-    const int iClose = nCount - (fx.pBar->GetChevron() != nullptr ? 2 : 1);
-    UI_CHECK(fx.pBar->GetButton(iClose)->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton)), "window button");
+    bar.InsertButtonPtr(new CKivPToolbarSystemMenuButton(nullptr, nullptr), 0);
+    bar.InsertButtonPtr(new CKivPToolbarMenuButtonsButton(SC_CLOSE), -1);
+    bar.AdjustLayout();
+    const int iClose = bar.GetCount() - (bar.GetChevron() != nullptr ? 2 : 1);
+    UI_CHECK(bar.GetButton(iClose)->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton)), "window button");
     CRect rect;
     CRect rectMarker;
-    fx.pBar->GetItemRect(0, &rect);
-    UI_CHECK(fx.pBar->FindDropIndex(CPoint(rect.left + 1, rect.CenterPoint().y), rectMarker) == 1,
-             "dropped before the system menu");
-    fx.pBar->GetItemRect(iClose, &rect);
-    UI_CHECK(fx.pBar->FindDropIndex(CPoint(rect.right - 1, rect.CenterPoint().y), rectMarker) == iClose,
-             "dropped among the window buttons");
+    bar.GetItemRect(0, &rect);
+    const int iBefore = bar.FindDropIndex(CPoint(rect.left + 1, rect.CenterPoint().y), rectMarker);
+    bar.GetItemRect(iClose, &rect);
+    const int iAmong = bar.FindDropIndex(CPoint(rect.right - 1, rect.CenterPoint().y), rectMarker);
+    CKivPToolBar::SetCustomizeMode(FALSE);
+    bar.DestroyWindow();
+    UI_CHECK(iBefore == 1, "dropped before the system menu (%d)", iBefore);
+    UI_CHECK(iAmong == iClose, "dropped among the window buttons (%d)", iAmong);
 }
 
 // The cursor: size-all over a bar's gripper, the stretch cursor at the

@@ -17,6 +17,8 @@
 #include "KivPPagesRes.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarCustomize.h"
+#include "KivPToolbarsPage.h"
+#include "KivPCustomizeRes.h"
 #include "KivPVisualManager.h"
 #include "KivPVisualManagerXP.h"
 
@@ -591,4 +593,59 @@ UI_TEST(MousePageBindsDoubleClickCommands) {
     UI_CHECK(manager.GetViewDblClickCommand(2) == 0 && !Enabled(pPage, KIVP_IDC_MOUSE_COMMANDS) &&
                  pPage->Commands().GetCurSel() == LB_ERR && pPage->GetDescription().IsEmpty(),
              "no double click");
+}
+
+// A context menu changed on the Menu page pops up as the user left it, not
+// as its resource made it; Reset All on the Toolbars page brings the
+// frame's menu back with the tool bars, and the frame hears of it.
+UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
+    CKivPContextMenuManager manager;
+    UI_CHECK(manager.AddMenu("Edit menu", kContextMenu), "context menu");
+    PagesFixture fx(true);
+    auto* pSheet = new CPagesSheet(fx.pFrame, 0, TRUE);
+    UI_CHECK(pSheet->Create(), "sheet");
+    auto* pPage = static_cast<CKivPMenuPage*>(pSheet->Show(pSheet->Menu()));
+    pPage->ContextMenus().SetCurSel(1);
+    Notify(pPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
+    UiPump();
+    CKivPPopupMenu* pPopup = pPage->GetContextPopup();
+    UI_CHECK(pPopup != nullptr && pPopup->GetMenuItemCount() == 3, "the context menu on the page");
+    const std::string strSecond(pPopup->GetMenuItem(1)->m_strText);
+    pPopup->GetMenuBar()->RemoveButton(0);
+    pPage->ContextMenus().SetCurSel(0);
+    Notify(pPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
+    UiPump();
+
+    const int nTitles = fx.pMenuBar->GetCount();
+    fx.pMenuBar->RemoveButton(0);
+    CPropertyPage* pBars = nullptr;
+    for (int i = 0; i < pSheet->GetPageCount(); i++)
+        if (pSheet->GetPage(i)->IsKindOf(RUNTIME_CLASS(CKivPToolbarsPage))) pBars = pSheet->GetPage(i);
+    UI_CHECK(pBars != nullptr, "the Toolbars page");
+    pSheet->Show(pBars);
+    {
+        UiMessageBoxReader yes(IDYES);
+        pBars->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_RESET_ALL, BN_CLICKED));
+        UI_CHECK(yes.Count() == 1, "no prompt");
+    }
+    UI_CHECK(fx.pMenuBar->GetCount() == nTitles, "titles %d after Reset All, expected %d", fx.pMenuBar->GetCount(),
+             nTitles);
+    UI_CHECK(fx.pFrame->Got(UiFormat("KIVTOOLBAR_RESETMENU w=%u", kFrameMenu)), "no reset message");
+    UI_CHECK(::IsMenu(fx.pMenuBar->GetDefaultMenu()) && fx.pFrame->GetDefaultMenu() == fx.pMenuBar->GetDefaultMenu(),
+             "the frame keeps another menu");
+    pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+    UiPump();
+    UI_CHECK(fx.pMenuBar->GetCount() == nTitles, "titles %d after the sheet closed", fx.pMenuBar->GetCount());
+
+    // The next pop-up of the context menu, as the program shows it.
+    CKivPPopupMenu* pShown = manager.ShowPopupMenu(::GetSubMenu(manager.GetMenuByName("Edit menu"), 0), 200, 200,
+                                                   fx.pFrame, TRUE, TRUE, FALSE);
+    UI_CHECK(pShown != nullptr, "context menu shown");
+    UiPump();
+    const int nItems = pShown->GetMenuItemCount();
+    const std::string strFirst(nItems > 0 ? pShown->GetMenuItem(0)->m_strText : "");
+    pShown->DestroyWindow();
+    UiPump();
+    UI_CHECK(nItems == 2, "%d items at the next pop-up", nItems);
+    UI_CHECK_EQ_STR(strFirst, strSecond);
 }

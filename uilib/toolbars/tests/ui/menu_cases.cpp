@@ -560,6 +560,11 @@ UI_TEST(MenuBarHelpComboEndsTheRowAndSendsItsQuestion) {
              pHelp->Rect().left, pHelp->Rect().right, rectClient.right);
     UI_CHECK(pBar->GetButton(0)->Rect().left < 10 && pBar->GetButton(3)->Rect().right < pHelp->Rect().left,
              "titles moved");
+    // A button dropped at the row's far end goes in before the combo.
+    CRect rectDrag;
+    const int iDrop = pBar->FindDropIndex(CPoint(rectClient.right - 3, rectClient.CenterPoint().y), rectDrag);
+    UI_CHECK(iDrop == 4 && rectDrag.right <= pHelp->Rect().left + 3, "dropped at %d (marker at %ld)", iDrop,
+             rectDrag.left);
     // Empty and without the focus, the edit shows the prompt in grey.
     CEdit* pEdit = pHelp->GetEditCtrl();
     UI_CHECK(pEdit != nullptr, "edit");

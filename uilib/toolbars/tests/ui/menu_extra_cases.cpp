@@ -4,6 +4,7 @@
 // icon and window buttons on the menu bar.
 #include "uiharness.h"
 
+#include "KivPColorMenuButton.h"
 #include "KivPCustomizeMenuButton.h"
 #include "KivPFrameCore.h"
 #include "KivPFrameDocking.h"
@@ -17,6 +18,7 @@
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarMenuButton.h"
 
 #include <cstdlib>
@@ -540,20 +542,24 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
     CRect rectStripScreen = rectStrip;
     pSub->ClientToScreen(&rectStripScreen);
     ::SetCursorPos(rectStripScreen.CenterPoint().x, rectStripScreen.CenterPoint().y);
-    // The tip needs moves over its tool: the cursor stirs by a pixel every
-    // half second until it shows.
+    // The tip shows its initial delay after the last move over its tool,
+    // and a move starts that delay again: the cursor stirs by a pixel only
+    // when twice the delay has passed since a move reached the menu
+    // without the tip showing (on a busy machine the first move may come
+    // late, or the tip may have missed it).
+    const DWORD dwInitial = static_cast<DWORD>(pTip->GetDelayTime(TTDT_INITIAL));
     DWORD dwStirred = ::GetTickCount();
     int nStirs = 0;
     UiPumpUntil(
         [&] {
             if (pTip->IsWindowVisible() && pSub->IsTearOffLit()) return true;
-            if (::GetTickCount() - dwStirred >= 500) {
+            if (::GetTickCount() - dwStirred >= 2 * dwInitial + 100 && HIWORD(::GetQueueStatus(QS_MOUSEMOVE)) == 0) {
                 dwStirred = ::GetTickCount();
                 ::SetCursorPos(rectStripScreen.CenterPoint().x + ++nStirs % 2, rectStripScreen.CenterPoint().y);
             }
             return false;
         },
-        4000);
+        6000);
     UI_CHECK(pTip->IsWindowVisible() && pSub->IsTearOffLit(), "the tip shows over the strip");
     {
         UiCapture shot(::GetDesktopWindow());
@@ -1166,4 +1172,78 @@ UI_TEST(MenuChevronListsEveryHiddenButtonWithPersonalisedMenus) {
     UI_CHECK(!::IsWindow(hPopup), "closed");
     UI_CHECK(CKivPToolBar::m_bRecentlyUsedMenus, "personalised menus back on");
     bar.DestroyWindow();
+}
+
+// A colour button behind the chevron comes into the chevron's pop-up as a
+// copy of itself: clicked there, it opens its colour pop-up as a submenu.
+UI_TEST(MenuChevronPutsACopyOfAHiddenMenuButtonInItsPopup) {
+    FrameFixture fx;
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28810), "bar");
+    for (const char* t : {"Alpha", "Beta", "Gamma"}) {
+        CKivPToolbarButton button(28620 + static_cast<UINT>(t[0]), -1, t);
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        bar.InsertButton(button);
+    }
+    const UINT kColour = 28660;
+    CKivPColorMenuButton colour(kColour, "Colour");
+    colour.m_bText = TRUE;
+    colour.m_bImage = FALSE;
+    bar.InsertButton(colour);
+    bar.EnableCustomizeButton(TRUE, 0, "");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    for (int cx = 400; cx > 100 && bar.GetHiddenIndexes().GetCount() < 2; cx -= 20) {
+        fx.pFrame->SetWindowPos(nullptr, 0, 0, cx, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        fx.pFrame->RecalcLayout();
+        UiPump();
+    }
+    const int iColour = bar.CommandToIndex(kColour);
+    UI_CHECK(bar.GetButton(iColour)->m_bIsHidden, "the colour button hidden");
+    CRect rectChevron = bar.GetChevron()->Rect();
+    bar.ClientToScreen(&rectChevron);
+    UI_CHECK(UiXdoClick(rectChevron.CenterPoint()), "click on the chevron");
+    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+    UiPumpUntil([&] { return pChevron->GetPopupMenu() != nullptr; }, 3000);
+    CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+    UI_CHECK(pPopup != nullptr, "the chevron's pop-up");
+    UiPump();
+    CKivPToolbarButton* pItem = nullptr;
+    for (int i = 0; i < pPopup->GetMenuItemCount(); i++)
+        if (pPopup->GetMenuItem(i)->m_nID == kColour) pItem = pPopup->GetMenuItem(i);
+    UI_CHECK(pItem != nullptr, "no colour item: %s", Items(pPopup).c_str());
+    UI_CHECK(pItem->IsKindOf(RUNTIME_CLASS(CKivPColorMenuButton)) && pItem != bar.GetButton(iColour),
+             "the item is a %s, not a copy of the colour button", pItem->GetRuntimeClass()->m_lpszClassName);
+    UI_CHECK_EQ_STR(std::string(pItem->m_strText), "Colour");
+    CRect rectItem = pItem->Rect();
+    pPopup->GetMenuBar()->ClientToScreen(&rectItem);
+    UI_CHECK(UiXdoClick(rectItem.CenterPoint()), "click on the colour item");
+    auto* pCopy = static_cast<CKivPToolbarMenuButton*>(pItem);
+    UiPumpUntil([&] { return pCopy->GetPopupMenu() != nullptr; }, 3000);
+    UI_CHECK(pCopy->GetPopupMenu() != nullptr, "the colour pop-up opens from the copy");
+    UiCapture(::GetDesktopWindow()).SavePng("menu_chevron_colour");
+    fx.CloseAll();
+    bar.DestroyWindow();
+    UiPump();
+}
+
+// A tool-bar button goes into a menu with a name: one without text lends
+// the item its command's short name; a combo box always does, whatever its
+// text.
+UI_TEST(MenuItemsExportedFromButtonsTakeTheCommandsName) {
+    const UINT kGrid = 28303, kNew = 28305;
+    CKivPToolbarButton plain(kGrid, -1, nullptr);
+    CKivPToolbarMenuButton item;
+    UI_CHECK(plain.ExportToMenuButton(item), "plain");
+    UI_CHECK_EQ_STR(std::string(item.m_strText), "Grid");
+    CKivPToolbarButton named(kGrid, -1, "Rejilla");
+    CKivPToolbarMenuButton namedItem(kGrid, nullptr, -1, "Rejilla");
+    UI_CHECK(named.ExportToMenuButton(namedItem), "named");
+    UI_CHECK_EQ_STR(std::string(namedItem.m_strText), "Rejilla");
+    CKivPToolbarComboBoxButton combo(kNew, -1, CBS_DROPDOWN, 120);
+    combo.m_strText = "Buscar";
+    CKivPToolbarMenuButton comboItem(kNew, nullptr, -1, "Buscar");
+    UI_CHECK(combo.ExportToMenuButton(comboItem), "combo");
+    UI_CHECK_EQ_STR(std::string(comboItem.m_strText), "New");
 }

@@ -267,6 +267,11 @@ UI_TEST(ToolBarChevronHidesWhatDoesNotFit) {
     }
     UI_CHECK(!fx.bar->GetChevron()->m_bIsHidden && fx.bar->GetChevron()->Rect().right == rectClient.right - 1,
              "chevron at %ld", fx.bar->GetChevron()->Rect().right);
+    // As wide as its glyph and the theme's margins (from the client edge
+    // less the chevron's width to one pixel short of the edge).
+    const int nMargin = CKivPVisualManager::GetInstance()->GetToolBarCustomizeButtonMargin();
+    UI_CHECK(fx.bar->GetChevron()->Rect().left == rectClient.right - (CKivPMenuImages::Size().cx + 2 * nMargin),
+             "chevron from %ld, margin %d", fx.bar->GetChevron()->Rect().left, nMargin);
 }
 
 // The chevron's glyphs: the arrow of the customise entries in its lower
@@ -551,4 +556,63 @@ UI_TEST(MenuGlyphsDrawInTheirColourOnly) {
     UI_CHECK(nInk > 10, "%d grey pixels", nInk);
     ::SelectObject(dc.GetSafeHdc(), hOld);
     ::DeleteObject(hbmp);
+}
+
+namespace {
+// Counts the moves the layout makes of one window.
+HWND g_hCountedWnd = nullptr;
+int g_nMoves = 0;
+LRESULT CALLBACK CountMoves(int nCode, WPARAM wParam, LPARAM lParam) {
+    const auto* pMsg = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (nCode >= 0 && pMsg->hwnd == g_hCountedWnd && pMsg->message == WM_WINDOWPOSCHANGING) g_nMoves++;
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
+}
+}  // namespace
+
+// The workspace's load lays the frame out once, not after every bar; it
+// loads the bars of other frames too unless asked for the frame's only.
+UI_TEST(WorkspaceLoadLaysTheFrameOutOnceAndPicksItsBars) {
+    StateWorkspace sw;
+    BarsFixture fx;
+    std::vector<std::unique_ptr<CKivPToolBar>> more;
+    for (UINT nID = 0xE801; nID <= 0xE804; nID++) {
+        more.push_back(fx.NewBar(kBarV1, nID));
+        UI_CHECK(KivPDockControlBar(fx.pFrame, more.back().get(), CBRS_ALIGN_TOP), "bar %x docked", nID);
+    }
+    BarsFixture other;
+    other.bar->SetDlgCtrlID(0xE810);
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    UI_CHECK(sw.ws.SaveState(nullptr, fx.pFrame), "saved");
+    // How often a load moves the top dock bar: as often with every bar
+    // changed as with none, the layout coming once at the end.
+    g_hCountedWnd = fx.bar->GetParent()->GetSafeHwnd();
+    sw.ws.m_bLoadSaveFrameBarsOnly = TRUE;
+    auto countedLoad = [&sw, &fx] {
+        g_nMoves = 0;
+        HHOOK hHook = ::SetWindowsHookExA(WH_CALLWNDPROC, CountMoves, nullptr, ::GetCurrentThreadId());
+        sw.ws.LoadState(nullptr, fx.pFrame);
+        ::UnhookWindowsHookEx(hHook);
+        return g_nMoves;
+    };
+    const int nUnchanged = countedLoad();
+    // Changed after the save: a button less on every bar.
+    auto dropFirst = [](CKivPToolBar* pBar) {
+        pBar->RemoveButton(0);
+        pBar->AdjustLayout();
+    };
+    dropFirst(fx.bar.get());
+    for (auto& p : more) dropFirst(p.get());
+    dropFirst(other.bar.get());
+    const int nCount = other.bar->GetCount();
+    const int nMoves = countedLoad();
+    UI_CHECK(fx.bar->GetCount() == nCount + 1 && more[0]->GetCount() == nCount + 1, "the frame's bars loaded");
+    UI_CHECK(other.bar->GetCount() == nCount, "another frame's bar loaded with the frame's only");
+    UI_CHECK(nMoves <= nUnchanged, "the dock bar moved %d times for five changed bars, %d times for none", nMoves,
+             nUnchanged);
+    // Otherwise every frame's bars.
+    sw.ws.m_bLoadSaveFrameBarsOnly = FALSE;
+    sw.ws.LoadState(nullptr, fx.pFrame);
+    UI_CHECK(other.bar->GetCount() == nCount + 1, "another frame's bar left out (%d)", other.bar->GetCount());
+    for (auto& p : more) p->DestroyWindow();
 }

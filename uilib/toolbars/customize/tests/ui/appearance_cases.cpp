@@ -7,7 +7,9 @@
 #include "KivPButtonImages.h"
 #include "KivPCustomize2Res.h"
 #include "KivPCustomizeHooks.h"
+#include "KivPToolBar.h"
 #include "KivPToolbarButton.h"
+#include "KivPWorkspace.h"
 
 #include <cstdio>
 #include <cstring>
@@ -209,7 +211,7 @@ bool WriteStripFile(const std::string& path, int n) {
     return bOk;
 }
 
-UI_TEST(AppearanceNewImageIsSavedToTheUserImageFile) {
+UI_TEST(AppearanceNewImageIsSavedToTheUserImageFileWithTheWorkspace) {
     const std::string path = UiArtefactDir() + "\\user_images.bmp";
     UI_CHECK(WriteStripFile(path, 3), "cannot write %s", path.c_str());
     CKivPButtonImages images;
@@ -228,10 +230,24 @@ UI_TEST(AppearanceNewImageIsSavedToTheUserImageFile) {
     dlg.DoModal();
     CKivPCustomizeHooks::SetActive(nullptr);
     UI_CHECK(dlg.failure.empty(), "%s", dlg.failure.c_str());
-    CKivPButtonImages reread;
-    reread.SetImageSize(CSize(16, 15));
-    UI_CHECK(reread.LoadFromFile(path.c_str()), "file not read back");
-    UI_CHECK(reread.GetCount() == 4, "%d images in the file", reread.GetCount());
+    // The dialog leaves the file alone; the workspace's save writes the
+    // user images with the rest of the state.
+    auto countInFile = [&path] {
+        CKivPButtonImages reread;
+        reread.SetImageSize(CSize(16, 15));
+        return reread.LoadFromFile(path.c_str()) ? reread.GetCount() : -1;
+    };
+    UI_CHECK(countInFile() == 3, "%d images in the file after the dialog", countInFile());
+    CKivPButtonImages* pOldUserImages = CKivPToolBar::UserImages();
+    CKivPToolBar::UserImages() = &images;
+    {
+        CKivPWorkspace ws{TRUE};
+        ws.SetRegistryBase("UiTestAppearanceImages");
+        ws.SaveState(nullptr, static_cast<CFrameWnd*>(nullptr));
+        ws.CleanState();
+    }
+    CKivPToolBar::UserImages() = pOldUserImages;
+    UI_CHECK(countInFile() == 4, "%d images in the file after the save", countInFile());
 }
 
 }  // namespace

@@ -1,0 +1,346 @@
+// Tool bars and the menu bar under a user's hand: real double clicks, keys
+// and hovers through the X server (xdotool), and what the bars make of
+// them; the bar's text setter and its re-layout for new menu fonts.
+#include "uiharness.h"
+
+#include "KivPFrameDocking.h"
+#include "KivPMdiChildButtons.h"
+#include "KivPMenuBar.h"
+#include "KivPPopupMenu.h"
+#include "KivPSystemData.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarMenuButton.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+const UINT kOpen = 28701, kSave = 28702, kCut = 28711, kCopy = 28712, kTipped = 28720;
+
+HMENU BuildTitles() {
+    HMENU hFile = ::CreatePopupMenu();
+    ::AppendMenuA(hFile, MF_STRING, kOpen, "&Open");
+    ::AppendMenuA(hFile, MF_STRING, kSave, "&Save");
+    HMENU hEdit = ::CreatePopupMenu();
+    ::AppendMenuA(hEdit, MF_STRING, kCut, "Cu&t");
+    ::AppendMenuA(hEdit, MF_STRING, kCopy, "&Copy");
+    HMENU hMain = ::CreateMenu();
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hEdit), "&Edit");
+    return hMain;
+}
+
+// Commands reach the frame and go no further.
+template <class TFrame>
+class CQuietFrame : public TFrame {
+public:
+    BOOL OnCommand(WPARAM, LPARAM) override { return TRUE; }
+};
+
+void CloseAllPopups() {
+    for (int i = 0; i < 10 && CKivPPopupMenu::m_pActivePopupMenu != nullptr; i++) {
+        CKivPPopupMenu* p = CKivPPopupMenu::m_pActivePopupMenu;
+        while (p->GetParentPopupMenu() != nullptr) p = p->GetParentPopupMenu();
+        p->DestroyWindow();
+        UiPump();
+    }
+}
+
+// A frame in front, with its dock bars.
+template <class TFrame>
+CQuietFrame<TFrame>* NewFrame(HMENU hMenu) {
+    auto* pFrame = new CQuietFrame<TFrame>;
+    UI_CHECK(pFrame->CreateEx(0, nullptr, "input", WS_OVERLAPPEDWINDOW, 60, 60, 600, 400, nullptr, hMenu), "frame");
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    pFrame->SetForegroundWindow();
+    UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
+    return pFrame;
+}
+
+// The frame's menu on a menu bar docked at its top.
+void DockMenuBar(CFrameWnd* pFrame, CKivPMenuBar& bar) {
+    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
+    UI_CHECK(bar.TakeFrameMenu(pFrame), "frame menu taken");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    pFrame->RecalcLayout();
+}
+
+// The centre of a bar's button on the screen.
+CPoint ButtonCentre(CKivPToolBar& bar, int i) {
+    CRect rect;
+    bar.GetItemRect(i, &rect);
+    bar.ClientToScreen(&rect);
+    return rect.CenterPoint();
+}
+
+// Waits until the input given so far has been taken and handled.
+void SettleInput() {
+    UiPumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0 && !(::GetKeyState(VK_LBUTTON) & 0x8000); },
+                3000);
+    UiPump();
+}
+
+BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam) {
+    char szClass[64] = {};
+    ::GetClassNameA(hWnd, szClass, sizeof szClass);
+    if (std::string(szClass) != TOOLTIPS_CLASSA || !::IsWindowVisible(hWnd)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+// The tool-tip window of this thread that shows now, or NULL.
+HWND ShownToolTip() {
+    HWND hFound = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindShownToolTip, reinterpret_cast<LPARAM>(&hFound));
+    return hFound;
+}
+
+}  // namespace
+
+// With two maximised children, a double click on the child's icon at the
+// left end of the menu bar closes the active child, and nothing opens
+// after it: no system menu of the child that takes its place.
+UI_TEST(MenuBarDoubleClickOnTheChildsIconClosesItAndOpensNothing) {
+    auto* pFrame = NewFrame<CMDIFrameWnd>(BuildTitles());
+    CKivPMenuBar bar;
+    DockMenuBar(pFrame, bar);
+    HWND hChildren[2] = {};
+    const char* names[2] = {"one", "two"};
+    for (int i = 0; i < 2; i++) {
+        auto* pChild = new CMDIChildWnd;
+        UI_CHECK(pChild->Create(nullptr, names[i], WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                CFrameWnd::rectDefault, pFrame),
+                 "child %s", names[i]);
+        hChildren[i] = pChild->m_hWnd;
+        pFrame->MDIMaximize(pChild);
+        UiPump();
+    }
+    bar.SyncMaximizeMode();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    UI_CHECK(bar.IsMaximizeMode() && bar.GetButton(0)->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)),
+             "the child's icon first");
+    UI_CHECK(UiXdoClick(ButtonCentre(bar, 0), 2), "double click");
+    UiPumpUntil([&] { return !::IsWindow(hChildren[1]); }, 3000);
+    SettleInput();
+    UI_CHECK(!::IsWindow(hChildren[1]), "child two closed");
+    UI_CHECK(::IsWindow(hChildren[0]), "child one still there");
+    bar.SyncMaximizeMode();
+    UI_CHECK(bar.GetDroppedDownMenu() == nullptr && CKivPPopupMenu::m_pActivePopupMenu == nullptr,
+             "a menu opened after the close");
+    CloseAllPopups();
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+}
+
+// An ordinary tool bar with two menu buttons and a command between them:
+// with one's menu open, Right opens the other's (its first item lit) and
+// Left comes back, as on a menu bar.
+UI_TEST(ToolBarLeftAndRightMoveBetweenItsMenuButtons) {
+    auto* pFrame = NewFrame<CFrameWnd>(nullptr);
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "bar");
+    HMENU hTitles = BuildTitles();
+    CKivPToolbarMenuButton file(0, ::GetSubMenu(hTitles, 0), -1, "&File");
+    CKivPToolbarMenuButton edit(0, ::GetSubMenu(hTitles, 1), -1, "&Edit");
+    CKivPToolbarButton plain(kOpen, -1, "Open");
+    for (CKivPToolbarButton* p : {static_cast<CKivPToolbarButton*>(&file), &plain,
+                                  static_cast<CKivPToolbarButton*>(&edit)}) {
+        p->m_bText = TRUE;
+        p->m_bImage = FALSE;
+        UI_CHECK(bar.InsertButton(*p) >= 0, "inserted");
+    }
+    ::DestroyMenu(hTitles);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    bar.AdjustLayout();
+    pFrame->RecalcLayout();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    auto menuOf = [&](int i) { return static_cast<CKivPToolbarMenuButton*>(bar.GetButton(i)); };
+
+    UI_CHECK(UiXdoClick(ButtonCentre(bar, 0)), "click on File");
+    UiPumpUntil([&] { return menuOf(0)->GetPopupMenu() != nullptr; }, 3000);
+    SettleInput();
+    UI_CHECK(menuOf(0)->GetPopupMenu() != nullptr, "File's menu open");
+    UI_CHECK(UiXdo("key Right"), "Right");
+    UiPumpUntil([&] { return menuOf(2)->GetPopupMenu() != nullptr; }, 3000);
+    SettleInput();
+    CKivPPopupMenu* pEdit = menuOf(2)->GetPopupMenu();
+    UI_CHECK(pEdit != nullptr && menuOf(0)->GetPopupMenu() == nullptr, "Right: Edit's menu in place of File's");
+    UI_CHECK(bar.GetHotIndex() == 2, "Edit lit (hot %d)", bar.GetHotIndex());
+    UI_CHECK(pEdit->GetMenuBar()->GetHighlightedIndex() == 0, "its first item lit");
+    UI_CHECK(UiXdo("key Left"), "Left");
+    UiPumpUntil([&] { return menuOf(0)->GetPopupMenu() != nullptr; }, 3000);
+    SettleInput();
+    UI_CHECK(menuOf(0)->GetPopupMenu() != nullptr && menuOf(2)->GetPopupMenu() == nullptr,
+             "Left: File's menu again");
+    // Without an open menu the keys open nothing.
+    CloseAllPopups();
+    UI_CHECK(!bar.NextMenu() && !bar.PrevMenu(), "nothing to move from");
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+}
+
+namespace {
+// A tool bar whose tips are its own.
+class CTippedBar : public CKivPToolBar {
+public:
+    BOOL OnUserToolTip(CKivPToolbarButton* pButton, CString& strText) const override {
+        if (pButton->m_nID != kTipped) return FALSE;
+        strText = "Abrir la simulación";
+        return TRUE;
+    }
+};
+}  // namespace
+
+// The pointer resting on a button brings its tip up beside it, and
+// leaving the bar takes it away.
+UI_TEST(ToolBarTipShowsWhileThePointerRestsOnAButton) {
+    auto* pFrame = NewFrame<CFrameWnd>(nullptr);
+    CTippedBar bar;
+    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_TOOLTIPS), "bar");
+    CKivPToolbarButton tipped(kTipped, -1, "Abrir");
+    tipped.m_bText = TRUE;
+    tipped.m_bImage = FALSE;
+    UI_CHECK(bar.InsertButton(tipped) >= 0, "inserted");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    bar.AdjustLayout();
+    pFrame->RecalcLayout();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    const CPoint pt = ButtonCentre(bar, 0);
+    UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", pt.x - 2, pt.y)), "pointer to the button");
+    UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", pt.x, pt.y)), "pointer on the button");
+    // The tip comes after its delay from the last move over the button.
+    UI_CHECK(UiPumpUntil([] { return ShownToolTip() != nullptr; }, 4000), "no tip shows");
+    HWND hTip = ShownToolTip();
+    char szText[128] = {};
+    TOOLINFOA ti = {};
+    ti.cbSize = sizeof ti;
+    ti.lpszText = szText;
+    ::SendMessageA(hTip, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    UI_CHECK(ti.hwnd == bar.m_hWnd, "the bar's tool");
+    CRect rectTip;
+    ::GetWindowRect(hTip, &rectTip);
+    UI_CHECK(std::abs(rectTip.left - pt.x) < 120 && std::abs(rectTip.top - pt.y) < 80, "beside the pointer (%ld,%ld)",
+             rectTip.left, rectTip.top);
+    UiCapture(::GetDesktopWindow()).SavePng("toolbar_hover_tip");
+    UI_CHECK(UiXdo("mousemove --sync 5 900"), "pointer away");
+    UI_CHECK(UiPumpUntil([] { return ShownToolTip() == nullptr; }, 3000), "the tip stays");
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+}
+
+// SetButtonTextAt: the text given, else the command's short name when the
+// text is to show; then the two show flags.
+UI_TEST(ToolBarSetButtonTextAtTakesTheTextOrTheDefault) {
+    auto* pFrame = NewFrame<CFrameWnd>(nullptr);
+    CKivPMenuBar bar;
+    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "bar");
+    bar.CreateFromMenu(BuildTitles(), TRUE);
+    CKivPToolbarButton save(kSave, -1, nullptr);
+    UI_CHECK(bar.InsertButton(save) >= 0, "inserted");
+    const int i = bar.CommandToIndex(kSave);
+    // On a menu bar the default text is the command's item in its menu.
+    bar.SetButtonTextAt(i, nullptr, TRUE, FALSE);
+    UI_CHECK_EQ_STR(std::string(bar.GetButtonText(i)), "&Save");
+    UI_CHECK(bar.GetButton(i)->m_bText && !bar.GetButton(i)->m_bImage, "text only");
+    bar.SetButtonTextAt(i, "Guardar", TRUE, TRUE);
+    UI_CHECK_EQ_STR(std::string(bar.GetButtonText(i)), "Guardar");
+    UI_CHECK(bar.GetButton(i)->m_bImage, "image too");
+    bar.SetButtonTextAt(i, nullptr, FALSE, TRUE);
+    UI_CHECK_EQ_STR(std::string(bar.GetButtonText(i)), "Guardar");
+    UI_CHECK(!bar.GetButton(i)->m_bText, "text hidden");
+    CString strText;
+    UI_CHECK(CKivPMenuBar::FindMenuItemText(bar.GetHMenu(), kCopy, strText) && strText == "&Copy", "Copy's text");
+    UI_CHECK(!CKivPMenuBar::FindMenuItemText(bar.GetHMenu(), 1, strText), "no such command");
+    bar.SetButtonTextAt(99, "x", TRUE, TRUE);  // out of range: nothing
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+}
+
+// A bigger menu font (WM_SETTINGCHANGE with SPI_SETNONCLIENTMETRICS) makes
+// the titles wider at once; the old font makes them narrow again.
+UI_TEST(MenuBarTakesNewMenuFontsAtASettingChange) {
+    auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
+    CKivPMenuBar bar;
+    DockMenuBar(pFrame, bar);
+    UiPump();
+    auto titleWidth = [&] {
+        CRect rect;
+        bar.GetItemRect(0, &rect);
+        return rect.Width();
+    };
+    const int nOld = titleWidth();
+    NONCLIENTMETRICSA saved = {};
+    saved.cbSize = sizeof saved;
+    UI_CHECK(::SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0), "metrics");
+    NONCLIENTMETRICSA bigger = saved;
+    bigger.lfMenuFont.lfHeight = saved.lfMenuFont.lfHeight < 0 ? saved.lfMenuFont.lfHeight * 2 : -24;
+    UI_CHECK(::SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof bigger, &bigger, 0), "bigger menu font");
+    bar.SendMessage(WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS);
+    UiPump();
+    const int nBig = titleWidth();
+    ::SystemParametersInfoA(SPI_SETNONCLIENTMETRICS, sizeof saved, &saved, 0);
+    bar.SendMessage(WM_SETTINGCHANGE, SPI_SETNONCLIENTMETRICS);
+    UiPump();
+    const int nBack = titleWidth();
+    UI_CHECK(nBig > nOld + 4, "title %d wide with the bigger font, %d before", nBig, nOld);
+    UI_CHECK(nBack == nOld, "title %d wide with the old font again, %d before", nBack, nOld);
+    // Another setting leaves the fonts alone.
+    bar.SendMessage(WM_SETTINGCHANGE, SPI_SETDOUBLECLICKTIME);
+    UI_CHECK(titleWidth() == nOld, "%d after another setting", titleWidth());
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+}
+
+// With personalised menus, a title's menu first shows the often used items;
+// a double click on the title opens it again with all of them.
+UI_TEST(MenuBarDoubleClickOnATitleReopensItsMenuWithAllItems) {
+    auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
+    CKivPMenuBar bar;
+    DockMenuBar(pFrame, bar);
+    const BOOL bRecentlyUsed = CKivPToolBar::m_bRecentlyUsedMenus;
+    const int nAnimation = CKivPToolBar::m_nMenuAnimation;
+    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
+    CKivPToolBar::m_nMenuAnimation = 0;
+    CList<UINT, UINT> basic;
+    basic.AddTail(kOpen);
+    CKivPToolBar::SetAlwaysShownCommands(basic);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    auto* pFile = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(0));
+
+    UI_CHECK(UiXdoClick(ButtonCentre(bar, 0)), "click on File");
+    UiPumpUntil([&] { return pFile->GetPopupMenu() != nullptr; }, 3000);
+    SettleInput();
+    CKivPPopupMenu* pPopup = pFile->GetPopupMenu();
+    const BOOL bFirstAll = pPopup != nullptr && pPopup->GetMenuBar()->m_bAreAllCommandsShown;
+    CloseAllPopups();
+    SettleInput();
+    UI_CHECK(UiXdoClick(ButtonCentre(bar, 0), 2), "double click on File");
+    UiPumpUntil(
+        [&] { return pFile->GetPopupMenu() != nullptr && pFile->GetPopupMenu()->GetMenuBar()->m_bAreAllCommandsShown; },
+        3000);
+    SettleInput();
+    pPopup = pFile->GetPopupMenu();
+    const bool bOpen = pPopup != nullptr;
+    const bool bAll = bOpen && pPopup->GetMenuBar()->m_bAreAllCommandsShown;
+    const int iHot = bar.GetHotIndex();
+    CloseAllPopups();
+    CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+    CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
+    CKivPToolBar::m_bRecentlyUsedMenus = bRecentlyUsed;
+    CKivPToolBar::m_nMenuAnimation = nAnimation;
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+    UI_CHECK(!bFirstAll, "a click showed every item: nothing to show after a double click");
+    UI_CHECK(bOpen && bAll, "after the double click: open %d, all items %d", bOpen, bAll);
+    UI_CHECK(iHot == 0, "File lit (hot %d)", iHot);
+}
