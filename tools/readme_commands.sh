@@ -35,7 +35,8 @@ gui() {
   local prefix=$work/gui-prefix
   ( cd "$ROOT" && ZOR_GUI_WORKSPACE=$work/gui-ws ZOR_GUI_PREFIX=$prefix eval "$1" ) >"$work/gui.log" 2>&1 &
   local pid=$! found=1
-  for _ in $(seq 1 $((60 * ${ZOR_TIME_SCALE:-2}))); do
+  # A fresh prefix is booted and the examples' workspace written first.
+  for _ in $(seq 1 $((300 * ${ZOR_TIME_SCALE:-2}))); do
     if xdotool search --name "^Tesmor GUI" >/dev/null 2>&1; then
       found=0; break
     fi

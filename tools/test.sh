@@ -190,6 +190,10 @@ for p in $suite_pids; do
   [ $rc -eq 0 ] || status=1
 done
 echo "== win32: deliverables and libraries built and linked (its tests are the win64 ones)"
+# The commands the README gives a reader, run as written on this clone.
+echo "== README commands"
+ZOR_TIME_SCALE=$ZOR_TIME_SCALE bash "$ZOR_ROOT/tools/readme_commands.sh" >"$B/readme.test.log" 2>&1 || status=1
+cat "$B/readme.test.log"
 # A test that passed only on its retry met an intermittent fault or a wait
 # that a busy machine outran: either way something to mend, so each is
 # listed with the end of what its first run printed (also in
