@@ -250,7 +250,10 @@ TEST_F(RemoteRun, ARerunFetchesRewrittenResultsAndSendsOnlyARebuiltEngine) {
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
     ASSERT_EQ(run->m_nState, CSimRun::stateFinished);
-    EXPECT_GE(Count(WM_SIM_RESULTCHANGED, sim), 2u);
+    // A run starts with an empty results list (its notice is one of these),
+    // so what comes down again is announced as new, or as changed when a
+    // later download rewrites it.
+    EXPECT_GE(Count(WM_SIM_RESULTS, sim) + Count(WM_SIM_RESULTCHANGED, sim), 3u);
     FILETIME unchanged = LastWrite(Remote(m_engineName));
     EXPECT_EQ(CompareFileTime(&engineTime, &unchanged), 0) << "the engine was sent again";
     std::string local = m_base + "sims\\Again\\";
