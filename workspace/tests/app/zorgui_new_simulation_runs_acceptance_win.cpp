@@ -764,8 +764,8 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     ASSERT_FALSE(hFiles.empty()) << "the connection page was refused\n" << ChildrenDump(Children(hSheet));
     const std::vector<ChildWindow> files = Children(hFiles);
     // The results folder names the input as it is now called, in the
-    // simulation's own folder.
-    EXPECT_EQ(WindowText(ChildById(files, 1118)), title + "\\D" + title + ".in");
+    // simulation's own folder, written for the Unix shell chosen.
+    EXPECT_EQ(WindowText(ChildById(files, 1118)), title + "/D" + title + ".in");
     Driver("settext " + ChildById(files, 1077) + " /" + tag + "/run");
     WaitFor([&] { return WindowText(ChildById(files, 1117)) == "/" + tag + "/run/Tables"; }, 5000, 100);
     EXPECT_EQ(WindowText(ChildById(files, 1117)), "/" + tag + "/run/Tables");
