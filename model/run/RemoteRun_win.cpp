@@ -443,8 +443,11 @@ bool CRemoteRunThread::FetchStderr() {
     ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
     // what tells the user why.
-    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", m_pOwner->GetStderrPath(), false,
-                       Stopped());
+    // Fetched beside the file and moved over it: a view may be reading the
+    // file, and what the engine said must wait for that read, not be lost.
+    const CString path = m_pOwner->GetStderrPath();
+    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", path + ".part", false, Stopped()) &&
+              ReplaceFileWithWait(path + ".part", path, kReportWait);
     // Posted, also while the run goes on, and not under the run lock: this
     // thread never waits for the user-interface thread here, so a lost
     // connection is seen and the run ended however long that thread takes
@@ -573,7 +576,7 @@ void CRemoteRunThread::ReportFailure() {
     CString path = m_pOwner->GetStderrPath();
     // A run that failed before its first fetch (at the login) has no
     // folder yet: the reason needs one to be read from.
-    ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetTitle()), nullptr);
+    ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // The last fetch has just asked the views to reload this file, and a
     // view reads it without sharing writes: the reason waits for the read
     // to end rather than be lost.

@@ -22,6 +22,9 @@ bool FileExists(const CString& path);
 // that someone holds without sharing writes (a view reloading it) is tried
 // again until dwWaitMs have passed; false when it could not be written.
 bool AppendToFile(const CString& path, const char* pData, DWORD nLength, DWORD dwWaitMs);
+// Moves a file over another, waiting as AppendToFile does while a reader
+// holds the one replaced.
+bool ReplaceFileWithWait(const CString& from, const CString& to, DWORD dwWaitMs);
 
 enum : UINT { findSize = 1, findLastAccess = 2, findLastWrite = 4 };
 

@@ -17,23 +17,48 @@ bool FileExists(const CString& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool AppendToFile(const CString& path, const char* pData, DWORD nLength, DWORD dwWaitMs) {
+namespace {
+
+// Tries an operation on a file until it is done or fails for another
+// reason than a reader holding the file (a view holds it only while it
+// reads), for at most dwWaitMs. Moving over a file that is open is refused
+// as access denied, not as a sharing violation.
+template <class Attempt>
+bool WhileReadersHoldIt(DWORD dwWaitMs, bool bDeniedWhileOpen, Attempt attempt) {
     const DWORD start = ::GetTickCount();
     for (;;) {
-        HANDLE h = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (h != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
-            const BOOL ok = ::WriteFile(h, pData, nLength, &written, nullptr) && written == nLength;
-            ::CloseHandle(h);
-            return ok != FALSE;
-        }
+        if (attempt()) return true;
         const DWORD error = ::GetLastError();
-        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) || ::GetTickCount() - start >= dwWaitMs)
+        const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                          (bDeniedWhileOpen && error == ERROR_ACCESS_DENIED);
+        if (!held ||
+            ::GetTickCount() - start >= dwWaitMs)
             return false;
-        // A reader holds it only while it reads.
         ::Sleep(20);
     }
+}
+
+}  // namespace
+
+bool AppendToFile(const CString& path, const char* pData, DWORD nLength, DWORD dwWaitMs) {
+    bool ok = false;
+    const bool opened = WhileReadersHoldIt(dwWaitMs, false, [&] {
+        HANDLE h = ::CreateFileA(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return false;
+        DWORD written = 0;
+        ok = ::WriteFile(h, pData, nLength, &written, nullptr) && written == nLength;
+        ::CloseHandle(h);
+        return true;
+    });
+    return opened && ok;
+}
+
+bool ReplaceFileWithWait(const CString& from, const CString& to, DWORD dwWaitMs) {
+    if (WhileReadersHoldIt(dwWaitMs, true, [&] { return ::MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != FALSE; }))
+        return true;
+    ::DeleteFileA(from);
+    return false;
 }
 
 bool CompareFindData(const CString& folder, const WIN32_FIND_DATAA& entry, UINT nFlags) {
