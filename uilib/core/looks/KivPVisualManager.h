@@ -70,6 +70,9 @@ public:
     // The size grip in a status bar's bottom-right corner.
     virtual void OnDrawStatusBarSizeBox(CDC* pDC, CWnd* pStatusBar, CRect rectSizeBox);
     virtual void OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive);
+    // A hot pop-up menu item's row (pButton: the item); sets the colour
+    // of its text.
+    virtual void OnHighlightMenuItem(CDC* pDC, CObject* pButton, CRect rect, COLORREF& clrText);
     virtual void OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed);
     virtual COLORREF GetCaptionBarTextColor(CWnd* pBar);
     virtual void OnFillCaptionBarButton(CDC* pDC, CRect rect, COLORREF clrFace, BOOL bFlat);
@@ -120,7 +123,9 @@ public:
     // The width of a header's sort arrow.
     virtual int GetHeaderSortArrowWidth() const { return 8; }
     virtual void OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea);
-    virtual void OnDrawScrollButtons(CDC* pDC, const CRect& rect) {}
+    // A scroll button with its arrow glyph, lit while hot: nothing here, so
+    // that the caller's own drawing shows.
+    virtual void OnDrawScrollButtons(CDC* pDC, const CRect& rect, int nGlyph, BOOL bHilited) {}
     virtual void OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom, BOOL bSelected,
                                          BOOL bRounded);
     // The tasks pane's parts (KivPVisualManagerTasks_win.cpp): a group's

@@ -72,6 +72,7 @@ public:
                              BOOL bIsSelected) override;
     void OnDrawTasksGroupAreaBorder(CDC* pDC, CRect rect, BOOL bSpecial = FALSE, BOOL bNoTitle = FALSE) override;
     void OnDrawTasksScrollArea(CDC* pDC, CRect rect, int nGlyph, BOOL bIsPressed) override;
+    void OnDrawScrollButtons(CDC* pDC, const CRect& rect, int nGlyph, BOOL bHilited) override;
     void OnFillTasksPaneBackground(CDC* pDC, CRect rectWorkArea) override;
     void OnDrawTasksGroupCaption(CDC* pDC, int left, int top, int right, int bottom, BOOL bSelected,
                                  BOOL bRounded) override;

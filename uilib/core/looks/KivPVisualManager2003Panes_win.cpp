@@ -135,8 +135,12 @@ void CKivPVisualManager2003::OnDrawTasksScrollArea(CDC* pDC, CRect rect, int nGl
         CKivPVisualManagerXP::OnDrawTasksScrollArea(pDC, rect, nGlyph, bIsPressed);
         return;
     }
+    OnDrawScrollButtons(pDC, rect, nGlyph, bIsPressed);
+}
+
+void CKivPVisualManager2003::OnDrawScrollButtons(CDC* pDC, const CRect& rect, int nGlyph, BOOL bHilited) {
     if (pDC == nullptr || rect.IsRectEmpty()) return;
-    if (bIsPressed) OnDrawSchemeGradient(pDC, rect, tasksTones[1], tasksTones[0]);
+    if (bHilited) OnDrawSchemeGradient(pDC, rect, tasksTones[1], tasksTones[0]);
     else OnDrawSchemeGradient(pDC, rect, tasksTones[0], tasksTones[1]);
     pDC->Draw3dRect(&rect, tasksTones[4], tasksTones[4]);
     DrawMenuGlyph(pDC, rect, nGlyph, FALSE, FALSE);

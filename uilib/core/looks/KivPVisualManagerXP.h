@@ -33,6 +33,7 @@ public:
     void OnDrawComboBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
                            CWnd* pControl) override;
     void OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive) override;
+    void OnHighlightMenuItem(CDC* pDC, CObject* pButton, CRect rect, COLORREF& clrText) override;
     void OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed) override;
     void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) override;
     BOOL OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight, COLORREF& clrText) override;

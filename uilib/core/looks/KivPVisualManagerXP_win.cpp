@@ -406,6 +406,13 @@ void CKivPVisualManagerXP::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bAc
     }
 }
 
+void CKivPVisualManagerXP::OnHighlightMenuItem(CDC* pDC, CObject* pButton, CRect rect, COLORREF& clrText) {
+    const BOOL bDisabled = (StyleOf(pButton) & TBBS_DISABLED_BIT) != 0;
+    FillButtonArea(pDC, rect, bDisabled ? &menuFaceBrush : &highlightBrush, pButton);
+    FrameXP(pDC, rect, highlightBorderColor);
+    clrText = bDisabled ? KivGlobalData().grayTextColor : KivPTextOnHighlight(highlightColor);
+}
+
 void CKivPVisualManagerXP::OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed) {
     rectRarelyUsed.right = rectRarelyUsed.left + ImageStripWidth();
     CKivPDrawHelper dm(pDC);
@@ -428,15 +435,17 @@ BOOL CKivPVisualManagerXP::OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect
     // The row shows the menu's own background (face and image strip).
     CRect rectBar;
     pItem->m_pWndParent->GetClientRect(&rectBar);
-    OnFillBarBackground(pDC, pItem->m_pWndParent, rectBar, rect);
+    auto* pMenuBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pItem->m_pWndParent);
+    if (pMenuBar == nullptr || !pMenuBar->IsRarelyUsedItem(pItem))
+        OnFillBarBackground(pDC, pItem->m_pWndParent, rectBar, rect);
     const UINT nStyle = pItem->m_nStyle;
     const BOOL bDisabled = (nStyle & TBBS_DISABLED_BIT) != 0;
+    COLORREF clrHot = 0;
     if (bHighlight) {
         // The whole row, image strip included, one pixel in from the ends.
         CRect rectHot = rect;
         rectHot.DeflateRect(1, 0);
-        FillButtonArea(pDC, rectHot, bDisabled ? &menuFaceBrush : &highlightBrush, pButton);
-        FrameXP(pDC, rectHot, highlightBorderColor);
+        OnHighlightMenuItem(pDC, pButton, rectHot, clrHot);
     }
     if (nStyle & TBBS_CHECKED_BIT) {
         CRect rectImage;
@@ -445,7 +454,7 @@ BOOL CKivPVisualManagerXP::OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect
         FillButtonArea(pDC, rectImage, bHighlight ? &pressedHighlightBrush : &checkedBrush, pButton);
         FrameXP(pDC, rectImage, highlightBorderColor);
     }
-    clrText = bDisabled ? KivGlobalData().grayTextColor : bHighlight ? KivPTextOnHighlight(highlightColor) : KivGlobalData().barTextColor;
+    clrText = bHighlight ? clrHot : bDisabled ? KivGlobalData().grayTextColor : KivGlobalData().barTextColor;
     return TRUE;
 }
 

@@ -333,6 +333,13 @@ void CKivPVisualManager::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActi
     pDC->FillSolidRect(&rect, bActive ? KivGlobalData().activeCaptionColor : KivGlobalData().inactiveCaptionColor);
 }
 
+void CKivPVisualManager::OnHighlightMenuItem(CDC* pDC, CObject* pButton, CRect rect, COLORREF& clrText) {
+    Fill(pDC, rect, KivGlobalData().highlightBrush);
+    auto* pItem = dynamic_cast<CKivPToolbarButton*>(pButton);
+    clrText = pItem != nullptr && (pItem->m_nStyle & TBBS_DISABLED_BIT) ? KivGlobalData().buttonFaceColor
+                                                                        : KivGlobalData().highlightTextColor;
+}
+
 void CKivPVisualManager::OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed) {
     CKivPDrawHelper dm(pDC);
     dm.HighlightRect(rectRarelyUsed);

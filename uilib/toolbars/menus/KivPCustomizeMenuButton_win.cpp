@@ -50,9 +50,7 @@ void CKivPCustomizeMenuButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonIm
         CRect rectLine = rect;
         rectLine.left += CKivPVisualManager::GetInstance()->GetMenuImageMargin() +
                          2 * CKivPToolBar::GetMenuImageSize().cx;
-        rectLine.top = rect.CenterPoint().y;
-        rectLine.bottom = rectLine.top + 2;
-        pDC->Draw3dRect(&rectLine, ::GetSysColor(COLOR_BTNSHADOW), ::GetSysColor(COLOR_BTNHIGHLIGHT));
+        CKivPVisualManager::GetInstance()->OnDrawSeparator(pDC, m_pWndParent, rectLine, FALSE);
         return;
     }
     const UINT nSavedStyle = m_nStyle;

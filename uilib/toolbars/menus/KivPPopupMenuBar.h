@@ -48,6 +48,9 @@ public:
     // The index of the highlighted item, -1.
     int GetHighlightedIndex() const { return m_iHighlighted; }
     void SetHighlighted(int i);
+    // TRUE for an item that personalised menus would have left out, shown
+    // now that the whole menu is: it stands on the rarely-used highlight.
+    BOOL IsRarelyUsedItem(const CKivPToolbarButton* pButton) const;
 
     // ---- Tool-bar overrides
     CSize CalcLayout(DWORD dwMode, int nLength = -1) override;
@@ -60,6 +63,8 @@ public:
     BOOL TranslateChar(UINT) override { return FALSE; }
     BOOL IsButtonExtraSizeAvailable() const override { return FALSE; }
     void DrawSeparator(CDC* pDC, const CRect& rect, BOOL bHorz) override;
+    // Each run of rarely used items gets the look's rarely-used highlight.
+    void OnFillBackground(CDC* pDC) override;
     CRect* GetSeparatorRect(CKivPToolbarButton* pButton, CRect* rectSeparator, BOOL bHorz) const override;
     BOOL IsDisabledButtonHot() const override { return TRUE; }
     // Items with a tip of their own (the show-all item) give it.

@@ -13,6 +13,8 @@
 #include "KivPUserToolsManager.h"
 #include "KivPVisualManager.h"
 
+#include <algorithm>
+
 IMPLEMENT_SERIAL(CKivPPopupMenuBar, CKivPToolBar, 1)
 
 BEGIN_MESSAGE_MAP(CKivPPopupMenuBar, CKivPToolBar)
@@ -345,11 +347,46 @@ CRect* CKivPPopupMenuBar::GetSeparatorRect(CKivPToolbarButton* pButton, CRect* r
     return rectSeparator;
 }
 
+BOOL CKivPPopupMenuBar::IsRarelyUsedItem(const CKivPToolbarButton* pButton) const {
+    if (pButton == nullptr || pButton->IsSeparator() || !m_bRecentlyUsedMenus || m_bTrackMode || m_bPaletteMode ||
+        IsCustomizeMode())
+        return FALSE;
+    CKivPPopupMenu* pPopup = GetPopup();
+    if (pPopup == nullptr || pPopup->GetParentButton() == nullptr) return FALSE;
+    return !CKivPPopupMenu::IsSystemCommand(pButton->m_nID) && IsCommandRarelyUsed(pButton->m_nID);
+}
+
+void CKivPPopupMenuBar::OnFillBackground(CDC* pDC) {
+    // A separator between two rarely used items does not end their run; a
+    // new column does.
+    CRect rectRun;
+    rectRun.SetRectEmpty();
+    auto flush = [&]() {
+        if (!rectRun.IsRectEmpty()) CKivPVisualManager::GetInstance()->OnHighlightRarelyUsedMenuItems(pDC, rectRun);
+        rectRun.SetRectEmpty();
+    };
+    for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
+        auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
+        if (pButton->m_bIsHidden || pButton->IsSeparator()) continue;
+        const CRect rect = pButton->Rect();
+        if (!IsRarelyUsedItem(pButton) || rect.IsRectEmpty()) {
+            flush();
+        } else if (rectRun.IsRectEmpty()) {
+            rectRun = rect;
+        } else if (rect.left != rectRun.left) {
+            flush();
+            rectRun = rect;
+        } else {
+            rectRun.bottom = rect.bottom;
+            rectRun.right = std::max(rectRun.right, rect.right);
+        }
+    }
+    flush();
+}
+
 void CKivPPopupMenuBar::DrawSeparator(CDC* pDC, const CRect& rect, BOOL) {
-    // A menu separator: an etched line across the middle of its gap.
-    CRect line(rect.left, rect.top + rect.Height() / 2 - 1, rect.right, rect.top + rect.Height() / 2 + 1);
-    pDC->FillSolidRect(line.left, line.top, line.Width(), 1, KivGlobalData().buttonShadowColor);
-    pDC->FillSolidRect(line.left, line.top + 1, line.Width(), 1, KivGlobalData().buttonHighlightColor);
+    // A menu's separator runs across the column, whatever the bar's shape.
+    CKivPVisualManager::GetInstance()->OnDrawSeparator(pDC, this, rect, FALSE);
 }
 
 CWnd* CKivPPopupMenuBar::GetParentFrameWnd() const {

@@ -468,7 +468,8 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     pDC->IntersectClipRect(&rect);
     COLORREF clrThemeText = 0;
     const BOOL bThemed = pTheme->OnFillMenuItem(pDC, this, rect, bHighlight, clrThemeText);
-    if (!bThemed) pDC->FillSolidRect(&rect, g.buttonFaceColor);
+    // A rarely used item keeps the highlight its menu laid under it.
+    if (!bThemed && !(pBar != nullptr && pBar->IsRarelyUsedItem(this))) pDC->FillSolidRect(&rect, g.buttonFaceColor);
 
     BOOL bImageDrawn = FALSE;
     if (m_bImage && GetImage() >= 0 && pImages != nullptr) {
@@ -511,8 +512,7 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
         CRect rectFill = rect;
         rectFill.left = rectImage.right + (bImageDrawn ? 1 : 0);
         rectFill.right = rect.right - 1;
-        pDC->FillSolidRect(&rectFill, ::GetSysColor(COLOR_HIGHLIGHT));
-        clrText = bDisabled ? g.buttonFaceColor : ::GetSysColor(COLOR_HIGHLIGHTTEXT);
+        pTheme->OnHighlightMenuItem(pDC, this, rectFill, clrText);
     } else {
         clrText = bDisabled ? g.grayTextColor : g.buttonTextColor;
     }

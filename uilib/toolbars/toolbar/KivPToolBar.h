@@ -215,6 +215,8 @@ public:
     virtual BOOL DrawButton(CDC* pDC, CKivPToolbarButton* pButton, CKivPButtonImages* pImages, BOOL bHighlighted,
                             BOOL bDrawDisabledImages);
     virtual void DrawSeparator(CDC* pDC, const CRect& rect, BOOL bHorz);
+    // Paints over the bar's background, under the buttons.
+    virtual void OnFillBackground(CDC* pDC) {}
     virtual CRect* GetSeparatorRect(CKivPToolbarButton* pButton, CRect* rectSeparator, BOOL bHorz) const;
     void DoPaint(CDC* pDC) override;
 

@@ -1223,6 +1223,7 @@ void CKivPToolBar::DoPaint(CDC* pDCPaint) {
     GetClientRect(&rectClient);
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     pTheme->OnFillBarBackground(pDC, this, rectClient, rectClip);
+    OnFillBackground(pDC);
 
     const BOOL bHorz = IsHorizontal();
     CKivPButtonImages* pNormal = m_bLocked ? &m_ImagesLocked : &SharedImages(ImgNormal);
