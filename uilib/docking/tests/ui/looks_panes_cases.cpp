@@ -321,6 +321,26 @@ UI_TEST(UiLooksTasksPaneInEachLook) {
             UI_CHECK(inside == g.windowColor, "%s: area %06lx", lc.name, inside);
         }
 
+        // More tasks than the pane holds: the down scroll area, a gradient of
+        // the pane's tones in the 2003 look, a flat button in the others.
+        const int gMore = pane.AddGroup(0, "Recientes");
+        for (int i = 0; i < 30; i++) pane.AddTask(gMore, "Documento", -1, 40110 + i);
+        pane.RecalcLayout();
+        UiPump();
+        const UiCapture scrolled = Repainted(pane, std::string("looks_tasks_scroll_") + lc.name);
+        const CRect down = pane.GetScrollDownRect();
+        UI_CHECK(!down.IsRectEmpty() && pane.GetScrollUpRect().IsRectEmpty(), "%s: only the down area", lc.name);
+        const COLORREF downFill = scrolled.Pixel(down.left + 3, down.top + 2);
+        if (scope.p2003 != nullptr) {
+            UI_CHECK(Between(downFill, scope.p2003->tasksTones[0], scope.p2003->tasksTones[1]) &&
+                         scrolled.Pixel(down.left, down.CenterPoint().y) == scope.p2003->tasksTones[4],
+                     "%s: scroll area %06lx, frame %06lx", lc.name, downFill,
+                     scrolled.Pixel(down.left, down.CenterPoint().y));
+        } else {
+            const COLORREF face = scope.pXP != nullptr ? scope.pXP->barFaceColor : g.buttonFaceColor;
+            UI_CHECK(downFill == face, "%s: scroll area %06lx", lc.name, downFill);
+        }
+
         // Floating in its own frame: the flat looks paint its caption in the
         // bar face and its border through the caption brush, then the light
         // brush.
