@@ -640,7 +640,9 @@ COLORREF CKivPVisualManager::GetToolbarButtonTextColor(CObject* pObject, int nSt
     // The outlook pane is dark: its labels are light.
     if (pButton != nullptr && (pButton->m_nStyle & TBBS_DISABLED_BIT)) return bOutlook ? g.barFaceColor : g.grayTextColor;
     if (bOutlook) return g.windowColor;
-    (void)nState;  // hot buttons keep the text colour
+    // A hot button's label takes the tool bars' own text colour when one
+    // was chosen.
+    if (nState == 2) return CKivPToolBar::GetTextColor();
     return g.barTextColor;
 }
 
