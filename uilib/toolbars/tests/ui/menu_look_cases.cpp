@@ -144,7 +144,8 @@ UI_TEST(MenuLooksPaintHotAndRarelyUsedItems) {
             // and framed: shadow along its top.
             UI_CHECK(plain == g.barFaceColor, "classic plain %06lx", plain);
             UI_CHECK(rare != plain && Sum(rare) > Sum(plain), "classic rarely used %06lx", rare);
-            UI_CHECK(shot.Pixel(xText, rectSep.top + 1) == rare, "classic: the separator's row is in the run %06lx", shot.Pixel(xText, rectSep.top + 1));
+            UI_CHECK(shot.Pixel(xText, rectSep.top + 1) == rare, "classic: the separator's row is in the run %06lx",
+                     shot.Pixel(xText, rectSep.top + 1));
             UI_CHECK(shot.Pixel(xText, rectSave.top) == g.buttonShadowColor, "classic run top %06lx",
                      shot.Pixel(xText, rectSave.top));
             UI_CHECK(shot.Pixel(xText, rectExit.bottom - 1) == g.buttonHighlightColor, "classic run bottom %06lx",

@@ -80,8 +80,8 @@ UI_TEST(ToolBarLooksColourTheHotLabel) {
             // The label, right of the image.
             CRect rect = bar->GetButton(0)->Rect();
             rect.left += bar->GetImageSize().cx + 4;
-            UI_CHECK(AnyPixel(shot, rect, kChosen) == c.red, "%s: chosen %06lx, hot %d: red label expected %d", look.name,
-                     c.chosen, c.hot, c.red);
+            UI_CHECK(AnyPixel(shot, rect, kChosen) == c.red, "%s: chosen %06lx, hot %d: red label expected %d",
+                     look.name, c.chosen, c.hot, c.red);
             UI_CHECK(AnyPixel(shot, rect, KivGlobalData().barTextColor) == !c.red, "%s: chosen %06lx, hot %d: text",
                      look.name, c.chosen, c.hot);
         }
