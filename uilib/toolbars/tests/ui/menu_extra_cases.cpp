@@ -1,5 +1,6 @@
 // What menus add beyond opening and choosing: the shadow, menus that hide
-// their rarely used items behind the show-all item, the chevron's pop-up
+// their rarely used items behind the show-all item, the looks' highlights
+// of hot and rarely used items, the chevron's pop-up
 // with the quick customisation of the bars, and a maximised MDI child's
 // icon and window buttons on the menu bar.
 #include "uiharness.h"
@@ -20,9 +21,12 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarMenuButton.h"
+#include "KivPVisualManagerXP.h"
+#include "KivPVisualManager2003.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -130,6 +134,27 @@ std::string Items(CKivPPopupMenu* pPopup) {
     }
     return s;
 }
+
+// Personalised menus with the given commands always shown, for as long as
+// the object lives (off again afterwards, with no use counted).
+struct PersonalisedMenus {
+    explicit PersonalisedMenus(std::initializer_list<UINT> always) {
+        CList<UINT, UINT> list;
+        for (UINT id : always) list.AddTail(id);
+        CKivPToolBar::SetAlwaysShownCommands(list);
+        CKivPToolBar::UsageCount().Reset();
+        CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
+    }
+    ~PersonalisedMenus() {
+        CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
+        CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
+        CKivPToolBar::UsageCount().Reset();
+        CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+    }
+};
+
+// The channels' sum: which of two colours is the lighter.
+int Sum(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 
 }  // namespace
 
@@ -251,21 +276,7 @@ UI_TEST(MenuShadowShowsAWindowThatChangedBelowIt) {
 
 UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
     FrameFixture fx;
-    CList<UINT, UINT> always;
-    always.AddTail(kNew);
-    always.AddTail(kOpen);
-    always.AddTail(kCut);
-    CKivPToolBar::SetAlwaysShownCommands(always);
-    CKivPToolBar::UsageCount().Reset();
-    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
-    struct Restore {
-        ~Restore() {
-            CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
-            CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
-            CKivPToolBar::UsageCount().Reset();
-            CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
-        }
-    } restore;
+    PersonalisedMenus personalised({kNew, kOpen, kCut});
 
     CKivPPopupMenu* pPopup = fx.Open(0);
     UI_CHECK(pPopup != nullptr, "File open");
@@ -337,6 +348,121 @@ UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
     pPopup->GetMenuBar()->OnKey('X');
     UiPump();
     UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kExit, "hidden Exit ran");
+}
+
+// A menu as each look paints it: the hot item's highlight, the rarely-used
+// highlight over the items the menu showed only after its expansion (the
+// separator between them inside the run).
+UI_TEST(MenuLooksPaintHotAndRarelyUsedItems) {
+    UiSetFixedSysColors();
+    PersonalisedMenus personalised({kNew, kOpen});
+    struct Restore {
+        ~Restore() {
+            CKivPVisualManager2003::SetThemeNameProvider(nullptr);
+            CKivPVisualManager::SelectVisualTheme(nullptr);
+        }
+    } restore;
+    enum Kind { Classic, XP, Office2003 };
+    struct Look {
+        Kind kind;
+        CRuntimeClass* pClass;
+        const char* name;
+    } looks[] = {
+        {Classic, RUNTIME_CLASS(CKivPVisualManager), "classic"},
+        {XP, RUNTIME_CLASS(CKivPVisualManagerXP), "xp"},
+        {Office2003, RUNTIME_CLASS(CKivPVisualManager2003), "2003"},
+    };
+    // The 2003 look with the "Luna" style: its menu highlight is a tone of
+    // its own, not the flat look's blend.
+    CKivPVisualManager2003::SetThemeNameProvider([](std::string& f, std::string& c) {
+        f = "C:\\WINDOWS\\Resources\\Themes\\Luna\\Luna.msstyles";
+        c = "NormalColor";
+        return true;
+    });
+    COLORREF hotSeen[3] = {};
+    for (const Look& look : looks) {
+        CKivPVisualManager::SelectVisualTheme(look.pClass);
+        CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
+        FrameFixture fx;
+        fx.pFrame->m_bAutoMenuEnable = FALSE;  // the items stay enabled without handlers
+        ::SetCursorPos(2, 2);
+
+        CKivPPopupMenu* pPopup = fx.Open(0);
+        UI_CHECK(pPopup != nullptr, "%s: File open", look.name);
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        CKivPToolbarButton* pShowAll = pBar->GetButton(pBar->GetCount() - 1);
+        UI_CHECK(pShowAll != nullptr && pShowAll->IsKindOf(RUNTIME_CLASS(CKivPShowAllButton)), "%s: show-all",
+                 look.name);
+        pShowAll->OnClick(pBar, FALSE);
+        UiPump();
+        const int iOpen = pBar->CommandToIndex(kOpen), iSave = pBar->CommandToIndex(kSave),
+                  iExit = pBar->CommandToIndex(kExit);
+        UI_CHECK(iOpen >= 0 && iSave >= 0 && iExit == iSave + 2, "%s: expanded", look.name);
+        UI_CHECK(!pBar->IsRarelyUsedItem(pBar->GetButton(iOpen)) && pBar->IsRarelyUsedItem(pBar->GetButton(iSave)),
+                 "%s: Save is rarely used, Open is not", look.name);
+        pBar->SetHot(pBar->CommandToIndex(kNew));
+        pBar->UpdateWindow();
+        UiPump();
+        UiCapture shot(pBar->m_hWnd);
+        shot.SavePng((std::string("menu_look_") + look.name).c_str());
+
+        const CRect rectNew = pBar->GetButton(pBar->CommandToIndex(kNew))->Rect();
+        const CRect rectOpen = pBar->GetButton(iOpen)->Rect();
+        const CRect rectSave = pBar->GetButton(iSave)->Rect();
+        const CRect rectSep = pBar->GetButton(iSave + 1)->Rect();
+        const CRect rectExit = pBar->GetButton(iExit)->Rect();
+        // Right of the texts, clear of any frame.
+        const int xText = rectNew.right - 8;
+        const int xStrip = rectNew.left + 3;  // the image column
+        const COLORREF hot = shot.Pixel(xText, rectNew.CenterPoint().y);
+        const COLORREF plain = shot.Pixel(xText, rectOpen.CenterPoint().y);
+        const COLORREF rare = shot.Pixel(xText, rectSave.CenterPoint().y);
+        const COLORREF stripPlain = shot.Pixel(xStrip, rectOpen.CenterPoint().y);
+        const COLORREF stripRare = shot.Pixel(xStrip, rectExit.CenterPoint().y);
+        const COLORREF stripSep = shot.Pixel(xStrip, rectSep.top + 1);  // off the line
+        hotSeen[look.kind] = hot;
+        const CKivPSystemData& g = KivGlobalData();
+        switch (look.kind) {
+        case Classic:
+            UI_CHECK(hot == g.highlightColor, "classic hot %06lx", hot);
+            // The run (Save, the separator, Exit) is lighter than the face
+            // and framed: shadow along its top.
+            UI_CHECK(plain == g.barFaceColor, "classic plain %06lx", plain);
+            UI_CHECK(rare != plain && Sum(rare) > Sum(plain), "classic rarely used %06lx", rare);
+            UI_CHECK(shot.Pixel(xText, rectSep.top + 1) == rare, "classic: the separator's row is in the run %06lx",
+                     shot.Pixel(xText, rectSep.top + 1));
+            UI_CHECK(shot.Pixel(xText, rectSave.top) == g.buttonShadowColor, "classic run top %06lx",
+                     shot.Pixel(xText, rectSave.top));
+            UI_CHECK(shot.Pixel(xText, rectExit.bottom - 1) == g.buttonHighlightColor, "classic run bottom %06lx",
+                     shot.Pixel(xText, rectExit.bottom - 1));
+            break;
+        case XP:
+        case Office2003: {
+            auto* pXP = static_cast<CKivPVisualManagerXP*>(pTheme);
+            if (look.kind == XP) {
+                UI_CHECK(hot == pXP->highlightColor, "xp hot %06lx, expected %06lx", hot, pXP->highlightColor);
+            } else {
+                auto* p2003 = static_cast<CKivPVisualManager2003*>(pTheme);
+                UI_CHECK(p2003->isLuna && p2003->tones.accentTone1 != (COLORREF)-1, "2003: Luna");
+                UI_CHECK(hot == p2003->tones.accentTone1, "2003 hot %06lx, expected %06lx", hot,
+                         p2003->tones.accentTone1);
+            }
+            UI_CHECK(shot.Pixel(rectNew.left + 1, rectNew.CenterPoint().y) == pXP->highlightBorderColor,
+                     "%s: hot frame %06lx", look.name, shot.Pixel(rectNew.left + 1, rectNew.CenterPoint().y));
+            // Only the image column of the run is shaded; the text part
+            // keeps the menu face.
+            UI_CHECK(rare == plain && plain == pXP->menuFaceColor, "%s: rarely used text part %06lx / %06lx",
+                     look.name, rare, plain);
+            UI_CHECK(Sum(stripRare) < Sum(stripPlain), "%s: rarely used strip %06lx, plain %06lx", look.name,
+                     stripRare, stripPlain);
+            UI_CHECK(stripSep == stripRare, "%s: the separator's row is in the run %06lx", look.name, stripSep);
+            break;
+        }
+        }
+        fx.CloseAll();
+        CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+    }
+    UI_CHECK(hotSeen[Classic] != hotSeen[XP] && hotSeen[XP] != hotSeen[Office2003], "each look its own highlight");
 }
 
 UI_TEST(MenuChevronListsHiddenButtonsAndCustomisesTheBars) {
@@ -1122,18 +1248,7 @@ UI_TEST(MenuTearOffRefusedWhileAnotherWindowHoldsTheMouse) {
 // items), and the option comes back when the pop-up goes.
 UI_TEST(MenuChevronListsEveryHiddenButtonWithPersonalisedMenus) {
     FrameFixture fx;
-    CList<UINT, UINT> always;
-    always.AddTail(kNew);
-    CKivPToolBar::SetAlwaysShownCommands(always);
-    CKivPToolBar::UsageCount().Reset();
-    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
-    struct Restore {
-        ~Restore() {
-            CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
-            CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
-            CKivPToolBar::UsageCount().Reset();
-        }
-    } restore;
+    PersonalisedMenus personalised({kNew});
     CKivPToolBar bar;
     UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28810), "bar");
     for (UINT id = 28650; id < 28658; id++) {
