@@ -127,17 +127,29 @@ TEST(Ranmar, BulkDrawsAreTheSequence) {
 TEST(Ranmar, AdvanceKeepsTheWantedDraws) {
   Ranmar one, bulk;
   SignGenerator oneSign, bulkSign;
-  for (size_t n : {5u, 33u, 100u, 6912u}) {
-    std::vector<int32_t> all(n);
-    one.Fill24(all.data(), n);
-    std::vector<uint32_t> wanted;
-    for (uint32_t m = 0; m < n; m += 1 + m % 7) wanted.push_back(m);
-    std::vector<int32_t> raw(wanted.size());
-    int32_t carry0 = 0;
-    bulk.Advance24(n, wanted.data(), wanted.size(), raw.data(), carry0);
-    for (size_t w = 0; w < wanted.size(); ++w)
-      ASSERT_EQ(all[wanted[w]], Ranmar::Carried(raw[w], carry0, wanted[w])) << n << " " << wanted[w];
-    ASSERT_EQ(one.Next24(), bulk.Next24());
+  // Lengths about the vector sizes of the bulk paths, each with a
+  // few draws kept here and there, with every draw kept, and with none.
+  for (size_t n : {5u, 33u, 100u, 127u, 128u, 129u, 143u, 208u, 255u, 513u, 600u, 6912u, 6913u}) {
+    for (int pattern = 0; pattern < 3; ++pattern) {
+      std::vector<int32_t> all(n);
+      one.Fill24(all.data(), n);
+      std::vector<uint32_t> wanted;
+      if (pattern == 0) {
+        for (uint32_t m = 0; m < n; m += 1 + m % 7) wanted.push_back(m);
+        if (wanted.back() != n - 1) wanted.push_back(static_cast<uint32_t>(n - 1));
+      } else if (pattern == 1) {
+        for (uint32_t m = 0; m < n; ++m) wanted.push_back(m);
+      }
+      std::vector<int32_t> raw(wanted.size() + 1);
+      int32_t carry0 = 0;
+      bulk.Advance24(n, wanted.data(), wanted.size(), raw.data(), carry0);
+      for (size_t w = 0; w < wanted.size(); ++w)
+        ASSERT_EQ(all[wanted[w]], Ranmar::Carried(raw[w], carry0, wanted[w])) << n << " " << wanted[w];
+      ASSERT_EQ(one.i, bulk.i);
+      ASSERT_EQ(one.c, bulk.c);
+      ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << n << " " << pattern;
+      ASSERT_EQ(one.Next24(), bulk.Next24());
+    }
 
     for (size_t k = 0; k < n; ++k) oneSign.Next();
     bulkSign.Skip(n);
