@@ -54,6 +54,12 @@ public:
     void CloseDocument(CDocument* pDoc);
     void CloseSimulationDocuments(const CSimulation* pSim);
     void RenameSimulationDocuments(const CSimulation* pSim, const CString& oldName, const CString& newName);
+    // A run of the simulation has started: its open graphs show an earlier
+    // run's files until the run brings them again.
+    void MarkGraphsOfEarlierRun(const CSimulation* pSim);
+    // The simulation's results list has grown: its graphs still marked
+    // replot the files that are listed again (which ends their mark).
+    void RefreshGraphsOfEarlierRun(const CSimulation* pSim);
 
     // Stops the simulation's run and waits for its threads, closes its
     // windows, drops it from the panes and deletes it.

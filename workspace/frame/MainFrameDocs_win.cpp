@@ -5,6 +5,8 @@
 #include "GraphDoc.h"
 #include "GuiApp.h"
 #include "PlainTextDoc.h"
+#include "ResultsList.h"
+#include "SimResult.h"
 #include "Simulation.h"
 #include "afxres.h"
 
@@ -120,5 +122,23 @@ void CMainFrame::RenameSimulationDocuments(const CSimulation* pSim, const CStrin
     for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc)) {
         CString title = pDoc->GetTitle();
         if (title.Left(oldName.GetLength()) == oldName) pDoc->SetTitle(newName + title.Mid(oldName.GetLength()));
+    }
+}
+
+void CMainFrame::MarkGraphsOfEarlierRun(const CSimulation* pSim) {
+    for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc))
+        if (auto* pGraph = DYNAMIC_DOWNCAST(CGraphDoc, pDoc)) pGraph->SetEarlierRun(true);
+}
+
+void CMainFrame::RefreshGraphsOfEarlierRun(const CSimulation* pSim) {
+    if (pSim == nullptr || pSim->m_pResults == nullptr) return;
+    const CResultsList& results = *pSim->m_pResults;
+    for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc)) {
+        auto* pGraph = DYNAMIC_DOWNCAST(CGraphDoc, pDoc);
+        if (pGraph == nullptr || !pGraph->IsEarlierRun()) continue;
+        for (POSITION pos = results.m_Results.GetHeadPosition(); pos != nullptr;) {
+            const auto* pResult = static_cast<const CSimResult*>(results.m_Results.GetNext(pos));
+            pGraph->FileChanged(results.m_strFolder + pResult->m_strFileName);
+        }
     }
 }

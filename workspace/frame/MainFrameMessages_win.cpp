@@ -105,8 +105,10 @@ LRESULT CMainFrame::OnSimCopy(WPARAM wParam, LPARAM) {
 
 LRESULT CMainFrame::OnSimRunMessage(WPARAM wParam, LPARAM) {
     CSimulation* pSim = Sim(wParam);
-    if (IsOpenSimulation(pSim) && pSim->m_pRun->m_nState != CSimRun::stateRunning && pSim->m_pRun->Start())
+    if (IsOpenSimulation(pSim) && pSim->m_pRun->m_nState != CSimRun::stateRunning && pSim->m_pRun->Start()) {
+        MarkGraphsOfEarlierRun(pSim);
         Refresh(pSim, 2);
+    }
     return 1;
 }
 
@@ -128,7 +130,10 @@ LRESULT CMainFrame::OnSimState(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CMainFrame::OnSimResults(WPARAM wParam, LPARAM) {
-    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 3);
+    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) {
+        Refresh(pSim, 3);
+        RefreshGraphsOfEarlierRun(pSim);
+    }
     return 1;
 }
 
