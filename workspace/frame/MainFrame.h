@@ -6,6 +6,8 @@
 // their output, result and graph windows.
 #pragma once
 
+#include <vector>
+
 #include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
 #include "KivPStatusBar.h"
@@ -60,6 +62,17 @@ public:
     // The simulation's results list has grown: its graphs still marked
     // replot the files that are listed again (which ends their mark).
     void RefreshGraphsOfEarlierRun(const CSimulation* pSim);
+    // The simulation's output windows whose text is long, closed (emptying
+    // a long text in a rich edit control costs far more than a new control:
+    // each line taken away renumbers the ones after it); for each, which
+    // output it showed (as WM_SIM_SHOWOUTPUT names it) and where its frame
+    // stood. ReopenOutputWindows opens them again there.
+    struct ClosedOutput {
+        int nKind;
+        WINDOWPLACEMENT place;
+    };
+    std::vector<ClosedOutput> CloseLongOutputWindows(CSimulation* pSim);
+    void ReopenOutputWindows(CSimulation* pSim, const std::vector<ClosedOutput>& closed);
 
     // Stops the simulation's run and waits for its threads, closes its
     // windows, drops it from the panes and deletes it.

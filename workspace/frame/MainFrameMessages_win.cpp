@@ -105,7 +105,12 @@ LRESULT CMainFrame::OnSimCopy(WPARAM wParam, LPARAM) {
 
 LRESULT CMainFrame::OnSimRunMessage(WPARAM wParam, LPARAM) {
     CSimulation* pSim = Sim(wParam);
-    if (IsOpenSimulation(pSim) && pSim->m_pRun->m_nState != CSimRun::stateRunning && pSim->m_pRun->Start()) {
+    if (!IsOpenSimulation(pSim) || pSim->m_pRun->m_nState == CSimRun::stateRunning) return 1;
+    // The start empties the output windows: long ones are new windows.
+    const std::vector<ClosedOutput> closed = CloseLongOutputWindows(pSim);
+    const bool bStarted = pSim->m_pRun->Start();
+    ReopenOutputWindows(pSim, closed);
+    if (bStarted) {
         MarkGraphsOfEarlierRun(pSim);
         Refresh(pSim, 2);
     }
