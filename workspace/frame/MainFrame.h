@@ -56,11 +56,11 @@ public:
     void CloseDocument(CDocument* pDoc);
     void CloseSimulationDocuments(const CSimulation* pSim);
     void RenameSimulationDocuments(const CSimulation* pSim, const CString& oldName, const CString& newName);
-    // A run of the simulation has started: its open graphs show an earlier
-    // run's files until the run brings them again.
-    void MarkGraphsOfEarlierRun(const CSimulation* pSim);
+    // A run of the simulation has started (bEarlier) or finished: its open
+    // graphs show an earlier run's files meanwhile, and say so.
+    void MarkGraphsOfEarlierRun(const CSimulation* pSim, bool bEarlier);
     // The simulation's results list has grown: its graphs still marked
-    // replot the files that are listed again (which ends their mark).
+    // replot the files that are listed again.
     void RefreshGraphsOfEarlierRun(const CSimulation* pSim);
     // The simulation's output windows whose text is long, closed (emptying
     // a long text in a rich edit control costs far more than a new control:

@@ -128,9 +128,9 @@ void CMainFrame::RenameSimulationDocuments(const CSimulation* pSim, const CStrin
     }
 }
 
-void CMainFrame::MarkGraphsOfEarlierRun(const CSimulation* pSim) {
+void CMainFrame::MarkGraphsOfEarlierRun(const CSimulation* pSim, bool bEarlier) {
     for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc))
-        if (auto* pGraph = DYNAMIC_DOWNCAST(CGraphDoc, pDoc)) pGraph->SetEarlierRun(true);
+        if (auto* pGraph = DYNAMIC_DOWNCAST(CGraphDoc, pDoc)) pGraph->SetEarlierRun(bEarlier);
 }
 
 void CMainFrame::RefreshGraphsOfEarlierRun(const CSimulation* pSim) {

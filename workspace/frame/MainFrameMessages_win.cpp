@@ -111,7 +111,7 @@ LRESULT CMainFrame::OnSimRunMessage(WPARAM wParam, LPARAM) {
     const bool bStarted = pSim->m_pRun->Start();
     ReopenOutputWindows(pSim, closed);
     if (bStarted) {
-        MarkGraphsOfEarlierRun(pSim);
+        MarkGraphsOfEarlierRun(pSim, true);
         Refresh(pSim, 2);
     }
     return 1;
@@ -128,6 +128,7 @@ LRESULT CMainFrame::OnSimState(WPARAM wParam, LPARAM) {
     CSimulation* pSim = Sim(wParam);
     if (!IsOpenSimulation(pSim)) return 1;
     Refresh(pSim, 2);
+    if (pSim->m_pRun->m_nState == CSimRun::stateFinished) MarkGraphsOfEarlierRun(pSim, false);
     // The run has ended and collected its result files: its simulation's
     // file lists them from now on, whatever becomes of the program.
     GuiApp().m_Simulations.SaveInPlace(pSim);

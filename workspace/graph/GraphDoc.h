@@ -28,9 +28,9 @@ public:
     BOOL FileChanged(LPCTSTR lpszPath);
     void Refresh(BOOL bScroll);
     // A run of the graph's simulation has started: the files it plots are
-    // an earlier run's until the new run brings them again, and its title
-    // says so meanwhile. A file of the graph that changes (FileChanged)
-    // ends it.
+    // an earlier run's until the run has finished (a stopped run may leave
+    // them, or bring an earlier run's copies again), and its title says so
+    // meanwhile.
     void SetEarlierRun(bool bEarlier);
     bool IsEarlierRun() const { return m_bEarlierRun; }
     // The title as given, with the earlier run's mark when it applies.

@@ -25,7 +25,6 @@ void CGraphDoc::SetPathName(LPCTSTR lpszPathName, BOOL) {
 BOOL CGraphDoc::FileChanged(LPCTSTR lpszPath) {
     if (m_pGraph == nullptr || lpszPath == nullptr || !m_pGraph->UsesFile(lpszPath)) return FALSE;
     m_strChangedFile = lpszPath;
-    SetEarlierRun(false);
     UpdateAllViews(nullptr, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(m_strChangedFile)), nullptr);
     return TRUE;
 }

@@ -69,9 +69,10 @@ TEST(GraphDoc, ViewsHearOfTheGraphsFilesOnly) {
 }
 
 // The title's mark follows the run: set when a run starts, kept through a
-// rename of the simulation (made from the shown title), ended by a change
-// of a file the graph plots and by nothing else.
-TEST(GraphDoc, ANewRunMarksTheTitleUntilTheGraphsFileComesAgain) {
+// rename of the simulation (made from the shown title) and through changes
+// of the graph's files (a stopped run may bring an earlier run's copies),
+// ended when the run has finished.
+TEST(GraphDoc, ARunMarksTheTitleUntilItHasFinished) {
     // The string table of this program, as the application's start sets it.
     static char cmdLine[] = "";
     ASSERT_TRUE(AfxWinInit(::GetModuleHandleA(nullptr), nullptr, cmdLine, SW_HIDE));
@@ -98,9 +99,10 @@ TEST(GraphDoc, ANewRunMarksTheTitleUntilTheGraphsFileComesAgain) {
     doc.SetTitle(CString("boro") + shown.Mid(2));
     EXPECT_EQ(std::string(doc.GetTitle()), "boro - Gráfica 0000" + mark);
 
-    EXPECT_FALSE(doc.FileChanged("C:\\sims\\Dsi.in\\Parameters.out"));
-    EXPECT_TRUE(doc.IsEarlierRun()) << "another file of the run";
     EXPECT_TRUE(doc.FileChanged("C:\\sims\\Dsi.in\\Histo1D.01_01"));
+    EXPECT_EQ(std::string(doc.GetTitle()), "boro - Gráfica 0000" + mark) << "a file of the graph came again";
+
+    doc.SetEarlierRun(false);
     EXPECT_FALSE(doc.IsEarlierRun());
     EXPECT_EQ(std::string(doc.GetTitle()), "boro - Gráfica 0000");
 }

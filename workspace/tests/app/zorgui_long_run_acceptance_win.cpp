@@ -249,7 +249,8 @@ protected:
         ASSERT_GE(cells.size(), 6u) << run << ": the run did not end";
         EXPECT_EQ(cells[1], "Finalizada") << run;
         const DWORD ended = ::GetTickCount();
-        std::string last;
+        std::string last = LastLine(hEdit);
+        std::printf("%s: the view's last line when the end was seen: %s\n", run, last.c_str());
         const bool shown = WaitFor([&] { return IsEnginesLastLine(last = LastLine(hEdit)); }, kRefreshMs * 2, 50);
         const DWORD lag = ::GetTickCount() - ended;
         std::printf("%s: the view showed the engine's last line %lu ms after the run's end was seen\n", run,
