@@ -11,6 +11,7 @@
 #include "SimRun.h"
 #include "ResultsList.h"
 #include "SimThread.h"
+#include "net/session_log.h"
 #include "Simulation.h"
 
 bool CSimRun::Start() {
@@ -57,7 +58,9 @@ bool CSimRun::Start() {
 
     m_bStopRequested = false;
     m_nState = stateRunning;
-    m_ConnParams.logType = m_bSSHLog ? 2 : 0;
+    // The sheet's session log is the SSH packets of each connection (the
+    // secrets blanked), in the library's own numbering of its log modes.
+    m_ConnParams.logType = m_bSSHLog ? LOG_PACKETS : LOG_NONE;
     m_ConnParams.logFileClash = 1;
 
     m_StdOut.Clear();

@@ -514,3 +514,25 @@ TEST_F(RemoteRun, AWrongPasswordEndsTheRunNamingUserAndHost) {
 }
 
 }  // namespace
+
+// "Guardar Sesi\xf3n" in the run sheet: each connection of the run (the
+// shell, the transfers) writes its SSH packets to the log file the sheet
+// names for it, with the password nowhere in them.
+TEST_F(RemoteRun, TheSessionLogHoldsEachConnectionsPacketsWithoutThePassword) {
+    CSimulation* sim = MakeSim("B Si log", 3);
+    CSimRun* run = sim->m_pRun;
+    run->m_bSSHLog = true;
+    const std::string shellLog = m_base + "shell.log", transferLog = m_base + "sftp.log";
+    run->m_strShellLog = shellLog.c_str();
+    run->m_strTransferLog = transferLog.c_str();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdOut);
+    for (const std::string& log : {shellLog, transferLog}) {
+        const std::string text = ReadAll(log);
+        EXPECT_NE(text.find("SSH packets mode"), std::string::npos) << log << "\n" << text.substr(0, 2000);
+        EXPECT_NE(text.find("Outgoing packet type 50 "), std::string::npos) << log;
+        EXPECT_NE(text.find("Incoming packet type 94 "), std::string::npos) << log << ": the channel's data";
+        EXPECT_EQ(text.find(SshdEnv("BRISCA_SSHD_PASSWORD")), std::string::npos) << log;
+    }
+}

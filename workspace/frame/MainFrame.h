@@ -6,6 +6,8 @@
 // their output, result and graph windows.
 #pragma once
 
+#include <vector>
+
 #include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
 #include "KivPStatusBar.h"
@@ -54,6 +56,23 @@ public:
     void CloseDocument(CDocument* pDoc);
     void CloseSimulationDocuments(const CSimulation* pSim);
     void RenameSimulationDocuments(const CSimulation* pSim, const CString& oldName, const CString& newName);
+    // A run of the simulation has started (bEarlier) or finished: its open
+    // graphs show an earlier run's files meanwhile, and say so.
+    void MarkGraphsOfEarlierRun(const CSimulation* pSim, bool bEarlier);
+    // The simulation's results list has grown: its graphs still marked
+    // replot the files that are listed again.
+    void RefreshGraphsOfEarlierRun(const CSimulation* pSim);
+    // The simulation's output windows whose text is long, closed (emptying
+    // a long text in a rich edit control costs far more than a new control:
+    // each line taken away renumbers the ones after it); for each, which
+    // output it showed (as WM_SIM_SHOWOUTPUT names it) and where its frame
+    // stood. ReopenOutputWindows opens them again there.
+    struct ClosedOutput {
+        int nKind;
+        WINDOWPLACEMENT place;
+    };
+    std::vector<ClosedOutput> CloseLongOutputWindows(CSimulation* pSim);
+    void ReopenOutputWindows(CSimulation* pSim, const std::vector<ClosedOutput>& closed);
 
     // Stops the simulation's run and waits for its threads, closes its
     // windows, drops it from the panes and deletes it.

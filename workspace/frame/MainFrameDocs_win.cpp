@@ -5,8 +5,13 @@
 #include "GraphDoc.h"
 #include "GuiApp.h"
 #include "PlainTextDoc.h"
+#include "ResultsList.h"
+#include "SimResult.h"
+#include "SimRun.h"
 #include "Simulation.h"
 #include "afxres.h"
+
+#include <richedit.h>
 
 #include <vector>
 
@@ -120,5 +125,72 @@ void CMainFrame::RenameSimulationDocuments(const CSimulation* pSim, const CStrin
     for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc)) {
         CString title = pDoc->GetTitle();
         if (title.Left(oldName.GetLength()) == oldName) pDoc->SetTitle(newName + title.Mid(oldName.GetLength()));
+    }
+}
+
+void CMainFrame::MarkGraphsOfEarlierRun(const CSimulation* pSim, bool bEarlier) {
+    for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc))
+        if (auto* pGraph = DYNAMIC_DOWNCAST(CGraphDoc, pDoc)) pGraph->SetEarlierRun(bEarlier);
+}
+
+void CMainFrame::RefreshGraphsOfEarlierRun(const CSimulation* pSim) {
+    if (pSim == nullptr || pSim->m_pResults == nullptr) return;
+    const CResultsList& results = *pSim->m_pResults;
+    for (CDocument* pDoc = FindNextDocument(pSim, nullptr); pDoc != nullptr; pDoc = FindNextDocument(pSim, pDoc)) {
+        auto* pGraph = DYNAMIC_DOWNCAST(CGraphDoc, pDoc);
+        if (pGraph == nullptr || !pGraph->IsEarlierRun()) continue;
+        for (POSITION pos = results.m_Results.GetHeadPosition(); pos != nullptr;) {
+            const auto* pResult = static_cast<const CSimResult*>(results.m_Results.GetNext(pos));
+            pGraph->FileChanged(results.m_strFolder + pResult->m_strFileName);
+        }
+    }
+}
+
+namespace {
+
+// Lines of an output window beyond which it is replaced rather than emptied.
+const LRESULT kLongOutputLines = 2000;
+
+CFrameWnd* FrameOf(CDocument* pDoc) {
+    POSITION pos = pDoc != nullptr ? pDoc->GetFirstViewPosition() : nullptr;
+    CView* pView = pos != nullptr ? pDoc->GetNextView(pos) : nullptr;
+    return pView != nullptr ? pView->GetParentFrame() : nullptr;
+}
+
+bool HasLongText(CDocument* pDoc) {
+    POSITION pos = pDoc != nullptr ? pDoc->GetFirstViewPosition() : nullptr;
+    CView* pView = pos != nullptr ? pDoc->GetNextView(pos) : nullptr;
+    return pView != nullptr && pView->m_hWnd != nullptr &&
+           ::SendMessageA(pView->m_hWnd, EM_GETLINECOUNT, 0, 0) > kLongOutputLines;
+}
+
+}  // namespace
+
+std::vector<CMainFrame::ClosedOutput> CMainFrame::CloseLongOutputWindows(CSimulation* pSim) {
+    std::vector<ClosedOutput> closed;
+    CSimRun* pRun = pSim->m_pRun;
+    const CString paths[2] = {pSim->GetPathName() + " - StdOut",
+                              pRun->m_bLocal ? pSim->GetPathName() + " - StdErr" : pRun->GetStderrPath()};
+    for (int i = 0; i < 2; ++i) {
+        CPlainTextDoc* pDoc = paths[i].IsEmpty() ? nullptr : FindTextDocument(paths[i]);
+        CFrameWnd* pFrame = FrameOf(pDoc);
+        if (pFrame == nullptr || !HasLongText(pDoc)) continue;
+        ClosedOutput c{i + 1, {}};
+        c.place.length = sizeof c.place;
+        pFrame->GetWindowPlacement(&c.place);
+        CloseDocument(pDoc);
+        closed.push_back(c);
+    }
+    return closed;
+}
+
+void CMainFrame::ReopenOutputWindows(CSimulation* pSim, const std::vector<ClosedOutput>& closed) {
+    for (const ClosedOutput& c : closed) {
+        OnSimShowOutput(reinterpret_cast<WPARAM>(pSim), c.nKind);
+        CSimRun* pRun = pSim->m_pRun;
+        const CString path = c.nKind == 1 ? pSim->GetPathName() + " - StdOut"
+                             : pRun->m_bLocal ? pSim->GetPathName() + " - StdErr"
+                                              : pRun->GetStderrPath();
+        if (CFrameWnd* pFrame = FrameOf(FindTextDocument(path))) pFrame->SetWindowPlacement(&c.place);
     }
 }

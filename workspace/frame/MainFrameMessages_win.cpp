@@ -105,8 +105,15 @@ LRESULT CMainFrame::OnSimCopy(WPARAM wParam, LPARAM) {
 
 LRESULT CMainFrame::OnSimRunMessage(WPARAM wParam, LPARAM) {
     CSimulation* pSim = Sim(wParam);
-    if (IsOpenSimulation(pSim) && pSim->m_pRun->m_nState != CSimRun::stateRunning && pSim->m_pRun->Start())
+    if (!IsOpenSimulation(pSim) || pSim->m_pRun->m_nState == CSimRun::stateRunning) return 1;
+    // The start empties the output windows: long ones are new windows.
+    const std::vector<ClosedOutput> closed = CloseLongOutputWindows(pSim);
+    const bool bStarted = pSim->m_pRun->Start();
+    ReopenOutputWindows(pSim, closed);
+    if (bStarted) {
+        MarkGraphsOfEarlierRun(pSim, true);
         Refresh(pSim, 2);
+    }
     return 1;
 }
 
@@ -121,6 +128,7 @@ LRESULT CMainFrame::OnSimState(WPARAM wParam, LPARAM) {
     CSimulation* pSim = Sim(wParam);
     if (!IsOpenSimulation(pSim)) return 1;
     Refresh(pSim, 2);
+    if (pSim->m_pRun->m_nState == CSimRun::stateFinished) MarkGraphsOfEarlierRun(pSim, false);
     // The run has ended and collected its result files: its simulation's
     // file lists them from now on, whatever becomes of the program.
     GuiApp().m_Simulations.SaveInPlace(pSim);
@@ -128,7 +136,10 @@ LRESULT CMainFrame::OnSimState(WPARAM wParam, LPARAM) {
 }
 
 LRESULT CMainFrame::OnSimResults(WPARAM wParam, LPARAM) {
-    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) Refresh(pSim, 3);
+    if (CSimulation* pSim = Sim(wParam); IsOpenSimulation(pSim)) {
+        Refresh(pSim, 3);
+        RefreshGraphsOfEarlierRun(pSim);
+    }
     return 1;
 }
 

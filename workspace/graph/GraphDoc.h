@@ -27,6 +27,14 @@ public:
     // (lHint the path) and the answer is TRUE.
     BOOL FileChanged(LPCTSTR lpszPath);
     void Refresh(BOOL bScroll);
+    // A run of the graph's simulation has started: the files it plots are
+    // an earlier run's until the run has finished (a stopped run may leave
+    // them, or bring an earlier run's copies again), and its title says so
+    // meanwhile.
+    void SetEarlierRun(bool bEarlier);
+    bool IsEarlierRun() const { return m_bEarlierRun; }
+    // The title as given, with the earlier run's mark when it applies.
+    void SetTitle(LPCTSTR lpszTitle) override;
     // The path the last FileChanged passed to the views.
     LPCTSTR GetChangedFile() const { return m_strChangedFile; }
 
@@ -38,4 +46,6 @@ protected:
     CGraph* m_pGraph;
     CSimulation* m_pSimulation;
     CString m_strChangedFile;
+    bool m_bEarlierRun = false;
+    CString m_strTitleGiven;
 };

@@ -1,6 +1,8 @@
 #include "GraphDoc.h"
 
 #include "Graph.h"
+#include "GraphText.h"
+#include "graph_ids.h"
 
 IMPLEMENT_DYNCREATE(CGraphDoc, CDocument)
 
@@ -25,6 +27,22 @@ BOOL CGraphDoc::FileChanged(LPCTSTR lpszPath) {
     m_strChangedFile = lpszPath;
     UpdateAllViews(nullptr, reinterpret_cast<LPARAM>(static_cast<LPCTSTR>(m_strChangedFile)), nullptr);
     return TRUE;
+}
+
+void CGraphDoc::SetEarlierRun(bool bEarlier) {
+    if (bEarlier == m_bEarlierRun) return;
+    m_bEarlierRun = bEarlier;
+    SetTitle(m_strTitleGiven);
+}
+
+void CGraphDoc::SetTitle(LPCTSTR lpszTitle) {
+    // A title made from the shown one (a renamed simulation's) comes with
+    // the mark already.
+    const CString mark = GraphString(IDS_GRAPH_EARLIER_RUN);
+    m_strTitleGiven = lpszTitle != nullptr ? lpszTitle : "";
+    if (!mark.IsEmpty() && m_strTitleGiven.Right(mark.GetLength()) == mark)
+        m_strTitleGiven = m_strTitleGiven.Left(m_strTitleGiven.GetLength() - mark.GetLength());
+    CDocument::SetTitle(m_bEarlierRun ? m_strTitleGiven + mark : m_strTitleGiven);
 }
 
 void CGraphDoc::Refresh(BOOL bScroll) { UpdateAllViews(nullptr, bScroll ? kHintRefreshScroll : kHintRefreshScale); }

@@ -40,3 +40,5 @@
 #define IDS_GRAPH_AXIS_Y 419
 #define IDS_GRAPH_ADD 420
 #define IDS_GRAPH_DELETE 421
+// Added to the title of a graph whose files a new run has not yet brought.
+#define IDS_GRAPH_EARLIER_RUN 8280

@@ -26,10 +26,11 @@ namespace {
 const UINT_PTR kCatchUpTimer = 0x7e48;
 // One slice of catching up: about this long (each piece added to a rich
 // edit control costs in proportion to its lines, whatever the text before
-// it), in pieces of at most so many bytes, read from the source so many
-// at a time.
+// it, and a cost for the piece besides that grows with the control's
+// text, so that larger pieces catch up with a fast engine sooner), in
+// pieces of at most so many bytes, read from the source so many at a time.
 const DWORD kSliceMs = 40;
-const size_t kPieceBytes = 8192;
+const size_t kPieceBytes = 32768;
 const size_t kReadBytes = 65536;
 
 // A piece of at most nMax bytes that ends after a line end when it can, and

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ZorguiHarness.h"
+#include "RunWindows.h"
 #include "ZorguiProgramTest.h"
 #include "sshd_fixture_env.h"
 #include "windows_path.h"
@@ -155,72 +156,6 @@ std::vector<std::string> OnlyRow(const std::string& hList) {
     std::vector<std::string> rows;
     WaitFor([&] { return (rows = ListRows(hList)).size() == 1; }, 10000, 250);
     return rows.size() == 1 ? RowCells(rows[0]) : std::vector<std::string>();
-}
-
-// The text of one of the simulation's output views (its node under
-// "Salida" of the tree, double-clicked: the first "StdOut", the second
-// "Error"), "" when it did not open.
-std::string OpenOutputView(const std::string& hTree, const std::string& hClient, const std::string& title,
-                           bool bError);
-// Tried again while the tree is rebuilt (as it is when a run has just ended)
-// and, with WANTED given, until the view shows it: a run that has just
-// ended adds its last lines to a view already open a moment later. When it
-// never does, the last text with the tree and the frames as they were.
-std::string OutputViewText(const std::string& hTree, const std::string& hClient, const std::string& title,
-                           bool bError, const std::string& wanted = std::string()) {
-    std::string text;
-    const bool shown = WaitFor(
-        [&] {
-            PostedHandled(hTree);
-            text = OpenOutputView(hTree, hClient, title, bError);
-            return !text.empty() && text.find(wanted) != std::string::npos;
-        },
-        30000, 1000);
-    if (!shown)
-        text += "\n-- not shown; the tree:\n" + Driver("tree " + hTree).out + "-- the frames:\n" +
-                ChildrenDump(Children(hClient));
-    return text;
-}
-std::string OpenOutputView(const std::string& hTree, const std::string& hClient, const std::string& title,
-                           bool bError) {
-    const int kHome = 0x24, kExpand = 0x6B;
-    // The simulation's place among the tree's first level.
-    int place = 0;
-    {
-        std::istringstream lines(Driver("tree " + hTree).out);
-        int n = 0;
-        for (std::string line; std::getline(lines, line);) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.empty() || line[0] == ' ') continue;
-            if (line == title) place = n;
-            ++n;
-        }
-    }
-    Driver("click " + hTree + " 60 8");  // the tree moves its selection only with the focus
-    std::vector<int> keys = {kHome};
-    keys.insert(keys.end(), place, kVkDown);
-    keys.insert(keys.end(), {kExpand, kVkDown, kVkDown, kExpand, kVkDown});
-    if (bError) keys.push_back(kVkDown);
-    for (int key : keys) Driver("post " + hTree + " 256 " + std::to_string(key) + " 0");  // WM_KEYDOWN
-    PostedHandled(hTree);
-    Driver("post " + hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
-    const std::string frameTitle = title + (bError ? " - StdErr" : " - StdOut");
-    std::string hFrame;
-    WaitFor(
-        [&] {
-            for (const ChildWindow& w : Children(hClient))
-                if (w.text == frameTitle) hFrame = w.hwnd;
-            return !hFrame.empty();
-        },
-        5000, 250);
-    if (hFrame.empty()) return std::string();
-    for (const ChildWindow& w : Children(hFrame))
-        if (w.cls.rfind("RichEdit", 0) == 0) return WindowText(w.hwnd);
-    return std::string();
-}
-std::string ErrorViewText(const std::string& hTree, const std::string& hClient, const std::string& title,
-                          const std::string& wanted = std::string()) {
-    return OutputViewText(hTree, hClient, title, true, wanted);
 }
 
 // The engine's depth profile has points with a concentration.
@@ -381,35 +316,6 @@ TEST_F(ZorguiNewSimulationRuns, FilesOfOneNameInTwoFoldersKeepTheirResultsApart)
 #endif
 
 #ifdef ZOR_NATIVE_ZORSIM
-// Gives the test user's run folder (a Unix path) the silicon density table
-// of the engine's first run (the suite's fixture "engine_tables"; the Linux
-// engine reads the same bytes), owned by the user as if the engine had
-// made it there: the remote run is the sheet's, not the building of that
-// table by the Linux engine of this build, which takes minutes. Wine
-// starts a Unix program but gives no handle to wait on, so the shell
-// leaves a mark when it is done. Whether it went well.
-bool GiveRemoteEngineTable(const std::string& userFolder, const std::string& runFolder) {
-    char mark[128];
-    std::snprintf(mark, sizeof mark, "/tmp/zor-remote-table-%lu", ::GetCurrentProcessId());
-    const std::string user = SshdEnv("BRISCA_SSHD_USER");
-    const std::string command = "Z:\\bin\\sh -c \"mkdir -p '" + runFolder + "/Tables' && cp '" +
-                                std::string(ZOR_ENGINE_TABLES_DIR) + "/EDT_Si.lit' '" + runFolder +
-                                "/Tables/' && chown -R '" + user + "' '" + userFolder + "'; echo $? > " + mark +
-                                "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    std::vector<char> line(command.begin(), command.end());
-    line.push_back('\0');
-    if (!::CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
-    if (pi.hThread != nullptr) ::CloseHandle(pi.hThread);
-    if (pi.hProcess != nullptr) ::CloseHandle(pi.hProcess);
-    const std::string markPath = zor_windows_path(mark);
-    std::string code;
-    const bool ended = WaitFor([&] { return (code = FileBytes(markPath)) != "<missing>" && !code.empty(); }, 20000, 50);
-    ::DeleteFileA(markPath.c_str());
-    return ended && code[0] == '0';
-}
 
 // The same, run on the loopback OpenSSH server: the connection typed into
 // the run sheet (password login, a Unix shell), the Linux engine as the
@@ -540,31 +446,6 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsRemotely) {
 namespace {
 
 const int kSaveAs = 182;
-const UINT kWmCommand = 0x0111;
-const int kCbnSelChange = 1;
-
-// The row of the list whose name is that ("-1" when none is).
-int RowOf(const std::string& hList, const std::string& name) {
-    const std::vector<std::string> names = FirstColumn(hList);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == name) return static_cast<int>(i);
-    return -1;
-}
-
-// The cells of a row once its run has ended ("Hora Fin" filled in, no
-// longer "Simulando"); empty when it did not end in time.
-std::vector<std::string> WaitRowEnd(const std::string& hList, int row, int waitMs) {
-    std::vector<std::string> cells;
-    const bool ended = WaitFor(
-        [&] {
-            const std::vector<std::string> rows = ListRows(hList);
-            if (row < 0 || static_cast<size_t>(row) >= rows.size()) return false;
-            cells = RowCells(rows[static_cast<size_t>(row)]);
-            return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
-        },
-        waitMs, 250);
-    return ended ? cells : std::vector<std::string>();
-}
 
 // "Guardar Como..." on a row of the list, under a new file name.
 void SaveRowAs(const std::string& hList, int row, const std::string& file) {
@@ -576,13 +457,6 @@ void SaveRowAs(const std::string& hList, int row, const std::string& file) {
         if (w.cls == "Edit" && w.id == 1148) Driver("settext " + w.hwnd + " \"" + file + "\"");
     SendCommand(hSave, IDOK);
     EXPECT_TRUE(WaitGone(hSave, 10000));
-}
-
-// A shell of the connection page's list chosen, as a user's choice tells
-// the page (a selection set from outside notifies nobody).
-void Pick(const std::string& hPage, const std::string& hCombo, int id, int index);
-void ChooseShell(const std::string& hSheet, int index) {
-    Pick(SheetPage(hSheet, "Conexi\xf3n"), ChildById(Children(hSheet), 1103), 1103, index);
 }
 
 // The names a combo box of the program lists, ";" after each (asked in
@@ -598,14 +472,6 @@ std::string ComboNames(const std::string& hCombo) {
         names += ";";
     }
     return names;
-}
-
-// Picks an item of a combo box of a page, as a user's choice tells it.
-void Pick(const std::string& hPage, const std::string& hCombo, int id, int index) {
-    Driver("post " + hCombo + " " + std::to_string(kCbSetCurSel) + " " + std::to_string(index) + " 0");
-    Driver("post " + hPage + " " + std::to_string(kWmCommand) + " " + std::to_string((kCbnSelChange << 16) | id) + " " +
-           hCombo);
-    EXPECT_TRUE(PostedHandled(hPage));
 }
 
 // A result file of the simulation plotted from the tree: its node under
@@ -802,8 +668,8 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_remote_unix_stdout").empty());
     // And a downloaded result plotted.
     Driver("click " + hList + " 30 " + std::to_string(27 + 17 * row));
-    EXPECT_FALSE(PlotResult(parts.hTree, parts.hClient, made, "Histo1D.01_01").empty())
-        << ChildrenDump(Children(parts.hClient));
+    const std::string hGraph = PlotResult(parts.hTree, parts.hClient, made, "Histo1D.01_01");
+    EXPECT_FALSE(hGraph.empty()) << ChildrenDump(Children(parts.hClient));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_remote_unix_graph").empty());
 
     // The engine stops remotely: its message and its exit code (300, which
@@ -833,6 +699,8 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     EXPECT_NE(err.find("# Error"), std::string::npos) << err;
     EXPECT_NE(err.find(failed), std::string::npos) << err;
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_remote_unix_error_view").empty());
+    // The graph still open plots the earlier run's file, and says so.
+    EXPECT_EQ(WindowText(hGraph), made + " - Gr\xe1" "fica 0000 (de una ejecuci\xf3n anterior)");
 
     // The server drops the connection while the engine runs.
     hSheet = OpenRunSheet(hList, row);

@@ -1,0 +1,393 @@
+// Runs of a hundred thousand ions with the engine's standard output open in
+// its view, locally and on the loopback OpenSSH server of the SSH tests
+// (when the program runs under ssh/tests/sshd_fixture.sh): all the while
+// the program opens a menu and a message box for real keys within a
+// second, its StdOut view shows the engine's last lines within one refresh
+// of the run's end, and a connection cut by the server (the connection's
+// sshd process killed) ends the run "Parada" within 30 s of the message.
+// The worst times seen are printed.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <richedit.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RunWindows.h"
+#include "XInput.h"
+#include "ZorguiHarness.h"
+#include "ZorguiProgramTest.h"
+#include "sshd_fixture_env.h"
+#include "windows_path.h"
+
+using namespace zorgui_test;
+
+namespace {
+
+const int kIons = 100000;
+// Low enough for a hundred thousand ions in a minute or so of the engine.
+const double kEnergy = 300.0;  // eV
+const int kStatusBar = 0xE801;
+// The views' refresh period ("StdRefreshTimeOut" as a new user has it).
+const int kRefreshMs = 5000;
+const UINT kBmClick = 0x00F5;
+
+// The examples' si-boron as tools/gui.sh writes it (a quick run of 200 ions
+// of 15 keV) turned into a run of kIons ions of kEnergy: the numbers are
+// changed where the simulation's file keeps them (the temperature, 300 K,
+// before the energy; the number of ions after the rare-event count, 0, a
+// little before). Whether both were found once and written.
+bool MakeLongRun(const std::string& simPath) {
+    std::string bytes = FileBytes(simPath);
+    const double temperatureAndEnergy[2] = {300.0, 15000.0};
+    const std::string energyKey(reinterpret_cast<const char*>(temperatureAndEnergy), sizeof temperatureAndEnergy);
+    const size_t energyAt = bytes.find(energyKey);
+    if (energyAt == std::string::npos || bytes.find(energyKey, energyAt + 1) != std::string::npos) return false;
+    const int rareEventAndIons[2] = {0, 200};
+    const std::string ionsKey(reinterpret_cast<const char*>(rareEventAndIons), sizeof rareEventAndIons);
+    const size_t ionsAt = bytes.rfind(ionsKey, energyAt);
+    if (ionsAt == std::string::npos || energyAt - ionsAt > 128) return false;
+    std::memcpy(&bytes[energyAt + sizeof(double)], &kEnergy, sizeof kEnergy);
+    std::memcpy(&bytes[ionsAt + sizeof(int)], &kIons, sizeof kIons);
+    FILE* f = std::fopen(simPath.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
+}
+
+// The last line of a rich edit control of the program that holds text ("",
+// none or no answer).
+std::string LastLine(const std::string& hEdit) {
+    const HWND h = ToHwnd(hEdit);
+    DWORD_PTR count = 0;
+    if (!::SendMessageTimeoutA(h, EM_GETLINECOUNT, 0, 0, SMTO_ABORTIFHUNG, 5000, &count)) return std::string();
+    for (int line = static_cast<int>(count) - 1; line >= 0 && line >= static_cast<int>(count) - 4; --line) {
+        char text[512] = "";
+        *reinterpret_cast<WORD*>(text) = sizeof text - 1;
+        DWORD_PTR length = 0;
+        if (!::SendMessageTimeoutA(h, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text),
+                                   SMTO_ABORTIFHUNG, 5000, &length))
+            return std::string();
+        std::string s(text, std::min<size_t>(length, sizeof text - 1));
+        while (!s.empty() && (s.back() == '\r' || s.back() == '\n' || s.back() == ' ')) s.pop_back();
+        if (!s.empty()) return s;
+    }
+    return std::string();
+}
+
+// The engine's last line: the profile written into the results folder.
+bool IsEnginesLastLine(const std::string& line) {
+    return line.rfind("Writting ... ", 0) == 0 && line.size() > 13 &&
+           line.compare(line.size() - 13, 13, "Histo1D.01_01") == 0;
+}
+
+struct PopupSearch {
+    DWORD pid = 0;
+    HWND hMain = nullptr;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectShown(HWND h, LPARAM lParam) {
+    auto* search = reinterpret_cast<PopupSearch*>(lParam);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(h, &pid);
+    char cls[64] = "";
+    ::GetClassNameA(h, cls, sizeof cls);
+    if (pid == search->pid && h != search->hMain && ::IsWindowVisible(h) &&
+        std::string(cls).find("tooltips") == std::string::npos)
+        search->found.push_back(h);
+    return TRUE;
+}
+
+// The program's visible top-level windows other than its main window and
+// its tool tips.
+std::vector<HWND> ShownWindows(HWND hMain) {
+    PopupSearch search;
+    search.hMain = hMain;
+    ::GetWindowThreadProcessId(hMain, &search.pid);
+    ::EnumWindows(CollectShown, reinterpret_cast<LPARAM>(&search));
+    std::sort(search.found.begin(), search.found.end());
+    return search.found;
+}
+
+// The times the program took to answer real input, worst of all rounds.
+struct Responses {
+    DWORD menuMs = 0, boxMs = 0;
+    int rounds = 0;
+    void Print(const char* run) const {
+        std::printf("%s: %d rounds; worst menu %lu ms, worst message box %lu ms\n", run, rounds,
+                    static_cast<unsigned long>(menuMs), static_cast<unsigned long>(boxMs));
+    }
+};
+
+// One round as a user makes it: alt+A opens "Archivo" (a new window of the
+// program shows), S chooses "Salir", whose question comes in a message box,
+// and No keeps the program. Each time counts from the keys to the window.
+void AnswerRound(const std::string& hMain, Responses& r) {
+    const DWORD roundStart = ::GetTickCount();
+    const HWND hwndMain = ToHwnd(hMain);
+    // The status bar found by its id alone: the list of the main window's
+    // children would read the texts of the output views too, megabytes.
+    const HWND hStatus = ::GetDlgItem(hwndMain, kStatusBar);
+    RECT rc{};
+    ::GetWindowRect(hStatus, &rc);
+    // A point other than the last round's: xdotool's wait for the pointer
+    // to arrive lasts long when it is there already.
+    static int side = 0;
+    ClickAt((rc.left + rc.right) / 2 + (++side % 2 == 0 ? -20 : 20), (rc.top + rc.bottom) / 2);
+    const std::vector<HWND> before = ShownWindows(hwndMain);
+    DWORD start = ::GetTickCount();
+    Keys("alt+a");
+    const bool opened = WaitFor([&] { return ShownWindows(hwndMain).size() > before.size(); }, 10000, 10);
+    const DWORD menuMs = ::GetTickCount() - start;
+    EXPECT_TRUE(opened) << "alt+A opened no menu";
+    if (!opened) {
+        Keys("Escape Escape");
+        return;
+    }
+    start = ::GetTickCount();
+    Keys("s");
+    HWND hBox = nullptr;
+    WaitFor([&] { return (hBox = ::FindWindowA("#32770", kBoxTitle)) != nullptr && ::IsWindowVisible(hBox); },
+            10000, 10);
+    const DWORD boxMs = ::GetTickCount() - start;
+    EXPECT_NE(hBox, nullptr) << "Salir asked nothing";
+    if (hBox == nullptr) return;
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hBox)));
+    EXPECT_NE(MessageBoxText(sz).find("Realmente desea salir?"), std::string::npos) << MessageBoxText(sz);
+    SendCommand(sz, IDNO);
+    EXPECT_TRUE(WaitGone(sz, 10000));
+    r.menuMs = std::max(r.menuMs, menuMs);
+    r.boxMs = std::max(r.boxMs, boxMs);
+    ++r.rounds;
+    std::printf("  round %d: menu %lu ms, message box %lu ms, the round %lu ms\n", r.rounds,
+                static_cast<unsigned long>(menuMs), static_cast<unsigned long>(boxMs),
+                static_cast<unsigned long>(::GetTickCount() - roundStart));
+    std::fflush(stdout);
+}
+
+// Rounds until the condition holds (checked between them), at most waitMs.
+Responses AnswerUntil(const std::string& hMain, const std::function<bool()>& done, int waitMs) {
+    Responses r;
+    const DWORD start = ::GetTickCount();
+    while (!done() && ::GetTickCount() - start < static_cast<DWORD>(ScaledWait(waitMs)) && !::testing::Test::HasFailure())
+        AnswerRound(hMain, r);
+    return r;
+}
+
+void ExpectQuickAnswers(const Responses& r, const char* run) {
+    r.Print(run);
+    EXPECT_GE(r.rounds, 3) << run << ": too few rounds while it ran";
+    EXPECT_LT(r.menuMs, static_cast<DWORD>(ScaledWait(1000))) << run << ": the menu";
+    EXPECT_LT(r.boxMs, static_cast<DWORD>(ScaledWait(1000))) << run << ": the message box";
+}
+
+class ZorguiLongRuns : public ZorguiProgramTest {
+protected:
+    // The program on the examples' si-boron made a long run, the exit
+    // question on (its message box is the one asked for).
+    // A script given is written beside the simulation.
+    std::string Start(Program& program, const std::string& folder, const std::string& unixEngine = std::string(),
+                      const std::string& scriptName = std::string(), const std::string& script = std::string()) {
+        EXPECT_TRUE(MakeExampleWorkspace(folder, zor_windows_path(ZOR_ZORSIM_EXE), "si-boron", unixEngine));
+        if (!scriptName.empty()) {
+            FILE* f = std::fopen((folder + "\\sims\\" + scriptName).c_str(), "wb");
+            EXPECT_NE(f, nullptr) << scriptName;
+            if (f != nullptr) std::fputs(script.c_str(), f);
+            if (f != nullptr) std::fclose(f);
+        }
+        EXPECT_TRUE(MakeLongRun(folder + "\\sims\\si-boron.sim")) << "no quick run of 15 keV in si-boron.sim";
+        EXPECT_TRUE(CopyEngineTables(folder + "\\sims\\Tables"))
+            << "no tables of the engine's first run (the test app_engine_tables makes them)";
+        if (HasFailure()) return std::string();
+        WriteDword(kPrefsKey, "ConfirmExit", 1);
+        const std::string hMain = StartProgram(program, folder);
+        if (hMain.empty()) return hMain;
+        parts = LoadedMainParts(hMain);
+        EXPECT_TRUE(WaitFor([&] { return ListRows(parts.hList).size() == 1; }, 10000));
+        return hMain;
+    }
+
+    // "Ejecutar" on the sheet; the StdOut view opened once the run goes on
+    // (its rich edit control, "" when it did not open).
+    std::string RunWithStdOutOpen(const std::string& hSheet) {
+        SendCommand(hSheet, IDOK);
+        EXPECT_TRUE(WaitGone(hSheet, 10000));
+        EXPECT_TRUE(WaitFor([&] { return RowState(parts.hList, 0) == "Simulando"; }, 60000, 100))
+            << Driver("listview " + parts.hList).out;
+        Driver("click " + parts.hList + " 30 27");
+        std::string hFrame;
+        WaitFor(
+            [&] {
+                PostedHandled(parts.hTree);
+                return !(hFrame = OpenOutputFrame(parts.hTree, parts.hClient, "si-boron", false)).empty();
+            },
+            30000, 1000);
+        EXPECT_FALSE(hFrame.empty()) << "no StdOut view\n" << Driver("tree " + parts.hTree).out;
+        return hFrame.empty() ? std::string() : OutputEdit(hFrame);
+    }
+
+    // Rounds of menu and message box until the run ends; then how long its
+    // view took to show the engine's last line.
+    void FollowToTheEnd(const std::string& hMain, const std::string& hEdit, const char* run) {
+        std::vector<std::string> cells;
+        const Responses r = AnswerUntil(
+            hMain,
+            [&] {
+                cells = RowCells(ListRows(parts.hList).at(0));
+                return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
+            },
+            600000);
+        ExpectQuickAnswers(r, run);
+        ASSERT_GE(cells.size(), 6u) << run << ": the run did not end";
+        EXPECT_EQ(cells[1], "Finalizada") << run;
+        const DWORD ended = ::GetTickCount();
+        std::string last = LastLine(hEdit);
+        std::printf("%s: the view's last line when the end was seen: %s\n", run, last.c_str());
+        const bool shown = WaitFor([&] { return IsEnginesLastLine(last = LastLine(hEdit)); }, kRefreshMs * 2, 50);
+        const DWORD lag = ::GetTickCount() - ended;
+        std::printf("%s: the view showed the engine's last line %lu ms after the run's end was seen\n", run,
+                    static_cast<unsigned long>(lag));
+        EXPECT_TRUE(shown) << run << ": the view's last line: " << last;
+        EXPECT_LE(lag, static_cast<DWORD>(ScaledWait(kRefreshMs))) << run;
+    }
+
+    MainParts parts;
+};
+
+}  // namespace
+
+#ifdef ZOR_ZORSIM_EXE
+TEST_F(ZorguiLongRuns, LocallyTheProgramAnswersAndTheViewKeepsUp) {
+    TempFolder work("zorgui-long-local");
+    Program program;
+    const std::string hMain = Start(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const std::string hSheet = OpenRunSheet(parts.hList, 0);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    const std::string hEdit = RunWithStdOutOpen(hSheet);
+    ASSERT_FALSE(hEdit.empty());
+    const std::string input = FileBytes(work.Path() + "\\sims\\si-boron.in");
+    EXPECT_NE(input.find("NumberOfImplants\t100000"), std::string::npos) << input;
+    FollowToTheEnd(hMain, hEdit, "local run");
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_long_local_run").empty());
+    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+}
+#endif
+
+
+#if defined(ZOR_ZORSIM_EXE) && defined(ZOR_NATIVE_ZORSIM)
+// The Linux engine that goes up: the optimised build's when it is there
+// (seconds), else the native test build's (a minute or two).
+std::string UnixEngine() {
+#ifdef ZOR_OPT_ZORSIM
+    const std::string opt = zor_windows_path(ZOR_OPT_ZORSIM);
+    if (::GetFileAttributesA(opt.c_str()) != INVALID_FILE_ATTRIBUTES) return opt;
+#endif
+    return zor_windows_path(ZOR_NATIVE_ZORSIM);
+}
+
+TEST_F(ZorguiLongRuns, OverSshTheProgramAnswersAndACutConnectionEndsTheRun) {
+    if (const std::string why = SshdSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    const std::string engine = UnixEngine();
+    if (::GetFileAttributesA(engine.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no Linux engine";
+    ForgetSshdHostKeys(SshdPort());
+    const std::string host = SshdEnv("BRISCA_SSHD_HOST"), user = SshdEnv("BRISCA_SSHD_USER");
+    const std::string tag = SshdUniqueTag("zorgui-long-");
+    const std::string userFolder = "/home/" + user + "/" + tag;
+    const std::string remote = zor_windows_path(userFolder) + "\\run\\";
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } removeAtEnd{zor_windows_path(userFolder)};
+    // The engine's tables of its first run there, as for the local run.
+    ASSERT_TRUE(RunUnixShell("mkdir -p '" + userFolder + "/run/Tables' && cp '" + std::string(ZOR_ENGINE_TABLES_DIR) +
+                             "'/[!N]* '" + userFolder + "/run/Tables/' && chown -R '" + user + "' '" + userFolder +
+                             "'"));
+    TempFolder work("zorgui-long-remote");
+    // A script the cut run sources in the run folder: it notes the sshd
+    // process of its connection (the first one above the shell).
+    const char* script =
+        "p=$PPID; while [ \"$p\" -gt 1 ]; do case \"$(cat /proc/$p/comm)\" in sshd*) break;; esac; "
+        "p=$(cut -d' ' -f4 /proc/$p/stat); done; echo $p > conexion.pid\n";
+    Program program;
+    const std::string hMain = Start(program, work.Path(), engine, "conexion.sh", script);
+    ASSERT_FALSE(hMain.empty());
+
+    // The sheet: remote, the test user, a Unix shell and the Linux engine,
+    // the run folder in the user's home.
+    std::string hSheet = OpenRunSheet(parts.hList, 0);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    std::vector<ChildWindow> children = Children(hSheet);
+    Driver("post " + ChildById(children, 1139) + " " + std::to_string(kBmClick) + " 0 0");  // not local
+    EXPECT_TRUE(PostedHandled(hSheet));
+    Driver("settext " + ChildById(children, 1075) + " " + host);
+    Driver("settext " + ChildById(children, 1098) + " " + SshdEnv("BRISCA_SSHD_PORT"));
+    Driver("settext " + ChildById(children, 1076) + " " + user);
+    Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
+    ChooseShell(hSheet, 1);  // Unix-Like
+    Pick(SheetPage(hSheet, "Conexi\xf3n"), ChildById(children, 1082), 1082, 0);
+    // The script of the first run (a page's fields are taken as it is left).
+    Driver("settext " + ChildById(children, 1106) + " ./conexion.sh");
+    Driver("post " + hSheet + " " + std::to_string(WM_USER + 101) + " 1 0");  // "Ficheros y Rutas"
+    std::string hFiles;
+    ASSERT_TRUE(WaitFor([&] { return !(hFiles = SheetPage(hSheet, "Ficheros y Rutas")).empty(); }, 10000, 250));
+    Driver("settext " + ChildById(Children(hFiles), 1077) + " /" + tag + "/run");
+    // The server drops the connection while the engine runs: the message
+    // names the host, the run ends "Parada" within 30 s of it. (First:
+    // the view's text is still short when this run starts.)
+    std::string hEdit = RunWithStdOutOpen(hSheet);
+    ASSERT_FALSE(hEdit.empty());
+    // Some of the engine's lines in the view first.
+    const Responses r = AnswerUntil(
+        hMain,
+        [&] { return FileBytes(remote + "conexion.pid") != "<missing>" && LastLine(hEdit).find("   ") != std::string::npos; },
+        120000);
+    ExpectQuickAnswers(r, "cut run");
+    const std::string pid = FileBytes(remote + "conexion.pid");
+    ASSERT_NE(pid, "<missing>") << "the script noted no connection";
+    ASSERT_EQ(RowState(parts.hList, 0), "Simulando") << "the run ended before the cut";
+    ASSERT_TRUE(RunUnixShell("kill -9 " + pid.substr(0, pid.find_first_of("\r\n"))));
+    const std::string lost = "Se perdi\xf3 la conexi\xf3n con " + host + " durante la ejecuci\xf3n remota";
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, 120000);
+    ASSERT_FALSE(hBox.empty()) << "no message for the lost connection";
+    const DWORD told = ::GetTickCount();
+    EXPECT_EQ(MessageBoxText(hBox), lost);
+    const std::vector<std::string> cells = WaitRowEnd(parts.hList, 0, 30000);
+    const DWORD untilStopped = ::GetTickCount() - told;
+    std::printf("cut run: \"Parada\" %lu ms after the message\n", static_cast<unsigned long>(untilStopped));
+    ASSERT_GE(cells.size(), 6u) << "the run did not end within 30 s of the message";
+    EXPECT_EQ(cells[1], "Parada");
+    EXPECT_LT(untilStopped, static_cast<DWORD>(ScaledWait(30000)));
+    EXPECT_TRUE(Answers(hMain, 1000)) << "the main window does not answer";
+    SendCommand(hBox, IDOK);
+    EXPECT_TRUE(WaitGone(hBox, 5000)) << "OK on the message";
+    // The engine goes on there without its connection: it is ended before
+    // the next run (the processes working in its run folder, no others).
+    RunUnixShell("for p in /proc/[0-9]*; do [ \"$(readlink $p/cwd)\" = '" + userFolder +
+                 "/run' ] && kill -9 ${p#/proc/}; done; true");
+
+    // Again without the script, to the end.
+    hSheet = OpenRunSheet(parts.hList, 0);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    children = Children(hSheet);
+    Driver("settext " + ChildById(children, 1106) + " \"\"");
+    Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
+    hEdit = RunWithStdOutOpen(hSheet);
+    ASSERT_FALSE(hEdit.empty());
+    FollowToTheEnd(hMain, hEdit, "remote run");
+    EXPECT_EQ(FileBytes(remote + "zorsim"), FileBytes(engine));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_long_remote_run").empty());
+    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+}
+#endif
