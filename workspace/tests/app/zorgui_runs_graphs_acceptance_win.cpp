@@ -887,4 +887,38 @@ TEST_F(ZorguiRunsGraphs, AnOutputViewAndAGraphPrintAndThePreviewShowsThePages) {
     CloseProgram(program, hMain);
 }
 
+// The preview in English (the program beside its English library): the
+// bar's title, its caption when it floats, and its buttons' texts.
+TEST_F(ZorguiRunsGraphs, ThePreviewBarSpeaksEnglishWithTheLanguageLibrary) {
+    TempFolder folder("zorgui-preview-en");
+    TempFolder work("zorgui-preview-en-work");
+    for (const char* file : {"\\zorgui.exe", "\\NTGraph.ocx", "\\en_EN.dll"})
+        ASSERT_TRUE(CopyInto(ProgramFolder() + file, folder.Path())) << file;
+    WriteDword(kPrefsKey, "Lang", 0);
+    MakeRunWorkspace(work.Path());
+    FilePrinter printer(work.Path() + "\\printed.ps");
+    ASSERT_TRUE(printer.Ok()) << printer.Error();
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path(), folder.Path() + "\\zorgui.exe");
+    ASSERT_FALSE(hMain.empty());
+    const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
+    ASSERT_FALSE(hTree.empty());
+    // "Output" > "Standard" of the simulation, never run: an empty page.
+    SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});
+    ASSERT_FALSE(WaitDocument(hClient, "si-boron - StdOut", 10000).empty()) << ChildrenDump(Children(hClient));
+    SendCommand(hMain, kFilePrintPreview);
+    std::string hPreview;
+    ASSERT_TRUE(WaitFor([&] { return !(hPreview = PreviewView(hMain)).empty(); }, 20000)) << ChildrenDump(Children(hMain));
+    EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Page 1"; }, 10000)) << StatusText(hMain);
+    const std::string hBar = ChildById(Children(hMain), kPreviewBar);
+    EXPECT_EQ(WindowText(hBar), "Print Preview");
+    const std::string buttons = Driver("buttons " + hBar).out;
+    EXPECT_NE(buttons.find("Print..."), std::string::npos) << buttons;
+    EXPECT_NE(buttons.find("Close"), std::string::npos) << buttons;
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_print_preview_english").empty());
+    SendCommand(hMain, kPreviewClose);
+    EXPECT_TRUE(WaitGone(hPreview, 10000));
+    CloseProgram(program, hMain);
+}
+
 #endif  // ZOR_ZORSIM_EXE
