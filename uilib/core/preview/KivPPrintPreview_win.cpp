@@ -73,10 +73,13 @@ CKivPPrintPreviewView::CKivPPrintPreviewView() { m_bCenter = TRUE; }
 CKivPPrintPreviewView::~CKivPPrintPreviewView() = default;
 
 void CKivPPrintPreviewView::InsertDefaultButtons() {
+    // Their texts as the program words them (in its language), else the
+    // library's.
     for (const DefaultButton& b : kDefaultButtons) {
-        CKivPToolbarButton button(b.nID, -1, b.text, FALSE, TRUE);
+        CKivPToolbarButton button(b.nID, -1, "", FALSE, TRUE);
         button.m_bText = TRUE;
         button.m_bImage = FALSE;
+        SetButtonText(&button);
         m_wndToolBar.InsertButton(button);
     }
 }
