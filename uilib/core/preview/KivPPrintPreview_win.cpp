@@ -98,7 +98,16 @@ int CKivPPrintPreviewView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // The bar lives in the frame beside its other bars (hidden meanwhile),
     // laid out by the dock manager at the top.
     if (!m_wndToolBar.Create(pFrame, kPreviewBarStyle, AFX_IDW_PREVIEW_BAR + 1)) return -1;
-    if (!m_wndToolBar.LoadToolBar(KIVP_IDR_PRINT_PREVIEW, 0, 0, TRUE)) InsertDefaultButtons();
+    BOOL bLoaded = m_wndToolBar.LoadToolBar(KIVP_IDR_PRINT_PREVIEW, 0, 0, TRUE);
+    // A language library holds texts only: the bar and its pictures are then
+    // the program's own; its texts still come from the library below.
+    const HINSTANCE hResource = AfxGetResourceHandle();
+    if (!bLoaded && hResource != AfxGetInstanceHandle()) {
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        bLoaded = m_wndToolBar.LoadToolBar(KIVP_IDR_PRINT_PREVIEW, 0, 0, TRUE);
+        AfxSetResourceHandle(hResource);
+    }
+    if (!bLoaded) InsertDefaultButtons();
     m_wndToolBar.SetWindowText(PreviewBarTitle());
 
     m_iPagesBtnIndex = m_wndToolBar.CommandToIndex(AFX_ID_PREVIEW_NUMPAGE);

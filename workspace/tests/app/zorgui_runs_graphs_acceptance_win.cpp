@@ -915,7 +915,9 @@ TEST_F(ZorguiRunsGraphs, ThePreviewBarSpeaksEnglishWithTheLanguageLibrary) {
     const std::string buttons = Driver("buttons " + hBar).out;
     EXPECT_NE(buttons.find("Print..."), std::string::npos) << buttons;
     EXPECT_NE(buttons.find("Close"), std::string::npos) << buttons;
-    EXPECT_NE(buttons.find("Previous Page"), std::string::npos) << buttons;
+    // The bar's pictures are the program's, as in Spanish: only these two
+    // buttons show text.
+    EXPECT_EQ(buttons.find("Page"), std::string::npos) << buttons;
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_print_preview_english").empty());
     SendCommand(hMain, kPreviewClose);
     EXPECT_TRUE(WaitGone(hPreview, 10000));
