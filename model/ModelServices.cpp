@@ -14,7 +14,8 @@ struct BuiltInText {
 
 // The program's own Spanish texts (Windows-1252).
 const BuiltInText kTexts[] = {
-    {IDS_UNDEFINED, "Undefined"},
+    {IDS_UNDEFINED, "Indefinido"},
+    {IDS_STANDARD_ISOTOPE, "Est\xE1ndar"},
     {IDS_FILE_ERROR, "Ha ocurrido un error al acceder al fichero %s. %s"},
     {IDS_DELETE, "Eliminar"},
     {IDS_SIMULATION_TWICE, "No se puede a\xF1" "adir la misma simulaci\xF3n mas de una vez"},
@@ -102,6 +103,29 @@ CString ZorLoadString(UINT nID) {
         if (t.id == nID) return CString(t.text);
     return CString();
 }
+
+const char kZorNoElementSymbol[] = "Undefined";
+const char kZorStandardIsotope[] = "Standard";
+
+namespace {
+
+// A fixed name shown as its string-table text (itself when the table has
+// none), and back.
+CString ShownName(const CString& name, LPCTSTR lpszFixed, UINT nID) {
+    if (name != lpszFixed) return name;
+    const CString shown = ZorLoadString(nID);
+    return shown.IsEmpty() ? name : shown;
+}
+CString StoredName(const CString& name, LPCTSTR lpszFixed, UINT nID) {
+    return !name.IsEmpty() && name == ZorLoadString(nID) ? CString(lpszFixed) : name;
+}
+
+}  // namespace
+
+CString ZorShownSymbol(const CString& stored) { return ShownName(stored, kZorNoElementSymbol, IDS_UNDEFINED); }
+CString ZorStoredSymbol(const CString& shown) { return StoredName(shown, kZorNoElementSymbol, IDS_UNDEFINED); }
+CString ZorShownIsotope(const CString& stored) { return ShownName(stored, kZorStandardIsotope, IDS_STANDARD_ISOTOPE); }
+CString ZorStoredIsotope(const CString& shown) { return StoredName(shown, kZorStandardIsotope, IDS_STANDARD_ISOTOPE); }
 
 int ZorMessageBox(const CString& text, UINT nType) {
     if (g_messageBoxHook != nullptr) return g_messageBoxHook(text, nType);

@@ -56,6 +56,8 @@ enum : UINT {
     // The names given to new simulations and graphs ("%04i": their number).
     IDS_NEW_SIMULATION_NAME = 8250,
     IDS_NEW_GRAPH_NAME = 8251,
+    // The isotope of an element's standard atomic mass, as shown.
+    IDS_STANDARD_ISOTOPE = 8252,
     IDS_DIALOG_FAILED = 489,
 };
 
@@ -68,6 +70,20 @@ ZOR_STRING_HOOK ZorSetStringHook(ZOR_STRING_HOOK pfn);
 ZOR_MESSAGEBOX_HOOK ZorSetMessageBoxHook(ZOR_MESSAGEBOX_HOOK pfn);
 ZOR_SENDMESSAGE_HOOK ZorSetSendMessageHook(ZOR_SENDMESSAGE_HOOK pfn);
 ZOR_POSTMESSAGE_HOOK ZorSetPostMessageHook(ZOR_POSTMESSAGE_HOOK pfn);
+
+// Two names the model keeps in files in one fixed form, whatever the
+// interface's language: the symbol of a cell's atom that is no element
+// (which the materials catalogue writes) and the name of the isotope of an
+// element's standard atomic mass (which a simulation's file holds). The
+// interface shows them as its string table's texts (IDS_UNDEFINED,
+// IDS_STANDARD_ISOTOPE); what it reads back from a row becomes the fixed
+// form again. Any other name is the same shown and stored.
+extern const char kZorNoElementSymbol[];  // "Undefined"
+extern const char kZorStandardIsotope[];  // "Standard"
+CString ZorShownSymbol(const CString& stored);
+CString ZorStoredSymbol(const CString& shown);
+CString ZorShownIsotope(const CString& stored);
+CString ZorStoredIsotope(const CString& shown);
 
 // The text of a string-table entry in the interface language (the hook's, or
 // the built-in Spanish one; empty when neither has it).

@@ -4,6 +4,7 @@
 #include "ElemTableBase.h"
 #include "Isotop.h"
 #include "KivPPropListCore.h"
+#include "ModelServices.h"
 #include "SimSheetRules.h"
 #include "Simulation.h"
 #include "simsheet_ids.h"
@@ -32,14 +33,14 @@ CSimProp* AtomsBuildElementGroup(const CElem& elem, const CElemTableBase& table)
                                        ATOM_ROW_MASS);
         pMass->AllowEdit(FALSE);
         pGroup->AddSubItem(pMass);
-        CKivPTextValue name(pIsotope->m_strName);
+        CKivPTextValue name(ZorShownIsotope(pIsotope->m_strName));
         CSimProp* pName = new CSimProp("Isótopo", name, "Seleccione un isótopo", ATOM_ROW_ISOTOPE);
         pName->AllowEdit(FALSE);
         int nChosen = -1;
         if (const CElem* pTableElem = table.GetElement(elem.m_nZ)) {
             for (INT_PTR i = 0; i < pTableElem->m_Isotopes.GetSize(); ++i) {
                 const CIsotop* p = static_cast<const CIsotop*>(pTableElem->m_Isotopes[i]);
-                pName->AppendOption(p->m_strName, FALSE);
+                pName->AppendOption(ZorShownIsotope(p->m_strName), FALSE);
                 if (nChosen < 0 && p->m_strName == pIsotope->m_strName) nChosen = static_cast<int>(i);
             }
         }
@@ -86,7 +87,7 @@ void AtomsStore(const CKivPPropListCore& grid, CSimulation& sim) {
         CSimProp* pName = AtomsGroupRow(pGroup, ATOM_ROW_ISOTOPE);
         CSimProp* pMass = AtomsGroupRow(pGroup, ATOM_ROW_MASS);
         if (pName != nullptr && pMass != nullptr)
-            pElem->m_Isotopes.Add(new CIsotop(SimVarText(pName->GetValue()),
+            pElem->m_Isotopes.Add(new CIsotop(ZorStoredIsotope(SimVarText(pName->GetValue())),
                                               static_cast<float>(SimVarDouble(pMass->GetValue()))));
         sim.m_Elements.AddTail(pElem);
     }

@@ -129,13 +129,12 @@ void CSimPPg3::AddLayerGroup(const CLayer& layer) {
 void CSimPPg3::AddCellGroup(CCell& cell, CKivPProp* pCrystal) {
     if (pCrystal == nullptr) pCrystal = TargetCrystalOf(SelectedRow());
     if (pCrystal == nullptr) return;
-    const CString strUndefined = SimUndefinedText();
     struct Atom {
         CString& symbol;
         int& number;
     } atoms[] = {{cell.m_strFirst, cell.m_nFirst}, {cell.m_strSecond, cell.m_nSecond}};
     for (Atom& atom : atoms) {
-        if (atom.symbol.IsEmpty() || atom.symbol == strUndefined || m_pSim == nullptr) continue;
+        if (atom.symbol.IsEmpty() || ZorStoredSymbol(atom.symbol) == kZorNoElementSymbol || m_pSim == nullptr) continue;
         // The atoms page adds the element when the simulation lacks it.
         if (m_pSheet != nullptr && m_pSheet->GetSafeHwnd() != nullptr)
             m_pSheet->SendMessage(WM_PAGE_ADDATOM, reinterpret_cast<WPARAM>(static_cast<LPCTSTR>(atom.symbol)), 0);

@@ -5,6 +5,7 @@
 #include "KivPPropListCore.h"
 #include "SimPageTexts.h"
 #include "Layer.h"
+#include "ModelServices.h"
 #include "SimSheetRules.h"
 #include "Simulation.h"
 #include "simsheet_ids.h"
@@ -148,11 +149,11 @@ void TargetBuildLayer(const CKivPProp* pLayerGroup, CLayer& layer) {
     for (CKivPProp* pGroup : CellGroups(pLayerGroup)) {
         CCell* pCell = new CCell;
         if (const CKivPProp* p = SimGroupRow(pGroup, TARGET_ROW_ATOM1)) {
-            pCell->m_strFirst = SimVarText(p->GetValue());
+            pCell->m_strFirst = ZorStoredSymbol(SimVarText(p->GetValue()));
             pCell->m_nFirst = SimElementOf(p);
         }
         if (const CKivPProp* p = SimGroupRow(pGroup, TARGET_ROW_ATOM2)) {
-            pCell->m_strSecond = SimVarText(p->GetValue());
+            pCell->m_strSecond = ZorStoredSymbol(SimVarText(p->GetValue()));
             pCell->m_nSecond = SimElementOf(p);
         }
         pCell->m_dRatio = SimGroupDouble(pGroup, TARGET_ROW_RATIO, pCell->m_dRatio);

@@ -15,7 +15,9 @@ public:
 
     int m_nFirst;
     int m_nSecond;
-    CString m_strFirst;   // symbols, for catalogue materials only; not archived
+    // Symbols, for catalogue materials only; not archived. No element:
+    // kZorNoElementSymbol, in every language.
+    CString m_strFirst;
     CString m_strSecond;
     double m_dRatio;
     int m_nType;          // centring type, 0-based

@@ -142,7 +142,7 @@ void CElemTableBase::DeleteElements() {
 void CElemTableBase::BuildElementTable() {
     for (const BuiltInElement& b : kElements) {
         CElem* e = new CElem(b.z, b.symbol);
-        e->m_Isotopes.Add(new CIsotop("Standard", b.mass));
+        e->m_Isotopes.Add(new CIsotop(kZorStandardIsotope, b.mass));
         m_Elements.SetAtGrow(b.z, e);
     }
     LoadIsotopes();

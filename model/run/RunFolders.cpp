@@ -38,6 +38,13 @@ CString ComparableFolder(const CString& folder) {
 
 }  // namespace
 
+bool ZorLeaveOldDefaultFolders(CString& runDir, CString& tablesDir, bool bLocal) {
+    if (!bLocal || ComparableFolder(runDir) != "\\zor") return false;
+    runDir.Empty();
+    if (ComparableFolder(tablesDir) == "\\zor\\tables") tablesDir = "Tables";
+    return true;
+}
+
 CString ZorSimFolderName(const CString& simPath, const CString& simsFolder, const CString& title) {
     int slash = std::max(simPath.ReverseFind('\\'), simPath.ReverseFind('/'));
     if (slash < 0) return title;

@@ -20,5 +20,16 @@ CString ZorResultsDirFor(const CString& runDir, const CString& resultsDir, const
 // one name in different folders never share their results.
 CString ZorSimFolderName(const CString& simPath, const CString& simsFolder, const CString& title);
 
+// Settings stored before simulations had folders of their own hold the
+// run directory "/zor/" and the tables directory "/zor/Tables": for a local
+// run, a folder at the root of the current drive, shared by every workspace
+// and refused to an ordinary user. A local run given those folders runs in
+// the simulation's own folder and reads the workspace's tables, as a new
+// simulation does: the run directory becomes empty (filled at start) and the
+// tables directory "Tables". Any other folder is the user's and stays; so do
+// remote folders, which are relative to the login folder. Whether the run
+// directory was the old default.
+bool ZorLeaveOldDefaultFolders(CString& runDir, CString& tablesDir, bool bLocal);
+
 // The folder with every separator of the other kind made sep.
 CString ZorWithSeparator(const CString& dir, char sep);

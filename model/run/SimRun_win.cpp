@@ -25,7 +25,8 @@ bool CSimRun::Start() {
     if (sim->GetPathName().IsEmpty() && !sim->Save(CString(), true, false)) return false;
 
     CString previousResults = m_strResultsDir;
-    const CString previousRunDir = m_strRunDir;
+    const CString previousRunDir = m_strRunDir, previousTablesDir = m_strTablesDir;
+    ZorLeaveOldDefaultFolders(m_strRunDir, m_strTablesDir, m_bLocal);
     if (m_strRunDir.IsEmpty()) m_strRunDir = sim->GetFolderName() + "\\";
     // The engine writes its results into "D" + the name of its input,
     // inside the run directory: an empty setting, or the folder of an
@@ -35,6 +36,7 @@ bool CSimRun::Start() {
     if (!EditRunSettings()) {
         m_strResultsDir = previousResults;
         m_strRunDir = previousRunDir;
+        m_strTablesDir = previousTablesDir;
         return false;
     }
     // A Unix shell is given Unix folders, here as in the stored settings.

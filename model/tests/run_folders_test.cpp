@@ -57,3 +57,35 @@ TEST(RunFolders, OwnFolderFollowsTheFilesPlace) {
     EXPECT_NE(a, ZorSimFolderName("D:\\b\\x.sim", sims, "x"));
     EXPECT_EQ(a.GetLength(), 1 + 1 + 8);
 }
+
+// The run folders stored before simulations had their own: a local run
+// leaves the drive's root for the simulation's folder and the workspace's
+// tables; any folder the user chose, and every remote folder, stays.
+TEST(RunFolders, StoredRootDefaultOfALocalRunMovesIntoTheWorkspace) {
+    struct Case {
+        const char *runDir, *tablesDir;
+        bool local;
+        const char *runAfter, *tablesAfter;
+    } cases[] = {
+        {"/zor/", "/zor/Tables", true, "", "Tables"},
+        {"/zor/", "/zor/Tables/", true, "", "Tables"},
+        {"\\zor\\", "\\ZOR\\tables\\", true, "", "Tables"},
+        {"/zor", "/zor/Tables", true, "", "Tables"},
+        // The user's own tables stay where they are.
+        {"/zor/", "/data/Tables", true, "", "/data/Tables"},
+        {"/zor/", "Tables", true, "", "Tables"},
+        // Remote: the login folder's zor.
+        {"/zor/", "/zor/Tables", false, "/zor/", "/zor/Tables"},
+        // Folders of the user's choosing.
+        {"C:\\zor\\", "C:\\zor\\Tables", true, "C:\\zor\\", "C:\\zor\\Tables"},
+        {"/zor/run/", "/zor/Tables", true, "/zor/run/", "/zor/Tables"},
+        {"zor\\", "zor\\Tables", true, "zor\\", "zor\\Tables"},
+        {"si-boron\\", "Tables", true, "si-boron\\", "Tables"},
+    };
+    for (const Case& c : cases) {
+        CString runDir = c.runDir, tablesDir = c.tablesDir;
+        EXPECT_EQ(ZorLeaveOldDefaultFolders(runDir, tablesDir, c.local), *c.runAfter == '\0') << c.runDir;
+        EXPECT_EQ(runDir, CString(c.runAfter)) << c.runDir << " " << c.tablesDir;
+        EXPECT_EQ(tablesDir, CString(c.tablesAfter)) << c.runDir << " " << c.tablesDir;
+    }
+}

@@ -57,6 +57,9 @@ protected:
     // The preview of one page, with the workspace's preview bar (the print
     // itself is the control's own).
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    // The preview's page: the control's picture placed as the control
+    // prints it, as wide as the page and in its own proportions.
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     afx_msg void OnFilePrintPreview();
     void RemoveCurve(CSimpleGraph* pCurve);
     int FindCurveEntry(const CSimpleGraph* pCurve) const;

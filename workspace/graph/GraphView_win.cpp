@@ -406,6 +406,45 @@ void CGraphView::OnFilePrintPreview() {
     if (!KivPDoPrintPreview(this)) AfxMessageBox(AFX_IDP_COMMAND_FAILURE);
 }
 
+void CGraphView::OnPrint(CDC* pDC, CPrintInfo* pInfo) {
+    if (m_graph.m_hWnd == nullptr || pDC == nullptr || pInfo == nullptr) return;
+    CRect rectGraph;
+    m_graph.GetClientRect(rectGraph);
+    const int cx = rectGraph.Width(), cy = rectGraph.Height();
+    if (cx <= 0 || cy <= 0) return;
+    // The control paints itself into a bitmap (it is hidden while the
+    // preview shows), which is then stretched onto the page.
+    BITMAPINFO bmi{};
+    bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+    bmi.bmiHeader.biWidth = cx;
+    bmi.bmiHeader.biHeight = cy;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* pBits = nullptr;
+    HBITMAP hBitmap = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
+    if (hBitmap == nullptr) return;
+    HDC hMem = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ hOld = ::SelectObject(hMem, hBitmap);
+    m_graph.SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(hMem), PRF_CLIENT | PRF_ERASEBKGND);
+    ::GdiFlush();
+    const CRect& rectPage = pInfo->m_rectDraw;
+    int w = rectPage.Width(), h = ::MulDiv(w, cy, cx);
+    if (h > rectPage.Height()) {
+        h = rectPage.Height();
+        w = ::MulDiv(h, cx, cy);
+    }
+    // Pixels kept or dropped whole: the curves keep their colours on a
+    // page smaller than the control.
+    const int nOldMode = ::SetStretchBltMode(pDC->GetSafeHdc(), COLORONCOLOR);
+    ::StretchDIBits(pDC->GetSafeHdc(), rectPage.left, rectPage.top, w, h, 0, 0, cx, cy, pBits, &bmi, DIB_RGB_COLORS,
+                    SRCCOPY);
+    ::SetStretchBltMode(pDC->GetSafeHdc(), nOldMode);
+    ::SelectObject(hMem, hOld);
+    ::DeleteDC(hMem);
+    ::DeleteObject(hBitmap);
+}
+
 BOOL CGraphView::OnPreparePrinting(CPrintInfo* pInfo) {
     pInfo->SetMaxPage(1);
     return DoPreparePrinting(pInfo);

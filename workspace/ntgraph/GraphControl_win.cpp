@@ -537,6 +537,15 @@ LRESULT CALLBACK GraphControl::WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARA
             ::EndPaint(hWnd, &ps);
             return 0;
         }
+        case WM_PRINTCLIENT: {
+            // Into the caller's DC, as it stands (the container's print
+            // preview asks this of a control that is hidden meanwhile).
+            RECT rc;
+            ::GetClientRect(hWnd, &rc);
+            if (self && rc.right > 0 && rc.bottom > 0)
+                PaintGraph(reinterpret_cast<HDC>(wParam), rc, self->m_state);
+            return 0;
+        }
         case WM_LBUTTONDBLCLK:
             // The control's own property dialog: the plotted range. The
             // container hears of the double click afterwards and reads the

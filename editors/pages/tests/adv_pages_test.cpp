@@ -377,7 +377,7 @@ TEST(PotentialsPage, AddRemoveAndNumbering) {
     EXPECT_EQ(PotentialNames(grid),
               (std::vector<std::string>{"Potencial Específico 1", "Potencial Específico 2", "Potencial Específico 3"}));
     CKivPProp* pZ1 = PotentialRow(grid, 0, POT_ROW_Z1);
-    EXPECT_EQ(SimVarText(pZ1->GetValue()), "Undefined");
+    EXPECT_EQ(SimVarText(pZ1->GetValue()), "Indefinido");
     EXPECT_EQ(pZ1->GetOptionCount(), 4);
     EXPECT_EQ(pZ1->GetOption(3), "As");
     EXPECT_EQ(SimVarText(PotentialRow(grid, 0, POT_ROW_TYPE)->GetValue()), "ZBL");
@@ -463,7 +463,7 @@ TEST(PotentialsPage, ElementReferencesAndRemoval) {
     EXPECT_EQ(pZ2->GetOptionIndex(TRUE), 2);
     EXPECT_EQ(SimVarText(pZ2->GetValue()), "As");
     ASSERT_EQ(pZ2->GetOptionCount(), 3);
-    EXPECT_EQ(pZ2->GetOption(0), "Undefined");
+    EXPECT_EQ(pZ2->GetOption(0), "Indefinido");
     EXPECT_EQ(pZ2->GetOption(1), "B");
     EXPECT_EQ(pZ2->GetOption(2), "As");
     // An addition (-1) only rebuilds the list.

@@ -264,6 +264,12 @@ TEST(AtomsPage, StoreWritesElementsInGridOrder) {
     ASSERT_EQ(pStored->m_Isotopes.GetSize(), 1);
     EXPECT_EQ(static_cast<const CIsotop*>(pStored->m_Isotopes[0])->m_strName, "Si30");
     EXPECT_FLOAT_EQ(static_cast<float>(pStored->GetMass()), 29.973770f);
+    // The standard isotope is shown in the interface's language and kept in
+    // its fixed form.
+    const CKivPProp* pBoronIsotope = grid.GetProperty(0)->FindSubItemByData(ATOM_ROW_ISOTOPE);
+    EXPECT_EQ(SimVarText(pBoronIsotope->GetValue()), "Est\xE1ndar");
+    EXPECT_EQ(pBoronIsotope->GetOption(0), "Est\xE1ndar");
+    EXPECT_EQ(static_cast<const CIsotop*>(sim.GetElement(1)->m_Isotopes[0])->m_strName, "Standard");
 
     // Stored again after a removal: the list follows the grid.
     static_cast<CSimProp*>(grid.GetProperty(0))->Delete();

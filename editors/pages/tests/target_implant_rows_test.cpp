@@ -156,7 +156,7 @@ TEST(TargetPage, LayersRoundTripThroughTheRows) {
     EXPECT_EQ(Text(grid.Row(TARGET_ROW_CENTRING)), "Centrado de cara");
     EXPECT_EQ(grid.Row(TARGET_ROW_XMIN)->FormatProperty(), "1.000000e+01");
     EXPECT_EQ(grid.Row(TARGET_ROW_ATOM1)->GetOptionCount(), 5);
-    EXPECT_EQ(Text(grid.Row(TARGET_ROW_ATOM2)), "Undefined");
+    EXPECT_EQ(Text(grid.Row(TARGET_ROW_ATOM2)), "Indefinido");
     EXPECT_EQ(Text(grid.Row(TARGET_ROW_ATOM2, 1)), "As");
     EXPECT_EQ(grid.Row(TARGET_ROW_CELL, 1)->GetName(), "Celda 2");
     EXPECT_FALSE(grid.Row(TARGET_ROW_ATOM1)->IsAllowEdit());
@@ -178,6 +178,8 @@ TEST(TargetPage, LayersRoundTripThroughTheRows) {
     EXPECT_EQ(a->m_nFirst, 4);
     EXPECT_EQ(a->m_strFirst, "Si");
     EXPECT_EQ(a->m_nSecond, 0);
+    // Shown in the interface's language, kept in the fixed form.
+    EXPECT_EQ(a->m_strSecond, "Undefined");
     EXPECT_EQ(b->m_nFirst, 1);
     EXPECT_EQ(b->m_nSecond, 3);
     EXPECT_EQ(b->m_strSecond, "As");
@@ -391,6 +393,6 @@ TEST(ElementChoice, ChosenOptionFollowsIndexThenText) {
     EXPECT_EQ(SimChosenOption(row.get()), 4);
     EXPECT_EQ(SimElementOf(row.get()), 0) << "a text of no option names no element";
     std::unique_ptr<CSimProp> beyond(SimElementRow("Proyectil", "Proyectil", IMPLANT_ROW_PROJECTILE, 7, {"Si"}));
-    EXPECT_EQ(Text(beyond.get()), "Undefined");
+    EXPECT_EQ(Text(beyond.get()), "Indefinido");
     EXPECT_EQ(SimElementOf(beyond.get()), 0);
 }

@@ -177,7 +177,7 @@ TEST(TargetPage, CrystalFollowsTheSelectedLayer) {
     EXPECT_EQ(sheet.DoModal(), IDOK);
     ASSERT_TRUE(sheet.m_bStepRan);
     EXPECT_EQ(boxes.Count(), 0) << (boxes.Count() ? boxes.Text(0) : "");
-    EXPECT_EQ(symbolsShown, (std::vector<std::string>{"Si", "Si", "Undefined"}));
+    EXPECT_EQ(symbolsShown, (std::vector<std::string>{"Si", "Si", "Indefinido"}));
     EXPECT_EQ(Symbols(*sim), (std::vector<CString>{"Si"}));
     EXPECT_EQ(navAfterSelect, 1u);
     ASSERT_FALSE(browser_standin::Navigations().empty());

@@ -1,5 +1,7 @@
 #include "KivPPrintPreview.h"
 
+#include <cstring>
+
 #include "KivPDockManager.h"
 #include "KivPStatusBar.h"
 #include "KivPToolbarButton.h"
@@ -28,6 +30,18 @@ const DefaultButton kDefaultButtons[] = {
     {KIVP_ID_PREVIEW_ONEPAGE, "&One Page"}, {AFX_ID_PREVIEW_ZOOMIN, "Zoom &In"},
     {AFX_ID_PREVIEW_ZOOMOUT, "Zoom &Out"}, {AFX_ID_PREVIEW_CLOSE, "&Close"},
 };
+
+// The bar's title (its caption when it floats): the short text of the
+// print-preview command in the program's resources, which are in the
+// interface's language; the library's own when the program has none.
+CString PreviewBarTitle() {
+    char szText[257] = {};
+    if (::LoadStringA(AfxGetResourceHandle(), ID_FILE_PRINT_PREVIEW, szText, 256) > 0) {
+        const char* pNewLine = std::strchr(szText, '\n');
+        if (pNewLine != nullptr && pNewLine[1] != '\0') return CString(pNewLine + 1);
+    }
+    return CString("Print Preview");
+}
 
 }  // namespace
 
@@ -59,10 +73,13 @@ CKivPPrintPreviewView::CKivPPrintPreviewView() { m_bCenter = TRUE; }
 CKivPPrintPreviewView::~CKivPPrintPreviewView() = default;
 
 void CKivPPrintPreviewView::InsertDefaultButtons() {
+    // Their texts as the program words them (in its language), else the
+    // library's.
     for (const DefaultButton& b : kDefaultButtons) {
-        CKivPToolbarButton button(b.nID, -1, b.text, FALSE, TRUE);
+        CKivPToolbarButton button(b.nID, -1, "", FALSE, TRUE);
         button.m_bText = TRUE;
         button.m_bImage = FALSE;
+        SetButtonText(&button);
         m_wndToolBar.InsertButton(button);
     }
 }
@@ -81,8 +98,17 @@ int CKivPPrintPreviewView::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     // The bar lives in the frame beside its other bars (hidden meanwhile),
     // laid out by the dock manager at the top.
     if (!m_wndToolBar.Create(pFrame, kPreviewBarStyle, AFX_IDW_PREVIEW_BAR + 1)) return -1;
-    if (!m_wndToolBar.LoadToolBar(KIVP_IDR_PRINT_PREVIEW, 0, 0, TRUE)) InsertDefaultButtons();
-    m_wndToolBar.SetWindowText("Print Preview");
+    BOOL bLoaded = m_wndToolBar.LoadToolBar(KIVP_IDR_PRINT_PREVIEW, 0, 0, TRUE);
+    // A language library holds texts only: the bar and its pictures are then
+    // the program's own; its texts still come from the library below.
+    const HINSTANCE hResource = AfxGetResourceHandle();
+    if (!bLoaded && hResource != AfxGetInstanceHandle()) {
+        AfxSetResourceHandle(AfxGetInstanceHandle());
+        bLoaded = m_wndToolBar.LoadToolBar(KIVP_IDR_PRINT_PREVIEW, 0, 0, TRUE);
+        AfxSetResourceHandle(hResource);
+    }
+    if (!bLoaded) InsertDefaultButtons();
+    m_wndToolBar.SetWindowText(PreviewBarTitle());
 
     m_iPagesBtnIndex = m_wndToolBar.CommandToIndex(AFX_ID_PREVIEW_NUMPAGE);
     if (CKivPToolbarButton* pPages = m_wndToolBar.GetButton(m_iPagesBtnIndex))

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../editors/tests/SimSheetFixture.h"
+#include "AtomsPageRows.h"
 #include "Cell.h"
 #include "Layer.h"
 #include "PairPotential.h"
@@ -90,6 +91,7 @@ struct SheetTexts {
     std::string grid0Header;
     std::string layerState;
     std::vector<std::string> centringOptions;
+    std::string standardIsotope, noElement;
 };
 
 SheetTexts ShowEveryPage(CSimulation& sim) {
@@ -108,7 +110,12 @@ SheetTexts ShowEveryPage(CSimulation& sim) {
             CSimPropList& grid = pPage->m_wndPropList;
             for (int r = 0; r < grid.GetPropertyCount(); ++r) CollectNames(grid.GetProperty(r), names);
             t.names.push_back(names);
+            if (i == 1)
+                if (CKivPProp* p = grid.FindItemByData(ATOM_ROW_ISOTOPE, TRUE))
+                    t.standardIsotope = static_cast<LPCTSTR>(SimVarText(p->GetValue()));
             if (i == 2) {
+                if (CKivPProp* p = grid.FindItemByData(TARGET_ROW_ATOM1, TRUE))
+                    t.noElement = static_cast<LPCTSTR>(p->GetOption(0));
                 if (CKivPProp* p = grid.FindItemByData(TARGET_ROW_STATE, TRUE))
                     t.layerState = static_cast<LPCTSTR>(SimVarText(p->GetValue()));
                 if (CKivPProp* p = grid.FindItemByData(TARGET_ROW_CENTRING, TRUE))
@@ -210,6 +217,9 @@ TEST_F(SheetLanguage, PagesGraphMenuAndCurveDialogInEnglishThenSpanishAgain) {
         }
     }
     EXPECT_EQ(en.layerState, "Crystalline");
+    // Names the files keep in one form, shown in the language.
+    EXPECT_EQ(en.standardIsotope, "Standard");
+    EXPECT_EQ(en.noElement, "Undefined");
     EXPECT_EQ(en.centringOptions, (std::vector<std::string>{"Primitive", "Body centred", "A end centred",
                                                             "B end centred", "C end centred", "Face centred"}));
     EXPECT_EQ(MenuItems(g_hEnglish), (std::vector<std::string>{"Copy to Clipboard", "Save as Bitmap...", "Print..."}));
@@ -249,6 +259,8 @@ TEST_F(SheetLanguage, PagesGraphMenuAndCurveDialogInEnglishThenSpanishAgain) {
         for (const std::string& name : spanishNames[page])
             EXPECT_TRUE(Has(es.names[page], name)) << "page " << page + 1 << " lacks \"" << name << "\"";
     EXPECT_EQ(es.layerState, "Cristalino");
+    EXPECT_EQ(es.standardIsotope, "Estándar");
+    EXPECT_EQ(es.noElement, "Indefinido");
     EXPECT_EQ(MenuItems(g_hProgram),
               (std::vector<std::string>{"Copiar al Portapapeles", "Guardar como Bitmap...", "Imprimir..."}));
     dialog = DialogTexts(g_hProgram);

@@ -38,7 +38,7 @@ const int kVkHome = 0x24, kVkDown = 0x28;
 void WriteFile(const std::string& path, const std::string& text) {
     FILE* f = std::fopen(path.c_str(), "wb");
     ASSERT_NE(f, nullptr) << path;
-    std::fputs(text.c_str(), f);
+    EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size()) << path;
     std::fclose(f);
 }
 
@@ -151,6 +151,22 @@ std::vector<std::string> WrittenSince(const std::string& drive, const std::map<s
     return written;
 }
 
+// The files that were written on the drive since the snapshot, split into
+// those inside the workspace (relative to it) and those elsewhere, leaving
+// out the temporary folder, where other tests work meanwhile.
+void SplitWritten(const std::string& drive, const std::map<std::string, ULONGLONG>& before,
+                  const std::string& workspace, std::string& inside, std::string& outside) {
+    char temp[MAX_PATH] = "";
+    ::GetTempPathA(MAX_PATH, temp);
+    const std::string tempFolder = temp, workFolder = workspace + "\\";
+    for (const std::string& path : WrittenSince(drive, before)) {
+        if (_strnicmp(path.c_str(), workFolder.c_str(), workFolder.size()) == 0)
+            inside += path.substr(workFolder.size()) + "\n";
+        else if (_strnicmp(path.c_str(), tempFolder.c_str(), tempFolder.size()) != 0)
+            outside += path + "\n";
+    }
+}
+
 // The list's one row, once the program has shown it.
 std::vector<std::string> OnlyRow(const std::string& hList) {
     std::vector<std::string> rows;
@@ -231,18 +247,8 @@ TEST_F(ZorguiNewSimulationRuns, MadeThroughTheSheetRunsLocally) {
     EXPECT_NE(FileBytes(results + "Parameters.out"), "<missing>");
     ExpectAProfile(results + "Histo1D.01_01");
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_new_simulation_local_run").empty());
-    // Other tests may work in their own folders of the temporary folder
-    // meanwhile: those are not this run's.
-    char temp[MAX_PATH] = "";
-    ::GetTempPathA(MAX_PATH, temp);
-    const std::string tempFolder = temp, workFolder = work.Path() + "\\";
     std::string inside, outside;
-    for (const std::string& path : WrittenSince(drive, before)) {
-        if (_strnicmp(path.c_str(), workFolder.c_str(), workFolder.size()) == 0)
-            inside += path.substr(workFolder.size()) + "\n";
-        else if (_strnicmp(path.c_str(), tempFolder.c_str(), tempFolder.size()) != 0)
-            outside += path + "\n";
-    }
+    SplitWritten(drive, before, work.Path(), inside, outside);
     std::printf("Files the run wrote in the workspace:\n%s", inside.c_str());
     EXPECT_EQ(outside, "") << "files written outside the workspace";
     EXPECT_NE(inside.find("sims\\" + title + "\\D" + title + ".in\\"), std::string::npos) << inside;
@@ -311,6 +317,60 @@ TEST_F(ZorguiNewSimulationRuns, FilesOfOneNameInTwoFoldersKeepTheirResultsApart)
         for (const auto& [name, time] : firstRun)
             if (time != 0) EXPECT_EQ(folders.at(name), time) << name;
     }
+    CloseProgram(program, hMain);
+}
+
+// A length-prefixed string of the simulation file's archive (under 255
+// characters).
+static std::string Stored(const std::string& text) { return std::string(1, static_cast<char>(text.size())) + text; }
+
+// A simulation file stored with the run folders of earlier versions (the
+// run directory "/zor/", its tables and results below it): its local run
+// goes to the simulation's own folder in the workspace, as a new one's
+// does, and writes nothing at the root of the drive.
+TEST_F(ZorguiNewSimulationRuns, StoredWithTheDrivesRootRunsInsideTheWorkspace) {
+    TempFolder work("zorgui-root-default");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE), "as-amorphous"));
+    const std::string sims = work.Path() + "\\sims\\", simPath = sims + "as-amorphous.sim";
+    std::string bytes = FileBytes(simPath);
+    const std::string folders =
+        Stored("as-amorphous\\") + Stored("Tables\\") + Stored("as-amorphous\\Das-amorphous.in\\");
+    const size_t at = bytes.find(folders);
+    ASSERT_NE(at, std::string::npos) << "the examples' run folders in " << simPath;
+    bytes.replace(at, folders.size(), Stored("/zor/") + Stored("/zor/Tables") + Stored("/zor/Das-amorphous.in"));
+    WriteFile(simPath, bytes);
+    ASSERT_TRUE(CopyEngineTables(sims + "Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const std::string hList = SimulationsList(hMain);
+    ASSERT_FALSE(hList.empty());
+    ASSERT_FALSE(OnlyRow(hList).empty());
+
+    const std::string hSheet = OpenRunSheet(hList, 0);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    const std::string hFiles = ShowPage(hSheet, 1, "Ficheros y Rutas");
+    ASSERT_FALSE(hFiles.empty()) << ChildrenDump(Children(hSheet));
+    const std::vector<ChildWindow> files = Children(hFiles);
+    EXPECT_EQ(WindowText(ChildById(files, 1077)), "as-amorphous\\");
+    EXPECT_EQ(WindowText(ChildById(files, 1117)), "Tables");
+    EXPECT_EQ(WindowText(ChildById(files, 1118)), "as-amorphous\\Das-amorphous.in");
+    const std::string drive = work.Path().substr(0, 2);
+    std::map<std::string, ULONGLONG> before;
+    ListFiles(drive, before);
+    SendCommand(hSheet, IDOK);  // Ejecutar
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+    const std::vector<std::string> cells = WaitRunEnd(hList, 300000);
+    ASSERT_GE(cells.size(), 6u) << "the run did not end";
+    EXPECT_EQ(cells[1], "Finalizada");
+    EXPECT_NE(FileBytes(sims + "as-amorphous\\Parameters.out"), "<missing>");
+    std::string inside, outside;
+    SplitWritten(drive, before, work.Path(), inside, outside);
+    std::printf("Files the run wrote in the workspace:\n%s", inside.c_str());
+    EXPECT_EQ(outside, "") << "files written outside the workspace";
+    EXPECT_NE(inside.find("sims\\as-amorphous\\Das-amorphous.in\\"), std::string::npos) << inside;
+    EXPECT_EQ(::GetFileAttributesA((drive + "\\zor\\as-amorphous.in").c_str()), INVALID_FILE_ATTRIBUTES);
     CloseProgram(program, hMain);
 }
 #endif

@@ -713,6 +713,7 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
 namespace {
 
 const int kFilePrint = 0xE107, kFilePrintPreview = 0xE109, kPaneFirst = 0xE900, kStatusBar = 0xE801;
+const int kPreviewBar = 0xE803;  // the preview's own tool bar
 const int kPreviewClose = 0xE300, kPreviewPrint = 0xE304, kPreviewNext = 0xE302, kPreviewPrev = 0xE303, kZoomIn = 0xE305, kZoomOut = 0xE306;
 
 // The pages of the print file once a job has been written whole (none when
@@ -736,6 +737,14 @@ std::string PreviewView(const std::string& hMain) {
     for (const ChildWindow& w : Children(hMain))
         if (w.id == kPaneFirst && w.cls.rfind("ZorAfx", 0) == 0) return w.hwnd;
     return std::string();
+}
+
+// The colour of the graph's first curve as the control's dump gives it
+// (CLR_INVALID when there is none).
+COLORREF CurveColour(const std::string& dump) {
+    const size_t at = dump.find("element 0 linecolor 0x");
+    if (at == std::string::npos) return CLR_INVALID;
+    return static_cast<COLORREF>(std::strtoul(dump.c_str() + at + 22, nullptr, 16));
 }
 
 // The text of the status bar's first pane.
@@ -766,6 +775,9 @@ TEST_F(ZorguiRunsGraphs, AnOutputViewAndAGraphPrintAndThePreviewShowsThePages) {
     ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"))
         << "no tables of the engine's first run (the test app_engine_tables makes them)";
     const std::string printed = work.Path() + "\\printed.ps";
+    // The graph's dump names its curve's colour, which the preview must show.
+    const std::string dumpPath = work.Path() + "\\graph-dump.txt";
+    ::SetEnvironmentVariableA("NTGRAPH_STUB_DUMP", dumpPath.c_str());
     FilePrinter printer(printed);
     ASSERT_TRUE(printer.Ok()) << printer.Error();
     Program program;
@@ -802,6 +814,8 @@ TEST_F(ZorguiRunsGraphs, AnOutputViewAndAGraphPrintAndThePreviewShowsThePages) {
     std::string hPreview;
     ASSERT_TRUE(WaitFor([&] { return !(hPreview = PreviewView(hMain)).empty(); }, 20000)) << ChildrenDump(Children(hMain));
     EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Página 1"; }, 10000)) << StatusText(hMain);
+    // The bar's title, its caption when it floats, in the interface's language.
+    EXPECT_EQ(WindowText(ChildById(Children(hMain), kPreviewBar)), "Vista preliminar");
     for (size_t page = 2; page <= pages.size(); ++page) {
         SendCommand(hMain, kPreviewNext);
         const std::string want = "Página " + std::to_string(page);
@@ -853,16 +867,60 @@ TEST_F(ZorguiRunsGraphs, AnOutputViewAndAGraphPrintAndThePreviewShowsThePages) {
     PrintDialogOk();
     EXPECT_EQ(WaitPrinted(printed).size(), 1u);
     EXPECT_NE(FileBytes(printed).find("image"), std::string::npos) << "no picture on the graph's page";
+    const COLORREF curve = CurveColour(FileBytes(dumpPath));
+    ASSERT_NE(curve, CLR_INVALID) << FileBytes(dumpPath);
     // Its preview: one page, on the workspace's bar; "Cerrar" gives the
     // graph back.
     SendCommand(hMain, kFilePrintPreview);
     ASSERT_TRUE(WaitFor([&] { return !(hPreview = PreviewView(hMain)).empty(); }, 20000)) << ChildrenDump(Children(hMain));
     EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Página 1"; }, 10000)) << StatusText(hMain);
-    EXPECT_GT(white(), 0);
+    // The page holds the graph: its curve's colour, and far less white
+    // than an empty page.
+    const int whiteOfGraph = white();
+    EXPECT_GT(whiteOfGraph, 0);
+    EXPECT_LT(whiteOfGraph, fitted * 9 / 10) << "the graph's page is blank";
+    EXPECT_GT(CountColourInside(hPreview, curve, 2), 20) << "the curve is not on the page";
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_graph_preview").empty());
     SendCommand(hMain, kPreviewClose);
     EXPECT_TRUE(WaitGone(hPreview, 10000));
     EXPECT_TRUE(::IsWindowVisible(ToHwnd(hGraphFrame)));
+    CloseProgram(program, hMain);
+}
+
+// The preview in English (the program beside its English library): the
+// bar's title, its caption when it floats, and its buttons' texts.
+TEST_F(ZorguiRunsGraphs, ThePreviewBarSpeaksEnglishWithTheLanguageLibrary) {
+    TempFolder folder("zorgui-preview-en");
+    TempFolder work("zorgui-preview-en-work");
+    for (const char* file : {"\\zorgui.exe", "\\NTGraph.ocx", "\\en_EN.dll"})
+        ASSERT_TRUE(CopyInto(ProgramFolder() + file, folder.Path())) << file;
+    WriteDword(kPrefsKey, "Lang", 0);
+    MakeRunWorkspace(work.Path());
+    FilePrinter printer(work.Path() + "\\printed.ps");
+    ASSERT_TRUE(printer.Ok()) << printer.Error();
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path(), folder.Path() + "\\zorgui.exe");
+    ASSERT_FALSE(hMain.empty());
+    const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
+    ASSERT_FALSE(hTree.empty());
+    // "Output" > "Standard" of the simulation, never run: an empty page.
+    SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});
+    ASSERT_FALSE(WaitDocument(hClient, "si-boron - StdOut", 10000).empty()) << ChildrenDump(Children(hClient));
+    SendCommand(hMain, kFilePrintPreview);
+    std::string hPreview;
+    ASSERT_TRUE(WaitFor([&] { return !(hPreview = PreviewView(hMain)).empty(); }, 20000)) << ChildrenDump(Children(hMain));
+    EXPECT_TRUE(WaitFor([&] { return StatusText(hMain) == "Page 1"; }, 10000)) << StatusText(hMain);
+    const std::string hBar = ChildById(Children(hMain), kPreviewBar);
+    EXPECT_EQ(WindowText(hBar), "Print Preview");
+    const std::string buttons = Driver("buttons " + hBar).out;
+    EXPECT_NE(buttons.find("Print..."), std::string::npos) << buttons;
+    EXPECT_NE(buttons.find("Close"), std::string::npos) << buttons;
+    // The bar's pictures are the program's, as in Spanish: only these two
+    // buttons show text.
+    EXPECT_EQ(buttons.find("Page"), std::string::npos) << buttons;
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_print_preview_english").empty());
+    SendCommand(hMain, kPreviewClose);
+    EXPECT_TRUE(WaitGone(hPreview, 10000));
     CloseProgram(program, hMain);
 }
 

@@ -415,6 +415,11 @@ UI_TEST(PrintPreviewHasItsOwnBarAndGivesTheOthersBack) {
     UI_CHECK(previewBar.IsWindowVisible() && previewBar.CommandToIndex(AFX_ID_PREVIEW_CLOSE) >= 0,
              "the preview's bar");
     UI_CHECK(previewBar.CommandToIndex(KIVP_ID_PREVIEW_ONEPAGE) < 0, "the one-page button stays on the bar");
+    // The title comes from the program's text of the preview command; this
+    // host has none, so the library's own.
+    CString strTitle;
+    previewBar.GetWindowText(strTitle);
+    UI_CHECK_EQ_STR(static_cast<LPCTSTR>(strTitle), "Print Preview");
     // Alt+letter reaches only the preview's bar: "&Close" closes it.
     UI_CHECK(!fx.m_pFrame->GetFrameCore().OnMenuChar('G'), "a hidden bar took Alt+G");
     // One and two pages swap the number-of-pages button's look.

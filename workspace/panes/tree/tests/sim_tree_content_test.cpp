@@ -134,7 +134,7 @@ TEST(SimTreeContent, MainAtomsTargetAndImplantsShowEveryValue) {
                                                "1:11:Cristal",
                                                "2:12:Celda 1",
                                                "3:13:Átomo (x): Si",
-                                               "3:13:Átomo (1-x): Undefined",
+                                               "3:13:Átomo (1-x): Indefinido",
                                                "3:13:Ratio Átomo:x= 1",
                                                "3:13:Centrado: Centrado de cara",
                                                "3:13:Coordenadas(XYZ): (0, 0, 0)",
@@ -168,7 +168,7 @@ TEST(SimTreeContent, MainAtomsTargetAndImplantsShowEveryValue) {
                                                  "1:16:Energía: 2000 eV",
                                                  "1:17:Proyectiles",
                                                  "2:18:Proyectil 1: B",
-                                                 "2:18:Proyectil 2: Undefined",
+                                                 "2:18:Proyectil 2: Indefinido",
                                                  "1:16:Dirección (Ángulos): (7 º, 22 º)",
                                                  "1:16:Divergencia: 0 º",
                                                  "1:16:Número Iones: 200",
@@ -213,7 +213,7 @@ TEST(SimTreeContent, ModelSectionsShowTheirChoicesByName) {
 }
 
 // A choice outside its list (a damaged or newer file) shows no neighbouring
-// text, and an element number without an element shows "Undefined".
+// text, and an element number without an element shows "Indefinido".
 TEST(SimTreeContent, ValuesOutsideTheirListsShowNothingWrong) {
     BoronInSilicon f;
     auto* layer = static_cast<CLayer*>(f.sim.m_Layers.GetHead());
@@ -226,12 +226,12 @@ TEST(SimTreeContent, ValuesOutsideTheirListsShowNothingWrong) {
     static_cast<CSpecPot*>(f.sim.m_SpecPots.GetHead())->m_nSecond = 3;
     const std::vector<std::string> target = Section(f.sim, kNodeTarget);
     EXPECT_EQ(target[1], "1:10:Estado: ");
-    EXPECT_EQ(target[8], "3:13:Átomo (x): Undefined");
+    EXPECT_EQ(target[8], "3:13:Átomo (x): Indefinido");
     EXPECT_EQ(target[11], "3:13:Centrado: ");
     const std::vector<std::string> stopping = Section(f.sim, kNodeStopping);
     EXPECT_EQ(stopping[0], "0:26:Modelo de Frenado: ");
     EXPECT_EQ(stopping[1], "0:26:Curva de Ionización: ");
-    EXPECT_EQ(stopping[5], "2:29:Z2: Undefined");
+    EXPECT_EQ(stopping[5], "2:29:Z2: Indefinido");
     EXPECT_EQ(Section(f.sim, kNodeAdvanced)[5], "0:33:Nivel Simulación: ");
 }
 
