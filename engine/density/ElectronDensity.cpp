@@ -536,16 +536,56 @@ __attribute__((target("avx2"), always_inline)) inline void ByCorner(const float*
   out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
 }
 
-// The densities of four points at a time: the corners of each point's cell
-// in a vector, turned into a vector of each corner over the points, then
-// Trilinear's operations on them in its order. Four points with a corner
-// not above 1e-10 take Trilinear one by one.
+// InverseCubeRoots of n vectors of four values, in the same arithmetic, so
+// with the same results: the first guess's integer division by 3 done
+// exactly in double precision (the bits in two halves of 32, as a long
+// division), so that the values stay in vectors from the density to the
+// radius; every vector's step before the next step, as there.
+template <int n>
+__attribute__((target("avx2"), always_inline)) inline void InverseCubeRoots4(const __m256d (&x)[n], __m256d (&r)[n]) {
+  // The halves as doubles: an integer below 2^52 put into the mantissa of
+  // 2^52, less 2^52.
+  const __m256i magicBits = _mm256_set1_epi64x(0x4330000000000000ll);
+  const __m256d magic = _mm256_castsi256_pd(magicBits);
+  const __m256i low32 = _mm256_set1_epi64x(0xffffffffll), guess = _mm256_set1_epi64x(0x553ef0ff289dd796ll);
+  const __m256d half = _mm256_set1_pd(0.5), third = _mm256_set1_pd(1.0 / 3.0), three = _mm256_set1_pd(3.0);
+  const __m256d two32 = _mm256_set1_pd(4294967296.0), four = _mm256_set1_pd(4.0);
+  for (int v = 0; v < n; ++v) {
+    const __m256i bits = _mm256_castpd_si256(x[v]);
+    const __m256d hi = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_srli_epi64(bits, 32), magicBits)), magic);
+    const __m256d lo = _mm256_sub_pd(_mm256_castsi256_pd(_mm256_or_si256(_mm256_and_si256(bits, low32), magicBits)), magic);
+    // floor(m / 3) of an integer m below 2^34 as floor((m + 1/2) / 3): its
+    // fraction lies at least 1/6 from a whole number, far beyond the
+    // rounding.
+    const __m256d q1 = _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(hi, half), third));
+    const __m256d r1 = _mm256_sub_pd(hi, _mm256_mul_pd(q1, three));
+    const __m256d m2 = _mm256_add_pd(_mm256_mul_pd(r1, two32), lo);
+    const __m256d q2 = _mm256_floor_pd(_mm256_mul_pd(_mm256_add_pd(m2, half), third));
+    // Back to integers the same way (both below 2^33): bits / 3 is
+    // q1 2^32 + q2.
+    const __m256i i1 = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(q1, magic)), magicBits);
+    const __m256i i2 = _mm256_sub_epi64(_mm256_castpd_si256(_mm256_add_pd(q2, magic)), magicBits);
+    r[v] = _mm256_castsi256_pd(_mm256_sub_epi64(guess, _mm256_add_epi64(_mm256_slli_epi64(i1, 32), i2)));
+  }
+  for (int k = 0; k < 4; ++k)
+    for (int v = 0; v < n; ++v)
+      r[v] = _mm256_mul_pd(
+          _mm256_mul_pd(r[v], _mm256_sub_pd(four, _mm256_mul_pd(x[v], _mm256_mul_pd(_mm256_mul_pd(r[v], r[v]), r[v])))),
+          third);
+}
+
+// The radii of four points at a time: the corners of each point's cell in a
+// vector, turned into a vector of each corner over the points, then
+// Trilinear's operations on them in its order, then RadiiOfDensities'. Four
+// points with a corner not above 1e-10 take Trilinear one by one. The last
+// four are points 26 to 29 (26 and 27 a second time, to the same values).
 __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, const float* const* upper,
                                                    const double (*f)[30], double* radii) {
-  double densities[30];
+  constexpr double kRadius = 1.1722929962420886;  // as RadiiOfDensities
   const __m256d floor = _mm256_set1_pd(1e-10);
-  int s = 0;
-  for (; s + 4 <= 30; s += 4) {
+  __m256d densities[8];
+  for (int k = 0; k < 8; ++k) {
+    const int s = k < 7 ? 4 * k : 26;
     __m256d l[4], u[4];
     ByCorner(lower + s, l);
     ByCorner(upper + s, u);
@@ -554,7 +594,9 @@ __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, co
       above = _mm256_and_pd(above, _mm256_and_pd(_mm256_cmp_pd(l[c], floor, _CMP_GT_OQ),
                                                  _mm256_cmp_pd(u[c], floor, _CMP_GT_OQ)));
     if (_mm256_movemask_pd(above) != 0xf) {
-      for (int k = s; k < s + 4; ++k) densities[k] = PointDensity(lower, upper, f, k);
+      alignas(32) double one[4];
+      for (int m = 0; m < 4; ++m) one[m] = PointDensity(lower, upper, f, s + m);
+      densities[k] = _mm256_load_pd(one);
       continue;
     }
     const __m256d fx = _mm256_loadu_pd(&f[0][s]), fy = _mm256_loadu_pd(&f[1][s]), fz = _mm256_loadu_pd(&f[2][s]);
@@ -567,10 +609,13 @@ __attribute__((target("avx2"))) void PathRadiiAvx2(const float* const* lower, co
     const __m256d c1 = _mm256_add_pd(c01, _mm256_mul_pd(_mm256_sub_pd(c11, c01), fy));
     const __m256d v = _mm256_add_pd(c0, _mm256_mul_pd(_mm256_sub_pd(c1, c0), fz));
     // v > 1e-10 ? v : 1e-10, as Trilinear.
-    _mm256_storeu_pd(&densities[s], _mm256_max_pd(v, floor));
+    densities[k] = _mm256_max_pd(v, floor);
   }
-  for (; s < 30; ++s) densities[s] = PointDensity(lower, upper, f, s);
-  RadiiOfDensities(densities, radii);
+  __m256d r[8];
+  InverseCubeRoots4(densities, r);
+  const __m256d radius = _mm256_set1_pd(kRadius);
+  // The last vector after the others: its first two radii are theirs again.
+  for (int k = 0; k < 8; ++k) _mm256_storeu_pd(&radii[k < 7 ? 4 * k : 26], _mm256_mul_pd(r[k], radius));
 }
 // ColumnTerms of the 30 points, four at a time; true when every point is
 // within the table's rows.
