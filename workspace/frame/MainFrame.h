@@ -98,6 +98,7 @@ protected:
     afx_msg void OnUpdateViewSimTree(CCmdUI* pCmdUI);
     afx_msg BOOL OnViewUserToolbar(UINT nID);
     afx_msg void OnUpdateViewUserToolbar(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateWindowArrange(CCmdUI* pCmdUI);
 
     // ---- Private messages (MainFrameMessages_win.cpp)
     afx_msg LRESULT OnSimEdit(WPARAM wParam, LPARAM lParam);
@@ -105,6 +106,7 @@ protected:
     afx_msg LRESULT OnSimSort(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimOpenFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimCopy(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSimReplicate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimRunMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimStopMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimState(WPARAM wParam, LPARAM lParam);

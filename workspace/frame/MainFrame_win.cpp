@@ -44,11 +44,13 @@ ON_COMMAND(ID_VIEW_SIMTREE, OnViewSimTree)
 ON_UPDATE_COMMAND_UI(ID_VIEW_SIMTREE, OnUpdateViewSimTree)
 ON_COMMAND_EX_RANGE(ID_VIEW_USER_TOOLBAR1, ID_VIEW_USER_TOOLBAR10, OnViewUserToolbar)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_USER_TOOLBAR1, ID_VIEW_USER_TOOLBAR10, OnUpdateViewUserToolbar)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateWindowArrange)
 ON_MESSAGE(WM_SIM_EDIT, OnSimEdit)
 ON_MESSAGE(WM_SIM_CLOSE, OnSimClose)
 ON_MESSAGE(WM_SIM_SORT, OnSimSort)
 ON_MESSAGE(WM_SIM_OPENFILE, OnSimOpenFile)
 ON_MESSAGE(WM_SIM_COPY, OnSimCopy)
+ON_MESSAGE(WM_SIM_REPLICATE, OnSimReplicate)
 ON_MESSAGE(WM_SIM_RUN, OnSimRunMessage)
 ON_MESSAGE(WM_SIM_STOP, OnSimStopMessage)
 ON_MESSAGE(WM_SIM_STATE, OnSimState)
@@ -236,9 +238,14 @@ void CMainFrame::OnUpdateViewCustomize(CCmdUI* pCmdUI) { pCmdUI->Enable(ZorCusto
 void CMainFrame::OnFileOpen() { SendMessage(WM_SIM_OPENFILE, 0, 0); }
 
 void CMainFrame::OnSimSaveAs() {
-    if (CSimulation* pSim = SelectedSimulation()) {
-        if (pSim->Save(CString(), true, false)) Refresh(pSim, 1);
+    CSimulation* pSim = SelectedSimulation();
+    // Enabled while any simulation is open: with none selected the user is
+    // told which one it would save.
+    if (pSim == nullptr) {
+        AfxMessageBox(LoadStringLang(IDS_SELECT_SIMULATION), MB_ICONINFORMATION);
+        return;
     }
+    if (pSim->Save(CString(), true, false)) Refresh(pSim, 1);
 }
 
 void CMainFrame::OnUpdateSimSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(!GuiApp().m_Simulations.IsEmpty()); }
@@ -286,6 +293,15 @@ void CMainFrame::OnUpdateViewUserToolbar(CCmdUI* pCmdUI) {
     CKivPToolBar* pBar = GetFrameCore().GetUserToolbarByIndex(static_cast<int>(pCmdUI->m_nID - ID_VIEW_USER_TOOLBAR1));
     pCmdUI->Enable(pBar != nullptr);
     pCmdUI->SetCheck(pBar != nullptr && pBar->IsVisible());
+}
+
+// Arranging icons arranges minimised windows: with none it would do
+// nothing a user could see.
+void CMainFrame::OnUpdateWindowArrange(CCmdUI* pCmdUI) {
+    bool bIconic = false;
+    for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h != nullptr && !bIconic; h = ::GetWindow(h, GW_HWNDNEXT))
+        bIconic = ::IsIconic(h) != FALSE;
+    pCmdUI->Enable(bIconic);
 }
 
 // ---- Close
