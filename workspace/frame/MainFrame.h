@@ -92,6 +92,7 @@ protected:
     afx_msg void OnViewCustomize();
     afx_msg void OnUpdateViewCustomize(CCmdUI* pCmdUI);
     afx_msg void OnViewFullScreen();
+    afx_msg void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
     afx_msg void OnViewSimList();
     afx_msg void OnUpdateViewSimList(CCmdUI* pCmdUI);
     afx_msg void OnViewSimTree();

@@ -38,6 +38,7 @@ ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateToolsOptions)
 ON_COMMAND(ID_VIEW_CUSTOMIZE, OnViewCustomize)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CUSTOMIZE, OnUpdateViewCustomize)
 ON_COMMAND(ID_VIEW_FULLSCREEN, OnViewFullScreen)
+ON_UPDATE_COMMAND_UI(ID_VIEW_FULLSCREEN, OnUpdateViewFullScreen)
 ON_COMMAND(ID_VIEW_SIMLIST, OnViewSimList)
 ON_UPDATE_COMMAND_UI(ID_VIEW_SIMLIST, OnUpdateViewSimList)
 ON_COMMAND(ID_VIEW_SIMTREE, OnViewSimTree)
@@ -269,6 +270,14 @@ void CMainFrame::OnUpdateSimStop(CCmdUI* pCmdUI) {
 }
 
 void CMainFrame::OnViewFullScreen() { GetFrameCore().FullScreen().ToggleFullScreen(this); }
+
+// Full screen gives the screen to the active document's window: with none
+// open it would change nothing.
+void CMainFrame::OnUpdateViewFullScreen(CCmdUI* pCmdUI) {
+    CMDIChildWnd* pChild = MDIGetActive();
+    pCmdUI->Enable(GetFrameCore().FullScreen().IsFullScreen() ||
+                   (pChild != nullptr && pChild->GetActiveView() != nullptr));
+}
 
 void CMainFrame::OnViewSimList() { m_wndBars.ToggleBar(1); }
 

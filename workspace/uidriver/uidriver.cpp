@@ -22,7 +22,8 @@
 //                                    a menu bar's titles), one per line
 //   uidriver buttonstates HWND       a tool bar's buttons (a pop-up menu's
 //                                    items) as the user sees them: command,
-//                                    state bits (TBSTATE_...), left, top,
+//                                    state bits (TBSTATE_...), style bits
+//                                    (TBSTYLE_...), left, top,
 //                                    right, bottom (client coordinates) and
 //                                    text, tab separated, one per line
 //   uidriver header HWND             the columns of a header control in the
@@ -320,8 +321,8 @@ int ButtonStates(HWND hWnd) {
         RECT rc{};
         if (Send(hWnd, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.At(0))))
             remote.Read(0, &rc, sizeof rc);
-        std::printf("%d\t%u\t%ld\t%ld\t%ld\t%ld\t%s\n", button.idCommand, static_cast<unsigned>(button.fsState), rc.left,
-                    rc.top, rc.right, rc.bottom, text);
+        std::printf("%d\t%u\t%u\t%ld\t%ld\t%ld\t%ld\t%s\n", button.idCommand, static_cast<unsigned>(button.fsState),
+                    static_cast<unsigned>(button.fsStyle), rc.left, rc.top, rc.right, rc.bottom, text);
     }
     return 0;
 }

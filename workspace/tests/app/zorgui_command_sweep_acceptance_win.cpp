@@ -40,11 +40,14 @@ const char* const kStateNames[] = {"none", "idle", "running", "document"};
 // One item of a menu or tool bar as the user sees it.
 struct Item {
     int id = 0;
-    unsigned state = 0;
+    unsigned state = 0, style = 0;
     RECT rc{};
     std::string text;
     bool Enabled() const { return (state & TBSTATE_ENABLED) == 0; }  // the library's bit 4 greys
     bool Checked() const { return (state & TBSTATE_CHECKED) != 0; }
+    bool Separator() const { return (style & TBSTYLE_SEP) != 0; }
+    // The last item of a personalised menu that shows the commands it hides.
+    bool ShowsAll() const { return id == 0 && !Separator() && text.empty(); }
 };
 
 std::vector<Item> Items(const std::string& hBar) {
@@ -54,12 +57,13 @@ std::vector<Item> Items(const std::string& hBar) {
         std::vector<std::string> f;
         std::istringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) f.push_back(cell);
-        if (f.size() < 6) continue;
+        if (f.size() < 7) continue;
         Item item;
         item.id = std::atoi(f[0].c_str());
         item.state = static_cast<unsigned>(std::atoi(f[1].c_str()));
-        item.rc = {std::atol(f[2].c_str()), std::atol(f[3].c_str()), std::atol(f[4].c_str()), std::atol(f[5].c_str())};
-        item.text = f.size() > 6 ? f[6] : std::string();
+        item.style = static_cast<unsigned>(std::atoi(f[2].c_str()));
+        item.rc = {std::atol(f[3].c_str()), std::atol(f[4].c_str()), std::atol(f[5].c_str()), std::atol(f[6].c_str())};
+        item.text = f.size() > 7 ? f[7] : std::string();
         items.push_back(item);
     }
     return items;
@@ -150,6 +154,7 @@ const Rule kSelected = [](State s, Place) { return s != kNone; };
 const Rule kIdleSelected = [](State s, Place) { return s == kIdle || s == kDocument; };
 const Rule kRunningSelected = [](State s, Place) { return s == kRunning; };
 const Rule kNever = [](State, Place) { return false; };
+const Rule kWithDocument = [](State s, Place) { return s == kDocument; };
 // The main window's while a simulation is open (it then says which one to
 // select), the panes' with a selection.
 const Rule kOpenOrSelected = [](State s, Place p) { return p == kFrame || s != kNone; };
@@ -334,22 +339,31 @@ Check Toggles(int command, int barId, const char* what) {
     };
 }
 
-// The main window loses its caption (full screen), and gets it back.
+// Full screen: the main window's caption goes above the screen (the
+// client area fills it); given again, the window is back in its place.
 Check FullScreen() {
     return [](Sweep& s, const Invoke& invoke, bool& ok) {
-        auto captioned = [&] { return (::GetWindowLongPtrA(ToHwnd(s.hMain), GWL_STYLE) & WS_CAPTION) == WS_CAPTION; };
+        const RECT before = WindowRect(s.hMain);
+        auto fullScreen = [&] {
+            POINT corner{0, 0};
+            ::ClientToScreen(ToHwnd(s.hMain), &corner);
+            return corner.y <= 0 && WindowRect(s.hMain).top < 0;
+        };
         invoke();
-        if (!WaitFor([&] { return !captioned(); }, 5000, 100)) {
+        if (!WaitFor(fullScreen, 5000, 100)) {
             ok = false;
-            return std::string("the window kept its caption");
+            return std::string("the window did not fill the screen");
         }
         SendCommand(s.hMain, 185);
-        if (!WaitFor(captioned, 5000, 100)) {
-            ok = false;
-            return std::string("full screen, not left when given again");
-        }
+        const bool back = WaitFor(
+            [&] {
+                const RECT now = WindowRect(s.hMain);
+                return ::EqualRect(&now, &before) != FALSE;
+            },
+            5000, 100);
         PostedHandled(s.hMain);
-        return std::string("full screen and back");
+        ok = back;
+        return std::string(back ? "full screen and back" : "full screen, not back in place when given again");
     };
 }
 
@@ -560,7 +574,8 @@ const std::vector<Case>& Cases() {
         {0x8018, "Arbol de Simulaciones", kAlways, Toggles(0x8018, 0x8018, "the tree")},
         {0xE800, "Barra Standard", kAlways, Toggles(0xE800, kToolBarId, "the tool bar")},
         {0xE801, "Barra de estado", kAlways, Toggles(0xE801, kStatusBarId, "the status bar")},
-        {185, "Pantalla Completa", kAlways, FullScreen()},
+        // The screen goes to the active document's window.
+        {185, "Pantalla Completa", kWithDocument, FullScreen()},
         {180, "Opciones", kAlways, Opens(kAnyText)},
         {0x8002, "Personalizar", kAlways, Opens({"Personalizar", "Customize"})},
         {0xE143, "Temas de Ayuda", kAlways,
@@ -698,11 +713,19 @@ std::string OpenMenuPath(Sweep& s, const std::function<void()>& opener, const st
     std::vector<std::string> before = TopWindows(s.hMain);
     opener();
     std::string bar = s.WaitPopup(before);
-    // Personalised menus show the commands used lately: Ctrl+Down shows
-    // them all, as the menu's last item does.
+    // Personalised menus show the commands used lately: their last item
+    // shows them all.
     auto expand = [&] {
         if (bar.empty()) return;
-        Keys("ctrl+Down");
+        const std::vector<Item> items = Items(bar);
+        if (items.empty() || !items.back().ShowsAll()) return;
+        ClickItem(bar, items.back());
+        WaitFor(
+            [&] {
+                const std::vector<Item> now = Items(bar);
+                return now.size() > items.size() || now.empty() || !now.back().ShowsAll();
+            },
+            2000, 100);
         PostedHandled(s.hMain);
     };
     expand();
@@ -765,8 +788,9 @@ int ListRowOf(Sweep& s, const std::string& name) {
 }
 
 // The tree's node of si-boron (the second simulation, the first folded)
-// selected with keys; its rectangle's middle.
+// selected: a click on the first node, then keys; its rectangle's middle.
 POINT SelectTreeSimulation(Sweep& s) {
+    ClickClientWith(s.hTree, 60, 8, 1);
     WaitFor(
         [&] {
             for (int key : {0x24, 0x6D, 0x28})  // Home, -, Down
@@ -835,7 +859,49 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
             ::GetClientRect(ToHwnd(hView), &rc);
             ClickClientWith(hView, rc.right / 2, rc.bottom / 2, 3);
         });
-    for (const Seen& seen : deferred) Judge(s, deferred, seen, true);
+    // What ends the state is given once, from the first place it showed.
+    std::set<int> ended;
+    for (const Seen& seen : deferred) {
+        if (!ended.insert(seen.item.id).second) {
+            s.Note(seen.where, seen.item.id, FindCase(seen.item.id)->name, "enabled (given above)", true);
+            continue;
+        }
+        Judge(s, deferred, seen, true);
+    }
+}
+
+// "Replicar" on as-amorphous: a count out of range is refused in the
+// interface's language and the dialog stays; two replicas come as
+// "as-amorphous_1" and "as-amorphous_2", listed, each with its file beside
+// the source's.
+void CheckReplicas(Sweep& s, const std::string& folder) {
+    const int row = ListRowOf(s, "as-amorphous");
+    ASSERT_GE(row, 0);
+    std::vector<std::string> before = TopWindows(s.hMain);
+    CommandOnListRow(s.hList, row, 167);
+    const std::string hDlg = s.NewWindow(before, 20000);
+    ASSERT_FALSE(hDlg.empty()) << "Replicar opened nothing";
+    WaitFor([&] { return Answers(hDlg); }, 10000);
+    const std::string hCount = ChildById(Children(hDlg), 6101);
+    ASSERT_FALSE(hCount.empty()) << ChildrenDump(Children(hDlg));
+    Driver("settext " + hCount + " 0");
+    before = TopWindows(s.hMain);
+    SendCommand(hDlg, IDOK);
+    const std::string hBox = s.NewWindow(before, 20000);
+    ASSERT_FALSE(hBox.empty()) << "a count of 0 was taken";
+    EXPECT_EQ(MessageBoxText(hBox), s.english ? "The number of replicas must lie between 1 and 100"
+                                              : "El número de réplicas ha de estar entre 1 y 100");
+    Sweep::Dismiss(hBox, IDOK);
+    EXPECT_TRUE(IsWindowAlive(hDlg)) << "the refused count closed the dialog";
+    Driver("settext " + hCount + " 2");
+    SendCommand(hDlg, IDOK);
+    EXPECT_TRUE(WaitGone(hDlg, 10000));
+    std::vector<std::string> names;
+    WaitFor([&] { return (names = FirstColumn(s.hList)).size() >= 4; }, 20000);
+    for (const char* name : {"as-amorphous_1", "as-amorphous_2"}) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        EXPECT_NE(FileBytes(folder + "\\sims\\" + name + ".sim"), "<missing>") << name;
+    }
 }
 
 class ZorguiCommandSweep : public ZorguiProgramTest {};
@@ -898,27 +964,45 @@ void WalkLanguage(Sweep& s) {
         },
         10000);
     ASSERT_FALSE(hView.empty()) << ChildrenDump(Children(s.hClient));
+    // The view fills in slices: once its text stands still, all of it is
+    // selected with the keyboard.
+    auto length = [&] {
+        DWORD_PTR n = 0;
+        ::SendMessageTimeoutA(ToHwnd(hView), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &n);
+        return n;
+    };
+    DWORD_PTR last = 0;
+    WaitFor([&] { const DWORD_PTR n = length(); const bool still = n > 0 && n == last; last = n; return still; },
+            20000, 1000);
     ClickOn(hView);
-    Keys("ctrl+a");
-    PostedHandled(hView);
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            Keys("ctrl+a");
+            PostedHandled(hView);
+            const LRESULT sel = ::SendMessageA(ToHwnd(hView), EM_GETSEL, 0, 0);
+            return HIWORD(sel) != LOWORD(sel);
+        },
+        10000, 500))
+        << "no text selected in the output view";
     WalkState(s, kDocument, hView);
+    CheckReplicas(s, work.Path());
     EXPECT_TRUE(CloseProgramAndWait(program, s.hMain));
 }
 
 }  // namespace
 
-TEST_F(ZorguiCommandSweep, EveryCommandInBothLanguagesDoesWhatItSaysInEachState) {
+// One language's walk, then the table's completeness: every command of
+// the resources has a row, and every row was met (the graphs' menu is
+// walked by the graphs' tests).
+void SweepLanguage(bool english) {
     // A printer, so that the print commands have one to offer.
     TempFolder printFolder("zorgui-sweep-print");
     FilePrinter printer(printFolder.Path() + "\\sweep.ps");
     Sweep s;
-    for (bool english : {false, true}) {
-        s.english = english;
-        WalkLanguage(s);
-    }
+    s.english = english;
+    WalkLanguage(s);
     std::printf("Commands walked (language, state, where, command, outcome):\n%s", s.log.c_str());
     EXPECT_EQ(s.failures, "");
-    // Every command of the resources has a row, and each row was walked.
     std::string missing;
     for (const std::string& module : {ExePath(), ProgramFolder() + "\\en_EN.dll"})
         for (int id : ResourceCommands(module)) {
@@ -926,7 +1010,11 @@ TEST_F(ZorguiCommandSweep, EveryCommandInBothLanguagesDoesWhatItSaysInEachState)
             if (FindCase(id) == nullptr) missing += module + ": " + std::to_string(id) + " has no row\n";
         }
     for (const Case& c : Cases())
-        if (s.walked.count(c.id) == 0 && c.id != 495 && c.id != 413 && c.id != 492 && c.id != 493 && c.id != 494)
+        if (s.walked.count(c.id) == 0 && c.id != 492 && c.id != 493 && c.id != 494)
             missing += std::string(c.name) + " was not met in the walk\n";
     EXPECT_EQ(missing, "");
 }
+
+TEST_F(ZorguiCommandSweep, EveryCommandInSpanish) { SweepLanguage(false); }
+
+TEST_F(ZorguiCommandSweep, EveryCommandInEnglish) { SweepLanguage(true); }
