@@ -197,7 +197,9 @@ BOOL CMainFrame::OnPopupMenuShown(CKivPPopupMenu* pMenuPopup) {
     HMENU hPopup = BuildToolbarMenu();
     if (hPopup == nullptr) return TRUE;
     pBar->RemoveAllButtons();
-    pBar->ImportFromMenu(hPopup);
+    // Every bar is listed: the list is made afresh each time and has no
+    // item of its own to show the ones personalised menus would hide.
+    pBar->ImportFromMenu(hPopup, TRUE);
     ::DestroyMenu(hPopup);
     pBar->AdjustLayout();
     pMenuPopup->RecalcLayout();

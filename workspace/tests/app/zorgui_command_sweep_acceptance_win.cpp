@@ -43,7 +43,7 @@ struct Item {
     unsigned state = 0, style = 0;
     RECT rc{};
     std::string text;
-    bool Enabled() const { return (state & TBSTATE_ENABLED) == 0; }  // the library's bit 4 greys
+    bool Enabled() const { return (state & TBSTATE_ENABLED) != 0; }
     bool Checked() const { return (state & TBSTATE_CHECKED) != 0; }
     bool Separator() const { return (style & TBSTYLE_SEP) != 0; }
     // The last item of a personalised menu that shows the commands it hides.
@@ -765,9 +765,17 @@ void WalkMenu(Sweep& s, std::vector<Seen>& deferred, const std::string& where, P
         Seen seen{where, place, item, nullptr};
         const int id = item.id;
         seen.invoke = [&s, opener, path, id] {
-            const std::string again = OpenMenuPath(s, opener, path);
-            const std::vector<Item> now = again.empty() ? std::vector<Item>() : Items(again);
-            if (const Item* it = FindItem(now, id)) ClickItem(again, *it);
+            // A first click may only bring the main window forward (after
+            // a window of its own closed): the menu is opened again then.
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                const std::string again = OpenMenuPath(s, opener, path);
+                const std::vector<Item> now = again.empty() ? std::vector<Item>() : Items(again);
+                if (const Item* it = FindItem(now, id)) {
+                    ClickItem(again, *it);
+                    return;
+                }
+                s.CloseMenus();
+            }
         };
         Judge(s, deferred, seen, false);
     }
