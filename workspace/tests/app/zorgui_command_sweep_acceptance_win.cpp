@@ -171,6 +171,9 @@ struct Case {
     bool last = false;
 };
 
+// What a window that came says (below).
+std::string Describe(const std::string& hwnd);
+
 struct Sweep {
     bool english = false;
     std::string hMain, hList, hTree, hClient;
@@ -224,6 +227,16 @@ struct Sweep {
         if (WaitGone(hwnd, 5000)) return;
         Keys("Escape");
         WaitGone(hwnd, 5000);
+    }
+
+    // A window a command left open (a fault of that command): noted and
+    // closed, so that the walk goes on.
+    void DismissStrays() {
+        for (const std::string& h : TopWindows(hMain))
+            if (!IsPopupMenu(h)) {
+                Note("", 0, "", "a window was left open: " + Describe(h), false);
+                Dismiss(h);
+            }
     }
 
     bool AnyPopup() {
@@ -543,7 +556,7 @@ Check Arranges() {
             },
             5000, 100);
         // Back to how documents show: maximised.
-        Driver("post " + s.hClient + " 549 " + Hex(ToHwnd(hDoc)) + " 0");  // WM_MDIMAXIMIZE
+        Driver("post " + hDoc + " 274 61488 0");  // WM_SYSCOMMAND SC_MAXIMIZE
         PostedHandled(s.hMain);
         return std::string(ok ? "the window was arranged" : "the window did not move");
     };
@@ -823,11 +836,15 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
     for (size_t t = 0; t < titles.size(); ++t) {
         if (titles[t].text.empty()) continue;
         const std::string title = titles[t].text;
-        WalkMenu(s, deferred, "menu " + title, kFrame, [&s, hMenuBar, t] {
-            const std::vector<Item> now = Items(hMenuBar);
-            if (t < now.size()) ClickItem(hMenuBar, now[t]);
+        s.DismissStrays();
+        // By its text: the titles move when a document's window is
+        // maximised or restored (its icon comes first then).
+        WalkMenu(s, deferred, "menu " + title, kFrame, [hMenuBar, title] {
+            for (const Item& now : Items(hMenuBar))
+                if (now.text == title) return ClickItem(hMenuBar, now);
         });
     }
+    s.DismissStrays();
     // The tool bar's buttons (its last one opens the bar's own menu).
     const std::string hToolBar = BarById(s.hMain, kToolBarId);
     const std::vector<Item> buttons = Items(hToolBar);
@@ -840,12 +857,14 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
         };
         Judge(s, deferred, seen, false);
     }
+    s.DismissStrays();
     // The bars' menu, on the tool bar.
     WalkMenu(s, deferred, "bars menu", kFrame, [hToolBar] {
         const RECT rc = WindowRect(hToolBar);
         XDo("mousemove --sync " + std::to_string(rc.right - 40) + " " + std::to_string((rc.top + rc.bottom) / 2) +
             " click 3");
     });
+    s.DismissStrays();
     // The list's menu, on the selected row or, with none, below the rows.
     WalkMenu(s, deferred, "list menu", kList, [&s] {
         const int row = s.state == kNone ? -1 : ListRowOf(s, "si-boron");
@@ -853,6 +872,7 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
         ::GetClientRect(ToHwnd(s.hList), &rc);
         ClickClientWith(s.hList, 30, row < 0 ? rc.bottom - 6 : 27 + 17 * row, 3);
     });
+    s.DismissStrays();
     // The tree's menu, on si-boron's node or, with none, below the nodes.
     WalkMenu(s, deferred, "tree menu", kTree, [&s] {
         RECT rc{};
@@ -860,6 +880,7 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
         const POINT pt = s.state == kNone ? POINT{40, rc.bottom - 6} : SelectTreeSimulation(s);
         ClickClientWith(s.hTree, pt.x, pt.y, 3);
     });
+    s.DismissStrays();
     // The text view's menu, in the view.
     if (!hView.empty())
         WalkMenu(s, deferred, "text menu", kText, [hView] {
