@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <set>
@@ -184,6 +185,8 @@ struct Sweep {
     std::set<std::pair<int, int>> given;
 
     const char* Text(const Said& s) const { return english ? s.en : s.es; }
+    // The list's state of a run that goes on.
+    const char* Running() const { return english ? "Simulating" : "Simulando"; }
 
     DWORD last = ::GetTickCount();
 
@@ -431,7 +434,7 @@ Check Help(Said viewer, Said missing) {
     };
 }
 
-// The selected simulation's run starts (its row "Simulando"), or the run
+// The selected simulation's run starts (its row reads as running), or the run
 // sheet opens first (dismissed); a started run is stopped again.
 Check Starts(Said sheet) {
     return [sheet](Sweep& s, const Invoke& invoke, bool& ok) {
@@ -441,7 +444,7 @@ Check Starts(Said sheet) {
         const bool seen = WaitFor(
             [&] {
                 h = s.NewWindow(before, 0);
-                return !h.empty() || s.RowStateOf("si-boron") == "Simulando";
+                return !h.empty() || s.RowStateOf("si-boron") == s.Running();
             },
             20000, 150);
         if (!seen) {
@@ -450,19 +453,19 @@ Check Starts(Said sheet) {
         }
         if (h.empty()) {
             SendCommand(s.hList, 162);
-            WaitFor([&] { return s.RowStateOf("si-boron") != "Simulando"; }, 30000);
+            WaitFor([&] { return s.RowStateOf("si-boron") != s.Running(); }, 30000);
             return std::string("the run started (stopped again)");
         }
         return JudgeWindow(s, h, sheet, IDCANCEL, ok);
     };
 }
 
-// The selected run stops: its row leaves "Simulando".
+// The selected run stops: its row no longer reads as running.
 Check Stops() {
     return [](Sweep& s, const Invoke& invoke, bool& ok) {
         invoke();
         std::string state;
-        ok = WaitFor([&] { return (state = s.RowStateOf("si-boron")) != "Simulando"; }, 30000, 200);
+        ok = WaitFor([&] { return (state = s.RowStateOf("si-boron")) != s.Running(); }, 30000, 200);
         return "the run's row reads \"" + state + "\"";
     };
 }
@@ -527,8 +530,9 @@ Check Copies() {
         WaitFor(
             [&] {
                 if (!::OpenClipboard(nullptr)) return false;
-                if (HANDLE h = ::GetClipboardData(CF_TEXT)) {
-                    if (const char* p = static_cast<const char*>(::GlobalLock(h))) text = p;
+                if (HANDLE h = ::GetClipboardData(CF_UNICODETEXT)) {
+                    if (const wchar_t* p = static_cast<const wchar_t*>(::GlobalLock(h)))
+                        text.assign(p, p + std::wcslen(p));
                     ::GlobalUnlock(h);
                 }
                 ::CloseClipboard();
@@ -573,6 +577,9 @@ const unsigned kInDocument = 1u << kDocument, kInRunning = 1u << kRunning, kInId
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {0xE100, "Nueva", kAlways, Opens({"Nueva Simulación", "New Simulation"})},
+        // The view menu's stand-in that the bars' list replaces when the
+        // menu opens: never shown itself.
+        {0x8003, "<Barras>", kNever, nullptr},
         {0xE101, "Abrir", kAlways, Opens(kAnyText)},
         // With nothing selected it says what to select.
         {182, "Guardar Como", kOpenOrSelected,
@@ -975,9 +982,9 @@ void WalkLanguage(Sweep& s) {
     ASSERT_TRUE(ChooseEngineVersion(Children(hSheet)));
     SendCommand(hSheet, IDOK);
     ASSERT_TRUE(WaitGone(hSheet, 10000));
-    ASSERT_TRUE(WaitFor([&] { return s.RowStateOf("si-boron") == "Simulando"; }, 30000)) << s.RowStateOf("si-boron");
+    ASSERT_TRUE(WaitFor([&] { return s.RowStateOf("si-boron") == s.Running(); }, 30000)) << s.RowStateOf("si-boron");
     WalkState(s, kRunning);
-    EXPECT_NE(s.RowStateOf("si-boron"), "Simulando") << "Detener was not walked";
+    EXPECT_NE(s.RowStateOf("si-boron"), s.Running()) << "Detener was not walked";
 
     // Its standard output open ("Salida" > "Standard"), all its text
     // selected.
@@ -1008,8 +1015,9 @@ void WalkLanguage(Sweep& s) {
         [&] {
             Keys("ctrl+a");
             PostedHandled(hView);
+            // Both ends read -1 beyond 65535 characters.
             const LRESULT sel = ::SendMessageA(ToHwnd(hView), EM_GETSEL, 0, 0);
-            return HIWORD(sel) != LOWORD(sel);
+            return sel == -1 || HIWORD(sel) != LOWORD(sel);
         },
         10000, 500))
         << "no text selected in the output view";
@@ -1039,7 +1047,7 @@ void SweepLanguage(bool english) {
             if (FindCase(id) == nullptr) missing += module + ": " + std::to_string(id) + " has no row\n";
         }
     for (const Case& c : Cases())
-        if (s.walked.count(c.id) == 0 && c.id != 492 && c.id != 493 && c.id != 494)
+        if (s.walked.count(c.id) == 0 && c.id != 0x8003 && c.id != 492 && c.id != 493 && c.id != 494)
             missing += std::string(c.name) + " was not met in the walk\n";
     EXPECT_EQ(missing, "");
 }
