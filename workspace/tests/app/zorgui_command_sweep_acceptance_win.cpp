@@ -616,7 +616,10 @@ const std::vector<Case>& Cases() {
         {0xE133, "Mosaico", kAlways, Arranges()},
         // Only while a window is minimised: none is in this walk.
         {0xE131, "Organizar iconos", kNever, nullptr},
-        {0x8037, "Ventanas", kAlways, Opens(kAnyText)},
+        {0x8037, "Ventanas", kAlways, Opens({"Ventanas", "Windows"})},
+        // The Window menu's list of open windows (the first of them; it is
+        // the active one, which choosing it leaves as it is).
+        {0xFF00, "Ventana abierta", kWithDocument, nullptr},
         // The simulations' menu of the list and the tree.
         {160, "Propiedades", kSelected, Opens({"Propiedades de la Simulación", "Simulation Properties"})},
         {163, "Eliminar", kSelected, Closes(), kInDocument, true},
@@ -635,6 +638,8 @@ const std::vector<Case>& Cases() {
 }
 
 const Case* FindCase(int id) {
+    // The open windows' items are numbered from the first one's.
+    if (id > 0xFF00 && id < 0xFF10) id = 0xFF00;
     for (const Case& c : Cases())
         if (c.id == id) return &c;
     return nullptr;
