@@ -32,6 +32,10 @@ enum : unsigned {
 };
 static_assert(WM_GRAPHS_REFRESH == WM_APP + 0x20, "message values");
 
+// wParam: the CSimulation whose replicas the user asks for (the list's and
+// the tree's "Replicar").
+enum : unsigned { WM_SIM_REPLICATE = WM_APP + 0x21 };
+
 // The names under which the workspace uses two of the values: the list
 // pane's order for the single tree, and the deletion of a graph.
 enum : unsigned {

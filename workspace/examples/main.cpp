@@ -2,11 +2,12 @@
 // workspace of the desktop program, as ".sim" files under "sims\" and the
 // list "data\workspace.dat" that the program reopens at start-up.
 //
-//   zorgui_examples ENGINE_EXE [--quick] [--unix UNIX_ENGINE] [NAME...]
+//   zorgui_examples ENGINE_EXE [--quick | --ions N] [--unix UNIX_ENGINE] [NAME...]
 //
 // Run in the program's working folder; with names, only those examples. Each simulation carries the
 // example's elements, target and implant (with the number of ions of its
-// input, or with --quick far fewer, for runs of seconds), and runs
+// input, or with --quick far fewer, for runs of seconds, or N of them for
+// a run that lasts), and runs
 // ENGINE_EXE locally; the
 // engine is also a version of "data\versions.dat", which the run sheet
 // offers; UNIX_ENGINE, a Linux build of the engine, is the version the run
@@ -23,6 +24,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -119,7 +121,9 @@ void AddCell(CLayer& layer, double x, double y, double z, const Atom& atom, int 
     layer.m_Cells.AddTail(pCell);
 }
 
-CSimulation* Build(const Example& example, const CString& engine, bool bQuick) {
+// nIons: the ions of every example (0: the example's own, or its quick
+// run's with bQuick).
+CSimulation* Build(const Example& example, const CString& engine, bool bQuick, long nIons) {
     auto* pSim = new CSimulation(0, 0, 0, false);
     pSim->m_strName = example.name;
     ElementPosition(*pSim, *example.ion);
@@ -149,7 +153,7 @@ CSimulation* Build(const Example& example, const CString& engine, bool bQuick) {
     pImplant->m_Projectiles[0] = 1;
     for (int i = 0; i < nLayers; ++i) pImplant->m_RS0[static_cast<size_t>(i)] = 1.85;
     pImplant->m_dEnergy = example.energy;
-    pImplant->m_nImplants = bQuick ? example.quickIons : example.ions;
+    pImplant->m_nImplants = nIons > 0 ? static_cast<int>(nIons) : bQuick ? example.quickIons : example.ions;
     pImplant->m_dTha = 7.0;
     pImplant->m_dPhi = 22.0;
     pImplant->m_dTemperature = example.temperature;
@@ -288,13 +292,22 @@ int main(int argc, char** argv) {
     int firstName = 2;
     const bool bQuick = argc > firstName && std::string(argv[firstName]) == "--quick";
     if (bQuick) ++firstName;
+    long nIons = 0;
+    if (!bQuick && argc > firstName + 1 && std::string(argv[firstName]) == "--ions") {
+        nIons = std::strtol(argv[firstName + 1], nullptr, 10);
+        if (nIons <= 0) {
+            std::fprintf(stderr, "zorgui_examples: --ions takes a positive number\n");
+            return 2;
+        }
+        firstName += 2;
+    }
     const bool bUnix = argc > firstName && std::string(argv[firstName]) == "--unix";
     if (bUnix && argc > firstName + 1) {
         unixEngine = argv[firstName + 1];
         firstName += 2;
     }
     if (engine == nullptr || (bUnix && unixEngine == nullptr)) {
-        std::fprintf(stderr, "usage: zorgui_examples ENGINE_EXE [--quick] [--unix UNIX_ENGINE] [NAME...]\n");
+        std::fprintf(stderr, "usage: zorgui_examples ENGINE_EXE [--quick | --ions N] [--unix UNIX_ENGINE] [NAME...]\n");
         return 2;
     }
     std::vector<const Example*> chosen;
@@ -332,7 +345,7 @@ int main(int argc, char** argv) {
     CSimulationList list;
     for (const Example* pExample : chosen) {
         const Example& example = *pExample;
-        CSimulation* pSim = Build(example, engine, bQuick);
+        CSimulation* pSim = Build(example, engine, bQuick, nIons);
         if (!pSim->Save(ZorSimsPath(CString(example.name) + ".sim"), false, false) || !list.Add(pSim)) {
             std::fprintf(stderr, "zorgui_examples: %s was not saved\n", example.name);
             delete pSim;

@@ -111,12 +111,14 @@ protected:
     afx_msg void OnViewCustomize();
     afx_msg void OnUpdateViewCustomize(CCmdUI* pCmdUI);
     afx_msg void OnViewFullScreen();
+    afx_msg void OnUpdateViewFullScreen(CCmdUI* pCmdUI);
     afx_msg void OnViewSimList();
     afx_msg void OnUpdateViewSimList(CCmdUI* pCmdUI);
     afx_msg void OnViewSimTree();
     afx_msg void OnUpdateViewSimTree(CCmdUI* pCmdUI);
     afx_msg BOOL OnViewUserToolbar(UINT nID);
     afx_msg void OnUpdateViewUserToolbar(CCmdUI* pCmdUI);
+    afx_msg void OnUpdateWindowArrange(CCmdUI* pCmdUI);
 
     // ---- Private messages (MainFrameMessages_win.cpp)
     afx_msg LRESULT OnSimEdit(WPARAM wParam, LPARAM lParam);
@@ -124,6 +126,7 @@ protected:
     afx_msg LRESULT OnSimSort(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimOpenFile(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimCopy(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnSimReplicate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimRunMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimStopMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnSimState(WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,9 @@
 // closed in the meantime.
 #include "MainFrame.h"
 
+#include <algorithm>
+
+
 #include "GraphDoc.h"
 #include "Graph.h"
 #include "GraphsList.h"
@@ -11,6 +14,7 @@
 #include "LangStrings.h"
 #include "ModelHooks.h"
 #include "PlainTextDoc.h"
+#include "ReplicateDlg.h"
 #include "ResultsList.h"
 #include "SimMessages.h"
 #include "SimResult.h"
@@ -100,6 +104,40 @@ LRESULT CMainFrame::OnSimCopy(WPARAM wParam, LPARAM) {
     CRefuseOpenSimPaths refuse;
     if (pCopy->Save(CString(), false, true)) AddSimulation(pCopy);
     else delete pCopy;
+    return 1;
+}
+
+// Replicas of a simulation: as many as the user asks for, each saved
+// beside the source's file as "<name>_<n>.sim" (the first numbers that name
+// no file there), with random seeds of its own so that their runs add up
+// to independent samples.
+LRESULT CMainFrame::OnSimReplicate(WPARAM wParam, LPARAM) {
+    CSimulation* pSource = Sim(wParam);
+    if (!IsOpenSimulation(pSource) || pSource->GetPathName().IsEmpty()) return 1;
+    CReplicateDlg dlg(this);
+    if (dlg.DoModal() != IDOK) return 1;
+    const CString source = pSource->GetPathName();
+    const int slash = std::max(source.ReverseFind('\\'), source.ReverseFind('/'));
+    const CString folder = source.Left(slash + 1);
+    int number = 0;
+    for (int made = 0; made < dlg.GetCount(); ++made) {
+        CString name, path;
+        do {
+            name.Format("%s_%d", static_cast<LPCTSTR>(pSource->m_strName), ++number);
+            path = folder + name + ".sim";
+        } while (::GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES || ZorIsOpenSimPath(path));
+        auto* pCopy = new CSimulation(*pSource);
+        pCopy->m_pRun->m_strResultsDir.Replace(pCopy->m_strName, name);
+        pCopy->m_strName = name;
+        pCopy->m_pResults->RemoveAll();
+        pCopy->m_nSeed1 += number;
+        pCopy->m_nSeed2 += number;
+        if (!pCopy->Save(path, false, false)) {
+            delete pCopy;
+            break;
+        }
+        if (!AddSimulation(pCopy)) break;
+    }
     return 1;
 }
 

@@ -38,17 +38,20 @@ ON_UPDATE_COMMAND_UI(ID_TOOLS_OPTIONS, OnUpdateToolsOptions)
 ON_COMMAND(ID_VIEW_CUSTOMIZE, OnViewCustomize)
 ON_UPDATE_COMMAND_UI(ID_VIEW_CUSTOMIZE, OnUpdateViewCustomize)
 ON_COMMAND(ID_VIEW_FULLSCREEN, OnViewFullScreen)
+ON_UPDATE_COMMAND_UI(ID_VIEW_FULLSCREEN, OnUpdateViewFullScreen)
 ON_COMMAND(ID_VIEW_SIMLIST, OnViewSimList)
 ON_UPDATE_COMMAND_UI(ID_VIEW_SIMLIST, OnUpdateViewSimList)
 ON_COMMAND(ID_VIEW_SIMTREE, OnViewSimTree)
 ON_UPDATE_COMMAND_UI(ID_VIEW_SIMTREE, OnUpdateViewSimTree)
 ON_COMMAND_EX_RANGE(ID_VIEW_USER_TOOLBAR1, ID_VIEW_USER_TOOLBAR10, OnViewUserToolbar)
 ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_USER_TOOLBAR1, ID_VIEW_USER_TOOLBAR10, OnUpdateViewUserToolbar)
+ON_UPDATE_COMMAND_UI(ID_WINDOW_ARRANGE, OnUpdateWindowArrange)
 ON_MESSAGE(WM_SIM_EDIT, OnSimEdit)
 ON_MESSAGE(WM_SIM_CLOSE, OnSimClose)
 ON_MESSAGE(WM_SIM_SORT, OnSimSort)
 ON_MESSAGE(WM_SIM_OPENFILE, OnSimOpenFile)
 ON_MESSAGE(WM_SIM_COPY, OnSimCopy)
+ON_MESSAGE(WM_SIM_REPLICATE, OnSimReplicate)
 ON_MESSAGE(WM_SIM_RUN, OnSimRunMessage)
 ON_MESSAGE(WM_SIM_STOP, OnSimStopMessage)
 ON_MESSAGE(WM_SIM_STATE, OnSimState)
@@ -194,7 +197,9 @@ BOOL CMainFrame::OnPopupMenuShown(CKivPPopupMenu* pMenuPopup) {
     HMENU hPopup = BuildToolbarMenu();
     if (hPopup == nullptr) return TRUE;
     pBar->RemoveAllButtons();
-    pBar->ImportFromMenu(hPopup);
+    // Every bar is listed: the list is made afresh each time and has no
+    // item of its own to show the ones personalised menus would hide.
+    pBar->ImportFromMenu(hPopup, TRUE);
     ::DestroyMenu(hPopup);
     pBar->AdjustLayout();
     pMenuPopup->RecalcLayout();
@@ -236,9 +241,14 @@ void CMainFrame::OnUpdateViewCustomize(CCmdUI* pCmdUI) { pCmdUI->Enable(ZorCusto
 void CMainFrame::OnFileOpen() { SendMessage(WM_SIM_OPENFILE, 0, 0); }
 
 void CMainFrame::OnSimSaveAs() {
-    if (CSimulation* pSim = SelectedSimulation()) {
-        if (pSim->Save(CString(), true, false)) Refresh(pSim, 1);
+    CSimulation* pSim = SelectedSimulation();
+    // Enabled while any simulation is open: with none selected the user is
+    // told which one it would save.
+    if (pSim == nullptr) {
+        AfxMessageBox(LoadStringLang(IDS_SELECT_SIMULATION), MB_ICONINFORMATION);
+        return;
     }
+    if (pSim->Save(CString(), true, false)) Refresh(pSim, 1);
 }
 
 void CMainFrame::OnUpdateSimSaveAs(CCmdUI* pCmdUI) { pCmdUI->Enable(!GuiApp().m_Simulations.IsEmpty()); }
@@ -263,6 +273,14 @@ void CMainFrame::OnUpdateSimStop(CCmdUI* pCmdUI) {
 
 void CMainFrame::OnViewFullScreen() { GetFrameCore().FullScreen().ToggleFullScreen(this); }
 
+// Full screen gives the screen to the active document's window: with none
+// open it would change nothing.
+void CMainFrame::OnUpdateViewFullScreen(CCmdUI* pCmdUI) {
+    CMDIChildWnd* pChild = MDIGetActive();
+    pCmdUI->Enable(GetFrameCore().FullScreen().IsFullScreen() ||
+                   (pChild != nullptr && pChild->GetActiveView() != nullptr));
+}
+
 void CMainFrame::OnViewSimList() { m_wndBars.ToggleBar(1); }
 
 void CMainFrame::OnUpdateViewSimList(CCmdUI* pCmdUI) { pCmdUI->SetCheck(m_wndBars.IsBarVisible(1) == 1); }
@@ -286,6 +304,15 @@ void CMainFrame::OnUpdateViewUserToolbar(CCmdUI* pCmdUI) {
     CKivPToolBar* pBar = GetFrameCore().GetUserToolbarByIndex(static_cast<int>(pCmdUI->m_nID - ID_VIEW_USER_TOOLBAR1));
     pCmdUI->Enable(pBar != nullptr);
     pCmdUI->SetCheck(pBar != nullptr && pBar->IsVisible());
+}
+
+// Arranging icons arranges minimised windows: with none it would do
+// nothing a user could see.
+void CMainFrame::OnUpdateWindowArrange(CCmdUI* pCmdUI) {
+    bool bIconic = false;
+    for (HWND h = ::GetWindow(m_hWndMDIClient, GW_CHILD); h != nullptr && !bIconic; h = ::GetWindow(h, GW_HWNDNEXT))
+        bIconic = ::IsIconic(h) != FALSE;
+    pCmdUI->Enable(bIconic);
 }
 
 // ---- Close

@@ -48,6 +48,9 @@ public:
     bool OutputBehind() const { return m_Follower.Behind(); }
 
     CRichEditCntrItem* CreateClientItem(REOBJECT* preo = nullptr) const override;
+    // Engine output and result files are shown, never edited: closing one
+    // has nothing to save (a reload marks the text changed).
+    BOOL SaveModified() override { return TRUE; }
     // The document only reads its file, and a run or its download may be
     // writing it: it is read as it stands, and the next change reads again.
     CFile* GetFile(LPCTSTR lpszFileName, UINT nOpenFlags, CFileException* pError) override;

@@ -13,6 +13,8 @@
 #define IDD_ABOUTBOX 100
 #define IDC_ABOUT_LINK 1041
 #define IDC_ABOUT_VERSION 1150
+#define IDD_REPLICATE 6100          // how many replicas of a simulation
+#define IDC_REPLICAS 6101
 
 // ---- Strings
 #define IDS_OLE_INIT_FAILED 100
@@ -29,6 +31,8 @@
 #define IDS_CANNOT_LOAD 499
 #define IDS_NO_ENTRY_POINT 500
 #define IDS_COMPONENT_MISSING 501
+#define IDS_REPLICAS_RANGE 6102
+#define IDS_SELECT_SIMULATION 6103
 
 // ---- Commands
 #define ID_SIM_EDIT 160

@@ -20,6 +20,12 @@
 //                                    indentation per level
 //   uidriver buttons HWND            the texts of a tool bar's buttons (also
 //                                    a menu bar's titles), one per line
+//   uidriver buttonstates HWND       a tool bar's buttons (a pop-up menu's
+//                                    items) as the user sees them: command,
+//                                    state bits (TBSTATE_...), style bits
+//                                    (TBSTYLE_...), left, top,
+//                                    right, bottom (client coordinates) and
+//                                    text, tab separated, one per line
 //   uidriver header HWND             the columns of a header control in the
 //                                    order shown: index, left, top, right,
 //                                    bottom (client coordinates) and text,
@@ -60,7 +66,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]\n"
-                 "       uidriver text|children|close|listview|tree|treeselection|treeselected|buttons|header|statusbar HWND\n"
+                 "       uidriver text|children|close|listview|tree|treeselection|treeselected|buttons|buttonstates|header|statusbar HWND\n"
                  "       uidriver settext HWND TEXT | click HWND [X Y] | command HWND ID | post HWND MSG [W [L]]\n");
     return 2;
 }
@@ -293,6 +299,34 @@ int Buttons(HWND hWnd) {
     return 0;
 }
 
+// Each button's command and state (TB_GETBUTTON) with its text: whether a
+// menu item or a tool bar button is greyed or checked.
+int ButtonStates(HWND hWnd) {
+    RemoteBuffer remote(hWnd, kTextOffset + kTextMax);
+    if (!remote.Ok()) return 1;
+    const LRESULT count = Send(hWnd, TB_BUTTONCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; i++) {
+        TBBUTTON button{};
+        if (!remote.Write(0, &button, sizeof button) ||
+            !Send(hWnd, TB_GETBUTTON, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.At(0))) ||
+            !remote.Read(0, &button, sizeof button))
+            return 1;
+        const char empty = 0;
+        char text[kTextMax] = "";
+        remote.Write(kTextOffset, &empty, 1);
+        const LRESULT n =
+            Send(hWnd, TB_GETBUTTONTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.At(kTextOffset)));
+        if (n > 0 && n < static_cast<LRESULT>(kTextMax)) remote.Read(kTextOffset, text, static_cast<size_t>(n) + 1);
+        text[kTextMax - 1] = 0;
+        RECT rc{};
+        if (Send(hWnd, TB_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(remote.At(0))))
+            remote.Read(0, &rc, sizeof rc);
+        std::printf("%d\t%u\t%u\t%ld\t%ld\t%ld\t%ld\t%s\n", button.idCommand, static_cast<unsigned>(button.fsState),
+                    static_cast<unsigned>(button.fsStyle), rc.left, rc.top, rc.right, rc.bottom, text);
+    }
+    return 0;
+}
+
 // The columns in the order the header shows them (HDM_GETORDERARRAY),
 // each with its rectangle and text.
 int Header(HWND hWnd) {
@@ -448,6 +482,7 @@ int Run(int argc, char** argv) {
     if (cmd == "treeselection" && argc == 3) return TreeSelection(hWnd);
     if (cmd == "treeselected" && argc == 3) return TreeSelectedText(hWnd);
     if (cmd == "buttons" && argc == 3) return Buttons(hWnd);
+    if (cmd == "buttonstates" && argc == 3) return ButtonStates(hWnd);
     if (cmd == "header" && argc == 3) return Header(hWnd);
     if (cmd == "statusbar" && argc == 3) return StatusBar(hWnd);
     return Usage();

@@ -1,5 +1,7 @@
 #include "KivPWindowsDialog.h"
 
+#include "KivPFrameStrings.h"
+
 #include "KivPLibrary.h"
 #include "KivPSystemData.h"
 
@@ -19,8 +21,13 @@ public:
         Word(LOWORD(d));
         Word(HIWORD(d));
     }
+    // A text of the program's code page, as the template's UTF-16.
     void Text(const char* s) {
-        for (; *s != '\0'; s++) Word(static_cast<BYTE>(*s));  // the texts are plain ASCII
+        const int n = ::MultiByteToWideChar(CP_ACP, 0, s, -1, nullptr, 0);
+        std::vector<wchar_t> wide(static_cast<size_t>(n > 0 ? n : 1), L'\0');
+        if (n > 0) ::MultiByteToWideChar(CP_ACP, 0, s, -1, wide.data(), n);
+        for (wchar_t c : wide)
+            if (c != L'\0') Word(static_cast<WORD>(c));
         Word(0);
     }
     void Align() {
@@ -46,19 +53,21 @@ public:
 const WORD kButton = 0x0080, kStatic = 0x0082, kListBox = 0x0083;
 
 std::vector<WORD> BuildTemplate() {
+    // The texts in the application's language where its string table has
+    // them.
     struct Button {
         WORD id;
-        const char* text;
+        CString text;
     } buttons[] = {
-        {CKivPWindowsDialog::IdActivate, "&Activate"},
-        {IDOK, "&OK"},
-        {CKivPWindowsDialog::IdSave, "&Save"},
-        {CKivPWindowsDialog::IdClose, "&Close Window(s)"},
-        {CKivPWindowsDialog::IdCascade, "Cascade"},
-        {CKivPWindowsDialog::IdTileHorz, "Tile &Horizontally"},
-        {CKivPWindowsDialog::IdTileVert, "Tile &Vertically"},
-        {CKivPWindowsDialog::IdMinimize, "&Minimize"},
-        {ID_HELP, "&Help"},
+        {CKivPWindowsDialog::IdActivate, KivPFrameString(KIVP_IDS_WINDOWS_ACTIVATE)},
+        {IDOK, KivPFrameString(KIVP_IDS_WINDOWS_OK)},
+        {CKivPWindowsDialog::IdSave, KivPFrameString(KIVP_IDS_WINDOWS_SAVE)},
+        {CKivPWindowsDialog::IdClose, KivPFrameString(KIVP_IDS_WINDOWS_CLOSE)},
+        {CKivPWindowsDialog::IdCascade, KivPFrameString(KIVP_IDS_WINDOWS_CASCADE)},
+        {CKivPWindowsDialog::IdTileHorz, KivPFrameString(KIVP_IDS_WINDOWS_TILE_HORZ)},
+        {CKivPWindowsDialog::IdTileVert, KivPFrameString(KIVP_IDS_WINDOWS_TILE_VERT)},
+        {CKivPWindowsDialog::IdMinimize, KivPFrameString(KIVP_IDS_WINDOWS_MINIMIZE)},
+        {ID_HELP, KivPFrameString(KIVP_IDS_WINDOWS_HELP)},
     };
     const WORD nButtons = static_cast<WORD>(sizeof buttons / sizeof buttons[0]);
     TemplateWriter w;
@@ -71,10 +80,10 @@ std::vector<WORD> BuildTemplate() {
     w.Word(166);
     w.Word(0);  // no menu
     w.Word(0);  // the dialog class
-    w.Text("Windows");
+    w.Text(KivPFrameString(KIVP_IDS_WINDOWS_CAPTION));
     w.Word(8);
     w.Text("MS Shell Dlg");
-    w.Item(SS_LEFT, 7, 7, 180, 9, 0xFFFF, kStatic, "Select &window:");
+    w.Item(SS_LEFT, 7, 7, 180, 9, 0xFFFF, kStatic, KivPFrameString(KIVP_IDS_WINDOWS_SELECT));
     w.Item(LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT | WS_BORDER |
                WS_VSCROLL | WS_TABSTOP,
            7, 18, 182, 141, CKivPWindowsDialog::IdList, kListBox, "");

@@ -1512,7 +1512,9 @@ LRESULT CKivPToolBar::OnGetButtonMsg(WPARAM wParam, LPARAM lParam) {
     *pTB = TBBUTTON{};
     pTB->idCommand = static_cast<int>(pButton->m_nID);
     pTB->fsStyle = static_cast<BYTE>(pButton->m_nStyle & 0xFF);
-    pTB->fsState = static_cast<BYTE>((pButton->m_nStyle >> 16) & 0xFF);
+    // The common control's meaning: TBSTATE_ENABLED set on an enabled
+    // button (the bar style keeps the opposite bit, "disabled").
+    pTB->fsState = static_cast<BYTE>(((pButton->m_nStyle >> 16) & 0xFF) ^ TBSTATE_ENABLED);
     pTB->iBitmap = -1;
     return TRUE;
 }

@@ -64,10 +64,10 @@ protected:
     afx_msg void OnStart();
     afx_msg void OnStop();
     afx_msg void OnSaveAs();
+    afx_msg void OnReplicate();
     afx_msg void OnUpdateSelected(CCmdUI* pCmdUI);
     afx_msg void OnUpdateStart(CCmdUI* pCmdUI);
     afx_msg void OnUpdateStop(CCmdUI* pCmdUI);
-    afx_msg void OnUpdateReplicate(CCmdUI* pCmdUI);
     DECLARE_MESSAGE_MAP()
 
     CImageList m_imageList;

@@ -28,13 +28,14 @@ BEGIN_MESSAGE_MAP(CSimListCtrl, CGUIListCtrl)
     ON_COMMAND(ID_SIM_START, OnStart)
     ON_COMMAND(ID_SIM_STOP, OnStop)
     ON_COMMAND(ID_SIM_SAVE_AS, OnSaveAs)
+    ON_COMMAND(ID_SIM_REPLICATE, OnReplicate)
     ON_UPDATE_COMMAND_UI(ID_SIM_PROPERTIES, OnUpdateSelected)
     ON_UPDATE_COMMAND_UI(ID_SIM_REMOVE, OnUpdateSelected)
     ON_UPDATE_COMMAND_UI(ID_SIM_DUPLICATE, OnUpdateSelected)
     ON_UPDATE_COMMAND_UI(ID_SIM_SAVE_AS, OnUpdateSelected)
     ON_UPDATE_COMMAND_UI(ID_SIM_START, OnUpdateStart)
     ON_UPDATE_COMMAND_UI(ID_SIM_STOP, OnUpdateStop)
-    ON_UPDATE_COMMAND_UI(ID_SIM_REPLICATE, OnUpdateReplicate)
+    ON_UPDATE_COMMAND_UI(ID_SIM_REPLICATE, OnUpdateSelected)
 END_MESSAGE_MAP()
 
 namespace {
@@ -301,6 +302,12 @@ void CSimListCtrl::OnSaveAs() {
     if (CSimulation* pSim = GetSelectedSimulation()) pSim->Save("", true, false);
 }
 
+void CSimListCtrl::OnReplicate() {
+    CSimulation* pSim = GetSelectedSimulation();
+    CWnd* pMain = AfxGetMainWnd();
+    if (pSim != nullptr && pMain != nullptr) pMain->SendMessage(WM_SIM_REPLICATE, reinterpret_cast<WPARAM>(pSim), 0);
+}
+
 void CSimListCtrl::OnUpdateSelected(CCmdUI* pCmdUI) { pCmdUI->Enable(GetSelectedSimulation() != nullptr); }
 
 void CSimListCtrl::OnUpdateStart(CCmdUI* pCmdUI) {
@@ -310,9 +317,6 @@ void CSimListCtrl::OnUpdateStart(CCmdUI* pCmdUI) {
 
 void CSimListCtrl::OnUpdateStop(CCmdUI* pCmdUI) { pCmdUI->Enable(IsRunning(GetSelectedSimulation())); }
 
-// Replicating a simulation is not offered yet: greyed rather than an item
-// that does nothing.
-void CSimListCtrl::OnUpdateReplicate(CCmdUI* pCmdUI) { pCmdUI->Enable(FALSE); }
 
 // ---- Drawing
 

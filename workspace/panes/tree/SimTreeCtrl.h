@@ -62,6 +62,7 @@ protected:
     afx_msg void OnStart();
     afx_msg void OnStop();
     afx_msg void OnSaveAs();
+    afx_msg void OnReplicate();
     afx_msg void OnDeleteGraph();
     afx_msg void OnDeleteResult();
     afx_msg void OnUpdateSelection(CCmdUI* pCmdUI);

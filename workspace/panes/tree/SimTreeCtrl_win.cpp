@@ -24,6 +24,7 @@ ON_COMMAND(ID_SIM_NEW, OnNewSimulation)
 ON_COMMAND(ID_SIM_PROPERTIES, OnProperties)
 ON_COMMAND(ID_SIM_REMOVE, OnRemove)
 ON_COMMAND(ID_SIM_DUPLICATE, OnDuplicate)
+ON_COMMAND(ID_SIM_REPLICATE, OnReplicate)
 ON_COMMAND(ID_SIM_START, OnStart)
 ON_COMMAND(ID_SIM_STOP, OnStop)
 ON_COMMAND(ID_SIM_SAVEAS, OnSaveAs)
@@ -32,6 +33,7 @@ ON_COMMAND(ID_SIM_DELETERESULT, OnDeleteResult)
 ON_UPDATE_COMMAND_UI(ID_SIM_PROPERTIES, OnUpdateSelection)
 ON_UPDATE_COMMAND_UI(ID_SIM_REMOVE, OnUpdateSelection)
 ON_UPDATE_COMMAND_UI(ID_SIM_DUPLICATE, OnUpdateSelection)
+ON_UPDATE_COMMAND_UI(ID_SIM_REPLICATE, OnUpdateSelection)
 ON_UPDATE_COMMAND_UI(ID_SIM_SAVEAS, OnUpdateSelection)
 ON_UPDATE_COMMAND_UI(ID_SIM_START, OnUpdateStart)
 ON_UPDATE_COMMAND_UI(ID_SIM_STOP, OnUpdateStop)
@@ -362,6 +364,11 @@ void CSimTreeCtrl::OnRemove() {
 
 void CSimTreeCtrl::OnDuplicate() {
     if (CSimulation* pSim = GetSelectedSimulation()) SendToMainFrame(WM_SIM_COPY, reinterpret_cast<WPARAM>(pSim), 0);
+}
+
+void CSimTreeCtrl::OnReplicate() {
+    if (CSimulation* pSim = GetSelectedSimulation())
+        SendToMainFrame(WM_SIM_REPLICATE, reinterpret_cast<WPARAM>(pSim), 0);
 }
 
 void CSimTreeCtrl::OnStart() {

@@ -88,6 +88,19 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE, LPSTR, int) {
     ::SendMessageA(hStatus, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(edges));
     ::SendMessageA(hStatus, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>("Listo"));
     ::SendMessageA(hStatus, SB_SETTEXTA, 1, reinterpret_cast<LPARAM>("CAP"));
+    // A tool bar: an enabled button, a separator, a greyed one, a checked
+    // one.
+    HWND hBar = ::CreateWindowExA(0, TOOLBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | TBSTYLE_LIST | CCS_NOPARENTALIGN |
+                                  CCS_NORESIZE | CCS_NODIVIDER, 5, 260, 400, 30, g_hMain,
+                                  reinterpret_cast<HMENU>(105), hInstance, nullptr);
+    ::SendMessageA(hBar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    const INT_PTR first = ::SendMessageA(hBar, TB_ADDSTRINGA, 0, reinterpret_cast<LPARAM>("Nueva\0Abrir\0Ver\0"));
+    TBBUTTON buttons[4] = {};
+    buttons[0] = {I_IMAGENONE, 201, TBSTATE_ENABLED, BTNS_BUTTON | BTNS_SHOWTEXT, {}, 0, first};
+    buttons[1] = {0, 0, TBSTATE_ENABLED, BTNS_SEP, {}, 0, -1};
+    buttons[2] = {I_IMAGENONE, 202, 0, BTNS_BUTTON | BTNS_SHOWTEXT, {}, 0, first + 1};
+    buttons[3] = {I_IMAGENONE, 203, TBSTATE_ENABLED | TBSTATE_CHECKED, BTNS_CHECK | BTNS_SHOWTEXT, {}, 0, first + 2};
+    ::SendMessageA(hBar, TB_ADDBUTTONSA, 4, reinterpret_cast<LPARAM>(buttons));
     ::SetTimer(g_hMain, 1, 60000, nullptr);
     MSG msg;
     while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {

@@ -8,6 +8,7 @@
 
 #include "windows_path.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,43 @@ TEST_F(UiDriverTest, ReadsHeaderColumnsAndStatusBarPanes) {
     ASSERT_EQ(panes.code, 0u);
     EXPECT_EQ(panes.out.rfind("Listo\t", 0), 0u) << panes.out;
     EXPECT_NE(panes.out.find("\nCAP\t"), std::string::npos) << panes.out;
+}
+
+// A tool bar's buttons as the user sees them: command, state (enabled,
+// checked), style (a separator), and the button's rectangle. (The texts are
+// asked for by position, as the program's own bars answer.)
+TEST_F(UiDriverTest, ReadsToolBarButtonStates) {
+    Result r = Driver("buttonstates " + Child(105));
+    ASSERT_EQ(r.code, 0u);
+    std::vector<std::string> lines;
+    for (std::string::size_type start = 0; start < r.out.size();) {
+        std::string::size_type end = r.out.find('\n', start);
+        if (end == std::string::npos) end = r.out.size();
+        lines.push_back(r.out.substr(start, end - start));
+        start = end + 1;
+    }
+    ASSERT_EQ(lines.size(), 4u) << r.out;
+    const struct {
+        int id;
+        unsigned state;
+        bool separator;
+    } cases[] = {{201, TBSTATE_ENABLED, false},
+                 {0, TBSTATE_ENABLED, true},
+                 {202, 0, false},
+                 {203, TBSTATE_ENABLED | TBSTATE_CHECKED, false}};
+    for (size_t i = 0; i < 4; ++i) {
+        long l = 0, t = 0, right = 0, b = 0;
+        int id = -1;
+        unsigned state = 0, style = 0;
+        ASSERT_EQ(std::sscanf(lines[i].c_str(), "%d\t%u\t%u\t%ld\t%ld\t%ld\t%ld", &id, &state, &style, &l, &t, &right, &b),
+                  7)
+            << lines[i];
+        EXPECT_EQ(id, cases[i].id) << lines[i];
+        EXPECT_EQ(state & (TBSTATE_ENABLED | TBSTATE_CHECKED), cases[i].state) << lines[i];
+        EXPECT_EQ((style & BTNS_SEP) != 0, cases[i].separator) << lines[i];
+        EXPECT_LT(l, right) << lines[i];
+        EXPECT_LT(t, b) << lines[i];
+    }
 }
 
 TEST_F(UiDriverTest, FindsReadsAndWritesTexts) {
