@@ -280,6 +280,15 @@ UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
     // The key names are the keyboard layout's: Wine calls Ctrl "Control".
     const std::string tip(strTip);
     UI_CHECK(tip == "Expand (Ctrl+Down)" || tip == "Expand (Control+Down)", "tip %s", tip.c_str());
+    // The same tip through the button's hook, as a tool record's text.
+    TOOLINFOA ti = {};
+    ti.uId = 99;
+    const int nAnswer = pBar->GetButton(iLast)->NotifyFrame(pBar, reinterpret_cast<UINT_PTR>(&ti));
+    const std::string recordTip = ti.lpszText != nullptr ? ti.lpszText : "";
+    ::free(ti.lpszText);
+    UI_CHECK(nAnswer != 0 && recordTip == tip && ti.uId == 0, "record: %d, %s, id %u", nAnswer, recordTip.c_str(),
+             static_cast<unsigned>(ti.uId));
+    UI_CHECK(pBar->GetButton(iLast)->NotifyFrame(pBar, 0) == 0, "an answer without a record");
 
     // Resting on the item schedules the expansion; a click expands at once.
     pBar->SetHot(iLast);
@@ -842,11 +851,11 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     UiPump();
     // Records that are too small, without TME_LEAVE or for no window.
     TRACKMOUSEEVENT bad = {8, TME_LEAVE, wnd.m_hWnd, 0};
-    UI_CHECK(!KivPTrackMouseLeave(&bad), "size below 16");
+    UI_CHECK(!TrackMouseLeave(&bad), "size below 16");
     TRACKMOUSEEVENT noLeave = {sizeof(TRACKMOUSEEVENT), TME_HOVER, wnd.m_hWnd, 0};
-    UI_CHECK(!KivPTrackMouseLeave(&noLeave), "no TME_LEAVE");
+    UI_CHECK(!TrackMouseLeave(&noLeave), "no TME_LEAVE");
     TRACKMOUSEEVENT noWindow = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, nullptr, 0};
-    UI_CHECK(!KivPTrackMouseLeave(&noWindow), "no window");
+    UI_CHECK(!TrackMouseLeave(&noWindow), "no window");
 
     ::SetCursorPos(250, 240);
     UiPumpUntil(
@@ -866,7 +875,7 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     const DWORD dwBound = 150 * static_cast<DWORD>(UiTimeScale());
     const UiHoverTimeScope hover(static_cast<UINT>(dwBound) + 2000);
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
-    UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
+    UI_CHECK(TrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
     const DWORD dwLeft = ::GetTickCount();
     UiPumpUntil([&] { return wnd.m_nLeaves > 0; }, static_cast<int>(dwBound) + 4000);
