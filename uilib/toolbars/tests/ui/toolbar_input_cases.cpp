@@ -117,6 +117,16 @@ void SettleInput() {
     UiPump();
 }
 
+// A click on a bar's menu button, and the wait for its menu: the menu, or
+// NULL when none opened.
+CKivPPopupMenu* ClickOpens(CKivPToolBar& bar, int i) {
+    auto* pMenu = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(i));
+    if (!UiXdoClick(ButtonCentre(bar, i))) return nullptr;
+    UiPumpUntil([&] { return pMenu->GetPopupMenu() != nullptr; }, 3000);
+    SettleInput();
+    return pMenu->GetPopupMenu();
+}
+
 BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam) {
     char szClass[64] = {};
     ::GetClassNameA(hWnd, szClass, sizeof szClass);
@@ -399,14 +409,11 @@ UI_TEST(MenuEditedWhileCustomisingKeepsItsItems) {
     CKivPMenuBar bar;
     DockMenuBar(pFrame, bar);
     UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
-    auto* pFile = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(0));
+    const auto* pFile = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(0));
     std::string customised, reopened;
     {
         CustomizeModeOn customizing;
-        UI_CHECK(UiXdoClick(ButtonCentre(bar, 0)), "click on File");
-        UiPumpUntil([&] { return pFile->GetPopupMenu() != nullptr; }, 3000);
-        SettleInput();
-        CKivPPopupMenu* pPopup = pFile->GetPopupMenu();
+        CKivPPopupMenu* pPopup = ClickOpens(bar, 0);
         UI_CHECK(pPopup != nullptr, "File's menu opens while customising");
         // "Save" dragged out of the menu: the menu's bar lets it go.
         UI_CHECK(pPopup->GetMenuBar()->RemoveButton(1), "Save taken out");
@@ -416,10 +423,7 @@ UI_TEST(MenuEditedWhileCustomisingKeepsItsItems) {
         if (pFile->GetPopupMenu() != nullptr) CloseAllPopups();
         customised = CommandTexts(pFile);
     }
-    UI_CHECK(UiXdoClick(ButtonCentre(bar, 0)), "click on File after customising");
-    UiPumpUntil([&] { return pFile->GetPopupMenu() != nullptr; }, 3000);
-    SettleInput();
-    if (CKivPPopupMenu* pPopup = pFile->GetPopupMenu()) {
+    if (CKivPPopupMenu* pPopup = ClickOpens(bar, 0)) {
         CKivPPopupMenuBar* pItems = pPopup->GetMenuBar();
         for (int i = 0; i < pItems->GetCount(); i++)
             reopened += (i > 0 ? "|" : "") + std::string(static_cast<LPCSTR>(pItems->GetButton(i)->m_strText));
@@ -444,10 +448,7 @@ UI_TEST(MenuTakesACommandAltDroppedIntoIt) {
     {
         // An Alt+drag holds customise mode while the button travels.
         CustomizeModeOn dragging;
-        UI_CHECK(UiXdoClick(ButtonCentre(bar, 0)), "click on File");
-        UiPumpUntil([&] { return pFile->GetPopupMenu() != nullptr; }, 3000);
-        SettleInput();
-        CKivPPopupMenu* pPopup = pFile->GetPopupMenu();
+        CKivPPopupMenu* pPopup = ClickOpens(bar, 0);
         UI_CHECK(pPopup != nullptr, "File's menu open");
         // The menu's bar takes the drop and tells the new item.
         CKivPToolbarMenuButton cut(kCut, nullptr, -1, "Cu&t");
