@@ -17,6 +17,7 @@ monitors side by side.
 """
 import json
 import os
+import random
 import re
 import select
 import shutil
@@ -43,7 +44,8 @@ def scale():
 
 
 def start_x():
-    """Starts an X server with two screens; answers (process, display number)."""
+    """Starts an X server with two screens; answers (process, display number),
+    or (None, the server's name) when it did not start."""
     xephyr = shutil.which("Xephyr")
     if xephyr is not None and os.environ.get("DISPLAY"):
         command = [xephyr, "+xinerama", "-screen", "1280x1024x24", "-screen", "1024x768x24", "-nolisten", "tcp"]
@@ -53,8 +55,11 @@ def start_x():
             skip("neither Xephyr nor Xvfb on this machine")
         command = [xvfb, "+xinerama", "-screen", "0", "1280x1024x24", "-screen", "1", "1024x768x24", "-nolisten",
                    "tcp"]
+    # A display number well above those that servers picking the lowest free
+    # one take, which keeps clear of another server starting at the same time.
     r, w = os.pipe()
-    proc = subprocess.Popen([command[0], "-displayfd", str(w)] + command[1:], pass_fds=(w,),
+    proc = subprocess.Popen([command[0], ":%d" % random.randint(200, 899), "-displayfd", str(w)] + command[1:],
+                            pass_fds=(w,),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(w)
     ready, _, _ = select.select([r], [], [], 30 * scale())
@@ -62,7 +67,8 @@ def start_x():
     os.close(r)
     if not number.isdigit():
         proc.kill()
-        skip("%s did not start with two screens" % os.path.basename(command[0]))
+        proc.wait()
+        return None, os.path.basename(command[0])
     return proc, number
 
 
@@ -98,13 +104,18 @@ def start_x_with_two_heads():
     Where several programs start X servers at once, one may be handed a
     display number that another server holds: that server answers with its
     own heads or not at all, and a new server is started."""
+    why = ""
     for _ in range(3):
         proc, display = start_x()
+        if proc is None:
+            why = "%s did not start with two screens" % display
+            continue
         heads = xinerama_heads(display)
         if len(heads) >= 2:
             return proc, display, heads
         stop_x(proc)
-    skip("the X server shows %d Xinerama head(s)" % len(heads))
+        why = "the X server shows %d Xinerama head(s)" % len(heads)
+    skip(why)
 
 
 def main():
