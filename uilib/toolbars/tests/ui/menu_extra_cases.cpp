@@ -17,6 +17,7 @@
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
+#include "KivPDropDownToolbarButton.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarMenuButton.h"
@@ -1255,4 +1256,21 @@ UI_TEST(MenuItemsExportedFromButtonsTakeTheCommandsName) {
     CKivPToolbarMenuButton comboItem(kNew, nullptr, -1, "Buscar");
     UI_CHECK(combo.ExportToMenuButton(comboItem), "combo");
     UI_CHECK_EQ_STR(std::string(comboItem.m_strText), "New");
+    // A drop-down button goes in as a submenu of its source bar's commands.
+    CKivPDropDownToolBar source;
+    CKivPToolbarButton grid(kGrid, -1, nullptr), create(kNew, -1, "Nuevo");
+    UI_CHECK(source.InsertButton(grid) >= 0 && source.InsertSeparator() >= 0 && source.InsertButton(create) >= 0,
+             "source bar");
+    CKivPDropDownToolbarButton dropDown("Insertar", &source);
+    CKivPToolbarMenuButton dropItem(kGrid, nullptr, -1, "x");
+    UI_CHECK(dropDown.ExportToMenuButton(dropItem), "drop-down");
+    std::string texts;
+    for (POSITION pos = dropItem.GetCommands().GetHeadPosition(); pos != nullptr;)
+        texts += std::string(static_cast<CKivPToolbarButton*>(dropItem.GetCommands().GetNext(pos))->m_strText) + "|";
+    UI_CHECK(dropItem.m_nID == 0 && dropItem.m_strText == "Insertar" && !dropItem.m_bImage, "submenu %u %s",
+             dropItem.m_nID, static_cast<LPCSTR>(dropItem.m_strText));
+    UI_CHECK_EQ_STR(texts, "Grid|Nuevo|");
+    CKivPDropDownToolbarButton loose;
+    CKivPToolbarMenuButton looseItem;
+    UI_CHECK(!loose.ExportToMenuButton(looseItem), "exported without a source bar");
 }
