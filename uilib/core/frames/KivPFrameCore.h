@@ -148,6 +148,9 @@ BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);
 // Asks a library main frame to paint a pop-up menu's logo band (its
 // OnDrawMenuLogo); nothing for other windows.
 void KivPFrameDrawMenuLogo(CWnd* pFrame, CDC* pDC, CKivPPopupMenu* pMenuPopup, const CRect& rectLogo);
+// The button hook of a library MDI frame, OLE in-place frame or frame (its
+// OnToolbarButtonHook); 0 for other windows.
+BOOL KivPFrameButtonHook(CWnd* pFrame, CObject* pButton, UINT_PTR nValue);
 // Tells a library main frame that a pop-up menu's window goes (its
 // OnClosePopupMenu); nothing for other windows.
 void KivPFrameOnClosePopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);

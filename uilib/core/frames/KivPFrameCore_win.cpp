@@ -155,6 +155,15 @@ void KivPFrameDrawMenuLogo(CWnd* pFrame, CDC* pDC, CKivPPopupMenu* pMenuPopup, c
     else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
 }
 
+BOOL KivPFrameButtonHook(CWnd* pFrame, CObject* pButton, UINT_PTR nValue) {
+    if (pFrame == nullptr) return FALSE;
+    const UINT nWord = static_cast<UINT>(nValue);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) return p->OnToolbarButtonHook(pButton, nWord);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) return p->OnToolbarButtonHook(pButton, nWord);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) return p->OnToolbarButtonHook(pButton, nWord);
+    return FALSE;
+}
+
 void KivPFrameOnClosePopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
     if (pFrame == nullptr) return;
     if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->OnClosePopupMenu(pMenuPopup);

@@ -11,6 +11,7 @@ class CKivPCaptionButton;
 class CKivPBaseTabWnd;
 class CKivPTask;
 class CKivPTasksGroup;
+class CKivPToolbarEditBoxButton;
 class CImageList;
 
 class CKivPVisualManager : public CObject {
@@ -64,6 +65,10 @@ public:
                                        CWnd* pControl);
     virtual void OnDrawComboBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
                                    CWnd* pControl);
+    // The frame of a tool-bar edit box: the combo frame of the look by
+    // default.
+    virtual void OnDrawEditBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsHighlighted,
+                                  CKivPToolbarEditBoxButton* pButton);
     // A status-bar pane's frame by its style: none with SBPS_NOBORDERS
     // (0x100), raised with SBPS_POPOUT (0x200), else sunken.
     virtual void OnDrawStatusBarPaneBorder(CDC* pDC, CWnd* pBar, CRect rectPane, UINT uiID, UINT nStyle);

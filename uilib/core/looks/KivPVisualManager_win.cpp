@@ -317,6 +317,11 @@ void CKivPVisualManager::OnDrawComboBorder(CDC* pDC, CRect rect, BOOL, BOOL bIsD
     }
 }
 
+void CKivPVisualManager::OnDrawEditBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsHighlighted,
+                                          CKivPToolbarEditBoxButton*) {
+    OnDrawComboBorder(pDC, rect, bDisabled, FALSE, bIsHighlighted, nullptr);
+}
+
 void CKivPVisualManager::OnDrawStatusBarPaneBorder(CDC* pDC, CWnd*, CRect rectPane, UINT, UINT nStyle) {
     if (nStyle & 0x100) return;  // SBPS_NOBORDERS
     if (nStyle & 0x200) Frame(pDC, rectPane, KivGlobalData().buttonHighlightColor, KivGlobalData().buttonShadowColor);  // SBPS_POPOUT

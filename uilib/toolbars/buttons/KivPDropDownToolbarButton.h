@@ -81,6 +81,9 @@ public:
     CKivPDropDownFrame* GetDropDownFrame() const { return m_pPopupMenu; }
     int GetDefaultImage() const { return m_iSelectedImage; }
     const CString& GetName() const { return m_strName; }
+    // Into a menu as a submenu named after the button, holding the source
+    // bar's commands; FALSE without a source bar.
+    BOOL ExportToMenuButton(CKivPToolbarButton& menuButton) const override;
     BOOL IsDropDownExtraSize() const { return IsExtraSize() && !m_bInternalDraw; }
 
     // The press-and-hold timer: the button whose timer runs (NULL none),

@@ -244,3 +244,23 @@ void CKivPDropDownToolbarButton::Serialize(CArchive& ar) {
     }
     SetDefaultCommand(m_nID);
 }
+
+BOOL CKivPDropDownToolbarButton::ExportToMenuButton(CKivPToolbarButton& menuButton) const {
+    if (m_pToolBar == nullptr || !CKivPToolbarButton::ExportToMenuButton(menuButton)) return FALSE;
+    auto* pMenu = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, &menuButton);
+    if (pMenu == nullptr) return TRUE;
+    HMENU hMenu = ::CreatePopupMenu();
+    for (int i = 0; i < m_pToolBar->GetCount(); i++) {
+        CKivPToolbarButton* pSource = m_pToolBar->GetButton(i);
+        if (pSource == nullptr || pSource->IsSeparator() || pSource->m_nID == 0 || pSource->m_nID == (UINT)-1) continue;
+        const CString strText = pSource->m_strText.IsEmpty() ? CommandShortText(pSource->m_nID) : pSource->m_strText;
+        ::AppendMenuA(hMenu, MF_STRING, pSource->m_nID, strText);
+    }
+    pMenu->m_nID = 0;
+    pMenu->m_strText = m_strName;
+    pMenu->SetImage(-1);
+    pMenu->m_bImage = FALSE;
+    pMenu->CreateFromMenu(hMenu);
+    ::DestroyMenu(hMenu);
+    return TRUE;
+}

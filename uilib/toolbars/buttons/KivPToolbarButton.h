@@ -92,6 +92,16 @@ public:
     // The button goes into a menu as menuButton: a button without text
     // lends it its command's name. TRUE when the menu item may be made.
     virtual BOOL ExportToMenuButton(CKivPToolbarButton& menuButton) const;
+    // ---- Drag and drop while customising: whether the button may be
+    // dragged now and dropped on the bar; told after an Alt+drag left it on
+    // its new bar.
+    virtual BOOL OnBeforeDrag() const { return TRUE; }
+    virtual BOOL OnBeforeDrop(CKivPToolBar* /*pTarget*/) { return TRUE; }
+    virtual void OnAfterAltDrop() {}
+    // Hands the button and a value whose meaning the frame and the button
+    // agree on to the button hook of the bar's top-level frame (the main
+    // window's without a bar); 0 without such a frame.
+    virtual int NotifyFrame(CWnd* pWndBar, UINT_PTR nValue);
     // The part after the first newline of the command's string (its short
     // name); empty when there is none.
     static CString CommandShortText(UINT nID);

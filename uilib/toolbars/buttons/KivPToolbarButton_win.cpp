@@ -6,6 +6,7 @@
 #include "KivPButtonMetrics.h"
 #include "KivPButtonText.h"
 #include "KivPCommandManager.h"
+#include "KivPFrameCore.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
 #include "KivPUserTool.h"
@@ -208,4 +209,9 @@ void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* 
         else if (bHighlight && !bDisabled)
             pTheme->OnDrawButtonBorder(pDC, this, rect, 2);
     }
+}
+
+int CKivPToolbarButton::NotifyFrame(CWnd* pWndBar, UINT_PTR nValue) {
+    CWnd* pFrame = pWndBar != nullptr ? pWndBar->GetTopLevelFrame() : AfxGetMainWnd();
+    return KivPFrameButtonHook(pFrame, this, nValue);
 }

@@ -10,7 +10,7 @@ void KivPRequestMouseLeave(HWND hWnd, BOOL& bTracked) {
     if (bTracked) return;
     bTracked = TRUE;
     TRACKMOUSEEVENT tme = {sizeof tme, TME_LEAVE, hWnd, HOVER_DEFAULT};
-    bTracked = KivPTrackMouseLeave(&tme);
+    bTracked = TrackMouseLeave(&tme);
 }
 
 void KivPShowHostedContextMenu(CWnd* pWnd, UINT uiMenuResID, CPoint ptScreen) {

@@ -290,7 +290,7 @@ void CKivPToolbarEditBoxButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonI
     const BOOL bDisabled = bCustomizeMode ? !IsCommandPermitted() : (m_nStyle & TBBS_DISABLED_BIT) != 0;
     CRect rectBorder;
     GetEditBorder(rectBorder);
-    CKivPVisualManager::GetInstance()->OnDrawComboBorder(pDC, rectBorder, bDisabled, FALSE, TRUE, m_pWndEdit);
+    CKivPVisualManager::GetInstance()->OnDrawEditBorder(pDC, rectBorder, bDisabled, TRUE, this);
     if (m_bTextBelow && !m_strText.IsEmpty()) {
         CKivPSystemData& g = KivGlobalData();
         pDC->SetTextColor(bDisabled ? g.grayTextColor : bHighlight ? g.highlightTextColor : g.buttonTextColor);

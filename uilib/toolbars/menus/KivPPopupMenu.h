@@ -48,7 +48,10 @@ public:
     // back to its parent); bSetFocusToBar: the bar it was dropped from gets
     // the keyboard focus back.
     void CloseMenu(BOOL bSetFocusToBar = FALSE);
-    void SaveCustomizedItems() {}
+    // While customising: the items as edited become the menu of the button
+    // this pop-up hangs from, and so on up the chain of pop-ups (a palette
+    // keeps its own).
+    void SaveCustomizedItems();
     // Expands a menu that hides its rarely used items to all of them (only
     // for a menu opened from a button); the other menus opened from now on
     // show all theirs too, until the menu mode ends.

@@ -644,6 +644,10 @@ void CKivPPopupMenuBar::ExecuteItem(UINT uiCmd, CKivPToolbarMenuButton* pButton)
         if (m_bTrackMode) {
             if (CKivPContextMenuManager* pManager = CKivPContextMenuManager::Instance())
                 pManager->m_nLastCommandID = uiCmd;
+        } else if (auto* pChevron = pPopup != nullptr ? DYNAMIC_DOWNCAST(CCustomizeButton, pPopup->GetParentButton())
+                                                       : nullptr;
+                   pChevron != nullptr && pChevron->InvokeHiddenButton(this, pButton)) {
+            // The chevron ran the hidden button as its bar would have.
         } else {
             AddCommandUsage(uiCmd);
             // The system menu of a maximised MDI child commands that child.

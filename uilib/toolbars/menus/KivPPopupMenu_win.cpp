@@ -124,6 +124,11 @@ LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 CKivPPopupMenu::CKivPPopupMenu() {
+    // A remote session shows no menu animation, nor does a screen without
+    // the colours to fade.
+    if (KivGlobalData().isRemoteSession ||
+        (CKivPToolBar::m_nMenuAnimation == KivPAnimFade && KivGlobalData().bitsPerPixel < 9))
+        CKivPToolBar::m_nMenuAnimation = KivPAnimNone;
     if (CKivPToolBar::m_bMenuShadows && !CKivPToolBar::IsCustomizeMode() && KivGlobalData().bitsPerPixel >= 9)
         m_iShadowSize = CKivPVisualManager::GetInstance()->shadowDepth;
     m_rectScrollUp.SetRectEmpty();
@@ -583,7 +588,16 @@ void CKivPPopupMenu::DrawShadow(CDC* pDC, const CRect& rectMenu) {
     pDC->BitBlt(rectMenu.left, rectMenu.bottom, rectMenu.Width() + d, d, &dcMem, rectMenu.left + dx,
                 rectMenu.bottom + dy, SRCCOPY);
     dcMem.SelectObject(pOld);
-    CKivPVisualManager::GetInstance()->OnDrawMenuShadow(pDC, rectMenu, CRect(), d, 100, 65, nullptr, nullptr);
+    // A menu dropped from a bar's button leaves that button out of its
+    // shadow (a submenu's parent item is no such button).
+    CRect rectButton;
+    CKivPToolBar* pBar = GetParentToolBar();
+    if (pBar != nullptr && !pBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar)) && pBar->GetSafeHwnd() != nullptr) {
+        rectButton = m_pParentBtn->Rect();
+        pBar->ClientToScreen(&rectButton);
+        ScreenToClient(&rectButton);
+    }
+    CKivPVisualManager::GetInstance()->OnDrawMenuShadow(pDC, rectMenu, rectButton, d, 100, 65, nullptr, nullptr);
 }
 
 // ---- Opening animation -----------------------------------------------------------------------
@@ -747,6 +761,18 @@ void CKivPPopupMenu::OnKeyDown(UINT nChar, UINT, UINT) {
 
 // ---- Closing ---------------------------------------------------------------------------------
 
+void CKivPPopupMenu::SaveCustomizedItems() {
+    if (!CKivPToolBar::IsCustomizeMode()) return;
+    for (CKivPPopupMenu* pPopup = this; pPopup != nullptr; pPopup = pPopup->GetParentPopupMenu()) {
+        CKivPToolbarMenuButton* pButton = pPopup->GetParentButton();
+        if (pButton == nullptr || pButton->m_bMenuPaletteMode || pPopup->GetSafeHwnd() == nullptr) break;
+        HMENU hMenu = pPopup->GetMenuBar()->BuildMenuHandle();
+        if (hMenu == nullptr) break;
+        pButton->CreateFromMenu(hMenu);
+        ::DestroyMenu(hMenu);
+    }
+}
+
 void CKivPPopupMenu::CloseMenu(BOOL bSetFocusToBar) {
     if (m_bClosing || GetSafeHwnd() == nullptr) return;
     m_bClosing = TRUE;
@@ -786,6 +812,7 @@ void CKivPPopupMenu::OnDestroy() {
     RestorePersonalizedMenus();
     if (m_wndTearOffTip.GetSafeHwnd() != nullptr) m_wndTearOffTip.DestroyWindow();
     CKivPPopupMenu* pParent = GetParentPopupMenu();
+    if (m_pParentBtn != nullptr) SaveCustomizedItems();
     CKivPToolbarMenuButton* pButton = m_pParentBtn;
     m_pParentBtn = nullptr;
     if (pButton != nullptr) pButton->OnPopupGone(this);

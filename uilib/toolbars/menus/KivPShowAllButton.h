@@ -23,4 +23,7 @@ public:
     BOOL OpenPopupMenu(CWnd* pWnd = nullptr) override { return OnClick(pWnd, FALSE); }
     // "Expand (Ctrl+Down)".
     BOOL OnGetCustomToolTipText(CString& strToolTip) override;
+    // nValue is a TOOLINFO record (none: 0): it gets the tip above as a
+    // text the tool-tip machinery frees, and tool id 0.
+    int NotifyFrame(CWnd* pWndBar, UINT_PTR nValue) override;
 };

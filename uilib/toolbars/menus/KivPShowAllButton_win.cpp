@@ -36,6 +36,17 @@ BOOL CKivPShowAllButton::OnClick(CWnd* pWnd, BOOL bDelay) {
     return TRUE;
 }
 
+int CKivPShowAllButton::NotifyFrame(CWnd*, UINT_PTR nValue) {
+    auto* pInfo = reinterpret_cast<TOOLINFOA*>(nValue);
+    if (pInfo == nullptr) return 0;
+    CString strTip;
+    OnGetCustomToolTipText(strTip);
+    pInfo->lpszText = static_cast<LPSTR>(::malloc(static_cast<size_t>(strTip.GetLength()) + 1));
+    if (pInfo->lpszText != nullptr) lstrcpyA(pInfo->lpszText, strTip);
+    pInfo->uId = 0;
+    return 1;
+}
+
 BOOL CKivPShowAllButton::OnGetCustomToolTipText(CString& strToolTip) {
     ACCEL accel = {FVIRTKEY | FCONTROL, VK_DOWN, 0};
     CString strKey;

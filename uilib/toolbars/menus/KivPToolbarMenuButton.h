@@ -71,6 +71,11 @@ public:
                 BOOL bCustomizeMode = FALSE, BOOL bHighlight = FALSE, BOOL bDrawBorder = TRUE,
                 BOOL bGrayDisabledButtons = TRUE) override;
     BOOL CompareWith(const CKivPToolbarButton& other) const override;
+    // An open pop-up lets its items go before the button is dragged.
+    BOOL OnBeforeDrag() const override;
+    // The items of the outermost pop-up round this button's bar are saved:
+    // an Alt+drag runs outside customise mode, whose end saves them.
+    void OnAfterAltDrop() override;
     void ResetImageToDefault() override;
 
     BOOL m_bDrawDownArrow = FALSE;

@@ -563,3 +563,19 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     }
     pDC->RestoreDC(nSave);
 }
+
+BOOL CKivPToolbarMenuButton::OnBeforeDrag() const {
+    CKivPPopupMenu* pPopup = m_pPopupMenu;
+    if (pPopup != nullptr && ::IsWindow(pPopup->GetSafeHwnd())) {
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        for (int i = 0; i < pBar->GetCount(); i++)
+            if (CKivPToolbarButton* pItem = pBar->GetButton(i)) pItem->OnCancelMode();
+    }
+    return TRUE;
+}
+
+void CKivPToolbarMenuButton::OnAfterAltDrop() {
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, m_pWndParent);
+    CKivPPopupMenu* pPopup = pBar != nullptr ? pBar->GetPopup() : nullptr;
+    if (pPopup != nullptr) pPopup->SaveCustomizedItems();
+}

@@ -9,6 +9,7 @@
 #include "KivPMenuBar.h"
 #include "KivPPopupMenu.h"
 #include "KivPToolBar.h"
+#include "KivPUserToolsManager.h"
 
 namespace {
 
@@ -63,6 +64,34 @@ void CCustomizeButton::OnChangeParentWnd(CWnd* pWndParent) {
     m_pWndParent = pWndParent;
     m_bText = FALSE;
     m_bMenuMode = FALSE;
+    m_bCollapsed = FALSE;
+}
+
+void CCustomizeButton::OnCancelMode() {
+    CKivPToolbarMenuButton::OnCancelMode();
+    if (m_pParentBar != nullptr && GetExtraSize() != CSize(0, 0)) {
+        const int iIndex = m_pParentBar->ButtonToIndex(this);
+        if (iIndex >= 0) m_pParentBar->InvalidateButton(iIndex);
+    }
+}
+
+BOOL CCustomizeButton::InvokeHiddenButton(CKivPToolBar* pMenuBar, CKivPToolbarButton* pItem) {
+    if (pMenuBar == nullptr || m_pParentBar == nullptr) return FALSE;
+    const int iItem = pMenuBar->ButtonToIndex(pItem);
+    const std::vector<CKivPToolbarButton*> listed = ListedHiddenButtons();
+    if (iItem < 0 || static_cast<size_t>(iItem) >= listed.size() || listed[static_cast<size_t>(iItem)] == nullptr)
+        return FALSE;
+    CKivPToolbarButton* pHidden = listed[static_cast<size_t>(iItem)];
+    const UINT uiCmd = pHidden->m_nID;
+    if (m_pParentBar->OnSendCommand(pHidden) || uiCmd == 0 || uiCmd == (UINT)-1) return TRUE;
+    CKivPToolBar::AddCommandUsage(uiCmd);
+    if (pHidden->OnClickUp()) return TRUE;
+    CKivPUserToolsManager* pTools = CKivPUserToolsManager::Instance();
+    if (pTools != nullptr && pTools->InvokeTool(uiCmd)) return TRUE;
+    CWnd* pTarget = m_pParentBar->GetOwner();
+    if (pTarget == nullptr) pTarget = m_pParentBar->GetTopLevelFrame();
+    if (pTarget != nullptr) pTarget->PostMessage(WM_COMMAND, uiCmd, 0);
+    return TRUE;
 }
 
 void CCustomizeButton::CopyFrom(const CKivPToolbarButton& src) {
@@ -70,6 +99,8 @@ void CCustomizeButton::CopyFrom(const CKivPToolbarButton& src) {
     if (auto* pSrc = DYNAMIC_DOWNCAST(CCustomizeButton, const_cast<CKivPToolbarButton*>(&src))) {
         m_uiCustomizeCmd = pSrc->m_uiCustomizeCmd;
         m_bPopupRightAligned = pSrc->m_bPopupRightAligned;
+        m_bCollapsed = pSrc->m_bCollapsed;
+        m_bUseExtraSize = pSrc->m_bUseExtraSize;
     }
 }
 

@@ -8,4 +8,4 @@
 // the thread looks every 100 ms, so no timer of the window is taken and
 // the system's hover time does not delay it. FALSE for a record
 // that is too small, without TME_LEAVE or for no window.
-BOOL KivPTrackMouseLeave(TRACKMOUSEEVENT* pTrack);
+BOOL TrackMouseLeave(TRACKMOUSEEVENT* pTrack);

@@ -31,7 +31,7 @@ void CALLBACK LeaveWatchTick(HWND, UINT, UINT_PTR idTimer, DWORD) {
 
 }  // namespace
 
-BOOL KivPTrackMouseLeave(TRACKMOUSEEVENT* pTrack) {
+BOOL TrackMouseLeave(TRACKMOUSEEVENT* pTrack) {
     if (pTrack == nullptr || pTrack->cbSize < 16 || !::IsWindow(pTrack->hwndTrack) || !(pTrack->dwFlags & TME_LEAVE))
         return FALSE;
     // One watch per window: asked again while it runs, it goes on.

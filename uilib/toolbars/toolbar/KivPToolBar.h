@@ -168,6 +168,9 @@ public:
     CSize GetButtonSize() const;
     void SetLockedSizes(SIZE sizeButton, SIZE sizeImage);
     BOOL IsLocked() const { return m_bLocked; }
+    // Whether the bar follows the large-icons option (a locked bar that
+    // holds no large images does not).
+    void SetMenuSizeMode(BOOL bLargeIconsAware) { m_bLargeIconsAreEnbaled = bLargeIconsAware; }
     virtual void AdjustLayout();
     virtual void AdjustLocations();
     virtual int CalcMaxButtonHeight();
@@ -274,6 +277,9 @@ public:
     virtual BOOL RestoreOriginalState();
     virtual BOOL IsDefaultSetChanged() const { return m_bDefaultSetChanged; }
     virtual BOOL SetOriginalButtons(const CObList& lstOrigButtons);
+    // The default buttons as they are now ("OriginalItems"): a later start
+    // whose defaults changed merges the difference in (LoadOriginalItems).
+    virtual BOOL SaveOriginalItems(CKivPRegistry& reg) const;
     virtual BOOL LoadOriginalItems(CKivPRegistry& reg);
     virtual BOOL AllowChangeTextLabels() const { return TRUE; }
     UINT GetResourceID() const { return m_uiOriginalResID; }
@@ -417,6 +423,11 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A command from the window a button hosts (bFromKeyboard: Enter or
+    // Escape, no notification): the button accepts it, then the owner gets
+    // WM_COMMAND with the button's command. TRUE: handled.
+    virtual BOOL OnControlCommand(CKivPToolbarButton* pButton, BOOL bFromKeyboard, int iNotifyCode, WPARAM wParam,
+                                  LPARAM lParam);
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOA* pTI) const override;
     // The tool tip's text for a button (empty: no tool).
@@ -485,10 +496,22 @@ public:
     static void InsertHiddenMenuButtons(CKivPPopupMenu* pPopup);
     // The hidden buttons as the pop-up lists them (NULL: a separator).
     std::vector<CKivPToolbarButton*> ListedHiddenButtons() const;
+    // An item of the chevron's pop-up was chosen: the hidden button it
+    // stands for is run as a click on the bar would run it (the bar's own
+    // handling, the button's, a user tool, else the command to the bar's
+    // owner). FALSE when the item stands for no hidden button.
+    virtual BOOL InvokeHiddenButton(CKivPToolBar* pMenuBar, CKivPToolbarButton* pItem);
+    // How far the look lets the chevron reach beyond its rectangle.
+    CSize GetExtraSize() const { return m_bUseExtraSize ? m_sizeExtra : CSize(0, 0); }
+    void OnCancelMode() override;
     // The breadth of a glyph's strip: the glyph and the theme's margins.
     static int GlyphStrip();
     UINT m_uiCustomizeCmd = 0;
     BOOL m_bOnRebar = FALSE;
     BOOL m_bPopupRightAligned = TRUE;
     CKivPToolBar* m_pParentBar = nullptr;
+    // Measured 0 x 0: the bar's layout found nothing for it to show.
+    BOOL m_bCollapsed = FALSE;
+    CSize m_sizeExtra{0, 0};
+    BOOL m_bUseExtraSize = TRUE;
 };

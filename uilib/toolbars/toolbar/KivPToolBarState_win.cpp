@@ -461,10 +461,7 @@ BOOL CKivPToolBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
         if (bytes.empty() || !reg.CreateKey(GetRegistryKey(lpszProfileName, nIndex, uiID))) return FALSE;
         if (GetSafeHwnd() != nullptr) bResult = reg.Write(kName, static_cast<LPCTSTR>(state.strName)) && bResult;
         bResult = reg.Write(kButtons, bytes.data(), static_cast<UINT>(bytes.size())) && bResult;
-        if (TracksDefaultSets()) {
-            std::vector<BYTE> orig = KivPWriteButtonList(m_OrigButtons);
-            bResult = reg.Write(kOriginalItems, orig.data(), static_cast<UINT>(orig.size())) && bResult;
-        }
+        if (TracksDefaultSets()) bResult = SaveOriginalItems(reg) && bResult;
         if (!m_OrigResetButtons.IsEmpty()) {
             std::vector<BYTE> reset = KivPWriteButtonList(m_OrigResetButtons);
             bResult = reg.Write(kOrigResetItems, reset.data(), static_cast<UINT>(reset.size())) && bResult;
@@ -510,6 +507,11 @@ BOOL CKivPToolBar::RemoveStateFromRegistry(LPCTSTR lpszProfileName, int nIndex, 
     CKivPRegistryPtr holder;
     CKivPRegistry& reg = holder.Create(false, false);
     return reg.DeleteKey(GetRegistryKey(lpszProfileName, nIndex, uiID));
+}
+
+BOOL CKivPToolBar::SaveOriginalItems(CKivPRegistry& reg) const {
+    std::vector<BYTE> orig = KivPWriteButtonList(m_OrigButtons);
+    return reg.Write(kOriginalItems, orig.data(), static_cast<UINT>(orig.size()));
 }
 
 BOOL CKivPToolBar::LoadOriginalItems(CKivPRegistry& reg) {

@@ -379,6 +379,7 @@ int CCustomizeButton::GlyphStrip() {
 }
 
 CSize CCustomizeButton::OnCalculateSize(CDC*, const CSize& sizeDefault, BOOL bHorz) {
+    if (m_bCollapsed) return CSize(0, 0);
     // A floating bar shows every button: no chevron there.
     if (m_pParentBar != nullptr && m_pParentBar->IsFloating()) return CSize(0, 0);
     // A strip across the bar as wide as a glyph and its margins.
@@ -493,6 +494,7 @@ void CKivPToolBar::AdjustLocations() {
     params.chevron = bChevron != FALSE;
     params.chevronHasCustomizeCommand = m_bHasChevronCommand != FALSE;
     m_lstHidden.RemoveAll();
+    if (m_pCustomizeBtn != nullptr) static_cast<CCustomizeButton*>(m_pCustomizeBtn)->m_bCollapsed = FALSE;
     if (bChevron) {
         const CSize size = m_pCustomizeBtn->OnCalculateSize(
             &dc, bHorz ? CSize(GetColumnWidth(), rectClient.Height()) : CSize(rectClient.Width(), GetRowHeight()),
@@ -525,6 +527,7 @@ void CKivPToolBar::AdjustLocations() {
         } else {
             m_pCustomizeBtn->SetRect(CRect(0, 0, 0, 0));
             m_pCustomizeBtn->m_bIsHidden = TRUE;
+            static_cast<CCustomizeButton*>(m_pCustomizeBtn)->m_bCollapsed = TRUE;
         }
     }
     dc.SelectObject(pOldFont);
@@ -731,6 +734,27 @@ BOOL CKivPToolBar::IsButtonHighlighted(int iButton) const {
 
 void CKivPToolBar::SetHot(int iHot) {
     if (iHot >= 0 && iHot == m_iHot) iHot = -1;
+    // A menu open on this bar gives way to the menu of the button the
+    // pointer or the keys move to.
+    int iDropped = -1;
+    CKivPToolbarMenuButton* pDropped = GetDroppedDownMenu(&iDropped);
+    if (pDropped != nullptr && iHot >= 0 && iHot != iDropped) {
+        auto* pNew = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, static_cast<CObject*>(GetButton(iHot)));
+        if (pNew != nullptr &&
+            !(g_bCustomizeMode && pNew->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)))) {
+            pDropped->OnCancelMode();
+            pNew->OnClick(this, TRUE);
+        }
+    }
+    // While customising, the keys move the selection with them.
+    if (g_bCustomizeMode && !m_bLocked && m_pDragButton == nullptr) {
+        CKivPToolbarButton* pButton = GetButton(iHot);
+        if (pButton != nullptr && !pButton->IsSeparator() && iHot != m_iSelected) {
+            const int iOldSelected = m_iSelected;
+            m_iSelected = iHot;
+            InvalidateButton(iOldSelected);
+        }
+    }
     const int iOld = m_iHighlighted;
     m_iHot = iHot;
     m_iHighlighted = iHot;
@@ -746,6 +770,8 @@ void CKivPToolBar::InvalidateButton(int nIndex) {
     if (pButton == m_pCustomizeBtn) {
         rect.right += 10;
         rect.bottom += 10;
+        const CSize sizeExtra = static_cast<CCustomizeButton*>(pButton)->GetExtraSize();
+        rect.InflateRect(sizeExtra);
         RedrawWindow(&rect, nullptr, RDW_INVALIDATE | RDW_FRAME);
         return;
     }
@@ -804,7 +830,7 @@ void CKivPToolBar::MoveHot(CPoint point) {
         iHot = -1;
     if (!m_bTracked) {
         TRACKMOUSEEVENT tme = {sizeof(tme), TME_LEAVE, m_hWnd, HOVER_DEFAULT};
-        m_bTracked = KivPTrackMouseLeave(&tme);
+        m_bTracked = TrackMouseLeave(&tme);
     }
     if (iHot == m_iHighlighted) return;
     if (iHot < 0 || (m_iButtonCapture >= 0 && iHot != m_iButtonCapture))
@@ -1077,13 +1103,20 @@ BOOL CKivPToolBar::OnCommand(WPARAM wParam, LPARAM lParam) {
             auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
             HWND hWndButton = pButton->GetHwnd();
             if (hWndButton == nullptr || (hWndButton != hWndCtrl && !::IsChild(hWndButton, hWndCtrl))) continue;
-            if (lParam != 0 && !pButton->NotifyCommand(HIWORD(wParam))) return TRUE;
-            if (CWnd* pTarget = BarOwnerOrParent(this))
-                pTarget->PostMessage(WM_COMMAND, MAKEWPARAM(pButton->m_nID, HIWORD(wParam)), lParam);
-            return TRUE;
+            return OnControlCommand(pButton, lParam == 0, HIWORD(wParam), wParam, lParam);
         }
     }
     return CKivPBaseToolBar::OnCommand(wParam, lParam);
+}
+
+BOOL CKivPToolBar::OnControlCommand(CKivPToolbarButton* pButton, BOOL bFromKeyboard, int iNotifyCode,
+                                    WPARAM /*wParam*/, LPARAM lParam) {
+    // Posted, not sent: the owner may rebuild the bar (and destroy the
+    // control) while it handles the command.
+    if (!bFromKeyboard && !pButton->NotifyCommand(iNotifyCode)) return TRUE;
+    if (CWnd* pTarget = BarOwnerOrParent(this))
+        pTarget->PostMessage(WM_COMMAND, MAKEWPARAM(pButton->m_nID, iNotifyCode), lParam);
+    return TRUE;
 }
 
 HBRUSH CKivPToolBar::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor) {

@@ -239,7 +239,7 @@ BOOL CKivPToolBar::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CP
     OnDragLeave();
     CKivPToolbarButton* pButton = CreateDroppedButton(pDataObject);
     if (pButton == nullptr) return FALSE;
-    if (!pButton->CanBeDropped(this)) {
+    if (!pButton->CanBeDropped(this) || !pButton->OnBeforeDrop(this)) {
         delete pButton;
         return TRUE;
     }
@@ -279,6 +279,7 @@ BOOL CKivPToolBar::OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CP
         delete pButton;
         return FALSE;
     }
+    if (IsAltCustomizeMode()) pButton->OnAfterAltDrop();
     AdjustLayout();
     RelayoutOwnerTabbedBar(this);
     m_iSelected = -1;
@@ -324,7 +325,7 @@ BOOL CKivPToolBar::OnCustomizePress(UINT nFlags, CPoint point, BOOL& bOpenMenu) 
         ::SetCursor(StretchCursor());
         return TRUE;
     }
-    if (!pButton->CanBeStored()) return TRUE;
+    if (!pButton->CanBeStored() || !pButton->OnBeforeDrag()) return TRUE;
 
     COleDataSource* pSource = new COleDataSource;
     if (!KivPPrepareButtonDrag(*pButton, *pSource)) {

@@ -10,7 +10,9 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarEditBoxButton.h"
+#include "KivPVisualManager.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,8 +61,7 @@ struct HostFixture {
         bar2 = NewBar(0xE802);
         UiPump();
     }
-    std::unique_ptr<CKivPToolBar> NewBar(UINT nID) {
-        std::unique_ptr<CKivPToolBar> p = std::make_unique<CTipBar>();
+    std::unique_ptr<CKivPToolBar> NewBar(UINT nID, std::unique_ptr<CKivPToolBar> p = std::make_unique<CTipBar>()) {
         UI_CHECK(p->CreateEx(pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, CRect(1, 1, 1, 1),
                              nID),
                  "bar");
@@ -428,3 +429,80 @@ UI_TEST(HostButtonArchivesFollowTheStateVersion) {
 }
 
 }  // namespace
+
+namespace {
+// A bar that notes the commands of the windows its buttons host (-1: from
+// the keyboard).
+class CControlNotingBar : public CKivPToolBar {
+public:
+    std::vector<std::pair<UINT, int>> m_seen;
+    BOOL OnControlCommand(CKivPToolbarButton* pButton, BOOL bFromKeyboard, int iNotifyCode, WPARAM wParam,
+                          LPARAM lParam) override {
+        m_seen.emplace_back(pButton->m_nID, bFromKeyboard ? -1 : iNotifyCode);
+        return CKivPToolBar::OnControlCommand(pButton, bFromKeyboard, iNotifyCode, wParam, lParam);
+    }
+};
+}  // namespace
+
+// Typing into a bar's edit box: each change goes through the bar's
+// control-command handling, which hands it to the frame as the button's
+// command.
+UI_TEST(TypingInAHostedEditGoesThroughTheBarToTheFrame) {
+    HostFixture fx;
+    std::unique_ptr<CKivPToolBar> pOwn = fx.NewBar(0xE803, std::make_unique<CControlNotingBar>());
+    auto* pBar = static_cast<CControlNotingBar*>(pOwn.get());
+    CKivPToolbarEditBoxButton* pEdit = HostFixture::Edit(*pBar);
+    UI_CHECK(pEdit != nullptr && pEdit->GetEditBox() != nullptr, "edit window");
+    fx.pFrame->SetForegroundWindow();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == fx.pFrame->m_hWnd; }, 2000);
+    CRect rect;
+    pEdit->GetEditBox()->GetWindowRect(&rect);
+    UI_CHECK(UiXdoClick(rect.CenterPoint()), "click into the edit");
+    UiPumpUntil([&] { return ::GetFocus() == pEdit->GetEditBox()->m_hWnd; }, 3000);
+    fx.pFrame->m_commands.clear();
+    pBar->m_seen.clear();
+    UI_CHECK(UiXdo("type --delay 50 42"), "typing");
+    UiPumpUntil([&] { return fx.pFrame->Count(kEdit, EN_CHANGE) >= 2; }, 3000);
+    const auto seen = pBar->m_seen;
+    const int nFrame = fx.pFrame->Count(kEdit, EN_CHANGE);
+    const std::string text = UiWindowText(pEdit->GetEditBox()->m_hWnd);
+    pOwn->DestroyWindow();
+    UI_CHECK_EQ_STR(text, "42");
+    UI_CHECK(std::count(seen.begin(), seen.end(), std::make_pair(kEdit, static_cast<int>(EN_CHANGE))) == 2,
+             "the bar saw %d commands", static_cast<int>(seen.size()));
+    UI_CHECK(nFrame == 2, "%d changes reached the frame", nFrame);
+}
+
+// The classic look, noting the edit-box frames it is asked to draw.
+class CEditFrameNotingLook : public CKivPVisualManager {
+    DECLARE_DYNCREATE(CEditFrameNotingLook)
+public:
+    static std::vector<std::pair<CKivPToolbarEditBoxButton*, CRect>> s_frames;
+    void OnDrawEditBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsHighlighted,
+                          CKivPToolbarEditBoxButton* pButton) override {
+        s_frames.emplace_back(pButton, rect);
+        CKivPVisualManager::OnDrawEditBorder(pDC, rect, bDisabled, bIsHighlighted, pButton);
+    }
+};
+IMPLEMENT_DYNCREATE(CEditFrameNotingLook, CKivPVisualManager)
+std::vector<std::pair<CKivPToolbarEditBoxButton*, CRect>> CEditFrameNotingLook::s_frames;
+
+// The look draws an edit box's frame, one pixel round its window.
+UI_TEST(EditBoxFrameIsTheLooksToDraw) {
+    HostFixture fx;
+    CKivPVisualManager::SelectVisualTheme(RUNTIME_CLASS(CEditFrameNotingLook));
+    CEditFrameNotingLook::s_frames.clear();
+    fx.bar1->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    UiPump();
+    const auto frames = CEditFrameNotingLook::s_frames;
+    CKivPVisualManager::SelectVisualTheme(nullptr);
+    CKivPToolbarEditBoxButton* pEdit = HostFixture::Edit(*fx.bar1);
+    CRect rectEdit;
+    pEdit->GetEditBox()->GetWindowRect(&rectEdit);
+    fx.bar1->ScreenToClient(&rectEdit);
+    rectEdit.InflateRect(1, 1);
+    UI_CHECK(!frames.empty(), "no edit frame drawn by the look");
+    UI_CHECK(frames.back().first == pEdit && frames.back().second == rectEdit, "frame (%ld,%ld)-(%ld,%ld)",
+             frames.back().second.left, frames.back().second.top, frames.back().second.right,
+             frames.back().second.bottom);
+}

@@ -18,6 +18,7 @@
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
+#include "KivPDropDownToolbarButton.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarMenuButton.h"
@@ -291,6 +292,15 @@ UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
     // The key names are the keyboard layout's: Wine calls Ctrl "Control".
     const std::string tip(strTip);
     UI_CHECK(tip == "Expand (Ctrl+Down)" || tip == "Expand (Control+Down)", "tip %s", tip.c_str());
+    // The same tip through the button's hook, as a tool record's text.
+    TOOLINFOA ti = {};
+    ti.uId = 99;
+    const int nAnswer = pBar->GetButton(iLast)->NotifyFrame(pBar, reinterpret_cast<UINT_PTR>(&ti));
+    const std::string recordTip = ti.lpszText != nullptr ? ti.lpszText : "";
+    ::free(ti.lpszText);
+    UI_CHECK(nAnswer != 0 && recordTip == tip && ti.uId == 0, "record: %d, %s, id %u", nAnswer, recordTip.c_str(),
+             static_cast<unsigned>(ti.uId));
+    UI_CHECK(pBar->GetButton(iLast)->NotifyFrame(pBar, 0) == 0, "an answer without a record");
 
     // Resting on the item schedules the expansion; a click expands at once.
     pBar->SetHot(iLast);
@@ -968,11 +978,11 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     UiPump();
     // Records that are too small, without TME_LEAVE or for no window.
     TRACKMOUSEEVENT bad = {8, TME_LEAVE, wnd.m_hWnd, 0};
-    UI_CHECK(!KivPTrackMouseLeave(&bad), "size below 16");
+    UI_CHECK(!TrackMouseLeave(&bad), "size below 16");
     TRACKMOUSEEVENT noLeave = {sizeof(TRACKMOUSEEVENT), TME_HOVER, wnd.m_hWnd, 0};
-    UI_CHECK(!KivPTrackMouseLeave(&noLeave), "no TME_LEAVE");
+    UI_CHECK(!TrackMouseLeave(&noLeave), "no TME_LEAVE");
     TRACKMOUSEEVENT noWindow = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, nullptr, 0};
-    UI_CHECK(!KivPTrackMouseLeave(&noWindow), "no window");
+    UI_CHECK(!TrackMouseLeave(&noWindow), "no window");
 
     ::SetCursorPos(250, 240);
     UiPumpUntil(
@@ -992,7 +1002,7 @@ UI_TEST(MenuMouseLeaveIsReportedOnceWhenTheCursorGoes) {
     const DWORD dwBound = 150 * static_cast<DWORD>(UiTimeScale());
     const UiHoverTimeScope hover(static_cast<UINT>(dwBound) + 2000);
     TRACKMOUSEEVENT track = {sizeof(TRACKMOUSEEVENT), TME_LEAVE, wnd.m_hWnd, 0};
-    UI_CHECK(KivPTrackMouseLeave(&track), "tracking");
+    UI_CHECK(TrackMouseLeave(&track), "tracking");
     ::SetCursorPos(600, 600);
     const DWORD dwLeft = ::GetTickCount();
     UiPumpUntil([&] { return wnd.m_nLeaves > 0; }, static_cast<int>(dwBound) + 4000);
@@ -1361,4 +1371,21 @@ UI_TEST(MenuItemsExportedFromButtonsTakeTheCommandsName) {
     CKivPToolbarMenuButton comboItem(kNew, nullptr, -1, "Buscar");
     UI_CHECK(combo.ExportToMenuButton(comboItem), "combo");
     UI_CHECK_EQ_STR(std::string(comboItem.m_strText), "New");
+    // A drop-down button goes in as a submenu of its source bar's commands.
+    CKivPDropDownToolBar source;
+    CKivPToolbarButton grid(kGrid, -1, nullptr), create(kNew, -1, "Nuevo");
+    UI_CHECK(source.InsertButton(grid) >= 0 && source.InsertSeparator() >= 0 && source.InsertButton(create) >= 0,
+             "source bar");
+    CKivPDropDownToolbarButton dropDown("Insertar", &source);
+    CKivPToolbarMenuButton dropItem(kGrid, nullptr, -1, "x");
+    UI_CHECK(dropDown.ExportToMenuButton(dropItem), "drop-down");
+    std::string texts;
+    for (POSITION pos = dropItem.GetCommands().GetHeadPosition(); pos != nullptr;)
+        texts += std::string(static_cast<CKivPToolbarButton*>(dropItem.GetCommands().GetNext(pos))->m_strText) + "|";
+    UI_CHECK(dropItem.m_nID == 0 && dropItem.m_strText == "Insertar" && !dropItem.m_bImage, "submenu %u %s",
+             dropItem.m_nID, static_cast<LPCSTR>(dropItem.m_strText));
+    UI_CHECK_EQ_STR(texts, "Grid|Nuevo|");
+    CKivPDropDownToolbarButton loose;
+    CKivPToolbarMenuButton looseItem;
+    UI_CHECK(!loose.ExportToMenuButton(looseItem), "exported without a source bar");
 }

@@ -11,8 +11,10 @@
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,15 +49,48 @@ void CloseAllPopups() {
     }
 }
 
-// A frame in front, with its dock bars.
-template <class TFrame>
-CQuietFrame<TFrame>* NewFrame(HMENU hMenu) {
-    auto* pFrame = new CQuietFrame<TFrame>;
+// Commands reach the frame, which notes them and goes no further.
+class CNotingFrame : public CFrameWnd {
+public:
+    std::vector<UINT> m_ids;
+    BOOL OnCommand(WPARAM wParam, LPARAM) override {
+        m_ids.push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    int Count(UINT nID) const { return static_cast<int>(std::count(m_ids.begin(), m_ids.end(), nID)); }
+};
+
+// A frame window of that class in front, with its dock bars.
+template <class TWnd>
+TWnd* NewFrameOf(HMENU hMenu) {
+    auto* pFrame = new TWnd;
     UI_CHECK(pFrame->CreateEx(0, nullptr, "input", WS_OVERLAPPEDWINDOW, 60, 60, 600, 400, nullptr, hMenu), "frame");
     pFrame->ShowWindow(SW_SHOWNORMAL);
     pFrame->SetForegroundWindow();
     UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
     return pFrame;
+}
+
+template <class TFrame>
+CQuietFrame<TFrame>* NewFrame(HMENU hMenu) {
+    return NewFrameOf<CQuietFrame<TFrame>>(hMenu);
+}
+
+// Customise mode on for a case, off again however the case ends.
+struct CustomizeModeOn {
+    CustomizeModeOn() { CKivPToolBar::SetCustomizeMode(TRUE); }
+    ~CustomizeModeOn() { CKivPToolBar::SetCustomizeMode(FALSE); }
+};
+
+// The items of a menu button as "text|text" ("-" a separator).
+std::string CommandTexts(const CKivPToolbarMenuButton* pMenu) {
+    std::string texts;
+    for (POSITION pos = pMenu->GetCommands().GetHeadPosition(); pos != nullptr;) {
+        auto* pItem = static_cast<CKivPToolbarButton*>(pMenu->GetCommands().GetNext(pos));
+        if (!texts.empty()) texts += "|";
+        texts += pItem->IsSeparator() ? std::string("-") : std::string(static_cast<LPCSTR>(pItem->m_strText));
+    }
+    return texts;
 }
 
 // The frame's menu on a menu bar docked at its top.
@@ -80,6 +115,16 @@ void SettleInput() {
     UiPumpUntil([] { return HIWORD(::GetQueueStatus(QS_INPUT)) == 0 && !(::GetKeyState(VK_LBUTTON) & 0x8000); },
                 3000);
     UiPump();
+}
+
+// A click on a bar's menu button, and the wait for its menu: the menu, or
+// NULL when none opened.
+CKivPPopupMenu* ClickOpens(CKivPToolBar& bar, int i) {
+    auto* pMenu = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(i));
+    if (!UiXdoClick(ButtonCentre(bar, i))) return nullptr;
+    UiPumpUntil([&] { return pMenu->GetPopupMenu() != nullptr; }, 3000);
+    SettleInput();
+    return pMenu->GetPopupMenu();
 }
 
 BOOL CALLBACK FindShownToolTip(HWND hWnd, LPARAM lParam) {
@@ -137,7 +182,8 @@ UI_TEST(MenuBarDoubleClickOnTheChildsIconClosesItAndOpensNothing) {
 
 // An ordinary tool bar with two menu buttons and a command between them:
 // with one's menu open, Right opens the other's (its first item lit) and
-// Left comes back, as on a menu bar.
+// Left comes back, and the pointer moves the open menu too, as on a menu
+// bar.
 UI_TEST(ToolBarLeftAndRightMoveBetweenItsMenuButtons) {
     auto* pFrame = NewFrame<CFrameWnd>(nullptr);
     CKivPToolBar bar;
@@ -176,6 +222,17 @@ UI_TEST(ToolBarLeftAndRightMoveBetweenItsMenuButtons) {
     SettleInput();
     UI_CHECK(menuOf(0)->GetPopupMenu() != nullptr && menuOf(2)->GetPopupMenu() == nullptr,
              "Left: File's menu again");
+    // The pointer does the same: over the plain button File's menu stays,
+    // over Edit, Edit's takes its place.
+    const CPoint ptPlain = ButtonCentre(bar, 1), ptEdit = ButtonCentre(bar, 2);
+    UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", ptPlain.x, ptPlain.y)), "pointer over Open");
+    SettleInput();
+    UI_CHECK(menuOf(0)->GetPopupMenu() != nullptr, "File's menu closed over a plain button");
+    UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", ptEdit.x, ptEdit.y)), "pointer over Edit");
+    UiPumpUntil([&] { return menuOf(2)->GetPopupMenu() != nullptr; }, 3000);
+    SettleInput();
+    UI_CHECK(menuOf(2)->GetPopupMenu() != nullptr && menuOf(0)->GetPopupMenu() == nullptr,
+             "pointer: Edit's menu in place of File's");
     // Without an open menu the keys open nothing.
     CloseAllPopups();
     UI_CHECK(!bar.NextMenu() && !bar.PrevMenu(), "nothing to move from");
@@ -343,4 +400,166 @@ UI_TEST(MenuBarDoubleClickOnATitleReopensItsMenuWithAllItems) {
     UI_CHECK(!bFirstAll, "a click showed every item: nothing to show after a double click");
     UI_CHECK(bOpen && bAll, "after the double click: open %d, all items %d", bOpen, bAll);
     UI_CHECK(iHot == 0, "File lit (hot %d)", iHot);
+}
+
+// A menu changed while customising keeps its new items once it closes:
+// its title's menu has them at the next opening, after customising too.
+UI_TEST(MenuEditedWhileCustomisingKeepsItsItems) {
+    auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
+    CKivPMenuBar bar;
+    DockMenuBar(pFrame, bar);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    const auto* pFile = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(0));
+    std::string customised, reopened;
+    {
+        CustomizeModeOn customizing;
+        CKivPPopupMenu* pPopup = ClickOpens(bar, 0);
+        UI_CHECK(pPopup != nullptr, "File's menu opens while customising");
+        // "Save" dragged out of the menu: the menu's bar lets it go.
+        UI_CHECK(pPopup->GetMenuBar()->RemoveButton(1), "Save taken out");
+        UI_CHECK(UiXdoClick(ButtonCentre(bar, 0)), "click on File again");
+        UiPumpUntil([&] { return pFile->GetPopupMenu() == nullptr; }, 3000);
+        SettleInput();
+        if (pFile->GetPopupMenu() != nullptr) CloseAllPopups();
+        customised = CommandTexts(pFile);
+    }
+    if (CKivPPopupMenu* pPopup = ClickOpens(bar, 0)) {
+        CKivPPopupMenuBar* pItems = pPopup->GetMenuBar();
+        for (int i = 0; i < pItems->GetCount(); i++)
+            reopened += (i > 0 ? "|" : "") + std::string(static_cast<LPCSTR>(pItems->GetButton(i)->m_strText));
+    }
+    CloseAllPopups();
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+    UI_CHECK_EQ_STR(customised, "&Open");
+    UI_CHECK_EQ_STR(reopened, "&Open");
+}
+
+// A command Alt+dragged into an open menu is kept by the menu's title at
+// once: the drag's customising ends with it, and nothing else would keep it.
+UI_TEST(MenuTakesACommandAltDroppedIntoIt) {
+    auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
+    CKivPMenuBar bar;
+    DockMenuBar(pFrame, bar);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    auto* pFile = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(0));
+    std::string kept;
+    {
+        // An Alt+drag holds customise mode while the button travels.
+        CustomizeModeOn dragging;
+        CKivPPopupMenu* pPopup = ClickOpens(bar, 0);
+        UI_CHECK(pPopup != nullptr, "File's menu open");
+        // The menu's bar takes the drop and tells the new item.
+        CKivPToolbarMenuButton cut(kCut, nullptr, -1, "Cu&t");
+        CKivPPopupMenuBar* pItems = pPopup->GetMenuBar();
+        const int i = pItems->InsertButtonCopy(cut, 2);
+        UI_CHECK(i == 2, "dropped at %d", i);
+        pItems->GetButton(i)->OnAfterAltDrop();
+        kept = CommandTexts(pFile);
+        CloseAllPopups();
+    }
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+    UI_CHECK_EQ_STR(kept, "&Open|&Save|Cu&t");
+}
+
+namespace {
+// A bar that runs its Cut button itself.
+class CCutTakingBar : public CKivPToolBar {
+public:
+    std::vector<UINT> m_taken;
+    BOOL OnSendCommand(const CKivPToolbarButton* pButton) override {
+        if (pButton->m_nID != kCut) return FALSE;
+        m_taken.push_back(pButton->m_nID);
+        return TRUE;
+    }
+};
+
+// The screen centre of the item of an open pop-up with that command.
+bool PopupItemCentre(CKivPPopupMenu* pPopup, UINT nID, CPoint& pt) {
+    CKivPPopupMenuBar* pItems = pPopup->GetMenuBar();
+    for (int i = 0; i < pItems->GetCount(); i++) {
+        if (pItems->GetButton(i)->m_nID != nID) continue;
+        CRect rect;
+        pItems->GetItemRect(i, &rect);
+        pItems->ClientToScreen(&rect);
+        pt = rect.CenterPoint();
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+// A button behind the chevron, chosen from its pop-up, runs as a click on
+// the bar would: the bar's own handling takes Cut; Copy goes to the frame
+// once and counts one use. A chevron with nothing to show measures 0 x 0.
+UI_TEST(ChevronRunsAHiddenButtonAsItsBarWould) {
+    auto* pFrame = NewFrameOf<CNotingFrame>(nullptr);
+    // The commands have no handlers here: their items stay enabled.
+    pFrame->m_bAutoMenuEnable = FALSE;
+    CCutTakingBar bar;
+    UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "bar");
+    const std::pair<UINT, const char*> buttons[] = {
+        {kOpen, "Abrir archivo"}, {kSave, "Guardar archivo"}, {kCut, "Cortar texto"}, {kCopy, "Copiar texto"}};
+    for (const auto& b : buttons) {
+        CKivPToolbarButton button(b.first, -1, b.second);
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        UI_CHECK(bar.InsertButton(button) >= 0, "inserted");
+    }
+    bar.EnableCustomizeButton(TRUE, 0, "");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+    for (int cx = 400; cx > 100 && bar.GetHiddenIndexes().GetCount() < 2; cx -= 20) {
+        pFrame->SetWindowPos(nullptr, 0, 0, cx, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pFrame->RecalcLayout();
+        UiPump();
+    }
+    UI_CHECK(bar.GetHiddenIndexes().GetCount() >= 2, "%d hidden", static_cast<int>(bar.GetHiddenIndexes().GetCount()));
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+    UI_CHECK(!pChevron->m_bCollapsed, "a chevron with hidden buttons is measured");
+
+    auto choose = [&](UINT nID) {
+        CRect rectChevron = pChevron->Rect();
+        bar.ClientToScreen(&rectChevron);
+        UI_CHECK(UiXdoClick(rectChevron.CenterPoint()), "click on the chevron");
+        UiPumpUntil([&] { return pChevron->GetPopupMenu() != nullptr; }, 3000);
+        SettleInput();
+        CPoint pt;
+        UI_CHECK(pChevron->GetPopupMenu() != nullptr && PopupItemCentre(pChevron->GetPopupMenu(), nID, pt),
+                 "command %u in the chevron's pop-up", nID);
+        UiCapture(::GetDesktopWindow()).SavePng(UiFormat("chevron_hidden_%u", nID).c_str());
+        UI_CHECK(UiXdoClick(pt), "click on the item");
+        UiPumpUntil([&] { return pChevron->GetPopupMenu() == nullptr; }, 3000);
+        SettleInput();
+    };
+    const UINT nCopyUses = CKivPToolBar::UsageCount().GetCount(kCopy);
+    choose(kCut);
+    UI_CHECK(bar.m_taken == std::vector<UINT>{kCut}, "the bar took %d commands", static_cast<int>(bar.m_taken.size()));
+    UI_CHECK(pFrame->Count(kCut) == 0, "Cut reached the frame %d times", pFrame->Count(kCut));
+    choose(kCopy);
+    UI_CHECK(pFrame->Count(kCopy) == 1, "Copy reached the frame %d times", pFrame->Count(kCopy));
+    UI_CHECK(CKivPToolBar::UsageCount().GetCount(kCopy) == nCopyUses + 1, "Copy's uses %u, %u before",
+             CKivPToolBar::UsageCount().GetCount(kCopy), nCopyUses);
+
+    // Only what fits, and no customise command: nothing to show.
+    for (int n = 0; n < 4 && !bar.GetHiddenIndexes().IsEmpty(); n++) {
+        UI_CHECK(bar.RemoveButton(bar.GetHiddenIndexes().GetTail()), "hidden button removed");
+        bar.AdjustLayout();
+    }
+    UiPump();
+    UI_CHECK(bar.GetHiddenIndexes().IsEmpty() && pChevron->m_bCollapsed, "chevron not collapsed (%d hidden)",
+             static_cast<int>(bar.GetHiddenIndexes().GetCount()));
+    CClientDC dc(&bar);
+    UI_CHECK(pChevron->OnCalculateSize(&dc, CSize(23, 22), TRUE) == CSize(0, 0), "collapsed chevron has a size");
+    CCustomizeButton copy;
+    copy.CopyFrom(*pChevron);
+    UI_CHECK(copy.m_bCollapsed, "a copy of the chevron is not collapsed");
+    CloseAllPopups();
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
 }
