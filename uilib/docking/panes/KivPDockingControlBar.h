@@ -136,6 +136,9 @@ public:
     // Leaves auto-hide from the button: back to its recent place, or as a
     // tab of pTarget.
     virtual void UnSetAutoHideMode(CKivPDockingControlBar* pTarget);
+    // Drops the pane's button from its strip and its auto-hide slider,
+    // leaving the pane where it is (the caller places it).
+    void LeaveAutoHideStrip();
     virtual BOOL CheckAutoHideCondition();
     virtual BOOL CheckStopSlideCondition(BOOL bSlideOut);
     virtual void OnSlide(BOOL bSlideOut);

@@ -321,9 +321,10 @@ void CKivPDockingControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
         return;
     }
     if (nHitTest == HTCAPTION) {
-        // The caption drags the pane as the control bar's client does.
+        // The caption drags the pane as the control bar's client does; a
+        // slid-out pane stays on its strip (its pin brings it back first).
         SetFocus();
-        if (CanFloat()) {
+        if (CanFloat() && !m_bAutoHideMode) {
             m_bCaptionDrag = TRUE;
             CPoint ptClient = point;
             ScreenToClient(&ptClient);
@@ -418,6 +419,9 @@ static KivPRc WorkAreaAt(CPoint pt) {
 
 BOOL CKivPDockingControlBar::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
     if (!CKivPControlBar::OnBeforeFloat(rectFloat, nDockMethod)) return FALSE;
+    // An auto-hidden pane that floats leaves its strip: no button is left
+    // there for a pane that no longer slides out.
+    if (m_bAutoHideMode) LeaveAutoHideStrip();
     const KivPRc work = WorkAreaAt(rectFloat.IsRectEmpty() ? rectFloat.TopLeft() : rectFloat.CenterPoint());
     if (nDockMethod == KIVP_DM_OUTLINE && GetParentMiniFrame() == nullptr) {
         // The outline dragged off a side has the docked size: the frame
@@ -721,6 +725,9 @@ BOOL CKivPDockingControlBar::DockToBarSide(CKivPDockingControlBar* pTarget, DWOR
 }
 
 void CKivPDockingControlBar::StoreRecentDockInfo() {
+    // An auto-hidden pane keeps the place it had when it was pinned: its
+    // auto-hide slider is no place to go back to.
+    if (m_bAutoHideMode) return;
     CKivPControlBar::StoreRecentDockInfo();
     CKivPSlider* pSlider = GetDefaultSlider();
     if (pSlider == nullptr) return;
