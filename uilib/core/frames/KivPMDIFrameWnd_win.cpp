@@ -283,8 +283,7 @@ void CKivPMDIFrameWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CKivPMDIFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
-    Default();
-    (void)lpwndpos;
+    CMDIFrameWnd::OnWindowPosChanged(lpwndpos);
     CKivPMenuBar* pMenuBar = m_Impl.GetMenuBar();
     if (pMenuBar == nullptr || pMenuBar->GetSafeHwnd() == nullptr) return;
     BOOL bMaximized = FALSE;
