@@ -79,6 +79,12 @@ CKivPDockingControlBar::~CKivPDockingControlBar() { KivPDeleteCaptionButtons(m_l
 
 // ---- Creation
 
+BOOL CKivPDockingControlBar::CreateSized(LPCTSTR lpszCaption, CWnd* pParentWnd, CSize sizeDefault, BOOL bHasGripper,
+                                         UINT nID, DWORD dwStyle, DWORD dwTabbedStyle, DWORD dwLibraryStyle) {
+    return CreateEx(0, lpszCaption, pParentWnd, CRect(CPoint(0, 0), sizeDefault), bHasGripper, nID, dwStyle,
+                    dwTabbedStyle, dwLibraryStyle);
+}
+
 BOOL CKivPDockingControlBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, BOOL bHasGripper,
                                     UINT nID, DWORD dwStyle, DWORD dwTabbedStyle, DWORD dwLibraryStyle) {
     return CreateEx(0, lpszCaption, pParentWnd, rect, bHasGripper, nID, dwStyle, dwTabbedStyle, dwLibraryStyle);

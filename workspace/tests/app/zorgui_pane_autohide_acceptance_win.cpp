@@ -98,11 +98,21 @@ std::vector<HWND> StripButtons(HWND hMain) {
     return buttons;
 }
 
-// The dividers the frame shows.
-int ShownSliders(HWND hMain) {
-    int n = 0;
+// The dividers the frame shows with no shown pane beside them: left
+// behind by a pane that went.
+int LoneSliders(HWND hMain) {
+    std::vector<RECT> panes;
     for (HWND h = ::GetWindow(hMain, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
-        n += ClassOf(h).rfind("KivSlider", 0) == 0 && ::IsWindowVisible(h) ? 1 : 0;
+        if (ClassOf(h).rfind("KivControlBar", 0) == 0 && ::IsWindowVisible(h)) panes.push_back(RectOf(h));
+    int n = 0;
+    for (HWND h = ::GetWindow(hMain, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (ClassOf(h).rfind("KivSlider", 0) != 0 || !::IsWindowVisible(h)) continue;
+        RECT rc = RectOf(h), both{};
+        ::InflateRect(&rc, 1, 1);
+        n += std::none_of(panes.begin(), panes.end(), [&](const RECT& p) { return ::IntersectRect(&both, &rc, &p); })
+                 ? 1
+                 : 0;
+    }
     return n;
 }
 
@@ -389,7 +399,7 @@ TEST_F(ZorguiPaneAutoHide, ASlidOutPageFloatsOnlyOffItsStrip) {
 
         // Out again and double-clicked on its caption: it floats, and its
         // button leaves the strip, and its slider the frame.
-        const int slidersIn = ShownSliders(c.main);
+        EXPECT_EQ(LoneSliders(c.main), 0) << "a divider shows with its pane slid in";
         MoveTo(Middle(RectOf(buttons[1])));
         ASSERT_EQ(WaitOneSlidOut(c, IsTreePage), pageId) << "its button no longer slides it out";
         const RECT rcOut = RectOf(hPage);
@@ -402,7 +412,7 @@ TEST_F(ZorguiPaneAutoHide, ASlidOutPageFloatsOnlyOffItsStrip) {
         EXPECT_TRUE(::IsWindowVisible(hPage));
         pagesLeft = buttons.size() - 1;
         EXPECT_EQ(StripButtons(c.main).size(), pagesLeft) << "its button stayed on the strip";
-        EXPECT_EQ(ShownSliders(c.main), slidersIn) << "a slider is left in the frame";
+        EXPECT_EQ(LoneSliders(c.main), 0) << "a divider is left in the frame";
         SnapWindow(c.hMain, "zorgui_pane_autohide_floated");
         rcFloating = RectOf(::GetAncestor(hPage, GA_ROOT));
         ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
@@ -416,7 +426,11 @@ TEST_F(ZorguiPaneAutoHide, ASlidOutPageFloatsOnlyOffItsStrip) {
     WaitFor([&] { return ::IsWindowVisible(hPage) != FALSE; }, 5000);
     EXPECT_TRUE(::IsWindowVisible(hPage)) << "the floated page came back hidden";
     EXPECT_NE(::GetAncestor(hPage, GA_ROOT), c.main) << "the floated page came back docked";
-    EXPECT_EQ(Text(RectOf(::GetAncestor(hPage, GA_ROOT))), Text(rcFloating));
+    const HWND hFrame = ::GetAncestor(hPage, GA_ROOT);
+    EXPECT_EQ(Text(RectOf(hFrame)), Text(rcFloating));
+    // In front of the main window, where the pointer reaches it.
+    EXPECT_EQ(::GetAncestor(::WindowFromPoint(Middle(RectOf(hFrame))), GA_ROOT), hFrame)
+        << "the floating page lies behind the main window";
     EXPECT_EQ(StripButtons(c.main).size(), pagesLeft) << "the other pages' buttons";
     SnapWindow(c.hMain, "zorgui_pane_autohide_floated_restart");
     SnapWindow(std::to_string(reinterpret_cast<UINT_PTR>(::GetAncestor(hPage, GA_ROOT))),
