@@ -21,6 +21,7 @@
 
 #include "XInput.h"
 #include "ZorguiHarness.h"
+#include "ZorguiPaneTest.h"
 
 using namespace zorgui_test;
 
@@ -30,18 +31,6 @@ const int kListBarId = 0x8023;
 const int kFirstTreeBarId = 0xA000, kLastTreeBarId = 0xA3FF;
 const LRESULT kHitPin = 9;  // the pin caption button's hit-test code
 
-RECT RectOf(HWND h) {
-    RECT rc{};
-    ::GetWindowRect(h, &rc);
-    return rc;
-}
-
-std::string Text(const RECT& rc) {
-    char buf[80];
-    std::snprintf(buf, sizeof buf, "[%ld %ld %ld %ld]", rc.left, rc.top, rc.right, rc.bottom);
-    return buf;
-}
-
 std::string ClassOf(HWND h) {
     char cls[128] = "";
     ::GetClassNameA(h, cls, sizeof cls);
@@ -49,30 +38,6 @@ std::string ClassOf(HWND h) {
 }
 
 bool IsChildWindow(HWND h) { return h != nullptr && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) != 0; }
-
-// Every window of the program's thread: its top-level windows and all
-// their descendants.
-std::vector<HWND> ProgramWindows(HWND hMain) {
-    struct Walk {
-        std::vector<HWND> found;
-    } walk;
-    ::EnumThreadWindows(
-        ::GetWindowThreadProcessId(hMain, nullptr),
-        [](HWND h, LPARAM l) -> BOOL {
-            auto* w = reinterpret_cast<Walk*>(l);
-            w->found.push_back(h);
-            ::EnumChildWindows(
-                h,
-                [](HWND c, LPARAM l2) -> BOOL {
-                    reinterpret_cast<Walk*>(l2)->found.push_back(c);
-                    return TRUE;
-                },
-                l);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&walk));
-    return walk.found;
-}
 
 // The panes by their control id: the list and every tree page.
 std::map<int, HWND> PanesById(HWND hMain) {
@@ -114,21 +79,6 @@ int LoneSliders(HWND hMain) {
                  : 0;
     }
     return n;
-}
-
-POINT Middle(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
-
-void MoveTo(POINT pt) { XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y)); }
-
-// A drag with the left button, in steps, as a hand makes it (the pauses
-// are the hand's pace; the caller waits for what the drag does).
-void Drag(POINT from, POINT to) {
-    std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                      " sleep 0.15 mousedown 1 sleep 0.25";
-    for (int step = 1; step <= 12; step++)
-        cmd += " mousemove " + std::to_string(from.x + (to.x - from.x) * step / 12) + " " +
-               std::to_string(from.y + (to.y - from.y) * step / 12) + " sleep 0.06";
-    XDo(cmd + " sleep 0.3 mouseup 1");
 }
 
 // The point of a pane's caption where its pin button lies (0, 0 when it
@@ -181,12 +131,6 @@ std::set<int> ShownPanes(HWND hMain, bool (*among)(int) = AnyPane) {
     return shown;
 }
 
-struct Ctx {
-    std::string hMain;
-    HWND main = nullptr;
-    HWND client = nullptr;
-};
-
 // What a strip button did when the pointer rested on it.
 struct SlideSeen {
     int id = 0;         // the pane that slid out (0: none, -1: several)
@@ -197,7 +141,7 @@ struct SlideSeen {
 
 // Waits until exactly one pane shows and stands still, drawn: its id (0
 // when none came, -1 when several show).
-int WaitOneSlidOut(const Ctx& c, bool (*among)(int) = AnyPane) {
+int WaitOneSlidOut(const PaneCtx& c, bool (*among)(int) = AnyPane) {
     std::set<int> shown;
     RECT last{};
     WaitFor(
@@ -216,7 +160,7 @@ int WaitOneSlidOut(const Ctx& c, bool (*among)(int) = AnyPane) {
 // Rests the pointer on a strip button until a pane has slid out and stands
 // still, looks at it, then moves the pointer to the documents and waits for
 // the pane to slide back.
-SlideSeen SlideOut(const Ctx& c, HWND hButton, const std::string& snapName, bool (*among)(int) = AnyPane) {
+SlideSeen SlideOut(const PaneCtx& c, HWND hButton, const std::string& snapName, bool (*among)(int) = AnyPane) {
     SlideSeen seen;
     MoveTo(Middle(RectOf(hButton)));
     seen.id = WaitOneSlidOut(c, among);
@@ -251,31 +195,11 @@ const std::vector<PaneKind>& Kinds() {
     return kinds;
 }
 
-class ZorguiPaneAutoHide : public ::testing::Test {
+class ZorguiPaneAutoHide : public ZorguiPaneTest {
 protected:
-    void SetUp() override {
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        ASSERT_TRUE(FindTopWindow("", kMainTitle, 0).empty()) << "a zorgui of another test is still running";
-        ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
-        WriteDword(kPrefsKey, "LoadWsp", 1);
-        WriteDword(kPrefsKey, "ConfirmExit", 0);
-    }
-    void TearDown() override { DeleteKeyTree(HKEY_CURRENT_USER, kAppKey); }
-
-    bool Start(Program& program, Ctx& c) {
-        c.hMain = StartProgram(program, work.Path());
-        if (c.hMain.empty()) return false;
-        const MainParts parts = LoadedMainParts(c.hMain);
-        c.main = ToHwnd(c.hMain);
-        c.client = ToHwnd(parts.hClient);
-        ::SetForegroundWindow(c.main);
-        MoveTo(Middle(RectOf(c.client)));
-        return c.client != nullptr && WaitPainted(c.hMain);
-    }
-
     // Clicks the pin of the pane (of its tabbed bar for a tab) and waits
     // until it has left for its strip.
-    void Pin(const Ctx& c, HWND hPane, const std::string& name) {
+    void Pin(const PaneCtx& c, HWND hPane, const std::string& name) {
         HWND hCaption = hPane;
         HWND hTabs = ::GetParent(hPane);
         if (hTabs != c.main && IsChildWindow(hTabs) && ::GetParent(hTabs) != c.main) hCaption = ::GetParent(hTabs);
@@ -291,7 +215,7 @@ protected:
     }
 
     // Every strip button slid out in turn: the pane each one showed.
-    std::vector<SlideSeen> SlideEach(const Ctx& c, const std::string& when) {
+    std::vector<SlideSeen> SlideEach(const PaneCtx& c, const std::string& when) {
         std::vector<SlideSeen> all;
         const std::vector<HWND> buttons = StripButtons(c.main);
         for (size_t i = 0; i < buttons.size(); i++)
@@ -299,7 +223,6 @@ protected:
         return all;
     }
 
-    TempFolder work{"zorgui-pane-autohide"};
 };
 
 }  // namespace
@@ -311,7 +234,7 @@ TEST_F(ZorguiPaneAutoHide, PinnedPanesSlideOutWhollyAndStayPinnedAcrossRestarts)
     for (int start = 0; start <= 2; start++) {
         const std::string when = start == 0 ? "pinned" : "restart" + std::to_string(start);
         Program program;
-        Ctx c;
+        PaneCtx c;
         ASSERT_TRUE(Start(program, c)) << when;
         if (start == 0) {
             // The trees' bar first (pinned, its pages go as one group),
@@ -370,7 +293,7 @@ TEST_F(ZorguiPaneAutoHide, ASlidOutPageFloatsOnlyOffItsStrip) {
     RECT rcFloating{};
     {
         Program program;
-        Ctx c;
+        PaneCtx c;
         ASSERT_TRUE(Start(program, c));
         const std::map<int, HWND> panes = PanesById(c.main);
         ASSERT_TRUE(panes.count(kFirstTreeBarId)) << "no tree page";
@@ -418,7 +341,7 @@ TEST_F(ZorguiPaneAutoHide, ASlidOutPageFloatsOnlyOffItsStrip) {
         ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
     }
     Program program;
-    Ctx c;
+    PaneCtx c;
     ASSERT_TRUE(Start(program, c));
     const std::map<int, HWND> panes = PanesById(c.main);
     ASSERT_TRUE(panes.count(pageId)) << "the floated page is gone";
