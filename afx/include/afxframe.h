@@ -64,6 +64,10 @@ public:
     // frame calls it on WM_ACTIVATE; a floating window that is no frame
     // calls it on its own WM_ACTIVATE.
     void SyncFloatingActivation(CWnd* pActive);
+    // Brings the windows this frame owns that lie behind it back in
+    // front of it (it does so whenever its place in the window order
+    // changes).
+    void KeepOwnedWindowsAbove();
 
     // ---- Layout: control bars take their room from the client area
     // (through WM_SIZEPARENT), the view gets the rest; m_rectBorder is the
@@ -152,6 +156,7 @@ public:
     afx_msg void OnActivate(UINT nState, CWnd* pWndOther, BOOL bMinimized);
     afx_msg BOOL OnNcActivate(BOOL bActive);
     afx_msg void OnEnable(BOOL bEnable);
+    afx_msg void OnWindowPosChanged(WINDOWPOS* lpwndpos);
     afx_msg void OnInitMenuPopup(CMenu* pMenu, UINT nIndex, BOOL bSysMenu);
     afx_msg void OnMenuSelect(UINT nItemID, UINT nFlags, HMENU hSysMenu);
     afx_msg void OnEnterIdle(UINT nWhy, CWnd* pWho);

@@ -1,5 +1,7 @@
 // CFrameWnd: creation from one resource id, command routing through the
 // active view, accelerators, menu updates, layout and titles.
+#include <vector>
+
 #include "threadstate.h"
 
 IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
@@ -16,6 +18,7 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_ACTIVATE()
     ON_WM_NCACTIVATE()
     ON_WM_ENABLE()
+    ON_WM_WINDOWPOSCHANGED()
     ON_WM_INITMENUPOPUP()
     ON_WM_MENUSELECT()
     ON_WM_ENTERIDLE()
@@ -419,6 +422,9 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (m_nIdleFlags & idleTitle) OnUpdateFrameTitle(TRUE);
     if (m_nIdleFlags & idleLayout) RecalcLayout(m_nIdleFlags & idleNotify);
     m_nIdleFlags = 0;
+    // The window system may bring the frame forward without telling it
+    // (a click that activates it): its floating windows come back in front.
+    if (!(GetStyle() & WS_CHILD)) KeepOwnedWindowsAbove();
     return 0;
 }
 
@@ -590,6 +596,28 @@ BOOL CFrameWnd::OnNcActivate(BOOL bActive) {
     if (m_nFlags & WF_STAYACTIVE) bActive = TRUE;
     if (!IsWindowEnabled()) bActive = FALSE;
     return static_cast<BOOL>(DefWindowProc(WM_NCACTIVATE, bActive, 0));
+}
+
+void CFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
+    CWnd::OnWindowPosChanged(lpwndpos);
+    if (lpwndpos != nullptr && !(lpwndpos->flags & SWP_NOZORDER) && !(GetStyle() & WS_CHILD)) KeepOwnedWindowsAbove();
+}
+
+void CFrameWnd::KeepOwnedWindowsAbove() {
+    // The windows this frame owns (its floating bars, its dialogs), shown
+    // or not yet, stay in front of it: a frame brought forward that went
+    // over one of them takes it along, the highest first so that they keep
+    // their order. Windows that stay on top are in front anyway.
+    std::vector<HWND> below;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDNEXT); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (::GetWindow(h, GW_OWNER) == m_hWnd && !(::GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_TOPMOST))
+            below.push_back(h);
+    for (HWND h : below) {
+        HWND hAbove = ::GetWindow(m_hWnd, GW_HWNDPREV);
+        if (hAbove != nullptr && (::GetWindowLongPtrA(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST)) hAbove = nullptr;
+        ::SetWindowPos(h, hAbove != nullptr ? hAbove : HWND_TOP, 0, 0, 0, 0,
+                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
 }
 
 void CFrameWnd::OnEnable(BOOL bEnable) {

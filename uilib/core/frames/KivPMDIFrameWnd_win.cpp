@@ -190,6 +190,10 @@ BOOL CKivPMDIFrameWnd::OnShowPopupMenu(CKivPPopupMenu* pMenuPopup) {
 
 BOOL CKivPMDIFrameWnd::OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) {
     if (!CMDIFrameWnd::OnCreateClient(lpcs, pContext)) return FALSE;
+    // Panes slide out over the documents from the auto-hide strips: the
+    // documents must not paint over them (their picture would show through
+    // a slid-out pane's caption where it lies over the documents).
+    ::SetWindowLongPtrA(m_hWndMDIClient, GWL_STYLE, ::GetWindowLongPtrA(m_hWndMDIClient, GWL_STYLE) | WS_CLIPSIBLINGS);
     if (m_bDoSubclass) m_wndClientArea.SubclassWindow(m_hWndMDIClient);
     return TRUE;
 }
@@ -279,8 +283,7 @@ void CKivPMDIFrameWnd::OnSize(UINT nType, int cx, int cy) {
 }
 
 void CKivPMDIFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
-    Default();
-    (void)lpwndpos;
+    CMDIFrameWnd::OnWindowPosChanged(lpwndpos);
     CKivPMenuBar* pMenuBar = m_Impl.GetMenuBar();
     if (pMenuBar == nullptr || pMenuBar->GetSafeHwnd() == nullptr) return;
     BOOL bMaximized = FALSE;

@@ -98,6 +98,9 @@ public:
     virtual BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) { return TRUE; }
     virtual void PrepareFloating() { SetBarAlignment(CBRS_ALIGN_TOP); }
     virtual void RecalcSize();
+    // Enlarges a proposed window rectangle to the bar's least size; the
+    // change from the window's present size goes to sizeDiff.
+    virtual void CalcSizingRect(CRect& rect, CSize& sizeDiff);
     virtual void ResumeDrag() { EnterDragMode(FALSE); }
     virtual BOOL TakeMiniFrameState() { return TRUE; }
     virtual void OnAfterDock() {}

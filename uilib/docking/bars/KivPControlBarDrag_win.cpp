@@ -128,6 +128,10 @@ void CKivPControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
             }
             if (!bDocked && !rectFloat.IsRectEmpty() && pAnswer != this)
                 FloatControlBar(rectFloat, KIVP_DM_OUTLINE, true);
+            // Docked elsewhere: the room it left is drawn anew by whatever
+            // takes it now, not left with the bar's picture.
+            if (bDocked && ::IsWindow(hSite))
+                ::RedrawWindow(hSite, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         }
     } else if (CWnd* pMiniFrame = GetParentMiniFrame()) {
         if (!m_bDockRequestPending && pMiniFrame->IsWindowVisible()) {

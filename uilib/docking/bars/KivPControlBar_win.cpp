@@ -147,9 +147,17 @@ int CKivPControlBar::GetAvailableShrink() const {
 HDWP CKivPControlBar::MoveInRow(CRect rect, int nOffset, HDWP hdwp) {
     if (IsHorizontal()) rect.OffsetRect(nOffset, 0);
     else rect.OffsetRect(0, nOffset);
+    CSize sizeDiff;
+    CalcSizingRect(rect, sizeDiff);
+    return MoveBar(rect, TRUE, hdwp);
+}
+
+void CKivPControlBar::CalcSizingRect(CRect& rect, CSize& sizeDiff) {
     if (rect.Width() < m_sizeMin.cx) rect.right = rect.left + m_sizeMin.cx;
     if (rect.Height() < m_sizeMin.cy) rect.bottom = rect.top + m_sizeMin.cy;
-    return MoveBar(rect, TRUE, hdwp);
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    sizeDiff = rect.Size() - rectWindow.Size();
 }
 
 int CKivPControlBar::StretchBar(int nLength, HDWP* pHdwp) {

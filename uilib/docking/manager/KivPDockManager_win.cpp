@@ -104,8 +104,11 @@ struct LinkInstaller {
             CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite);
             auto* pWnd = DYNAMIC_DOWNCAST(CKivPBaseControlBar, pBar);
             if (pManager != nullptr && pWnd != nullptr) {
-                pManager->RemoveControlBarFromDockManager(pWnd, bDestroy, FALSE);
+                // An auto-hide slider is listed among the auto-hidden bars
+                // alone: it goes from whichever list holds it.
+                pManager->RemoveControlBarFromDockManager(pWnd, FALSE, FALSE);
                 pManager->RemoveControlBarFromDockManager(pWnd, FALSE, FALSE, TRUE);
+                if (bDestroy && pWnd->GetSafeHwnd() != nullptr) pWnd->DestroyWindow();
             } else if (bDestroy && pBar != nullptr) {
                 pBar->DestroyWindow();
             }

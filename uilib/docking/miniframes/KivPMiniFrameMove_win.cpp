@@ -244,7 +244,14 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
     const BOOL bDock = CheckDockingTarget();
     LeaveDragMode();
     RestoreFocus();
-    if (OnMoveEnd()) return;  // the frame may be gone
+    const HWND hSite = m_hDockSite;
+    if (OnMoveEnd()) {
+        // The frame may be gone. The room the docked bar takes and the
+        // documents it pushed aside are drawn anew, not left with bits
+        // copied from where the bar's outline or frame lay.
+        if (::IsWindow(hSite)) ::RedrawWindow(hSite, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return;
+    }
     if (bDock) {
         CKivPControlBar* pBar = AsControlBar(GetControlBar());
         CPoint pt;

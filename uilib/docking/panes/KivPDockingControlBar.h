@@ -53,6 +53,10 @@ public:
     ~CKivPDockingControlBar() override;
 
     // ---- Creation
+    // Creation at a default size: the pane's rectangle is (0, 0, size).
+    virtual BOOL CreateSized(LPCTSTR lpszCaption, CWnd* pParentWnd, CSize sizeDefault, BOOL bHasGripper, UINT nID,
+                             DWORD dwStyle, DWORD dwTabbedStyle = 0x20,
+                             DWORD dwLibraryStyle = KIVP_CBRS_FLOAT | KIVP_CBRS_RESIZE | KIVP_CBRS_CLOSE);
     // A WS_CAPTION bit in dwStyle, or bHasGripper, gives the pane a caption.
     virtual BOOL Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, BOOL bHasGripper, UINT nID,
                         DWORD dwStyle, DWORD dwTabbedStyle = 0x20,
@@ -136,6 +140,9 @@ public:
     // Leaves auto-hide from the button: back to its recent place, or as a
     // tab of pTarget.
     virtual void UnSetAutoHideMode(CKivPDockingControlBar* pTarget);
+    // Drops the pane's button from its strip and its auto-hide slider,
+    // leaving the pane where it is (the caller places it).
+    void LeaveAutoHideStrip();
     virtual BOOL CheckAutoHideCondition();
     virtual BOOL CheckStopSlideCondition(BOOL bSlideOut);
     virtual void OnSlide(BOOL bSlideOut);

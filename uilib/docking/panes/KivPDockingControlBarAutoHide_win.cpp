@@ -175,7 +175,7 @@ void CKivPDockingControlBar::AutoHideWholeSlider() {
     if (pFrame != nullptr) pFrame->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_FRAME);
 }
 
-void CKivPDockingControlBar::UnSetAutoHideMode(CKivPDockingControlBar* pTarget) {
+void CKivPDockingControlBar::LeaveAutoHideStrip() {
     if (!m_bAutoHideMode) return;
     KillAutoHideTimers();
     if (CKivPAutoHideToolBar* pToolBar = m_pAutoHideBar) {
@@ -186,12 +186,19 @@ void CKivPDockingControlBar::UnSetAutoHideMode(CKivPDockingControlBar* pTarget) 
     m_pAutoHideBar = nullptr;
     m_pAutoHideButton = nullptr;
     m_bAutoHideMode = FALSE;
-    ShowWindow(SW_HIDE);
-    // Its slider goes when it leaves it (a slider without panes removes itself).
+    // Its slider goes with it: it served this pane alone.
     if (CKivPSlider* pSlider = GetDefaultSlider()) {
+        const HWND hSlider = pSlider->GetSafeHwnd();
         m_hDefaultSlider = nullptr;
         pSlider->RemoveControlBar(this);
+        if (::IsWindow(hSlider)) pSlider->DestroyIfEmpty();
     }
+}
+
+void CKivPDockingControlBar::UnSetAutoHideMode(CKivPDockingControlBar* pTarget) {
+    if (!m_bAutoHideMode) return;
+    ShowWindow(SW_HIDE);
+    LeaveAutoHideStrip();
     if (pTarget != nullptr && pTarget != this && AttachToTabWnd(pTarget, 3, TRUE) != nullptr) {
         ShowWindow(SW_SHOW);
     } else {

@@ -79,6 +79,12 @@ CKivPDockingControlBar::~CKivPDockingControlBar() { KivPDeleteCaptionButtons(m_l
 
 // ---- Creation
 
+BOOL CKivPDockingControlBar::CreateSized(LPCTSTR lpszCaption, CWnd* pParentWnd, CSize sizeDefault, BOOL bHasGripper,
+                                         UINT nID, DWORD dwStyle, DWORD dwTabbedStyle, DWORD dwLibraryStyle) {
+    return CreateEx(0, lpszCaption, pParentWnd, CRect(CPoint(0, 0), sizeDefault), bHasGripper, nID, dwStyle,
+                    dwTabbedStyle, dwLibraryStyle);
+}
+
 BOOL CKivPDockingControlBar::Create(LPCTSTR lpszCaption, CWnd* pParentWnd, const RECT& rect, BOOL bHasGripper,
                                     UINT nID, DWORD dwStyle, DWORD dwTabbedStyle, DWORD dwLibraryStyle) {
     return CreateEx(0, lpszCaption, pParentWnd, rect, bHasGripper, nID, dwStyle, dwTabbedStyle, dwLibraryStyle);
@@ -321,9 +327,10 @@ void CKivPDockingControlBar::OnNcLButtonDown(UINT nHitTest, CPoint point) {
         return;
     }
     if (nHitTest == HTCAPTION) {
-        // The caption drags the pane as the control bar's client does.
+        // The caption drags the pane as the control bar's client does; a
+        // slid-out pane stays on its strip (its pin brings it back first).
         SetFocus();
-        if (CanFloat()) {
+        if (CanFloat() && !m_bAutoHideMode) {
             m_bCaptionDrag = TRUE;
             CPoint ptClient = point;
             ScreenToClient(&ptClient);
@@ -418,6 +425,9 @@ static KivPRc WorkAreaAt(CPoint pt) {
 
 BOOL CKivPDockingControlBar::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
     if (!CKivPControlBar::OnBeforeFloat(rectFloat, nDockMethod)) return FALSE;
+    // An auto-hidden pane that floats leaves its strip: no button is left
+    // there for a pane that no longer slides out.
+    if (m_bAutoHideMode) LeaveAutoHideStrip();
     const KivPRc work = WorkAreaAt(rectFloat.IsRectEmpty() ? rectFloat.TopLeft() : rectFloat.CenterPoint());
     if (nDockMethod == KIVP_DM_OUTLINE && GetParentMiniFrame() == nullptr) {
         // The outline dragged off a side has the docked size: the frame
@@ -721,6 +731,9 @@ BOOL CKivPDockingControlBar::DockToBarSide(CKivPDockingControlBar* pTarget, DWOR
 }
 
 void CKivPDockingControlBar::StoreRecentDockInfo() {
+    // An auto-hidden pane keeps the place it had when it was pinned: its
+    // auto-hide slider is no place to go back to.
+    if (m_bAutoHideMode) return;
     CKivPControlBar::StoreRecentDockInfo();
     CKivPSlider* pSlider = GetDefaultSlider();
     if (pSlider == nullptr) return;
