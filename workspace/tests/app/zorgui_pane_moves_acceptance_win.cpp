@@ -342,11 +342,13 @@ bool DockedAt(const Ctx& c, HWND h, Edge edge) {
     }
 }
 
-Move FloatMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+// Floated to a point of the documents, given from their middle (panes
+// floated in one session land apart, so that each caption stays in reach).
+Move FloatMove(const std::string& who, std::function<HWND(const Ctx&)> pane, POINT offset = POINT{-60, -40}) {
     return {who + ": float",
-            [pane](const Ctx& c) {
+            [pane, offset](const Ctx& c) {
                 const POINT mid = DocumentsMiddle(c);
-                Drag(CaptionPoint(pane(c), c.main), POINT{mid.x - 60, mid.y - 40});
+                Drag(CaptionPoint(pane(c), c.main), POINT{mid.x + offset.x, mid.y + offset.y});
             },
             [pane](const Ctx& c) { return Floats(c, pane(c)); }};
 }
@@ -421,15 +423,13 @@ bool FindTab(const Ctx& c, HWND hPane, POINT& pt) {
     const RECT rc = TabStrip(hPane);
     const LONG y = (rc.top + rc.bottom) / 2;
     for (LONG x = rc.left + 8; x < rc.right - 4; x += 14) {
-        if (::IsWindowVisible(hPane)) {
-            // Stepped back into the tab that showed the pane.
-            pt = POINT{std::max<LONG>(rc.left + 8, x - 14), y};
-            return true;
-        }
         std::string error;
         XDoTool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1", &error);
-        WaitFor([&] { return Answers(c.hMain, 2000); }, 4000, 100);
-        WaitPainted(c.hMain);
+        WaitFor([&] { return Answers(c.hMain, 2000) && ::IsWindowVisible(hPane); }, 1000, 100);
+        if (::IsWindowVisible(hPane)) {
+            pt = POINT{x, y};
+            return true;
+        }
     }
     return false;
 }
@@ -587,20 +587,25 @@ TEST_F(ZorguiPaneMoves, EveryMoveComesBackAfterRestarts) {
     };
     // Each session starts from the layout the one before it left.
     const std::vector<std::pair<std::string, std::vector<Move>>> sessions = {
-        {"floats", {FloatMove("trees", trees), FloatMove("list", list)}},
+        {"floats", {FloatMove("trees", trees, POINT{-300, -250}), FloatMove("list", list, POINT{150, 100})}},
+        // Restored floating frames moved with the pointer.
         {"edges",
          {DockMove("trees", trees, kTop), DockMove("list", list, kLeft), DockMove("trees", trees, kRight),
-          DockMove("list", list, kBottom), DockMove("trees", trees, kLeft), SqueezeMove("list", list),
-          TearOffMove("page", page), DockMove("page", page, kTop), DockMove("page", page, kRight),
-          DockMove("page", page, kBottom), DockMove("page", page, kLeft), FloatMove("page", page)}},
+          DockMove("list", list, kBottom), DockMove("trees", trees, kLeft), TearOffMove("page", page),
+          DockMove("page", page, kTop), DockMove("page", page, kRight), DockMove("page", page, kBottom),
+          DockMove("page", page, kLeft), FloatMove("page", page)}},
         {"page_tabs",
          {TabMove("page", page, "the trees", trees), TearOffMove("page", page),
           TabMove("trees", trees, "the page", page)}},
+        // A floating group that holds a pane the program docks at its start.
+        {"list_onto_floating_trees", {TabMove("list", list, "the trees", trees)}},
         {"list_tabs",
-         {TabMove("list", list, "the trees", trees), TearOffMove("list", list), DockMove("list", list, kBottom),
-          DockMove("trees", trees, kLeft), TearOffMove("page", page), TabMove("page", page, "the list", list),
-          TabMove("trees", trees, "the list", list), TearOffMove("list", list), DockMove("list", list, kRight),
-          CloseMove("list", list), ShowFromMenuMove("list", "l", list), CloseMove("list", list)}},
+         {TearOffMove("list", list), DockMove("list", list, kBottom), DockMove("trees", trees, kLeft),
+          TearOffMove("page", page), TabMove("page", page, "the list", list),
+          TabMove("trees", trees, "the list", list)}},
+        {"close_show",
+         {TearOffMove("list", list), DockMove("list", list, kRight), CloseMove("list", list),
+          ShowFromMenuMove("list", "l", list), SqueezeMove("list", list), CloseMove("list", list)}},
         {"list_shown", {ShowFromMenuMove("list", "l", list)}},
     };
     Sessions(sessions);
