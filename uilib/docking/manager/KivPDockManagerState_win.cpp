@@ -352,6 +352,13 @@ static void PlaceGroupPanes(CKivPDockManager& manager, const KivPContainerRecord
     }
 }
 
+static BOOL CALLBACK CollectPaneProc(HWND hWnd, LPARAM lParam) {
+    auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, CWnd::FromHandlePermanent(hWnd));
+    if (pPane != nullptr && !pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)))
+        reinterpret_cast<std::vector<CKivPDockingControlBar*>*>(lParam)->push_back(pPane);
+    return TRUE;
+}
+
 // A floating frame's tabbed bar made at run time comes back with the group
 // its first tab is in at the start. Its other tabs, saved floating with
 // this frame's rectangle and placed nowhere else by the layout, join it
@@ -360,19 +367,9 @@ static void GatherFloatingTabs(CWnd* pSite, CKivPMiniFrameWnd* pFrame, const CRe
                                const std::vector<CKivPDockingControlBar*>& placed) {
     auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pFrame->GetControlBar());
     if (pTabbed == nullptr || pSite == nullptr) return;
-    struct Walk {
-        std::vector<CKivPDockingControlBar*> panes;
-    } walk;
-    ::EnumChildWindows(
-        pSite->m_hWnd,
-        [](HWND h, LPARAM l) -> BOOL {
-            auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, CWnd::FromHandlePermanent(h));
-            if (pPane != nullptr && !pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)))
-                reinterpret_cast<Walk*>(l)->panes.push_back(pPane);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&walk));
-    for (CKivPDockingControlBar* pPane : walk.panes) {
+    std::vector<CKivPDockingControlBar*> found;
+    ::EnumChildWindows(pSite->m_hWnd, CollectPaneProc, reinterpret_cast<LPARAM>(&found));
+    for (CKivPDockingControlBar* pPane : found) {
         if (std::find(placed.begin(), placed.end(), pPane) != placed.end() || !pPane->WasFloatingWhenSaved() ||
             pPane->GetRecentDockInfo().m_rectRecentFloatingRect != rectSaved || pTabbed->FindTabOf(pPane) >= 0 ||
             pPane->IsAutoHideMode() || !pPane->CanBeAttached())

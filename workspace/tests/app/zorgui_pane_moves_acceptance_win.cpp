@@ -1,13 +1,16 @@
-// The workspace panes moved with the real pointer through the X server
-// (xdotool): the list of simulations floated, docked at the frame's top
-// edge and its divider dragged across the documents; the simulations'
-// trees (their tabbed bar) dropped onto the list's caption as tabs. After each move the program is alive, the
-// documents keep their least size, no room of the frame is left to a
-// picture of a pane that went, and the documents show nothing of one;
-// after each of two restarts every pane is back where it was, with its
-// rectangle and visibility, and every floating frame lies inside the work
-// area. The moves are chained in sessions that share their restarts; the
-// test prints what it walked.
+// The workspace panes moved with the real pointer and keys through the X
+// server (xdotool): the simulations' trees (their tabbed bar), the list of
+// simulations and one tree page torn off the trees by its tab, each
+// floated, docked at the four edges of the frame, dropped onto another pane
+// as a tab (both ways), closed by its caption's button and shown again from
+// "Ver". After each move the program is alive, the documents keep their
+// least size, no room of the frame is left to a picture of a pane that
+// went, and the documents show nothing of one; after each of two restarts
+// every pane is back where it was, with its rectangle and visibility, and
+// every floating frame lies inside the work area. Floating frames that a
+// start restores are moved by the pointer in the session after. The moves
+// are chained in sessions that share their restarts; the test prints what
+// it walked.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -607,6 +610,8 @@ TEST_F(ZorguiPaneMoves, EveryMoveComesBackAfterRestarts) {
          {TearOffMove("list", list), DockMove("list", list, kRight), CloseMove("list", list),
           ShowFromMenuMove("list", "l", list), SqueezeMove("list", list), CloseMove("list", list)}},
         {"list_shown", {ShowFromMenuMove("list", "l", list)}},
+        // Auto-hide moves (a pane pinned to its edge, slid out by the
+        // pointer, pinned back) take a session of their own here.
     };
     Sessions(sessions);
     std::string all;
