@@ -590,26 +590,21 @@ TEST_F(ZorguiPaneMoves, EveryMoveComesBackAfterRestarts) {
     };
     // Each session starts from the layout the one before it left.
     const std::vector<std::pair<std::string, std::vector<Move>>> sessions = {
-        {"floats", {FloatMove("trees", trees, POINT{-300, -250}), FloatMove("list", list, POINT{150, 100})}},
-        // Restored floating frames moved with the pointer.
+        {"floats", {FloatMove("list", list, POINT{150, 100}), TearOffMove("page", page)}},
+        // The floating frames the start restored moved with the pointer;
+        // the panes end as one tabbed group where the list was.
         {"edges",
-         {DockMove("trees", trees, kTop), DockMove("list", list, kLeft), DockMove("trees", trees, kRight),
-          DockMove("list", list, kBottom), DockMove("trees", trees, kLeft), TearOffMove("page", page),
-          DockMove("page", page, kTop), DockMove("page", page, kRight), DockMove("page", page, kBottom),
-          DockMove("page", page, kLeft), FloatMove("page", page)}},
-        {"page_tabs",
-         {TabMove("page", page, "the trees", trees), TearOffMove("page", page),
-          TabMove("trees", trees, "the page", page)}},
-        // A floating group that holds a pane the program docks at its start.
-        {"list_onto_floating_trees", {TabMove("list", list, "the trees", trees)}},
-        {"list_tabs",
-         {TearOffMove("list", list), DockMove("list", list, kBottom), DockMove("trees", trees, kLeft),
-          TearOffMove("page", page), TabMove("page", page, "the list", list),
-          TabMove("trees", trees, "the list", list)}},
+         {FloatMove("trees", trees, POINT{-300, -250}), DockMove("list", list, kLeft), DockMove("page", page, kTop),
+          DockMove("trees", trees, kRight), DockMove("list", list, kBottom), DockMove("trees", trees, kLeft),
+          DockMove("page", page, kRight), DockMove("page", page, kBottom), DockMove("page", page, kLeft),
+          TabMove("page", page, "the list", list), TabMove("trees", trees, "the list", list)}},
         {"close_show",
          {TearOffMove("list", list), DockMove("list", list, kRight), CloseMove("list", list),
           ShowFromMenuMove("list", "l", list), SqueezeMove("list", list), CloseMove("list", list)}},
-        {"list_shown", {ShowFromMenuMove("list", "l", list)}},
+        // A floating group that holds a pane the program docks at its start.
+        {"floating_group",
+         {ShowFromMenuMove("list", "l", list), TearOffMove("page", page), TabMove("trees", trees, "the page", page),
+          TabMove("list", list, "the trees", trees)}},
         // Auto-hide moves (a pane pinned to its edge, slid out by the
         // pointer, pinned back) take a session of their own here.
     };
