@@ -65,9 +65,9 @@ public:
     // calls it on its own WM_ACTIVATE.
     void SyncFloatingActivation(CWnd* pActive);
     // Brings the windows this frame owns that lie behind it back in
-    // front of it (it does so whenever its place in the window order
-    // changes).
-    void KeepOwnedWindowsAbove();
+    // front of it (on idle, and whenever its place in the window order
+    // changes: then its shown ones are placed again as well).
+    void KeepOwnedWindowsAbove(BOOL bRestackShown);
 
     // ---- Layout: control bars take their room from the client area
     // (through WM_SIZEPARENT), the view gets the rest; m_rectBorder is the

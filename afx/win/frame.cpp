@@ -424,7 +424,7 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     m_nIdleFlags = 0;
     // The window system may bring the frame forward without telling it
     // (a click that activates it): its floating windows come back in front.
-    if (!(GetStyle() & WS_CHILD)) KeepOwnedWindowsAbove();
+    if (!(GetStyle() & WS_CHILD)) KeepOwnedWindowsAbove(FALSE);
     return 0;
 }
 
@@ -600,23 +600,35 @@ BOOL CFrameWnd::OnNcActivate(BOOL bActive) {
 
 void CFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
     CWnd::OnWindowPosChanged(lpwndpos);
-    if (lpwndpos != nullptr && !(lpwndpos->flags & SWP_NOZORDER) && !(GetStyle() & WS_CHILD)) KeepOwnedWindowsAbove();
+    if (lpwndpos != nullptr && !(lpwndpos->flags & SWP_NOZORDER) && !(GetStyle() & WS_CHILD))
+        KeepOwnedWindowsAbove(TRUE);
 }
 
-void CFrameWnd::KeepOwnedWindowsAbove() {
+void CFrameWnd::KeepOwnedWindowsAbove(BOOL bRestackShown) {
     // The windows this frame owns (its floating bars, its dialogs), shown
     // or not yet, stay in front of it: a frame brought forward that went
     // over one of them takes it along, the highest first so that they keep
-    // their order. Windows that stay on top are in front anyway.
-    std::vector<HWND> below;
-    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDNEXT); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (::GetWindow(h, GW_OWNER) == m_hWnd && !(::GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_TOPMOST))
-            below.push_back(h);
-    for (HWND h : below) {
+    // their order. Windows that stay on top are in front anyway. After the
+    // frame itself moved in the order, the shown ones are placed again even
+    // where the window order has them in front already: a window system
+    // that keeps its own order of screen windows (X under wine) may show
+    // them behind the frame until they really move.
+    std::vector<HWND> owned;
+    bool bBelow = false;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == m_hWnd) {
+            bBelow = true;
+            continue;
+        }
+        if (::GetWindow(h, GW_OWNER) != m_hWnd || (::GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_TOPMOST)) continue;
+        if (bBelow || (bRestackShown && ::IsWindowVisible(h))) owned.push_back(h);
+    }
+    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    for (HWND h : owned) {
+        ::SetWindowPos(h, m_hWnd, 0, 0, 0, 0, nFlags);
         HWND hAbove = ::GetWindow(m_hWnd, GW_HWNDPREV);
         if (hAbove != nullptr && (::GetWindowLongPtrA(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST)) hAbove = nullptr;
-        ::SetWindowPos(h, hAbove != nullptr ? hAbove : HWND_TOP, 0, 0, 0, 0,
-                       SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+        ::SetWindowPos(h, hAbove != nullptr ? hAbove : HWND_TOP, 0, 0, 0, 0, nFlags);
     }
 }
 

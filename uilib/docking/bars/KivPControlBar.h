@@ -33,6 +33,8 @@ enum : int {
 class CKivPControlBar : public CKivPBaseControlBar {
     DECLARE_DYNCREATE(CKivPControlBar)
 public:
+    // Whether its loaded state says it floated when it was saved.
+    BOOL WasFloatingWhenSaved() const { return m_bWasFloatingBeforeMove; }
     CKivPControlBar();
     ~CKivPControlBar() override;
 

@@ -352,6 +352,38 @@ static void PlaceGroupPanes(CKivPDockManager& manager, const KivPContainerRecord
     }
 }
 
+static BOOL CALLBACK CollectPaneProc(HWND hWnd, LPARAM lParam) {
+    auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, CWnd::FromHandlePermanent(hWnd));
+    if (pPane != nullptr && !pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)))
+        reinterpret_cast<std::vector<CKivPDockingControlBar*>*>(lParam)->push_back(pPane);
+    return TRUE;
+}
+
+// A floating frame's tabbed bar made at run time comes back with the group
+// its first tab is in at the start. Its other tabs, saved floating with
+// this frame's rectangle and placed nowhere else by the layout, join it
+// again in the order the frame's panes are found.
+static void GatherFloatingTabs(CWnd* pSite, CKivPMiniFrameWnd* pFrame, const CRect& rectSaved,
+                               const std::vector<CKivPDockingControlBar*>& placed) {
+    auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pFrame->GetControlBar());
+    if (pTabbed == nullptr || pSite == nullptr) return;
+    std::vector<CKivPDockingControlBar*> found;
+    ::EnumChildWindows(pSite->m_hWnd, CollectPaneProc, reinterpret_cast<LPARAM>(&found));
+    for (CKivPDockingControlBar* pPane : found) {
+        if (std::find(placed.begin(), placed.end(), pPane) != placed.end() || !pPane->WasFloatingWhenSaved() ||
+            pPane->GetRecentDockInfo().m_rectRecentFloatingRect != rectSaved || pTabbed->FindTabOf(pPane) >= 0 ||
+            pPane->IsAutoHideMode() || !pPane->CanBeAttached())
+            continue;
+        if (CKivPBaseTabbedBar* pHolder = pPane->GetParentTabbedBar()) {
+            pHolder->RemoveControlBar(pPane);
+            if (pPane->GetParent() != pSite) pPane->SetParent(pSite);
+        } else if (pPane->GetDefaultSlider() != nullptr) {
+            pPane->UndockControlBar(TRUE);
+        }
+        pTabbed->AddTab(pPane, pPane->IsVisible(), FALSE, TRUE);
+    }
+}
+
 // A checked group record rebuilt in a group: the tree is made whole or not
 // at all (a bar the record names that this build lacks is left out).
 BOOL CKivPDockManager::LoadGroup(CKivPBarContainerManager& group, KivPManagerRecord& rec) {
@@ -520,7 +552,8 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
         auto* pMulti = dynamic_cast<KivPMultiMiniFrameSaved*>(e.saved.get());
         if (pSingle == nullptr && pMulti == nullptr) continue;
         KivPMiniFrameRecord rec = pSingle != nullptr ? pSingle->rec : pMulti->rec;
-        CRect rect(rec.left, rec.top, rec.right, rec.bottom);
+        const CRect rectSaved(rec.left, rec.top, rec.right, rec.bottom);
+        CRect rect = rectSaved;
         CKivPDockUtils::Global().AdjustRectToWorkArea(rect);
         rec.left = rect.left, rec.top = rect.top, rec.right = rect.right, rec.bottom = rect.bottom;
         if (pSingle != nullptr) {
@@ -529,7 +562,8 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
                 delete pMiniFrame;
                 continue;
             }
-            pMiniFrame->RestoreBarFromState(this);
+            if (pMiniFrame->RestoreBarFromState(this) && rec.nBarID == -1)
+                GatherFloatingTabs(m_pParentWnd, pMiniFrame, rectSaved, panes);
             continue;
         }
         // A frame of several panes: its group is rebuilt inside it first.

@@ -23,6 +23,7 @@ IMPLEMENT_SERIAL(CKivPMiniFrameWnd, CWnd, VERSIONABLE_SCHEMA | 2)
 namespace {
 
 const UINT g_nCheckEmptyMessage = ::RegisterWindowMessageA("KIVPMSG_CHECKEMPTYMINIFRAME");
+const UINT g_nBringForwardMessage = ::RegisterWindowMessageA("KIVPMSG_BRINGMINIFRAMEFORWARD");
 
 // Floating bars by control id (window handles, so that a bar destroyed
 // meanwhile is never touched).
@@ -71,6 +72,8 @@ ON_WM_EXITSIZEMOVE()
 ON_WM_CANCELMODE()
 ON_WM_CHAR()
 ON_WM_CLOSE()
+ON_WM_SHOWWINDOW()
+ON_REGISTERED_MESSAGE(g_nBringForwardMessage, OnBringForward)
 ON_WM_GETMINMAXINFO()
 ON_WM_WINDOWPOSCHANGING()
 ON_WM_ERASEBKGND()
@@ -837,6 +840,25 @@ BOOL CKivPMiniFrameWnd::OnBeforeClose() {
 
 void CKivPMiniFrameWnd::OnClose() {
     if (OnBeforeClose()) CloseMiniFrame();
+}
+
+void CKivPMiniFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
+    CWnd::OnShowWindow(bShow, nStatus);
+    if (bShow) PostMessage(g_nBringForwardMessage);
+}
+
+LRESULT CKivPMiniFrameWnd::OnBringForward(WPARAM, LPARAM) {
+    // A frame shown again comes in front of its owner. A window system
+    // that keeps its own order of screen windows (X under wine) may still
+    // show it behind when the frame was already first in the window
+    // order: it is put behind its owner and then first again, which both
+    // orders take.
+    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
+    if (!IsWindowVisible() || hOwner == nullptr) return 0;
+    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    ::SetWindowPos(m_hWnd, hOwner, 0, 0, 0, 0, nFlags);
+    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, nFlags);
+    return 0;
 }
 
 LRESULT CKivPMiniFrameWnd::OnCheckEmptyMiniFrame(WPARAM, LPARAM) {

@@ -130,7 +130,11 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
                                       !bHide)) {
         // No mini frame: the pane stays with the frame, hidden.
         pControlBar->ShowWindow(SW_HIDE);
+        return TRUE;
     }
+    // It left the tab window hidden: in its own frame it shows, unless
+    // asked to stay hidden.
+    if (!bHide && !pControlBar->IsWindowVisible()) pControlBar->ShowWindow(SW_SHOWNOACTIVATE);
     return TRUE;
 }
 

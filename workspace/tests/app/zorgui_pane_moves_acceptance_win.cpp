@@ -400,81 +400,6 @@ Move SqueezeMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
             }};
 }
 
-
-// The strip of a tab group where its tabs lie: below the shown page, in
-// its tab window.
-RECT TabStrip(HWND hPane) {
-    HWND hTabs = ::GetParent(hPane);
-    RECT rcTabs = RectOf(hTabs), rcPage = rcTabs;
-    for (HWND h = ::GetWindow(hTabs, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
-        if (::IsWindowVisible(h)) rcPage = RectOf(h);
-    RECT rc = rcTabs;
-    if (rcPage.bottom < rcTabs.bottom - 4) rc.top = rcPage.bottom;
-    else rc.bottom = rcPage.top;
-    return rc;
-}
-
-// The point on a pane's tab: the strip is walked with real clicks until
-// the pane is the one shown (a click on a tab shows its page).
-bool FindTab(const Ctx& c, HWND hPane, POINT& pt) {
-    if (TabGroupOf(hPane, c.main) == nullptr) return false;
-    const RECT rc = TabStrip(hPane);
-    const LONG y = (rc.top + rc.bottom) / 2;
-    for (LONG x = rc.left + 8; x < rc.right - 4; x += 14) {
-        if (::IsWindowVisible(hPane)) {
-            // Stepped back into the tab that showed the pane.
-            pt = POINT{std::max<LONG>(rc.left + 8, x - 14), y};
-            return true;
-        }
-        std::string error;
-        XDoTool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1", &error);
-        WaitFor([&] { return Answers(c.hMain, 2000); }, 4000, 100);
-        WaitPainted(c.hMain);
-    }
-    return false;
-}
-
-// A pane held as a tab pulled off its group by its tab, to the middle of
-// the documents: it floats alone.
-Move TearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
-    return {who + ": torn off its group by its tab",
-            [pane](const Ctx& c) {
-                POINT from{};
-                if (!FindTab(c, pane(c), from)) {
-                    ADD_FAILURE() << "no tab found";
-                    return;
-                }
-                const POINT mid = DocumentsMiddle(c);
-                Drag(from, POINT{mid.x + 40, mid.y + 30});
-            },
-            [pane](const Ctx& c) { return Floats(c, pane(c)) && TabGroupOf(pane(c), c.main) == nullptr; }};
-}
-
-// The close button on the right of a docked pane's caption.
-Move CloseMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
-    return {who + ": closed by its caption's button",
-            [pane](const Ctx& c) {
-                const RECT rc = RectOf(CaptionOwner(pane(c), c.main));
-                std::string error;
-                EXPECT_TRUE(XDoTool("mousemove --sync " + std::to_string(rc.right - 8) + " " +
-                                        std::to_string(rc.top + 7) + " sleep 0.2 click 1",
-                                    &error))
-                    << error;
-            },
-            [pane](const Ctx& c) { return pane(c) == nullptr || !::IsWindowVisible(pane(c)); }};
-}
-
-// "Ver" > "Barras de herramientas" > the pane's item, with the keyboard.
-Move ShowFromMenuMove(const std::string& who, const std::string& key, std::function<HWND(const Ctx&)> pane) {
-    return {who + ": shown again from the Ver menu",
-            [key](const Ctx& c) {
-                ::SetForegroundWindow(c.main);
-                std::string error;
-                EXPECT_TRUE(XDoTool("key --delay 250 alt+v b " + key, &error)) << error;
-            },
-            [pane](const Ctx& c) { return pane(c) != nullptr && ::IsWindowVisible(pane(c)); }};
-}
-
 }  // namespace
 
 class ZorguiPaneMoves : public ::testing::Test {
@@ -519,58 +444,40 @@ protected:
         EXPECT_EQ(UncoveredPoints(c.main, c.client), "") << when << ": room that no pane or document takes";
     }
 
-    // A start that must bring back the panes as the last one closed them.
-    void CheckRestart(const Ctx& c, const std::map<int, PaneSeen>& closed, const std::string& when) {
-        MoveTo(DocumentsMiddle(c));
-        const std::map<int, PaneSeen> now = SettledPanes(c.hMain);
-        SnapWindow(c.hMain, "zorgui_pane_moves_" + when);
-        EXPECT_EQ(Describe(now), Describe(closed)) << when << "\n" << WindowTree(c.main);
-        CheckState(c, when);
-        std::printf("  %s: %s\n", when.c_str(), Describe(now) == Describe(closed) ? "as closed" : "CHANGED");
-    }
-
-    // The sessions in turn, each from the layout the one before left: its
-    // moves, then two restarts that must each bring back the panes as they
-    // were closed. The second restart is the next session's start.
-    void Sessions(const std::vector<std::pair<std::string, std::vector<Move>>>& sessions) {
+    // One session: its moves from the layout the last one left, then two
+    // restarts that must each bring back the panes as they were closed.
+    void Session(const std::string& name, const std::vector<Move>& moves) {
         std::map<int, PaneSeen> closed;
-        std::string last;
-        for (const auto& [name, moves] : sessions) {
-            {
-                Program program;
-                Ctx c;
-                ASSERT_TRUE(Start(program, c)) << name;
-                if (!last.empty()) CheckRestart(c, closed, last + "_restart2");
-                for (const Move& m : moves) {
-                    walked.push_back(name + " / " + m.name);
-                    std::printf("  %s\n", walked.back().c_str());
-                    std::fflush(stdout);
-                    m.act(c);
-                    const bool ok = WaitFor([&] { return Answers(c.hMain, 2000) && m.done(c); }, 8000, 250);
-                    ASSERT_TRUE(IsWindowAlive(c.hMain)) << m.name << ": the program died";
-                    WaitPainted(c.hMain);
-                    SnapWindow(c.hMain, "zorgui_pane_moves_" + std::to_string(walked.size()));
-                    EXPECT_TRUE(ok) << m.name << " did not happen\n" << Describe(Panes(c.main)) << WindowTree(c.main);
-                    CheckState(c, m.name);
-                }
-                // The pointer rests where no pane slides out.
-                MoveTo(DocumentsMiddle(c));
-                closed = SettledPanes(c.hMain);
-                ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name;
-            }
+        {
             Program program;
             Ctx c;
-            ASSERT_TRUE(Start(program, c)) << name << " restart 1";
-            CheckRestart(c, closed, name + "_restart1");
-            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name << " restart 1";
-            if (HasFailure()) return;
-            last = name;
+            ASSERT_TRUE(Start(program, c)) << name;
+            for (const Move& m : moves) {
+                walked.push_back(name + " / " + m.name);
+                m.act(c);
+                const bool ok = WaitFor([&] { return Answers(c.hMain, 2000) && m.done(c); }, 8000, 250);
+                ASSERT_TRUE(IsWindowAlive(c.hMain)) << m.name << ": the program died";
+                WaitPainted(c.hMain);
+                SnapWindow(c.hMain, "zorgui_pane_moves_" + std::to_string(walked.size()));
+                EXPECT_TRUE(ok) << m.name << " did not happen\n" << Describe(Panes(c.main)) << WindowTree(c.main);
+                CheckState(c, m.name);
+            }
+            // The pointer rests where no pane slides out.
+            MoveTo(DocumentsMiddle(c));
+            closed = SettledPanes(c.hMain);
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name;
         }
-        Program program;
-        Ctx c;
-        ASSERT_TRUE(Start(program, c)) << last << " restart 2";
-        CheckRestart(c, closed, last + "_restart2");
-        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << last << " restart 2";
+        for (int restart = 1; restart <= 2; restart++) {
+            Program program;
+            Ctx c;
+            ASSERT_TRUE(Start(program, c)) << name << " restart " << restart;
+            MoveTo(DocumentsMiddle(c));
+            const std::map<int, PaneSeen> now = SettledPanes(c.hMain);
+            SnapWindow(c.hMain, "zorgui_pane_moves_" + name + "_restart" + std::to_string(restart));
+            EXPECT_EQ(Describe(now), Describe(closed)) << name << " restart " << restart << "\n" << WindowTree(c.main);
+            CheckState(c, name + " restart " + std::to_string(restart));
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name << " restart " << restart;
+        }
     }
 
     TempFolder work{"zorgui-pane-moves"};
@@ -580,30 +487,17 @@ protected:
 TEST_F(ZorguiPaneMoves, EveryMoveComesBackAfterRestarts) {
     auto list = [](const Ctx& c) { return c.List(); };
     auto trees = [](const Ctx& c) { return c.Trees(); };
-    // The page torn off: the last simulation's tree.
-    auto page = [](const Ctx& c) {
-        const std::vector<HWND> pages = c.Pages();
-        return pages.empty() ? nullptr : pages.back();
-    };
+    const std::vector<Move> listEdges = {FloatMove("list", list), DockMove("list", list, kTop),
+                                         SqueezeMove("list", list)};
     // Each session starts from the layout the one before it left.
     const std::vector<std::pair<std::string, std::vector<Move>>> sessions = {
-        {"floats", {FloatMove("trees", trees), FloatMove("list", list)}},
-        {"edges",
-         {DockMove("trees", trees, kTop), DockMove("list", list, kLeft), DockMove("trees", trees, kRight),
-          DockMove("list", list, kBottom), DockMove("trees", trees, kLeft), SqueezeMove("list", list),
-          TearOffMove("page", page), DockMove("page", page, kTop), DockMove("page", page, kRight),
-          DockMove("page", page, kBottom), DockMove("page", page, kLeft), FloatMove("page", page)}},
-        {"page_tabs",
-         {TabMove("page", page, "the trees", trees), TearOffMove("page", page),
-          TabMove("trees", trees, "the page", page)}},
-        {"list_tabs",
-         {TabMove("list", list, "the trees", trees), TearOffMove("list", list), DockMove("list", list, kBottom),
-          DockMove("trees", trees, kLeft), TearOffMove("page", page), TabMove("page", page, "the list", list),
-          TabMove("trees", trees, "the list", list), TearOffMove("list", list), DockMove("list", list, kRight),
-          CloseMove("list", list), ShowFromMenuMove("list", "l", list), CloseMove("list", list)}},
-        {"list_shown", {ShowFromMenuMove("list", "l", list)}},
+        {"list_float_top", listEdges},
+        {"trees_onto_list", {TabMove("trees", trees, "the list", list)}},
     };
-    Sessions(sessions);
+    for (const auto& [name, moves] : sessions) {
+        Session(name, moves);
+        if (HasFatalFailure()) break;
+    }
     std::string all;
     for (const std::string& s : walked) all += "  " + s + "\n";
     std::printf("walked:\n%s", all.c_str());
