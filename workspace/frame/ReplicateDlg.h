@@ -2,7 +2,7 @@
 // kMaxReplicas, refused with a message in the interface's language.
 #pragma once
 
-#include "afxwin.h"
+#include "afxdlgs.h"
 
 class CReplicateDlg : public CDialog {
 public:
