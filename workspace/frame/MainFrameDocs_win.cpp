@@ -151,31 +151,40 @@ namespace {
 // Lines of an output window beyond which it is replaced rather than emptied.
 const LRESULT kLongOutputLines = 2000;
 
-CFrameWnd* FrameOf(CDocument* pDoc) {
+CView* FirstView(CDocument* pDoc) {
     POSITION pos = pDoc != nullptr ? pDoc->GetFirstViewPosition() : nullptr;
-    CView* pView = pos != nullptr ? pDoc->GetNextView(pos) : nullptr;
+    return pos != nullptr ? pDoc->GetNextView(pos) : nullptr;
+}
+
+CFrameWnd* FrameOf(CDocument* pDoc) {
+    CView* pView = FirstView(pDoc);
     return pView != nullptr ? pView->GetParentFrame() : nullptr;
 }
 
 bool HasLongText(CDocument* pDoc) {
-    POSITION pos = pDoc != nullptr ? pDoc->GetFirstViewPosition() : nullptr;
-    CView* pView = pos != nullptr ? pDoc->GetNextView(pos) : nullptr;
+    CView* pView = FirstView(pDoc);
     return pView != nullptr && pView->m_hWnd != nullptr &&
            ::SendMessageA(pView->m_hWnd, EM_GETLINECOUNT, 0, 0) > kLongOutputLines;
+}
+
+// The document path of a simulation's output window: 1 standard output, 2
+// standard error (a remote run's is the file fetched from the host).
+CString OutputPath(CSimulation* pSim, int nKind) {
+    CSimRun* pRun = pSim->m_pRun;
+    if (nKind == 1) return pSim->GetPathName() + " - StdOut";
+    return pRun->m_bLocal ? pSim->GetPathName() + " - StdErr" : pRun->GetStderrPath();
 }
 
 }  // namespace
 
 std::vector<CMainFrame::ClosedOutput> CMainFrame::CloseLongOutputWindows(CSimulation* pSim) {
     std::vector<ClosedOutput> closed;
-    CSimRun* pRun = pSim->m_pRun;
-    const CString paths[2] = {pSim->GetPathName() + " - StdOut",
-                              pRun->m_bLocal ? pSim->GetPathName() + " - StdErr" : pRun->GetStderrPath()};
-    for (int i = 0; i < 2; ++i) {
-        CPlainTextDoc* pDoc = paths[i].IsEmpty() ? nullptr : FindTextDocument(paths[i]);
+    for (int nKind = 1; nKind <= 2; ++nKind) {
+        const CString path = OutputPath(pSim, nKind);
+        CPlainTextDoc* pDoc = path.IsEmpty() ? nullptr : FindTextDocument(path);
         CFrameWnd* pFrame = FrameOf(pDoc);
         if (pFrame == nullptr || !HasLongText(pDoc)) continue;
-        ClosedOutput c{i + 1, {}};
+        ClosedOutput c{nKind, {}};
         c.place.length = sizeof c.place;
         pFrame->GetWindowPlacement(&c.place);
         CloseDocument(pDoc);
@@ -187,10 +196,7 @@ std::vector<CMainFrame::ClosedOutput> CMainFrame::CloseLongOutputWindows(CSimula
 void CMainFrame::ReopenOutputWindows(CSimulation* pSim, const std::vector<ClosedOutput>& closed) {
     for (const ClosedOutput& c : closed) {
         OnSimShowOutput(reinterpret_cast<WPARAM>(pSim), c.nKind);
-        CSimRun* pRun = pSim->m_pRun;
-        const CString path = c.nKind == 1 ? pSim->GetPathName() + " - StdOut"
-                             : pRun->m_bLocal ? pSim->GetPathName() + " - StdErr"
-                                              : pRun->GetStderrPath();
-        if (CFrameWnd* pFrame = FrameOf(FindTextDocument(path))) pFrame->SetWindowPlacement(&c.place);
+        if (CFrameWnd* pFrame = FrameOf(FindTextDocument(OutputPath(pSim, c.nKind))))
+            pFrame->SetWindowPlacement(&c.place);
     }
 }
