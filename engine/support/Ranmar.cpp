@@ -294,11 +294,119 @@ __attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, si
   if (n < 128) RecurBlocks<true>(value, n, older);
   else RecurRegisters<false>(value, n, nullptr, 0);
 }
+// The long runs of the step's draws, faster: RecurRegisters makes a
+// vector every 2.25 cycles or so on a processor whose lane shift takes 5
+// cycles and whose integer subtraction 2, as its chain of one shift and two
+// subtractions per four vectors allows. Put into itself once, x[m] =
+// x[m - 97] - x[m - 130] + x[m - 66]: in vectors (X_v = values 16v ..
+// 16v + 15 of the new ones), with T1_u and T2_u the values of X_u and X_u-1
+// one and two lanes on, X_v = T1_{v-6} - T2_{v-8} + T2_{v-4}. Each vector
+// then waits on the one four before through one shift and one addition, and
+// costs two shifts, two additions and its store. The shifts are made once
+// per vector and kept eight vectors, in registers that take turns; the loop
+// is written out in instructions because a compiler's copies between the
+// registers lengthen the chain. Same values as RecurRegisters<true> (the
+// arithmetic is modulo 2^32, of which 2^24 is a divisor): all but the last
+// 128 and the n % 16 after them right only in their low 24 bits.
+//
+// The first kLead vectors come from RecurRegisters (the loop needs eight
+// vectors' shifts before its first); needs n >= 16 (kLead + 8).
+constexpr size_t kLead = 13;
+__attribute__((target("avx512f"))) void RecurShifted(int32_t* value, size_t n, const int32_t* u, int32_t i) {
+  RecurRegisters<true>(value, 16 * kLead, u, i);
+  int32_t* const out = value + 97;
+  const size_t vectors = n / 16;
+  // kept[k] = T2 of vector kLead - 8 + k, kept[8 + k] its T1, kept[16] the
+  // vector kLead - 1.
+  alignas(64) __m512i kept[17];
+  __m512i before = _mm512_loadu_si512(out + 16 * (kLead - 9));
+  for (size_t k = 0; k < 8; ++k) {
+    const __m512i x = _mm512_loadu_si512(out + 16 * (kLead - 8 + k));
+    kept[k] = _mm512_maskz_alignr_epi32(0xffff, x, before, 14);
+    kept[8 + k] = _mm512_maskz_alignr_epi32(0xffff, x, before, 15);
+    before = x;
+  }
+  kept[16] = before;
+  size_t v = kLead;
+  const size_t rounds = (vectors - kLead) / 8;
+  if (rounds > 0) {
+    // zmm0..7: T2 of the last eight vectors, zmm8..15 their T1 (the vector
+    // v - 8 + k in register k mod 8); zmm16 and zmm17 the vector made and the
+    // one before, in turn. Step k of a round (vector v): X = T1_{v-6} -
+    // T2_{v-8} + T2_{v-4}, stored; its T2 and T1 take the places of those of
+    // v - 8.
+#define ZOR_RANMAR_STEP(at, a, b2, a4, b, x, before)                                \
+  "vpsubd %%zmm" a ", %%zmm" b2 ", %%zmm" x "\n\t"                              \
+  "vpaddd %%zmm" a4 ", %%zmm" x ", %%zmm" x "\n\t"                              \
+  "vmovdqu64 %%zmm" x ", " at "(%[to])\n\t"                                      \
+  "valignd $14, %%zmm" before ", %%zmm" x ", %%zmm" a "\n\t"                    \
+  "valignd $15, %%zmm" before ", %%zmm" x ", %%zmm" b "\n\t"
+    int32_t* to = out + 16 * kLead;
+    int32_t* const end = to + 128 * rounds;
+    __asm__ volatile(
+        "vmovdqu64 0(%[kept]), %%zmm0\n\t"
+        "vmovdqu64 64(%[kept]), %%zmm1\n\t"
+        "vmovdqu64 128(%[kept]), %%zmm2\n\t"
+        "vmovdqu64 192(%[kept]), %%zmm3\n\t"
+        "vmovdqu64 256(%[kept]), %%zmm4\n\t"
+        "vmovdqu64 320(%[kept]), %%zmm5\n\t"
+        "vmovdqu64 384(%[kept]), %%zmm6\n\t"
+        "vmovdqu64 448(%[kept]), %%zmm7\n\t"
+        "vmovdqu64 512(%[kept]), %%zmm8\n\t"
+        "vmovdqu64 576(%[kept]), %%zmm9\n\t"
+        "vmovdqu64 640(%[kept]), %%zmm10\n\t"
+        "vmovdqu64 704(%[kept]), %%zmm11\n\t"
+        "vmovdqu64 768(%[kept]), %%zmm12\n\t"
+        "vmovdqu64 832(%[kept]), %%zmm13\n\t"
+        "vmovdqu64 896(%[kept]), %%zmm14\n\t"
+        "vmovdqu64 960(%[kept]), %%zmm15\n\t"
+        "vmovdqu64 1024(%[kept]), %%zmm16\n\t"
+        "1:\n\t"
+        ZOR_RANMAR_STEP("0", "0", "10", "4", "8", "17", "16")
+        ZOR_RANMAR_STEP("64", "1", "11", "5", "9", "16", "17")
+        ZOR_RANMAR_STEP("128", "2", "12", "6", "10", "17", "16")
+        ZOR_RANMAR_STEP("192", "3", "13", "7", "11", "16", "17")
+        ZOR_RANMAR_STEP("256", "4", "14", "0", "12", "17", "16")
+        ZOR_RANMAR_STEP("320", "5", "15", "1", "13", "16", "17")
+        ZOR_RANMAR_STEP("384", "6", "8", "2", "14", "17", "16")
+        ZOR_RANMAR_STEP("448", "7", "9", "3", "15", "16", "17")
+        "add $512, %[to]\n\t"
+        "cmp %[end], %[to]\n\t"
+        "jne 1b\n\t"
+        : [to] "+r"(to)
+        : [end] "r"(end), [kept] "r"(kept)
+        : "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
+          "xmm11", "xmm12", "xmm13", "xmm14", "xmm15", "xmm16", "xmm17");
+#undef ZOR_RANMAR_STEP
+    v += 8 * rounds;
+  }
+  // The vectors left (fewer than eight), from those stored whole.
+  for (; v < vectors; ++v) {
+#define X(w) _mm512_loadu_si512(out + 16 * (w))
+    const __m512i t1 = _mm512_maskz_alignr_epi32(0xffff, X(v - 6), X(v - 7), 15);
+    const __m512i t2 = _mm512_maskz_alignr_epi32(0xffff, X(v - 8), X(v - 9), 14);
+    const __m512i t2Later = _mm512_maskz_alignr_epi32(0xffff, X(v - 4), X(v - 5), 14);
+#undef X
+    _mm512_storeu_si512(out + 16 * v, _mm512_add_epi32(_mm512_sub_epi32(t1, t2), t2Later));
+  }
+  // The table to come, in its 24 bits.
+  const __m512i mask = _mm512_set1_epi32(0xffffff);
+  int32_t* const last = out + 16 * vectors - 128;
+  for (int k = 0; k < 8; ++k)
+    _mm512_storeu_si512(last + 16 * k, _mm512_and_si512(_mm512_loadu_si512(last + 16 * k), mask));
+  for (size_t g = 16 * vectors; g < n; ++g) {
+    int32_t x = value[g] - value[g + 64];
+    x += (x >> 31) & 16777216;
+    value[97 + g] = x;
+  }
+}
+
 // As RecurAvx512 for n >= 128, the table taken from u and i and put back
 // there as it stands n draws on (next its new top), leaving the values but
-// those of the table to come unmasked; value[0..96] is not written.
+// those of the table to come unmasked.
 __attribute__((target("avx512f"))) void StreamAvx512Raw(int32_t* value, size_t n, int32_t* u, int32_t i, int32_t next) {
-  RecurRegisters<true>(value, n, u, i);
+  if (n >= 16 * (kLead + 8)) RecurShifted(value, n, u, i);
+  else RecurRegisters<true>(value, n, u, i);
   TableTurn(value + n, next, u);
 }
 #endif

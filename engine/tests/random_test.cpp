@@ -186,9 +186,10 @@ TEST(Ranmar, StreamGivesEveryDraw) {
 // The quicker stream of the thermal placement gives every draw in the low 24
 // bits of its values wherever the buffer lies, and leaves the generator
 // where the draws end. Lengths at and past the shortest that goes in
-// registers, with every remainder of the steps done one at a time, and a
-// whole step of the placement; the buffer at every offset from a 64-byte
-// boundary.
+// registers, with every remainder of the steps done one at a time, at and
+// past the shortest that takes the loop of eight vectors a round, with every
+// number of vectors left after its rounds, and a whole step of the
+// placement; the buffer at every offset from a 64-byte boundary.
 TEST(Ranmar, RawStreamGivesEveryDraw) {
   Ranmar one, bulk;
   (void)one.Next24();
@@ -196,7 +197,7 @@ TEST(Ranmar, RawStreamGivesEveryDraw) {
   std::vector<int32_t> store(6913 + 97 + 15 + 64);
   size_t offset = 0;
   for (size_t n : {1u, 127u, 128u, 129u, 144u, 160u, 176u, 192u, 208u, 224u, 240u, 256u, 272u, 288u, 304u, 320u,
-                   336u, 352u, 1000u, 6912u, 6913u}) {
+                   336u, 352u, 368u, 384u, 400u, 416u, 432u, 448u, 463u, 1000u, 6912u, 6913u}) {
     for (int again = 0; again < 2; ++again, offset = (offset + 5) % 16) {
       std::vector<int32_t> all(n);
       one.Fill24(all.data(), n);
