@@ -310,7 +310,10 @@ __attribute__((target("avx512f"))) void RecurAvx512(int32_t* value, size_t n, si
 // 128 and the n % 16 after them right only in their low 24 bits.
 //
 // The first kLead vectors come from RecurRegisters (the loop needs eight
-// vectors' shifts before its first); needs n >= 16 (kLead + 8).
+// vectors' shifts before its first); needs n >= 16 (kLead + 8). (The loop
+// names 18 vector registers: 64-bit code only.)
+#if defined(__x86_64__)
+#define ZOR_RANMAR_SHIFTED 1
 constexpr size_t kLead = 13;
 __attribute__((target("avx512f"))) void RecurShifted(int32_t* value, size_t n, const int32_t* u, int32_t i) {
   RecurRegisters<true>(value, 16 * kLead, u, i);
@@ -400,13 +403,17 @@ __attribute__((target("avx512f"))) void RecurShifted(int32_t* value, size_t n, c
     value[97 + g] = x;
   }
 }
+#endif
 
 // As RecurAvx512 for n >= 128, the table taken from u and i and put back
 // there as it stands n draws on (next its new top), leaving the values but
 // those of the table to come unmasked.
 __attribute__((target("avx512f"))) void StreamAvx512Raw(int32_t* value, size_t n, int32_t* u, int32_t i, int32_t next) {
+#ifdef ZOR_RANMAR_SHIFTED
   if (n >= 16 * (kLead + 8)) RecurShifted(value, n, u, i);
-  else RecurRegisters<true>(value, n, u, i);
+  else
+#endif
+    RecurRegisters<true>(value, n, u, i);
   TableTurn(value + n, next, u);
 }
 #endif
