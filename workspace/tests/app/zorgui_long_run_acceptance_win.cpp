@@ -288,12 +288,12 @@ protected:
         const bool shown = WaitFor([&] { return IsEnginesLastLine(last = LastLine(hEdit)); }, kRefreshMs * 2, 50);
         const DWORD lag = ::GetTickCount() - ended;
         const ULONGLONG engineEnd = LastWrite(runFolder, "Histo1D.01_01");
-        const long behind = MsSince(engineEnd);
-        std::printf("%s: the view showed the engine's last line %lu ms after the run's end was seen, %ld ms after "
-                    "the engine's last write\n",
-                    run, static_cast<unsigned long>(lag), behind);
+        std::printf("%s: the view showed the engine's last line %lu ms after the run's end was seen\n", run,
+                    static_cast<unsigned long>(lag));
         EXPECT_TRUE(shown) << run << ": the view's last line: " << last;
         ASSERT_NE(engineEnd, 0u) << run << ": no profile written under " << runFolder;
+        const long behind = MsSince(engineEnd);
+        std::printf("%s: that is %ld ms after the engine's last write\n", run, behind);
         EXPECT_LE(behind, ScaledWait(kRefreshMs)) << run << ": the view was behind the engine";
     }
 
