@@ -4,7 +4,10 @@
 // writes between two refreshes of a tenth of a second). Printed per size:
 // the buffer's size, the median and the longest refresh (the whole catching
 // up, all its slices) and the longest single slice. Flat figures mean the
-// cost follows what is new, not what is there.
+// cost follows what is new, not what is there. Also per size: the time a
+// line of the first catching up took (what bounds how fast an engine the
+// view keeps up with) and the memory the process took for each line (the
+// rich edit control's; first touches of new memory are much of its time).
 //
 //   wine bench/output_view_bench.exe [largest lines, default 200000]
 //
@@ -13,6 +16,8 @@
 #include "PlainTextDoc.h"
 #include "PlainTextView.h"
 #include "SafeMemFile.h"
+
+#include <psapi.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +55,13 @@ void AppendLines(CSafeMemFile& b, long from, long to) {
     b.Append(text.data(), text.size());
 }
 
+double MemoryKb() {
+    PROCESS_MEMORY_COUNTERS pmc = {};
+    pmc.cb = sizeof pmc;
+    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &pmc, sizeof pmc)) return 0;
+    return static_cast<double>(pmc.PagefileUsage) / 1024.0;
+}
+
 // Dispatches messages until the view has caught up; the longest message.
 double Settle(BenchView* view) {
     double longest = 0;
@@ -73,7 +85,8 @@ int main(int argc, char** argv) {
     if (!AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPTSTR>(""), SW_SHOWNORMAL)) return 2;
     const long largest = argc > 1 ? std::atol(argv[1]) : 200000;
     const long kStep = 100, kRefreshes = 20;
-    std::printf("%10s %10s %12s %12s %12s\n", "lines", "MB", "median ms", "longest ms", "slice ms");
+    std::printf("%10s %10s %12s %12s %12s %12s %12s\n", "lines", "MB", "median ms", "longest ms", "slice ms",
+                "ms a line", "KB a line");
     bool ok = true;
     for (long size = 1000; size <= largest; size *= (size < 10000 ? 10 : 2)) {
         CWnd parent;
@@ -86,8 +99,11 @@ int main(int argc, char** argv) {
         view->OnInitialUpdate();
         CSafeMemFile buffer;
         AppendLines(buffer, 0, size);
+        const double memoryBefore = MemoryKb(), loadStart = Now();
         doc.LoadBuffer(&buffer, nullptr);
         Settle(view);
+        const double msALine = (Now() - loadStart) / static_cast<double>(size);
+        const double kbALine = (MemoryKb() - memoryBefore) / static_cast<double>(size);
         std::vector<double> costs;
         double slice = 0;
         long lines = size;
@@ -107,8 +123,8 @@ int main(int argc, char** argv) {
             ok = false;
         }
         std::sort(costs.begin(), costs.end());
-        std::printf("%10ld %10.1f %12.1f %12.1f %12.1f\n", lines, buffer.GetLength() / 1048576.0, costs[costs.size() / 2],
-                    costs.back(), slice);
+        std::printf("%10ld %10.1f %12.1f %12.1f %12.1f %12.3f %12.1f\n", lines, buffer.GetLength() / 1048576.0,
+                    costs[costs.size() / 2], costs.back(), slice, msALine, kbALine);
         std::fflush(stdout);
         view->DestroyWindow();
         doc.RemoveView(view);

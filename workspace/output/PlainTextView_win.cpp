@@ -24,14 +24,26 @@ namespace {
 
 // The catching-up timer, after the control's own timers.
 const UINT_PTR kCatchUpTimer = 0x7e48;
-// One slice of catching up: about this long (each piece added to a rich
-// edit control costs in proportion to its lines, whatever the text before
-// it, and a cost for the piece besides that grows with the control's
-// text, so that larger pieces catch up with a fast engine sooner), in
-// pieces of at most so many bytes, read from the source so many at a time.
+// One slice of catching up: at least about this long, and on up to the
+// longer time while nothing waits for the thread (input, posted or sent
+// messages). The control's cost is per line (some rich edit controls take
+// kilobytes of new memory for each line, and the first touch of that
+// memory is most of the time), so a fast engine is only kept up with when
+// the thread appends nearly all the time the user does not need it, not
+// one piece per timer period.
+// In pieces of at most so many bytes (each piece added to a rich edit
+// control costs in proportion to its lines, whatever the text before it,
+// and a cost for the piece besides that grows with the control's text),
+// read from the source so many at a time.
 const DWORD kSliceMs = 40;
+const DWORD kLongSliceMs = 250;
 const size_t kPieceBytes = 32768;
 const size_t kReadBytes = 65536;
+
+// Whether something other than the catching up waits for the thread.
+bool ThreadIsWanted() {
+    return HIWORD(::GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE)) != 0;
+}
 
 // A piece of at most nMax bytes that ends after a line end when it can, and
 // never between the two characters of one.
@@ -163,8 +175,11 @@ bool CPlainTextView::RunSlice() {
         ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
         ::SendMessageA(m_hWnd, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
     }
-    // Drawn once at the end of the slice, not after every piece.
+    // Drawn once at the end of the slice, not after every piece; and the
+    // frame is told nothing of each piece (nobody listens for changes of a
+    // text the user cannot change).
     ::SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    const LRESULT events = ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, 0);
     const DWORD start = ::GetTickCount();
     bool bChanged = false;
     for (;;) {
@@ -175,8 +190,10 @@ bool CPlainTextView::RunSlice() {
         m_Pending.nErase = 0;
         m_Pending.text.erase(0, n);
         bChanged = true;
-        if (::GetTickCount() - start >= kSliceMs) break;
+        const DWORD spent = ::GetTickCount() - start;
+        if (spent >= kLongSliceMs || (spent >= kSliceMs && ThreadIsWanted())) break;
     }
+    ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, events);
     ::SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
     if (bChanged) {
         if (bFollow) {

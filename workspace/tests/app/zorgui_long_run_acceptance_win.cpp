@@ -87,6 +87,36 @@ bool IsEnginesLastLine(const std::string& line) {
            line.compare(line.size() - 13, 13, "Histo1D.01_01") == 0;
 }
 
+// The last time the engine wrote a file of that name under the folder (its
+// run folder, wherever the engine ran: the loopback server's is a local
+// folder too); zero when there is none.
+ULONGLONG LastWrite(const std::string& folder, const char* name) {
+    ULONGLONG newest = 0;
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA((folder + "\\*").c_str(), &fd);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    do {
+        const std::string entry = fd.cFileName;
+        ULONGLONG t = 0;
+        if ((fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+            if (entry != "." && entry != "..") t = LastWrite(folder + "\\" + entry, name);
+        } else if (lstrcmpiA(fd.cFileName, name) == 0) {
+            t = (static_cast<ULONGLONG>(fd.ftLastWriteTime.dwHighDateTime) << 32) | fd.ftLastWriteTime.dwLowDateTime;
+        }
+        newest = std::max(newest, t);
+    } while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
+    return newest;
+}
+
+// Milliseconds from that time until now.
+long MsSince(ULONGLONG fileTime) {
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    const ULONGLONG t = (static_cast<ULONGLONG>(now.dwHighDateTime) << 32) | now.dwLowDateTime;
+    return static_cast<long>((static_cast<long long>(t) - static_cast<long long>(fileTime)) / 10000);
+}
+
 struct PopupSearch {
     DWORD pid = 0;
     HWND hMain = nullptr;
@@ -235,8 +265,12 @@ protected:
     }
 
     // Rounds of menu and message box until the run ends; then how long its
-    // view took to show the engine's last line.
-    void FollowToTheEnd(const std::string& hMain, const std::string& hEdit, const char* run) {
+    // view took to show the engine's last line: counted from the engine's
+    // last write in its run folder, not from when a round saw the end (a
+    // round lasts a second or two, and the end shows in the list only once
+    // the results are in).
+    void FollowToTheEnd(const std::string& hMain, const std::string& hEdit, const std::string& runFolder,
+                        const char* run) {
         std::vector<std::string> cells;
         const Responses r = AnswerUntil(
             hMain,
@@ -253,10 +287,14 @@ protected:
         std::printf("%s: the view's last line when the end was seen: %s\n", run, last.c_str());
         const bool shown = WaitFor([&] { return IsEnginesLastLine(last = LastLine(hEdit)); }, kRefreshMs * 2, 50);
         const DWORD lag = ::GetTickCount() - ended;
+        const ULONGLONG engineEnd = LastWrite(runFolder, "Histo1D.01_01");
         std::printf("%s: the view showed the engine's last line %lu ms after the run's end was seen\n", run,
                     static_cast<unsigned long>(lag));
         EXPECT_TRUE(shown) << run << ": the view's last line: " << last;
-        EXPECT_LE(lag, static_cast<DWORD>(ScaledWait(kRefreshMs))) << run;
+        ASSERT_NE(engineEnd, 0u) << run << ": no profile written under " << runFolder;
+        const long behind = MsSince(engineEnd);
+        std::printf("%s: that is %ld ms after the engine's last write\n", run, behind);
+        EXPECT_LE(behind, ScaledWait(kRefreshMs)) << run << ": the view was behind the engine";
     }
 
     MainParts parts;
@@ -276,7 +314,7 @@ TEST_F(ZorguiLongRuns, LocallyTheProgramAnswersAndTheViewKeepsUp) {
     ASSERT_FALSE(hEdit.empty());
     const std::string input = FileBytes(work.Path() + "\\sims\\si-boron.in");
     EXPECT_NE(input.find("NumberOfImplants\t100000"), std::string::npos) << input;
-    FollowToTheEnd(hMain, hEdit, "local run");
+    FollowToTheEnd(hMain, hEdit, work.Path(), "local run");
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_long_local_run").empty());
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
 }
@@ -385,7 +423,7 @@ TEST_F(ZorguiLongRuns, OverSshTheProgramAnswersAndACutConnectionEndsTheRun) {
     Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
     hEdit = RunWithStdOutOpen(hSheet);
     ASSERT_FALSE(hEdit.empty());
-    FollowToTheEnd(hMain, hEdit, "remote run");
+    FollowToTheEnd(hMain, hEdit, zor_windows_path(userFolder), "remote run");
     EXPECT_EQ(FileBytes(remote + "zorsim"), FileBytes(engine));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_long_remote_run").empty());
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
