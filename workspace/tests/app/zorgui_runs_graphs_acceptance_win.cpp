@@ -842,6 +842,51 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
     EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1})) << ChildrenDump(Children(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_three_tree_bars").empty());
     CloseProgram(program, hMain);
+
+    // The next start opens them in the workspace's order, as-amorphous
+    // last now, and the ids follow that order while the saved tabs hold the
+    // names of the last session's: each row double-clicked shows its
+    // simulation's tree under a tab, and a caption, of its own name (and
+    // its properties, closed).
+    Program again;
+    const std::string hMain2 = StartProgram(again, work.Path());
+    ASSERT_FALSE(hMain2.empty());
+    const std::string hList2 = SimulationsList(hMain2);
+    WaitFor([&] { return ListRows(hList2).size() == 3; }, 10000);
+    const std::vector<std::string> names = FirstColumn(hList2);
+    ASSERT_EQ(names.size(), 3u);
+    for (size_t row = 0; row < names.size(); ++row) {
+        const RECT rc = WindowRect(hList2);
+        XDo("mousemove " + std::to_string(rc.left + 30) + " " + std::to_string(rc.top + 27 + 17 * static_cast<int>(row)) +
+            " click --repeat 2 --delay 80 1");
+        const std::string hSheet = FindTopWindow("#32770", "", 20000);
+        EXPECT_FALSE(hSheet.empty()) << "no properties of row " << row;
+        if (!hSheet.empty()) {
+            SendCommand(hSheet, IDCANCEL);
+            EXPECT_TRUE(WaitGone(hSheet, 10000));
+        }
+        std::string caption, root;
+        WaitFor(
+            [&] {
+                for (const ChildWindow& w : Children(hMain2)) {
+                    if (w.cls != "SysTreeView32" || !::IsWindowVisible(ToHwnd(w.hwnd))) continue;
+                    std::istringstream tree(Driver("tree " + w.hwnd).out);
+                    std::getline(tree, root);
+                    if (!root.empty() && root.back() == '\r') root.pop_back();
+                    // The tree's bar, its tab window, the tab group.
+                    HWND hGroup = ::GetParent(::GetParent(::GetParent(ToHwnd(w.hwnd))));
+                    char text[128] = "";
+                    if (hGroup != nullptr) ::GetWindowTextA(hGroup, text, sizeof text);
+                    caption = text;
+                }
+                return root == names[row] && caption == names[row];
+            },
+            10000);
+        EXPECT_EQ(root, names[row]) << "row " << row;
+        EXPECT_EQ(caption, names[row]) << "the tab of row " << row << "'s tree";
+    }
+    EXPECT_FALSE(SnapWindow(hMain2, "zorgui_three_tree_bars_again").empty());
+    CloseProgram(again, hMain2);
 }
 
 namespace {
