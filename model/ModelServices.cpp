@@ -56,6 +56,12 @@ const BuiltInText kTexts[] = {
     {IDS_REMOTE_RUN_FAILED, "Ejecuci\xF3n remota fallida: %s"},
     {IDS_ENGINE_NOT_STARTED, "no se pudo iniciar el motor %s"},
     {IDS_ENGINE_OUTPUT_LOST, "se perdi\xF3 la salida del motor antes de que terminara"},
+    {IDS_INPUT_ELEMENTS, "la simulaci\xF3n tiene %i elementos y el motor admite %i"},
+    {IDS_INPUT_PROJECTILES, "el implante %i tiene %i proyectiles y el motor admite %i"},
+    {IDS_INPUT_RS0, "el implante %i tiene %i valores RS0 y el motor admite %i"},
+    {IDS_INPUT_DOSE_DISTRIBUTION, "el implante %i tiene %i valores de DoseDistribution y el motor admite %i"},
+    {IDS_INPUT_POTENTIAL_Z, "SpecificPotential admite Z hasta %i (Z %u y %u)"},
+    {IDS_INPUT_NOT_WRITTEN, "No se puede escribir el fichero %s: %s."},
     // A simulation's name names its files, here and on remote hosts: plain
     // letters, so that every shell and file system takes it as it is.
     {IDS_NEW_SIMULATION_NAME, "Simulacion%04i"},

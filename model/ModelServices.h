@@ -59,6 +59,14 @@ enum : UINT {
     IDS_REMOTE_RUN_FAILED = 8272,
     IDS_ENGINE_NOT_STARTED = 8273,
     IDS_ENGINE_OUTPUT_LOST = 8274,
+    // An input beyond what the engine takes, and the file it could not be
+    // written to for that.
+    IDS_INPUT_ELEMENTS = 8275,
+    IDS_INPUT_PROJECTILES = 8276,
+    IDS_INPUT_RS0 = 8277,
+    IDS_INPUT_DOSE_DISTRIBUTION = 8278,
+    IDS_INPUT_POTENTIAL_Z = 8279,
+    IDS_INPUT_NOT_WRITTEN = 8281,
     // The names given to new simulations and graphs ("%04i": their number).
     IDS_NEW_SIMULATION_NAME = 8250,
     IDS_NEW_GRAPH_NAME = 8251,
