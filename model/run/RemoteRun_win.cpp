@@ -468,6 +468,10 @@ void CRemoteRunThread::Prepare() {
     SetLocalDir(ZorSimsPath(""));
     MakeRemotePath(m_strRemoteBase + run->m_strRunPath);
     if (Stopped()) return;
+    // The last run's standard error goes: a line the shell refuses never
+    // starts the engine nor empties the file, and its fetch would show the
+    // last run's words as this one's.
+    m_Client.Remove(m_strRemoteBase + run->m_strRunPath + sim->GetTitle() + "_stderr");
     // The token file as the simulation wrote it, under the name the engine
     // command gives it.
     CString input = CSimulation::GetEngineInputPath(sim->GetPathName());
