@@ -52,6 +52,16 @@ const BuiltInText kTexts[] = {
     {IDS_REMOTE_ENGINE_NOT_FOUND, "no se encontr\xF3 el motor %s en %s"},
     {IDS_REMOTE_NO_STATUS, "no se pudo saber c\xF3mo termin\xF3 el motor en %s"},
     {IDS_REMOTE_MKDIR_FAILED, "no se pudo crear la carpeta remota %s en %s"},
+    {IDS_LOCAL_RUN_FAILED, "Ejecuci\xF3n local fallida: %s"},
+    {IDS_REMOTE_RUN_FAILED, "Ejecuci\xF3n remota fallida: %s"},
+    {IDS_ENGINE_NOT_STARTED, "no se pudo iniciar el motor %s"},
+    {IDS_ENGINE_OUTPUT_LOST, "se perdi\xF3 la salida del motor antes de que terminara"},
+    {IDS_INPUT_ELEMENTS, "la simulaci\xF3n tiene %i elementos y el motor admite %i"},
+    {IDS_INPUT_PROJECTILES, "el implante %i tiene %i proyectiles y el motor admite %i"},
+    {IDS_INPUT_RS0, "el implante %i tiene %i valores RS0 y el motor admite %i"},
+    {IDS_INPUT_DOSE_DISTRIBUTION, "el implante %i tiene %i valores de DoseDistribution y el motor admite %i"},
+    {IDS_INPUT_POTENTIAL_Z, "SpecificPotential admite Z hasta %i (Z %u y %u)"},
+    {IDS_INPUT_NOT_WRITTEN, "No se puede escribir el fichero %s: %s."},
     // A simulation's name names its files, here and on remote hosts: plain
     // letters, so that every shell and file system takes it as it is.
     {IDS_NEW_SIMULATION_NAME, "Simulacion%04i"},
@@ -102,6 +112,12 @@ CString ZorLoadString(UINT nID) {
     for (const BuiltInText& t : kTexts)
         if (t.id == nID) return CString(t.text);
     return CString();
+}
+
+CString ZorFormatString(UINT nID, LPCTSTR a, LPCTSTR b, LPCTSTR c, LPCTSTR d) {
+    CString text;
+    text.Format(ZorLoadString(nID), a, b, c, d);
+    return text;
 }
 
 const char kZorNoElementSymbol[] = "Undefined";

@@ -53,6 +53,20 @@ enum : UINT {
     IDS_REMOTE_ENGINE_NOT_FOUND = 8268,
     IDS_REMOTE_NO_STATUS = 8269,
     IDS_REMOTE_MKDIR_FAILED = 8270,
+    // A run that failed, as its standard error ends ("%s": the reason), and
+    // the reasons of a local run's own.
+    IDS_LOCAL_RUN_FAILED = 8271,
+    IDS_REMOTE_RUN_FAILED = 8272,
+    IDS_ENGINE_NOT_STARTED = 8273,
+    IDS_ENGINE_OUTPUT_LOST = 8274,
+    // An input beyond what the engine takes, and the file it could not be
+    // written to for that.
+    IDS_INPUT_ELEMENTS = 8275,
+    IDS_INPUT_PROJECTILES = 8276,
+    IDS_INPUT_RS0 = 8277,
+    IDS_INPUT_DOSE_DISTRIBUTION = 8278,
+    IDS_INPUT_POTENTIAL_Z = 8279,
+    IDS_INPUT_NOT_WRITTEN = 8281,
     // The names given to new simulations and graphs ("%04i": their number).
     IDS_NEW_SIMULATION_NAME = 8250,
     IDS_NEW_GRAPH_NAME = 8251,
@@ -88,6 +102,8 @@ CString ZorStoredIsotope(const CString& shown);
 // The text of a string-table entry in the interface language (the hook's, or
 // the built-in Spanish one; empty when neither has it).
 CString ZorLoadString(UINT nID);
+// That text with its "%s" fields filled in, in order.
+CString ZorFormatString(UINT nID, LPCTSTR a, LPCTSTR b = "", LPCTSTR c = "", LPCTSTR d = "");
 int ZorMessageBox(const CString& text, UINT nType);
 LRESULT ZorSendToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);
 BOOL ZorPostToMainFrame(UINT message, WPARAM wParam, LPARAM lParam);

@@ -19,10 +19,6 @@ bool FolderExists(const CString& path) {
 
 bool IsBareName(const CString& name) { return name.FindOneOf("\\/:") < 0; }
 
-// What the standard error of a local run says when the run failed, before
-// the reason: the engine's own message (if it wrote one) stays above it.
-const char kLocalFailure[] = "Ejecuci\xf3n local fallida: ";
-
 // The engine's exit code as the user reads it: its own codes are small
 // numbers; a crash is a system status, clearer in hexadecimal.
 CString ExitCodeText(DWORD dwCode) {
@@ -149,7 +145,7 @@ void CLocalProcessThread::RunEngine() {
         parent, {{"TABLES3DDIR", m_pOwner->m_strTablesPath}, {"EDTDIR", m_pOwner->m_strTablesPath}});
     if (parent != nullptr) ::FreeEnvironmentStringsA(parent);
     if (!m_pRedirector->Open(cmd, m_pOwner->m_strRunPath, env.c_str())) {
-        CString why = "no se pudo iniciar el motor " + cmd;
+        CString why = ZorFormatString(IDS_ENGINE_NOT_STARTED, cmd);
         CString system = SystemErrorText(::GetLastError());
         if (!system.IsEmpty()) why += ": " + system;
         ReportFailure(why);
@@ -169,14 +165,15 @@ void CLocalProcessThread::RunEngine() {
     // though its results (whatever it wrote before) are still collected.
     DWORD code = m_pRedirector->GetExitCode();
     if (code == STILL_ACTIVE)
-        ReportFailure("se perdi\xf3 la salida del motor antes de que terminara");
+        ReportFailure(ZorLoadString(IDS_ENGINE_OUTPUT_LOST));
     else if (code != 0)
-        ReportFailure("el motor termin\xf3 con el c\xf3" "digo " + ExitCodeText(code));
+        ReportFailure(ZorFormatString(IDS_REMOTE_ENGINE_CODE, ExitCodeText(code)));
 }
 
 void CLocalProcessThread::ReportFailure(const CString& strWhy) {
     m_pOwner->RecordFailure(strWhy);
-    CString line = CString("\r\n") + kLocalFailure + strWhy + "\r\n";
+    // The engine's own message (if it wrote one) stays above the reason.
+    CString line = "\r\n" + ZorFormatString(IDS_LOCAL_RUN_FAILED, strWhy) + "\r\n";
     m_pOwner->m_StdErr.Append(static_cast<LPCTSTR>(line), static_cast<SIZE_T>(line.GetLength()));
 }
 

@@ -44,12 +44,6 @@ CString UnderSims(const CString& name) {
     return ZorSimsPath(name);
 }
 
-CString RemoteRunText(UINT nID, LPCTSTR a, LPCTSTR b = "", LPCTSTR c = "", LPCTSTR d = "") {
-    CString text;
-    text.Format(ZorLoadString(nID), a, b, c, d);
-    return text;
-}
-
 // The run failed for the library's reason, told in the program's words
 // with the host: the user is told at once, and the run keeps the reason
 // for its standard error.
@@ -208,7 +202,7 @@ int CRemoteProcessThread::Run() {
                         if (receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0)
                             w = WAIT_OBJECT_0 + 2;
                         else
-                            run->RecordFailure(RemoteRunText(IDS_REMOTE_NO_STATUS, params.hostName));
+                            run->RecordFailure(ZorFormatString(IDS_REMOTE_NO_STATUS, params.hostName));
                     } else if (status != 0) {
                         run->RecordFailure(RemoteEngineStatusText(status, engineName, params.hostName));
                     }
@@ -229,7 +223,7 @@ int CRemoteProcessThread::Run() {
             // program's words, whatever the library's were.
             HANDLE receive = static_cast<HANDLE>(m_Shell.receiveThread);
             if (connected && receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0) {
-                CString text = RemoteRunText(IDS_REMOTE_CONNECTION_LOST, params.hostName);
+                CString text = ZorFormatString(IDS_REMOTE_CONNECTION_LOST, params.hostName);
                 e->Release();
                 ShowOwnError(run, new CSSHException(text, 0, nullptr));
             } else {
@@ -410,8 +404,8 @@ bool CRemoteRunThread::UploadElementTables() {
             continue;
         }
         if (!remote(name)) {
-            run->RecordFailure(RemoteRunText(IDS_REMOTE_TABLE_MISSING, name, m_strLocalDir,
-                                            m_strRemoteBase + run->m_strTablesPath, m_pParams->hostName));
+            run->RecordFailure(ZorFormatString(IDS_REMOTE_TABLE_MISSING, name, m_strLocalDir,
+                                              m_strRemoteBase + run->m_strTablesPath, m_pParams->hostName));
             return false;
         }
     }
@@ -474,6 +468,10 @@ void CRemoteRunThread::Prepare() {
     SetLocalDir(ZorSimsPath(""));
     MakeRemotePath(m_strRemoteBase + run->m_strRunPath);
     if (Stopped()) return;
+    // The last run's standard error goes: a line the shell refuses never
+    // starts the engine nor empties the file, and its fetch would show the
+    // last run's words as this one's.
+    m_Client.Remove(m_strRemoteBase + run->m_strRunPath + sim->GetTitle() + "_stderr");
     // The token file as the simulation wrote it, under the name the engine
     // command gives it.
     CString input = CSimulation::GetEngineInputPath(sim->GetPathName());
@@ -547,11 +545,11 @@ void CRemoteRunThread::PollResults() {
             // Results that are not all here are no finished run (an engine
             // that failed has said so first).
             if (!entered)
-                run->RecordFailure(RemoteRunText(IDS_REMOTE_NO_RESULTS, m_strRemoteBase + run->m_strResultsPath,
-                                                m_pParams->hostName));
+                run->RecordFailure(ZorFormatString(IDS_REMOTE_NO_RESULTS, m_strRemoteBase + run->m_strResultsPath,
+                                                  m_pParams->hostName));
             else if (!gotAll && !Stopped())
-                run->RecordFailure(RemoteRunText(IDS_REMOTE_RESULT_NOT_DOWNLOADED, m_strNotDownloaded,
-                                                m_pParams->hostName));
+                run->RecordFailure(ZorFormatString(IDS_REMOTE_RESULT_NOT_DOWNLOADED, m_strNotDownloaded,
+                                                  m_pParams->hostName));
             if (m_Client.ChangeDir(m_strRemoteBase + run->m_strTablesPath)) {
                 SetLocalDir(ZorSimsPath("Tables\\"));
                 DownloadFolder(&run->m_TablesDown, false, false);
@@ -572,7 +570,7 @@ void CRemoteRunThread::PollResults() {
 void CRemoteRunThread::ReportFailure() {
     CString why = m_pOwner->GetFailure();
     if (why.IsEmpty()) return;
-    CString line = "\r\nEjecuci\xf3n remota fallida: " + why + "\r\n";
+    CString line = "\r\n" + ZorFormatString(IDS_REMOTE_RUN_FAILED, why) + "\r\n";
     CString path = m_pOwner->GetStderrPath();
     // A run that failed before its first fetch (at the login) has no
     // folder yet: the reason needs one to be read from.

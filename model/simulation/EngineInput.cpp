@@ -62,19 +62,19 @@ CString CSimulation::BuildEngineInput(CString& error) const {
     error.Empty();
     CString limit;
     if (m_Elements.GetCount() > kMaxElements)
-        limit.Format("la simulaci\xF3n tiene %i elementos y el motor admite %i", static_cast<int>(m_Elements.GetCount()),
+        limit.Format(ZorLoadString(IDS_INPUT_ELEMENTS), static_cast<int>(m_Elements.GetCount()),
                      kMaxElements);
     int block = 1;
     for (POSITION pos = m_SubImps.GetHeadPosition(); pos != nullptr && limit.IsEmpty(); ++block) {
         const CSubImp* s = static_cast<const CSubImp*>(m_SubImps.GetNext(pos));
         if (s->m_Projectiles.size() > static_cast<size_t>(kMaxProjectiles))
-            limit.Format("el implante %i tiene %i proyectiles y el motor admite %i", block,
+            limit.Format(ZorLoadString(IDS_INPUT_PROJECTILES), block,
                          static_cast<int>(s->m_Projectiles.size()), kMaxProjectiles);
         else if (s->m_RS0.size() > static_cast<size_t>(kMaxListValues))
-            limit.Format("el implante %i tiene %i valores RS0 y el motor admite %i", block,
+            limit.Format(ZorLoadString(IDS_INPUT_RS0), block,
                          static_cast<int>(s->m_RS0.size()), kMaxListValues);
         else if (s->m_DoseDist.size() + 1 > static_cast<size_t>(kMaxListValues))
-            limit.Format("el implante %i tiene %i valores de DoseDistribution y el motor admite %i", block,
+            limit.Format(ZorLoadString(IDS_INPUT_DOSE_DISTRIBUTION), block,
                          static_cast<int>(s->m_DoseDist.size() + 1), kMaxListValues);
     }
     for (POSITION pos = m_SpecPots.GetHeadPosition(); pos != nullptr && limit.IsEmpty();) {
@@ -83,7 +83,7 @@ CString CSimulation::BuildEngineInput(CString& error) const {
         UINT z1 = std::get<UINT>(GetElementValue(p->m_nFirst, false));
         UINT z2 = std::get<UINT>(GetElementValue(p->m_nSecond, false));
         if (z1 > static_cast<UINT>(kMaxPotentialZ) || z2 > static_cast<UINT>(kMaxPotentialZ))
-            limit.Format("SpecificPotential admite Z hasta %i (Z %u y %u)", kMaxPotentialZ, z1, z2);
+            limit.Format(ZorLoadString(IDS_INPUT_POTENTIAL_Z), kMaxPotentialZ, z1, z2);
     }
     if (!limit.IsEmpty()) {
         error = limit;
@@ -246,7 +246,7 @@ bool CSimulation::WriteEngineInput() {
     CString text = BuildEngineInput(error);
     if (!error.IsEmpty()) {
         CString message;
-        message.Format("No se puede escribir el fichero %s: %s.", static_cast<LPCTSTR>(path),
+        message.Format(ZorLoadString(IDS_INPUT_NOT_WRITTEN), static_cast<LPCTSTR>(path),
                        static_cast<LPCTSTR>(error));
         ZorMessageBox(message, ZOR_MB_ICONEXCLAMATION);
         return false;

@@ -279,6 +279,33 @@ TEST_F(RemoteRunMatrix, EveryLoginShellAndEnding) {
     EXPECT_GT(walked, 0);
 }
 
+// A tcsh login given the "Unix-Like" type refuses the engine's line (its
+// redirection is not tcsh's): the engine never starts, so nothing writes
+// the standard error file of the run before. The run ends stopped, and its
+// Error view holds its own reason, none of the last run's words.
+TEST_F(RemoteRunMatrix, ALineTheLoginRefusesShowsNoneOfTheLastRunsError) {
+    const std::string user = SshdEnv("BRISCA_TCSH_USER");
+    if (user.empty()) GTEST_SKIP() << "no tcsh user here (run under shell_users.sh)";
+    m_homes.push_back(Home(user));
+    CSimulation* sim = MakeSim("Mtype", user, "type", 2, 3);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim, 240000));
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished) << std::string(run->GetFailure());
+    const std::string path = m_base + "sims\\Mtype\\Mtype_stderr";
+    ASSERT_NE(ReadAll(path).find("Tables"), std::string::npos) << ReadAll(path);
+
+    run->m_ConnParams.shellType = 1;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim, 240000));
+    std::printf("[matrix] tcsh | Unix-Like -> %s: %s\n", std::string(run->GetStateText()).c_str(),
+                std::string(run->GetFailure()).c_str());
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+    const std::string err = ReadAll(path);
+    EXPECT_EQ(err.find("Tables"), std::string::npos) << "the last run's words\n" << err;
+    EXPECT_EQ(err.rfind("\r\nEjecuci\xf3n remota fallida: ", 0), 0u) << err;
+}
+
 // The connection's failures before any login, told with the host: a port
 // nobody listens on, and a host whose key is not the stored one.
 TEST_F(RemoteRunMatrix, ConnectionFailuresNameTheHost) {

@@ -169,6 +169,7 @@ BOOL CGuiApp::InitInstance() {
         m_pMainWnd = nullptr;
         return FALSE;
     }
+    pFrame->GetBars().NameTreeTabs();
 
     CCommandLineInfo cmdInfo;
     ParseCommandLine(cmdInfo);

@@ -36,6 +36,12 @@ public:
     // bar; true when it was not visible before. False with a shared tree.
     bool ShowSimulationTree(CSimulation* pSim);
     void RemoveSimulation(CSimulation* pSim);
+    // The saved layout gives each tab of a tab group the label it had when
+    // it was saved, under its bar's id; the ids go to the simulations in
+    // the order they are opened, so one closed and opened again meanwhile
+    // leaves the next start's tabs with other simulations' names. Once the
+    // layout is loaded each tree bar's tab is named after its simulation.
+    void NameTreeTabs();
     // A per-simulation tree bar whose tab was closed: destroyed for good.
     void OnBarClose(CWnd* pBar);
     // After the preferences changed: bOutlookTabsOnly false when

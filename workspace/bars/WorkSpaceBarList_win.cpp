@@ -182,6 +182,19 @@ void CWorkSpaceBarList::AddSimulation(CSimulation* pSim, bool bSkipList) {
     }
 }
 
+void CWorkSpaceBarList::NameTreeTabs() {
+    for (POSITION pos = m_TreeBars.GetHeadPosition(); pos != nullptr;) {
+        auto* pBar = static_cast<CWorkSpaceBarX*>(m_TreeBars.GetNext(pos));
+        CSimTreeCtrl& tree = pBar->GetTree();
+        HTREEITEM hFirst = tree.GetSafeHwnd() != nullptr ? tree.GetRootItem() : nullptr;
+        if (hFirst == nullptr) continue;
+        // Sent even when the bar's own text is the name already: the bar
+        // passes its text on to its tab.
+        const auto* pSim = reinterpret_cast<const CSimulation*>(tree.GetItemData(hFirst));
+        ::SetWindowTextA(pBar->GetSafeHwnd(), pSim->m_strName);
+    }
+}
+
 void CWorkSpaceBarList::Update(CSimulation* pSim, int nCode) {
     if (m_pListBar->GetSafeHwnd() != nullptr) m_pListBar->UpdateSimulation(pSim);
     if (!BarPrefs().MultipleSimTree) {

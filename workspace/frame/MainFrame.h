@@ -73,6 +73,12 @@ public:
     };
     std::vector<ClosedOutput> CloseLongOutputWindows(CSimulation* pSim);
     void ReopenOutputWindows(CSimulation* pSim, const std::vector<ClosedOutput>& closed);
+    ClosedOutput CloseOutputWindow(CDocument* pDoc, int nKind);
+    // A local run keeps its standard error in the program, a remote one in
+    // the file fetched from the host: when a run goes where the last one did
+    // not, the error window that shows the last one's is replaced, at its
+    // place, by one that follows this run's.
+    void ReplaceErrorWindowOfOtherPlace(CSimulation* pSim);
 
     // Stops the simulation's run and waits for its threads, closes its
     // windows, drops it from the panes and deletes it.

@@ -177,20 +177,29 @@ CString OutputPath(CSimulation* pSim, int nKind) {
 
 }  // namespace
 
+CMainFrame::ClosedOutput CMainFrame::CloseOutputWindow(CDocument* pDoc, int nKind) {
+    ClosedOutput c{nKind, {}};
+    c.place.length = sizeof c.place;
+    FrameOf(pDoc)->GetWindowPlacement(&c.place);
+    CloseDocument(pDoc);
+    return c;
+}
+
 std::vector<CMainFrame::ClosedOutput> CMainFrame::CloseLongOutputWindows(CSimulation* pSim) {
     std::vector<ClosedOutput> closed;
     for (int nKind = 1; nKind <= 2; ++nKind) {
         const CString path = OutputPath(pSim, nKind);
         CPlainTextDoc* pDoc = path.IsEmpty() ? nullptr : FindTextDocument(path);
-        CFrameWnd* pFrame = FrameOf(pDoc);
-        if (pFrame == nullptr || !HasLongText(pDoc)) continue;
-        ClosedOutput c{nKind, {}};
-        c.place.length = sizeof c.place;
-        pFrame->GetWindowPlacement(&c.place);
-        CloseDocument(pDoc);
-        closed.push_back(c);
+        if (FrameOf(pDoc) != nullptr && HasLongText(pDoc)) closed.push_back(CloseOutputWindow(pDoc, nKind));
     }
     return closed;
+}
+
+void CMainFrame::ReplaceErrorWindowOfOtherPlace(CSimulation* pSim) {
+    CSimRun* pRun = pSim->m_pRun;
+    const CString other = pRun->m_bLocal ? pRun->GetStderrPath() : pSim->GetPathName() + " - StdErr";
+    CPlainTextDoc* pDoc = other.IsEmpty() ? nullptr : FindTextDocument(other);
+    if (FrameOf(pDoc) != nullptr) ReopenOutputWindows(pSim, {CloseOutputWindow(pDoc, 2)});
 }
 
 void CMainFrame::ReopenOutputWindows(CSimulation* pSim, const std::vector<ClosedOutput>& closed) {

@@ -149,6 +149,7 @@ LRESULT CMainFrame::OnSimRunMessage(WPARAM wParam, LPARAM) {
     const bool bStarted = pSim->m_pRun->Start();
     ReopenOutputWindows(pSim, closed);
     if (bStarted) {
+        ReplaceErrorWindowOfOtherPlace(pSim);
         MarkGraphsOfEarlierRun(pSim, true);
         Refresh(pSim, 2);
     }

@@ -9,6 +9,7 @@
 #include "string_table.h"
 #include "windows_path.h"
 
+#include <set>
 #include <string>
 
 namespace {
@@ -70,4 +71,29 @@ TEST(LibraryTexts, BothLanguagesCarryTheLibrarysPicturesAndTemplates) {
         EXPECT_NE(::FindResourceA(m.hProgram, MAKEINTRESOURCEA(r.id), r.type), nullptr) << "program: " << r.id;
         EXPECT_NE(::FindResourceA(m.hEnglish, MAKEINTRESOURCEA(r.id), r.type), nullptr) << "English: " << r.id;
     }
+}
+
+// The program looks a text up in the chosen language's module first and
+// takes its own Spanish one when that has none: every Spanish text of the
+// program needs its English one, or the English interface shows Spanish.
+TEST(LibraryTexts, EverySpanishTextOfTheProgramHasItsEnglishOne) {
+    Modules m;
+    ASSERT_NE(m.hProgram, nullptr);
+    ASSERT_NE(m.hEnglish, nullptr);
+    // Those that read the same in both: the document type's names, the
+    // program's title, the keyboard indicators.
+    const std::set<UINT> same = {129, 57344, 59137, 59138, 59139};
+    int nTexts = 0;
+    std::string missing;
+    for (UINT id = 0; id < 0x10000; id++) {
+        const std::string spanish = StringIn(m.hProgram, id, kSpanishLang);
+        if (spanish.empty() || same.count(id) != 0) continue;
+        nTexts++;
+        if (StringIn(m.hEnglish, id, kEnglishLang).empty()) missing += std::to_string(id) + " \"" + spanish + "\"\n";
+    }
+    EXPECT_TRUE(missing.empty()) << "Spanish texts with no English one:\n" << missing;
+    // The run's failures among them, as a run's Error view ends.
+    EXPECT_EQ(StringIn(m.hEnglish, 8271, kEnglishLang), "Local run failed: %s");
+    EXPECT_EQ(StringIn(m.hProgram, 8272, kSpanishLang), "Ejecuci\xf3n remota fallida: %s");
+    EXPECT_GT(nTexts, 400);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <windows.h>
+#include <winsock.h>
 
 #include "FilePrinter.h"
 #include "ZorguiHarness.h"
@@ -366,6 +367,139 @@ TEST_F(ZorguiRunsGraphs, ARunWhoseEngineFailsEndsStoppedAndItsErrorViewSaysWhy) 
     CloseProgram(program, hMain);
 }
 
+// A port of this machine that refuses connections: bound, never listening,
+// for as long as the object lives.
+class RefusingPort {
+public:
+    RefusingPort() {
+        WSADATA wsa;
+        m_started = ::WSAStartup(MAKEWORD(2, 2), &wsa) == 0;
+        m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        int size = sizeof a;
+        if (m_socket != INVALID_SOCKET && ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &size) == 0)
+            m_port = ntohs(a.sin_port);
+    }
+    ~RefusingPort() {
+        if (m_socket != INVALID_SOCKET) ::closesocket(m_socket);
+        if (m_started) ::WSACleanup();
+    }
+    int Port() const { return m_port; }
+
+private:
+    bool m_started = false;
+    SOCKET m_socket = INVALID_SOCKET;
+    int m_port = 0;
+};
+
+// The one document frame with that title, waiting up to waitMs until its
+// text holds WANTED: its text ("" when there was no such frame, with how
+// many there were after it).
+std::string OnlyFrameText(const std::string& hClient, const std::string& title, const std::string& wanted, int waitMs) {
+    std::string text;
+    int frames = 0;
+    WaitFor(
+        [&] {
+            frames = 0;
+            text.clear();
+            for (const ChildWindow& w : Children(hClient)) {
+                if (w.text != title) continue;
+                ++frames;
+                for (const ChildWindow& c : Children(w.hwnd))
+                    if (c.cls.rfind("RichEdit", 0) == 0) text = WindowText(c.hwnd);
+            }
+            return frames == 1 && text.find(wanted) != std::string::npos;
+        },
+        waitMs, 250);
+    return frames == 1 ? text : "<" + std::to_string(frames) + " frames titled " + title + ">";
+}
+
+// A run's reason closes its "Error" view in the interface's language, and
+// the view follows each run wherever it goes: first a run on a host that
+// refuses the connection (the reason in a message box and in the view),
+// then one here whose engine refuses to go on (the engine cannot run
+// without the density tables of its elements). The view then shows this
+// run's standard error, not the remote host's of the run before.
+TEST_F(ZorguiRunsGraphs, TheErrorViewFollowsEachRunInTheInterfacesLanguage) {
+    RefusingPort refusing;
+    ASSERT_NE(refusing.Port(), 0);
+    const std::string port = std::to_string(refusing.Port());
+    const struct {
+        bool english;
+        const char* stopped;
+        std::string refused, remoteFailed, localFailed;
+    } languages[] = {
+        {false, "Parada", "el servidor 127.0.0.1 no acepta conexiones en el puerto " + port,
+         "Ejecución remota fallida: ", "Ejecución local fallida: el motor terminó con el código 300"},
+        {true, "Stopped", "the server 127.0.0.1 accepts no connections on port " + port, "Remote run failed: ",
+         "Local run failed: the engine ended with the code 300"},
+    };
+    for (const auto& language : languages) {
+        SCOPED_TRACE(language.english ? "English" : "Spanish");
+        TempFolder work("zorgui-error-view");
+        MakeRunWorkspace(work.Path());
+        for (const char* table : {"N05.den", "N14.den", "N33.den"})
+            ::DeleteFileA((work.Path() + "\\sims\\Tables\\" + table).c_str());
+        if (language.english) WriteDword(kPrefsKey, "Lang", 0);
+        Program program;
+        const std::string hMain = StartProgram(program, work.Path());
+        ASSERT_FALSE(hMain.empty());
+        const auto [hList, hTree, hClient] = LoadedMainParts(hMain);
+        ASSERT_FALSE(hList.empty());
+
+        // On the host: not local, a port that refuses.
+        std::string hSheet = OpenRunSheet(hList, 0);
+        ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+        std::vector<ChildWindow> children = Children(hSheet);
+        Driver("post " + ChildById(children, 1139) + " 245 0 0");  // BM_CLICK: not local
+        EXPECT_TRUE(PostedHandled(hSheet));
+        Driver("settext " + ChildById(children, 1075) + " 127.0.0.1");
+        Driver("settext " + ChildById(children, 1098) + " " + port);
+        Driver("settext " + ChildById(children, 1076) + " nadie");
+        Driver("settext " + ChildById(children, 1100) + " clave");
+        EXPECT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
+        Driver("command " + hSheet + " 1");
+        EXPECT_TRUE(WaitGone(hSheet, 10000));
+        const std::string hBox = FindTopWindow("#32770", kBoxTitle, 60000);
+        ASSERT_FALSE(hBox.empty()) << "no message for the refused connection";
+        EXPECT_EQ(MessageBoxText(hBox), language.refused);
+        ClickOn(ChildById(Children(hBox), IDOK));
+        EXPECT_TRUE(WaitGone(hBox, 10000)) << "OK on the message";
+        std::vector<std::string> cells = WaitFirstRunEnd(hList);
+        ASSERT_GE(cells.size(), 2u);
+        EXPECT_EQ(cells[1], language.stopped);
+        // "Salida", "Error".
+        SelectAndDoubleClick(hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown, kDown});
+        std::string text = OnlyFrameText(hClient, "si-boron - StdErr", language.remoteFailed + language.refused, 20000);
+        EXPECT_NE(text.find(language.remoteFailed + language.refused), std::string::npos) << text;
+
+        // Here, with that view open.
+        hSheet = OpenRunSheet(hList, 0);
+        ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+        children = Children(hSheet);
+        Driver("post " + ChildById(children, 1139) + " 245 0 0");  // BM_CLICK: local
+        EXPECT_TRUE(PostedHandled(hSheet));
+        EXPECT_TRUE(ChooseEngineVersion(children)) << ChildrenDump(children);
+        Driver("command " + hSheet + " 1");
+        EXPECT_TRUE(WaitGone(hSheet, 10000));
+        cells = WaitFirstRunEnd(hList);
+        ASSERT_GE(cells.size(), 2u);
+        EXPECT_EQ(cells[1], language.stopped) << "a run whose engine failed";
+        text = OnlyFrameText(hClient, "si-boron - StdErr", language.localFailed, 30000);
+        EXPECT_NE(text.find("# Error: "), std::string::npos) << text;
+        EXPECT_NE(text.find(language.localFailed), std::string::npos) << text;
+        EXPECT_EQ(text.find(language.remoteFailed), std::string::npos) << "the view shows the run before\n" << text;
+        EXPECT_FALSE(SnapWindow(hMain, language.english ? "zorgui_error_view_en" : "zorgui_error_view_es").empty());
+        CloseProgram(program, hMain);
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        WriteDword(kPrefsKey, "ConfirmExit", 0);
+        WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    }
+}
+
 // Nothing waits for "Guardar Como...": the result files a run collected
 // are in the simulation's file once the run has ended, a graph made of one
 // of them once it is made, and after an exit and a restart the tree lists
@@ -708,6 +842,51 @@ TEST_F(ZorguiRunsGraphs, ThreeSimulationsGetATreeBarEachAndAClosedOnesIdComesBac
     EXPECT_EQ(BarIds(hMain, "as-amorphous"), (std::vector<int>{kFirstBar + 1})) << ChildrenDump(Children(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_three_tree_bars").empty());
     CloseProgram(program, hMain);
+
+    // The next start opens them in the workspace's order, as-amorphous
+    // last now, and the ids follow that order while the saved tabs hold the
+    // names of the last session's: each row double-clicked shows its
+    // simulation's tree under a tab, and a caption, of its own name (and
+    // its properties, closed).
+    Program again;
+    const std::string hMain2 = StartProgram(again, work.Path());
+    ASSERT_FALSE(hMain2.empty());
+    const std::string hList2 = SimulationsList(hMain2);
+    WaitFor([&] { return ListRows(hList2).size() == 3; }, 10000);
+    const std::vector<std::string> names = FirstColumn(hList2);
+    ASSERT_EQ(names.size(), 3u);
+    for (size_t row = 0; row < names.size(); ++row) {
+        const RECT rc = WindowRect(hList2);
+        XDo("mousemove " + std::to_string(rc.left + 30) + " " + std::to_string(rc.top + 27 + 17 * static_cast<int>(row)) +
+            " click --repeat 2 --delay 80 1");
+        const std::string hSheet = FindTopWindow("#32770", "", 20000);
+        EXPECT_FALSE(hSheet.empty()) << "no properties of row " << row;
+        if (!hSheet.empty()) {
+            SendCommand(hSheet, IDCANCEL);
+            EXPECT_TRUE(WaitGone(hSheet, 10000));
+        }
+        std::string caption, root;
+        WaitFor(
+            [&] {
+                for (const ChildWindow& w : Children(hMain2)) {
+                    if (w.cls != "SysTreeView32" || !::IsWindowVisible(ToHwnd(w.hwnd))) continue;
+                    std::istringstream tree(Driver("tree " + w.hwnd).out);
+                    std::getline(tree, root);
+                    if (!root.empty() && root.back() == '\r') root.pop_back();
+                    // The tree's bar, its tab window, the tab group.
+                    HWND hGroup = ::GetParent(::GetParent(::GetParent(ToHwnd(w.hwnd))));
+                    char text[128] = "";
+                    if (hGroup != nullptr) ::GetWindowTextA(hGroup, text, sizeof text);
+                    caption = text;
+                }
+                return root == names[row] && caption == names[row];
+            },
+            10000);
+        EXPECT_EQ(root, names[row]) << "row " << row;
+        EXPECT_EQ(caption, names[row]) << "the tab of row " << row << "'s tree";
+    }
+    EXPECT_FALSE(SnapWindow(hMain2, "zorgui_three_tree_bars_again").empty());
+    CloseProgram(again, hMain2);
 }
 
 namespace {
