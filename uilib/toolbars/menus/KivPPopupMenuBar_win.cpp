@@ -177,14 +177,7 @@ BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
         } else {
             HMENU hSub = e.command == (UINT)-1 ? ::GetSubMenu(hMenu, i) : nullptr;
             auto* pItem = new CKivPToolbarMenuButton(e.command, hSub, GetDefaultImage(e.command), e.text.c_str());
-            if (hSub != nullptr) {
-                std::string rest;
-                const unsigned uiTearOff = KivPDecodeTearOffText(e.text, &rest);
-                if (uiTearOff != 0) {
-                    pItem->SetTearOff(uiTearOff);
-                    pItem->m_strText = rest.c_str();
-                }
-            }
+            if (hSub != nullptr) pItem->SetTearOff(CKivPMenuIdTable::TakeItemId(pItem->m_strText));
             pItem->m_bText = TRUE;
             pItem->m_bImage = pItem->m_iImage >= 0;
             pItem->m_bIsRadio = radio[static_cast<size_t>(i)];
@@ -221,9 +214,8 @@ HMENU CKivPPopupMenuBar::BuildMenuHandle() {
         if (pMenu->m_nID == (UINT)-1 || pMenu->m_nID == 0) {
             HMENU hSub = pMenu->CreateMenu();
             if (hSub == nullptr) hSub = ::CreatePopupMenu();
-            const std::string text =
-                KivPEncodeTearOffText(pMenu->GetTearOffBarID(), static_cast<LPCSTR>(pMenu->m_strText));
-            ::AppendMenuA(hMenu, MF_POPUP | uiBreak, reinterpret_cast<UINT_PTR>(hSub), text.c_str());
+            ::AppendMenuA(hMenu, MF_POPUP | uiBreak, reinterpret_cast<UINT_PTR>(hSub),
+                          CKivPMenuIdTable::ItemTextOf(pMenu->GetTearOffBarID(), pMenu->m_strText));
         } else {
             ::AppendMenuA(hMenu, MF_STRING | uiBreak, pMenu->m_nID, pMenu->m_strText);
         }

@@ -25,7 +25,9 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CKivPToolbarButton& src) override;
 
-    void SetTearOff(UINT uiBarID) { m_uiTearOffBarID = uiBarID; }
+    // Moves this button's use in the tear-off id table (when tear-off menus
+    // are on) from the old id to the new one.
+    void SetTearOff(UINT uiBarID);
     UINT GetTearOffBarID() const { return m_uiTearOffBarID; }
     const CObList& GetCommands() const { return m_listCommands; }
     // Takes ownership of pItem.

@@ -14,6 +14,7 @@
 #include "KivPMouseLeave.h"
 #include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
+#include "KivPMenuIdTable.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
@@ -73,8 +74,16 @@ HMENU BuildMenu() {
     return hMain;
 }
 
+// Tear-off menus on for as long as a fixture lives (the ids in the menu's
+// texts are read only then); its menu buttons give their uses back first.
+struct TearOffMenusOn {
+    TearOffMenusOn() { CKivPMenuIdTable::EnableTearOffMenus(TRUE); }
+    ~TearOffMenusOn() { CKivPMenuIdTable::EnableTearOffMenus(FALSE); }
+};
+
 template <class TFrame>
 struct BarFixture {
+    TearOffMenusOn tearOffMenus;
     CRecordingFrame<TFrame>* pFrame = nullptr;
     CKivPMenuBar menuBar;
 
