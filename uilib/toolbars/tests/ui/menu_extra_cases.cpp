@@ -4,6 +4,7 @@
 // with the quick customisation of the bars, and a maximised MDI child's
 // icon and window buttons on the menu bar.
 #include "uiharness.h"
+#include "tear_off_menus_on.h"
 
 #include "KivPColorMenuButton.h"
 #include "KivPCustomizeMenuButton.h"
@@ -14,7 +15,6 @@
 #include "KivPMouseLeave.h"
 #include "KivPMDIFrameWnd.h"
 #include "KivPMenuBar.h"
-#include "KivPMenuIdTable.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
 #include "KivPShowAllButton.h"
@@ -74,15 +74,10 @@ HMENU BuildMenu() {
     return hMain;
 }
 
-// Tear-off menus on for as long as a fixture lives (the ids in the menu's
-// texts are read only then); its menu buttons give their uses back first.
-struct TearOffMenusOn {
-    TearOffMenusOn() { CKivPMenuIdTable::EnableTearOffMenus(TRUE); }
-    ~TearOffMenusOn() { CKivPMenuIdTable::EnableTearOffMenus(FALSE); }
-};
-
 template <class TFrame>
 struct BarFixture {
+    // First in, last out: the menu buttons give their tear-off ids back
+    // before the table goes.
     TearOffMenusOn tearOffMenus;
     CRecordingFrame<TFrame>* pFrame = nullptr;
     CKivPMenuBar menuBar;

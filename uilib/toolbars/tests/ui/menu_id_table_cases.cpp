@@ -1,6 +1,7 @@
 // Tear-off ids of menus in the library-wide table: a menu's submenus take
 // their ids, the menu bar gives back the ids of the menu it stops showing.
 #include "uiharness.h"
+#include "tear_off_menus_on.h"
 
 #include "KivPFrameDocking.h"
 #include "KivPMenuBar.h"
@@ -13,11 +14,6 @@ namespace {
 
 const UINT kCmdA = 28741, kCmdB = 28742;
 const UINT kViewBar = 0xE911, kZoomBar = 0xE912, kDeepBar = 0xE913;
-
-struct TearOffMenusOn {
-    TearOffMenusOn() { CKivPMenuIdTable::EnableTearOffMenus(TRUE); }
-    ~TearOffMenusOn() { CKivPMenuIdTable::EnableTearOffMenus(FALSE); }
-};
 
 int Uses(UINT uiId) { return CKivPMenuIdTable::GetInstance()->GetUseCount(uiId); }
 
