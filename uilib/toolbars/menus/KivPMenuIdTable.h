@@ -19,10 +19,12 @@ public:
     // count never goes below zero.
     void CountId(UINT uiId, BOOL bAdd);
     int GetUseCount(UINT uiId) const;
+#ifdef _WIN32
     // Every submenu of hMenu, at any depth, whose text carries an id takes
     // one use of it; ReleaseMenuIds gives those uses back.
     void ScanSubMenus(HMENU hMenu);
     void ReleaseMenuIds(HMENU hMenu);
+#endif
 
     // The id written at the start of an item text (after the mark
     // character 1), 0 when it carries none; the text without it to *pRest.
@@ -37,6 +39,8 @@ public:
     static CString ItemTextOf(UINT uiId, LPCTSTR lpszText);
 
 private:
+#ifdef _WIN32
     void CountSubMenus(HMENU hMenu, BOOL bAdd, int nDepth);
+#endif
     std::map<UINT, int> m_uses;
 };
