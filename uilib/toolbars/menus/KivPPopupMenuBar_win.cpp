@@ -227,8 +227,13 @@ HMENU CKivPPopupMenuBar::BuildMenuHandle() {
 
 // ---- Layout ----------------------------------------------------------------------------------
 
+CSize CKivPPopupMenuBar::GetMenuImageSize() const {
+    if (m_pRelatedToolbar != nullptr && m_pRelatedToolbar->IsLocked()) return m_pRelatedToolbar->m_sizeImageLocked;
+    return CKivPToolBar::GetMenuImageSize();
+}
+
 int CKivPPopupMenuBar::GetMenuRowHeight() const {
-    const CSize sizeImage = CKivPPopupMenu::GetMenuImageSize();
+    const CSize sizeImage = GetMenuImageSize();
     const int nText = KivGlobalData().textHeight + 6;
     int nHeight = sizeImage.cy + 6;
     if (nText > nHeight) nHeight = nText;
@@ -243,7 +248,7 @@ CSize CKivPPopupMenuBar::CalcMenuSize() {
     CFont* pOldFont = dc.SelectObject(&KivGlobalData().regularFont);
     m_arColumns.RemoveAll();
     int nTotal = 0, nColumnWidth = 0, nColumnHeight = 0, nMaxHeight = 0;
-    const CSize sizeDefault(CKivPPopupMenu::GetMenuImageSize().cx + 2, GetMenuRowHeight());
+    const CSize sizeDefault(GetMenuImageSize().cx + 2, GetMenuRowHeight());
     const BOOL bCustomize = IsCustomizeMode();
     for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
         auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
@@ -289,7 +294,7 @@ void CKivPPopupMenuBar::AdjustLocations() {
     CClientDC dc(this);
     CFont* pOldFont = dc.SelectObject(&KivGlobalData().regularFont);
     const int nRow = GetMenuRowHeight();
-    const CSize sizeDefault(CKivPPopupMenu::GetMenuImageSize().cx + 2, nRow);
+    const CSize sizeDefault(GetMenuImageSize().cx + 2, nRow);
     if (m_xSeparatorOffsetLeft == 0) CKivPToolbarMenuButton::GetSeparatorInsets(m_xSeparatorOffsetLeft, m_xSeparatorOffsetRight);
     const int yTop = rectClient.top - nRow * m_iFirstVisibleRow + 1;
     int y = yTop, x = rectClient.left + 1, iColumn = 0;

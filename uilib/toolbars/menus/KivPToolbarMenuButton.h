@@ -62,6 +62,9 @@ public:
     void OnPopupGone(CKivPPopupMenu* pPopup);
     void SetRadio();
     void GetImageRect(CRect& rect) const;
+    // The picture size of a menu item: its menu's (a locked bar's own in
+    // that bar's chevron), else the menus' own.
+    CSize MenuImageSize() const;
     static void GetSeparatorInsets(int& left, int& right);
 
     BOOL IsDroppedDown() const override { return m_pPopupMenu != nullptr; }

@@ -303,11 +303,16 @@ void CKivPToolbarMenuButton::SetRadio() {
     }
 }
 
+CSize CKivPToolbarMenuButton::MenuImageSize() const {
+    if (auto* pBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, m_pWndParent)) return pBar->GetMenuImageSize();
+    return CKivPToolBar::GetMenuImageSize();
+}
+
 void CKivPToolbarMenuButton::GetImageRect(CRect& rect) const {
     const int nMargin = CKivPVisualManager::GetInstance()->GetMenuImageMargin();
     rect = Rect();
     rect.left += nMargin;
-    rect.right = rect.left + nMargin + CKivPToolBar::GetMenuImageSize().cx;
+    rect.right = rect.left + nMargin + MenuImageSize().cx;
 }
 
 void CKivPToolbarMenuButton::GetSeparatorInsets(int& left, int& right) {
@@ -372,7 +377,7 @@ CSize CKivPToolbarMenuButton::OnCalculateSize(CDC* pDC, const CSize& sizeDefault
         std::string label, shortcut;
         KivPSplitMenuText(static_cast<LPCSTR>(MenuItemText()), label, shortcut);
         const int nMargin = CKivPVisualManager::GetInstance()->GetMenuImageMargin();
-        const int nTextLeft = 2 * nMargin + CKivPToolBar::GetMenuImageSize().cx + nMargin + 5;
+        const int nTextLeft = 2 * nMargin + MenuImageSize().cx + nMargin + 5;
         int cx = nTextLeft + TextWidth(pDC, label.c_str());
         if (!shortcut.empty()) cx += 20 + TextWidth(pDC, shortcut.c_str());
         cx += g.cx * k - 1 + 3 + 6;

@@ -8,6 +8,7 @@
 #include "KivPPopupMenuBar.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarMenuButton.h"
+#include "KivPVisualManager.h"
 
 #include <vector>
 
@@ -16,12 +17,12 @@ namespace {
 const UINT kPlain = 28731, kMenu = 28732, kFirst = 28733, kSecond = 28734;
 const COLORREF kRed = RGB(255, 0, 0), kGreen = RGB(0, 255, 0), kBlue = RGB(0, 0, 255), kMagenta = RGB(255, 0, 255);
 
-// A strip of 16 x 15 cells, one solid colour each (24 bits: no alpha).
-HBITMAP SolidStrip(const std::vector<COLORREF>& colours) {
+// A strip of cells of that size, one solid colour each (24 bits: no alpha).
+HBITMAP SolidStrip(const std::vector<COLORREF>& colours, CSize sizeCell) {
     BITMAPINFO bi = {};
     bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = 16 * static_cast<LONG>(colours.size());
-    bi.bmiHeader.biHeight = 15;
+    bi.bmiHeader.biWidth = sizeCell.cx * static_cast<LONG>(colours.size());
+    bi.bmiHeader.biHeight = sizeCell.cy;
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     void* pBits = nullptr;
@@ -30,7 +31,7 @@ HBITMAP SolidStrip(const std::vector<COLORREF>& colours) {
     HDC hdc = ::CreateCompatibleDC(hdcScreen);
     HGDIOBJ hOld = ::SelectObject(hdc, hbmp);
     for (size_t i = 0; i < colours.size(); i++) {
-        RECT rect = {16 * static_cast<LONG>(i), 0, 16 * static_cast<LONG>(i) + 16, 15};
+        RECT rect = {sizeCell.cx * static_cast<LONG>(i), 0, sizeCell.cx * static_cast<LONG>(i + 1), sizeCell.cy};
         HBRUSH hBrush = ::CreateSolidBrush(colours[i]);
         ::FillRect(hdc, &rect, hBrush);
         ::DeleteObject(hBrush);
@@ -41,27 +42,26 @@ HBITMAP SolidStrip(const std::vector<COLORREF>& colours) {
     return hbmp;
 }
 
-void LoadStrip(CKivPButtonImages& images, const std::vector<COLORREF>& colours) {
+void LoadStrip(CKivPButtonImages& images, const std::vector<COLORREF>& colours, CSize sizeCell) {
     images.Clear();
-    images.SetImageSize(CSize(16, 15));
-    HBITMAP hbmp = SolidStrip(colours);
+    images.SetImageSize(sizeCell);
+    HBITMAP hbmp = SolidStrip(colours, sizeCell);
     UI_CHECK(images.AddImage(hbmp) >= 0, "strip added");
     ::DeleteObject(hbmp);
 }
 
-// The colour at the centre of an item's picture place, on the screen.
-COLORREF ItemPictureColour(CKivPPopupMenuBar* pItems, UINT nID) {
+// An item's picture place on the screen.
+CRect ItemPictureRect(CKivPPopupMenuBar* pItems, UINT nID) {
     for (int i = 0; i < pItems->GetCount(); i++) {
         auto* pItem = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, pItems->GetButton(i));
         if (pItem == nullptr || pItem->m_nID != nID) continue;
         CRect rect;
         pItem->GetImageRect(rect);
         pItems->ClientToScreen(&rect);
-        UiFlushToScreen();
-        return UiScreenPixel(rect.CenterPoint().x, rect.CenterPoint().y);
+        return rect;
     }
     UI_CHECK(false, "command %u in the pop-up", nID);
-    return 0;
+    return CRect();
 }
 
 }  // namespace
@@ -70,12 +70,14 @@ COLORREF ItemPictureColour(CKivPPopupMenuBar* pItems, UINT nID) {
 // picture from the bar's menu collection (or its normal one when the bar
 // has no menu pictures); a plain button shows none, the shared picture of
 // its command not being the bar's. The bar's collections are the only
-// source of these colours.
+// source of these colours. The items' picture places take the bar's
+// picture size, larger than the menus' own in the second case.
 UI_TEST(ChevronOfALockedBarShowsTheBarsOwnPictures) {
     struct Case {
         bool bMenuImages;
         COLORREF clrMenuButton;
-    } cases[] = {{false, kBlue}, {true, kMagenta}};
+        CSize sizeImage;
+    } cases[] = {{false, kBlue, CSize(16, 15)}, {true, kMagenta, CSize(26, 24)}};
     for (const Case& c : cases) {
         auto* pFrame = new CFrameWnd;
         UI_CHECK(pFrame->CreateEx(0, nullptr, "locked", WS_OVERLAPPEDWINDOW, 60, 60, 600, 300, nullptr, nullptr),
@@ -87,9 +89,9 @@ UI_TEST(ChevronOfALockedBarShowsTheBarsOwnPictures) {
         CKivPToolBar bar;
         UI_CHECK(bar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "bar");
         bar.m_bLocked = TRUE;
-        bar.SetLockedSizes(CSize(23, 22), CSize(16, 15));
-        LoadStrip(bar.m_ImagesLocked, {kRed, kGreen, kBlue});
-        if (c.bMenuImages) LoadStrip(bar.m_MenuImagesLocked, {kGreen, kRed, kMagenta});
+        bar.SetLockedSizes(c.sizeImage + CSize(7, 7), c.sizeImage);
+        LoadStrip(bar.m_ImagesLocked, {kRed, kGreen, kBlue}, c.sizeImage);
+        if (c.bMenuImages) LoadStrip(bar.m_MenuImagesLocked, {kGreen, kRed, kMagenta}, c.sizeImage);
         UI_CHECK(bar.GetImagesForMenuButton() == (c.bMenuImages ? &bar.m_MenuImagesLocked : &bar.m_ImagesLocked),
                  "the collection for menus");
 
@@ -130,10 +132,20 @@ UI_TEST(ChevronOfALockedBarShowsTheBarsOwnPictures) {
         UiPump();
         UiCapture(::GetDesktopWindow()).SavePng(UiFormat("chevron_locked_%d", c.bMenuImages ? 1 : 0).c_str());
 
-        const COLORREF clrMenu = ItemPictureColour(pItems, kMenu);
-        UI_CHECK(clrMenu == c.clrMenuButton, "the menu button's picture is %06lx, expected %06lx",
-                 static_cast<unsigned long>(clrMenu), static_cast<unsigned long>(c.clrMenuButton));
-        const COLORREF clrPlain = ItemPictureColour(pItems, kPlain);
+        const int nMargin = CKivPVisualManager::GetInstance()->GetMenuImageMargin();
+        const CRect rectMenu = ItemPictureRect(pItems, kMenu);
+        UI_CHECK(rectMenu.Width() == nMargin + c.sizeImage.cx, "the picture place is %ld wide for %ld-pixel pictures",
+                 rectMenu.Width(), c.sizeImage.cx);
+        // The picture's centre and a point near its right edge.
+        UiFlushToScreen();
+        const int xRight = rectMenu.left + (rectMenu.Width() + c.sizeImage.cx) / 2 - 2;
+        for (int x : {static_cast<int>(rectMenu.CenterPoint().x), xRight}) {
+            const COLORREF clr = UiScreenPixel(x, rectMenu.CenterPoint().y);
+            UI_CHECK(clr == c.clrMenuButton, "the menu button's picture at x %d is %06lx, expected %06lx",
+                     x - rectMenu.left, static_cast<unsigned long>(clr), static_cast<unsigned long>(c.clrMenuButton));
+        }
+        const CRect rectPlain = ItemPictureRect(pItems, kPlain);
+        const COLORREF clrPlain = UiScreenPixel(rectPlain.CenterPoint().x, rectPlain.CenterPoint().y);
         UI_CHECK(clrPlain != kRed && clrPlain != kGreen && clrPlain != kBlue && clrPlain != kMagenta,
                  "the plain button shows a picture (%06lx)", static_cast<unsigned long>(clrPlain));
 
