@@ -1,5 +1,5 @@
-// The band layout of a frame's rebars in the registry: for each rebar
-// control among the frame's child windows, its bands' sizes and order
+// The band layout of a frame's rebars in the registry: for each rebar bar
+// (CKivPReBar) among the frame's child windows, its bands' sizes and order
 // under "<profile>KivRebar-<id>" ("RBI": one band record per band, "IDs":
 // the band's child window identifier per band).
 #pragma once

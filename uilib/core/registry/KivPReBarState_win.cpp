@@ -1,5 +1,6 @@
 #include "KivPReBarState.h"
 
+#include "KivPReBar.h"
 #include "KivPRegistry.h"
 
 #include <commctrl.h>
@@ -17,10 +18,11 @@ const UINT kBandRecordSize = REBARBANDINFOA_V6_SIZE;
 const UINT kSavedMask = RBBIM_STYLE | RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_SIZE | RBBIM_ID | RBBIM_IDEALSIZE |
                         RBBIM_HEADERSIZE;
 
+// Only the library's rebar bars: a rebar control some other code made is
+// that code's to save.
 bool IsReBar(HWND hWnd) {
-    char szClass[64] = {};
-    ::GetClassNameA(hWnd, szClass, sizeof szClass);
-    return ::lstrcmpiA(szClass, REBARCLASSNAMEA) == 0;
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPReBar));
 }
 
 CString KeyOf(LPCTSTR lpszProfile, HWND hReBar) {

@@ -3,6 +3,7 @@
 // are.
 #include "uicore_support.h"
 
+#include "KivPReBar.h"
 #include "KivPReBarState.h"
 #include "KivPRegistry.h"
 #include "KivPRegistryPath.h"
@@ -15,22 +16,35 @@
 
 namespace {
 
-const UINT kReBarID = 0xE9A0;
+const UINT kReBarID = 0xE9A0, kPlainID = 0xE9A1;
 const UINT kBandIDs[] = {101, 102, 103};
 const int kBandHeights[] = {20, 26, 32};
 
-// A frame with a rebar of three bands, each holding a child window whose
-// identifier names it.
+// A frame with a rebar bar of three bands, each holding a child window
+// whose identifier names it, and beside it a plain rebar control of one
+// band that is no rebar bar.
 struct ReBarFixture {
     CFrameWnd* pFrame = nullptr;
     HWND hReBar = nullptr;
+    HWND hPlain = nullptr;
+    CKivPReBar reBar;
     ReBarFixture() {
         pFrame = new CFrameWnd;
         UI_CHECK(pFrame->Create(nullptr, "bandas", WS_OVERLAPPEDWINDOW, CRect(60, 60, 560, 360)), "frame");
         hReBar = ::CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | RBS_VARHEIGHT | CCS_NODIVIDER, 0,
                                    0, 500, 100, pFrame->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kReBarID)),
                                    AfxGetInstanceHandle(), nullptr);
-        UI_CHECK(hReBar != nullptr, "rebar");
+        UI_CHECK(hReBar != nullptr && reBar.SubclassWindow(hReBar), "rebar");
+        hPlain = ::CreateWindowExA(0, REBARCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | CCS_NODIVIDER | CCS_BOTTOM, 0, 0,
+                                   500, 30, pFrame->m_hWnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kPlainID)),
+                                   AfxGetInstanceHandle(), nullptr);
+        REBARBANDINFOA rbiPlain{};
+        rbiPlain.cbSize = REBARBANDINFOA_V6_SIZE;
+        rbiPlain.fMask = RBBIM_SIZE;
+        rbiPlain.cx = 100;
+        UI_CHECK(hPlain != nullptr && ::SendMessageA(hPlain, RB_INSERTBANDA, static_cast<WPARAM>(-1),
+                                                     reinterpret_cast<LPARAM>(&rbiPlain)) != 0,
+                 "plain rebar");
         for (int i = 0; i < 3; i++) {
             HWND hChild = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 60, kBandHeights[i], hReBar,
                                             reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kBandIDs[i])),
@@ -95,9 +109,9 @@ CString Profile() {
     return BuildRegistryPath("UiReBarState", "");
 }
 
-CString ReBarKey() {
+CString ReBarKey(UINT uiID = kReBarID) {
     CString key;
-    key.Format("%sKivRebar-%ld", static_cast<LPCTSTR>(Profile()), static_cast<long>(kReBarID));
+    key.Format("%sKivRebar-%ld", static_cast<LPCTSTR>(Profile()), static_cast<long>(uiID));
     return key;
 }
 
@@ -132,6 +146,8 @@ UI_TEST(ReBarStateRoundTripsAndRefusesDamagedValues) {
              "IDs: %s", out.c_str());
     UI_CHECK(out.find("RBI") != std::string::npos && out.find("REG_BINARY") != std::string::npos, "RBI: %s",
              out.c_str());
+    const std::string plain = UiRegQuery(static_cast<LPCTSTR>(ReBarKey(kPlainID)));
+    UI_CHECK(plain.find("RBI") == std::string::npos, "a rebar control that is no rebar bar saved: %s", plain.c_str());
 
     f.Shuffle();
     UI_CHECK(f.Order() == kShuffled, "shuffled");

@@ -10,6 +10,11 @@ BOOL& CKivPToolbarButton::BindDefaultImages() {
     return b;
 }
 
+BOOL& CKivPToolbarButton::WrapText() {
+    static BOOL b = TRUE;
+    return b;
+}
+
 CKivPToolbarButton::CKivPToolbarButton() = default;
 
 CKivPToolbarButton::CKivPToolbarButton(UINT uiID, int iImage, LPCTSTR lpszText, BOOL bUserButton, BOOL bLocked) {

@@ -127,6 +127,8 @@ public:
 
     // While on, a button binds its default image to its command.
     static BOOL& BindDefaultImages();
+    // While on (the default), text below an image breaks into lines.
+    static BOOL& WrapText();
 
     BOOL m_bUserButton = FALSE;
     UINT m_nID = 0;

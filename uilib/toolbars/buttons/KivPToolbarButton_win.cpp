@@ -44,7 +44,7 @@ CSize CKivPToolbarButton::OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BO
     DCMeasure measure(pDC);
     const CSize extra = ThemeExtraBorder();
     const KivPSz size = KivPCalcButtonSize(*this, measure, {sizeDefault.cx, sizeDefault.cy}, bHorz,
-                                           {extra.cx, extra.cy});
+                                           {extra.cx, extra.cy}, WrapText());
     return CSize(size.cx, size.cy);
 }
 
@@ -186,7 +186,7 @@ void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* 
         if (m_bTextBelow && bHorz) {
             rectText.top += 3 + cyImage + 1;
             ::DrawTextA(pDC->GetSafeHdc(), m_strText, m_strText.GetLength(), &rectText,
-                        DT_CENTER | DT_WORDBREAK);
+                        DT_CENTER | (WrapText() ? DT_WORDBREAK : 0));
         } else if (bHorz) {
             rectText.left += ptImage.x + cxImage + 3;
             rectText.top += ptText.y;

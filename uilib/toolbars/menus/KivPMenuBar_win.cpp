@@ -4,6 +4,7 @@
 #include "KivPHelpComboBoxButton.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuPage.h"
+#include "KivPMenuIdTable.h"
 #include "KivPMenuStateCache.h"
 #include "KivPPopupMenu.h"
 #include "KivPRegistry.h"
@@ -81,6 +82,13 @@ void CKivPMenuBar::CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu, BOOL bForceUpd
     // The window buttons of a maximised child come back below.
     SetMaximizeMode(FALSE, nullptr, FALSE);
     if (m_hMenu != nullptr && hMenu != m_hMenu && ::IsMenu(m_hMenu)) SaveCurrentToCache();
+    // The tear-off ids of the menu shown go back; the new menu's are taken.
+    if (hMenu != m_hMenu) {
+        if (CKivPMenuIdTable* pTable = CKivPMenuIdTable::GetInstance()) {
+            pTable->ReleaseMenuIds(m_hMenu);
+            pTable->ScanSubMenus(hMenu);
+        }
+    }
     m_hMenu = hMenu;
     if (bDefaultMenu) m_hDefaultMenu = hMenu;
     if (hMenu == nullptr || !::IsMenu(hMenu)) return;
@@ -106,6 +114,7 @@ void CKivPMenuBar::BuildFromMenu(HMENU hMenu) {
         }
         auto* pButton = uiID == (UINT)-1 ? new CKivPToolbarMenuButton(0, ::GetSubMenu(hMenu, i), -1, szText)
                                          : new CKivPToolbarMenuButton(uiID, nullptr, -1, szText);
+        if (uiID == (UINT)-1) pButton->SetTearOff(CKivPMenuIdTable::TakeItemId(pButton->m_strText));
         pButton->m_bText = TRUE;
         pButton->m_bImage = FALSE;
         if (InsertButtonPtr(pButton) < 0) delete pButton;

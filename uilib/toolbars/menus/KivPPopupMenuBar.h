@@ -42,6 +42,9 @@ public:
     // The size of the items' area (column layout).
     CSize CalcMenuSize();
     int GetMenuRowHeight() const;
+    // The picture size of the items: that of the locked bar whose buttons
+    // they show, else the menus' own.
+    CSize GetMenuImageSize() const;
     void SetFirstVisibleRow(int iRow) { m_iFirstVisibleRow = iRow < 0 ? 0 : iRow; }
     int GetFirstVisibleRow() const { return m_iFirstVisibleRow; }
     int GetOffset() const { return m_iFirstVisibleRow; }

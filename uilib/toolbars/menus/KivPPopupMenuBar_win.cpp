@@ -177,14 +177,7 @@ BOOL CKivPPopupMenuBar::ImportFromMenu(HMENU hMenu, BOOL bShowAllCommands) {
         } else {
             HMENU hSub = e.command == (UINT)-1 ? ::GetSubMenu(hMenu, i) : nullptr;
             auto* pItem = new CKivPToolbarMenuButton(e.command, hSub, GetDefaultImage(e.command), e.text.c_str());
-            if (hSub != nullptr) {
-                std::string rest;
-                const unsigned uiTearOff = KivPDecodeTearOffText(e.text, &rest);
-                if (uiTearOff != 0) {
-                    pItem->SetTearOff(uiTearOff);
-                    pItem->m_strText = rest.c_str();
-                }
-            }
+            if (hSub != nullptr) pItem->SetTearOff(CKivPMenuIdTable::TakeItemId(pItem->m_strText));
             pItem->m_bText = TRUE;
             pItem->m_bImage = pItem->m_iImage >= 0;
             pItem->m_bIsRadio = radio[static_cast<size_t>(i)];
@@ -221,9 +214,8 @@ HMENU CKivPPopupMenuBar::BuildMenuHandle() {
         if (pMenu->m_nID == (UINT)-1 || pMenu->m_nID == 0) {
             HMENU hSub = pMenu->CreateMenu();
             if (hSub == nullptr) hSub = ::CreatePopupMenu();
-            const std::string text =
-                KivPEncodeTearOffText(pMenu->GetTearOffBarID(), static_cast<LPCSTR>(pMenu->m_strText));
-            ::AppendMenuA(hMenu, MF_POPUP | uiBreak, reinterpret_cast<UINT_PTR>(hSub), text.c_str());
+            ::AppendMenuA(hMenu, MF_POPUP | uiBreak, reinterpret_cast<UINT_PTR>(hSub),
+                          CKivPMenuIdTable::ItemTextOf(pMenu->GetTearOffBarID(), pMenu->m_strText));
         } else {
             ::AppendMenuA(hMenu, MF_STRING | uiBreak, pMenu->m_nID, pMenu->m_strText);
         }
@@ -235,8 +227,13 @@ HMENU CKivPPopupMenuBar::BuildMenuHandle() {
 
 // ---- Layout ----------------------------------------------------------------------------------
 
+CSize CKivPPopupMenuBar::GetMenuImageSize() const {
+    if (m_pRelatedToolbar != nullptr && m_pRelatedToolbar->IsLocked()) return m_pRelatedToolbar->m_sizeImageLocked;
+    return CKivPToolBar::GetMenuImageSize();
+}
+
 int CKivPPopupMenuBar::GetMenuRowHeight() const {
-    const CSize sizeImage = CKivPPopupMenu::GetMenuImageSize();
+    const CSize sizeImage = GetMenuImageSize();
     const int nText = KivGlobalData().textHeight + 6;
     int nHeight = sizeImage.cy + 6;
     if (nText > nHeight) nHeight = nText;
@@ -251,7 +248,7 @@ CSize CKivPPopupMenuBar::CalcMenuSize() {
     CFont* pOldFont = dc.SelectObject(&KivGlobalData().regularFont);
     m_arColumns.RemoveAll();
     int nTotal = 0, nColumnWidth = 0, nColumnHeight = 0, nMaxHeight = 0;
-    const CSize sizeDefault(CKivPPopupMenu::GetMenuImageSize().cx + 2, GetMenuRowHeight());
+    const CSize sizeDefault(GetMenuImageSize().cx + 2, GetMenuRowHeight());
     const BOOL bCustomize = IsCustomizeMode();
     for (POSITION pos = m_Buttons.GetHeadPosition(); pos != nullptr;) {
         auto* pButton = static_cast<CKivPToolbarButton*>(m_Buttons.GetNext(pos));
@@ -297,7 +294,7 @@ void CKivPPopupMenuBar::AdjustLocations() {
     CClientDC dc(this);
     CFont* pOldFont = dc.SelectObject(&KivGlobalData().regularFont);
     const int nRow = GetMenuRowHeight();
-    const CSize sizeDefault(CKivPPopupMenu::GetMenuImageSize().cx + 2, nRow);
+    const CSize sizeDefault(GetMenuImageSize().cx + 2, nRow);
     if (m_xSeparatorOffsetLeft == 0) CKivPToolbarMenuButton::GetSeparatorInsets(m_xSeparatorOffsetLeft, m_xSeparatorOffsetRight);
     const int yTop = rectClient.top - nRow * m_iFirstVisibleRow + 1;
     int y = yTop, x = rectClient.left + 1, iColumn = 0;

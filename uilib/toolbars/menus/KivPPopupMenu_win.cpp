@@ -7,6 +7,7 @@
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMenuIdTable.h"
 #include "KivPMenuImages.h"
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
@@ -996,11 +997,8 @@ CKivPToolBar* CKivPPopupMenu::CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPC
         if (uiCmd == 0) {
             if (i + 1 < nCount) pBar->InsertSeparator();
         } else if (uiCmd == (UINT)-1) {
-            std::string rest;
-            const UINT uiTearOff = KivPDecodeTearOffText(label, &rest);
-            auto* pButton = new CKivPToolbarMenuButton((UINT)-1, ::GetSubMenu(m_hMenu, i), -1,
-                                                       (uiTearOff != 0 ? rest : label).c_str());
-            pButton->SetTearOff(uiTearOff);
+            auto* pButton = new CKivPToolbarMenuButton((UINT)-1, ::GetSubMenu(m_hMenu, i), -1, label.c_str());
+            pButton->SetTearOff(CKivPMenuIdTable::TakeItemId(pButton->m_strText));
             pButton->m_bText = TRUE;
             pButton->m_bImage = FALSE;
             if (pBar->InsertButtonPtr(pButton) < 0) delete pButton;

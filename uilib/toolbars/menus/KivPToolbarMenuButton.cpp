@@ -1,6 +1,7 @@
 #include "KivPToolbarMenuButton.h"
 
 #include "KivPButtonList.h"
+#include "KivPMenuIdTable.h"
 #include "KivPStateVersion.h"
 
 IMPLEMENT_SERIAL(CKivPToolbarMenuButton, CKivPToolbarButton, VERSIONABLE_SCHEMA | 1)
@@ -15,6 +16,16 @@ CKivPToolbarMenuButton::~CKivPToolbarMenuButton() {
     ReleasePopup();
 #endif
     RemoveAllCommands();
+    SetTearOff(0);
+}
+
+void CKivPToolbarMenuButton::SetTearOff(UINT uiBarID) {
+    if (uiBarID == m_uiTearOffBarID) return;
+    if (CKivPMenuIdTable* pTable = CKivPMenuIdTable::GetInstance()) {
+        pTable->CountId(m_uiTearOffBarID, FALSE);
+        pTable->CountId(uiBarID, TRUE);
+    }
+    m_uiTearOffBarID = uiBarID;
 }
 
 void CKivPToolbarMenuButton::RemoveAllCommands() {

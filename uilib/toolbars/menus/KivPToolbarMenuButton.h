@@ -25,7 +25,9 @@ public:
     void Serialize(CArchive& ar) override;
     void CopyFrom(const CKivPToolbarButton& src) override;
 
-    void SetTearOff(UINT uiBarID) { m_uiTearOffBarID = uiBarID; }
+    // Moves this button's use in the tear-off id table (when tear-off menus
+    // are on) from the old id to the new one.
+    void SetTearOff(UINT uiBarID);
     UINT GetTearOffBarID() const { return m_uiTearOffBarID; }
     const CObList& GetCommands() const { return m_listCommands; }
     // Takes ownership of pItem.
@@ -60,6 +62,9 @@ public:
     void OnPopupGone(CKivPPopupMenu* pPopup);
     void SetRadio();
     void GetImageRect(CRect& rect) const;
+    // The picture size of a menu item: its menu's (a locked bar's own in
+    // that bar's chevron), else the menus' own.
+    CSize MenuImageSize() const;
     static void GetSeparatorInsets(int& left, int& right);
 
     BOOL IsDroppedDown() const override { return m_pPopupMenu != nullptr; }

@@ -5,7 +5,9 @@
 
 #include "KivPButtonImages.h"
 #include "KivPButtonText.h"
+#include "KivPCommandManager.h"
 #include "KivPMenuBar.h"
+#include "KivPMenuIdTable.h"
 #include "KivPMenuImages.h"
 #include "KivPMenuLogic.h"
 #include "KivPPopupMenu.h"
@@ -71,12 +73,7 @@ void CKivPToolbarMenuButton::CreateFromMenu(HMENU hMenu) {
         pItem->m_strText = szText;
         if (pItem->m_nID == 0) pItem->m_nStyle |= TBBS_SEPARATOR_BIT;
         if (pItem->m_nID == (UINT)-1) {
-            std::string rest;
-            const unsigned uiTearOff = KivPDecodeTearOffText(szText, &rest);
-            if (uiTearOff != 0) {
-                pItem->SetTearOff(uiTearOff);
-                pItem->m_strText = rest.c_str();
-            }
+            pItem->SetTearOff(CKivPMenuIdTable::TakeItemId(pItem->m_strText));
             pItem->CreateFromMenu(::GetSubMenu(hMenu, i));
         } else if (pItem->m_nID == uiDefault && uiDefault != (UINT)-1) {
             pItem->m_bDefault = TRUE;
@@ -102,9 +99,8 @@ HMENU CKivPToolbarMenuButton::CreateMenu() const {
         } else if (pItem->m_nID == (UINT)-1) {
             HMENU hSub = pItem->CreateMenu();
             if (hSub == nullptr) hSub = ::CreatePopupMenu();
-            const std::string text =
-                KivPEncodeTearOffText(pItem->GetTearOffBarID(), static_cast<LPCSTR>(pItem->m_strText));
-            bOk = ::AppendMenuA(hMenu, uiFlags | MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), text.c_str());
+            const CString strText = CKivPMenuIdTable::ItemTextOf(pItem->GetTearOffBarID(), pItem->m_strText);
+            bOk = ::AppendMenuA(hMenu, uiFlags | MF_POPUP, reinterpret_cast<UINT_PTR>(hSub), strText);
             if (!bOk) ::DestroyMenu(hSub);
         } else {
             bOk = ::AppendMenuA(hMenu, uiFlags, pItem->m_nID, pItem->m_strText);
@@ -307,11 +303,16 @@ void CKivPToolbarMenuButton::SetRadio() {
     }
 }
 
+CSize CKivPToolbarMenuButton::MenuImageSize() const {
+    if (auto* pBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, m_pWndParent)) return pBar->GetMenuImageSize();
+    return CKivPToolBar::GetMenuImageSize();
+}
+
 void CKivPToolbarMenuButton::GetImageRect(CRect& rect) const {
     const int nMargin = CKivPVisualManager::GetInstance()->GetMenuImageMargin();
     rect = Rect();
     rect.left += nMargin;
-    rect.right = rect.left + nMargin + CKivPToolBar::GetMenuImageSize().cx;
+    rect.right = rect.left + nMargin + MenuImageSize().cx;
 }
 
 void CKivPToolbarMenuButton::GetSeparatorInsets(int& left, int& right) {
@@ -376,7 +377,7 @@ CSize CKivPToolbarMenuButton::OnCalculateSize(CDC* pDC, const CSize& sizeDefault
         std::string label, shortcut;
         KivPSplitMenuText(static_cast<LPCSTR>(MenuItemText()), label, shortcut);
         const int nMargin = CKivPVisualManager::GetInstance()->GetMenuImageMargin();
-        const int nTextLeft = 2 * nMargin + CKivPToolBar::GetMenuImageSize().cx + nMargin + 5;
+        const int nTextLeft = 2 * nMargin + MenuImageSize().cx + nMargin + 5;
         int cx = nTextLeft + TextWidth(pDC, label.c_str());
         if (!shortcut.empty()) cx += 20 + TextWidth(pDC, shortcut.c_str());
         cx += g.cx * k - 1 + 3 + 6;
@@ -471,8 +472,33 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     // A rarely used item keeps the highlight its menu laid under it.
     if (!bThemed && !(pBar != nullptr && pBar->IsRarelyUsedItem(this))) pDC->FillSolidRect(&rect, g.buttonFaceColor);
 
+    // Items copied from a locked bar index that bar's own pictures, drawn
+    // at its size; the strip opened here closes before the caller's goes on.
+    CKivPButtonImagesDrawState dsRelated;
+    CKivPButtonImages* pRelated = nullptr;
+    if (pBar != nullptr && pBar->m_pRelatedToolbar != nullptr && pBar->m_pRelatedToolbar->IsLocked()) {
+        pImages = pBar->m_pRelatedToolbar->GetImagesForMenuButton();
+        if (pImages != nullptr) {
+            pImages->SetTransparentColor(g.buttonFaceColor);
+            if (pImages->PrepareDraw(dsRelated, pBar->m_pRelatedToolbar->GetImageSize())) pRelated = pImages;
+            else pImages = nullptr;
+        }
+    }
+    struct EndRelated {
+        CKivPButtonImages*& p;
+        CKivPButtonImagesDrawState& ds;
+        ~EndRelated() {
+            if (p != nullptr) p->EndDraw(ds);
+        }
+    } endRelated{pRelated, dsRelated};
+
+    // In a menu the picture shows whenever the item has one (its own
+    // show-image flag is the tool bar's), unless the command is listed as
+    // shown without pictures.
+    CKivPCommandManager* pCommands = GetCommandManager();
+    const BOOL bNoImage = pCommands != nullptr && pCommands->IsMenuItemWithoutImage(m_nID);
     BOOL bImageDrawn = FALSE;
-    if (m_bImage && GetImage() >= 0 && pImages != nullptr) {
+    if (!bNoImage && GetImage() >= 0 && pImages != nullptr) {
         const CSize sizeImage = pImages->GetDrawImageSize();
         CPoint pt(rectImage.left + (rectImage.Width() - sizeImage.cx) / 2,
                   rectImage.top + (rectImage.Height() - sizeImage.cy) / 2);

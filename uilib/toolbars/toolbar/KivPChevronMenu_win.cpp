@@ -226,9 +226,19 @@ void CCustomizeButton::InsertHiddenMenuButtons(CKivPPopupMenu* pPopup) {
     if (pChevron == nullptr) return;
     CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
     const std::vector<CKivPToolbarButton*> listed = pChevron->ListedHiddenButtons();
+    const BOOL bLocked = pChevron->m_pParentBar != nullptr && pChevron->m_pParentBar->IsLocked();
     for (size_t i = 0; i < listed.size() && static_cast<int>(i) < pMenuBar->GetCount(); i++) {
         CKivPToolbarButton* pButton = listed[i];
-        if (pButton == nullptr || !pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButton))) continue;
+        if (pButton == nullptr) continue;
+        if (!pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButton))) {
+            // A command's shared picture is not the one a locked bar shows.
+            CKivPToolbarButton* pItem = pMenuBar->GetButton(static_cast<int>(i));
+            if (bLocked && !pItem->m_bUserButton) {
+                pItem->m_iImage = -1;
+                pItem->m_bImage = FALSE;
+            }
+            continue;
+        }
         // The copy goes in before its item, which then goes: no separator
         // meets another on the way.
         const int iItem = static_cast<int>(i);

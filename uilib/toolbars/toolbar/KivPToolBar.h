@@ -333,6 +333,12 @@ public:
     // large, large cold, large disabled; and the user images.
     static CKivPButtonImages& SharedImages(int i);
     static CKivPButtonImages*& UserImages();
+    // The pictures a menu item copied from this bar's buttons draws with:
+    // a locked bar's own menu collection, else its own normal one; a menu
+    // bar's shared menu collection, else the shared normal one. NULL when
+    // the chosen collection is empty, and for any other bar (its items take
+    // the shared pictures their menu passes).
+    CKivPButtonImages* GetImagesForMenuButton();
     enum { ImgNormal, ImgCold, ImgMenu, ImgDisabled, ImgDisabledMenu, ImgLarge, ImgLargeCold, ImgLargeDisabled };
     // Every bar gets the font and system-colour news.
     static void OnGlobalFontsChangedAll();

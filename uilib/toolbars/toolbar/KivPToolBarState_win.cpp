@@ -263,6 +263,22 @@ BOOL CKivPToolBar::LoadToolBar(UINT uiResID, UINT uiColdResID, UINT uiMenuResID,
     return LoadToolBarEx(uiResID, ids, bLocked);
 }
 
+CKivPButtonImages* CKivPToolBar::GetImagesForMenuButton() {
+    CKivPButtonImages* pMenu = nullptr;
+    CKivPButtonImages* pNormal = nullptr;
+    if (m_bLocked) {
+        pMenu = &m_MenuImagesLocked;
+        pNormal = &m_ImagesLocked;
+    } else if (m_bMenuMode) {
+        pMenu = &SharedImages(ImgMenu);
+        pNormal = &SharedImages(ImgNormal);
+    } else {
+        return nullptr;
+    }
+    if (pMenu->GetCount() > 0) return pMenu;
+    return pNormal->GetCount() > 0 ? pNormal : nullptr;
+}
+
 BOOL CKivPToolBar::LoadBitmapEx(const UINT ids[8], BOOL bLocked) {
     m_bLocked = bLocked;
     HINSTANCE hInst = AfxGetResourceHandle();

@@ -5,6 +5,7 @@
 // recent files and the menu bar built from a frame's menu with its Alt and
 // F10 keys.
 #include "uiharness.h"
+#include "tear_off_menus_on.h"
 
 #include "KivPContextMenuManager.h"
 #include "KivPFrameDocking.h"
@@ -161,6 +162,7 @@ struct MenuFixture {
 }  // namespace
 
 UI_TEST(MenuButtonConvertsMenusToItemsAndBack) {
+    TearOffMenusOn tearOffMenus;
     HMENU hMain = BuildMainMenu();
     CKivPToolbarMenuButton button(0, hMain, -1, "main");
     UI_CHECK(button.GetCommands().GetCount() == 4, "%d titles", static_cast<int>(button.GetCommands().GetCount()));

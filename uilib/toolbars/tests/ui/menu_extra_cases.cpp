@@ -4,6 +4,7 @@
 // with the quick customisation of the bars, and a maximised MDI child's
 // icon and window buttons on the menu bar.
 #include "uiharness.h"
+#include "tear_off_menus_on.h"
 
 #include "KivPColorMenuButton.h"
 #include "KivPCustomizeMenuButton.h"
@@ -75,6 +76,9 @@ HMENU BuildMenu() {
 
 template <class TFrame>
 struct BarFixture {
+    // First in, last out: the menu buttons give their tear-off ids back
+    // before the table goes.
+    TearOffMenusOn tearOffMenus;
     CRecordingFrame<TFrame>* pFrame = nullptr;
     CKivPMenuBar menuBar;
 
