@@ -158,7 +158,7 @@ const Rule kSelected = [](State s, Place) { return s != kNone; };
 const Rule kIdleSelected = [](State s, Place) { return s == kIdle || s == kDocument || s == kResults; };
 const Rule kRunningSelected = [](State s, Place) { return s == kRunning; };
 const Rule kNever = [](State, Place) { return false; };
-const Rule kWithDocument = [](State s, Place) { return s == kDocument; };
+const Rule kWithDocument = [](State s, Place) { return s == kDocument || s == kResults; };
 // The main window's while a simulation is open (it then says which one to
 // select), the panes' with a selection.
 const Rule kOpenOrSelected = [](State s, Place p) { return p == kFrame || s != kNone; };
@@ -502,8 +502,9 @@ Check ClosesDocument() {
     };
 }
 
-// The print preview takes the main window, its bar showing; its Close
-// brings the document back.
+// The print preview takes the main window, its bar showing with its Print
+// and Zoom In buttons enabled (Zoom Out is greyed while the page is shown
+// whole); its Close brings the document back.
 Check Previews() {
     return [](Sweep& s, const Invoke& invoke, bool& ok) {
         auto previewBar = [&] {
@@ -519,9 +520,23 @@ Check Previews() {
             ok = false;
             return std::string("no preview");
         }
+        std::string out = "the preview";
+        // The buttons are brought up to date once the program is idle.
+        PostedHandled(s.hMain);
+        const std::vector<Item> buttons = Items(hBar);
+        for (const auto& [id, name] : {std::pair<int, const char*>{0xE304, "Print"}, {0xE305, "Zoom In"}}) {
+            const Item* item = FindItem(buttons, id);
+            if (item == nullptr || !item->Enabled()) {
+                ok = false;
+                out += std::string(", its ") + name + (item == nullptr ? " missing" : " greyed");
+            }
+        }
         SendCommand(s.hMain, 0xE300);
-        ok = WaitFor([&] { return previewBar().empty(); }, 10000, 200);
-        return std::string("the preview, closed again");
+        if (!WaitFor([&] { return previewBar().empty(); }, 10000, 200)) {
+            ok = false;
+            return out + ", not closed";
+        }
+        return out + ", closed again";
     };
 }
 
@@ -695,7 +710,8 @@ const std::vector<Case>& Cases() {
         {0xE102, "Cerrar", kAlways, ClosesDocument(), kInDocument, true},
         {0xE107, "Imprimir", kAlways, Opens(kAnyText)},
         {0xE109, "Vista preliminar", kAlways, Previews()},
-        {0xE122, "Copiar", kAlways, Copies()},
+        // A graph's plot is copied from its own menu.
+        {0xE122, "Copiar", [](State s, Place) { return s != kResults; }, Copies()},
         {0xE123, "Cortar (texto de solo lectura)", kNever, nullptr},
         {0xE125, "Pegar (texto de solo lectura)", kNever, nullptr},
         {0xE132, "Cascada", kAlways, Arranges()},
@@ -1202,7 +1218,7 @@ std::string MakeGraph(Sweep& s) {
 // the graph go last.
 void WalkResults(Sweep& s, const std::string& folder) {
     s.state = kResults;
-    s.giveOnly = {492, 493, 494, 495, 413};
+    s.giveOnly = {492, 493, 494, 495, 413, 0xE107, 0xE109};
     s.bitmapPath = folder + "\\plot-" + (s.english ? "en" : "es") + ".bmp";
     std::vector<Seen> deferred;
     s.hGraphFrame = MakeGraph(s);
@@ -1218,6 +1234,18 @@ void WalkResults(Sweep& s, const std::string& folder) {
         ClickClientWith(hPlot, rc.right / 2, rc.bottom / 2, 3);
     });
     s.DismissStrays();
+    // The main window's menus with the graph's window active: its print
+    // and preview.
+    const std::string hMenuBar = BarById(s.hMain, kMenuBarId);
+    for (const Item& title : Items(hMenuBar)) {
+        if (title.text.empty()) continue;
+        const std::string text = title.text;
+        WalkMenu(s, deferred, "menu " + text, kFrame, [hMenuBar, text] {
+            for (const Item& now : Items(hMenuBar))
+                if (now.text == text) return ClickItem(hMenuBar, now);
+        });
+        s.DismissStrays();
+    }
     // A result other than the graph's, one a language.
     const std::vector<std::string> files = SectionChildren(s, kFilesNode);
     for (const std::string& name : files)
@@ -1266,6 +1294,9 @@ void WalkResultsInBothLanguages() {
         s.hTree = parts.hTree;
         s.hClient = parts.hClient;
         ASSERT_FALSE(s.hList.empty() || s.hTree.empty() || s.hClient.empty());
+        // si-boron selected with the pointer.
+        ClickClientWith(s.hList, 30, 27, 1);
+        PostedHandled(s.hList);
         if (!english) {
             const std::string hSheet = OpenRunSheet(s.hList, 0);
             ASSERT_FALSE(hSheet.empty()) << "no run sheet";

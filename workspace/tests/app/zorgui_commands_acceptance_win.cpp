@@ -132,20 +132,33 @@ TEST_F(ZorguiCommands, HelpAboutAndExitFromTheKeyboard) {
     EXPECT_TRUE(program.WaitForExit(ScaledWait(kStartWait)));
 }
 
-// The program copied into a folder without its help file: F1 says once, in
-// the interface's language, which file is missing.
+// The program copied into a folder without its help file (with its
+// English library, for the English interface): F1 says once, in the
+// interface's language, which file is missing.
 TEST_F(ZorguiCommands, F1WithoutTheHelpFileSaysOnceWhichFileIsMissing) {
-    TempFolder work("zorgui-nohelp");
-    const std::string folder = work.Path() + "\\programa";
-    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
-    ASSERT_TRUE(CopyInto(ExePath(), folder));
-    Program program;
-    const std::string hMain = Start(program, work.Path(), folder + "\\zorgui.exe");
-    ASSERT_FALSE(hMain.empty());
-    Keys("F1");
-    EXPECT_EQ(AnswerBox(20000), "No se puede mostrar la ayuda: falta el fichero \"zorgui.chm\" junto al programa.");
-    EXPECT_TRUE(NoFurtherBox(hMain)) << "a second box after F1";
-    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+    const struct {
+        DWORD lang;
+        const char* said;
+    } cases[] = {
+        {1, "No se puede mostrar la ayuda: falta el fichero \"zorgui.chm\" junto al programa."},
+        {0, "The help cannot be shown: the file \"zorgui_en.chm\" is missing beside the program."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang == 0 ? "English" : "Spanish");
+        TempFolder work(c.lang == 0 ? "zorgui-nohelp-en" : "zorgui-nohelp");
+        const std::string folder = work.Path() + "\\programa";
+        ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+        ASSERT_TRUE(CopyInto(ExePath(), folder));
+        ASSERT_TRUE(CopyInto(ProgramFolder() + "\\en_EN.dll", folder));
+        WriteDword(kPrefsKey, "Lang", c.lang);
+        Program program;
+        const std::string hMain = Start(program, work.Path(), folder + "\\zorgui.exe");
+        ASSERT_FALSE(hMain.empty());
+        Keys("F1");
+        EXPECT_EQ(AnswerBox(20000), c.said);
+        EXPECT_TRUE(NoFurtherBox(hMain)) << "a second box after F1";
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+    }
 }
 
 // The main window restored and moved away from the screen's corner: every
