@@ -528,7 +528,7 @@ TEST_F(ZorguiListSheet, TheSelectionFollowsItsRowUnderEverySortARunChanges) {
     // Each heading clicked twice (up, then down); the simulations take
     // turns, so that each round moves one past the other.
     const char* const names[] = {"as-amorphous", "si-boron"};
-    int round = 0;
+    int round = 0, moved = 0;
     for (const char* heading : {"Estado", "Hora Inicio", "Hora Fin"}) {
         for (int click = 0; click < 2; ++click, ++round) {
             const std::string name = names[round % 2];
@@ -554,8 +554,11 @@ TEST_F(ZorguiListSheet, TheSelectionFollowsItsRowUnderEverySortARunChanges) {
             ASSERT_TRUE(PostedHandled(parts.hList));
             const int now = RowNamed(parts.hList, name);
             EXPECT_EQ(SelectedAndMarked(parts.hList), std::make_pair(now, now)) << Driver("listview " + parts.hList).out;
+            moved += now != row;
         }
     }
+    // The rounds are there for the rows a run moves.
+    EXPECT_GE(moved, 2) << "the runs moved no rows";
     // The list's own command acts on the simulation it shows selected.
     const std::string last = names[(round - 1) % 2];
     SendCommand(parts.hList, 163);  // Eliminar
