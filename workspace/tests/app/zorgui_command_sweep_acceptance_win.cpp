@@ -140,6 +140,39 @@ struct Said {
     const char* en;
 };
 
+// How many places, commands and outcomes a walk met: one line of them.
+struct Tally {
+    std::set<std::string> places;
+    std::set<int> commands;
+    std::map<std::string, int> outcomes;
+    int lines = 0;
+    void Add(const std::string& where, int id, const std::string& outcome) {
+        places.insert(where);
+        commands.insert(id);
+        ++lines;
+        // The outcome's kind: greyed, enabled and given, enabled and given
+        // elsewhere, a fault.
+        const std::string kind = outcome.rfind("greyed", 0) == 0        ? "greyed"
+                                 : outcome.rfind("enabled: ", 0) == 0  ? "given"
+                                 : outcome.rfind("enabled", 0) == 0    ? "given elsewhere"
+                                                                       : outcome;
+        ++outcomes[kind];
+    }
+    void Merge(const Tally& other) {
+        places.insert(other.places.begin(), other.places.end());
+        commands.insert(other.commands.begin(), other.commands.end());
+        for (const auto& [kind, n] : other.outcomes) outcomes[kind] += n;
+        lines += other.lines;
+    }
+    std::string Line() const {
+        std::string out = std::to_string(lines) + " lines: " + std::to_string(places.size()) + " places x " +
+                          std::to_string(commands.size()) + " commands;";
+        for (const auto& [kind, n] : outcomes) out += " " + kind + " " + std::to_string(n) + ",";
+        out.back() = '\n';
+        return out;
+    }
+};
+
 struct Sweep;
 // Gives the command (the click on its item), then looks for what it did
 // and undoes it: what it did, and whether that is right (*ok).
@@ -184,6 +217,7 @@ struct Sweep {
     State state = kNone;
     std::string log, failures;
     std::set<int> walked;
+    Tally tally;
     // (command, place) pairs given so far in this language.
     std::set<std::pair<int, int>> given;
     // When not empty, the only commands given (the others' states are
@@ -210,6 +244,7 @@ struct Sweep {
         log += line;
         if (!ok) failures += line;
         walked.insert(id);
+        if (id != 0) tally.Add(where, id, ok ? outcome : "fault");
     }
 
     // A window of the program that was not there before (no pop-up menu),
@@ -1050,6 +1085,31 @@ void CheckReplicas(Sweep& s, const std::string& folder) {
     }
 }
 
+// The program started on the workspace in the sweep's language, one tree
+// for all simulations, with or without the exit question; its parts.
+void StartSweepProgram(Sweep& s, Program& program, const std::string& folder, bool confirmExit) {
+    DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+    WriteDword(kPrefsKey, "ConfirmExit", confirmExit ? 1 : 0);
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    WriteDword(kPrefsKey, "Lang", s.english ? 0 : 1);
+    s.hMain = StartProgram(program, folder);
+    ASSERT_FALSE(s.hMain.empty());
+    const MainParts parts = LoadedMainParts(s.hMain);
+    s.hList = parts.hList;
+    s.hTree = parts.hTree;
+    s.hClient = parts.hClient;
+    ASSERT_FALSE(s.hList.empty() || s.hTree.empty() || s.hClient.empty());
+}
+
+// The row's run started from its sheet, the engine chosen.
+void StartRunOfRow(Sweep& s, int row) {
+    const std::string hSheet = OpenRunSheet(s.hList, row);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    ASSERT_TRUE(ChooseEngineVersion(Children(hSheet)));
+    SendCommand(hSheet, IDOK);
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+}
+
 class ZorguiCommandSweep : public ZorguiProgramTest {};
 
 // One language's walk: a workspace of si-boron (with ions for a run that
@@ -1064,18 +1124,8 @@ void WalkLanguage(Sweep& s) {
                                    "\"" + zor_windows_path(ZOR_ZORSIM_EXE) + "\" --ions 1000000 si-boron as-amorphous"));
         ASSERT_TRUE(examples.WaitForExit(kStartWait));
     }
-    DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-    WriteDword(kPrefsKey, "ConfirmExit", 1);
-    WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    WriteDword(kPrefsKey, "Lang", s.english ? 0 : 1);
     Program program;
-    s.hMain = StartProgram(program, work.Path());
-    ASSERT_FALSE(s.hMain.empty());
-    const MainParts parts = LoadedMainParts(s.hMain);
-    s.hList = parts.hList;
-    s.hTree = parts.hTree;
-    s.hClient = parts.hClient;
-    ASSERT_FALSE(s.hList.empty() || s.hTree.empty() || s.hClient.empty());
+    ASSERT_NO_FATAL_FAILURE(StartSweepProgram(s, program, work.Path(), true));
     ASSERT_EQ(FirstColumn(s.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
     s.given.clear();
 
@@ -1087,11 +1137,7 @@ void WalkLanguage(Sweep& s) {
     WalkState(s, kIdle);
 
     // Its run started from its sheet.
-    const std::string hSheet = OpenRunSheet(s.hList, ListRowOf(s, "si-boron"));
-    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
-    ASSERT_TRUE(ChooseEngineVersion(Children(hSheet)));
-    SendCommand(hSheet, IDOK);
-    ASSERT_TRUE(WaitGone(hSheet, 10000));
+    ASSERT_NO_FATAL_FAILURE(StartRunOfRow(s, ListRowOf(s, "si-boron")));
     ASSERT_TRUE(WaitFor([&] { return s.RowStateOf("si-boron") == s.Running(); }, 30000)) << s.RowStateOf("si-boron");
     WalkState(s, kRunning);
     EXPECT_NE(s.RowStateOf("si-boron"), s.Running()) << "Detener was not walked";
@@ -1280,29 +1326,17 @@ void WalkResultsInBothLanguages() {
         << "no tables of the engine's first run (the test app_engine_tables makes them)";
     std::string log, failures;
     std::set<int> walked;
+    Tally tally;
     for (bool english : {false, true}) {
         Sweep s;
         s.english = english;
-        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-        WriteDword(kPrefsKey, "MultipleSimTree", 0);
-        WriteDword(kPrefsKey, "Lang", english ? 0 : 1);
         Program program;
-        s.hMain = StartProgram(program, work.Path());
-        ASSERT_FALSE(s.hMain.empty());
-        const MainParts parts = LoadedMainParts(s.hMain);
-        s.hList = parts.hList;
-        s.hTree = parts.hTree;
-        s.hClient = parts.hClient;
-        ASSERT_FALSE(s.hList.empty() || s.hTree.empty() || s.hClient.empty());
+        ASSERT_NO_FATAL_FAILURE(StartSweepProgram(s, program, work.Path(), false));
         // si-boron selected with the pointer.
         ClickClientWith(s.hList, 30, 27, 1);
         PostedHandled(s.hList);
         if (!english) {
-            const std::string hSheet = OpenRunSheet(s.hList, 0);
-            ASSERT_FALSE(hSheet.empty()) << "no run sheet";
-            ASSERT_TRUE(ChooseEngineVersion(Children(hSheet)));
-            SendCommand(hSheet, IDOK);
-            ASSERT_TRUE(WaitGone(hSheet, 10000));
+            ASSERT_NO_FATAL_FAILURE(StartRunOfRow(s, 0));
             const std::vector<std::string> cells = WaitRunEnd(s.hList, 480000);
             ASSERT_GE(cells.size(), 2u) << "the run did not end";
             ASSERT_EQ(cells[1], "Finalizada");
@@ -1312,8 +1346,10 @@ void WalkResultsInBothLanguages() {
         log += s.log;
         failures += s.failures;
         walked.insert(s.walked.begin(), s.walked.end());
+        tally.Merge(s.tally);
     }
     std::printf("Commands walked (language, state, where, command, outcome):\n%s", log.c_str());
+    std::printf("Summary: %s", tally.Line().c_str());
     EXPECT_EQ(failures, "");
     for (int id : {492, 493, 494, 495, 413}) EXPECT_EQ(walked.count(id), 1u) << id << " was not met in the walk";
 }
@@ -1330,6 +1366,7 @@ void SweepLanguage(bool english) {
     s.english = english;
     WalkLanguage(s);
     std::printf("Commands walked (language, state, where, command, outcome):\n%s", s.log.c_str());
+    std::printf("Summary: %s", s.tally.Line().c_str());
     EXPECT_EQ(s.failures, "");
     std::string missing;
     for (const std::string& module : {ExePath(), ProgramFolder() + "\\en_EN.dll"})
