@@ -596,7 +596,9 @@ Check Copies() {
                 ::CloseClipboard();
                 return !text.empty();
             },
-            5000, 100);
+            // A whole engine output (hundreds of thousands of characters)
+            // takes Wine's clipboard a while on a busy machine.
+            20000, 250);
         ok = !text.empty();
         return "the clipboard holds " + std::to_string(text.size()) + " characters";
     };
