@@ -12,6 +12,7 @@
 class CKivPFrameCore;
 class CKivPToolBar;
 class CKivPBaseControlBar;
+class CKivPDockBar;
 
 // The section the workspace writes to while the frame is in full screen.
 extern const char kKivFullScreenSection[];  // "FullScreeenState"
@@ -53,12 +54,20 @@ protected:
         HWND hWnd;
         CKivPBaseControlBar* pBar;
         BOOL bDocked;
+        // A bar in a dock bar's rows: which dock bar, which row, and where
+        // in it (the dock bar's client coordinates).
+        CKivPDockBar* pDockBar;
+        int nRow;
+        CRect rectDocked;
     };
     std::vector<HiddenBar> m_hiddenBars;
     void HideBar(CKivPBaseControlBar* pBar, BOOL bFloat, const CRect& rectFloat);
     // What the reloaded layout did not bring back: bars still hidden are
     // docked back where they were and shown.
     void ShowHiddenBars();
+    // The bars that sat in dock bars' rows go back to the same rows, in the
+    // same order (the menu bar, kept in full screen, included).
+    void RedockRowBars();
 
     void HideAllBars(CFrameWnd* pFrame);
     // Makes the floating "Full Screen" bar; FALSE when it cannot be made.

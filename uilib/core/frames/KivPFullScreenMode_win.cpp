@@ -12,6 +12,8 @@
 #include "KivPToolBar.h"
 #include "KivPWorkspace.h"
 
+#include <algorithm>
+
 const char kKivFullScreenSection[] = "FullScreeenState";
 
 namespace {
@@ -115,13 +117,57 @@ void CKivPFullScreenMode::HideAllBars(CFrameWnd* pFrame) {
 }
 
 void CKivPFullScreenMode::HideBar(CKivPBaseControlBar* pBar, BOOL bFloat, const CRect& rectFloat) {
-    m_hiddenBars.push_back({pBar->GetSafeHwnd(), pBar, pBar->IsDocked()});
+    HiddenBar hidden{pBar->GetSafeHwnd(), pBar, pBar->IsDocked(), nullptr, -1, CRect(0, 0, 0, 0)};
+    CKivPDockBar* pDockBar = pBar->GetParentDockBar();
+    if (hidden.bDocked && pDockBar != nullptr && pBar->GetParent() == pDockBar && pBar->GetDockBarRow() != nullptr &&
+        pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) {
+        hidden.pDockBar = pDockBar;
+        hidden.nRow = pDockBar->GetRowIndex(pBar->GetDockBarRow());
+        pBar->GetWindowRect(hidden.rectDocked);
+        pDockBar->ScreenToClient(hidden.rectDocked);
+    }
+    m_hiddenBars.push_back(hidden);
     if (bFloat) pBar->FloatControlBar(rectFloat, KIVP_DM_RECT, false);
     // The frames' ShowControlBar is the bar's own show operation.
     pBar->ShowControlBar(FALSE, FALSE, FALSE);
 }
 
+void CKivPFullScreenMode::RedockRowBars() {
+    std::vector<HiddenBar> rowBars;
+    for (const HiddenBar& h : m_hiddenBars)
+        if (h.pDockBar != nullptr && ::IsWindow(h.hWnd) && CWnd::FromHandlePermanent(h.hWnd) == h.pBar &&
+            ::IsWindow(h.pDockBar->GetSafeHwnd()))
+            rowBars.push_back(h);
+    // Out of every row first (a bar docked back while others are still
+    // there would take a row of theirs), then back from the top row down
+    // and from the left, so that each row index names the row it did.
+    for (const HiddenBar& h : rowBars) {
+        auto* pBar = static_cast<CKivPControlBar*>(h.pBar);
+        if (pBar->IsDocked()) pBar->FloatControlBar(CRect(0, -1024, 0, -1024), KIVP_DM_RECT, false);
+    }
+    std::stable_sort(rowBars.begin(), rowBars.end(), [](const HiddenBar& a, const HiddenBar& b) {
+        if (a.pDockBar != b.pDockBar) return a.pDockBar < b.pDockBar;
+        if (a.nRow != b.nRow) return a.nRow < b.nRow;
+        return a.rectDocked.left != b.rectDocked.left ? a.rectDocked.left < b.rectDocked.left
+                                                      : a.rectDocked.top < b.rectDocked.top;
+    });
+    for (const HiddenBar& h : rowBars) {
+        auto* pBar = static_cast<CKivPControlBar*>(h.pBar);
+        CKivPRecentDockInfo& recent = pBar->GetRecentDockInfo();
+        recent.m_pRecentDockBar = h.pDockBar;
+        recent.m_pRecentDockBarRow = nullptr;
+        recent.m_nRecentRowIndex = h.nRow;
+        recent.m_rectRecentDocked = h.rectDocked;
+        // The row after the last one is made here: left to the dock bar, a
+        // bar lands in whichever row its old rectangle now overlaps.
+        if (h.nRow >= static_cast<int>(h.pDockBar->GetRows().GetCount()))
+            h.pDockBar->AddRow(nullptr, h.pDockBar->IsHorizontal() ? h.rectDocked.Height() : h.rectDocked.Width());
+        pBar->DockToRecentPos();
+    }
+}
+
 void CKivPFullScreenMode::ShowHiddenBars() {
+    RedockRowBars();
     for (const HiddenBar& h : m_hiddenBars) {
         if (!::IsWindow(h.hWnd) || CWnd::FromHandlePermanent(h.hWnd) != h.pBar) continue;
         if (h.pBar->GetStyle() & WS_VISIBLE) continue;

@@ -35,8 +35,10 @@ namespace {
 const int kMenuBarId = 0xE81B, kToolBarId = 0xE800, kStatusBarId = 0xE801;
 
 // The states a command is walked in.
-enum State { kNone, kIdle, kRunning, kDocument };
-const char* const kStateNames[] = {"none", "idle", "running", "document"};
+// "results": a run that ended, its results listed in the tree and a graph
+// of one of them open.
+enum State { kNone, kIdle, kRunning, kDocument, kResults };
+const char* const kStateNames[] = {"none", "idle", "running", "document", "results"};
 
 // One item of a menu or tool bar as the user sees it.
 struct Item {
@@ -138,6 +140,39 @@ struct Said {
     const char* en;
 };
 
+// How many places, commands and outcomes a walk met: one line of them.
+struct Tally {
+    std::set<std::string> places;
+    std::set<int> commands;
+    std::map<std::string, int> outcomes;
+    int lines = 0;
+    void Add(const std::string& where, int id, const std::string& outcome) {
+        places.insert(where);
+        commands.insert(id);
+        ++lines;
+        // The outcome's kind: greyed, enabled and given, enabled and given
+        // elsewhere, a fault.
+        const std::string kind = outcome.rfind("greyed", 0) == 0        ? "greyed"
+                                 : outcome.rfind("enabled: ", 0) == 0  ? "given"
+                                 : outcome.rfind("enabled", 0) == 0    ? "given elsewhere"
+                                                                       : outcome;
+        ++outcomes[kind];
+    }
+    void Merge(const Tally& other) {
+        places.insert(other.places.begin(), other.places.end());
+        commands.insert(other.commands.begin(), other.commands.end());
+        for (const auto& [kind, n] : other.outcomes) outcomes[kind] += n;
+        lines += other.lines;
+    }
+    std::string Line() const {
+        std::string out = std::to_string(lines) + " lines: " + std::to_string(places.size()) + " places x " +
+                          std::to_string(commands.size()) + " commands;";
+        for (const auto& [kind, n] : outcomes) out += " " + kind + " " + std::to_string(n) + ",";
+        out.back() = '\n';
+        return out;
+    }
+};
+
 struct Sweep;
 // Gives the command (the click on its item), then looks for what it did
 // and undoes it: what it did, and whether that is right (*ok).
@@ -145,17 +180,18 @@ using Invoke = std::function<void()>;
 using Check = std::function<std::string(Sweep&, const Invoke&, bool& ok)>;
 
 // Where an item's command goes: the main window (its menus, its tool bar
-// and the bars' menu), the list, the tree, the text view.
-enum Place { kFrame, kList, kTree, kText };
+// and the bars' menu), the list, the tree (on a simulation, a result, a
+// graph), the text view, a graph's plot.
+enum Place { kFrame, kList, kTree, kText, kResultNode, kGraphNode, kGraph };
 
 // When an item is enabled, by state and place.
 using Rule = std::function<bool(State, Place)>;
 const Rule kAlways = [](State, Place) { return true; };
 const Rule kSelected = [](State s, Place) { return s != kNone; };
-const Rule kIdleSelected = [](State s, Place) { return s == kIdle || s == kDocument; };
+const Rule kIdleSelected = [](State s, Place) { return s == kIdle || s == kDocument || s == kResults; };
 const Rule kRunningSelected = [](State s, Place) { return s == kRunning; };
 const Rule kNever = [](State, Place) { return false; };
-const Rule kWithDocument = [](State s, Place) { return s == kDocument; };
+const Rule kWithDocument = [](State s, Place) { return s == kDocument || s == kResults; };
 // The main window's while a simulation is open (it then says which one to
 // select), the panes' with a selection.
 const Rule kOpenOrSelected = [](State s, Place p) { return p == kFrame || s != kNone; };
@@ -181,8 +217,14 @@ struct Sweep {
     State state = kNone;
     std::string log, failures;
     std::set<int> walked;
+    Tally tally;
     // (command, place) pairs given so far in this language.
     std::set<std::pair<int, int>> given;
+    // When not empty, the only commands given (the others' states are
+    // still read): a walk of what the other walks do not reach.
+    std::set<int> giveOnly;
+    // The result and the graph under the pointer, and where a bitmap goes.
+    std::string resultName, resultPath, graphName, hGraphFrame, bitmapPath;
 
     const char* Text(const Said& s) const { return english ? s.en : s.es; }
     // The list's state of a run that goes on.
@@ -202,6 +244,7 @@ struct Sweep {
         log += line;
         if (!ok) failures += line;
         walked.insert(id);
+        if (id != 0) tally.Add(where, id, ok ? outcome : "fault");
     }
 
     // A window of the program that was not there before (no pop-up menu),
@@ -494,8 +537,9 @@ Check ClosesDocument() {
     };
 }
 
-// The print preview takes the main window, its bar showing; its Close
-// brings the document back.
+// The print preview takes the main window, its bar showing with its Print
+// and Zoom In buttons enabled (Zoom Out is greyed while the page is shown
+// whole); its Close brings the document back.
 Check Previews() {
     return [](Sweep& s, const Invoke& invoke, bool& ok) {
         auto previewBar = [&] {
@@ -511,9 +555,23 @@ Check Previews() {
             ok = false;
             return std::string("no preview");
         }
+        std::string out = "the preview";
+        // The buttons are brought up to date once the program is idle.
+        PostedHandled(s.hMain);
+        const std::vector<Item> buttons = Items(hBar);
+        for (const auto& [id, name] : {std::pair<int, const char*>{0xE304, "Print"}, {0xE305, "Zoom In"}}) {
+            const Item* item = FindItem(buttons, id);
+            if (item == nullptr || !item->Enabled()) {
+                ok = false;
+                out += std::string(", its ") + name + (item == nullptr ? " missing" : " greyed");
+            }
+        }
         SendCommand(s.hMain, 0xE300);
-        ok = WaitFor([&] { return previewBar().empty(); }, 10000, 200);
-        return std::string("the preview, closed again");
+        if (!WaitFor([&] { return previewBar().empty(); }, 10000, 200)) {
+            ok = false;
+            return out + ", not closed";
+        }
+        return out + ", closed again";
     };
 }
 
@@ -538,7 +596,9 @@ Check Copies() {
                 ::CloseClipboard();
                 return !text.empty();
             },
-            5000, 100);
+            // A whole engine output (hundreds of thousands of characters)
+            // takes Wine's clipboard a while on a busy machine.
+            20000, 250);
         ok = !text.empty();
         return "the clipboard holds " + std::to_string(text.size()) + " characters";
     };
@@ -563,6 +623,84 @@ Check Arranges() {
         Driver("post " + hDoc + " 274 61488 0");  // WM_SYSCOMMAND SC_MAXIMIZE
         PostedHandled(s.hMain);
         return std::string(ok ? "the window was arranged" : "the window did not move");
+    };
+}
+
+// The tree's text, one node a line.
+std::string TreeText(const Sweep& s) { return Driver("tree " + s.hTree).out; }
+
+// The result under the pointer leaves the tree, and its file the disk.
+Check DeletesResult() {
+    return [](Sweep& s, const Invoke& invoke, bool& ok) {
+        const std::string node = "    " + s.resultName + "\n";
+        invoke();
+        const bool gone = WaitFor([&] { return TreeText(s).find(node) == std::string::npos; }, 10000, 200);
+        const bool deleted = WaitFor([&] { return FileBytes(s.resultPath) == "<missing>"; }, 5000, 200);
+        ok = gone && deleted;
+        return s.resultName + (gone ? " left the tree" : " is still in the tree") +
+               (deleted ? ", its file deleted" : ", its file kept");
+    };
+}
+
+// The graph under the pointer leaves the tree, and its window closes.
+Check DeletesGraph() {
+    return [](Sweep& s, const Invoke& invoke, bool& ok) {
+        const std::string node = "    " + s.graphName + "\n";
+        invoke();
+        const bool gone = WaitFor([&] { return TreeText(s).find(node) == std::string::npos; }, 10000, 200);
+        const bool closed = WaitGone(s.hGraphFrame, 10000);
+        ok = gone && closed;
+        return s.graphName + (gone ? " left the tree" : " is still in the tree") +
+               (closed ? ", its window closed" : ", its window stayed");
+    };
+}
+
+// The plot goes to the clipboard as a picture.
+Check CopiesPicture() {
+    return [](Sweep&, const Invoke& invoke, bool& ok) {
+        if (::OpenClipboard(nullptr)) {
+            ::EmptyClipboard();
+            ::CloseClipboard();
+        }
+        invoke();
+        ok = WaitFor(
+            [] {
+                return ::IsClipboardFormatAvailable(CF_BITMAP) || ::IsClipboardFormatAvailable(CF_DIB) ||
+                       ::IsClipboardFormatAvailable(CF_ENHMETAFILE) || ::IsClipboardFormatAvailable(CF_METAFILEPICT);
+            },
+            5000, 100);
+        return std::string(ok ? "the clipboard holds a picture" : "no picture on the clipboard");
+    };
+}
+
+// The save dialog comes over the main window; a name given, the plot is
+// written there as a bitmap.
+Check SavesBitmap() {
+    return [](Sweep& s, const Invoke& invoke, bool& ok) {
+        const std::vector<std::string> before = TopWindows(s.hMain);
+        invoke();
+        const std::string h = s.NewWindow(before, 20000);
+        if (h.empty()) {
+            ok = false;
+            return std::string("nothing came");
+        }
+        WaitFor([&] { return Answers(h); }, 10000);
+        std::string out = "window " + Describe(h);
+        if (!InsideFrame(h, s.hMain)) {
+            ok = false;
+            out += " off the main window";
+        }
+        ::DeleteFileA(s.bitmapPath.c_str());
+        Driver("settext " + ChildById(Children(h), 1148) + " " + s.bitmapPath);
+        SendCommand(h, IDOK);
+        if (!WaitGone(h, 10000)) Sweep::Dismiss(h);
+        std::string bytes;
+        const bool written =
+            WaitFor([&] { return (bytes = FileBytes(s.bitmapPath)).size() > 54 && bytes.rfind("BM", 0) == 0; },
+                    10000, 200);
+        ok = ok && written;
+        return out + (written ? ", the bitmap written (" + std::to_string(bytes.size()) + " bytes)"
+                              : ", no bitmap written");
     };
 }
 
@@ -609,7 +747,8 @@ const std::vector<Case>& Cases() {
         {0xE102, "Cerrar", kAlways, ClosesDocument(), kInDocument, true},
         {0xE107, "Imprimir", kAlways, Opens(kAnyText)},
         {0xE109, "Vista preliminar", kAlways, Previews()},
-        {0xE122, "Copiar", kAlways, Copies()},
+        // A graph's plot is copied from its own menu.
+        {0xE122, "Copiar", [](State s, Place) { return s != kResults; }, Copies()},
         {0xE123, "Cortar (texto de solo lectura)", kNever, nullptr},
         {0xE125, "Pegar (texto de solo lectura)", kNever, nullptr},
         {0xE132, "Cascada", kAlways, Arranges()},
@@ -625,14 +764,13 @@ const std::vector<Case>& Cases() {
         {163, "Eliminar", kSelected, Closes(), kInDocument, true},
         {166, "Duplicar", kSelected, Opens(kAnyText)},
         {167, "Replicar", kSelected, Opens({"Replicar", "Replicate"})},
-        // Only on a result node, only on a graph node: never under the
-        // pointer in this walk.
-        {495, "Eliminar Resultado", kNever, nullptr},
-        {413, "Eliminar Gráfica", kNever, nullptr},
-        // The graphs' menu, on a graph's plot: walked by the graphs' tests.
-        {492, "Copiar al Portapapeles", kAlways, nullptr},
-        {493, "Guardar como Bitmap", kAlways, nullptr},
-        {494, "Imprimir gráfica", kAlways, nullptr},
+        // Only on a result node (or one of its two), only on a graph node.
+        {495, "Eliminar Resultado", [](State, Place p) { return p == kResultNode; }, DeletesResult()},
+        {413, "Eliminar Gráfica", [](State, Place p) { return p == kGraphNode; }, DeletesGraph()},
+        // The graphs' menu, on a graph's plot.
+        {492, "Copiar al Portapapeles", kAlways, CopiesPicture()},
+        {493, "Guardar como Bitmap", kAlways, SavesBitmap()},
+        {494, "Imprimir gráfica", kAlways, Opens(kAnyText)},
     };
     return cases;
 }
@@ -700,6 +838,10 @@ void Judge(Sweep& s, std::vector<Seen>& deferred, const Seen& seen, bool runDefe
     }
     if (!want) {
         s.Note(seen.where, id, c->name, "greyed", true);
+        return;
+    }
+    if (!s.giveOnly.empty() && s.giveOnly.count(id) == 0) {
+        s.Note(seen.where, id, c->name, "enabled (given in the other walks)", true);
         return;
     }
     const bool given = s.given.count({id, seen.place}) != 0;
@@ -945,6 +1087,31 @@ void CheckReplicas(Sweep& s, const std::string& folder) {
     }
 }
 
+// The program started on the workspace in the sweep's language, one tree
+// for all simulations, with or without the exit question; its parts.
+void StartSweepProgram(Sweep& s, Program& program, const std::string& folder, bool confirmExit) {
+    DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+    WriteDword(kPrefsKey, "ConfirmExit", confirmExit ? 1 : 0);
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    WriteDword(kPrefsKey, "Lang", s.english ? 0 : 1);
+    s.hMain = StartProgram(program, folder);
+    ASSERT_FALSE(s.hMain.empty());
+    const MainParts parts = LoadedMainParts(s.hMain);
+    s.hList = parts.hList;
+    s.hTree = parts.hTree;
+    s.hClient = parts.hClient;
+    ASSERT_FALSE(s.hList.empty() || s.hTree.empty() || s.hClient.empty());
+}
+
+// The row's run started from its sheet, the engine chosen.
+void StartRunOfRow(Sweep& s, int row) {
+    const std::string hSheet = OpenRunSheet(s.hList, row);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    ASSERT_TRUE(ChooseEngineVersion(Children(hSheet)));
+    SendCommand(hSheet, IDOK);
+    ASSERT_TRUE(WaitGone(hSheet, 10000));
+}
+
 class ZorguiCommandSweep : public ZorguiProgramTest {};
 
 // One language's walk: a workspace of si-boron (with ions for a run that
@@ -959,18 +1126,8 @@ void WalkLanguage(Sweep& s) {
                                    "\"" + zor_windows_path(ZOR_ZORSIM_EXE) + "\" --ions 1000000 si-boron as-amorphous"));
         ASSERT_TRUE(examples.WaitForExit(kStartWait));
     }
-    DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
-    WriteDword(kPrefsKey, "ConfirmExit", 1);
-    WriteDword(kPrefsKey, "MultipleSimTree", 0);
-    WriteDword(kPrefsKey, "Lang", s.english ? 0 : 1);
     Program program;
-    s.hMain = StartProgram(program, work.Path());
-    ASSERT_FALSE(s.hMain.empty());
-    const MainParts parts = LoadedMainParts(s.hMain);
-    s.hList = parts.hList;
-    s.hTree = parts.hTree;
-    s.hClient = parts.hClient;
-    ASSERT_FALSE(s.hList.empty() || s.hTree.empty() || s.hClient.empty());
+    ASSERT_NO_FATAL_FAILURE(StartSweepProgram(s, program, work.Path(), true));
     ASSERT_EQ(FirstColumn(s.hList), (std::vector<std::string>{"as-amorphous", "si-boron"}));
     s.given.clear();
 
@@ -982,11 +1139,7 @@ void WalkLanguage(Sweep& s) {
     WalkState(s, kIdle);
 
     // Its run started from its sheet.
-    const std::string hSheet = OpenRunSheet(s.hList, ListRowOf(s, "si-boron"));
-    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
-    ASSERT_TRUE(ChooseEngineVersion(Children(hSheet)));
-    SendCommand(hSheet, IDOK);
-    ASSERT_TRUE(WaitGone(hSheet, 10000));
+    ASSERT_NO_FATAL_FAILURE(StartRunOfRow(s, ListRowOf(s, "si-boron")));
     ASSERT_TRUE(WaitFor([&] { return s.RowStateOf("si-boron") == s.Running(); }, 30000)) << s.RowStateOf("si-boron");
     WalkState(s, kRunning);
     EXPECT_NE(s.RowStateOf("si-boron"), s.Running()) << "Detener was not walked";
@@ -1031,11 +1184,182 @@ void WalkLanguage(Sweep& s) {
     EXPECT_TRUE(CloseProgramAndWait(program, s.hMain));
 }
 
+
+// A node of the tree by its places (0 the first): each level's node
+// expanded, the last one selected with the focus in the tree; the middle
+// of its rectangle (client coordinates), {-1, -1} when there is none.
+POINT SelectTreeNode(Sweep& s, const std::vector<int>& places) {
+    HWND h = ToHwnd(s.hTree);
+    LPARAM item = 0;
+    for (size_t level = 0; level < places.size(); ++level) {
+        item = item == 0 ? ::SendMessageW(h, TVM_GETNEXTITEM, TVGN_ROOT, 0)
+                         : ::SendMessageW(h, TVM_GETNEXTITEM, TVGN_CHILD, item);
+        for (int i = 0; i < places[level] && item != 0; ++i) item = ::SendMessageW(h, TVM_GETNEXTITEM, TVGN_NEXT, item);
+        if (item == 0) return {-1, -1};
+        if (level + 1 < places.size()) ::SendMessageW(h, TVM_EXPAND, TVE_EXPAND, item);
+    }
+    ::SendMessageW(h, TVM_SELECTITEM, TVGN_CARET, item);
+    ::SendMessageW(h, TVM_ENSUREVISIBLE, 0, item);
+    PostedHandled(s.hTree);
+    std::istringstream rect(Driver("treeselection " + s.hTree).out);
+    long l = 0, t = 0, r = 0, b = 0;
+    rect >> l >> t >> r >> b;
+    return {static_cast<LONG>((l + r) / 2), static_cast<LONG>((t + b) / 2)};
+}
+
+// The simulation's nodes under its "Ficheros" (third) and "Gráficas"
+// (fourth) nodes, read from the tree's text.
+std::vector<std::string> SectionChildren(Sweep& s, int section) {
+    SelectTreeNode(s, {0, section, 0});
+    std::vector<std::string> names;
+    std::istringstream lines(TreeText(s));
+    int level1 = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("  ", 0) == 0 && line.size() > 2 && line[2] != ' ') ++level1;
+        else if (level1 == section && line.rfind("    ", 0) == 0 && line.size() > 4 && line[4] != ' ')
+            names.push_back(line.substr(4));
+    }
+    return names;
+}
+
+const int kFilesNode = 2, kGraphsNode = 3;
+
+int IndexOf(const std::vector<std::string>& names, const std::string& name) {
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+// "Crear Gráfica" (the second node of the run's depth profile), columns 1
+// and 2: the new graph's window ("" when none came).
+std::string MakeGraph(Sweep& s) {
+    const int profile = IndexOf(SectionChildren(s, kFilesNode), "Histo1D.01_01");
+    if (profile < 0) return std::string();
+    const std::vector<ChildWindow> before = Children(s.hClient);
+    const std::vector<std::string> tops = TopWindows(s.hMain);
+    SelectTreeNode(s, {0, kFilesNode, profile, 1});
+    Driver("post " + s.hTree + " 515 1 " + std::to_string((8 << 16) | 60));  // WM_LBUTTONDBLCLK
+    const std::string hDlg = s.NewWindow(tops, 20000);
+    if (hDlg.empty()) return std::string();
+    WaitFor([&] { return Answers(hDlg); }, 10000);
+    const std::vector<ChildWindow> fields = Children(hDlg);
+    Driver("settext " + ChildById(fields, 1128) + " 1");
+    Driver("settext " + ChildById(fields, 1129) + " 2");
+    SendCommand(hDlg, IDOK);
+    WaitGone(hDlg, 10000);
+    std::string hFrame;
+    WaitFor(
+        [&] {
+            for (const ChildWindow& w : Children(s.hClient))
+                if (w.text.rfind("si-boron - ", 0) == 0 && w.text.find(" - Std") == std::string::npos &&
+                    std::none_of(before.begin(), before.end(), [&](const ChildWindow& b) { return b.hwnd == w.hwnd; }))
+                    hFrame = w.hwnd;
+            return !hFrame.empty();
+        },
+        20000, 250);
+    return hFrame;
+}
+
+// What a run's end brings: the graph's menu on its plot, the tree's menu
+// on a result and on the graph. Only the commands of those places are
+// given (the others were walked with the simulation itself); the result and
+// the graph go last.
+void WalkResults(Sweep& s, const std::string& folder) {
+    s.state = kResults;
+    s.giveOnly = {492, 493, 494, 495, 413, 0xE107, 0xE109};
+    s.bitmapPath = folder + "\\plot-" + (s.english ? "en" : "es") + ".bmp";
+    std::vector<Seen> deferred;
+    s.hGraphFrame = MakeGraph(s);
+    ASSERT_FALSE(s.hGraphFrame.empty()) << "no graph came\n" << TreeText(s);
+    const std::vector<std::string> graphs = SectionChildren(s, kGraphsNode);
+    ASSERT_EQ(graphs.size(), 1u) << TreeText(s);
+    s.graphName = graphs[0];
+    const std::string hPlot = ChildById(Children(s.hGraphFrame), 1133);
+    ASSERT_FALSE(hPlot.empty()) << ChildrenDump(Children(s.hGraphFrame));
+    WalkMenu(s, deferred, "graph menu", kGraph, [&s, hPlot] {
+        RECT rc{};
+        ::GetClientRect(ToHwnd(hPlot), &rc);
+        ClickClientWith(hPlot, rc.right / 2, rc.bottom / 2, 3);
+    });
+    s.DismissStrays();
+    // The main window's menus with the graph's window active: its print
+    // and preview.
+    const std::string hMenuBar = BarById(s.hMain, kMenuBarId);
+    for (const Item& title : Items(hMenuBar)) {
+        if (title.text.empty()) continue;
+        const std::string text = title.text;
+        WalkMenu(s, deferred, "menu " + text, kFrame, [hMenuBar, text] {
+            for (const Item& now : Items(hMenuBar))
+                if (now.text == text) return ClickItem(hMenuBar, now);
+        });
+        s.DismissStrays();
+    }
+    // A result other than the graph's, one a language.
+    const std::vector<std::string> files = SectionChildren(s, kFilesNode);
+    for (const std::string& name : files)
+        if (name != "Histo1D.01_01") s.resultName = name;
+    ASSERT_FALSE(s.resultName.empty()) << TreeText(s);
+    s.resultPath = folder + "\\sims\\si-boron\\" + s.resultName;
+    ASSERT_NE(FileBytes(s.resultPath), "<missing>") << s.resultPath;
+    const int result = IndexOf(files, s.resultName);
+    WalkMenu(s, deferred, "tree menu, a result", kResultNode, [&s, result] {
+        const POINT pt = SelectTreeNode(s, {0, kFilesNode, result});
+        ClickClientWith(s.hTree, pt.x, pt.y, 3);
+    });
+    s.DismissStrays();
+    WalkMenu(s, deferred, "tree menu, a graph", kGraphNode, [&s] {
+        const POINT pt = SelectTreeNode(s, {0, kGraphsNode, 0});
+        ClickClientWith(s.hTree, pt.x, pt.y, 3);
+    });
+    s.DismissStrays();
+}
+
+
+// The commands a run's end brings, in both languages: si-boron run to its
+// end once (in Spanish), then in each language a graph of its depth
+// profile made and its menu walked, a result and the graph deleted from
+// the tree's menu.
+void WalkResultsInBothLanguages() {
+    TempFolder printFolder("zorgui-sweep-print");
+    FilePrinter printer(printFolder.Path() + "\\sweep.ps");
+    TempFolder work("zorgui-sweep-results");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE), "si-boron"));
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
+    std::string log, failures;
+    std::set<int> walked;
+    Tally tally;
+    for (bool english : {false, true}) {
+        Sweep s;
+        s.english = english;
+        Program program;
+        ASSERT_NO_FATAL_FAILURE(StartSweepProgram(s, program, work.Path(), false));
+        // si-boron selected with the pointer.
+        ClickClientWith(s.hList, 30, 27, 1);
+        PostedHandled(s.hList);
+        if (!english) {
+            ASSERT_NO_FATAL_FAILURE(StartRunOfRow(s, 0));
+            const std::vector<std::string> cells = WaitRunEnd(s.hList, 480000);
+            ASSERT_GE(cells.size(), 2u) << "the run did not end";
+            ASSERT_EQ(cells[1], "Finalizada");
+        }
+        WalkResults(s, work.Path());
+        EXPECT_TRUE(CloseProgramAndWait(program, s.hMain));
+        log += s.log;
+        failures += s.failures;
+        walked.insert(s.walked.begin(), s.walked.end());
+        tally.Merge(s.tally);
+    }
+    std::printf("Commands walked (language, state, where, command, outcome):\n%s", log.c_str());
+    std::printf("Summary: %s", tally.Line().c_str());
+    EXPECT_EQ(failures, "");
+    for (int id : {492, 493, 494, 495, 413}) EXPECT_EQ(walked.count(id), 1u) << id << " was not met in the walk";
+}
 }  // namespace
 
 // One language's walk, then the table's completeness: every command of
 // the resources has a row, and every row was met (the graphs' menu is
-// walked by the graphs' tests).
+// walked with a run's results, below).
 void SweepLanguage(bool english) {
     // A printer, so that the print commands have one to offer.
     TempFolder printFolder("zorgui-sweep-print");
@@ -1044,6 +1368,7 @@ void SweepLanguage(bool english) {
     s.english = english;
     WalkLanguage(s);
     std::printf("Commands walked (language, state, where, command, outcome):\n%s", s.log.c_str());
+    std::printf("Summary: %s", s.tally.Line().c_str());
     EXPECT_EQ(s.failures, "");
     std::string missing;
     for (const std::string& module : {ExePath(), ProgramFolder() + "\\en_EN.dll"})
@@ -1060,3 +1385,5 @@ void SweepLanguage(bool english) {
 TEST_F(ZorguiCommandSweep, EveryCommandInSpanish) { SweepLanguage(false); }
 
 TEST_F(ZorguiCommandSweep, EveryCommandInEnglish) { SweepLanguage(true); }
+
+TEST_F(ZorguiCommandSweep, EveryCommandOfAResultAndAGraphInBothLanguages) { WalkResultsInBothLanguages(); }

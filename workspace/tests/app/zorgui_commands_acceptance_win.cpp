@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "XInput.h"
 #include "ZorguiHarness.h"
@@ -39,6 +42,42 @@ protected:
 // would follow another).
 bool NoFurtherBox(const std::string& hMain) {
     return PostedHandled(hMain) && FindTopWindow("#32770", kBoxTitle, 2000).empty();
+}
+
+// The program's visible top-level windows other than its main window.
+std::vector<std::string> ProgramDialogs(const std::string& hMain) {
+    struct Search {
+        DWORD pid = 0;
+        HWND hMain = nullptr;
+        std::vector<std::string> found;
+    } search;
+    search.hMain = ToHwnd(hMain);
+    ::GetWindowThreadProcessId(search.hMain, &search.pid);
+    ::EnumWindows(
+        [](HWND h, LPARAM lParam) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(lParam);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(h, &pid);
+            char cls[64] = "";
+            ::GetClassNameA(h, cls, sizeof cls);
+            if (pid == s->pid && h != s->hMain && ::IsWindowVisible(h) &&
+                std::string(cls).find("tooltips") == std::string::npos) {
+                char handle[32];
+                std::snprintf(handle, sizeof handle, "0x%llX",
+                              static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h)));
+                s->found.push_back(handle);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A window of the program that was not there before ("" when none is).
+std::string NewDialog(const std::string& hMain, const std::vector<std::string>& before) {
+    for (const std::string& h : ProgramDialogs(hMain))
+        if (std::find(before.begin(), before.end(), h) == before.end()) return h;
+    return std::string();
 }
 
 }  // namespace
@@ -93,18 +132,87 @@ TEST_F(ZorguiCommands, HelpAboutAndExitFromTheKeyboard) {
     EXPECT_TRUE(program.WaitForExit(ScaledWait(kStartWait)));
 }
 
-// The program copied into a folder without its help file: F1 says once, in
-// the interface's language, which file is missing.
+// The program copied into a folder without its help file (with its
+// English library, for the English interface): F1 says once, in the
+// interface's language, which file is missing.
 TEST_F(ZorguiCommands, F1WithoutTheHelpFileSaysOnceWhichFileIsMissing) {
-    TempFolder work("zorgui-nohelp");
-    const std::string folder = work.Path() + "\\programa";
-    ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
-    ASSERT_TRUE(CopyInto(ExePath(), folder));
+    const struct {
+        DWORD lang;
+        const char* said;
+    } cases[] = {
+        {1, "No se puede mostrar la ayuda: falta el fichero \"zorgui.chm\" junto al programa."},
+        {0, "The help cannot be shown: the file \"zorgui_en.chm\" is missing beside the program."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang == 0 ? "English" : "Spanish");
+        TempFolder work(c.lang == 0 ? "zorgui-nohelp-en" : "zorgui-nohelp");
+        const std::string folder = work.Path() + "\\programa";
+        ASSERT_TRUE(::CreateDirectoryA(folder.c_str(), nullptr));
+        ASSERT_TRUE(CopyInto(ExePath(), folder));
+        ASSERT_TRUE(CopyInto(ProgramFolder() + "\\en_EN.dll", folder));
+        WriteDword(kPrefsKey, "Lang", c.lang);
+        Program program;
+        const std::string hMain = Start(program, work.Path(), folder + "\\zorgui.exe");
+        ASSERT_FALSE(hMain.empty());
+        Keys("F1");
+        EXPECT_EQ(AnswerBox(20000), c.said);
+        EXPECT_TRUE(NoFurtherBox(hMain)) << "a second box after F1";
+        EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+    }
+}
+
+// The main window restored and moved away from the screen's corner: every
+// dialog and message a command opens comes over it, not where the window
+// was, nor at the screen's corner.
+TEST_F(ZorguiCommands, DialogsOpenOverTheMainWindowWhereverItIs) {
+    TempFolder work("zorgui-moved");
     Program program;
-    const std::string hMain = Start(program, work.Path(), folder + "\\zorgui.exe");
+    const std::string hMain = Start(program, work.Path());
     ASSERT_FALSE(hMain.empty());
-    Keys("F1");
-    EXPECT_EQ(AnswerBox(20000), "No se puede mostrar la ayuda: falta el fichero \"zorgui.chm\" junto al programa.");
-    EXPECT_TRUE(NoFurtherBox(hMain)) << "a second box after F1";
+    const MainParts parts = LoadedMainParts(hMain);
+    ClickClient(parts.hList, 30, 27);  // the first row selected
+    ASSERT_TRUE(PostedHandled(hMain));
+    const struct {
+        int id;
+        bool list;  // given to the list (the selected simulation's), else to the main window
+        const char* what;
+        int dismiss;
+    } cases[] = {
+        {0xE140, false, "Acerca de", IDOK},      {180, false, "Opciones", IDCANCEL},
+        {0x8002, false, "Personalizar", IDCANCEL}, {0xE100, false, "Nueva", IDCANCEL},
+        {0xE101, false, "Abrir", IDCANCEL},      {0xE106, false, "Configurar impresión", IDCANCEL},
+        {0x8037, false, "Ventanas", IDCANCEL},   {0xE141, false, "Salir", IDNO},
+        {160, true, "Propiedades", IDCANCEL},    {161, true, "Iniciar", IDCANCEL},
+        {166, true, "Duplicar", IDCANCEL},       {167, true, "Replicar", IDCANCEL},
+        {182, true, "Guardar Como", IDCANCEL},
+    };
+    // Two places of the window: each command is tried in both.
+    for (const RECT& place : {RECT{420, 260, 1220, 960}, RECT{30, 300, 730, 1000}}) {
+        Driver("post " + hMain + " 274 61728 0");  // WM_SYSCOMMAND SC_RESTORE
+        ASSERT_TRUE(PostedHandled(hMain));
+        ::SetWindowPos(ToHwnd(hMain), nullptr, place.left, place.top, place.right - place.left,
+                       place.bottom - place.top, SWP_NOZORDER);
+        ASSERT_TRUE(PostedHandled(hMain));
+        const RECT frame = WindowRect(hMain);
+        ASSERT_EQ(frame.left, place.left);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " with the window at " + std::to_string(place.left) + "," +
+                         std::to_string(place.top));
+            const std::vector<std::string> before = ProgramDialogs(hMain);
+            SendCommand(c.list ? parts.hList : hMain, c.id);
+            std::string hDlg;
+            ASSERT_TRUE(WaitFor([&] { return !(hDlg = NewDialog(hMain, before)).empty(); }, 20000, 150))
+                << "nothing came";
+            WaitFor([&] { return Answers(hDlg); }, 10000);
+            const RECT rc = WindowRect(hDlg);
+            const POINT centre{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+            EXPECT_TRUE(::PtInRect(&frame, centre))
+                << "\"" << WindowText(hDlg) << "\" at " << rc.left << "," << rc.top << "-" << rc.right << ","
+                << rc.bottom;
+            SendCommand(hDlg, c.dismiss);
+            if (!WaitGone(hDlg, 5000)) Driver("close " + hDlg);
+            EXPECT_TRUE(WaitGone(hDlg, 10000));
+        }
+    }
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
 }

@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include "ZorguiHarness.h"
+#include "XInput.h"
 #include "ZorguiProgramTest.h"
 
 using namespace zorgui_test;
@@ -483,6 +484,85 @@ TEST_F(ZorguiListSheet, CommandsFollowTheSelectedRowWhenItsRunMovesIt) {
     EXPECT_EQ(FirstColumn(parts.hList), moved);
     SendCommand(parts.hList, 163);  // Eliminar
     EXPECT_TRUE(WaitFor([&] { return FirstColumn(parts.hList) == std::vector<std::string>{"as-amorphous"}; }, 20000))
+        << Driver("listview " + parts.hList).out;
+    CloseProgram(program, hMain);
+}
+#endif
+
+#ifdef ZOR_ZORSIM_EXE
+namespace {
+
+// The row the list shows selected and the row its commands act on (its
+// selection mark); -1 for none.
+std::pair<int, int> SelectedAndMarked(const std::string& hList) {
+    HWND h = ToHwnd(hList);
+    const int selected = static_cast<int>(::SendMessageA(h, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    const int marked = static_cast<int>(::SendMessageA(h, LVM_GETSELECTIONMARK, 0, 0));
+    return {selected, marked};
+}
+
+int RowNamed(const std::string& hList, const std::string& name) {
+    const std::vector<std::string> names = FirstColumn(hList);
+    const auto it = std::find(names.begin(), names.end(), name);
+    return it == names.end() ? -1 : static_cast<int>(it - names.begin());
+}
+
+}  // namespace
+
+// Sorted by each column a run changes ("Estado", "Hora Inicio", "Hora Fin"),
+// up and down, a run started on the row selected with the mouse moves rows
+// as it starts and ends: the selection the list shows and the one its
+// commands act on stay on that simulation, and "Eliminar" closes it.
+TEST_F(ZorguiListSheet, TheSelectionFollowsItsRowUnderEverySortARunChanges) {
+    TempFolder work("zorgui-sorted-runs");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
+    ASSERT_TRUE(CopyEngineTables(work.Path() + "\\sims\\Tables"))
+        << "no tables of the engine's first run (the test app_engine_tables makes them)";
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const MainParts parts = LoadedMainParts(hMain);
+    ASSERT_FALSE(parts.hList.empty());
+    const std::string hHeader = FindByClass(Children(parts.hList), "SysHeader32");
+    ASSERT_FALSE(hHeader.empty());
+    // Each heading clicked twice (up, then down); the simulations take
+    // turns, so that each round moves one past the other.
+    const char* const names[] = {"as-amorphous", "si-boron"};
+    int round = 0, moved = 0;
+    for (const char* heading : {"Estado", "Hora Inicio", "Hora Fin"}) {
+        for (int click = 0; click < 2; ++click, ++round) {
+            const std::string name = names[round % 2];
+            SCOPED_TRACE(std::string(heading) + (click == 0 ? " up, " : " down, ") + name);
+            ClickHeading(hHeader, heading);
+            ASSERT_TRUE(PostedHandled(parts.hList));
+            const int row = RowNamed(parts.hList, name);
+            ASSERT_GE(row, 0);
+            ClickClient(parts.hList, 30, 27 + 17 * row);
+            ASSERT_TRUE(PostedHandled(parts.hList));
+            ASSERT_EQ(SelectedAndMarked(parts.hList), std::make_pair(row, row));
+            const std::string hSheet = OpenRunSheet(parts.hList, row);
+            ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+            ASSERT_TRUE(ChooseEngineVersion(Children(hSheet)));
+            SendCommand(hSheet, IDOK);  // Ejecutar
+            ASSERT_TRUE(WaitGone(hSheet, 10000));
+            auto state = [&] {
+                const int now = RowNamed(parts.hList, name);
+                return now < 0 ? std::string() : RowState(parts.hList, static_cast<size_t>(now));
+            };
+            ASSERT_TRUE(WaitFor([&] { return state() == "Finalizada"; }, 300000, 250))
+                << Driver("listview " + parts.hList).out;
+            ASSERT_TRUE(PostedHandled(parts.hList));
+            const int now = RowNamed(parts.hList, name);
+            EXPECT_EQ(SelectedAndMarked(parts.hList), std::make_pair(now, now)) << Driver("listview " + parts.hList).out;
+            moved += now != row;
+        }
+    }
+    // The rounds are there for the rows a run moves.
+    EXPECT_GE(moved, 2) << "the runs moved no rows";
+    // The list's own command acts on the simulation it shows selected.
+    const std::string last = names[(round - 1) % 2];
+    SendCommand(parts.hList, 163);  // Eliminar
+    EXPECT_TRUE(WaitFor([&] { return RowNamed(parts.hList, last) < 0 && ListRows(parts.hList).size() == 1; }, 20000))
         << Driver("listview " + parts.hList).out;
     CloseProgram(program, hMain);
 }
