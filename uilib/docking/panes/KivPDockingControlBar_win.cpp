@@ -735,6 +735,8 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
     // auto-hide slider is no place to go back to.
     if (m_bAutoHideMode) return;
     CKivPControlBar::StoreRecentDockInfo();
+    // A place stored while it is no tab replaces the group it left.
+    if (GetParentTabbedBar() == nullptr) m_hRecentTabbedBar = nullptr;
     CKivPSlider* pSlider = GetDefaultSlider();
     if (pSlider == nullptr) return;
     m_hRecentSlider = pSlider->m_hWnd;
@@ -767,8 +769,19 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
 }
 
 BOOL CKivPDockingControlBar::DockToRecentPos() {
-    // Beside the neighbour it left when that one is still docked, else at
-    // the frame edge it was docked at.
+    // Back among the tabs of the group it was torn off, when that group is
+    // still there; else beside the neighbour it left when that one is
+    // still docked, else at the frame edge it was docked at.
+    const HWND hGroup = m_hRecentTabbedBar;
+    m_hRecentTabbedBar = nullptr;
+    auto* pGroup = hGroup != nullptr && ::IsWindow(hGroup)
+                       ? dynamic_cast<CKivPDockingControlBar*>(CWnd::FromHandlePermanent(hGroup))
+                       : nullptr;
+    if (pGroup != nullptr && pGroup != this && pGroup->IsWindowVisible() && !pGroup->IsAutoHideMode() &&
+        AttachToTabWnd(pGroup, KIVP_DM_DBL_CLICK, TRUE) != nullptr) {
+        ShowWindow(SW_SHOWNOACTIVATE);
+        return TRUE;
+    }
     CWnd* pNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
                            ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
                            : nullptr;

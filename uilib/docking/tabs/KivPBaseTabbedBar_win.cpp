@@ -135,6 +135,8 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     // It left the tab window hidden: in its own frame it shows, unless
     // asked to stay hidden.
     if (!bHide && !pControlBar->IsWindowVisible()) pControlBar->ShowWindow(SW_SHOWNOACTIVATE);
+    if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
+        static_cast<CKivPDockingControlBar*>(pBar)->SetRecentTabbedBar(this);
     return TRUE;
 }
 
