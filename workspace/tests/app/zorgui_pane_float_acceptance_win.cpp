@@ -156,7 +156,8 @@ TEST_F(ZorguiPaneFloat, TornOffPageFitsTheScreenAndKeepsItsFloatingSize) {
 
         // Torn off again: the frame has the size it last had.
         tab = TabPoint(hPage);
-        ASSERT_NE(tab.x, 0) << "no tab of the page";
+        ASSERT_NE(tab.x, 0) << "no tab of the page in " << Text(RectOf(::GetParent(hPage))) << ", the page "
+                            << Text(RectOf(hPage)) << (::IsWindowVisible(hPage) ? " shown" : " hidden");
         Drag(tab, POINT{docs.x + 60, docs.y + 40});
         ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && frame() != c.main; }, 8000))
             << "the page was not torn off again";
@@ -210,7 +211,8 @@ TEST_F(ZorguiPaneFloat, DoubleClickFloatsAPaneWhereItLay) {
 }
 
 TEST_F(ZorguiPaneFloat, RestoredFrameCarriesItsTitleAndTheExitQuestionIsTheMainWindows) {
-    std::string title;
+    std::string title, groupTitle;
+    HWND hGroup = nullptr;
     {
         Program program;
         PaneCtx c;
@@ -225,6 +227,17 @@ TEST_F(ZorguiPaneFloat, RestoredFrameCarriesItsTitleAndTheExitQuestionIsTheMainW
         ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hList) != c.main; }, 8000))
             << "the list did not float";
         EXPECT_EQ(TitleOf(FrameOf(hList)), title) << "made by a drag";
+        // The trees' group too, by its caption.
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_FALSE(pages.empty());
+        hGroup = TabGroupOf(pages.front(), c.main);
+        ASSERT_NE(hGroup, nullptr);
+        groupTitle = TitleOf(hGroup);
+        const RECT rcGroup = RectOf(hGroup);
+        Drag(POINT{rcGroup.left + 24, rcGroup.top + 7}, POINT{docs.x + 260, docs.y + 160});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hGroup) != c.main; }, 8000))
+            << "the trees did not float";
+        EXPECT_EQ(TitleOf(FrameOf(hGroup)), groupTitle) << "made by a drag";
         ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
     }
     WriteDword(kPrefsKey, "ConfirmExit", 1);
@@ -236,10 +249,19 @@ TEST_F(ZorguiPaneFloat, RestoredFrameCarriesItsTitleAndTheExitQuestionIsTheMainW
     const HWND hFrame = FrameOf(hList);
     ASSERT_NE(hFrame, c.main) << "the list came back docked";
     EXPECT_EQ(TitleOf(hFrame), title) << "restored at the start";
+    {
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_FALSE(pages.empty());
+        const HWND hTrees = FrameOf(pages.front());
+        ASSERT_NE(hTrees, c.main) << "the trees came back docked";
+        EXPECT_EQ(TitleOf(hTrees), TitleOf(TabGroupOf(pages.front(), c.main))) << "the trees restored at the start";
+        EXPECT_FALSE(TitleOf(hTrees).empty());
+    }
 
-    // The floating frame is the active window when the frame is closed.
-    XDo("mousemove --sync " + std::to_string(FrameCaption(hFrame).x) + " " + std::to_string(FrameCaption(hFrame).y) +
-        " click 1");
+    // The floating frame is the active window when the frame is closed
+    // (a click on it under a window system whose order of screen windows
+    // lags the program's may reach another window).
+    ::SetForegroundWindow(hFrame);
     ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == hFrame; }, 5000))
         << "the floating frame is not active: " << ::GetForegroundWindow();
     Driver("close " + c.hMain);
