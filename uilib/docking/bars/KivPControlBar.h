@@ -98,6 +98,10 @@ public:
     virtual BOOL DockToRestoredPlace();
     virtual void OnBeforeDockRequest();
     virtual BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) { return TRUE; }
+    // What its floating frame last told it: it floats there (TRUE) or left
+    // it (FALSE).
+    void SetFloatingInFrame(BOOL bFloating) { m_bFlag = bFloating; }
+    BOOL IsFloatingInFrame() const { return m_bFlag; }
     virtual void PrepareFloating() { SetBarAlignment(CBRS_ALIGN_TOP); }
     virtual void RecalcSize();
     // Enlarges a proposed window rectangle to the bar's least size; the

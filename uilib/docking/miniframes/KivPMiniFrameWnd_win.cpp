@@ -141,6 +141,8 @@ void CKivPMiniFrameWnd::OnDestroy() {
         pManager->RemoveMiniFrame(this);
     m_lstFrames.erase(std::remove(m_lstFrames.begin(), m_lstFrames.end(), m_hWnd), m_lstFrames.end());
     if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.DestroyWindow();
+    if (m_hBarWindow != nullptr && ::IsWindow(m_hBarWindow)) ::DestroyWindow(m_hBarWindow);
+    m_hBarWindow = nullptr;
     CWnd::OnDestroy();
 }
 
@@ -213,7 +215,10 @@ void CKivPMiniFrameWnd::RemoveControlBar(CKivPBaseControlBar* pBar, BOOL bDestro
     m_bHideWhenEmpty = bHideWhenEmpty;
     if (pBar != nullptr) {
         RegisterFloatingBar(pBar, FALSE);
-        if (pBar->m_hWnd == m_hEmbeddedBar) m_hEmbeddedBar = nullptr;
+        if (pBar->m_hWnd == m_hEmbeddedBar) {
+            OnBarFloatingChanged(FALSE);
+            m_hEmbeddedBar = nullptr;
+        }
     }
     StopRollUpIfNotAllowed();
     if (GetControlBarCount() > 0) return;
@@ -270,7 +275,19 @@ CString CKivPMiniFrameWnd::GetCaptionText() const {
     return str;
 }
 
+void CKivPMiniFrameWnd::OnBarFloatingChanged(BOOL bFloating) {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
+        static_cast<CKivPControlBar*>(pBar)->SetFloatingInFrame(bFloating);
+    if (!bFloating && m_hBarWindow != nullptr) {
+        const HWND hWnd = m_hBarWindow;
+        m_hBarWindow = nullptr;
+        if (::IsWindow(hWnd)) ::DestroyWindow(hWnd);
+    }
+}
+
 void CKivPMiniFrameWnd::OnBarFloated(int nDockMethod) {
+    OnBarFloatingChanged(TRUE);
     RecalcLayout();
     // A bar torn off by the mouse goes on moving with it, as this frame.
     if (nDockMethod == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) {
