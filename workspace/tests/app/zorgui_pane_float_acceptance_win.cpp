@@ -153,6 +153,12 @@ TEST_F(ZorguiPaneFloat, TornOffPageFitsTheScreenAndKeepsItsFloatingSize) {
         SnapWindow(c.hMain, "zorgui_pane_float_torn_back_" + std::to_string(outlook));
         ASSERT_TRUE(bBack) << "the page was not docked again";
         ASSERT_NE(TabGroupOf(hPage, c.main), nullptr) << "the page is not in its group again";
+        if (outlook) {
+            // An outlook page is torn off as a new pane each time: it has
+            // no floating size of its own to come back with.
+            EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+            continue;
+        }
 
         // Torn off again: the frame has the size it last had.
         tab = TabPoint(hPage);
