@@ -101,6 +101,10 @@ public:
     // What its floating frame last told it: it floats there (TRUE) or left
     // it (FALSE).
     void SetFloatingInFrame(BOOL bFloating) { m_bFlag = bFloating; }
+    // Where a double click or a tear-off floats the bar: where it last
+    // floated; empty for a docking pane that never floated (its creation
+    // gave it no place of its own), which then floats where it lies.
+    CRect GetFloatRectToUse() const;
     BOOL IsFloatingInFrame() const { return m_bFlag; }
     virtual void PrepareFloating() { SetBarAlignment(CBRS_ALIGN_TOP); }
     virtual void RecalcSize();
@@ -199,6 +203,7 @@ public:
     int m_nPinState = 0;
     CSize m_sizeMin{1, 1};
     CKivPRecentDockInfo m_recentDockInfo;
+    CRect m_rectCreationFloat;    // the recent floating rectangle creation gave (screen)
     CRect m_rectRestored;         // "RectRecentDocked" as loaded
     BOOL m_bWasFloatingBeforeMove = FALSE;  // "IsFloating" as loaded
     BOOL m_bMouseForwarded = FALSE;

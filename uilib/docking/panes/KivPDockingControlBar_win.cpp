@@ -433,7 +433,7 @@ BOOL CKivPDockingControlBar::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
         // The outline dragged off a side has the docked size: the frame
         // takes the pane's floating size where the outline was dropped,
         // the cursor still over it.
-        CRect rectLast = GetRecentDockInfo().m_rectRecentFloatingRect;
+        CRect rectLast = GetFloatRectToUse();
         CSize size = rectLast.Size();
         if (rectLast.IsRectEmpty()) {
             CRect rectWindow;
@@ -449,10 +449,13 @@ BOOL CKivPDockingControlBar::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
         rectFloat = rect;
     }
     if (rectFloat.IsRectEmpty()) {
+        // At a floating size where the pane lies (an empty rectangle may
+        // give the corner where it lay before it left its place).
         CRect rectWindow;
         GetWindowRect(rectWindow);
         const KivPSz size = KivPDefaultFloatSize({rectWindow.Width(), rectWindow.Height()}, work);
-        rectFloat = CRect(rectWindow.TopLeft(), CSize(size.cx, size.cy));
+        const CPoint ptAt = rectFloat.TopLeft() != CPoint(0, 0) ? rectFloat.TopLeft() : rectWindow.TopLeft();
+        rectFloat = CRect(ptAt, CSize(size.cx, size.cy));
     }
     KivPRc rc{rectFloat.left, rectFloat.top, rectFloat.right, rectFloat.bottom};
     KivPFitRectInWorkArea(&rc, work);
@@ -493,7 +496,7 @@ BOOL CKivPDockingControlBar::TearOffByCaption() {
     }
     // The frame floats at its last floating size (else a share of the
     // docked size), its caption under the cursor.
-    CRect rectFloat = GetRecentDockInfo().m_rectRecentFloatingRect;
+    CRect rectFloat = GetFloatRectToUse();
     if (rectFloat.IsRectEmpty()) {
         CRect rectWindow;
         GetWindowRect(rectWindow);

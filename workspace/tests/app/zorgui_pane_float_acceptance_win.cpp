@@ -212,7 +212,29 @@ TEST_F(ZorguiPaneFloat, DoubleClickFloatsAPaneWhereItLay) {
         ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(k.pane) == c.main; }, 8000))
             << k.name << " did not dock again";
         WaitPainted(c.hMain);
+        EXPECT_EQ(Text(RectOf(k.pane)), Text(rcDocked)) << k.name << " docked again elsewhere";
     }
+    // A page by a double click on its tab: where its group lay.
+    pages = TreePages(c.main);
+    ASSERT_GE(pages.size(), 2u);
+    const HWND hPage = pages.back(), hTrees = TabGroupOf(hPage, c.main);
+    ASSERT_NE(hTrees, nullptr);
+    const RECT rcGroup = RectOf(hTrees);
+    const POINT tab = TabPoint(hPage);
+    const RECT rcPageDocked = RectOf(hPage);
+    ASSERT_NE(tab.x, 0) << "no tab of the page";
+    DoubleClick(tab);
+    ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hPage) != c.main; }, 8000))
+        << "the page did not float";
+    WaitPainted(c.hMain);
+    const RECT rcPage = RectOf(FrameOf(hPage));
+    SnapWindow(c.hMain, "zorgui_pane_float_dblclk_tab");
+    RECT both{};
+    EXPECT_TRUE(::IntersectRect(&both, &rcPage, &rcGroup))
+        << "the page floats at " << Text(rcPage) << ", away from its group " << Text(rcGroup);
+    EXPECT_TRUE(Inside(rcPage, work)) << Text(rcPage);
+    EXPECT_LE(std::abs(rcPage.left - rcPageDocked.left), 40) << Text(rcPage) << ", the page lay at " << Text(rcPageDocked);
+    EXPECT_LE(std::abs(rcPage.top - rcPageDocked.top), 40) << Text(rcPage) << ", the page lay at " << Text(rcPageDocked);
     EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
 }
 
