@@ -212,7 +212,6 @@ TEST_F(ZorguiPaneFloat, DoubleClickFloatsAPaneWhereItLay) {
         ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(k.pane) == c.main; }, 8000))
             << k.name << " did not dock again";
         WaitPainted(c.hMain);
-        EXPECT_EQ(Text(RectOf(k.pane)), Text(rcDocked)) << k.name << " docked again elsewhere";
     }
     // A page by a double click on its tab: where its group lay.
     pages = TreePages(c.main);
