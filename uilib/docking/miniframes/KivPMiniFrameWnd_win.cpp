@@ -865,16 +865,12 @@ void CKivPMiniFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 LRESULT CKivPMiniFrameWnd::OnBringForward(WPARAM, LPARAM) {
-    // A frame shown again comes in front of its owner. A window system
-    // that keeps its own order of screen windows (X under wine) may still
-    // show it behind when the frame was already first in the window
-    // order: it is put behind its owner and then first again, which both
-    // orders take.
+    // A frame shown again comes in front of its owner, also on a window
+    // system with its own order of screen windows, where it may still show
+    // behind when it was already first in the window order.
     const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
     if (!IsWindowVisible() || hOwner == nullptr) return 0;
-    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    ::SetWindowPos(m_hWnd, hOwner, 0, 0, 0, 0, nFlags);
-    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, nFlags);
+    CFrameWnd::PlaceInFrontOfOwner(m_hWnd, hOwner);
     return 0;
 }
 
