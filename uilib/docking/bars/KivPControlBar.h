@@ -199,7 +199,7 @@ public:
     CRuntimeClass* m_pMiniFrameRTC = nullptr;
     CKivPDragFrame m_dragFrameImpl;
     HWND m_hwndMiniFrameToBeClosed = nullptr;
-    BOOL m_bFlag = FALSE;
+    BOOL m_bFlag = FALSE;         // it floats in a frame, as the frame last told it
     int m_nPinState = 0;
     CSize m_sizeMin{1, 1};
     CKivPRecentDockInfo m_recentDockInfo;
