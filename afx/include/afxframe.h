@@ -68,6 +68,10 @@ public:
     // front of it (on idle, and whenever its place in the window order
     // changes: then its shown ones are placed again as well).
     void KeepOwnedWindowsAbove(BOOL bRestackShown);
+    // Places hWnd just in front of hOwner in the window order: behind it
+    // first, then in front, which a window system with its own order of
+    // screen windows (X under wine) takes as a real move both times.
+    static void PlaceInFrontOfOwner(HWND hWnd, HWND hOwner);
 
     // ---- Layout: control bars take their room from the client area
     // (through WM_SIZEPARENT), the view gets the rest; m_rectBorder is the

@@ -135,6 +135,27 @@ int AFXAPI AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp) {
     return AfxMessageBox(string, nType, nIDHelp);
 }
 
+namespace {
+
+// A floating window that keeps its activation in step with the frame that
+// owns it (a floating bar's frame): it is part of that frame, not a window
+// a question may belong to.
+bool IsFloatingInStep(HWND hWnd) {
+    return hWnd != nullptr && ::GetWindow(hWnd, GW_OWNER) != nullptr &&
+           ::SendMessageA(hWnd, WM_FLOATSTATUS, FS_SYNCACTIVE, 0) != 0;
+}
+
+// The top-level window a question about hWnd belongs to: the top of its
+// parents, or the frame that owns the floating window it lies in.
+HWND OwnerFrameOf(HWND hWnd) {
+    HWND hTop = hWnd;
+    while ((::GetWindowLongA(hTop, GWL_STYLE) & WS_CHILD) && ::GetParent(hTop) != nullptr) hTop = ::GetParent(hTop);
+    while (IsFloatingInStep(hTop)) hTop = ::GetWindow(hTop, GW_OWNER);
+    return hTop;
+}
+
+}  // namespace
+
 int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     // Owned by the active top-level window of the application (so that it
     // is modal to it), with the application's name as caption and an icon
@@ -142,9 +163,9 @@ int CWinApp::DoMessageBox(LPCTSTR lpszPrompt, UINT nType, UINT nIDPrompt) {
     HWND hWndOwner = ::GetActiveWindow();
     if (hWndOwner == nullptr && m_pMainWnd != nullptr) hWndOwner = m_pMainWnd->GetSafeHwnd();
     if (hWndOwner != nullptr) {
-        HWND hTop = hWndOwner;
-        while ((::GetWindowLongA(hTop, GWL_STYLE) & WS_CHILD) && ::GetParent(hTop) != nullptr) hTop = ::GetParent(hTop);
+        HWND hTop = OwnerFrameOf(hWndOwner);
         hWndOwner = ::GetLastActivePopup(hTop);
+        if (IsFloatingInStep(hWndOwner)) hWndOwner = hTop;
     }
     if ((nType & MB_ICONMASK) == 0) {
         switch (nType & MB_TYPEMASK) {

@@ -422,8 +422,10 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (m_nIdleFlags & idleTitle) OnUpdateFrameTitle(TRUE);
     if (m_nIdleFlags & idleLayout) RecalcLayout(m_nIdleFlags & idleNotify);
     m_nIdleFlags = 0;
-    // The window system may bring the frame forward without telling it
-    // (a click that activates it): its floating windows come back in front.
+    // The window system may bring the frame forward without telling it: a
+    // click on an active frame (its customise sheet or floating windows in
+    // front) raises it on the screen with no activation or position change
+    // sent here. Its floating windows come back in front.
     if (!(GetStyle() & WS_CHILD)) KeepOwnedWindowsAbove(FALSE);
     return 0;
 }
@@ -623,13 +625,16 @@ void CFrameWnd::KeepOwnedWindowsAbove(BOOL bRestackShown) {
         if (::GetWindow(h, GW_OWNER) != m_hWnd || (::GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_TOPMOST)) continue;
         if (bBelow || (bRestackShown && ::IsWindowVisible(h))) owned.push_back(h);
     }
+    for (HWND h : owned)
+        PlaceInFrontOfOwner(h, m_hWnd);
+}
+
+void CFrameWnd::PlaceInFrontOfOwner(HWND hWnd, HWND hOwner) {
     const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    for (HWND h : owned) {
-        ::SetWindowPos(h, m_hWnd, 0, 0, 0, 0, nFlags);
-        HWND hAbove = ::GetWindow(m_hWnd, GW_HWNDPREV);
-        if (hAbove != nullptr && (::GetWindowLongPtrA(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST)) hAbove = nullptr;
-        ::SetWindowPos(h, hAbove != nullptr ? hAbove : HWND_TOP, 0, 0, 0, 0, nFlags);
-    }
+    ::SetWindowPos(hWnd, hOwner, 0, 0, 0, 0, nFlags);
+    HWND hAbove = ::GetWindow(hOwner, GW_HWNDPREV);
+    if (hAbove != nullptr && (::GetWindowLongPtrA(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST)) hAbove = nullptr;
+    ::SetWindowPos(hWnd, hAbove != nullptr ? hAbove : HWND_TOP, 0, 0, 0, 0, nFlags);
 }
 
 void CFrameWnd::OnEnable(BOOL bEnable) {

@@ -98,6 +98,14 @@ public:
     virtual BOOL DockToRestoredPlace();
     virtual void OnBeforeDockRequest();
     virtual BOOL OnBeforeFloat(CRect& rectFloat, int nDockMethod) { return TRUE; }
+    // What its floating frame last told it: it floats there (TRUE) or left
+    // it (FALSE).
+    void SetFloatingInFrame(BOOL bFloating) { m_bFlag = bFloating; }
+    // Where a double click or a tear-off floats the bar: where it last
+    // floated; empty for a docking pane that never floated (its creation
+    // gave it no place of its own), which then floats where it lies.
+    CRect GetFloatRectToUse() const;
+    BOOL IsFloatingInFrame() const { return m_bFlag; }
     virtual void PrepareFloating() { SetBarAlignment(CBRS_ALIGN_TOP); }
     virtual void RecalcSize();
     // Enlarges a proposed window rectangle to the bar's least size; the
@@ -191,10 +199,11 @@ public:
     CRuntimeClass* m_pMiniFrameRTC = nullptr;
     CKivPDragFrame m_dragFrameImpl;
     HWND m_hwndMiniFrameToBeClosed = nullptr;
-    BOOL m_bFlag = FALSE;
+    BOOL m_bFlag = FALSE;         // it floats in a frame, as the frame last told it
     int m_nPinState = 0;
     CSize m_sizeMin{1, 1};
     CKivPRecentDockInfo m_recentDockInfo;
+    CRect m_rectCreationFloat;    // the recent floating rectangle creation gave (screen)
     CRect m_rectRestored;         // "RectRecentDocked" as loaded
     BOOL m_bWasFloatingBeforeMove = FALSE;  // "IsFloating" as loaded
     BOOL m_bMouseForwarded = FALSE;

@@ -146,7 +146,7 @@ void CKivPControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
 
 void CKivPControlBar::OnLButtonDblClk(UINT, CPoint) {
     OnBeforeDockRequest();
-    if (CanFloat()) FloatControlBar(m_recentDockInfo.m_rectRecentFloatingRect, KIVP_DM_DBL_CLICK, true);
+    if (CanFloat()) FloatControlBar(GetFloatRectToUse(), KIVP_DM_DBL_CLICK, true);
 }
 
 void CKivPControlBar::OnBeforeDockRequest() {

@@ -55,12 +55,18 @@ BOOL CKivPControlBar::CreateEx(DWORD dwStyleEx, LPCTSTR lpszClassName, LPCTSTR l
     if (pParentWnd != nullptr) pParentWnd->ClientToScreen(rectScreen);
     CKivPRecentDockInfo& info = m_recentDockInfo;
     if (info.m_rectRecentFloatingRect.IsRectEmpty()) info.m_rectRecentFloatingRect = rectScreen;
+    m_rectCreationFloat = info.m_rectRecentFloatingRect;
     if (info.m_rectRecentDocked.IsRectEmpty()) info.m_rectRecentDocked = rectScreen;
     if (!rectScreen.IsRectEmpty()) info.m_rectRecentInMiniFrame = rectScreen;
     SetOwner(pParentWnd);
     StoreDefaultSizeRect();
     if (CanFloat()) m_dragFrameImpl.Init(this);
     return TRUE;
+}
+
+CRect CKivPControlBar::GetFloatRectToUse() const {
+    const CRect& rect = m_recentDockInfo.m_rectRecentFloatingRect;
+    return IsDockingBar() && rect == m_rectCreationFloat ? CRect() : rect;
 }
 
 // ---- Element array and borders

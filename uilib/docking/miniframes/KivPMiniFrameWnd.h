@@ -72,6 +72,14 @@ public:
     // to the bar, and a bar floated by the mouse goes on being dragged as
     // the frame.
     virtual void OnBarFloated(int nDockMethod);
+    // Told when its bar starts (TRUE) or stops (FALSE) floating here: the
+    // bar keeps the value (CKivPControlBar::IsFloatingInFrame); when it
+    // stops, the window made for the bar (SetBarWindow) goes.
+    virtual void OnBarFloatingChanged(BOOL bFloating);
+    // A window the frame keeps for its bar, destroyed when the bar stops
+    // floating here or with the frame.
+    void SetBarWindow(HWND hWnd) { m_hBarWindow = hWnd; }
+    HWND GetBarWindow() const { return m_hBarWindow; }
 
     // ---- Geometry
     // Borders: the system sizing frame, 3 pixels for a tool bar.
@@ -230,6 +238,7 @@ public:
     CKivPDragFrame m_DragFrame;
     BOOL m_bHideWhenEmpty = FALSE;
     HWND m_hDockSite = nullptr;
+    HWND m_hBarWindow = nullptr;  // made for its bar, destroyed with it
     HWND m_hWndLastFocus = nullptr;
     UINT m_nRestoredBarID = 0;
     int m_nRestoredTabID = 0;  // with a bar id of -1: its first tab's

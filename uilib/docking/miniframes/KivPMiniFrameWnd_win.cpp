@@ -141,6 +141,8 @@ void CKivPMiniFrameWnd::OnDestroy() {
         pManager->RemoveMiniFrame(this);
     m_lstFrames.erase(std::remove(m_lstFrames.begin(), m_lstFrames.end(), m_hWnd), m_lstFrames.end());
     if (m_ToolTip.GetSafeHwnd() != nullptr) m_ToolTip.DestroyWindow();
+    if (m_hBarWindow != nullptr && ::IsWindow(m_hBarWindow)) ::DestroyWindow(m_hBarWindow);
+    m_hBarWindow = nullptr;
     CWnd::OnDestroy();
 }
 
@@ -213,7 +215,10 @@ void CKivPMiniFrameWnd::RemoveControlBar(CKivPBaseControlBar* pBar, BOOL bDestro
     m_bHideWhenEmpty = bHideWhenEmpty;
     if (pBar != nullptr) {
         RegisterFloatingBar(pBar, FALSE);
-        if (pBar->m_hWnd == m_hEmbeddedBar) m_hEmbeddedBar = nullptr;
+        if (pBar->m_hWnd == m_hEmbeddedBar) {
+            OnBarFloatingChanged(FALSE);
+            m_hEmbeddedBar = nullptr;
+        }
     }
     StopRollUpIfNotAllowed();
     if (GetControlBarCount() > 0) return;
@@ -270,7 +275,19 @@ CString CKivPMiniFrameWnd::GetCaptionText() const {
     return str;
 }
 
+void CKivPMiniFrameWnd::OnBarFloatingChanged(BOOL bFloating) {
+    CKivPBaseControlBar* pBar = GetControlBar();
+    if (pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
+        static_cast<CKivPControlBar*>(pBar)->SetFloatingInFrame(bFloating);
+    if (!bFloating && m_hBarWindow != nullptr) {
+        const HWND hWnd = m_hBarWindow;
+        m_hBarWindow = nullptr;
+        if (::IsWindow(hWnd)) ::DestroyWindow(hWnd);
+    }
+}
+
 void CKivPMiniFrameWnd::OnBarFloated(int nDockMethod) {
+    OnBarFloatingChanged(TRUE);
     RecalcLayout();
     // A bar torn off by the mouse goes on moving with it, as this frame.
     if (nDockMethod == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) {
@@ -848,16 +865,12 @@ void CKivPMiniFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 }
 
 LRESULT CKivPMiniFrameWnd::OnBringForward(WPARAM, LPARAM) {
-    // A frame shown again comes in front of its owner. A window system
-    // that keeps its own order of screen windows (X under wine) may still
-    // show it behind when the frame was already first in the window
-    // order: it is put behind its owner and then first again, which both
-    // orders take.
+    // A frame shown again comes in front of its owner, also on a window
+    // system with its own order of screen windows, where it may still show
+    // behind when it was already first in the window order.
     const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
     if (!IsWindowVisible() || hOwner == nullptr) return 0;
-    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    ::SetWindowPos(m_hWnd, hOwner, 0, 0, 0, 0, nFlags);
-    ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, nFlags);
+    CFrameWnd::PlaceInFrontOfOwner(m_hWnd, hOwner);
     return 0;
 }
 

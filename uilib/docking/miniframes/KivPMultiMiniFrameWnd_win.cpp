@@ -78,6 +78,12 @@ std::vector<CKivPDockingControlBar*> CKivPMultiMiniFrameWnd::Panes() const {
 void CKivPMultiMiniFrameWnd::SetEmbeddedFromManager() {
     CKivPDockingControlBar* pBar = FirstBar();
     m_hEmbeddedBar = pBar != nullptr ? pBar->m_hWnd : nullptr;
+    // The frame is named after its first pane, as when that pane made it.
+    if (pBar != nullptr && ::IsWindow(pBar->m_hWnd) && m_hWnd != nullptr) {
+        CString strText;
+        pBar->GetWindowText(strText);
+        SetWindowText(strText);
+    }
 }
 
 void CKivPMultiMiniFrameWnd::AfterGroupChange() {

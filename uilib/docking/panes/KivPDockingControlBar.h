@@ -177,6 +177,9 @@ public:
     // Docks beside pTarget on the dwAlignment side of it (in its group).
     virtual BOOL DockToBarSide(CKivPDockingControlBar* pTarget, DWORD dwAlignment);
     CKivPSlider* GetDefaultSlider() const;
+    // The group it was torn off, where a double click on its floating
+    // frame brings it back.
+    void SetRecentTabbedBar(CWnd* pTabbedBar) { m_hRecentTabbedBar = pTabbedBar->GetSafeHwnd(); }
     // The group slider the pane was last docked in (NULL when it is gone).
     CKivPSlider* GetRecentSlider() const;
     void SetDefaultSlider(CKivPSlider* pSlider);
@@ -271,6 +274,9 @@ public:
     HWND m_hRecentSlider = nullptr;
     HWND m_hRecentNeighbour = nullptr;
     DWORD m_dwRecentSide = 0;
+    // The tabbed bar it was a tab of when it last left one for a floating
+    // frame: the place a double click brings it back to.
+    HWND m_hRecentTabbedBar = nullptr;
     // Its extent at each side of the frame when it last left it (left,
     // top, right, bottom).
     int m_anRecentSideExtent[4] = {0, 0, 0, 0};

@@ -433,7 +433,7 @@ BOOL CKivPDockingControlBar::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
         // The outline dragged off a side has the docked size: the frame
         // takes the pane's floating size where the outline was dropped,
         // the cursor still over it.
-        CRect rectLast = GetRecentDockInfo().m_rectRecentFloatingRect;
+        CRect rectLast = GetFloatRectToUse();
         CSize size = rectLast.Size();
         if (rectLast.IsRectEmpty()) {
             CRect rectWindow;
@@ -449,10 +449,13 @@ BOOL CKivPDockingControlBar::OnBeforeFloat(CRect& rectFloat, int nDockMethod) {
         rectFloat = rect;
     }
     if (rectFloat.IsRectEmpty()) {
+        // At a floating size where the pane lies (an empty rectangle may
+        // give the corner where it lay before it left its place).
         CRect rectWindow;
         GetWindowRect(rectWindow);
         const KivPSz size = KivPDefaultFloatSize({rectWindow.Width(), rectWindow.Height()}, work);
-        rectFloat = CRect(rectWindow.TopLeft(), CSize(size.cx, size.cy));
+        const CPoint ptAt = rectFloat.TopLeft() != CPoint(0, 0) ? rectFloat.TopLeft() : rectWindow.TopLeft();
+        rectFloat = CRect(ptAt, CSize(size.cx, size.cy));
     }
     KivPRc rc{rectFloat.left, rectFloat.top, rectFloat.right, rectFloat.bottom};
     KivPFitRectInWorkArea(&rc, work);
@@ -493,7 +496,7 @@ BOOL CKivPDockingControlBar::TearOffByCaption() {
     }
     // The frame floats at its last floating size (else a share of the
     // docked size), its caption under the cursor.
-    CRect rectFloat = GetRecentDockInfo().m_rectRecentFloatingRect;
+    CRect rectFloat = GetFloatRectToUse();
     if (rectFloat.IsRectEmpty()) {
         CRect rectWindow;
         GetWindowRect(rectWindow);
@@ -735,6 +738,8 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
     // auto-hide slider is no place to go back to.
     if (m_bAutoHideMode) return;
     CKivPControlBar::StoreRecentDockInfo();
+    // A place stored while it is no tab replaces the group it left.
+    if (GetParentTabbedBar() == nullptr) m_hRecentTabbedBar = nullptr;
     CKivPSlider* pSlider = GetDefaultSlider();
     if (pSlider == nullptr) return;
     m_hRecentSlider = pSlider->m_hWnd;
@@ -767,8 +772,19 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
 }
 
 BOOL CKivPDockingControlBar::DockToRecentPos() {
-    // Beside the neighbour it left when that one is still docked, else at
-    // the frame edge it was docked at.
+    // Back among the tabs of the group it was torn off, when that group is
+    // still there; else beside the neighbour it left when that one is
+    // still docked, else at the frame edge it was docked at.
+    const HWND hGroup = m_hRecentTabbedBar;
+    m_hRecentTabbedBar = nullptr;
+    auto* pGroup = hGroup != nullptr && ::IsWindow(hGroup)
+                       ? dynamic_cast<CKivPDockingControlBar*>(CWnd::FromHandlePermanent(hGroup))
+                       : nullptr;
+    if (pGroup != nullptr && pGroup != this && pGroup->IsWindowVisible() && !pGroup->IsAutoHideMode() &&
+        AttachToTabWnd(pGroup, KIVP_DM_DBL_CLICK, TRUE) != nullptr) {
+        ShowWindow(SW_SHOWNOACTIVATE);
+        return TRUE;
+    }
     CWnd* pNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
                            ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
                            : nullptr;

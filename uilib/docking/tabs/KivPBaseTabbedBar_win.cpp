@@ -116,6 +116,9 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
         m_pTabWnd->GetTabLabel(nTabNum, strText);
         pBar->SetWindowText(strText);
     }
+    // Where the page lies, for a page that never floated (it floats there).
+    CRect rectPage;
+    pBar->GetWindowRect(rectPage);
     m_pTabWnd->RemoveTab(nTabNum, TRUE);
     // The tab window's drag ends with the tab.
     if (nDockMethod == KIVP_DM_MOUSE) m_pTabWnd->SendMessage(WM_LBUTTONUP, 0, 0);
@@ -126,8 +129,9 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     }
     if (!pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) return FALSE;
     auto* pControlBar = static_cast<CKivPControlBar*>(pBar);
-    if (!pControlBar->FloatControlBar(pControlBar->GetRecentDockInfo().m_rectRecentFloatingRect, nDockMethod,
-                                      !bHide)) {
+    CRect rectFloat = pControlBar->GetFloatRectToUse();
+    if (rectFloat.IsRectEmpty()) rectFloat = CRect(rectPage.TopLeft(), rectPage.TopLeft());
+    if (!pControlBar->FloatControlBar(rectFloat, nDockMethod, !bHide)) {
         // No mini frame: the pane stays with the frame, hidden.
         pControlBar->ShowWindow(SW_HIDE);
         return TRUE;
@@ -135,6 +139,8 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     // It left the tab window hidden: in its own frame it shows, unless
     // asked to stay hidden.
     if (!bHide && !pControlBar->IsWindowVisible()) pControlBar->ShowWindow(SW_SHOWNOACTIVATE);
+    if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
+        static_cast<CKivPDockingControlBar*>(pBar)->SetRecentTabbedBar(this);
     return TRUE;
 }
 

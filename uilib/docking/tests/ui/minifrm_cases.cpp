@@ -128,6 +128,45 @@ UI_TEST(MiniFrameDoubleClickDocksBackAtTheRecentPlace) {
     t.fx.CheckInvariants(t.fx.Top());
 }
 
+// The bar knows while it floats in its frame, and a window the frame keeps
+// for the bar goes when the bar leaves (docked back by a double click, or
+// taken out) and with the frame.
+UI_TEST(MiniFrameTellsItsBarItFloatsAndDropsTheBarsWindow) {
+    auto makeWindow = [] {
+        return ::CreateWindowExA(0, "Static", "kept for the bar", WS_POPUP, 0, 0, 40, 20, nullptr, nullptr,
+                                 ::GetModuleHandleA(nullptr), nullptr);
+    };
+    struct Case {
+        const char* how;
+        int nLeave;  // 0 double click on the caption, 1 taken out, 2 the frame destroyed
+    };
+    for (const Case& k : {Case{"double click", 0}, Case{"taken out", 1}, Case{"frame destroyed", 2}}) {
+        FloatedBar t;
+        UI_CHECK(t.pBar->IsFloatingInFrame(), "%s: the bar does not know it floats", k.how);
+        const HWND hKept = makeWindow();
+        t.pFrame->SetBarWindow(hKept);
+        if (k.nLeave == 0) {
+            const CPoint pt = t.CaptionPoint();
+            t.pFrame->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        } else if (k.nLeave == 1) {
+            t.pFrame->RemoveControlBar(t.pBar, FALSE, TRUE);
+            t.pBar->SetParent(t.fx.m_pFrame);
+        } else {
+            t.pFrame->DestroyWindow();
+        }
+        UiPump();
+        UI_CHECK(!::IsWindow(hKept), "%s: the bar's window stays", k.how);
+        if (k.nLeave != 2) UI_CHECK(!t.pBar->IsFloatingInFrame(), "%s: the bar still thinks it floats", k.how);
+    }
+    // A frame that keeps its bar keeps the window.
+    FloatedBar t;
+    const HWND hKept = makeWindow();
+    t.pFrame->SetBarWindow(hKept);
+    t.pFrame->OnBarFloatingChanged(TRUE);
+    UI_CHECK(::IsWindow(hKept) && t.pBar->IsFloatingInFrame(), "the window went while the bar floats");
+    ::DestroyWindow(hKept);
+}
+
 UI_TEST(MiniFrameMoveCancelledOrEscaped) {
     FloatedBar t;  // the test bar drags in immediate mode
     CRect rectBefore;

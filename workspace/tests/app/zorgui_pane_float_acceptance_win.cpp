@@ -1,0 +1,316 @@
+// The workspace panes floated with the real pointer through the X server
+// (xdotool), and what their floating frames are: a tree page torn off its
+// group by its tab floats at a size that fits the screen, and at the size
+// its frame last had when torn off again; a pane floated by a double click
+// on its caption floats where it lay; a frame brought back by a restart
+// carries its pane's title; and the exit question asked while a floating
+// frame is the active window belongs to the main window, in front of it.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "XInput.h"
+#include "ZorguiHarness.h"
+#include "ZorguiPaneTest.h"
+
+using namespace zorgui_test;
+
+namespace {
+
+const int kListBarId = 0x8023;
+const int kFirstTreeBarId = 0xA000, kLastTreeBarId = 0xA3FF;
+
+bool IsChildWindow(HWND h) { return h != nullptr && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) != 0; }
+
+std::string TitleOf(HWND h) {
+    char text[256] = "";
+    ::GetWindowTextA(h, text, sizeof text);
+    return text;
+}
+
+HWND PaneById(HWND hMain, int id) {
+    for (HWND h : ProgramWindows(hMain))
+        if (IsChildWindow(h) && ::GetDlgCtrlID(h) == id) return h;
+    return nullptr;
+}
+
+std::vector<HWND> TreePages(HWND hMain) {
+    std::vector<HWND> pages;
+    for (HWND h : ProgramWindows(hMain)) {
+        const int id = ::GetDlgCtrlID(h);
+        if (IsChildWindow(h) && id >= kFirstTreeBarId && id <= kLastTreeBarId) pages.push_back(h);
+    }
+    std::sort(pages.begin(), pages.end(), [](HWND a, HWND b) { return ::GetDlgCtrlID(a) < ::GetDlgCtrlID(b); });
+    return pages;
+}
+
+// The tabbed bar holding a pane as a tab (the pane's parent is its tab
+// window), or null.
+HWND TabGroupOf(HWND hPane, HWND hMain) {
+    HWND hTabs = ::GetParent(hPane);
+    if (hTabs == hMain || !IsChildWindow(hTabs)) return nullptr;
+    HWND hGroup = ::GetParent(hTabs);
+    return hGroup != hMain && IsChildWindow(hGroup) ? hGroup : nullptr;
+}
+
+HWND FrameOf(HWND hPane) { return hPane != nullptr ? ::GetAncestor(hPane, GA_ROOT) : nullptr; }
+
+RECT WorkArea() {
+    RECT rc{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rc, 0);
+    return rc;
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+LONG Width(const RECT& rc) { return rc.right - rc.left; }
+LONG Height(const RECT& rc) { return rc.bottom - rc.top; }
+
+// The point of a page's tab (its button in an outlook bar): the part of
+// its tab window that the page leaves free, walked until a click there
+// shows the page.
+POINT TabPoint(HWND hPage) {
+    HWND hTabs = ::GetParent(hPage);
+    const RECT rcTabs = RectOf(hTabs), rcPage = RectOf(hPage);
+    for (LONG y = rcTabs.top + 4; y < rcTabs.bottom - 2; y += 8) {
+        if (y >= rcPage.top - 2 && y < rcPage.bottom + 2) continue;
+        for (LONG x = rcTabs.left + 12; x < rcTabs.right - 10; x += 24) {
+            XDo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1");
+            if (WaitFor([&] { return ::IsWindowVisible(hPage) != FALSE; }, 400, 50)) return POINT{x, y};
+        }
+    }
+    return POINT{0, 0};
+}
+
+// A double click at a point, after the pointer rests there.
+void DoubleClick(POINT pt) {
+    XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) +
+        " sleep 0.2 click --repeat 2 --delay 90 1");
+}
+
+// The caption of a floating frame, left of its buttons.
+POINT FrameCaption(HWND hFrame) {
+    const RECT rc = RectOf(hFrame);
+    return POINT{rc.left + 30, rc.top + 9};
+}
+
+class ZorguiPaneFloat : public ZorguiPaneTest {};
+
+}  // namespace
+
+// Torn off by its tab (plain tabs) or its page button (an outlook bar).
+TEST_F(ZorguiPaneFloat, TornOffPageFitsTheScreenAndKeepsItsFloatingSize) {
+    const RECT work = WorkArea();
+    for (const DWORD outlook : {0, 1}) {
+        SCOPED_TRACE(outlook ? "outlook pages" : "tabs");
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        WriteDword(kPrefsKey, "LoadWsp", 1);
+        WriteDword(kPrefsKey, "ConfirmExit", 0);
+        WriteDword(kPrefsKey, "OutlookTabs", outlook);
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_GE(pages.size(), 2u);
+        const HWND hPage = pages.front();
+        ASSERT_NE(TabGroupOf(hPage, c.main), nullptr) << "the trees are no tab group";
+        const POINT docs = Middle(RectOf(c.client));
+        // A page's place: the frame that holds it (its wrapper's, for an
+        // outlook page).
+        auto frame = [&] { return FrameOf(hPage); };
+
+        POINT tab = TabPoint(hPage);
+        ASSERT_NE(tab.x, 0) << "no tab of the page";
+        Drag(tab, POINT{docs.x - 100, docs.y - 80});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && frame() != c.main; }, 8000))
+            << "the page was not torn off";
+        WaitPainted(c.hMain);
+        const HWND hFrame = frame();
+        const RECT rcFirst = RectOf(hFrame);
+        SnapWindow(c.hMain, "zorgui_pane_float_torn_" + std::to_string(outlook));
+        EXPECT_TRUE(Inside(rcFirst, work)) << Text(rcFirst) << " outside the work area " << Text(work);
+        EXPECT_LE(Width(rcFirst), Width(work) / 2) << Text(rcFirst);
+        EXPECT_LE(Height(rcFirst), Height(work) / 2) << Text(rcFirst);
+        EXPECT_EQ(TitleOf(hFrame), TitleOf(hPage));
+
+        // Made smaller by its corner, then back into its group by a double
+        // click on its caption.
+        const POINT corner{rcFirst.right - 3, rcFirst.bottom - 3};
+        Drag(corner, POINT{corner.x - 60, corner.y - 40});
+        ASSERT_TRUE(WaitFor([&] { return Width(RectOf(hFrame)) < Width(rcFirst) - 30; }, 5000))
+            << "the frame was not sized: " << Text(RectOf(hFrame));
+        const RECT rcSized = RectOf(hFrame);
+        DoubleClick(FrameCaption(hFrame));
+        const bool bBack = WaitFor([&] { return Answers(c.hMain, 2000) && frame() == c.main; }, 8000);
+        WaitPainted(c.hMain);
+        SnapWindow(c.hMain, "zorgui_pane_float_torn_back_" + std::to_string(outlook));
+        ASSERT_TRUE(bBack) << "the page was not docked again";
+        ASSERT_NE(TabGroupOf(hPage, c.main), nullptr) << "the page is not in its group again";
+        if (outlook) {
+            // An outlook page is torn off as a new pane each time: it has
+            // no floating size of its own to come back with.
+            EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+            continue;
+        }
+
+        // Torn off again: the frame has the size it last had.
+        tab = TabPoint(hPage);
+        ASSERT_NE(tab.x, 0) << "no tab of the page in " << Text(RectOf(::GetParent(hPage))) << ", the page "
+                            << Text(RectOf(hPage)) << (::IsWindowVisible(hPage) ? " shown" : " hidden");
+        Drag(tab, POINT{docs.x + 60, docs.y + 40});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && frame() != c.main; }, 8000))
+            << "the page was not torn off again";
+        WaitPainted(c.hMain);
+        const RECT rcAgain = RectOf(frame());
+        EXPECT_EQ(Width(rcAgain), Width(rcSized)) << Text(rcAgain) << " sized " << Text(rcSized);
+        EXPECT_EQ(Height(rcAgain), Height(rcSized)) << Text(rcAgain) << " sized " << Text(rcSized);
+        EXPECT_TRUE(Inside(rcAgain, work)) << Text(rcAgain);
+        EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
+}
+
+TEST_F(ZorguiPaneFloat, DoubleClickFloatsAPaneWhereItLay) {
+    Program program;
+    PaneCtx c;
+    ASSERT_TRUE(Start(program, c));
+    const RECT work = WorkArea();
+    // The list at the frame's bottom, the trees' group at its left.
+    struct Case {
+        const char* name;
+        HWND pane;
+    };
+    std::vector<HWND> pages = TreePages(c.main);
+    ASSERT_FALSE(pages.empty());
+    const HWND hGroup = TabGroupOf(pages.front(), c.main);
+    const std::vector<Case> cases = {{"list", PaneById(c.main, kListBarId)},
+                                     {"trees", hGroup != nullptr ? hGroup : pages.front()}};
+    for (const Case& k : cases) {
+        ASSERT_NE(k.pane, nullptr) << k.name;
+        const RECT rcDocked = RectOf(k.pane);
+        DoubleClick(POINT{rcDocked.left + 24, rcDocked.top + 7});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(k.pane) != c.main; }, 8000))
+            << k.name << " did not float";
+        WaitPainted(c.hMain);
+        const RECT rcFrame = RectOf(FrameOf(k.pane));
+        SnapWindow(c.hMain, std::string("zorgui_pane_float_dblclk_") + k.name);
+        RECT both{};
+        EXPECT_TRUE(::IntersectRect(&both, &rcFrame, &rcDocked))
+            << k.name << " floats at " << Text(rcFrame) << ", away from where it lay " << Text(rcDocked);
+        EXPECT_LE(std::abs(rcFrame.left - rcDocked.left), 40) << k.name << ": " << Text(rcFrame) << " lay at "
+                                                             << Text(rcDocked);
+        EXPECT_TRUE(Inside(rcFrame, work)) << k.name << ": " << Text(rcFrame);
+        EXPECT_LE(Width(rcFrame), Width(work) / 2) << k.name << ": " << Text(rcFrame);
+        // Back where it was docked.
+        DoubleClick(FrameCaption(FrameOf(k.pane)));
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(k.pane) == c.main; }, 8000))
+            << k.name << " did not dock again";
+        WaitPainted(c.hMain);
+    }
+    // A page by a double click on its tab: where its group lay.
+    pages = TreePages(c.main);
+    ASSERT_GE(pages.size(), 2u);
+    const HWND hPage = pages.back(), hTrees = TabGroupOf(hPage, c.main);
+    ASSERT_NE(hTrees, nullptr);
+    const RECT rcGroup = RectOf(hTrees);
+    const POINT tab = TabPoint(hPage);
+    const RECT rcPageDocked = RectOf(hPage);
+    ASSERT_NE(tab.x, 0) << "no tab of the page";
+    DoubleClick(tab);
+    ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hPage) != c.main; }, 8000))
+        << "the page did not float";
+    WaitPainted(c.hMain);
+    const RECT rcPage = RectOf(FrameOf(hPage));
+    SnapWindow(c.hMain, "zorgui_pane_float_dblclk_tab");
+    RECT both{};
+    EXPECT_TRUE(::IntersectRect(&both, &rcPage, &rcGroup))
+        << "the page floats at " << Text(rcPage) << ", away from its group " << Text(rcGroup);
+    EXPECT_TRUE(Inside(rcPage, work)) << Text(rcPage);
+    EXPECT_LE(std::abs(rcPage.left - rcPageDocked.left), 40) << Text(rcPage) << ", the page lay at " << Text(rcPageDocked);
+    EXPECT_LE(std::abs(rcPage.top - rcPageDocked.top), 40) << Text(rcPage) << ", the page lay at " << Text(rcPageDocked);
+    EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+}
+
+TEST_F(ZorguiPaneFloat, RestoredFrameCarriesItsTitleAndTheExitQuestionIsTheMainWindows) {
+    std::string title, groupTitle;
+    HWND hGroup = nullptr;
+    {
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        const HWND hList = PaneById(c.main, kListBarId);
+        ASSERT_NE(hList, nullptr);
+        title = TitleOf(hList);
+        ASSERT_FALSE(title.empty());
+        const RECT rc = RectOf(hList);
+        const POINT docs = Middle(RectOf(c.client));
+        Drag(POINT{rc.left + 24, rc.top + 7}, POINT{docs.x - 60, docs.y - 40});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hList) != c.main; }, 8000))
+            << "the list did not float";
+        EXPECT_EQ(TitleOf(FrameOf(hList)), title) << "made by a drag";
+        // The trees' group too, by its caption.
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_FALSE(pages.empty());
+        hGroup = TabGroupOf(pages.front(), c.main);
+        ASSERT_NE(hGroup, nullptr);
+        groupTitle = TitleOf(hGroup);
+        const RECT rcGroup = RectOf(hGroup);
+        Drag(POINT{rcGroup.left + 24, rcGroup.top + 7}, POINT{docs.x + 260, docs.y + 160});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hGroup) != c.main; }, 8000))
+            << "the trees did not float";
+        EXPECT_EQ(TitleOf(FrameOf(hGroup)), groupTitle) << "made by a drag";
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
+    WriteDword(kPrefsKey, "ConfirmExit", 1);
+    Program program;
+    PaneCtx c;
+    ASSERT_TRUE(Start(program, c));
+    const HWND hList = PaneById(c.main, kListBarId);
+    ASSERT_NE(hList, nullptr);
+    const HWND hFrame = FrameOf(hList);
+    ASSERT_NE(hFrame, c.main) << "the list came back docked";
+    EXPECT_EQ(TitleOf(hFrame), title) << "restored at the start";
+    {
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_FALSE(pages.empty());
+        const HWND hTrees = FrameOf(pages.front());
+        ASSERT_NE(hTrees, c.main) << "the trees came back docked";
+        EXPECT_EQ(TitleOf(hTrees), TitleOf(TabGroupOf(pages.front(), c.main))) << "the trees restored at the start";
+        EXPECT_FALSE(TitleOf(hTrees).empty());
+    }
+
+    // The floating frame is the active window when the frame is closed
+    // (a click on it under a window system whose order of screen windows
+    // lags the program's may reach another window).
+    ::SetForegroundWindow(hFrame);
+    ASSERT_TRUE(WaitFor([&] { return ::GetForegroundWindow() == hFrame; }, 5000))
+        << "the floating frame is not active: " << ::GetForegroundWindow();
+    Driver("close " + c.hMain);
+    const std::string hBox = FindTopWindow("#32770", kBoxTitle, kStartWait);
+    ASSERT_FALSE(hBox.empty()) << "no exit question";
+    const HWND box = ToHwnd(hBox);
+    EXPECT_EQ(::GetWindow(box, GW_OWNER), c.main) << "owned by " << ::GetWindow(box, GW_OWNER) << ", the frame is "
+                                                  << hFrame;
+    // In front of the main window and of the floating frame.
+    bool bFrameSeen = false, bMainSeen = false, bBoxFirst = false;
+    for (HWND h = ::GetTopWindow(nullptr); h != nullptr && !bMainSeen; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (h == box) bBoxFirst = !bFrameSeen;
+        bFrameSeen = bFrameSeen || h == hFrame;
+        bMainSeen = h == c.main;
+    }
+    EXPECT_TRUE(bBoxFirst) << "the question lies behind the floating frame or the main window";
+    EXPECT_TRUE(CentredOver(hBox, c.hMain)) << Text(RectOf(box)) << " over " << Text(RectOf(c.main));
+    SnapScreenArea(c.hMain, "zorgui_pane_float_exit_question");
+    // No: the program goes on.
+    SendCommand(hBox, IDNO);
+    ASSERT_TRUE(WaitGone(hBox, 5000));
+    EXPECT_TRUE(Answers(c.hMain, 5000));
+    EXPECT_TRUE(IsWindowAlive(c.hMain));
+    EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+}
