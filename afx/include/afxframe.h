@@ -66,7 +66,8 @@ public:
     void SyncFloatingActivation(CWnd* pActive);
     // Brings the windows this frame owns that lie behind it back in
     // front of it (on idle, and whenever its place in the window order
-    // changes: then its shown ones are placed again as well).
+    // changes or the focus came into it: then its shown ones are placed
+    // again as well).
     void KeepOwnedWindowsAbove(BOOL bRestackShown);
 
     // ---- Layout: control bars take their room from the client area
@@ -146,6 +147,7 @@ public:
     CRuntimeClass* m_pFloatingFrameClass;
     UINT m_cModalStack;
     HWND* m_phWndDisable;
+    HWND m_hWndFocusSeen;  // the focus at the last idle
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();
