@@ -479,10 +479,19 @@ namespace {
 // Runs a shell command line of the Unix side and waits for it to end. Wine
 // starts a Unix program but gives no handle to wait on, so the shell
 // leaves a mark when the command is done.
-bool RunUnixShell(const std::string& what, const std::string& script, std::string* error) {
+// A name for a file in the Unix side's /tmp of this program's own: wine's
+// process ids repeat across wine prefixes, which tests on desktops of
+// their own run in side by side, so the time of the first call is added.
+std::string UnixTempName(const char* stem) {
+    static const unsigned long long start = ::GetTickCount64();
     static int n = 0;
-    char mark[128];
-    std::snprintf(mark, sizeof mark, "/tmp/zor-sh-%lu-%d", ::GetCurrentProcessId(), ++n);
+    char name[128];
+    std::snprintf(name, sizeof name, "/tmp/zor-%s-%lu-%llu-%d", stem, ::GetCurrentProcessId(), start, ++n);
+    return name;
+}
+
+bool RunUnixShell(const std::string& what, const std::string& script, std::string* error) {
+    const std::string mark = UnixTempName("sh");
     const std::string command = "Z:\\bin\\sh -c \"" + script + "; echo $? > " + mark + "\"";
     auto fail = [&](const std::string& why) {
         if (error != nullptr) *error = what + ": " + why;
@@ -522,18 +531,22 @@ bool XDoTool(const std::string& args, std::string* error) {
 
 bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error) {
     out = WindowPixels();
-    char path[128];
-    static int n = 0;
-    std::snprintf(path, sizeof path, "/tmp/zor-screen-%lu-%d.xwd", ::GetCurrentProcessId(), ++n);
-    std::string winPath = std::string("Z:") + path;
+    const std::string path = UnixTempName("screen");
+    std::string winPath = "Z:" + path;
     std::replace(winPath.begin(), winPath.end(), '/', '\\');
-    if (!RunUnixShell("xwd", std::string("xwd -root -silent > ") + path, error)) return false;
-    const std::string bytes = FileBytes(winPath);
-    ::DeleteFileA(winPath.c_str());
+    std::string bytes;
+    for (int attempt = 0; attempt < 2 && bytes.size() < 100; attempt++) {
+        if (!RunUnixShell("xwd", "xwd -root -silent > " + path, error)) return false;
+        bytes = FileBytes(winPath);
+        ::DeleteFileA(winPath.c_str());
+    }
     // The dump: its header (25 fields and the window's name), the colour
     // map, then the rows. A true-colour screen of 32 bits a pixel is all
     // the tests' displays have.
-    if (bytes.size() < 100) return false;
+    if (bytes.size() < 100) {
+        if (error != nullptr) *error = "xwd: no dump in " + path + " (" + bytes + ")";
+        return false;
+    }
     const unsigned headerSize = DumpField(bytes, 0), width = DumpField(bytes, 16), height = DumpField(bytes, 20),
                    byteOrder = DumpField(bytes, 28), bitsPerPixel = DumpField(bytes, 44),
                    bytesPerLine = DumpField(bytes, 48), ncolors = DumpField(bytes, 76);

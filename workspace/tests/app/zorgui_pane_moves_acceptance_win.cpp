@@ -371,6 +371,17 @@ POINT DocumentsMiddle(const Ctx& c) {
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+// Where a pane pulled off its group is let go to float: the documents'
+// middle, or, when a divider squeezed the documents narrower than a
+// floating frame, the middle of the frame's dock area (over a docked
+// pane's body, away from the edges and captions where it would dock).
+POINT FloatDropPoint(const Ctx& c) {
+    const RECT docs = RectOf(c.client);
+    if (docs.right - docs.left >= 300 && docs.bottom - docs.top >= 300) return DocumentsMiddle(c);
+    const RECT rc = DockArea(c.main, c.client);
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
 // A move and what it must have done (checked after the program settles).
 struct Move {
     std::string name;
@@ -419,9 +430,12 @@ Move TabMove(const std::string& who, std::function<HWND(const Ctx&)> pane, const
              std::function<HWND(const Ctx&)> target) {
     return {who + ": onto " + onto + " as a tab",
             [pane, target](const Ctx& c) {
+                // The target's caption: a floating pane's is its frame's.
                 const HWND hTarget = CaptionOwner(target(c), c.main);
-                const RECT rc = RectOf(hTarget);
-                Drag(CaptionPoint(pane(c), c.main), POINT{(rc.left + rc.right) / 2, rc.top + 7});
+                const HWND hRoot = ::GetAncestor(hTarget, GA_ROOT);
+                const RECT rc = RectOf(hRoot != c.main ? hRoot : hTarget);
+                Drag(CaptionPoint(pane(c), c.main),
+                     POINT{(rc.left + rc.right) / 2, rc.top + (hRoot != c.main ? 9 : 7)});
             },
             [pane, target](const Ctx& c) {
                 // Both hold their tabs in one tabbed bar (a tabbed bar
@@ -497,7 +511,7 @@ Move TearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
                 }
                 // Out of its tab strip the pane comes off in a frame of its
                 // own, which the rest of the drag takes along.
-                const POINT mid = DocumentsMiddle(c);
+                const POINT mid = FloatDropPoint(c);
                 Drag(from, POINT{mid.x + 40, mid.y + 30}, [&] {
                     WaitFor([&] { return Answers(c.hMain, 2000) && Floats(c, pane(c)); }, 4000, 100);
                 });
