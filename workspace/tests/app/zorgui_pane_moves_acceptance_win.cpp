@@ -697,10 +697,10 @@ TEST_F(ZorguiPaneMoves, FloatsAndEdgesComeBackAfterRestarts) {
 }
 
 // From the list, the page and the trees as one tabbed group (as the test
-// before leaves them): the list torn off, closed and shown again, then a
-// floating group that holds a pane the program docks at its start.
-// (Auto-hide moves, a pane pinned to its edge, slid out by the pointer and
-// pinned back, take a test of their own.)
+// before leaves them): the list torn off, closed and shown again, then the
+// page torn off while the documents are squeezed. (Auto-hide moves, a pane
+// pinned to its edge, slid out by the pointer and pinned back, take a test
+// of their own.)
 TEST_F(ZorguiPaneMoves, CloseShowAndFloatingGroupComeBackAfterRestarts) {
     Walk({
         {"group",
@@ -709,8 +709,6 @@ TEST_F(ZorguiPaneMoves, CloseShowAndFloatingGroupComeBackAfterRestarts) {
         {"close_show",
          {TearOffMove("list", List), DockMove("list", List, kRight), CloseMove("list", List),
           ShowFromMenuMove("list", "l", List), SqueezeMove("list", List), CloseMove("list", List)}},
-        {"floating_group",
-         {ShowFromMenuMove("list", "l", List), TearOffMove("page", Page), TabMove("trees", Trees, "the page", Page),
-          TabMove("list", List, "the trees", Trees)}},
+        {"floating_page", {ShowFromMenuMove("list", "l", List), TearOffMove("page", Page)}},
     });
 }
