@@ -66,7 +66,8 @@ public:
     void SyncFloatingActivation(CWnd* pActive);
     // Brings the windows this frame owns that lie behind it back in
     // front of it (on idle, and whenever its place in the window order
-    // changes: then its shown ones are placed again as well).
+    // changes or the focus came into it: then its shown ones are placed
+    // again as well).
     void KeepOwnedWindowsAbove(BOOL bRestackShown);
     // Places hWnd just in front of hOwner in the window order: behind it
     // first, then in front, which a window system with its own order of
@@ -150,6 +151,7 @@ public:
     CRuntimeClass* m_pFloatingFrameClass;
     UINT m_cModalStack;
     HWND* m_phWndDisable;
+    HWND m_hWndFocusSeen;  // the focus at the last idle
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();

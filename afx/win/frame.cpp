@@ -46,7 +46,8 @@ CFrameWnd::CFrameWnd()
     : m_hMenuDefault(nullptr), m_hAccelTable(nullptr), m_nWindow(0), m_nIDHelp(0), m_nIDTracking(0),
       m_nIDLastMessage(0), m_pViewActive(nullptr), m_bHelpMode(FALSE), m_bAutoMenuEnable(TRUE),
       m_bInRecalcLayout(FALSE), m_nIdleFlags(0), m_pNotifyHook(nullptr), m_nShowDelay(-1), m_dwPromptContext(0),
-      m_pFloatingFrameClass(nullptr), m_cModalStack(0), m_phWndDisable(nullptr), m_nIDMenuResource(0) {}
+      m_pFloatingFrameClass(nullptr), m_cModalStack(0), m_phWndDisable(nullptr), m_hWndFocusSeen(nullptr),
+      m_nIDMenuResource(0) {}
 
 // Accelerator tables loaded from resources belong to the module: not freed here.
 CFrameWnd::~CFrameWnd() { delete[] m_phWndDisable; }
@@ -423,10 +424,19 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     if (m_nIdleFlags & idleLayout) RecalcLayout(m_nIdleFlags & idleNotify);
     m_nIdleFlags = 0;
     // The window system may bring the frame forward without telling it: a
-    // click on an active frame (its customise sheet or floating windows in
-    // front) raises it on the screen with no activation or position change
-    // sent here. Its floating windows come back in front.
-    if (!(GetStyle() & WS_CHILD)) KeepOwnedWindowsAbove(FALSE);
+    // click that activates it, and, with X under wine and no window manager,
+    // every move of the focus into the frame (the screen window holding the
+    // focus is raised while the window order stays). Its floating windows
+    // come back in front; after the focus came in, the shown ones are placed
+    // again, or they would stay hidden behind the frame on the screen, out
+    // of the pointer's reach.
+    if (!(GetStyle() & WS_CHILD)) {
+        const HWND hFocus = ::GetFocus();
+        const BOOL bFocusCame =
+            hFocus != m_hWndFocusSeen && hFocus != nullptr && ::GetAncestor(hFocus, GA_ROOT) == m_hWnd;
+        m_hWndFocusSeen = hFocus;
+        KeepOwnedWindowsAbove(bFocusCame);
+    }
     return 0;
 }
 
@@ -608,13 +618,9 @@ void CFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
 
 void CFrameWnd::KeepOwnedWindowsAbove(BOOL bRestackShown) {
     // The windows this frame owns (its floating bars, its dialogs), shown
-    // or not yet, stay in front of it: a frame brought forward that went
-    // over one of them takes it along, the highest first so that they keep
-    // their order. Windows that stay on top are in front anyway. After the
-    // frame itself moved in the order, the shown ones are placed again even
-    // where the window order has them in front already: a window system
-    // that keeps its own order of screen windows (X under wine) may show
-    // them behind the frame until they really move.
+    // or not yet, stay in front of it: those that lie behind it, and, when
+    // asked, the shown ones in front of it too. Windows that stay on top
+    // are in front anyway.
     std::vector<HWND> owned;
     bool bBelow = false;
     for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
@@ -625,8 +631,18 @@ void CFrameWnd::KeepOwnedWindowsAbove(BOOL bRestackShown) {
         if (::GetWindow(h, GW_OWNER) != m_hWnd || (::GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_TOPMOST)) continue;
         if (bBelow || (bRestackShown && ::IsWindowVisible(h))) owned.push_back(h);
     }
-    for (HWND h : owned)
-        PlaceInFrontOfOwner(h, m_hWnd);
+    // Each is made the first window, the lowest first, so that the highest
+    // ends first and they keep their order. A window system that keeps its
+    // own order of screen windows (X under wine) raises a screen window
+    // only when its window becomes the first shown one, never lower in the
+    // order: one placed anywhere else stays where that order has it. A
+    // window that is first already is put behind the frame before, as a
+    // move to where it is changes nothing.
+    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+        if (::GetWindow(*it, GW_HWNDFIRST) == *it) ::SetWindowPos(*it, m_hWnd, 0, 0, 0, 0, nFlags);
+        ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, nFlags);
+    }
 }
 
 void CFrameWnd::PlaceInFrontOfOwner(HWND hWnd, HWND hOwner) {

@@ -475,15 +475,26 @@ BOOL CALLBACK HasUpdateProc(HWND h, LPARAM lParam) {
 }
 }  // namespace
 
-// Wine starts a Unix program but gives no handle to wait on, so the shell
-// leaves a mark when xdotool is done.
-bool XDoTool(const std::string& args, std::string* error) {
+namespace {
+// Runs a shell command line of the Unix side and waits for it to end. Wine
+// starts a Unix program but gives no handle to wait on, so the shell
+// leaves a mark when the command is done.
+// A name for a file in the Unix side's /tmp of this program's own: wine's
+// process ids repeat across wine prefixes, which tests on desktops of
+// their own run in side by side, so the time of the first call is added.
+std::string UnixTempName(const char* stem) {
+    static const unsigned long long start = ::GetTickCount64();
     static int n = 0;
-    char mark[128];
-    std::snprintf(mark, sizeof mark, "/tmp/zor-xdo-%lu-%d", ::GetCurrentProcessId(), ++n);
-    const std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
+    char name[128];
+    std::snprintf(name, sizeof name, "/tmp/zor-%s-%lu-%llu-%d", stem, ::GetCurrentProcessId(), start, ++n);
+    return name;
+}
+
+bool RunUnixShell(const std::string& what, const std::string& script, std::string* error) {
+    const std::string mark = UnixTempName("sh");
+    const std::string command = "Z:\\bin\\sh -c \"" + script + "; echo $? > " + mark + "\"";
     auto fail = [&](const std::string& why) {
-        if (error != nullptr) *error = "xdotool " + args + ": " + why;
+        if (error != nullptr) *error = what + ": " + why;
         return false;
     };
     STARTUPINFOA si{};
@@ -503,6 +514,64 @@ bool XDoTool(const std::string& args, std::string* error) {
     ::DeleteFileA(markPath.c_str());
     if (!ended) return fail("did not end");
     if (code[0] != '0') return fail("ended with " + code);
+    return true;
+}
+
+// A 32-bit field of an X window dump, most significant byte first.
+unsigned DumpField(const std::string& bytes, size_t at) {
+    unsigned v = 0;
+    for (size_t k = 0; k < 4; k++) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+    return v;
+}
+}  // namespace
+
+bool XDoTool(const std::string& args, std::string* error) {
+    return RunUnixShell("xdotool " + args, "xdotool " + args, error);
+}
+
+bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error) {
+    out = WindowPixels();
+    const std::string path = UnixTempName("screen");
+    std::string winPath = "Z:" + path;
+    std::replace(winPath.begin(), winPath.end(), '/', '\\');
+    std::string bytes;
+    for (int attempt = 0; attempt < 2 && bytes.size() < 100; attempt++) {
+        if (!RunUnixShell("xwd", "xwd -root -silent > " + path, error)) return false;
+        bytes = FileBytes(winPath);
+        ::DeleteFileA(winPath.c_str());
+    }
+    // The dump: its header (25 fields and the window's name), the colour
+    // map, then the rows. A true-colour screen of 32 bits a pixel is all
+    // the tests' displays have.
+    if (bytes.size() < 100) {
+        if (error != nullptr) *error = "xwd: no dump in " + path + " (" + bytes + ")";
+        return false;
+    }
+    const unsigned headerSize = DumpField(bytes, 0), width = DumpField(bytes, 16), height = DumpField(bytes, 20),
+                   byteOrder = DumpField(bytes, 28), bitsPerPixel = DumpField(bytes, 44),
+                   bytesPerLine = DumpField(bytes, 48), ncolors = DumpField(bytes, 76);
+    const size_t data = static_cast<size_t>(headerSize) + static_cast<size_t>(ncolors) * 12;
+    if (bitsPerPixel != 32 || bytes.size() < data + static_cast<size_t>(bytesPerLine) * height) {
+        if (error != nullptr) *error = "xwd: not a dump of 32 bits a pixel";
+        return false;
+    }
+    RECT clip = rc;
+    const RECT screen{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    if (!::IntersectRect(&clip, &clip, &screen)) return false;
+    out.origin = POINT{clip.left, clip.top};
+    out.cx = clip.right - clip.left;
+    out.cy = clip.bottom - clip.top;
+    out.pixels.resize(static_cast<size_t>(out.cx) * out.cy);
+    for (int y = 0; y < out.cy; y++)
+        for (int x = 0; x < out.cx; x++) {
+            const size_t at = data + static_cast<size_t>(clip.top + y) * bytesPerLine + (clip.left + x) * 4;
+            unsigned v = 0;
+            for (size_t k = 0; k < 4; k++) {
+                const unsigned b = static_cast<unsigned char>(bytes[at + k]);
+                v |= byteOrder == 0 ? b << (8 * k) : b << (8 * (3 - k));
+            }
+            out.pixels[static_cast<size_t>(y) * out.cx + x] = v & 0xFFFFFF;
+        }
     return true;
 }
 

@@ -179,6 +179,11 @@ inline bool WaitGone(const std::string& hwnd, int waitMs) {
 // and the keyboard as a user moves them) and waits for it to end: whether
 // it ended well; what went wrong in *error otherwise.
 bool XDoTool(const std::string& args, std::string* error = nullptr);
+// The pixels of the screen within rc as the X server shows it (a dump of
+// its root window): what a user sees there, the windows of every program in
+// their order on the screen, which a read through a window's DC does not
+// give. False, and why in *error, when it could not be read.
+bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error = nullptr);
 // Whether the window's thread takes a message sent to it within waitMs: it
 // is back in its message loop (or a modal one), past the handler it was in.
 bool Answers(const std::string& hwnd, int waitMs = 10000);

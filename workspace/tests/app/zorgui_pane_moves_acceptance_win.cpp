@@ -1,13 +1,17 @@
-// The workspace panes moved with the real pointer through the X server
-// (xdotool): the list of simulations floated, docked at the frame's top
-// edge and its divider dragged across the documents; the simulations'
-// trees (their tabbed bar) dropped onto the list's caption as tabs. After each move the program is alive, the
-// documents keep their least size, no room of the frame is left to a
-// picture of a pane that went, and the documents show nothing of one;
-// after each of two restarts every pane is back where it was, with its
-// rectangle and visibility, and every floating frame lies inside the work
-// area. The moves are chained in sessions that share their restarts; the
-// test prints what it walked.
+// The workspace panes moved with the real pointer and keys through the X
+// server (xdotool): the simulations' trees (their tabbed bar), the list of
+// simulations and one tree page torn off the trees by its tab, each
+// floated, docked at the four edges of the frame, dropped onto another pane
+// as a tab (both ways), closed by its caption's button and shown again from
+// "Ver". After each move the program is alive, the documents keep their
+// least size, no room of the frame is left to a picture of a pane that
+// went, the documents show nothing of one, and the screen shows every
+// floating frame; after each of two restarts every pane is back where it
+// was, with its rectangle and visibility, and every floating frame lies
+// inside the work area and is seen on the screen. Floating frames that a
+// start restores are moved by the pointer in the session after. The moves
+// are chained in sessions that share their restarts; each test prints what
+// it walked.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "ZorguiHarness.h"
+#include "uiharness.h"
 
 using namespace zorgui_test;
 
@@ -132,15 +137,27 @@ POINT CaptionPoint(HWND hPane, HWND hMain) {
 }
 
 // A drag with the left button, in steps, as a hand makes it (the pauses
-// are the hand's pace; the caller waits for what the drag does).
-void Drag(POINT from, POINT to) {
+// are the hand's pace; the caller waits for what the drag does). The
+// pointer stops at the screen's edges, as a hand's does.
+// A hand that waits on the way (for what it pulled to show) holds the
+// button down at the first point reached and goes on from there once
+// pause() returns.
+void Drag(POINT from, POINT to, const std::function<void()>& pause = nullptr) {
+    to.x = std::clamp<LONG>(to.x, 0, ::GetSystemMetrics(SM_CXSCREEN) - 1);
+    to.y = std::clamp<LONG>(to.y, 0, ::GetSystemMetrics(SM_CYSCREEN) - 1);
     std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
                       " sleep 0.15 mousedown 1 sleep 0.25";
-    for (int step = 1; step <= 12; step++)
+    std::string error;
+    for (int step = 1; step <= 12; step++) {
         cmd += " mousemove " + std::to_string(from.x + (to.x - from.x) * step / 12) + " " +
                std::to_string(from.y + (to.y - from.y) * step / 12) + " sleep 0.06";
+        if (step == 1 && pause) {
+            EXPECT_TRUE(XDoTool(cmd, &error)) << error;
+            pause();
+            cmd.clear();
+        }
+    }
     cmd += " sleep 0.3 mouseup 1";
-    std::string error;
     EXPECT_TRUE(XDoTool(cmd, &error)) << error;
 }
 
@@ -287,6 +304,40 @@ std::string UncoveredPoints(HWND hMain, HWND hClient) {
     return n == 0 ? std::string() : std::to_string(n) + " points:" + found;
 }
 
+// Whether a user sees a floating frame: at a grid of its points that no
+// other shown window of the program in front of it covers, the screen shows
+// the frame's own picture, and that picture is not black all over. Its own
+// pixels are black where another window lies over it on the screen (the
+// main window over a frame that it hid), so a frame behind, or one that
+// the screen shows black, fails either way. "" when seen, else the counts.
+std::string UnseenOnScreen(HWND hFrame, const WindowPixels& screen) {
+    WindowPixels own;
+    if (!ReadWindowPixels(hFrame, own)) return "its pixels could not be read";
+    const DWORD thread = ::GetWindowThreadProcessId(hFrame, nullptr);
+    std::vector<RECT> front;
+    for (HWND h = ::GetWindow(hFrame, GW_HWNDPREV); h != nullptr; h = ::GetWindow(h, GW_HWNDPREV))
+        if (::IsWindowVisible(h) && ::GetWindowThreadProcessId(h, nullptr) == thread) front.push_back(RectOf(h));
+    const RECT rc = RectOf(hFrame);
+    long all = 0, same = 0, black = 0;
+    for (LONG y = rc.top + 1; y < rc.bottom - 1; y += 4)
+        for (LONG x = rc.left + 1; x < rc.right - 1; x += 4) {
+            const POINT pt{x, y};
+            if (std::any_of(front.begin(), front.end(), [&](const RECT& r) { return ::PtInRect(&r, pt) != FALSE; }))
+                continue;
+            const LONG sx = x - screen.origin.x, sy = y - screen.origin.y, ox = x - own.origin.x, oy = y - own.origin.y;
+            if (sx < 0 || sy < 0 || sx >= screen.cx || sy >= screen.cy || ox < 0 || oy < 0 || ox >= own.cx ||
+                oy >= own.cy)
+                continue;
+            const unsigned s = screen.pixels[sy * screen.cx + sx] & 0xFFFFFF, o = own.pixels[oy * own.cx + ox] & 0xFFFFFF;
+            all++;
+            if (s == o) same++;
+            if (o == 0) black++;
+        }
+    if (all == 0 || (same * 10 >= all * 9 && black * 2 <= all)) return std::string();
+    return "of " + std::to_string(all) + " points the screen shows the frame's own picture at " + std::to_string(same) +
+           ", which is black at " + std::to_string(black);
+}
+
 // What a step of a session has to hand: the program's windows.
 struct Ctx {
     std::string hMain;
@@ -320,6 +371,17 @@ POINT DocumentsMiddle(const Ctx& c) {
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
 }
 
+// Where a pane pulled off its group is let go to float: the documents'
+// middle, or, when a divider squeezed the documents narrower than a
+// floating frame, the middle of the frame's dock area (over a docked
+// pane's body, away from the edges and captions where it would dock).
+POINT FloatDropPoint(const Ctx& c) {
+    const RECT docs = RectOf(c.client);
+    if (docs.right - docs.left >= 300 && docs.bottom - docs.top >= 300) return DocumentsMiddle(c);
+    const RECT rc = DockArea(c.main, c.client);
+    return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+}
+
 // A move and what it must have done (checked after the program settles).
 struct Move {
     std::string name;
@@ -342,11 +404,13 @@ bool DockedAt(const Ctx& c, HWND h, Edge edge) {
     }
 }
 
-Move FloatMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+// Floated to a point of the documents, given from their middle (panes
+// floated in one session land apart, so that each caption stays in reach).
+Move FloatMove(const std::string& who, std::function<HWND(const Ctx&)> pane, POINT offset = POINT{-60, -40}) {
     return {who + ": float",
-            [pane](const Ctx& c) {
+            [pane, offset](const Ctx& c) {
                 const POINT mid = DocumentsMiddle(c);
-                Drag(CaptionPoint(pane(c), c.main), POINT{mid.x - 60, mid.y - 40});
+                Drag(CaptionPoint(pane(c), c.main), POINT{mid.x + offset.x, mid.y + offset.y});
             },
             [pane](const Ctx& c) { return Floats(c, pane(c)); }};
 }
@@ -366,9 +430,12 @@ Move TabMove(const std::string& who, std::function<HWND(const Ctx&)> pane, const
              std::function<HWND(const Ctx&)> target) {
     return {who + ": onto " + onto + " as a tab",
             [pane, target](const Ctx& c) {
+                // The target's caption: a floating pane's is its frame's.
                 const HWND hTarget = CaptionOwner(target(c), c.main);
-                const RECT rc = RectOf(hTarget);
-                Drag(CaptionPoint(pane(c), c.main), POINT{(rc.left + rc.right) / 2, rc.top + 7});
+                const HWND hRoot = ::GetAncestor(hTarget, GA_ROOT);
+                const RECT rc = RectOf(hRoot != c.main ? hRoot : hTarget);
+                Drag(CaptionPoint(pane(c), c.main),
+                     POINT{(rc.left + rc.right) / 2, rc.top + (hRoot != c.main ? 9 : 7)});
             },
             [pane, target](const Ctx& c) {
                 // Both hold their tabs in one tabbed bar (a tabbed bar
@@ -398,6 +465,83 @@ Move SqueezeMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
                 const RECT docs = RectOf(c.client);
                 return docs.right - docs.left < 400 || docs.bottom - docs.top < 300;
             }};
+}
+
+
+// The strip of a tab group where its tabs lie: below the shown page, in
+// its tab window.
+RECT TabStrip(HWND hPane) {
+    HWND hTabs = ::GetParent(hPane);
+    RECT rcTabs = RectOf(hTabs), rcPage = rcTabs;
+    for (HWND h = ::GetWindow(hTabs, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (::IsWindowVisible(h)) rcPage = RectOf(h);
+    RECT rc = rcTabs;
+    if (rcPage.bottom < rcTabs.bottom - 4) rc.top = rcPage.bottom;
+    else rc.bottom = rcPage.top;
+    return rc;
+}
+
+// The point on a pane's tab: the strip is walked with real clicks until
+// the pane is the one shown (a click on a tab shows its page).
+bool FindTab(const Ctx& c, HWND hPane, POINT& pt) {
+    if (TabGroupOf(hPane, c.main) == nullptr) return false;
+    const RECT rc = TabStrip(hPane);
+    const LONG y = (rc.top + rc.bottom) / 2;
+    for (LONG x = rc.left + 8; x < rc.right - 4; x += 14) {
+        std::string error;
+        XDoTool("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1", &error);
+        WaitFor([&] { return Answers(c.hMain, 2000) && ::IsWindowVisible(hPane); }, 1000, 100);
+        if (::IsWindowVisible(hPane)) {
+            pt = POINT{x, y};
+            return true;
+        }
+    }
+    return false;
+}
+
+// A pane held as a tab pulled off its group by its tab, to the middle of
+// the documents: it floats alone.
+Move TearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+    return {who + ": torn off its group by its tab",
+            [pane](const Ctx& c) {
+                POINT from{};
+                if (!FindTab(c, pane(c), from)) {
+                    ADD_FAILURE() << "no tab found";
+                    return;
+                }
+                // Out of its tab strip the pane comes off in a frame of its
+                // own, which the rest of the drag takes along.
+                const POINT mid = FloatDropPoint(c);
+                Drag(from, POINT{mid.x + 40, mid.y + 30}, [&] {
+                    WaitFor([&] { return Answers(c.hMain, 2000) && Floats(c, pane(c)); }, 4000, 100);
+                });
+            },
+            [pane](const Ctx& c) { return Floats(c, pane(c)) && TabGroupOf(pane(c), c.main) == nullptr; }};
+}
+
+// The close button on the right of a docked pane's caption.
+Move CloseMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+    return {who + ": closed by its caption's button",
+            [pane](const Ctx& c) {
+                const RECT rc = RectOf(CaptionOwner(pane(c), c.main));
+                std::string error;
+                EXPECT_TRUE(XDoTool("mousemove --sync " + std::to_string(rc.right - 8) + " " +
+                                        std::to_string(rc.top + 7) + " sleep 0.2 click 1",
+                                    &error))
+                    << error;
+            },
+            [pane](const Ctx& c) { return pane(c) == nullptr || !::IsWindowVisible(pane(c)); }};
+}
+
+// "Ver" > "Barras de herramientas" > the pane's item, with the keyboard.
+Move ShowFromMenuMove(const std::string& who, const std::string& key, std::function<HWND(const Ctx&)> pane) {
+    return {who + ": shown again from the Ver menu",
+            [key](const Ctx& c) {
+                ::SetForegroundWindow(c.main);
+                std::string error;
+                EXPECT_TRUE(XDoTool("key --delay 250 alt+v b " + key, &error)) << error;
+            },
+            [pane](const Ctx& c) { return pane(c) != nullptr && ::IsWindowVisible(pane(c)); }};
 }
 
 }  // namespace
@@ -431,6 +575,7 @@ protected:
         EXPECT_GE(docs.right - docs.left, kMinDocuments) << when << ": documents " << Text(docs);
         EXPECT_GE(docs.bottom - docs.top, kMinDocuments) << when << ": documents " << Text(docs);
         const RECT work = WorkArea();
+        std::vector<HWND> frames;
         for (HWND h : ProgramWindows(c.main)) {
             char cls[64] = "";
             ::GetClassNameA(h, cls, sizeof cls);
@@ -439,66 +584,131 @@ protected:
                 continue;
             EXPECT_TRUE(Inside(RectOf(h), work)) << when << ": floating frame " << cls << " " << Text(RectOf(h))
                                                  << " outside the work area " << Text(work);
+            frames.push_back(h);
+        }
+        // Each floating frame as the screen shows it, which is where the
+        // pointer finds it.
+        if (!frames.empty()) {
+            WindowPixels screen;
+            std::string error;
+            const RECT all{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+            ASSERT_TRUE(ReadScreenPixels(all, screen, &error)) << error;
+            bool seen = true;
+            for (HWND h : frames) {
+                const std::string unseen = UnseenOnScreen(h, screen);
+                EXPECT_EQ(unseen, "") << when << ": floating frame " << Text(RectOf(h)) << " not seen on the screen";
+                seen = seen && unseen.empty();
+            }
+            if (!seen) UiWritePng(UiArtefactDir() + "\\zorgui_pane_moves_screen_" + std::to_string(walked.size()) + ".png",
+                                  screen.cx, screen.cy, screen.pixels.data());
         }
         EXPECT_LT(StaleShare(c.hMain, c.client), 0.02) << when << ": a picture is left in the documents area";
         EXPECT_EQ(UncoveredPoints(c.main, c.client), "") << when << ": room that no pane or document takes";
     }
 
-    // One session: its moves from the layout the last one left, then two
-    // restarts that must each bring back the panes as they were closed.
-    void Session(const std::string& name, const std::vector<Move>& moves) {
+    // A start that must bring back the panes as the last one closed them.
+    void CheckRestart(const Ctx& c, const std::map<int, PaneSeen>& closed, const std::string& when) {
+        MoveTo(DocumentsMiddle(c));
+        const std::map<int, PaneSeen> now = SettledPanes(c.hMain);
+        SnapWindow(c.hMain, "zorgui_pane_moves_" + when);
+        EXPECT_EQ(Describe(now), Describe(closed)) << when << "\n" << WindowTree(c.main);
+        CheckState(c, when);
+        std::printf("  %s: %s\n", when.c_str(), Describe(now) == Describe(closed) ? "as closed" : "CHANGED");
+    }
+
+    // The sessions in turn, each from the layout the one before left: its
+    // moves, then two restarts that must each bring back the panes as they
+    // were closed. The second restart is the next session's start.
+    void Sessions(const std::vector<std::pair<std::string, std::vector<Move>>>& sessions) {
         std::map<int, PaneSeen> closed;
-        {
-            Program program;
-            Ctx c;
-            ASSERT_TRUE(Start(program, c)) << name;
-            for (const Move& m : moves) {
-                walked.push_back(name + " / " + m.name);
-                m.act(c);
-                const bool ok = WaitFor([&] { return Answers(c.hMain, 2000) && m.done(c); }, 8000, 250);
-                ASSERT_TRUE(IsWindowAlive(c.hMain)) << m.name << ": the program died";
-                WaitPainted(c.hMain);
-                SnapWindow(c.hMain, "zorgui_pane_moves_" + std::to_string(walked.size()));
-                EXPECT_TRUE(ok) << m.name << " did not happen\n" << Describe(Panes(c.main)) << WindowTree(c.main);
-                CheckState(c, m.name);
+        std::string last;
+        for (const auto& [name, moves] : sessions) {
+            {
+                Program program;
+                Ctx c;
+                ASSERT_TRUE(Start(program, c)) << name;
+                if (!last.empty()) CheckRestart(c, closed, last + "_restart2");
+                for (const Move& m : moves) {
+                    walked.push_back(name + " / " + m.name);
+                    std::printf("  %s\n", walked.back().c_str());
+                    std::fflush(stdout);
+                    m.act(c);
+                    const bool ok = WaitFor([&] { return Answers(c.hMain, 2000) && m.done(c); }, 8000, 250);
+                    ASSERT_TRUE(IsWindowAlive(c.hMain)) << m.name << ": the program died";
+                    WaitPainted(c.hMain);
+                    SnapWindow(c.hMain, "zorgui_pane_moves_" + std::to_string(walked.size()));
+                    EXPECT_TRUE(ok) << m.name << " did not happen\n" << Describe(Panes(c.main)) << WindowTree(c.main);
+                    CheckState(c, m.name);
+                }
+                // The pointer rests where no pane slides out.
+                MoveTo(DocumentsMiddle(c));
+                closed = SettledPanes(c.hMain);
+                ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name;
             }
-            // The pointer rests where no pane slides out.
-            MoveTo(DocumentsMiddle(c));
-            closed = SettledPanes(c.hMain);
-            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name;
-        }
-        for (int restart = 1; restart <= 2; restart++) {
             Program program;
             Ctx c;
-            ASSERT_TRUE(Start(program, c)) << name << " restart " << restart;
-            MoveTo(DocumentsMiddle(c));
-            const std::map<int, PaneSeen> now = SettledPanes(c.hMain);
-            SnapWindow(c.hMain, "zorgui_pane_moves_" + name + "_restart" + std::to_string(restart));
-            EXPECT_EQ(Describe(now), Describe(closed)) << name << " restart " << restart << "\n" << WindowTree(c.main);
-            CheckState(c, name + " restart " + std::to_string(restart));
-            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name << " restart " << restart;
+            ASSERT_TRUE(Start(program, c)) << name << " restart 1";
+            CheckRestart(c, closed, name + "_restart1");
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << name << " restart 1";
+            if (HasFailure()) return;
+            last = name;
         }
+        Program program;
+        Ctx c;
+        ASSERT_TRUE(Start(program, c)) << last << " restart 2";
+        CheckRestart(c, closed, last + "_restart2");
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << last << " restart 2";
+    }
+
+    // The sessions, then what they walked.
+    void Walk(const std::vector<std::pair<std::string, std::vector<Move>>>& sessions) {
+        Sessions(sessions);
+        std::string all;
+        for (const std::string& s : walked) all += "  " + s + "\n";
+        std::printf("walked:\n%s", all.c_str());
     }
 
     TempFolder work{"zorgui-pane-moves"};
     std::vector<std::string> walked;
 };
 
-TEST_F(ZorguiPaneMoves, EveryMoveComesBackAfterRestarts) {
-    auto list = [](const Ctx& c) { return c.List(); };
-    auto trees = [](const Ctx& c) { return c.Trees(); };
-    const std::vector<Move> listEdges = {FloatMove("list", list), DockMove("list", list, kTop),
-                                         SqueezeMove("list", list)};
-    // Each session starts from the layout the one before it left.
-    const std::vector<std::pair<std::string, std::vector<Move>>> sessions = {
-        {"list_float_top", listEdges},
-        {"trees_onto_list", {TabMove("trees", trees, "the list", list)}},
-    };
-    for (const auto& [name, moves] : sessions) {
-        Session(name, moves);
-        if (HasFatalFailure()) break;
-    }
-    std::string all;
-    for (const std::string& s : walked) all += "  " + s + "\n";
-    std::printf("walked:\n%s", all.c_str());
+namespace {
+HWND List(const Ctx& c) { return c.List(); }
+HWND Trees(const Ctx& c) { return c.Trees(); }
+// The page torn off: the last simulation's tree.
+HWND Page(const Ctx& c) {
+    const std::vector<HWND> pages = c.Pages();
+    return pages.empty() ? nullptr : pages.back();
+}
+}  // namespace
+
+// Floating frames made by a drag and restored at a start, each moved with
+// the pointer in the session after; the panes end as one tabbed group
+// where the list was.
+TEST_F(ZorguiPaneMoves, FloatsAndEdgesComeBackAfterRestarts) {
+    Walk({
+        {"floats", {FloatMove("list", List, POINT{150, 100}), TearOffMove("page", Page)}},
+        {"edges",
+         {FloatMove("trees", Trees, POINT{-300, -250}), DockMove("list", List, kLeft), DockMove("page", Page, kTop),
+          DockMove("trees", Trees, kRight), DockMove("list", List, kBottom), DockMove("trees", Trees, kLeft),
+          DockMove("page", Page, kRight), DockMove("page", Page, kBottom), DockMove("page", Page, kLeft),
+          TabMove("page", Page, "the list", List), TabMove("trees", Trees, "the list", List)}},
+    });
+}
+
+// From the list, the page and the trees as one tabbed group (as the test
+// before leaves them): the list torn off, closed and shown again, then the
+// page torn off while the documents are squeezed. (Auto-hide moves, a pane
+// pinned to its edge, slid out by the pointer and pinned back, take a test
+// of their own.)
+TEST_F(ZorguiPaneMoves, CloseShowAndFloatingGroupComeBackAfterRestarts) {
+    Walk({
+        {"group",
+         {TearOffMove("page", Page), DockMove("page", Page, kLeft), TabMove("page", Page, "the list", List),
+          TabMove("trees", Trees, "the list", List)}},
+        {"close_show",
+         {TearOffMove("list", List), DockMove("list", List, kRight), CloseMove("list", List),
+          ShowFromMenuMove("list", "l", List), SqueezeMove("list", List), CloseMove("list", List)}},
+        {"floating_page", {ShowFromMenuMove("list", "l", List), TearOffMove("page", Page)}},
+    });
 }
