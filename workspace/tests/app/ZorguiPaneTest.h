@@ -10,6 +10,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,21 @@ inline std::vector<HWND> ProgramWindows(HWND hMain) {
 inline void MoveTo(POINT pt) { XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y)); }
 
 // A drag with the left button, in steps, as a hand makes it (the pauses
-// are the hand's pace; the caller waits for what the drag does).
-inline void Drag(POINT from, POINT to) {
+// are the hand's pace; the caller waits for what the drag does). A hand
+// that watches what it pulls keeps the button down at the end until
+// held() returns (a busy program may take the moves long after they were
+// made, and a release it sees first ends the drag where it began).
+inline void Drag(POINT from, POINT to, const std::function<void()>& held = nullptr) {
     std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
                       " sleep 0.15 mousedown 1 sleep 0.25";
     for (int step = 1; step <= 12; step++)
         cmd += " mousemove " + std::to_string(from.x + (to.x - from.x) * step / 12) + " " +
                std::to_string(from.y + (to.y - from.y) * step / 12) + " sleep 0.06";
+    if (held) {
+        XDo(cmd);
+        held();
+        cmd.clear();
+    }
     XDo(cmd + " sleep 0.3 mouseup 1");
 }
 

@@ -133,7 +133,14 @@ TEST_F(ZorguiPaneFloat, TornOffPageFitsTheScreenAndKeepsItsFloatingSize) {
             << "the page was not torn off";
         WaitPainted(c.hMain);
         const HWND hFrame = frame();
-        const RECT rcFirst = RectOf(hFrame);
+        // The frame may still be on its way to where the pointer left it.
+        RECT rcFirst = RectOf(hFrame);
+        WaitFor([&] {
+            const RECT rc = RectOf(hFrame);
+            const bool bSettled = ::EqualRect(&rc, &rcFirst) != FALSE;
+            rcFirst = rc;
+            return bSettled;
+        }, 3000, 300);
         SnapWindow(c.hMain, "zorgui_pane_float_torn_" + std::to_string(outlook));
         EXPECT_TRUE(Inside(rcFirst, work)) << Text(rcFirst) << " outside the work area " << Text(work);
         EXPECT_LE(Width(rcFirst), Width(work) / 2) << Text(rcFirst);
@@ -143,9 +150,9 @@ TEST_F(ZorguiPaneFloat, TornOffPageFitsTheScreenAndKeepsItsFloatingSize) {
         // Made smaller by its corner, then back into its group by a double
         // click on its caption.
         const POINT corner{rcFirst.right - 3, rcFirst.bottom - 3};
-        Drag(corner, POINT{corner.x - 60, corner.y - 40});
-        ASSERT_TRUE(WaitFor([&] { return Width(RectOf(hFrame)) < Width(rcFirst) - 30; }, 5000))
-            << "the frame was not sized: " << Text(RectOf(hFrame));
+        auto sized = [&] { return Width(RectOf(hFrame)) < Width(rcFirst) - 30; };
+        Drag(corner, POINT{corner.x - 60, corner.y - 40}, [&] { WaitFor(sized, 3000); });
+        ASSERT_TRUE(WaitFor(sized, 5000)) << "the frame was not sized: " << Text(RectOf(hFrame));
         const RECT rcSized = RectOf(hFrame);
         DoubleClick(FrameCaption(hFrame));
         const bool bBack = WaitFor([&] { return Answers(c.hMain, 2000) && frame() == c.main; }, 8000);
