@@ -419,11 +419,11 @@ void CKivPVisualManagerXP::OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRa
     dm.HighlightRect(rectRarelyUsed, 94);
 }
 
-void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) {
-    if (bChecked) {
-        FillButtonArea(pDC, rect, &checkedBrush, nullptr);
-        FrameXP(pDC, rect, highlightBorderColor);
-    }
+void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted) {
+    // A checked item's box: the pressed tone while the row is hot, as
+    // checked tool-bar buttons show it.
+    FillButtonArea(pDC, rect, bHighlighted ? &pressedHighlightBrush : &checkedBrush, nullptr);
+    FrameXP(pDC, rect, highlightBorderColor);
     DrawMenuGlyph(pDC, rect, CKivPMenuImages::IdCheck, FALSE, FALSE);
 }
 

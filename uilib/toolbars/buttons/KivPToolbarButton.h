@@ -119,6 +119,11 @@ public:
     virtual void OnAddToCustomizePage() {}
     // Returns the width the entry needs: the image column and the text.
     virtual int OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected);
+
+    // The button's face through the look: state 0 while customising, 2 when
+    // highlighted, 1 when checked or pressed, else 0; nothing while the
+    // fill is switched off (a derived button that paints its own face).
+    void DrawButtonInterior(CDC* pDC, const CRect& rect, BOOL bCustomizeMode, BOOL bHighlight);
 #endif
 
     // Ids the user may not put on a bar or bind: the frame's window list and

@@ -102,6 +102,13 @@ BOOL CKivPToolbarButton::ExportToMenuButton(CKivPToolbarButton& menuButton) cons
     return TRUE;
 }
 
+void CKivPToolbarButton::DrawButtonInterior(CDC* pDC, const CRect& rect, BOOL bCustomizeMode, BOOL bHighlight) {
+    if (m_bDisableFill) return;
+    const BOOL bPressedOrChecked = (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
+    const int nState = bCustomizeMode ? 0 : bHighlight ? 2 : bPressedOrChecked ? 1 : 0;
+    CKivPVisualManager::GetInstance()->OnFillButtonInterior(pDC, this, rect, nState);
+}
+
 void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* pImages, BOOL bHorz,
                                 BOOL bCustomizeMode, BOOL bHighlight, BOOL bDrawBorder,
                                 BOOL bGrayDisabledButtons) {
@@ -109,10 +116,7 @@ void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* 
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     const BOOL bPressedOrChecked = (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
     const BOOL bDisabled = (m_nStyle & TBBS_DISABLED_BIT) != 0;
-    if (!m_bDisableFill) {
-        const int nState = bCustomizeMode ? 0 : bHighlight ? 2 : bPressedOrChecked ? 1 : 0;
-        pTheme->OnFillButtonInterior(pDC, this, rect, nState);
-    }
+    DrawButtonInterior(pDC, rect, bCustomizeMode, bHighlight);
     const CSize sizeImage = pImages != nullptr ? pImages->GetDrawImageSize() : CSize(0, 0);
     CKivPUserTool* pUserTool = nullptr;
     if (!m_bUserButton)

@@ -390,7 +390,7 @@ void CCustomizeButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages*, B
                               BOOL bHighlight, BOOL, BOOL) {
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     const BOOL bDown = IsDroppedDown() || (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
-    pTheme->OnFillButtonInterior(pDC, this, rect, (bHighlight || bDown) && !bCustomizeMode ? 2 : 0);
+    DrawButtonInterior(pDC, rect, bCustomizeMode, bHighlight || bDown);
     // Two glyphs, each in a strip of its own: the arrow of the customise
     // entries (below on a horizontal bar, left on a vertical one) and the
     // double chevron of the hidden buttons (above, or right).

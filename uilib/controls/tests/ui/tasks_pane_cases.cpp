@@ -14,7 +14,9 @@
 #include "KivPTaskPaneMiniFrameWnd.h"
 #include "KivPTasksPane.h"
 #include "KivPTasksPaneMenuButton.h"
+#include "KivPVisualManager2003.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -619,4 +621,34 @@ UI_TEST(TasksPaneSharingAFloatingFrameUsesItsToolBar) {
     f.pPane->SendMessage(WM_NCPAINT);
     UI_CHECK(f.PaneButton(23)->m_bHidden, "no caption navigation");
     UI_CHECK_EQ_STR(Text(f.pPane), "Tasks Pane");
+}
+
+// A group caption with an icon in the 2003 look: the pane draws the icon at
+// the caption's left and the look sets it off with a line right under it,
+// as wide as the icon, on the caption's own background.
+UI_TEST(TasksPaneGroupIconHasTheLooksLineUnderIt) {
+    struct Restore {
+        ~Restore() { CKivPVisualManager::SelectVisualTheme(nullptr); }
+    } restore;
+    CKivPVisualManager::SelectVisualTheme(RUNTIME_CLASS(CKivPVisualManager2003));
+    TasksFixture f;
+    const int g = f.pPane->AddGroup(0, "Files", FALSE, FALSE, ::LoadIcon(nullptr, IDI_APPLICATION));
+    f.pPane->AddTask(g, "Open a file", -1, kOpen);
+    UiPump();
+    f.pPane->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
+    UiPump();
+    UiCapture shot(f.pPane->m_hWnd);
+    shot.SavePng("tasks_pane_group_icon_2003");
+    const CRect rect = f.pPane->GetTaskGroup(g)->m_rect;
+    // Where the look puts the icon: 8 pixels in, centred, at most 16 high.
+    const int cy = std::min<int>(16, static_cast<int>(rect.Height()));
+    const int yBelow = rect.top + (rect.Height() - cy) / 2 + cy;
+    const int xIcon = rect.left + 8;
+    UI_CHECK(yBelow < rect.bottom, "the line lies in the caption (%d of %ld..%ld)", yBelow, rect.top, rect.bottom);
+    const COLORREF line = KivGlobalData().barHighlightColor;
+    for (int x : {xIcon, xIcon + cy / 2, xIcon + cy - 1})
+        UI_CHECK(shot.Pixel(x, yBelow) == line, "under the icon at %d: %06lx", x, shot.Pixel(x, yBelow));
+    UI_CHECK(shot.Pixel(xIcon + cy + 2, yBelow) != line && shot.Pixel(xIcon - 2, yBelow) != line,
+             "the line is the icon's width: %06lx %06lx", shot.Pixel(xIcon + cy + 2, yBelow),
+             shot.Pixel(xIcon - 2, yBelow));
 }
