@@ -52,10 +52,13 @@ public:
         calls.push_back("OnHighlightRarelyUsedMenuItems");
         TLook::OnHighlightRarelyUsedMenuItems(pDC, rect);
     }
-    // Only the customise entries' calls: every button fills through here.
+    // Every button fills through here: the customise entries' calls, and
+    // the others' by class.
     void OnFillButtonInterior(CDC* pDC, CObject* pButton, CRect rect, int nState) override {
         if (dynamic_cast<CKivPCustomizeMenuButton*>(pButton) != nullptr)
             calls.push_back(UiFormat("OnFillButtonInterior entry %d", nState));
+        else if (pButton != nullptr)
+            calls.push_back(UiFormat("OnFillButtonInterior %s %d", pButton->GetRuntimeClass()->m_lpszClassName, nState));
         TLook::OnFillButtonInterior(pDC, pButton, rect, nState);
     }
     void OnDrawButtonBorder(CDC* pDC, CObject* pButton, CRect rect, int nState) override {
@@ -386,6 +389,42 @@ void CustomiseEntries(Kind kind, RecordingLookScope& look) {
     bar.DestroyWindow();
 }
 
+// A checked menu button on a tool bar, not under the pointer: its face is
+// the look's checked one (the button border alone was drawn before).
+void CheckedMenuButtonOnABar(Kind kind, RecordingLookScope& look) {
+    MenuFrame<CFrameWnd> fx;
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28951), "bar");
+    HMENU hGridMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hGridMenu, MF_STRING, kRuler, "&Ruler");
+    CKivPToolbarMenuButton button(kGrid, hGridMenu, -1, "Grid");
+    ::DestroyMenu(hGridMenu);
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    button.m_bDrawDownArrow = TRUE;
+    const int i = bar.InsertButton(button);
+    UI_CHECK(i >= 0, "menu button");
+    bar.SetButtonStyle(i, bar.GetButtonStyle(i) | TBBS_CHECKED);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "bar docked");
+    fx.pFrame->RecalcLayout();
+    PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
+    UiPump();
+    UI_CHECK(bar.GetButtonStyle(i) & TBBS_CHECKED, "%s: checked", kLookNames[kind]);
+    look.clear();
+    UiCapture shot = Shot(&bar, UiFormat("look_slots_checked_menu_button_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnFillButtonInterior CKivPToolbarMenuButton 1"), "%s: the checked face", kLookNames[kind]);
+    const CRect rect = bar.GetButton(i)->Rect();
+    if (kind == XP) {
+        auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
+        UI_CHECK(shot.Pixel(rect.left + 2, rect.top + 2) == pXP->checkedColor, "xp checked face %06lx",
+                 shot.Pixel(rect.left + 2, rect.top + 2));
+        UI_CHECK(shot.Pixel(rect.left, rect.CenterPoint().y) == pXP->highlightBorderColor, "xp frame %06lx",
+                 shot.Pixel(rect.left, rect.CenterPoint().y));
+    }
+    bar.DestroyWindow();
+}
+
 // Menus that hide rarely used items: after the expansion the run of them
 // gets the look's highlight.
 void RarelyUsedItems(Kind kind, RecordingLookScope& look) {
@@ -440,6 +479,7 @@ UI_TEST(LookSlotsAreDrawnByTheirWindowsInEveryLook) {
         {"OnDrawMenuImageFrame", "popup menu", CheckedItemWithoutPicture},
         {"OnDrawMenuSystemButton", "menu bar of a maximised MDI child", ChildWindowButtons},
         {"DrawCheck", "chevron's customise entries", CustomiseEntries},
+        {"DrawButtonInterior", "checked menu button on a tool bar", CheckedMenuButtonOnABar},
         {"OnHighlightRarelyUsedMenuItems", "expanded personalised menu", RarelyUsedItems},
     };
     for (const SlotCase& c : cases)
