@@ -520,8 +520,7 @@ ZOR_ALWAYS_INLINE bool ColumnTerms(double radius, const double* columnValues, do
 }
 
 // The same in wider vectors where the processor has them: the same
-// operations value by value, so the same results (but for LossInColumnAvx2,
-// whose results may differ in their last bits).
+// operations value by value, so the same results.
 #if defined(__GNUC__) && defined(__x86_64__) && !defined(_WIN32)
 #define ZOR_PATH_AVX2 1
 // The corners of the cells of four points (rows: the points' four values)
@@ -627,14 +626,9 @@ __attribute__((target("avx2"))) bool ColumnTermsAvx2(const double* radii, const 
   const __m256d high = _mm256_set1_pd(STP::kRows - 1), vstep = _mm256_set1_pd(step);
   const __m256d vw = _mm256_set1_pd(wFactor), vcolumn = _mm256_set1_pd(column);
   int all = 0xf;
-  // The last four are points 26 to 29 (26 and 27 a second time, to the same
-  // values): every value is stored by a vector, and read back so.
-  for (int v = 0; v < 32; v += 4) {
-    const int s = v < 28 ? v : 26;
-    // Points 24 to 27 in halves, each from the last store that wrote it.
-    const __m256d radius = s != 24 ? _mm256_loadu_pd(&radii[s])
-                                   : _mm256_set_m128d(_mm_loadu_pd(&radii[26]), _mm_loadu_pd(&radii[24]));
-    const __m256d scaled = _mm256_mul_pd(fifty, radius);
+  int s = 0;
+  for (; s + 4 <= 30; s += 4) {
+    const __m256d scaled = _mm256_mul_pd(fifty, _mm256_loadu_pd(&radii[s]));
     const __m256d in = _mm256_and_pd(_mm256_cmp_pd(scaled, low, _CMP_GT_OQ), _mm256_cmp_pd(scaled, high, _CMP_LT_OQ));
     const int mask = _mm256_movemask_pd(in);
     all &= mask;
@@ -665,144 +659,20 @@ __attribute__((target("avx2"))) bool ColumnTermsAvx2(const double* radii, const 
     _mm256_storeu_pd(&A[s], _mm256_mul_pd(_mm256_sub_pd(at, _mm256_mul_pd(vcolumn, rise)), vstep));
     _mm256_storeu_pd(&B[s], _mm256_mul_pd(_mm256_mul_pd(rise, vstep), vw));
   }
-  return all == 0xf;
-}
-
-// The four rows of a 4 x 4 block of values turned into its four columns.
-__attribute__((target("avx2"), always_inline)) inline void Transpose4(__m256d& r0, __m256d& r1, __m256d& r2,
-                                                                      __m256d& r3) {
-  const __m256d t0 = _mm256_unpacklo_pd(r0, r1), t1 = _mm256_unpackhi_pd(r0, r1);
-  const __m256d t2 = _mm256_unpacklo_pd(r2, r3), t3 = _mm256_unpackhi_pd(r2, r3);
-  r0 = _mm256_permute2f128_pd(t0, t2, 0x20);
-  r1 = _mm256_permute2f128_pd(t1, t3, 0x20);
-  r2 = _mm256_permute2f128_pd(t0, t2, 0x31);
-  r3 = _mm256_permute2f128_pd(t1, t3, 0x31);
-}
-
-// The 30 values of a path (32 with two zeros after them) as eight vectors
-// whose lane l holds the points 8 l to 8 l + 7: vector s holds the points s,
-// s + 8, s + 16 and s + 24.
-__attribute__((target("avx2"), always_inline)) inline void ByStretch(const double* x, __m256d (&out)[8]) {
-  __m256d v[8];
-  for (int k = 0; k < 6; ++k) v[k] = _mm256_loadu_pd(&x[4 * k]);
-  // The last values are written by overlapping stores (points 24 to 27, then
-  // 26 to 29): each half read from the last store that wrote it, as a load
-  // across both would wait for them to be written.
-  v[6] = _mm256_set_m128d(_mm_loadu_pd(&x[26]), _mm_loadu_pd(&x[24]));
-  v[7] = _mm256_zextpd128_pd256(_mm_loadu_pd(&x[28]));
-  Transpose4(v[0], v[2], v[4], v[6]);
-  Transpose4(v[1], v[3], v[5], v[7]);
-  out[0] = v[0];
-  out[1] = v[2];
-  out[2] = v[4];
-  out[3] = v[6];
-  out[4] = v[1];
-  out[5] = v[3];
-  out[6] = v[5];
-  out[7] = v[7];
-}
-
-// The loss before each point (exclusive sums along the path) of the values
-// laid out by ByStretch, and the sum of all of them: the four stretches run
-// side by side in the lanes, then each stretch takes the sums of those
-// before it. Kept in registers: the sums stored value by value and read
-// back four at a time would wait for the stores.
-__attribute__((target("avx2"), always_inline)) inline __m256d StretchSums(const __m256d (&lost)[8],
-                                                                          __m256d (&before)[8]) {
-  __m256d run = _mm256_setzero_pd();
-  for (int s = 0; s < 8; ++s) {
-    before[s] = run;
-    run = _mm256_add_pd(run, lost[s]);
+  bool every = all == 0xf;
+  for (; s < 30; ++s) {
+    inColumn[s] = ColumnTerms(radii[s], columnValues, step, wFactor, column, A[s], B[s]);
+    every &= inColumn[s];
   }
-  // run = (c0, c1, c2, c3): the stretches' totals; the sums before each
-  // stretch are (0, c0, c0 + c1, c0 + c1 + c2).
-  const __m256d zero = _mm256_setzero_pd();
-  const __m256d up1 = _mm256_blend_pd(_mm256_permute4x64_pd(run, 0x90), zero, 0x1);
-  const __m256d up2 = _mm256_blend_pd(_mm256_permute4x64_pd(up1, 0x90), zero, 0x1);
-  const __m256d pairs = _mm256_add_pd(up1, up2);
-  const __m256d offset = _mm256_add_pd(pairs, _mm256_permute2f128_pd(pairs, pairs, 0x08));
-  for (int s = 0; s < 8; ++s) before[s] = _mm256_add_pd(before[s], offset);
-  // Everything: the sums before the last stretch and its own total.
-  const __m256d all = _mm256_add_pd(offset, run);
-  return _mm256_permute4x64_pd(all, 0xff);
+  return every;
 }
 
-// LossInColumn with the path's points in the lanes of vectors: the same
-// first guess and the same two corrections, with the sums along the path
-// taken over four stretches of eight points side by side, and each root
-// sqrt(energy - before) as sqrt(energy) sqrt(1 - u), u = before / energy,
-// the second root from its series to the sixth power of u: u is at most
-// about 1/128, where the first term left out is below 3e-17. So the loss may
-// differ from LossInColumn's in its last bits. Everything stays in
-// registers: LossInColumn's sums, stored value by value and read back four
-// at a time, waited for the stores to be written.
-__attribute__((target("avx2,fma"), always_inline)) inline bool LossInColumnVectors(const double* A, const double* B,
-                                                                                 double energy, double wFactor,
-                                                                                 int column, double& loss) {
-  const double y0 = std::sqrt(energy);
-  __m256d a[8], b[8], lost[8], before[8], y[8];
-  ByStretch(A, a);
-  ByStretch(B, b);
-  const __m256d vy0 = _mm256_set1_pd(y0);
-  for (int s = 0; s < 8; ++s) lost[s] = _mm256_fmadd_pd(b[s], vy0, a[s]);
-  const double guessed = _mm256_cvtsd_f64(StretchSums(lost, before));
-  if (!(guessed <= energy * (1.0 / 128))) return false;
-  const __m256d perEnergy = _mm256_set1_pd(1.0 / energy);
-  // sqrt(1 - u) = 1 + u q(u), q(u) = -1/2 - u/8 - u^2/16 - 5u^3/128 - 7u^4/256
-  // - 21u^5/1024 - ...
-  const __m256d q5 = _mm256_set1_pd(-21.0 / 1024), q4 = _mm256_set1_pd(-7.0 / 256);
-  const __m256d q3 = _mm256_set1_pd(-5.0 / 128), q2 = _mm256_set1_pd(-1.0 / 16);
-  const __m256d q1 = _mm256_set1_pd(-1.0 / 8), q0 = _mm256_set1_pd(-1.0 / 2);
-  __m256d total = _mm256_setzero_pd();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int s = 0; s < 8; ++s) {
-      const __m256d u = _mm256_mul_pd(before[s], perEnergy);
-      __m256d q = _mm256_fmadd_pd(q5, u, q4);
-      q = _mm256_fmadd_pd(q, u, q3);
-      q = _mm256_fmadd_pd(q, u, q2);
-      q = _mm256_fmadd_pd(q, u, q1);
-      q = _mm256_fmadd_pd(q, u, q0);
-      y[s] = _mm256_fmadd_pd(_mm256_mul_pd(u, vy0), q, vy0);
-    }
-    for (int s = 0; s < 8; ++s) lost[s] = _mm256_fmadd_pd(b[s], y[s], a[s]);
-    total = StretchSums(lost, before);
-  }
-  // The points' columns; the last lane of the last two vectors holds no
-  // point.
-  const __m256d vw = _mm256_set1_pd(wFactor);
-  const __m128i vcolumn = _mm_set1_epi32(column);
-  __m128i same = _mm_set1_epi32(-1);
-  for (int s = 0; s < 8; ++s) {
-    __m128i in = _mm_cmpeq_epi32(_mm256_cvttpd_epi32(_mm256_mul_pd(vw, y[s])), vcolumn);
-    if (s >= 6) in = _mm_or_si128(in, _mm_set_epi32(-1, 0, 0, 0));
-    same = _mm_and_si128(same, in);
-  }
-  if (_mm_movemask_epi8(same) != 0xffff) return false;
-  loss = _mm256_cvtsd_f64(total);
-  return true;
-}
-
-__attribute__((target("avx2,fma"))) bool LossInColumnAvx2(const double* A, const double* B, double energy,
-                                                          double wFactor, int column, double& loss) {
-  return LossInColumnVectors(A, B, energy, wFactor, column, loss);
-}
-// The same operations with the 32 vector registers of the 512-bit
-// processors: the loop's values then stay in registers.
-__attribute__((target("avx2,fma,avx512f,avx512vl"))) bool LossInColumnAvx512(const double* A, const double* B,
-                                                                             double energy, double wFactor,
-                                                                             int column, double& loss) {
-  return LossInColumnVectors(A, B, energy, wFactor, column, loss);
+__attribute__((target("avx2"))) bool LossInColumnAvx2(const double* A, const double* B, double energy,
+                                                      double wFactor, int column, double& loss) {
+  return LossInColumn(A, B, energy, wFactor, column, loss);
 }
 // Set before main, so the processor's features are looked up first.
 const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-const bool kHaveFma = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-const bool kHaveAvx512 = kHaveFma && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl");
-// The loss along a path in vectors where the processor has them.
-bool LossInColumnFast(const double* A, const double* B, double energy, double wFactor, int column, double& loss) {
-  if (kHaveAvx512) return LossInColumnAvx512(A, B, energy, wFactor, column, loss);
-  if (kHaveFma) return LossInColumnAvx2(A, B, energy, wFactor, column, loss);
-  return LossInColumn(A, B, energy, wFactor, column, loss);
-}
 #endif
 
 }  // namespace
@@ -1217,7 +1087,8 @@ double EDT::Stopping(double Z1, double mass, double energy, const Vec3& start, c
   }
   double fast;
 #if ZOR_PATH_AVX2
-  if (allInColumn && LossInColumnFast(A, B, energy, wFactor, column, fast))
+  if (allInColumn && (kHaveAvx2 ? LossInColumnAvx2(A, B, energy, wFactor, column, fast)
+                                : LossInColumn(A, B, energy, wFactor, column, fast)))
     return fast;
 #else
   if (allInColumn && LossInColumn(A, B, energy, wFactor, column, fast)) return fast;
