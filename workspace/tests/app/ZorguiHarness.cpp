@@ -566,7 +566,7 @@ bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error) {
     if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < width * pixelBytes ||
         bytes.size() < data + static_cast<size_t>(bytesPerLine) * height) {
         if (error != nullptr)
-            *error = "xwd: not a whole dump of 32 bits a pixel (" + std::to_string(bitsPerPixel) + " bits, " +
+            *error = "xwd: not a whole true-colour dump (" + std::to_string(bitsPerPixel) + " bits a pixel, " +
                      std::to_string(bytes.size()) + " bytes of " +
                      std::to_string(data + static_cast<size_t>(bytesPerLine) * height) + ")";
         return false;
