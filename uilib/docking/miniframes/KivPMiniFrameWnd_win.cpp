@@ -867,10 +867,11 @@ void CKivPMiniFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 LRESULT CKivPMiniFrameWnd::OnBringForward(WPARAM, LPARAM) {
     // A frame shown again comes in front of its owner, also on a window
     // system with its own order of screen windows, where it may still show
-    // behind when it was already first in the window order.
-    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (!IsWindowVisible() || hOwner == nullptr) return 0;
-    CFrameWnd::PlaceInFrontOfOwner(m_hWnd, hOwner);
+    // behind when it was already first in the window order: the owner
+    // places the windows it owns in front of it again.
+    if (!IsWindowVisible()) return 0;
+    CFrameWnd* pOwner = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_OWNER)));
+    if (pOwner != nullptr) pOwner->BringOwnedWindowsForward();
     return 0;
 }
 
