@@ -119,5 +119,6 @@ protected:
     // the brushes and the pen.
     void ComputeXPColors();
     void ReleaseObjects();
-    int ImageStripWidth() const;
+    // The width of a pop-up menu's picture column; pBar: the menu's bar.
+    int ImageStripWidth(const CWnd* pBar = nullptr) const;
 };

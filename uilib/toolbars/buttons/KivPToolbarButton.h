@@ -134,6 +134,9 @@ public:
     static BOOL& BindDefaultImages();
     // While on (the default), text below an image breaks into lines.
     static BOOL& WrapText();
+    // Two 0x01 characters: what a doubled ampersand becomes while the
+    // mnemonic marks of a caption are taken out.
+    static const CString TextPlaceholder;
 
     BOOL m_bUserButton = FALSE;
     UINT m_nID = 0;

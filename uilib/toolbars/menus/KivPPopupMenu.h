@@ -38,6 +38,13 @@ public:
     CKivPToolbarMenuButton* GetSelItem();
     int GetMenuItemCount() const { return m_wndMenuBar.GetCount(); }
     CKivPToolbarButton* GetMenuItem(int i) const { return m_wndMenuBar.GetButton(i); }
+    // The items of the menu, through its bar (-1: at the end).
+    int InsertItem(const CKivPToolbarMenuButton& button, int iInsertAt = -1) {
+        return m_wndMenuBar.InsertButton(button, iInsertAt);
+    }
+    int InsertSeparator(int iInsertAt = -1) { return m_wndMenuBar.InsertSeparator(iInsertAt); }
+    BOOL RemoveItem(int iIndex) { return m_wndMenuBar.RemoveButton(iIndex); }
+    void RemoveAllItems() { m_wndMenuBar.RemoveAllButtons(); }
     HMENU GetHMenu() const { return m_hMenu; }
     int GetDropDirection() const { return m_iDropDirection; }
     BOOL IsScrollable() const { return m_bScrollable; }
@@ -210,6 +217,7 @@ protected:
     void UpdateTearOffTip();
     BOOL HasTearOffStrip() const;
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 };

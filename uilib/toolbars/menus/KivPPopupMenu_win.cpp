@@ -37,6 +37,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_ACTIVATEAPP()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CKivPPopupMenu* CKivPPopupMenu::m_pActivePopupMenu = nullptr;
@@ -1139,4 +1140,19 @@ void CKivPPopupMenu::OnTimer(UINT_PTR nIDEvent) {
         InvalidateRect(&m_rectScrollUp);
         InvalidateRect(&m_rectScrollDn);
     }
+}
+
+BOOL CKivPPopupMenu::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+    // Over the tear-off strip the pointer says the menu can be dragged off.
+    if (!m_rectTearOff.IsRectEmpty()) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        ScreenToClient(&pt);
+        if (m_rectTearOff.PtInRect(pt)) {
+            ::SetCursor(KivGlobalData().sizeAllCursor != nullptr ? KivGlobalData().sizeAllCursor
+                                                                  : ::LoadCursor(nullptr, IDC_SIZEALL));
+            return TRUE;
+        }
+    }
+    return CMiniFrameWnd::OnSetCursor(pWnd, nHitTest, message);
 }

@@ -135,6 +135,8 @@ public:
     virtual void GetItemRect(int nIndex, LPRECT lpRect) const;
     virtual void GetInvalidateItemRect(int nIndex, LPRECT lpRect) const;
     CKivPToolbarButton* GetHotButton() const { return GetButton(m_iHighlighted); }
+    // One of the bars the user made (the main frame's range of their ids).
+    BOOL IsUserDefinedToolbar() const;
     int GetHotIndex() const { return m_iHighlighted; }
     int GetPressedIndex() const { return m_iButtonCapture; }
     void EnableTextLabels(BOOL bEnable = TRUE);

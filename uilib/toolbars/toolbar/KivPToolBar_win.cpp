@@ -12,6 +12,7 @@
 #include "KivPCustomizeStrings.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
+#include "KivPFrameCore.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMemDC.h"
@@ -815,6 +816,12 @@ void CKivPToolBar::SendCommandPrompt(UINT uiCmdId) {
     pTarget->SendMessage(WM_SETMESSAGESTRING, KivPPromptId(uiCmdId));
 }
 
+BOOL CKivPToolBar::IsUserDefinedToolbar() const {
+    // The main window's frame core keeps the ids of the bars the user made.
+    CKivPFrameCore* pCore = KivPGetFrameCore(AfxGetMainWnd());
+    return pCore != nullptr && pCore->IsUserDefinedToolbar(this);
+}
+
 CWnd* CKivPToolBar::GetParentFrameWnd() const {
     CWnd* pWnd = BarOwnerOrParent(this);
     if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd))) return pWnd;
@@ -1271,6 +1278,10 @@ void CKivPToolBar::DoPaint(CDC* pDCPaint) {
         pCold = pLargeCold->GetCount() > 0 ? pLargeCold : nullptr;
         pDisabled = pLargeDisabled->GetCount() > 0 ? pLargeDisabled : nullptr;
     }
+    // A menu's items take the menu pictures where there are any: they are
+    // drawn for the menus' own picture size and background.
+    CKivPButtonImages* pMenu = m_bLocked ? &m_MenuImagesLocked : &SharedImages(ImgMenu);
+    CKivPButtonImages* pDisabledMenu = m_bLocked ? &m_DisabledMenuImagesLocked : &SharedImages(ImgDisabledMenu);
     const CSize sizeImage = m_bMenuMode ? GetMenuImageSize() : GetImageSize();
     CKivPButtonImagesDrawState ds;
     CKivPButtonImages* pPrepared = nullptr;
@@ -1306,6 +1317,16 @@ void CKivPToolBar::DoPaint(CDC* pDCPaint) {
         BOOL bDisabledImages = FALSE;
         if (pButton->m_bUserButton) {
             pImages = pButton->m_iUserImage >= 0 ? UserImages() : nullptr;
+        } else if (m_bMenuMode) {
+            if (bDisabled && pDisabledMenu->GetCount() > 0) {
+                pImages = pDisabledMenu;
+                bDisabledImages = TRUE;
+            } else if (pMenu->GetCount() > 0) {
+                pImages = pMenu;
+            } else if (bDisabled && pDisabled != nullptr && pDisabled->GetCount() > 0) {
+                pImages = pDisabled;
+                bDisabledImages = TRUE;
+            }
         } else if (bDisabled && pDisabled != nullptr && pDisabled->GetCount() > 0) {
             pImages = pDisabled;
             bDisabledImages = TRUE;
