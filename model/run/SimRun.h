@@ -110,6 +110,10 @@ public:
     // A remote run's base folder (the transfer connection's folder after
     // login, ending in "/"), set by its supervisor before the engine starts.
     CString m_strRemoteBase;
+    // The status a remote shell gave for the engine's line when it was not
+    // 0, set by the process thread before the ended event (0 otherwise).
+    // The supervisor tells it: only it can see whether the line ran at all.
+    int m_nRemoteStatus;
 
     static constexpr DWORD kMinDownloadInterval = 1000;
     static constexpr DWORD kMaxDownloadInterval = 300000;
