@@ -199,7 +199,7 @@ int CRemoteProcessThread::Run() {
                 // the run directory.
                 CString tables = run->m_strRemoteBase.IsEmpty() ? CString() : run->m_strRemoteBase + run->m_strTablesPath;
                 CString engineName = RemoteFileName(run->m_Version.m_strExecutable);
-                w = RunCaptured(BuildRemoteEngineCommand(engineName, run->m_pOwner->GetTitle(), params.shellType, tables));
+                w = RunCaptured(BuildRemoteEngineCommand(engineName, run->m_strRunTitle, params.shellType, tables));
                 if (w == WAIT_OBJECT_0) {
                     // Before the ended event: the supervisor decides from
                     // the recorded failure whether the run finished.
@@ -447,7 +447,7 @@ bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeLis
 }
 
 bool CRemoteRunThread::FetchStderr() {
-    CString title = m_pOwner->m_pOwner->GetTitle();
+    const CString& title = m_pOwner->m_strRunTitle;
     ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
     // what tells the user why.
@@ -474,7 +474,7 @@ void CRemoteRunThread::TellRemoteStatus() {
     CSimRun* run = m_pOwner;
     const int status = run->m_nRemoteStatus;
     if (status == 0) return;
-    const CString file = run->m_pOwner->GetTitle() + "_stderr";
+    const CString file = run->m_strRunTitle + "_stderr";
     m_Files.clear();
     const bool listed = m_Client.List(m_strRemoteBase + run->m_strRunPath);
     bool made = false;
@@ -507,11 +507,11 @@ void CRemoteRunThread::Prepare() {
     // The last run's standard error goes: a line the shell refuses never
     // starts the engine nor empties the file, and its fetch would show the
     // last run's words as this one's.
-    m_Client.Remove(m_strRemoteBase + run->m_strRunPath + sim->GetTitle() + "_stderr");
+    m_Client.Remove(m_strRemoteBase + run->m_strRunPath + run->m_strRunTitle + "_stderr");
     // The token file as the simulation wrote it, under the name the engine
     // command gives it.
     CString input = CSimulation::GetEngineInputPath(sim->GetPathName());
-    if (FileExists(input)) Transfer(input, sim->GetTitle() + ".in", true);
+    if (FileExists(input)) Transfer(input, run->m_strRunTitle + ".in", true);
     if (Stopped()) return;
     if (!run->m_strEnvScript.IsEmpty()) {
         CString script = UnderSims(run->m_strEnvScript);

@@ -306,6 +306,27 @@ TEST_F(RemoteRunMatrix, ALineTheLoginRefusesShowsNoneOfTheLastRunsError) {
     EXPECT_EQ(err.rfind("\r\nEjecuci\xf3n remota fallida: ", 0), 0u) << err;
 }
 
+// A simulation saved under another name while its engine runs: the engine's
+// standard error still has the name the run started with on the host, and
+// the renamed simulation's Error view gets what the engine said there (the
+// run stopped here, so that it is told after the rename).
+TEST_F(RemoteRunMatrix, ASimulationSavedUnderAnotherNameKeepsItsRunsError) {
+    const std::string user = SshdEnv("BRISCA_SSHD_USER");
+    m_homes.push_back(Home(user));
+    CSimulation* sim = MakeSim("Mold", user, "renamed", 1, 1000000);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 240000))
+        << Text(run->m_StdOut);
+    ASSERT_TRUE(sim->Save((m_base + "sims\\Mnew.sim").c_str(), false, false));
+    ASSERT_EQ(std::string(sim->GetTitle()), "Mnew");
+    ASSERT_TRUE(run->Stop(false));
+    ASSERT_TRUE(WaitEnded(sim, 240000));
+    const std::string err = ReadAll(m_base + "sims\\Mnew\\Mnew_stderr");
+    EXPECT_NE(err.find("Tables"), std::string::npos) << "the engine's words are lost\n" << err;
+    EXPECT_EQ(std::string(run->GetFailure()), "");
+}
+
 // The English library's text of a string, for a string hook.
 HMODULE g_english = nullptr;
 CString EnglishString(UINT nID) {
