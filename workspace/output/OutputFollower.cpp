@@ -99,9 +99,29 @@ void COutputFollower::Remember(const std::string& bytes) {
     }
 }
 
-ConsoleEdit COutputFollower::Read(size_t nMax) {
-    if (Behind() && nMax > 0) {
-        const uint64_t left = m_nTarget - m_nRead;
+void COutputFollower::ReadAt(uint64_t nFrom, size_t n, std::string& bytes) {
+    bytes.clear();
+    if (m_pBuffer != nullptr) {
+        m_pBuffer->CopyText(nFrom, bytes, n);
+    } else if (!m_path.empty()) {
+        uint64_t size = 0;
+        ReadFile(nFrom, n, bytes, size);
+    }
+}
+
+void COutputFollower::Jump(uint64_t nFrom) {
+    if (nFrom > m_nTarget) nFrom = m_nTarget;
+    m_console.Reset();
+    m_nRead = nFrom;
+    // What a rewritten file is recognised by: the bytes before the text.
+    const uint64_t from = nFrom > kTailBytes ? nFrom - kTailBytes : 0;
+    // (Unreadable now: the next refresh finds the file other than it was.)
+    ReadAt(from, static_cast<size_t>(nFrom - from), m_tail);
+}
+
+ConsoleEdit COutputFollower::Read(size_t nMax, uint64_t nUntil) {
+    if (Behind(nUntil) && nMax > 0) {
+        const uint64_t left = (nUntil < m_nTarget ? nUntil : m_nTarget) - m_nRead;
         const size_t n = left < nMax ? static_cast<size_t>(left) : nMax;
         std::string bytes;
         if (m_pBuffer != nullptr) {
