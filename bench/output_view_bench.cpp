@@ -7,9 +7,10 @@
 // of some seconds). Printed per size: the buffer's size, the first
 // refresh, the median and the longest of the small ones, the longest of
 // the large ones (each the whole catching up, all its slices), the longest
-// single slice, and the memory the process took for the view (the rich
-// edit control's; first touches of new memory are much of its time). Flat
-// figures mean the cost follows what the view holds, not the run's length.
+// single slice (the first runs in the refresh's own handler), and the
+// memory the process took for the view (the rich edit control's; first
+// touches of new memory are much of its time). Flat figures mean the cost
+// follows what the view holds, not the run's length.
 //
 //   wine bench/output_view_bench.exe [largest lines, default 1000000]
 //
@@ -103,7 +104,8 @@ int main(int argc, char** argv) {
         AppendLines(buffer, 0, size);
         const double memoryBefore = MemoryKb(), loadStart = Now();
         doc.LoadBuffer(&buffer, nullptr);
-        double slice = Settle(view);
+        // The refresh's first slice runs in the frame's message handler.
+        double slice = std::max(Now() - loadStart, Settle(view));
         const double first = Now() - loadStart;
         std::vector<double> costs;
         long lines = size;
@@ -112,7 +114,7 @@ int main(int argc, char** argv) {
             lines += kStep;
             const double t = Now();
             doc.LoadBuffer(&buffer, nullptr);
-            slice = std::max(slice, Settle(view));
+            slice = std::max(slice, std::max(Now() - t, Settle(view)));
             costs.push_back(Now() - t);
         }
         double large = 0;
@@ -121,7 +123,7 @@ int main(int argc, char** argv) {
             lines += kBigStep;
             const double t = Now();
             doc.LoadBuffer(&buffer, nullptr);
-            slice = std::max(slice, Settle(view));
+            slice = std::max(slice, std::max(Now() - t, Settle(view)));
             large = std::max(large, Now() - t);
         }
         const double viewMb = (MemoryKb() - memoryBefore) / 1024.0;

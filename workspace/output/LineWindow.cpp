@@ -95,7 +95,10 @@ WindowStep LineWindow::Refresh(LineSource& source, uint64_t nLength, bool bFollo
     WindowStep step;
     if (nLength <= m_nBottom) return step;
     if (bFollow) {
-        step.span = LastLines(source, m_nBottom, nLength, m_nLoadLines, m_nMaxBytes);
+        // An empty window (a view just opened, a new run) has nothing to
+        // throw away first: it takes as many lines as it holds.
+        const bool bEmpty = m_nTop == m_nBottom;
+        step.span = LastLines(source, m_nBottom, nLength, bEmpty ? m_nMaxLines - 1 : m_nLoadLines, m_nMaxBytes);
         step.kind = step.span.nFrom == m_nBottom ? WindowStep::kAppend : WindowStep::kReplace;
         return step;
     }

@@ -62,7 +62,7 @@ public:
     // nMaxBytes: the most bytes of one load.
     // The defaults keep a rich edit control's work for one refresh to a
     // fraction of a second and its memory to some megabytes.
-    LineWindow(size_t nMaxLines = 1500, size_t nLoadLines = 500, size_t nChunkLines = 300,
+    LineWindow(size_t nMaxLines = 1000, size_t nLoadLines = 300, size_t nChunkLines = 200,
                size_t nMaxBytes = 256 * 1024);
 
     uint64_t Top() const { return m_nTop; }
@@ -79,7 +79,8 @@ public:
     // end: what came since is added when it is no more than one load, and
     // otherwise the window starts afresh on the last lines, so the newest
     // output is shown after one bounded load however far behind the window
-    // was. Not following: the window grows while it has room, and the line
+    // was (an empty window, with nothing to throw away, takes as many
+    // lines as it holds). Not following: the window grows while it has room, and the line
     // the user reads is never moved away.
     WindowStep Refresh(LineSource& source, uint64_t nLength, bool bFollow) const;
     // The user reached the window's first line: the chunk before it.

@@ -10,6 +10,7 @@
 
 IMPLEMENT_DYNCREATE(CPlainTextView, CRichEditView)
 
+
 BEGIN_MESSAGE_MAP(CPlainTextView, CRichEditView)
     ON_WM_CONTEXTMENU()
     ON_WM_DESTROY()
@@ -30,16 +31,14 @@ const UINT_PTR kCatchUpTimer = 0x7e48;
 // longer time while nothing waits for the thread (input, posted or sent
 // messages). The control's cost is per line (some rich edit controls take
 // kilobytes of new memory for each line, and the first touch of that
-// memory is most of the time), so a fast engine is only kept up with when
-// the thread appends nearly all the time the user does not need it, not
-// one piece per timer period.
+// memory is most of the time).
 // In pieces of at most so many bytes (each piece added to a rich edit
-// control costs in proportion to its lines, whatever the text before it,
-// and a cost for the piece besides that grows with the control's text),
-// read from the source so many at a time.
+// control costs in proportion to its lines, some milliseconds for a
+// hundred lines on a busy processor: a piece is what the user may wait
+// for), read from the source so many at a time.
 const DWORD kSliceMs = 40;
 const DWORD kLongSliceMs = 250;
-const size_t kPieceBytes = 32768;
+const size_t kPieceBytes = 8192;
 const size_t kReadBytes = 65536;
 
 // Whether something other than the catching up waits for the thread.
@@ -278,22 +277,31 @@ bool CPlainTextView::RunSlice() {
     ::SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
     const LRESULT events = ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, 0);
     const DWORD start = ::GetTickCount();
+    auto timeIsUp = [start]() {
+        const DWORD spent = ::GetTickCount() - start;
+        return spent >= kLongSliceMs || (spent >= kSliceMs && ThreadIsWanted());
+    };
+    bool bMore = true;
     for (;;) {
         const uint64_t until = m_Step.span.nTo;
         if (m_Pending.text.size() < kPieceBytes && output.Behind(until))
             m_Pending.Merge(output.Read(kReadBytes, until));
         if (m_Pending.Empty()) {
-            // The step is done; what came meanwhile is the next one.
+            // The step is done; what came meanwhile is the next one (in
+            // this slice, or the next when this one has had its time).
             EndStep();
-            if (!NextStep()) break;
+            if (timeIsUp()) break;
+            if (!NextStep()) {
+                bMore = false;
+                break;
+            }
             continue;
         }
         const size_t n = PieceLength(m_Pending.text, kPieceBytes);
         ApplyPiece(m_Pending.nErase, m_Pending.text.data(), n);
         m_Pending.nErase = 0;
         m_Pending.text.erase(0, n);
-        const DWORD spent = ::GetTickCount() - start;
-        if (spent >= kLongSliceMs || (spent >= kSliceMs && ThreadIsWanted())) break;
+        if (timeIsUp()) break;
     }
     ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, events);
     ::SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
@@ -313,7 +321,7 @@ bool CPlainTextView::RunSlice() {
     }
     // The scroll bars too: the text's height changed while nothing was drawn.
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-    return m_Step.kind != WindowStep::kNothing;
+    return bMore;
 }
 
 bool CPlainTextView::ShowsTextTop() const { return ::SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0) == 0; }

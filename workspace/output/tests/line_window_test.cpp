@@ -191,14 +191,14 @@ TEST(LineWindow, FollowingTheEndShowsTheLastLinesAfterOneBoundedLoad) {
     EXPECT_EQ(m.Refresh(true), WindowStep::kNothing);  // an empty buffer
     m.Check("empty");
     EXPECT_EQ(m.text, "");
-    m.AppendLines(0, 5);
-    EXPECT_EQ(m.Refresh(true), WindowStep::kAppend);  // fewer lines than the window
-    m.Check("five lines");
+    m.AppendLines(0, 25);
+    EXPECT_EQ(m.Refresh(true), WindowStep::kAppend);  // fewer lines than the window: all of them
+    m.Check("25 lines");
     EXPECT_EQ(m.window.Top(), 0u);
-    EXPECT_EQ(m.window.Lines(), 6u);
+    EXPECT_EQ(m.window.Lines(), 26u);
     // Refreshes of a few lines each grow the window to its size, then the
     // earliest lines go.
-    for (int i = 5; i < 60; i += 7) {
+    for (int i = 25; i < 60; i += 7) {
         m.AppendLines(i, i + 7);
         EXPECT_EQ(m.Refresh(true), WindowStep::kAppend);
         m.Check("a few more");
@@ -207,7 +207,7 @@ TEST(LineWindow, FollowingTheEndShowsTheLastLinesAfterOneBoundedLoad) {
     EXPECT_EQ(m.window.Lines(), 30u);
     // A backlog of many more lines than one load: the window starts afresh
     // on the last of them.
-    m.AppendLines(61, 100000);
+    m.AppendLines(60, 100000);
     EXPECT_EQ(m.Refresh(true), WindowStep::kReplace);
     m.Check("a huge backlog");
     EXPECT_EQ(m.text.substr(0, 9), "Ion 99990");
@@ -221,12 +221,21 @@ TEST(LineWindow, FollowingTheEndShowsTheLastLinesAfterOneBoundedLoad) {
     m.Refresh(true);
     m.Check("the open line closed");
     EXPECT_TRUE(m.EndsWith("Ion 100000: alcance 3 nm\r\nIon 100001: 1"));
-    // A new run empties the buffer: the window starts over.
+    // A new run empties the buffer: the window starts over, and takes as
+    // many lines as it holds.
     m.buffer.Clear();
     m.Append(" ");
     m.Refresh(true);
     m.Check("a new run");
     EXPECT_EQ(m.text, " ");
+    m.buffer.Clear();
+    m.Refresh(true);
+    EXPECT_EQ(m.text, "");
+    m.AppendLines(0, 1000);
+    m.Refresh(true);
+    m.Check("a new run's backlog");
+    EXPECT_EQ(m.window.Lines(), 30u);
+    EXPECT_TRUE(m.EndsWith("Ion 999: 12.5 nm\r\n"));
 }
 
 TEST(LineWindow, ACountdownAndALongLineShowAsAConsoleShowsThem) {
@@ -285,12 +294,13 @@ TEST(LineWindow, EarlierLinesComeInChunksAboveAndTheWindowKeepsItsSize) {
     m.AppendLines(0, 1000);
     m.Refresh(true);
     m.Check("the last lines");
+    EXPECT_EQ(m.text.substr(0, 9), "Ion 971: ");  // as many as the window holds
     const uint64_t top = m.window.Top();
     const std::string first = m.text.substr(0, m.text.find("\r\n") + 2);
     ASSERT_TRUE(m.Earlier());
     m.Check("earlier");
     // The chunk is above what was there, which follows it unchanged.
-    EXPECT_EQ(m.text.substr(0, 9), "Ion 982: ");
+    EXPECT_EQ(m.text.substr(0, 9), "Ion 963: ");
     EXPECT_NE(m.text.find("\r\n" + first), std::string::npos);
     EXPECT_LT(m.window.Top(), top);
     int chunks = 1;
@@ -298,7 +308,7 @@ TEST(LineWindow, EarlierLinesComeInChunksAboveAndTheWindowKeepsItsSize) {
         m.Check("earlier again");
         ++chunks;
     }
-    EXPECT_EQ(chunks, (990 + 7) / 8);
+    EXPECT_EQ(chunks, (971 + 7) / 8);
     EXPECT_EQ(m.window.Top(), 0u);
     EXPECT_EQ(m.text.substr(0, 7), "Ion 0: ");
     // The window's last lines went: new output is read on from its bottom
