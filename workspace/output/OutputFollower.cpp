@@ -32,6 +32,7 @@ void COutputFollower::FollowBuffer(CSafeMemFile* pBuffer) {
     m_pBuffer = pBuffer;
     m_path.clear();
     StartOver();
+    m_bNewSource = true;
 }
 
 void COutputFollower::FollowFile(const std::string& path) {
@@ -39,6 +40,7 @@ void COutputFollower::FollowFile(const std::string& path) {
     m_pBuffer = nullptr;
     m_path = path;
     StartOver();
+    m_bNewSource = true;
 }
 
 void COutputFollower::StartOver() {
@@ -67,6 +69,13 @@ bool COutputFollower::ReadFile(uint64_t nFrom, size_t nMax, std::string& bytes, 
 }
 
 bool COutputFollower::Refresh() {
+    // The window holds another source's text.
+    const bool bNewSource = m_bNewSource;
+    m_bNewSource = false;
+    return RefreshSource() || bNewSource;
+}
+
+bool COutputFollower::RefreshSource() {
     if (m_pBuffer != nullptr) {
         const uint64_t length = m_pBuffer->GetLength();
         // A new run empties its buffers first and tells the views at once.

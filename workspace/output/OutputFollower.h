@@ -46,6 +46,7 @@ public:
     void ReadAt(uint64_t nFrom, size_t n, std::string& bytes) override;
 
 private:
+    bool RefreshSource();
     void StartOver();
     // The file's bytes from nFrom on, at most nMax; its size in nSize.
     bool ReadFile(uint64_t nFrom, size_t nMax, std::string& bytes, uint64_t& nSize) const;
@@ -59,4 +60,5 @@ private:
     // (a new run's) shows in them even when it is no shorter.
     std::string m_tail;
     CConsoleText m_console;
+    bool m_bNewSource = false;
 };

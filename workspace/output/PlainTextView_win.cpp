@@ -10,7 +10,6 @@
 
 IMPLEMENT_DYNCREATE(CPlainTextView, CRichEditView)
 
-
 BEGIN_MESSAGE_MAP(CPlainTextView, CRichEditView)
     ON_WM_CONTEXTMENU()
     ON_WM_DESTROY()
@@ -199,7 +198,8 @@ void CPlainTextView::CatchUp(bool bStartOver) {
     if (bStartOver) {
         m_Step = WindowStep();
         m_Window.Reset();
-        EmptyText();
+        m_Pending = ConsoleEdit();
+        if (TextLength() > 0) EmptyText();
     }
     if (m_bCatchingUp) return;  // the timer goes on with it
     if (!RunSlice()) return;
