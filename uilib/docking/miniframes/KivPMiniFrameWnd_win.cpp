@@ -689,7 +689,18 @@ void CKivPMiniFrameWnd::DrawFrame(CDC* pDC, const CRect& rectWindow) {
     CRect rectCaption;
     GetCaptionRect(rectCaption);
     rectCaption.OffsetRect(-rectWindow.left, -rectWindow.top);
-    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, GetCaptionText(), m_lstCaptionButtons, m_bPinned, TRUE);
+    m_clrCaptionText =
+        KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, GetCaptionText(), m_lstCaptionButtons, m_bPinned, TRUE, FALSE);
+    DrawCaptionButtons(pDC);
+}
+
+void CKivPMiniFrameWnd::DrawCaptionButtons(CDC* pDC) {
+    for (CKivPCaptionButton* pButton : m_lstCaptionButtons) {
+        if (pButton->m_bHidden) continue;
+        pButton->m_clrForeground = m_clrCaptionText;
+        pButton->OnDraw(pDC, m_bActive, TRUE, !m_bPinned);
+        pButton->m_clrForeground = static_cast<COLORREF>(-1);
+    }
 }
 
 void CKivPMiniFrameWnd::OnNcPaint() {

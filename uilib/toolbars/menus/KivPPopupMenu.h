@@ -97,7 +97,7 @@ public:
     CKivPToolBar* CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName);
 
     // A band along one edge (0 left, 1 right, 2 top, 3 bottom), nWidth
-    // wide, that the owner frame paints (its OnDrawMenuLogo); set before
+    // wide, that the owner frame paints (its OnFrameHook3); set before
     // the menu is placed, e.g. when the frame is told the menu opens.
     void SetLogo(int nWidth, int nLocation = 0);
     int GetLogoWidth() const { return m_nLogoWidth; }

@@ -4,6 +4,7 @@
 
 #include "KivPCustomizeStrings.h"
 #include "KivPCommandManager.h"
+#include "KivPDialog.h"
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMiniFrameWnd.h"
@@ -12,6 +13,7 @@
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
 #include "KivPMenuStateCache.h"
+#include "KivPPropertyPage.h"
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
@@ -334,9 +336,24 @@ CWnd* CKivPPopupMenu::GetCommandTarget() const {
     return m_pOwnerWnd;
 }
 
+namespace {
+
+// A library dialog or property page that the menu's commands go to learns
+// which menu is open over it (NULL: none): it hands it keys, and a click
+// outside closes it.
+void TellDialogOwner(CWnd* pMessageWnd, CKivPPopupMenu* pPopup) {
+    if (auto* pDialog = DYNAMIC_DOWNCAST(CKivPDialog, pMessageWnd))
+        pDialog->SetActiveMenu(pPopup);
+    else if (auto* pPage = DYNAMIC_DOWNCAST(CKivPPropertyPage, pMessageWnd))
+        pPage->SetActiveMenu(pPopup);
+}
+
+}  // namespace
+
 BOOL CKivPPopupMenu::ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup) {
     // The frame records one chain: its innermost pop-up.
     if (pPopup == nullptr || pPopup->m_bClosing) return TRUE;
+    TellDialogOwner(pPopup->m_pMessageWnd, pPopup);
     m_pActivePopupMenu = pPopup;
     // The library frame fills its lists in (windows, tool bars) or refuses.
     if (!KivPFrameOnShowPopupMenu(pFrame, pPopup)) return FALSE;
@@ -785,6 +802,7 @@ void CKivPPopupMenu::CloseMenu(BOOL bSetFocusToBar) {
         ActivateInOwner(nullptr, pParent);
     } else {
         if (m_pActivePopupMenu == this) m_pActivePopupMenu = nullptr;
+        TellDialogOwner(m_pMessageWnd, nullptr);
         CKivPToolBar* pBar = GetParentToolBar();
         if (bSetFocusToBar && pBar != nullptr && ::IsWindow(pBar->GetSafeHwnd())) pBar->SetFocus();
     }
@@ -819,6 +837,8 @@ void CKivPPopupMenu::OnDestroy() {
     m_pParentBtn = nullptr;
     if (pButton != nullptr) pButton->OnPopupGone(this);
     if (m_pActivePopupMenu == this) m_pActivePopupMenu = pParent;
+    if (CKivPDlgImpl::GetActiveMenu() == this)
+        TellDialogOwner(m_pMessageWnd, pParent != nullptr && ::IsWindow(pParent->GetSafeHwnd()) ? pParent : nullptr);
     // The library frame hears of it (a bar that took the keyboard for the
     // menu gives it back).
     KivPFrameOnClosePopupMenu(GetTopLevelFrameOfOwner(), this);

@@ -180,6 +180,14 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize GetMinSize() const override { return IsHorizontal() ? CSize(40, 16) : CSize(16, 40); }
     BOOL CanBeClosed() const override { return !m_bPermament; }
+    // The edges the bar may dock to; the bar then knows its program chose
+    // them (EnableDocking comes here too).
+    virtual void SetEnabledAlignment(DWORD dwAlignment) {
+        CKivPControlBar::EnableDocking(dwAlignment);
+        m_bEnabledAlignmentSet = TRUE;
+    }
+    void EnableDocking(DWORD dwAlignment) override { SetEnabledAlignment(dwAlignment); }
+    BOOL IsEnabledAlignmentSet() const { return m_bEnabledAlignmentSet; }
     void SetPermament(BOOL b = TRUE) { m_bPermament = b; }
     void SetMaxLength(int n) { m_nMaxLen = n; }
 
@@ -352,6 +360,7 @@ public:
     BOOL m_bLocked = FALSE;
     BOOL m_bLargeIconsAreEnbaled = TRUE;
     BOOL m_bPermament = FALSE;
+    BOOL m_bEnabledAlignmentSet = FALSE;
     BOOL m_bTextLabels = FALSE;
     BOOL m_bFixedRowHeight = FALSE;
     int m_nFixedRowHeight = 0;

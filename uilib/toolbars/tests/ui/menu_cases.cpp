@@ -620,7 +620,7 @@ public:
         pPopup->SetLogo(24, m_nLocation);
         return TRUE;
     }
-    void OnDrawMenuLogo(CDC* pDC, CKivPPopupMenu*, const CRect& rect) override {
+    void OnFrameHook3(CDC* pDC, CKivPPopupMenu*, const CRect& rect) override {
         m_nPaints++;
         m_rectPainted = rect;
         pDC->FillSolidRect(rect, RGB(200, 0, 0));
