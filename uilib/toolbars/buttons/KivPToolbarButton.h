@@ -88,6 +88,13 @@ public:
     virtual HBRUSH OnCtlColor(CDC* /*pDC*/, UINT /*nCtlColor*/) { return nullptr; }
     // TRUE when the window is the hosted window or one of its children.
     virtual BOOL IsOwnerOf(HWND hWnd);
+    // Whether the hosted window is shown, and whether the focus is in it
+    // (FALSE for a button that hosts no window).
+    virtual BOOL IsWindowVisible();
+    virtual BOOL HasFocus() const;
+    // A click on the button in context-help mode; TRUE: the button answered
+    // it itself (a menu button opens its menu), FALSE: the command's help.
+    virtual BOOL OnContextHelp(CWnd* /*pWnd*/) { return FALSE; }
     virtual void ResetImageToDefault();
     // The button goes into a menu as menuButton: a button without text
     // lends it its command's name. TRUE when the menu item may be made.
@@ -105,7 +112,7 @@ public:
     // The part after the first newline of the command's string (its short
     // name); empty when there is none.
     static CString CommandShortText(UINT nID);
-    BOOL IsExtraSize() const { return m_bExtraSize; }
+    virtual BOOL IsExtraSize() const { return m_bExtraSize; }
     CRect Rect() const { return CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom); }
     void SetRect(const CRect& rect) { m_rect = {rect.left, rect.top, rect.right, rect.bottom}; }
     // FALSE for system commands and for those no bar may show.

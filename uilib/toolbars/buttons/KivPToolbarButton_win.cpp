@@ -62,6 +62,19 @@ BOOL CKivPToolbarButton::IsOwnerOf(HWND hWnd) {
     return hHosted != nullptr && hWnd != nullptr && (hWnd == hHosted || ::IsChild(hHosted, hWnd));
 }
 
+BOOL CKivPToolbarButton::IsWindowVisible() {
+    HWND hWnd = GetHwnd();
+    return hWnd != nullptr && (::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+BOOL CKivPToolbarButton::HasFocus() const {
+    // GetHwnd changes nothing; it is not const only because buttons that
+    // host a window override it so.
+    HWND hHosted = const_cast<CKivPToolbarButton*>(this)->GetHwnd();
+    HWND hFocus = ::GetFocus();
+    return hHosted != nullptr && hFocus != nullptr && (hFocus == hHosted || ::IsChild(hHosted, hFocus));
+}
+
 BOOL CKivPToolbarButton::IsCommandPermitted() const {
     // A submenu (-1) is no system command: it may be customised.
     if (m_nID != static_cast<UINT>(-1) && IsSystemCommand(m_nID)) return FALSE;
