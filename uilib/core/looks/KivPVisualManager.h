@@ -12,6 +12,7 @@ class CKivPBaseTabWnd;
 class CKivPTask;
 class CKivPTasksGroup;
 class CKivPToolbarEditBoxButton;
+class CKivPToolbarMenuButton;
 class CImageList;
 
 class CKivPVisualManager : public CObject {
@@ -92,12 +93,6 @@ public:
     // The box of a checked menu item that shows no picture (bHighlighted:
     // its row is hot).
     virtual void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted);
-    // A pop-up menu item's row under its image and text: the background,
-    // the checked image's box and, when hot, the highlight; sets the text
-    // colour. FALSE: the item paints itself the classic way.
-    virtual BOOL OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight, COLORREF& clrText) {
-        return FALSE;
-    }
     // Tab windows. Drawn next to the tab window in the docking library
     // (KivPTabTheme_win.cpp), whose tab records they read.
     virtual void OnEraseTabsArea(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd);
@@ -177,7 +172,12 @@ public:
     // Room around a tool bar chevron's glyphs.
     virtual int GetToolBarCustomizeButtonMargin() const { return 2; }
     virtual BOOL IsEmbossDisabledImage() const { return TRUE; }
+    // The frame of a pop-up menu: pixels on each side between the window's
+    // edge and its items.
     virtual int GetPopupMenuGap() const { return 2; }
+    int GetPopupMenuBorderSize() const { return GetPopupMenuGap(); }
+    // Whether a submenu is laid a few pixels over its parent menu.
+    virtual BOOL IsMenuOverlap() const { return GetMenuSetting() != 0; }
     virtual BOOL IsShadeMenuImage() const { return TRUE; }
     virtual int GetMenuSetting() const { return menuSetting; }
     virtual int GetMenuItemMargin() const { return menuItemMargin; }
@@ -185,7 +185,10 @@ public:
     virtual void OnDrawShowAllMenuItems(CDC* pDC, CRect rect, int nState);
     // Tool-bar buttons: the face (state 0 normal or customising, 1 checked
     // or pressed, 2 highlighted), the border (1 pressed, 2 highlighted) and
-    // the text colour (pButton is a CKivPToolbarButton).
+    // the text colour (pButton is a CKivPToolbarButton). An item of a
+    // pop-up menu fills its row here too, before its picture and text: it
+    // lies on its menu's background, or on the run of rarely used items the
+    // menu laid under it, and the look draws what the row adds to that.
     virtual void OnFillButtonInterior(CDC* pDC, CObject* pButton, CRect rect, int nState);
     virtual void OnDrawButtonBorder(CDC* pDC, CObject* pButton, CRect rect, int nState);
     // The border of a button in a look with flat buttons: one that leaves
@@ -222,6 +225,11 @@ public:
 
 protected:
     static void RedrawAll();
+    // The item when pButton is an item of a pop-up menu filling its whole
+    // row (rect), else NULL (a part of an item, or another button).
+    static CKivPToolbarMenuButton* MenuItemRow(CObject* pButton, const CRect& rect);
+    // The picture's box of a pop-up menu item, in the classic way.
+    void FillMenuItemBox(CDC* pDC, CKivPToolbarMenuButton* pItem, int nState);
     // A tasks-pane group caption's band (the special group's or another)
     // and its text colour (hot: the pointer is on it).
     virtual void FillTasksCaption(CDC* pDC, CRect rect, BOOL bSpecial);

@@ -6,6 +6,8 @@
 #include "KivPVisualManager.h"
 #include "KivPVisualManagerXPColors.h"
 
+class CKivPToolbarMenuButton;
+
 class CKivPVisualManagerXP : public CKivPVisualManager {
     DECLARE_DYNCREATE(CKivPVisualManagerXP)
 public:
@@ -36,7 +38,6 @@ public:
     void OnHighlightMenuItem(CDC* pDC, CObject* pButton, CRect rect, COLORREF& clrText) override;
     void OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed) override;
     void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted) override;
-    BOOL OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight, COLORREF& clrText) override;
     void OnEraseTabsArea(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) override;
     void OnEraseTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) override;
     void GetTabFrameColors(const CKivPBaseTabWnd* pTabWnd, COLORREF& clrDark, COLORREF& clrBlack,
@@ -119,6 +120,8 @@ protected:
     // the brushes and the pen.
     void ComputeXPColors();
     void ReleaseObjects();
+    // A pop-up menu item's row under its picture and text (state 2: hot).
+    void FillMenuItemRow(CDC* pDC, CKivPToolbarMenuButton* pItem, CRect rect, int nState);
     // The width of a pop-up menu's picture column; pBar: the menu's bar.
     int ImageStripWidth(const CWnd* pBar = nullptr) const;
 };

@@ -414,7 +414,12 @@ void CKivPVisualManagerXP::OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bAc
 void CKivPVisualManagerXP::OnHighlightMenuItem(CDC* pDC, CObject* pButton, CRect rect, COLORREF& clrText) {
     const BOOL bDisabled = (StyleOf(pButton) & TBBS_DISABLED_BIT) != 0;
     FillButtonArea(pDC, rect, bDisabled ? &menuFaceBrush : &highlightBrush, pButton);
-    FrameXP(pDC, rect, highlightBorderColor);
+    // A pop-up item's row was lit under its picture too: one frame round
+    // the whole row.
+    CRect rectFrame = rect;
+    if (OnPopupMenuBar(pButton))
+        rectFrame.left = std::min(rect.left, static_cast<CKivPToolbarButton*>(pButton)->Rect().left + 1);
+    FrameXP(pDC, rectFrame, highlightBorderColor);
     clrText = bDisabled ? KivGlobalData().grayTextColor : KivPTextOnHighlight(highlightColor);
 }
 
@@ -432,35 +437,30 @@ void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHigh
     DrawMenuGlyph(pDC, rect, CKivPMenuImages::IdCheck, FALSE, FALSE);
 }
 
-BOOL CKivPVisualManagerXP::OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight,
-                                          COLORREF& clrText) {
-    CKivPToolbarMenuButton* pItem = MenuButton(pButton);
-    if (pItem == nullptr || pItem->m_pWndParent == nullptr || !::IsWindow(pItem->m_pWndParent->GetSafeHwnd()))
-        return FALSE;
-    // The row shows the menu's own background (face and image strip).
+void CKivPVisualManagerXP::FillMenuItemRow(CDC* pDC, CKivPToolbarMenuButton* pItem, CRect rect, int nState) {
+    // The row shows the menu's own background (face and image strip),
+    // unless the item lies in the run of rarely used ones the menu shaded.
     CRect rectBar;
     pItem->m_pWndParent->GetClientRect(&rectBar);
-    auto* pMenuBar = DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pItem->m_pWndParent);
-    if (pMenuBar == nullptr || !pMenuBar->IsRarelyUsedItem(pItem))
-        OnFillBarBackground(pDC, pItem->m_pWndParent, rectBar, rect);
+    auto* pMenuBar = static_cast<CKivPPopupMenuBar*>(pItem->m_pWndParent);
+    if (!pMenuBar->IsRarelyUsedItem(pItem)) OnFillBarBackground(pDC, pItem->m_pWndParent, rectBar, rect);
+    if (CKivPToolBar::IsCustomizeMode()) return;
     const UINT nStyle = pItem->m_nStyle;
-    const BOOL bDisabled = (nStyle & TBBS_DISABLED_BIT) != 0;
-    COLORREF clrHot = 0;
-    if (bHighlight) {
-        // The whole row, image strip included, one pixel in from the ends.
+    // A hot row is lit across, image strip included, one pixel in from the
+    // ends; its frame comes with the highlight of its text part.
+    if (nState == 2) {
         CRect rectHot = rect;
         rectHot.DeflateRect(1, 0);
-        OnHighlightMenuItem(pDC, pButton, rectHot, clrHot);
+        FillButtonArea(pDC, rectHot, (nStyle & TBBS_DISABLED_BIT) ? &menuFaceBrush : &highlightBrush, pItem);
     }
+    // A checked item's picture sits in a framed box of the checked tone.
     if (nStyle & TBBS_CHECKED_BIT) {
         CRect rectImage;
         pItem->GetImageRect(rectImage);
         rectImage.InflateRect(1, -1);
-        FillButtonArea(pDC, rectImage, bHighlight ? &pressedHighlightBrush : &checkedBrush, pButton);
+        FillButtonArea(pDC, rectImage, nState == 2 ? &pressedHighlightBrush : &checkedBrush, pItem);
         FrameXP(pDC, rectImage, highlightBorderColor);
     }
-    clrText = bHighlight ? clrHot : bDisabled ? KivGlobalData().grayTextColor : KivGlobalData().barTextColor;
-    return TRUE;
 }
 
 void CKivPVisualManagerXP::OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int, BOOL bHighlighted) {
@@ -473,9 +473,13 @@ void CKivPVisualManagerXP::OnDrawToolbarMenuCheck(CDC* pDC, CRect rect, int, BOO
 // for a hot one (pressed and hot while the mouse is held down).
 
 void CKivPVisualManagerXP::OnFillButtonInterior(CDC* pDC, CObject* pButton, CRect rect, int nState) {
-    if ((nState != 1 && nState != 2) || CKivPToolBar::IsCustomizeMode()) return;
+    if (CKivPToolbarMenuButton* pItem = MenuItemRow(pButton, rect)) {
+        FillMenuItemRow(pDC, pItem, rect, nState);
+        return;
+    }
     CKivPToolbarMenuButton* pMenuButton = MenuButton(pButton);
     const BOOL bOnPopup = OnPopupMenuBar(pButton);
+    if ((nState != 1 && nState != 2) || CKivPToolBar::IsCustomizeMode()) return;
     if (!menuButtonFill && !(pMenuButton != nullptr && bOnPopup)) return;
     if (!(bOnPopup && nState == 2)) {
         rect.right--;

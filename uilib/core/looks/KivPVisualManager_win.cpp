@@ -7,8 +7,10 @@
 #include "KivPMenuImages.h"
 #include "KivPThemeParts.h"
 #include "KivPSystemData.h"
+#include "KivPPopupMenuBar.h"
 #include "KivPToolBar.h"
 #include "KivPToolbarButton.h"
+#include "KivPToolbarMenuButton.h"
 
 #include <cstdio>
 #include <cstring>
@@ -390,6 +392,8 @@ void CKivPVisualManager::OnFillTabsButton(CDC* pDC, CRect rect, COLORREF& clrTex
 }
 
 void CKivPVisualManager::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted) {
+    // A box of its own, white, unless its row is hot.
+    if (!bHighlighted) pDC->FillSolidRect(&rect, KivGlobalData().buttonHighlightColor);
     CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect,
                                  bHighlighted ? CKivPMenuImages::ImageWhite : CKivPMenuImages::ImageBlack);
     CRect strip(rect.left, rect.top, rect.left + 3, rect.bottom);
@@ -623,12 +627,46 @@ void CKivPVisualManager::OnFillButtonInterior(CDC* pDC, CObject* pObject, CRect 
     }
     auto* pButton = DYNAMIC_DOWNCAST(CKivPToolbarButton, pObject);
     if (pButton == nullptr || KivPIsKindOfName(pObject, "CKivPOutlookButton")) return;
+    if (CKivPToolbarMenuButton* pItem = MenuItemRow(pObject, rect)) {
+        FillMenuItemBox(pDC, pItem, nState);
+        return;
+    }
     if (CKivPToolBar::IsCustomizeMode() || (pButton->m_nStyle & TBBS_PRESSED_BIT) ||
         !(pButton->m_nStyle & (TBBS_CHECKED_BIT | TBBS_INDETERMINATE_BIT)))
         return;
     // Inside the button's one-pixel frame.
     rect.DeflateRect(1, 1);
     ::FillRect(pDC->GetSafeHdc(), &rect, (HBRUSH)KivGlobalData().lightBrush.GetSafeHandle());
+}
+
+CKivPToolbarMenuButton* CKivPVisualManager::MenuItemRow(CObject* pButton, const CRect& rect) {
+    auto* pItem = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, pButton);
+    if (pItem == nullptr || !pItem->m_bMenuMode || DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pItem->m_pWndParent) == nullptr ||
+        !::IsWindow(pItem->m_pWndParent->GetSafeHwnd()))
+        return nullptr;
+    return rect == pItem->Rect() ? pItem : nullptr;
+}
+
+void CKivPVisualManager::FillMenuItemBox(CDC* pDC, CKivPToolbarMenuButton* pItem, int nState) {
+    // A menu's row keeps the menu's face, or the rarely used run under it:
+    // a checked item's picture sits sunk in a box of the checked tone, a hot
+    // item's picture is raised. The hot row's highlight runs right of the
+    // box (OnHighlightMenuItem); a box without picture is the item's own.
+    if (CKivPToolBar::IsCustomizeMode()) return;
+    CRect rectBox;
+    pItem->GetImageRect(rectBox);
+    rectBox.InflateRect(1, -1);
+    const CKivPSystemData& g = KivGlobalData();
+    if (pItem->m_nStyle & TBBS_CHECKED_BIT) {
+        if (nState != 2) {
+            CRect rectFill = rectBox;
+            Shrink(rectFill);
+            Fill(pDC, rectFill, KivGlobalData().lightBrush);
+        }
+        if (pItem->HasMenuImage()) Frame(pDC, rectBox, g.buttonShadowColor, g.buttonHighlightColor);
+    } else if (nState == 2 && !(pItem->m_nStyle & TBBS_DISABLED_BIT) && pItem->HasMenuImage()) {
+        Frame(pDC, rectBox, g.buttonHighlightColor, g.buttonShadowColor);
+    }
 }
 
 void CKivPVisualManager::OnDrawButtonBorder(CDC* pDC, CObject*, CRect rect, int nState) {

@@ -66,6 +66,11 @@ KivPPopupPlacement KivPPlacePopup(const KivPPopupPlaceInput& in) {
             out.scrollable = true;
         }
     }
+    // An overlapping submenu moves towards its parent and one pixel down.
+    if (in.overlap && in.kind == KivPPopupSubmenu) {
+        x += out.direction == KivPDropLeft ? kKivPMenuOverlap : -kKivPMenuOverlap;
+        y += 1;
+    }
     out.location = {x, y};
     out.size = {cx, cy};
     return out;

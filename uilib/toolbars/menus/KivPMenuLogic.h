@@ -35,6 +35,7 @@ struct KivPPopupPlaceInput {
     int rowHeight = 0;       // a submenu: one row of its own bar
     int border = 0;          // the pop-up frame's border
     bool growsSideways = false;  // the animation unfolds or fades
+    bool overlap = false;    // a submenu laid a little over its parent
 };
 
 struct KivPPopupPlacement {
@@ -44,6 +45,9 @@ struct KivPPopupPlacement {
     bool scrollable = false;
     bool growFromLeft = true, growFromTop = true;
 };
+
+// How far an overlapping submenu lies over its parent.
+constexpr int kKivPMenuOverlap = 4;
 
 KivPPopupPlacement KivPPlacePopup(const KivPPopupPlaceInput& in);
 

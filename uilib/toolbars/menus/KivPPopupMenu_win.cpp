@@ -48,7 +48,8 @@ int CKivPPopupMenu::m_nAnimationSpeed = 30;
 
 namespace {
 
-const int kBorder = 2;  // the theme's menu border: two 1-pixel frames
+// The look's frame round the items, on each side.
+int MenuBorder() { return CKivPVisualManager::GetInstance()->GetPopupMenuBorderSize(); }
 const UINT_PTR kTimerAnimation = 1, kTimerScroll = 2;
 const UINT kBarId = 1;
 const UINT kMsgShowAll = WM_USER + 0x3A1;
@@ -432,12 +433,13 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
     in.work = {rectWork.left, rectWork.top, rectWork.right, rectWork.bottom};
     in.location = {m_ptLocation.x, m_ptLocation.y};
     const CSize sizeBar = m_wndMenuBar.CalcMenuSize();
-    in.size = {sizeBar.cx + 2 * kBorder, sizeBar.cy + 2 * kBorder + (HasTearOffStrip() ? kTearOffHeight : 0)};
+    const int nBorder = MenuBorder();
+    in.size = {sizeBar.cx + 2 * nBorder, sizeBar.cy + 2 * nBorder + (HasTearOffStrip() ? kTearOffHeight : 0)};
     if (m_nLogoLocation == 0 || m_nLogoLocation == 1) in.size.cx += m_nLogoWidth;
     else in.size.cy += m_nLogoWidth;
     in.rightAligned = m_bRightAlign != FALSE;
     in.direction = m_iDropDirection;
-    in.border = kBorder;
+    in.border = nBorder;
     in.rowHeight = m_wndMenuBar.GetMenuRowHeight();
     in.growsSideways = CKivPToolBar::m_nMenuAnimation == KivPAnimUnfold || CKivPToolBar::m_nMenuAnimation == KivPAnimFade;
     in.kind = KivPPopupContext;
@@ -446,6 +448,8 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
         CRect rectParent;
         pParent->GetWindowRect(&rectParent);
         in.parentLeft = rectParent.left;
+        in.overlap = CKivPVisualManager::GetInstance()->IsMenuOverlap() && m_pParentBtn != nullptr &&
+                     pParent->GetMenuBar()->GetDroppedDownMenu() == m_pParentBtn;
     } else if (CKivPToolBar* pBar = GetParentToolBar()) {
         in.kind = pBar->IsHorizontal() ? KivPPopupFromBar : KivPPopupFromVertBar;
         CRect rectButton = m_pParentBtn->Rect();
@@ -459,7 +463,7 @@ void CKivPPopupMenu::RecalcLayout(BOOL) {
     m_bGrowFromLeft = p.growFromLeft;
     m_bGrowFromTop = p.growFromTop;
     m_FinalSize = CSize(p.size.cx, p.size.cy);
-    m_iScrollBtnHeight = GetMenuImageSize().cy + 2 * kBorder;
+    m_iScrollBtnHeight = GetMenuImageSize().cy + 2 * nBorder;
     SetWindowPos(nullptr, m_ptLocation.x, m_ptLocation.y, m_FinalSize.cx + m_iShadowSize,
                  m_FinalSize.cy + m_iShadowSize, SWP_NOZORDER | SWP_NOACTIVATE);
     UpdateScrollButtons(TRUE);
@@ -662,7 +666,8 @@ void CKivPPopupMenu::UpdateScrollButtons(BOOL bForce) {
     GetClientRect(&rect);
     rect.right -= m_iShadowSize;
     rect.bottom -= m_iShadowSize;
-    rect.DeflateRect(kBorder, kBorder);
+    const int nBorder = MenuBorder();
+    rect.DeflateRect(nBorder, nBorder);
     switch (m_nLogoLocation) {
     case 0: rect.left += m_nLogoWidth; break;
     case 1: rect.right -= m_nLogoWidth; break;
@@ -682,13 +687,13 @@ void CKivPPopupMenu::UpdateScrollButtons(BOOL bForce) {
         const int nRow = m_wndMenuBar.GetMenuRowHeight();
         if (m_wndMenuBar.GetFirstVisibleRow() > 0) {
             m_rectScrollUp = CRect(rect.left, rect.top, rect.right, rect.top + m_iScrollBtnHeight);
-            rect.top = m_rectScrollUp.bottom + kBorder;
+            rect.top = m_rectScrollUp.bottom + nBorder;
         }
         const int nFull = m_wndMenuBar.CalcMenuSize().cy;
         const int nBelow = nFull - nRow * m_wndMenuBar.GetFirstVisibleRow();
         if (nBelow > rect.Height()) {
             m_rectScrollDn = CRect(rect.left, rect.bottom - m_iScrollBtnHeight, rect.right, rect.bottom);
-            rect.bottom = m_rectScrollDn.top - kBorder;
+            rect.bottom = m_rectScrollDn.top - nBorder;
         }
     }
     m_wndMenuBar.SetWindowPos(nullptr, rect.left, rect.top, rect.Width(), rect.Height(),
@@ -900,7 +905,7 @@ CRect CKivPPopupMenu::GetLogoRect() const {
     GetClientRect(&rect);
     rect.right -= m_iShadowSize;
     rect.bottom -= m_iShadowSize;
-    rect.DeflateRect(kBorder, kBorder);
+    rect.DeflateRect(MenuBorder(), MenuBorder());
     switch (m_nLogoLocation) {
     case 0: rect.right = rect.left + m_nLogoWidth; break;
     case 1: rect.left = rect.right - m_nLogoWidth; break;

@@ -62,6 +62,8 @@ public:
     void OnPopupGone(CKivPPopupMenu* pPopup);
     void SetRadio();
     void GetImageRect(CRect& rect) const;
+    // Whether the item shows a picture in its menu.
+    BOOL HasMenuImage() const;
     // The picture size of a menu item: its menu's (a locked bar's own in
     // that bar's chevron), else the menus' own.
     CSize MenuImageSize() const;

@@ -451,6 +451,14 @@ void CKivPToolbarMenuButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImag
     m_nStyle = nOldStyle;
 }
 
+BOOL CKivPToolbarMenuButton::HasMenuImage() const {
+    // In a menu the picture shows whenever the item has one (its own
+    // show-image flag is the tool bar's), unless the command is listed as
+    // shown without pictures.
+    CKivPCommandManager* pCommands = GetCommandManager();
+    return GetImage() >= 0 && !(pCommands != nullptr && pCommands->IsMenuItemWithoutImage(m_nID));
+}
+
 void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButtonImages* pImages, BOOL bHighlight) {
     CKivPSystemData& g = KivGlobalData();
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
@@ -466,10 +474,10 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     rectImage.InflateRect(1, -1);
     const int nSave = pDC->SaveDC();
     pDC->IntersectClipRect(&rect);
-    COLORREF clrThemeText = 0;
-    const BOOL bThemed = pTheme->OnFillMenuItem(pDC, this, rect, bHighlight, clrThemeText);
-    // A rarely used item keeps the highlight its menu laid under it.
-    if (!bThemed && !(pBar != nullptr && pBar->IsRarelyUsedItem(this))) pDC->FillSolidRect(&rect, g.buttonFaceColor);
+    // The row as the look fills it: the menu's background, a rarely used
+    // item's shading, a checked picture's box and, in the flat looks, the
+    // hot row under the picture.
+    DrawButtonInterior(pDC, rect, CKivPToolBar::IsCustomizeMode(), bHighlight);
 
     // Items copied from a locked bar index that bar's own pictures, drawn
     // at its size; the strip opened here closes before the caller's goes on.
@@ -491,25 +499,16 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
         }
     } endRelated{pRelated, dsRelated};
 
-    // In a menu the picture shows whenever the item has one (its own
-    // show-image flag is the tool bar's), unless the command is listed as
-    // shown without pictures.
-    CKivPCommandManager* pCommands = GetCommandManager();
-    const BOOL bNoImage = pCommands != nullptr && pCommands->IsMenuItemWithoutImage(m_nID);
     BOOL bImageDrawn = FALSE;
-    if (!bNoImage && GetImage() >= 0 && pImages != nullptr) {
+    if (HasMenuImage() && pImages != nullptr) {
         const CSize sizeImage = pImages->GetDrawImageSize();
         CPoint pt(rectImage.left + (rectImage.Width() - sizeImage.cx) / 2,
                   rectImage.top + (rectImage.Height() - sizeImage.cy) / 2);
-        if (bChecked) pt.Offset(1, 1);
+        if (bChecked && pTheme->IsOffsetPressedButton()) pt.Offset(1, 1);
         pImages->Draw(pDC, pt.x, pt.y, GetImage(), FALSE, bDisabled);
         bImageDrawn = TRUE;
-        if (!bThemed && (bChecked || (bHighlight && !bDisabled)))
-            pDC->Draw3dRect(&rectImage, bChecked ? g.buttonShadowColor : g.buttonHighlightColor,
-                            bChecked ? g.buttonHighlightColor : g.buttonShadowColor);
     }
     if (!bImageDrawn && bChecked) {
-        if (!bHighlight && !bThemed) pDC->FillSolidRect(&rectImage, g.buttonHighlightColor);
         // The look frames the mark's box; the item's own mark goes on top,
         // so that a radio bullet and a disabled item's grey survive it.
         pTheme->OnDrawMenuImageFrame(pDC, rectImage, bHighlight);
@@ -533,9 +532,7 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     CRect rectText = rect;
     rectText.left = rectImage.right + nMargin + 5;
     COLORREF clrText;
-    if (bThemed) {
-        clrText = clrThemeText;
-    } else if (bHighlight) {
+    if (bHighlight) {
         CRect rectFill = rect;
         rectFill.left = rectImage.right + (bImageDrawn ? 1 : 0);
         rectFill.right = rect.right - 1;
@@ -549,7 +546,7 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     KivPSplitMenuText(static_cast<LPCSTR>(MenuItemText()), label, shortcut);
     auto drawText = [&](const std::string& s, CRect r, UINT uiFormat) {
         if (s.empty()) return;
-        if (bDisabled && !bHighlight && !bThemed) {
+        if (bDisabled && !bHighlight && pTheme->IsEmbossDisabledImage()) {
             CRect rEtched = r;
             rEtched.OffsetRect(1, 1);
             pDC->SetTextColor(g.buttonHighlightColor);

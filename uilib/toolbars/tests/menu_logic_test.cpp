@@ -76,6 +76,31 @@ TEST(MenuPlacement, EdgesTable) {
     }
 }
 
+// An overlapping submenu lies 4 pixels over its parent on whichever side
+// it opened, and one pixel lower; other menus and plain looks stay put.
+TEST(MenuPlacement, OverlappingSubmenuMovesTowardsItsParent) {
+    struct Case {
+        const char* what;
+        KivPPopupKind kind;
+        int x;
+        bool overlap;
+        int wantX, wantY;
+    } cases[] = {
+        {"right of the parent", KivPPopupSubmenu, 500, true, 496, 101},
+        {"left of the parent", KivPPopupSubmenu, 1201, true, 904, 101},
+        {"no overlap asked", KivPPopupSubmenu, 500, false, 500, 100},
+        {"not a submenu", KivPPopupContext, 500, true, 500, 100},
+    };
+    for (const Case& c : cases) {
+        KivPPopupPlaceInput in = Input(c.kind, c.x, 100, 150, 200);
+        in.parentLeft = 1050;
+        in.overlap = c.overlap;
+        const KivPPopupPlacement p = KivPPlacePopup(in);
+        EXPECT_EQ(p.location.x, c.wantX) << c.what;
+        EXPECT_EQ(p.location.y, c.wantY) << c.what;
+    }
+}
+
 TEST(MenuPlacement, OverflowStopsGrowingFromThatEdge) {
     KivPPopupPlaceInput in = Input(KivPPopupContext, 1200, 900, 150, 200);
     in.growsSideways = true;

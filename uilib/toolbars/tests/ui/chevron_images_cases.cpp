@@ -4,6 +4,7 @@
 // and the looks' picture column must take their size. Any other menu draws
 // from the menu pictures when a bar brought some.
 #include "uiharness.h"
+#include "menu_bar_frame.h"
 
 #include "KivPFrameDocking.h"
 #include "KivPPopupMenu.h"
@@ -12,8 +13,10 @@
 #include "KivPToolbarMenuButton.h"
 #include "KivPVisualManager.h"
 #include "KivPVisualManager2003.h"
+#include "KivPSystemData.h"
 #include "KivPVisualManagerXP.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -330,5 +333,103 @@ UI_TEST(MenuItemsDrawFromTheMenuPictures) {
         bar.DestroyWindow();
         pFrame->DestroyWindow();
         UiPump();
+    }
+}
+
+// A checked item with a picture: the picture sits in the look's box, sunk
+// on the classic light tone, framed on the checked tone in the flat looks;
+// the rest of the row keeps the menu's face.
+UI_TEST(MenuCheckedItemsShowTheirPictureInTheLooksBox) {
+    CKivPButtonImages& normal = CKivPToolBar::SharedImages(CKivPToolBar::ImgNormal);
+    struct Restore {
+        CKivPButtonImages saved;
+        bool had;
+        CKivPButtonImages& normal;
+        explicit Restore(CKivPButtonImages& n) : had(n.GetCount() > 0), normal(n) {
+            if (had) n.CopyTo(saved);
+        }
+        ~Restore() {
+            normal.Clear();
+            if (had) saved.CopyTo(normal);
+            CKivPToolBar::DefaultImages().RemoveKey(kFirst);
+        }
+    } restore(normal);
+    MenuLookColours colours;
+    const std::pair<MenuLookKind, CRuntimeClass*> looks[] = {
+        {LookClassic, RUNTIME_CLASS(CKivPVisualManager)},
+        {LookXP, RUNTIME_CLASS(CKivPVisualManagerXP)},
+        {Look2003, RUNTIME_CLASS(CKivPVisualManager2003)},
+    };
+    for (const auto& [kind, pClass] : looks) {
+        const char* name = MenuLookName(kind);
+        CKivPVisualManager::SelectVisualTheme(pClass);
+        CKivPVisualManager* pLook = CKivPVisualManager::GetInstance();
+        LoadStrip(normal, {kGreen, kBlue}, CKivPToolBar::GetMenuImageSize());
+        CKivPToolBar::DefaultImages().SetAt(kFirst, 0);
+        HMENU hMenu = ::CreatePopupMenu();
+        ::AppendMenuA(hMenu, MF_STRING, kFirst, "First");
+        ::AppendMenuA(hMenu, MF_STRING, kSecond, "Second");
+        auto* pButton = new CKivPToolbarMenuButton(static_cast<UINT>(-1), hMenu, -1, "Menu");
+        ::DestroyMenu(hMenu);
+        pButton->m_bText = TRUE;
+        HMENU hFile = ::CreatePopupMenu();
+        ::AppendMenuA(hFile, MF_STRING, kPlain, "&Plain");
+        HMENU hMain = ::CreateMenu();
+        ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
+        MenuBarFrame<CFrameWnd> fx(hMain, "checked pictures");
+        fx.pFrame->m_bAutoMenuEnable = FALSE;
+        CKivPToolBar bar;
+        UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "bar");
+        UI_CHECK(bar.InsertButtonPtr(pButton) >= 0, "menu button inserted");
+        bar.EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "docked");
+        fx.pFrame->RecalcLayout();
+        UiPump();
+        CRect rectButton = pButton->Rect();
+        bar.ClientToScreen(&rectButton);
+        UI_CHECK(UiXdoClick(rectButton.CenterPoint()), "%s: click on the menu button", name);
+        UiPumpUntil([&] { return pButton->GetPopupMenu() != nullptr; }, 3000);
+        CKivPPopupMenu* pPopup = pButton->GetPopupMenu();
+        UI_CHECK(pPopup != nullptr, "%s: the menu opened", name);
+        CKivPPopupMenuBar* pItems = pPopup->GetMenuBar();
+        UiPumpUntil([&] { return pItems->IsWindowVisible() != FALSE; }, 3000);
+        const int iFirst = pItems->CommandToIndex(kFirst);
+        pItems->SetButtonStyle(iFirst, pItems->GetButtonStyle(iFirst) | TBBS_CHECKED);
+        ::SetCursorPos(5, 5);
+        pItems->SetHot(-1);
+        pItems->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        UiPump();
+        UiCapture shot(pItems->m_hWnd);
+        shot.SavePng(UiFormat("menu_checked_picture_%s", name).c_str());
+        auto* pFirst = static_cast<CKivPToolbarMenuButton*>(pItems->GetButton(iFirst));
+        UI_CHECK(pFirst->m_nStyle & TBBS_CHECKED, "%s: First checked", name);
+        CRect rectBox;
+        pFirst->GetImageRect(rectBox);
+        rectBox.InflateRect(1, -1);
+        const int yMid = rectBox.CenterPoint().y;
+        const COLORREF edge = shot.Pixel(rectBox.left, yMid), inside = shot.Pixel(rectBox.left + 1, rectBox.top + 1);
+        const COLORREF picture = shot.Pixel(rectBox.CenterPoint().x, yMid);
+        const COLORREF text = shot.Pixel(pFirst->Rect().right - 8, yMid);
+        UI_CHECK(picture == kGreen, "%s: the picture %06lx", name, picture);
+        const CKivPSystemData& g = KivGlobalData();
+        if (kind == LookClassic) {
+            // Halfway from the face to the highlight: the light tone.
+            const COLORREF f = g.buttonFaceColor, h = g.buttonHighlightColor;
+            const COLORREF light = RGB((GetRValue(h) - GetRValue(f)) / 2 + GetRValue(f),
+                                       (GetGValue(h) - GetGValue(f)) / 2 + GetGValue(f),
+                                       (GetBValue(h) - GetBValue(f)) / 2 + GetBValue(f));
+            UI_CHECK(edge == g.buttonShadowColor && shot.Pixel(rectBox.right - 1, yMid) == g.buttonHighlightColor,
+                     "classic: sunk box %06lx", edge);
+            UI_CHECK(inside == light, "classic: light box %06lx, light %06lx", inside, light);
+            UI_CHECK(text == g.barFaceColor, "classic: the row's face %06lx", text);
+        } else {
+            auto* pXP = static_cast<CKivPVisualManagerXP*>(pLook);
+            UI_CHECK(edge == pXP->highlightBorderColor, "%s: box frame %06lx", name, edge);
+            UI_CHECK(inside != pXP->menuFaceColor && inside != pXP->barFaceColor, "%s: box tone %06lx", name, inside);
+            if (kind == LookXP) UI_CHECK(inside == pXP->checkedColor, "xp: checked tone %06lx", inside);
+            UI_CHECK(text == pXP->menuFaceColor, "%s: the row's face %06lx", name, text);
+        }
+        fx.CloseAll();
+        bar.DestroyWindow();
     }
 }

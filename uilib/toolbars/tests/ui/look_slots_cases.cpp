@@ -6,12 +6,10 @@
 // reached the operation in every look; pixels then show that operation's
 // own drawing where no other part of the window paints the same.
 #include "uiharness.h"
+#include "menu_bar_frame.h"
 
 #include "KivPCustomizeMenuButton.h"
-#include "KivPFrameDocking.h"
 #include "KivPMdiChildButtons.h"
-#include "KivPMenuBar.h"
-#include "KivPPopupMenu.h"
 #include "KivPPopupMenuBar.h"
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
@@ -30,7 +28,7 @@
 namespace {
 
 const UINT kNew = 28901, kOpen = 28902, kSave = 28903, kExit = 28904, kGrid = 28911, kRuler = 28912,
-           kCustomize = 28990;
+           kStatus = 28913, kCustomize = 28990;
 
 // A look of class TLook that notes the operations of interest as windows
 // call them, then draws as TLook does.
@@ -68,12 +66,13 @@ public:
     }
 };
 
-enum Kind { Classic, XP, Office2003 };
-const char* const kLookNames[] = {"classic", "xp", "2003"};
+using Kind = MenuLookKind;
+const Kind Classic = LookClassic, XP = LookXP, Office2003 = Look2003;
 
 // The recording look of a kind as the current look for as long as the
 // object lives; the classic look of the library afterwards.
 struct RecordingLookScope {
+    MenuLookColours colours;
     CKivPVisualManager* pLook = nullptr;
     std::function<bool(const std::string&)> called;
     std::function<void()> clear;
@@ -86,29 +85,21 @@ struct RecordingLookScope {
         clear = [p] { p->calls.clear(); };
     }
     explicit RecordingLookScope(Kind kind) {
-        UiSetFixedSysColors();
-        CKivPVisualManager2003::SetThemeNameProvider([](std::string& f, std::string& c) {
-            f = "C:\\WINDOWS\\Resources\\Themes\\Luna\\Luna.msstyles";
-            c = "NormalColor";
-            return true;
-        });
         CKivPVisualManager::SelectVisualTheme(nullptr);
         if (kind == Classic) Make<CKivPVisualManager>();
         else if (kind == XP) Make<CKivPVisualManagerXP>();
         else Make<CKivPVisualManager2003>();
         pLook->OnUpdateSystemColors();
-        UI_CHECK(CKivPVisualManager::GetInstance() == pLook, "%s: the recording look is current", kLookNames[kind]);
+        UI_CHECK(CKivPVisualManager::GetInstance() == pLook, "%s: the recording look is current", MenuLookName(kind));
     }
     ~RecordingLookScope() {
         CKivPVisualManager::SelectVisualTheme(nullptr);  // not the library's: left for us to delete
         delete pLook;
-        CKivPVisualManager2003::SetThemeNameProvider(nullptr);
-        CKivPVisualManager::SelectVisualTheme(nullptr);
     }
 };
 
 // "&File" {New, Open, Save, -, Exit} and "&View" {Grid (checked, no
-// picture), Ruler}.
+// picture), Ruler, Status Bar}.
 HMENU BuildMenu() {
     HMENU hFile = ::CreatePopupMenu();
     ::AppendMenuA(hFile, MF_STRING, kNew, "&New");
@@ -119,6 +110,7 @@ HMENU BuildMenu() {
     HMENU hView = ::CreatePopupMenu();
     ::AppendMenuA(hView, MF_STRING | MF_CHECKED, kGrid, "&Grid");
     ::AppendMenuA(hView, MF_STRING, kRuler, "&Ruler");
+    ::AppendMenuA(hView, MF_STRING, kStatus, "&Status Bar");
     HMENU hMain = ::CreateMenu();
     ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
     ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hView), "&View");
@@ -141,39 +133,12 @@ public:
 // A frame (MDI or not) with that menu on a docked menu bar; its items stay
 // enabled without handlers.
 template <class TFrame>
-struct MenuFrame {
-    CGridFrame<TFrame>* pFrame = nullptr;
-    CKivPMenuBar menuBar;
+struct MenuFrame : MenuBarFrame<CGridFrame<TFrame>> {
+    using MenuBarFrame<CGridFrame<TFrame>>::pFrame;
+    using MenuBarFrame<CGridFrame<TFrame>>::menuBar;
 
-    MenuFrame() {
-        pFrame = new CGridFrame<TFrame>;
-        UI_CHECK(pFrame->CreateEx(0, nullptr, "looks", WS_OVERLAPPEDWINDOW, 40, 40, 600, 420, nullptr, BuildMenu()),
-                 "frame");
-        pFrame->m_bAutoMenuEnable = FALSE;
-        pFrame->ShowWindow(SW_SHOWNORMAL);
-        pFrame->SetForegroundWindow();
-        UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
-        UI_CHECK(menuBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
-        UI_CHECK(menuBar.TakeFrameMenu(pFrame), "frame menu taken");
-        menuBar.EnableDocking(CBRS_ALIGN_ANY);
-        UI_CHECK(KivPDockControlBar(pFrame, &menuBar, CBRS_ALIGN_TOP), "docked");
-        pFrame->RecalcLayout();
-        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
-    }
-    ~MenuFrame() {
-        CloseMenus();
-        if (menuBar.GetSafeHwnd() != nullptr) menuBar.DestroyWindow();
-        pFrame->DestroyWindow();
-        UiPump();
-    }
-    static void CloseMenus() {
-        for (int i = 0; i < 10 && CKivPPopupMenu::m_pActivePopupMenu != nullptr; i++) {
-            CKivPPopupMenu* p = CKivPPopupMenu::m_pActivePopupMenu;
-            while (p->GetParentPopupMenu() != nullptr) p = p->GetParentPopupMenu();
-            p->DestroyWindow();
-            UiPump();
-        }
-    }
+    MenuFrame() : MenuBarFrame<CGridFrame<TFrame>>(BuildMenu(), "looks") { pFrame->m_bAutoMenuEnable = FALSE; }
+    static void CloseMenus() { MenuBarFrame<CGridFrame<TFrame>>::CloseAll(); }
     // A title's menu, opened by a click on the title.
     CKivPPopupMenu* Open(int iTitle) {
         auto* pTitle = static_cast<CKivPToolbarMenuButton*>(menuBar.GetButton(iTitle));
@@ -211,8 +176,6 @@ UiCapture Shot(CWnd* pWnd, const std::string& name) {
     return shot;
 }
 
-int Sum(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
-
 // What each case drives and checks, in one look.
 struct SlotCase {
     const char* slot;
@@ -232,8 +195,8 @@ void CheckedItemWithoutPicture(Kind kind, RecordingLookScope& look) {
     PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
     pBar->SetHot(-1);
     look.clear();
-    UiCapture shot = Shot(pBar, UiFormat("look_slots_checked_item_%s", kLookNames[kind]));
-    UI_CHECK(look.called("OnDrawMenuImageFrame 0"), "%s: the box of the checked item", kLookNames[kind]);
+    UiCapture shot = Shot(pBar, UiFormat("look_slots_checked_item_%s", MenuLookName(kind)));
+    UI_CHECK(look.called("OnDrawMenuImageFrame 0"), "%s: the box of the checked item", MenuLookName(kind));
     CKivPToolbarMenuButton* pGrid = static_cast<CKivPToolbarMenuButton*>(pBar->GetButton(iGrid));
     CRect rectImage;
     pGrid->GetImageRect(rectImage);
@@ -251,7 +214,7 @@ void CheckedItemWithoutPicture(Kind kind, RecordingLookScope& look) {
     } else {
         auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
         UI_CHECK(shot.Pixel(rectImage.left, rectImage.CenterPoint().y) == pXP->highlightBorderColor,
-                 "%s: box frame %06lx", kLookNames[kind], shot.Pixel(rectImage.left, rectImage.CenterPoint().y));
+                 "%s: box frame %06lx", MenuLookName(kind), shot.Pixel(rectImage.left, rectImage.CenterPoint().y));
         if (kind == XP)
             UI_CHECK(shot.Pixel(rectImage.left + 2, rectImage.top + 2) == pXP->checkedColor, "xp box %06lx",
                      shot.Pixel(rectImage.left + 2, rectImage.top + 2));
@@ -259,9 +222,84 @@ void CheckedItemWithoutPicture(Kind kind, RecordingLookScope& look) {
     // The pointer on the item: the hot row's box.
     look.clear();
     UI_CHECK(PointerTo(pBar, pGrid->Rect(), [pBar] { return pBar->GetHotIndex(); }, iGrid), "%s: Grid hot (%d)",
-             kLookNames[kind], pBar->GetHotIndex());
-    Shot(pBar, UiFormat("look_slots_checked_item_hot_%s", kLookNames[kind]));
-    UI_CHECK(look.called("OnDrawMenuImageFrame 1"), "%s: the box of the hot checked item", kLookNames[kind]);
+             MenuLookName(kind), pBar->GetHotIndex());
+    Shot(pBar, UiFormat("look_slots_checked_item_hot_%s", MenuLookName(kind)));
+    UI_CHECK(look.called("OnDrawMenuImageFrame 1"), "%s: the box of the hot checked item", MenuLookName(kind));
+}
+
+// Checked rows lie on their menu's background like the others: a checked
+// item adds only its box, whether it is rarely used (on the shading the
+// menu laid under the run) or not.
+void CheckedRows(Kind kind, RecordingLookScope& look) {
+    auto textPart = [](const UiCapture& shot, CKivPToolbarButton* pItem) {
+        const CRect r = pItem->Rect();
+        return shot.Pixel(r.right - 8, r.CenterPoint().y);
+    };
+    const CKivPSystemData& g = KivGlobalData();
+    auto* pXP = kind == Classic ? nullptr : static_cast<CKivPVisualManagerXP*>(look.pLook);
+    const COLORREF face = kind == Classic ? g.barFaceColor : pXP->menuFaceColor;
+    {
+        // Everything used: Grid checked beside Ruler, neither shaded.
+        MenuFrame<CFrameWnd> fx;
+        CKivPPopupMenu* pPopup = fx.Open(1);
+        UI_CHECK(pPopup != nullptr, "View open");
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
+        pBar->SetHot(-1);
+        UiCapture shot = Shot(pBar, UiFormat("look_slots_checked_row_%s", MenuLookName(kind)));
+        CKivPToolbarButton* pGrid = pBar->GetButton(pBar->CommandToIndex(kGrid));
+        CKivPToolbarButton* pRuler = pBar->GetButton(pBar->CommandToIndex(kRuler));
+        UI_CHECK(textPart(shot, pGrid) == face && textPart(shot, pRuler) == face, "%s: checked row %06lx, plain %06lx",
+                 MenuLookName(kind), textPart(shot, pGrid), textPart(shot, pRuler));
+    }
+    // Grid and Ruler rarely used: after the expansion they make one run.
+    PersonalisedMenus personalised({kNew, kOpen, kSave, kExit, kStatus});
+    MenuFrame<CFrameWnd> fx;
+    CKivPPopupMenu* pPopup = fx.Open(1);
+    UI_CHECK(pPopup != nullptr, "View open");
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    UI_CHECK(pBar->CommandToIndex(kGrid) < 0, "%s: Grid hidden", MenuLookName(kind));
+    pPopup->ShowAllCommands();
+    UiPump();
+    const int iGrid = pBar->CommandToIndex(kGrid), iRuler = pBar->CommandToIndex(kRuler);
+    UI_CHECK(iGrid >= 0 && iRuler == iGrid + 1, "%s: expanded", MenuLookName(kind));
+    CKivPToolbarButton* pGrid = pBar->GetButton(iGrid);
+    CKivPToolbarButton* pRuler = pBar->GetButton(iRuler);
+    UI_CHECK(pBar->IsRarelyUsedItem(pGrid) && pBar->IsRarelyUsedItem(pRuler) && (pGrid->m_nStyle & TBBS_CHECKED_BIT),
+             "%s: Grid checked and rarely used", MenuLookName(kind));
+    PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
+    pBar->SetHot(-1);
+    look.clear();
+    UiCapture shot = Shot(pBar, UiFormat("look_slots_checked_rarely_used_%s", MenuLookName(kind)));
+    UI_CHECK(look.called("OnHighlightRarelyUsedMenuItems") && look.called("OnDrawMenuImageFrame 0"),
+             "%s: the run and the box", MenuLookName(kind));
+    const COLORREF gridText = textPart(shot, pGrid), rulerText = textPart(shot, pRuler);
+    UI_CHECK(gridText == rulerText, "%s: the checked row keeps the run's shading %06lx, %06lx", MenuLookName(kind),
+             gridText, rulerText);
+    if (kind == Classic) {
+        // The classic run is lighter than the face across the row and
+        // framed: shadow along its top.
+        UI_CHECK(ColourSum(gridText) > ColourSum(face), "classic: the run %06lx", gridText);
+        UI_CHECK(shot.Pixel(pGrid->Rect().right - 8, pGrid->Rect().top) == g.buttonShadowColor, "classic run top %06lx",
+                 shot.Pixel(pGrid->Rect().right - 8, pGrid->Rect().top));
+    } else {
+        // The flat looks shade only the picture column, left of the box as
+        // in the plain row; the box keeps its checked tone and frame.
+        const COLORREF gridStrip = shot.Pixel(pGrid->Rect().left + 1, pGrid->Rect().CenterPoint().y);
+        const COLORREF rulerStrip = shot.Pixel(pRuler->Rect().left + 1, pRuler->Rect().CenterPoint().y);
+        UI_CHECK(gridStrip == rulerStrip, "%s: the checked row's strip %06lx, %06lx", MenuLookName(kind), gridStrip,
+                 rulerStrip);
+        UI_CHECK(gridText == face && ColourSum(gridStrip) < ColourSum(face), "%s: text part %06lx, strip %06lx",
+                 MenuLookName(kind), gridText, gridStrip);
+        CRect rectBox;
+        static_cast<CKivPToolbarMenuButton*>(pGrid)->GetImageRect(rectBox);
+        rectBox.InflateRect(1, -1);
+        UI_CHECK(shot.Pixel(rectBox.left, rectBox.CenterPoint().y) == pXP->highlightBorderColor, "%s: box frame %06lx",
+                 MenuLookName(kind), shot.Pixel(rectBox.left, rectBox.CenterPoint().y));
+        if (kind == XP)
+            UI_CHECK(shot.Pixel(rectBox.left + 2, rectBox.top + 2) == pXP->checkedColor, "xp box %06lx",
+                     shot.Pixel(rectBox.left + 2, rectBox.top + 2));
+    }
 }
 
 // The window buttons of a maximised MDI child on the menu bar, hot under
@@ -283,18 +321,18 @@ void ChildWindowButtons(Kind kind, RecordingLookScope& look) {
     }
     UI_CHECK(iClose >= 0, "close button");
     look.clear();
-    Shot(&fx.menuBar, UiFormat("look_slots_child_buttons_%s", kLookNames[kind]));
+    Shot(&fx.menuBar, UiFormat("look_slots_child_buttons_%s", MenuLookName(kind)));
     UI_CHECK(look.called("OnDrawMenuSystemButton f060 0") && look.called("OnDrawMenuSystemButton f120 0") &&
                  look.called("OnDrawMenuSystemButton f020 0"),
-             "%s: the three window buttons", kLookNames[kind]);
+             "%s: the three window buttons", MenuLookName(kind));
 
     const CRect rectClose = fx.menuBar.GetButton(iClose)->Rect();
     look.clear();
     CKivPMenuBar* pMenuBar = &fx.menuBar;
     UI_CHECK(PointerTo(pMenuBar, rectClose, [pMenuBar] { return pMenuBar->GetHotIndex(); }, iClose),
-             "%s: close hot (%d)", kLookNames[kind], fx.menuBar.GetHotIndex());
-    UiCapture shot = Shot(&fx.menuBar, UiFormat("look_slots_child_close_hot_%s", kLookNames[kind]));
-    UI_CHECK(look.called("OnDrawMenuSystemButton f060 1"), "%s: close drawn hot", kLookNames[kind]);
+             "%s: close hot (%d)", MenuLookName(kind), fx.menuBar.GetHotIndex());
+    UiCapture shot = Shot(&fx.menuBar, UiFormat("look_slots_child_close_hot_%s", MenuLookName(kind)));
+    UI_CHECK(look.called("OnDrawMenuSystemButton f060 1"), "%s: close drawn hot", MenuLookName(kind));
     const COLORREF corner = shot.Pixel(rectClose.left + 1, rectClose.top + 1);
     if (kind == XP) {
         // The flat looks fill a hot window button and frame it.
@@ -355,9 +393,9 @@ void CustomiseEntries(Kind kind, RecordingLookScope& look) {
     UI_CHECK(pB != nullptr && pB->m_bIsButtonVisible, "B on the bar");
 
     look.clear();
-    UiCapture shot = Shot(pEntryBar, UiFormat("look_slots_customise_entries_%s", kLookNames[kind]));
+    UiCapture shot = Shot(pEntryBar, UiFormat("look_slots_customise_entries_%s", MenuLookName(kind)));
     UI_CHECK(look.called("OnFillButtonInterior entry 1") && look.called("OnDrawButtonBorder entry 1"),
-             "%s: the check column's box", kLookNames[kind]);
+             "%s: the check column's box", MenuLookName(kind));
     const CRect rect = pB->Rect();
     const int y = rect.CenterPoint().y;
     const COLORREF edge = shot.Pixel(rect.left, y), inside = shot.Pixel(rect.left + 2, rect.top + 3);
@@ -366,15 +404,15 @@ void CustomiseEntries(Kind kind, RecordingLookScope& look) {
         // Sunk: shadow at the left; inside the light dither, lighter than
         // the face around the column.
         UI_CHECK(edge == g.barShadowColor, "classic column edge %06lx", edge);
-        UI_CHECK(Sum(inside) > Sum(g.barFaceColor) && inside != g.buttonHighlightColor, "classic column fill %06lx",
+        UI_CHECK(ColourSum(inside) > ColourSum(g.barFaceColor) && inside != g.buttonHighlightColor, "classic column fill %06lx",
                  inside);
     } else {
         auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
-        UI_CHECK(edge == pXP->highlightBorderColor, "%s column edge %06lx", kLookNames[kind], edge);
+        UI_CHECK(edge == pXP->highlightBorderColor, "%s column edge %06lx", MenuLookName(kind), edge);
         if (kind == XP) UI_CHECK(inside == pXP->checkedColor, "xp column fill %06lx", inside);
         // The text part keeps the menu's face.
         UI_CHECK(shot.Pixel(rect.right - 6, y) == shot.Pixel(rect.right - 6, pEntryBar->GetButton(0)->Rect().top + 2),
-                 "%s: text part", kLookNames[kind]);
+                 "%s: text part", MenuLookName(kind));
     }
     // B taken off the bar: no box any more.
     pEntryBar->OnSendCommand(pB);
@@ -382,8 +420,8 @@ void CustomiseEntries(Kind kind, RecordingLookScope& look) {
     UI_CHECK(!pB->m_bIsButtonVisible, "B off the bar");
     PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
     pEntryBar->SetHot(-1);
-    UiCapture off = Shot(pEntryBar, UiFormat("look_slots_customise_entry_off_%s", kLookNames[kind]));
-    UI_CHECK(off.Pixel(rect.left, y) != edge, "%s: no box for a button off the bar %06lx", kLookNames[kind],
+    UiCapture off = Shot(pEntryBar, UiFormat("look_slots_customise_entry_off_%s", MenuLookName(kind)));
+    UI_CHECK(off.Pixel(rect.left, y) != edge, "%s: no box for a button off the bar %06lx", MenuLookName(kind),
              off.Pixel(rect.left, y));
     fx.CloseMenus();
     bar.DestroyWindow();
@@ -410,10 +448,10 @@ void CheckedMenuButtonOnABar(Kind kind, RecordingLookScope& look) {
     fx.pFrame->RecalcLayout();
     PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
     UiPump();
-    UI_CHECK(bar.GetButtonStyle(i) & TBBS_CHECKED, "%s: checked", kLookNames[kind]);
+    UI_CHECK(bar.GetButtonStyle(i) & TBBS_CHECKED, "%s: checked", MenuLookName(kind));
     look.clear();
-    UiCapture shot = Shot(&bar, UiFormat("look_slots_checked_menu_button_%s", kLookNames[kind]));
-    UI_CHECK(look.called("OnFillButtonInterior CKivPToolbarMenuButton 1"), "%s: the checked face", kLookNames[kind]);
+    UiCapture shot = Shot(&bar, UiFormat("look_slots_checked_menu_button_%s", MenuLookName(kind)));
+    UI_CHECK(look.called("OnFillButtonInterior CKivPToolbarMenuButton 1"), "%s: the checked face", MenuLookName(kind));
     const CRect rect = bar.GetButton(i)->Rect();
     if (kind == XP) {
         auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
@@ -428,34 +466,22 @@ void CheckedMenuButtonOnABar(Kind kind, RecordingLookScope& look) {
 // Menus that hide rarely used items: after the expansion the run of them
 // gets the look's highlight.
 void RarelyUsedItems(Kind kind, RecordingLookScope& look) {
-    CList<UINT, UINT> always;
-    always.AddTail(kNew);
-    always.AddTail(kOpen);
-    CKivPToolBar::SetAlwaysShownCommands(always);
-    CKivPToolBar::UsageCount().Reset();
-    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
+    PersonalisedMenus personalised({kNew, kOpen});
     // Only the click expands the menu: resting on the show-all item would
     // expand it too, and the click could then land on an item.
-    const BOOL bDelayWas = CKivPToolBar::m_bShowAllMenusDelay;
-    CKivPToolBar::m_bShowAllMenusDelay = FALSE;
-    struct Off {
-        BOOL bDelay;
-        ~Off() {
-            CKivPToolBar::m_bShowAllMenusDelay = bDelay;
-            CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
-            CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
-            CKivPToolBar::UsageCount().Reset();
-            CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
-        }
-    } off{bDelayWas};
+    struct NoDelay {
+        BOOL bWas = CKivPToolBar::m_bShowAllMenusDelay;
+        NoDelay() { CKivPToolBar::m_bShowAllMenusDelay = FALSE; }
+        ~NoDelay() { CKivPToolBar::m_bShowAllMenusDelay = bWas; }
+    } noDelay;
     MenuFrame<CFrameWnd> fx;
     CKivPPopupMenu* pPopup = fx.Open(0);
     UI_CHECK(pPopup != nullptr, "File open");
     CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
-    UI_CHECK(pBar->CommandToIndex(kSave) < 0, "%s: Save hidden", kLookNames[kind]);
+    UI_CHECK(pBar->CommandToIndex(kSave) < 0, "%s: Save hidden", MenuLookName(kind));
     look.clear();
-    Shot(pBar, UiFormat("look_slots_rarely_hidden_%s", kLookNames[kind]));
-    UI_CHECK(!look.called("OnHighlightRarelyUsedMenuItems"), "%s: nothing rarely used shown yet", kLookNames[kind]);
+    Shot(pBar, UiFormat("look_slots_rarely_hidden_%s", MenuLookName(kind)));
+    UI_CHECK(!look.called("OnHighlightRarelyUsedMenuItems"), "%s: nothing rarely used shown yet", MenuLookName(kind));
     // A click on the show-all item expands the menu.
     CKivPToolbarButton* pShowAll = pBar->GetButton(pBar->GetCount() - 1);
     UI_CHECK(pShowAll->IsKindOf(RUNTIME_CLASS(CKivPShowAllButton)), "show-all last");
@@ -464,12 +490,12 @@ void RarelyUsedItems(Kind kind, RecordingLookScope& look) {
     const HWND hPopup = pPopup->m_hWnd;
     UI_CHECK(UiXdoClick(rectShowAll.CenterPoint()), "click on show-all");
     UiPumpUntil([&] { return !::IsWindow(hPopup) || pBar->CommandToIndex(kSave) >= 0; }, 3000);
-    UI_CHECK(::IsWindow(hPopup), "%s: the menu stays open", kLookNames[kind]);
-    UI_CHECK(pBar->CommandToIndex(kSave) >= 0, "%s: expanded (%d items, show-all at %ld,%ld)", kLookNames[kind],
+    UI_CHECK(::IsWindow(hPopup), "%s: the menu stays open", MenuLookName(kind));
+    UI_CHECK(pBar->CommandToIndex(kSave) >= 0, "%s: expanded (%d items, show-all at %ld,%ld)", MenuLookName(kind),
              pBar->GetCount(), rectShowAll.CenterPoint().x, rectShowAll.CenterPoint().y);
     look.clear();
-    Shot(pBar, UiFormat("look_slots_rarely_shown_%s", kLookNames[kind]));
-    UI_CHECK(look.called("OnHighlightRarelyUsedMenuItems"), "%s: the run highlighted", kLookNames[kind]);
+    Shot(pBar, UiFormat("look_slots_rarely_shown_%s", MenuLookName(kind)));
+    UI_CHECK(look.called("OnHighlightRarelyUsedMenuItems"), "%s: the run highlighted", MenuLookName(kind));
 }
 
 }  // namespace
@@ -481,6 +507,7 @@ UI_TEST(LookSlotsAreDrawnByTheirWindowsInEveryLook) {
         {"DrawCheck", "chevron's customise entries", CustomiseEntries},
         {"DrawButtonInterior", "checked menu button on a tool bar", CheckedMenuButtonOnABar},
         {"OnHighlightRarelyUsedMenuItems", "expanded personalised menu", RarelyUsedItems},
+        {"DrawButtonInterior", "checked menu rows, rarely used or not", CheckedRows},
     };
     for (const SlotCase& c : cases)
         for (Kind kind : {Classic, XP, Office2003}) {

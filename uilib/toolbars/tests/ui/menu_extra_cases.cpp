@@ -4,6 +4,7 @@
 // with the quick customisation of the bars, and a maximised MDI child's
 // icon and window buttons on the menu bar.
 #include "uiharness.h"
+#include "menu_bar_frame.h"
 #include "tear_off_menus_on.h"
 
 #include "KivPColorMenuButton.h"
@@ -74,44 +75,13 @@ HMENU BuildMenu() {
     return hMain;
 }
 
+// First in, last out: the menu buttons give their tear-off ids back before
+// the table goes.
 template <class TFrame>
-struct BarFixture {
-    // First in, last out: the menu buttons give their tear-off ids back
-    // before the table goes.
-    TearOffMenusOn tearOffMenus;
-    CRecordingFrame<TFrame>* pFrame = nullptr;
-    CKivPMenuBar menuBar;
+struct BarFixture : TearOffMenusOn, MenuBarFrame<CRecordingFrame<TFrame>> {
+    using MenuBarFrame<CRecordingFrame<TFrame>>::menuBar;
 
-    BarFixture() {
-        pFrame = new CRecordingFrame<TFrame>;
-        UI_CHECK(pFrame->CreateEx(0, nullptr, "menus", WS_OVERLAPPEDWINDOW, 40, 40, 600, 420, nullptr, BuildMenu()),
-                 "frame");
-        pFrame->ShowWindow(SW_SHOWNORMAL);
-        pFrame->SetForegroundWindow();
-        UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
-        UI_CHECK(menuBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
-        UI_CHECK(menuBar.TakeFrameMenu(pFrame), "frame menu taken");
-        menuBar.EnableDocking(CBRS_ALIGN_ANY);
-        UI_CHECK(KivPDockControlBar(pFrame, &menuBar, CBRS_ALIGN_TOP), "docked");
-        pFrame->RecalcLayout();
-        // The menus close when the application is deactivated: they open
-        // once the frame is the active window.
-        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
-    }
-    ~BarFixture() {
-        CloseAll();
-        if (menuBar.GetSafeHwnd() != nullptr) menuBar.DestroyWindow();
-        pFrame->DestroyWindow();
-        UiPump();
-    }
-    static void CloseAll() {
-        for (int i = 0; i < 10 && CKivPPopupMenu::m_pActivePopupMenu != nullptr; i++) {
-            CKivPPopupMenu* p = CKivPPopupMenu::m_pActivePopupMenu;
-            while (p->GetParentPopupMenu() != nullptr) p = p->GetParentPopupMenu();
-            p->DestroyWindow();
-            UiPump();
-        }
-    }
+    BarFixture() : MenuBarFrame<CRecordingFrame<TFrame>>(BuildMenu()) {}
     // Opens a title's menu as a click would.
     CKivPPopupMenu* Open(int iTitle) {
         auto* pTitle = static_cast<CKivPToolbarMenuButton*>(menuBar.GetButton(iTitle));
@@ -139,27 +109,6 @@ std::string Items(CKivPPopupMenu* pPopup) {
     }
     return s;
 }
-
-// Personalised menus with the given commands always shown, for as long as
-// the object lives (off again afterwards, with no use counted).
-struct PersonalisedMenus {
-    explicit PersonalisedMenus(std::initializer_list<UINT> always) {
-        CList<UINT, UINT> list;
-        for (UINT id : always) list.AddTail(id);
-        CKivPToolBar::SetAlwaysShownCommands(list);
-        CKivPToolBar::UsageCount().Reset();
-        CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
-    }
-    ~PersonalisedMenus() {
-        CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
-        CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
-        CKivPToolBar::UsageCount().Reset();
-        CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
-    }
-};
-
-// The channels' sum: which of two colours is the lighter.
-int Sum(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
 
 }  // namespace
 
@@ -368,15 +317,9 @@ UI_TEST(MenuRarelyUsedItemsHideBehindTheShowAllItem) {
 // highlight over the items the menu showed only after its expansion (the
 // separator between them inside the run).
 UI_TEST(MenuLooksPaintHotAndRarelyUsedItems) {
-    UiSetFixedSysColors();
+    MenuLookColours colours;  // the 2003 look's highlight is then a tone of its own
     PersonalisedMenus personalised({kNew, kOpen});
-    struct Restore {
-        ~Restore() {
-            CKivPVisualManager2003::SetThemeNameProvider(nullptr);
-            CKivPVisualManager::SelectVisualTheme(nullptr);
-        }
-    } restore;
-    enum Kind { Classic, XP, Office2003 };
+    enum Kind { Classic = LookClassic, XP = LookXP, Office2003 = Look2003 };
     struct Look {
         Kind kind;
         CRuntimeClass* pClass;
@@ -386,13 +329,6 @@ UI_TEST(MenuLooksPaintHotAndRarelyUsedItems) {
         {XP, RUNTIME_CLASS(CKivPVisualManagerXP), "xp"},
         {Office2003, RUNTIME_CLASS(CKivPVisualManager2003), "2003"},
     };
-    // The 2003 look with the "Luna" style: its menu highlight is a tone of
-    // its own, not the flat look's blend.
-    CKivPVisualManager2003::SetThemeNameProvider([](std::string& f, std::string& c) {
-        f = "C:\\WINDOWS\\Resources\\Themes\\Luna\\Luna.msstyles";
-        c = "NormalColor";
-        return true;
-    });
     COLORREF hotSeen[3] = {};
     for (const Look& look : looks) {
         CKivPVisualManager::SelectVisualTheme(look.pClass);
@@ -442,7 +378,7 @@ UI_TEST(MenuLooksPaintHotAndRarelyUsedItems) {
             // The run (Save, the separator, Exit) is lighter than the face
             // and framed: shadow along its top.
             UI_CHECK(plain == g.barFaceColor, "classic plain %06lx", plain);
-            UI_CHECK(rare != plain && Sum(rare) > Sum(plain), "classic rarely used %06lx", rare);
+            UI_CHECK(rare != plain && ColourSum(rare) > ColourSum(plain), "classic rarely used %06lx", rare);
             UI_CHECK(shot.Pixel(xText, rectSep.top + 1) == rare, "classic: the separator's row is in the run %06lx",
                      shot.Pixel(xText, rectSep.top + 1));
             UI_CHECK(shot.Pixel(xText, rectSave.top) == g.buttonShadowColor, "classic run top %06lx",
@@ -467,7 +403,7 @@ UI_TEST(MenuLooksPaintHotAndRarelyUsedItems) {
             // keeps the menu face.
             UI_CHECK(rare == plain && plain == pXP->menuFaceColor, "%s: rarely used text part %06lx / %06lx",
                      look.name, rare, plain);
-            UI_CHECK(Sum(stripRare) < Sum(stripPlain), "%s: rarely used strip %06lx, plain %06lx", look.name,
+            UI_CHECK(ColourSum(stripRare) < ColourSum(stripPlain), "%s: rarely used strip %06lx, plain %06lx", look.name,
                      stripRare, stripPlain);
             UI_CHECK(stripSep == stripRare, "%s: the separator's row is in the run %06lx", look.name, stripSep);
             break;
@@ -477,6 +413,72 @@ UI_TEST(MenuLooksPaintHotAndRarelyUsedItems) {
         CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
     }
     UI_CHECK(hotSeen[Classic] != hotSeen[XP] && hotSeen[XP] != hotSeen[Office2003], "each look its own highlight");
+}
+
+// Each look sets the frame round a menu's items and whether a submenu lies
+// over its parent: the items' bar sits that far inside the window (below
+// the tear-off strip in a tear-off submenu), and the submenu opens beside
+// its item, a few pixels over the parent where the look asks for it.
+UI_TEST(MenuFrameAndSubmenuOverlapFollowTheLook) {
+    MenuLookColours colours;
+    const std::pair<MenuLookKind, CRuntimeClass*> looks[] = {
+        {LookClassic, RUNTIME_CLASS(CKivPVisualManager)},
+        {LookXP, RUNTIME_CLASS(CKivPVisualManagerXP)},
+        {Look2003, RUNTIME_CLASS(CKivPVisualManager2003)},
+    };
+    int bordersSeen[3] = {}, overlapsSeen[3] = {};
+    for (const auto& [kind, pClass] : looks) {
+        const char* name = MenuLookName(kind);
+        CKivPVisualManager::SelectVisualTheme(pClass);
+        CKivPVisualManager* pLook = CKivPVisualManager::GetInstance();
+        const int b = pLook->GetPopupMenuBorderSize();
+        const BOOL bOverlap = pLook->IsMenuOverlap();
+        bordersSeen[kind] = b;
+        overlapsSeen[kind] = bOverlap ? 1 : 0;
+        FrameFixture fx;
+        CKivPPopupMenu* pView = fx.Open(2);
+        UI_CHECK(pView != nullptr, "%s: View open", name);
+        CKivPPopupMenuBar* pViewBar = pView->GetMenuBar();
+        // The items' bar inside the frame, the window the bar and the frame
+        // wide (and the shadow).
+        CRect rectBar;
+        pViewBar->GetWindowRect(&rectBar);
+        const CRect rectView = WindowRect(pView);
+        UI_CHECK(rectBar.left - rectView.left == b && rectBar.top - rectView.top == b, "%s: bar at %ld,%ld, frame %d",
+                 name, rectBar.left - rectView.left, rectBar.top - rectView.top, b);
+        UI_CHECK(pView->m_FinalSize.cx == rectBar.Width() + 2 * b && pView->m_FinalSize.cy == rectBar.Height() + 2 * b,
+                 "%s: menu %ldx%ld round a bar of %dx%d", name, pView->m_FinalSize.cx, pView->m_FinalSize.cy,
+                 rectBar.Width(), rectBar.Height());
+        UI_CHECK(rectView.Width() == pView->m_FinalSize.cx + pView->m_iShadowSize, "%s: window width %d", name,
+                 rectView.Width());
+
+        // Zoom's submenu beside its item.
+        auto* pZoom = static_cast<CKivPToolbarMenuButton*>(pViewBar->GetButton(0));
+        pViewBar->SetHighlighted(0);
+        UI_CHECK(pZoom->OpenPopupMenu(pViewBar), "%s: Zoom opens", name);
+        CKivPPopupMenu* pSub = pZoom->GetPopupMenu();
+        UiPump();
+        CRect rectItem = pZoom->Rect();
+        pViewBar->ClientToScreen(&rectItem);
+        const CRect rectSub = WindowRect(pSub);
+        const int nOver = bOverlap ? kKivPMenuOverlap : 0;
+        UI_CHECK(rectSub.left == rectView.right - pView->m_iShadowSize + 1 - nOver, "%s: submenu left %ld, parent %ld",
+                 name, rectSub.left, rectView.right - pView->m_iShadowSize);
+        UI_CHECK(rectSub.top == rectItem.top - 2 + (bOverlap ? 1 : 0), "%s: submenu top %ld, item %ld", name,
+                 rectSub.top, rectItem.top);
+        CRect rectSubBar;
+        pSub->GetMenuBar()->GetWindowRect(&rectSubBar);
+        UI_CHECK(rectSubBar.left - rectSub.left == b && rectSubBar.top - rectSub.top == b + pSub->GetTearOffRect().Height(),
+                 "%s: submenu bar at %ld,%ld (strip %d)", name, rectSubBar.left - rectSub.left,
+                 rectSubBar.top - rectSub.top, pSub->GetTearOffRect().Height());
+        UiCapture(::GetDesktopWindow()).SavePng(UiFormat("menu_submenu_%s", name).c_str());
+        fx.CloseAll();
+    }
+    // The cases above ran both frames and both placements.
+    UI_CHECK(bordersSeen[LookClassic] == 2 && bordersSeen[Look2003] == 1, "frames %d, %d", bordersSeen[LookClassic],
+             bordersSeen[Look2003]);
+    UI_CHECK(!overlapsSeen[LookClassic] && overlapsSeen[LookXP], "overlap %d, %d", overlapsSeen[LookClassic],
+             overlapsSeen[LookXP]);
 }
 
 UI_TEST(MenuChevronListsHiddenButtonsAndCustomisesTheBars) {
