@@ -117,11 +117,11 @@ void SettleInput() {
     UiPump();
 }
 
-// A click on a bar's menu button, and the wait for its menu: the menu, or
-// NULL when none opened.
-CKivPPopupMenu* ClickOpens(CKivPToolBar& bar, int i) {
+// A click on a bar's menu button, dx pixels right of its centre, and the
+// wait for its menu: the menu, or NULL when none opened.
+CKivPPopupMenu* ClickOpens(CKivPToolBar& bar, int i, int dx = 0) {
     auto* pMenu = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(i));
-    if (!UiXdoClick(ButtonCentre(bar, i))) return nullptr;
+    if (!UiXdoClick(ButtonCentre(bar, i) + CPoint(dx, 0))) return nullptr;
     UiPumpUntil([&] { return pMenu->GetPopupMenu() != nullptr; }, 3000);
     SettleInput();
     return pMenu->GetPopupMenu();
@@ -423,7 +423,9 @@ UI_TEST(MenuEditedWhileCustomisingKeepsItsItems) {
         if (pFile->GetPopupMenu() != nullptr) CloseAllPopups();
         customised = CommandTexts(pFile);
     }
-    if (CKivPPopupMenu* pPopup = ClickOpens(bar, 0)) {
+    // Clear of the double-click area of the click that closed the menu:
+    // soon after it, a click at the same place would be a double click.
+    if (CKivPPopupMenu* pPopup = ClickOpens(bar, 0, ::GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 2)) {
         CKivPPopupMenuBar* pItems = pPopup->GetMenuBar();
         for (int i = 0; i < pItems->GetCount(); i++)
             reopened += (i > 0 ? "|" : "") + std::string(static_cast<LPCSTR>(pItems->GetButton(i)->m_strText));
