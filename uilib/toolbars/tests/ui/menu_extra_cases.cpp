@@ -7,6 +7,7 @@
 #include "menu_bar_frame.h"
 #include "tear_off_menus_on.h"
 
+#include "KivPCalendarMenuButton.h"
 #include "KivPColorMenuButton.h"
 #include "KivPCustomizeMenuButton.h"
 #include "KivPFrameCore.h"
@@ -1312,8 +1313,9 @@ UI_TEST(MenuChevronListsEveryHiddenButtonWithPersonalisedMenus) {
     bar.DestroyWindow();
 }
 
-// A colour button behind the chevron comes into the chevron's pop-up as a
-// copy of itself: clicked there, it opens its colour pop-up as a submenu.
+// A colour or calendar button behind the chevron comes into the chevron's
+// pop-up as a copy of itself: clicked there, it opens its own pop-up as a
+// submenu.
 UI_TEST(MenuChevronPutsACopyOfAHiddenMenuButtonInItsPopup) {
     FrameFixture fx;
     CKivPToolBar bar;
@@ -1324,44 +1326,57 @@ UI_TEST(MenuChevronPutsACopyOfAHiddenMenuButtonInItsPopup) {
         button.m_bImage = FALSE;
         bar.InsertButton(button);
     }
-    const UINT kColour = 28660;
+    const UINT kColour = 28660, kCalendar = 28661;
     CKivPColorMenuButton colour(kColour, "Colour");
-    colour.m_bText = TRUE;
-    colour.m_bImage = FALSE;
-    bar.InsertButton(colour);
+    CKivPCalendarMenuButton calendar(kCalendar, "Calendar");
+    for (CKivPToolbarMenuButton* p : {static_cast<CKivPToolbarMenuButton*>(&colour),
+                                      static_cast<CKivPToolbarMenuButton*>(&calendar)}) {
+        p->m_bText = TRUE;
+        p->m_bImage = FALSE;
+        bar.InsertButton(*p);
+    }
     bar.EnableCustomizeButton(TRUE, 0, "");
     bar.EnableDocking(CBRS_ALIGN_ANY);
     UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "docked");
-    for (int cx = 400; cx > 100 && bar.GetHiddenIndexes().GetCount() < 2; cx -= 20) {
+    auto hidden = [&](UINT nID) { return bar.GetButton(bar.CommandToIndex(nID))->m_bIsHidden != FALSE; };
+    for (int cx = 400; cx > 100 && !(hidden(kColour) && hidden(kCalendar)); cx -= 20) {
         fx.pFrame->SetWindowPos(nullptr, 0, 0, cx, 300, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         fx.pFrame->RecalcLayout();
         UiPump();
     }
-    const int iColour = bar.CommandToIndex(kColour);
-    UI_CHECK(bar.GetButton(iColour)->m_bIsHidden, "the colour button hidden");
-    CRect rectChevron = bar.GetChevron()->Rect();
-    bar.ClientToScreen(&rectChevron);
-    UI_CHECK(UiXdoClick(rectChevron.CenterPoint()), "click on the chevron");
-    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
-    UiPumpUntil([&] { return pChevron->GetPopupMenu() != nullptr; }, 3000);
-    CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
-    UI_CHECK(pPopup != nullptr, "the chevron's pop-up");
-    UiPump();
-    CKivPToolbarButton* pItem = nullptr;
-    for (int i = 0; i < pPopup->GetMenuItemCount(); i++)
-        if (pPopup->GetMenuItem(i)->m_nID == kColour) pItem = pPopup->GetMenuItem(i);
-    UI_CHECK(pItem != nullptr, "no colour item: %s", Items(pPopup).c_str());
-    UI_CHECK(pItem->IsKindOf(RUNTIME_CLASS(CKivPColorMenuButton)) && pItem != bar.GetButton(iColour),
-             "the item is a %s, not a copy of the colour button", pItem->GetRuntimeClass()->m_lpszClassName);
-    UI_CHECK_EQ_STR(std::string(pItem->m_strText), "Colour");
-    CRect rectItem = pItem->Rect();
-    pPopup->GetMenuBar()->ClientToScreen(&rectItem);
-    UI_CHECK(UiXdoClick(rectItem.CenterPoint()), "click on the colour item");
-    auto* pCopy = static_cast<CKivPToolbarMenuButton*>(pItem);
-    UiPumpUntil([&] { return pCopy->GetPopupMenu() != nullptr; }, 3000);
-    UI_CHECK(pCopy->GetPopupMenu() != nullptr, "the colour pop-up opens from the copy");
-    UiCapture(::GetDesktopWindow()).SavePng("menu_chevron_colour");
-    fx.CloseAll();
+    UI_CHECK(hidden(kColour) && hidden(kCalendar), "the colour and calendar buttons hidden");
+    struct Case {
+        UINT nID;
+        CRuntimeClass* pClass;
+        const char* text;
+    } cases[] = {{kColour, RUNTIME_CLASS(CKivPColorMenuButton), "Colour"},
+                 {kCalendar, RUNTIME_CLASS(CKivPCalendarMenuButton), "Calendar"}};
+    for (const Case& c : cases) {
+        CRect rectChevron = bar.GetChevron()->Rect();
+        bar.ClientToScreen(&rectChevron);
+        UI_CHECK(UiXdoClick(rectChevron.CenterPoint()), "%s: click on the chevron", c.text);
+        auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+        UiPumpUntil([&] { return pChevron->GetPopupMenu() != nullptr; }, 3000);
+        CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+        UI_CHECK(pPopup != nullptr, "%s: the chevron's pop-up", c.text);
+        UiPump();
+        CKivPToolbarButton* pItem = nullptr;
+        for (int i = 0; i < pPopup->GetMenuItemCount(); i++)
+            if (pPopup->GetMenuItem(i)->m_nID == c.nID) pItem = pPopup->GetMenuItem(i);
+        UI_CHECK(pItem != nullptr, "no %s item: %s", c.text, Items(pPopup).c_str());
+        UI_CHECK(pItem->IsKindOf(c.pClass) && pItem != bar.GetButton(bar.CommandToIndex(c.nID)),
+                 "the item is a %s, not a copy of the %s button", pItem->GetRuntimeClass()->m_lpszClassName, c.text);
+        UI_CHECK_EQ_STR(std::string(pItem->m_strText), c.text);
+        CRect rectItem = pItem->Rect();
+        pPopup->GetMenuBar()->ClientToScreen(&rectItem);
+        UI_CHECK(UiXdoClick(rectItem.CenterPoint()), "%s: click on the item", c.text);
+        auto* pCopy = static_cast<CKivPToolbarMenuButton*>(pItem);
+        UiPumpUntil([&] { return pCopy->GetPopupMenu() != nullptr; }, 3000);
+        UI_CHECK(pCopy->GetPopupMenu() != nullptr, "the %s pop-up opens from the copy", c.text);
+        UiCapture(::GetDesktopWindow()).SavePng(UiFormat("menu_chevron_%s", c.text).c_str());
+        fx.CloseAll();
+        UiPumpUntil([&] { return pChevron->GetPopupMenu() == nullptr; }, 3000);
+    }
     bar.DestroyWindow();
     UiPump();
 }
