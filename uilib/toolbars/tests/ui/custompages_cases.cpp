@@ -624,8 +624,16 @@ UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
     UI_CHECK(pBars != nullptr, "the Toolbars page");
     pSheet->Show(pBars);
     {
+        // The user's click on Reset All, and Yes to its question.
         UiMessageBoxReader yes(IDYES);
-        pBars->SendMessage(WM_COMMAND, MAKEWPARAM(KIVP_IDC_RESET_ALL, BN_CLICKED));
+        const HWND hResetAll = ::GetDlgItem(pBars->m_hWnd, KIVP_IDC_RESET_ALL);
+        UI_CHECK(::IsWindowVisible(hResetAll), "Reset All shown");
+        pSheet->SetForegroundWindow();
+        UiPumpUntil([&] { return ::GetForegroundWindow() == pSheet->m_hWnd; }, 2000);
+        CRect rectReset;
+        ::GetWindowRect(hResetAll, &rectReset);
+        UI_CHECK(UiXdoClick(rectReset.CenterPoint()), "click on Reset All");
+        UiPumpUntil([&] { return yes.Count() == 1 && fx.pMenuBar->GetCount() == nTitles; }, 5000);
         UI_CHECK(yes.Count() == 1, "no prompt");
     }
     UI_CHECK(fx.pMenuBar->GetCount() == nTitles, "titles %d after Reset All, expected %d", fx.pMenuBar->GetCount(),
