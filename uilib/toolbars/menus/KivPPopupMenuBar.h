@@ -62,6 +62,9 @@ public:
     void AdjustLayout() override;
     void SetHot(int iHot) override;
     BOOL OnSendCommand(const CKivPToolbarButton* pButton) override;
+    // A command's text as the bar the pop-up hangs from names it (a menu
+    // bar's item text), else the command's own string.
+    BOOL SetDefaultText(CKivPToolbarButton* pButton) override;
     CWnd* GetParentFrameWnd() const override;
     BOOL TranslateChar(UINT) override { return FALSE; }
     BOOL IsButtonExtraSizeAvailable() const override { return FALSE; }

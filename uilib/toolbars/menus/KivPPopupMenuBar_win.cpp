@@ -677,6 +677,13 @@ void CKivPPopupMenuBar::ExecuteItem(UINT uiCmd, CKivPToolbarMenuButton* pButton)
     if (pRoot != nullptr && ::IsWindow(pRoot->GetSafeHwnd())) pRoot->DestroyWindow();
 }
 
+BOOL CKivPPopupMenuBar::SetDefaultText(CKivPToolbarButton* pButton) {
+    CKivPPopupMenu* pPopup = GetPopup();
+    CKivPToolBar* pOrigin = pPopup != nullptr ? pPopup->GetParentToolBar() : nullptr;
+    if (pOrigin != nullptr && pOrigin != this && pOrigin->SetDefaultText(pButton)) return TRUE;
+    return CKivPToolBar::SetDefaultText(pButton);
+}
+
 // ---- Mouse -----------------------------------------------------------------------------------
 
 CKivPToolBar* CKivPPopupMenuBar::FindParentBarAtPoint(CPoint ptScreen) const {

@@ -321,6 +321,34 @@ UI_TEST(ToolBarSetButtonTextAtTakesTheTextOrTheDefault) {
     UiPump();
 }
 
+// A pop-up's items take their default text from the bar it hangs from:
+// Copy, from the Edit menu, is named in File's pop-up by the menu bar's
+// menu (the program has no string of its own for it).
+UI_TEST(PopupMenuItemsTakeTheirDefaultTextFromTheBarTheyHangFrom) {
+    auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
+    CKivPMenuBar bar;
+    DockMenuBar(pFrame, bar);
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    bool bFound = false, bUnknown = true;
+    std::string text;
+    CKivPPopupMenu* pPopup = ClickOpens(bar, 0);
+    if (pPopup != nullptr) {
+        CKivPToolbarButton copy(kCopy, -1, nullptr);
+        bFound = pPopup->GetMenuBar()->SetDefaultText(&copy) != FALSE;
+        text = static_cast<LPCSTR>(copy.m_strText);
+        CKivPToolbarButton unknown(kCopy + 1000, -1, nullptr);
+        bUnknown = pPopup->GetMenuBar()->SetDefaultText(&unknown) != FALSE;
+    }
+    CloseAllPopups();
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+    UI_CHECK(pPopup != nullptr, "File's pop-up opens");
+    UI_CHECK(bFound, "Copy's text found through the menu bar");
+    UI_CHECK_EQ_STR(text, "&Copy");
+    UI_CHECK(!bUnknown, "a command nobody names has no text");
+}
+
 // A bigger menu font (WM_SETTINGCHANGE with SPI_SETNONCLIENTMETRICS) makes
 // the titles wider at once; the old font makes them narrow again.
 UI_TEST(MenuBarTakesNewMenuFontsAtASettingChange) {
