@@ -19,3 +19,15 @@ HWND AfxModalOwner(CWnd* pParent);
 // object and runs OnInitDialog (an exception is reported, not passed to
 // the system). The result is the dialog procedure's.
 INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd);
+
+// True when the focus window hFocus lies inside hDlg under a window that is
+// hidden (the page a property sheet has just left, a pane put away): the
+// system's dialog keyboard handling walks only the shown windows looking for
+// the focus again, and never ends when the focus is out of its reach.
+BOOL AfxFocusHiddenIn(HWND hDlg, HWND hFocus);
+
+// Moves a focus left in a hidden part of hDlg to the first control of
+// hFirstChoice that takes the Tab key (else to hFallback, else to hDlg), so
+// that the keyboard handling sees the focus where the user can. Returns the
+// new focus, or NULL when the focus was where it could be seen.
+HWND AfxBringFocusOutOfHiding(HWND hDlg, HWND hFirstChoice, HWND hFallback);

@@ -68,3 +68,26 @@ INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd) {
     }
     return TRUE;
 }
+
+BOOL AfxFocusHiddenIn(HWND hDlg, HWND hFocus) {
+    if (hDlg == nullptr || hFocus == nullptr || hFocus == hDlg || !::IsChild(hDlg, hFocus)) return FALSE;
+    // The focus window itself may be hidden: the walk passes it among its
+    // siblings. A hidden window between it and the dialog hides it for good.
+    for (HWND h = ::GetParent(hFocus); h != nullptr && h != hDlg; h = ::GetParent(h))
+        if ((::GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE) == 0) return TRUE;
+    return FALSE;
+}
+
+HWND AfxBringFocusOutOfHiding(HWND hDlg, HWND hFirstChoice, HWND hFallback) {
+    if (!AfxFocusHiddenIn(hDlg, ::GetFocus())) return nullptr;
+    HWND hTo = nullptr;
+    if (hFirstChoice != nullptr && ::IsWindowVisible(hFirstChoice)) {
+        hTo = ::GetNextDlgTabItem(hFirstChoice, nullptr, FALSE);
+        if (hTo != nullptr && (!::IsWindowVisible(hTo) || !::IsWindowEnabled(hTo))) hTo = nullptr;
+    }
+    if (hTo == nullptr && hFallback != nullptr && ::IsWindowVisible(hFallback) && ::IsWindowEnabled(hFallback))
+        hTo = hFallback;
+    if (hTo == nullptr) hTo = hDlg;
+    ::SetFocus(hTo);
+    return hTo;
+}

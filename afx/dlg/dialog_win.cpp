@@ -239,8 +239,12 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
     // Tab, arrows, Enter, Escape and mnemonics work as in any dialog.
     if ((pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) && m_hWnd != nullptr &&
-        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
+        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        // A focus left inside a hidden part of the dialog (a page of its own
+        // put away) would make the system's search for mnemonics loop.
+        if (HWND hTo = AfxBringFocusOutOfHiding(m_hWnd, m_hWnd, nullptr)) pMsg->hwnd = hTo;
         return ::IsDialogMessageA(m_hWnd, pMsg);
+    }
     return FALSE;
 }
 

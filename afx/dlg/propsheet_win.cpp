@@ -474,7 +474,21 @@ BOOL CPropertySheet::ContinueModal() {
 BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != nullptr &&
-        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd)))
-        return static_cast<BOOL>(::SendMessageA(m_hWnd, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(pMsg)));
+        (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
+        // A page change (Ctrl+Tab, a program's PSM_SETCURSEL) hides the old
+        // page with the focus still in it: keys would go to a control the
+        // user cannot see, and a mnemonic sends the system's search for the
+        // focus round the sheet for ever. The focus goes to the page shown.
+        if (HWND hTo = BringFocusToCurrentPage()) pMsg->hwnd = hTo;
+        BOOL bDone = static_cast<BOOL>(::SendMessageA(m_hWnd, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(pMsg)));
+        if (m_hWnd != nullptr) BringFocusToCurrentPage();
+        return bDone;
+    }
     return FALSE;
+}
+
+HWND CPropertySheet::BringFocusToCurrentPage() {
+    HWND hPage = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0));
+    HWND hTab = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, PSM_GETTABCONTROL, 0, 0));
+    return AfxBringFocusOutOfHiding(m_hWnd, hPage, hTab);
 }

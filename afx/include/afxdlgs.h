@@ -316,6 +316,9 @@ private:
     PROPSHEETPAGEA* m_pPageArray = nullptr;
     BOOL CreateSheet(HWND hWndParent, BOOL bModeless);
     void FreePageArray();
+    // Moves a focus left on a hidden page to the current one; the new focus
+    // or NULL when it was in sight.
+    HWND BringFocusToCurrentPage();
 };
 
 #endif  // _WIN32

@@ -1030,7 +1030,13 @@ BOOL CKivPToolBar::TranslateChar(UINT nChar) {
     if (it == m_AcellKeys.end() || it->second == nullptr) return FALSE;
     CKivPToolbarButton* pButton = it->second;
     if (auto* pMenuButton = DYNAMIC_DOWNCAST(CKivPToolbarMenuButton, pButton)) {
+        // A menu opened from the keyboard comes at once with its first item
+        // lit, so that Enter or the arrows go on from there.
+        const int nAnimation = m_nMenuAnimation;
+        m_nMenuAnimation = KivPAnimNone;
         pMenuButton->OnClick(this, FALSE);
+        m_nMenuAnimation = nAnimation;
+        if (CKivPPopupMenu* pPopup = pMenuButton->GetPopupMenu()) pPopup->SendMessage(WM_KEYDOWN, VK_HOME);
         return TRUE;
     }
     if (!IsValidCommand(pButton->m_nID)) return FALSE;

@@ -1,7 +1,9 @@
 // The frame's own commands as a user reaches them with the keyboard: F1
 // opens the help once, or says once, in Spanish, which file is missing;
 // "Ayuda" > "Acerca de..." opens over the main window; "Archivo" > "Salir"
-// asks the exit question as the close box does, and No keeps the program.
+// asks the exit question as the close box does, and No keeps the program;
+// a menu opened by Alt and its letter takes Enter on its first item, and
+// the run sheet goes on taking keys after Ctrl+Tab has changed its page.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -214,5 +216,63 @@ TEST_F(ZorguiCommands, DialogsOpenOverTheMainWindowWhereverItIs) {
             EXPECT_TRUE(WaitGone(hDlg, 10000));
         }
     }
+    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+}
+
+// The window that has the keyboard focus in the thread of a window of the
+// program ("" when none).
+std::string FocusOfThreadOf(const std::string& hwnd) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(ToHwnd(hwnd), nullptr), &info) || info.hwndFocus == nullptr)
+        return std::string();
+    char handle[32];
+    std::snprintf(handle, sizeof handle, "0x%llX",
+                  static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(info.hwndFocus)));
+    return handle;
+}
+
+// Keyboard only, from a selected row: Alt+S lights "Iniciar", Enter opens
+// the run sheet; Ctrl+Tab shows its second page, whose first control takes
+// the focus from the page put away, and an Alt+letter there (no control's
+// mnemonic) leaves the sheet answering; Escape closes it and starts nothing.
+TEST_F(ZorguiCommands, TheRunSheetFromTheKeyboard) {
+    TempFolder work("zorgui-sheet-keys");
+    Program program;
+    const std::string hMain = Start(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const MainParts parts = LoadedMainParts(hMain);
+    ClickClient(parts.hList, 30, 27);  // the first row selected
+    ASSERT_TRUE(PostedHandled(hMain));
+    const std::string stateBefore = RowState(parts.hList, 0);
+
+    Keys("alt+s Return");
+    const std::string hSheet = FindTopWindow("#32770", "Conexión", 20000);
+    ASSERT_FALSE(hSheet.empty()) << "Alt+S and Enter opened no run sheet";
+    ASSERT_TRUE(WaitFor([&] { return Answers(hSheet) && !ChildById(Children(hSheet), 1082).empty(); }, 20000));
+    const std::string hFirst = SheetPage(hSheet, "Conexión");
+    ASSERT_FALSE(hFirst.empty());
+    EXPECT_TRUE(::IsChild(ToHwnd(hFirst), ToHwnd(FocusOfThreadOf(hSheet)))) << "the focus is not on the first page";
+
+    Keys("ctrl+Tab");
+    std::string hSecond;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            hSecond = SheetPage(hSheet, "Ficheros y Rutas");
+            return !hSecond.empty() && ::IsWindowVisible(ToHwnd(hSecond)) && !::IsWindowVisible(ToHwnd(hFirst));
+        },
+        10000))
+        << "Ctrl+Tab did not show the second page";
+    Keys("alt+x");
+    ASSERT_TRUE(Answers(hSheet, 10000)) << "the sheet stopped answering after Alt+X";
+    const std::string hFocus = FocusOfThreadOf(hSheet);
+    EXPECT_TRUE(::IsChild(ToHwnd(hSecond), ToHwnd(hFocus)))
+        << "the focus (" << hFocus << ", \"" << WindowText(hFocus) << "\") is not on the page shown";
+    EXPECT_FALSE(SnapWindow(hSheet, "zorgui_run_sheet_keys_second_page").empty());
+
+    Keys("Escape");
+    EXPECT_TRUE(WaitGone(hSheet, 10000)) << "Escape did not close the sheet";
+    ASSERT_TRUE(PostedHandled(hMain));
+    EXPECT_EQ(RowState(parts.hList, 0), stateBefore) << "a run started";
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
 }

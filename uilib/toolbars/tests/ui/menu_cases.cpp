@@ -694,6 +694,8 @@ UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {
     CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
     UI_CHECK(pPopup != nullptr && pPopup->GetParentButton() != nullptr, "Edit open");
     UI_CHECK_EQ_STR(std::string(pPopup->GetParentButton()->m_strText), "&Edit");
+    UI_CHECK(pPopup->GetMenuBar()->GetHighlightedIndex() == 0, "its first item lit (%d)",
+             pPopup->GetMenuBar()->GetHighlightedIndex());
     CRect rectTitle = pPopup->GetParentButton()->Rect();
     pBar->ClientToScreen(&rectTitle);
     const CRect rectPopup = WindowRect(pPopup);
@@ -730,10 +732,10 @@ UI_TEST(MenuBarShowsTheFrameMenuAndOpensMenusByKey) {
     UiPump();
     UI_CHECK(fx.pFrame->m_commands.size() == 1 && fx.pFrame->m_commands[0] == kAbout, "About chosen");
 
-    // A command of a submenu reaches the frame too (its pop-up is gone by then).
+    // A command of a submenu reaches the frame too (its pop-up is gone by
+    // then): Alt+V lights the first item, the Zoom submenu, which Right opens.
     ::PostMessageA(fx.Frame(), WM_SYSKEYDOWN, 'V', 0x20000000 | 1);
     UiPump();
-    UiKey(fx.Frame(), VK_DOWN);
     UiKey(fx.Frame(), VK_RIGHT);
     fx.pFrame->m_commands.clear();
     UiKey(fx.Frame(), VK_RETURN);
