@@ -393,8 +393,18 @@ BOOL CKivPControlBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bSh
         pMiniFrame->SetWindowPos(nullptr, rectFrame.left, rectFrame.top, 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+    if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd))) {
+        // The frame lies where the cursor was when the bar came off: the
+        // drag holds it there, and catches up with the cursor from there.
+        if (nDockMethod == KIVP_DM_MOUSE) {
+            CRect rectFrame;
+            pMiniFrame->GetWindowRect(rectFrame);
+            CPoint ptHold = ptCursor;
+            if (!rectFrame.PtInRect(ptHold)) ptHold = CPoint(rectFrame.CenterPoint().x, rectFrame.top + 5);
+            static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->SetDragHold(ptHold);
+        }
         static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->OnBarFloated(nDockMethod);
+    }
     if (bShow) {
         pMiniFrame->ShowWindow(SW_SHOWNA);
         if (pOldParent != nullptr && ::IsWindow(pOldParent->m_hWnd))
