@@ -136,10 +136,13 @@ CKivPDockingControlBar* CKivPDockingControlBar::FloatingGathererAt(CPoint ptScre
     CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
     if (pFloating == nullptr || pFloating->GetControlBarCount() != 1) return nullptr;
     auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pFloating->GetControlBar());
-    if (pPane == nullptr || pPane == this || pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)) ||
-        !pPane->GathersDroppedPanes() || !pPane->CanAcceptBar(this))
-        return nullptr;
-    return pPane;
+    if (pPane == nullptr || pPane == this || !pPane->IsWindowVisible() || !pPane->CanAcceptBar(this)) return nullptr;
+    const BOOL bTabbed = pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar));
+    if (!bTabbed && pPane->GathersDroppedPanes()) return pPane;
+    // On the frame's caption the pane it holds alone takes this one among
+    // its tabs, as a docked pane does on its own caption.
+    if (pFloating->HitTest(ptScreen, TRUE) == HTCAPTION && pPane->CanBeAttached()) return pPane;
+    return nullptr;
 }
 
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
@@ -194,10 +197,16 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
         return KIVP_DOCK_STATUS_TAB;
     }
     if (pGatherer != nullptr) {
-        pGroup = pGatherer->FormFloatingGroup();
-        if (pGroup == nullptr) return KIVP_DOCK_STATUS_NONE;
+        CKivPDockingControlBar* pTabTarget = pGatherer;
+        if (!pGatherer->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)) && pGatherer->GathersDroppedPanes()) {
+            pGroup = pGatherer->FormFloatingGroup();
+            if (pGroup == nullptr) return KIVP_DOCK_STATUS_NONE;
+            pTabTarget = pGroup;
+        }
+        // Otherwise a pane alone in its frame makes way for a new tabbed
+        // bar there, itself the first tab.
         UndockControlBar(TRUE);
-        bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        bDocked = AttachToTabWnd(pTabTarget, KIVP_DM_OUTLINE, TRUE) != nullptr;
         return KIVP_DOCK_STATUS_TAB;
     }
     if (nStatus == KIVP_DOCK_STATUS_NONE) return nStatus;
@@ -324,6 +333,7 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
         pTabbedBar->m_hRecentNeighbour = pTarget->m_hRecentNeighbour;
         pTabbedBar->m_dwRecentSide = pTarget->m_dwRecentSide;
         pTabbedBar->AddTab(pTarget, TRUE, TRUE, TRUE);
+        pTarget->ForgetRecentPlace();
         pTarget->ShowWindow(SW_SHOW);
         bNew = TRUE;
     }
@@ -332,6 +342,8 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     EnableGripper(FALSE);
     if (!TakeMiniFrameState()) return nullptr;
     if (!pTabbedBar->AddTab(this, TRUE, bSetActive, TRUE)) return nullptr;
+    // Its place is now among these tabs: the group it left waits no more.
+    ForgetRecentPlace();
     m_dwBarStyle &= ~CBRS_FLOATING;
     // A tab lies where its tabbed bar lies, wherever the pane came from (a
     // floating pane would keep the top alignment of floating).
