@@ -659,7 +659,10 @@ std::vector<KivPContainerBar*> CKivPDockingControlBar::GetRecentSiblings() const
 
 bool CKivPDockingControlBar::RemembersSlider(const KivPContainerSlider* pSlider) const {
     const auto* pWnd = dynamic_cast<const CKivPSlider*>(pSlider);
-    return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr && pWnd->m_hWnd == m_hRecentSlider && !m_bDestroying;
+    // Only the place the pane itself stored there keeps the group: a tabbed
+    // bar that goes with its last tab took its slider from its first tab.
+    return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr && pWnd->m_hWnd == m_hRecentSlider && !m_bDestroying &&
+           GetRecentContainer() != nullptr;
 }
 
 bool CKivPDockingControlBar::CheckRecentDockState(const CKivPBarContainer* pNode) const {
