@@ -355,6 +355,8 @@ public:
     // tabbed bar too) when the cursor is on its frame's caption. Asking
     // forms nothing.
     CKivPDockingControlBar* FloatingGathererAt(CPoint ptScreen);
+    // The frame that the floating frames of this pane's frame belong to.
+    CWnd* FloatingFramesOwner() const;
     // A floating pane that takes the panes dropped onto it: the first drop
     // forms a group of its tabbed-bar class in its place (FormFloatingGroup),
     // itself the first tab.

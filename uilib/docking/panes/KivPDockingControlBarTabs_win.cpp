@@ -53,23 +53,29 @@ BOOL CALLBACK FindPaneAt(HWND hWnd, LPARAM lParam) {
 
 struct FloatingAt {
     CPoint pt;
-    HWND hSkip;  // the dragged pane's own floating frame
+    HWND hSkip;   // the dragged pane's own floating frame
+    HWND hOwner;  // the frame its floating frames belong to
     CKivPMiniFrameWnd* pFound;
 };
 
 // The topmost visible window of the thread under the point, when it is a
-// floating frame (a window above it hides it from the drop).
+// floating frame (a window above it hides it from the drop). The frame
+// the floating frames belong to hides none of them: they lie in front of
+// it, even while the window order has it in front for a moment (a press
+// on one of its panes activates it).
 BOOL CALLBACK FindFloatingAt(HWND hWnd, LPARAM lParam) {
     auto* s = reinterpret_cast<FloatingAt*>(lParam);
     RECT rect;
-    if (hWnd == s->hSkip || !::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rect) || !::PtInRect(&rect, s->pt))
+    if (hWnd == s->hSkip || hWnd == s->hOwner || !::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rect) ||
+        !::PtInRect(&rect, s->pt))
         return TRUE;
     s->pFound = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
     return FALSE;
 }
 
-CKivPMiniFrameWnd* FloatingFrameAt(CPoint ptScreen, CWnd* pSkip) {
-    FloatingAt search{ptScreen, pSkip != nullptr ? pSkip->GetSafeHwnd() : nullptr, nullptr};
+CKivPMiniFrameWnd* FloatingFrameAt(CPoint ptScreen, CWnd* pSkip, CWnd* pOwner) {
+    FloatingAt search{ptScreen, pSkip != nullptr ? pSkip->GetSafeHwnd() : nullptr,
+                      pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr, nullptr};
     ::EnumThreadWindows(::GetCurrentThreadId(), FindFloatingAt, reinterpret_cast<LPARAM>(&search));
     return search.pFound;
 }
@@ -77,6 +83,13 @@ CKivPMiniFrameWnd* FloatingFrameAt(CPoint ptScreen, CWnd* pSkip) {
 }  // namespace
 
 // ---- Where a dragged pane would go
+
+CWnd* CKivPDockingControlBar::FloatingFramesOwner() const {
+    CFrameWnd* pSite = GetDockSiteFrame();
+    if (pSite == nullptr) return nullptr;
+    CFrameWnd* pTop = pSite->GetTopLevelFrame();
+    return pTop != nullptr ? pTop : pSite;
+}
 
 int CKivPDockingControlBar::GetDockingStatus(CPoint ptScreen, int nSensitivity) {
     CRect rectTop, rectBottom;
@@ -127,13 +140,13 @@ DWORD CKivPDockingControlBar::FrameEdgeAt(CPoint ptScreen) const {
 
 CKivPBaseTabbedBar* CKivPDockingControlBar::FloatingGroupAt(CPoint ptScreen) {
     if (!CanBeAttached()) return nullptr;
-    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame(), FloatingFramesOwner());
     return pFloating != nullptr ? pFloating->GroupForDroppedPane(this, ptScreen) : nullptr;
 }
 
 CKivPDockingControlBar* CKivPDockingControlBar::FloatingGathererAt(CPoint ptScreen) {
     if (!CanBeAttached()) return nullptr;
-    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame(), FloatingFramesOwner());
     if (pFloating == nullptr || pFloating->GetControlBarCount() != 1) return nullptr;
     auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pFloating->GetControlBar());
     if (pPane == nullptr || pPane == this || !pPane->IsWindowVisible() || !pPane->CanAcceptBar(this)) return nullptr;
