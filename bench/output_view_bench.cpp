@@ -1,17 +1,20 @@
-// What one refresh of an output view costs the user-interface thread as the
-// run's output grows: the view is given a buffer of N lines, then, N times
-// over, a refresh that brings 100 more lines (about what a busy engine
-// writes between two refreshes of a tenth of a second). Printed per size:
-// the buffer's size, the median and the longest refresh (the whole catching
-// up, all its slices) and the longest single slice. Flat figures mean the
-// cost follows what is new, not what is there. Also per size: the time a
-// line of the first catching up took (what bounds how fast an engine the
-// view keeps up with) and the memory the process took for each line (the
-// rich edit control's; first touches of new memory are much of its time).
+// What a refresh of an output view costs the user-interface thread as the
+// run's output grows: the view is opened on a buffer of N lines (the first
+// refresh: what a view opened late in a long run, or one far behind a fast
+// engine, does), then given 20 refreshes that bring 100 more lines each
+// (about what a busy engine writes between two refreshes of a tenth of a
+// second) and 5 that bring 5000 each (a fast engine between two refreshes
+// of some seconds). Printed per size: the buffer's size, the first
+// refresh, the median and the longest of the small ones, the longest of
+// the large ones (each the whole catching up, all its slices), the longest
+// single slice (the first runs in the refresh's own handler), and the
+// memory the process took for the view (the rich edit control's; first
+// touches of new memory are much of its time). Flat figures mean the cost
+// follows what the view holds, not the run's length.
 //
-//   wine bench/output_view_bench.exe [largest lines, default 200000]
+//   wine bench/output_view_bench.exe [largest lines, default 1000000]
 //
-// Exits non-zero only when the view's text is not the buffer's.
+// Exits non-zero only when the view's text is not the end of the buffer's.
 #include "afxwin.h"
 #include "PlainTextDoc.h"
 #include "PlainTextView.h"
@@ -83,10 +86,10 @@ double Settle(BenchView* view) {
 
 int main(int argc, char** argv) {
     if (!AfxWinInit(::GetModuleHandleA(nullptr), nullptr, const_cast<LPTSTR>(""), SW_SHOWNORMAL)) return 2;
-    const long largest = argc > 1 ? std::atol(argv[1]) : 200000;
-    const long kStep = 100, kRefreshes = 20;
-    std::printf("%10s %10s %12s %12s %12s %12s %12s\n", "lines", "MB", "median ms", "longest ms", "slice ms",
-                "ms a line", "KB a line");
+    const long largest = argc > 1 ? std::atol(argv[1]) : 1000000;
+    const long kStep = 100, kRefreshes = 20, kBigStep = 5000, kBigRefreshes = 5;
+    std::printf("%10s %10s %10s %10s %10s %10s %10s %10s\n", "lines", "MB", "first ms", "median ms", "longest ms",
+                "large ms", "slice ms", "view MB");
     bool ok = true;
     for (long size = 1000; size <= largest; size *= (size < 10000 ? 10 : 2)) {
         CWnd parent;
@@ -101,30 +104,44 @@ int main(int argc, char** argv) {
         AppendLines(buffer, 0, size);
         const double memoryBefore = MemoryKb(), loadStart = Now();
         doc.LoadBuffer(&buffer, nullptr);
-        Settle(view);
-        const double msALine = (Now() - loadStart) / static_cast<double>(size);
-        const double kbALine = (MemoryKb() - memoryBefore) / static_cast<double>(size);
+        // The refresh's first slice runs in the frame's message handler.
+        double slice = std::max(Now() - loadStart, Settle(view));
+        const double first = Now() - loadStart;
         std::vector<double> costs;
-        double slice = 0;
         long lines = size;
         for (long r = 0; r < kRefreshes; ++r) {
             AppendLines(buffer, lines, lines + kStep);
             lines += kStep;
             const double t = Now();
             doc.LoadBuffer(&buffer, nullptr);
-            slice = std::max(slice, Settle(view));
+            slice = std::max(slice, std::max(Now() - t, Settle(view)));
             costs.push_back(Now() - t);
         }
+        double large = 0;
+        for (long r = 0; r < kBigRefreshes; ++r) {
+            AppendLines(buffer, lines, lines + kBigStep);
+            lines += kBigStep;
+            const double t = Now();
+            doc.LoadBuffer(&buffer, nullptr);
+            slice = std::max(slice, std::max(Now() - t, Settle(view)));
+            large = std::max(large, Now() - t);
+        }
+        const double viewMb = (MemoryKb() - memoryBefore) / 1024.0;
+        // The view holds the buffer's last lines, each with its line end.
         const int n = ::GetWindowTextLengthA(view->m_hWnd);
-        // Each line holds a line end of two characters in the window's text.
-        if (n != static_cast<int>(buffer.GetLength())) {
-            std::printf("the view holds %d characters, the buffer %llu\n", n,
+        std::string text(static_cast<size_t>(n) + 1, '\0');
+        ::GetWindowTextA(view->m_hWnd, &text[0], n + 1);
+        text.resize(static_cast<size_t>(n));
+        std::string tail;
+        buffer.CopyText(buffer.GetLength() - text.size(), tail);
+        if (n == 0 || tail != text) {
+            std::printf("the view's %d characters are not the end of the buffer's %llu\n", n,
                         static_cast<unsigned long long>(buffer.GetLength()));
             ok = false;
         }
         std::sort(costs.begin(), costs.end());
-        std::printf("%10ld %10.1f %12.1f %12.1f %12.1f %12.3f %12.1f\n", lines, buffer.GetLength() / 1048576.0,
-                    costs[costs.size() / 2], costs.back(), slice, msALine, kbALine);
+        std::printf("%10ld %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f\n", lines, buffer.GetLength() / 1048576.0,
+                    first, costs[costs.size() / 2], costs.back(), large, slice, viewMb);
         std::fflush(stdout);
         view->DestroyWindow();
         doc.RemoveView(view);

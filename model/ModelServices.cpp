@@ -52,6 +52,7 @@ const BuiltInText kTexts[] = {
     {IDS_REMOTE_ENGINE_NOT_FOUND, "no se encontr\xF3 el motor %s en %s"},
     {IDS_REMOTE_NO_STATUS, "no se pudo saber c\xF3mo termin\xF3 el motor en %s"},
     {IDS_REMOTE_MKDIR_FAILED, "no se pudo crear la carpeta remota %s en %s"},
+    {IDS_REMOTE_SHELL_TYPE, "la shell de %s no acept\xF3 la orden del motor: compruebe el Tipo de Shell (%s) en la p\xE1gina Conexi\xF3n"},
     {IDS_LOCAL_RUN_FAILED, "Ejecuci\xF3n local fallida: %s"},
     {IDS_REMOTE_RUN_FAILED, "Ejecuci\xF3n remota fallida: %s"},
     {IDS_ENGINE_NOT_STARTED, "no se pudo iniciar el motor %s"},

@@ -53,6 +53,7 @@ enum : UINT {
     IDS_REMOTE_ENGINE_NOT_FOUND = 8268,
     IDS_REMOTE_NO_STATUS = 8269,
     IDS_REMOTE_MKDIR_FAILED = 8270,
+    IDS_REMOTE_SHELL_TYPE = 8282,
     // A run that failed, as its standard error ends ("%s": the reason), and
     // the reasons of a local run's own.
     IDS_LOCAL_RUN_FAILED = 8271,

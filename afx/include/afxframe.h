@@ -3,6 +3,8 @@
 // Windows builds only; include afxwin.h.
 #pragma once
 
+#include <vector>
+
 #include "afxwnd.h"
 #include "afxres.h"
 
@@ -64,15 +66,14 @@ public:
     // frame calls it on WM_ACTIVATE; a floating window that is no frame
     // calls it on its own WM_ACTIVATE.
     void SyncFloatingActivation(CWnd* pActive);
-    // Brings the windows this frame owns that lie behind it back in
-    // front of it (on idle, and whenever its place in the window order
-    // changes or the focus came into it: then its shown ones are placed
-    // again as well).
-    void KeepOwnedWindowsAbove(BOOL bRestackShown);
-    // Places hWnd just in front of hOwner in the window order: behind it
-    // first, then in front, which a window system with its own order of
-    // screen windows (X under wine) takes as a real move both times.
-    static void PlaceInFrontOfOwner(HWND hWnd, HWND hOwner);
+    // Places the windows this frame owns in front of it again, in their
+    // order: the shown ones and those that lie behind it. On a window
+    // system with its own order of screen windows (X under wine) that is a
+    // real raise of each. The frame does it whenever it moves in the
+    // window order, when a modal dialog disables it, and on idle after the
+    // focus came into it or when one of them lies behind it; a floating
+    // window it owns asks for it when it is shown.
+    void BringOwnedWindowsForward();
 
     // ---- Layout: control bars take their room from the client area
     // (through WM_SIZEPARENT), the view gets the rest; m_rectBorder is the
@@ -152,6 +153,12 @@ public:
     UINT m_cModalStack;
     HWND* m_phWndDisable;
     HWND m_hWndFocusSeen;  // the focus at the last idle
+
+    // The top-level windows this frame owns, in the window order, and those
+    // of them that lie behind it.
+    std::vector<HWND> OwnedWindows() const;
+    std::vector<HWND> OwnedBehind(const std::vector<HWND>& owned) const;
+    void RestackOwnedWindows(const std::vector<HWND>& owned);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();

@@ -1,5 +1,6 @@
 // CFrameWnd: creation from one resource id, command routing through the
 // active view, accelerators, menu updates, layout and titles.
+#include <algorithm>
 #include <vector>
 
 #include "threadstate.h"
@@ -429,13 +430,14 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
     // focus is raised while the window order stays). Its floating windows
     // come back in front; after the focus came in, the shown ones are placed
     // again, or they would stay hidden behind the frame on the screen, out
-    // of the pointer's reach.
+    // of the pointer's reach. A frame that owns no window has nothing to do.
     if (!(GetStyle() & WS_CHILD)) {
         const HWND hFocus = ::GetFocus();
         const BOOL bFocusCame =
             hFocus != m_hWndFocusSeen && hFocus != nullptr && ::GetAncestor(hFocus, GA_ROOT) == m_hWnd;
         m_hWndFocusSeen = hFocus;
-        KeepOwnedWindowsAbove(bFocusCame);
+        const std::vector<HWND> owned = OwnedWindows();
+        if (!owned.empty() && (bFocusCame || !OwnedBehind(owned).empty())) RestackOwnedWindows(owned);
     }
     return 0;
 }
@@ -613,24 +615,55 @@ BOOL CFrameWnd::OnNcActivate(BOOL bActive) {
 void CFrameWnd::OnWindowPosChanged(WINDOWPOS* lpwndpos) {
     CWnd::OnWindowPosChanged(lpwndpos);
     if (lpwndpos != nullptr && !(lpwndpos->flags & SWP_NOZORDER) && !(GetStyle() & WS_CHILD))
-        KeepOwnedWindowsAbove(TRUE);
+        BringOwnedWindowsForward();
 }
 
-void CFrameWnd::KeepOwnedWindowsAbove(BOOL bRestackShown) {
-    // The windows this frame owns (its floating bars, its dialogs), shown
-    // or not yet, stay in front of it: those that lie behind it, and, when
-    // asked, the shown ones in front of it too. Windows that stay on top
-    // are in front anyway.
-    std::vector<HWND> owned;
-    bool bBelow = false;
-    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDFIRST); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
-        if (h == m_hWnd) {
-            bBelow = true;
-            continue;
-        }
-        if (::GetWindow(h, GW_OWNER) != m_hWnd || (::GetWindowLongPtrA(h, GWL_EXSTYLE) & WS_EX_TOPMOST)) continue;
-        if (bBelow || (bRestackShown && ::IsWindowVisible(h))) owned.push_back(h);
-    }
+namespace {
+
+struct OwnedSearch {
+    HWND hOwner;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOwned(HWND hWnd, LPARAM lParam) {
+    auto* pSearch = reinterpret_cast<OwnedSearch*>(lParam);
+    if (::GetWindow(hWnd, GW_OWNER) == pSearch->hOwner && !(::GetWindowLongPtrA(hWnd, GWL_EXSTYLE) & WS_EX_TOPMOST))
+        pSearch->found.push_back(hWnd);
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<HWND> CFrameWnd::OwnedWindows() const {
+    // The windows a frame owns are its thread's (its floating bars, its
+    // dialogs), listed in the window order. Windows that stay on top are in
+    // front of it anyway.
+    OwnedSearch search{m_hWnd, {}};
+    ::EnumThreadWindows(::GetWindowThreadProcessId(m_hWnd, nullptr), &CollectOwned,
+                        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> CFrameWnd::OwnedBehind(const std::vector<HWND>& owned) const {
+    // The windows in front of the frame are walked from the nearest up
+    // until every owned one was met: they lie just in front of it when all
+    // is well, and the walk ends there.
+    std::vector<HWND> behind = owned;
+    for (HWND h = ::GetWindow(m_hWnd, GW_HWNDPREV); h != nullptr && !behind.empty(); h = ::GetWindow(h, GW_HWNDPREV))
+        behind.erase(std::remove(behind.begin(), behind.end(), h), behind.end());
+    return behind;
+}
+
+void CFrameWnd::BringOwnedWindowsForward() {
+    if (!(GetStyle() & WS_CHILD)) RestackOwnedWindows(OwnedWindows());
+}
+
+void CFrameWnd::RestackOwnedWindows(const std::vector<HWND>& owned) {
+    // The shown ones, and those that lie behind the frame, shown or not yet.
+    const std::vector<HWND> behind = OwnedBehind(owned);
+    std::vector<HWND> placed;
+    for (HWND h : owned)
+        if (::IsWindowVisible(h) || std::find(behind.begin(), behind.end(), h) != behind.end()) placed.push_back(h);
     // Each is made the first window, the lowest first, so that the highest
     // ends first and they keep their order. A window system that keeps its
     // own order of screen windows (X under wine) raises a screen window
@@ -639,24 +672,22 @@ void CFrameWnd::KeepOwnedWindowsAbove(BOOL bRestackShown) {
     // window that is first already is put behind the frame before, as a
     // move to where it is changes nothing.
     const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    for (auto it = owned.rbegin(); it != owned.rend(); ++it) {
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+        if (!::IsWindow(*it)) continue;
         if (::GetWindow(*it, GW_HWNDFIRST) == *it) ::SetWindowPos(*it, m_hWnd, 0, 0, 0, 0, nFlags);
         ::SetWindowPos(*it, HWND_TOP, 0, 0, 0, 0, nFlags);
     }
-}
-
-void CFrameWnd::PlaceInFrontOfOwner(HWND hWnd, HWND hOwner) {
-    const UINT nFlags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
-    ::SetWindowPos(hWnd, hOwner, 0, 0, 0, 0, nFlags);
-    HWND hAbove = ::GetWindow(hOwner, GW_HWNDPREV);
-    if (hAbove != nullptr && (::GetWindowLongPtrA(hAbove, GWL_EXSTYLE) & WS_EX_TOPMOST)) hAbove = nullptr;
-    ::SetWindowPos(hWnd, hAbove != nullptr ? hAbove : HWND_TOP, 0, 0, 0, 0, nFlags);
 }
 
 void CFrameWnd::OnEnable(BOOL bEnable) {
     CWnd::OnEnable(bEnable);
     // A modal dialog that disables the frame disables its floating windows.
     NotifyFloatingWindows(bEnable ? FS_ENABLE : FS_DISABLE);
+    // No idle pass runs while the dialog is up, and the frame may have come
+    // forward on the screen just before (the focus came back to it from a
+    // menu whose command opens the dialog): its floating windows are placed
+    // in front of it now, and the dialog, shown after, in front of them.
+    if (!bEnable) BringOwnedWindowsForward();
 }
 
 LRESULT CFrameWnd::OnActivateTopLevel(WPARAM wParam, LPARAM) {

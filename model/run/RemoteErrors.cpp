@@ -38,3 +38,13 @@ CString RemoteEngineStatusText(int status, const CString& engine, const CString&
     code.Format("%d", status);
     return Formatted(IDS_REMOTE_ENGINE_CODE, code);
 }
+
+CString RemoteShellTypeText(const CString& host, int shellType) {
+    static const char* const kNames[] = {"Windows", "Unix-Like", "Tcsh"};
+    CString type;
+    if (shellType >= 0 && shellType < 3)
+        type = kNames[shellType];
+    else
+        type.Format("%d", shellType);
+    return Formatted(IDS_REMOTE_SHELL_TYPE, host, type);
+}

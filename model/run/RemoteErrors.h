@@ -14,3 +14,8 @@ CString RemoteConnectionErrorText(const CString& library, const CString& host, c
 // Shells give 126 for a program they cannot run and 127 for one they
 // cannot find.
 CString RemoteEngineStatusText(int status, const CString& engine, const CString& host);
+
+// The text for a login shell on host that did not take the engine's line as
+// the run sheet's shell type wrote it (0 "Windows", 1 "Unix-Like", 2
+// "Tcsh", as the sheet names them).
+CString RemoteShellTypeText(const CString& host, int shellType);

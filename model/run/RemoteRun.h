@@ -48,7 +48,8 @@ public:
     CSSHShell m_Shell;
 
 protected:
-    int QueryStatus(int shellType);
+    enum class StatusAnswer { none, number, unknownVariable };
+    StatusAnswer QueryStatus(int shellType, int* pStatus);
     DWORD RunCaptured(const CString& command);
     static const DWORD kStatusWait = 30000;
 
@@ -101,6 +102,7 @@ protected:
     bool RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName, UINT nFlags) const;
     bool LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const;
     bool FetchStderr();
+    void TellRemoteStatus();
     void ReportFailure();
     void Prepare();
     void PollResults();

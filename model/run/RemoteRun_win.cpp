@@ -106,10 +106,11 @@ void CRemoteProcessThread::OnCommandDone() {
 
 // The prompt coming back says only that the engine ended, not how: the
 // shell is asked for the status its last command left, in its own
-// variable, and the number is read from its answer. -1 when none came
-// (the connection went down, the run is stopping, the shell never
-// answered): no status is no success.
-int CRemoteProcessThread::QueryStatus(int shellType) {
+// variable, and the number is read from its answer. No answer (the
+// connection went down, the run is stopping, the shell never answered) is
+// no success; an answer without a number is a shell that has no such
+// variable.
+CRemoteProcessThread::StatusAnswer CRemoteProcessThread::QueryStatus(int shellType, int* pStatus) {
     {
         std::lock_guard<std::mutex> lock(m_StatusLock);
         m_strStatusText.clear();
@@ -122,7 +123,7 @@ int CRemoteProcessThread::QueryStatus(int shellType) {
     m_Shell.SendCommand(BuildRemoteStatusCommand(shellType), 0);
     HANDLE waits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject, static_cast<HANDLE>(m_Shell.receiveThread)};
     DWORD n = waits[2] != nullptr ? 3 : 2;
-    int status = -1;
+    StatusAnswer answer = StatusAnswer::none;
     const DWORD start = ::GetTickCount();
     for (;;) {
         DWORD elapsed = ::GetTickCount() - start;
@@ -130,11 +131,19 @@ int CRemoteProcessThread::QueryStatus(int shellType) {
         // The stop is the run's to see as well.
         if (w == WAIT_OBJECT_0 + 1) m_pStopEvent->SetEvent();
         std::lock_guard<std::mutex> lock(m_StatusLock);
-        if (ParseRemoteStatus(m_strStatusText, &status) || w != WAIT_OBJECT_0) break;
+        if (ParseRemoteStatus(m_strStatusText, pStatus)) {
+            answer = StatusAnswer::number;
+            break;
+        }
+        if (RemoteStatusUnknownToShell(m_strStatusText)) {
+            answer = StatusAnswer::unknownVariable;
+            break;
+        }
+        if (w != WAIT_OBJECT_0) break;
     }
     std::lock_guard<std::mutex> lock(m_StatusLock);
     m_bStatus = false;
-    return status;
+    return answer;
 }
 
 void CRemoteProcessThread::OnShellOutput(int, const char* pData, int nLength) {
@@ -190,21 +199,26 @@ int CRemoteProcessThread::Run() {
                 // the run directory.
                 CString tables = run->m_strRemoteBase.IsEmpty() ? CString() : run->m_strRemoteBase + run->m_strTablesPath;
                 CString engineName = RemoteFileName(run->m_Version.m_strExecutable);
-                w = RunCaptured(BuildRemoteEngineCommand(engineName, run->m_pOwner->GetTitle(), params.shellType, tables));
+                w = RunCaptured(BuildRemoteEngineCommand(engineName, run->m_strRunTitle, params.shellType, tables));
                 if (w == WAIT_OBJECT_0) {
                     // Before the ended event: the supervisor decides from
                     // the recorded failure whether the run finished.
-                    int status = QueryStatus(params.shellType);
-                    if (status < 0 && PeekEvent(*m_pStopEvent)) {
+                    int status = 0;
+                    const StatusAnswer answer = QueryStatus(params.shellType, &status);
+                    if (answer == StatusAnswer::none && PeekEvent(*m_pStopEvent)) {
                         // Stopping: the stop says why.
-                    } else if (status < 0) {
+                    } else if (answer == StatusAnswer::none) {
                         HANDLE receive = static_cast<HANDLE>(m_Shell.receiveThread);
                         if (receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0)
                             w = WAIT_OBJECT_0 + 2;
                         else
                             run->RecordFailure(ZorFormatString(IDS_REMOTE_NO_STATUS, params.hostName));
+                    } else if (answer == StatusAnswer::unknownVariable) {
+                        run->RecordFailure(RemoteShellTypeText(params.hostName, params.shellType));
                     } else if (status != 0) {
-                        run->RecordFailure(RemoteEngineStatusText(status, engineName, params.hostName));
+                        // Told by the supervisor, which sees whether the
+                        // shell ran the line at all.
+                        run->m_nRemoteStatus = status;
                     }
                 }
             }
@@ -433,7 +447,7 @@ bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeLis
 }
 
 bool CRemoteRunThread::FetchStderr() {
-    CString title = m_pOwner->m_pOwner->GetTitle();
+    const CString& title = m_pOwner->m_strRunTitle;
     ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
     // what tells the user why.
@@ -448,6 +462,28 @@ bool CRemoteRunThread::FetchStderr() {
     // to answer (its views read what is new when they get to it).
     PostOutput(3);
     return ok;
+}
+
+// The engine's line ended with a status other than 0. The run removed the
+// engine's standard-error file before the line went out, and a shell that
+// takes the line makes the file again before the engine starts (also for
+// an engine it cannot find or run): a line that left no file is one the
+// login shell refused, written for another shell than the login's. What
+// such a shell returns is no code of the engine's.
+void CRemoteRunThread::TellRemoteStatus() {
+    CSimRun* run = m_pOwner;
+    const int status = run->m_nRemoteStatus;
+    if (status == 0) return;
+    const CString file = run->m_strRunTitle + "_stderr";
+    m_Files.clear();
+    const bool listed = m_Client.List(m_strRemoteBase + run->m_strRunPath);
+    bool made = false;
+    for (const RemoteFileEntry& e : m_Files) made = made || e.strName == file;
+    if (listed && !made && !Stopped())
+        run->RecordFailure(RemoteShellTypeText(m_pParams->hostName, m_pParams->shellType));
+    else
+        run->RecordFailure(
+            RemoteEngineStatusText(status, RemoteFileName(run->m_Version.m_strExecutable), m_pParams->hostName));
 }
 
 void CRemoteRunThread::Prepare() {
@@ -471,11 +507,11 @@ void CRemoteRunThread::Prepare() {
     // The last run's standard error goes: a line the shell refuses never
     // starts the engine nor empties the file, and its fetch would show the
     // last run's words as this one's.
-    m_Client.Remove(m_strRemoteBase + run->m_strRunPath + sim->GetTitle() + "_stderr");
+    m_Client.Remove(m_strRemoteBase + run->m_strRunPath + run->m_strRunTitle + "_stderr");
     // The token file as the simulation wrote it, under the name the engine
     // command gives it.
     CString input = CSimulation::GetEngineInputPath(sim->GetPathName());
-    if (FileExists(input)) Transfer(input, sim->GetTitle() + ".in", true);
+    if (FileExists(input)) Transfer(input, run->m_strRunTitle + ".in", true);
     if (Stopped()) return;
     if (!run->m_strEnvScript.IsEmpty()) {
         CString script = UnderSims(run->m_strEnvScript);
@@ -525,6 +561,7 @@ void CRemoteRunThread::PollResults() {
         now = ::GetTickCount();
         if (ended) {
             m_pEndedEvent->SetEvent();
+            TellRemoteStatus();
             FetchStderr();
         }
         bool entered = false, gotAll = true;

@@ -149,3 +149,15 @@ bool ParseRemoteStatus(const std::string& output, int* pStatus) {
     }
     return found;
 }
+
+bool RemoteStatusUnknownToShell(const std::string& output) {
+    const std::string marker = kRemoteStatusMarker;
+    int status = 0;
+    if (ParseRemoteStatus(output, &status)) return false;
+    for (size_t at = output.find(marker); at != std::string::npos; at = output.find(marker, at + 1)) {
+        if (at > 0 && output[at - 1] != '\n' && output[at - 1] != '\r') continue;
+        // A line still arriving may yet bring its number.
+        if (output.find_first_of("\r\n", at + marker.size()) != std::string::npos) return true;
+    }
+    return false;
+}

@@ -56,6 +56,12 @@ CString BuildRemoteEngineCommand(const CString& engine, const CString& title, in
 extern const char kRemoteStatusMarker[];
 CString BuildRemoteStatusCommand(int shellType);
 bool ParseRemoteStatus(const std::string& output, int* pStatus);
+// True when the shell answered the status command without a number: a
+// whole line of its output begins with the marker and shows the variable's
+// name or nothing in the number's place (the command's echo has "echo "
+// before the marker). The login shell is then not the one the shell type
+// writes for: it does not know that shell's status variable.
+bool RemoteStatusUnknownToShell(const std::string& output);
 
 // The name part of a local or remote path (after the last "\\" or "/").
 CString RemoteFileName(const CString& path);

@@ -32,7 +32,8 @@ CSimRun::CSimRun()
       m_pRunThread(nullptr),
       m_StartEvent(FALSE, FALSE),
       m_StopEvent(FALSE, FALSE),
-      m_EndedEvent(FALSE, FALSE)
+      m_EndedEvent(FALSE, FALSE),
+      m_nRemoteStatus(0)
 #ifdef _WIN32
       ,
       m_hProcessJoin(nullptr),

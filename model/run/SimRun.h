@@ -110,6 +110,14 @@ public:
     // A remote run's base folder (the transfer connection's folder after
     // login, ending in "/"), set by its supervisor before the engine starts.
     CString m_strRemoteBase;
+    // The status a remote shell gave for the engine's line when it was not
+    // 0, set by the process thread before the ended event (0 otherwise).
+    // The supervisor tells it: only it can see whether the line ran at all.
+    int m_nRemoteStatus;
+    // The simulation's title when the run started: the remote files the
+    // engine's line names keep it, should the simulation be saved under
+    // another name while the run goes.
+    CString m_strRunTitle;
 
     static constexpr DWORD kMinDownloadInterval = 1000;
     static constexpr DWORD kMaxDownloadInterval = 300000;

@@ -71,6 +71,8 @@ bool CSimRun::Start() {
     m_StdErr.Append(" ", 1);
     m_strFailure.Empty();
     m_strRemoteBase.Empty();
+    m_nRemoteStatus = 0;
+    m_strRunTitle = sim->GetTitle();
     ClearStderrFile(true);
     ZorSendToMainFrame(WM_SIM_OUTPUT, reinterpret_cast<WPARAM>(sim), 3);
     // The results listed are this run's: those of an earlier run would pass

@@ -306,6 +306,116 @@ TEST_F(RemoteRunMatrix, ALineTheLoginRefusesShowsNoneOfTheLastRunsError) {
     EXPECT_EQ(err.rfind("\r\nEjecuci\xf3n remota fallida: ", 0), 0u) << err;
 }
 
+// A simulation saved under another name while its engine runs: the engine's
+// standard error still has the name the run started with on the host, and
+// the renamed simulation's Error view gets what the engine said there (the
+// run stopped here, so that it is told after the rename).
+TEST_F(RemoteRunMatrix, ASimulationSavedUnderAnotherNameKeepsItsRunsError) {
+    const std::string user = SshdEnv("BRISCA_SSHD_USER");
+    m_homes.push_back(Home(user));
+    CSimulation* sim = MakeSim("Mold", user, "renamed", 1, 1000000);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 240000))
+        << Text(run->m_StdOut);
+    ASSERT_TRUE(sim->Save((m_base + "sims\\Mnew.sim").c_str(), false, false));
+    ASSERT_EQ(std::string(sim->GetTitle()), "Mnew");
+    ASSERT_TRUE(run->Stop(false));
+    ASSERT_TRUE(WaitEnded(sim, 240000));
+    const std::string err = ReadAll(m_base + "sims\\Mnew\\Mnew_stderr");
+    EXPECT_NE(err.find("Tables"), std::string::npos) << "the engine's words are lost\n" << err;
+    EXPECT_EQ(std::string(run->GetFailure()), "");
+}
+
+// The English library's text of a string, for a string hook.
+HMODULE g_english = nullptr;
+CString EnglishString(UINT nID) {
+    char text[1024] = "";
+    ::LoadStringA(g_english, nID, text, sizeof text);
+    return text;
+}
+
+// Each login shell driven with a shell type written for another: every
+// line in another shell's syntax is refused (csh redirections in sh and
+// bash, sh's in tcsh) or its status variable is not the login's. The
+// engine never runs; the run ends stopped and says, in the interface's
+// language, that the host's shell did not take the line and which type
+// the run sheet gave, not a code the engine never returned. The shell's
+// own complaint stays in the output. Each such login first costs the
+// library's wait for a prompt set in the wrong shell's syntax, so the cells
+// run with one authentication set: what the shell does with the line does
+// not depend on how the user logged in.
+TEST_F(RemoteRunMatrix, AShellTypeThatIsNotTheLoginsIsToldAsSuch) {
+    const std::string auth = SshdEnv("ZOR_MATRIX_AUTH");
+    if (!auth.empty() && auth != "password") GTEST_SKIP() << "walked with the password set";
+    const std::string host = SshdEnv("BRISCA_SSHD_HOST");
+    g_english = ::LoadLibraryExA(zor_windows_path(ZOR_EN_EN_DLL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(g_english, nullptr) << ZOR_EN_EN_DLL;
+    struct Cell {
+        const char* shell;
+        const char* userVariable;
+        int shellType;
+        const char* shellTypeName;
+        bool english;
+    } cells[] = {
+        {"bash", "BRISCA_BASH_USER", 2, "Tcsh", false},   {"bash", "BRISCA_BASH_USER", 0, "Windows", false},
+        {"sh", "BRISCA_SSHD_USER", 2, "Tcsh", false},
+        {"tcsh", "BRISCA_TCSH_USER", 1, "Unix-Like", false}, {"tcsh", "BRISCA_TCSH_USER", 0, "Windows", false},
+        {"bash", "BRISCA_BASH_USER", 2, "Tcsh", true},    {"tcsh", "BRISCA_TCSH_USER", 1, "Unix-Like", true},
+    };
+    int walked = 0;
+    for (const Cell& c : cells) {
+        const std::string user = SshdEnv(c.userVariable);
+        if (user.empty()) continue;
+        SCOPED_TRACE(std::string(c.shell) + " / " + c.shellTypeName + (c.english ? " / English" : " / Spanish"));
+        m_homes.push_back(Home(user));
+        const std::string name = std::string("W") + c.shell + std::to_string(c.shellType) + (c.english ? "en" : "");
+        CSimulation* sim = MakeSim(name, user, "types", c.shellType, 3);
+        CSimRun* run = sim->m_pRun;
+        {
+            std::lock_guard<std::mutex> lock(g_boxLock);
+            g_boxes.clear();
+        }
+        if (c.english) ZorSetStringHook(EnglishString);
+        ASSERT_TRUE(run->Start());
+        const bool ended = WaitEnded(sim, 240000);
+        ZorSetStringHook(nullptr);
+        ASSERT_TRUE(ended) << Text(run->m_StdOut);
+        ++walked;
+        const std::string why = std::string(run->GetFailure());
+        std::printf("[matrix] %-4s | %-9s | %s -> %s: %s\n", c.shell, c.shellTypeName,
+                    c.english ? "English" : "Spanish", std::string(run->GetStateText()).c_str(), why.c_str());
+        std::fflush(stdout);
+        EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+        const std::string expected =
+            c.english ? "the shell on " + host + " did not accept the engine's command line: check the Shell Type (" +
+                            c.shellTypeName + ") on the Connection page"
+                      : "la shell de " + host + " no acept\xf3 la orden del motor: compruebe el Tipo de Shell (" +
+                            c.shellTypeName + ") en la p\xe1gina Conexi\xf3n";
+        EXPECT_EQ(why, expected) << Text(run->m_StdOut);
+        // The reason closes the Error view, in the same language.
+        const std::string err = ReadAll(m_base + "sims\\" + name + "\\" + name + "_stderr");
+        const std::string line =
+            (c.english ? "Remote run failed: " : "Ejecuci\xf3n remota fallida: ") + expected + "\r\n";
+        EXPECT_TRUE(err.size() >= line.size() && err.compare(err.size() - line.size(), line.size(), line) == 0)
+            << err;
+        // Nothing of the engine ran, and no result came; what the shell
+        // said about the line is there to read, in the output or (a line
+        // whose redirection the shell took) before the reason.
+        const std::string out = Text(run->m_StdOut);
+        EXPECT_EQ(out.find("[ZOR] Tesmor"), std::string::npos) << out;
+        const std::string said = out + err.substr(0, err.size() >= line.size() ? err.size() - line.size() : 0);
+        EXPECT_NE(said.find_first_not_of(" \r\n"), std::string::npos) << "the shell's words are lost";
+        EXPECT_EQ(sim->m_pResults->FindResult("Parameters.out"), nullptr);
+        // Told in the Error view, not in a box: the connection was good.
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+    ::FreeLibrary(g_english);
+    g_english = nullptr;
+    if (walked == 0) GTEST_SKIP() << "no login users here (run under shell_users.sh)";
+}
+
 // The connection's failures before any login, told with the host: a port
 // nobody listens on, and a host whose key is not the stored one.
 TEST_F(RemoteRunMatrix, ConnectionFailuresNameTheHost) {

@@ -101,6 +101,23 @@ TEST(RunCommand, RemoteCommandsByShellType) {
         EXPECT_EQ(ParseRemoteStatus(c.output, &status), c.found) << c.output;
         if (c.found) EXPECT_EQ(status, c.status) << c.output;
     }
+    // A shell that does not know the type's status variable answers the
+    // marker with no number: sh and bash asked for csh's "$status", any
+    // Unix shell for cmd's "%ERRORLEVEL%". The echo of the command, a line
+    // not yet ended and an answer with a number are no such answer.
+    struct UnknownCase {
+        const char* output;
+        bool unknown;
+    } unknowns[] = {
+        {"echo ZORSTATUS:$status\r\nZORSTATUS:\r\n", true},
+        {"echo ZORSTATUS:%ERRORLEVEL%\r\n\x1b[?2004l\rZORSTATUS:%ERRORLEVEL%\r\n", true},
+        {"echo ZORSTATUS:$status\r\n", false},
+        {"echo ZORSTATUS:$status\r\nZORSTATUS:", false},
+        {"echo ZORSTATUS:$?\r\nZORSTATUS:1\r\n", false},
+        {"ZORSTATUS:\r\n", true},
+        {"", false},
+    };
+    for (const UnknownCase& c : unknowns) EXPECT_EQ(RemoteStatusUnknownToShell(c.output), c.unknown) << c.output;
     EXPECT_EQ(RemoteFileName("C:\\a/b\\env.sh"), CString("env.sh"));
     EXPECT_EQ(RemoteFileName("env.sh"), CString("env.sh"));
     // Bytes a line editor could take for keys go as escapes.

@@ -92,6 +92,12 @@ void CGraphView::OnInitialUpdate() {
     m_formPlaces.besideList.clear();
     for (UINT nID : kBesideList) m_formPlaces.besideList.push_back(placeOf(nID));
 
+    // This window's control holds no element yet: the indices an earlier
+    // window of the graph gave its curves name nothing here (a curve whose
+    // file has gone would delete one that does not exist).
+    if (CGraph* pGraph = GetGraph())
+        for (CSimpleGraph* pCurve : CurvesOf(*pGraph)) pCurve->m_nElement = kNoElement;
+
     // Every curve plotted (through OnUpdate).
     CFormView::OnInitialUpdate();
 

@@ -32,6 +32,7 @@ void COutputFollower::FollowBuffer(CSafeMemFile* pBuffer) {
     m_pBuffer = pBuffer;
     m_path.clear();
     StartOver();
+    m_bNewSource = true;
 }
 
 void COutputFollower::FollowFile(const std::string& path) {
@@ -39,6 +40,7 @@ void COutputFollower::FollowFile(const std::string& path) {
     m_pBuffer = nullptr;
     m_path = path;
     StartOver();
+    m_bNewSource = true;
 }
 
 void COutputFollower::StartOver() {
@@ -67,6 +69,13 @@ bool COutputFollower::ReadFile(uint64_t nFrom, size_t nMax, std::string& bytes, 
 }
 
 bool COutputFollower::Refresh() {
+    // The window holds another source's text.
+    const bool bNewSource = m_bNewSource;
+    m_bNewSource = false;
+    return RefreshSource() || bNewSource;
+}
+
+bool COutputFollower::RefreshSource() {
     if (m_pBuffer != nullptr) {
         const uint64_t length = m_pBuffer->GetLength();
         // A new run empties its buffers first and tells the views at once.
@@ -99,9 +108,29 @@ void COutputFollower::Remember(const std::string& bytes) {
     }
 }
 
-ConsoleEdit COutputFollower::Read(size_t nMax) {
-    if (Behind() && nMax > 0) {
-        const uint64_t left = m_nTarget - m_nRead;
+void COutputFollower::ReadAt(uint64_t nFrom, size_t n, std::string& bytes) {
+    bytes.clear();
+    if (m_pBuffer != nullptr) {
+        m_pBuffer->CopyText(nFrom, bytes, n);
+    } else if (!m_path.empty()) {
+        uint64_t size = 0;
+        ReadFile(nFrom, n, bytes, size);
+    }
+}
+
+void COutputFollower::Jump(uint64_t nFrom) {
+    if (nFrom > m_nTarget) nFrom = m_nTarget;
+    m_console.Reset();
+    m_nRead = nFrom;
+    // What a rewritten file is recognised by: the bytes before the text.
+    const uint64_t from = nFrom > kTailBytes ? nFrom - kTailBytes : 0;
+    // (Unreadable now: the next refresh finds the file other than it was.)
+    ReadAt(from, static_cast<size_t>(nFrom - from), m_tail);
+}
+
+ConsoleEdit COutputFollower::Read(size_t nMax, uint64_t nUntil) {
+    if (Behind(nUntil) && nMax > 0) {
+        const uint64_t left = (nUntil < m_nTarget ? nUntil : m_nTarget) - m_nRead;
         const size_t n = left < nMax ? static_cast<size_t>(left) : nMax;
         std::string bytes;
         if (m_pBuffer != nullptr) {

@@ -42,10 +42,9 @@ public:
     // is refreshed as above, any other is opened again.
     BOOL FileChanged(LPCTSTR lpszPath);
 
-    // For the view, while it catches up with its source: the edit for at
-    // most nMax more bytes of it, and whether any are left.
-    ConsoleEdit ReadOutput(size_t nMax) { return m_Follower.Read(nMax); }
-    bool OutputBehind() const { return m_Follower.Behind(); }
+    // For the view: the source it follows (it reads the lines it shows
+    // from there, the newest after each refresh, earlier ones on demand).
+    COutputFollower& Output() { return m_Follower; }
 
     CRichEditCntrItem* CreateClientItem(REOBJECT* preo = nullptr) const override;
     // Engine output and result files are shown, never edited: closing one

@@ -8,6 +8,7 @@
 #ifdef _WIN32
 
 #include "ConsoleText.h"
+#include "LineWindow.h"
 
 // Resources of the program: the text windows' icon and the "Edit menu".
 const UINT IDI_PLAINTEXT_DOC = 192;
@@ -27,14 +28,21 @@ public:
     void PlaceAfterReload();
 
     // After a refresh of the output the document follows: empties the text
-    // first when the source started afresh, then adds what is new, a slice
-    // at a time: each slice is a bounded piece of work for the
-    // user-interface thread, whatever the length of the run, and the
-    // slices after the first run on a timer, so that the user's input is
-    // answered in between.
+    // first when the source started afresh, then brings what is new, a
+    // slice at a time: each slice is a bounded piece of work for the
+    // user-interface thread, and the slices after the first run on a
+    // timer, so that the user's input is answered in between. The control
+    // holds only a window of the output's lines (LineWindow): a view that
+    // follows the end and finds more new lines than one load brings shows
+    // the last lines instead of adding them all, so it is never more than
+    // one refresh behind and its memory does not grow with the run.
     void CatchUp(bool bStartOver);
     // Whether text that the last refresh found is still to be added.
     bool IsCatchingUp() const { return m_bCatchingUp; }
+    // The lines the control holds at most, a refresh adds at most and a
+    // scroll to the window's edge brings (before any text is shown).
+    void SetWindowLines(size_t nMax, size_t nLoad, size_t nChunk);
+    const LineWindow& Window() const { return m_Window; }
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
@@ -51,14 +59,45 @@ protected:
     afx_msg void OnDestroy();
     afx_msg void OnFilePrintPreview();
     void ApplyTextFormat();
-    // Adds text for at most about kSliceMs; true when some is still left.
+    // Works on the refresh for at most about kSliceMs; true when some is
+    // still left.
     bool RunSlice();
+    // Plans what the window does with what the last refresh found; false
+    // when there is nothing to do.
+    bool NextStep();
+    // The window holds what the step brought; lines over its size go.
+    void EndStep();
     // Erases and adds one piece at the end of the text.
     void ApplyPiece(size_t nErase, const char* pText, size_t nLength);
+    // After the user scrolled: at the window's first (last) line, the
+    // lines before (after) it are brought, the line being read kept in
+    // place.
+    void LoadAtEdges(bool bTop, bool bBottom);
+    bool ShowsTextTop() const;
+    bool ShowsTextEnd() const;
+    LONG TextLength() const;
+    // Where the control's paragraph k starts (its text's length when it
+    // has fewer).
+    LONG ParagraphStart(size_t k) const;
+    void RemoveText(LONG nFrom, LONG nTo);
+    void EmptyText();
+
+    // The line at the top of the view and the selection, by character.
+    struct Place {
+        LONG nTopChar;
+        CHARRANGE sel;
+    };
+    Place SavePlace() const;
+    // The same text on top and selected after nShift characters came
+    // (went, when negative) before them.
+    void RestorePlace(const Place& place, LONG nShift);
 
     int m_nFirstLineBefore = 0;
     ConsoleEdit m_Pending;  // read from the source, not yet in the control
     bool m_bCatchingUp = false;
+    LineWindow m_Window;
+    WindowStep m_Step;      // what the slices are working on
+    bool m_bLoading = false;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -6,6 +6,8 @@
 #include "KivPPrintPreview.h"
 #include "KivPWorkspace.h"
 
+#include <string>
+
 IMPLEMENT_DYNCREATE(CPlainTextView, CRichEditView)
 
 BEGIN_MESSAGE_MAP(CPlainTextView, CRichEditView)
@@ -28,16 +30,14 @@ const UINT_PTR kCatchUpTimer = 0x7e48;
 // longer time while nothing waits for the thread (input, posted or sent
 // messages). The control's cost is per line (some rich edit controls take
 // kilobytes of new memory for each line, and the first touch of that
-// memory is most of the time), so a fast engine is only kept up with when
-// the thread appends nearly all the time the user does not need it, not
-// one piece per timer period.
+// memory is most of the time).
 // In pieces of at most so many bytes (each piece added to a rich edit
-// control costs in proportion to its lines, whatever the text before it,
-// and a cost for the piece besides that grows with the control's text),
-// read from the source so many at a time.
+// control costs in proportion to its lines, some milliseconds for a
+// hundred lines on a busy processor: a piece is what the user may wait
+// for), read from the source so many at a time.
 const DWORD kSliceMs = 40;
 const DWORD kLongSliceMs = 250;
-const size_t kPieceBytes = 32768;
+const size_t kPieceBytes = 8192;
 const size_t kReadBytes = 65536;
 
 // Whether something other than the catching up waits for the thread.
@@ -124,12 +124,82 @@ void CPlainTextView::PlaceAfterReload() {
     }
 }
 
+void CPlainTextView::SetWindowLines(size_t nMax, size_t nLoad, size_t nChunk) {
+    m_Window = LineWindow(nMax, nLoad, nChunk);
+}
+
+LONG CPlainTextView::TextLength() const {
+    GETTEXTLENGTHEX gtl = {GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
+    return static_cast<LONG>(::SendMessageA(m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0));
+}
+
+LONG CPlainTextView::ParagraphStart(size_t k) const {
+    if (k == 0) return 0;
+    const LONG length = TextLength();
+    const LONG kBlock = 32768;
+    // Room for a control that gives its paragraph ends as two characters.
+    std::string text(2 * static_cast<size_t>(kBlock) + 2, '\0');
+    size_t seen = 0;
+    for (LONG at = 0; at < length; at += kBlock) {
+        TEXTRANGEA range = {{at, at + kBlock < length ? at + kBlock : length}, &text[0]};
+        const LONG got = static_cast<LONG>(::SendMessageA(m_hWnd, EM_GETTEXTRANGE, 0, reinterpret_cast<LPARAM>(&range)));
+        for (LONG i = 0; i < got; ++i)
+            if (text[static_cast<size_t>(i)] == '\r' && ++seen == k) return at + i + 1;
+    }
+    return length;
+}
+
+void CPlainTextView::RemoveText(LONG nFrom, LONG nTo) {
+    if (nTo <= nFrom) return;
+    CHARRANGE range = {nFrom, nTo};
+    ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    ::SendMessageA(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(""));
+}
+
+void CPlainTextView::EmptyText() {
+    m_Pending = ConsoleEdit();
+    // Emptying a rich edit control takes time that grows with the square
+    // of its paragraphs: the window's size is chosen to keep it short.
+    DeleteContents();
+    ApplyTextFormat();
+}
+
+CPlainTextView::Place CPlainTextView::SavePlace() const {
+    Place place = {};
+    const LONG first = static_cast<LONG>(::SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0));
+    place.nTopChar = static_cast<LONG>(::SendMessageA(m_hWnd, EM_LINEINDEX, first, 0));
+    ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&place.sel));
+    return place;
+}
+
+void CPlainTextView::RestorePlace(const Place& place, LONG nShift) {
+    const LONG length = TextLength();
+    auto at = [&](LONG n) {
+        n += nShift;
+        return n < 0 ? 0 : (n > length ? length : n);
+    };
+    CHARRANGE sel = {at(place.sel.cpMin), at(place.sel.cpMax)};
+    ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+    // By pixels: the control's line numbers may lag behind a text it has
+    // not laid out on the screen yet.
+    POINT scroll = {};
+    ::SendMessageA(m_hWnd, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+    POINTL pt = {};
+    ::SendMessageA(m_hWnd, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&pt), at(place.nTopChar));
+    RECT format = {};
+    ::SendMessageA(m_hWnd, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    scroll.y += pt.y - format.top;
+    if (scroll.y < 0) scroll.y = 0;
+    ::SendMessageA(m_hWnd, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+}
+
 void CPlainTextView::CatchUp(bool bStartOver) {
     if (m_hWnd == nullptr) return;
     if (bStartOver) {
+        m_Step = WindowStep();
+        m_Window.Reset();
         m_Pending = ConsoleEdit();
-        DeleteContents();
-        ApplyTextFormat();
+        if (TextLength() > 0) EmptyText();
     }
     if (m_bCatchingUp) return;  // the timer goes on with it
     if (!RunSlice()) return;
@@ -148,8 +218,7 @@ void CPlainTextView::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CPlainTextView::ApplyPiece(size_t nErase, const char* pText, size_t nLength) {
-    GETTEXTLENGTHEX gtl = {GTL_NUMCHARS | GTL_PRECISE, CP_ACP};
-    const LONG end = static_cast<LONG>(::SendMessageA(m_hWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&gtl), 0));
+    const LONG end = TextLength();
     const LONG from = static_cast<LONG>(nErase) > end ? 0 : end - static_cast<LONG>(nErase);
     CHARRANGE sel = {};
     ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&sel));
@@ -163,10 +232,37 @@ void CPlainTextView::ApplyPiece(size_t nErase, const char* pText, size_t nLength
     ::SendMessageA(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(piece.c_str()));
 }
 
+bool CPlainTextView::NextStep() {
+    CPlainTextDoc* pDoc = GetDocument();
+    if (pDoc == nullptr) return false;
+    COutputFollower& output = pDoc->Output();
+    const WindowStep step = m_Window.Refresh(output, output.Length(), OutputViewPrefs::AutoScrollText());
+    if (step.kind == WindowStep::kNothing) return false;
+    if (step.kind == WindowStep::kReplace) {
+        // Whatever the window held is older than what is to be shown.
+        EmptyText();
+        output.Jump(step.span.nFrom);
+    }
+    m_Step = step;
+    return true;
+}
+
+void CPlainTextView::EndStep() {
+    m_Window.Apply(m_Step);
+    m_Step = WindowStep();
+    // Only a view that follows the end grows past its size at a refresh:
+    // the lines that go are the earliest, far from what it shows.
+    if (const size_t excess = m_Window.Excess()) {
+        const LineSpan dropped = m_Window.DropTop(GetDocument()->Output(), excess);
+        RemoveText(0, ParagraphStart(dropped.nEnds));
+    }
+}
+
 bool CPlainTextView::RunSlice() {
     CPlainTextDoc* pDoc = GetDocument();
     if (m_hWnd == nullptr || pDoc == nullptr) return false;
-    if (m_Pending.Empty() && !pDoc->OutputBehind()) return false;
+    COutputFollower& output = pDoc->Output();
+    if (m_Step.kind == WindowStep::kNothing && !NextStep()) return false;
     const bool bFollow = OutputViewPrefs::AutoScrollText();
     // Where the user is reading, for a view that does not follow the end.
     CHARRANGE sel = {};
@@ -181,31 +277,115 @@ bool CPlainTextView::RunSlice() {
     ::SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
     const LRESULT events = ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, 0);
     const DWORD start = ::GetTickCount();
-    bool bChanged = false;
+    auto timeIsUp = [start]() {
+        const DWORD spent = ::GetTickCount() - start;
+        return spent >= kLongSliceMs || (spent >= kSliceMs && ThreadIsWanted());
+    };
+    bool bMore = true;
     for (;;) {
-        if (m_Pending.text.size() < kPieceBytes && pDoc->OutputBehind()) m_Pending.Merge(pDoc->ReadOutput(kReadBytes));
-        if (m_Pending.Empty()) break;
+        const uint64_t until = m_Step.span.nTo;
+        if (m_Pending.text.size() < kPieceBytes && output.Behind(until))
+            m_Pending.Merge(output.Read(kReadBytes, until));
+        if (m_Pending.Empty()) {
+            // The step is done; what came meanwhile is the next one (in
+            // this slice, or the next when this one has had its time).
+            EndStep();
+            if (timeIsUp()) break;
+            if (!NextStep()) {
+                bMore = false;
+                break;
+            }
+            continue;
+        }
         const size_t n = PieceLength(m_Pending.text, kPieceBytes);
         ApplyPiece(m_Pending.nErase, m_Pending.text.data(), n);
         m_Pending.nErase = 0;
         m_Pending.text.erase(0, n);
-        bChanged = true;
-        const DWORD spent = ::GetTickCount() - start;
-        if (spent >= kLongSliceMs || (spent >= kSliceMs && ThreadIsWanted())) break;
+        if (timeIsUp()) break;
     }
     ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, events);
     ::SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
-    if (bChanged) {
-        if (bFollow) {
-            ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
-        } else {
-            ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&sel));
-            ::SendMessageA(m_hWnd, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
+    if (bFollow) {
+        // The caret is at the end unless lines went at the top.
+        CHARRANGE now = {};
+        ::SendMessageA(m_hWnd, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&now));
+        const LONG length = TextLength();
+        if (now.cpMin != length || now.cpMax != length) {
+            CHARRANGE end = {length, length};
+            ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&end));
         }
-        // The scroll bars too: the text's height changed while nothing was drawn.
-        ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+        ::SendMessageA(m_hWnd, EM_SCROLLCARET, 0, 0);
+    } else {
+        ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&sel));
+        ::SendMessageA(m_hWnd, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll));
     }
-    return !m_Pending.Empty() || pDoc->OutputBehind();
+    // The scroll bars too: the text's height changed while nothing was drawn.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    return bMore;
+}
+
+bool CPlainTextView::ShowsTextTop() const { return ::SendMessageA(m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0) == 0; }
+
+bool CPlainTextView::ShowsTextEnd() const {
+    CRect rc;
+    ::GetClientRect(m_hWnd, &rc);
+    POINTL pt = {rc.left + 1, rc.bottom - 1};
+    const LRESULT ch = ::SendMessageA(m_hWnd, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&pt));
+    const LRESULT line = ::SendMessageA(m_hWnd, EM_EXLINEFROMCHAR, 0, ch);
+    return line + 1 >= ::SendMessageA(m_hWnd, EM_GETLINECOUNT, 0, 0);
+}
+
+void CPlainTextView::LoadAtEdges(bool bTop, bool bBottom) {
+    CPlainTextDoc* pDoc = GetDocument();
+    if (m_hWnd == nullptr || pDoc == nullptr || m_bLoading || m_bCatchingUp || m_Step.kind != WindowStep::kNothing)
+        return;
+    COutputFollower& output = pDoc->Output();
+    // The output the view shows comes from a source it follows; a file
+    // opened as it is is shown whole.
+    if (!output.FollowsBuffer() && !output.FollowsFile()) return;
+    WindowStep step;
+    if (bTop && ShowsTextTop()) step = m_Window.Earlier(output);
+    if (step.kind == WindowStep::kNothing && bBottom && ShowsTextEnd()) step = m_Window.Later(output, output.Length());
+    if (step.kind == WindowStep::kNothing) return;
+    m_bLoading = true;
+    const Place place = SavePlace();
+    const LONG before = TextLength();
+    ::SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
+    const LRESULT events = ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, 0);
+    LONG shift = 0;
+    if (step.kind == WindowStep::kPrepend) {
+        std::string bytes;
+        output.ReadAt(step.span.nFrom, static_cast<size_t>(step.span.nTo - step.span.nFrom), bytes);
+        CConsoleText console;
+        console.Feed(bytes.data(), bytes.size());
+        const std::string text = console.TakeEdit().text;
+        CHARRANGE at = {0, 0};
+        ::SendMessageA(m_hWnd, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&at));
+        ::SendMessageA(m_hWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+        m_Window.Apply(step);
+        shift = TextLength() - before;
+        // The window's last lines go: they are the furthest from the user.
+        if (const size_t excess = m_Window.Excess()) {
+            m_Window.DropBottom(output, excess);
+            output.Jump(m_Window.Bottom());
+            RemoveText(ParagraphStart(m_Window.Lines() - 1), TextLength());
+        }
+    } else {
+        ConsoleEdit edit = output.Read(static_cast<size_t>(step.span.nTo - step.span.nFrom), step.span.nTo);
+        ApplyPiece(edit.nErase, edit.text.data(), edit.text.size());
+        m_Window.Apply(step);
+        if (const size_t excess = m_Window.Excess()) {
+            const LineSpan dropped = m_Window.DropTop(output, excess);
+            const LONG gone = ParagraphStart(dropped.nEnds);
+            RemoveText(0, gone);
+            shift = -gone;
+        }
+    }
+    ::SendMessageA(m_hWnd, EM_SETEVENTMASK, 0, events);
+    ::SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    RestorePlace(place, shift);
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
+    m_bLoading = false;
 }
 
 void CPlainTextView::OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) {
@@ -257,7 +437,24 @@ LRESULT CPlainTextView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return CRichEditView::WindowProc(message, wParam, lParam);
+    const LRESULT result = CRichEditView::WindowProc(message, wParam, lParam);
+    // Scrolled by the user: the window's lines before or after come when
+    // an edge is reached (not while the scroll bar's box is held: its
+    // range would change under the pointer).
+    switch (message) {
+    case WM_VSCROLL:
+        if (LOWORD(wParam) != SB_THUMBTRACK) LoadAtEdges(true, true);
+        break;
+    case WM_MOUSEWHEEL:
+        LoadAtEdges(GET_WHEEL_DELTA_WPARAM(wParam) > 0, GET_WHEEL_DELTA_WPARAM(wParam) < 0);
+        break;
+    case WM_KEYDOWN:
+        LoadAtEdges(true, true);
+        break;
+    default:
+        break;
+    }
+    return result;
 }
 
 void CPlainTextView::OnContextMenu(CWnd*, CPoint point) {

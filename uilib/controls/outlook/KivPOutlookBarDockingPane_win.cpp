@@ -76,10 +76,7 @@ BOOL CKivPOutlookBarDockingPane::HandPageTo(CKivPOutlookBar* pBar) {
 }
 
 BOOL CKivPOutlookBarDockingPane::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
-    if (pBar == nullptr || pBar == this) return FALSE;
-    const CWnd* pParent = pBar->GetParent();
-    return pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)) ||
-           (pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)));
+    return pBar != nullptr && pBar != this && IsInDockingBar(pBar);
 }
 
 BOOL CKivPOutlookBarDockingPane::GathersDroppedPanes() const {

@@ -93,12 +93,7 @@ void CKivPOutlookBar::AddTab(CWnd* pWnd, LPCTSTR lpszLabel, UINT uiImageId, BOOL
 
 BOOL CKivPOutlookBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
     if (pBar == nullptr) return FALSE;
-    if (CanFloat()) {
-        // A docking bar, or a bar that sits in one.
-        const CWnd* pParent = pBar->GetParent();
-        return pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)) ||
-               (pParent != nullptr && pParent->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)));
-    }
+    if (CanFloat()) return IsInDockingBar(pBar);
     return pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBarDockingPane)) || pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBarPane)) ||
            pBar->IsKindOf(RUNTIME_CLASS(CKivPOutlookBar));
 }

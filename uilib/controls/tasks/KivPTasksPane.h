@@ -82,7 +82,7 @@ public:
     virtual void GoHome();
     // Drops the pages menu from a caption button (of the pane's caption or
     // of its floating frame); the chosen entry's page is shown.
-    virtual void ShowCommandMenu(CKivPFrameCaptionButton* pButton, CWnd* pCaptionOwner);
+    virtual void ShowPagesMenu(CKivPFrameCaptionButton* pButton, CWnd* pCaptionOwner);
     int GetHistoryPos() const { return m_history.GetPos(); }
     int GetHistoryLength() const { return m_history.GetLength(); }
     const KivPTasksHistory& GetHistory() const { return m_history; }

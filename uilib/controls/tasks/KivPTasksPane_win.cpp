@@ -488,7 +488,7 @@ void CKivPTasksPane::OnPressButtons(UINT nHit) {
     case CKivPCaptionButton::HitBack: GoBack(); break;
     case CKivPCaptionButton::HitForward: GoForward(); break;
     case CKivPCaptionButton::HitMenu:
-        ShowCommandMenu(static_cast<CKivPFrameCaptionButton*>(FindCaptionButton(CKivPCaptionButton::HitMenu)), this);
+        ShowPagesMenu(static_cast<CKivPFrameCaptionButton*>(FindCaptionButton(CKivPCaptionButton::HitMenu)), this);
         break;
     default: CKivPDockingControlBar::OnPressButtons(nHit); break;
     }
@@ -502,7 +502,7 @@ void CKivPTasksPane::StopCaptionButtonsTracking() {
     if (!m_bMenuIsOpen) CKivPDockingControlBar::StopCaptionButtonsTracking();
 }
 
-void CKivPTasksPane::ShowCommandMenu(CKivPFrameCaptionButton* pButton, CWnd* pCaptionOwner) {
+void CKivPTasksPane::ShowPagesMenu(CKivPFrameCaptionButton* pButton, CWnd* pCaptionOwner) {
     if (pButton == nullptr || pCaptionOwner == nullptr || m_menuOther.GetSafeHmenu() == nullptr) return;
     RebuildMenu();
     CKivPPopupMenuBar::m_iLastExecutedIndex = -1;

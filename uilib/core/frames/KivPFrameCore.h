@@ -142,11 +142,14 @@ protected:
 
 // The frame core of a library main frame (MDI, SDI or in-place), or NULL.
 CKivPFrameCore* KivPGetFrameCore(CWnd* pFrame);
+// The top-level frame a window belongs to (the main frame whose frame
+// core keeps its lists); the window itself when it has none.
+CWnd* GetTopLevelFrameOf(CWnd* pWnd);
 // Tells a library main frame that a pop-up menu opens (its OnShowPopupMenu);
 // FALSE when the frame refuses the pop-up. Other windows accept every one.
 BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup);
 // Asks a library main frame to paint a pop-up menu's logo band (its
-// OnDrawMenuLogo); nothing for other windows.
+// OnFrameHook3); nothing for other windows.
 void KivPFrameDrawMenuLogo(CWnd* pFrame, CDC* pDC, CKivPPopupMenu* pMenuPopup, const CRect& rectLogo);
 // The button hook of a library MDI frame, OLE in-place frame or frame (its
 // OnToolbarButtonHook); 0 for other windows.

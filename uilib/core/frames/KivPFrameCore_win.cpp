@@ -147,12 +147,18 @@ BOOL KivPFrameOnShowPopupMenu(CWnd* pFrame, CKivPPopupMenu* pMenuPopup) {
     return TRUE;
 }
 
+CWnd* GetTopLevelFrameOf(CWnd* pWnd) {
+    if (pWnd == nullptr || pWnd->GetSafeHwnd() == nullptr) return pWnd;
+    CWnd* pTop = pWnd->GetTopLevelFrame();
+    return pTop != nullptr ? pTop : pWnd;
+}
+
 void KivPFrameDrawMenuLogo(CWnd* pFrame, CDC* pDC, CKivPPopupMenu* pMenuPopup, const CRect& rectLogo) {
     if (pFrame == nullptr) return;
-    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
-    else if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
-    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
-    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) p->OnDrawMenuLogo(pDC, pMenuPopup, rectLogo);
+    if (auto* p = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) p->OnFrameHook3(pDC, pMenuPopup, rectLogo);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPFrameWnd, pFrame)) p->OnFrameHook3(pDC, pMenuPopup, rectLogo);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleIPFrameWnd, pFrame)) p->OnFrameHook3(pDC, pMenuPopup, rectLogo);
+    else if (auto* p = DYNAMIC_DOWNCAST(CKivPOleDocIPFrameWnd, pFrame)) p->OnFrameHook3(pDC, pMenuPopup, rectLogo);
 }
 
 BOOL KivPFrameButtonHook(CWnd* pFrame, CObject* pButton, UINT_PTR nValue) {

@@ -68,7 +68,7 @@ public:
     virtual BOOL OnToolbarButtonHook(CObject*, UINT) { return FALSE; }
     virtual BOOL OnFrameHook2(CObject*, UINT) { return FALSE; }
     // Paints the logo band of a pop-up menu that has one (nothing by default).
-    virtual void OnDrawMenuLogo(CDC*, CKivPPopupMenu*, const CRect&) {}
+    virtual void OnFrameHook3(CDC*, CKivPPopupMenu*, const CRect&) {}
     virtual BOOL OnFrameHook4(CObject*, UINT) { return TRUE; }
     virtual BOOL ShowAllBars(BOOL bShow = TRUE);
     // OnCloseMiniFrame and OnCloseDockingBar (CKivPDockSiteHooks): a

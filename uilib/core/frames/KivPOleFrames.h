@@ -103,7 +103,7 @@ private:
         virtual BOOL OnFrameHook1(CKivPPopupMenu*, CObject*, UINT) { return FALSE; }                     \
         virtual BOOL OnToolbarButtonHook(CObject*, UINT) { return FALSE; }                               \
         virtual BOOL OnFrameHook2(CObject*, UINT) { return FALSE; }                                      \
-        virtual void OnDrawMenuLogo(CDC*, CKivPPopupMenu*, const CRect&) {}                              \
+        virtual void OnFrameHook3(CDC*, CKivPPopupMenu*, const CRect&) {}                              \
         virtual BOOL OnFrameHook4(CObject*, UINT) { return TRUE; }                                       \
         virtual BOOL OnFrameHook5(CObject*) { return TRUE; }                                             \
         virtual BOOL OnFrameHook6(CObject*) { return TRUE; }                                             \

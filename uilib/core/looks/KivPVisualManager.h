@@ -89,7 +89,9 @@ public:
     virtual BOOL OnDrawTabsButtonBorder(CDC* pDC, CRect& rect, CWnd* pButton, UINT uiState, CWnd* pWndTab) {
         return FALSE;
     }
-    virtual void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked);
+    // The box of a checked menu item that shows no picture (bHighlighted:
+    // its row is hot).
+    virtual void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted);
     // A pop-up menu item's row under its image and text: the background,
     // the checked image's box and, when hot, the highlight; sets the text
     // colour. FALSE: the item paints itself the classic way.

@@ -240,7 +240,7 @@ void CKivPVisualManager2003::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rec
     if (DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pBar) != nullptr) {
         ::FillRect(pDC->GetSafeHdc(), &rect, menuFaceBrush);
         CRect strip = rectClient;
-        strip.right = strip.left + ImageStripWidth();
+        strip.right = strip.left + ImageStripWidth(pBar);
         OnDrawSchemeGradient(pDC, strip, tones.lightTone, tones.darkTone, TRUE);
         return;
     }

@@ -35,7 +35,7 @@ public:
     void OnDrawMenuTearOffStrip(CDC* pDC, CRect rect, BOOL bActive) override;
     void OnHighlightMenuItem(CDC* pDC, CObject* pButton, CRect rect, COLORREF& clrText) override;
     void OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRarelyUsed) override;
-    void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) override;
+    void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted) override;
     BOOL OnFillMenuItem(CDC* pDC, CObject* pButton, CRect rect, BOOL bHighlight, COLORREF& clrText) override;
     void OnEraseTabsArea(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) override;
     void OnEraseTabsFrame(CDC* pDC, CRect rect, const CKivPBaseTabWnd* pTabWnd) override;
@@ -119,5 +119,6 @@ protected:
     // the brushes and the pen.
     void ComputeXPColors();
     void ReleaseObjects();
-    int ImageStripWidth() const;
+    // The width of a pop-up menu's picture column; pBar: the menu's bar.
+    int ImageStripWidth(const CWnd* pBar = nullptr) const;
 };

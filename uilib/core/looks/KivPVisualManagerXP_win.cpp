@@ -118,8 +118,13 @@ void CKivPVisualManagerXP::ComputeXPColors() {
     captionBrush.CreateSolidBrush(colors.caption);
 }
 
-int CKivPVisualManagerXP::ImageStripWidth() const {
-    return CKivPToolBar::GetMenuImageSize().cx + 2 * GetMenuImageMargin() + 2;
+int CKivPVisualManagerXP::ImageStripWidth(const CWnd* pBar) const {
+    // A menu listing a locked bar's buttons draws their pictures at that
+    // bar's own size: the column follows the menu, not the menus' default.
+    const CSize sizeImage = pBar != nullptr && pBar->IsKindOf(RUNTIME_CLASS(CKivPPopupMenuBar))
+                                ? static_cast<const CKivPPopupMenuBar*>(pBar)->GetMenuImageSize()
+                                : CKivPToolBar::GetMenuImageSize();
+    return sizeImage.cx + 2 * GetMenuImageMargin() + 2;
 }
 
 void CKivPVisualManagerXP::CreateGripperBrushes() {
@@ -182,7 +187,7 @@ void CKivPVisualManagerXP::OnFillBarBackground(CDC* pDC, CWnd* pBar, CRect rectC
     if (DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pBar) != nullptr) {
         FillXP(pDC, rect, menuFaceBrush);
         CRect strip = rectClient;
-        strip.right = strip.left + ImageStripWidth();
+        strip.right = strip.left + ImageStripWidth(pBar);
         if (CRect clipped; clipped.IntersectRect(strip, rect)) FillXP(pDC, clipped, barFaceBrush);
         return;
     }
@@ -241,7 +246,7 @@ void CKivPVisualManagerXP::OnDrawSeparator(CDC* pDC, CWnd* pBar, CRect rect, BOO
     if (DYNAMIC_DOWNCAST(CKivPPopupMenuBar, pBar) != nullptr) {
         // In menus the line starts after the image strip.
         const int y = rect.CenterPoint().y;
-        ::MoveToEx(hDC, rect.left + ImageStripWidth() + 2, y, nullptr);
+        ::MoveToEx(hDC, rect.left + ImageStripWidth(pBar) + 2, y, nullptr);
         ::LineTo(hDC, rect.right, y);
     } else if (bIsHoriz) {
         const int x = rect.CenterPoint().x;
@@ -419,11 +424,11 @@ void CKivPVisualManagerXP::OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rectRa
     dm.HighlightRect(rectRarelyUsed, 94);
 }
 
-void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) {
-    if (bChecked) {
-        FillButtonArea(pDC, rect, &checkedBrush, nullptr);
-        FrameXP(pDC, rect, highlightBorderColor);
-    }
+void CKivPVisualManagerXP::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted) {
+    // A checked item's box: the pressed tone while the row is hot, as
+    // checked tool-bar buttons show it.
+    FillButtonArea(pDC, rect, bHighlighted ? &pressedHighlightBrush : &checkedBrush, nullptr);
+    FrameXP(pDC, rect, highlightBorderColor);
     DrawMenuGlyph(pDC, rect, CKivPMenuImages::IdCheck, FALSE, FALSE);
 }
 

@@ -389,9 +389,9 @@ void CKivPVisualManager::OnFillTabsButton(CDC* pDC, CRect rect, COLORREF& clrTex
     clrText = KivGlobalData().buttonHighlightColor;
 }
 
-void CKivPVisualManager::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bChecked) {
+void CKivPVisualManager::OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted) {
     CKivPMenuImages::DrawCentred(pDC, CKivPMenuImages::IdCheck, rect,
-                                 bChecked ? CKivPMenuImages::ImageWhite : CKivPMenuImages::ImageBlack);
+                                 bHighlighted ? CKivPMenuImages::ImageWhite : CKivPMenuImages::ImageBlack);
     CRect strip(rect.left, rect.top, rect.left + 3, rect.bottom);
     Frame(pDC, strip, KivGlobalData().buttonShadowColor, KivGlobalData().buttonHighlightColor);
 }

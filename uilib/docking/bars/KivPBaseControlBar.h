@@ -88,6 +88,9 @@ public:
     virtual BOOL DockToBar(CKivPDockBar* /*pDockBar*/, LPCRECT /*lpRect*/, int /*nDockMethod*/) { return FALSE; }
     // Floating comes with the mini frame; the base cannot float.
     virtual BOOL FloatControlBar(CRect /*rectFloat*/, int /*nDockMethod*/, bool /*bShow*/ = true) { return FALSE; }
+    // Docking panes dock to a side of their frame; other bars go into the
+    // frame's dock bars and refuse.
+    virtual BOOL DockToFrameEdge(DWORD /*dwAlignment*/, LPCRECT /*lpRect*/ = nullptr) { return FALSE; }
     virtual void UpdateStoredRect() {}
     virtual CWnd* CreateDefaultMiniFrame(CRect /*rectInitial*/) { return nullptr; }
     virtual void OnBeforeChangeParent(CWnd* /*pWndNewParent*/, BOOL /*bDelay*/ = FALSE) {}
@@ -146,6 +149,8 @@ public:
     // Docks the bar to the stored dock site (else the frame that owns its
     // window) at its current alignment.
     void DockToFrame(BOOL bUseDockSite = TRUE);
+    // TRUE when the window is a docking pane or sits directly in one.
+    static BOOL IsInDockingBar(const CWnd* pWnd);
 
     // ---- Handlers
     BOOL PreTranslateMessage(MSG* pMsg) override;

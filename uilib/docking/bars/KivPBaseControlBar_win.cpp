@@ -343,6 +343,13 @@ void CKivPBaseControlBar::DockToFrame(BOOL bUseDockSite) {
     pManager->DockControlBar(this, 0, nullptr);
 }
 
+BOOL CKivPBaseControlBar::IsInDockingBar(const CWnd* pWnd) {
+    if (pWnd == nullptr) return FALSE;
+    const CWnd* pParent = pWnd->GetParent();
+    return KivPIsKindOfName(pWnd, "CKivPDockingControlBar") ||
+           (pParent != nullptr && KivPIsKindOfName(pParent, "CKivPDockingControlBar"));
+}
+
 HDWP CKivPBaseControlBar::MoveBar(CRect rectNew, BOOL bRepaint, HDWP hdwp) {
     CRect rectOld;
     GetWindowRect(rectOld);

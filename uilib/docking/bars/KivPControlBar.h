@@ -112,6 +112,9 @@ public:
     // change from the window's present size goes to sizeDiff.
     virtual void CalcSizingRect(CRect& rect, CSize& sizeDiff);
     virtual void ResumeDrag() { EnterDragMode(FALSE); }
+    // The outline of an outline drag (screen; NULL erases the last one).
+    // Nothing here: a plain bar's outline is the drag frame's own.
+    virtual void DrawDragOutline(LPCRECT /*lpRect*/, BOOL /*bFirst*/, int /*nWidth*/, int /*nWidthLast*/) {}
     virtual BOOL TakeMiniFrameState() { return TRUE; }
     virtual void OnAfterDock() {}
     virtual void ChangeParent(CWnd* pNewParent, int nDockMethod);

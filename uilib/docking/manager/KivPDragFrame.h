@@ -23,6 +23,9 @@ public:
     // Draws the outline rectangle on the desktop (XOR, so drawing it twice
     // erases it); lpRect NULL erases the last one.
     static void DrawDragRect(LPCRECT lpRect, BOOL bFirst, int nWidth, int nWidthLast);
+    // The outline of the dragged window, drawn by it when it is a docking
+    // pane (its DrawDragOutline).
+    void DrawOutline(LPCRECT lpRect, BOOL bFirst);
     void DrawTabbedOutline(CKivPBaseControlBar* pTarget, BOOL bErase);
     void EndDrawDragFrame(BOOL bClearTarget = TRUE);
     // Where a dragged docking pane would go from pt (screen): rectShow

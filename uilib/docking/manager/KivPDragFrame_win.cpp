@@ -50,6 +50,14 @@ void CKivPDragFrame::DrawDragRect(LPCRECT lpRect, BOOL bFirst, int nWidth, int n
     }
 }
 
+void CKivPDragFrame::DrawOutline(LPCRECT lpRect, BOOL bFirst) {
+    // A docking pane draws its own outline; other windows get the plain one.
+    if (auto* pPane = dynamic_cast<CKivPDockingControlBar*>(m_pDraggedWnd))
+        pPane->DrawDragOutline(lpRect, bFirst, m_nFrameSize, m_nFrameSize);
+    else
+        DrawDragRect(lpRect, bFirst, m_nFrameSize, m_nFrameSize);
+}
+
 void CKivPDragFrame::MoveDragFrame(BOOL bFirst) {
     if (m_pDraggedWnd == nullptr) return;
     CPoint ptCursor;
@@ -64,7 +72,7 @@ void CKivPDragFrame::MoveDragFrame(BOOL bFirst) {
         m_pDraggedWnd->GetWindowRect(m_rectDrag);
         m_rectFirstDrawn = m_rectDrag;
         m_ptHot = ptCursor;
-        DrawDragRect(m_rectDrag, TRUE, m_nFrameSize, m_nFrameSize);
+        DrawOutline(m_rectDrag, TRUE);
         m_rectLastDrawn = m_rectDrag;
         return;
     }
@@ -87,11 +95,11 @@ void CKivPDragFrame::MoveDragFrame(BOOL bFirst) {
         else if (pTabTarget != nullptr) DrawTabbedOutline(pTabTarget, FALSE);
     }
     if (pTabTarget != nullptr) {
-        if (!m_rectLastDrawn.IsRectEmpty()) DrawDragRect(nullptr, FALSE, m_nFrameSize, m_nFrameSize);
+        if (!m_rectLastDrawn.IsRectEmpty()) DrawOutline(nullptr, FALSE);
         m_rectLastDrawn.SetRectEmpty();
         return;
     }
-    DrawDragRect(rectShow, m_rectLastDrawn.IsRectEmpty(), m_nFrameSize, m_nFrameSize);
+    DrawOutline(rectShow, m_rectLastDrawn.IsRectEmpty());
     m_rectLastDrawn = rectShow;
 }
 
@@ -195,7 +203,7 @@ void CKivPDragFrame::EndDrawDragFrame(BOOL bClearTarget) {
     if (m_pDraggedWnd == nullptr) return;
     if (!m_bTabPending) {
         // The outline still on the screen goes: drawn once more over itself.
-        if (!m_rectLastDrawn.IsRectEmpty()) DrawDragRect(nullptr, FALSE, m_nFrameSize, m_nFrameSize);
+        if (!m_rectLastDrawn.IsRectEmpty()) DrawOutline(nullptr, FALSE);
     } else {
         m_bDockPending = TRUE;
     }

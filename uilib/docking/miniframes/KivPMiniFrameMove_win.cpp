@@ -104,7 +104,7 @@ void CKivPMiniFrameWnd::LeaveDragMode() {
     if (bWasCaptured && GetCapture() == this) ::ReleaseCapture();
 }
 
-void CKivPMiniFrameWnd::StoreRecentRect() {
+void CKivPMiniFrameWnd::SaveRecentRect() {
     GetWindowRect(m_rectRecentFloat);
     CKivPControlBar* pBar = AsControlBar(GetControlBar());
     if (pBar == nullptr) return;
@@ -184,7 +184,7 @@ void CKivPMiniFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     }
     CKivPBaseControlBar* pBar = GetControlBar();
     if (pBar == nullptr) return;
-    StoreRecentRect();
+    SaveRecentRect();
     EnterDragMode(TRUE);
     if (!IsToolBarFrame()) ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
     CWnd::OnLButtonDown(nFlags, point);
@@ -297,7 +297,7 @@ void CKivPMiniFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
         CWnd::OnLButtonDblClk(nFlags, point);
         return;
     }
-    StoreRecentRect();
+    SaveRecentRect();
     DockBarBack();
 }
 

@@ -14,14 +14,6 @@ namespace {
 
 enum class TearOffEnd { Accept, Cancel };
 
-// The frame that keeps the list of torn-off bars: the top-level frame of
-// the dock site (or of the mini frame without one).
-CWnd* TearOffOwnerFrame(HWND hDockSite, CWnd* pMiniFrame) {
-    CWnd* pSite = hDockSite != nullptr ? CWnd::FromHandle(hDockSite) : pMiniFrame;
-    CWnd* pTop = pSite != nullptr ? pSite->GetTopLevelFrame() : nullptr;
-    return pTop != nullptr ? pTop : pSite;
-}
-
 }  // namespace
 
 BOOL CKivPMiniFrameWnd::StartTearOff(CKivPPopupMenu* pMenu) {
@@ -98,7 +90,9 @@ BOOL CKivPMiniFrameWnd::StartTearOff(CKivPPopupMenu* pMenu) {
     if (CKivPPopupMenu::m_pActivePopupMenu == nullptr && hWasActive != nullptr && ::IsWindow(hWasActive))
         CKivPPopupMenu::m_pActivePopupMenu = pWasActive;
 
-    CWnd* pOwner = TearOffOwnerFrame(m_hDockSite, this);
+    // The frame that keeps the list of torn-off bars: the top-level frame of
+    // the dock site (or of this frame without one).
+    CWnd* pOwner = GetTopLevelFrameOf(m_hDockSite != nullptr ? CWnd::FromHandle(m_hDockSite) : this);
     if (end == TearOffEnd::Accept) {
         if (hMenu != nullptr && ::IsWindow(hMenu)) ::SendMessageA(hMenu, WM_CLOSE, 0, 0);
         if (pOwner != nullptr && ::IsWindow(pOwner->GetSafeHwnd())) pOwner->SetFocus();

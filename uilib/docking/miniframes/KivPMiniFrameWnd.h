@@ -121,6 +121,9 @@ public:
     virtual CString GetButtonTip(UINT nHit) const;
     // Repaints every caption button (the whole caption band).
     virtual void RedrawCaptionButtons();
+    // Draws the visible caption buttons on the caption band just painted
+    // (window coordinates), glyphs in the band's text colour.
+    virtual void DrawCaptionButtons(CDC* pDC);
     // No extra area in this class: an empty rectangle and 0.
     virtual void GetExtraRect(CRect& rect, int& nValue) const;
     // The bar as a docking pane for the dock manager (shown first when an
@@ -144,7 +147,9 @@ public:
     // Docks the frame's bar (nDockMode 1 mouse, 2 double click; 0 does
     // nothing), beside or into pTarget when given. FALSE when nothing docked.
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
-    virtual void StoreRecentRect();
+    // Before a move: the frame's rectangle, and the bar's recent floating
+    // place (with the cursor's offset in the bar) to come back to.
+    virtual void SaveRecentRect();
     // After a move or a resize of a tool bar's frame the focus goes back to
     // the window that had it before.
     void RestoreFocus();
@@ -237,6 +242,7 @@ public:
     CSize m_sizeMinTrack;
     UINT m_nPressedButton = 0, m_nHotButton = 0;
     CRect m_rectRedraw;  // screen
+    COLORREF m_clrCaptionText = 0;  // of the caption band last painted
     UINT_PTR m_nDockTimer = 0, m_nRollUpTimer = 0;
     BOOL m_bRolledUp = FALSE;
     int m_nHeightBeforeRollUp = 0;

@@ -686,7 +686,18 @@ void CKivPMiniFrameWnd::DrawFrame(CDC* pDC, const CRect& rectWindow) {
     CRect rectCaption;
     GetCaptionRect(rectCaption);
     rectCaption.OffsetRect(-rectWindow.left, -rectWindow.top);
-    KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, GetCaptionText(), m_lstCaptionButtons, m_bPinned, TRUE);
+    m_clrCaptionText =
+        KivPDrawCaptionBand(pDC, this, rectCaption, m_bActive, GetCaptionText(), m_lstCaptionButtons, m_bPinned, TRUE, FALSE);
+    DrawCaptionButtons(pDC);
+}
+
+void CKivPMiniFrameWnd::DrawCaptionButtons(CDC* pDC) {
+    for (CKivPCaptionButton* pButton : m_lstCaptionButtons) {
+        if (pButton->m_bHidden) continue;
+        pButton->m_clrForeground = m_clrCaptionText;
+        pButton->OnDraw(pDC, m_bActive, TRUE, !m_bPinned);
+        pButton->m_clrForeground = static_cast<COLORREF>(-1);
+    }
 }
 
 void CKivPMiniFrameWnd::OnNcPaint() {
@@ -864,10 +875,11 @@ void CKivPMiniFrameWnd::OnShowWindow(BOOL bShow, UINT nStatus) {
 LRESULT CKivPMiniFrameWnd::OnBringForward(WPARAM, LPARAM) {
     // A frame shown again comes in front of its owner, also on a window
     // system with its own order of screen windows, where it may still show
-    // behind when it was already first in the window order.
-    const HWND hOwner = ::GetWindow(m_hWnd, GW_OWNER);
-    if (!IsWindowVisible() || hOwner == nullptr) return 0;
-    CFrameWnd::PlaceInFrontOfOwner(m_hWnd, hOwner);
+    // behind when it was already first in the window order: the owner
+    // places the windows it owns in front of it again.
+    if (!IsWindowVisible()) return 0;
+    CFrameWnd* pOwner = DYNAMIC_DOWNCAST(CFrameWnd, CWnd::FromHandlePermanent(::GetWindow(m_hWnd, GW_OWNER)));
+    if (pOwner != nullptr) pOwner->BringOwnedWindowsForward();
     return 0;
 }
 

@@ -83,6 +83,14 @@ public:
     virtual void StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL bFlag = FALSE);
     // Every pane docks back to its recent place; the frame then goes.
     BOOL DockBarBack() override;
+    // One pane of the frame leaves the floating list and docks back to its
+    // recent place; TRUE when it docked (DockBarBack runs it for each).
+    BOOL CheckEmpty(CKivPDockingControlBar* pBar);
+    // One pane of the frame enters the floating list (a restored layout).
+    void RegisterBarCallback(CKivPDockingControlBar* pBar);
+    // Before a move: the frame's rectangle, given to every pane as its
+    // recent floating place.
+    void SaveRecentRect() override;
     // A move that ends over another such frame merges this one into it;
     // over a pane docked in the main frame or near the main frame's edge
     // every pane docks there (DockFrame).

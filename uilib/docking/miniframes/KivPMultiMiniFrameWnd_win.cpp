@@ -627,12 +627,28 @@ BOOL CKivPMultiMiniFrameWnd::DockBarBack() {
     BOOL bAny = FALSE;
     // Each pane goes back where it was docked before it floated.
     for (CKivPDockingControlBar* pPane : panes) {
-        if (!::IsWindow(pPane->m_hWnd) || (pPane->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0) continue;
-        RegisterFloatingBar(pPane, FALSE);
-        if (pPane->DockToRecentPos()) bAny = TRUE;
+        if (CheckEmpty(pPane)) bAny = TRUE;
     }
     if (::IsWindow(hWnd)) SendMessage(g_nMultiCheckEmptyMessage);
     return bAny;
+}
+
+BOOL CKivPMultiMiniFrameWnd::CheckEmpty(CKivPDockingControlBar* pBar) {
+    if (pBar == nullptr || !::IsWindow(pBar->m_hWnd) || (pBar->GetEnabledAlignment() & CBRS_ALIGN_ANY) == 0)
+        return FALSE;
+    RegisterFloatingBar(pBar, FALSE);
+    return pBar->DockToRecentPos();
+}
+
+void CKivPMultiMiniFrameWnd::RegisterBarCallback(CKivPDockingControlBar* pBar) {
+    if (pBar != nullptr && ::IsWindow(pBar->m_hWnd)) RegisterFloatingBar(pBar, TRUE);
+}
+
+void CKivPMultiMiniFrameWnd::SaveRecentRect() {
+    CKivPMiniFrameWnd::SaveRecentRect();
+    // Every pane, not only the embedded one, floats back here once docked.
+    for (CKivPDockingControlBar* pPane : Panes())
+        if (::IsWindow(pPane->m_hWnd)) pPane->GetRecentDockInfo().m_rectRecentFloatingRect = m_rectRecentFloat;
 }
 
 // ---- Closing, roll-up, saved state
@@ -681,7 +697,7 @@ BOOL CKivPMultiMiniFrameWnd::RestoreBarFromState(CKivPDockManager*) {
         // tree already gives it its place.
         if (pPane->GetParent() != this) pPane->ChangeParent(this, KIVP_DM_RECT);
         pPane->m_dwBarStyle |= CBRS_FLOATING;
-        RegisterFloatingBar(pPane, TRUE);
+        RegisterBarCallback(pPane);
         pPane->ShowWindow(bVisible ? SW_SHOWNOACTIVATE : SW_HIDE);
     }
     for (KivPContainerBar* pBar : lost)
@@ -742,7 +758,7 @@ void CKivPMultiMiniFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
         CKivPMiniFrameWnd::OnLButtonDblClk(nFlags, point);
         return;
     }
-    StoreRecentRect();
+    SaveRecentRect();
     for (CKivPDockingControlBar* pPane : Panes())
         StoreRecentContainer(pPane);
     DockBarBack();

@@ -24,6 +24,9 @@ public:
     void OnPressButton(UINT nHit) override;
     void OnTrackCaptionButtons(CPoint ptScreen) override;
     void StopCaptionButtonsTracking() override;
+    // Drawn as on an inactive caption whatever the focus; only a pinned
+    // pin button shows its pinned glyph.
+    void DrawCaptionButtons(CDC* pDC) override;
 
     // The pane the frame holds, or NULL.
     CKivPTasksPane* GetTasksPane() const;

@@ -105,7 +105,7 @@ void CKivPTaskPaneMiniFrameWnd::OnPressButton(UINT nHit) {
         case CKivPCaptionButton::HitMenu:
             if (auto* pButton = dynamic_cast<CKivPFrameCaptionButton*>(FindCaptionButton(nHit))) {
                 m_bMenuIsOpen = TRUE;
-                pPane->ShowCommandMenu(pButton, this);
+                pPane->ShowPagesMenu(pButton, this);
                 if (!::IsWindow(hThis)) return;
                 m_bMenuIsOpen = FALSE;
             }
@@ -125,4 +125,14 @@ void CKivPTaskPaneMiniFrameWnd::OnTrackCaptionButtons(CPoint ptScreen) {
 
 void CKivPTaskPaneMiniFrameWnd::StopCaptionButtonsTracking() {
     if (!m_bMenuIsOpen) CKivPMiniFrameWnd::StopCaptionButtonsTracking();
+}
+
+void CKivPTaskPaneMiniFrameWnd::DrawCaptionButtons(CDC* pDC) {
+    for (CKivPCaptionButton* pButton : m_lstCaptionButtons) {
+        if (pButton->m_bHidden) continue;
+        const BOOL bPinnedPin = pButton->GetHit() == CKivPCaptionButton::HitPin && m_bPinned;
+        pButton->m_clrForeground = m_clrCaptionText;
+        pButton->OnDraw(pDC, FALSE, TRUE, !bPinnedPin, FALSE);
+        pButton->m_clrForeground = static_cast<COLORREF>(-1);
+    }
 }

@@ -19,11 +19,12 @@ void KivPArrangeCaptionButtons(const std::vector<CKivPCaptionButton*>& buttons, 
 CRect KivPCaptionTextRect(const CRect& rectCaption, const std::vector<CKivPCaptionButton*>& buttons);
 // Fills the band (active or not) through the theme, writes the text in the
 // regular font (single line, centred across, ellipsis) and draws the
-// buttons in the theme's caption text colour. A floating frame's band
-// (bMiniFrame) is filled as the theme fills those.
-void KivPDrawCaptionBand(CDC* pDC, CWnd* pOwner, const CRect& rectCaption, BOOL bActive, const CString& strText,
-                         const std::vector<CKivPCaptionButton*>& buttons, BOOL bPinned = FALSE,
-                         BOOL bMiniFrame = FALSE);
+// buttons in the theme's caption text colour (unless bDrawButtons is
+// FALSE: the owner draws them). A floating frame's band (bMiniFrame) is
+// filled as the theme fills those. Answers the text colour.
+COLORREF KivPDrawCaptionBand(CDC* pDC, CWnd* pOwner, const CRect& rectCaption, BOOL bActive, const CString& strText,
+                             const std::vector<CKivPCaptionButton*>& buttons, BOOL bPinned = FALSE,
+                             BOOL bMiniFrame = FALSE, BOOL bDrawButtons = TRUE);
 // The button of a list under a point (owner window coordinates), visible
 // ones only; NULL when none.
 CKivPCaptionButton* KivPCaptionButtonAt(const std::vector<CKivPCaptionButton*>& buttons, CPoint ptWindow);

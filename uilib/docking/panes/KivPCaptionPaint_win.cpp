@@ -34,8 +34,9 @@ CRect KivPCaptionTextRect(const CRect& rectCaption, const std::vector<CKivPCapti
     return rect;
 }
 
-void KivPDrawCaptionBand(CDC* pDC, CWnd* pOwner, const CRect& rectCaption, BOOL bActive, const CString& strText,
-                         const std::vector<CKivPCaptionButton*>& buttons, BOOL bPinned, BOOL bMiniFrame) {
+COLORREF KivPDrawCaptionBand(CDC* pDC, CWnd* pOwner, const CRect& rectCaption, BOOL bActive, const CString& strText,
+                             const std::vector<CKivPCaptionButton*>& buttons, BOOL bPinned, BOOL bMiniFrame,
+                             BOOL bDrawButtons) {
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     const COLORREF clrText = bMiniFrame ? pTheme->OnFillMiniFrameCaption(pDC, rectCaption, pOwner, bActive)
                                         : pTheme->OnFillBarCaption(pDC, pOwner, bActive, rectCaption);
@@ -50,12 +51,14 @@ void KivPDrawCaptionBand(CDC* pDC, CWnd* pOwner, const CRect& rectCaption, BOOL 
         pDC->SetBkMode(nOldMode);
         pDC->SelectObject(pOldFont);
     }
+    if (!bDrawButtons) return clrText;
     for (CKivPCaptionButton* pButton : buttons) {
         if (pButton->m_bHidden) continue;
         pButton->m_clrForeground = clrText;
         pButton->OnDraw(pDC, bActive, TRUE, !bPinned);
         pButton->m_clrForeground = static_cast<COLORREF>(-1);
     }
+    return clrText;
 }
 
 CKivPCaptionButton* KivPCaptionButtonAt(const std::vector<CKivPCaptionButton*>& buttons, CPoint ptWindow) {

@@ -173,7 +173,10 @@ public:
     // Docks at that side of the frame in a group of its own; with lpRect
     // (screen) the pane takes that rectangle there, else its recent extent
     // at the side when it comes from floating.
-    virtual BOOL DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect = nullptr);
+    BOOL DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect = nullptr) override;
+    // Draws the outline on the desktop (XOR: the same rectangle again
+    // erases it).
+    void DrawDragOutline(LPCRECT lpRect, BOOL bFirst, int nWidth, int nWidthLast) override;
     // Docks beside pTarget on the dwAlignment side of it (in its group).
     virtual BOOL DockToBarSide(CKivPDockingControlBar* pTarget, DWORD dwAlignment);
     CKivPSlider* GetDefaultSlider() const;

@@ -674,8 +674,7 @@ void CKivPDockingControlBar::SetDefaultSlider(CKivPSlider* pSlider) {
 }
 
 BOOL CKivPDockingControlBar::CanAcceptBar(const CKivPBaseControlBar* pBar) const {
-    return pBar != nullptr && (pBar->IsDockingBar() || (pBar->GetParent() != nullptr &&
-                                                        KivPIsKindOfName(pBar->GetParent(), "CKivPDockingControlBar")));
+    return IsInDockingBar(pBar);
 }
 
 static int SideIndex(DWORD dwAlignment) {
@@ -716,6 +715,10 @@ void CKivPDockingControlBar::TakeSideExtent(DWORD dwAlignment) {
     GetWindowRect(rectBar);
     SetWindowPos(nullptr, 0, 0, bVert ? nExtent : rectBar.Width(), bVert ? rectBar.Height() : nExtent,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CKivPDockingControlBar::DrawDragOutline(LPCRECT lpRect, BOOL bFirst, int nWidth, int nWidthLast) {
+    CKivPDragFrame::DrawDragRect(lpRect, bFirst, nWidth, nWidthLast);
 }
 
 BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect) {

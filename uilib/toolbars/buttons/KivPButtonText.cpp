@@ -3,20 +3,13 @@
 #include <string>
 
 CString KivPDisplayText(const CString& strText) {
-    std::string in = static_cast<LPCTSTR>(strText);
-    std::string out;
-    out.reserve(in.size());
-    for (size_t i = 0; i < in.size(); i++) {
-        if (in[i] != '&') {
-            out += in[i];
-            continue;
-        }
-        if (i + 1 < in.size() && in[i + 1] == '&') {
-            out += '&';
-            i++;
-        }
-    }
-    return CString(out.c_str());
+    // The literal ampersands are parked in the placeholder while the
+    // mnemonic marks go.
+    CString strShown = strText;
+    strShown.Replace("&&", KIVP_TEXT_PLACEHOLDER);
+    strShown.Remove('&');
+    strShown.Replace(KIVP_TEXT_PLACEHOLDER, "&");
+    return strShown;
 }
 
 unsigned char KivPCharUpper1252(unsigned char c) {

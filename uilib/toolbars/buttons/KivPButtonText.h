@@ -5,6 +5,10 @@
 
 #include "afx.h"
 
+// Stands for a literal ampersand while the mnemonic marks of a caption are
+// taken out (CKivPToolbarButton::TextPlaceholder).
+#define KIVP_TEXT_PLACEHOLDER "\x01\x01"
+
 // "A && B" -> "A & B"; "&Open" -> "Open".
 CString KivPDisplayText(const CString& strText);
 

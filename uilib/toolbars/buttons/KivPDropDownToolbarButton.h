@@ -107,7 +107,7 @@ public:
     void OnCancelMode() override;
     BOOL IsDroppedDown() const override { return m_pPopupMenu != nullptr; }
     // Context help: the frame opens at once.
-    BOOL OnContextHelp(CWnd* pWnd) { return OnClick(pWnd, FALSE); }
+    BOOL OnContextHelp(CWnd* pWnd) override { return OnClick(pWnd, FALSE); }
     // Greys the customise menu's image and appearance items.
     BOOL OnCustomizeMenu(CMenu* pPopup);
     // Destroys the open frame now.

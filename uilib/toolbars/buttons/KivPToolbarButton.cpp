@@ -1,6 +1,7 @@
 #include "KivPToolbarButton.h"
 
 #include "KivPArchiveBytes.h"
+#include "KivPButtonText.h"
 #include "KivPStateVersion.h"
 
 IMPLEMENT_SERIAL(CKivPToolbarButton, CObject, VERSIONABLE_SCHEMA | 1)
@@ -9,6 +10,8 @@ BOOL& CKivPToolbarButton::BindDefaultImages() {
     static BOOL b = TRUE;
     return b;
 }
+
+const CString CKivPToolbarButton::TextPlaceholder(KIVP_TEXT_PLACEHOLDER);
 
 BOOL& CKivPToolbarButton::WrapText() {
     static BOOL b = TRUE;

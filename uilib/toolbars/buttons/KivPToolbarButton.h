@@ -88,6 +88,13 @@ public:
     virtual HBRUSH OnCtlColor(CDC* /*pDC*/, UINT /*nCtlColor*/) { return nullptr; }
     // TRUE when the window is the hosted window or one of its children.
     virtual BOOL IsOwnerOf(HWND hWnd);
+    // Whether the hosted window is shown, and whether the focus is in it
+    // (FALSE for a button that hosts no window).
+    virtual BOOL IsWindowVisible();
+    virtual BOOL HasFocus() const;
+    // A click on the button in context-help mode; TRUE: the button answered
+    // it itself (a menu button opens its menu), FALSE: the command's help.
+    virtual BOOL OnContextHelp(CWnd* /*pWnd*/) { return FALSE; }
     virtual void ResetImageToDefault();
     // The button goes into a menu as menuButton: a button without text
     // lends it its command's name. TRUE when the menu item may be made.
@@ -105,7 +112,7 @@ public:
     // The part after the first newline of the command's string (its short
     // name); empty when there is none.
     static CString CommandShortText(UINT nID);
-    BOOL IsExtraSize() const { return m_bExtraSize; }
+    virtual BOOL IsExtraSize() const { return m_bExtraSize; }
     CRect Rect() const { return CRect(m_rect.left, m_rect.top, m_rect.right, m_rect.bottom); }
     void SetRect(const CRect& rect) { m_rect = {rect.left, rect.top, rect.right, rect.bottom}; }
     // FALSE for system commands and for those no bar may show.
@@ -119,6 +126,11 @@ public:
     virtual void OnAddToCustomizePage() {}
     // Returns the width the entry needs: the image column and the text.
     virtual int OnDrawOnCustomizeList(CDC* pDC, const CRect& rect, BOOL bSelected);
+
+    // The button's face through the look: state 0 while customising, 2 when
+    // highlighted, 1 when checked or pressed, else 0; nothing while the
+    // fill is switched off (a derived button that paints its own face).
+    void DrawButtonInterior(CDC* pDC, const CRect& rect, BOOL bCustomizeMode, BOOL bHighlight);
 #endif
 
     // Ids the user may not put on a bar or bind: the frame's window list and
@@ -129,6 +141,9 @@ public:
     static BOOL& BindDefaultImages();
     // While on (the default), text below an image breaks into lines.
     static BOOL& WrapText();
+    // Two 0x01 characters: what a doubled ampersand becomes while the
+    // mnemonic marks of a caption are taken out.
+    static const CString TextPlaceholder;
 
     BOOL m_bUserButton = FALSE;
     UINT m_nID = 0;

@@ -62,6 +62,19 @@ BOOL CKivPToolbarButton::IsOwnerOf(HWND hWnd) {
     return hHosted != nullptr && hWnd != nullptr && (hWnd == hHosted || ::IsChild(hHosted, hWnd));
 }
 
+BOOL CKivPToolbarButton::IsWindowVisible() {
+    HWND hWnd = GetHwnd();
+    return hWnd != nullptr && (::GetWindowLongPtrA(hWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+BOOL CKivPToolbarButton::HasFocus() const {
+    // GetHwnd changes nothing; it is not const only because buttons that
+    // host a window override it so.
+    HWND hHosted = const_cast<CKivPToolbarButton*>(this)->GetHwnd();
+    HWND hFocus = ::GetFocus();
+    return hHosted != nullptr && hFocus != nullptr && (hFocus == hHosted || ::IsChild(hHosted, hFocus));
+}
+
 BOOL CKivPToolbarButton::IsCommandPermitted() const {
     // A submenu (-1) is no system command: it may be customised.
     if (m_nID != static_cast<UINT>(-1) && IsSystemCommand(m_nID)) return FALSE;
@@ -102,6 +115,13 @@ BOOL CKivPToolbarButton::ExportToMenuButton(CKivPToolbarButton& menuButton) cons
     return TRUE;
 }
 
+void CKivPToolbarButton::DrawButtonInterior(CDC* pDC, const CRect& rect, BOOL bCustomizeMode, BOOL bHighlight) {
+    if (m_bDisableFill) return;
+    const BOOL bPressedOrChecked = (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
+    const int nState = bCustomizeMode ? 0 : bHighlight ? 2 : bPressedOrChecked ? 1 : 0;
+    CKivPVisualManager::GetInstance()->OnFillButtonInterior(pDC, this, rect, nState);
+}
+
 void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* pImages, BOOL bHorz,
                                 BOOL bCustomizeMode, BOOL bHighlight, BOOL bDrawBorder,
                                 BOOL bGrayDisabledButtons) {
@@ -109,10 +129,7 @@ void CKivPToolbarButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* 
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     const BOOL bPressedOrChecked = (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
     const BOOL bDisabled = (m_nStyle & TBBS_DISABLED_BIT) != 0;
-    if (!m_bDisableFill) {
-        const int nState = bCustomizeMode ? 0 : bHighlight ? 2 : bPressedOrChecked ? 1 : 0;
-        pTheme->OnFillButtonInterior(pDC, this, rect, nState);
-    }
+    DrawButtonInterior(pDC, rect, bCustomizeMode, bHighlight);
     const CSize sizeImage = pImages != nullptr ? pImages->GetDrawImageSize() : CSize(0, 0);
     CKivPUserTool* pUserTool = nullptr;
     if (!m_bUserButton)

@@ -66,7 +66,7 @@ public:
     UINT GetContextMenuID() const { return m_uiMenuResID; }
     BOOL IsHot() const { return m_bIsHotEdit; }
     virtual void SetHot(BOOL bHot);
-    virtual BOOL HasFocus() const;
+    BOOL HasFocus() const override;
     BOOL HostsControl() const { return TRUE; }
     virtual CString GetPrompt() const { return CString(); }
 

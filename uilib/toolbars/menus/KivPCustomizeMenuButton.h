@@ -30,6 +30,11 @@ public:
                 BOOL bGrayDisabledButtons = TRUE) override;
     // TRUE: handled here, the menu stays open and no command runs.
     BOOL OnClickMenuItem() override;
+    // The two parts of an entry's row: the button's image and text after
+    // the check column (clrText: the row's text colour), and the check
+    // column, which shows whether the button is on the bar.
+    virtual void DrawEntry(CDC* pDC, const CRect& rectEntry, CKivPButtonImages* pImages, COLORREF clrText);
+    virtual void DrawCheck(CDC* pDC, const CRect& rectCheck);
 
     int m_iButtonIndex = -1;
     BOOL m_bIsButtonVisible = FALSE;

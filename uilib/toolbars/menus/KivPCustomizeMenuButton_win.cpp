@@ -4,6 +4,9 @@
 #include "KivPPopupMenuBar.h"
 #include "KivPToolBar.h"
 #include "KivPVisualManager.h"
+#include "KivPButtonImages.h"
+#include "KivPMenuImages.h"
+#include "KivPSystemData.h"
 
 IMPLEMENT_SERIAL(CKivPCustomizeMenuButton, CKivPToolbarMenuButton, 0xFFFF)
 
@@ -46,21 +49,105 @@ CSize CKivPCustomizeMenuButton::OnCalculateSize(CDC* pDC, const CSize& sizeDefau
 void CKivPCustomizeMenuButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages* pImages, BOOL bHorz,
                                       BOOL bCustomizeMode, BOOL bHighlight, BOOL bDrawBorder,
                                       BOOL bGrayDisabledButtons) {
+    CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     if (m_bIsSeparatorEntry) {
         CRect rectLine = rect;
-        rectLine.left += CKivPVisualManager::GetInstance()->GetMenuImageMargin() +
-                         2 * CKivPToolBar::GetMenuImageSize().cx;
-        CKivPVisualManager::GetInstance()->OnDrawSeparator(pDC, m_pWndParent, rectLine, FALSE);
+        rectLine.left += pTheme->GetMenuImageMargin() + 2 * CKivPToolBar::GetMenuImageSize().cx;
+        pTheme->OnDrawSeparator(pDC, m_pWndParent, rectLine, FALSE);
+        return;
+    }
+    if (m_bIsRowToggle) {
+        CKivPToolbarMenuButton::OnDraw(pDC, rect, pImages, bHorz, bCustomizeMode, bHighlight, bDrawBorder,
+                                       bGrayDisabledButtons);
         return;
     }
     const UINT nSavedStyle = m_nStyle;
     if (!m_bIsEnabled) {
         m_nStyle |= TBBS_DISABLED_BIT;
         bHighlight = FALSE;
+    } else if (bHighlight && m_bIsButtonVisible) {
+        m_nStyle |= TBBS_CHECKED_BIT;
     }
-    CKivPToolbarMenuButton::OnDraw(pDC, rect, pImages, bHorz, bCustomizeMode, bHighlight, bDrawBorder,
-                                   bGrayDisabledButtons);
+    const CKivPSystemData& g = KivGlobalData();
+    COLORREF clrText = (m_nStyle & TBBS_DISABLED_BIT) ? g.grayTextColor : g.buttonTextColor;
+    if (bHighlight) {
+        pTheme->OnHighlightMenuItem(pDC, this, rect, clrText);
+        // Dark on a light highlight, light on a dark one, as the text of
+        // the bars reads on the face.
+        const COLORREF t = g.buttonTextColor;
+        clrText = GetRValue(t) > 0x80 && GetGValue(t) > 0x80 && GetBValue(t) > 0x80 ? RGB(0, 0, 0)
+                                                                                   : RGB(255, 255, 255);
+    }
+    CRect rectCheck = rect;
+    rectCheck.right = rect.left + pTheme->GetMenuImageMargin() + CKivPToolBar::GetMenuImageSize().cx;
+    DrawCheck(pDC, rectCheck);
+    CRect rectEntry = rect;
+    rectEntry.left = rectCheck.right;
+    rectEntry.bottom -= 2;
+    DrawEntry(pDC, rectEntry, pImages, clrText);
     m_nStyle = nSavedStyle;
+}
+
+void CKivPCustomizeMenuButton::DrawCheck(CDC* pDC, const CRect& rectCheck) {
+    CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
+    if (!m_bIsButtonVisible) {
+        if (m_nStyle & TBBS_CHECKED_BIT) pTheme->OnDrawButtonBorder(pDC, this, rectCheck, 1);
+        return;
+    }
+    const UINT nSavedStyle = m_nStyle;
+    if (!(m_nStyle & TBBS_DISABLED_BIT)) {
+        m_nStyle |= TBBS_CHECKED_BIT;
+        DrawButtonInterior(pDC, rectCheck, FALSE, FALSE);
+        CRect rectGlyph = rectCheck;
+        rectGlyph.DeflateRect(1, 1);
+        const CPoint ptCentre = rectGlyph.CenterPoint();
+        CKivPMenuImages::Draw(pDC, CKivPMenuImages::IdCheck, CPoint(ptCentre.x - 5, ptCentre.y - 5));
+    } else {
+        CRect rectFill = rectCheck;
+        rectFill.DeflateRect(0, 1);
+        DrawButtonInterior(pDC, rectFill, FALSE, TRUE);
+        CKivPMenuImages::Draw(pDC, CKivPMenuImages::IdCheck,
+                              CPoint(rectCheck.left + rectCheck.Width() / 4, rectCheck.top + rectCheck.Height() / 4),
+                              CKivPMenuImages::ImageGray);
+    }
+    pTheme->OnDrawButtonBorder(pDC, this, rectCheck, 1);
+    m_nStyle = nSavedStyle;
+}
+
+void CKivPCustomizeMenuButton::DrawEntry(CDC* pDC, const CRect& rectEntry, CKivPButtonImages* pImages,
+                                         COLORREF clrText) {
+    CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
+    const CKivPSystemData& g = KivGlobalData();
+    const BOOL bDisabled = (m_nStyle & TBBS_DISABLED_BIT) != 0;
+    const int nMargin = pTheme->GetMenuImageMargin();
+    // The button's picture in an image column of its own, as menu items
+    // show theirs.
+    CRect rectImage = rectEntry;
+    rectImage.left += nMargin;
+    rectImage.right = rectImage.left + CKivPToolBar::GetMenuImageSize().cx;
+    if (GetImage() >= 0 && pImages != nullptr) {
+        const CSize sizeImage = pImages->GetDrawImageSize();
+        pImages->Draw(pDC, rectImage.left + (rectImage.Width() - sizeImage.cx) / 2,
+                      rectImage.top + (rectImage.Height() - sizeImage.cy) / 2, GetImage(), FALSE, bDisabled);
+    }
+    CRect rectText = rectEntry;
+    rectText.left = rectImage.right + nMargin + 5;
+    CString strLabel = m_strText;
+    const int iTab = strLabel.Find('\t');
+    if (iTab >= 0) strLabel = strLabel.Left(iTab);
+    if (strLabel.IsEmpty()) return;
+    const int nOldMode = pDC->SetBkMode(TRANSPARENT);
+    const UINT uiFormat = DT_SINGLELINE | DT_VCENTER;
+    if (bDisabled && pTheme->IsEmbossDisabledImage()) {
+        CRect rectEtched = rectText;
+        rectEtched.OffsetRect(1, 1);
+        pDC->SetTextColor(g.buttonHighlightColor);
+        ::DrawTextA(pDC->GetSafeHdc(), strLabel, strLabel.GetLength(), &rectEtched, uiFormat);
+    }
+    const COLORREF clrOld = pDC->SetTextColor(clrText);
+    ::DrawTextA(pDC->GetSafeHdc(), strLabel, strLabel.GetLength(), &rectText, uiFormat);
+    pDC->SetTextColor(clrOld);
+    pDC->SetBkMode(nOldMode);
 }
 
 BOOL CKivPCustomizeMenuButton::OnClickMenuItem() {

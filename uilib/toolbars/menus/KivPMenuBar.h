@@ -70,7 +70,9 @@ public:
     // its window buttons at the right end; only on a change.
     void SetMaximizeMode(BOOL bMaximize, CWnd* pChild = nullptr, BOOL bRecalc = TRUE);
     BOOL IsMaximizeMode() const { return m_bMaximizeMode; }
-    // Follows the MDI frame's active child: maximised or not.
+    // Follows the MDI frame's active child: maximised or not (its window
+    // buttons come back after they were taken away); bRecalc re-lays out.
+    void RestoreMaximizeMode(BOOL bRecalc = TRUE);
     void SyncMaximizeMode();
 
     // The menu's default titles (what the saved state is compared with):
@@ -109,6 +111,8 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     int GetRowHeight() const override;
     int GetColumnWidth() const override;
+    // Finds whether a title shows a picture; answers the row height.
+    int CalcMaxButtonHeight() override;
     void SetHot(int iHot) override;
     BOOL AllowChangeTextLabels() const override { return FALSE; }
     BOOL IsButtonExtraSizeAvailable() const override { return FALSE; }
@@ -122,6 +126,12 @@ public:
     int FindDropIndex(CPoint point, CRect& rectDrag) const override;
 
     BOOL m_bStretched = TRUE;
+    // Some title shows a picture: rows and columns take the tool bars'
+    // button size.
+    BOOL m_bHasImages = FALSE;
+    // A maximised child's window button (measured at creation and when the
+    // system's metrics change).
+    CSize m_sizeWindowButton{16, 14};
     // The document types' shared menus are saved and loaded too.
     BOOL m_bPerTemplateMenus = TRUE;
     // The menus whose titles this bar keeps in the library's menu-state
@@ -178,5 +188,7 @@ protected:
     afx_msg void OnSetFocus(CWnd* pOldWnd);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnSettingChange(UINT uFlags, LPCTSTR lpszSection);
+    void MeasureWindowButtons();
     DECLARE_MESSAGE_MAP()
 };

@@ -22,6 +22,7 @@ ON_WM_KEYDOWN()
 ON_WM_SETFOCUS()
 ON_WM_TIMER()
 ON_WM_LBUTTONDBLCLK()
+ON_WM_SETTINGCHANGE()
 END_MESSAGE_MAP()
 
 BOOL CKivPMenuBar::m_bMenuArrows = FALSE;
@@ -61,7 +62,32 @@ int CKivPMenuBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
     if (!strTitle.LoadString(16006) || strTitle.IsEmpty()) strTitle = "Menu Bar";
     SetWindowText(strTitle);
     SetBarStyle(GetBarStyle() | CBRS_HIDE_INPLACE);
+    MeasureWindowButtons();
     return 0;
+}
+
+void CKivPMenuBar::OnSettingChange(UINT uFlags, LPCTSTR lpszSection) {
+    CKivPToolBar::OnSettingChange(uFlags, lpszSection);
+    MeasureWindowButtons();
+    AdjustLayout();
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_FRAME);
+}
+
+void CKivPMenuBar::MeasureWindowButtons() {
+    // The caption glyph's square less the edge the system draws round it:
+    // the window buttons are as large as those of a child's own caption.
+    const int n = ::GetSystemMetrics(SM_CXMENUSIZE);
+    RECT rect = {0, 0, n, n};
+    HDC hdcScreen = ::GetDC(nullptr);
+    HDC hdc = ::CreateCompatibleDC(hdcScreen);
+    HBITMAP hbmp = ::CreateCompatibleBitmap(hdcScreen, n, n);
+    HGDIOBJ hOld = ::SelectObject(hdc, hbmp);
+    ::DrawFrameControl(hdc, &rect, DFC_CAPTION, DFCS_ADJUSTRECT);
+    ::SelectObject(hdc, hOld);
+    ::DeleteObject(hbmp);
+    ::DeleteDC(hdc);
+    ::ReleaseDC(nullptr, hdcScreen);
+    m_sizeWindowButton = CSize(rect.right - rect.left, rect.bottom - rect.top);
 }
 
 void CKivPMenuBar::OnDestroy() {
@@ -189,14 +215,34 @@ BOOL CKivPMenuBar::TakeFrameMenu(CFrameWnd* pFrame, UINT uiMenuResId) {
 // ---- Layout ----------------------------------------------------------------------------------
 
 int CKivPMenuBar::GetRowHeight() const {
-    const int nHeight = (m_sizeButton.cy > 0 ? m_sizeButton.cy : 22) - 2;
+    if (m_bHasImages) return GetButtonSize().cy;
+    const int nHeight = (m_sizeMenuButton.cy > 0 ? m_sizeMenuButton.cy : 22) - 2;
     const int nMin = ::GetSystemMetrics(IsHorizontal() ? SM_CYMENU : SM_CXMENUSIZE);
     const int nText = KivGlobalData().textHeight + 4;
     int n = nHeight > nMin ? nHeight : nMin;
     return n > nText ? n : nText;
 }
 
-int CKivPMenuBar::GetColumnWidth() const { return (m_sizeButton.cx > 0 ? m_sizeButton.cx : 23) - 2; }
+int CKivPMenuBar::GetColumnWidth() const {
+    if (m_bHasImages) return GetButtonSize().cx;
+    return (m_sizeMenuButton.cx > 0 ? m_sizeMenuButton.cx : 23) - 2;
+}
+
+int CKivPMenuBar::CalcMaxButtonHeight() {
+    // A title that shows a picture makes the row as tall as a tool bar's.
+    m_bHasImages = FALSE;
+    for (int i = 0; i < GetCount(); i++) {
+        CKivPToolbarButton* pButton = GetButton(i);
+        if (pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarMenuButtonsButton)) ||
+            pButton->IsKindOf(RUNTIME_CLASS(CKivPToolbarSystemMenuButton)) || pButton == m_pCustomizeBtn)
+            continue;
+        if (pButton->m_bImage && pButton->GetImage() >= 0) {
+            m_bHasImages = TRUE;
+            break;
+        }
+    }
+    return GetRowHeight();
+}
 
 CSize CKivPMenuBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     CSize size = CKivPToolBar::CalcFixedLayout(FALSE, bHorz);
@@ -349,14 +395,16 @@ void CKivPMenuBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL) {
 
 // ---- A maximised MDI child -------------------------------------------------------------------
 
-void CKivPMenuBar::SyncMaximizeMode() {
+void CKivPMenuBar::SyncMaximizeMode() { RestoreMaximizeMode(TRUE); }
+
+void CKivPMenuBar::RestoreMaximizeMode(BOOL bRecalc) {
     auto* pFrame = DYNAMIC_DOWNCAST(CMDIFrameWnd, m_pParentFrame);
     if (pFrame == nullptr || GetSafeHwnd() == nullptr) return;
     BOOL bMaximized = FALSE;
     CMDIChildWnd* pChild = pFrame->MDIGetActive(&bMaximized);
     if (pChild == nullptr) bMaximized = FALSE;
-    if (bMaximized && m_bMaximizeMode && pChild->GetSafeHwnd() != m_hMaximizedChild) SetMaximizeMode(FALSE);
-    SetMaximizeMode(bMaximized, pChild);
+    if (bMaximized && m_bMaximizeMode && pChild->GetSafeHwnd() != m_hMaximizedChild) SetMaximizeMode(FALSE, nullptr, bRecalc);
+    SetMaximizeMode(bMaximized, pChild, bRecalc);
 }
 
 void CKivPMenuBar::SetMaximizeMode(BOOL bMaximize, CWnd* pChild, BOOL bRecalc) {
@@ -439,7 +487,7 @@ void CKivPMenuBar::AdjustLocations() {
 void CKivPMenuBar::PlaceWindowButtons(const CRect& rectClient, int& nAt) {
     // The window buttons line up from the row's far end, one pixel apart.
     const BOOL bHorz = IsHorizontal();
-    const CSize size(::GetSystemMetrics(SM_CXMENUSIZE) - 2, ::GetSystemMetrics(SM_CYMENUSIZE) - 4);
+    const CSize size = m_sizeWindowButton;
     const int nRow = GetRowHeight();
     for (int i = GetCount() - 1; i >= 0; i--) {
         CKivPToolbarButton* pButton = GetButton(i);

@@ -38,6 +38,13 @@ public:
     CKivPToolbarMenuButton* GetSelItem();
     int GetMenuItemCount() const { return m_wndMenuBar.GetCount(); }
     CKivPToolbarButton* GetMenuItem(int i) const { return m_wndMenuBar.GetButton(i); }
+    // The items of the menu, through its bar (-1: at the end).
+    int InsertItem(const CKivPToolbarMenuButton& button, int iInsertAt = -1) {
+        return m_wndMenuBar.InsertButton(button, iInsertAt);
+    }
+    int InsertSeparator(int iInsertAt = -1) { return m_wndMenuBar.InsertSeparator(iInsertAt); }
+    BOOL RemoveItem(int iIndex) { return m_wndMenuBar.RemoveButton(iIndex); }
+    void RemoveAllItems() { m_wndMenuBar.RemoveAllButtons(); }
     HMENU GetHMenu() const { return m_hMenu; }
     int GetDropDirection() const { return m_iDropDirection; }
     BOOL IsScrollable() const { return m_bScrollable; }
@@ -90,7 +97,7 @@ public:
     CKivPToolBar* CreateTearOffBar(CFrameWnd* pFrame, UINT uiID, LPCTSTR lpszName);
 
     // A band along one edge (0 left, 1 right, 2 top, 3 bottom), nWidth
-    // wide, that the owner frame paints (its OnDrawMenuLogo); set before
+    // wide, that the owner frame paints (its OnFrameHook3); set before
     // the menu is placed, e.g. when the frame is told the menu opens.
     void SetLogo(int nWidth, int nLocation = 0);
     int GetLogoWidth() const { return m_nLogoWidth; }
@@ -210,6 +217,7 @@ protected:
     void UpdateTearOffTip();
     BOOL HasTearOffStrip() const;
     afx_msg void OnActivateApp(BOOL bActive, DWORD dwThreadID);
+    afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
 };

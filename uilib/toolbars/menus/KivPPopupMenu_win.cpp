@@ -4,6 +4,7 @@
 
 #include "KivPCustomizeStrings.h"
 #include "KivPCommandManager.h"
+#include "KivPDialog.h"
 #include "KivPContextMenuManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMiniFrameWnd.h"
@@ -12,6 +13,7 @@
 #include "KivPMenuLogic.h"
 #include "KivPMenuSound.h"
 #include "KivPMenuStateCache.h"
+#include "KivPPropertyPage.h"
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
@@ -37,6 +39,7 @@ ON_WM_MOUSEMOVE()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
 ON_WM_ACTIVATEAPP()
+ON_WM_SETCURSOR()
 END_MESSAGE_MAP()
 
 CKivPPopupMenu* CKivPPopupMenu::m_pActivePopupMenu = nullptr;
@@ -333,9 +336,24 @@ CWnd* CKivPPopupMenu::GetCommandTarget() const {
     return m_pOwnerWnd;
 }
 
+namespace {
+
+// A library dialog or property page that the menu's commands go to learns
+// which menu is open over it (NULL: none): it hands it keys, and a click
+// outside closes it.
+void TellDialogOwner(CWnd* pMessageWnd, CKivPPopupMenu* pPopup) {
+    if (auto* pDialog = DYNAMIC_DOWNCAST(CKivPDialog, pMessageWnd))
+        pDialog->SetActiveMenu(pPopup);
+    else if (auto* pPage = DYNAMIC_DOWNCAST(CKivPPropertyPage, pMessageWnd))
+        pPage->SetActiveMenu(pPopup);
+}
+
+}  // namespace
+
 BOOL CKivPPopupMenu::ActivateInOwner(CWnd* pFrame, CKivPPopupMenu* pPopup) {
     // The frame records one chain: its innermost pop-up.
     if (pPopup == nullptr || pPopup->m_bClosing) return TRUE;
+    TellDialogOwner(pPopup->m_pMessageWnd, pPopup);
     m_pActivePopupMenu = pPopup;
     // The library frame fills its lists in (windows, tool bars) or refuses.
     if (!KivPFrameOnShowPopupMenu(pFrame, pPopup)) return FALSE;
@@ -784,6 +802,7 @@ void CKivPPopupMenu::CloseMenu(BOOL bSetFocusToBar) {
         ActivateInOwner(nullptr, pParent);
     } else {
         if (m_pActivePopupMenu == this) m_pActivePopupMenu = nullptr;
+        TellDialogOwner(m_pMessageWnd, nullptr);
         CKivPToolBar* pBar = GetParentToolBar();
         if (bSetFocusToBar && pBar != nullptr && ::IsWindow(pBar->GetSafeHwnd())) pBar->SetFocus();
     }
@@ -818,6 +837,8 @@ void CKivPPopupMenu::OnDestroy() {
     m_pParentBtn = nullptr;
     if (pButton != nullptr) pButton->OnPopupGone(this);
     if (m_pActivePopupMenu == this) m_pActivePopupMenu = pParent;
+    if (CKivPDlgImpl::GetActiveMenu() == this)
+        TellDialogOwner(m_pMessageWnd, pParent != nullptr && ::IsWindow(pParent->GetSafeHwnd()) ? pParent : nullptr);
     // The library frame hears of it (a bar that took the keyboard for the
     // menu gives it back).
     KivPFrameOnClosePopupMenu(GetTopLevelFrameOfOwner(), this);
@@ -1139,4 +1160,19 @@ void CKivPPopupMenu::OnTimer(UINT_PTR nIDEvent) {
         InvalidateRect(&m_rectScrollUp);
         InvalidateRect(&m_rectScrollDn);
     }
+}
+
+BOOL CKivPPopupMenu::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) {
+    // Over the tear-off strip the pointer says the menu can be dragged off.
+    if (!m_rectTearOff.IsRectEmpty()) {
+        CPoint pt;
+        ::GetCursorPos(&pt);
+        ScreenToClient(&pt);
+        if (m_rectTearOff.PtInRect(pt)) {
+            ::SetCursor(KivGlobalData().sizeAllCursor != nullptr ? KivGlobalData().sizeAllCursor
+                                                                  : ::LoadCursor(nullptr, IDC_SIZEALL));
+            return TRUE;
+        }
+    }
+    return CMiniFrameWnd::OnSetCursor(pWnd, nHitTest, message);
 }

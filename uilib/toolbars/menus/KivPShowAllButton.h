@@ -20,6 +20,8 @@ public:
     // Only inside a pop-up menu's bar (FALSE elsewhere): without delay the
     // menu expands now, with delay it is scheduled.
     BOOL OnClick(CWnd* pWnd, BOOL bDelay = TRUE) override;
+    // In context-help mode a click opens the menu at once.
+    BOOL OnContextHelp(CWnd* pWnd) override { return OnClick(pWnd, FALSE); }
     BOOL OpenPopupMenu(CWnd* pWnd = nullptr) override { return OnClick(pWnd, FALSE); }
     // "Expand (Ctrl+Down)".
     BOOL OnGetCustomToolTipText(CString& strToolTip) override;

@@ -12,13 +12,13 @@ CSize CKivPShowAllButton::OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BO
     return CSize(50, CKivPVisualManager::GetInstance()->GetShowAllMenuItemsHeight(pDC, sizeDefault));
 }
 
-void CKivPShowAllButton::OnDraw(CDC* pDC, const CRect& rectItem, CKivPButtonImages*, BOOL, BOOL, BOOL bHighlight,
-                                BOOL, BOOL) {
+void CKivPShowAllButton::OnDraw(CDC* pDC, const CRect& rectItem, CKivPButtonImages*, BOOL, BOOL bCustomizeMode,
+                                BOOL bHighlight, BOOL, BOOL) {
     CRect rect = rectItem;
     rect.DeflateRect(0, 1);
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     const BOOL bPressed = (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
-    pTheme->OnFillButtonInterior(pDC, this, rect, bHighlight ? 2 : 0);
+    DrawButtonInterior(pDC, rect, bCustomizeMode, bHighlight);
     pTheme->OnDrawShowAllMenuItems(pDC, rect, bHighlight ? 2 : bPressed ? 1 : 0);
     if (bPressed) pTheme->OnDrawButtonBorder(pDC, this, rect, 1);
     else if (bHighlight) pTheme->OnDrawButtonBorder(pDC, this, rect, 2);

@@ -69,6 +69,8 @@ public:
 
     BOOL IsDroppedDown() const override { return m_pPopupMenu != nullptr; }
     BOOL OnClick(CWnd* pWnd, BOOL bDelay = TRUE) override;
+    // In context-help mode a click opens the menu at once.
+    BOOL OnContextHelp(CWnd* pWnd) override { return OnClick(pWnd, FALSE); }
     void OnChangeParentWnd(CWnd* pWndParent) override;
     void OnCancelMode() override;
     CSize OnCalculateSize(CDC* pDC, const CSize& sizeDefault, BOOL bHorz) override;

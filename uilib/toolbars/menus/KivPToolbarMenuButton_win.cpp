@@ -417,8 +417,7 @@ void CKivPToolbarMenuButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImag
             rectArrow.top = rectMain.bottom - 1;
         }
     }
-    CKivPVisualManager::GetInstance()->OnFillButtonInterior(
-        pDC, this, rect, bCustomizeMode ? 0 : (bHighlight || m_pPopupMenu != nullptr) ? 2 : 0);
+    DrawButtonInterior(pDC, rect, bCustomizeMode, bHighlight || m_pPopupMenu != nullptr);
     const BOOL bOldFill = m_bDisableFill;
     m_bDisableFill = TRUE;
     CKivPToolbarButton::OnDraw(pDC, rectMain, pImages, bHorz, bCustomizeMode, bHighlight, FALSE, bGrayDisabledButtons);
@@ -511,9 +510,11 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
     }
     if (!bImageDrawn && bChecked) {
         if (!bHighlight && !bThemed) pDC->FillSolidRect(&rectImage, g.buttonHighlightColor);
+        // The look frames the mark's box; the item's own mark goes on top,
+        // so that a radio bullet and a disabled item's grey survive it.
+        pTheme->OnDrawMenuImageFrame(pDC, rectImage, bHighlight);
         CKivPMenuImages::DrawCentred(pDC, m_bIsRadio ? CKivPMenuImages::IdRadio : CKivPMenuImages::IdCheck, rectImage,
                                      bDisabled ? CKivPMenuImages::ImageGray : CKivPMenuImages::ImageBlack);
-        if (!bThemed) pDC->Draw3dRect(&rectImage, g.buttonShadowColor, g.buttonHighlightColor);
         bImageDrawn = TRUE;
     }
     if (!bImageDrawn) {

@@ -135,6 +135,8 @@ public:
     virtual void GetItemRect(int nIndex, LPRECT lpRect) const;
     virtual void GetInvalidateItemRect(int nIndex, LPRECT lpRect) const;
     CKivPToolbarButton* GetHotButton() const { return GetButton(m_iHighlighted); }
+    // One of the bars the user made (the main frame's range of their ids).
+    BOOL IsUserDefinedToolbar() const;
     int GetHotIndex() const { return m_iHighlighted; }
     int GetPressedIndex() const { return m_iButtonCapture; }
     void EnableTextLabels(BOOL bEnable = TRUE);
@@ -178,6 +180,14 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize GetMinSize() const override { return IsHorizontal() ? CSize(40, 16) : CSize(16, 40); }
     BOOL CanBeClosed() const override { return !m_bPermament; }
+    // The edges the bar may dock to; the bar then knows its program chose
+    // them (EnableDocking comes here too).
+    virtual void SetEnabledAlignment(DWORD dwAlignment) {
+        CKivPControlBar::EnableDocking(dwAlignment);
+        m_bEnabledAlignmentSet = TRUE;
+    }
+    void EnableDocking(DWORD dwAlignment) override { SetEnabledAlignment(dwAlignment); }
+    BOOL IsEnabledAlignmentSet() const { return m_bEnabledAlignmentSet; }
     void SetPermament(BOOL b = TRUE) { m_bPermament = b; }
     void SetMaxLength(int n) { m_nMaxLen = n; }
 
@@ -350,6 +360,7 @@ public:
     BOOL m_bLocked = FALSE;
     BOOL m_bLargeIconsAreEnbaled = TRUE;
     BOOL m_bPermament = FALSE;
+    BOOL m_bEnabledAlignmentSet = FALSE;
     BOOL m_bTextLabels = FALSE;
     BOOL m_bFixedRowHeight = FALSE;
     int m_nFixedRowHeight = 0;

@@ -12,6 +12,7 @@
 #include "KivPCustomizeStrings.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
+#include "KivPFrameCore.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMemDC.h"
@@ -390,7 +391,7 @@ void CCustomizeButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButtonImages*, B
                               BOOL bHighlight, BOOL, BOOL) {
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     const BOOL bDown = IsDroppedDown() || (m_nStyle & (TBBS_PRESSED_BIT | TBBS_CHECKED_BIT)) != 0;
-    pTheme->OnFillButtonInterior(pDC, this, rect, (bHighlight || bDown) && !bCustomizeMode ? 2 : 0);
+    DrawButtonInterior(pDC, rect, bCustomizeMode, bHighlight || bDown);
     // Two glyphs, each in a strip of its own: the arrow of the customise
     // entries (below on a horizontal bar, left on a vertical one) and the
     // double chevron of the hidden buttons (above, or right).
@@ -813,6 +814,12 @@ void CKivPToolBar::SendCommandPrompt(UINT uiCmdId) {
                                                                         : pTarget->GetParentFrame())
         pTarget = pFrame;
     pTarget->SendMessage(WM_SETMESSAGESTRING, KivPPromptId(uiCmdId));
+}
+
+BOOL CKivPToolBar::IsUserDefinedToolbar() const {
+    // The main window's frame core keeps the ids of the bars the user made.
+    CKivPFrameCore* pCore = KivPGetFrameCore(AfxGetMainWnd());
+    return pCore != nullptr && pCore->IsUserDefinedToolbar(this);
 }
 
 CWnd* CKivPToolBar::GetParentFrameWnd() const {
@@ -1271,6 +1278,10 @@ void CKivPToolBar::DoPaint(CDC* pDCPaint) {
         pCold = pLargeCold->GetCount() > 0 ? pLargeCold : nullptr;
         pDisabled = pLargeDisabled->GetCount() > 0 ? pLargeDisabled : nullptr;
     }
+    // A menu's items take the menu pictures where there are any: they are
+    // drawn for the menus' own picture size and background.
+    CKivPButtonImages* pMenu = m_bLocked ? &m_MenuImagesLocked : &SharedImages(ImgMenu);
+    CKivPButtonImages* pDisabledMenu = m_bLocked ? &m_DisabledMenuImagesLocked : &SharedImages(ImgDisabledMenu);
     const CSize sizeImage = m_bMenuMode ? GetMenuImageSize() : GetImageSize();
     CKivPButtonImagesDrawState ds;
     CKivPButtonImages* pPrepared = nullptr;
@@ -1306,6 +1317,16 @@ void CKivPToolBar::DoPaint(CDC* pDCPaint) {
         BOOL bDisabledImages = FALSE;
         if (pButton->m_bUserButton) {
             pImages = pButton->m_iUserImage >= 0 ? UserImages() : nullptr;
+        } else if (m_bMenuMode) {
+            if (bDisabled && pDisabledMenu->GetCount() > 0) {
+                pImages = pDisabledMenu;
+                bDisabledImages = TRUE;
+            } else if (pMenu->GetCount() > 0) {
+                pImages = pMenu;
+            } else if (bDisabled && pDisabled != nullptr && pDisabled->GetCount() > 0) {
+                pImages = pDisabled;
+                bDisabledImages = TRUE;
+            }
         } else if (bDisabled && pDisabled != nullptr && pDisabled->GetCount() > 0) {
             pImages = pDisabled;
             bDisabledImages = TRUE;

@@ -421,6 +421,45 @@ TEST_F(GraphViewTest, ChangedAndDeletedFilesAreReplottedOrDropped) {
     EXPECT_TRUE(loaded.m_Graphs.IsEmpty());
 }
 
+// A stored graph whose first curve's file was deleted on disk before the
+// graph is opened: the file is reported once, that curve leaves the graph,
+// and the window is whole (its name, labels, the other curve listed and
+// plotted), with no error of the control's after the report; so it is
+// with its only curve gone.
+TEST_F(GraphViewTest, AFileDeletedBeforeTheGraphOpensLeavesAWholeWindow) {
+    const std::string gone = ResultPath("gone.dat"), kept = ResultPath("kept.dat");
+    WriteFile(kept, "1 5\n2 6\n3 7\n");
+    ::DeleteFileA(gone.c_str());
+    m_graph->m_Curves.AddTail(NewCurve(gone, 1, 2));
+    CSimpleGraph* pKept = NewCurve(kept, 1, 2);
+    m_graph->m_Curves.AddTail(pKept);
+    {
+        UiMessageBoxReader boxes(IDOK);
+        Open(m_graph);
+        ASSERT_EQ(boxes.Count(), 1) << boxes.Text(boxes.Count() - 1);
+        EXPECT_TRUE(Has(boxes.Text(), "Ha ocurrido un error al acceder al fichero " + gone + ". ")) << boxes.Text();
+    }
+    EXPECT_EQ(ListTexts(), std::vector<std::string>{"Dsi.in\\kept.dat [1:2]"});
+    ASSERT_EQ(m_graph->m_Curves.GetCount(), 1);
+    EXPECT_EQ(pKept->m_nElement, 0);
+    EXPECT_EQ(DumpLines("point 0").size(), 3u);
+    EXPECT_EQ(UiWindowText(m_view->GetDlgItem(IDC_GRAPH_NAME)->m_hWnd), "Graphic 0000");
+    EXPECT_EQ(UiWindowText(m_view->GetDlgItem(IDC_GRAPH_AXES)->m_hWnd), "Cambiar ejes");
+    EXPECT_TRUE(Has(Dump(), "Caption \"Graphic 0000\"")) << Dump();
+    Close();
+
+    ::DeleteFileA(kept.c_str());
+    {
+        UiMessageBoxReader boxes(IDOK);
+        Open(m_graph);
+        ASSERT_EQ(boxes.Count(), 1) << boxes.Text(boxes.Count() - 1);
+    }
+    EXPECT_TRUE(m_graph->m_Curves.IsEmpty());
+    EXPECT_EQ(m_view->GetCurveList().GetCount(), 0);
+    EXPECT_EQ(UiWindowText(m_view->GetDlgItem(IDC_GRAPH_NAME)->m_hWnd), "Graphic 0000");
+    EXPECT_EQ(UiWindowText(m_view->GetDlgItem(IDC_GRAPH_NAME_LABEL)->m_hWnd), "Nombre");
+}
+
 // The check box shows and hides a curve; "Eliminar" removes the selected
 // one; the name box renames the graph, its window and the control's
 // caption, except with an empty name; a double click reads back what the

@@ -84,8 +84,7 @@ TEST(OutputFollower, ReadsABufferAPieceAtATime) {
     CSafeMemFile other;
     Append(other, "otro\n");
     f.FollowBuffer(&other);
-    w.text.clear();
-    w.Follow(f, 100);
+    w.Follow(f, 100);  // told to start afresh, though the new buffer is longer
     EXPECT_EQ(w.text, "otro\r\n");
 }
 

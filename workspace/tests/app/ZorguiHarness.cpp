@@ -298,7 +298,21 @@ std::string WriteSnap(const WindowPixels& snap, const std::string& name) {
 }  // namespace
 
 std::string SnapWindow(const std::string& hwnd, const std::string& name) {
-    return WriteSnap(CaptureWindow(hwnd), name);
+    // Drawn afresh first, then taken from the screen: a read through the
+    // window's own DC leaves black wherever another window lies over it
+    // (its floating panes, a question), which is not what a user sees.
+    HWND h = ToHwnd(hwnd);
+    RECT rc;
+    if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return std::string();
+    ::RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    WaitPainted(hwnd);
+    WindowPixels snap;
+    std::string error;
+    if (!ReadScreenPixels(rc, snap, &error)) {
+        std::fprintf(stderr, "SnapWindow %s: %s\n", name.c_str(), error.c_str());
+        return std::string();
+    }
+    return WriteSnap(snap, name);
 }
 
 std::string SnapScreenArea(const std::string& hwnd, const std::string& name) {
@@ -307,11 +321,7 @@ std::string SnapScreenArea(const std::string& hwnd, const std::string& name) {
     if (!::IsWindow(h) || !::GetWindowRect(h, &rc)) return std::string();
     WaitPainted(hwnd);
     WindowPixels snap;
-    UiFlushToScreen();
-    HDC hdcScreen = ::GetDC(nullptr);
-    const bool ok = ReadPixels(hdcScreen, rc.left, rc.top, rc, snap);
-    ::ReleaseDC(nullptr, hdcScreen);
-    return ok ? WriteSnap(snap, name) : std::string();
+    return ReadScreenPixels(rc, snap) ? WriteSnap(snap, name) : std::string();
 }
 
 Program::~Program() {
@@ -541,8 +551,7 @@ bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error) {
         ::DeleteFileA(winPath.c_str());
     }
     // The dump: its header (25 fields and the window's name), the colour
-    // map, then the rows. A true-colour screen of 32 bits a pixel is all
-    // the tests' displays have.
+    // map, then the rows.
     if (bytes.size() < 100) {
         if (error != nullptr) *error = "xwd: no dump in " + path + " (" + bytes + ")";
         return false;
@@ -551,8 +560,15 @@ bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error) {
                    byteOrder = DumpField(bytes, 28), bitsPerPixel = DumpField(bytes, 44),
                    bytesPerLine = DumpField(bytes, 48), ncolors = DumpField(bytes, 76);
     const size_t data = static_cast<size_t>(headerSize) + static_cast<size_t>(ncolors) * 12;
-    if (bitsPerPixel != 32 || bytes.size() < data + static_cast<size_t>(bytesPerLine) * height) {
-        if (error != nullptr) *error = "xwd: not a dump of 32 bits a pixel";
+    // A true-colour screen dumped at 4 bytes a pixel, or at 3 (xwd takes
+    // the latter at times from the same screen).
+    const unsigned pixelBytes = bitsPerPixel / 8;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < width * pixelBytes ||
+        bytes.size() < data + static_cast<size_t>(bytesPerLine) * height) {
+        if (error != nullptr)
+            *error = "xwd: not a whole true-colour dump (" + std::to_string(bitsPerPixel) + " bits a pixel, " +
+                     std::to_string(bytes.size()) + " bytes of " +
+                     std::to_string(data + static_cast<size_t>(bytesPerLine) * height) + ")";
         return false;
     }
     RECT clip = rc;
@@ -564,15 +580,45 @@ bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error) {
     out.pixels.resize(static_cast<size_t>(out.cx) * out.cy);
     for (int y = 0; y < out.cy; y++)
         for (int x = 0; x < out.cx; x++) {
-            const size_t at = data + static_cast<size_t>(clip.top + y) * bytesPerLine + (clip.left + x) * 4;
+            const size_t at = data + static_cast<size_t>(clip.top + y) * bytesPerLine + (clip.left + x) * pixelBytes;
             unsigned v = 0;
-            for (size_t k = 0; k < 4; k++) {
+            for (size_t k = 0; k < pixelBytes; k++) {
                 const unsigned b = static_cast<unsigned char>(bytes[at + k]);
-                v |= byteOrder == 0 ? b << (8 * k) : b << (8 * (3 - k));
+                v |= byteOrder == 0 ? b << (8 * k) : b << (8 * (pixelBytes - 1 - k));
             }
             out.pixels[static_cast<size_t>(y) * out.cx + x] = v & 0xFFFFFF;
         }
     return true;
+}
+
+std::string HiddenOnScreen(HWND hWnd, const WindowPixels& screen, const std::vector<HWND>& inFront) {
+    WindowPixels own;
+    if (!ReadWindowPixels(hWnd, own)) return "its pixels could not be read";
+    std::vector<RECT> front;
+    for (HWND h : inFront) {
+        RECT rc;
+        if (::IsWindowVisible(h) && ::GetWindowRect(h, &rc)) front.push_back(rc);
+    }
+    long all = 0, same = 0, black = 0;
+    // Every fourth point of each fourth row, the outermost ones left out.
+    for (int y = 1; y < own.cy - 1; y += 4)
+        for (int x = 1; x < own.cx - 1; x += 4) {
+            const POINT pt{own.origin.x + x, own.origin.y + y};
+            if (std::any_of(front.begin(), front.end(), [&](const RECT& r) { return ::PtInRect(&r, pt) != FALSE; }))
+                continue;
+            const LONG sx = pt.x - screen.origin.x, sy = pt.y - screen.origin.y;
+            if (sx < 0 || sy < 0 || sx >= screen.cx || sy >= screen.cy) continue;
+            const unsigned s = screen.pixels[static_cast<size_t>(sy) * screen.cx + sx];
+            const unsigned o = own.pixels[static_cast<size_t>(y) * own.cx + x];
+            all++;
+            same += s == o;
+            black += o == 0;
+        }
+    if (all == 0) return "it lies wholly behind the windows in front of it";
+    // A window that has not drawn itself reads black: that is not its picture.
+    if (same * 10 >= all * 9 && black * 2 <= all) return std::string();
+    return "of " + std::to_string(all) + " points the screen shows the window's own picture at " +
+           std::to_string(same) + ", which is black at " + std::to_string(black);
 }
 
 bool Answers(const std::string& hwnd, int waitMs) {

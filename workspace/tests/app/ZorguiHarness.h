@@ -46,11 +46,13 @@ std::string ChildById(const std::vector<ChildWindow>& children, int id);
 // Every text of a message box (its static texts joined by newlines).
 std::string MessageBoxText(const std::string& hwnd);
 bool IsWindowAlive(const std::string& hwnd);
-// A PNG of the window as it stands on the screen, under the build tree's
-// artefact folder; the file's path ("" when it could not be written).
+// A PNG of the window's rectangle as the screen shows it (read from the X
+// server's root window, with whatever lies in front of the window), after
+// the window drew itself afresh, under the build tree's artefact folder;
+// the file's path ("" when it could not be written).
 std::string SnapWindow(const std::string& hwnd, const std::string& name);
-// The same rectangle as the screen shows it, with whatever lies in front of
-// the window (its pop-up menus): a window's own DC leaves those black.
+// The same as it stands now, not drawn afresh (a pop-up menu in front of
+// it stays open).
 std::string SnapScreenArea(const std::string& hwnd, const std::string& name);
 // The pixels of a top-level window (of any process) with its frame, as
 // 0x00RRGGBB in rows from the top, read through the window's own DC: the
@@ -184,6 +186,11 @@ bool XDoTool(const std::string& args, std::string* error = nullptr);
 // their order on the screen, which a read through a window's DC does not
 // give. False, and why in *error, when it could not be read.
 bool ReadScreenPixels(const RECT& rc, WindowPixels& out, std::string* error = nullptr);
+// Whether the screen (read by ReadScreenPixels) shows a top-level window's
+// own picture outside the windows inFront (those that may lie in front of
+// it): "" when it does, else what the screen shows there instead. A window
+// hidden behind another one on the screen is out of the pointer's reach.
+std::string HiddenOnScreen(HWND hWnd, const WindowPixels& screen, const std::vector<HWND>& inFront = {});
 // Whether the window's thread takes a message sent to it within waitMs: it
 // is back in its message loop (or a modal one), past the handler it was in.
 bool Answers(const std::string& hwnd, int waitMs = 10000);

@@ -503,7 +503,8 @@ TEST_F(ZorguiRunsGraphs, TheErrorViewFollowsEachRunInTheInterfacesLanguage) {
 // Nothing waits for "Guardar Como...": the result files a run collected
 // are in the simulation's file once the run has ended, a graph made of one
 // of them once it is made, and after an exit and a restart the tree lists
-// both.
+// both. The graph opened and closed there, its result then deleted on
+// disk: opened again, the file is reported once and the window comes whole.
 TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
     TempFolder work("zorgui-kept");
     MakeRunWorkspace(work.Path());
@@ -547,6 +548,48 @@ TEST_F(ZorguiRunsGraphs, ARunsResultsAndAGraphAreKeptWithoutSaving) {
         const std::string tree = Driver("tree " + hTree).out;
         EXPECT_NE(tree.find("  Gráficas\n    Gráfica 0000"), std::string::npos) << tree;
         EXPECT_NE(tree.find("\n    Histo1D.01_01\n"), std::string::npos) << tree;
+
+        // The simulation unfolded, "Ficheros" folded and "Gráficas" unfolded
+        // (a graph's window refreshes the tree), the graph is the node
+        // under "Gráficas".
+        const std::vector<int> toGraph = {kHome, kExpand, kDown, kDown, kDown, kCollapse, kDown, kExpand, kDown};
+        const std::string hClient = LoadedMainParts(hMain).hClient;
+        const std::string title = "si-boron - Gráfica 0000";
+        SelectAndDoubleClick(hTree, toGraph);
+        std::string hGraphFrame = WaitDocument(hClient, title, 20000);
+        ASSERT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
+        Driver("close " + hGraphFrame);
+        ASSERT_TRUE(WaitGone(hGraphFrame, 10000));
+        ASSERT_TRUE(::DeleteFileA((work.Path() + "\\sims\\si-boron\\Histo1D.01_01").c_str()));
+        SelectAndDoubleClick(hTree, toGraph);
+        const std::string reported = AnswerBox(20000);
+        if (reported == "<no message box>") ADD_FAILURE() << Driver("tree " + hTree).out;
+        EXPECT_EQ(reported.rfind("Ha ocurrido un error al acceder al fichero ", 0), 0u) << reported;
+        EXPECT_NE(reported.find("Histo1D.01_01"), std::string::npos) << reported;
+        // The window, whole: no other message on its way, its name and
+        // labels.
+        std::string hOther;
+        hGraphFrame.clear();
+        WaitFor(
+            [&] {
+                hOther = FindTopWindow("#32770", kBoxTitle, 0);
+                hGraphFrame = FindByText(Children(hClient), title);
+                return !hOther.empty() || !hGraphFrame.empty();
+            },
+            20000, 250);
+        EXPECT_TRUE(hOther.empty()) << "a second message: " << MessageBoxText(hOther);
+        if (!hOther.empty()) {
+            SendCommand(hOther, IDOK);
+            WaitGone(hOther, 5000);
+            hGraphFrame = WaitDocument(hClient, title, 20000);
+        }
+        ASSERT_FALSE(hGraphFrame.empty()) << ChildrenDump(Children(hClient));
+        std::string name;
+        WaitFor([&] { return (name = WindowText(ChildById(Children(hGraphFrame), 1137))) == "Gráfica 0000"; },
+                10000, 250);
+        EXPECT_EQ(name, "Gráfica 0000") << ChildrenDump(Children(hGraphFrame));
+        EXPECT_EQ(WindowText(ChildById(Children(hGraphFrame), kChangeAxes)), "Cambiar ejes");
+        EXPECT_FALSE(SnapWindow(hMain, "zorgui_graph_of_a_deleted_result").empty());
         CloseProgram(program, hMain);
     }
 }

@@ -7,6 +7,7 @@
 #include "KivPOutlookBarPane.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPOutlookBarDockingPane.h"
+#include "KivPOutlookCustomizeButton.h"
 #include "KivPOutlookRecord.h"
 #include "KivPOutlookWnd.h"
 #include "KivPRegistry.h"
@@ -551,4 +552,20 @@ UI_TEST(OutlookBarPageRealMouseDragBack) {
     UI_CHECK(pA->GetTabsNum() == 3 && pA->GetActiveTab() == 2, "the last page, active: %d of %d", pA->GetActiveTab(),
              pA->GetTabsNum());
     CtlShotAll(a.bar, "outlook_page_real_drag_back");
+}
+
+// The outlook bar's customise button is a chevron of its own class: a bar
+// that copies its chevron (as it does when it reloads its buttons) makes
+// the copy by run-time class and keeps that class, its command and text.
+UI_TEST(OutlookCustomizeButtonIsCopiedAsItself) {
+    COutlookCustomizeButton button(33001, "Options");
+    std::unique_ptr<CObject> pObject(button.GetRuntimeClass()->CreateObject());
+    auto* pCopy = DYNAMIC_DOWNCAST(COutlookCustomizeButton, pObject.get());
+    UI_CHECK(pCopy != nullptr, "made as an outlook customise button");
+    pCopy->CopyFrom(button);
+    UI_CHECK(pCopy->IsKindOf(RUNTIME_CLASS(CCustomizeButton)) && pCopy->m_uiCustomizeCmd == 33001 &&
+                 std::string(pCopy->m_strText) == "Options",
+             "a chevron with the command %u and the text %s", pCopy->m_uiCustomizeCmd,
+             static_cast<const char*>(pCopy->m_strText));
+    UI_CHECK(!pCopy->IsCommandPermitted() && !pCopy->CanBeStored(), "never customised, never stored");
 }

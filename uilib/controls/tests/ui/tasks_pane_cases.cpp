@@ -6,6 +6,7 @@
 
 #include "KivPArchiveBytes.h"
 #include "KivPBaseTabbedBar.h"
+#include "KivPContextMenuManager.h"
 #include "KivPFrameDocking.h"
 #include "KivPMultiMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
@@ -14,7 +15,9 @@
 #include "KivPTaskPaneMiniFrameWnd.h"
 #include "KivPTasksPane.h"
 #include "KivPTasksPaneMenuButton.h"
+#include "KivPVisualManager2003.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -448,6 +451,82 @@ UI_TEST(TasksPaneFloatingFrameCarriesTheNavigation) {
     UI_CHECK(!f.PaneButton(23)->m_bHidden, "caption navigation when docked");
 }
 
+namespace {
+
+// Clicks the entry of the open pop-up menu (the one a click on a caption
+// button dropped) at index s_nEntry once the menu shows: it runs in the
+// menu's own message loop, where the click has to come.
+int s_nEntry = -1;
+bool s_bEntryClicked = false;
+
+void CALLBACK ClickMenuEntry(HWND, UINT, UINT_PTR idEvent, DWORD) {
+    CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+    if (pPopup == nullptr || !pPopup->IsWindowVisible()) return;
+    ::KillTimer(nullptr, idEvent);
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    if (s_nEntry < 0 || s_nEntry >= pBar->GetCount()) return;
+    CRect rect = pBar->GetButton(s_nEntry)->Rect();
+    pBar->ClientToScreen(rect);
+    s_bEntryClicked = UiXdoClick(rect.CenterPoint());
+}
+
+// How many pixels of rect (screen) are near white: on the dark band of an
+// active caption an enabled button's glyph and frame are, a greyed-out
+// glyph is not.
+int LightPixels(const UiCapture& screen, const CRect& rect) {
+    int n = 0;
+    for (int y = rect.top; y < rect.bottom; y++)
+        for (int x = rect.left; x < rect.right; x++) {
+            const COLORREF c = screen.Pixel(x, y);
+            if (GetRValue(c) >= 224 && GetGValue(c) >= 224 && GetBValue(c) >= 224) n++;
+        }
+    return n;
+}
+
+}  // namespace
+
+UI_TEST(TasksPaneFloatingPagesMenuShowsTheChosenPage) {
+    TasksFixture f;
+    CKivPContextMenuManager manager;
+    f.FillFirstPage();
+    f.pPane->AddPage("Details");
+    f.pPane->AddPage("Notes");
+    CKivPTaskPaneMiniFrameWnd* pMini = f.Float();
+    pMini->SendMessage(WM_NCPAINT);
+    UI_CHECK(f.pPane->GetActivePage() == 0, "page %d first", f.pPane->GetActivePage());
+
+    // On the first page Back is drawn greyed out, Forward (after a visit to
+    // page 1 and back) enabled: the frame draws its buttons as the pane's
+    // history says.
+    f.pPane->SetActivePage(1);
+    f.pPane->GoBack();
+    pMini->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME);
+    CRect rectWindow;
+    pMini->GetWindowRect(rectWindow);
+    CRect rectBack = pMini->FindCaptionButton(23)->GetRect(), rectForward = pMini->FindCaptionButton(24)->GetRect();
+    rectBack.OffsetRect(rectWindow.TopLeft());
+    rectForward.OffsetRect(rectWindow.TopLeft());
+    UiPumpUntil([&] { return LightPixels(ScreenShot("tasks_pane_floating_nav"), rectForward) > 0; }, 3000);
+    UiCapture screen = ScreenShot("tasks_pane_floating_nav");
+    UI_CHECK(LightPixels(screen, rectForward) > 0, "Forward is not drawn enabled");
+    UI_CHECK(LightPixels(screen, rectBack) == 0, "Back is not greyed out (%d light pixels)", LightPixels(screen, rectBack));
+
+    // The user clicks the menu button of the caption and picks the third
+    // entry: that page shows, pushed on the history.
+    CRect rectMenu = pMini->FindCaptionButton(25)->GetRect();
+    rectMenu.OffsetRect(rectWindow.TopLeft());
+    s_nEntry = 2;
+    s_bEntryClicked = false;
+    const UINT_PTR idTimer = ::SetTimer(nullptr, 0, 50, ClickMenuEntry);
+    UI_CHECK(UiXdoClick(rectMenu.CenterPoint()), "click on the menu button");
+    UiPumpUntil([&] { return f.pPane->GetActivePage() == 2; }, 5000);
+    ::KillTimer(nullptr, idTimer);
+    UI_CHECK(s_bEntryClicked, "the pages menu did not open");
+    UI_CHECK(f.pPane->GetActivePage() == 2, "page %d after the menu", f.pPane->GetActivePage());
+    UI_CHECK(!pMini->m_bMenuIsOpen, "the frame still thinks the menu is open");
+    UI_CHECK(pMini->FindCaptionButton(23)->m_bEnabled, "Back disabled after the page the menu showed");
+}
+
 UI_TEST(TasksPaneAsATabShowsItsNavigationToolBar) {
     TasksFixture f;
     f.FillFirstPage();
@@ -619,4 +698,34 @@ UI_TEST(TasksPaneSharingAFloatingFrameUsesItsToolBar) {
     f.pPane->SendMessage(WM_NCPAINT);
     UI_CHECK(f.PaneButton(23)->m_bHidden, "no caption navigation");
     UI_CHECK_EQ_STR(Text(f.pPane), "Tasks Pane");
+}
+
+// A group caption with an icon in the 2003 look: the pane draws the icon at
+// the caption's left and the look sets it off with a line right under it,
+// as wide as the icon, on the caption's own background.
+UI_TEST(TasksPaneGroupIconHasTheLooksLineUnderIt) {
+    struct Restore {
+        ~Restore() { CKivPVisualManager::SelectVisualTheme(nullptr); }
+    } restore;
+    CKivPVisualManager::SelectVisualTheme(RUNTIME_CLASS(CKivPVisualManager2003));
+    TasksFixture f;
+    const int g = f.pPane->AddGroup(0, "Files", FALSE, FALSE, ::LoadIcon(nullptr, IDI_APPLICATION));
+    f.pPane->AddTask(g, "Open a file", -1, kOpen);
+    UiPump();
+    f.pPane->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_FRAME);
+    UiPump();
+    UiCapture shot(f.pPane->m_hWnd);
+    shot.SavePng("tasks_pane_group_icon_2003");
+    const CRect rect = f.pPane->GetTaskGroup(g)->m_rect;
+    // Where the look puts the icon: 8 pixels in, centred, at most 16 high.
+    const int cy = std::min<int>(16, static_cast<int>(rect.Height()));
+    const int yBelow = rect.top + (rect.Height() - cy) / 2 + cy;
+    const int xIcon = rect.left + 8;
+    UI_CHECK(yBelow < rect.bottom, "the line lies in the caption (%d of %ld..%ld)", yBelow, rect.top, rect.bottom);
+    const COLORREF line = KivGlobalData().barHighlightColor;
+    for (int x : {xIcon, xIcon + cy / 2, xIcon + cy - 1})
+        UI_CHECK(shot.Pixel(x, yBelow) == line, "under the icon at %d: %06lx", x, shot.Pixel(x, yBelow));
+    UI_CHECK(shot.Pixel(xIcon + cy + 2, yBelow) != line && shot.Pixel(xIcon - 2, yBelow) != line,
+             "the line is the icon's width: %06lx %06lx", shot.Pixel(xIcon + cy + 2, yBelow),
+             shot.Pixel(xIcon - 2, yBelow));
 }

@@ -175,6 +175,63 @@ UI_TEST(MultiMiniFrameDoubleClickDocksEveryPaneBack) {
              "still in the floating map");
 }
 
+UI_TEST(MultiMiniFrameMovedAndDockedBackGivesEveryPaneItsFloatingPlace) {
+    // The user drags a frame of two panes by its caption, then double-clicks
+    // the caption: each pane, not only the one the frame names, remembers
+    // where the frame floated, to float there again.
+    MultiPanes t;
+    t.pTop->m_nDockMode = t.pBottom->m_nDockMode = 1;  // the frame itself follows the hand
+    CKivPMultiMiniFrameWnd* pFrame = t.Float(t.pBottom, CRect(400, 200, 600, 350));
+    t.DropBelow(pFrame, t.pTop, t.pBottom);
+    UI_CHECK(pFrame->GetControlBarCount() == 2, "%d panes", pFrame->GetControlBarCount());
+    const HWND hFrame = pFrame->m_hWnd;
+    for (CKivPDockingControlBar* pPane : {static_cast<CKivPDockingControlBar*>(t.pTop),
+                                          static_cast<CKivPDockingControlBar*>(t.pBottom)})
+        pPane->GetRecentDockInfo().m_rectRecentFloatingRect.SetRect(0, 0, 10, 10);
+    CRect rectBefore, rectCaption;
+    pFrame->GetWindowRect(rectBefore);
+    pFrame->GetCaptionRect(rectCaption);
+    const CPoint ptStart(rectCaption.left + 10, rectCaption.CenterPoint().y);
+    // Each step of the hand is seen by the frame before the next: it reads
+    // the cursor where the step left it.
+    UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld mousedown 1", ptStart.x, ptStart.y)), "press");
+    UiPumpUntil([&] { return pFrame->IsMoving(); }, 3000);
+    UI_CHECK(pFrame->IsMoving(), "the press on the caption did not start a move");
+    CRect rectAfter;
+    for (const CSize step : {CSize(30, 40), CSize(90, 120)}) {
+        const CPoint pt = ptStart + step;
+        UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", pt.x, pt.y)), "move");
+        UiPumpUntil(
+            [&] {
+                pFrame->GetWindowRect(rectAfter);
+                return rectAfter.TopLeft() == rectBefore.TopLeft() + step;
+            },
+            3000);
+    }
+    UI_CHECK(UiXdo("mouseup 1"), "release");
+    UiPumpUntil([&] { return !pFrame->IsMoving(); }, 3000);
+    pFrame->GetWindowRect(rectAfter);
+    UI_CHECK(rectAfter.TopLeft() == rectBefore.TopLeft() + CSize(90, 120), "the frame at %ld,%ld, from %ld,%ld",
+             rectAfter.left, rectAfter.top, rectBefore.left, rectBefore.top);
+    UI_CHECK(MultiFrameOf(t.pTop) == pFrame && MultiFrameOf(t.pBottom) == pFrame, "a pane left the frame");
+    UI_CHECK(t.pTop->GetRecentDockInfo().m_rectRecentFloatingRect == rectBefore &&
+                 t.pBottom->GetRecentDockInfo().m_rectRecentFloatingRect == rectBefore,
+             "where the move began: %ld,%ld and %ld,%ld, not %ld,%ld",
+             t.pTop->GetRecentDockInfo().m_rectRecentFloatingRect.left,
+             t.pTop->GetRecentDockInfo().m_rectRecentFloatingRect.top,
+             t.pBottom->GetRecentDockInfo().m_rectRecentFloatingRect.left,
+             t.pBottom->GetRecentDockInfo().m_rectRecentFloatingRect.top, rectBefore.left, rectBefore.top);
+
+    pFrame->GetCaptionRect(rectCaption);
+    UI_CHECK(UiXdoClick(CPoint(rectCaption.left + 10, rectCaption.CenterPoint().y), 2), "double click");
+    UiPumpUntil([&] { return !::IsWindow(hFrame); }, 3000);
+    UI_CHECK(!::IsWindow(hFrame), "the frame stays after the double click");
+    UI_CHECK(t.pTop->GetParent() == t.fx.m_pFrame && t.pBottom->GetParent() == t.fx.m_pFrame, "not docked back");
+    UI_CHECK(t.pTop->GetRecentDockInfo().m_rectRecentFloatingRect == rectAfter &&
+                 t.pBottom->GetRecentDockInfo().m_rectRecentFloatingRect == rectAfter,
+             "not where the frame floated last");
+}
+
 UI_TEST(MultiMiniFramePaneLeavesAndTheFrameGoesWhenEmpty) {
     MultiPanes t;
     CKivPMultiMiniFrameWnd* pFrame = t.Float(t.pBottom, CRect(400, 200, 600, 350));

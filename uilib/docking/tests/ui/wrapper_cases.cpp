@@ -94,3 +94,23 @@ UI_TEST(WrapperKeepsItsCaptionInTheRegistry) {
     // No section: nothing loaded.
     UI_CHECK(!w.pWrapper->LoadState(BuildRegistryPath("UiWrapperMissing", "")), "missing section");
 }
+
+UI_TEST(WrapperHoldsItsWindowInADockingBar) {
+    // What an outlook bar asks of a bar offered to it: the window is a
+    // docking pane or sits directly in one; one level deeper, or a bar of a
+    // dock bar, is not.
+    WrapperFixture w;
+    CUiDockTestBar* pPlain = w.fx.Dock(100, 24, 0, 0);
+    CWnd inner;
+    UI_CHECK(inner.Create(AfxRegisterWndClass(0), "", WS_CHILD, CRect(0, 0, 5, 5), w.pEdit, 1002), "inner");
+    const struct {
+        const CWnd* pWnd;
+        BOOL bIn;
+        const char* what;
+    } cases[] = {{w.pWrapper, TRUE, "the pane"},   {w.pEdit, TRUE, "the wrapped edit"},
+                 {&inner, FALSE, "a child of the edit"}, {pPlain, FALSE, "a bar of a dock bar"},
+                 {w.fx.m_pFrame, FALSE, "the frame"},    {nullptr, FALSE, "no window"}};
+    for (const auto& c : cases)
+        UI_CHECK(CKivPBaseControlBar::IsInDockingBar(c.pWnd) == c.bIn, "%s", c.what);
+    inner.DestroyWindow();
+}

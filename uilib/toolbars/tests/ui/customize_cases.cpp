@@ -542,6 +542,15 @@ UI_TEST(CustomizeToolbarsPage) {
     CKivPToolBar* pMine = pPage->GetSelectedToolbar();
     UI_CHECK(pMine != nullptr && UiWindowText(pMine->m_hWnd) == "Mine", "new bar's name");
     UI_CHECK(pPage->GetDlgItem(KIVP_IDC_DELETE_BAR)->IsWindowEnabled(), "delete disabled for a user bar");
+    // The bar knows it is one of the user's through the main window's range.
+    {
+        CWinApp* pApp = AfxGetApp();
+        CWnd* pOldMain = pApp->m_pMainWnd;
+        pApp->m_pMainWnd = fx.pFrame;
+        const BOOL bMine = pMine->IsUserDefinedToolbar(), bMain = fx.pBar->IsUserDefinedToolbar();
+        pApp->m_pMainWnd = pOldMain;
+        UI_CHECK(bMine && !bMain, "user-defined: the new bar %d, the resource bar %d", bMine, bMain);
+    }
     // Rename.
     {
         NameDialogAnswer answer("Ours");

@@ -620,7 +620,7 @@ public:
         pPopup->SetLogo(24, m_nLocation);
         return TRUE;
     }
-    void OnDrawMenuLogo(CDC* pDC, CKivPPopupMenu*, const CRect& rect) override {
+    void OnFrameHook3(CDC* pDC, CKivPPopupMenu*, const CRect& rect) override {
         m_nPaints++;
         m_rectPainted = rect;
         pDC->FillSolidRect(rect, RGB(200, 0, 0));
@@ -874,4 +874,40 @@ UI_TEST(MenuOpeningAnimationsEndAtTheFullSize) {
         UiPump();
     }
     CKivPToolBar::m_nMenuAnimation = nSaved;
+}
+
+// The menu bar's rows are the menus' own height whatever size the tool
+// bars' buttons take; once a title shows a picture, the row takes the tool
+// bars' button height so that the picture fits.
+UI_TEST(MenuBarRowTakesTheButtonHeightOnceATitleShowsAPicture) {
+    struct RestoreSizes {
+        CSize button = CKivPToolBar::m_sizeButton, image = CKivPToolBar::m_sizeImage;
+        ~RestoreSizes() { CKivPToolBar::SetSizes(button, image); }
+    } restore;
+    CKivPToolBar::SetSizes(CSize(40, 38), CSize(32, 32));
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    UiPump();
+    const int nPlain = pBar->GetButton(0)->Rect().Height();
+    UI_CHECK(nPlain < 30, "titles without pictures: a row of %d pixels, not the tool bars' 38", nPlain);
+    for (int i = 0; i < pBar->GetCount(); i++)
+        UI_CHECK(pBar->GetButton(i)->Rect().Height() == nPlain, "title %d as high as the first", i);
+
+    CKivPToolbarButton* pEdit = pBar->GetButton(1);
+    pEdit->m_iImage = 0;
+    pEdit->m_bImage = TRUE;
+    pBar->AdjustLayout();
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    CRect rectClient;
+    pBar->GetClientRect(&rectClient);
+    UI_CHECK(pEdit->Rect().Height() == 38 && pBar->GetButton(0)->Rect().Height() == 38,
+             "with a picture the row is 38 high (%d, %d)", pEdit->Rect().Height(), pBar->GetButton(0)->Rect().Height());
+    UI_CHECK(rectClient.Height() >= 38, "the bar holds the row (%ld)", rectClient.Height());
+
+    pEdit->m_iImage = -1;
+    pEdit->m_bImage = FALSE;
+    pBar->AdjustLayout();
+    UiPump();
+    UI_CHECK(pEdit->Rect().Height() == nPlain, "without it again %d", pEdit->Rect().Height());
 }

@@ -613,6 +613,11 @@ UI_TEST(MenuBarCarriesTheMaximisedChildsIconAndWindowButtons) {
     bar.GetClientRect(&rectClient);
     UI_CHECK(pClose->Rect().right >= rectClient.right - 3 && pRestore->Rect().right < pClose->Rect().left,
              "at the right end (%ld of %ld)", pClose->Rect().right, rectClient.right);
+    // Each is the inside of a square caption glyph of the menu's size.
+    const int nMenuSize = ::GetSystemMetrics(SM_CXMENUSIZE);
+    for (CKivPToolbarButton* p : {static_cast<CKivPToolbarButton*>(pRestore), static_cast<CKivPToolbarButton*>(pClose)})
+        UI_CHECK(p->Rect().Width() == p->Rect().Height() && p->Rect().Width() < nMenuSize && p->Rect().Width() > 0,
+                 "a window button of %ld x %ld within %d", p->Rect().Width(), p->Rect().Height(), nMenuSize);
     // Left on the first item goes round to the last title, before the
     // window buttons.
     bar.SetHot(0);
@@ -701,6 +706,8 @@ UI_TEST(MenuTearOffStripMakesTheMenuAFloatingBar) {
         },
         6000);
     UI_CHECK(pTip->IsWindowVisible() && pSub->IsTearOffLit(), "the tip shows over the strip");
+    // The pointer over the strip says the menu can be dragged away.
+    UI_CHECK(::GetCursor() == ::LoadCursor(nullptr, IDC_SIZEALL), "the move cursor over the strip");
     {
         UiCapture shot(::GetDesktopWindow());
         shot.SavePng("menu_tear_off_tip");

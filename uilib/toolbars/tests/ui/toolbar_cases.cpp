@@ -207,6 +207,53 @@ UI_TEST(ToolBarClicksAndCommandUpdate) {
              fx.bar->GetCount(), fx.bar->GetPressedIndex());
 }
 
+UI_TEST(ToolBarDocksOnlyAtTheEdgesItsProgramAllows) {
+    // The user drags the bar by its gripper to the frame's left edge and
+    // lets go: it docks there when its program allowed every edge, and
+    // floats when only the top and bottom were allowed.
+    for (const DWORD dwAllowed : {static_cast<DWORD>(CBRS_ALIGN_ANY),
+                                  static_cast<DWORD>(CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)}) {
+        BarsFixture f;
+        f.bar->m_nDockMode = 1;  // the bar, then its floating frame, follows the hand
+        f.bar->SetEnabledAlignment(dwAllowed);
+        UI_CHECK(f.bar->GetEnabledAlignment() == dwAllowed && f.bar->IsEnabledAlignmentSet(), "alignment %lx",
+                 f.bar->GetEnabledAlignment());
+        CRect rectBar, rectClient;
+        f.bar->GetWindowRect(rectBar);
+        f.pFrame->GetClientRect(rectClient);
+        f.pFrame->ClientToScreen(rectClient);
+        const CPoint ptGrip(rectBar.left + 3, rectBar.CenterPoint().y);
+        const CPoint ptDrop(rectClient.left + 4, rectClient.CenterPoint().y);
+        // Each step of the hand is seen by the bar before the next: it reads
+        // the cursor where the step left it.
+        UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld mousedown 1", ptGrip.x, ptGrip.y)), "press");
+        UiPumpUntil([&] { return f.bar->IsDragging(); }, 3000);
+        UI_CHECK(f.bar->IsDragging(), "the press on the gripper did not start a drag");
+        for (const CPoint pt : {CPoint(ptGrip.x + 20, ptGrip.y + 60), CPoint(ptDrop.x + 10, ptDrop.y), ptDrop}) {
+            UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", pt.x, pt.y)), "move");
+            // The bar, or the frame it floats in, is under the hand again.
+            UiPumpUntil(
+                [&] {
+                    CWnd* pMoved = f.bar->GetParentMiniFrame() != nullptr ? f.bar->GetParentMiniFrame() : f.bar.get();
+                    CRect rect;
+                    pMoved->GetWindowRect(rect);
+                    return rect.PtInRect(pt) != FALSE;
+                },
+                3000);
+        }
+        UI_CHECK(UiXdo("mouseup 1"), "release");
+        UiPumpUntil([&] { return CWnd::GetCapture() == nullptr; }, 3000);
+        UiPump();
+        const bool bFloats = f.bar->GetParentMiniFrame() != nullptr;
+        const bool bLeft = !bFloats && (f.bar->GetCurrentAlignment() & CBRS_ALIGN_LEFT) != 0;
+        if (dwAllowed == CBRS_ALIGN_ANY)
+            UI_CHECK(bLeft, "allowed everywhere: %s, alignment %lx", bFloats ? "floats" : "docked",
+                     f.bar->GetCurrentAlignment());
+        else
+            UI_CHECK(!bLeft, "docked at the left edge its program ruled out");
+    }
+}
+
 UI_TEST(ToolBarAltKeyIsPosted) {
     BarsFixture fx;
     fx.bar->SetButtonText(0, "&Open");

@@ -60,6 +60,15 @@ struct ViewFixture {
         return s;
     }
     int FirstLine() const { return static_cast<int>(::SendMessageA(view->m_hWnd, EM_GETFIRSTVISIBLELINE, 0, 0)); }
+    // The text of a line of the control, without its end.
+    std::string Line(int n) const {
+        char text[512] = "";
+        *reinterpret_cast<WORD*>(text) = sizeof text - 1;
+        const LRESULT length = ::SendMessageA(view->m_hWnd, EM_GETLINE, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(text));
+        std::string s(text, static_cast<size_t>(length < 0 ? 0 : length));
+        while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+        return s;
+    }
     int Lines() const { return static_cast<int>(::SendMessageA(view->m_hWnd, EM_GETLINECOUNT, 0, 0)); }
     int CaretLine() const {
         CHARRANGE cr = {};
@@ -278,6 +287,8 @@ void CheckScrollBar(const ViewFixture& f, bool bAtEnd) {
 UI_TEST(OutputViewAddsWhatIsNew) {
     AutoScrollPref pref(true);
     ViewFixture f;
+    // A window that holds the whole of this text.
+    f.view->SetWindowLines(4000, 4000, 500);
     f.Append(" ");
     f.doc.LoadBuffer(&f.buffer, nullptr);
     f.AppendLines(0, 3000);
@@ -365,7 +376,106 @@ UI_TEST(OutputViewKeepsTheSelectionWhileAdding) {
     UI_CHECK(now.cpMin == chosen.cpMin && now.cpMax == chosen.cpMax, "selection %ld-%ld, was %ld-%ld", now.cpMin,
              now.cpMax, chosen.cpMin, chosen.cpMax);
     UI_CHECK(f.FirstLine() == first, "first line %d, was %d", f.FirstLine(), first);
-    UI_CHECK(f.Lines() >= 2400, "lines %d", f.Lines());
+    // Grown up to the window's size.
+    UI_CHECK(f.Lines() >= static_cast<int>(f.view->Window().MaxLines()), "lines %d", f.Lines());
     UiPump();
     CheckScrollBar(f, false);
+}
+
+namespace {
+
+std::string IonLine(int i) { return "Ion " + std::to_string(i) + ": alcance 12.5 nm, 3 desplazamientos"; }
+
+}  // namespace
+
+// A view that follows the end of a long backlog shows its last lines after
+// one refresh, holding no more than its window; scrolling to the window's
+// top (the scroll bar's top, the wheel, Ctrl+Home) brings the lines before,
+// with the line on top kept in place, and the window keeps its size.
+UI_TEST(OutputViewShowsTheLastLinesOfALongBacklog) {
+    AutoScrollPref pref(true);
+    ViewFixture f;
+    f.view->SetWindowLines(300, 100, 50);
+    f.Append(" ");
+    UI_CHECK(f.Refresh(), "caught up");
+    f.AppendLines(0, 20000);
+    UI_CHECK(f.Refresh(), "caught up with the backlog");
+    std::string expected;
+    for (int i = 19900; i < 20000; ++i) expected += IonLine(i) + "\r\n";
+    UI_CHECK(f.Text() == expected, "text of %zu characters starts [%s]", f.Text().size(), f.Text().substr(0, 60).c_str());
+    UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on the last line");
+    UI_CHECK_EQ_STR(f.Line(f.Lines() - 2), IonLine(19999));
+    // The last line is in sight.
+    const int last = f.Lines() - 2;
+    const LONG lastChar = static_cast<LONG>(::SendMessageA(f.view->m_hWnd, EM_LINEINDEX, last, 0));
+    POINTL pt = {};
+    ::SendMessageA(f.view->m_hWnd, EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&pt), lastChar);
+    CRect client;
+    f.view->GetClientRect(&client);
+    UI_CHECK(pt.y >= 0 && pt.y < client.bottom, "the last line at y %ld of %ld", pt.y, static_cast<long>(client.bottom));
+    UiPump();
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_backlog_end");
+
+    // The scroll bar's top: fifty lines come above, the line on top stays.
+    ::SendMessageA(f.view->m_hWnd, WM_VSCROLL, SB_TOP, 0);
+    UiPump();
+    UI_CHECK(f.Line(0) == IonLine(19850), "first line [%s]", f.Line(0).c_str());
+    UI_CHECK(f.Line(f.FirstLine()) == IonLine(19900), "line on top [%s]", f.Line(f.FirstLine()).c_str());
+    // The wheel to the top again, and Ctrl+Home: fifty more each time.
+    ::SendMessageA(f.view->m_hWnd, EM_LINESCROLL, 0, -f.FirstLine());
+    const CPoint mid = client.CenterPoint();
+    CPoint screen = mid;
+    f.view->ClientToScreen(&screen);
+    ::SendMessageA(f.view->m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    UiPump();
+    UI_CHECK(f.Line(0) == IonLine(19800), "first line after the wheel [%s]", f.Line(0).c_str());
+    UI_CHECK(f.Line(f.FirstLine()) == IonLine(19850), "line on top after the wheel [%s]", f.Line(f.FirstLine()).c_str());
+    f.view->SetFocus();
+    UiKey(f.view->m_hWnd, VK_HOME, true);
+    UI_CHECK(f.Line(0) == IonLine(19750), "first line after Ctrl+Home [%s]", f.Line(0).c_str());
+    UI_CHECK(f.Line(f.FirstLine()) == IonLine(19800), "line on top after Ctrl+Home [%s]", f.Line(f.FirstLine()).c_str());
+    // Further up, the window keeps its size: its last lines go.
+    for (int i = 0; i < 6; ++i) UiKey(f.view->m_hWnd, VK_HOME, true);
+    UI_CHECK(f.Line(0) == IonLine(19450), "first line [%s]", f.Line(0).c_str());
+    UI_CHECK(f.Lines() <= 300, "lines %d", f.Lines());
+    UI_CHECK(f.Line(f.Lines() - 2) == IonLine(19748), "last line [%s]", f.Line(f.Lines() - 2).c_str());
+    UI_CHECK(f.Text().find("\r\n\r\n") == std::string::npos, "no empty line in the text");
+    UiCapture(f.parent.m_hWnd).SavePng("output_view_backlog_earlier");
+
+    // The next refresh shows the end again.
+    f.AppendLines(20000, 20010);
+    UI_CHECK(f.Refresh(), "caught up again");
+    UI_CHECK(f.Line(f.Lines() - 2) == IonLine(20009), "last line [%s]", f.Line(f.Lines() - 2).c_str());
+    UI_CHECK(f.CaretLine() == f.Lines() - 1, "caret on the last line");
+    UI_CHECK(f.Lines() <= 300, "lines %d", f.Lines());
+}
+
+// With auto-scroll off the window fills up to its size and then holds
+// still; the line being read stays on top when the window moves on at its
+// end (the lines before go).
+UI_TEST(OutputViewKeepsTheLineWhenItsWindowMoves) {
+    AutoScrollPref pref(false);
+    ViewFixture f;
+    f.view->SetWindowLines(60, 20, 10);
+    f.AppendLines(0, 40);
+    UI_CHECK(f.Refresh(), "caught up");
+    ::SendMessageA(f.view->m_hWnd, EM_LINESCROLL, 0, 20 - f.FirstLine());
+    const std::string read = f.Line(f.FirstLine());
+    UI_CHECK(read == IonLine(20), "line on top [%s]", read.c_str());
+    f.AppendLines(40, 1000);
+    UI_CHECK(f.Refresh(), "caught up");
+    UI_CHECK(f.Line(f.FirstLine()) == read, "line on top after the refresh [%s]", f.Line(f.FirstLine()).c_str());
+    UI_CHECK(f.Line(f.Lines() - 2) == IonLine(58), "last line [%s]", f.Line(f.Lines() - 2).c_str());
+    UI_CHECK(f.Lines() == 60, "lines %d", f.Lines());
+    // At the end of the window, a line further down: the next lines come,
+    // the first go, and the line on top stays.
+    ::SendMessageA(f.view->m_hWnd, EM_LINESCROLL, 0, 1000);
+    const std::string onTop = f.Line(f.FirstLine());
+    ::SendMessageA(f.view->m_hWnd, WM_VSCROLL, SB_LINEDOWN, 0);
+    UiPump();
+    UI_CHECK(f.Line(0) == IonLine(10), "first line [%s]", f.Line(0).c_str());
+    UI_CHECK(f.Line(f.Lines() - 2) == IonLine(68), "last line [%s]", f.Line(f.Lines() - 2).c_str());
+    UI_CHECK(f.Lines() == 60, "lines %d", f.Lines());
+    UI_CHECK(f.Line(f.FirstLine()) == onTop, "line on top [%s], was [%s]", f.Line(f.FirstLine()).c_str(),
+             onTop.c_str());
 }

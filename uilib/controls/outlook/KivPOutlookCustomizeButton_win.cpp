@@ -1,0 +1,5 @@
+#include "KivPOutlookCustomizeButton.h"
+
+IMPLEMENT_SERIAL(COutlookCustomizeButton, CCustomizeButton, VERSIONABLE_SCHEMA | 1)
+
+COutlookCustomizeButton::~COutlookCustomizeButton() = default;

@@ -1,0 +1,490 @@
+// The look operations that menus and their bars call, each where the window
+// draws that part: the box of a checked menu item without picture, the
+// window buttons of a maximised MDI child on the menu bar, the check column
+// of the chevron's customise entries, the rarely used items of a menu. A
+// recording look (a real look that notes each call) shows that the window
+// reached the operation in every look; pixels then show that operation's
+// own drawing where no other part of the window paints the same.
+#include "uiharness.h"
+
+#include "KivPCustomizeMenuButton.h"
+#include "KivPFrameDocking.h"
+#include "KivPMdiChildButtons.h"
+#include "KivPMenuBar.h"
+#include "KivPPopupMenu.h"
+#include "KivPPopupMenuBar.h"
+#include "KivPShowAllButton.h"
+#include "KivPSystemData.h"
+#include "KivPToolBar.h"
+#include "KivPToolbarMenuButton.h"
+#include "KivPVisualManager2003.h"
+#include "KivPVisualManagerXP.h"
+
+#include <algorithm>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UINT kNew = 28901, kOpen = 28902, kSave = 28903, kExit = 28904, kGrid = 28911, kRuler = 28912,
+           kCustomize = 28990;
+
+// A look of class TLook that notes the operations of interest as windows
+// call them, then draws as TLook does.
+template <class TLook>
+class CRecordingLook : public TLook {
+public:
+    std::vector<std::string> calls;
+    bool Called(const std::string& s) const { return std::find(calls.begin(), calls.end(), s) != calls.end(); }
+
+    void OnDrawMenuImageFrame(CDC* pDC, CRect rect, BOOL bHighlighted) override {
+        calls.push_back(UiFormat("OnDrawMenuImageFrame %d", bHighlighted ? 1 : 0));
+        TLook::OnDrawMenuImageFrame(pDC, rect, bHighlighted);
+    }
+    void OnDrawMenuSystemButton(CDC* pDC, CRect rect, UINT uiCmd, UINT nStyle, BOOL bHighlight) override {
+        calls.push_back(UiFormat("OnDrawMenuSystemButton %x %d", uiCmd, bHighlight ? 1 : 0));
+        TLook::OnDrawMenuSystemButton(pDC, rect, uiCmd, nStyle, bHighlight);
+    }
+    void OnHighlightRarelyUsedMenuItems(CDC* pDC, CRect rect) override {
+        calls.push_back("OnHighlightRarelyUsedMenuItems");
+        TLook::OnHighlightRarelyUsedMenuItems(pDC, rect);
+    }
+    // Every button fills through here: the customise entries' calls, and
+    // the others' by class.
+    void OnFillButtonInterior(CDC* pDC, CObject* pButton, CRect rect, int nState) override {
+        if (dynamic_cast<CKivPCustomizeMenuButton*>(pButton) != nullptr)
+            calls.push_back(UiFormat("OnFillButtonInterior entry %d", nState));
+        else if (pButton != nullptr)
+            calls.push_back(UiFormat("OnFillButtonInterior %s %d", pButton->GetRuntimeClass()->m_lpszClassName, nState));
+        TLook::OnFillButtonInterior(pDC, pButton, rect, nState);
+    }
+    void OnDrawButtonBorder(CDC* pDC, CObject* pButton, CRect rect, int nState) override {
+        if (dynamic_cast<CKivPCustomizeMenuButton*>(pButton) != nullptr)
+            calls.push_back(UiFormat("OnDrawButtonBorder entry %d", nState));
+        TLook::OnDrawButtonBorder(pDC, pButton, rect, nState);
+    }
+};
+
+enum Kind { Classic, XP, Office2003 };
+const char* const kLookNames[] = {"classic", "xp", "2003"};
+
+// The recording look of a kind as the current look for as long as the
+// object lives; the classic look of the library afterwards.
+struct RecordingLookScope {
+    CKivPVisualManager* pLook = nullptr;
+    std::function<bool(const std::string&)> called;
+    std::function<void()> clear;
+
+    template <class TLook>
+    void Make() {
+        auto* p = new CRecordingLook<TLook>;  // none is current: it becomes the look
+        pLook = p;
+        called = [p](const std::string& s) { return p->Called(s); };
+        clear = [p] { p->calls.clear(); };
+    }
+    explicit RecordingLookScope(Kind kind) {
+        UiSetFixedSysColors();
+        CKivPVisualManager2003::SetThemeNameProvider([](std::string& f, std::string& c) {
+            f = "C:\\WINDOWS\\Resources\\Themes\\Luna\\Luna.msstyles";
+            c = "NormalColor";
+            return true;
+        });
+        CKivPVisualManager::SelectVisualTheme(nullptr);
+        if (kind == Classic) Make<CKivPVisualManager>();
+        else if (kind == XP) Make<CKivPVisualManagerXP>();
+        else Make<CKivPVisualManager2003>();
+        pLook->OnUpdateSystemColors();
+        UI_CHECK(CKivPVisualManager::GetInstance() == pLook, "%s: the recording look is current", kLookNames[kind]);
+    }
+    ~RecordingLookScope() {
+        CKivPVisualManager::SelectVisualTheme(nullptr);  // not the library's: left for us to delete
+        delete pLook;
+        CKivPVisualManager2003::SetThemeNameProvider(nullptr);
+        CKivPVisualManager::SelectVisualTheme(nullptr);
+    }
+};
+
+// "&File" {New, Open, Save, -, Exit} and "&View" {Grid (checked, no
+// picture), Ruler}.
+HMENU BuildMenu() {
+    HMENU hFile = ::CreatePopupMenu();
+    ::AppendMenuA(hFile, MF_STRING, kNew, "&New");
+    ::AppendMenuA(hFile, MF_STRING, kOpen, "&Open");
+    ::AppendMenuA(hFile, MF_STRING, kSave, "&Save");
+    ::AppendMenuA(hFile, MF_SEPARATOR, 0, nullptr);
+    ::AppendMenuA(hFile, MF_STRING, kExit, "E&xit");
+    HMENU hView = ::CreatePopupMenu();
+    ::AppendMenuA(hView, MF_STRING | MF_CHECKED, kGrid, "&Grid");
+    ::AppendMenuA(hView, MF_STRING, kRuler, "&Ruler");
+    HMENU hMain = ::CreateMenu();
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hFile), "&File");
+    ::AppendMenuA(hMain, MF_POPUP, reinterpret_cast<UINT_PTR>(hView), "&View");
+    return hMain;
+}
+
+// A frame of class TFrame that shows Grid checked.
+template <class TFrame>
+class CGridFrame : public TFrame {
+public:
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override {
+        if (nID == kGrid && nCode == static_cast<int>(CN_UPDATE_COMMAND_UI) && pExtra != nullptr) {
+            static_cast<CCmdUI*>(pExtra)->SetCheck(1);
+            return TRUE;
+        }
+        return TFrame::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    }
+};
+
+// A frame (MDI or not) with that menu on a docked menu bar; its items stay
+// enabled without handlers.
+template <class TFrame>
+struct MenuFrame {
+    CGridFrame<TFrame>* pFrame = nullptr;
+    CKivPMenuBar menuBar;
+
+    MenuFrame() {
+        pFrame = new CGridFrame<TFrame>;
+        UI_CHECK(pFrame->CreateEx(0, nullptr, "looks", WS_OVERLAPPEDWINDOW, 40, 40, 600, 420, nullptr, BuildMenu()),
+                 "frame");
+        pFrame->m_bAutoMenuEnable = FALSE;
+        pFrame->ShowWindow(SW_SHOWNORMAL);
+        pFrame->SetForegroundWindow();
+        UI_CHECK(KivPEnableFrameDocking(pFrame, CBRS_ALIGN_ANY), "dock bars");
+        UI_CHECK(menuBar.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP), "menu bar");
+        UI_CHECK(menuBar.TakeFrameMenu(pFrame), "frame menu taken");
+        menuBar.EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(pFrame, &menuBar, CBRS_ALIGN_TOP), "docked");
+        pFrame->RecalcLayout();
+        UiPumpUntil([this] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    }
+    ~MenuFrame() {
+        CloseMenus();
+        if (menuBar.GetSafeHwnd() != nullptr) menuBar.DestroyWindow();
+        pFrame->DestroyWindow();
+        UiPump();
+    }
+    static void CloseMenus() {
+        for (int i = 0; i < 10 && CKivPPopupMenu::m_pActivePopupMenu != nullptr; i++) {
+            CKivPPopupMenu* p = CKivPPopupMenu::m_pActivePopupMenu;
+            while (p->GetParentPopupMenu() != nullptr) p = p->GetParentPopupMenu();
+            p->DestroyWindow();
+            UiPump();
+        }
+    }
+    // A title's menu, opened by a click on the title.
+    CKivPPopupMenu* Open(int iTitle) {
+        auto* pTitle = static_cast<CKivPToolbarMenuButton*>(menuBar.GetButton(iTitle));
+        CRect rect = pTitle->Rect();
+        menuBar.ClientToScreen(&rect);
+        UI_CHECK(UiXdoClick(rect.CenterPoint()), "click on the title");
+        UiPumpUntil([pTitle] { return pTitle->GetPopupMenu() != nullptr; }, 3000);
+        CKivPPopupMenu* pPopup = pTitle->GetPopupMenu();
+        if (pPopup != nullptr) UiPumpUntil([pPopup] { return pPopup->IsWindowVisible() != FALSE; }, 3000);
+        return pPopup;
+    }
+};
+
+// The pointer onto the middle of a rectangle of a window's client area,
+// until the window has it as hot (pHot: its hot item now, iHot: the one
+// wanted). A menu takes the first move it sees for the pointer that was
+// there when it opened, and the window system may hand two quick moves
+// over as one: the pointer goes on moving by a pixel until the item is hot.
+bool PointerTo(CWnd* pWnd, CRect rect, const std::function<int()>& pHot = nullptr, int iHot = -1) {
+    pWnd->ClientToScreen(&rect);
+    const CPoint pt = rect.CenterPoint();
+    for (int i = 0; i < 10; i++) {
+        UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", pt.x - (i % 2), pt.y)), "pointer");
+        if (!pHot) return true;
+        if (UiPumpUntil([&] { return pHot() == iHot; }, 300)) return true;
+    }
+    return false;
+}
+// The menu bar's painting as the screen shows it.
+UiCapture Shot(CWnd* pWnd, const std::string& name) {
+    pWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
+    UiPump();
+    UiCapture shot(pWnd->m_hWnd);
+    shot.SavePng(name.c_str());
+    return shot;
+}
+
+int Sum(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c); }
+
+// What each case drives and checks, in one look.
+struct SlotCase {
+    const char* slot;
+    const char* window;
+    std::function<void(Kind, RecordingLookScope&)> run;
+};
+
+// A checked menu item without picture: the look draws its box, hot or not.
+void CheckedItemWithoutPicture(Kind kind, RecordingLookScope& look) {
+    MenuFrame<CFrameWnd> fx;
+    CKivPPopupMenu* pPopup = fx.Open(1);
+    UI_CHECK(pPopup != nullptr, "View open");
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    const int iGrid = pBar->CommandToIndex(kGrid);
+    UI_CHECK(iGrid >= 0 && (pBar->GetButton(iGrid)->m_nStyle & TBBS_CHECKED_BIT), "Grid checked");
+    // Off the items first: the box of a row that is not hot.
+    PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
+    pBar->SetHot(-1);
+    look.clear();
+    UiCapture shot = Shot(pBar, UiFormat("look_slots_checked_item_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnDrawMenuImageFrame 0"), "%s: the box of the checked item", kLookNames[kind]);
+    CKivPToolbarMenuButton* pGrid = static_cast<CKivPToolbarMenuButton*>(pBar->GetButton(iGrid));
+    CRect rectImage;
+    pGrid->GetImageRect(rectImage);
+    rectImage.InflateRect(1, -1);
+    const CKivPSystemData& g = KivGlobalData();
+    if (kind == Classic) {
+        // The classic box frames a 3-pixel strip at its left: the top row
+        // right of the strip keeps the box's light fill.
+        UI_CHECK(shot.Pixel(rectImage.left, rectImage.top + 4) == g.buttonShadowColor, "classic strip's left %06lx",
+                 shot.Pixel(rectImage.left, rectImage.top + 4));
+        UI_CHECK(shot.Pixel(rectImage.left + 2, rectImage.top + 4) == g.buttonHighlightColor,
+                 "classic strip's right %06lx", shot.Pixel(rectImage.left + 2, rectImage.top + 4));
+        UI_CHECK(shot.Pixel(rectImage.left + 6, rectImage.top) == g.buttonHighlightColor,
+                 "classic: no frame along the box's top %06lx", shot.Pixel(rectImage.left + 6, rectImage.top));
+    } else {
+        auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
+        UI_CHECK(shot.Pixel(rectImage.left, rectImage.CenterPoint().y) == pXP->highlightBorderColor,
+                 "%s: box frame %06lx", kLookNames[kind], shot.Pixel(rectImage.left, rectImage.CenterPoint().y));
+        if (kind == XP)
+            UI_CHECK(shot.Pixel(rectImage.left + 2, rectImage.top + 2) == pXP->checkedColor, "xp box %06lx",
+                     shot.Pixel(rectImage.left + 2, rectImage.top + 2));
+    }
+    // The pointer on the item: the hot row's box.
+    look.clear();
+    UI_CHECK(PointerTo(pBar, pGrid->Rect(), [pBar] { return pBar->GetHotIndex(); }, iGrid), "%s: Grid hot (%d)",
+             kLookNames[kind], pBar->GetHotIndex());
+    Shot(pBar, UiFormat("look_slots_checked_item_hot_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnDrawMenuImageFrame 1"), "%s: the box of the hot checked item", kLookNames[kind]);
+}
+
+// The window buttons of a maximised MDI child on the menu bar, hot under
+// the pointer.
+void ChildWindowButtons(Kind kind, RecordingLookScope& look) {
+    MenuFrame<CMDIFrameWnd> fx;
+    auto* pChild = new CMDIChildWnd;
+    UI_CHECK(pChild->Create(nullptr, "child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                            fx.pFrame),
+             "child");
+    fx.pFrame->MDIMaximize(pChild);
+    UiPump();
+    fx.menuBar.SyncMaximizeMode();
+    UI_CHECK(fx.menuBar.IsMaximizeMode(), "maximise mode");
+    int iClose = -1;
+    for (int i = 0; i < fx.menuBar.GetCount(); i++) {
+        auto* p = DYNAMIC_DOWNCAST(CKivPToolbarMenuButtonsButton, static_cast<CObject*>(fx.menuBar.GetButton(i)));
+        if (p != nullptr && p->m_uiSystemCommand == SC_CLOSE) iClose = i;
+    }
+    UI_CHECK(iClose >= 0, "close button");
+    look.clear();
+    Shot(&fx.menuBar, UiFormat("look_slots_child_buttons_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnDrawMenuSystemButton f060 0") && look.called("OnDrawMenuSystemButton f120 0") &&
+                 look.called("OnDrawMenuSystemButton f020 0"),
+             "%s: the three window buttons", kLookNames[kind]);
+
+    const CRect rectClose = fx.menuBar.GetButton(iClose)->Rect();
+    look.clear();
+    CKivPMenuBar* pMenuBar = &fx.menuBar;
+    UI_CHECK(PointerTo(pMenuBar, rectClose, [pMenuBar] { return pMenuBar->GetHotIndex(); }, iClose),
+             "%s: close hot (%d)", kLookNames[kind], fx.menuBar.GetHotIndex());
+    UiCapture shot = Shot(&fx.menuBar, UiFormat("look_slots_child_close_hot_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnDrawMenuSystemButton f060 1"), "%s: close drawn hot", kLookNames[kind]);
+    const COLORREF corner = shot.Pixel(rectClose.left + 1, rectClose.top + 1);
+    if (kind == XP) {
+        // The flat looks fill a hot window button and frame it.
+        auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
+        UI_CHECK(shot.Pixel(rectClose.left, rectClose.CenterPoint().y) == pXP->highlightBorderColor,
+                 "xp hot frame %06lx", shot.Pixel(rectClose.left, rectClose.CenterPoint().y));
+        UI_CHECK(corner == pXP->highlightColor, "xp hot fill %06lx", corner);
+    } else if (kind == Classic) {
+        // The system's caption button: a raised face with the black cross.
+        int nBlack = 0;
+        for (int x = rectClose.left; x < rectClose.right; x++)
+            for (int yy = rectClose.top; yy < rectClose.bottom; yy++) nBlack += shot.Pixel(x, yy) == RGB(0, 0, 0);
+        UI_CHECK(nBlack > 4 && corner != shot.Pixel(rectClose.left - 3, rectClose.CenterPoint().y),
+                 "classic close button: %d black pixels, corner %06lx", nBlack, corner);
+    }
+    UI_CHECK(::IsWindow(pChild->m_hWnd), "child kept");
+}
+
+// The chevron's "Add or Remove Buttons" entries of a bar: the check column
+// of a button on the bar is a checked, pressed-looking box.
+void CustomiseEntries(Kind kind, RecordingLookScope& look) {
+    MenuFrame<CFrameWnd> fx;
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28950), "bar");
+    UINT id = 28960;
+    for (const char* t : {"A", "B", "C"}) {
+        CKivPToolbarButton button(id++, -1, t);
+        button.m_bText = TRUE;
+        button.m_bImage = FALSE;
+        bar.InsertButton(button);
+    }
+    bar.SetWindowText("Format");
+    bar.EnableCustomizeButton(TRUE, kCustomize, "&Customize...");
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "bar docked");
+    fx.pFrame->RecalcLayout();
+    UiPump();
+    auto* pChevron = static_cast<CCustomizeButton*>(bar.GetChevron());
+    CRect rectChevron = pChevron->Rect();
+    bar.ClientToScreen(&rectChevron);
+    UI_CHECK(UiXdoClick(rectChevron.CenterPoint()), "click on the chevron");
+    UiPumpUntil([pChevron] { return pChevron->GetPopupMenu() != nullptr; }, 3000);
+    CKivPPopupMenu* pPopup = pChevron->GetPopupMenu();
+    UI_CHECK(pPopup != nullptr, "chevron's menu");
+    CKivPPopupMenuBar* pMenuBar = pPopup->GetMenuBar();
+    auto* pAddRemove = static_cast<CKivPToolbarMenuButton*>(pMenuBar->GetButton(pMenuBar->GetCount() - 2));
+    UI_CHECK(std::string(pAddRemove->m_strText) == "&Add or Remove Buttons", "%s", (LPCSTR)pAddRemove->m_strText);
+    pMenuBar->SetHighlighted(pMenuBar->GetCount() - 2);
+    UI_CHECK(pAddRemove->OpenPopupMenu(pMenuBar), "bars submenu");
+    CKivPPopupMenu* pBars = pAddRemove->GetPopupMenu();
+    auto* pFormat = static_cast<CKivPToolbarMenuButton*>(pBars->GetMenuItem(0));
+    pBars->GetMenuBar()->SetHighlighted(0);
+    UI_CHECK(pFormat->OpenPopupMenu(pBars->GetMenuBar()), "Format's entries");
+    CKivPPopupMenu* pEntries = pFormat->GetPopupMenu();
+    CKivPPopupMenuBar* pEntryBar = pEntries->GetMenuBar();
+    UiPumpUntil([pEntries] { return pEntries->IsWindowVisible() != FALSE; }, 3000);
+    auto* pB = DYNAMIC_DOWNCAST(CKivPCustomizeMenuButton, static_cast<CObject*>(pEntryBar->GetButton(1)));
+    UI_CHECK(pB != nullptr && pB->m_bIsButtonVisible, "B on the bar");
+
+    look.clear();
+    UiCapture shot = Shot(pEntryBar, UiFormat("look_slots_customise_entries_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnFillButtonInterior entry 1") && look.called("OnDrawButtonBorder entry 1"),
+             "%s: the check column's box", kLookNames[kind]);
+    const CRect rect = pB->Rect();
+    const int y = rect.CenterPoint().y;
+    const COLORREF edge = shot.Pixel(rect.left, y), inside = shot.Pixel(rect.left + 2, rect.top + 3);
+    const CKivPSystemData& g = KivGlobalData();
+    if (kind == Classic) {
+        // Sunk: shadow at the left; inside the light dither, lighter than
+        // the face around the column.
+        UI_CHECK(edge == g.barShadowColor, "classic column edge %06lx", edge);
+        UI_CHECK(Sum(inside) > Sum(g.barFaceColor) && inside != g.buttonHighlightColor, "classic column fill %06lx",
+                 inside);
+    } else {
+        auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
+        UI_CHECK(edge == pXP->highlightBorderColor, "%s column edge %06lx", kLookNames[kind], edge);
+        if (kind == XP) UI_CHECK(inside == pXP->checkedColor, "xp column fill %06lx", inside);
+        // The text part keeps the menu's face.
+        UI_CHECK(shot.Pixel(rect.right - 6, y) == shot.Pixel(rect.right - 6, pEntryBar->GetButton(0)->Rect().top + 2),
+                 "%s: text part", kLookNames[kind]);
+    }
+    // B taken off the bar: no box any more.
+    pEntryBar->OnSendCommand(pB);
+    UiPump();
+    UI_CHECK(!pB->m_bIsButtonVisible, "B off the bar");
+    PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
+    pEntryBar->SetHot(-1);
+    UiCapture off = Shot(pEntryBar, UiFormat("look_slots_customise_entry_off_%s", kLookNames[kind]));
+    UI_CHECK(off.Pixel(rect.left, y) != edge, "%s: no box for a button off the bar %06lx", kLookNames[kind],
+             off.Pixel(rect.left, y));
+    fx.CloseMenus();
+    bar.DestroyWindow();
+}
+
+// A checked menu button on a tool bar, not under the pointer: its face is
+// the look's checked one (the button border alone was drawn before).
+void CheckedMenuButtonOnABar(Kind kind, RecordingLookScope& look) {
+    MenuFrame<CFrameWnd> fx;
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28951), "bar");
+    HMENU hGridMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hGridMenu, MF_STRING, kRuler, "&Ruler");
+    CKivPToolbarMenuButton button(kGrid, hGridMenu, -1, "Grid");
+    ::DestroyMenu(hGridMenu);
+    button.m_bText = TRUE;
+    button.m_bImage = FALSE;
+    button.m_bDrawDownArrow = TRUE;
+    const int i = bar.InsertButton(button);
+    UI_CHECK(i >= 0, "menu button");
+    bar.SetButtonStyle(i, bar.GetButtonStyle(i) | TBBS_CHECKED);
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "bar docked");
+    fx.pFrame->RecalcLayout();
+    PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
+    UiPump();
+    UI_CHECK(bar.GetButtonStyle(i) & TBBS_CHECKED, "%s: checked", kLookNames[kind]);
+    look.clear();
+    UiCapture shot = Shot(&bar, UiFormat("look_slots_checked_menu_button_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnFillButtonInterior CKivPToolbarMenuButton 1"), "%s: the checked face", kLookNames[kind]);
+    const CRect rect = bar.GetButton(i)->Rect();
+    if (kind == XP) {
+        auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
+        UI_CHECK(shot.Pixel(rect.left + 2, rect.top + 2) == pXP->checkedColor, "xp checked face %06lx",
+                 shot.Pixel(rect.left + 2, rect.top + 2));
+        UI_CHECK(shot.Pixel(rect.left, rect.CenterPoint().y) == pXP->highlightBorderColor, "xp frame %06lx",
+                 shot.Pixel(rect.left, rect.CenterPoint().y));
+    }
+    bar.DestroyWindow();
+}
+
+// Menus that hide rarely used items: after the expansion the run of them
+// gets the look's highlight.
+void RarelyUsedItems(Kind kind, RecordingLookScope& look) {
+    CList<UINT, UINT> always;
+    always.AddTail(kNew);
+    always.AddTail(kOpen);
+    CKivPToolBar::SetAlwaysShownCommands(always);
+    CKivPToolBar::UsageCount().Reset();
+    CKivPToolBar::m_bRecentlyUsedMenus = TRUE;
+    // Only the click expands the menu: resting on the show-all item would
+    // expand it too, and the click could then land on an item.
+    const BOOL bDelayWas = CKivPToolBar::m_bShowAllMenusDelay;
+    CKivPToolBar::m_bShowAllMenusDelay = FALSE;
+    struct Off {
+        BOOL bDelay;
+        ~Off() {
+            CKivPToolBar::m_bShowAllMenusDelay = bDelay;
+            CKivPToolBar::m_bRecentlyUsedMenus = FALSE;
+            CKivPToolBar::SetAlwaysShownCommands(CList<UINT, UINT>());
+            CKivPToolBar::UsageCount().Reset();
+            CKivPPopupMenu::m_bForceShowAllCommands = FALSE;
+        }
+    } off{bDelayWas};
+    MenuFrame<CFrameWnd> fx;
+    CKivPPopupMenu* pPopup = fx.Open(0);
+    UI_CHECK(pPopup != nullptr, "File open");
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    UI_CHECK(pBar->CommandToIndex(kSave) < 0, "%s: Save hidden", kLookNames[kind]);
+    look.clear();
+    Shot(pBar, UiFormat("look_slots_rarely_hidden_%s", kLookNames[kind]));
+    UI_CHECK(!look.called("OnHighlightRarelyUsedMenuItems"), "%s: nothing rarely used shown yet", kLookNames[kind]);
+    // A click on the show-all item expands the menu.
+    CKivPToolbarButton* pShowAll = pBar->GetButton(pBar->GetCount() - 1);
+    UI_CHECK(pShowAll->IsKindOf(RUNTIME_CLASS(CKivPShowAllButton)), "show-all last");
+    CRect rectShowAll = pShowAll->Rect();
+    pBar->ClientToScreen(&rectShowAll);
+    const HWND hPopup = pPopup->m_hWnd;
+    UI_CHECK(UiXdoClick(rectShowAll.CenterPoint()), "click on show-all");
+    UiPumpUntil([&] { return !::IsWindow(hPopup) || pBar->CommandToIndex(kSave) >= 0; }, 3000);
+    UI_CHECK(::IsWindow(hPopup), "%s: the menu stays open", kLookNames[kind]);
+    UI_CHECK(pBar->CommandToIndex(kSave) >= 0, "%s: expanded (%d items, show-all at %ld,%ld)", kLookNames[kind],
+             pBar->GetCount(), rectShowAll.CenterPoint().x, rectShowAll.CenterPoint().y);
+    look.clear();
+    Shot(pBar, UiFormat("look_slots_rarely_shown_%s", kLookNames[kind]));
+    UI_CHECK(look.called("OnHighlightRarelyUsedMenuItems"), "%s: the run highlighted", kLookNames[kind]);
+}
+
+}  // namespace
+
+UI_TEST(LookSlotsAreDrawnByTheirWindowsInEveryLook) {
+    const SlotCase cases[] = {
+        {"OnDrawMenuImageFrame", "popup menu", CheckedItemWithoutPicture},
+        {"OnDrawMenuSystemButton", "menu bar of a maximised MDI child", ChildWindowButtons},
+        {"DrawCheck", "chevron's customise entries", CustomiseEntries},
+        {"DrawButtonInterior", "checked menu button on a tool bar", CheckedMenuButtonOnABar},
+        {"OnHighlightRarelyUsedMenuItems", "expanded personalised menu", RarelyUsedItems},
+    };
+    for (const SlotCase& c : cases)
+        for (Kind kind : {Classic, XP, Office2003}) {
+            RecordingLookScope look(kind);
+            c.run(kind, look);
+        }
+}
