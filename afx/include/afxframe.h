@@ -158,7 +158,7 @@ public:
     // of them that lie behind it.
     std::vector<HWND> OwnedWindows() const;
     std::vector<HWND> OwnedBehind(const std::vector<HWND>& owned) const;
-    void RestackOwnedWindows(const std::vector<HWND>& owned);
+    void RestackOwnedWindows(const std::vector<HWND>& owned, const std::vector<HWND>& behind);
 
     afx_msg int OnCreate(LPCREATESTRUCT lpcs);
     afx_msg void OnDestroy();

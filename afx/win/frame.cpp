@@ -437,7 +437,10 @@ LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
             hFocus != m_hWndFocusSeen && hFocus != nullptr && ::GetAncestor(hFocus, GA_ROOT) == m_hWnd;
         m_hWndFocusSeen = hFocus;
         const std::vector<HWND> owned = OwnedWindows();
-        if (!owned.empty() && (bFocusCame || !OwnedBehind(owned).empty())) RestackOwnedWindows(owned);
+        if (!owned.empty()) {
+            const std::vector<HWND> behind = OwnedBehind(owned);
+            if (bFocusCame || !behind.empty()) RestackOwnedWindows(owned, behind);
+        }
     }
     return 0;
 }
@@ -655,12 +658,13 @@ std::vector<HWND> CFrameWnd::OwnedBehind(const std::vector<HWND>& owned) const {
 }
 
 void CFrameWnd::BringOwnedWindowsForward() {
-    if (!(GetStyle() & WS_CHILD)) RestackOwnedWindows(OwnedWindows());
+    if (GetStyle() & WS_CHILD) return;
+    const std::vector<HWND> owned = OwnedWindows();
+    RestackOwnedWindows(owned, OwnedBehind(owned));
 }
 
-void CFrameWnd::RestackOwnedWindows(const std::vector<HWND>& owned) {
+void CFrameWnd::RestackOwnedWindows(const std::vector<HWND>& owned, const std::vector<HWND>& behind) {
     // The shown ones, and those that lie behind the frame, shown or not yet.
-    const std::vector<HWND> behind = OwnedBehind(owned);
     std::vector<HWND> placed;
     for (HWND h : owned)
         if (::IsWindowVisible(h) || std::find(behind.begin(), behind.end(), h) != behind.end()) placed.push_back(h);

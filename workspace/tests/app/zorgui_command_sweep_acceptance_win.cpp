@@ -452,7 +452,22 @@ Check Help(Said viewer, Said missing) {
     return [viewer, missing](Sweep& s, const Invoke& invoke, bool& ok) {
         const std::vector<std::string> before = TopWindows(s.hMain);
         invoke();
-        const std::string h = s.NewWindow(before, 20000);
+        // The viewer runs in the program's process and may show a window
+        // before its caption is set: what is waited for is the titled viewer
+        // or the message, not just any new window.
+        std::string h;
+        WaitFor(
+            [&] {
+                for (const std::string& w : TopWindows(s.hMain))
+                    if (std::find(before.begin(), before.end(), w) == before.end() && !IsPopupMenu(w) &&
+                        (WindowText(w) == s.Text(viewer) || MessageBoxText(w) == s.Text(missing))) {
+                        h = w;
+                        return true;
+                    }
+                return false;
+            },
+            20000, 150);
+        if (h.empty()) h = s.NewWindow(before, 0);
         if (h.empty()) {
             ok = false;
             return std::string("nothing came");
@@ -460,6 +475,7 @@ Check Help(Said viewer, Said missing) {
         const std::string out = "window " + Describe(h);
         const bool isViewer = WindowText(h) == s.Text(viewer);
         ok = isViewer || MessageBoxText(h) == s.Text(missing);
+        const std::vector<std::string> shown = TopWindows(s.hMain);
         if (isViewer)
             Driver("close " + h);
         else
@@ -467,7 +483,7 @@ Check Help(Said viewer, Said missing) {
         ok = WaitGone(h, 10000) && ok;
         // No second message follows.
         PostedHandled(s.hMain);
-        const std::string again = s.NewWindow(before, 1000);
+        const std::string again = s.NewWindow(shown, 1000);
         if (!again.empty()) {
             ok = false;
             Sweep::Dismiss(again, IDOK);
