@@ -204,9 +204,13 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     CKivPBaseTabbedBar* pGroup = nullptr;
     CKivPDockingControlBar* pGatherer = nullptr;
     const int nStatus = QueryDockStatus(ptScreen, &pTarget, &pGroup, &pGatherer);
+    // A docked pane that goes to a floating frame's tabs gives the room it
+    // took back to the frame's other panes and the documents.
+    CFrameWnd* pSiteLeft = GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr ? pFrame : nullptr;
     if (pGroup != nullptr) {
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        if (bDocked && pSiteLeft != nullptr) pSiteLeft->RecalcLayout(FALSE);
         return KIVP_DOCK_STATUS_TAB;
     }
     if (pGatherer != nullptr) {
@@ -220,6 +224,7 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
         // bar there, itself the first tab.
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pTabTarget, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        if (bDocked && pSiteLeft != nullptr) pSiteLeft->RecalcLayout(FALSE);
         return KIVP_DOCK_STATUS_TAB;
     }
     if (nStatus == KIVP_DOCK_STATUS_NONE) return nStatus;
@@ -346,6 +351,11 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
         pTabbedBar->m_hRecentNeighbour = pTarget->m_hRecentNeighbour;
         pTabbedBar->m_dwRecentSide = pTarget->m_dwRecentSide;
         pTabbedBar->AddTab(pTarget, TRUE, TRUE, TRUE);
+        // Its frame was measured while the target still lay beside it (in a
+        // floating frame, two bars there are docked in it and show their
+        // captions): alone in a floating frame it shows none of its own.
+        pTabbedBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         pTarget->ForgetRecentPlace();
         pTarget->ShowWindow(SW_SHOW);
         bNew = TRUE;

@@ -804,7 +804,9 @@ TEST_F(ZorguiPaneMoves, FloatsAndEdgesComeBackAfterRestarts) {
 
 // From the list, the page and the trees as one tabbed group (as the test
 // before leaves them): the list torn off, closed and shown again, then the
-// page torn off while the documents are squeezed. (Auto-hide moves, a pane
+// page torn off while the documents are squeezed and the trees dropped
+// onto it, then the list dropped onto the floating group they make: the
+// three as tabs of one floating frame. (Auto-hide moves, a pane
 // pinned to its edge, slid out by the pointer and pinned back, take a test
 // of their own.)
 TEST_F(ZorguiPaneMoves, CloseShowAndFloatingGroupComeBackAfterRestarts) {
@@ -816,6 +818,8 @@ TEST_F(ZorguiPaneMoves, CloseShowAndFloatingGroupComeBackAfterRestarts) {
          {TearOffMove("list", List), DockMove("list", List, kRight), RoundTripMove("list", List),
           CloseMove("list", List), ShowFromMenuMove("list", "l", List), SqueezeMove("list", List),
           CloseMove("list", List)}},
-        {"floating_page", {ShowFromMenuMove("list", "l", List), TearOffMove("page", Page)}},
+        {"floating_group",
+         {ShowFromMenuMove("list", "l", List), TearOffMove("page", Page), TabMove("trees", Trees, "the page", Page),
+          TabMove("list", List, "the page", Page)}},
     });
 }
