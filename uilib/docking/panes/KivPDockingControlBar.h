@@ -216,7 +216,12 @@ public:
     void Serialize(CArchive& ar) override;
     // The registry state of the bar, its docked rectangle taken from the
     // window while it lies in a group (a restored group is laid out by it).
+    // A pane that floats out of a group it was alone in stores that group's
+    // place among the frame's groups ("RecentRowIndex", 1 the outermost, 0
+    // none): the emptied group is not saved, and a double click after a
+    // restart makes it again at that place.
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
+    BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     // The docked rectangle the last LoadState read (empty when none).
     const CRect& GetRestoredRect() const { return m_rectRestored; }
     BOOL IsVisible() const override;
@@ -301,6 +306,9 @@ public:
     // frame: the place a double click brings it back to.
     HWND m_hRecentTabbedBar = nullptr;
     int m_nRecentTab = -1;  // its tab's place there, -1 the end
+    // The place among the frame's groups of the group it floated out of,
+    // as the last LoadState read it (1 the outermost, 0 none).
+    int m_nRestoredGroupPlace = 0;
     // Its extent at each side of the frame when it last left it (left,
     // top, right, bottom).
     int m_anRecentSideExtent[4] = {0, 0, 0, 0};

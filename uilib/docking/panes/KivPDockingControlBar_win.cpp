@@ -795,6 +795,7 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
     // auto-hide slider is no place to go back to.
     if (m_bAutoHideMode) return;
     CKivPControlBar::StoreRecentDockInfo();
+    m_nRestoredGroupPlace = 0;
     // A place stored while it is no tab replaces the group it left.
     if (GetParentTabbedBar() == nullptr) m_hRecentTabbedBar = nullptr;
     CKivPSlider* pSlider = GetDefaultSlider();
@@ -907,7 +908,17 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
         !pTarget->IsAutoHideMode()) {
         if (DockToBarSide(pTarget, m_dwRecentSide)) return TRUE;
     }
-    return DockToFrameEdge(GetRecentDockInfo().m_dwRecentAlignmentToFrame);
+    // A group of its own, at the place among the frame's groups that the
+    // one it left had when the layout was saved.
+    const int nPlace = m_nRestoredGroupPlace;
+    m_nRestoredGroupPlace = 0;
+    if (!DockToFrameEdge(GetRecentDockInfo().m_dwRecentAlignmentToFrame)) return FALSE;
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSiteFrame());
+    if (nPlace > 0 && pManager != nullptr && GetDefaultSlider() != nullptr) {
+        pManager->PlaceGroupAt(GetDefaultSlider(), nPlace - 1);
+        AdjustDockingLayout();
+    }
+    return TRUE;
 }
 
 void CKivPDockingControlBar::UndockControlBar(BOOL bDelay) {
@@ -985,7 +996,23 @@ BOOL CKivPDockingControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT
         GetWindowRect(info.m_rectRecentDocked);
         pFrame->ScreenToClient(info.m_rectRecentDocked);
     }
+    int nPlace = 0;
+    CKivPSlider* pKept = GetParentMiniFrame() != nullptr ? GetRecentSlider() : nullptr;
+    if (pKept != nullptr && pKept->IsDefault() && !pKept->IsAutoHideMode() && pKept->GetContainerManager() != nullptr &&
+        pKept->GetContainerManager()->IsEmpty()) {
+        if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) nPlace = pManager->GroupPlaceOf(pKept) + 1;
+    } else if (GetParentMiniFrame() != nullptr && m_nRestoredGroupPlace > 0) {
+        // Still floating since the start that read it.
+        nPlace = m_nRestoredGroupPlace;
+    }
+    GetRecentDockInfo().m_nRecentRowIndex = std::max(nPlace, 0);
     return CKivPControlBar::SaveState(lpszProfileName, nIndex, uiID);
+}
+
+BOOL CKivPDockingControlBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    const BOOL bLoaded = CKivPControlBar::LoadState(lpszProfileName, nIndex, uiID);
+    m_nRestoredGroupPlace = bLoaded && WasFloatingWhenSaved() ? GetRecentDockInfo().m_nRecentRowIndex : 0;
+    return bLoaded;
 }
 
 void CKivPDockingControlBar::Serialize(CArchive& ar) {

@@ -3,11 +3,14 @@
 // frame comes back to its very place (alone at an edge, beside another pane in a
 // group, or among the tabs of a group); a pane dropped onto the caption of
 // a pane that floats alone joins it as a tab in that floating frame; a tab
-// torn off in one quick pull ends under the pointer.
+// torn off in one quick pull ends under the pointer; a pane floating out of
+// a group it was alone in, saved and read back by a new frame, docks back at
+// that group's place.
 #include "pane_support.h"
 
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabWnd.h"
+#include "KivPDockManager.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "KivPTabbedControlBar.h"
@@ -244,4 +247,47 @@ UI_TEST(TabTornOffInAQuickPullEndsUnderThePointer) {
     UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40, "the frame %s is not under the pointer at (%ld,%ld)",
              Text(rectFrame).c_str(), to.x, to.y);
     UI_CHECK(pTabbed->GetTabsNum() == 1, "%d tabs left", pTabbed->GetTabsNum());
+}
+
+// A pane alone at the bottom in the outer group there (the left group ends
+// above it) floats, the layout is saved, and a new frame with the same panes
+// reads it: the group the pane left was kept for it but is not saved, and
+// the pane's double click on its floating frame must make it again at that
+// place, not inside the left group as a new group at an edge would lie.
+UI_TEST(PaneFloatingOutOfItsOwnGroupDocksBackAtItsPlaceAfterARestart) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    CRect rectBottom, rectLeft;
+    {
+        PaneFixture f(false);
+        CColourPane* pBottom = f.AddPane("Abajo", 431, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+        CColourPane* pLeft = f.AddPane("Izquierda", 432, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+        UiPump();
+        rectBottom = f.InFrame(pBottom);
+        rectLeft = f.InFrame(pLeft);
+        UI_CHECK(rectBottom.top >= rectLeft.bottom, "the bottom pane is not the outer one: %s, left %s",
+                 Text(rectBottom).c_str(), Text(rectLeft).c_str());
+        Float(pBottom);
+        UI_CHECK(FrameOf(pBottom) != nullptr, "it did not float");
+        UI_CHECK(CKivPDockManager::FromFrame(f.m_pFrame)->SaveState("UiKeptGroupPlace", 0), "saved");
+    }
+    PaneFixture f(false);
+    CColourPane* pBottom = f.AddPane("Abajo", 431, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+    CColourPane* pLeft = f.AddPane("Izquierda", 432, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    UI_CHECK(pManager->LoadState("UiKeptGroupPlace", 0), "loaded");
+    pManager->SetDockState();
+    UiPump();
+    CKivPMiniFrameWnd* pFrame = FrameOf(pBottom);
+    UI_CHECK(pFrame != nullptr, "it does not float after the restart");
+    BringToFront(f.m_pFrame);
+    InFront(pFrame);
+    UI_CHECK(DoubleClick(CaptionOf(pFrame)), "double click on the frame");
+    UiPumpUntil([&] { return FrameOf(pBottom) == nullptr; }, 5000);
+    UiPump();
+    UI_CHECK(FrameOf(pBottom) == nullptr, "it did not dock back");
+    UI_CHECK(f.InFrame(pBottom) == rectBottom, "back at %s, was at %s", Text(f.InFrame(pBottom)).c_str(),
+             Text(rectBottom).c_str());
+    UI_CHECK(f.InFrame(pLeft) == rectLeft, "the left pane at %s, was at %s", Text(f.InFrame(pLeft)).c_str(),
+             Text(rectLeft).c_str());
 }
