@@ -459,10 +459,18 @@ std::string PaneJson(CFrameWnd* pFrame, CKivPDockManager* pManager, CKivPDocking
     CKivPDockingControlBar* pPlaced = pTabbed != nullptr ? pTabbed : pPane;
     int nSlider = -1;
     if (CKivPSlider* pSlider = pPlaced->GetDefaultSlider()) {
+        // An emptied group waiting for its pane to come back is no part of
+        // the layout (nothing saves it): it takes no place in the count.
         int i = 0;
         const CObList& bars = pManager->GetBarList();
-        for (POSITION pos = bars.GetHeadPosition(); pos != nullptr; i++)
-            if (bars.GetNext(pos) == pSlider) nSlider = i;
+        for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
+            const CObject* pBar = bars.GetNext(pos);
+            if (pBar == pSlider) nSlider = i;
+            const CKivPSlider* pOther = dynamic_cast<const CKivPSlider*>(pBar);
+            if (pOther == nullptr || pOther->GetContainerManager() == nullptr ||
+                !pOther->GetContainerManager()->IsEmpty())
+                i++;
+        }
     }
     CRect rect;
     pPane->GetWindowRect(rect);

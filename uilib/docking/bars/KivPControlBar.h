@@ -216,6 +216,7 @@ public:
     BOOL m_bFirstInGroup = TRUE;
     BOOL m_bLastInGroup = TRUE;
     CPoint m_ptLastCursor;        // the cursor at the last drag step (screen)
+    CPoint m_ptDragPress;         // the cursor where the drag began (screen)
     CRect m_rectLayout;           // written and applied by the row's stored-rectangle batch
 
     static const char m_szCtrlBarRegEntry[];

@@ -2,6 +2,8 @@
 // to its recent place.
 #include "KivPControlBar.h"
 
+#include <cstdlib>
+
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
@@ -23,6 +25,7 @@ void CKivPControlBar::EnterDragMode(BOOL bChangeHotPoint) {
     if (!m_bCaptured && IsDocked()) {
         SetCapture();
         m_ptLastCursor = ptCursor;
+        m_ptDragPress = ptCursor;
         m_bCaptured = TRUE;
         SetDragging(TRUE);
         GetWindowRect(m_rectDragImmediate);
@@ -105,6 +108,14 @@ void CKivPControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
             if (::IsWindow(m_hwndMiniFrameToBeClosed)) ::DestroyWindow(m_hwndMiniFrameToBeClosed);
             m_hwndMiniFrameToBeClosed = nullptr;
         }
+        // A click on the caption is no drag: the bar goes nowhere (a caption
+        // near the frame's edge would otherwise dock there, the first click
+        // of a double click included).
+        CPoint ptUp;
+        ::GetCursorPos(&ptUp);
+        const BOOL bMoved = std::abs(ptUp.x - m_ptDragPress.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                            std::abs(ptUp.y - m_ptDragPress.y) > ::GetSystemMetrics(SM_CYDRAG);
+        if (GetDockMode() == 2 && m_dragFrameImpl.IsDrawn() && !bMoved) m_dragFrameImpl.EndDrawDragFrame();
         if (GetDockMode() == 2 && m_dragFrameImpl.IsDrawn()) {
             const CRect rectFloat = m_dragFrameImpl.GetDragRect();
             m_dragFrameImpl.EndDrawDragFrame();
@@ -393,8 +404,18 @@ BOOL CKivPControlBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bSh
         pMiniFrame->SetWindowPos(nullptr, rectFrame.left, rectFrame.top, 0, 0,
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+    if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd))) {
+        // The frame lies where the cursor was when the bar came off: the
+        // drag holds it there, and catches up with the cursor from there.
+        if (nDockMethod == KIVP_DM_MOUSE) {
+            CRect rectFrame;
+            pMiniFrame->GetWindowRect(rectFrame);
+            CPoint ptHold = ptCursor;
+            if (!rectFrame.PtInRect(ptHold)) ptHold = CPoint(rectFrame.CenterPoint().x, rectFrame.top + 5);
+            static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->SetDragHold(ptHold);
+        }
         static_cast<CKivPMiniFrameWnd*>(pMiniFrame)->OnBarFloated(nDockMethod);
+    }
     if (bShow) {
         pMiniFrame->ShowWindow(SW_SHOWNA);
         if (pOldParent != nullptr && ::IsWindow(pOldParent->m_hWnd))

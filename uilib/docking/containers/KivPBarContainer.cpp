@@ -723,6 +723,8 @@ CKivPBarContainer* CKivPBarContainer::AddRecentControlBar(KivPContainerBar* pBar
     const int nLength = Along(rcNode, bHorz);
     const int nMin = Along(pBar->GetBarMinSize(), bHorz);
     int nBar = bLeft ? nLength * nPercent / 100 : nLength - nLength * (100 - nPercent) / 100 - nThick;
+    if (recent.nNodeLength > 0 && recent.nNodeLength == nLength)
+        nBar = Along(recent.rect, bHorz);
     nBar = std::max(nBar, nMin);
     nBar = std::min(nBar, std::max(0, nLength - nThick));
 

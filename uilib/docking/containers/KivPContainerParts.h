@@ -37,6 +37,10 @@ struct KivPRecentDock {
     KivPRc rect;          // its rectangle then (screen)
     int nPercent = 50;    // its share of its node then
     bool bIsLeft = true;  // it was the node's left (top) bar
+    // The node's length along its slider then, with the bar in it (0: not
+    // known): a node of the same length when the bar comes back gives it
+    // its very length again, not the length its share rounds to.
+    int nNodeLength = 0;
 };
 
 // A docking bar as the tree sees it.

@@ -76,6 +76,11 @@ public:
     // is the innermost, and bars made later (a status bar) stay inside
     // every group, as a restored layout puts them.
     void PlaceNewGroup(CKivPBaseControlBar* pSlider);
+    // The groups that hold panes before a group slider in the bar list (the
+    // groups a saved layout keeps), and a group slider put back after that
+    // many of them (after all of them when there are fewer).
+    int GroupPlaceOf(const CKivPBaseControlBar* pSlider) const;
+    void PlaceGroupAt(CKivPBaseControlBar* pSlider, int nGroupsBefore);
     void RemoveControlBarFromDockManager(CKivPBaseControlBar* pWnd, BOOL bDestroy = FALSE,
                                          BOOL bAdjustLayout = FALSE, BOOL bAutoHide = FALSE);
     // Docks a bar at the frame's edge: dock bar 0xE81B top, 0xE81C left,

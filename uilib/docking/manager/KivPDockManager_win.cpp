@@ -214,6 +214,38 @@ void CKivPDockManager::PlaceNewGroup(CKivPBaseControlBar* pSlider) {
     pSlider->m_pDockSite = m_pParentWnd;
 }
 
+// A group slider that holds panes (what a saved layout keeps of the groups).
+static BOOL IsPaneGroup(const CObject* p, const CObject* pExcept) {
+    auto* pGroup = DYNAMIC_DOWNCAST(CKivPSlider, const_cast<CObject*>(p));
+    return p != pExcept && pGroup != nullptr && pGroup->IsDefault() && pGroup->GetContainerManager() != nullptr &&
+           !pGroup->GetContainerManager()->IsEmpty();
+}
+
+int CKivPDockManager::GroupPlaceOf(const CKivPBaseControlBar* pSlider) const {
+    int n = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        const CObject* p = m_lstControlBars.GetNext(pos);
+        if (p == pSlider) return n;
+        if (IsPaneGroup(p, pSlider)) n++;
+    }
+    return -1;
+}
+
+void CKivPDockManager::PlaceGroupAt(CKivPBaseControlBar* pSlider, int nGroupsBefore) {
+    POSITION posOwn = m_lstControlBars.Find(pSlider);
+    if (posOwn == nullptr) return;
+    int n = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
+        POSITION posCur = pos;
+        if (!IsPaneGroup(m_lstControlBars.GetNext(pos), pSlider)) continue;
+        if (n++ < nGroupsBefore) continue;
+        if (posCur == posOwn) return;
+        m_lstControlBars.RemoveAt(posOwn);
+        m_lstControlBars.InsertBefore(posCur, pSlider);
+        return;
+    }
+}
+
 BOOL CKivPDockManager::InsertControlBar(CKivPBaseControlBar* pControlBar, CKivPBaseControlBar* pTarget, BOOL bAfter) {
     if (pControlBar == nullptr || IsListed(m_lstControlBars, pControlBar)) return FALSE;
     POSITION pos = m_lstControlBars.Find(pTarget);

@@ -65,10 +65,36 @@ void CKivPMiniFrameWnd::EnterDragMode(BOOL) {
     m_bCaptured = TRUE;
     m_nDragMode = GetDockMode();
     ::GetCursorPos(&m_ptLastMove);
+    if (!m_bHoldGiven) {
+        CRect rect;
+        GetWindowRect(rect);
+        m_sizeHold = m_ptLastMove - rect.TopLeft();
+    }
+    m_bHoldGiven = FALSE;
     if (m_nDragMode == 2)
         m_DragFrame.MoveDragFrame(TRUE);
     else
         ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
+}
+
+void CKivPMiniFrameWnd::SetDragHold(CPoint ptHold) {
+    CRect rect;
+    GetWindowRect(rect);
+    m_sizeHold = ptHold - rect.TopLeft();
+    m_bHoldGiven = TRUE;
+}
+
+void CKivPMiniFrameWnd::FollowCursor() {
+    // Where the cursor is now, not by the sum of the moves seen: a burst of
+    // moves reaches the frame as one (or none, when the button goes up
+    // first), and the frame still ends under the cursor.
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CRect rect;
+    GetWindowRect(rect);
+    const CPoint ptTo = pt - m_sizeHold;
+    if (ptTo != rect.TopLeft()) OffsetFrame(ptTo.x - rect.left, ptTo.y - rect.top);
+    m_ptLastMove = pt;
 }
 
 void CKivPMiniFrameWnd::LeaveDragMode() {
@@ -172,10 +198,6 @@ void CKivPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
         CWnd::OnMouseMove(nFlags, point);
         return;
     }
-    if (m_bIgnoreFirstMove) {
-        m_bIgnoreFirstMove = FALSE;
-        return;
-    }
     if (m_nDragMode == 2) {
         m_DragFrame.MoveDragFrame();
         return;
@@ -185,10 +207,7 @@ void CKivPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
     if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite())) {
         if (!pManager->OnMoveMiniFrame(this)) return;  // docked: the frame goes
     }
-    CPoint pt;
-    ::GetCursorPos(&pt);
-    OffsetFrame(pt.x - m_ptLastMove.x, pt.y - m_ptLastMove.y);
-    m_ptLastMove = pt;
+    FollowCursor();
     ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
 }
 
@@ -238,6 +257,8 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
         CWnd::OnLButtonUp(nFlags, point);
         return;
     }
+    // The frame is let go where the cursor let it go.
+    if (m_nDragMode != 2) FollowCursor();
     if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite())) pManager->ForgetDragTarget(this);
     const CRect rectOutline = m_nDragMode == 2 ? m_DragFrame.GetDragRect() : CRect();
     // Released over a target, the bar docks there at once.

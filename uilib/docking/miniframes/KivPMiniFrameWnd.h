@@ -91,6 +91,8 @@ public:
     virtual void RecalcLayout();
     virtual void CalcMinSize(CSize sizeBar, MINMAXINFO* pMMI);
     virtual void OffsetFrame(int dx, int dy);
+    // Moves the frame so that the cursor holds it where the drag took it.
+    void FollowCursor();
     // HTCLIENT for the client area and (without caption detection) the
     // caption; sizing codes on the borders.
     virtual LRESULT HitTest(CPoint ptScreen, BOOL bDetectCaption) const;
@@ -134,6 +136,10 @@ public:
     virtual int GetDockMode() const;
     virtual void EnterDragMode(BOOL bStart = TRUE);
     virtual void LeaveDragMode();
+    // The hold of the drag that starts next: the cursor holds the frame at
+    // ptHold (screen, the frame where it lies now), even when the cursor
+    // has gone on since the frame was placed for it.
+    void SetDragHold(CPoint ptHold);
     BOOL IsMoving() const { return m_bCaptured; }
     // Docks the frame's bar back to its recent place (double click,
     // cancelled immediate move). FALSE when it could not dock.
@@ -250,7 +256,8 @@ public:
     int m_nRestoredTabID = 0;  // with a bar id of -1: its first tab's
     CRect m_rectRecentFloat;
     CPoint m_ptLastMove;       // the cursor at the last move step (screen)
-    BOOL m_bIgnoreFirstMove = FALSE;
+    CSize m_sizeHold;          // the held point, from the frame's top left
+    BOOL m_bHoldGiven = FALSE;
     CToolTipCtrl m_ToolTip;    // tips of the caption buttons
     CString m_strTipText;      // the text last handed to the tip
 

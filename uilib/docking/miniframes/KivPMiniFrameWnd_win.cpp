@@ -290,10 +290,7 @@ void CKivPMiniFrameWnd::OnBarFloated(int nDockMethod) {
     OnBarFloatingChanged(TRUE);
     RecalcLayout();
     // A bar torn off by the mouse goes on moving with it, as this frame.
-    if (nDockMethod == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) {
-        m_bIgnoreFirstMove = TRUE;
-        EnterDragMode(TRUE);
-    }
+    if (nDockMethod == KIVP_DM_MOUSE && (::GetKeyState(VK_LBUTTON) & 0x8000) != 0) EnterDragMode(TRUE);
 }
 
 // ---- Library-wide lists

@@ -182,9 +182,17 @@ public:
     CKivPSlider* GetDefaultSlider() const;
     // The group it was torn off, where a double click on its floating
     // frame brings it back.
-    void SetRecentTabbedBar(CWnd* pTabbedBar) { m_hRecentTabbedBar = pTabbedBar->GetSafeHwnd(); }
+    void SetRecentTabbedBar(CWnd* pTabbedBar, int nTab = -1) {
+        m_hRecentTabbedBar = pTabbedBar->GetSafeHwnd();
+        m_nRecentTab = nTab;
+    }
     // The group slider the pane was last docked in (NULL when it is gone).
     CKivPSlider* GetRecentSlider() const;
+    // The node of that slider's tree the pane left (NULL when it is gone).
+    CKivPBarContainer* GetRecentContainer() const;
+    // The pane goes elsewhere than its recent place: the node and the
+    // group it left no longer wait for it (an emptied group goes).
+    void ForgetRecentPlace();
     void SetDefaultSlider(CKivPSlider* pSlider);
     BOOL DockToRecentPos() override;
     void UndockControlBar(BOOL bDelay = FALSE) override;
@@ -208,7 +216,12 @@ public:
     void Serialize(CArchive& ar) override;
     // The registry state of the bar, its docked rectangle taken from the
     // window while it lies in a group (a restored group is laid out by it).
+    // A pane that floats out of a group it was alone in stores that group's
+    // place among the frame's groups ("RecentRowIndex", 1 the outermost, 0
+    // none): the emptied group is not saved, and a double click after a
+    // restart makes it again at that place.
     BOOL SaveState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
+    BOOL LoadState(LPCTSTR lpszProfileName = nullptr, int nIndex = -1, UINT uiID = (UINT)-1) override;
     // The docked rectangle the last LoadState read (empty when none).
     const CRect& GetRestoredRect() const { return m_rectRestored; }
     BOOL IsVisible() const override;
@@ -232,6 +245,11 @@ public:
     void EnableBarGripper(bool bEnable) override { EnableGripper(bEnable); }
     void SetGroupAlignment(unsigned dwAlignment) override { SetBarAlignment(dwAlignment); }
     bool CanBarFloat() const override { return CanFloat() != FALSE; }
+    KivPRecentDock GetRecentDock() const override { return m_recentDock; }
+    void SetRecentSiblings(const std::vector<KivPContainerBar*>& siblings, bool bDocked) override;
+    std::vector<KivPContainerBar*> GetRecentSiblings() const override;
+    bool RemembersSlider(const KivPContainerSlider* pSlider) const override;
+    bool CheckRecentDockState(const CKivPBarContainer* pNode) const override;
 
     // ---- Handlers
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
@@ -277,9 +295,20 @@ public:
     HWND m_hRecentSlider = nullptr;
     HWND m_hRecentNeighbour = nullptr;
     DWORD m_dwRecentSide = 0;
+    // The node of its group's tree that held it when it last left its
+    // group (the pane holds a reference on it, so that the node and the
+    // group's slider stay for it), and its place in that node; the other
+    // panes of the group then.
+    CKivPBarContainer* m_pRecentContainer = nullptr;
+    KivPRecentDock m_recentDock;
+    std::vector<HWND> m_recentSiblings;
     // The tabbed bar it was a tab of when it last left one for a floating
     // frame: the place a double click brings it back to.
     HWND m_hRecentTabbedBar = nullptr;
+    int m_nRecentTab = -1;  // its tab's place there, -1 the end
+    // The place among the frame's groups of the group it floated out of,
+    // as the last LoadState read it (1 the outermost, 0 none).
+    int m_nRestoredGroupPlace = 0;
     // Its extent at each side of the frame when it last left it (left,
     // top, right, bottom).
     int m_anRecentSideExtent[4] = {0, 0, 0, 0};
@@ -331,10 +360,14 @@ public:
     // The group of a floating frame under the cursor that takes this pane
     // when it is dropped there, else nullptr.
     CKivPBaseTabbedBar* FloatingGroupAt(CPoint ptScreen);
-    // The pane floating alone under the cursor that gathers this pane into
-    // a new group when it is dropped there (GathersDroppedPanes), else
-    // nullptr. Asking forms nothing.
+    // The pane floating alone under the cursor that takes this pane as a
+    // tab when it is dropped there, else nullptr: one that gathers the
+    // panes dropped anywhere on it (GathersDroppedPanes), or any pane (a
+    // tabbed bar too) when the cursor is on its frame's caption. Asking
+    // forms nothing.
     CKivPDockingControlBar* FloatingGathererAt(CPoint ptScreen);
+    // The frame that the floating frames of this pane's frame belong to.
+    CWnd* FloatingFramesOwner() const;
     // A floating pane that takes the panes dropped onto it: the first drop
     // forms a group of its tabbed-bar class in its place (FormFloatingGroup),
     // itself the first tab.

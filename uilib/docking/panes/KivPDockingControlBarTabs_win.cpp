@@ -53,23 +53,29 @@ BOOL CALLBACK FindPaneAt(HWND hWnd, LPARAM lParam) {
 
 struct FloatingAt {
     CPoint pt;
-    HWND hSkip;  // the dragged pane's own floating frame
+    HWND hSkip;   // the dragged pane's own floating frame
+    HWND hOwner;  // the frame its floating frames belong to
     CKivPMiniFrameWnd* pFound;
 };
 
 // The topmost visible window of the thread under the point, when it is a
-// floating frame (a window above it hides it from the drop).
+// floating frame (a window above it hides it from the drop). The frame
+// the floating frames belong to hides none of them: they lie in front of
+// it, even while the window order has it in front for a moment (a press
+// on one of its panes activates it).
 BOOL CALLBACK FindFloatingAt(HWND hWnd, LPARAM lParam) {
     auto* s = reinterpret_cast<FloatingAt*>(lParam);
     RECT rect;
-    if (hWnd == s->hSkip || !::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rect) || !::PtInRect(&rect, s->pt))
+    if (hWnd == s->hSkip || hWnd == s->hOwner || !::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, &rect) ||
+        !::PtInRect(&rect, s->pt))
         return TRUE;
     s->pFound = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
     return FALSE;
 }
 
-CKivPMiniFrameWnd* FloatingFrameAt(CPoint ptScreen, CWnd* pSkip) {
-    FloatingAt search{ptScreen, pSkip != nullptr ? pSkip->GetSafeHwnd() : nullptr, nullptr};
+CKivPMiniFrameWnd* FloatingFrameAt(CPoint ptScreen, CWnd* pSkip, CWnd* pOwner) {
+    FloatingAt search{ptScreen, pSkip != nullptr ? pSkip->GetSafeHwnd() : nullptr,
+                      pOwner != nullptr ? pOwner->GetSafeHwnd() : nullptr, nullptr};
     ::EnumThreadWindows(::GetCurrentThreadId(), FindFloatingAt, reinterpret_cast<LPARAM>(&search));
     return search.pFound;
 }
@@ -77,6 +83,13 @@ CKivPMiniFrameWnd* FloatingFrameAt(CPoint ptScreen, CWnd* pSkip) {
 }  // namespace
 
 // ---- Where a dragged pane would go
+
+CWnd* CKivPDockingControlBar::FloatingFramesOwner() const {
+    CFrameWnd* pSite = GetDockSiteFrame();
+    if (pSite == nullptr) return nullptr;
+    CFrameWnd* pTop = pSite->GetTopLevelFrame();
+    return pTop != nullptr ? pTop : pSite;
+}
 
 int CKivPDockingControlBar::GetDockingStatus(CPoint ptScreen, int nSensitivity) {
     CRect rectTop, rectBottom;
@@ -127,19 +140,22 @@ DWORD CKivPDockingControlBar::FrameEdgeAt(CPoint ptScreen) const {
 
 CKivPBaseTabbedBar* CKivPDockingControlBar::FloatingGroupAt(CPoint ptScreen) {
     if (!CanBeAttached()) return nullptr;
-    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame(), FloatingFramesOwner());
     return pFloating != nullptr ? pFloating->GroupForDroppedPane(this, ptScreen) : nullptr;
 }
 
 CKivPDockingControlBar* CKivPDockingControlBar::FloatingGathererAt(CPoint ptScreen) {
     if (!CanBeAttached()) return nullptr;
-    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame());
+    CKivPMiniFrameWnd* pFloating = FloatingFrameAt(ptScreen, GetParentMiniFrame(), FloatingFramesOwner());
     if (pFloating == nullptr || pFloating->GetControlBarCount() != 1) return nullptr;
     auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, pFloating->GetControlBar());
-    if (pPane == nullptr || pPane == this || pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)) ||
-        !pPane->GathersDroppedPanes() || !pPane->CanAcceptBar(this))
-        return nullptr;
-    return pPane;
+    if (pPane == nullptr || pPane == this || !pPane->IsWindowVisible() || !pPane->CanAcceptBar(this)) return nullptr;
+    const BOOL bTabbed = pPane->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar));
+    if (!bTabbed && pPane->GathersDroppedPanes()) return pPane;
+    // On the frame's caption the pane it holds alone takes this one among
+    // its tabs, as a docked pane does on its own caption.
+    if (pFloating->HitTest(ptScreen, TRUE) == HTCAPTION && pPane->CanBeAttached()) return pPane;
+    return nullptr;
 }
 
 int CKivPDockingControlBar::QueryDockStatus(CPoint ptScreen, CKivPDockingControlBar** ppTarget) {
@@ -188,16 +204,27 @@ int CKivPDockingControlBar::DockByStatus(CPoint ptScreen, BOOL& bDocked) {
     CKivPBaseTabbedBar* pGroup = nullptr;
     CKivPDockingControlBar* pGatherer = nullptr;
     const int nStatus = QueryDockStatus(ptScreen, &pTarget, &pGroup, &pGatherer);
+    // A docked pane that goes to a floating frame's tabs gives the room it
+    // took back to the frame's other panes and the documents.
+    CFrameWnd* pSiteLeft = GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr ? pFrame : nullptr;
     if (pGroup != nullptr) {
         UndockControlBar(TRUE);
         bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        if (bDocked && pSiteLeft != nullptr) pSiteLeft->RecalcLayout(FALSE);
         return KIVP_DOCK_STATUS_TAB;
     }
     if (pGatherer != nullptr) {
-        pGroup = pGatherer->FormFloatingGroup();
-        if (pGroup == nullptr) return KIVP_DOCK_STATUS_NONE;
+        CKivPDockingControlBar* pTabTarget = pGatherer;
+        if (!pGatherer->IsKindOf(RUNTIME_CLASS(CKivPBaseTabbedBar)) && pGatherer->GathersDroppedPanes()) {
+            pGroup = pGatherer->FormFloatingGroup();
+            if (pGroup == nullptr) return KIVP_DOCK_STATUS_NONE;
+            pTabTarget = pGroup;
+        }
+        // Otherwise a pane alone in its frame makes way for a new tabbed
+        // bar there, itself the first tab.
         UndockControlBar(TRUE);
-        bDocked = AttachToTabWnd(pGroup, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        bDocked = AttachToTabWnd(pTabTarget, KIVP_DM_OUTLINE, TRUE) != nullptr;
+        if (bDocked && pSiteLeft != nullptr) pSiteLeft->RecalcLayout(FALSE);
         return KIVP_DOCK_STATUS_TAB;
     }
     if (nStatus == KIVP_DOCK_STATUS_NONE) return nStatus;
@@ -324,6 +351,12 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
         pTabbedBar->m_hRecentNeighbour = pTarget->m_hRecentNeighbour;
         pTabbedBar->m_dwRecentSide = pTarget->m_dwRecentSide;
         pTabbedBar->AddTab(pTarget, TRUE, TRUE, TRUE);
+        // Its frame was measured while the target still lay beside it (in a
+        // floating frame, two bars there are docked in it and show their
+        // captions): alone in a floating frame it shows none of its own.
+        pTabbedBar->SetWindowPos(nullptr, 0, 0, 0, 0,
+                                 SWP_FRAMECHANGED | SWP_NOZORDER | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        pTarget->ForgetRecentPlace();
         pTarget->ShowWindow(SW_SHOW);
         bNew = TRUE;
     }
@@ -332,6 +365,8 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     EnableGripper(FALSE);
     if (!TakeMiniFrameState()) return nullptr;
     if (!pTabbedBar->AddTab(this, TRUE, bSetActive, TRUE)) return nullptr;
+    // Its place is now among these tabs: the group it left waits no more.
+    ForgetRecentPlace();
     m_dwBarStyle &= ~CBRS_FLOATING;
     // A tab lies where its tabbed bar lies, wherever the pane came from (a
     // floating pane would keep the top alignment of floating).

@@ -140,6 +140,9 @@ int CKivPDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CKivPDockingControlBar::OnDestroy() {
     m_bDestroying = TRUE;
+    // A pane that goes waits for no place: its group goes when it empties.
+    m_pRecentContainer = nullptr;
+    m_hRecentSlider = nullptr;
     KillAutoHideTimers();
     KivPDeleteCaptionButtons(m_lstCaptionButtons);
     // An auto-hidden pane's button and slider go with it.
@@ -617,6 +620,55 @@ CKivPSlider* CKivPDockingControlBar::GetRecentSlider() const {
                : nullptr;
 }
 
+CKivPBarContainer* CKivPDockingControlBar::GetRecentContainer() const {
+    // The node lives as long as its group's tree: it is trusted only while
+    // that tree still holds it.
+    CKivPSlider* pSlider = GetRecentSlider();
+    if (m_pRecentContainer == nullptr || pSlider == nullptr || pSlider->GetContainerManager() == nullptr) return nullptr;
+    CKivPBarContainer* pRoot = pSlider->GetContainerManager()->GetRootContainer();
+    return pRoot != nullptr && pRoot->FindSubContainer(m_pRecentContainer, CKivPBarContainer::findContainer) != nullptr
+               ? m_pRecentContainer
+               : nullptr;
+}
+
+void CKivPDockingControlBar::ForgetRecentPlace() {
+    CKivPBarContainer* pNode = GetRecentContainer();
+    CKivPSlider* pSlider = GetRecentSlider();
+    m_pRecentContainer = nullptr;
+    m_hRecentSlider = nullptr;
+    if (pNode != nullptr) pNode->Release();
+    // The group it left empty was kept for it alone.
+    if (pSlider != nullptr && pSlider != GetDefaultSlider() && pSlider->IsDefault() && !pSlider->IsAutoHideMode())
+        pSlider->DestroyIfEmpty();
+}
+
+void CKivPDockingControlBar::SetRecentSiblings(const std::vector<KivPContainerBar*>& siblings, bool) {
+    m_recentSiblings.clear();
+    for (KivPContainerBar* pBar : siblings)
+        if (auto* pWnd = dynamic_cast<CWnd*>(pBar); pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr)
+            m_recentSiblings.push_back(pWnd->m_hWnd);
+}
+
+std::vector<KivPContainerBar*> CKivPDockingControlBar::GetRecentSiblings() const {
+    std::vector<KivPContainerBar*> bars;
+    for (HWND h : m_recentSiblings)
+        if (::IsWindow(h))
+            if (auto* pBar = dynamic_cast<KivPContainerBar*>(CWnd::FromHandlePermanent(h))) bars.push_back(pBar);
+    return bars;
+}
+
+bool CKivPDockingControlBar::RemembersSlider(const KivPContainerSlider* pSlider) const {
+    const auto* pWnd = dynamic_cast<const CKivPSlider*>(pSlider);
+    // Only the place the pane itself stored there keeps the group: a tabbed
+    // bar that goes with its last tab took its slider from its first tab.
+    return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr && pWnd->m_hWnd == m_hRecentSlider && !m_bDestroying &&
+           GetRecentContainer() != nullptr;
+}
+
+bool CKivPDockingControlBar::CheckRecentDockState(const CKivPBarContainer* pNode) const {
+    return pNode != nullptr && pNode == GetRecentContainer();
+}
+
 void CKivPDockingControlBar::SetDefaultSlider(CKivPSlider* pSlider) {
     m_hDefaultSlider = pSlider != nullptr ? pSlider->m_hWnd : nullptr;
 }
@@ -675,6 +727,7 @@ BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect) 
     // A pane that comes from floating keeps none of its floating width:
     // it takes its last width at that side, else a share of the frame.
     const bool bFromFloating = GetParentMiniFrame() != nullptr || IsFloating();
+    ForgetRecentPlace();
     if (GetParent() != pFrame) ChangeParent(pFrame, KIVP_DM_RECT);
     m_dwBarStyle &= ~CBRS_FLOATING;
     const BOOL bVert = (dwAlignment & CBRS_ORIENT_VERT) != 0;
@@ -726,6 +779,7 @@ BOOL CKivPDockingControlBar::DockToBarSide(CKivPDockingControlBar* pTarget, DWOR
     CKivPSlider* pSlider = pTarget->GetDefaultSlider();
     if (pSlider == nullptr) return FALSE;
     if (GetParent() != pSlider->GetParent()) ChangeParent(pSlider->GetParent(), KIVP_DM_RECT);
+    ForgetRecentPlace();
     m_dwBarStyle &= ~CBRS_FLOATING;
     if (!pSlider->InsertControlBar(this, pTarget, dwAlignment)) return FALSE;
     SetDefaultSlider(pSlider);
@@ -741,10 +795,33 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
     // auto-hide slider is no place to go back to.
     if (m_bAutoHideMode) return;
     CKivPControlBar::StoreRecentDockInfo();
+    m_nRestoredGroupPlace = 0;
     // A place stored while it is no tab replaces the group it left.
     if (GetParentTabbedBar() == nullptr) m_hRecentTabbedBar = nullptr;
     CKivPSlider* pSlider = GetDefaultSlider();
     if (pSlider == nullptr) return;
+    // The node of its group's tree that holds it, its side and share
+    // there: where it goes back to.
+    CKivPBarContainer* pOldNode = GetRecentContainer();
+    CKivPBarContainerManager* pGroup = pSlider->GetContainerManager();
+    BOOL bLeft = TRUE;
+    CKivPBarContainer* pNode =
+        pGroup != nullptr && GetParentMiniFrame() == nullptr ? pGroup->FindContainer(this, bLeft) : nullptr;
+    if (pNode != nullptr) {
+        pNode->AddRef();
+        if (pOldNode != nullptr) pOldNode->Release();
+        m_pRecentContainer = pNode;
+        KivPRc rcNode;
+        pNode->GetWindowRect(rcNode, TRUE);
+        const KivPRc rcBar = GetBarWindowRect();
+        const bool bHorz = pNode->GetSlider() != nullptr ? pNode->IsSliderHorz() != FALSE
+                                                         : (pSlider->GetCurrentAlignment() & CBRS_ORIENT_HORZ) != 0;
+        const int nNode = bHorz ? rcNode.Height() : rcNode.Width(), nBar = bHorz ? rcBar.Height() : rcBar.Width();
+        m_recentDock.rect = rcBar;
+        m_recentDock.bIsLeft = bLeft != FALSE;
+        m_recentDock.nNodeLength = nNode;
+        m_recentDock.nPercent = nNode > 0 ? std::clamp((nBar * 100 + nNode - 1) / nNode, 1, 99) : 50;
+    }
     m_hRecentSlider = pSlider->m_hWnd;
     GetRecentDockInfo().m_dwRecentAlignmentToFrame = pSlider->GetCurrentAlignment();
     if (const int iSide = SideIndex(pSlider->GetCurrentAlignment()); iSide >= 0 && GetParentMiniFrame() == nullptr) {
@@ -785,8 +862,41 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
                        : nullptr;
     if (pGroup != nullptr && pGroup != this && pGroup->IsWindowVisible() && !pGroup->IsAutoHideMode() &&
         AttachToTabWnd(pGroup, KIVP_DM_DBL_CLICK, TRUE) != nullptr) {
+        // Its tab where it was among the others.
+        if (CKivPBaseTabbedBar* pTabbed = GetParentTabbedBar()) {
+            CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
+            const int iTab = pTabbed->FindTabOf(this);
+            if (pTabs != nullptr && iTab >= 0 && m_nRecentTab >= 0 && m_nRecentTab < iTab) {
+                pTabs->MoveTab(iTab, m_nRecentTab);
+                pTabs->SetActiveTab(m_nRecentTab);
+            }
+        }
+        m_nRecentTab = -1;
         ShowWindow(SW_SHOWNOACTIVATE);
         return TRUE;
+    }
+    // Back into the node of its group it left, at its side and share there,
+    // while that group still lies at the frame's side.
+    CKivPSlider* pGroupSlider = GetRecentSlider();
+    CKivPBarContainer* pNode = GetRecentContainer();
+    if (pNode != nullptr && pGroupSlider->IsDefault() && !pGroupSlider->IsAutoHideMode() &&
+        pGroupSlider->GetContainerManager() != nullptr && !pGroupSlider->GetContainerManager()->HasBar(this)) {
+        CWnd* pSite = pGroupSlider->GetParent();
+        if (pSite != nullptr && GetParent() != pSite) ChangeParent(pSite, KIVP_DM_RECT);
+        m_dwBarStyle &= ~CBRS_FLOATING;
+        SetDefaultSlider(pGroupSlider);
+        SetBarAlignment(pGroupSlider->GetCurrentAlignment());
+        EnableGripper(TRUE);
+        pGroupSlider->AddRecentControlBar(this, pNode);
+        if (pGroupSlider->GetContainerManager()->HasBar(this)) {
+            m_pRecentContainer = nullptr;
+            pNode->Release();
+            ShowWindow(SW_SHOWNOACTIVATE);
+            pGroupSlider->CheckVisibility();
+            AdjustDockingLayout();
+            return TRUE;
+        }
+        SetDefaultSlider(nullptr);
     }
     CWnd* pNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
                            ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
@@ -798,7 +908,17 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
         !pTarget->IsAutoHideMode()) {
         if (DockToBarSide(pTarget, m_dwRecentSide)) return TRUE;
     }
-    return DockToFrameEdge(GetRecentDockInfo().m_dwRecentAlignmentToFrame);
+    // A group of its own, at the place among the frame's groups that the
+    // one it left had when the layout was saved.
+    const int nPlace = m_nRestoredGroupPlace;
+    m_nRestoredGroupPlace = 0;
+    if (!DockToFrameEdge(GetRecentDockInfo().m_dwRecentAlignmentToFrame)) return FALSE;
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSiteFrame());
+    if (nPlace > 0 && pManager != nullptr && GetDefaultSlider() != nullptr) {
+        pManager->PlaceGroupAt(GetDefaultSlider(), nPlace - 1);
+        AdjustDockingLayout();
+    }
+    return TRUE;
 }
 
 void CKivPDockingControlBar::UndockControlBar(BOOL bDelay) {
@@ -876,7 +996,23 @@ BOOL CKivPDockingControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT
         GetWindowRect(info.m_rectRecentDocked);
         pFrame->ScreenToClient(info.m_rectRecentDocked);
     }
+    int nPlace = 0;
+    CKivPSlider* pKept = GetParentMiniFrame() != nullptr ? GetRecentSlider() : nullptr;
+    if (pKept != nullptr && pKept->IsDefault() && !pKept->IsAutoHideMode() && pKept->GetContainerManager() != nullptr &&
+        pKept->GetContainerManager()->IsEmpty()) {
+        if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) nPlace = pManager->GroupPlaceOf(pKept) + 1;
+    } else if (GetParentMiniFrame() != nullptr && m_nRestoredGroupPlace > 0) {
+        // Still floating since the start that read it.
+        nPlace = m_nRestoredGroupPlace;
+    }
+    GetRecentDockInfo().m_nRecentRowIndex = std::max(nPlace, 0);
     return CKivPControlBar::SaveState(lpszProfileName, nIndex, uiID);
+}
+
+BOOL CKivPDockingControlBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
+    const BOOL bLoaded = CKivPControlBar::LoadState(lpszProfileName, nIndex, uiID);
+    m_nRestoredGroupPlace = bLoaded && WasFloatingWhenSaved() ? GetRecentDockInfo().m_nRecentRowIndex : 0;
+    return bLoaded;
 }
 
 void CKivPDockingControlBar::Serialize(CArchive& ar) {

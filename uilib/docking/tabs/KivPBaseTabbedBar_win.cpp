@@ -140,7 +140,7 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     // asked to stay hidden.
     if (!bHide && !pControlBar->IsWindowVisible()) pControlBar->ShowWindow(SW_SHOWNOACTIVATE);
     if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
-        static_cast<CKivPDockingControlBar*>(pBar)->SetRecentTabbedBar(this);
+        static_cast<CKivPDockingControlBar*>(pBar)->SetRecentTabbedBar(this, nTabNum);
     return TRUE;
 }
 

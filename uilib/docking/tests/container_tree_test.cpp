@@ -289,6 +289,33 @@ TEST(ContainerTree, ABarReturnsToItsRememberedNode) {
     EXPECT_EQ(t.g.mgr.AddControlBarToRecentContainer(t.d, &stray), nullptr);
 }
 
+// A node as long as when the bar left gives it back its own length (a share
+// in whole percents would round it); a node that grew or shrank meanwhile
+// gives it its share.
+TEST(ContainerTree, ABarReturnsAtItsOwnLengthWhileItsNodeKeepsItsLength) {
+    struct Case {
+        const char* what;
+        int nNodeLength;
+        KivPRc rcBack;
+    };
+    for (const Case& k : {Case{"same node length", 100, KivPRc{151, 300, 200, 400}},
+                          Case{"node length changed", 130, KivPRc{179, 300, 200, 400}},
+                          Case{"length not known", 0, KivPRc{179, 300, 200, 400}}}) {
+        SCOPED_TRACE(k.what);
+        ThreeLevels t;
+        BOOL bLeft;
+        CKivPBarContainer* pCD = t.g.mgr.FindContainer(t.d, bLeft);
+        t.d->recent.bIsLeft = false;
+        t.d->recent.nPercent = 25;
+        t.d->recent.rect = KivPRc{151, 300, 200, 400};
+        t.d->recent.nNodeLength = k.nNodeLength;
+        t.g.mgr.RemoveControlBar(t.d);
+        ASSERT_EQ(t.g.mgr.AddControlBarToRecentContainer(t.d, pCD), pCD);
+        EXPECT_EQ(t.d->rc, k.rcBack);
+        EXPECT_EQ(t.c->rc.right, k.rcBack.left - 4);
+    }
+}
+
 TEST(ContainerTree, CopyTakesTheShownPartAndLeavesTheHiddenOne) {
     ThreeLevels t;
     t.c->visible = false;

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -519,6 +520,107 @@ Move TearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
             [pane](const Ctx& c) { return Floats(c, pane(c)) && TabGroupOf(pane(c), c.main) == nullptr; }};
 }
 
+// A tear-off as a quick hand makes it: the pointer leaves the tab strip in
+// a few long jumps with no pause, and the button goes up at once where the
+// jumps end; the floating frame must end under the pointer, not where the
+// pane came off.
+Move FastTearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+    auto to = std::make_shared<POINT>();
+    return {who + ": torn off its group by its tab in one quick pull",
+            [pane, to](const Ctx& c) {
+                POINT from{};
+                if (!FindTab(c, pane(c), from)) {
+                    ADD_FAILURE() << "no tab found";
+                    return;
+                }
+                const POINT mid = FloatDropPoint(c);
+                *to = POINT{mid.x - 50, mid.y + 20};
+                std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                                  " sleep 0.15 mousedown 1 sleep 0.1";
+                for (int step = 1; step <= 4; step++)
+                    cmd += " mousemove " + std::to_string(from.x + (to->x - from.x) * step / 4) + " " +
+                           std::to_string(from.y + (to->y - from.y) * step / 4);
+                cmd += " mouseup 1";
+                std::string error;
+                EXPECT_TRUE(XDoTool(cmd, &error)) << error;
+            },
+            [pane, to](const Ctx& c) {
+                HWND h = pane(c);
+                if (!Floats(c, h) || TabGroupOf(h, c.main) != nullptr) return false;
+                // The pointer holds the frame near the top of it.
+                const RECT rc = RectOf(::GetAncestor(h, GA_ROOT));
+                return ::PtInRect(&rc, *to) && to->y - rc.top < 40;
+            }};
+}
+
+// A pane beside another in its group: dropped just inside the right edge
+// of the other pane's body (its bottom holds its tabs, where a drop makes
+// a tab).
+Move BesideMove(const std::string& who, std::function<HWND(const Ctx&)> pane, const std::string& onto,
+                std::function<HWND(const Ctx&)> target) {
+    return {who + ": right of " + onto + " in its group",
+            [pane, target](const Ctx& c) {
+                const RECT rc = RectOf(CaptionOwner(target(c), c.main));
+                Drag(CaptionPoint(pane(c), c.main), POINT{rc.right - 6, (rc.top + rc.bottom) / 2});
+            },
+            [pane, target](const Ctx& c) {
+                HWND a = CaptionOwner(pane(c), c.main), b = CaptionOwner(target(c), c.main);
+                if (a == nullptr || b == nullptr || a == b || Floats(c, a) || Floats(c, b)) return false;
+                const RECT ra = RectOf(a), rb = RectOf(b);
+                return ra.left >= rb.right && ra.top < rb.bottom && rb.top < ra.bottom;
+            }};
+}
+
+// A double click at a point, once the pointer has rested there longer than
+// a double click lasts (a click just before would count with it).
+void DoubleClick(POINT pt) {
+    std::string error;
+    EXPECT_TRUE(XDoTool("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) +
+                            " sleep 0.7 click --repeat 2 --delay 90 1",
+                        &error))
+        << error;
+}
+
+// Floated by a double click on its caption (on its tab, for a tab), then
+// docked back by a double click on its floating frame's caption: it comes
+// back to the very place it left, in the same group, at the same size.
+Move RoundTripMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
+    struct Before {
+        RECT rc{};
+        HWND group = nullptr;
+        bool floated = false;
+    };
+    auto before = std::make_shared<Before>();
+    return {who + ": floated and docked back by double clicks",
+            [pane, before](const Ctx& c) {
+                HWND h = pane(c);
+                *before = Before{RectOf(h), TabGroupOf(h, c.main), false};
+                POINT pt{};
+                if (before->group != nullptr) {
+                    if (!FindTab(c, h, pt)) {
+                        ADD_FAILURE() << "no tab found";
+                        return;
+                    }
+                    before->rc = RectOf(h);
+                } else {
+                    pt = CaptionPoint(h, c.main);
+                }
+                DoubleClick(pt);
+                before->floated = WaitFor([&] { return Answers(c.hMain, 2000) && Floats(c, pane(c)); }, 8000, 100);
+                EXPECT_TRUE(before->floated) << "it did not float";
+                if (!before->floated) return;
+                WaitPainted(c.hMain);
+                const RECT rcFrame = RectOf(::GetAncestor(pane(c), GA_ROOT));
+                DoubleClick(POINT{rcFrame.left + 30, rcFrame.top + 9});
+            },
+            [pane, before](const Ctx& c) {
+                HWND h = pane(c);
+                const RECT rc = RectOf(h);
+                return before->floated && h != nullptr && !Floats(c, h) && ::IsWindowVisible(h) &&
+                       ::EqualRect(&rc, &before->rc) && TabGroupOf(h, c.main) == before->group;
+            }};
+}
+
 // The close button on the right of a docked pane's caption.
 Move CloseMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
     return {who + ": closed by its caption's button",
@@ -683,22 +785,28 @@ HWND Page(const Ctx& c) {
 }  // namespace
 
 // Floating frames made by a drag and restored at a start, each moved with
-// the pointer in the session after; the panes end as one tabbed group
-// where the list was.
+// the pointer in the session after; double-click round trips of a pane
+// alone at an edge, of a pane beside another in a group and of a tab, and
+// a tab torn off in one quick pull; the panes end as one tabbed group where
+// the list was.
 TEST_F(ZorguiPaneMoves, FloatsAndEdgesComeBackAfterRestarts) {
     Walk({
         {"floats", {FloatMove("list", List, POINT{150, 100}), TearOffMove("page", Page)}},
         {"edges",
          {FloatMove("trees", Trees, POINT{-300, -250}), DockMove("list", List, kLeft), DockMove("page", Page, kTop),
-          DockMove("trees", Trees, kRight), DockMove("list", List, kBottom), DockMove("trees", Trees, kLeft),
+          DockMove("trees", Trees, kRight), DockMove("list", List, kBottom), RoundTripMove("list", List),
+          DockMove("trees", Trees, kLeft), BesideMove("page", Page, "the trees", Trees), RoundTripMove("page", Page),
           DockMove("page", Page, kRight), DockMove("page", Page, kBottom), DockMove("page", Page, kLeft),
-          TabMove("page", Page, "the list", List), TabMove("trees", Trees, "the list", List)}},
+          TabMove("page", Page, "the list", List), TabMove("trees", Trees, "the list", List),
+          RoundTripMove("page", Page), FastTearOffMove("page", Page), TabMove("page", Page, "the list", List)}},
     });
 }
 
 // From the list, the page and the trees as one tabbed group (as the test
 // before leaves them): the list torn off, closed and shown again, then the
-// page torn off while the documents are squeezed. (Auto-hide moves, a pane
+// page torn off while the documents are squeezed and the trees dropped
+// onto it, then the list dropped onto the floating group they make: the
+// three as tabs of one floating frame. (Auto-hide moves, a pane
 // pinned to its edge, slid out by the pointer and pinned back, take a test
 // of their own.)
 TEST_F(ZorguiPaneMoves, CloseShowAndFloatingGroupComeBackAfterRestarts) {
@@ -707,8 +815,11 @@ TEST_F(ZorguiPaneMoves, CloseShowAndFloatingGroupComeBackAfterRestarts) {
          {TearOffMove("page", Page), DockMove("page", Page, kLeft), TabMove("page", Page, "the list", List),
           TabMove("trees", Trees, "the list", List)}},
         {"close_show",
-         {TearOffMove("list", List), DockMove("list", List, kRight), CloseMove("list", List),
-          ShowFromMenuMove("list", "l", List), SqueezeMove("list", List), CloseMove("list", List)}},
-        {"floating_page", {ShowFromMenuMove("list", "l", List), TearOffMove("page", Page)}},
+         {TearOffMove("list", List), DockMove("list", List, kRight), RoundTripMove("list", List),
+          CloseMove("list", List), ShowFromMenuMove("list", "l", List), SqueezeMove("list", List),
+          CloseMove("list", List)}},
+        {"floating_group",
+         {ShowFromMenuMove("list", "l", List), TearOffMove("page", Page), TabMove("trees", Trees, "the page", Page),
+          TabMove("list", List, "the page", Page)}},
     });
 }

@@ -1,0 +1,293 @@
+// Panes moved with real input through the X server: a pane floated (as a
+// double click floats it) and docked back by a double click on its floating
+// frame comes back to its very place (alone at an edge, beside another pane in a
+// group, or among the tabs of a group); a pane dropped onto the caption of
+// a pane that floats alone joins it as a tab in that floating frame; a tab
+// torn off in one quick pull ends under the pointer; a pane floating out of
+// a group it was alone in, saved and read back by a new frame, docks back at
+// that group's place.
+#include "pane_support.h"
+
+#include "KivPBarContainerManager.h"
+#include "KivPBaseTabWnd.h"
+#include "KivPDockManager.h"
+#include "KivPMiniFrameWnd.h"
+#include "KivPSlider.h"
+#include "KivPTabbedControlBar.h"
+
+#include <string>
+
+namespace {
+
+std::string Text(const CRect& r) { return UiFormat("(%ld,%ld,%ld,%ld)", r.left, r.top, r.right, r.bottom); }
+
+CRect ScreenRect(CWnd* pWnd) {
+    CRect rect;
+    pWnd->GetWindowRect(rect);
+    return rect;
+}
+
+CKivPMiniFrameWnd* FrameOf(CKivPDockingControlBar* pPane) {
+    return DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pPane->GetParentMiniFrame());
+}
+
+// A point of a docked pane's caption, left of its buttons.
+CPoint CaptionOf(CKivPDockingControlBar* pPane) {
+    const CRect rect = ScreenRect(pPane);
+    return CPoint(rect.left + 20, rect.top + 1 + pPane->GetCaptionHeight() / 2);
+}
+
+// A point of a floating frame's caption, left of its buttons.
+CPoint CaptionOf(CKivPMiniFrameWnd* pFrame) {
+    CRect rect;
+    pFrame->GetCaptionRect(rect);
+    return CPoint(rect.left + 12, rect.CenterPoint().y);
+}
+
+CPoint TabOf(CKivPBaseTabbedBar* pTabbed, CWnd* pPane) {
+    CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
+    CRect rect;
+    UI_CHECK(pTabs->GetTabRect(pTabbed->FindTabOf(pPane), rect), "no tab");
+    pTabs->ClientToScreen(rect);
+    return rect.CenterPoint();
+}
+
+// The pointer pressed at from, taken to to in steps as a hand does, and
+// let go there.
+void Drag(CPoint from, CPoint to) {
+    std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.15 mousedown 1 sleep 0.2", from.x, from.y);
+    for (int i = 1; i <= 10; i++)
+        cmd += UiFormat(" mousemove %ld %ld sleep 0.05", from.x + (to.x - from.x) * i / 10,
+                        from.y + (to.y - from.y) * i / 10);
+    cmd += " sleep 0.3 mouseup 1";
+    UI_CHECK(UiXdo(cmd), "xdotool");
+}
+
+// A double click as a hand gives it: the pointer rests first, so that the
+// clicks before (elsewhere) do not count with these.
+bool DoubleClick(CPoint pt) {
+    return UiXdo(UiFormat("mousemove --sync %ld %ld sleep 0.7 click --repeat 2 --delay 90 1", pt.x, pt.y));
+}
+
+// Floated as a double click on its caption or its tab floats it.
+void Float(CKivPDockingControlBar* pPane) {
+    if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar())
+        pTabbed->DetachControlBar(pPane, -1, KIVP_DM_DBL_CLICK, FALSE);
+    else
+        pPane->FloatControlBar(pPane->GetFloatRectToUse(), KIVP_DM_DBL_CLICK, true);
+    UiPump();
+}
+
+void BringToFront(CWnd* pFrame) {
+    pFrame->SetForegroundWindow();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 3000);
+}
+
+// The test's frame is a plain frame, which does not keep its floating
+// frames in front of it: the floating frame is put there, and the pointer
+// waits until the screen has it where it will click.
+void InFront(CKivPMiniFrameWnd* pFrame) {
+    ::SetWindowPos(pFrame->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    UiPumpUntil([&] { return ::WindowFromPoint(CaptionOf(pFrame)) == pFrame->m_hWnd; }, 3000);
+}
+
+}  // namespace
+
+UI_TEST(PaneDoubleClickedOffAndBackTakesItsPlaceAgain) {
+    struct Case {
+        const char* what;
+        // Makes the layout; returns the pane moved and the one beside it.
+        std::pair<CColourPane*, CColourPane*> (*make)(PaneFixture& f);
+        bool bTab;
+    };
+    const Case cases[] = {
+        // Alone at the bottom, the outer group there (it spans the frame's
+        // width, the left group ending above it): a group of its own made
+        // anew would lie inside the left group.
+        {"alone at an edge",
+         [](PaneFixture& f) {
+             CColourPane* pBottom = f.AddPane("Abajo", 401, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+             CColourPane* pLeft = f.AddPane("Izquierda", 402, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+             return std::make_pair(pBottom, pLeft);
+         },
+         false},
+        // Below another pane in its group, at a third of the group's height
+        // (a pane docked beside another anew takes half).
+        {"beside another",
+         [](PaneFixture& f) {
+             CColourPane* pTop = f.AddPane("Arriba", 411, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+             CColourPane* pBelow = f.AddPane("Debajo", 412, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+             pBelow->UndockControlBar(TRUE);
+             UI_CHECK(pBelow->DockToBarSide(pTop, CBRS_ALIGN_BOTTOM), "docked below");
+             UiPump();
+             const auto& sliders = pTop->GetDefaultSlider()->GetContainerManager()->GetSliders();
+             auto* pInner = sliders.empty() ? nullptr : dynamic_cast<CKivPSlider*>(sliders.front());
+             UI_CHECK(pInner != nullptr, "no slider between the panes");
+             pInner->MoveSliderBy(ScreenRect(pBelow).Height() / 3);
+             UiPump();
+             return std::make_pair(pBelow, pTop);
+         },
+         false},
+        // The first of three tabs.
+        {"a tab",
+         [](PaneFixture& f) {
+             CKivPBaseTabbedBar* pTabbed = f.TabbedPair(421, CBRS_ALIGN_LEFT);
+             CColourPane* pTres = f.AddPane("Tres", 423, RGB(0, 128, 0));
+             pTres->AttachToTabWnd(pTabbed, KIVP_DM_RECT, TRUE);
+             UiPump();
+             return std::make_pair(f.m_panes[0], pTres);
+         },
+         true},
+    };
+    for (const Case& k : cases) {
+        PaneFixture f(false);
+        auto [pPane, pOther] = k.make(f);
+        BringToFront(f.m_pFrame);
+        CKivPBaseTabbedBar* pGroup = pPane->GetParentTabbedBar();
+        const int iTab = pGroup != nullptr ? pGroup->FindTabOf(pPane) : -1;
+        const CRect rectBefore = ScreenRect(pPane), rectOther = ScreenRect(pOther);
+        Float(pPane);
+        CKivPMiniFrameWnd* pFrame = FrameOf(pPane);
+        UI_CHECK(pFrame != nullptr, "%s: it did not float", k.what);
+        InFront(pFrame);
+        UI_CHECK(DoubleClick(CaptionOf(pFrame)), "%s: double click on the frame", k.what);
+        UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
+        UiPump();
+        UI_CHECK(FrameOf(pPane) == nullptr, "%s: it did not dock back", k.what);
+        UI_CHECK(pPane->IsWindowVisible(), "%s: hidden", k.what);
+        UI_CHECK(ScreenRect(pPane) == rectBefore, "%s: back at %s, was at %s", k.what, Text(ScreenRect(pPane)).c_str(),
+                 Text(rectBefore).c_str());
+        UI_CHECK(ScreenRect(pOther) == rectOther, "%s: the other pane at %s, was at %s", k.what,
+                 Text(ScreenRect(pOther)).c_str(), Text(rectOther).c_str());
+        UI_CHECK(pPane->GetParentTabbedBar() == pGroup, "%s: not in its group of tabs", k.what);
+        if (pGroup != nullptr)
+            UI_CHECK(pGroup->FindTabOf(pPane) == iTab, "%s: tab %d, was %d", k.what, pGroup->FindTabOf(pPane), iTab);
+        // Floated and back once more: the place it keeps is the one it has.
+        Float(pPane);
+        UI_CHECK(FrameOf(pPane) != nullptr, "%s: it did not float again", k.what);
+        InFront(FrameOf(pPane));
+        UI_CHECK(DoubleClick(CaptionOf(FrameOf(pPane))), "%s: double click on the frame", k.what);
+        UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
+        UiPump();
+        UI_CHECK(ScreenRect(pPane) == rectBefore, "%s: back again at %s, was at %s", k.what,
+                 Text(ScreenRect(pPane)).c_str(), Text(rectBefore).c_str());
+    }
+}
+
+UI_TEST(PaneDroppedOnALoneFloatingPanesCaptionJoinsItAsATab) {
+    struct Case {
+        const char* what;
+        bool bGroupFloats;  // a group of two tabs floats, not a lone pane
+        bool bOnCaption;    // dropped on the frame's caption, else its body
+    };
+    for (const Case& k : {Case{"a lone pane's caption", false, true}, Case{"a floating group's caption", true, true},
+                          Case{"a lone pane's body", false, false}}) {
+        PaneFixture f(false);
+        CKivPDockingControlBar* pTarget = nullptr;
+        if (k.bGroupFloats) pTarget = f.TabbedPair(431, CBRS_ALIGN_RIGHT);
+        else pTarget = f.AddPane("Flota", 431, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+        CColourPane* pDragged = f.AddPane("Movil", 435, RGB(0, 128, 0), CBRS_ALIGN_LEFT);
+        BringToFront(f.m_pFrame);
+        UI_CHECK(pTarget->FloatControlBar(CRect(360, 260, 600, 440), KIVP_DM_DBL_CLICK, true), "%s: floats", k.what);
+        UiPump();
+        CKivPMiniFrameWnd* pFrame = FrameOf(pTarget);
+        UI_CHECK(pFrame != nullptr, "%s: no floating frame", k.what);
+        const HWND hFrame = pFrame->m_hWnd;
+        // The dragged pane floats too: a press on a docked pane would bring
+        // the test's plain frame in front of the floating ones.
+        UI_CHECK(pDragged->FloatControlBar(CRect(80, 120, 280, 260), KIVP_DM_DBL_CLICK, true), "%s: floats", k.what);
+        UiPump();
+        UI_CHECK(FrameOf(pDragged) != nullptr, "%s: the dragged pane does not float", k.what);
+        InFront(FrameOf(pDragged));
+        InFront(pFrame);
+        CRect rectBody = ScreenRect(pTarget);
+        const CPoint to = k.bOnCaption ? CaptionOf(pFrame) + CSize(40, 0) : rectBody.CenterPoint();
+        Drag(CaptionOf(FrameOf(pDragged)), to);
+        UiPumpUntil([&] { return pDragged->GetParentTabbedBar() != nullptr; }, k.bOnCaption ? 5000 : 600);
+        UiPump();
+        CKivPBaseTabbedBar* pTabbed = pDragged->GetParentTabbedBar();
+        if (!k.bOnCaption) {
+            UI_CHECK(pTabbed == nullptr, "%s: it joined as a tab", k.what);
+            UI_CHECK(pDragged->GetParentMiniFrame() != nullptr && pDragged->GetParentMiniFrame()->m_hWnd != hFrame,
+                     "%s: it does not float in a frame of its own", k.what);
+            continue;
+        }
+        UI_CHECK(pTabbed != nullptr, "%s: it did not join as a tab", k.what);
+        UI_CHECK(pTabbed->GetParentMiniFrame() != nullptr && pTabbed->GetParentMiniFrame()->m_hWnd == hFrame,
+                 "%s: the tabs are not in the floating frame", k.what);
+        UI_CHECK(pTabbed->GetTabsNum() == (k.bGroupFloats ? 3 : 2), "%s: %d tabs", k.what, pTabbed->GetTabsNum());
+        CKivPDockingControlBar* pFirst = k.bGroupFloats ? f.m_panes[0] : pTarget;
+        UI_CHECK(pFirst->GetParentTabbedBar() == pTabbed && pTabbed->FindTabOf(pFirst) == 0, "%s: first tab",
+                 k.what);
+        UI_CHECK(pTabbed->FindTabOf(pDragged) == pTabbed->GetTabsNum() - 1 && pDragged->IsWindowVisible(),
+                 "%s: the dropped pane is not the last tab shown", k.what);
+        UI_CHECK(pDragged->GetDefaultSlider() == nullptr, "%s: still in a group of the frame", k.what);
+    }
+}
+
+UI_TEST(TabTornOffInAQuickPullEndsUnderThePointer) {
+    PaneFixture f(false);
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(441, CBRS_ALIGN_LEFT);
+    CColourPane* pDos = f.m_panes[1];
+    BringToFront(f.m_pFrame);
+    const CPoint from = TabOf(pTabbed, pDos);
+    const CPoint to(from.x + 330, from.y - 180);
+    // Four long jumps with no pause and the button let go at once: the
+    // moves reach the program as a burst.
+    std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.15 mousedown 1 sleep 0.1", from.x, from.y);
+    for (int i = 1; i <= 4; i++)
+        cmd += UiFormat(" mousemove %ld %ld", from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+    cmd += " mouseup 1";
+    UI_CHECK(UiXdo(cmd), "xdotool");
+    UiPumpUntil([&] { return FrameOf(pDos) != nullptr && ::GetCapture() == nullptr; }, 5000);
+    UiPump();
+    CKivPMiniFrameWnd* pFrame = FrameOf(pDos);
+    UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "the tab was not torn off");
+    const CRect rectFrame = ScreenRect(pFrame);
+    UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40, "the frame %s is not under the pointer at (%ld,%ld)",
+             Text(rectFrame).c_str(), to.x, to.y);
+    UI_CHECK(pTabbed->GetTabsNum() == 1, "%d tabs left", pTabbed->GetTabsNum());
+}
+
+// A pane alone at the bottom in the outer group there (the left group ends
+// above it) floats, the layout is saved, and a new frame with the same panes
+// reads it: the group the pane left was kept for it but is not saved, and
+// the pane's double click on its floating frame must make it again at that
+// place, not inside the left group as a new group at an edge would lie.
+UI_TEST(PaneFloatingOutOfItsOwnGroupDocksBackAtItsPlaceAfterARestart) {
+    CWinApp* pApp = AfxGetApp();
+    if (pApp->m_pszRegistryKey == nullptr) pApp->SetRegistryKey("ZorUiTest");
+    CRect rectBottom, rectLeft;
+    {
+        PaneFixture f(false);
+        CColourPane* pBottom = f.AddPane("Abajo", 431, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+        CColourPane* pLeft = f.AddPane("Izquierda", 432, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+        UiPump();
+        rectBottom = f.InFrame(pBottom);
+        rectLeft = f.InFrame(pLeft);
+        UI_CHECK(rectBottom.top >= rectLeft.bottom, "the bottom pane is not the outer one: %s, left %s",
+                 Text(rectBottom).c_str(), Text(rectLeft).c_str());
+        Float(pBottom);
+        UI_CHECK(FrameOf(pBottom) != nullptr, "it did not float");
+        UI_CHECK(CKivPDockManager::FromFrame(f.m_pFrame)->SaveState("UiKeptGroupPlace", 0), "saved");
+    }
+    PaneFixture f(false);
+    CColourPane* pBottom = f.AddPane("Abajo", 431, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+    CColourPane* pLeft = f.AddPane("Izquierda", 432, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    UI_CHECK(pManager->LoadState("UiKeptGroupPlace", 0), "loaded");
+    pManager->SetDockState();
+    UiPump();
+    CKivPMiniFrameWnd* pFrame = FrameOf(pBottom);
+    UI_CHECK(pFrame != nullptr, "it does not float after the restart");
+    BringToFront(f.m_pFrame);
+    InFront(pFrame);
+    UI_CHECK(DoubleClick(CaptionOf(pFrame)), "double click on the frame");
+    UiPumpUntil([&] { return FrameOf(pBottom) == nullptr; }, 5000);
+    UiPump();
+    UI_CHECK(FrameOf(pBottom) == nullptr, "it did not dock back");
+    UI_CHECK(f.InFrame(pBottom) == rectBottom, "back at %s, was at %s", Text(f.InFrame(pBottom)).c_str(),
+             Text(rectBottom).c_str());
+    UI_CHECK(f.InFrame(pLeft) == rectLeft, "the left pane at %s, was at %s", Text(f.InFrame(pLeft)).c_str(),
+             Text(rectLeft).c_str());
+}
