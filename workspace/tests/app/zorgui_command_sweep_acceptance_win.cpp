@@ -337,9 +337,17 @@ std::string Describe(const std::string& hwnd) {
 // caption or a message box's text holding the language's words (any when
 // the text is nullptr); dismissed with that button.
 std::string JudgeWindow(Sweep& s, const std::string& h, Said words, int dismiss, bool& ok) {
-    WaitFor([&] { return Answers(h); }, 10000);
-    std::string out = "window " + Describe(h);
     const char* want = s.Text(words);
+    // A window is listed as soon as it is made, before its dialog has set
+    // its caption and texts (a busy machine can take many seconds there):
+    // wait for the words, not only for the window to answer.
+    WaitFor(
+        [&] {
+            return Answers(h, 2000) &&
+                   (want == nullptr || (WindowText(h) + "\n" + MessageBoxText(h)).find(want) != std::string::npos);
+        },
+        60000, 200);
+    std::string out = "window " + Describe(h);
     if (want != nullptr && (WindowText(h) + "\n" + MessageBoxText(h)).find(want) == std::string::npos) {
         ok = false;
         out += " (not \"" + std::string(want) + "\")";
