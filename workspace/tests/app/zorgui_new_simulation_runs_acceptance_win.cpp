@@ -89,6 +89,10 @@ std::string MakeSimulationThroughTheSheet(const std::string& hMain, const std::s
     const std::string hGrid = hImplants.empty() ? std::string() : PageGrid(hImplants);
     EXPECT_FALSE(hGrid.empty()) << ChildrenDump(Children(hImplants));
     if (hGrid.empty()) return std::string();
+    // A click into the grid gives it the keys, as a user's would (the page
+    // was shown by message, so the focus is still where the sheet opened).
+    Driver("click " + hGrid + " 60 27");
+    EXPECT_TRUE(PostedHandled(hGrid));
     // "Sub-Implante 1", "Energía", "Usar Miller", "Proyectiles", "Proyectil 1".
     Driver("post " + hGrid + " 256 " + std::to_string(kVkHome) + " 0");  // WM_KEYDOWN
     for (int i = 0; i < 4; ++i) Driver("post " + hGrid + " 256 " + std::to_string(kVkDown) + " 0");
