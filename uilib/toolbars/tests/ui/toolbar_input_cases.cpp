@@ -118,10 +118,16 @@ void SettleInput() {
 }
 
 // A click on a bar's menu button, dx pixels right of its centre, and the
-// wait for its menu: the menu, or NULL when none opened.
+// wait for its menu: the menu, or NULL when none opened. The pointer comes
+// onto the point from just above it even when it is there already: the wine
+// server sends the clicks to the window the pointer last moved over, and a
+// bar made under a pointer at rest (left there by the case before) would not
+// get them.
 CKivPPopupMenu* ClickOpens(CKivPToolBar& bar, int i, int dx = 0) {
     auto* pMenu = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(i));
-    if (!UiXdoClick(ButtonCentre(bar, i) + CPoint(dx, 0))) return nullptr;
+    const CPoint pt = ButtonCentre(bar, i) + CPoint(dx, 0);
+    if (!UiXdo(UiFormat("mousemove --sync %ld %ld mousemove --sync %ld %ld click 1", pt.x, pt.y - 3, pt.x, pt.y)))
+        return nullptr;
     UiPumpUntil([&] { return pMenu->GetPopupMenu() != nullptr; }, 3000);
     SettleInput();
     return pMenu->GetPopupMenu();
