@@ -63,10 +63,16 @@ void Drag(CPoint from, CPoint to) {
     UI_CHECK(UiXdo(cmd), "xdotool");
 }
 
-// A double click as a hand gives it: the pointer rests first, so that the
-// clicks before (elsewhere) do not count with these.
+// A double click as a hand gives it: the pointer comes onto the point and
+// rests there first, so that the clicks before (elsewhere) do not count with
+// these. It comes from a few pixels aside even when it is there already: the
+// wine server sends the clicks to the window the pointer last moved over, and
+// a frame that appeared under a pointer at rest (one floated where the frame
+// docked back by the last double click lay) would not get them.
 bool DoubleClick(CPoint pt) {
-    return UiXdo(UiFormat("mousemove --sync %ld %ld sleep 0.7 click --repeat 2 --delay 90 1", pt.x, pt.y));
+    return UiXdo(UiFormat("mousemove --sync %ld %ld sleep 0.1 mousemove --sync %ld %ld sleep 0.7 click --repeat 2 "
+                          "--delay 90 1",
+                          pt.x + 6, pt.y, pt.x, pt.y));
 }
 
 // Floated as a double click on its caption or its tab floats it.
@@ -169,6 +175,7 @@ UI_TEST(PaneDoubleClickedOffAndBackTakesItsPlaceAgain) {
         UI_CHECK(DoubleClick(CaptionOf(FrameOf(pPane))), "%s: double click on the frame", k.what);
         UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
         UiPump();
+        UI_CHECK(FrameOf(pPane) == nullptr, "%s: it did not dock back again", k.what);
         UI_CHECK(ScreenRect(pPane) == rectBefore, "%s: back again at %s, was at %s", k.what,
                  Text(ScreenRect(pPane)).c_str(), Text(rectBefore).c_str());
     }

@@ -118,10 +118,16 @@ void SettleInput() {
 }
 
 // A click on a bar's menu button, dx pixels right of its centre, and the
-// wait for its menu: the menu, or NULL when none opened.
+// wait for its menu: the menu, or NULL when none opened. The pointer comes
+// onto the point from just above it even when it is there already: the wine
+// server sends the clicks to the window the pointer last moved over, and a
+// bar made under a pointer at rest (left there by the case before) would not
+// get them.
 CKivPPopupMenu* ClickOpens(CKivPToolBar& bar, int i, int dx = 0) {
     auto* pMenu = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(i));
-    if (!UiXdoClick(ButtonCentre(bar, i) + CPoint(dx, 0))) return nullptr;
+    const CPoint pt = ButtonCentre(bar, i) + CPoint(dx, 0);
+    if (!UiXdo(UiFormat("mousemove --sync %ld %ld mousemove --sync %ld %ld click 1", pt.x, pt.y - 3, pt.x, pt.y)))
+        return nullptr;
     UiPumpUntil([&] { return pMenu->GetPopupMenu() != nullptr; }, 3000);
     SettleInput();
     return pMenu->GetPopupMenu();
@@ -401,10 +407,19 @@ UI_TEST(MenuBarDoubleClickOnATitleReopensItsMenuWithAllItems) {
     UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
     auto* pFile = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(0));
 
-    UI_CHECK(UiXdoClick(ButtonCentre(bar, 0)), "click on File");
+    // The click lands clear of the double-click area of the double click
+    // below (soon before it, a click at the same place would pair with its
+    // first click), and the pointer leaves the title at once: resting there
+    // a few seconds, as it may on a busy machine before the menu is looked
+    // at, brings the hidden items too.
+    const CPoint ptClick = ButtonCentre(bar, 0) + CPoint(::GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 2, 0);
+    UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld click 1 mousemove --sync %ld %ld", ptClick.x, ptClick.y,
+                            ptClick.x + 300, ptClick.y + 200)),
+             "click on File");
     UiPumpUntil([&] { return pFile->GetPopupMenu() != nullptr; }, 3000);
     SettleInput();
     CKivPPopupMenu* pPopup = pFile->GetPopupMenu();
+    UI_CHECK(pPopup != nullptr, "a click on File opens its menu");
     const BOOL bFirstAll = pPopup != nullptr && pPopup->GetMenuBar()->m_bAreAllCommandsShown;
     CloseAllPopups();
     SettleInput();
