@@ -139,6 +139,7 @@ bool CSimulation::Save(LPCTSTR lpszPath, bool bDialog, bool bRename) {
         }
     }
     bool ok = ZorSafeSave(m_strPath, [this](CArchive& ar) { Serialize(ar); });
+    m_bUnsaved = !ok;
     if (!ok) return false;
     WriteEngineInput();
     return true;
