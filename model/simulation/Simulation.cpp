@@ -61,7 +61,7 @@ CSimulation::~CSimulation() {
     m_pRun->Stop(true);
 #endif
     // A saved simulation leaves its files up to date.
-    if (!m_strPath.IsEmpty()) Save(CString(), false, false);
+    if (!m_strPath.IsEmpty() && !m_bDiscardChanges) Save(CString(), false, false);
     DeleteElements();
     DeleteLayers();
     DeleteSubImplants();

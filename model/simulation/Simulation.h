@@ -83,6 +83,12 @@ public:
     static constexpr int kMaxPotentialZ = 99;
 
     CString m_strPath;
+    // Whether the last write of the simulation to its file failed: what the
+    // user changed then lives only here until a save succeeds.
+    bool m_bUnsaved = false;
+    // The user chose to drop those changes: the file on disk stays as it is,
+    // even when the simulation is deleted.
+    bool m_bDiscardChanges = false;
     CSimRun* m_pRun;
     CResultsList* m_pResults;
     CGraphsList* m_pGraphs;

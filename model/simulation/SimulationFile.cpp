@@ -139,7 +139,11 @@ bool CSimulation::Save(LPCTSTR lpszPath, bool bDialog, bool bRename) {
         }
     }
     bool ok = ZorSafeSave(m_strPath, [this](CArchive& ar) { Serialize(ar); });
+    m_bUnsaved = !ok;
     if (!ok) return false;
+    // Saved: what is in memory is on disk again, and later changes (a run's
+    // results) are kept at the end as every saved simulation's are.
+    m_bDiscardChanges = false;
     WriteEngineInput();
     return true;
 }

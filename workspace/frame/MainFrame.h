@@ -83,6 +83,9 @@ public:
     // Stops the simulation's run and waits for its threads, closes its
     // windows, drops it from the panes and deletes it.
     void CloseSimulation(CSimulation* pSim);
+    // Before a simulation whose last save failed is closed: asks whether to
+    // save it (a failed save or Cancel keeps it open, No drops the changes).
+    bool AskToSaveSimulation(CSimulation* pSim);
     // Adds a simulation the user made or opened to the list and the panes;
     // deletes it when the list refuses it.
     bool AddSimulation(CSimulation* pSim);

@@ -68,6 +68,24 @@ void CMainFrame::CloseSimulation(CSimulation* pSim) {
     GuiApp().m_Simulations.Remove(pSim);
 }
 
+bool CMainFrame::AskToSaveSimulation(CSimulation* pSim) {
+    if (!pSim->m_bUnsaved) return true;
+    CString prompt;
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, pSim->m_strName);
+    const int answer = AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONQUESTION);
+    // Each answer replaces the one before: a No followed by a cancelled close
+    // is asked again next time.
+    pSim->m_bDiscardChanges = answer == IDNO;
+    switch (answer) {
+        case IDYES:
+            return pSim->Save(CString(), false, false);
+        case IDNO:
+            return true;
+        default:
+            return false;
+    }
+}
+
 LRESULT CMainFrame::OnSimEdit(WPARAM wParam, LPARAM lParam) {
     CSimulation* pSim = Sim(lParam);
     if (!IsOpenSimulation(pSim)) return 1;
@@ -81,7 +99,7 @@ LRESULT CMainFrame::OnSimEdit(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CMainFrame::OnSimClose(WPARAM, LPARAM lParam) {
-    if (CSimulation* pSim = Sim(lParam); IsOpenSimulation(pSim)) CloseSimulation(pSim);
+    if (CSimulation* pSim = Sim(lParam); IsOpenSimulation(pSim) && AskToSaveSimulation(pSim)) CloseSimulation(pSim);
     return 1;
 }
 

@@ -322,6 +322,9 @@ void CMainFrame::OnClose() {
     if (app.m_Prefs.ConfirmExit &&
         AfxMessageBox(LoadStringLang(IDS_CONFIRM_EXIT), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // Nothing the user changed is dropped without being asked.
+    for (POSITION pos = app.m_Simulations.GetHeadPosition(); pos != nullptr;)
+        if (!AskToSaveSimulation(static_cast<CSimulation*>(app.m_Simulations.GetNext(pos)))) return;
     // No run may go on after its windows and panes are gone: each is
     // stopped and its threads are waited for first.
     for (POSITION pos = app.m_Simulations.GetHeadPosition(); pos != nullptr;) {
