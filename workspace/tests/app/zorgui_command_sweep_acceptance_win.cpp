@@ -339,14 +339,16 @@ std::string Describe(const std::string& hwnd) {
 std::string JudgeWindow(Sweep& s, const std::string& h, Said words, int dismiss, bool& ok) {
     const char* want = s.Text(words);
     // A window is listed as soon as it is made, before its dialog has set
-    // its caption and texts (a busy machine can take many seconds there):
-    // wait for the words, not only for the window to answer.
+    // its caption and texts: the new simulation's sheet takes some 16 s
+    // to come under the suite's load and has taken over two minutes on a
+    // machine loaded eight times over. Wait for the words, not only for the
+    // window to answer.
     WaitFor(
         [&] {
             return Answers(h, 2000) &&
                    (want == nullptr || (WindowText(h) + "\n" + MessageBoxText(h)).find(want) != std::string::npos);
         },
-        60000, 200);
+        240000, 200);
     std::string out = "window " + Describe(h);
     if (want != nullptr && (WindowText(h) + "\n" + MessageBoxText(h)).find(want) == std::string::npos) {
         ok = false;
