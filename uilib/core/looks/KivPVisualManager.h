@@ -166,6 +166,9 @@ public:
     // hot, 16 disabled.
     virtual void OnDrawSpinButtons(CDC* pDC, CRect rectSpin, int nState, BOOL bOrientation, CWnd* pSpin);
     virtual BOOL OnDrawPushButton(CDC* pDC, CRect rect, CWnd* pButton, UINT uiState) { return FALSE; }
+    // A combo box's drop button and frame in the visual style: FALSE when
+    // the look draws none (the caller then draws the look's own,
+    // OnDrawComboDropButton and OnDrawComboBorder).
     virtual BOOL OnDrawComboDropButtonThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
     virtual BOOL OnDrawComboBorderThemed(CDC*, CRect, BOOL, BOOL, BOOL, CWnd*) { return FALSE; }
     virtual int GetMenuImageMargin() const { return 2; }

@@ -21,6 +21,20 @@ CFont& LibraryFont() { return KivGlobalData().regularFont; }
 
 BOOL IsDropDown(DWORD dwStyle) { return (dwStyle & 3) == CBS_DROPDOWN; }
 
+// The frame and the drop button of the combo box that the button draws in
+// place of the system's: the visual style's where the look draws combo
+// boxes through one, else the look's own.
+void PaintComboFrame(CKivPVisualManager* pTheme, CDC* pDC, CRect rect, BOOL bDisabled, BOOL bDropped, BOOL bHot,
+                     CWnd* pCombo) {
+    if (!pTheme->OnDrawComboBorderThemed(pDC, rect, bDisabled, bDropped, bHot, pCombo))
+        pTheme->OnDrawComboBorder(pDC, rect, bDisabled, bDropped, bHot, pCombo);
+}
+void PaintComboDropButton(CKivPVisualManager* pTheme, CDC* pDC, CRect rect, BOOL bDisabled, BOOL bDropped,
+                          BOOL bHot, CWnd* pCombo) {
+    if (!pTheme->OnDrawComboDropButtonThemed(pDC, rect, bDisabled, bDropped, bHot, pCombo))
+        pTheme->OnDrawComboDropButton(pDC, rect, bDisabled, bDropped, bHot, pCombo);
+}
+
 }  // namespace
 
 // ---- The edit of a drop-down combo box --------------------------------------------------------
@@ -590,11 +604,11 @@ void CKivPToolbarComboBoxButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButton
     CRect rectCombo = m_rectCombo;
     const BOOL bDropped = m_pWndCombo->GetDroppedState();
     const BOOL bHot = m_bIsHotEdit || HasFocus();
-    pTheme->OnDrawComboBorder(pDC, rectCombo, bDisabled, bDropped, bHot, m_pWndCombo);
+    PaintComboFrame(pTheme, pDC, rectCombo, bDisabled, bDropped, bHot, m_pWndCombo);
     CRect rectInside = rectCombo;
     rectInside.DeflateRect(2, 2);
     pDC->FillSolidRect(rectInside, bDisabled ? g.buttonFaceColor : g.windowColor);
-    pTheme->OnDrawComboDropButton(pDC, m_rectButton, bDisabled, bDropped, bHot, m_pWndCombo);
+    PaintComboDropButton(pTheme, pDC, m_rectButton, bDisabled, bDropped, bHot, m_pWndCombo);
     if ((m_dwStyle & 3) == CBS_DROPDOWNLIST && m_pWndEdit == nullptr) {
         CRect rectText = rectInside;
         rectText.right = m_rectButton.left;
@@ -681,10 +695,10 @@ int CKivPToolbarComboBoxButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rec
     pDC->FillSolidRect(rectCombo, KivGlobalData().windowColor);
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     // Drawn as a combo the mouse is over, so that its frame shows in every look.
-    pTheme->OnDrawComboBorder(pDC, rectCombo, FALSE, FALSE, TRUE, nullptr);
+    PaintComboFrame(pTheme, pDC, rectCombo, FALSE, FALSE, TRUE, nullptr);
     CRect rectDrop = rectCombo;
     rectDrop.left = rectDrop.right - (::GetSystemMetrics(SM_CXVSCROLL) + 2);
     rectDrop.DeflateRect(2, 2);
-    pTheme->OnDrawComboDropButton(pDC, rectDrop, FALSE, FALSE, TRUE, nullptr);
+    PaintComboDropButton(pTheme, pDC, rectDrop, FALSE, FALSE, TRUE, nullptr);
     return rect.Width();
 }

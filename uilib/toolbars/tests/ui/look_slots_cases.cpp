@@ -1,24 +1,31 @@
 // The look operations that menus and their bars call, each where the window
 // draws that part: the box of a checked menu item without picture, the
 // window buttons of a maximised MDI child on the menu bar, the check column
-// of the chevron's customise entries, the rarely used items of a menu. A
-// recording look (a real look that notes each call) shows that the window
-// reached the operation in every look; pixels then show that operation's
-// own drawing where no other part of the window paints the same.
+// of the chevron's customise entries, the rarely used items of a menu, the
+// combo box (frame and drop button) of a combo box button. A recording look
+// (a real look that notes each call) shows that the window reached the
+// operation in every look; pixels then show that operation's own drawing
+// where no other part of the window paints the same.
 #include "uiharness.h"
 #include "menu_bar_frame.h"
+#include "../../../tests/ui/uicore_support.h"
 
 #include "KivPCustomizeMenuButton.h"
+#include "KivPCustomizePage.h"
+#include "KivPFrameWnd.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPPopupMenuBar.h"
 #include "KivPShowAllButton.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
+#include "KivPToolbarCustomize.h"
 #include "KivPToolbarMenuButton.h"
 #include "KivPVisualManager2003.h"
 #include "KivPVisualManagerXP.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -63,6 +70,31 @@ public:
         if (dynamic_cast<CKivPCustomizeMenuButton*>(pButton) != nullptr)
             calls.push_back(UiFormat("OnDrawButtonBorder entry %d", nState));
         TLook::OnDrawButtonBorder(pDC, pButton, rect, nState);
+    }
+    // A combo box's frame and drop button, through the visual style (1: it
+    // drew them) or the look's own drawing.
+    BOOL OnDrawComboBorderThemed(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
+                                 CWnd* pControl) override {
+        const BOOL bDrawn = TLook::OnDrawComboBorderThemed(pDC, rect, bDisabled, bIsDropped, bIsHighlighted, pControl);
+        calls.push_back(UiFormat("OnDrawComboBorderThemed %d", bDrawn ? 1 : 0));
+        return bDrawn;
+    }
+    BOOL OnDrawComboDropButtonThemed(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
+                                     CWnd* pControl) override {
+        const BOOL bDrawn =
+            TLook::OnDrawComboDropButtonThemed(pDC, rect, bDisabled, bIsDropped, bIsHighlighted, pControl);
+        calls.push_back(UiFormat("OnDrawComboDropButtonThemed %d", bDrawn ? 1 : 0));
+        return bDrawn;
+    }
+    void OnDrawComboBorder(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
+                           CWnd* pControl) override {
+        calls.push_back("OnDrawComboBorder");
+        TLook::OnDrawComboBorder(pDC, rect, bDisabled, bIsDropped, bIsHighlighted, pControl);
+    }
+    void OnDrawComboDropButton(CDC* pDC, CRect rect, BOOL bDisabled, BOOL bIsDropped, BOOL bIsHighlighted,
+                               CWnd* pControl) override {
+        calls.push_back("OnDrawComboDropButton");
+        TLook::OnDrawComboDropButton(pDC, rect, bDisabled, bIsDropped, bIsHighlighted, pControl);
     }
 };
 
@@ -498,6 +530,164 @@ void RarelyUsedItems(Kind kind, RecordingLookScope& look) {
     UI_CHECK(look.called("OnHighlightRarelyUsedMenuItems"), "%s: the run highlighted", MenuLookName(kind));
 }
 
+// A visual style for combo boxes in the 2003 look for as long as the object
+// lives: the system's when it offers one, else a stand-in that paints the
+// drop button in one colour (the look only needs a "WINDOW" and a
+// "COMBOBOX" theme and the visual-styles library's background drawing).
+class ComboStyleScope {
+public:
+    explicit ComboStyleScope(CKivPVisualManager2003* p) : m_p(p) {
+        if (m_p == nullptr) return;
+        if (m_p->themes[CKivPThemeLibrary::ComboBox] != nullptr && m_p->themes[CKivPThemeLibrary::Window] != nullptr &&
+            m_p->pfnDrawThemeBackground != nullptr)
+            return;
+        std::printf("note: no visual style for combo boxes here; a stand-in paints them\n");
+        m_bStandIn = true;
+        m_hCombo = m_p->themes[CKivPThemeLibrary::ComboBox];
+        m_hWindow = m_p->themes[CKivPThemeLibrary::Window];
+        m_pfnDraw = m_p->pfnDrawThemeBackground;
+        m_p->themes[CKivPThemeLibrary::ComboBox] = StandInTheme();
+        m_p->themes[CKivPThemeLibrary::Window] = StandInTheme();
+        m_p->pfnDrawThemeBackground = StandInBackground;
+    }
+    ~ComboStyleScope() {
+        if (!m_bStandIn) return;
+        m_p->themes[CKivPThemeLibrary::ComboBox] = m_hCombo;
+        m_p->themes[CKivPThemeLibrary::Window] = m_hWindow;
+        m_p->pfnDrawThemeBackground = m_pfnDraw;
+    }
+    ComboStyleScope(const ComboStyleScope&) = delete;
+    ComboStyleScope& operator=(const ComboStyleScope&) = delete;
+
+private:
+    static HTHEME StandInTheme() {
+        static int theme;
+        return reinterpret_cast<HTHEME>(&theme);
+    }
+    static HRESULT WINAPI StandInBackground(HTHEME, HDC hDC, int, int, const RECT* pRect, const RECT*) {
+        const HBRUSH hBrush = ::CreateSolidBrush(RGB(0x2A, 0x9D, 0x5C));
+        ::FillRect(hDC, pRect, hBrush);
+        ::DeleteObject(hBrush);
+        return S_OK;
+    }
+    CKivPVisualManager2003* m_p;
+    bool m_bStandIn = false;
+    HTHEME m_hCombo = nullptr, m_hWindow = nullptr;
+    CKivPThemeLibrary::DrawThemeBackgroundFn m_pfnDraw = nullptr;
+};
+
+int FindListed(CListBox& list, const char* text) {
+    for (int i = 0; i < list.GetCount(); i++) {
+        CString s;
+        list.GetText(i, s);
+        if (s == text) return i;
+    }
+    return -1;
+}
+
+// The customisation sheet's command list shows a combo box button's entry
+// with a small combo box right of its text, drawn as one the mouse is over:
+// in the 2003 look its frame and drop button are the visual style's, in the
+// other looks the look's own.
+void ComboBoxEntry(Kind kind, RecordingLookScope& look) {
+    const UINT kFont = 28905;
+    const int cxButton = 150;
+    auto* p2003 = dynamic_cast<CKivPVisualManager2003*>(look.pLook);
+    ComboStyleScope style(p2003);
+    auto* pFrame = new CKivPFrameWnd;
+    UI_CHECK(pFrame->Create(nullptr, "command list", WS_OVERLAPPEDWINDOW, CRect(40, 40, 700, 500)), "frame");
+    pFrame->ShowWindow(SW_SHOWNORMAL);
+    auto* pSheet = new CKivPToolbarCustomize(pFrame);
+    CKivPToolbarComboBoxButton combo(kFont, -1, CBS_DROPDOWN, cxButton);
+    combo.m_strText = "Font";
+    pSheet->AddButton("Boxes", combo);
+    UI_CHECK(pSheet->Create(), "sheet");
+    UiPump();
+    CKivPCustomizePage* pPage = pSheet->GetCommandsPage();
+    const int iCategory = FindListed(pPage->Categories(), "Boxes");
+    UI_CHECK(iCategory >= 0, "no category Boxes");
+    pPage->SelectCategory(iCategory);
+    CListBox& list = pPage->Commands();
+    list.SetCurSel(-1);
+    const int iCombo = FindListed(list, "Font");
+    UI_CHECK(iCombo >= 0, "Font listed");
+    CRect rectRow;
+    list.GetItemRect(iCombo, &rectRow);
+
+    look.clear();
+    list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    UiPump();
+    UiCapture shot(list.m_hWnd);
+    shot.SavePng(UiFormat("look_slots_combo_entry_%s", MenuLookName(kind)).c_str());
+    const bool bStyled = kind == Office2003;
+    UI_CHECK(look.called(UiFormat("OnDrawComboBorderThemed %d", bStyled ? 1 : 0)) &&
+                 look.called(UiFormat("OnDrawComboDropButtonThemed %d", bStyled ? 1 : 0)),
+             "%s: the visual style asked for the combo", MenuLookName(kind));
+    UI_CHECK(look.called("OnDrawComboBorder") != bStyled && look.called("OnDrawComboDropButton") != bStyled,
+             "%s: the look's own combo drawn only without the style", MenuLookName(kind));
+
+    // The mock combo's place: right of the text (image column, 10 pixels,
+    // text, 5 pixels), its drop button at the right end.
+    CClientDC dc(&list);
+    CFont* pOldFont = dc.SelectObject(list.GetFont());
+    const int nText = CKivPToolBar::GetMenuImageSize().cx + 6 + 10 + dc.GetTextExtent("Font").cx;
+    dc.SelectObject(pOldFont);
+    const int nWidth = std::min(cxButton, rectRow.Width()) - nText - 5;
+    UI_CHECK(nWidth >= 10, "room for the combo %d", nWidth);
+    const CRect rectCombo(rectRow.right - nWidth, rectRow.top + 1, rectRow.right, rectRow.bottom - 1);
+    CRect rectDrop = rectCombo;
+    rectDrop.left = rectDrop.right - (::GetSystemMetrics(SM_CXVSCROLL) + 2);
+    rectDrop.DeflateRect(2, 2);
+    const CKivPSystemData& g = KivGlobalData();
+    const int yMid = rectDrop.CenterPoint().y;
+    if (kind == Classic) {
+        // A face-coloured button framed in highlight, in a frame sunk in
+        // shadow.
+        UI_CHECK(shot.Pixel(rectDrop.left, yMid) == g.buttonHighlightColor, "classic drop button's frame %06lx",
+                 shot.Pixel(rectDrop.left, yMid));
+        UI_CHECK(shot.Pixel(rectDrop.left + 2, rectDrop.top + 2) == g.buttonFaceColor, "classic drop button %06lx",
+                 shot.Pixel(rectDrop.left + 2, rectDrop.top + 2));
+        UI_CHECK(shot.Pixel(rectCombo.left, yMid) == g.buttonShadowColor, "classic frame %06lx",
+                 shot.Pixel(rectCombo.left, yMid));
+    } else if (kind == XP) {
+        // Hot: the highlight with its border line at the left, and the
+        // frame in the highlight border one pixel inside.
+        auto* pXP = static_cast<CKivPVisualManagerXP*>(look.pLook);
+        UI_CHECK(shot.Pixel(rectDrop.left, yMid) == pXP->highlightBorderColor, "xp drop button's line %06lx",
+                 shot.Pixel(rectDrop.left, yMid));
+        UI_CHECK(shot.Pixel(rectDrop.left + 2, rectDrop.top + 2) == pXP->highlightColor, "xp drop button %06lx",
+                 shot.Pixel(rectDrop.left + 2, rectDrop.top + 2));
+        UI_CHECK(shot.Pixel(rectCombo.left + 1, yMid) == pXP->highlightBorderColor, "xp frame %06lx",
+                 shot.Pixel(rectCombo.left + 1, yMid));
+    } else {
+        // The style's drop button, as it paints one of that size on the
+        // combo's window colour, and not the look's own gradient button.
+        const CRect rect(CPoint(0, 0), rectDrop.Size());
+        UiCoreCanvas styled(rect.Width(), rect.Height(), g.windowColor);
+        UiCoreCanvas own(rect.Width(), rect.Height(), g.windowColor);
+        UI_CHECK(p2003->OnDrawComboDropButtonThemed(styled.Dc(), rect, FALSE, FALSE, TRUE, nullptr), "styled");
+        p2003->OnDrawComboDropButton(own.Dc(), rect, FALSE, FALSE, TRUE, nullptr);
+        int nDiffer = 0, nStyled = 0;
+        for (int y = 0; y < rect.Height(); y++)
+            for (int x = 0; x < rect.Width(); x++) {
+                nDiffer += styled.Pixel(x, y) != own.Pixel(x, y);
+                nStyled += shot.Pixel(rectDrop.left + x, rectDrop.top + y) == styled.Pixel(x, y);
+            }
+        const int nAll = rect.Width() * rect.Height();
+        UI_CHECK(nDiffer * 4 >= nAll, "2003: the style's button differs from the look's in %d of %d pixels", nDiffer,
+                 nAll);
+        UI_CHECK(nStyled * 10 >= nAll * 9, "2003: %d of the %d pixels of the style's drop button shown", nStyled, nAll);
+        // The style's frame of a combo the mouse is over: the selection
+        // colour one pixel inside.
+        UI_CHECK(shot.Pixel(rectCombo.left + 1, yMid) == g.highlightColor, "2003 frame %06lx",
+                 shot.Pixel(rectCombo.left + 1, yMid));
+    }
+    pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+    UiPump();
+    if (::IsWindow(pFrame->m_hWnd)) pFrame->DestroyWindow();
+    UiPump();
+}
+
 }  // namespace
 
 UI_TEST(LookSlotsAreDrawnByTheirWindowsInEveryLook) {
@@ -508,6 +698,8 @@ UI_TEST(LookSlotsAreDrawnByTheirWindowsInEveryLook) {
         {"DrawButtonInterior", "checked menu button on a tool bar", CheckedMenuButtonOnABar},
         {"OnHighlightRarelyUsedMenuItems", "expanded personalised menu", RarelyUsedItems},
         {"DrawButtonInterior", "checked menu rows, rarely used or not", CheckedRows},
+        {"OnDrawComboBorderThemed, OnDrawComboDropButtonThemed", "combo box button's entry in the command list",
+         ComboBoxEntry},
     };
     for (const SlotCase& c : cases)
         for (Kind kind : {Classic, XP, Office2003}) {
