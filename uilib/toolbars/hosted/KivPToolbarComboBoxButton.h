@@ -103,7 +103,9 @@ public:
     virtual void OnBeforeLoadItems() {}
     virtual int CompareItems(LPCTSTR lpszItem1, LPCTSTR lpszItem2) const;
 
-    // The combo boxes draw their frame and drop button through the theme.
+    // The combo boxes draw their frame and drop button through the theme;
+    // the system's combo windows then show nothing of themselves (set it
+    // before the buttons get their windows).
     static BOOL FlatLook;
 
     // ---- Fields
@@ -128,6 +130,8 @@ protected:
     void DestroyWindows();
     void FillComboFromLists();
     void SetWindowsText(const CString& strText);
+    // With the flat look: the box the button draws is painted again.
+    void InvalidateBox();
     // Every other button with this command (in any live tool bar).
     void ForEachLikeButton(void (*fn)(CKivPToolbarComboBoxButton&, CKivPToolbarComboBoxButton&));
     BOOL HasComboWindow() const { return m_pWndCombo != nullptr && m_pWndCombo->GetSafeHwnd() != nullptr; }

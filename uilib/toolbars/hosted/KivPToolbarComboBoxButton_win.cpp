@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
+
 IMPLEMENT_SERIAL(CKivPToolbarComboBoxButton, CKivPToolbarButton, VERSIONABLE_SCHEMA | 1)
 
 BOOL CKivPToolbarComboBoxButton::FlatLook = TRUE;
@@ -33,6 +35,28 @@ void PaintComboDropButton(CKivPVisualManager* pTheme, CDC* pDC, CRect rect, BOOL
                           BOOL bHot, CWnd* pCombo) {
     if (!pTheme->OnDrawComboDropButtonThemed(pDC, rect, bDisabled, bDropped, bHot, pCombo))
         pTheme->OnDrawComboDropButton(pDC, rect, bDisabled, bDropped, bHot, pCombo);
+}
+
+// The system's combo box of the flat look paints nothing: the button draws
+// the box on the bar in its place. Its empty window region alone does not
+// keep it off the screen, since a combo box paints with its parent's
+// clipping.
+LRESULT CALLBACK QuietComboProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam, UINT_PTR uIdSubclass, DWORD_PTR) {
+    switch (nMsg) {
+        case WM_PAINT: {
+            PAINTSTRUCT ps;
+            ::BeginPaint(hWnd, &ps);
+            ::EndPaint(hWnd, &ps);
+            return 0;
+        }
+        case WM_ERASEBKGND: return 1;
+        case WM_NCPAINT:
+        case WM_PRINT:
+        case WM_PRINTCLIENT: return 0;
+        case WM_NCDESTROY: ::RemoveWindowSubclass(hWnd, QuietComboProc, uIdSubclass); break;
+        default: break;
+    }
+    return ::DefSubclassProc(hWnd, nMsg, wParam, lParam);
 }
 
 }  // namespace
@@ -265,6 +289,7 @@ BOOL CKivPToolbarComboBoxButton::SelectItem(int iIndex, BOOL bNotify) {
     }
     m_strEdit = GetItem(iIndex);
     SetWindowsText(m_strEdit);
+    InvalidateBox();
     if (m_pWndCombo->GetCurSel() == iIndex) return TRUE;
     if (m_pWndCombo->SetCurSel(iIndex) == CB_ERR) return FALSE;
     if (bNotify) NotifyCommand(CBN_SELENDOK);
@@ -318,6 +343,14 @@ void CKivPToolbarComboBoxButton::OnChangeParentWnd(CWnd* pWndParent) {
     if (m_pWndCombo == nullptr) return;
     const BOOL bEnabled = !CKivPToolBar::IsCustomizeMode() && !(m_nStyle & TBBS_DISABLED_BIT);
     m_pWndCombo->EnableWindow(bEnabled);
+    if (FlatLook) {
+        // The button draws the combo box itself (frame, face, drop button):
+        // the system's window keeps its place and size, so that its list
+        // drops where the drawn box is, but shows nothing of itself, and a
+        // press on the drawn box reaches the bar, which drops the list.
+        ::SetWindowRgn(m_pWndCombo->m_hWnd, ::CreateRectRgn(0, 0, 0, 0), FALSE);
+        ::SetWindowSubclass(m_pWndCombo->m_hWnd, QuietComboProc, 1, 0);
+    }
     m_pWndCombo->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 
     if (FlatLook && IsDropDown(m_dwStyle)) {
@@ -488,8 +521,17 @@ void CKivPToolbarComboBoxButton::ForEachLikeButton(
     }
 }
 
+void CKivPToolbarComboBoxButton::InvalidateBox() {
+    if (!FlatLook || !HasComboWindow()) return;
+    if (CWnd* pBar = m_pWndCombo->GetParent()) pBar->InvalidateRect(m_rectCombo);
+}
+
 BOOL CKivPToolbarComboBoxButton::NotifyCommand(int iNotifyCode) {
     if (!HasComboWindow()) return FALSE;
+    // The drawn box shows the list's state and the chosen text.
+    if (iNotifyCode == CBN_DROPDOWN || iNotifyCode == CBN_CLOSEUP || iNotifyCode == CBN_SELCHANGE ||
+        iNotifyCode == CBN_SELENDOK)
+        InvalidateBox();
     // A text this button's windows are being given is no user's change:
     // the bar passes nothing on.
     if (m_bUpdating) return FALSE;
@@ -603,7 +645,9 @@ void CKivPToolbarComboBoxButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButton
     CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
     CRect rectCombo = m_rectCombo;
     const BOOL bDropped = m_pWndCombo->GetDroppedState();
-    const BOOL bHot = m_bIsHotEdit || HasFocus();
+    // The pointer over the drawn box (the bar highlights the button) or
+    // over the edit, or the focus inside.
+    const BOOL bHot = m_bIsHotEdit || HasFocus() || bHighlight;
     PaintComboFrame(pTheme, pDC, rectCombo, bDisabled, bDropped, bHot, m_pWndCombo);
     CRect rectInside = rectCombo;
     rectInside.DeflateRect(2, 2);
@@ -613,9 +657,12 @@ void CKivPToolbarComboBoxButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButton
         CRect rectText = rectInside;
         rectText.right = m_rectButton.left;
         rectText.DeflateRect(2, 0);
+        // On the box's window colour, whatever the bar's highlight.
+        const COLORREF clrOld = pDC->SetTextColor(bDisabled ? g.grayTextColor : g.windowTextColor);
         CFont* pOld = pDC->SelectObject(&LibraryFont());
         pDC->DrawText(m_strEdit, rectText, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
         pDC->SelectObject(pOld);
+        pDC->SetTextColor(clrOld);
     }
 }
 

@@ -2,7 +2,8 @@
 // draws that part: the box of a checked menu item without picture, the
 // window buttons of a maximised MDI child on the menu bar, the check column
 // of the chevron's customise entries, the rarely used items of a menu, the
-// combo box (frame and drop button) of a combo box button. A recording look
+// combo box (frame and drop button) of a combo box button, in the command
+// list and on a tool bar. A recording look
 // (a real look that notes each call) shows that the window reached the
 // operation in every look; pixels then show that operation's own drawing
 // where no other part of the window paints the same.
@@ -688,6 +689,157 @@ void ComboBoxEntry(Kind kind, RecordingLookScope& look) {
     UiPump();
 }
 
+// How many of the look's pixels (those of a canvas that the look drew on
+// over a marker colour) the screen shows at rectScreen.
+struct Seen {
+    int nDrawn = 0, nShown = 0;
+};
+Seen LookPixelsOnScreen(const UiCapture& screen, const CRect& rectScreen,
+                        const std::function<void(CDC*, const CRect&)>& draw) {
+    const COLORREF crMarker = RGB(0xFE, 0x01, 0xFD);
+    const CRect rect(CPoint(0, 0), rectScreen.Size());
+    UiCoreCanvas canvas(rect.Width(), rect.Height(), crMarker);
+    draw(canvas.Dc(), rect);
+    Seen seen;
+    for (int y = 0; y < rect.Height(); y++)
+        for (int x = 0; x < rect.Width(); x++) {
+            const COLORREF cr = canvas.Pixel(x, y);
+            if (cr == crMarker) continue;
+            seen.nDrawn++;
+            seen.nShown += screen.Pixel(rectScreen.left + x, rectScreen.top + y) == cr;
+        }
+    return seen;
+}
+
+// Combo box buttons on a tool bar (an editable one and a drop-down list):
+// with the flat look the user sees the box the button draws through the
+// look (its drop button, the frame while the pointer is over it) and not
+// the system's combo box, and a click on the drawn drop button still drops
+// the list, a click in the list takes its item.
+void ComboBoxesOnABar(Kind kind, RecordingLookScope& look) {
+    const char* name = MenuLookName(kind);
+    auto* p2003 = dynamic_cast<CKivPVisualManager2003*>(look.pLook);
+    ComboStyleScope style(p2003);
+    UI_CHECK(CKivPToolbarComboBoxButton::FlatLook, "the flat look is the default");
+    MenuFrame<CFrameWnd> fx;
+    CKivPToolBar bar;
+    UI_CHECK(bar.Create(fx.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 28952), "bar");
+    const UINT kEditable = 28906, kList = 28907;
+    for (UINT nID : {kEditable, kList}) {
+        CKivPToolbarComboBoxButton combo(nID, -1, nID == kEditable ? CBS_DROPDOWN : CBS_DROPDOWNLIST, 140);
+        for (const char* s : {"alpha", "beta", "gamma"}) combo.AddItem(s);
+        combo.SelectItem(1, FALSE);
+        UI_CHECK(bar.InsertButton(combo) >= 0, "combo %u", nID);
+    }
+    bar.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(fx.pFrame, &bar, CBRS_ALIGN_TOP), "bar docked");
+    fx.pFrame->RecalcLayout();
+    PointerTo(fx.pFrame, CRect(300, 300, 301, 301));
+    UiPump();
+    auto* pEditable = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, bar.GetButton(0));
+    auto* pList = DYNAMIC_DOWNCAST(CKivPToolbarComboBoxButton, bar.GetButton(1));
+    UI_CHECK(pEditable != nullptr && pList != nullptr && pEditable->GetComboBox() != nullptr &&
+                 pList->GetComboBox() != nullptr && pEditable->GetEditCtrl() != nullptr,
+             "%s: the combo boxes and the edit", name);
+    const CKivPSystemData& g = KivGlobalData();
+    auto screenRect = [&bar](CRect rect) {
+        bar.ClientToScreen(&rect);
+        return rect;
+    };
+    // The look's drop button, as the button asks for it.
+    auto dropButton = [&](BOOL bHot, BOOL bDropped) {
+        return [&, bHot, bDropped](CDC* pDC, const CRect& rect) {
+            pDC->FillSolidRect(rect, g.windowColor);
+            if (p2003 == nullptr || !p2003->OnDrawComboDropButtonThemed(pDC, rect, FALSE, bDropped, bHot, nullptr))
+                look.pLook->OnDrawComboDropButton(pDC, rect, FALSE, bDropped, bHot, nullptr);
+        };
+    };
+
+    look.clear();
+    bar.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    UiPump();
+    {
+        UiCapture screen(::GetDesktopWindow());
+        screen.SavePng(UiFormat("look_slots_combo_bar_%s", name).c_str());
+        UI_CHECK(look.called(kind == Office2003 ? "OnDrawComboDropButtonThemed 1" : "OnDrawComboDropButton"),
+                 "%s: the look asked for the drop buttons", name);
+        for (CKivPToolbarComboBoxButton* p : {pEditable, pList}) {
+            const Seen seen = LookPixelsOnScreen(screen, screenRect(p->m_rectButton), dropButton(FALSE, FALSE));
+            UI_CHECK(seen.nDrawn > 0 && seen.nShown * 100 >= seen.nDrawn * 98,
+                     "%s: %d of the look's %d drop-button pixels shown (combo %u)", name, seen.nShown, seen.nDrawn,
+                     p->m_nID);
+            // The inside of the box in the window colour, left of the edit
+            // or the text.
+            const CRect rect = screenRect(p->m_rectCombo);
+            UI_CHECK(screen.Pixel(rect.left + 3, rect.CenterPoint().y) == g.windowColor, "%s: inside %06lx", name,
+                     screen.Pixel(rect.left + 3, rect.CenterPoint().y));
+        }
+        // The edit inside the frame: 4 pixels in from the left, 3 from the
+        // top and the bottom, up to the drop button.
+        CRect rectEdit;
+        pEditable->GetEditCtrl()->GetWindowRect(&rectEdit);
+        bar.ScreenToClient(&rectEdit);
+        const CRect& rc = pEditable->m_rectCombo;
+        const CRect rectWanted(rc.left + 4, rc.top + 3, pEditable->m_rectButton.left, rc.bottom - 3);
+        UI_CHECK(rectEdit == rectWanted, "%s: edit (%ld,%ld)-(%ld,%ld)", name, rectEdit.left, rectEdit.top,
+                 rectEdit.right, rectEdit.bottom);
+        // The drop-down list's text, in the window text colour.
+        const CRect rectText = screenRect(CRect(pList->m_rectCombo.left + 4, pList->m_rectCombo.top + 3,
+                                                pList->m_rectButton.left, pList->m_rectCombo.bottom - 3));
+        int nText = 0;
+        for (int y = rectText.top; y < rectText.bottom; y++)
+            for (int x = rectText.left; x < rectText.right; x++) nText += screen.Pixel(x, y) == g.windowTextColor;
+        UI_CHECK(nText > 10, "%s: the list's text shown (%d pixels)", name, nText);
+    }
+
+    // The pointer over the drop button: the box is hot, with the look's
+    // frame round it.
+    const CRect rectDrop = screenRect(pList->m_rectButton);
+    UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", rectDrop.CenterPoint().x - 1, rectDrop.CenterPoint().y)) &&
+                 UiXdo(UiFormat("mousemove --sync %ld %ld", rectDrop.CenterPoint().x, rectDrop.CenterPoint().y)),
+             "pointer to the drop button");
+    UiPumpUntil([&] { return bar.IsButtonHighlighted(1) != FALSE; }, 3000);
+    UiPump();
+    {
+        UiCapture screen(::GetDesktopWindow());
+        screen.SavePng(UiFormat("look_slots_combo_bar_hot_%s", name).c_str());
+        const CRect rectCombo = screenRect(pList->m_rectCombo);
+        const Seen seen = LookPixelsOnScreen(screen, rectCombo, [&](CDC* pDC, const CRect& rect) {
+            if (p2003 == nullptr || !p2003->OnDrawComboBorderThemed(pDC, rect, FALSE, FALSE, TRUE, nullptr))
+                look.pLook->OnDrawComboBorder(pDC, rect, FALSE, FALSE, TRUE, nullptr);
+            CRect rectInside = rect;
+            rectInside.DeflateRect(2, 2);
+            // Only the frame is compared: the inside is the box's own.
+            pDC->FillSolidRect(rectInside, RGB(0xFE, 0x01, 0xFD));
+        });
+        UI_CHECK(seen.nDrawn > 0 && seen.nShown * 100 >= seen.nDrawn * 98, "%s: %d of the look's %d frame pixels shown",
+                 name, seen.nShown, seen.nDrawn);
+    }
+
+    // A real click on each drawn drop button drops its list; a click on an
+    // item takes it.
+    for (CKivPToolbarComboBoxButton* p : {pList, pEditable}) {
+        CComboBox* pCombo = p->GetComboBox();
+        UI_CHECK(UiXdoClick(screenRect(p->m_rectButton).CenterPoint()), "click on the drop button");
+        UI_CHECK(UiPumpUntil([pCombo] { return pCombo->GetDroppedState() != FALSE; }, 3000),
+                 "%s: the list of combo %u dropped", name, p->m_nID);
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof(info);
+        UI_CHECK(::GetComboBoxInfo(pCombo->m_hWnd, &info) && info.hwndList != nullptr, "the drop list");
+        UiPumpUntil([&] { return ::IsWindowVisible(info.hwndList) != FALSE; }, 3000);
+        CRect rectItem;
+        ::SendMessage(info.hwndList, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&rectItem));
+        ::MapWindowPoints(info.hwndList, nullptr, reinterpret_cast<POINT*>(static_cast<RECT*>(&rectItem)), 2);
+        UI_CHECK(UiXdoClick(rectItem.CenterPoint()), "click on gamma");
+        UI_CHECK(UiPumpUntil([pCombo] { return pCombo->GetDroppedState() == FALSE; }, 3000), "%s: the list closed",
+                 name);
+        UI_CHECK(UiPumpUntil([p] { return CString(p->GetText()) == "gamma"; }, 3000), "%s: combo %u took gamma (%s)",
+                 name, p->m_nID, p->GetText());
+    }
+    UI_CHECK_EQ_STR(UiWindowText(pEditable->GetEditCtrl()->m_hWnd), "gamma");
+    bar.DestroyWindow();
+}
+
 }  // namespace
 
 UI_TEST(LookSlotsAreDrawnByTheirWindowsInEveryLook) {
@@ -700,6 +852,7 @@ UI_TEST(LookSlotsAreDrawnByTheirWindowsInEveryLook) {
         {"DrawButtonInterior", "checked menu rows, rarely used or not", CheckedRows},
         {"OnDrawComboBorderThemed, OnDrawComboDropButtonThemed", "combo box button's entry in the command list",
          ComboBoxEntry},
+        {"OnDrawComboDropButton, OnDrawComboBorder", "combo box buttons on a tool bar", ComboBoxesOnABar},
     };
     for (const SlotCase& c : cases)
         for (Kind kind : {Classic, XP, Office2003}) {
