@@ -77,12 +77,8 @@ void CKivPColorProp::OnDrawValue(CDC* pDC, CRect rect) {
 }
 
 void CKivPColorProp::OnDrawButton(CDC* pDC, CRect rectButton) {
-    CKivPPropList* pList = GetListWnd();
-    if (pList == nullptr) return;
     // A palette drops down from it, as a list drops from a combo box.
-    pDC->FillRect(rectButton, &pList->GetFaceBrush());
-    CKivPVisualManager::GetInstance()->OnDrawComboDropButton(pDC, rectButton, !m_bEnabled, m_bButtonIsDown, FALSE,
-                                                             pList);
+    DrawButtonThroughLook(pDC, rectButton, TRUE);
 }
 
 CWnd* CKivPColorProp::CreateInPlaceEdit(CRect rectEdit, BOOL& bDefaultFormat) {

@@ -196,6 +196,9 @@ protected:
 #ifdef _WIN32
     CString GetEditorText() const;
     void SetEditorText(const CString& strText);
+    // The row's button as the look draws a tool-bar button: a drop button
+    // (a list or a palette drops from it) or a browse button ("...").
+    void DrawButtonThroughLook(CDC* pDC, CRect rectButton, BOOL bDropButton);
     // Runs the browse (or drop-down) button from the keyboard or a double
     // click: the list hears of a change of the shown text.
     void RunButton();

@@ -8,6 +8,7 @@
 #include "KivPPropValue.h"
 #include "KivPSystemData.h"
 #include "KivPThemedSpinButton.h"
+#include "KivPToolbarComboBoxButton.h"
 #include "KivPVisualManager.h"
 
 #include <algorithm>
@@ -92,20 +93,33 @@ void CKivPProp::OnDrawExpandBox(CDC* pDC, CRect rectExpand) {
 }
 
 void CKivPProp::OnDrawButton(CDC* pDC, CRect rectButton) {
+    DrawButtonThroughLook(pDC, rectButton, (m_dwFlags & KIVP_PROP_HAS_LIST) != 0);
+}
+
+void CKivPProp::DrawButtonThroughLook(CDC* pDC, CRect rectButton, BOOL bDropButton) {
     CKivPPropList* pList = GetListWnd();
     if (pList == nullptr) return;
+    CKivPVisualManager* pTheme = CKivPVisualManager::GetInstance();
+    // The looks draw buttons of the tool bars: a combo box button of none
+    // stands for this one, pressed while the row's button is held down.
+    CKivPToolbarComboBoxButton button;
+    button.SetRect(rectButton);
+    if (m_bButtonIsDown) button.m_nStyle |= TBBS_PRESSED_BIT;
+    if (!m_bEnabled) button.m_nStyle |= TBBS_DISABLED_BIT;
+    // The face first: the look's fill of a pressed button lies on it.
     pDC->FillRect(rectButton, &pList->GetFaceBrush());
-    if (m_dwFlags & KIVP_PROP_HAS_LIST) {
-        CKivPVisualManager::GetInstance()->OnDrawComboDropButton(pDC, rectButton, !m_bEnabled, m_bButtonIsDown,
-                                                                 FALSE, pList);
+    pTheme->OnFillButtonInterior(pDC, &button, rectButton, m_bButtonIsDown ? 1 : 0);
+    if (bDropButton) {
+        pTheme->OnDrawComboDropButton(pDC, rectButton, !m_bEnabled, m_bButtonIsDown, FALSE, pList);
         return;
     }
     COLORREF clrOld = pDC->SetTextColor(m_bEnabled ? pList->GetTextColor() : KivGlobalData().grayTextColor);
     CRect rectText = rectButton;
-    if (m_bButtonIsDown) rectText.OffsetRect(1, 1);
+    if (m_bButtonIsDown && pTheme->IsOffsetPressedButton()) rectText.OffsetRect(1, 1);
     pDC->DrawText(CString("..."), rectText, DT_SINGLELINE | DT_CENTER | DT_VCENTER | DT_NOPREFIX);
     pDC->SetTextColor(clrOld);
-    CKivPVisualManager::GetInstance()->OnDrawButtonBorder3D(pDC, rectButton, m_bButtonIsDown ? 0x200 : 0);
+    // Raised while up, sunk while held down.
+    pTheme->OnDrawButtonBorder(pDC, &button, rectButton, m_bButtonIsDown ? 1 : 2);
 }
 
 // ---- Editors

@@ -1,18 +1,24 @@
 // The property list as a window: editing rows with the mouse and the
 // keyboard (switches, list-only option rows, composite rows, refused and
 // discarded text), the one change notice per edit, the column divider, the
-// drop-down list from the keyboard, scrolling and the look of a list with
-// groups, an open editor and the description area.
+// drop-down list from the keyboard, scrolling, the look of a list with
+// groups, an open editor and the description area, and the rows' buttons
+// in each look.
 #include "uiharness.h"
 
 #include "KivPColorBar.h"
 #include "KivPColorProp.h"
+#include "KivPFileProp.h"
 #include "KivPLibrary.h"
 #include "KivPMaskEdit.h"
 #include "KivPThemedSpinButton.h"
 #include "KivPPropList.h"
 #include "KivPSystemData.h"
+#include "KivPVisualManager2003.h"
+#include "KivPVisualManagerXP.h"
+#include "../../../tests/ui/uicore_support.h"
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -633,4 +639,125 @@ UI_TEST(PropListColourRowChoosesFromItsPopupWithOneNotice) {
     UI_CHECK(!pColour->IsInPlaceEditing() && pColour->GetColor() == blue && pColour->GetValue().lVal == (LONG)blue,
              "Enter keeps blue: %ld", static_cast<long>(pColour->GetValue().lVal));
     UI_CHECK(f.host.notices.size() == 1, "no notice for Enter");
+}
+
+namespace {
+
+// A browse row whose button can be held down, as it is while its dialog is
+// open.
+class CHeldBrowseRow : public CKivPFileProp {
+public:
+    CHeldBrowseRow() : CKivPFileProp("Fichero", TRUE, "capa.dam") {}
+    void Hold(BOOL bDown) {
+        m_bButtonIsDown = bDown;
+        Redraw();
+    }
+};
+
+// The share of the look's drop button (drawn over the face colour, as the
+// row fills its button) that the capture shows at rect.
+int DropButtonShownPercent(const UiCapture& shot, const CRect& rect) {
+    const CRect rectCanvas(CPoint(0, 0), rect.Size());
+    UiCoreCanvas canvas(rect.Width(), rect.Height(), KivGlobalData().barFaceColor);
+    CKivPVisualManager::GetInstance()->OnDrawComboDropButton(canvas.Dc(), rectCanvas, FALSE, FALSE, FALSE, nullptr);
+    int nShown = 0;
+    for (int y = 0; y < rect.Height(); y++)
+        for (int x = 0; x < rect.Width(); x++) nShown += shot.Pixel(rect.left + x, rect.top + y) == canvas.Pixel(x, y);
+    return nShown * 100 / (rect.Width() * rect.Height());
+}
+
+}  // namespace
+
+// The buttons of the selected row are the look's tool-bar buttons: a row
+// with a list (and a colour row) shows the look's combo drop button on the
+// face, a browse row "..." in the look's button border, raised while up and
+// pressed (with the look's pressed face) while held down.
+UI_TEST(PropListButtonsAreTheLooksToolBarButtons) {
+    struct LookCase {
+        const char* name;
+        CRuntimeClass* pLook;
+    };
+    const LookCase looks[] = {{"classic", RUNTIME_CLASS(CKivPVisualManager)},
+                              {"xp", RUNTIME_CLASS(CKivPVisualManagerXP)},
+                              {"2003", RUNTIME_CLASS(CKivPVisualManager2003)}};
+    const CKivPSystemData& g = KivGlobalData();
+    for (const LookCase& look : looks) {
+        CKivPVisualManager::SelectVisualTheme(look.pLook);
+        CKivPVisualManager* pLook = CKivPVisualManager::GetInstance();
+        auto* pXP = DYNAMIC_DOWNCAST(CKivPVisualManagerXP, pLook);
+        PropFixture f;
+        auto* pOptions = new CKivPProp("Modelo", CKivPTextValue("Lindhard"), "", 1);
+        pOptions->AddOption("Lindhard");
+        pOptions->AddOption("Ziegler");
+        auto* pBrowse = new CHeldBrowseRow;
+        auto* pColour = new CKivPColorProp("Color", RGB(255, 0, 0));
+        f.list.AddProperty(pOptions);
+        f.list.AddProperty(pBrowse);
+        f.list.AddProperty(pColour);
+        UiPump();
+        auto shotOf = [&](CKivPProp* p, const char* state) {
+            f.list.SetCurSel(p, TRUE);
+            f.list.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            UiPump();
+            UiCapture shot(f.Hwnd());
+            shot.SavePng(UiFormat("proplist_button_%s_%s", state, look.name).c_str());
+            const KivPRc& rc = p->GetButtonRect();
+            UI_CHECK(!rc.IsEmpty(), "%s: %s has its button", look.name, state);
+            return std::make_pair(std::move(shot), CRect(rc.left, rc.top, rc.right, rc.bottom));
+        };
+
+        for (CKivPProp* p : {pOptions, static_cast<CKivPProp*>(pColour)}) {
+            const auto [shot, rect] = shotOf(p, p == pOptions ? "list" : "colour");
+            const int nPercent = DropButtonShownPercent(shot, rect);
+            UI_CHECK(nPercent >= 98, "%s: %d%% of the look's drop button shown", look.name, nPercent);
+        }
+
+        {
+            const auto [shot, rect] = shotOf(pBrowse, "browse");
+            const int yMid = rect.CenterPoint().y;
+            // Raised: the classic look's light edge at the left and dark at
+            // the right; the other looks frame it in their highlight border.
+            if (pXP == nullptr) {
+                UI_CHECK(shot.Pixel(rect.left, yMid) == g.barHighlightColor &&
+                             shot.Pixel(rect.right - 1, yMid) == g.barShadowColor,
+                         "%s: raised border %06lx %06lx", look.name, shot.Pixel(rect.left, yMid),
+                         shot.Pixel(rect.right - 1, yMid));
+            } else {
+                UI_CHECK(shot.Pixel(rect.left, yMid) == pXP->highlightBorderColor &&
+                             shot.Pixel(rect.right - 2, yMid) == pXP->highlightBorderColor,
+                         "%s: the look's border %06lx %06lx", look.name, shot.Pixel(rect.left, yMid),
+                         shot.Pixel(rect.right - 2, yMid));
+            }
+            UI_CHECK(shot.Pixel(rect.left + 2, rect.top + 2) == g.barFaceColor, "%s: face %06lx", look.name,
+                     shot.Pixel(rect.left + 2, rect.top + 2));
+            int nDots = 0;
+            for (int x = rect.left + 2; x < rect.right - 2; x++)
+                for (int y = rect.top + 2; y < rect.bottom - 2; y++) nDots += shot.Pixel(x, y) == g.barTextColor;
+            UI_CHECK(nDots >= 3, "%s: the dots (%d pixels)", look.name, nDots);
+        }
+
+        pBrowse->Hold(TRUE);
+        {
+            const auto [shot, rect] = shotOf(pBrowse, "browse_pressed");
+            const int yMid = rect.CenterPoint().y;
+            if (pXP == nullptr) {
+                UI_CHECK(shot.Pixel(rect.left, yMid) == g.barShadowColor &&
+                             shot.Pixel(rect.right - 1, yMid) == g.barHighlightColor,
+                         "%s: pressed border %06lx %06lx", look.name, shot.Pixel(rect.left, yMid),
+                         shot.Pixel(rect.right - 1, yMid));
+                UI_CHECK(shot.Pixel(rect.left + 2, rect.top + 2) == g.barFaceColor, "%s: face %06lx", look.name,
+                         shot.Pixel(rect.left + 2, rect.top + 2));
+            } else {
+                // The look's pressed face inside its border.
+                UI_CHECK(shot.Pixel(rect.left, yMid) == pXP->highlightBorderColor, "%s: the look's border %06lx",
+                         look.name, shot.Pixel(rect.left, yMid));
+                const COLORREF crFace = shot.Pixel(rect.left + 2, rect.top + 2);
+                UI_CHECK(crFace != g.barFaceColor && (look.pLook != RUNTIME_CLASS(CKivPVisualManagerXP) ||
+                                                      crFace == pXP->pressedHighlightColor),
+                         "%s: pressed face %06lx", look.name, crFace);
+            }
+        }
+        pBrowse->Hold(FALSE);
+    }
+    CKivPVisualManager::SelectVisualTheme(nullptr);
 }
