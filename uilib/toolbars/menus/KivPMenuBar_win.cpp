@@ -104,10 +104,14 @@ void CKivPMenuBar::CreateFromMenu(HMENU hMenu, BOOL bDefaultMenu, BOOL bForceUpd
         AdjustLayout();
         return;
     }
-    // What the user made of the menu shown so far stays with that menu.
+    // What the user made of the menu shown so far stays with that menu. The
+    // frame hands the same menu back each time it is activated: while
+    // customising, that is after every press on a bar, and the bar must come
+    // back as the user left it, not as it was cached before. A forced update
+    // rebuilds from the menu itself and keeps nothing of the bar.
     // The window buttons of a maximised child come back below.
     SetMaximizeMode(FALSE, nullptr, FALSE);
-    if (m_hMenu != nullptr && hMenu != m_hMenu && ::IsMenu(m_hMenu)) SaveCurrentToCache();
+    if (m_hMenu != nullptr && ::IsMenu(m_hMenu) && (hMenu != m_hMenu || !bForceUpdate)) SaveCurrentToCache();
     // The tear-off ids of the menu shown go back; the new menu's are taken.
     if (hMenu != m_hMenu) {
         if (CKivPMenuIdTable* pTable = CKivPMenuIdTable::GetInstance()) {

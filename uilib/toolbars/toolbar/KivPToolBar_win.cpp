@@ -625,6 +625,9 @@ CSize CKivPToolBar::CalcSize(BOOL bVertDock) {
         }
     }
     dc.SelectObject(pOldFont);
+    // A bar without buttons (a new user tool bar) keeps the room of one, so
+    // that it can be seen and a command dropped onto it.
+    if (sizeResult.cx == 0 && sizeResult.cy == 0) sizeResult = GetButtonSize();
     if (m_pCustomizeBtn != nullptr && !IsFloating() && (!m_lstHidden.IsEmpty() || m_bHasChevronCommand)) {
         if (bHorz) sizeResult.cx += 12;
         else sizeResult.cy += 12;
