@@ -422,6 +422,13 @@ bool UiXdo(const std::string& args) {
 }
 
 bool UiXdoClick(POINT ptScreen, int nClicks) {
+    // The wine server gives a click to the window the pointer last moved
+    // over: a window made under a pointer at rest (the next case's frame
+    // where the last case's lay) would not get it. A pointer already on the
+    // point comes onto it again from beside it.
+    POINT ptNow{};
+    if (::GetCursorPos(&ptNow) && std::abs(ptNow.x - ptScreen.x) <= 2 && std::abs(ptNow.y - ptScreen.y) <= 2)
+        UiXdo(UiFormat("mousemove --sync %ld %ld", static_cast<long>(ptScreen.x) + 6, static_cast<long>(ptScreen.y)));
     return UiXdo(UiFormat("mousemove --sync %ld %ld click --repeat %d --delay 60 1", static_cast<long>(ptScreen.x),
                           static_cast<long>(ptScreen.y), nClicks));
 }
