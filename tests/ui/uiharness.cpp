@@ -392,9 +392,18 @@ bool UiXdo(const std::string& args) {
     // Wine starts a Unix program but hands back no process to wait on (and
     // may leave stale values in the process information: nothing in it is
     // closed, or a handle of this program could go): the shell leaves
-    // xdotool's exit code in a file of its own when it is done.
+    // xdotool's exit code in a file of its own when it is done. Wine's
+    // process ids are the same in every run and every prefix, so the name
+    // also carries the moment this program first asked: with the id and a
+    // count alone, the mark of an earlier run (or of a run beside this one)
+    // was found at once, and the input went on while the next came.
+    static const unsigned long long start = [] {
+        LARGE_INTEGER now{};
+        ::QueryPerformanceCounter(&now);
+        return static_cast<unsigned long long>(now.QuadPart);
+    }();
     static int n = 0;
-    const std::string mark = UiFormat("/tmp/zor-uixdo-%lu-%d", ::GetCurrentProcessId(), ++n);
+    const std::string mark = UiFormat("/tmp/zor-uixdo-%lu-%llx-%d", ::GetCurrentProcessId(), start, ++n);
     std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
