@@ -430,6 +430,15 @@ bool UiXdo(const std::string& args) {
     return !code.empty() && code[0] == '0';
 }
 
+bool UiXdoDrag(POINT ptFrom, POINT ptTo, int nSteps) {
+    std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.2 mousedown 1 sleep 0.3", static_cast<long>(ptFrom.x),
+                               static_cast<long>(ptFrom.y));
+    for (int i = 1; i <= nSteps; i++)
+        cmd += UiFormat(" mousemove %ld %ld sleep 0.06", static_cast<long>(ptFrom.x + (ptTo.x - ptFrom.x) * i / nSteps),
+                        static_cast<long>(ptFrom.y + (ptTo.y - ptFrom.y) * i / nSteps));
+    return UiXdo(cmd + " sleep 0.3 mouseup 1");
+}
+
 bool UiXdoClick(POINT ptScreen, int nClicks) {
     return UiXdo(UiFormat("mousemove --sync %ld %ld click --repeat %d --delay 60 1", static_cast<long>(ptScreen.x),
                           static_cast<long>(ptScreen.y), nClicks));

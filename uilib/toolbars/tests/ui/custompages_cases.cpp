@@ -611,7 +611,22 @@ UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
     CKivPPopupMenu* pPopup = pPage->GetContextPopup();
     UI_CHECK(pPopup != nullptr && pPopup->GetMenuItemCount() == 3, "the context menu on the page");
     const std::string strSecond(pPopup->GetMenuItem(1)->m_strText);
-    pPopup->GetMenuBar()->RemoveButton(0);
+    {
+        // The user drags the first item off the menu and lets it go where
+        // no window is.
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        CRect rectItem;
+        pBar->GetItemRect(0, &rectItem);
+        pBar->ClientToScreen(&rectItem);
+        const CPoint ptEmpty(::GetSystemMetrics(SM_CXSCREEN) - 60, ::GetSystemMetrics(SM_CYSCREEN) - 60);
+        const HWND hUnder = ::WindowFromPoint(ptEmpty);
+        UI_CHECK(hUnder == nullptr || hUnder == ::GetDesktopWindow(), "a window lies at the drop point");
+        UI_CHECK(UiXdoDrag(rectItem.CenterPoint(), ptEmpty), "drag off the menu");
+        UiPumpUntil([&] { return pPage->GetContextPopup() == nullptr || pPopup->GetMenuItemCount() == 2; }, 5000);
+        UI_CHECK(pPage->GetContextPopup() == pPopup, "the context menu closed");
+        UI_CHECK(pPopup->GetMenuItemCount() == 2, "%d items after the drag", pPopup->GetMenuItemCount());
+        UI_CHECK_EQ_STR(std::string(pPopup->GetMenuItem(0)->m_strText), strSecond);
+    }
     pPage->ContextMenus().SetCurSel(0);
     Notify(pPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
     UiPump();
