@@ -13,6 +13,7 @@
 #include "KivPMouseManager.h"
 #include "KivPMousePage.h"
 #include "KivPPopupMenu.h"
+#include "KivPRegistry.h"
 #include "KivPOptionsPage.h"
 #include "KivPPagesRes.h"
 #include "KivPToolBar.h"
@@ -22,6 +23,7 @@
 #include "KivPVisualManager.h"
 #include "KivPVisualManagerXP.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -671,4 +673,33 @@ UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
     UiPump();
     UI_CHECK(nItems == 2, "%d items at the next pop-up", nItems);
     UI_CHECK_EQ_STR(strFirst, strSecond);
+
+    // The state as the workspace saves it when the program ends and reads
+    // it at the next start, with nothing kept in between.
+    auto shownItems = [&] {
+        CKivPPopupMenu* p = manager.ShowPopupMenu(::GetSubMenu(manager.GetMenuByName("Edit menu"), 0), 200, 200,
+                                                  fx.pFrame, TRUE, TRUE, FALSE);
+        UI_CHECK(p != nullptr, "context menu shown");
+        UiPump();
+        std::string texts;
+        for (int i = 0; i < p->GetMenuItemCount(); i++)
+            texts += (i > 0 ? "|" : "") + std::string(static_cast<LPCSTR>(p->GetMenuItem(i)->m_strText));
+        p->DestroyWindow();
+        UiPump();
+        return texts;
+    };
+    const CString path = "Software\\ZorUiTest\\ContextMenus\\";
+    UI_CHECK(manager.SaveState(path), "saved");
+    UI_CHECK(manager.ResetState(), "forgotten");
+    const std::string strAll = shownItems();
+    UI_CHECK(manager.LoadState(path), "loaded");
+    const std::string strRead = shownItems();
+    {
+        CKivPRegistryPtr holder;
+        holder.Create(false, false).DeleteKey(path);
+    }
+    UI_CHECK(strAll.compare(0, strSecond.size(), strSecond) != 0, "the menu kept its change without its state: %s",
+             strAll.c_str());
+    UI_CHECK(strRead.compare(0, strSecond.size(), strSecond) == 0 && std::count(strRead.begin(), strRead.end(), '|') == 1,
+             "read back: %s", strRead.c_str());
 }
