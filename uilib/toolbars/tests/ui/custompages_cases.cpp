@@ -700,6 +700,6 @@ UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
     }
     UI_CHECK(strAll.compare(0, strSecond.size(), strSecond) != 0, "the menu kept its change without its state: %s",
              strAll.c_str());
-    UI_CHECK(strRead.compare(0, strSecond.size(), strSecond) == 0 && std::count(strRead.begin(), strRead.end(), '|') == 1,
-             "read back: %s", strRead.c_str());
+    const bool bSecondFirst = strRead.compare(0, strSecond.size(), strSecond) == 0;
+    UI_CHECK(bSecondFirst && std::count(strRead.begin(), strRead.end(), '|') == 1, "read back: %s", strRead.c_str());
 }
