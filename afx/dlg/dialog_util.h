@@ -20,14 +20,18 @@ HWND AfxModalOwner(CWnd* pParent);
 // the system). The result is the dialog procedure's.
 INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd);
 
-// True when the focus window hFocus lies inside hDlg under a window that is
-// hidden (the page a property sheet has just left, a pane put away): the
-// system's dialog keyboard handling walks only the shown windows looking for
-// the focus again, and never ends when the focus is out of its reach.
-BOOL AfxFocusHiddenIn(HWND hDlg, HWND hFocus);
+// True when hWnd lies inside hDlg under a window that is hidden (a page a
+// property sheet has put away, a pane taken down): the system's dialog
+// keyboard handling, started from such a window, searches the shown ones
+// for a mnemonic and never comes back to where it started.
+BOOL AfxHiddenInside(HWND hDlg, HWND hWnd);
 
 // Moves a focus left in a hidden part of hDlg to the first control of
-// hFirstChoice that takes the Tab key (else to hFallback, else to hDlg), so
-// that the keyboard handling sees the focus where the user can. Returns the
-// new focus, or NULL when the focus was where it could be seen.
+// hFirstChoice that takes the Tab key (else to hFallback, else to hDlg).
+// Returns the new focus, or NULL when the focus was where it could be seen.
 HWND AfxBringFocusOutOfHiding(HWND hDlg, HWND hFirstChoice, HWND hFallback);
+
+// For a key message whose window lies hidden inside hDlg: the focus comes
+// out of hiding (as AfxBringFocusOutOfHiding) and the key goes to it. Keys
+// for windows in sight are left as they are.
+void AfxKeepKeyInSight(HWND hDlg, MSG* pMsg, HWND hFirstChoice, HWND hFallback);

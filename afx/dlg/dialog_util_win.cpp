@@ -69,17 +69,17 @@ INT_PTR AfxInitDialogObject(CDialog* pDlg, HWND hWnd) {
     return TRUE;
 }
 
-BOOL AfxFocusHiddenIn(HWND hDlg, HWND hFocus) {
-    if (hDlg == nullptr || hFocus == nullptr || hFocus == hDlg || !::IsChild(hDlg, hFocus)) return FALSE;
-    // The focus window itself may be hidden: the walk passes it among its
+BOOL AfxHiddenInside(HWND hDlg, HWND hWnd) {
+    if (hDlg == nullptr || hWnd == nullptr || hWnd == hDlg || !::IsChild(hDlg, hWnd)) return FALSE;
+    // The window itself may be hidden: the search passes it among its
     // siblings. A hidden window between it and the dialog hides it for good.
-    for (HWND h = ::GetParent(hFocus); h != nullptr && h != hDlg; h = ::GetParent(h))
+    for (HWND h = ::GetParent(hWnd); h != nullptr && h != hDlg; h = ::GetParent(h))
         if ((::GetWindowLongPtrA(h, GWL_STYLE) & WS_VISIBLE) == 0) return TRUE;
     return FALSE;
 }
 
 HWND AfxBringFocusOutOfHiding(HWND hDlg, HWND hFirstChoice, HWND hFallback) {
-    if (!AfxFocusHiddenIn(hDlg, ::GetFocus())) return nullptr;
+    if (!AfxHiddenInside(hDlg, ::GetFocus())) return nullptr;
     HWND hTo = nullptr;
     if (hFirstChoice != nullptr && ::IsWindowVisible(hFirstChoice)) {
         hTo = ::GetNextDlgTabItem(hFirstChoice, nullptr, FALSE);
@@ -90,4 +90,11 @@ HWND AfxBringFocusOutOfHiding(HWND hDlg, HWND hFirstChoice, HWND hFallback) {
     if (hTo == nullptr) hTo = hDlg;
     ::SetFocus(hTo);
     return hTo;
+}
+
+void AfxKeepKeyInSight(HWND hDlg, MSG* pMsg, HWND hFirstChoice, HWND hFallback) {
+    if (!AfxHiddenInside(hDlg, pMsg->hwnd)) return;
+    AfxBringFocusOutOfHiding(hDlg, hFirstChoice, hFallback);
+    HWND hFocus = ::GetFocus();
+    pMsg->hwnd = (hFocus == hDlg || ::IsChild(hDlg, hFocus)) ? hFocus : hDlg;
 }

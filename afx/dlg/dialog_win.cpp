@@ -240,9 +240,10 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg) {
     // Tab, arrows, Enter, Escape and mnemonics work as in any dialog.
     if ((pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST) && m_hWnd != nullptr &&
         (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
-        // A focus left inside a hidden part of the dialog (a page of its own
-        // put away) would make the system's search for mnemonics loop.
-        if (HWND hTo = AfxBringFocusOutOfHiding(m_hWnd, m_hWnd, nullptr)) pMsg->hwnd = hTo;
+        // A key for a control in a hidden part of the dialog (a focus left
+        // there, a key posted there) would send the system's search for
+        // mnemonics round the dialog for ever.
+        AfxKeepKeyInSight(m_hWnd, pMsg, m_hWnd, nullptr);
         return ::IsDialogMessageA(m_hWnd, pMsg);
     }
     return FALSE;

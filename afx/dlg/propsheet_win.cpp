@@ -29,6 +29,11 @@ namespace {
 // callback gets the window but no pointer of ours).
 thread_local CPropertySheet* t_pSheetInit = nullptr;
 
+// The tab strip of a sheet window (NULL when it has none: a wizard).
+HWND SheetTabControl(HWND hSheet) {
+    return reinterpret_cast<HWND>(::SendMessageA(hSheet, PSM_GETTABCONTROL, 0, 0));
+}
+
 }  // namespace
 
 // ---- CPropertyPage ------------------------------------------------------------------------
@@ -183,6 +188,21 @@ BOOL CPropertyPage::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
     ::SetWindowLongPtrA(m_hWnd, DWLP_MSGRESULT, result);
     *pResult = result;
     return TRUE;
+}
+
+LRESULT CPropertyPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // However the sheet changes page (a tab, Ctrl+Tab, a program's
+    // PSM_SETCURSEL), it hides the page it leaves before it shows this one,
+    // and the focus, handed back to the sheet as its page hid, goes to the
+    // control the sheet remembered there: out of the user's sight, where
+    // typed keys go unseen and a mnemonic sends the system's search round
+    // the sheet for ever. The page shown takes it to its first control.
+    if (message == WM_WINDOWPOSCHANGED && lParam != 0 &&
+        (reinterpret_cast<const WINDOWPOS*>(lParam)->flags & SWP_SHOWWINDOW) != 0) {
+        HWND hSheet = ::GetParent(m_hWnd);
+        if (AfxHiddenInside(hSheet, ::GetFocus())) AfxBringFocusOutOfHiding(hSheet, m_hWnd, SheetTabControl(hSheet));
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
 }
 
 BOOL CPropertyPage::PreTranslateMessage(MSG* pMsg) {
@@ -475,20 +495,14 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg) {
     if (CWnd::PreTranslateMessage(pMsg)) return TRUE;
     if (pMsg->message >= WM_KEYFIRST && pMsg->message <= WM_KEYLAST && m_hWnd != nullptr &&
         (pMsg->hwnd == m_hWnd || ::IsChild(m_hWnd, pMsg->hwnd))) {
-        // A page change (Ctrl+Tab, a program's PSM_SETCURSEL) hides the old
-        // page with the focus still in it: keys would go to a control the
-        // user cannot see, and a mnemonic sends the system's search for the
-        // focus round the sheet for ever. The focus goes to the page shown.
-        if (HWND hTo = BringFocusToCurrentPage()) pMsg->hwnd = hTo;
-        BOOL bDone = static_cast<BOOL>(::SendMessageA(m_hWnd, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(pMsg)));
-        if (m_hWnd != nullptr) BringFocusToCurrentPage();
-        return bDone;
+        // A page shown takes the focus from the page put away; a key still
+        // meant for a control out of sight (posted there by a program) would
+        // send the system's search for mnemonics round the sheet for ever.
+        if (AfxHiddenInside(m_hWnd, pMsg->hwnd)) {
+            HWND hPage = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0));
+            AfxKeepKeyInSight(m_hWnd, pMsg, hPage, SheetTabControl(m_hWnd));
+        }
+        return static_cast<BOOL>(::SendMessageA(m_hWnd, PSM_ISDIALOGMESSAGE, 0, reinterpret_cast<LPARAM>(pMsg)));
     }
     return FALSE;
-}
-
-HWND CPropertySheet::BringFocusToCurrentPage() {
-    HWND hPage = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, PSM_GETCURRENTPAGEHWND, 0, 0));
-    HWND hTab = reinterpret_cast<HWND>(::SendMessageA(m_hWnd, PSM_GETTABCONTROL, 0, 0));
-    return AfxBringFocusOutOfHiding(m_hWnd, hPage, hTab);
 }

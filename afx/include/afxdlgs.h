@@ -230,6 +230,7 @@ public:
 protected:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The sheet this page is in (NULL before the page window exists).
     CPropertySheet* GetParentSheet() const;
 
@@ -316,9 +317,6 @@ private:
     PROPSHEETPAGEA* m_pPageArray = nullptr;
     BOOL CreateSheet(HWND hWndParent, BOOL bModeless);
     void FreePageArray();
-    // Moves a focus left on a hidden page to the current one; the new focus
-    // or NULL when it was in sight.
-    HWND BringFocusToCurrentPage();
 };
 
 #endif  // _WIN32

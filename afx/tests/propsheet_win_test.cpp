@@ -4,6 +4,8 @@
 #include "dialog_test_support.h"
 #include "resources/dialog_test_ids.h"
 
+#include <cstdio>
+
 using namespace dlgtest;
 
 namespace {
@@ -253,4 +255,143 @@ TEST(PropSheet, ASheetWithoutPagesIsNotCreated) {
     CPropertySheet sheet("Vacía");
     EXPECT_EQ(sheet.DoModal(), -1);
     EXPECT_EQ(sheet.m_hWnd, nullptr);
+}
+
+namespace {
+
+enum : WORD { IDC_SAMPLE = 2111 };
+
+// A page of an edit (first in the tab order), a check box whose mnemonic
+// every such page shares, and a second edit.
+class MnemonicPage : public CPropertyPage {
+public:
+    explicit MnemonicPage(const char* caption) : m_template(caption, 200, 80, DS_SETFONT | WS_CHILD | WS_CAPTION) {
+        m_template.Add("Edit", "", IDC_SAMPLE, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 7, 120, 14);
+        m_template.Add("Button", "&Amorfo", IDC_AMORPHOUS, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 25, 80, 12);
+        m_template.Add("Edit", "", IDC_MATERIAL, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 7, 43, 120, 14);
+        ConstructIndirect(m_template.Get(), caption);
+    }
+
+private:
+    DialogTemplate m_template;
+};
+
+// A window thread caught in a loop never comes back to the test: past the
+// bound the program says so and ends, so that the run fails instead of
+// waiting for the suite's time limit.
+class HangWatch {
+public:
+    explicit HangWatch(const char* what) : m_what(what) {
+        m_hDone = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        m_hThread = ::CreateThread(nullptr, 0, &HangWatch::Watch, this, 0, nullptr);
+    }
+    ~HangWatch() {
+        ::SetEvent(m_hDone);
+        ::WaitForSingleObject(m_hThread, INFINITE);
+        ::CloseHandle(m_hThread);
+        ::CloseHandle(m_hDone);
+    }
+    HangWatch(const HangWatch&) = delete;
+    HangWatch& operator=(const HangWatch&) = delete;
+
+private:
+    static DWORD WINAPI Watch(LPVOID p) {
+        auto* self = static_cast<HangWatch*>(p);
+        if (::WaitForSingleObject(self->m_hDone, static_cast<DWORD>(60000 * UiTimeScale())) == WAIT_TIMEOUT) {
+            std::fprintf(stderr, "FAILED: the window thread did not come back: %s\n", self->m_what);
+            std::fflush(stderr);
+            ::TerminateProcess(::GetCurrentProcess(), 3);
+        }
+        return 0;
+    }
+    const char* m_what;
+    HANDLE m_hDone = nullptr;
+    HANDLE m_hThread = nullptr;
+};
+
+// A modeless sheet of two such pages, in front, with the keyboard focus in
+// the first page's edit; then its program shows the second page by message
+// (no click, no key: nothing of the user's moves the focus). The keys pass
+// through the pre-translation of a program's thread, as in any program.
+struct FocusedSheet {
+    CWinThread thread;
+    MnemonicPage first{"Primera"};
+    MnemonicPage second{"Segunda"};
+    StepSheet sheet{"Enfoque"};
+
+    bool OpenAndShowSecondPage() {
+        thread.m_bAutoDelete = FALSE;
+        AfxSetAppThread(&thread);
+        sheet.AddPage(&first);
+        sheet.AddPage(&second);
+        if (!sheet.Create()) return false;
+        sheet.SetForegroundWindow();
+        UiPumpUntil([&] { return ::GetForegroundWindow() == sheet.m_hWnd; }, 5000);
+        ::SetFocus(PageItem(first, IDC_SAMPLE));
+        if (::GetFocus() != PageItem(first, IDC_SAMPLE)) return false;
+        if (!sheet.SetActivePage(1) || second.m_hWnd == nullptr) return false;
+        UiPump();
+        return ::IsWindowVisible(second.m_hWnd) && !::IsWindowVisible(first.m_hWnd);
+    }
+    ~FocusedSheet() {
+        if (sheet.m_hWnd != nullptr) sheet.DestroyWindow();
+        AfxSetAppThread(nullptr);
+    }
+};
+
+bool Checked(CPropertyPage& page) {
+    return ::SendMessageA(PageItem(page, IDC_AMORPHOUS), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+}  // namespace
+
+// The page put away takes the focus with it to the page shown, whose first
+// control gets it. Real keys from the X server then: an Alt+letter that no
+// control has leaves the sheet answering (the system's search for the
+// letter went round the sheet for ever from a focus out of sight), and one
+// that both pages have acts on the page in sight, never on the hidden one.
+TEST(PropSheet, APageShownByMessageTakesTheFocusAndItsMnemonics) {
+    FocusedSheet fx;
+    ASSERT_TRUE(fx.OpenAndShowSecondPage());
+    ASSERT_EQ(::GetForegroundWindow(), fx.sheet.m_hWnd) << "the sheet is not in front: the keys would go elsewhere";
+    EXPECT_EQ(::GetFocus(), PageItem(fx.second, IDC_SAMPLE));
+    {
+        HangWatch watch("Alt+Z, a letter of no control, with the second page shown");
+        ASSERT_TRUE(UiXdo("key alt+z"));
+        UiPumpFor(300);
+    }
+    EXPECT_FALSE(Checked(fx.first) || Checked(fx.second));
+    {
+        HangWatch watch("Alt+A with the second page shown");
+        ASSERT_TRUE(UiXdo("key alt+a"));
+        UiPumpUntil([&] { return Checked(fx.first) || Checked(fx.second); }, 10000);
+    }
+    EXPECT_TRUE(Checked(fx.second)) << "Alt+A did not reach the page shown";
+    EXPECT_FALSE(Checked(fx.first)) << "Alt+A acted on the hidden page";
+    EXPECT_EQ(::GetFocus(), PageItem(fx.second, IDC_AMORPHOUS));
+    EXPECT_EQ(fx.sheet.GetActiveIndex(), 1);
+}
+
+// Keys a program posts: to a control of the page shown that does not have
+// the focus, the key goes to that control, not to the one with the focus;
+// to a control of the page put away, an Alt+letter acts on the page shown
+// (the system's search for it would otherwise start out of sight).
+TEST(PropSheet, KeysPostedToControlsOfTheSheet) {
+    FocusedSheet fx;
+    ASSERT_TRUE(fx.OpenAndShowSecondPage());
+    const HWND hMaterial = PageItem(fx.second, IDC_MATERIAL);
+    ASSERT_NE(::GetFocus(), hMaterial);
+    UiPostAndPump(hMaterial, WM_CHAR, 'x', 1);
+    EXPECT_EQ(ItemText(fx.second.m_hWnd, IDC_MATERIAL), "x");
+    EXPECT_EQ(ItemText(fx.second.m_hWnd, IDC_SAMPLE), "");
+    EXPECT_EQ(ItemText(fx.first.m_hWnd, IDC_SAMPLE), "");
+
+    const LPARAM kAltDown = 1 | (1 << 29);
+    {
+        HangWatch watch("Alt+A posted to the hidden page");
+        UiPostAndPump(PageItem(fx.first, IDC_SAMPLE), WM_SYSCHAR, 'a', kAltDown);
+    }
+    EXPECT_TRUE(Checked(fx.second));
+    EXPECT_FALSE(Checked(fx.first)) << "the key acted on the hidden page";
+    EXPECT_EQ(fx.sheet.GetActiveIndex(), 1);
 }

@@ -9,11 +9,7 @@ BEGIN_MESSAGE_MAP(CElemTable, CDialog)
     ON_BN_CLICKED(IDOK, OnElementClicked)
 END_MESSAGE_MAP()
 
-CElemTable::CElemTable(CWnd* pParent) : CDialog(IDD_ELEM_TABLE, pParent) {
-    // Over black, which the opaque pictures cover whole.
-    m_NormalPicture.LoadResource(IDB_ELEM_TABLE, "JPG", nullptr, RGB(0, 0, 0));
-    m_HotPicture.LoadResource(IDB_ELEM_TABLE_HOT, "JPG", nullptr, RGB(0, 0, 0));
-}
+CElemTable::CElemTable(CWnd* pParent) : CDialog(IDD_ELEM_TABLE, pParent) {}
 
 CElemTable::~CElemTable() {
     m_HotSpotImage.DestroyWindow();
@@ -30,6 +26,13 @@ BOOL CElemTable::OnInitDialog() {
     CenterWindow();
     // The control carries IDOK, so a click on an element is the dialog's OK.
     m_HotSpotImage.Create(CRect(0, 0, kElemTableClientWidth, kElemTableClientHeight), this, IDOK);
+    // Decoded when the table is first shown, not when it is made: the
+    // simulation sheet makes one for its elements page every time it opens,
+    // and decoding the two pictures was the largest part of the time the
+    // sheet took to appear. Over black, which the opaque pictures cover
+    // whole; a second showing keeps what the first decoded.
+    m_NormalPicture.LoadResource(IDB_ELEM_TABLE, "JPG", nullptr, RGB(0, 0, 0));
+    m_HotPicture.LoadResource(IDB_ELEM_TABLE_HOT, "JPG", nullptr, RGB(0, 0, 0));
     m_HotSpotImage.SetImage(m_NormalPicture, m_HotPicture, FALSE);
     int nCount = 0;
     const ZorElemHotSpot* pSpots = ZorElemTableHotSpots(nCount);

@@ -392,9 +392,18 @@ bool UiXdo(const std::string& args) {
     // Wine starts a Unix program but hands back no process to wait on (and
     // may leave stale values in the process information: nothing in it is
     // closed, or a handle of this program could go): the shell leaves
-    // xdotool's exit code in a file of its own when it is done.
+    // xdotool's exit code in a file of its own when it is done. Wine's
+    // process ids are the same in every run and every prefix, so the name
+    // also carries the moment this program first asked: with the id and a
+    // count alone, the mark of an earlier run (or of a run beside this one)
+    // was found at once, and the input went on while the next came.
+    static const unsigned long long start = [] {
+        LARGE_INTEGER now{};
+        ::QueryPerformanceCounter(&now);
+        return static_cast<unsigned long long>(now.QuadPart);
+    }();
     static int n = 0;
-    const std::string mark = UiFormat("/tmp/zor-uixdo-%lu-%d", ::GetCurrentProcessId(), ++n);
+    const std::string mark = UiFormat("/tmp/zor-uixdo-%lu-%llx-%d", ::GetCurrentProcessId(), start, ++n);
     std::string command = "Z:\\bin\\sh -c \"xdotool " + args + "; echo $? > " + mark + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -419,6 +428,15 @@ bool UiXdo(const std::string& args) {
         20000);
     ::DeleteFileA(path.c_str());
     return !code.empty() && code[0] == '0';
+}
+
+bool UiXdoDrag(POINT ptFrom, POINT ptTo, int nSteps) {
+    std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.2 mousedown 1 sleep 0.3", static_cast<long>(ptFrom.x),
+                               static_cast<long>(ptFrom.y));
+    for (int i = 1; i <= nSteps; i++)
+        cmd += UiFormat(" mousemove %ld %ld sleep 0.06", static_cast<long>(ptFrom.x + (ptTo.x - ptFrom.x) * i / nSteps),
+                        static_cast<long>(ptFrom.y + (ptTo.y - ptFrom.y) * i / nSteps));
+    return UiXdo(cmd + " sleep 0.3 mouseup 1");
 }
 
 bool UiXdoClick(POINT ptScreen, int nClicks) {

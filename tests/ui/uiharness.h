@@ -72,6 +72,9 @@ bool UiXdo(const std::string& args);
 // The pointer to a point of the screen, then nClicks clicks of the left
 // button (a double click for 2).
 bool UiXdoClick(POINT ptScreen, int nClicks = 1);
+// A drag with the left button as a hand makes it: the press at ptFrom, a
+// pause, nSteps moves to ptTo, a pause, the release (screen points).
+bool UiXdoDrag(POINT ptFrom, POINT ptTo, int nSteps = 12);
 
 // TRUE when another process can open the clipboard now (nobody left it
 // open): this program started again to try it.

@@ -4,6 +4,8 @@
 #include "uiharness.h"
 #include "uitestapp.h"
 
+#include "afxole.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -22,8 +24,16 @@ int main(int argc, char** argv) {
         std::printf("FAIL start-up: AfxWinInit\n");
         return 2;
     }
+    // OLE as the program starts it: without it the system's drag and drop
+    // cannot run, and a button dragged with the mouse in customise mode
+    // would go nowhere.
+    if (!AfxOleInit()) {
+        std::printf("FAIL start-up: AfxOleInit\n");
+        return 2;
+    }
     UiSetFixedSysColors();
     int nFailed = UiRunAll(argc, argv);
+    AfxOleTerm();
     AfxWinTerm();
     return nFailed == 0 ? 0 : 1;
 }

@@ -1,6 +1,9 @@
 #include "KivPContextMenuManager.h"
 
+#include "KivPGlobalStrings.h"
+#include "KivPMenuStateCache.h"
 #include "KivPPopupMenu.h"
+#include "KivPRegistryPath.h"
 #include "KivPSystemData.h"
 
 CKivPContextMenuManager* CKivPContextMenuManager::m_pInstance = nullptr;
@@ -142,8 +145,78 @@ UINT CKivPContextMenuManager::TrackPopupMenu(HMENU hmenuPopup, int x, int y, CWn
     return m_nLastCommandID;
 }
 
-// Customised context menus are kept as the state of pop-up menu bars; with
-// no such bars yet there is nothing to load, save or forget.
-BOOL CKivPContextMenuManager::LoadState(LPCTSTR) { return TRUE; }
-BOOL CKivPContextMenuManager::SaveState(LPCTSTR) { return TRUE; }
-BOOL CKivPContextMenuManager::ResetState() { return TRUE; }
+// Customised context menus are kept as the state of pop-up menu bars: the
+// menu state cache holds them while the program runs, the registry (bar
+// index 0, the menu's resource id) from one run to the next.
+namespace {
+
+// A bar that carries a menu's items between the cache and the registry. It
+// is never shown: a visible child of the desktop would flash on the screen.
+CKivPPopupMenuBar* NewStateBar() {
+    auto* pBar = new CKivPPopupMenuBar;
+    const DWORD dwStyle = WS_CHILD | CBRS_TOP | CBRS_GRIPPER | CBRS_HIDE_INPLACE | 0x0800;
+    if (!pBar->Create(CWnd::FromHandle(::GetDesktopWindow()), dwStyle, AFX_IDW_TOOLBAR)) {
+        delete pBar;
+        return nullptr;
+    }
+    return pBar;
+}
+
+void DeleteStateBar(CKivPPopupMenuBar* pBar) {
+    pBar->DestroyWindow();
+    delete pBar;
+}
+
+}  // namespace
+
+BOOL CKivPContextMenuManager::LoadState(LPCTSTR lpszProfileName) {
+    const CString path = BuildRegistryPath(kivContextMenuSection, lpszProfileName);
+    for (POSITION pos = m_menusById.GetStartPosition(); pos != nullptr;) {
+        UINT uiId;
+        HMENU hMenu;
+        m_menusById.GetNextAssoc(pos, uiId, hMenu);
+        HMENU hPopup = ::GetSubMenu(hMenu, 0);
+        if (hPopup == nullptr) continue;
+        CKivPPopupMenuBar* pBar = NewStateBar();
+        if (pBar == nullptr) continue;
+        if (!pBar->ImportFromMenu(hPopup, TRUE)) {
+            DeleteStateBar(pBar);
+            return FALSE;
+        }
+        // Only a menu the user changed has a state: the next showing of
+        // the menu takes its items from the cache.
+        if (pBar->LoadState(path, 0, uiId)) KivMenuStateCache().SaveMenuBar(hPopup, pBar, pBar->GetCount());
+        DeleteStateBar(pBar);
+    }
+    return TRUE;
+}
+
+BOOL CKivPContextMenuManager::SaveState(LPCTSTR lpszProfileName) {
+    const CString path = BuildRegistryPath(kivContextMenuSection, lpszProfileName);
+    for (POSITION pos = m_menusById.GetStartPosition(); pos != nullptr;) {
+        UINT uiId;
+        HMENU hMenu;
+        m_menusById.GetNextAssoc(pos, uiId, hMenu);
+        HMENU hPopup = ::GetSubMenu(hMenu, 0);
+        if (hPopup == nullptr) continue;
+        CKivPPopupMenuBar* pBar = NewStateBar();
+        if (pBar == nullptr) continue;
+        // A menu never customised writes nothing.
+        if (KivMenuStateCache().LoadMenuBar(hPopup, pBar) && !pBar->SaveState(path, 0, uiId)) {
+            DeleteStateBar(pBar);
+            return FALSE;
+        }
+        DeleteStateBar(pBar);
+    }
+    return TRUE;
+}
+
+BOOL CKivPContextMenuManager::ResetState() {
+    for (POSITION pos = m_menusById.GetStartPosition(); pos != nullptr;) {
+        UINT uiId;
+        HMENU hMenu;
+        m_menusById.GetNextAssoc(pos, uiId, hMenu);
+        if (HMENU hPopup = ::GetSubMenu(hMenu, 0)) KivMenuStateCache().RemoveMenu(hPopup);
+    }
+    return TRUE;
+}

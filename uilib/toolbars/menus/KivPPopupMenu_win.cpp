@@ -63,7 +63,8 @@ protected:
 };
 
 // While pop-ups exist, keys go to the innermost one (they never take the
-// focus) and a button press outside the chain closes it.
+// focus) and a button press outside the chain closes it (not while
+// customising).
 HHOOK g_hKeyHook = nullptr;
 int g_nPopups = 0;
 
@@ -111,7 +112,10 @@ LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {
             case WM_NCLBUTTONDOWN:
             case WM_NCRBUTTONDOWN:
             case WM_NCMBUTTONDOWN: {
-                if (IsPopupWindow(pMsg->hwnd)) break;
+                // While customising, menus stay open for the buttons and
+                // commands the user drags into them from the bars and the
+                // sheet: the press that starts such a drag is outside.
+                if (IsPopupWindow(pMsg->hwnd) || CKivPToolBar::IsCustomizeMode()) break;
                 CKivPPopupMenu* pRoot = RootOf(pActive);
                 CKivPToolBar* pOrigin = pRoot != nullptr ? pRoot->GetParentToolBar() : nullptr;
                 // The bar the chain hangs from handles its own buttons.

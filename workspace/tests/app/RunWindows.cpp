@@ -119,9 +119,13 @@ std::string ErrorViewText(const std::string& hTree, const std::string& hClient, 
 }
 
 bool RunUnixShell(const std::string& command, int waitMs) {
+    // Wine's process ids repeat in every run and every prefix: the time of
+    // the first call keeps this program's marks apart from those of a run
+    // beside it or before it, whose mark would otherwise end the wait at once.
     char mark[128];
+    static const unsigned long long start = ::GetTickCount64();
     static int count = 0;
-    std::snprintf(mark, sizeof mark, "/tmp/zor-unix-shell-%lu-%d", ::GetCurrentProcessId(), ++count);
+    std::snprintf(mark, sizeof mark, "/tmp/zor-unix-shell-%lu-%llu-%d", ::GetCurrentProcessId(), start, ++count);
     std::string quoted;
     for (char c : command) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
     const std::string line = "Z:\\bin\\sh -c \"" + quoted + "; echo $? > " + mark + "\"";

@@ -217,6 +217,12 @@ std::string ChildById(const std::vector<ChildWindow>& children, int id) {
     return std::string();
 }
 
+std::string ChildById(const std::vector<ChildWindow>& children, int id, const std::string& cls) {
+    for (const ChildWindow& w : children)
+        if (w.id == id && _stricmp(w.cls.c_str(), cls.c_str()) == 0) return w.hwnd;
+    return std::string();
+}
+
 std::string MessageBoxText(const std::string& hwnd) {
     std::string text;
     for (const ChildWindow& w : Children(hwnd))

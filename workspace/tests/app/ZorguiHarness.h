@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -43,6 +44,9 @@ std::string WindowText(const std::string& hwnd);
 std::vector<std::string> ButtonTexts(const std::string& hwnd);
 // The handle of the first child with that control id ("" when none).
 std::string ChildById(const std::vector<ChildWindow>& children, int id);
+// The same among the children of that window class (any case): a sheet's
+// pages hold controls of their own that share the low ids of its buttons.
+std::string ChildById(const std::vector<ChildWindow>& children, int id, const std::string& cls);
 // Every text of a message box (its static texts joined by newlines).
 std::string MessageBoxText(const std::string& hwnd);
 bool IsWindowAlive(const std::string& hwnd);
@@ -253,6 +257,14 @@ inline std::string FileBytes(const std::string& path) {
     while (::ReadFile(h, buf, sizeof buf, &n, nullptr) && n > 0) bytes.append(buf, n);
     ::CloseHandle(h);
     return bytes;
+}
+
+// Writes the bytes as a file's whole content; false when it could not.
+inline bool WriteFileText(const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 // The main window's list of simulations, simulation tree and MDI client

@@ -24,26 +24,11 @@ const char kStale[] = "not what the program holds";
 
 class ZorguiFailedSave : public ZorguiProgramTest {};
 
-bool WriteFileText(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
-
 // The catalogues the sheets read from the data folder; without them each
 // sheet first reports the files it misses.
 void WriteDataCatalogues(const std::string& folder) {
     for (const char* name : {"isotopes.dat", "tbldefup.dat", "tbldefdw.dat", "resdefdw.dat"})
         if (FILE* f = std::fopen((folder + "\\data\\" + name).c_str(), "wb")) std::fclose(f);
-}
-
-// The push button with that id: the sheet's pages hold controls of their
-// own that share the low ids of the sheet's buttons.
-std::string ButtonById(const std::string& hwnd, int id) {
-    for (const ChildWindow& c : Children(hwnd))
-        if (c.id == id && _stricmp(c.cls.c_str(), "Button") == 0) return c.hwnd;
-    return std::string();
 }
 
 // OK in the sheet of the list's first simulation while a folder stands
@@ -56,8 +41,8 @@ std::string OkWhileSaveBlocked(const std::string& hList, const std::string& simF
     const std::string hSheet = FindTopWindow("#32770", kSimSheetTitle, 20000);
     std::string said = "<no sheet>";
     if (!hSheet.empty()) {
-        WaitFor([&] { return Answers(hSheet) && !ButtonById(hSheet, IDOK).empty(); }, 20000);
-        ClickOn(ButtonById(hSheet, IDOK));
+        WaitFor([&] { return Answers(hSheet) && !ChildById(Children(hSheet), IDOK, "Button").empty(); }, 20000);
+        ClickOn(ChildById(Children(hSheet), IDOK, "Button"));
         said = AnswerBox();
         WaitGone(hSheet, 10000);
     }
@@ -101,7 +86,7 @@ TEST_F(ZorguiFailedSave, ClosingAsksToSaveASimulationWhoseSaveFailedAndEachAnswe
         EXPECT_EQ(MessageBoxText(hBox), "\xBF" "Desea guardar los cambios en as-amorphous?");
         const std::vector<ChildWindow> buttons = Children(hBox);
         for (int id : {IDYES, IDNO, IDCANCEL}) EXPECT_FALSE(ChildById(buttons, id).empty()) << ChildrenDump(buttons);
-        ClickOn(ButtonById(hBox, IDCANCEL));
+        ClickOn(ChildById(Children(hBox), IDCANCEL, "Button"));
         EXPECT_TRUE(WaitGone(hBox, 10000));
         EXPECT_TRUE(PostedHandled(hMain));
         EXPECT_TRUE(program.IsRunning()) << "Cancelar closed the program";
@@ -110,7 +95,7 @@ TEST_F(ZorguiFailedSave, ClosingAsksToSaveASimulationWhoseSaveFailedAndEachAnswe
 
         hBox = CloseAndWaitQuestion(hMain);
         ASSERT_FALSE(hBox.empty()) << "the second close did not ask";
-        ClickOn(ButtonById(hBox, c.answer));
+        ClickOn(ChildById(Children(hBox), c.answer, "Button"));
         EXPECT_TRUE(program.WaitForExit(kStartWait));
         if (c.written)
             EXPECT_EQ(FileBytes(simFile), saved);

@@ -35,21 +35,14 @@ const UINT kPsmSetCurSel = WM_USER + 101;
 const UINT kCbSetCurSel = 0x014E, kBmClick = 0x00F5;
 const int kVkHome = 0x24, kVkDown = 0x28;
 
-void WriteFile(const std::string& path, const std::string& text) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr) << path;
-    EXPECT_EQ(std::fwrite(text.data(), 1, text.size(), f), text.size()) << path;
-    std::fclose(f);
-}
-
 // A working folder with no simulation yet: the one engine version (that
 // engine), the density tables the engine builds its own from, and the
 // program's default list of tables to send with a run, which names the
 // silicon table.
 void MakeEmptyWorkspace(const std::string& folder, const std::string& engine) {
     ASSERT_TRUE(MakeExampleWorkspace(folder, engine));
-    WriteFile(folder + "\\data\\workspace.dat", "");
-    WriteFile(folder + "\\data\\tbldefup.dat", "N14.den\r\n");
+    ASSERT_TRUE(WriteFileText(folder + "\\data\\workspace.dat", ""));
+    ASSERT_TRUE(WriteFileText(folder + "\\data\\tbldefup.dat", "N14.den\r\n"));
     ASSERT_NE(::GetFileAttributesA((folder + "\\sims\\Tables\\N14.den").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -288,8 +281,8 @@ TEST_F(ZorguiNewSimulationRuns, FilesOfOneNameInTwoFoldersKeepTheirResultsApart)
     const std::string sims = work.Path() + "\\sims\\", other = work.Path() + "\\otra\\";
     ASSERT_TRUE(::CreateDirectoryA(other.c_str(), nullptr));
     ASSERT_TRUE(::CopyFileA((sims + "as-amorphous.sim").c_str(), (other + "as-amorphous.sim").c_str(), TRUE));
-    WriteFile(work.Path() + "\\data\\workspace.dat",
-              sims + "as-amorphous.sim\r\n" + other + "as-amorphous.sim\r\n");
+    ASSERT_TRUE(WriteFileText(work.Path() + "\\data\\workspace.dat",
+                              sims + "as-amorphous.sim\r\n" + other + "as-amorphous.sim\r\n"));
     ASSERT_TRUE(CopyEngineTables(sims + "Tables"))
         << "no tables of the engine's first run (the test app_engine_tables makes them)";
     Program program;
@@ -342,7 +335,7 @@ TEST_F(ZorguiNewSimulationRuns, StoredWithTheDrivesRootRunsInsideTheWorkspace) {
     const size_t at = bytes.find(folders);
     ASSERT_NE(at, std::string::npos) << "the examples' run folders in " << simPath;
     bytes.replace(at, folders.size(), Stored("/zor/") + Stored("/zor/Tables") + Stored("/zor/Das-amorphous.in"));
-    WriteFile(simPath, bytes);
+    ASSERT_TRUE(WriteFileText(simPath, bytes));
     ASSERT_TRUE(CopyEngineTables(sims + "Tables"))
         << "no tables of the engine's first run (the test app_engine_tables makes them)";
     Program program;
@@ -647,11 +640,12 @@ TEST_F(ZorguiNewSimulationRuns, RenamedInTheExamplesWorkspaceRunsOnTheUnixHost) 
     // Scripts the later runs source in the run folder: one takes the tables
     // away from the engine; one puts a slow stand-in in the engine's place
     // and has the server drop the connection once it runs.
-    WriteFile(work.Path() + "\\sims\\falla.sh", "rm -f Tables/N14.den Tables/EDT_Si*\n");
-    WriteFile(work.Path() + "\\sims\\corta.sh",
-              "rm -f *_stderr; mv -f zorsim zorsim.real\n"
-              "printf '#!/bin/sh\\nsleep 120\\nexec ./zorsim.real \"$@\"\\n' > zorsim; chmod +x zorsim\n"
-              "(while ! ls *_stderr >/dev/null 2>&1; do sleep 0.2; done; sleep 1; kill -9 $PPID) >/dev/null 2>&1 &\n");
+    ASSERT_TRUE(WriteFileText(work.Path() + "\\sims\\falla.sh", "rm -f Tables/N14.den Tables/EDT_Si*\n"));
+    const std::string cutShort =
+        "rm -f *_stderr; mv -f zorsim zorsim.real\n"
+        "printf '#!/bin/sh\\nsleep 120\\nexec ./zorsim.real \"$@\"\\n' > zorsim; chmod +x zorsim\n"
+        "(while ! ls *_stderr >/dev/null 2>&1; do sleep 0.2; done; sleep 1; kill -9 $PPID) >/dev/null 2>&1 &\n";
+    ASSERT_TRUE(WriteFileText(work.Path() + "\\sims\\corta.sh", cutShort));
     Program program;
     const std::string hMain = StartProgram(program, work.Path());
     ASSERT_FALSE(hMain.empty());

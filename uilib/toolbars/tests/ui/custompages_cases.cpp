@@ -13,6 +13,7 @@
 #include "KivPMouseManager.h"
 #include "KivPMousePage.h"
 #include "KivPPopupMenu.h"
+#include "KivPRegistry.h"
 #include "KivPOptionsPage.h"
 #include "KivPPagesRes.h"
 #include "KivPToolBar.h"
@@ -22,6 +23,7 @@
 #include "KivPVisualManager.h"
 #include "KivPVisualManagerXP.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -611,7 +613,22 @@ UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
     CKivPPopupMenu* pPopup = pPage->GetContextPopup();
     UI_CHECK(pPopup != nullptr && pPopup->GetMenuItemCount() == 3, "the context menu on the page");
     const std::string strSecond(pPopup->GetMenuItem(1)->m_strText);
-    pPopup->GetMenuBar()->RemoveButton(0);
+    {
+        // The user drags the first item off the menu and lets it go where
+        // no window is.
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        CRect rectItem;
+        pBar->GetItemRect(0, &rectItem);
+        pBar->ClientToScreen(&rectItem);
+        const CPoint ptEmpty(::GetSystemMetrics(SM_CXSCREEN) - 60, ::GetSystemMetrics(SM_CYSCREEN) - 60);
+        const HWND hUnder = ::WindowFromPoint(ptEmpty);
+        UI_CHECK(hUnder == nullptr || hUnder == ::GetDesktopWindow(), "a window lies at the drop point");
+        UI_CHECK(UiXdoDrag(rectItem.CenterPoint(), ptEmpty), "drag off the menu");
+        UiPumpUntil([&] { return pPage->GetContextPopup() == nullptr || pPopup->GetMenuItemCount() == 2; }, 5000);
+        UI_CHECK(pPage->GetContextPopup() == pPopup, "the context menu closed");
+        UI_CHECK(pPopup->GetMenuItemCount() == 2, "%d items after the drag", pPopup->GetMenuItemCount());
+        UI_CHECK_EQ_STR(std::string(pPopup->GetMenuItem(0)->m_strText), strSecond);
+    }
     pPage->ContextMenus().SetCurSel(0);
     Notify(pPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
     UiPump();
@@ -656,4 +673,33 @@ UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
     UiPump();
     UI_CHECK(nItems == 2, "%d items at the next pop-up", nItems);
     UI_CHECK_EQ_STR(strFirst, strSecond);
+
+    // The state as the workspace saves it when the program ends and reads
+    // it at the next start, with nothing kept in between.
+    auto shownItems = [&] {
+        CKivPPopupMenu* p = manager.ShowPopupMenu(::GetSubMenu(manager.GetMenuByName("Edit menu"), 0), 200, 200,
+                                                  fx.pFrame, TRUE, TRUE, FALSE);
+        UI_CHECK(p != nullptr, "context menu shown");
+        UiPump();
+        std::string texts;
+        for (int i = 0; i < p->GetMenuItemCount(); i++)
+            texts += (i > 0 ? "|" : "") + std::string(static_cast<LPCSTR>(p->GetMenuItem(i)->m_strText));
+        p->DestroyWindow();
+        UiPump();
+        return texts;
+    };
+    const CString path = "Software\\ZorUiTest\\ContextMenus\\";
+    UI_CHECK(manager.SaveState(path), "saved");
+    UI_CHECK(manager.ResetState(), "forgotten");
+    const std::string strAll = shownItems();
+    UI_CHECK(manager.LoadState(path), "loaded");
+    const std::string strRead = shownItems();
+    {
+        CKivPRegistryPtr holder;
+        holder.Create(false, false).DeleteKey(path);
+    }
+    UI_CHECK(strAll.compare(0, strSecond.size(), strSecond) != 0, "the menu kept its change without its state: %s",
+             strAll.c_str());
+    const bool bSecondFirst = strRead.compare(0, strSecond.size(), strSecond) == 0;
+    UI_CHECK(bSecondFirst && std::count(strRead.begin(), strRead.end(), '|') == 1, "read back: %s", strRead.c_str());
 }

@@ -9,6 +9,7 @@
 #include "KivPPopupMenu.h"
 #include "KivPSystemData.h"
 #include "KivPToolBar.h"
+#include "KivPToolbarComboBoxButton.h"
 #include "KivPToolbarMenuButton.h"
 
 #include <algorithm>
@@ -508,6 +509,92 @@ UI_TEST(MenuTakesACommandAltDroppedIntoIt) {
     pFrame->DestroyWindow();
     UiPump();
     UI_CHECK_EQ_STR(kept, "&Open|&Save|Cu&t");
+}
+
+namespace {
+// Counts the dialogs this thread shows while alive, and cancels each.
+struct DialogsCancelled {
+    static int s_nShown;
+    HHOOK hHook;
+    DialogsCancelled() {
+        s_nShown = 0;
+        hHook = ::SetWindowsHookExA(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~DialogsCancelled() { ::UnhookWindowsHookEx(hHook); }
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            const HWND hDlg = reinterpret_cast<HWND>(wParam);
+            char szClass[16] = {};
+            ::GetClassNameA(hDlg, szClass, sizeof szClass);
+            if (std::string(szClass) == "#32770") {
+                s_nShown++;
+                ::PostMessageA(hDlg, WM_COMMAND, IDCANCEL, 0);
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+int DialogsCancelled::s_nShown = 0;
+}  // namespace
+
+// While customising, a combo box button dragged with the mouse from its
+// tool bar into an open menu becomes a menu item named by its command's
+// short name (the text after the newline of its string), not by whatever
+// the box shows.
+UI_TEST(ComboBoxDraggedIntoAMenuTakesItsCommandsName) {
+    const UINT kNewCommand = 28305;  // "New in version 2\nNew"
+    auto* pFrame = NewFrame<CFrameWnd>(BuildTitles());
+    CKivPMenuBar bar;
+    DockMenuBar(pFrame, bar);
+    CKivPToolBar tools;
+    // At the bottom, clear of the menu that drops from the top.
+    UI_CHECK(tools.Create(pFrame, WS_CHILD | WS_VISIBLE | CBRS_BOTTOM), "tool bar");
+    CKivPToolbarComboBoxButton combo(kNewCommand, -1, CBS_DROPDOWNLIST, 120);
+    combo.AddItem("Buscar");
+    combo.SelectItem(0, FALSE);
+    UI_CHECK(tools.InsertButton(combo) >= 0, "combo box on the bar");
+    tools.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(KivPDockControlBar(pFrame, &tools, CBRS_ALIGN_BOTTOM), "tool bar docked");
+    pFrame->RecalcLayout();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pFrame->m_hWnd; }, 2000);
+    std::string texts;
+    UINT nDroppedId = 0;
+    int nBarButtons = -1, nDialogs = 0;
+    {
+        CustomizeModeOn customizing;
+        auto* pFile = static_cast<CKivPToolbarMenuButton*>(bar.GetButton(0));
+        CKivPPopupMenu* pPopup = ClickOpens(bar, 0);
+        UI_CHECK(pPopup != nullptr, "File's menu opens while customising");
+        CKivPPopupMenuBar* pItems = pPopup->GetMenuBar();
+        // From the box's left part (its right end stretches it) to the
+        // border between Open and Save.
+        CRect rectCombo, rectSave;
+        tools.GetItemRect(0, &rectCombo);
+        tools.ClientToScreen(&rectCombo);
+        pItems->GetItemRect(1, &rectSave);
+        pItems->ClientToScreen(&rectSave);
+        const CPoint ptFrom(rectCombo.left + 12, rectCombo.CenterPoint().y);
+        const CPoint ptTo(rectSave.CenterPoint().x, rectSave.top + 2);
+        DialogsCancelled noDialogs;
+        UI_CHECK(UiXdoDrag(ptFrom, ptTo), "drag into the menu");
+        UiPumpUntil([&] { return pFile->GetPopupMenu() == nullptr || pItems->GetCount() == 3; }, 5000);
+        SettleInput();
+        UI_CHECK(pFile->GetPopupMenu() == pPopup, "the menu closed");
+        for (int i = 0; i < pItems->GetCount(); i++)
+            texts += (i > 0 ? "|" : "") + std::string(static_cast<LPCSTR>(pItems->GetButton(i)->m_strText));
+        nDroppedId = pItems->GetCount() == 3 ? pItems->GetButton(1)->m_nID : 0;
+        nBarButtons = tools.GetCount();
+        nDialogs = DialogsCancelled::s_nShown;
+        CloseAllPopups();
+    }
+    tools.DestroyWindow();
+    bar.DestroyWindow();
+    pFrame->DestroyWindow();
+    UiPump();
+    UI_CHECK(nDialogs == 0, "the drop asked for the item's looks (%d dialogs)", nDialogs);
+    UI_CHECK_EQ_STR(texts, "&Open|New|&Save");
+    UI_CHECK(nDroppedId == kNewCommand, "the new item runs %u", nDroppedId);
+    UI_CHECK(nBarButtons == 0, "%d buttons left on the tool bar: the box was moved", nBarButtons);
 }
 
 namespace {
