@@ -298,3 +298,41 @@ UI_TEST(PaneFloatingOutOfItsOwnGroupDocksBackAtItsPlaceAfterARestart) {
     UI_CHECK(f.InFrame(pLeft) == rectLeft, "the left pane at %s, was at %s", Text(f.InFrame(pLeft)).c_str(),
              Text(rectLeft).c_str());
 }
+
+// A pane floated out of a group whose node was taken by another pane
+// meanwhile, and whose neighbour floated too, comes back into that group
+// (beside a pane there, in the group's column), not as a group of its own
+// at the frame's edge.
+UI_TEST(PaneWhosePlaceWasTakenDocksBackIntoItsGroup) {
+    PaneFixture f(false);
+    CColourPane* pA = f.AddPane("Arriba", 441, RGB(0, 0, 160), CBRS_ALIGN_LEFT);
+    auto below = [&](const char* caption, UINT nID, COLORREF clr, CKivPDockingControlBar* pTarget, DWORD dwSide) {
+        CColourPane* pPane = f.AddPane(caption, nID, clr, CBRS_ALIGN_RIGHT);
+        pPane->UndockControlBar(TRUE);
+        UI_CHECK(pPane->DockToBarSide(pTarget, dwSide), "%s docked beside", caption);
+        UiPump();
+        return pPane;
+    };
+    CColourPane* pB = below("Medio", 442, RGB(255, 255, 255), pA, CBRS_ALIGN_BOTTOM);
+    CKivPSlider* pGroup = pA->GetDefaultSlider();
+    UI_CHECK(pGroup != nullptr && pB->GetDefaultSlider() == pGroup, "A and B are not one group");
+    const CRect rectA = f.InFrame(pA);
+    Float(pA);
+    UI_CHECK(FrameOf(pA) != nullptr, "A did not float");
+    // C takes A's room above B, D goes below B, then B floats: A's node is
+    // full and the pane it lay beside is gone.
+    CColourPane* pC = below("Nuevo", 443, RGB(0, 128, 0), pB, CBRS_ALIGN_TOP);
+    below("Otro", 444, RGB(128, 0, 0), pB, CBRS_ALIGN_BOTTOM);
+    Float(pB);
+    UI_CHECK(FrameOf(pB) != nullptr, "B did not float");
+    UI_CHECK(pC->GetDefaultSlider() == pGroup, "C is not in the group");
+    UI_CHECK(pA->DockToRecentPos(), "A did not dock back");
+    UiPump();
+    UI_CHECK(FrameOf(pA) == nullptr, "A still floats");
+    UI_CHECK(pA->GetDefaultSlider() == pGroup, "A came back as a group of its own");
+    const CRect rectBack = f.InFrame(pA), rectC = f.InFrame(pC);
+    UI_CHECK(rectBack.left == rectC.left && rectBack.right == rectC.right, "A at %s, not in the group's column %s",
+             Text(rectBack).c_str(), Text(rectC).c_str());
+    UI_CHECK(rectBack.left == rectA.left && rectBack.right == rectA.right, "A at %s, was at %s",
+             Text(rectBack).c_str(), Text(rectA).c_str());
+}
