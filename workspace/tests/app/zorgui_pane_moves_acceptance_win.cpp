@@ -858,7 +858,8 @@ HWND Page(const Ctx& c) {
 }  // namespace
 
 // Double-click round trips of the list and the trees from the layout of a
-// first start; floating frames made by a drag and restored at a start,
+// first start, and of the trees from a restored one (their floating frame
+// comes back near the frame's top edge); floating frames made by a drag and restored at a start,
 // each moved with the pointer in the session after; double-click round
 // trips of a pane alone at an edge, of a pane beside another in a group
 // and of a tab, and
@@ -870,7 +871,7 @@ TEST_F(ZorguiPaneMoves, FloatsAndEdgesComeBackAfterRestarts) {
          {RoundTripMove("list", List), RoundTripMove("trees", Trees), FloatMove("list", List, POINT{150, 100}),
           TearOffMove("page", Page)}},
         {"edges",
-         {FloatMove("trees", Trees, POINT{-300, -250}), DockMove("list", List, kLeft), DockMove("page", Page, kTop),
+         {RoundTripMove("trees", Trees), FloatMove("trees", Trees, POINT{-300, -250}), DockMove("list", List, kLeft), DockMove("page", Page, kTop),
           DockMove("trees", Trees, kRight), DockMove("list", List, kBottom), RoundTripMove("list", List),
           DockMove("trees", Trees, kLeft), BesideMove("page", Page, "the trees", Trees), RoundTripMove("page", Page),
           DockMove("page", Page, kRight), DockMove("page", Page, kBottom), DockMove("page", Page, kLeft),

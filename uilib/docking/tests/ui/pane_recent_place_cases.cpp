@@ -336,3 +336,34 @@ UI_TEST(PaneWhosePlaceWasTakenDocksBackIntoItsGroup) {
     UI_CHECK(rectBack.left == rectA.left && rectBack.right == rectA.right, "A at %s, was at %s",
              Text(rectBack).c_str(), Text(rectA).c_str());
 }
+
+// A floating frame whose caption lies just below the frame's top edge, where
+// a drag would dock it: a double click on that caption docks the pane back
+// at its place. The first click moves nothing and docks nowhere.
+UI_TEST(DoubleClickOnAFrameNearADockEdgeDocksBackAtItsPlace) {
+    PaneFixture f(false);
+    CColourPane* pPane = f.AddPane("Izquierda", 461, RGB(0, 0, 160), CBRS_ALIGN_LEFT);
+    f.AddPane("Abajo", 462, RGB(255, 255, 255), CBRS_ALIGN_BOTTOM);
+    BringToFront(f.m_pFrame);
+    UiPump();
+    const CRect rectBefore = f.InFrame(pPane);
+    Float(pPane);
+    CKivPMiniFrameWnd* pFrame = FrameOf(pPane);
+    UI_CHECK(pFrame != nullptr, "it did not float");
+    CRect rectClient;
+    f.m_pFrame->GetClientRect(rectClient);
+    f.m_pFrame->ClientToScreen(rectClient);
+    CRect rectFrame = ScreenRect(pFrame);
+    // The caption's middle 6 pixels below the frame's client top.
+    const int dy = rectClient.top + 6 - CaptionOf(pFrame).y;
+    pFrame->SetWindowPos(nullptr, rectClient.left + 120, rectFrame.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UiPump();
+    InFront(pFrame);
+    UI_CHECK(DoubleClick(CaptionOf(pFrame)), "double click on the frame");
+    UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
+    UiPump();
+    UI_CHECK(FrameOf(pPane) == nullptr, "it did not dock back");
+    UI_CHECK(f.InFrame(pPane) == rectBefore, "back at %s, was at %s", Text(f.InFrame(pPane)).c_str(),
+             Text(rectBefore).c_str());
+}
