@@ -610,7 +610,11 @@ void CGUIListCtrl::DrawRow(HDC hDC, int nRow) {
 }
 
 BOOL CGUIListCtrl::OnEraseBkgnd(CDC* pDC) {
-    // Only what no row covers: the rows paint their whole width themselves.
+    // Only what no row covers: each row paints its own rectangle, which
+    // ends with the last column. Right of that column the list's width is
+    // the background's, which only this paints: left out, it keeps the
+    // picture that lay there before (the documents' grey where the list
+    // comes back docked, wider than it floated).
     CRect rcClient;
     GetClientRect(&rcClient);
     const int nSaved = pDC->SaveDC();
@@ -618,8 +622,7 @@ BOOL CGUIListCtrl::OnEraseBkgnd(CDC* pDC) {
     const int nLast = std::min(GetItemCount(), nTop + GetCountPerPage() + 2);
     for (int i = std::max(nTop, 0); i < nLast; i++) {
         CRect rcRow;
-        if (GetItemRect(i, &rcRow, LVIR_BOUNDS))
-            pDC->ExcludeClipRect(rcClient.left, rcRow.top, rcClient.right, rcRow.bottom);
+        if (GetItemRect(i, &rcRow, LVIR_BOUNDS)) pDC->ExcludeClipRect(&rcRow);
     }
     pDC->FillSolidRect(&rcClient, BackgroundColour());
     pDC->RestoreDC(nSaved);

@@ -32,6 +32,10 @@
 //                                    tab separated
 //   uidriver statusbar HWND          the panes of a status bar: text, left,
 //                                    top, right, bottom, tab separated
+//   uidriver itemrects HWND          the rows a list view (report view) or a
+//                                    tree view shows, as each paints itself:
+//                                    left, top, right, bottom (client
+//                                    coordinates), tab separated, one a line
 //
 //   uidriver serve                   reads commands (the words above, quoted
 //                                    as on a command line) from standard
@@ -55,6 +59,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +71,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: uidriver find [--class C] [--title T] [--id N] [--parent HWND] [--wait MS]\n"
-                 "       uidriver text|children|close|listview|tree|treeselection|treeselected|buttons|buttonstates|header|statusbar HWND\n"
+                 "       uidriver text|children|close|listview|tree|treeselection|treeselected|buttons|buttonstates|header|statusbar|itemrects HWND\n"
                  "       uidriver settext HWND TEXT | click HWND [X Y] | command HWND ID | post HWND MSG [W [L]]\n");
     return 2;
 }
@@ -390,6 +395,43 @@ int Tree(HWND hWnd) {
     return PrintTree(hWnd, mem, hRoot, 0) ? 0 : 1;
 }
 
+// The rectangles of the rows in view: a list view's items (LVIR_BOUNDS,
+// which ends with the last column) from its top index, a tree view's
+// visible items (their whole lines).
+int ItemRects(HWND hWnd) {
+    char cls[64] = "";
+    ::GetClassNameA(hWnd, cls, sizeof cls);
+    const bool tree = std::strcmp(cls, WC_TREEVIEWA) == 0;
+    RemoteBuffer mem(hWnd, sizeof(RECT));
+    if (!mem.Ok()) return 1;
+    auto print = [](const RECT& rc) { std::printf("%ld\t%ld\t%ld\t%ld\n", rc.left, rc.top, rc.right, rc.bottom); };
+    if (tree) {
+        for (HTREEITEM hItem = reinterpret_cast<HTREEITEM>(Send(hWnd, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+             hItem != nullptr; hItem = reinterpret_cast<HTREEITEM>(Send(hWnd, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE,
+                                                                          reinterpret_cast<LPARAM>(hItem)))) {
+            RECT rc{};
+            std::memcpy(&rc, &hItem, sizeof hItem);
+            if (!mem.Write(0, &rc, sizeof rc) ||
+                !Send(hWnd, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(mem.At(0))) || !mem.Read(0, &rc, sizeof rc))
+                break;  // past the client area
+            print(rc);
+        }
+        return 0;
+    }
+    const int count = static_cast<int>(Send(hWnd, LVM_GETITEMCOUNT, 0, 0));
+    const int top = static_cast<int>(Send(hWnd, LVM_GETTOPINDEX, 0, 0));
+    const int last = std::min(count, top + static_cast<int>(Send(hWnd, LVM_GETCOUNTPERPAGE, 0, 0)) + 2);
+    for (int i = std::max(top, 0); i < last; i++) {
+        RECT rc{};
+        rc.left = LVIR_BOUNDS;
+        if (!mem.Write(0, &rc, sizeof rc) || !Send(hWnd, LVM_GETITEMRECT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(mem.At(0))) ||
+            !mem.Read(0, &rc, sizeof rc))
+            return 1;
+        print(rc);
+    }
+    return 0;
+}
+
 // The client rectangle of a tree view's selected item ("left top right
 // bottom"): where a user double-clicks it.
 int TreeSelection(HWND hWnd) {
@@ -485,6 +527,7 @@ int Run(int argc, char** argv) {
     if (cmd == "buttonstates" && argc == 3) return ButtonStates(hWnd);
     if (cmd == "header" && argc == 3) return Header(hWnd);
     if (cmd == "statusbar" && argc == 3) return StatusBar(hWnd);
+    if (cmd == "itemrects" && argc == 3) return ItemRects(hWnd);
     return Usage();
 }
 

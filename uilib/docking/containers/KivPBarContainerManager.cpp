@@ -1,6 +1,7 @@
 #include "KivPBarContainerManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "KivPDockGeometry.h"
 
@@ -358,6 +359,39 @@ CKivPBarContainer* CKivPBarContainerManager::AddControlBarToRecentContainer(KivP
     }
     m_lstControlBars.push_back(pBar);
     return pTaken;
+}
+
+BOOL CKivPBarContainerManager::AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent) {
+    if (pBar == nullptr || HasBar(pBar) || m_pRootContainer == nullptr) return FALSE;
+    if (m_lstControlBars.empty()) {
+        AddControlBar(pBar);
+        return HasBar(pBar);
+    }
+    // The neighbour: a bar it left here, else the one the group shows first.
+    KivPContainerBar* pTarget = nullptr;
+    for (KivPContainerBar* pSibling : pBar->GetRecentSiblings())
+        if (HasBar(pSibling) && pSibling->IsBarVisible()) {
+            pTarget = pSibling;
+            break;
+        }
+    if (pTarget == nullptr) pTarget = GetFirstVisibleBar();
+    if (pTarget == nullptr) pTarget = GetFirstControlBar();
+    // The neighbour grew into the room it left, so the rectangles overlap:
+    // the side is the one its centre lies on, along the axis it lies
+    // further off. Without a rectangle it comes after the neighbour along
+    // the group's side (below in a group at the left or right edge).
+    const unsigned dwGroup = m_pDefaultSlider != nullptr ? m_pDefaultSlider->GetSliderAlignment() : 0;
+    DWORD dwSide = (dwGroup & (KIVP_ALIGN_TOP | KIVP_ALIGN_BOTTOM)) != 0 ? KIVP_ALIGN_RIGHT : KIVP_ALIGN_BOTTOM;
+    if (!recent.rect.IsEmpty()) {
+        const KivPRc rcTarget = pTarget->GetBarWindowRect();
+        const int dx = (recent.rect.left + recent.rect.right) - (rcTarget.left + rcTarget.right);
+        const int dy = (recent.rect.top + recent.rect.bottom) - (rcTarget.top + rcTarget.bottom);
+        if (dx != 0 || dy != 0) {
+            if (std::abs(dx) > std::abs(dy)) dwSide = dx > 0 ? KIVP_ALIGN_RIGHT : KIVP_ALIGN_LEFT;
+            else dwSide = dy > 0 ? KIVP_ALIGN_BOTTOM : KIVP_ALIGN_TOP;
+        }
+    }
+    return InsertControlBar(pBar, pTarget, dwSide);
 }
 
 BOOL CKivPBarContainerManager::RemoveControlBar(KivPContainerBar* pBar) {

@@ -34,6 +34,13 @@ public:
     virtual void AddControlBar(KivPContainerBar* pBar);
     virtual CKivPBarContainer* AddControlBarToRecentContainer(KivPContainerBar* pBar, CKivPBarContainer* pContainer);
     virtual BOOL InsertControlBar(KivPContainerBar* pNewBar, KivPContainerBar* pTargetBar, DWORD dwAlignment);
+    // A bar back into this group by what it remembers of its place here
+    // (recent: its rectangle then), when the node that held it is gone:
+    // beside the first bar of the group it remembers, else the group's
+    // first bar, on the side of it where that rectangle lies; the group's
+    // only bar when the group is empty. FALSE when it is in the group
+    // already or cannot go in.
+    virtual BOOL AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent);
     virtual int OnMoveSlider(KivPContainerSlider* pSlider, int nOffset, KivPDefer& hdwp);
     virtual void GetWindowRect(KivPRc& rect) const;
     virtual void GetAvailableSpace(KivPRc& rect) const;

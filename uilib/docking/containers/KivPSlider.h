@@ -36,6 +36,9 @@ public:
     virtual void AddRecentControlBar(KivPContainerBar* pBar, CKivPBarContainer* pRecentContainer);
     virtual BOOL InsertControlBar(KivPContainerBar* pBar, KivPContainerBar* pTarget, DWORD dwAlignment,
                                   BOOL bAfter = TRUE);
+    // Back into the group by the bar's remembered place when its node is
+    // gone (the manager's rule); FALSE when it did not go in.
+    virtual BOOL AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent);
     virtual void RemoveControlBar(KivPContainerBar* pBar);
     virtual void RepositionSlider(CRect& rect, HDWP* phdwp);
     virtual BOOL ReplaceControlBar(KivPContainerBar* pBarOld, KivPContainerBar* pBarNew);

@@ -249,6 +249,13 @@ BOOL CKivPSlider::InsertControlBar(KivPContainerBar* pBar, KivPContainerBar* pTa
     return bResult;
 }
 
+BOOL CKivPSlider::AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent) {
+    if (m_pContainerManager == nullptr) return FALSE;
+    const BOOL bResult = m_pContainerManager->AddControlBarByRecentInfo(pBar, recent);
+    CheckVisibility();
+    return bResult;
+}
+
 void CKivPSlider::RemoveControlBar(KivPContainerBar* pBar) {
     if (m_pContainerManager == nullptr) return;
     m_pContainerManager->RemoveControlBar(pBar);

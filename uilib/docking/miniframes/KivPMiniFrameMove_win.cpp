@@ -3,6 +3,7 @@
 // roll-up, and its place in a saved docking layout.
 #include "KivPMiniFrameWnd.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "KivPBarGlobals.h"
@@ -98,6 +99,7 @@ void CKivPMiniFrameWnd::FollowCursor() {
 }
 
 void CKivPMiniFrameWnd::LeaveDragMode() {
+    m_bMovePressed = FALSE;
     const BOOL bWasCaptured = m_bCaptured;
     m_bCaptured = FALSE;
     if (m_DragFrame.IsDrawn()) m_DragFrame.EndDrawDragFrame();
@@ -186,8 +188,21 @@ void CKivPMiniFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     if (pBar == nullptr) return;
     SaveRecentRect();
     EnterDragMode(TRUE);
+    ::GetCursorPos(&m_ptMovePress);
+    m_bMovePressed = TRUE;
     if (!IsToolBarFrame()) ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
     CWnd::OnLButtonDown(nFlags, point);
+}
+
+bool CKivPMiniFrameWnd::IsStillAClick() {
+    if (!m_bMovePressed) return false;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    if (std::abs(pt.x - m_ptMovePress.x) <= ::GetSystemMetrics(SM_CXDRAG) &&
+        std::abs(pt.y - m_ptMovePress.y) <= ::GetSystemMetrics(SM_CYDRAG))
+        return true;
+    m_bMovePressed = FALSE;  // a drag from now on
+    return false;
 }
 
 void CKivPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
@@ -198,6 +213,7 @@ void CKivPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
         CWnd::OnMouseMove(nFlags, point);
         return;
     }
+    if (IsStillAClick()) return;
     if (m_nDragMode == 2) {
         m_DragFrame.MoveDragFrame();
         return;
@@ -255,6 +271,15 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
     }
     if (!m_bCaptured) {
         CWnd::OnLButtonUp(nFlags, point);
+        return;
+    }
+    // A click on the frame (the first of a double click) moved nothing and
+    // docks nowhere, even with the caption near a dock edge.
+    if (IsStillAClick()) {
+        m_bMovePressed = FALSE;
+        if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite())) pManager->ForgetDragTarget(this);
+        LeaveDragMode();
+        RestoreFocus();
         return;
     }
     // The frame is let go where the cursor let it go.

@@ -168,6 +168,9 @@ public:
     // cursor is, and the user's drag goes on with the bar there. TRUE when
     // it docked (the emptied frame goes); FALSE: the move goes on.
     virtual BOOL DockWhileMoving();
+    // Whether the move that the frame's own press started has not yet left
+    // the drag distance around the press (it stays a click).
+    bool IsStillAClick();
     // Places the frame of a bar just torn off pMenu (which may be null):
     // the pop-up hides, the frame follows the mouse, centred under the
     // cursor, until the button is released (TRUE: the pop-up closes) or Esc
@@ -256,6 +259,12 @@ public:
     int m_nRestoredTabID = 0;  // with a bar id of -1: its first tab's
     CRect m_rectRecentFloat;
     CPoint m_ptLastMove;       // the cursor at the last move step (screen)
+    // Where the press on the frame that started the move was (screen); a
+    // move the frame's own press started docks nothing until the cursor
+    // leaves the system's drag distance around it (a click, the first of a
+    // double click, is no drag onto a dock target).
+    CPoint m_ptMovePress;
+    BOOL m_bMovePressed = FALSE;
     CSize m_sizeHold;          // the held point, from the frame's top left
     BOOL m_bHoldGiven = FALSE;
     CToolTipCtrl m_ToolTip;    // tips of the caption buttons

@@ -898,6 +898,38 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
         }
         SetDefaultSlider(nullptr);
     }
+    // Its node is gone or taken by others, and the neighbour it left is no
+    // longer beside it there, while its group still holds panes at the
+    // frame's side: back into that group, beside a pane it left there, on
+    // the side where it lay, at its size then as far as the group allows.
+    CWnd* pRecentNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
+                                 ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
+                                 : nullptr;
+    auto* pLeftBeside = dynamic_cast<CKivPDockingControlBar*>(pRecentNeighbour);
+    if (pLeftBeside != nullptr && pLeftBeside->GetParentTabbedBar() != nullptr)
+        pLeftBeside = pLeftBeside->GetParentTabbedBar();
+    const bool bNeighbourInGroup = pLeftBeside != nullptr && pGroupSlider != nullptr &&
+                                   pLeftBeside->GetDefaultSlider() == pGroupSlider &&
+                                   pLeftBeside->GetParentMiniFrame() == nullptr;
+    if (!bNeighbourInGroup && pGroupSlider != nullptr && pGroupSlider->IsDefault() && !pGroupSlider->IsAutoHideMode() &&
+        pGroupSlider->GetContainerManager() != nullptr && !pGroupSlider->GetContainerManager()->IsEmpty() &&
+        !pGroupSlider->GetContainerManager()->HasBar(this)) {
+        CWnd* pSite = pGroupSlider->GetParent();
+        if (pSite != nullptr && GetParent() != pSite) ChangeParent(pSite, KIVP_DM_RECT);
+        if (!m_recentDock.rect.IsEmpty())
+            SetWindowPos(nullptr, 0, 0, m_recentDock.rect.Width(), m_recentDock.rect.Height(),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        m_dwBarStyle &= ~CBRS_FLOATING;
+        SetDefaultSlider(pGroupSlider);
+        SetBarAlignment(pGroupSlider->GetCurrentAlignment());
+        EnableGripper(TRUE);
+        if (pGroupSlider->AddControlBarByRecentInfo(this, m_recentDock)) {
+            ShowWindow(SW_SHOWNOACTIVATE);
+            AdjustDockingLayout();
+            return TRUE;
+        }
+        SetDefaultSlider(nullptr);
+    }
     CWnd* pNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
                            ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
                            : nullptr;

@@ -304,3 +304,64 @@ TEST(ContainerManager, AGroupMergedIntoATabLeavesItsOwnGroup) {
     EXPECT_FALSE(a.mgr.AddContainerManagerToTabWnd(stranger, b.mgr));
     EXPECT_EQ(refusing->tabOf, nullptr);
 }
+
+// A bar that comes back to its group when the node it left is gone: beside
+// a bar it remembers from the group (else the group's first shown bar), on
+// the side where its remembered rectangle lies from that bar's centre;
+// without a rectangle after it along the group's side.
+TEST(ContainerManager, ABarComesBackByItsRememberedPlace) {
+    struct Case {
+        const char* what;
+        unsigned groupAlignment;
+        bool rememberB;       // it remembers B (else only a bar gone from the group)
+        KivPRc recent;        // where it lay (screen), empty for none
+        const char* order;    // the group's bars after, by id
+        DWORD side;           // where it lies from its neighbour
+        int neighbour;        // id of that neighbour
+    } cases[] = {
+        // A and B stacked at the left edge (A 0-200, B 204-400): it lay
+        // over the top of B, which grew into its room.
+        {"over its neighbour's top", KIVP_ALIGN_LEFT, true, {0, 204, 200, 300}, "1 3 2", KIVP_ALIGN_TOP, 2},
+        {"over its neighbour's bottom", KIVP_ALIGN_LEFT, true, {0, 330, 200, 400}, "1 2 3", KIVP_ALIGN_BOTTOM, 2},
+        {"right of its neighbour", KIVP_ALIGN_LEFT, true, {150, 204, 200, 400}, "1 2 3", KIVP_ALIGN_RIGHT, 2},
+        // Its neighbours gone: beside the first bar shown, A.
+        {"beside the group's first bar", KIVP_ALIGN_LEFT, false, {0, 0, 200, 60}, "3 1 2", KIVP_ALIGN_TOP, 1},
+        // No rectangle: after the neighbour along the side's length.
+        {"at a left edge, no rectangle", KIVP_ALIGN_LEFT, true, {}, "1 2 3", KIVP_ALIGN_BOTTOM, 2},
+        {"at a top edge, no rectangle", KIVP_ALIGN_TOP, true, {}, "1 2 3", KIVP_ALIGN_RIGHT, 2},
+    };
+    for (const Case& k : cases) {
+        Slider def;
+        def.isDefault = true;
+        def.alignment = k.groupAlignment;
+        Group g;
+        g.mgr.Create(&g.site, &def);
+        Bar* a = g.NewBar(1, {0, 0, 200, 400});
+        g.mgr.AddControlBar(a);
+        Bar* b = g.NewBar(2, {0, 0, 200, 200});
+        ASSERT_TRUE(g.mgr.InsertControlBar(b, a, KIVP_ALIGN_BOTTOM)) << k.what;
+        Bar* gone = g.NewBar(9, {});
+        Bar* back = g.NewBar(3, {500, 500, 700, 600});  // floating
+        back->siblings = k.rememberB ? std::vector<KivPContainerBar*>{gone, b} : std::vector<KivPContainerBar*>{gone};
+        KivPRecentDock recent;
+        recent.rect = k.recent;
+        ASSERT_TRUE(g.mgr.AddControlBarByRecentInfo(back, recent)) << k.what;
+        std::string order;
+        for (KivPContainerBar* p : g.mgr.GetBars()) order += (order.empty() ? "" : " ") + std::to_string(p->GetContainerBarID());
+        EXPECT_EQ(order, k.order) << k.what;
+        const KivPRc rc = back->rc, rn = (k.neighbour == 1 ? a : b)->rc;
+        const bool placed = k.side == KIVP_ALIGN_TOP      ? rc.bottom <= rn.top && rc.left == rn.left
+                            : k.side == KIVP_ALIGN_BOTTOM ? rc.top >= rn.bottom && rc.left == rn.left
+                            : k.side == KIVP_ALIGN_RIGHT  ? rc.left >= rn.right && rc.top == rn.top
+                                                          : rc.right <= rn.left && rc.top == rn.top;
+        EXPECT_TRUE(placed) << k.what << ": at " << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom
+                            << " beside " << rn.left << "," << rn.top << "," << rn.right << "," << rn.bottom;
+        // Once in, it is not taken twice.
+        EXPECT_FALSE(g.mgr.AddControlBarByRecentInfo(back, recent)) << k.what;
+    }
+    // An empty group takes it as its only bar.
+    Group g;
+    Bar* only = g.NewBar(5, {0, 0, 200, 400});
+    EXPECT_TRUE(g.mgr.AddControlBarByRecentInfo(only, KivPRecentDock{}));
+    EXPECT_EQ(g.mgr.GetBars(), (std::vector<KivPContainerBar*>{only}));
+}

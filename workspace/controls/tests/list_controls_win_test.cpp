@@ -392,7 +392,18 @@ TEST_F(ListTest, RowsDrawThemselvesAndErasingLeavesThem) {
     EXPECT_EQ(mem.GetPixel(rcRow.CenterPoint()), RGB(255, 0, 255)) << "a row was erased";
     EXPECT_EQ(mem.GetPixel(rcClient.CenterPoint().x, rcClient.bottom - 5), ::GetSysColor(COLOR_WINDOW))
         << "the part below the rows is not painted";
+    // The rows end with the last column; what lies right of it beside them
+    // is no row's to paint.
+    ASSERT_LT(rcRow.right + 20, rcClient.right) << "the columns fill the list";
+    const CPoint ptBeside((rcRow.right + rcClient.right) / 2, rcRow.CenterPoint().y);
+    EXPECT_EQ(mem.GetPixel(ptBeside), ::GetSysColor(COLOR_WINDOW)) << "right of the last column is not painted";
     mem.SelectObject(pOld);
+
+    // A picture left right of the columns (where the list grew into room
+    // that showed something else) goes when the list is drawn afresh.
+    CDC* pDC = m_list.GetDC();
+    pDC->FillSolidRect(CRect(rcRow.right, rcRow.top, rcClient.right, rcRow.bottom), RGB(128, 128, 128));
+    m_list.ReleaseDC(pDC);
 
     // The row: the marked blend across, its text on the right of a
     // right-aligned column.
@@ -400,6 +411,7 @@ TEST_F(ListTest, RowsDrawThemselvesAndErasingLeavesThem) {
     UiPump();
     UiCapture shot(m_list.m_hWnd);
     shot.SavePng("workspace_list_rows");
+    EXPECT_EQ(shot.Pixel(ptBeside.x, ptBeside.y), ::GetSysColor(COLOR_WINDOW)) << "the old picture stays";
     const COLORREF marked = m_list.GetRowBackground(2, 0x10, false);
     EXPECT_EQ(shot.Pixel(rcCell.left + 2, rcRow.CenterPoint().y), marked);
     int leftInk = 0, rightInk = 0;

@@ -211,6 +211,17 @@ std::vector<std::string> ListRows(const std::string& hwnd) {
     return rows;
 }
 
+std::vector<RECT> ItemRects(const std::string& hwnd) {
+    std::vector<RECT> rects;
+    std::istringstream in(Driver("itemrects " + hwnd).out);
+    for (std::string line; std::getline(in, line);) {
+        RECT rc{};
+        if (std::sscanf(line.c_str(), "%ld %ld %ld %ld", &rc.left, &rc.top, &rc.right, &rc.bottom) == 4)
+            rects.push_back(rc);
+    }
+    return rects;
+}
+
 std::string ChildById(const std::vector<ChildWindow>& children, int id) {
     for (const ChildWindow& w : children)
         if (w.id == id) return w.hwnd;

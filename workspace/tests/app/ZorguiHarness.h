@@ -94,6 +94,10 @@ private:
 
 // The rows of a list view, columns separated by tabs.
 std::vector<std::string> ListRows(const std::string& hwnd);
+// The rectangles (client coordinates) of the rows that a list view or a
+// tree view shows and paints itself; what lies outside them is the
+// control's background.
+std::vector<RECT> ItemRects(const std::string& hwnd);
 
 // Registry helpers under HKEY_CURRENT_USER.
 void DeleteKeyTree(HKEY root, const std::string& path);

@@ -5,7 +5,8 @@
 // as a tab (both ways), closed by its caption's button and shown again from
 // "Ver". After each move the program is alive, the documents keep their
 // least size, no room of the frame is left to a picture of a pane that
-// went, the documents show nothing of one, and the screen shows every
+// went, the documents show nothing of one, the docked panes' lists and
+// trees show nothing old where their rows end, and the screen shows every
 // floating frame; after each of two restarts every pane is back where it
 // was, with its rectangle and visibility, and every floating frame lies
 // inside the work area and is seen on the screen. Floating frames that a
@@ -47,6 +48,13 @@ RECT RectOf(HWND h) {
 std::string Text(const RECT& rc) {
     char buf[80];
     std::snprintf(buf, sizeof buf, "[%ld %ld %ld %ld]", rc.left, rc.top, rc.right, rc.bottom);
+    return buf;
+}
+
+// A handle as the test driver takes it.
+std::string Hex(HWND h) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h)));
     return buf;
 }
 
@@ -286,6 +294,63 @@ double StaleShare(const std::string& hMain, HWND hClient) {
             if ((shot.pixels[py * shot.cx + px] & 0xFFFFFF) != want) other++;
         }
     return all == 0 ? 1.0 : static_cast<double>(other) / all;
+}
+
+// The empty part of every docked pane's list or tree (beside its rows,
+// right of the list's last column, below the last row), which only the
+// control's background fills: a picture left there (the documents' grey
+// where a pane came back wider than it floated) shows as a patch of other
+// pixels. Grid lines are one pixel wide, so a 2 by 2 block of pixels that
+// are all not the background is such a picture. Only points where the
+// control is the window seen count (not under a floating frame or another
+// pane). "" when there is none, else where (the first few) and how many;
+// the frame's picture in *shot.
+std::string StaleInDockedPanes(HWND hMain, WindowPixels& shot) {
+    if (!ReadWindowPixels(hMain, shot) || shot.cx == 0) return "the frame's pixels could not be read";
+    const unsigned bk = [] {
+        const COLORREF c = ::GetSysColor(COLOR_WINDOW);
+        return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+    }();
+    const COLORREF docs = ::GetSysColor(COLOR_APPWORKSPACE);
+    const unsigned grey = (GetRValue(docs) << 16) | (GetGValue(docs) << 8) | GetBValue(docs);
+    auto at = [&](LONG x, LONG y) -> int {  // -1 off the picture
+        const LONG px = x - shot.origin.x, py = y - shot.origin.y;
+        if (px < 0 || py < 0 || px >= shot.cx || py >= shot.cy) return -1;
+        return static_cast<int>(shot.pixels[py * shot.cx + px] & 0xFFFFFF);
+    };
+    std::string found;
+    long blocks = 0, greyBlocks = 0;
+    for (HWND h : ProgramWindows(hMain)) {
+        char cls[64] = "";
+        ::GetClassNameA(h, cls, sizeof cls);
+        const std::string name(cls);
+        if ((name != "SysListView32" && name != "SysTreeView32") || !::IsWindowVisible(h) ||
+            ::GetAncestor(h, GA_ROOT) != hMain)
+            continue;
+        RECT rcClient{};
+        ::GetClientRect(h, &rcClient);
+        ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
+        std::vector<RECT> content;
+        for (RECT rc : ItemRects(Hex(h))) {
+            ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+            content.push_back(rc);
+        }
+        for (RECT& rc : content) ::InflateRect(&rc, 1, 1);
+        for (LONG y = rcClient.top + 1; y < rcClient.bottom - 2; y += 3)
+            for (LONG x = rcClient.left + 1; x < rcClient.right - 2; x += 3) {
+                bool covered = false;
+                for (const RECT& rc : content)
+                    covered = covered || (x + 1 >= rc.left && x < rc.right && y + 1 >= rc.top && y < rc.bottom);
+                if (covered) continue;
+                const int p[4] = {at(x, y), at(x + 1, y), at(x, y + 1), at(x + 1, y + 1)};
+                if (std::any_of(p, p + 4, [&](int v) { return v < 0 || static_cast<unsigned>(v) == bk; })) continue;
+                if (::WindowFromPoint(POINT{x, y}) != h || ::WindowFromPoint(POINT{x + 1, y + 1}) != h) continue;
+                if (blocks++ < 3) found += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+                if (static_cast<unsigned>(p[0]) == grey) greyBlocks++;
+            }
+    }
+    if (blocks == 0) return std::string();
+    return std::to_string(blocks) + " patches, " + std::to_string(greyBlocks) + " of the documents' grey:" + found;
 }
 
 // The points of the frame's dock area that no shown window covers: the
@@ -706,6 +771,14 @@ protected:
         }
         EXPECT_LT(StaleShare(c.hMain, c.client), 0.02) << when << ": a picture is left in the documents area";
         EXPECT_EQ(UncoveredPoints(c.main, c.client), "") << when << ": room that no pane or document takes";
+        WindowPixels frame;
+        const std::string stale = StaleInDockedPanes(c.main, frame);
+        EXPECT_EQ(stale, "") << when << ": a picture left in a docked pane's list or tree";
+        if (!stale.empty() && frame.cx > 0)
+            UiWritePng(UiArtefactDir() + "\\zorgui_pane_moves_stale_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                           std::to_string(walked.size()) + ".png",
+                       frame.cx, frame.cy, frame.pixels.data());
     }
 
     // A start that must bring back the panes as the last one closed them.
@@ -784,16 +857,21 @@ HWND Page(const Ctx& c) {
 }
 }  // namespace
 
-// Floating frames made by a drag and restored at a start, each moved with
-// the pointer in the session after; double-click round trips of a pane
-// alone at an edge, of a pane beside another in a group and of a tab, and
+// Double-click round trips of the list and the trees from the layout of a
+// first start, and of the trees from a restored one (their floating frame
+// comes back near the frame's top edge); floating frames made by a drag and restored at a start,
+// each moved with the pointer in the session after; double-click round
+// trips of a pane alone at an edge, of a pane beside another in a group
+// and of a tab, and
 // a tab torn off in one quick pull; the panes end as one tabbed group where
 // the list was.
 TEST_F(ZorguiPaneMoves, FloatsAndEdgesComeBackAfterRestarts) {
     Walk({
-        {"floats", {FloatMove("list", List, POINT{150, 100}), TearOffMove("page", Page)}},
+        {"floats",
+         {RoundTripMove("list", List), RoundTripMove("trees", Trees), FloatMove("list", List, POINT{150, 100}),
+          TearOffMove("page", Page)}},
         {"edges",
-         {FloatMove("trees", Trees, POINT{-300, -250}), DockMove("list", List, kLeft), DockMove("page", Page, kTop),
+         {RoundTripMove("trees", Trees), FloatMove("trees", Trees, POINT{-300, -250}), DockMove("list", List, kLeft), DockMove("page", Page, kTop),
           DockMove("trees", Trees, kRight), DockMove("list", List, kBottom), RoundTripMove("list", List),
           DockMove("trees", Trees, kLeft), BesideMove("page", Page, "the trees", Trees), RoundTripMove("page", Page),
           DockMove("page", Page, kRight), DockMove("page", Page, kBottom), DockMove("page", Page, kLeft),

@@ -298,3 +298,72 @@ UI_TEST(PaneFloatingOutOfItsOwnGroupDocksBackAtItsPlaceAfterARestart) {
     UI_CHECK(f.InFrame(pLeft) == rectLeft, "the left pane at %s, was at %s", Text(f.InFrame(pLeft)).c_str(),
              Text(rectLeft).c_str());
 }
+
+// A pane floated out of a group whose node was taken by another pane
+// meanwhile, and whose neighbour floated too, comes back into that group
+// (beside a pane there, in the group's column), not as a group of its own
+// at the frame's edge.
+UI_TEST(PaneWhosePlaceWasTakenDocksBackIntoItsGroup) {
+    PaneFixture f(false);
+    CColourPane* pA = f.AddPane("Arriba", 441, RGB(0, 0, 160), CBRS_ALIGN_LEFT);
+    auto below = [&](const char* caption, UINT nID, COLORREF clr, CKivPDockingControlBar* pTarget, DWORD dwSide) {
+        CColourPane* pPane = f.AddPane(caption, nID, clr, CBRS_ALIGN_RIGHT);
+        pPane->UndockControlBar(TRUE);
+        UI_CHECK(pPane->DockToBarSide(pTarget, dwSide), "%s docked beside", caption);
+        UiPump();
+        return pPane;
+    };
+    CColourPane* pB = below("Medio", 442, RGB(255, 255, 255), pA, CBRS_ALIGN_BOTTOM);
+    CKivPSlider* pGroup = pA->GetDefaultSlider();
+    UI_CHECK(pGroup != nullptr && pB->GetDefaultSlider() == pGroup, "A and B are not one group");
+    const CRect rectA = f.InFrame(pA);
+    Float(pA);
+    UI_CHECK(FrameOf(pA) != nullptr, "A did not float");
+    // C takes A's room above B, D goes below B, then B floats: A's node is
+    // full and the pane it lay beside is gone.
+    CColourPane* pC = below("Nuevo", 443, RGB(0, 128, 0), pB, CBRS_ALIGN_TOP);
+    below("Otro", 444, RGB(128, 0, 0), pB, CBRS_ALIGN_BOTTOM);
+    Float(pB);
+    UI_CHECK(FrameOf(pB) != nullptr, "B did not float");
+    UI_CHECK(pC->GetDefaultSlider() == pGroup, "C is not in the group");
+    UI_CHECK(pA->DockToRecentPos(), "A did not dock back");
+    UiPump();
+    UI_CHECK(FrameOf(pA) == nullptr, "A still floats");
+    UI_CHECK(pA->GetDefaultSlider() == pGroup, "A came back as a group of its own");
+    const CRect rectBack = f.InFrame(pA), rectC = f.InFrame(pC);
+    UI_CHECK(rectBack.left == rectC.left && rectBack.right == rectC.right, "A at %s, not in the group's column %s",
+             Text(rectBack).c_str(), Text(rectC).c_str());
+    UI_CHECK(rectBack.left == rectA.left && rectBack.right == rectA.right, "A at %s, was at %s",
+             Text(rectBack).c_str(), Text(rectA).c_str());
+}
+
+// A floating frame whose caption lies just below the frame's top edge, where
+// a drag would dock it: a double click on that caption docks the pane back
+// at its place. The first click moves nothing and docks nowhere.
+UI_TEST(DoubleClickOnAFrameNearADockEdgeDocksBackAtItsPlace) {
+    PaneFixture f(false);
+    CColourPane* pPane = f.AddPane("Izquierda", 461, RGB(0, 0, 160), CBRS_ALIGN_LEFT);
+    f.AddPane("Abajo", 462, RGB(255, 255, 255), CBRS_ALIGN_BOTTOM);
+    BringToFront(f.m_pFrame);
+    UiPump();
+    const CRect rectBefore = f.InFrame(pPane);
+    Float(pPane);
+    CKivPMiniFrameWnd* pFrame = FrameOf(pPane);
+    UI_CHECK(pFrame != nullptr, "it did not float");
+    CRect rectClient;
+    f.m_pFrame->GetClientRect(rectClient);
+    f.m_pFrame->ClientToScreen(rectClient);
+    CRect rectFrame = ScreenRect(pFrame);
+    // The caption's middle 6 pixels below the frame's client top.
+    const int dy = rectClient.top + 6 - CaptionOf(pFrame).y;
+    pFrame->SetWindowPos(nullptr, rectClient.left + 120, rectFrame.top + dy, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    UiPump();
+    InFront(pFrame);
+    UI_CHECK(DoubleClick(CaptionOf(pFrame)), "double click on the frame");
+    UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
+    UiPump();
+    UI_CHECK(FrameOf(pPane) == nullptr, "it did not dock back");
+    UI_CHECK(f.InFrame(pPane) == rectBefore, "back at %s, was at %s", Text(f.InFrame(pPane)).c_str(),
+             Text(rectBefore).c_str());
+}
