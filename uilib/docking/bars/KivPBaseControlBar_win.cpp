@@ -283,8 +283,10 @@ void CKivPBaseControlBar::ShowTabbed(BOOL bShow, BOOL bDelay, BOOL bActivate) {
 void CKivPBaseControlBar::AdjustDockingLayout() {
     // The workspace loading or saving lays the frame out once at its end.
     if (CKivPDockManager::m_bSavingState) return;
+    // A floating bar's frame fits itself to what the bar holds now (buttons
+    // dropped onto a tool bar, texts shown): the dock site is not concerned.
     if (CWnd* pMiniFrame = GetParentMiniFrame()) {
-        if (pMiniFrame->IsKindOf(RUNTIME_CLASS(CFrameWnd))) static_cast<CFrameWnd*>(pMiniFrame)->RecalcLayout(FALSE);
+        if (auto* pFloatFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pMiniFrame)) pFloatFrame->RecalcLayout();
         return;
     }
     CFrameWnd* pFrame = GetDockSiteFrame();

@@ -64,6 +64,11 @@ public:
     // Every bar of the group counts as present, shown or not.
     void SetShowAllBars(BOOL b) { m_bShowAllBars = b; }
     CRect GetDragBounds() const { return m_rectDragBounds; }
+    // The thickness a docked group had before a frame too small for it
+    // squeezed it (0 when it has its own size): the group takes it back
+    // once the frame has room again.
+    int GetSqueezedFrom() const { return m_nSqueezedFrom; }
+    void SetSqueezedFrom(int n) { m_nSqueezedFrom = n; }
     CRect GetTrackLimits() const { return m_rectTrackLimits; }
     void GetOffsets(int& nMin, int& nMax, int& nStep) const {
         nMin = m_nMinOffset;
@@ -113,6 +118,7 @@ public:
     int m_nMinOffset = 0;
     int m_nMaxOffset = 0;
     int m_nStep = -1;
+    int m_nSqueezedFrom = 0;
     CRect m_rectDragBounds;
     CRect m_rectTrackLimits;
     CKivPBarContainerManager* m_pContainerManager = nullptr;

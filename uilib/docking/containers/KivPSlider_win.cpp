@@ -433,6 +433,8 @@ void CKivPSlider::Move(CPoint ptOffset, BOOL bAdjustLayout) {
     CRect rc;
     GetWindowRect(&rc);
     const int nDelta = IsHorizontal() ? ptOffset.y : ptOffset.x;
+    // A size chosen by hand replaces the one a small frame took away.
+    m_nSqueezedFrom = 0;
     if (IsHorizontal())
         rc.OffsetRect(0, nDelta);
     else

@@ -34,6 +34,24 @@ BOOL IsBottomEdgeBar(const CObject* p) {
            !pBar->CanFloat() && pBar->GetCurrentAlignment() == CBRS_ALIGN_BOTTOM;
 }
 
+// A group gets no more than the room left, but keeps the thickness it
+// had before a frame too small for it squeezed it, and takes it back as
+// the frame grows again: panes squeezed to a strip while the frame was
+// tiny would otherwise stay a strip in the maximised frame.
+void FitGroup(CKivPSlider* pSlider, DWORD dwAlignment, const CRect& rectRemain, CSize& size, BOOL bQueryOnly) {
+    const bool bAcross = (dwAlignment & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    LONG& nThick = bAcross ? size.cy : size.cx;
+    const int nRoom = std::max(0, static_cast<int>(bAcross ? rectRemain.Height() : rectRemain.Width()));
+    const int nWanted = std::max(static_cast<int>(nThick), pSlider->GetSqueezedFrom());
+    // Too short along its edge for its panes, the group is squeezed too:
+    // what its panes keep of their thickness then is no size of its own.
+    KivPSz sizeMin;
+    pSlider->GetContainerManager()->GetMinSize(sizeMin);
+    const bool bShort = (bAcross ? rectRemain.Width() : rectRemain.Height()) < (bAcross ? sizeMin.cx : sizeMin.cy);
+    if (!bQueryOnly) pSlider->SetSqueezedFrom(nWanted > nRoom || bShort ? nWanted : 0);
+    nThick = std::min(nWanted, nRoom);
+}
+
 }  // namespace
 
 void CKivPDockManager::GetClientAreaBounds(CRect& rect) const {
@@ -111,6 +129,8 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
                 size = CSize(rcGroup.Width() + pSlider->GetSliderSize(), rcGroup.Height() + pSlider->GetSliderSize());
             }
             if (!bDockBar && !KivPIsShownWnd(pBar)) size = CSize(0, 0);
+            if (pSlider != nullptr && pSlider->GetContainerManager() != nullptr)
+                FitGroup(pSlider, dwAlignment, rectRemain, size, bQueryOnly);
             // Never more than what is left (a group restored into a small frame).
             size.cx = std::max(0, std::min(static_cast<int>(size.cx), rectRemain.Width()));
             size.cy = std::max(0, std::min(static_cast<int>(size.cy), rectRemain.Height()));

@@ -180,6 +180,9 @@ public:
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
     CSize GetMinSize() const override { return IsHorizontal() ? CSize(40, 16) : CSize(16, 40); }
     BOOL CanBeClosed() const override { return !m_bPermament; }
+    // An outline dropped off every dock bar floats the bar there; dropped
+    // on another frame edge it docks there; on its own it stays.
+    CKivPBaseControlBar* MoveByMouse(BOOL& bDocked) override;
     // The edges the bar may dock to; the bar then knows its program chose
     // them (EnableDocking comes here too).
     virtual void SetEnabledAlignment(DWORD dwAlignment) {

@@ -12,6 +12,7 @@
 #include "KivPCustomizeStrings.h"
 #include "KivPDockBar.h"
 #include "KivPDockBarRow.h"
+#include "KivPFrameDocking.h"
 #include "KivPFrameCore.h"
 #include "KivPKeyboardManager.h"
 #include "KivPMdiChildButtons.h"
@@ -969,6 +970,18 @@ void CKivPToolBar::OnLButtonUp(UINT nFlags, CPoint point) {
     }
     m_ptLastMouse = CPoint(-1, -1);
     MoveHot(point);
+}
+
+CKivPBaseControlBar* CKivPToolBar::MoveByMouse(BOOL& bDocked) {
+    bDocked = FALSE;
+    CPoint pt;
+    ::GetCursorPos(&pt);
+    CKivPDockBar* pDockBar = KivPDockBarFromPoint(GetDockSiteFrame(), pt, KivPBarGlobals::nDockSensitivity,
+                                                  GetEnabledAlignment());
+    if (pDockBar == nullptr) return nullptr;  // off every edge: it floats where the outline was let go
+    if (pDockBar != GetParentDockBar() && IsDocked()) bDocked = DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE);
+    // Let go over its own dock bar (or one that refuses it): it stays.
+    return this;
 }
 
 void CKivPToolBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
