@@ -279,7 +279,10 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
         m_bMovePressed = FALSE;
         if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite())) pManager->ForgetDragTarget(this);
         LeaveDragMode();
-        RestoreFocus();
+        // The focus goes back once no second click follows: handed back at
+        // once, it raised the main frame, and under Wine the second click
+        // of a double click went to the main frame instead of this one.
+        SetTimer(kClickFocusTimerID, ::GetDoubleClickTime(), nullptr);
         return;
     }
     // The frame is let go where the cursor let it go.
@@ -322,6 +325,8 @@ void CKivPMiniFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
         CWnd::OnLButtonDblClk(nFlags, point);
         return;
     }
+    KillTimer(kClickFocusTimerID);
+    RestoreFocus();
     SaveRecentRect();
     DockBarBack();
 }
@@ -393,6 +398,11 @@ void CKivPMiniFrameWnd::KillDockTimer() {
 }
 
 void CKivPMiniFrameWnd::OnTimer(UINT_PTR nIDEvent) {
+    if (nIDEvent == kClickFocusTimerID) {
+        KillTimer(kClickFocusTimerID);
+        if (!m_bCaptured) RestoreFocus();
+        return;
+    }
     if (nIDEvent == kRollUpTimerID) {
         RecalcRollUp();
         return;

@@ -271,6 +271,7 @@ public:
     CString m_strTipText;      // the text last handed to the tip
 
     static const UINT_PTR kDockTimerID = 4;
+    static const UINT_PTR kClickFocusTimerID = 6;  // a click's focus given back
     static const UINT_PTR kRollUpTimerID = 5;
     static const UINT kRollUpInterval = 250;
 
