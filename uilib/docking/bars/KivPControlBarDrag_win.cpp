@@ -368,9 +368,10 @@ BOOL CKivPControlBar::FloatControlBar(CRect rectFloat, int nDockMethod, bool bSh
     ClientToScreen(&ptHot);
     if (!OnBeforeFloat(rectFloat, nDockMethod)) return TRUE;
     // A bar that never floated has no floating place of its own yet (a tool
-    // bar is made with an empty rectangle): it floats where it lies, rather
-    // than at the screen's corner, half beyond its edge.
-    if (rectFloat.IsRectEmpty()) GetWindowRect(rectFloat);
+    // bar is made with a null rectangle): it floats where it lies, rather
+    // than at the screen's corner, half beyond its edge. A place given
+    // without a size (a new bar, still empty, at the screen's middle) stays.
+    if (rectFloat.IsRectNull()) GetWindowRect(rectFloat);
     const CRect margins(16, 16, 16, 16);
     CKivPDockUtils().AdjustRectToWorkArea(rectFloat, margins);
     CWnd* pMiniFrame = CreateDefaultMiniFrame(rectFloat);
