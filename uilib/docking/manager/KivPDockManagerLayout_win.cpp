@@ -128,8 +128,10 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
                 pSlider->GetContainerManager()->GetWindowRect(rcGroup);
                 size = CSize(rcGroup.Width() + pSlider->GetSliderSize(), rcGroup.Height() + pSlider->GetSliderSize());
             }
-            if (!bDockBar && !KivPIsShownWnd(pBar)) size = CSize(0, 0);
-            if (pSlider != nullptr && pSlider->GetContainerManager() != nullptr)
+            const BOOL bHidden = !bDockBar && !KivPIsShownWnd(pBar);
+            if (bHidden) size = CSize(0, 0);
+            // A hidden group takes no room, whatever a small frame took from it.
+            if (!bHidden && pSlider != nullptr && pSlider->GetContainerManager() != nullptr)
                 FitGroup(pSlider, dwAlignment, rectRemain, size, bQueryOnly);
             // Never more than what is left (a group restored into a small frame).
             size.cx = std::max(0, std::min(static_cast<int>(size.cx), rectRemain.Width()));
