@@ -3,10 +3,13 @@
 // double click on the floating caption takes it back to its own row and
 // place (not after the menu bar), and the next double click floats it
 // where it floated before; a pull on the gripper floats it under the
-// pointer. A floating tool bar's frame grows with its bar: buttons shown
-// with their text, or dropped onto it in customise mode, lie inside it.
+// pointer, a drag on its caption moves it, and a double click there takes
+// it back (in outline and in immediate drag mode). A floating tool bar's
+// frame grows with its bar: buttons shown with their text, or dropped onto
+// it in customise mode, lie inside it.
 #include "menu_bar_frame.h"
 
+#include "KivPBarGlobals.h"
 #include "KivPCustomizeRes.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPToolbarClipboard.h"
@@ -83,6 +86,22 @@ void Drag(CPoint from, CPoint to) {
     UI_CHECK(UiXdo(cmd), "xdotool");
 }
 
+// Until the left button is up again for the program too.
+void WaitButtonUp() {
+    UiPumpUntil([] { return (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }, 2000);
+    UiPump();
+}
+
+// Every bar that chooses no dock mode drags in this one (1 immediate, 2
+// outline) while the object lives.
+struct DockModeScope {
+    const int nOld = KivPBarGlobals::nDefaultDockMode;
+    explicit DockModeScope(int nMode) { KivPBarGlobals::nDefaultDockMode = nMode; }
+    ~DockModeScope() { KivPBarGlobals::nDefaultDockMode = nOld; }
+    DockModeScope(const DockModeScope&) = delete;
+    DockModeScope& operator=(const DockModeScope&) = delete;
+};
+
 CPoint CaptionOf(CKivPMiniFrameWnd* pFrame) {
     CRect rect;
     pFrame->GetCaptionRect(rect);
@@ -158,17 +177,49 @@ UI_TEST(ToolBarDoubleClickedOffAndBackKeepsItsPlaces) {
 }
 
 UI_TEST(ToolBarPulledByItsGripperFloatsUnderThePointer) {
-    BarFrame f;
-    const CPoint from = f.Gripper();
-    const CPoint to = from + CPoint(60, 160);
-    Drag(from, to);
-    UI_CHECK(UiPumpUntil([&] { return f.Floating() != nullptr; }, 5000), "the pull did not float the bar");
-    UiPumpUntil([&] { return (::GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }, 2000);
-    UiPump();
-    const CRect rect = ScreenRect(f.Floating());
-    CRect rectHit = rect;
-    rectHit.InflateRect(8, 8);
-    UI_CHECK(rectHit.PtInRect(to), "floats at %s, away from the pointer at (%ld,%ld)", Text(rect).c_str(), to.x, to.y);
+    const struct {
+        int nDockMode;
+        const char* name;
+    } modes[] = {{2, "outline"}, {1, "immediate"}};
+    for (const auto& mode : modes) {
+        DockModeScope scope(mode.nDockMode);
+        BarFrame f;
+        const CRect rectDocked = ScreenRect(&f.bar);
+        const CPoint from = f.Gripper();
+        const CPoint to = from + CPoint(60, 160);
+        Drag(from, to);
+        UI_CHECK(UiPumpUntil([&] { return f.Floating() != nullptr; }, 5000), "%s: the pull did not float the bar",
+                 mode.name);
+        WaitButtonUp();
+        CKivPMiniFrameWnd* pFrame = f.Floating();
+        const CRect rect = ScreenRect(pFrame);
+        CRect rectHit = rect;
+        rectHit.InflateRect(8, 8);
+        UI_CHECK(rectHit.PtInRect(to), "%s: floats at %s, away from the pointer at (%ld,%ld)", mode.name,
+                 Text(rect).c_str(), to.x, to.y);
+
+        // Moved by its caption over the frame's middle, away from every
+        // dock edge: it floats on where the pointer let it go.
+        InFront(pFrame);
+        const CPoint ptCaption = CaptionOf(pFrame);
+        const CSize offset(150, 40);
+        Drag(ptCaption, ptCaption + offset);
+        WaitButtonUp();
+        UI_CHECK(f.Floating() == pFrame, "%s: the caption drag did not leave the bar in its floating frame", mode.name);
+        const CRect rectMoved = ScreenRect(pFrame);
+        UI_CHECK(rectMoved == rect + CPoint(offset), "%s: moved by its caption from %s to %s, not to %s", mode.name,
+                 Text(rect).c_str(), Text(rectMoved).c_str(), Text(rect + CPoint(offset)).c_str());
+
+        // A double click on the caption takes it back to its row and place.
+        InFront(pFrame);
+        UI_CHECK(DoubleClick(CaptionOf(pFrame)), "xdotool");
+        UI_CHECK(UiPumpUntil([&] { return f.Floating() == nullptr; }, 5000),
+                 "%s: the double click on the caption did not dock the bar", mode.name);
+        UiPump();
+        const CRect rectBack = ScreenRect(&f.bar);
+        UI_CHECK(rectBack == rectDocked, "%s: docked back at %s, not where it was %s", mode.name,
+                 Text(rectBack).c_str(), Text(rectDocked).c_str());
+    }
 }
 
 UI_TEST(FloatingToolBarFrameGrowsWithItsBar) {
