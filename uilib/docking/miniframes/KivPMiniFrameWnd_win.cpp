@@ -370,8 +370,15 @@ void CKivPMiniFrameWnd::SizeToContent() {
         size = rectBar.Size();
     }
     const CRect border = GetBorderSize();
-    SetWindowPos(nullptr, 0, 0, size.cx + border.left + border.right,
-                 size.cy + border.top + border.bottom + m_nCaptionHeight,
+    // Never smaller than the user could size it: room for the caption's
+    // buttons and the bar's least size (a new, empty tool bar otherwise
+    // floated in a frame too narrow to show any of its name).
+    MINMAXINFO mmi{};
+    CSize sizeMin(0, 0);
+    if (pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) sizeMin = static_cast<CKivPControlBar*>(pBar)->GetMinSize();
+    CalcMinSize(sizeMin, &mmi);
+    SetWindowPos(nullptr, 0, 0, std::max<int>(size.cx + border.left + border.right, mmi.ptMinTrackSize.x),
+                 std::max<int>(size.cy + border.top + border.bottom + m_nCaptionHeight, mmi.ptMinTrackSize.y),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

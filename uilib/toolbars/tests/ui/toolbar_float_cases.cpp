@@ -270,3 +270,36 @@ UI_TEST(FloatingToolBarFrameGrowsWithItsBar) {
     CKivPToolBar::SetCustomizeMode(FALSE);
     UiPump();
 }
+
+// A tool bar without buttons (a user's new one) floats in a frame no
+// smaller than the user could size it: room for the caption's close
+// button and the bar's least width, not a strip whose caption shows none
+// of its name; the bar fills the frame's client area, all of it a place to
+// drop commands on.
+UI_TEST(EmptyToolBarFloatsInAFrameOfItsLeastSize) {
+    BarFrame f;
+    struct EmptyBar : CKivPToolBar {
+        ~EmptyBar() {
+            if (GetSafeHwnd() != nullptr) DestroyWindow();
+        }
+    } empty;
+    UI_CHECK(empty.Create(f.pFrame, WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER, 0xE801), "tool bar");
+    empty.SetWindowText("Ficheros");
+    empty.SetBarStyle(empty.GetBarStyle() | CBRS_SIZE_DYNAMIC);
+    empty.EnableDocking(CBRS_ALIGN_ANY);
+    UI_CHECK(empty.FloatControlBar(CRect(CPoint(300, 300), CSize(0, 0)), KIVP_DM_RECT), "floats");
+    UiPump();
+    auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, empty.GetParentMiniFrame());
+    UI_CHECK(pFrame != nullptr, "no floating frame");
+    MINMAXINFO mmi{};
+    pFrame->SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    const CRect rect = ScreenRect(pFrame);
+    UI_CHECK(rect.Width() >= mmi.ptMinTrackSize.x && rect.Height() >= mmi.ptMinTrackSize.y,
+             "the frame %s is smaller than its least size %ld x %ld", Text(rect).c_str(), mmi.ptMinTrackSize.x,
+             mmi.ptMinTrackSize.y);
+    CRect rectClient;
+    pFrame->GetClientRect(rectClient);
+    pFrame->ClientToScreen(rectClient);
+    UI_CHECK(ScreenRect(&empty) == rectClient, "the bar at %s does not fill the frame's client area %s",
+             Text(ScreenRect(&empty)).c_str(), Text(rectClient).c_str());
+}
