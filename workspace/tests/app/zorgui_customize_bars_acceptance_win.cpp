@@ -92,14 +92,9 @@ TEST_F(ZorguiCustomizeBars, ANewBarAndTheMenuBarKeepTheCommandsDroppedOntoThem) 
     const std::string hSheet = FindTopWindow("#32770", "Personalizar", 20000);
     ASSERT_FALSE(hSheet.empty()) << "no customisation sheet";
     ASSERT_TRUE(WaitPainted(hSheet));
-    // The sheet opens in the middle of the screen, where a new bar floats:
-    // the user moves it aside by its caption.
-    RECT rcSheet = WindowRect(hSheet);
-    const POINT caption{rcSheet.left + 100, rcSheet.top + 10};
-    Drag(caption, POINT{caption.x + 380, caption.y + 290});
-    ASSERT_TRUE(WaitFor([&] { return WindowRect(hSheet).left >= rcSheet.left + 300; }, 10000))
-        << "the sheet did not follow its caption";
-    rcSheet = WindowRect(hSheet);
+    // The sheet opens in the middle of the screen, where a new bar floats
+    // too; the user leaves it there.
+    const RECT rcSheet = WindowRect(hSheet);
 
     // The tool bars page, its "Nueva..." button and a name typed for the bar.
     XDo("mousemove --sync " + At(POINT{rcSheet.left + 100, rcSheet.top + 10}) + " click 1");
@@ -119,6 +114,14 @@ TEST_F(ZorguiCustomizeBars, ANewBarAndTheMenuBarKeepTheCommandsDroppedOntoThem) 
     // Empty, it still has the room of a button for a drop.
     const RECT rcBar = WindowRect(hBar);
     EXPECT_GE(rcBar.right - rcBar.left, 20) << "the new bar is " << rcBar.right - rcBar.left << " pixels wide";
+    // Its floating frame lies beside the sheet, not under it, where the
+    // next click on the sheet would hide it.
+    const RECT rcFloating = WindowRect(FindTopWindow("", kBarName, 1000));
+    RECT rcMeet{};
+    EXPECT_FALSE(::IntersectRect(&rcMeet, &rcFloating, &rcSheet))
+        << "the new bar floats at " << rcFloating.left << "," << rcFloating.top << " under the sheet at "
+        << rcSheet.left << "," << rcSheet.top << " - " << rcSheet.right << "," << rcSheet.bottom;
+    SnapScreenArea(hMain, "zorgui_customize_bars_new_bar");
 
     // Back on the commands page, the first command of the list dragged onto
     // the new bar.

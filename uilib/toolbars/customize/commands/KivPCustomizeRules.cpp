@@ -1,5 +1,6 @@
 #include "KivPCustomizeRules.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -131,3 +132,20 @@ int KivPSortedInsertIndex(const std::vector<CString>& shown, const CString& strT
 }
 
 bool KivPToolbarNameAcceptable(const CString& strName) { return !strName.IsEmpty(); }
+
+KivPRc KivPPlaceClearOf(const KivPRc& wnd, const KivPRc& sheet, const KivPRc& work, int nGap) {
+    if (!wnd.Intersects(sheet)) return wnd;
+    const int cx = wnd.Width();
+    const int cy = wnd.Height();
+    // Along the sheet's side the window keeps its place, within the work
+    // area.
+    const int x = std::max(work.left, std::min(wnd.left, work.right - cx));
+    const int y = std::max(work.top, std::min(wnd.top, work.bottom - cy));
+    const KivPPt places[] = {
+        {sheet.right + nGap, y}, {sheet.left - nGap - cx, y}, {x, sheet.bottom + nGap}, {x, sheet.top - nGap - cy}};
+    for (const KivPPt& pt : places) {
+        const KivPRc rc{pt.x, pt.y, pt.x + cx, pt.y + cy};
+        if (rc.left >= work.left && rc.top >= work.top && rc.right <= work.right && rc.bottom <= work.bottom) return rc;
+    }
+    return wnd;
+}

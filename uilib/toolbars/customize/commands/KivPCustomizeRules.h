@@ -49,3 +49,11 @@ int KivPSortedInsertIndex(const std::vector<CString>& shown, const CString& strT
 
 // A tool bar's name as the user types it: acceptable when not empty.
 bool KivPToolbarNameAcceptable(const CString& strName);
+
+// Where a window that the sheet would cover goes instead, so that the user
+// sees it (a new tool bar, to drop commands on, floats at the screen's
+// middle, where the sheet opens too): where it is when it does not meet the
+// sheet; otherwise nGap pixels beside the sheet: on its right at the same
+// height, else on its left, else below it, else above it; the first place
+// that lies wholly on the work area. Where it is when none does.
+KivPRc KivPPlaceClearOf(const KivPRc& wnd, const KivPRc& sheet, const KivPRc& work, int nGap);

@@ -75,6 +75,10 @@ protected:
     // Runs the name dialog; FALSE when cancelled.
     BOOL AskName(CString& strName);
     void SetBarVisible(int iIndex, BOOL bShow);
+    // A new bar floats at the screen's middle, where the sheet lies too:
+    // its frame is moved beside the sheet, where the user can drop
+    // commands on it.
+    void ShowClearOfSheet(CKivPToolBar* pBar);
 
     CKivPToolbarsCheckList m_wndToolbarList;
     BOOL m_bTextLabels = FALSE;

@@ -287,6 +287,26 @@ BOOL CKivPToolbarsPage::AskName(CString& strName) {
     return TRUE;
 }
 
+void CKivPToolbarsPage::ShowClearOfSheet(CKivPToolBar* pBar) {
+    CWnd* pFloating = pBar->IsFloating() ? pBar->GetParentMiniFrame() : nullptr;
+    CWnd* pSheet = GetParent();
+    if (pFloating == nullptr || pSheet == nullptr) return;
+    CRect rectFloating, rectSheet;
+    pFloating->GetWindowRect(rectFloating);
+    pSheet->GetWindowRect(rectSheet);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    CRect rectWork;
+    if (::GetMonitorInfoA(::MonitorFromRect(rectSheet, MONITOR_DEFAULTTONEAREST), &mi))
+        rectWork = mi.rcWork;
+    else
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    const auto rc = [](const CRect& r) { return KivPRc{r.left, r.top, r.right, r.bottom}; };
+    const KivPRc place = KivPPlaceClearOf(rc(rectFloating), rc(rectSheet), rc(rectWork), 8);
+    if (place.left != rectFloating.left || place.top != rectFloating.top)
+        pFloating->SetWindowPos(nullptr, place.left, place.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void CKivPToolbarsPage::OnNewToolbar() {
     CString strName;
     if (!AskName(strName)) return;
@@ -297,6 +317,7 @@ void CKivPToolbarsPage::OnNewToolbar() {
     auto* pNewBar = reinterpret_cast<CKivPToolBar*>(
         m_pParentFrame->SendMessage(KIVTOOLBAR_CREATE, 0, reinterpret_cast<LPARAM>(strName.GetString())));
     if (pNewBar == nullptr) return;
+    ShowClearOfSheet(pNewBar);
     const int i = m_wndToolbarList.AddString(BarName(pNewBar));
     if (i < 0) return;
     m_wndToolbarList.SetItemDataPtr(i, pNewBar);

@@ -93,4 +93,35 @@ TEST(CustomizeRules, CommandListTextsAndOrder) {
     EXPECT_TRUE(KivPToolbarNameAcceptable("Mine"));
 }
 
+// A 1280 x 1000 work area with the sheet in its middle (455..826 across,
+// 328..696 down); the window is 70 x 45.
+TEST(CustomizeRules, WindowPlacedClearOfTheSheet) {
+    const KivPRc work{0, 0, 1280, 1000};
+    const KivPRc sheet{455, 328, 826, 696};
+    struct Case {
+        const char* what;
+        KivPRc sheet, wnd, expected;
+    } cases[] = {
+        {"beside the sheet already", sheet, {100, 100, 170, 145}, {100, 100, 170, 145}},
+        {"touching its edge only", sheet, {826, 500, 896, 545}, {826, 500, 896, 545}},
+        {"under it: on its right", sheet, {640, 512, 710, 557}, {834, 512, 904, 557}},
+        {"no room on the right: on its left",
+         {600, 328, 1240, 696},
+         {640, 512, 710, 557},
+         {522, 512, 592, 557}},
+        {"partly below the work area: kept on it",
+         {455, 600, 826, 1000},
+         {640, 990, 710, 1035},
+         {834, 955, 904, 1000}},
+        {"no room at either side: below", {40, 100, 1240, 696}, {640, 512, 710, 557}, {640, 704, 710, 749}},
+        {"nor below: above", {40, 100, 1240, 990}, {640, 512, 710, 557}, {640, 47, 710, 92}},
+        {"the sheet covers the work area: it stays", work, {640, 512, 710, 557}, {640, 512, 710, 557}},
+    };
+    for (const Case& c : cases) {
+        const KivPRc rc = KivPPlaceClearOf(c.wnd, c.sheet, work, 8);
+        EXPECT_TRUE(rc == c.expected) << c.what << ": " << rc.left << "," << rc.top << "," << rc.right << ","
+                                      << rc.bottom;
+    }
+}
+
 }  // namespace
