@@ -528,8 +528,15 @@ UI_TEST(CustomizeToolbarsPage) {
     UI_CHECK(list.GetCheck(0) == 1, "check not back");
 
     // New: the frame creates the bar, the page lists it checked and selected.
+    // The sheet lies over the screen's middle, as it opens over a maximised
+    // main window: the new bar floats beside it, not under it.
     UiCapture shotBefore(pSheet->m_hWnd);
     shotBefore.SavePng("customize_toolbars");
+    CRect rectSheet;
+    pSheet->GetWindowRect(rectSheet);
+    const CPoint ptMiddle(::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2);
+    rectSheet.OffsetRect(ptMiddle - rectSheet.CenterPoint());
+    pSheet->SetWindowPos(nullptr, rectSheet.left, rectSheet.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     {
         NameDialogAnswer answer("Mine");
         pPage->OnNewToolbar();
@@ -541,6 +548,19 @@ UI_TEST(CustomizeToolbarsPage) {
              list.GetCount(), list.GetCurSel());
     CKivPToolBar* pMine = pPage->GetSelectedToolbar();
     UI_CHECK(pMine != nullptr && UiWindowText(pMine->m_hWnd) == "Mine", "new bar's name");
+    {
+        CWnd* pFloating = pMine->GetParentMiniFrame();
+        UI_CHECK(pFloating != nullptr, "the new bar does not float");
+        CRect rectFloating, rectWork, rectMeet;
+        pFloating->GetWindowRect(rectFloating);
+        pSheet->GetWindowRect(rectSheet);
+        ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+        UI_CHECK(!rectMeet.IntersectRect(rectFloating, rectSheet), "the new bar floats at (%ld,%ld) under the sheet",
+                 rectFloating.left, rectFloating.top);
+        UI_CHECK(rectMeet.IntersectRect(rectFloating, rectWork) && rectMeet == rectFloating,
+                 "the new bar floats at (%ld,%ld,%ld,%ld), off the work area", rectFloating.left, rectFloating.top,
+                 rectFloating.right, rectFloating.bottom);
+    }
     UI_CHECK(pPage->GetDlgItem(KIVP_IDC_DELETE_BAR)->IsWindowEnabled(), "delete disabled for a user bar");
     // The bar knows it is one of the user's through the main window's range.
     {
