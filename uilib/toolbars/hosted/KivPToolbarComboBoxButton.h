@@ -107,6 +107,8 @@ public:
     // the system's combo windows then show nothing of themselves (set it
     // before the buttons get their windows).
     static BOOL FlatLook;
+    // Width of the flat look's drop button at the box's right end.
+    static int DropButtonWidth();
 
     // ---- Fields
     DWORD m_dwStyle = 0x50200403;

@@ -406,6 +406,10 @@ void CKivPToolbarComboBoxButton::OnShow(BOOL bShow) {
     if (bVisible) OnMove();
 }
 
+// The drawn drop button takes two scroll arrows' width at the box's right end
+// (before its 2-pixel inset), so that it is easy to hit on a tool bar.
+int CKivPToolbarComboBoxButton::DropButtonWidth() { return 2 * ::GetSystemMetrics(SM_CXHSCROLL); }
+
 void CKivPToolbarComboBoxButton::OnMove() {
     if (!HasComboWindow() || Rect().IsRectEmpty()) return;
     CRect rect = Rect();
@@ -415,9 +419,8 @@ void CKivPToolbarComboBoxButton::OnMove() {
     m_pWndCombo->GetWindowRect(m_rectCombo);
     m_pWndCombo->GetParent()->ScreenToClient(m_rectCombo);
     if (FlatLook) {
-        const int cxArrow = 2 * ::GetSystemMetrics(SM_CXVSCROLL) / 2 + 2;
         m_rectButton = m_rectCombo;
-        m_rectButton.left = m_rectButton.right - cxArrow;
+        m_rectButton.left = m_rectButton.right - DropButtonWidth();
         m_rectButton.DeflateRect(2, 2);
         if (m_pWndEdit != nullptr && m_pWndEdit->GetSafeHwnd() != nullptr)
             ::SetWindowPos(m_pWndEdit->m_hWnd, HWND_TOP, m_rectCombo.left + 4, m_rectCombo.top + 3,
@@ -744,7 +747,7 @@ int CKivPToolbarComboBoxButton::OnDrawOnCustomizeList(CDC* pDC, const CRect& rec
     // Drawn as a combo the mouse is over, so that its frame shows in every look.
     PaintComboFrame(pTheme, pDC, rectCombo, FALSE, FALSE, TRUE, nullptr);
     CRect rectDrop = rectCombo;
-    rectDrop.left = rectDrop.right - (::GetSystemMetrics(SM_CXVSCROLL) + 2);
+    rectDrop.left = rectDrop.right - DropButtonWidth();
     rectDrop.DeflateRect(2, 2);
     PaintComboDropButton(pTheme, pDC, rectDrop, FALSE, FALSE, TRUE, nullptr);
     return rect.Width();

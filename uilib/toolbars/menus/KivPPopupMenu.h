@@ -166,8 +166,11 @@ protected:
     CWnd* m_pOwnerWnd = nullptr;  // the window given to Create
     BOOL m_bInPlacement = FALSE;
 
+public:
     // The frame that owns the chain (the first frame up the owners).
     CWnd* GetTopLevelFrameOfOwner() const;
+
+protected:
     // What TearOff does for any content: floats at ptScreen the tool bar
     // with the parent button's tear-off id in the owner's frame (the one torn
     // off before is shown again, else make builds it, named after the

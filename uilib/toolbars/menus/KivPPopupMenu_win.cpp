@@ -89,6 +89,16 @@ BOOL IsHostedInPopup(HWND hWnd) {
     return !pWnd->IsKindOf(RUNTIME_CLASS(CKivPToolBar));
 }
 
+// Whether a key aimed at hWnd belongs to the open menu: it does unless the
+// window lies in another top-level window than the frame the menu opened for.
+BOOL KeyForMenuFrame(CKivPPopupMenu* pActive, HWND hWnd) {
+    CKivPPopupMenu* pRoot = RootOf(pActive);
+    CWnd* pFrame = pRoot != nullptr ? pRoot->GetTopLevelFrameOfOwner() : nullptr;
+    if (pFrame == nullptr || hWnd == nullptr) return TRUE;
+    const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    return hRoot == pFrame->GetSafeHwnd() || IsPopupWindow(hRoot);
+}
+
 LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         auto* pMsg = reinterpret_cast<MSG*>(lParam);
@@ -96,16 +106,21 @@ LRESULT CALLBACK MenuMessageHook(int code, WPARAM wParam, LPARAM lParam) {
         if (pActive != nullptr && ::IsWindow(pActive->GetSafeHwnd()) && !IsHostedInPopup(pMsg->hwnd)) {
             switch (pMsg->message) {
             case WM_KEYDOWN:
-            case WM_SYSKEYDOWN: {
-                const HWND hActive = pActive->GetSafeHwnd();
-                pMsg->message = WM_NULL;
-                ::SendMessageA(hActive, WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
-                break;
-            }
+            case WM_SYSKEYDOWN:
             case WM_KEYUP:
             case WM_SYSKEYUP:
             case WM_CHAR:
-            case WM_SYSCHAR: pMsg->message = WM_NULL; break;
+            case WM_SYSCHAR: {
+                // While customising, a menu may stay open beside the sheet
+                // (for drops); what the user types into the sheet or its
+                // dialogs is theirs.
+                if (CKivPToolBar::IsCustomizeMode() && !KeyForMenuFrame(pActive, pMsg->hwnd)) break;
+                const UINT message = pMsg->message;
+                pMsg->message = WM_NULL;
+                if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)
+                    ::SendMessageA(pActive->GetSafeHwnd(), WM_KEYDOWN, pMsg->wParam, pMsg->lParam);
+                break;
+            }
             case WM_LBUTTONDOWN:
             case WM_RBUTTONDOWN:
             case WM_MBUTTONDOWN:

@@ -85,7 +85,7 @@ UI_TEST(CustomizeListDrawsHostedControls) {
 
     // The combo: its drop button at the right end, face-coloured, framed;
     // inside the combo left of it, the window colour.
-    const int cxDrop = ::GetSystemMetrics(SM_CXVSCROLL) + 2;
+    const int cxDrop = 2 * ::GetSystemMetrics(SM_CXHSCROLL);
     const CPoint ptDrop(rectCombo.right - cxDrop + 4, rectCombo.top + 4);
     UI_CHECK_EQ_STR(Hex(shot.Pixel(ptDrop.x, ptDrop.y)), Hex(g.buttonFaceColor));
     const int xComboLeft = rectCombo.right - (std::min(150, cxRow) - nComboText - 5);

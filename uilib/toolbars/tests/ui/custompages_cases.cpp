@@ -703,3 +703,55 @@ UI_TEST(MenuPageCustomisedContextMenuStaysAndResetAllResetsTheMenus) {
     const bool bSecondFirst = strRead.compare(0, strSecond.size(), strSecond) == 0;
     UI_CHECK(bSecondFirst && std::count(strRead.begin(), strRead.end(), '|') == 1, "read back: %s", strRead.c_str());
 }
+
+// A menu left open while customising (the Menu page's context menu stays
+// open for drops) takes none of the keys the user types into the sheet:
+// the Keyboard page's key box gets its combination.
+UI_TEST(KeysTypedInTheSheetReachItWhileAMenuStaysOpen) {
+    CKivPContextMenuManager manager;
+    UI_CHECK(manager.AddMenu("Edit menu", kContextMenu), "context menu");
+    CKivPKeyboardManager keys;
+    PagesFixture fx(true);
+    fx.pFrame->m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kAccel));
+    auto* pSheet = new CPagesSheet(fx.pFrame, 0, TRUE);
+    CMenu menu;
+    UI_CHECK(menu.LoadMenu(kFrameMenu), "menu");
+    for (int i = 0; i < static_cast<int>(menu.GetMenuItemCount()); i++) {
+        CString strName;
+        menu.GetMenuString(i, strName, MF_BYPOSITION);
+        strName.Remove('&');
+        pSheet->AddMenuCommands(menu.GetSubMenu(i), TRUE, strName);
+    }
+    UI_CHECK(pSheet->Create(), "sheet");
+    auto* pMenuPage = static_cast<CKivPMenuPage*>(pSheet->Show(pSheet->Menu()));
+    pMenuPage->ContextMenus().SetCurSel(1);
+    Notify(pMenuPage, KIVP_IDC_MENU_CONTEXT_MENUS, CBN_SELCHANGE);
+    UiPump();
+    CKivPPopupMenu* pPopup = pMenuPage->GetContextPopup();
+    UI_CHECK(pPopup != nullptr && CKivPPopupMenu::m_pActivePopupMenu == pPopup, "the context menu open");
+
+    auto* pPage = static_cast<CKivPKeyboardPage*>(pSheet->Show(pSheet->Keyboard()));
+    UI_CHECK(pMenuPage->GetContextPopup() == pPopup, "the context menu closed with its page");
+    pSheet->SetForegroundWindow();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == pSheet->m_hWnd; }, 2000);
+    CWnd* pEdit = &pPage->NewKey();
+    CRect rectEdit;
+    pEdit->GetWindowRect(&rectEdit);
+    UI_CHECK(UiXdoClick(rectEdit.CenterPoint()), "click on the key box");
+    UiPumpUntil([&] { return ::GetFocus() == pEdit->m_hWnd; }, 3000);
+    UI_CHECK(::GetFocus() == pEdit->m_hWnd, "the key box has no focus");
+    UI_CHECK(UiXdo("key --clearmodifiers ctrl+shift+a"), "keys");
+    UiPumpUntil([&] { return !UiWindowText(pEdit->m_hWnd).empty(); }, 3000);
+    UI_CHECK(!UiWindowText(pEdit->m_hWnd).empty(), "the key box stayed empty");
+    UI_CHECK_EQ_STR(std::string(pPage->GetAssignedTo().GetString()), "[Unassigned]");
+    UI_CHECK(::IsWindow(pPopup->m_hWnd), "the context menu went away");
+    const HWND hPopup = pPopup->m_hWnd;
+    // The pointer leaves the sheet before it goes: a sheet destroyed under
+    // the pointer left the next case's floating frame deaf to its first
+    // click under Wine.
+    UI_CHECK(UiXdo("mousemove --sync 1200 1000"), "pointer away");
+    pSheet->SendMessage(WM_COMMAND, IDCANCEL);
+    UiPumpUntil([&] { return !::IsWindow(hPopup); }, 3000);
+    UI_CHECK(!::IsWindow(hPopup), "the context menu outlived the sheet");
+    UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "a menu is still the active one");
+}

@@ -637,7 +637,7 @@ void ComboBoxEntry(Kind kind, RecordingLookScope& look) {
     UI_CHECK(nWidth >= 10, "room for the combo %d", nWidth);
     const CRect rectCombo(rectRow.right - nWidth, rectRow.top + 1, rectRow.right, rectRow.bottom - 1);
     CRect rectDrop = rectCombo;
-    rectDrop.left = rectDrop.right - (::GetSystemMetrics(SM_CXVSCROLL) + 2);
+    rectDrop.left = rectDrop.right - 2 * ::GetSystemMetrics(SM_CXHSCROLL);
     rectDrop.DeflateRect(2, 2);
     const CKivPSystemData& g = KivGlobalData();
     const int yMid = rectDrop.CenterPoint().y;
