@@ -53,8 +53,11 @@ bool FromHex(const std::string& hex, std::vector<BYTE>& bytes) {
 
 void PrintGroup(const KivPContainerRecord& node, int nDepth) {
     std::string indent(static_cast<size_t>(nDepth) * 2 + 4, ' ');
-    std::printf("%snode left %d right %d slider %d\n", indent.c_str(), node.nLeftBarID, node.nRightBarID,
+    std::printf("%snode left %d right %d slider %d", indent.c_str(), node.nLeftBarID, node.nRightBarID,
                 node.nSliderID);
+    if (node.nSliderID != 0 && node.slider.nSqueezedShare >= 0)
+        std::printf(" squeezed from share %d.%02d%%", node.slider.nSqueezedShare / 100, node.slider.nSqueezedShare % 100);
+    std::printf("\n");
     if (node.left) PrintGroup(*node.left, nDepth + 1);
     if (node.right) PrintGroup(*node.right, nDepth + 1);
 }
@@ -142,6 +145,7 @@ int main(int argc, char** argv) {
         std::printf("    slider %d %s rect %d %d %d %d%s\n", e.slider.nID, Side(e.slider.dwAlignment),
                     e.slider.rect.left, e.slider.rect.top, e.slider.rect.right, e.slider.rect.bottom,
                     e.slider.bDefaultSlider ? " default" : "");
+        if (e.slider.nSqueezedFrom > 0) std::printf("    squeezed from thickness %d\n", e.slider.nSqueezedFrom);
         if (e.group) {
             std::printf("    group bars");
             for (const auto& b : e.group->bars) std::printf(" %d", b.nID == -1 ? b.nTabID : b.nID);

@@ -1,6 +1,8 @@
 #include "KivPBarContainer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "KivPBarContainerManager.h"
 
@@ -386,6 +388,20 @@ void CKivPBarContainer::PlacePart(BOOL bLeft, const KivPRc& rcClient, KivPDefer&
         pNode->ResizeContainer(rcClient, hdwp, bRedraw);
 }
 
+int CKivPBarContainer::GetSqueezedShare() const {
+    return m_bSqueezed && m_dShare > 0.0 ? static_cast<int>(std::lround(m_dShare * 100.0)) : -1;
+}
+
+void CKivPBarContainer::SetSqueezedShare(int nHundredths) {
+    m_bSqueezed = nHundredths > 0 && nHundredths < 10000;
+    m_dShare = m_bSqueezed ? nHundredths / 100.0 : -1.0;
+}
+
+void CKivPBarContainer::ForgetShare() {
+    m_bSqueezed = false;
+    m_dShare = -1.0;
+}
+
 int CKivPBarContainer::PartPercent(BOOL bLeft) const {
     if (KivPContainerBar* pBar = bLeft ? m_pBarLeft : m_pBarRight) return SanePercent(pBar->GetRecentPercent());
     if (CKivPBarContainer* pNode = bLeft ? m_pLeftContainer : m_pRightContainer)
@@ -414,48 +430,74 @@ void CKivPBarContainer::ResizeContainer(KivPRc rect, KivPDefer& hdwp, BOOL bRedr
     GetWindowRect(rcNode, FALSE);
     GetPart(TRUE, true, rcLeft, minLeft);
     GetPart(FALSE, true, rcRight, minRight);
-    const int nWhole = Along(rcNode, bHorz);
-    int nLeft = Along(rcLeft, bHorz);
-    const int nRight = Along(rcRight, bHorz);
-
-    // A part that comes back (empty rectangle, or one that overlaps the
-    // other's) gets the share it had when it left.
-    int nRemembered = -1;
-    if (nLeft + nRight > nWhole || rcLeft.IsEmpty() || rcRight.IsEmpty()) {
-        if (nLeft == nWhole) {
-            int p = PartPercent(FALSE);
-            nLeft = nWhole - nWhole * p / 100;
-            nRemembered = 100 - p;
-        } else if (nRight == nWhole) {
-            int p = PartPercent(TRUE);
-            nLeft = nWhole * p / 100;
-            nRemembered = p;
-        }
-    }
-
-    // The left part's current share; a node without length shares evenly.
-    double p = nWhole > 0 ? static_cast<double>(nLeft) / nWhole * 100.0 : 50.0;
-    if (p <= 0.0 || p >= 100.0) p = 50.0;
-
-    // Growth and shrinkage are shared by the current proportions, so that a
-    // split keeps them while the frame is resized to and fro.
     const int nStart = bHorz ? rect.top : rect.left;
     const int nLength = Along(rect, bHorz);
-    const int nDelta = nLength - nWhole;
-    int nSplit = nStart + nLeft;
-    if (nDelta != 0)
-        nSplit += static_cast<int>(p * nDelta / 100.0);
-    else if (nRemembered >= 0)
-        p = nRemembered;
+    const int nThick = SliderThickness();
+
+    // The left part's share of the node, and where the split goes.
+    double p = 50.0;
+    int nSplit = nStart;
+    if (m_bSqueezed && m_dShare > 0.0) {
+        // Parts squeezed below their minimum sizes lie anywhere; the node
+        // shares by what it had before, whatever they show.
+        p = m_dShare;
+        nSplit = nStart + static_cast<int>(std::lround(p * nLength / 100.0));
+    } else {
+        const int nWhole = Along(rcNode, bHorz);
+        int nLeft = Along(rcLeft, bHorz);
+        const int nRight = Along(rcRight, bHorz);
+
+        // A part that comes back (empty rectangle, or one that overlaps the
+        // other's) gets the share it had when it left.
+        int nRemembered = -1;
+        if (nLeft + nRight > nWhole || rcLeft.IsEmpty() || rcRight.IsEmpty()) {
+            if (nLeft == nWhole) {
+                int nPart = PartPercent(FALSE);
+                nLeft = nWhole - nWhole * nPart / 100;
+                nRemembered = 100 - nPart;
+            } else if (nRight == nWhole) {
+                int nPart = PartPercent(TRUE);
+                nLeft = nWhole * nPart / 100;
+                nRemembered = nPart;
+            }
+        }
+
+        // The left part's current share; a node without length shares evenly.
+        p = nWhole > 0 ? static_cast<double>(nLeft) / nWhole * 100.0 : 50.0;
+        if (p <= 0.0 || p >= 100.0) p = 50.0;
+        // While the parts lie where the last layout put them, its exact share
+        // stands: the parts' whole pixels would round it a little at each
+        // resize, and a frame resized to and fro would wear the split down.
+        if (nRemembered < 0 && m_dShare > 0.0 && nWhole > 0 && std::abs(nLeft - m_dShare * nWhole / 100.0) <= 1.0)
+            p = m_dShare;
+
+        // Growth and shrinkage are shared by the proportions, so that a split
+        // keeps them while the frame is resized to and fro.
+        nSplit = nStart + nLeft;
+        if (nLength != nWhole)
+            nSplit = nStart + static_cast<int>(std::lround(p * nLength / 100.0));
+        else if (nRemembered >= 0)
+            p = nRemembered;
+    }
 
     // Neither part below its minimum while both fit; never outside the node.
-    const int nThick = SliderThickness();
+    const int nWanted = nSplit;
     const int nLow = nStart + Along(minLeft, bHorz);
     const int nHigh = nStart + nLength - nThick - Along(minRight, bHorz);
     if (nLow <= nHigh)
         nSplit = std::clamp(nSplit, nLow, nHigh);
     else
         nSplit = std::clamp(nSplit, nStart, std::max(nStart, nStart + nLength - nThick));
+    // A split the minimum sizes moved is no share of the node's own: the
+    // node keeps the one it had (a frame made tiny for a moment and large
+    // again gives its panes back their sizes, not what the squeeze left).
+    if (nLow <= nHigh && nSplit == nWanted) {
+        m_bSqueezed = false;
+        m_dShare = p;
+    } else if (!m_bSqueezed) {
+        m_bSqueezed = true;
+        m_dShare = p;
+    }
 
     KivPRc rcL = rect, rcS = rect, rcR = rect;
     if (bHorz) {
@@ -502,6 +544,8 @@ void CKivPBarContainer::CalcRecentPercents() {
 }
 
 int CKivPBarContainer::OnMoveInternalSlider(int nOffset, KivPDefer& hdwp) {
+    // A split set by hand is the node's new share, squeezed or not.
+    ForgetShare();
     KivPRc rcLeft, rcRight;
     KivPSz minLeft, minRight;
     bool bLeft = GetPart(TRUE, false, rcLeft, minLeft);
@@ -669,6 +713,7 @@ bool CKivPBarContainer::FillFromOtherSide(BOOL bEmptiedLeft, int nFreed, KivPDef
 
 void CKivPBarContainer::DeleteControlBar(KivPContainerBar* pBar, BOOL bLeft) {
     if (pBar == nullptr || (bLeft ? m_pBarLeft : m_pBarRight) != pBar) return;
+    ForgetShare();
     KivPContainerSite* pSite = Site();
     KivPDefer hdwp = pSite ? pSite->BeginDefer(10) : nullptr;
     // A hidden bar frees nothing: its place was given away when it was hidden.
@@ -704,6 +749,8 @@ CKivPBarContainer* CKivPBarContainer::AddRecentControlBar(KivPContainerBar* pBar
             return nullptr;
     }
     const int nPercent = SanePercent(recent.nPercent);
+    // The returning bar sets the split.
+    ForgetShare();
 
     KivPContainerSite* pSite = Site();
     KivPDefer hdwp = pSite ? pSite->BeginDefer(10) : nullptr;
@@ -770,7 +817,11 @@ void CKivPBarContainer::Serialize(CArchive& ar) {
     WriteSide(ar, m_pBarRight);
     if (m_pSlider) {
         ar << m_pSlider->GetSliderID();
-        m_pSlider->GetSliderRecord().Write(ar);
+        KivPSliderRecord rec = m_pSlider->GetSliderRecord();
+        // A layout saved while the frame squeezed the node keeps the
+        // share its parts take back once the frame is large again.
+        if (!rec.bDefaultSlider) rec.nSqueezedShare = GetSqueezedShare();
+        rec.Write(ar);
     } else {
         ar << 0;
     }
@@ -797,6 +848,7 @@ void CKivPBarContainer::ApplyRecord(KivPContainerRecord& rec, KivPContainerSite*
         m_dwSavedSliderStyle = rec.slider.dwSliderStyle;
         m_rectSavedSlider = rec.slider.rect;
         m_bSavedSliderHorz = (rec.slider.dwSliderStyle & KIVP_SLIDER_HORZ) != 0;
+        SetSqueezedShare(rec.slider.nSqueezedShare);
         if (KivPContainerSlider* pSlider = pSite ? pSite->CreateSavedSlider(rec.slider) : nullptr) {
             m_pSlider = pSlider;
             if (m_pContainerManager) m_pContainerManager->AddSliderToList(pSlider);

@@ -98,6 +98,14 @@ public:
     CKivPBarContainerManager* GetManager() const { return m_pContainerManager; }
     int GetRecentPercent() const { return m_nRecentPercent; }
     void SetRecentPercent(int n) { m_nRecentPercent = n; }
+    // The left part's share, in hundredths of a percent, that the node had
+    // before it became too small for its parts and takes back once it has
+    // room again; -1 while the node has its own split.
+    int GetSqueezedShare() const;
+    void SetSqueezedShare(int nHundredths);
+    // A split set by hand or by a part that comes or goes: the parts'
+    // rectangles tell the share from now on.
+    void ForgetShare();
     int GetSavedLeftBarID() const { return m_nSavedLeftBarID; }
     int GetSavedRightBarID() const { return m_nSavedRightBarID; }
     int GetSavedSliderID() const { return m_nSavedSliderID; }
@@ -135,6 +143,13 @@ protected:
     CKivPBarContainer* m_pParentContainer = nullptr;
     CKivPBarContainerManager* m_pContainerManager = nullptr;
     int m_nRecentPercent = 50;
+    // The left part's share in percent as the layout last gave it, exact,
+    // so that the rounding of many resizes does not wear it down; -1 when
+    // only the parts' rectangles tell it.
+    double m_dShare = -1.0;
+    // The node is too small for its parts' minimum sizes: their rectangles
+    // say nothing of the share then, and m_dShare is the one it had before.
+    bool m_bSqueezed = false;
     BOOL m_bSavedSliderHorz = FALSE;
     int m_nRefCount = 0;
     DWORD m_dwSavedSliderStyle = 0;

@@ -51,13 +51,32 @@ void KivPSetTabbedBarCodec(KivPTabbedBarCodec* pCodec) { g_pTabbedBarCodec = pCo
 KivPTabbedBarCodec* KivPGetTabbedBarCodec() { return g_pTabbedBarCodec; }
 
 void KivPSliderRecord::Write(CArchive& ar) const {
+    // Only a squeezed group writes the longer record: a layout saved at its
+    // own sizes stays the same bytes that earlier builds wrote and read.
+    const bool bSqueezed = nSqueezedFrom > 0 || nSqueezedShare >= 0;
+    const DWORD dwStyle = bSqueezed ? (dwSliderStyle | KIVP_SLIDER_RECORD_SQUEEZED)
+                                    : (dwSliderStyle & ~KIVP_SLIDER_RECORD_SQUEEZED);
     ar << dwAlignment << bBaseVisible << nID << nStep << rect.left << rect.top << rect.right << rect.bottom
-       << bVisible << dwSliderStyle << nSize << bDefaultSlider << nMinOffset << nMaxOffset;
+       << bVisible << dwStyle << nSize << bDefaultSlider << nMinOffset << nMaxOffset;
+    if (bSqueezed) ar << nSqueezedFrom << nSqueezedShare;
 }
 
 void KivPSliderRecord::Read(CArchive& ar) {
     ar >> dwAlignment >> bBaseVisible >> nID >> nStep >> rect.left >> rect.top >> rect.right >> rect.bottom >>
         bVisible >> dwSliderStyle >> nSize >> bDefaultSlider >> nMinOffset >> nMaxOffset;
+    nSqueezedFrom = 0;
+    nSqueezedShare = -1;
+    if ((dwSliderStyle & KIVP_SLIDER_RECORD_SQUEEZED) != 0) {
+        dwSliderStyle &= ~KIVP_SLIDER_RECORD_SQUEEZED;
+        ar >> nSqueezedFrom >> nSqueezedShare;
+        // A group keeps a thickness, a node inside one a share; a record
+        // marked squeezed that keeps neither, or one of the other kind's,
+        // or a value out of range, is damaged.
+        const bool bFrom = nSqueezedFrom != 0, bShare = nSqueezedShare != -1;
+        if (bFrom == bShare || (bFrom && !bDefaultSlider) || (bShare && bDefaultSlider)) KivPThrowBadRecord();
+        if (bFrom && (nSqueezedFrom < 0 || nSqueezedFrom > kMaxCoord)) KivPThrowBadRecord();
+        if (bShare && (nSqueezedShare <= 0 || nSqueezedShare >= 10000)) KivPThrowBadRecord();
+    }
     unsigned orient = dwSliderStyle & (KIVP_SLIDER_HORZ | KIVP_SLIDER_VERT);
     if (orient != KIVP_SLIDER_HORZ && orient != KIVP_SLIDER_VERT) KivPThrowBadRecord();
     if (nSize < 0 || nSize > kMaxSliderSize) KivPThrowBadRecord();

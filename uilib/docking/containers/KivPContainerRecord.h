@@ -15,7 +15,13 @@
 //   right flag the same for the right side
 // A slider: alignment, visible (the base bar's two values), id, step,
 // window rectangle (left, top, right, bottom, parent client coordinates),
-// visible, style, thickness, default flag, min offset, max offset.
+// visible, style, thickness, default flag, min offset, max offset. When the
+// style has KIVP_SLIDER_RECORD_SQUEEZED, two values follow: the thickness
+// its group had before a small frame squeezed it (a default slider; else
+// 0) and the share in hundredths of a percent that its node's left part had
+// before then (a slider inside the tree; else -1). Records of earlier
+// builds never have the bit, and a slider saved at its own sizes writes
+// neither.
 // A manager: the root node, the bar count n, then n entries: an id, or -1
 // followed by the id of the bar in the first tab of a run-time tabbed bar.
 #pragma once
@@ -31,6 +37,10 @@
 // levels deep; a deep one is a damaged or forged value.
 constexpr int KIVP_MAX_CONTAINER_DEPTH = 32;
 
+// Marks a slider record that carries the sizes a squeeze took away (a bit
+// no slider style uses; it never reaches the window).
+constexpr DWORD KIVP_SLIDER_RECORD_SQUEEZED = 0x0100;
+
 struct KivPSliderRecord {
     DWORD dwAlignment = 0;     // the base bar's current alignment
     BOOL bBaseVisible = FALSE; // the base bar's visibility
@@ -42,10 +52,16 @@ struct KivPSliderRecord {
     int nSize = 0;
     BOOL bDefaultSlider = FALSE;
     int nMinOffset = 0, nMaxOffset = 0;
+    // What a frame too small for the group took away: the group's
+    // thickness before (default slider; 0: none) and the left part's share
+    // of the slider's node before, in hundredths of a percent (-1: none).
+    int nSqueezedFrom = 0;
+    int nSqueezedShare = -1;
 
     void Write(CArchive& ar) const;
     // Reads and checks one slider: one orientation bit, a sane thickness
-    // and rectangle. Throws CArchiveException when they are not.
+    // and rectangle, squeezed sizes in range and of its kind of slider.
+    // Throws CArchiveException when they are not.
     void Read(CArchive& ar);
 };
 

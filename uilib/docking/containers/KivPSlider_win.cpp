@@ -184,6 +184,7 @@ KivPSliderRecord CKivPSlider::GetSliderRecord() const {
     rec.bDefaultSlider = m_bDefaultSlider;
     rec.nMinOffset = m_nMinOffset;
     rec.nMaxOffset = m_nMaxOffset;
+    if (m_bDefaultSlider) rec.nSqueezedFrom = m_nSqueezedFrom;
     return rec;
 }
 
@@ -198,6 +199,7 @@ void CKivPSlider::ApplyRecord(const KivPSliderRecord& rec) {
     m_bDefaultSlider = rec.bDefaultSlider != FALSE;
     m_nMinOffset = rec.nMinOffset;
     m_nMaxOffset = rec.nMaxOffset;
+    m_nSqueezedFrom = m_bDefaultSlider ? rec.nSqueezedFrom : 0;
 }
 
 BOOL CKivPSlider::CreateFromRecord(const KivPSliderRecord& rec, CWnd* pParent) {

@@ -132,7 +132,12 @@ struct LoadTarget {
 inline std::vector<std::string> ContainerSeeds() {
     CodecScope codec;
     SavedTree tree;
-    return {tree.Bytes()};
+    std::string plain = tree.Bytes();
+    // The same tree laid out in far less room than its bars need: its nodes
+    // write the shares they had before (the longer slider records).
+    KivPDefer hdwp = nullptr;
+    tree.g.mgr.ResizeBarContainers({0, 0, 30, 30}, hdwp);
+    return {plain, tree.Bytes()};
 }
 
 // One input: it loads whole (and stores again) or leaves the group as it was.

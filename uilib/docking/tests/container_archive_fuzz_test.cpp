@@ -11,6 +11,9 @@ namespace {
 
 TEST(ContainerArchiveFuzz, MutatedGroupsForABoundedTime) {
     std::vector<std::string> seeds = fakes::ContainerSeeds();
+    // The squeezed tree's seed carries the longer slider records.
+    ASSERT_EQ(seeds.size(), 2u);
+    EXPECT_GT(seeds[1].size(), seeds[0].size());
     fakes::FuzzContainerOne(reinterpret_cast<const uint8_t*>(seeds[0].data()), seeds[0].size());
     long runs = zor_fuzz::run_mutation_loop(seeds, 0x2545f491u, fakes::FuzzContainerOne, nullptr, 5);
     RecordProperty("runs", static_cast<int>(runs));

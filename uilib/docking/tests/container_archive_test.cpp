@@ -211,4 +211,91 @@ TEST(ContainerArchive, StoringLeavesOutBarsThatCannotBeWritten) {
     TabbedSaved::Made().clear();
 }
 
+// Two bars stacked (bar 1 above bar 2) in a node made smaller than their
+// minimum sizes: the node keeps the share it had before the squeeze.
+struct SqueezedPair {
+    Group g;
+    Bar* top;
+    Bar* below;
+    explicit SqueezedPair(int nSqueezedTo) {
+        top = g.NewBar(1, {0, 0, 100, 200}, {20, 21});
+        below = g.NewBar(2, {0, 0, 100, 200}, {20, 21});
+        g.mgr.AddControlBar(top);
+        EXPECT_TRUE(g.mgr.InsertControlBar(below, top, 0x8000));
+        top->rc = {0, 0, 100, 275};
+        below->rc = {0, 279, 100, 443};
+        Resize(nSqueezedTo);
+    }
+    void Resize(int nHeight) {
+        KivPDefer hdwp = nullptr;
+        g.mgr.ResizeBarContainers({0, 0, 100, nHeight}, hdwp);
+    }
+    std::string Bytes() {
+        return StoreBytes([&](CArchive& ar) { g.mgr.Serialize(ar); });
+    }
+};
+
+TEST(ContainerArchive, ASqueezedSplitTakesItsShareBackAfterALoad) {
+    SqueezedPair squeezed(30);
+    const std::string bytes = squeezed.Bytes();
+    // At its own sizes the group writes the record earlier builds wrote:
+    // the two squeezed values come only with a squeeze.
+    SqueezedPair roomy(443);
+    const std::string plain = roomy.Bytes();
+    EXPECT_EQ(bytes.size(), plain.size() + 8);
+
+    // Loaded where the bars come back at their squeezed sizes, then given
+    // room: the parts' shares are those before the squeeze.
+    Group target;
+    Bar* top = target.NewBar(1, squeezed.top->rc, {20, 21});
+    Bar* below = target.NewBar(2, squeezed.below->rc, {20, 21});
+    ASSERT_TRUE(LoadBytes(target.mgr, bytes));
+    ASSERT_EQ(target.mgr.GetBars().size(), 2u);
+    KivPDefer hdwp = nullptr;
+    target.mgr.ResizeBarContainers({0, 0, 100, 443}, hdwp);
+    EXPECT_NEAR(top->rc.Height(), 275, 1);
+    EXPECT_NEAR(below->rc.Height(), 164, 1);
+    // Once it has room the node has its own split again, and writes the
+    // plain record.
+    EXPECT_EQ(StoreBytes([&](CArchive& ar) { target.mgr.Serialize(ar); }).size(), plain.size());
+
+    for (size_t n = 0; n < bytes.size(); n++) {
+        Untouched u;
+        EXPECT_FALSE(LoadBytes(u.target.g.mgr, bytes.substr(0, n))) << n;
+        u.Check("squeezed record cut at " + std::to_string(n));
+    }
+}
+
+TEST(ContainerArchive, ForgedSqueezedValuesAreRefused) {
+    const int kSqueezed = 2 | 0x100;
+    auto node = [](int style, const std::string& extra, int isDefault = 0) {
+        return Ints({1, 2, 5}) + SliderValues(style, 4, {0, 96, 100, 100}, isDefault) + extra + Ints({0, 0, 2, 1, 2});
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"marked squeezed, keeps nothing", node(kSqueezed, Ints({0, -1}))},
+        {"marked squeezed, values missing", node(kSqueezed, "")},
+        {"a share of 0", node(kSqueezed, Ints({0, 0}))},
+        {"a share of the whole", node(kSqueezed, Ints({0, 10000}))},
+        {"a negative share", node(kSqueezed, Ints({0, -7}))},
+        {"a group's thickness on a slider inside the tree", node(kSqueezed, Ints({150, -1}))},
+        {"both kinds at once", node(kSqueezed, Ints({150, 6200}))},
+    };
+    for (const Case& c : cases) {
+        Untouched u;
+        EXPECT_FALSE(LoadBytes(u.target.g.mgr, c.bytes)) << c.what;
+        u.Check(c.what);
+    }
+    // The well-formed neighbour loads, and so does the record without the
+    // mark that earlier builds wrote.
+    for (const std::string& ok : {node(kSqueezed, Ints({0, 6207})), node(2, "")}) {
+        Untouched u;
+        EXPECT_TRUE(LoadBytes(u.target.g.mgr, ok));
+        EXPECT_EQ(u.target.g.mgr.GetSliders().size(), 1u);
+        EXPECT_EQ(u.target.g.site.sliders.back()->style, 2u);
+    }
+}
+
 }  // namespace

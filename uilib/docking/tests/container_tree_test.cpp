@@ -4,6 +4,8 @@
 // emptied nodes.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ContainerFakes.h"
 
 namespace {
@@ -103,6 +105,52 @@ TEST(ContainerTree, MinimumSizesHoldWhileTheyFit) {
     EXPECT_LE(s.right->rc.right, 50);
     EXPECT_LE(s.slider->rc.right, 50);
     EXPECT_GE(W(s.right->rc), 0);
+}
+
+TEST(ContainerTree, ASplitSqueezedBelowItsMinimumsTakesItsShareBack) {
+    // Two panes stacked (a caption's height each at least) in a node made
+    // smaller than both need, then as large as before: the minimums moved
+    // the split, and the regrowth must not share by what they left.
+    const KivPSz kCaptions{20, 21};
+    struct Case {
+        const char* what;
+        std::vector<int> lengths;  // the node's lengths in turn, then 443 again
+    } cases[] = {
+        {"at once to less than both minimums", {30}},
+        {"to nothing", {0}},
+        {"to less than the top part's share of the minimums", {60}},
+        {"down and up in small steps", {}},
+        {"squeezed twice over", {40, 200, 25, 90}},
+    };
+    for (int n = 436; n > 10; n -= 9) cases[3].lengths.push_back(n);
+    for (int n = 10; n < 443; n += 13) cases[3].lengths.push_back(n);
+    for (const Case& c : cases) {
+        Split s(443, 275, true, kCaptions);
+        for (int n : c.lengths) {
+            s.Resize(n, true);
+            EXPECT_LE(s.right->rc.bottom, n) << c.what << " at " << n;
+        }
+        s.Resize(443, true);
+        EXPECT_NEAR(s.left->rc.Height(), 275, 1) << c.what;
+        EXPECT_NEAR(s.right->rc.Height(), 164, 1) << c.what;
+        EXPECT_EQ(s.left->percent, 62) << c.what;
+        // Larger still, the share holds.
+        s.Resize(886, true);
+        EXPECT_NEAR(s.left->rc.Height(), 550, 1) << c.what;
+    }
+}
+
+TEST(ContainerTree, ASplitDraggedWhileSqueezedKeepsTheNewShare) {
+    Split s(443, 275, true, {20, 21});
+    s.Resize(60, true);
+    // Dragged by hand in the small node: 25 of its 60 above the slider.
+    KivPDefer hdwp = nullptr;
+    const int nOffset = 25 - s.left->rc.Height();
+    s.g.mgr.OnMoveSlider(s.slider, nOffset, hdwp);
+    s.slider->MoveSliderBy(nOffset);
+    ASSERT_EQ(s.left->rc.Height(), 25);
+    s.Resize(443, true);
+    EXPECT_NEAR(s.left->rc.Height(), 443 * 25 / 60, 2);
 }
 
 TEST(ContainerTree, APartComingBackTakesItsRememberedShare) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -267,5 +268,89 @@ TEST_F(ZorguiPaneLayout, DraggedPanesFitTheScreenAndComeBackAsTheyWereClosed) {
     const std::vector<Seen> restarted = SettledLayout(hMain, ListPane(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_layout_restarted").empty());
     EXPECT_EQ(restarted, closed) << "closed:\n" << Describe(closed) << "restarted:\n" << Describe(restarted);
+    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+}
+
+namespace {
+
+// The docked panes a user sees: the shown tree (the trees are tabs of one
+// group at the left) and the list of simulations at the bottom.
+std::vector<RECT> PaneRects(const std::string& hMain) {
+    std::vector<RECT> rects;
+    for (HWND h : TreePanes(hMain))
+        if (::IsWindowVisible(h)) rects.push_back(RectOf(h));
+    if (HWND hList = ListPane(hMain)) rects.push_back(RectOf(hList));
+    return rects;
+}
+
+std::string Describe(const std::vector<RECT>& rects) {
+    std::string s;
+    for (const RECT& rc : rects) s += Text(rc) + " ";
+    return s;
+}
+
+// The trees' group as wide and the list as high as they were, within a
+// few pixels. (The trees' height is not compared: the tool bars' row above
+// them does not take back its height after a tiny window.)
+bool SameThickness(const std::vector<RECT>& now, const std::vector<RECT>& before) {
+    if (now.size() != 2 || before.size() != 2) return false;
+    return std::abs((now[0].right - now[0].left) - (before[0].right - before[0].left)) <= 3 &&
+           std::abs((now[1].bottom - now[1].top) - (before[1].bottom - before[1].top)) <= 3;
+}
+
+// The main window restored and made as small as a hand drags it.
+void MakeTiny(const std::string& hMain) {
+    Driver("post " + hMain + " 274 61728 0");  // WM_SYSCOMMAND SC_RESTORE
+    PostedHandled(hMain);
+    ::SetWindowPos(ToHwnd(hMain), nullptr, 0, 0, 120, 80, SWP_NOMOVE | SWP_NOZORDER);
+    PostedHandled(hMain);
+    WaitPainted(hMain);
+}
+
+void Maximise(const std::string& hMain) {
+    Driver("post " + hMain + " 274 61488 0");  // WM_SYSCOMMAND SC_MAXIMIZE
+    PostedHandled(hMain);
+    WaitPainted(hMain);
+}
+
+}  // namespace
+
+// The main window made tiny and maximised again gives the docked groups
+// their thickness back; made tiny again and closed, the program starts with
+// the groups as thick as they were before the squeeze, not the strips the
+// tiny window left of them.
+TEST_F(ZorguiPaneLayout, GroupsTakeTheirThicknessBackAfterATinyWindowAndARestart) {
+    TempFolder work("zorgui-pane-squeeze");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+    WriteDword(kPrefsKey, "LoadWsp", 1);
+    WriteDword(kPrefsKey, "ConfirmExit", 0);
+    std::vector<RECT> before;
+    {
+        Program program;
+        const std::string hMain = StartProgram(program, work.Path());
+        ASSERT_FALSE(hMain.empty());
+        LoadedMainParts(hMain);
+        WaitPainted(hMain);
+        before = PaneRects(hMain);
+        ASSERT_EQ(before.size(), 2u) << ChildrenDump(Children(hMain));
+
+        MakeTiny(hMain);
+        Maximise(hMain);
+        WaitFor([&] { return SameThickness(PaneRects(hMain), before); }, 5000);
+        EXPECT_TRUE(SameThickness(PaneRects(hMain), before))
+            << "after a tiny window: " << Describe(PaneRects(hMain)) << "before: " << Describe(before);
+
+        MakeTiny(hMain);
+        ASSERT_TRUE(CloseProgramAndWait(program, hMain));
+    }
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    LoadedMainParts(hMain);
+    if (!::IsZoomed(ToHwnd(hMain))) Maximise(hMain);
+    WaitFor([&] { return SameThickness(PaneRects(hMain), before); }, 5000);
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_squeeze_restarted").empty());
+    EXPECT_TRUE(SameThickness(PaneRects(hMain), before))
+        << "after a restart: " << Describe(PaneRects(hMain)) << "before: " << Describe(before);
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
 }
