@@ -48,7 +48,7 @@ public:
     void MoveTab(int nSource, int nDest) override;
     BOOL SetImageList(UINT uiID, int cx = 15, COLORREF clrTransp = RGB(255, 0, 255)) override;
     BOOL SetImageList(HIMAGELIST hImageList) override;
-    BOOL IsPtInTabArea(CPoint point) const override { return m_rectTabsArea.PtInRect(point); }
+    BOOL IsPointInTabArea(CPoint point) const override { return m_rectTabsArea.PtInRect(point); }
     void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const override;
     void GetTabAreaRect(CRect& rect) const override { rect = m_rectTabsArea; }
     void RecalcLayout() override;
