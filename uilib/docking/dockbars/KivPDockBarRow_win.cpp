@@ -475,10 +475,15 @@ void CKivPDockBarRow::OnResizeEdge(LPCRECT lpRectNew, int nSide, BOOL bExpand, i
     if (bExpand && nSide != -1) {
         // Room came back: bars return toward where the user put them, by
         // at most the amount, and shrunk bars grow again.
-        for (KivPRowBar& bar : model.bars) {
+        // Only a resize along the row brings them back.
+        const BOOL bAlong = bHorz ? (nSide == WMSZ_LEFT || nSide == WMSZ_RIGHT)
+                                  : (nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM);
+        for (int i = 0; bAlong && i < static_cast<int>(model.bars.size()); i++) {
+            const KivPRowBar& bar = model.bars[static_cast<size_t>(i)];
             if (!bar.visible || bar.pos == bar.virtPos) continue;
-            const int nStep = std::min(std::abs(bar.virtPos - bar.pos), nAmount);
-            bar.pos += bar.virtPos > bar.pos ? nStep : -nStep;
+            const int nStep = std::min(std::abs(bar.virtPos - bar.pos), std::abs(nAmount));
+            const int nAllowed = model.CanMoveBar(i, bar.virtPos > bar.pos ? nStep : -nStep);
+            model.MoveBarAlong(i, std::abs(nAllowed), nAllowed > 0);
         }
         model.StretchBars();
     } else {
