@@ -36,6 +36,24 @@ CString CaptionTipText(UINT nID, LPCTSTR lpszDefault) {
 
 UINT KivPCheckEmptyMiniFrameMessage() { return g_nCheckEmptyMessage; }
 
+namespace {
+
+// The window of a registered bar, while it still floats: a bar that left
+// its frame without being unregistered (a tab taken out of a floating
+// tabbed bar and docked straight away) is no floating bar any more.
+CWnd* FloatingBarWindow(HWND hWnd) {
+    if (!::IsWindow(hWnd)) return nullptr;
+    for (HWND h = ::GetParent(hWnd); h != nullptr; h = ::GetParent(h)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+            return CWnd::FromHandlePermanent(hWnd);
+        if (::GetWindowLongPtrA(h, GWL_STYLE) & WS_POPUP) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<HWND> CKivPMiniFrameWnd::m_lstFrames;
 std::map<UINT, HWND> CKivPMiniFrameWnd::m_mapFloatingBars;
 CWnd* CKivPMiniFrameWnd::m_pLoadingDockSite = nullptr;
@@ -298,7 +316,7 @@ void CKivPMiniFrameWnd::RedrawAll() {
 
 void CKivPMiniFrameWnd::GetFloatingBars(CObList& lst, CRuntimeClass* pClass) {
     for (const auto& entry : m_mapFloatingBars) {
-        CWnd* pBar = ::IsWindow(entry.second) ? CWnd::FromHandlePermanent(entry.second) : nullptr;
+        CWnd* pBar = FloatingBarWindow(entry.second);
         if (pBar == nullptr) continue;
         if (pClass == nullptr || pBar->GetRuntimeClass() == pClass) lst.AddTail(pBar);
     }
@@ -306,8 +324,7 @@ void CKivPMiniFrameWnd::GetFloatingBars(CObList& lst, CRuntimeClass* pClass) {
 
 CWnd* CKivPMiniFrameWnd::FindFloatingBarByID(UINT nID) {
     auto it = m_mapFloatingBars.find(nID);
-    if (it == m_mapFloatingBars.end() || !::IsWindow(it->second)) return nullptr;
-    return CWnd::FromHandlePermanent(it->second);
+    return it != m_mapFloatingBars.end() ? FloatingBarWindow(it->second) : nullptr;
 }
 
 void CKivPMiniFrameWnd::RegisterFloatingBar(CWnd* pBar, BOOL bAdd) {
