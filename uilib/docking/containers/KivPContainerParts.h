@@ -34,6 +34,10 @@ enum : unsigned { KIVP_SLIDER_HORZ = 0x01, KIVP_SLIDER_VERT = 0x02 };
 
 // What a bar remembers of the place it had in a group when it left it.
 struct RecentDockPosition {
+    // The node of the group's tree that held it (the bar that keeps this
+    // record holds a reference on the node, so that the node stays for
+    // it); null when it keeps none.
+    CKivPBarContainer* pRecentContainer = nullptr;
     KivPRc rect;          // its rectangle then (screen)
     int nPercent = 50;    // its share of its node then
     bool bIsLeft = true;  // it was the node's left (top) bar

@@ -299,7 +299,6 @@ public:
     // group (the pane holds a reference on it, so that the node and the
     // group's slider stay for it), and its place in that node; the other
     // panes of the group then.
-    CKivPBarContainer* m_pRecentContainer = nullptr;
     RecentDockPosition m_recentDock;
     std::vector<HWND> m_recentSiblings;
     // The tabbed bar it was a tab of when it last left one for a floating
