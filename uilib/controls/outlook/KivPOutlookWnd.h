@@ -15,7 +15,7 @@ public:
     virtual BOOL Create(const CRect& rect, CWnd* pParentWnd, UINT nID);
 
     // ---- The tab window's operations
-    BOOL IsPtInTabArea(CPoint point) const override;
+    BOOL IsPointInTabArea(CPoint point) const override;
     void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const override;
     void RecalcLayout() override;
     void EnableTabRename(BOOL) override {}

@@ -95,7 +95,7 @@ void CKivPOutlookWnd::OnSize(UINT nType, int cx, int cy) {
     RecalcLayout();
 }
 
-BOOL CKivPOutlookWnd::IsPtInTabArea(CPoint point) const {
+BOOL CKivPOutlookWnd::IsPointInTabArea(CPoint point) const {
     CRect rectTop, rectBottom;
     GetTabArea(rectTop, rectBottom);
     ClientToScreen(&point);

@@ -1,5 +1,6 @@
 #include "KivPFullScreenMode.h"
 
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
 #include "KivPDockingControlBar.h"
@@ -88,6 +89,13 @@ void CKivPFullScreenMode::HideAllBars(CFrameWnd* pFrame) {
     for (POSITION pos = bars.GetHeadPosition(); pos != nullptr;) {
         auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, bars.GetNext(pos));
         if (pBar == nullptr || !::IsWindow(pBar->GetSafeHwnd())) continue;
+        // A floating tabbed bar made at run time is listed through the bars
+        // in its tabs: it hides as a whole, once.
+        if (CKivPBaseTabbedBar* pTabbed = pBar->GetParentTabbedBar()) {
+            if (bars.Find(pTabbed) != nullptr) continue;
+            bars.AddTail(pTabbed);
+            continue;
+        }
         if (!(pBar->GetStyle() & WS_VISIBLE)) continue;
         if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) HideBar(pBar, pBar->CanFloat(), kFloatRect);
         else if (pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) HideBar(pBar, FALSE, kFloatRect);

@@ -44,16 +44,7 @@ void WriteSide(CArchive& ar, KivPContainerBar* pBar) {
     // A tabbed bar made at run time is known by its tabs; one without tabs
     // (or with nobody to write it) leaves its side empty in the record so
     // that the rest stays readable.
-    std::vector<int> tabs = pBar->IsTabbedBar() ? pBar->GetTabBarIDs() : std::vector<int>();
-    KivPTabbedBarCodec* pCodec = KivPGetTabbedBarCodec();
-    if (tabs.empty() || pCodec == nullptr) {
-        ar << 0;
-        return;
-    }
-    ar << -1 << static_cast<int>(tabs.size());
-    for (int id : tabs)
-        ar << id;
-    pCodec->Write(ar, *pBar);
+    if (!CKivPBarContainer::SaveTabbedBar(ar, *pBar)) ar << 0;
 }
 
 }  // namespace
@@ -739,7 +730,7 @@ void CKivPBarContainer::DeleteControlBar(KivPContainerBar* pBar, BOOL bLeft) {
 
 CKivPBarContainer* CKivPBarContainer::AddRecentControlBar(KivPContainerBar* pBar) {
     if (pBar == nullptr) return nullptr;
-    KivPRecentDock recent = pBar->GetRecentDock();
+    RecentDockPosition recent = pBar->GetRecentDock();
     BOOL bLeft = recent.bIsLeft;
     if (CKivPBarContainer* pSub = bLeft ? m_pLeftContainer : m_pRightContainer) return pSub->AddRecentControlBar(pBar);
     // The remembered side is taken by another bar: the free side, if any.
@@ -831,17 +822,36 @@ void CKivPBarContainer::Serialize(CArchive& ar) {
     }
 }
 
+BOOL CKivPBarContainer::SaveTabbedBar(CArchive& ar, KivPContainerBar& bar) {
+    const std::vector<int> tabs = bar.IsTabbedBar() ? bar.GetTabBarIDs() : std::vector<int>();
+    KivPTabbedBarCodec* pCodec = KivPGetTabbedBarCodec();
+    if (tabs.empty() || pCodec == nullptr) return FALSE;
+    ar << -1 << static_cast<int>(tabs.size());
+    for (int id : tabs)
+        ar << id;
+    pCodec->Write(ar, bar);
+    return TRUE;
+}
+
+BOOL CKivPBarContainer::LoadTabbedBar(KivPTabbedBarRecord& rec, KivPContainerSite* pSite, BOOL bLeft) {
+    std::vector<int>& tabIDs = bLeft ? m_lstSavedLeftTabIDs : m_lstSavedRightTabIDs;
+    KivPContainerBar* pBar = pSite && rec.saved ? rec.saved->CreateBar(pSite) : nullptr;
+    if (pBar == nullptr) {
+        // The side stays empty; what was read goes with the record.
+        tabIDs.clear();
+        return FALSE;
+    }
+    SetBar(pBar, bLeft);
+    tabIDs = rec.tabIDs;
+    return TRUE;
+}
+
 void CKivPBarContainer::ApplyRecord(KivPContainerRecord& rec, KivPContainerSite* pSite) {
     m_nSavedLeftBarID = rec.nLeftBarID;
     m_nSavedRightBarID = rec.nRightBarID;
     for (BOOL bLeft : {TRUE, FALSE}) {
         std::unique_ptr<KivPTabbedBarRecord>& tabbed = bLeft ? rec.leftTabbed : rec.rightTabbed;
-        if (!tabbed) continue;
-        KivPContainerBar* pBar = pSite && tabbed->saved ? tabbed->saved->CreateBar(pSite) : nullptr;
-        if (pBar) {
-            SetBar(pBar, bLeft);
-            (bLeft ? m_lstSavedLeftTabIDs : m_lstSavedRightTabIDs) = tabbed->tabIDs;
-        }
+        if (tabbed) LoadTabbedBar(*tabbed, pSite, bLeft);
     }
     if (rec.nSliderID != 0) {
         m_nSavedSliderID = rec.nSliderID;

@@ -88,6 +88,14 @@ public:
 
     // Loading: members from a checked record (bars bind later by id).
     void ApplyRecord(KivPContainerRecord& rec, KivPContainerSite* pSite);
+    // The record of a tabbed bar made at run time: -1, its tab count and
+    // the ids of the bars in its tabs, then what the tabbed bar writes of
+    // itself. FALSE (nothing written) for one without tabs or without a
+    // codec to write it.
+    static BOOL SaveTabbedBar(CArchive& ar, KivPContainerBar& bar);
+    // Makes the tabbed bar of a checked record the bar of a side; on
+    // failure the side stays empty and keeps no tab ids.
+    BOOL LoadTabbedBar(KivPTabbedBarRecord& rec, KivPContainerSite* pSite, BOOL bLeft);
 
     KivPContainerBar* GetLeftBar() const { return m_pBarLeft; }
     KivPContainerBar* GetRightBar() const { return m_pBarRight; }

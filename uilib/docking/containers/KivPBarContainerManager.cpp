@@ -361,7 +361,7 @@ CKivPBarContainer* CKivPBarContainerManager::AddControlBarToRecentContainer(KivP
     return pTaken;
 }
 
-BOOL CKivPBarContainerManager::AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent) {
+BOOL CKivPBarContainerManager::AddControlBarByRecentInfo(KivPContainerBar* pBar, const RecentDockPosition& recent) {
     if (pBar == nullptr || HasBar(pBar) || m_pRootContainer == nullptr) return FALSE;
     if (m_lstControlBars.empty()) {
         AddControlBar(pBar);

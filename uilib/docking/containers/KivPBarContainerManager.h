@@ -40,7 +40,7 @@ public:
     // first bar, on the side of it where that rectangle lies; the group's
     // only bar when the group is empty. FALSE when it is in the group
     // already or cannot go in.
-    virtual BOOL AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent);
+    virtual BOOL AddControlBarByRecentInfo(KivPContainerBar* pBar, const RecentDockPosition& recent);
     virtual int OnMoveSlider(KivPContainerSlider* pSlider, int nOffset, KivPDefer& hdwp);
     virtual void GetWindowRect(KivPRc& rect) const;
     virtual void GetAvailableSpace(KivPRc& rect) const;

@@ -33,7 +33,11 @@ constexpr int KIVP_MIN_DOCUMENTS = 50;
 enum : unsigned { KIVP_SLIDER_HORZ = 0x01, KIVP_SLIDER_VERT = 0x02 };
 
 // What a bar remembers of the place it had in a group when it left it.
-struct KivPRecentDock {
+struct RecentDockPosition {
+    // The node of the group's tree that held it (the bar that keeps this
+    // record holds a reference on the node, so that the node stays for
+    // it); null when it keeps none.
+    CKivPBarContainer* pRecentContainer = nullptr;
     KivPRc rect;          // its rectangle then (screen)
     int nPercent = 50;    // its share of its node then
     bool bIsLeft = true;  // it was the node's left (top) bar
@@ -68,7 +72,7 @@ public:
     virtual std::vector<int> GetTabBarIDs() const { return {}; }
 
     // The bar's remembered place (empty record when it keeps none).
-    virtual KivPRecentDock GetRecentDock() const { return {}; }
+    virtual RecentDockPosition GetRecentDock() const { return {}; }
     // Told the bars of the group it leaves (the window side keeps them as
     // handles, so that bars destroyed meanwhile are not touched later).
     virtual void SetRecentSiblings(const std::vector<KivPContainerBar*>& /*siblings*/, bool /*bDocked*/) {}

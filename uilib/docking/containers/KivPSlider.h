@@ -38,7 +38,7 @@ public:
                                   BOOL bAfter = TRUE);
     // Back into the group by the bar's remembered place when its node is
     // gone (the manager's rule); FALSE when it did not go in.
-    virtual BOOL AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent);
+    virtual BOOL AddControlBarByRecentInfo(KivPContainerBar* pBar, const RecentDockPosition& recent);
     virtual void RemoveControlBar(KivPContainerBar* pBar);
     virtual void RepositionSlider(CRect& rect, HDWP* phdwp);
     virtual BOOL ReplaceControlBar(KivPContainerBar* pBarOld, KivPContainerBar* pBarNew);

@@ -251,7 +251,7 @@ BOOL CKivPSlider::InsertControlBar(KivPContainerBar* pBar, KivPContainerBar* pTa
     return bResult;
 }
 
-BOOL CKivPSlider::AddControlBarByRecentInfo(KivPContainerBar* pBar, const KivPRecentDock& recent) {
+BOOL CKivPSlider::AddControlBarByRecentInfo(KivPContainerBar* pBar, const RecentDockPosition& recent) {
     if (m_pContainerManager == nullptr) return FALSE;
     const BOOL bResult = m_pContainerManager->AddControlBarByRecentInfo(pBar, recent);
     CheckVisibility();

@@ -49,6 +49,18 @@ public:
 
     // A drag step of pBar along the row (only the component along it counts).
     void MoveControlBar(CKivPControlBar* pBar, int dx, int dy, BOOL bSwap, HDWP* pHdwp);
+    // The small steps of the row's rules on the bars' windows (positions
+    // along the row, in the dock bar's client coordinates from the row's
+    // start); the rules themselves run on the row model.
+    void SetBarPosition(CKivPControlBar* pBar, int nOffset);
+    void SetBarLength(CKivPControlBar* pBar, int nLength);
+    void MoveBarAlong(CKivPControlBar* pBar, int nLength, BOOL bForward, HDWP* pHdwp);
+    void ResolveOverlaps(CKivPControlBar* pBar, BOOL bForward, HDWP* pHdwp);
+    void ShiftBars(CKivPControlBar* pFrom, int nDelta, BOOL bForward);
+    // How far of the signed distance the bar may move along the row.
+    int CanMoveBar(CKivPControlBar* pBar, int nDistance) const;
+    // lpBounds in screen coordinates.
+    void ClampBarToRect(CKivPControlBar* pBar, const RECT* lpBounds);
     void StretchBars();
     // bFromVirtual: bars go back to their virtual rectangles; else each
     // bar's virtual rectangle is taken from its window.
@@ -87,4 +99,7 @@ private:
     KivPRowModel BuildModel(BOOL bFromStored) const;
     void ApplyModel(const KivPRowModel& model, CKivPControlBar* pExclude = nullptr);
     CKivPControlBar* BarAt(int i) const;
+    int IndexOf(const CKivPControlBar* pBar) const;
+    // The model's order back into the bar list (a drag may swap bars).
+    void ApplyModelOrder(KivPRowModel model);
 };

@@ -368,21 +368,83 @@ void CKivPDockBarRow::RepositionBars(BOOL bFromVirtual, CKivPControlBar* pExclud
     ApplyModel(model, pExclude);
 }
 
+int CKivPDockBarRow::IndexOf(const CKivPControlBar* pBar) const {
+    int i = 0;
+    for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr; i++)
+        if (m_lstControlBars.GetNext(pos) == pBar) return i;
+    return -1;
+}
+
+void CKivPDockBarRow::ApplyModelOrder(KivPRowModel model) {
+    CObList order;
+    for (const KivPRowBar& bar : model.bars) order.AddTail(BarAt(bar.id));
+    for (size_t i = 0; i < model.bars.size(); i++) model.bars[i].id = static_cast<int>(i);
+    m_lstControlBars.RemoveAll();
+    m_lstControlBars.AddTail(&order);
+    ApplyModel(model);
+}
+
 void CKivPDockBarRow::MoveControlBar(CKivPControlBar* pBar, int dx, int dy, BOOL bSwap, HDWP*) {
-    int id = 0;
-    POSITION pos = m_lstControlBars.GetHeadPosition();
-    for (; pos != nullptr && m_lstControlBars.GetAt(pos) != pBar; id++) m_lstControlBars.GetNext(pos);
-    if (pos == nullptr) return;
+    const int id = IndexOf(pBar);
+    if (id < 0) return;
     KivPRowModel model = BuildModel(FALSE);
     model.MoveBar(id, IsHorizontal() ? dx : dy, bSwap != FALSE);
     // The model may have reordered the bars (a swap): the list follows it.
-    CObList order;
-    for (const KivPRowBar& bar : model.bars) order.AddTail(BarAt(bar.id));
-    KivPRowModel applied = model;
-    for (size_t i = 0; i < applied.bars.size(); i++) applied.bars[i].id = static_cast<int>(i);
-    m_lstControlBars.RemoveAll();
-    m_lstControlBars.AddTail(&order);
-    ApplyModel(applied);
+    ApplyModelOrder(std::move(model));
+}
+
+void CKivPDockBarRow::SetBarPosition(CKivPControlBar* pBar, int nOffset) {
+    const int i = IndexOf(pBar);
+    if (i < 0) return;
+    KivPRowModel model = BuildModel(FALSE);
+    model.SetBarPosition(i, nOffset);
+    ApplyModel(model);
+}
+
+void CKivPDockBarRow::SetBarLength(CKivPControlBar* pBar, int nLength) {
+    const int i = IndexOf(pBar);
+    if (i < 0) return;
+    KivPRowModel model = BuildModel(FALSE);
+    model.SetBarLength(i, nLength);
+    ApplyModel(model);
+}
+
+void CKivPDockBarRow::MoveBarAlong(CKivPControlBar* pBar, int nLength, BOOL bForward, HDWP*) {
+    const int i = IndexOf(pBar);
+    if (i < 0 || nLength == 0) return;
+    KivPRowModel model = BuildModel(FALSE);
+    model.MoveBarAlong(i, nLength, bForward != FALSE);
+    ApplyModel(model);
+}
+
+void CKivPDockBarRow::ResolveOverlaps(CKivPControlBar* pBar, BOOL bForward, HDWP*) {
+    KivPRowModel model = BuildModel(FALSE);
+    model.ResolveOverlaps(IndexOf(pBar), bForward != FALSE);
+    ApplyModel(model);
+}
+
+void CKivPDockBarRow::ShiftBars(CKivPControlBar* pFrom, int nDelta, BOOL bForward) {
+    KivPRowModel model = BuildModel(FALSE);
+    model.ShiftBars(pFrom != nullptr ? IndexOf(pFrom) : -1, nDelta, bForward != FALSE);
+    ApplyModel(model);
+}
+
+int CKivPDockBarRow::CanMoveBar(CKivPControlBar* pBar, int nDistance) const {
+    const int i = IndexOf(pBar);
+    return i < 0 ? 0 : BuildModel(FALSE).CanMoveBar(i, nDistance);
+}
+
+void CKivPDockBarRow::ClampBarToRect(CKivPControlBar* pBar, const RECT* lpBounds) {
+    const int i = IndexOf(pBar);
+    if (i < 0 || lpBounds == nullptr) return;
+    CRect rectBounds(lpBounds);
+    m_pParentDockBar->ScreenToClient(rectBounds);
+    const BOOL bHorz = IsHorizontal();
+    const int nStart = bHorz ? rectBounds.left : rectBounds.top;
+    const int nEnd = bHorz ? rectBounds.right : rectBounds.bottom;
+    KivPRowModel model = BuildModel(FALSE);
+    model.ClampBarToRect(i, nStart, nEnd);
+    ApplyModelOrder(std::move(model));
 }
 
 void CKivPDockBarRow::RearrangeStored() {
@@ -413,16 +475,29 @@ void CKivPDockBarRow::OnResizeEdge(LPCRECT lpRectNew, int nSide, BOOL bExpand, i
     if (bExpand && nSide != -1) {
         // Room came back: bars return toward where the user put them, by
         // at most the amount, and shrunk bars grow again.
-        for (KivPRowBar& bar : model.bars) {
+        // Only a resize along the row brings them back.
+        const BOOL bAlong = bHorz ? (nSide == WMSZ_LEFT || nSide == WMSZ_RIGHT)
+                                  : (nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM);
+        for (int i = 0; bAlong && i < static_cast<int>(model.bars.size()); i++) {
+            const KivPRowBar& bar = model.bars[static_cast<size_t>(i)];
             if (!bar.visible || bar.pos == bar.virtPos) continue;
-            const int nStep = std::min(std::abs(bar.virtPos - bar.pos), nAmount);
-            bar.pos += bar.virtPos > bar.pos ? nStep : -nStep;
+            const int nStep = std::min(std::abs(bar.virtPos - bar.pos), std::abs(nAmount));
+            const int nAllowed = model.CanMoveBar(i, bar.virtPos > bar.pos ? nStep : -nStep);
+            model.MoveBarAlong(i, std::abs(nAllowed), nAllowed > 0);
         }
         model.StretchBars();
     } else {
         model.ArrangeBars(-1);
     }
-    ApplyModel(model);
+    // The first and the last bar lie inside the row's new extent.
+    int nFirst = 0;
+    while (nFirst + 1 < static_cast<int>(model.bars.size()) && !model.bars[static_cast<size_t>(nFirst)].visible)
+        nFirst++;
+    model.ClampBarToRect(nFirst, 0, model.rowLength);
+    int nLast = static_cast<int>(model.bars.size()) - 1;
+    while (nLast > 0 && !model.bars[static_cast<size_t>(nLast)].visible) nLast--;
+    model.ClampBarToRect(nLast, 0, model.rowLength);
+    ApplyModelOrder(std::move(model));
 }
 
 int CKivPDockBarRow::ArrangeAutoHideBars(int nStart, int nSpacing) {

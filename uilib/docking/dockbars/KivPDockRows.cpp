@@ -46,18 +46,71 @@ int KivPRowModel::NextVisible(int i, bool bForward) const {
     return -1;
 }
 
+void KivPRowModel::SetBarPosition(int i, int nOffset) { bars[static_cast<size_t>(i)].pos = nOffset; }
+
+void KivPRowModel::SetBarLength(int i, int nLength) { bars[static_cast<size_t>(i)].len = std::max(0, nLength); }
+
+void KivPRowModel::MoveBarAlong(int i, int nLength, bool bForward) {
+    if (nLength != 0)
+        bars[static_cast<size_t>(i)].pos += bForward ? nLength : -nLength;
+}
+
 void KivPRowModel::ResolveOverlaps(int nFrom, bool bForward) {
     int prev = nFrom >= 0 && bars[static_cast<size_t>(nFrom)].visible ? nFrom : NextVisible(nFrom, bForward);
     if (prev < 0)
         return;
     for (int cur = NextVisible(prev, bForward); cur >= 0; prev = cur, cur = NextVisible(cur, bForward)) {
-        KivPRowBar& p = bars[static_cast<size_t>(prev)];
-        KivPRowBar& c = bars[static_cast<size_t>(cur)];
+        const KivPRowBar& p = bars[static_cast<size_t>(prev)];
+        const KivPRowBar& c = bars[static_cast<size_t>(cur)];
         if (bForward && c.pos < p.End())
-            c.pos = p.End();
+            MoveBarAlong(cur, p.End() - c.pos, true);
         else if (!bForward && c.End() > p.pos)
-            c.pos = p.pos - c.len;
+            MoveBarAlong(cur, c.End() - p.pos, false);
     }
+}
+
+void KivPRowModel::ShiftBars(int nFrom, int nDelta, bool bForward) {
+    int i = nFrom >= 0 ? nFrom : (bForward ? NextVisible(-1, true) : NextVisible(static_cast<int>(bars.size()), false));
+    if (i >= 0 && !bars[static_cast<size_t>(i)].visible)
+        i = NextVisible(i, bForward);
+    for (int prev = -1; i >= 0 && (bForward ? nDelta > 0 : nDelta < 0); prev = i, i = NextVisible(i, bForward)) {
+        KivPRowBar& b = bars[static_cast<size_t>(i)];
+        if (prev >= 0) {
+            // The gap to the bar before (measured before that one moved)
+            // takes up part of the push.
+            const KivPRowBar& p = bars[static_cast<size_t>(prev)];
+            const int gap = bForward ? b.pos - (p.End() - nDelta) : (p.pos - nDelta) - b.End();
+            nDelta += bForward ? -std::max(0, gap) : std::max(0, gap);
+            if (bForward ? nDelta <= 0 : nDelta >= 0)
+                break;
+        }
+        b.pos += nDelta;
+    }
+}
+
+int KivPRowModel::CanMoveBar(int i, int d) const {
+    const KivPRowBar& b = bars[static_cast<size_t>(i)];
+    int others = 0;
+    for (int j = NextVisible(i, d > 0); j >= 0; j = NextVisible(j, d > 0))
+        others += bars[static_cast<size_t>(j)].len;
+    const int room = std::max(0, d > 0 ? rowLength - b.End() - others : b.pos - others);
+    return d > 0 ? std::min(d, room) : std::max(d, -room);
+}
+
+void KivPRowModel::ClampBarToRect(int i, int nStart, int nEnd) {
+    if (i < 0)
+        return;
+    const KivPRowBar& b = bars[static_cast<size_t>(i)];
+    const int id = b.id, virtPos = b.virtPos;
+    if (b.pos < nStart)
+        MoveBar(id, nStart - b.pos, false);
+    else if (b.End() > nEnd)
+        MoveBar(id, nEnd - b.End(), false);
+    else
+        return;
+    // Not the user's move: the bar keeps the place it is to come back to.
+    if (const int j = Find(id); j >= 0)
+        bars[static_cast<size_t>(j)].virtPos = virtPos;
 }
 
 void KivPRowModel::ArrangeBars(int nFrom) {
@@ -69,7 +122,7 @@ void KivPRowModel::ArrangeBars(int nFrom) {
         return;
     if (VisibleCount() == 1 && A < 0) {
         bars[static_cast<size_t>(first)].Stretch(A);
-        bars[static_cast<size_t>(first)].pos = 0;
+        SetBarPosition(first, 0);
     }
     if (nFrom >= 0) {
         ResolveOverlaps(nFrom, false);
@@ -77,34 +130,31 @@ void KivPRowModel::ArrangeBars(int nFrom) {
     } else {
         ResolveOverlaps(first, true);
     }
-    // No bar before the row's start: push the leading ones forward.
-    for (int i = first, minPos = 0; i >= 0; i = NextVisible(i, true)) {
-        KivPRowBar& b = bars[static_cast<size_t>(i)];
-        b.pos = std::max(b.pos, minPos);
-        minPos = b.End();
-    }
+    // No bar before the row's start: the leading ones move forward.
+    if (bars[static_cast<size_t>(first)].pos < 0)
+        ShiftBars(first, -bars[static_cast<size_t>(first)].pos, true);
     const int last = NextVisible(static_cast<int>(bars.size()), false);
-    if (bars[static_cast<size_t>(last)].End() <= rowLength)
+    const int e = bars[static_cast<size_t>(last)].End() - rowLength;
+    if (e <= 0)
         return;
-    // Too long: the deficit is taken from the last bar first, then from the
-    // ones before it, and the bars are packed back from the row's end.
+    // Too long: the gaps close first, then the deficit is taken from the
+    // last bar, then from the ones before it; a bar that cannot give all
+    // that is asked moves back by the rest, so that the bars stay packed.
     if (A < 0) {
+        if (e + A > 0)
+            ShiftBars(last, -(e + A), false);
         int remaining = -A;
-        for (int i = last; i >= 0 && remaining > 0; i = NextVisible(i, false))
+        for (int i = last; i >= 0 && remaining > 0; i = NextVisible(i, false)) {
             remaining += bars[static_cast<size_t>(i)].Stretch(-remaining);
+            MoveBarAlong(i, remaining, false);
+        }
     }
-    for (int i = last, maxEnd = rowLength; i >= 0; i = NextVisible(i, false)) {
-        KivPRowBar& b = bars[static_cast<size_t>(i)];
-        if (b.End() > maxEnd)
-            b.pos = maxEnd - b.len;
-        maxEnd = b.pos;
-    }
+    const int eLeft = bars[static_cast<size_t>(last)].End() - rowLength;
+    if (eLeft > 0)
+        ShiftBars(last, -eLeft, false);
     // Bars that cannot shrink enough overflow at the end, never the start.
-    for (int i = first, minPos = 0; i >= 0; i = NextVisible(i, true)) {
-        KivPRowBar& b = bars[static_cast<size_t>(i)];
-        b.pos = std::max(b.pos, minPos);
-        minPos = b.End();
-    }
+    if (bars[static_cast<size_t>(first)].pos < 0)
+        ShiftBars(first, -bars[static_cast<size_t>(first)].pos, true);
 }
 
 void KivPRowModel::StretchBars() {
@@ -143,15 +193,6 @@ bool KivPRowModel::RemoveBar(int id) {
     return true;
 }
 
-int KivPRowModel::CanMove(int i, int d) const {
-    const KivPRowBar& b = bars[static_cast<size_t>(i)];
-    int others = 0;
-    for (int j = NextVisible(i, d > 0); j >= 0; j = NextVisible(j, d > 0))
-        others += bars[static_cast<size_t>(j)].len;
-    const int room = std::max(0, d > 0 ? rowLength - b.End() - others : b.pos - others);
-    return d > 0 ? std::min(d, room) : std::max(d, -room);
-}
-
 void KivPRowModel::RestoreFromVirtual(int nDragged, int d) {
     const bool bForward = d > 0;
     for (int j = NextVisible(nDragged, !bForward); j >= 0; j = NextVisible(j, !bForward)) {
@@ -166,7 +207,7 @@ void KivPRowModel::MoveBar(int id, int d, bool bSwap) {
     int i = Find(id);
     if (i < 0 || d == 0 || !bars[static_cast<size_t>(i)].visible)
         return;
-    const int allowed = CanMove(i, d);
+    const int allowed = CanMoveBar(i, d);
     if (allowed == 0)
         return;
     const bool bForward = allowed > 0;
@@ -197,6 +238,16 @@ void KivPRowModel::MoveBar(int id, int d, bool bSwap) {
             bars.insert(bars.begin() + at, moved);
             i = Find(id);
             ResolveOverlaps(at, !bForward);
+            // Bars ahead that an earlier push moved off their places come
+            // back by what the swap freed (the swapped bar's length less the
+            // step), never past their places.
+            const int nBack = moved.len - std::abs(allowed);
+            for (int j = NextVisible(i, bForward); nBack > 0 && j >= 0; j = NextVisible(j, bForward)) {
+                const KivPRowBar& b = bars[static_cast<size_t>(j)];
+                const int nPushed = bForward ? b.pos - b.virtPos : b.virtPos - b.pos;
+                if (nPushed > 0)
+                    MoveBarAlong(j, std::min(nBack, nPushed), !bForward);
+            }
         } else {
             const int overlap = std::min(wEnd, B.End()) - std::max(wPos, B.pos);
             B.pos += bForward ? overlap : -overlap;

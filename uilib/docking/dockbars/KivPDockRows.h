@@ -63,12 +63,32 @@ public:
     void MoveBar(int id, int d, bool bSwap);
     void RecordVirtual();
 
+    // The small steps the rules above are made of; i is a bar's index.
+    // Leading edge of bar i at nOffset from the row's start.
+    void SetBarPosition(int i, int nOffset);
+    // Bar i takes nLength along the row, its leading edge kept.
+    void SetBarLength(int i, int nLength);
+    // Bar i moves by nLength along the row (backward when !bForward).
+    void MoveBarAlong(int i, int nLength, bool bForward);
+    // From visible bar nFrom in the given direction, each next visible bar
+    // that overlaps the one before it moves away by the overlap.
+    void ResolveOverlaps(int nFrom, bool bForward);
+    // From bar nFrom (-1: the first bar going forward, the last going
+    // backward) every visible bar moves by what is left of nDelta
+    // (positive forward, negative backward); the gaps between bars take
+    // up the push, and the walk ends once nothing is left of it.
+    void ShiftBars(int nFrom, int nDelta, bool bForward);
+    // How far of d (signed) bar i may move with the other visible bars on
+    // that side packed in front of it.
+    int CanMoveBar(int i, int d) const;
+    // A bar starting before nStart moves forward, one ending after nEnd
+    // moves back (a drag step without swapping: its neighbours give way).
+    void ClampBarToRect(int i, int nStart, int nEnd);
+
     bool Invariant() const;
 
 private:
     int NextVisible(int i, bool bForward) const;
-    void ResolveOverlaps(int nFrom, bool bForward);
-    int CanMove(int i, int d) const;
     void RestoreFromVirtual(int nDragged, int d);
 };
 

@@ -106,7 +106,7 @@ void CKivPMiniFrameWnd::LeaveDragMode() {
     if (bWasCaptured && GetCapture() == this) ::ReleaseCapture();
 }
 
-void CKivPMiniFrameWnd::SaveRecentRect() {
+void CKivPMiniFrameWnd::StoreRecentRect() {
     GetWindowRect(m_rectRecentFloat);
     CKivPControlBar* pBar = AsControlBar(GetControlBar());
     if (pBar == nullptr) return;
@@ -186,7 +186,7 @@ void CKivPMiniFrameWnd::OnLButtonDown(UINT nFlags, CPoint point) {
     }
     CKivPBaseControlBar* pBar = GetControlBar();
     if (pBar == nullptr) return;
-    SaveRecentRect();
+    StoreRecentRect();
     EnterDragMode(TRUE);
     ::GetCursorPos(&m_ptMovePress);
     m_bMovePressed = TRUE;
@@ -327,7 +327,7 @@ void CKivPMiniFrameWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
     }
     KillTimer(kClickFocusTimerID);
     RestoreFocus();
-    SaveRecentRect();
+    StoreRecentRect();
     DockBarBack();
 }
 

@@ -7,6 +7,7 @@
 // The frame deletes itself after its window is destroyed.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "afxcmn.h"
@@ -149,7 +150,7 @@ public:
     virtual BOOL DockFrame(int nDockMode, CKivPBaseControlBar* pTarget = nullptr);
     // Before a move: the frame's rectangle, and the bar's recent floating
     // place (with the cursor's offset in the bar) to come back to.
-    virtual void SaveRecentRect();
+    virtual void StoreRecentRect();
     // After a move or a resize of a tool bar's frame the focus goes back to
     // the window that had it before.
     void RestoreFocus();
@@ -327,5 +328,9 @@ protected:
     int m_nBorderKind = 0;
 
     static std::vector<HWND> m_lstFrames;
+    // Floating bars by control id (window handles, so that a bar destroyed
+    // meanwhile is never touched). A tabbed bar made at run time has no id
+    // of its own: the bars in its tabs stand for it by theirs.
+    static std::map<UINT, HWND> m_mapFloatingBars;
     DECLARE_MESSAGE_MAP()
 };

@@ -25,13 +25,6 @@ namespace {
 const UINT g_nCheckEmptyMessage = ::RegisterWindowMessageA("KIVPMSG_CHECKEMPTYMINIFRAME");
 const UINT g_nBringForwardMessage = ::RegisterWindowMessageA("KIVPMSG_BRINGMINIFRAMEFORWARD");
 
-// Floating bars by control id (window handles, so that a bar destroyed
-// meanwhile is never touched).
-std::map<UINT, HWND>& FloatingBars() {
-    static std::map<UINT, HWND> bars;
-    return bars;
-}
-
 // A text of the library's string table, or its English default.
 CString CaptionTipText(UINT nID, LPCTSTR lpszDefault) {
     CString str;
@@ -43,7 +36,26 @@ CString CaptionTipText(UINT nID, LPCTSTR lpszDefault) {
 
 UINT KivPCheckEmptyMiniFrameMessage() { return g_nCheckEmptyMessage; }
 
+namespace {
+
+// The window of a registered bar, while it still floats: a bar that left
+// its frame without being unregistered (a tab taken out of a floating
+// tabbed bar and docked straight away) is no floating bar any more.
+CWnd* FloatingBarWindow(HWND hWnd) {
+    if (!::IsWindow(hWnd)) return nullptr;
+    for (HWND h = ::GetParent(hWnd); h != nullptr; h = ::GetParent(h)) {
+        CWnd* pWnd = CWnd::FromHandlePermanent(h);
+        if (pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)))
+            return CWnd::FromHandlePermanent(hWnd);
+        if (::GetWindowLongPtrA(h, GWL_STYLE) & WS_POPUP) break;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::vector<HWND> CKivPMiniFrameWnd::m_lstFrames;
+std::map<UINT, HWND> CKivPMiniFrameWnd::m_mapFloatingBars;
 CWnd* CKivPMiniFrameWnd::m_pLoadingDockSite = nullptr;
 BOOL CKivPMiniFrameWnd::m_bSaveBits = TRUE;
 
@@ -303,29 +315,32 @@ void CKivPMiniFrameWnd::RedrawAll() {
 }
 
 void CKivPMiniFrameWnd::GetFloatingBars(CObList& lst, CRuntimeClass* pClass) {
-    for (const auto& entry : FloatingBars()) {
-        CWnd* pBar = ::IsWindow(entry.second) ? CWnd::FromHandlePermanent(entry.second) : nullptr;
+    for (const auto& entry : m_mapFloatingBars) {
+        CWnd* pBar = FloatingBarWindow(entry.second);
         if (pBar == nullptr) continue;
         if (pClass == nullptr || pBar->GetRuntimeClass() == pClass) lst.AddTail(pBar);
     }
 }
 
 CWnd* CKivPMiniFrameWnd::FindFloatingBarByID(UINT nID) {
-    auto it = FloatingBars().find(nID);
-    if (it == FloatingBars().end() || !::IsWindow(it->second)) return nullptr;
-    return CWnd::FromHandlePermanent(it->second);
+    auto it = m_mapFloatingBars.find(nID);
+    return it != m_mapFloatingBars.end() ? FloatingBarWindow(it->second) : nullptr;
 }
 
 void CKivPMiniFrameWnd::RegisterFloatingBar(CWnd* pBar, BOOL bAdd) {
     if (pBar == nullptr || pBar->m_hWnd == nullptr) return;
-    // Tabbed bars made at run time (id -1) would register their tabs; they
-    // come with the tabbed panes.
+    if (pBar->GetDlgCtrlID() == -1) {
+        // A tabbed bar made at run time is found through the bars in its tabs.
+        if (auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pBar)) {
+            for (int i = 0; i < pTabbed->GetTabsNum(); i++) RegisterFloatingBar(pTabbed->GetTabWnd(i), bAdd);
+            return;
+        }
+    }
     const UINT nID = static_cast<UINT>(pBar->GetDlgCtrlID());
-    auto& bars = FloatingBars();
     if (bAdd)
-        bars[nID] = pBar->m_hWnd;
-    else if (auto it = bars.find(nID); it != bars.end() && it->second == pBar->m_hWnd)
-        bars.erase(it);
+        m_mapFloatingBars[nID] = pBar->m_hWnd;
+    else if (auto it = m_mapFloatingBars.find(nID); it != m_mapFloatingBars.end() && it->second == pBar->m_hWnd)
+        m_mapFloatingBars.erase(it);
 }
 
 // ---- Geometry

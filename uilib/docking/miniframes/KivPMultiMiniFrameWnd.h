@@ -80,7 +80,12 @@ public:
     BOOL DockTree(CFrameWnd* pSite, CKivPDockingControlBar* pTarget, DWORD dwSide);
     // A pane comes back to the place it last had in the frame.
     virtual void DockBarToRecentPlace(CKivPDockingControlBar* pBar);
-    virtual void StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL bFlag = FALSE);
+    // The pane remembers its place in this frame (the neighbour it lies
+    // beside and the side) to come back to it. The pane keeps one such
+    // place for docking and floating alike: bDocked only says which one
+    // the caller stores, the plain form stores the floating one.
+    virtual void StoreRecentContainer(CKivPDockingControlBar* pBar) { StoreRecentContainerEx(pBar, FALSE); }
+    virtual void StoreRecentContainerEx(CKivPDockingControlBar* pBar, BOOL bDocked);
     // Every pane docks back to its recent place; the frame then goes.
     BOOL DockBarBack() override;
     // One pane of the frame leaves the floating list and docks back to its
@@ -90,7 +95,8 @@ public:
     void RegisterBarCallback(CKivPDockingControlBar* pBar);
     // Before a move: the frame's rectangle, given to every pane as its
     // recent floating place.
-    void SaveRecentRect() override;
+    void SaveRecentRect();
+    void StoreRecentRect() override { SaveRecentRect(); }
     // A move that ends over another such frame merges this one into it;
     // over a pane docked in the main frame or near the main frame's edge
     // every pane docks there (DockFrame).

@@ -600,7 +600,7 @@ void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar* pBar) 
     StartRollUpIfAllowed();
 }
 
-void CKivPMultiMiniFrameWnd::StoreRecentContainer(CKivPDockingControlBar* pBar, BOOL) {
+void CKivPMultiMiniFrameWnd::StoreRecentContainerEx(CKivPDockingControlBar* pBar, BOOL) {
     // The pane remembers its neighbour in the frame and its side, so that
     // it can come back beside it.
     if (pBar == nullptr || !m_barContainerManager.HasBar(pBar)) return;
@@ -645,7 +645,7 @@ void CKivPMultiMiniFrameWnd::RegisterBarCallback(CKivPDockingControlBar* pBar) {
 }
 
 void CKivPMultiMiniFrameWnd::SaveRecentRect() {
-    CKivPMiniFrameWnd::SaveRecentRect();
+    CKivPMiniFrameWnd::StoreRecentRect();
     // Every pane, not only the embedded one, floats back here once docked.
     for (CKivPDockingControlBar* pPane : Panes())
         if (::IsWindow(pPane->m_hWnd)) pPane->GetRecentDockInfo().m_rectRecentFloatingRect = m_rectRecentFloat;

@@ -245,7 +245,7 @@ public:
     void EnableBarGripper(bool bEnable) override { EnableGripper(bEnable); }
     void SetGroupAlignment(unsigned dwAlignment) override { SetBarAlignment(dwAlignment); }
     bool CanBarFloat() const override { return CanFloat() != FALSE; }
-    KivPRecentDock GetRecentDock() const override { return m_recentDock; }
+    RecentDockPosition GetRecentDock() const override { return m_recentDock; }
     void SetRecentSiblings(const std::vector<KivPContainerBar*>& siblings, bool bDocked) override;
     std::vector<KivPContainerBar*> GetRecentSiblings() const override;
     bool RemembersSlider(const KivPContainerSlider* pSlider) const override;
@@ -299,8 +299,7 @@ public:
     // group (the pane holds a reference on it, so that the node and the
     // group's slider stay for it), and its place in that node; the other
     // panes of the group then.
-    CKivPBarContainer* m_pRecentContainer = nullptr;
-    KivPRecentDock m_recentDock;
+    RecentDockPosition m_recentDock;
     std::vector<HWND> m_recentSiblings;
     // The tabbed bar it was a tab of when it last left one for a floating
     // frame: the place a double click brings it back to.

@@ -141,7 +141,7 @@ int CKivPDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 void CKivPDockingControlBar::OnDestroy() {
     m_bDestroying = TRUE;
     // A pane that goes waits for no place: its group goes when it empties.
-    m_pRecentContainer = nullptr;
+    m_recentDock.pRecentContainer = nullptr;
     m_hRecentSlider = nullptr;
     KillAutoHideTimers();
     KivPDeleteCaptionButtons(m_lstCaptionButtons);
@@ -624,17 +624,17 @@ CKivPBarContainer* CKivPDockingControlBar::GetRecentContainer() const {
     // The node lives as long as its group's tree: it is trusted only while
     // that tree still holds it.
     CKivPSlider* pSlider = GetRecentSlider();
-    if (m_pRecentContainer == nullptr || pSlider == nullptr || pSlider->GetContainerManager() == nullptr) return nullptr;
+    if (m_recentDock.pRecentContainer == nullptr || pSlider == nullptr || pSlider->GetContainerManager() == nullptr) return nullptr;
     CKivPBarContainer* pRoot = pSlider->GetContainerManager()->GetRootContainer();
-    return pRoot != nullptr && pRoot->FindSubContainer(m_pRecentContainer, CKivPBarContainer::findContainer) != nullptr
-               ? m_pRecentContainer
+    return pRoot != nullptr && pRoot->FindSubContainer(m_recentDock.pRecentContainer, CKivPBarContainer::findContainer) != nullptr
+               ? m_recentDock.pRecentContainer
                : nullptr;
 }
 
 void CKivPDockingControlBar::ForgetRecentPlace() {
     CKivPBarContainer* pNode = GetRecentContainer();
     CKivPSlider* pSlider = GetRecentSlider();
-    m_pRecentContainer = nullptr;
+    m_recentDock.pRecentContainer = nullptr;
     m_hRecentSlider = nullptr;
     if (pNode != nullptr) pNode->Release();
     // The group it left empty was kept for it alone.
@@ -810,7 +810,7 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
     if (pNode != nullptr) {
         pNode->AddRef();
         if (pOldNode != nullptr) pOldNode->Release();
-        m_pRecentContainer = pNode;
+        m_recentDock.pRecentContainer = pNode;
         KivPRc rcNode;
         pNode->GetWindowRect(rcNode, TRUE);
         const KivPRc rcBar = GetBarWindowRect();
@@ -889,7 +889,7 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
         EnableGripper(TRUE);
         pGroupSlider->AddRecentControlBar(this, pNode);
         if (pGroupSlider->GetContainerManager()->HasBar(this)) {
-            m_pRecentContainer = nullptr;
+            m_recentDock.pRecentContainer = nullptr;
             pNode->Release();
             ShowWindow(SW_SHOWNOACTIVATE);
             pGroupSlider->CheckVisibility();

@@ -73,7 +73,7 @@ public:
     ~CKivPBaseTabWnd() override;
 
     // ---- Operations without a body here: the tab window gives them.
-    virtual BOOL IsPtInTabArea(CPoint point) const = 0;
+    virtual BOOL IsPointInTabArea(CPoint point) const = 0;
     virtual void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const = 0;
     virtual void RecalcLayout() = 0;
     virtual void EnableTabRename(BOOL bEnable) = 0;

@@ -104,7 +104,7 @@ void CKivPBaseTabWnd::OnLButtonDown(UINT nFlags, CPoint point) {
 
 void CKivPBaseTabWnd::OnMouseMove(UINT nFlags, CPoint point) {
     if (m_bTabDrag) {
-        if (!IsPtInTabArea(point)) {
+        if (!IsPointInTabArea(point)) {
             const HWND hWnd = m_hWnd;
             const int nTabs = m_iTabsNum;
             if (DetachTab(1)) {

@@ -48,7 +48,10 @@ public:
     void MoveTab(int nSource, int nDest) override;
     BOOL SetImageList(UINT uiID, int cx = 15, COLORREF clrTransp = RGB(255, 0, 255)) override;
     BOOL SetImageList(HIMAGELIST hImageList) override;
-    BOOL IsPtInTabArea(CPoint point) const override { return m_rectTabsArea.PtInRect(point); }
+    BOOL IsPointInTabArea(CPoint point) const override { return m_rectTabsArea.PtInRect(point); }
+    // The same test under the tab window's own name (callers holding a
+    // CKivPTabWnd use either).
+    BOOL IsPtInTabArea(CPoint point) const { return IsPointInTabArea(point); }
     void GetTabArea(CRect& rectTabAreaTop, CRect& rectTabAreaBottom) const override;
     void GetTabAreaRect(CRect& rect) const override { rect = m_rectTabsArea; }
     void RecalcLayout() override;

@@ -20,7 +20,7 @@ struct Bar : KivPContainerBar {
     KivPSz minSize{20, 20};
     int step = -1;
     int percent = 50;
-    KivPRecentDock recent;
+    RecentDockPosition recent;
     std::vector<KivPContainerBar*> siblings;
     std::vector<int> tabs;  // a tabbed bar's tabs
     int moves = 0;
@@ -41,7 +41,7 @@ struct Bar : KivPContainerBar {
     void SetRecentPercent(int n) override { percent = n; }
     bool IsTabbedBar() const override { return !tabs.empty() || id == -1; }
     std::vector<int> GetTabBarIDs() const override { return tabs; }
-    KivPRecentDock GetRecentDock() const override { return recent; }
+    RecentDockPosition GetRecentDock() const override { return recent; }
     void SetRecentSiblings(const std::vector<KivPContainerBar*>& s, bool) override { siblings = s; }
     std::vector<KivPContainerBar*> GetRecentSiblings() const override { return siblings; }
     KivPContainerBar* tabOf = nullptr;  // the bar it became a tab of

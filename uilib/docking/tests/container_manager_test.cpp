@@ -343,7 +343,7 @@ TEST(ContainerManager, ABarComesBackByItsRememberedPlace) {
         Bar* gone = g.NewBar(9, {});
         Bar* back = g.NewBar(3, {500, 500, 700, 600});  // floating
         back->siblings = k.rememberB ? std::vector<KivPContainerBar*>{gone, b} : std::vector<KivPContainerBar*>{gone};
-        KivPRecentDock recent;
+        RecentDockPosition recent;
         recent.rect = k.recent;
         ASSERT_TRUE(g.mgr.AddControlBarByRecentInfo(back, recent)) << k.what;
         std::string order;
@@ -362,6 +362,6 @@ TEST(ContainerManager, ABarComesBackByItsRememberedPlace) {
     // An empty group takes it as its only bar.
     Group g;
     Bar* only = g.NewBar(5, {0, 0, 200, 400});
-    EXPECT_TRUE(g.mgr.AddControlBarByRecentInfo(only, KivPRecentDock{}));
+    EXPECT_TRUE(g.mgr.AddControlBarByRecentInfo(only, RecentDockPosition{}));
     EXPECT_EQ(g.mgr.GetBars(), (std::vector<KivPContainerBar*>{only}));
 }

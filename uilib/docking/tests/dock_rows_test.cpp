@@ -77,6 +77,80 @@ TEST(DockRows, DraggingAlongTheRow) {
     EXPECT_TRUE(full.Invariant());
 }
 
+// The steps the row's rules are made of.
+TEST(DockRows, ShiftingBarsTheGapsTakeUpThePush) {
+    struct Case {
+        const char* what;
+        int from, delta;
+        bool forward, hideMiddle;
+        std::vector<int> pos;  // expected leading edges
+    } cases[] = {
+        {"forward from the first", -1, 30, true, false, {30, 130, 260}},
+        {"forward, a gap left over", -1, 80, true, false, {80, 180, 280}},
+        {"backward from the last", -1, -60, false, false, {0, 100, 200}},
+        {"backward from the middle", 1, -20, false, false, {-10, 90, 260}},
+        {"a hidden bar is passed over", -1, 30, true, true, {30, 110, 260}},
+        {"a push the wrong way does nothing", -1, -30, true, false, {0, 110, 260}},
+    };
+    for (const Case& c : cases) {
+        KivPRowModel r = Row(600, {Bar(1, 0, 100), Bar(2, 110, 100), Bar(3, 260, 100)});
+        r.bars[1].visible = !c.hideMiddle;
+        r.ShiftBars(c.from, c.delta, c.forward);
+        for (size_t i = 0; i < 3; i++)
+            EXPECT_EQ(r.bars[i].pos, c.pos[i]) << c.what << ", bar " << i;
+    }
+}
+
+TEST(DockRows, HowFarABarMayMove) {
+    // 400 long: [0,100) [150,250) [300,350); the bars on the side of the
+    // move pack in front of it.
+    struct Case {
+        int bar, d, allowed;
+    } cases[] = {
+        {0, 500, 150}, {0, -10, 0}, {1, 20, 20}, {1, 500, 100}, {1, -200, -50}, {2, -500, -100}, {2, 80, 50},
+    };
+    KivPRowModel r = Row(400, {Bar(1, 0, 100), Bar(2, 150, 100), Bar(3, 300, 50)});
+    for (const Case& c : cases)
+        EXPECT_EQ(r.CanMoveBar(c.bar, c.d), c.allowed) << "bar " << c.bar << " by " << c.d;
+}
+
+TEST(DockRows, ClampingIntoTheRowPushesNeighboursAndKeepsTheUsersPlace) {
+    // A bar past the row's end comes back inside; the bar before it gives way.
+    KivPRowModel end = Row(300, {Bar(1, 100, 100), Bar(2, 200, 130)});
+    end.ClampBarToRect(1, 0, 300);
+    EXPECT_EQ(end.bars[1].End(), 300);
+    EXPECT_EQ(end.bars[0].pos, 70);
+    EXPECT_EQ(end.bars[1].virtPos, 200);  // where it goes back to when room returns
+    EXPECT_TRUE(end.Invariant());
+
+    // A bar before the row's start comes forward.
+    KivPRowModel start = Row(300, {Bar(1, -20, 100), Bar(2, 150, 100)});
+    start.ClampBarToRect(0, 0, 300);
+    EXPECT_EQ(start.bars[0].pos, 0);
+    EXPECT_EQ(start.bars[0].virtPos, -20);
+    EXPECT_EQ(start.bars[1].pos, 150);
+
+    // Inside already: nothing moves.
+    KivPRowModel inside = Row(300, {Bar(1, 10, 100), Bar(2, 150, 100)});
+    inside.ClampBarToRect(1, 0, 300);
+    EXPECT_EQ(inside.bars[0].pos, 10);
+    EXPECT_EQ(inside.bars[1].pos, 150);
+}
+
+TEST(DockRows, ASwapLetsBarsPushedAheadComeBack) {
+    // The third bar was pushed 100 pixels off its place; swapping the first
+    // two frees the second bar's length less the step, and it comes back
+    // by that much.
+    KivPRowModel r = Row(600, {Bar(1, 0, 100), Bar(2, 100, 100), Bar(3, 300, 100)});
+    r.bars[2].pos = 400;
+    r.MoveBar(1, 10, true);
+    ASSERT_EQ(r.bars[0].id, 2);
+    EXPECT_EQ(r.bars[0].pos, 0);
+    EXPECT_EQ(r.bars[1].pos, 100);
+    EXPECT_EQ(r.bars[2].pos, 310);
+    EXPECT_TRUE(r.Invariant());
+}
+
 TEST(DockRows, RowDragDecision) {
     struct Case {
         int d, e, bars, rowHeight;

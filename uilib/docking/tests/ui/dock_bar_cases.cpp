@@ -8,6 +8,7 @@
 #include "KivPFrameDocking.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -176,6 +177,51 @@ UI_TEST(DockBarFollowsTheFrameWidth) {
     UiPump();
     UI_CHECK(fx.InDock(pB) == CRect(180, 0, 270, 24), "B back at (%ld..%ld)", fx.InDock(pB).left, fx.InDock(pB).right);
     fx.CheckInvariants(pTop);
+}
+
+UI_TEST(DockBarRowStepsMoveTheBarWindows) {
+    // Three bars at 0, 110 and 260, 100 long each, in one row; each
+    // step of the row on their windows, and where the bars end up.
+    using Step = std::function<void(CKivPDockBarRow*, CUiDockTestBar**)>;
+    struct Case {
+        const char* what;
+        Step step;
+        LONG left[3];
+    } cases[] = {
+        {"shift forward from the first", [](CKivPDockBarRow* r, CUiDockTestBar**) { r->ShiftBars(nullptr, 30, TRUE); },
+         {30, 130, 260}},
+        {"shift back from the last", [](CKivPDockBarRow* r, CUiDockTestBar** b) { r->ShiftBars(b[2], -60, FALSE); },
+         {0, 100, 200}},
+        {"position", [](CKivPDockBarRow* r, CUiDockTestBar** b) { r->SetBarPosition(b[1], 150); }, {0, 150, 260}},
+        {"move along", [](CKivPDockBarRow* r, CUiDockTestBar** b) { r->MoveBarAlong(b[1], 20, TRUE, nullptr); },
+         {0, 130, 260}},
+        {"clamp to a narrower rectangle",
+         [](CKivPDockBarRow* r, CUiDockTestBar** b) {
+             CRect rect(0, 0, 300, 24);
+             r->GetDockBar()->ClientToScreen(rect);
+             r->ClampBarToRect(b[2], rect);
+         },
+         {0, 100, 200}},
+    };
+    for (const Case& c : cases) {
+        UiDockFixture fx;
+        CUiDockTestBar* bars[3] = {fx.Dock(100, 24, 0, 0), fx.Dock(100, 24, 110, 0), fx.Dock(100, 24, 260, 0)};
+        CKivPDockBarRow* pRow = fx.Top()->RowFromControlBar(bars[0]);
+        UI_CHECK(pRow != nullptr && pRow->GetControlBarList().GetCount() == 3, "%s: one row", c.what);
+        // The first bar may go as far as the others leave room at the end;
+        // the last one back to where the others pack at the start.
+        CRect rectRow;
+        pRow->GetRowRect(rectRow);
+        UI_CHECK(pRow->CanMoveBar(bars[0], 1000) == rectRow.Width() - 300 && pRow->CanMoveBar(bars[2], -1000) == -60,
+                 "%s: room %d and %d in %ld", c.what, pRow->CanMoveBar(bars[0], 1000),
+                 pRow->CanMoveBar(bars[2], -1000), rectRow.Width());
+        c.step(pRow, bars);
+        UiPump();
+        for (int i = 0; i < 3; i++)
+            UI_CHECK(fx.InDock(bars[i]).left == c.left[i] && fx.InDock(bars[i]).Width() == 100, "%s: bar %d at %ld..%ld",
+                     c.what, i, fx.InDock(bars[i]).left, fx.InDock(bars[i]).right);
+        fx.CheckInvariants(fx.Top());
+    }
 }
 
 UI_TEST(DockBarDragWithTheMouse) {

@@ -135,6 +135,35 @@ UI_TEST(TabbedBarFromAttachingAPaneFollowsItsActiveTab) {
     UI_CHECK(pTabs->GetTabWnd(2) == pUno, "Uno is the third tab");
 }
 
+UI_TEST(FloatingTabbedBarIsFoundThroughItsTabs) {
+    // A tabbed bar made at run time has no id of its own (-1): floating, it
+    // is found by the ids of the bars in its tabs, and no two such bars
+    // share one entry under -1.
+    PaneFixture f(false);
+    CColourPane* pUno = f.AddPane("Uno", 201, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+    CColourPane* pDos = f.AddPane("Dos", 202, RGB(0, 0, 160));
+    CKivPBaseTabbedBar* pTabbed = nullptr;
+    pDos->AttachToTabWnd(pUno, KIVP_DM_RECT, TRUE, &pTabbed);
+    UiPump();
+    UI_CHECK(pTabbed != nullptr && pTabbed->GetDlgCtrlID() == -1, "a run-time tabbed bar");
+    UI_CHECK(pTabbed->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_DBL_CLICK, true), "floats");
+    UiPump();
+    UI_CHECK(pTabbed->GetParentMiniFrame() != nullptr, "in a floating frame");
+    UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == pUno && CKivPMiniFrameWnd::FindFloatingBarByID(202) == pDos,
+             "tabs found by their ids");
+    UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(static_cast<UINT>(-1)) == nullptr, "nothing under -1");
+    CObList lst;
+    CKivPMiniFrameWnd::GetFloatingBars(lst);
+    UI_CHECK(lst.Find(pUno) != nullptr && lst.Find(pDos) != nullptr && lst.Find(pTabbed) == nullptr,
+             "floating bars: the tabs");
+    // Docked again, it leaves the map with its tabs.
+    UI_CHECK(pTabbed->DockToRecentPos(), "docks back");
+    UiPump();
+    UI_CHECK(pTabbed->GetParentMiniFrame() == nullptr, "docked");
+    UI_CHECK(CKivPMiniFrameWnd::FindFloatingBarByID(201) == nullptr && CKivPMiniFrameWnd::FindFloatingBarByID(202) == nullptr,
+             "no longer floating");
+}
+
 UI_TEST(TabbedBarHidesRenamesAndGoesWithItsLastTab) {
     PaneFixture f(false);
     const char* names[] = {"A", "B", "C", "D", "E"};
