@@ -233,6 +233,12 @@ void CKivPTasksPane::ChangeActivePage(int nOldPage) {
     HidePageWindows(nOldPage);
     m_pHotTask = m_pClickedTask = nullptr;
     m_pHotGroupCaption = m_pClickedGroupCaption = nullptr;
+    // The capture taken to see the pointer leave the old page's hot task
+    // or caption goes with them: kept, no later move would find a hot task
+    // to leave, and every click, wherever aimed, would come to this pane.
+    if (m_hWnd != nullptr && GetCapture() == this && !m_bCaptured && m_nPressedButton == 0 && m_nHotButton == 0 &&
+        m_iScrollMode == 0)
+        ::ReleaseCapture();
     UpdateCaption();
     OnActivateTasksPanePage();
     RebuildMenu();

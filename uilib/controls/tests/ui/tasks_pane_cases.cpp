@@ -302,6 +302,57 @@ UI_TEST(TasksPaneDrawsGroupsAndPostsTheCommandsOfClickedTasks) {
              "the GUI font without one");
 }
 
+// The task or caption under the pointer holds the mouse to see the pointer
+// leave it. A page change under it (a command, Back, the pages menu) takes
+// it away, and the mouse with it: kept, no move found a hot task to leave,
+// and the next click anywhere (a floating frame's caption button) came to
+// the pane.
+UI_TEST(TasksPanePageChangedUnderTheHotTaskLetsTheMouseGo) {
+    TasksFixture f;
+    f.FillFirstPage();
+    const int nDetails = f.pPane->AddPage("Details");
+    const int g = f.pPane->AddGroup(nDetails, "More");
+    f.pPane->AddTask(g, "Details task", -1, kPrint);
+    // The real pointer away from the pane: only the moves sent here count.
+    ::SetCursorPos(5, 5);
+    UiPump();
+    struct Row {
+        const char* what;
+        bool bCaption;  // the File caption hot, else its Open task
+        bool bBack;     // the page changed by Back, else chosen
+    };
+    const Row rows[] = {{"a task, another page chosen", false, false}, {"a caption, then Back", true, true}};
+    for (const Row& row : rows) {
+        if (row.bBack) {
+            f.pPane->SetActivePage(nDetails);
+            f.pPane->SetActivePage(0);
+        }
+        UI_CHECK(f.pPane->GetActivePage() == 0, "%s: on the first page", row.what);
+        CKivPTasksGroup* pFile = f.pPane->GetTaskGroup(0);
+        const CPoint pt = row.bCaption ? pFile->m_rect.CenterPoint() : f.pPane->GetTask(0, 0)->m_rect.CenterPoint();
+        f.pPane->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+        UI_CHECK(row.bCaption ? f.pPane->GetHotGroup() == pFile : f.pPane->GetHotTask() == f.pPane->GetTask(0, 0),
+                 "%s: hot", row.what);
+        UI_CHECK(::GetCapture() == f.pPane->m_hWnd, "%s: the pane follows the pointer", row.what);
+        if (row.bBack)
+            f.pPane->GoBack();
+        else
+            f.pPane->SetActivePage(nDetails);
+        UI_CHECK(f.pPane->GetActivePage() == nDetails, "%s: the other page", row.what);
+        UI_CHECK(f.pPane->GetHotTask() == nullptr && f.pPane->GetHotGroup() == nullptr, "%s: nothing hot", row.what);
+        UI_CHECK(::GetCapture() != f.pPane->m_hWnd, "%s: the pane still holds the mouse", row.what);
+        // The new page's task still lights under the pointer and lets go
+        // when the pointer leaves the pane.
+        CKivPTask* pMore = f.pPane->GetTask(g, 0);
+        f.pPane->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pMore->m_rect.CenterPoint().x, pMore->m_rect.CenterPoint().y));
+        UI_CHECK(f.pPane->GetHotTask() == pMore && ::GetCapture() == f.pPane->m_hWnd, "%s: the new page's task hot",
+                 row.what);
+        f.pPane->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(-20, -20));
+        UI_CHECK(f.pPane->GetHotTask() == nullptr && ::GetCapture() != f.pPane->m_hWnd, "%s: let go outside", row.what);
+        f.pPane->SetActivePage(0);
+    }
+}
+
 UI_TEST(TasksPaneUpdatesTasksLikeMenuCommands) {
     TasksFixture f;
     f.FillFirstPage();
