@@ -139,6 +139,15 @@ LRESULT CWinThread::ProcessWndProcException(CException* e, const MSG* pMsg) {
 }
 
 BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
+    // A mouse move where the last one was (the system sends them again
+    // after window changes and cursor updates) is no user input.
+    if (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_NCMOUSEMOVE) {
+        if (pMsg->message == m_nMsgLast && pMsg->pt.x == m_ptCursorLast.x && pMsg->pt.y == m_ptCursorLast.y)
+            return FALSE;
+        m_ptCursorLast = pMsg->pt;
+        m_nMsgLast = pMsg->message;
+        return TRUE;
+    }
     // Timer ticks and paint requests do not restart idle processing.
     return pMsg->message != WM_TIMER && pMsg->message != WM_PAINT && pMsg->message != 0x0118 /* WM_SYSTIMER */;
 }

@@ -93,6 +93,11 @@ public:
     AFX_THREADPROC m_pfnThreadProc;
 
 private:
+    // The last mouse move seen by IsIdleMessage: one at the same place
+    // again (the system repeats them) does not restart the idle pass.
+    POINT m_ptCursorLast{-1, -1};
+    UINT m_nMsgLast = 0;
+
     static unsigned __stdcall ThreadEntry(void* pParam);
     void CommonConstruct();
 };

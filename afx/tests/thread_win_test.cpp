@@ -120,3 +120,29 @@ TEST(Thread, MessageLoopRunsUntilQuitAndInheritsTheMainWindow) {
     delete t;
     AfxSetAppThread(nullptr);
 }
+
+// Mouse moves restart the idle pass only when the pointer moved (or the
+// kind of move changed); timer ticks and paints never do.
+TEST(Thread, IdleRestartsOnlyForMessagesThatChangeSomething) {
+    CWinThread thread;
+    thread.m_bAutoDelete = FALSE;
+    struct Case {
+        UINT message;
+        LONG x, y;
+        BOOL restarts;
+    };
+    const Case cases[] = {
+        {WM_MOUSEMOVE, 10, 10, TRUE},   {WM_MOUSEMOVE, 10, 10, FALSE},  {WM_MOUSEMOVE, 11, 10, TRUE},
+        {WM_NCMOUSEMOVE, 11, 10, TRUE}, {WM_NCMOUSEMOVE, 11, 10, FALSE}, {WM_MOUSEMOVE, 11, 10, TRUE},
+        {WM_TIMER, 0, 0, FALSE},        {WM_PAINT, 0, 0, FALSE},         {0x0118, 0, 0, FALSE},
+        {WM_KEYDOWN, 11, 10, TRUE},     {WM_LBUTTONDOWN, 11, 10, TRUE},  {WM_MOUSEMOVE, 11, 10, FALSE},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        MSG msg{};
+        msg.message = c.message;
+        msg.pt = {c.x, c.y};
+        EXPECT_EQ(thread.IsIdleMessage(&msg), c.restarts) << "case " << i << " message " << c.message;
+        i++;
+    }
+}
