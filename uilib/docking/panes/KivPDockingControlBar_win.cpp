@@ -770,6 +770,10 @@ BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect) 
     pSlider->AddControlBar(this);
     if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->PlaceNewGroup(pSlider);
     ShowWindow(SW_SHOWNOACTIVATE);
+    // A pane that came hidden (one leaving auto-hide) left its new group
+    // hidden, and a hidden group is not laid out: the pane stayed where it
+    // had slid out, over the panes docked there.
+    pSlider->CheckVisibility();
     AdjustDockingLayout();
     return TRUE;
 }
