@@ -172,6 +172,8 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     auto* pLast = static_cast<CKivPAutoHideToolBar*>(bars.GetTail());
     UI_CHECK(pFirst->m_bFirstInGroup && !pFirst->m_bLastInGroup && !pLast->m_bFirstInGroup && pLast->m_bLastInGroup,
              "one group");
+    // The buttons keep the tabs' order.
+    UI_CHECK(pUno->GetAutoHideToolBar() == pFirst && pDos->GetAutoHideToolBar() == pLast, "buttons in reverse order");
     UI_CHECK(pDos->GetAutoHideToolBar()->IsActiveInGroup() && !pUno->GetAutoHideToolBar()->IsActiveInGroup(),
              "the active tab's button is the active one");
     // Both buttons lie on the strip, the active one with its text.
@@ -189,6 +191,7 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     UI_CHECK(!pUno->IsAutoHideMode() && !pDos->IsAutoHideMode(), "unpinned");
     CKivPBaseTabbedBar* pBack = pDos->GetParentTabbedBar();
     UI_CHECK(pBack != nullptr && pBack == pUno->GetParentTabbedBar() && pBack->GetTabsNum() == 2, "tabs again");
+    UI_CHECK(pBack->FindTabOf(pUno) == 0 && pBack->FindTabOf(pDos) == 1, "tabs in reverse order");
 }
 
 // The dock manager puts a pinned pane's button on its side's strip and
