@@ -765,6 +765,9 @@ BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect) 
     }
     SetBarAlignment(dwAlignment);
     SetDefaultSlider(pSlider);
+    // A pane that was a tab (which took its caption) has it again: without
+    // it a page docked back from floating could be neither moved nor closed.
+    EnableGripper(TRUE);
     // The frame's dock manager registers the slider and the pane here and
     // places the slider among the frame's groups.
     pSlider->AddControlBar(this);
