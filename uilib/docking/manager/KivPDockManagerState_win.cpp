@@ -585,6 +585,7 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
 
     // The auto-hidden panes: docked at their side, then pinned there.
     std::vector<CKivPAutoHideToolBar*> restoredToolBars;
+    std::vector<CKivPDockingControlBar*> closedPanes;
     for (const auto& e : layout.autoHide) {
         auto* pPane = DYNAMIC_DOWNCAST(CKivPDockingControlBar, FindBarByID(static_cast<UINT>(e.nID), TRUE));
         if (pPane == nullptr || pPane->IsAutoHideMode() || pPane->GetDefaultSlider() != nullptr) continue;
@@ -602,12 +603,16 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
             pToolBar->m_bActiveInGroup = e.bActiveInGroup;
             restoredToolBars.push_back(pToolBar);
         }
-        if (!e.bVisible) pPane->ShowControlBar(FALSE, FALSE, FALSE);
+        if (!e.bVisible) closedPanes.push_back(pPane);
     }
     // The active bar of each group shows its text; the strips re-arrange.
     for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
         if (pToolBar->m_bActiveInGroup && !(pToolBar->m_bFirstInGroup && pToolBar->m_bLastInGroup))
             pToolBar->SetActiveInGroup(TRUE);
+    // Closed panes hide their buttons once the strips lie as their groups
+    // say: a hidden button keeps the place it was given, and one hidden
+    // while it still stood alone kept a place apart from its group.
+    for (CKivPDockingControlBar* pPane : closedPanes) pPane->ShowControlBar(FALSE, FALSE, FALSE);
 
     // Tabbed bars of this build that keep their own id take their stored
     // tabs back (an id this build lacks is skipped).

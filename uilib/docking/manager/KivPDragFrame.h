@@ -42,6 +42,7 @@ public:
     CRect m_rectExpectedDocked;   // screen
     CRect m_rectLastDrawn;        // what is on screen now (screen; empty: nothing)
     CRect m_rectFirstDrawn;       // the first outline of this drag: the dragged window's place (screen)
+    CRect m_rectAllDrawn;         // every outline of this drag together (screen)
     CPoint m_ptHot;               // the cursor at the last step (screen)
     CKivPBaseControlBar* m_pPrevTargetBar = nullptr;
     BOOL m_bTabPending = FALSE;
@@ -63,4 +64,7 @@ private:
     // Once the drag's outlines are erased: the window under the first one
     // paints again over what is left there.
     void RepaintUnderFirstOutline();
+    // Once the drag's outlines are erased: the program's windows under
+    // any of them paint again there.
+    void RepaintUnderOutlines();
 };

@@ -51,6 +51,7 @@ void CKivPDragFrame::DrawDragRect(LPCRECT lpRect, BOOL bFirst, int nWidth, int n
 }
 
 void CKivPDragFrame::DrawOutline(LPCRECT lpRect, BOOL bFirst) {
+    if (lpRect != nullptr) m_rectAllDrawn.UnionRect(m_rectAllDrawn, lpRect);
     // A docking pane draws its own outline; other windows get the plain one.
     if (auto* pPane = dynamic_cast<CKivPDockingControlBar*>(m_pDraggedWnd))
         pPane->DrawDragOutline(lpRect, bFirst, m_nFrameSize, m_nFrameSize);
@@ -166,6 +167,7 @@ void CKivPDragFrame::DrawTabbedOutline(CKivPBaseControlBar* pTarget, BOOL bErase
     CDC* pDC = &dc;
     // XOR: drawn once erases, drawn again shows.
     const int nTimes = (!bErase && m_bDragFrameDrawn) ? 2 : 1;
+    m_rectAllDrawn.UnionRect(m_rectAllDrawn, rect);
     for (int i = 0; i < nTimes; i++) {
         XorFrame(*pDC, rectBody, w);
         XorFrame(*pDC, rectTab, w);
@@ -214,6 +216,7 @@ void CKivPDragFrame::EndDrawDragFrame(BOOL bClearTarget) {
     else if (bClearTarget && m_pTargetBar != nullptr && m_bDragFrameDrawn) DrawTabbedOutline(m_pTargetBar, TRUE);
     m_pTargetBar = pTarget;
     RepaintUnderFirstOutline();
+    RepaintUnderOutlines();
     m_nInsertedTabID = -1;
     m_rectDrag.SetRectEmpty();
     m_rectExpectedDocked.SetRectEmpty();
@@ -238,4 +241,30 @@ void CKivPDragFrame::RepaintUnderFirstOutline() {
     CRect rect = rectFirst;
     ::MapWindowPoints(nullptr, hRoot, reinterpret_cast<LPPOINT>(&rect), 2);
     ::RedrawWindow(hRoot, rect, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void CKivPDragFrame::RepaintUnderOutlines() {
+    const CRect rectAll = m_rectAllDrawn;
+    m_rectAllDrawn.SetRectEmpty();
+    if (rectAll.IsRectEmpty()) return;
+    // A window that painted between the drawing of an outline and its
+    // erasing (its painting reached the screen late, or it was invalidated
+    // while the drag went on: the group a torn-off tab left lays itself out
+    // again) kept the pattern of the erasing pass, across the panes and the
+    // status bar: every shown window of the program there paints again.
+    struct Walk {
+        CRect rect;
+        static BOOL CALLBACK Repaint(HWND hWnd, LPARAM lParam) {
+            const CRect& rectAll = reinterpret_cast<Walk*>(lParam)->rect;
+            CRect rectWnd, rectBoth;
+            if (!::IsWindowVisible(hWnd) || !::GetWindowRect(hWnd, rectWnd) ||
+                !rectBoth.IntersectRect(rectWnd, rectAll))
+                return TRUE;
+            // In client terms; the parts on its frame paint with RDW_FRAME.
+            ::MapWindowPoints(nullptr, hWnd, reinterpret_cast<LPPOINT>(&rectBoth), 2);
+            ::RedrawWindow(hWnd, rectBoth, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            return TRUE;
+        }
+    } walk{rectAll};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &Walk::Repaint, reinterpret_cast<LPARAM>(&walk));
 }

@@ -765,11 +765,18 @@ BOOL CKivPDockingControlBar::DockToFrameEdge(DWORD dwAlignment, LPCRECT lpRect) 
     }
     SetBarAlignment(dwAlignment);
     SetDefaultSlider(pSlider);
+    // A pane that was a tab (which took its caption) has it again: without
+    // it a page docked back from floating could be neither moved nor closed.
+    EnableGripper(TRUE);
     // The frame's dock manager registers the slider and the pane here and
     // places the slider among the frame's groups.
     pSlider->AddControlBar(this);
     if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame)) pManager->PlaceNewGroup(pSlider);
     ShowWindow(SW_SHOWNOACTIVATE);
+    // A pane that came hidden (one leaving auto-hide) left its new group
+    // hidden, and a hidden group is not laid out: the pane stayed where it
+    // had slid out, over the panes docked there.
+    pSlider->CheckVisibility();
     AdjustDockingLayout();
     return TRUE;
 }

@@ -469,8 +469,10 @@ CKivPAutoHideToolBar* CKivPBaseTabbedBar::SetAutoHideMode(BOOL bMode, DWORD dwAl
     CWnd* pSite = GetDockSiteFrame();
     if (pSite == nullptr) pSite = GetParent();
     ShowWindow(SW_HIDE);
-    std::vector<CKivPDockingControlBar*> pinned;
-    std::vector<CKivPAutoHideToolBar*> toolBars;
+    // Taken out from the last (the indices of those before stay), then
+    // pinned from the first: the buttons lie on the strip in the tabs'
+    // order, and the group comes back from there in that order.
+    std::vector<CKivPDockingControlBar*> taken;
     for (int i = GetTabsNum() - 1; i >= 0; i--) {
         CKivPDockingControlBar* pBar = TakeOutTab(i);
         if (pBar == nullptr) continue;
@@ -479,6 +481,11 @@ CKivPAutoHideToolBar* CKivPBaseTabbedBar::SetAutoHideMode(BOOL bMode, DWORD dwAl
         pBar->SetBarAlignment(dwAlignment);
         // Its way back: this tabbed bar's place.
         pBar->GetRecentDockInfo().m_dwRecentAlignmentToFrame = dwAlignment;
+        taken.insert(taken.begin(), pBar);
+    }
+    std::vector<CKivPDockingControlBar*> pinned;
+    std::vector<CKivPAutoHideToolBar*> toolBars;
+    for (CKivPDockingControlBar* pBar : taken) {
         if (CKivPAutoHideToolBar* pToolBar = pBar->SetAutoHideMode(TRUE, dwAlignment, nullptr, bUseTimer)) {
             pinned.push_back(pBar);
             toolBars.push_back(pToolBar);

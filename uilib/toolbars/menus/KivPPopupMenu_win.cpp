@@ -2,6 +2,7 @@
 
 #include "KivPMenuStateCache.h"
 
+#include "KivPButtonText.h"
 #include "KivPCustomizeStrings.h"
 #include "KivPCommandManager.h"
 #include "KivPDialog.h"
@@ -866,6 +867,13 @@ void CKivPPopupMenu::OnDestroy() {
     // The library frame hears of it (a bar that took the keyboard for the
     // menu gives it back).
     KivPFrameOnClosePopupMenu(GetTopLevelFrameOfOwner(), this);
+    // The last menu of a chain gone, the status bar shows the idle prompt
+    // again (closed with no command it kept the prompt of the item last lit).
+    if (pParent == nullptr) {
+        CWnd* pFrame = GetTopLevelFrameOfOwner();
+        if (pFrame != nullptr && ::IsWindow(pFrame->GetSafeHwnd()))
+            pFrame->SendMessage(WM_SETMESSAGESTRING, KIVP_IDS_IDLEMESSAGE);
+    }
     // A context menu's expansion ends with it; a bar's ends with its menu mode.
     if (pButton == nullptr) m_bForceShowAllCommands = FALSE;
     if (pParent != nullptr && m_bCloseParentOnDestroy && !CKivPToolBar::IsCustomizeMode() &&

@@ -3,7 +3,8 @@
 // group by its tab floats at a size that fits the screen, and at the size
 // its frame last had when torn off again; a pane floated by a double click
 // on its caption floats where it lay; a frame brought back by a restart
-// carries its pane's title; and the exit question asked while a floating
+// carries its pane's title, and a torn-off page it brings back docks again
+// with its caption; and the exit question asked while a floating
 // frame is the active window belongs to the main window, in front of it.
 #include <gtest/gtest.h>
 
@@ -319,5 +320,57 @@ TEST_F(ZorguiPaneFloat, RestoredFrameCarriesItsTitleAndTheExitQuestionIsTheMainW
     ASSERT_TRUE(WaitGone(hBox, 5000));
     EXPECT_TRUE(Answers(c.hMain, 5000));
     EXPECT_TRUE(IsWindowAlive(c.hMain));
+    EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+}
+
+// A page torn off its group, brought back floating by a restart (its group
+// is another window by then), and docked again by a double click on its
+// frame's caption: it is docked with its caption, from which it can be
+// moved and closed (it came back without one, as the group had taken it).
+TEST_F(ZorguiPaneFloat, RestoredTornOffPageDocksBackWithItsCaption) {
+    int pageId = 0;
+    {
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_GE(pages.size(), 2u);
+        const HWND hPage = pages.back();
+        pageId = ::GetDlgCtrlID(hPage);
+        ASSERT_NE(TabGroupOf(hPage, c.main), nullptr) << "the trees are no tab group";
+        const POINT tab = TabPoint(hPage);
+        ASSERT_NE(tab.x, 0) << "no tab of the page";
+        const POINT docs = Middle(RectOf(c.client));
+        Drag(tab, POINT{docs.x + 40, docs.y - 60});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hPage) != c.main; }, 8000))
+            << "the page was not torn off";
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
+    Program program;
+    PaneCtx c;
+    ASSERT_TRUE(Start(program, c));
+    const HWND hPage = PaneById(c.main, pageId);
+    ASSERT_NE(hPage, nullptr);
+    const HWND hFrame = FrameOf(hPage);
+    ASSERT_NE(hFrame, c.main) << "the page came back docked";
+    DoubleClick(FrameCaption(hFrame));
+    ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hPage) == c.main; }, 8000))
+        << "the page did not dock again";
+    WaitPainted(c.hMain);
+    SnapWindow(c.hMain, "zorgui_pane_float_restored_page_back");
+    // Its caption: the band above its tree, unless it is a tab again (its
+    // group's caption is then its caption).
+    if (TabGroupOf(hPage, c.main) == nullptr) {
+        const HWND hTree = ::GetWindow(hPage, GW_CHILD);
+        ASSERT_NE(hTree, nullptr);
+        const RECT rcPage = RectOf(hPage), rcTree = RectOf(hTree);
+        EXPECT_GE(rcTree.top - rcPage.top, 12) << "no caption: the page " << Text(rcPage) << ", its tree "
+                                                << Text(rcTree);
+        // The caption's close button closes it.
+        XDo("mousemove --sync " + std::to_string(rcPage.right - 8) + " " + std::to_string(rcPage.top + 7) +
+            " sleep 0.3 click 1");
+        EXPECT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && !::IsWindowVisible(hPage); }, 8000))
+            << "the caption's close button did not close the page";
+    }
     EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
 }

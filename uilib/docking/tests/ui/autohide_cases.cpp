@@ -172,6 +172,8 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     auto* pLast = static_cast<CKivPAutoHideToolBar*>(bars.GetTail());
     UI_CHECK(pFirst->m_bFirstInGroup && !pFirst->m_bLastInGroup && !pLast->m_bFirstInGroup && pLast->m_bLastInGroup,
              "one group");
+    // The buttons keep the tabs' order.
+    UI_CHECK(pUno->GetAutoHideToolBar() == pFirst && pDos->GetAutoHideToolBar() == pLast, "buttons in reverse order");
     UI_CHECK(pDos->GetAutoHideToolBar()->IsActiveInGroup() && !pUno->GetAutoHideToolBar()->IsActiveInGroup(),
              "the active tab's button is the active one");
     // Both buttons lie on the strip, the active one with its text.
@@ -189,6 +191,7 @@ UI_TEST(AutoHideATabbedBarPinsEachTabAsOneGroup) {
     UI_CHECK(!pUno->IsAutoHideMode() && !pDos->IsAutoHideMode(), "unpinned");
     CKivPBaseTabbedBar* pBack = pDos->GetParentTabbedBar();
     UI_CHECK(pBack != nullptr && pBack == pUno->GetParentTabbedBar() && pBack->GetTabsNum() == 2, "tabs again");
+    UI_CHECK(pBack->FindTabOf(pUno) == 0 && pBack->FindTabOf(pDos) == 1, "tabs in reverse order");
 }
 
 // The dock manager puts a pinned pane's button on its side's strip and
@@ -223,4 +226,59 @@ UI_TEST(AutoHideBarOfTheDockManagerAndTheAutoHiddenPanesState) {
     pManager->SetDockState();
     UiPump();
     UI_CHECK(pPane->IsAutoHideMode(), "no longer auto-hidden");
+}
+
+// The pages of a pinned tabbed bar unpinned one by one with their pins (the
+// group stays on the strip meanwhile): each comes back docked at the edge
+// its group had, in a place of its own beside the ones back before it (the
+// second laid over the first where it had slid out, docked nowhere, and
+// the layout never moved it).
+UI_TEST(AutoHideTabsUnpinnedOneByOneDockBesideEachOther) {
+    PaneFixture f(true);
+    f.AddPane("Abajo", 261, RGB(0, 160, 0), CBRS_ALIGN_BOTTOM);
+    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(262, CBRS_ALIGN_LEFT);
+    CColourPane* pTres = f.AddPane("Tres", 264, RGB(160, 0, 0));
+    UI_CHECK(pTres->AttachToTabWnd(pTabbed, KIVP_DM_RECT, FALSE) != nullptr, "a third tab");
+    UiPump();
+    const CColourPane* pBottom = f.m_panes[0];
+    pTabbed->SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT);
+    UiPump();
+    MouseAway(f);
+    std::vector<CColourPane*> back;
+    for (CColourPane* pPage : {f.m_panes[1], pTres, f.m_panes[2]}) {
+        CString strPage;
+        pPage->GetWindowText(strPage);
+        UI_CHECK(pPage->IsAutoHideMode(), "%s pinned", static_cast<const char*>(strPage));
+        // Slid out, then its pin.
+        pPage->Slide(TRUE, FALSE);
+        UiPump();
+        pPage->ToggleAutoHide();
+        UiPump();
+        back.push_back(pPage);
+        for (CColourPane* p : back) {
+            CString name;
+            p->GetWindowText(name);
+            UI_CHECK(!p->IsAutoHideMode() && p->IsWindowVisible(), "%s not back", static_cast<const char*>(name));
+            CKivPSlider* pSlider = p->GetDefaultSlider();
+            if (CKivPBaseTabbedBar* pHolder = p->GetParentTabbedBar()) pSlider = pHolder->GetDefaultSlider();
+            UI_CHECK(pSlider != nullptr && !pSlider->IsAutoHideMode() &&
+                         (pSlider->GetCurrentAlignment() & CBRS_ALIGN_ANY) == CBRS_ALIGN_LEFT,
+                     "%s docked nowhere at the left", static_cast<const char*>(name));
+        }
+        // No two of them, nor one of them and the pane at the bottom, lie
+        // over each other.
+        std::vector<CRect> rects{f.InFrame(const_cast<CColourPane*>(pBottom))};
+        for (CColourPane* p : back)
+            if (p->GetParentTabbedBar() == nullptr) rects.push_back(f.InFrame(p));
+            else rects.push_back(f.InFrame(p->GetParentTabbedBar()));
+        for (size_t i = 0; i < rects.size(); i++)
+            for (size_t j = i + 1; j < rects.size(); j++) {
+                CRect both;
+                UI_CHECK(rects[i] == rects[j] || !both.IntersectRect(rects[i], rects[j]),
+                         "after %zu: [%ld %ld %ld %ld] over [%ld %ld %ld %ld]", back.size(), rects[i].left,
+                         rects[i].top, rects[i].right, rects[i].bottom, rects[j].left, rects[j].top, rects[j].right,
+                         rects[j].bottom);
+            }
+    }
+    UI_CHECK(f.Strip(CBRS_ALIGN_LEFT)->GetControlBarList().IsEmpty(), "buttons left on the strip");
 }

@@ -5,6 +5,8 @@
 // recent files and the menu bar built from a frame's menu with its Alt and
 // F10 keys.
 #include "uiharness.h"
+
+#include <functional>
 #include "tear_off_menus_on.h"
 
 #include "KivPContextMenuManager.h"
@@ -912,4 +914,39 @@ UI_TEST(MenuBarRowTakesTheButtonHeightOnceATitleShowsAPicture) {
     pBar->AdjustLayout();
     UiPump();
     UI_CHECK(pEdit->Rect().Height() == nPlain, "without it again %d", pEdit->Rect().Height());
+}
+
+// The status prompt once a menu of the bar closes with no command (Esc, or
+// a click on its title again): the frame's idle prompt, not the item's
+// prompt or the empty one of the title the menu was opened from.
+UI_TEST(MenuBarClosedWithNoCommandLeavesTheIdlePrompt) {
+    MenuFixture fx;
+    CKivPMenuBar* pBar = fx.menuBar.get();
+    const CRect rectEdit = pBar->GetButton(1)->Rect();
+    struct Close {
+        const char* how;
+        std::function<void()> close;
+    };
+    const Close closes[] = {
+        {"Esc", [&] { UiKey(fx.Frame(), VK_ESCAPE); }},
+        {"its title clicked again",
+         [&] { UiClick(pBar->m_hWnd, rectEdit.CenterPoint().x, rectEdit.CenterPoint().y); }},
+    };
+    for (const Close& c : closes) {
+        fx.pFrame->SetMessageText(AFX_IDS_IDLEMESSAGE);
+        UiClick(pBar->m_hWnd, rectEdit.CenterPoint().x, rectEdit.CenterPoint().y);
+        CKivPPopupMenu* pPopup = CKivPPopupMenu::m_pActivePopupMenu;
+        UI_CHECK(pPopup != nullptr, "%s: Edit not open", c.how);
+        // An item lit shows its prompt.
+        UiKey(fx.Frame(), VK_DOWN);
+        UI_CHECK(fx.pFrame->m_nIDLastMessage != AFX_IDS_IDLEMESSAGE, "%s: no item's prompt", c.how);
+        c.close();
+        UiPump();
+        UI_CHECK(CKivPPopupMenu::m_pActivePopupMenu == nullptr, "%s: still open", c.how);
+        UI_CHECK(fx.pFrame->m_nIDLastMessage == AFX_IDS_IDLEMESSAGE, "%s: prompt %u left", c.how,
+                 fx.pFrame->m_nIDLastMessage);
+        // The bar leaves its menu mode.
+        UiKey(fx.Frame(), VK_ESCAPE);
+        UiPump();
+    }
 }
