@@ -284,7 +284,19 @@ CSize CKivPDockBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     }
     CRect rect;
     GetWindowRect(rect);
-    return rect.Size();
+    CSize size = rect.Size();
+    if (m_lstDockBarRows.IsEmpty()) return size;
+    // The dock bar is as thick as its shown rows, whatever its window was
+    // left with: a frame too small for the rows squeezes the window, and
+    // the rows must get their room back once the frame is large again.
+    int nRows = 0;
+    for (POSITION pos = m_lstDockBarRows.GetHeadPosition(); pos != nullptr;) {
+        const CKivPDockBarRow* pRow = static_cast<CKivPDockBarRow*>(m_lstDockBarRows.GetNext(pos));
+        if (pRow->IsVisible()) nRows += pRow->GetRowHeight();
+    }
+    if (IsHorizontal()) size.cy = nRows;
+    else size.cx = nRows;
+    return size;
 }
 
 void CKivPDockBar::AdjustLayout(LPCRECT lpRectNew) {

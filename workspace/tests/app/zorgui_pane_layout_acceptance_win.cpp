@@ -290,12 +290,36 @@ std::string Describe(const std::vector<RECT>& rects) {
 }
 
 // The trees' group as wide and the list as high as they were, within a
-// few pixels. (The trees' height is not compared: the tool bars' row above
-// them does not take back its height after a tiny window.)
+// few pixels.
 bool SameThickness(const std::vector<RECT>& now, const std::vector<RECT>& before) {
     if (now.size() != 2 || before.size() != 2) return false;
     return std::abs((now[0].right - now[0].left) - (before[0].right - before[0].left)) <= 3 &&
            std::abs((now[1].bottom - now[1].top) - (before[1].bottom - before[1].top)) <= 3;
+}
+
+const int kTopDockBarId = 0xE81B;
+
+// The strip of bars along the top of the main window (the menu bar and
+// the tool bar in their rows) and each bar in it, by control id: a strip
+// left thinner than its rows cuts the tool bar off and starts the panes
+// too high. Without bLengths only where the bars lie across the strip.
+std::string TopBars(const std::string& hMain, bool bLengths = true) {
+    const std::vector<ChildWindow> children = Children(hMain);
+    const std::string hDock = ChildById(children, kTopDockBarId);
+    if (hDock.empty()) return "no top dock bar";
+    const HWND hDockWnd = ToHwnd(hDock);
+    std::vector<std::string> bars;
+    for (const ChildWindow& w : children) {
+        const HWND h = ToHwnd(w.hwnd);
+        if (::GetParent(h) != hDockWnd || !::IsWindowVisible(h)) continue;
+        const RECT rc = RectOf(h);
+        bars.push_back(std::to_string(w.id) + " " +
+                       (bLengths ? Text(rc) : std::to_string(rc.top) + ".." + std::to_string(rc.bottom)));
+    }
+    std::sort(bars.begin(), bars.end());
+    std::string s = "strip " + Text(RectOf(hDockWnd));
+    for (const std::string& bar : bars) s += ", bar " + bar;
+    return s;
 }
 
 // The main window restored and made as small as a hand drags it.
@@ -316,8 +340,9 @@ void Maximise(const std::string& hMain) {
 }  // namespace
 
 // The main window made tiny and maximised again gives the docked groups
-// their thickness back; made tiny again and closed, the program starts with
-// the groups as thick as they were before the squeeze, not the strips the
+// their thickness back, and the menu bar and tool bar their rows where they
+// were; made tiny again and closed, the program starts with the groups as
+// thick and the bars as they were before the squeeze, not the strips the
 // tiny window left of them.
 TEST_F(ZorguiPaneLayout, GroupsTakeTheirThicknessBackAfterATinyWindowAndARestart) {
     TempFolder work("zorgui-pane-squeeze");
@@ -325,6 +350,7 @@ TEST_F(ZorguiPaneLayout, GroupsTakeTheirThicknessBackAfterATinyWindowAndARestart
     WriteDword(kPrefsKey, "LoadWsp", 1);
     WriteDword(kPrefsKey, "ConfirmExit", 0);
     std::vector<RECT> before;
+    std::string barsBefore;
     {
         Program program;
         const std::string hMain = StartProgram(program, work.Path());
@@ -333,12 +359,16 @@ TEST_F(ZorguiPaneLayout, GroupsTakeTheirThicknessBackAfterATinyWindowAndARestart
         WaitPainted(hMain);
         before = PaneRects(hMain);
         ASSERT_EQ(before.size(), 2u) << ChildrenDump(Children(hMain));
+        barsBefore = TopBars(hMain);
+        const std::string rowsBefore = TopBars(hMain, false);
 
         MakeTiny(hMain);
         Maximise(hMain);
-        WaitFor([&] { return SameThickness(PaneRects(hMain), before); }, 5000);
+        WaitFor([&] { return SameThickness(PaneRects(hMain), before) && TopBars(hMain, false) == rowsBefore; },
+                5000);
         EXPECT_TRUE(SameThickness(PaneRects(hMain), before))
             << "after a tiny window: " << Describe(PaneRects(hMain)) << "before: " << Describe(before);
+        EXPECT_EQ(TopBars(hMain, false), rowsBefore) << "after a tiny window";
 
         MakeTiny(hMain);
         ASSERT_TRUE(CloseProgramAndWait(program, hMain));
@@ -348,9 +378,10 @@ TEST_F(ZorguiPaneLayout, GroupsTakeTheirThicknessBackAfterATinyWindowAndARestart
     ASSERT_FALSE(hMain.empty());
     LoadedMainParts(hMain);
     if (!::IsZoomed(ToHwnd(hMain))) Maximise(hMain);
-    WaitFor([&] { return SameThickness(PaneRects(hMain), before); }, 5000);
+    WaitFor([&] { return SameThickness(PaneRects(hMain), before) && TopBars(hMain) == barsBefore; }, 5000);
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_squeeze_restarted").empty());
     EXPECT_TRUE(SameThickness(PaneRects(hMain), before))
         << "after a restart: " << Describe(PaneRects(hMain)) << "before: " << Describe(before);
+    EXPECT_EQ(TopBars(hMain), barsBefore) << "after a restart";
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
 }

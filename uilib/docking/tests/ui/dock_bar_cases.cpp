@@ -224,6 +224,41 @@ UI_TEST(DockBarRowStepsMoveTheBarWindows) {
     }
 }
 
+// A frame too low for the rows squeezes the dock bar's window; once the
+// frame is large again the dock bar is as thick as its rows and every bar
+// is where it was (a second row left half cut off, and the frame's other
+// windows starting too high, is what the squeeze must not leave).
+UI_TEST(DockBarTakesItsRowsBackAfterAFrameTooLowForThem) {
+    UiDockFixture fx(640, 300);
+    CKivPDockBar* pTop = fx.Top();
+    CUiDockTestBar* pA = fx.Dock(300, 22, 0, 0);
+    CUiDockTestBar* pB = fx.Dock(200, 26, 0, -1);
+    UI_CHECK(fx.RowIndexOf(pB) == 1 && pTop->GetThickness() == 48, "two rows, %d thick", pTop->GetThickness());
+    const CRect rectA = fx.InDock(pA), rectB = fx.InDock(pB);
+    CRect rectFrame;
+    fx.m_pFrame->GetWindowRect(rectFrame);
+
+    const struct {
+        const char* what;
+        int cx, cy;
+    } sizes[] = {{"a tiny frame", 123, 60}, {"a flat frame", 640, 60}};
+    for (const auto& sz : sizes) {
+        fx.m_pFrame->SetWindowPos(nullptr, 0, 0, sz.cx, sz.cy, SWP_NOMOVE | SWP_NOZORDER);
+        UiPump();
+        CRect rectClient;
+        fx.m_pFrame->GetClientRect(rectClient);
+        UI_CHECK(rectClient.Height() < 48, "%s: the client area is %ld high, not lower than the rows", sz.what,
+                 rectClient.Height());
+        fx.m_pFrame->SetWindowPos(nullptr, 0, 0, rectFrame.Width(), rectFrame.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        UiPump();
+        UI_CHECK(pTop->GetThickness() == 48, "%s: the dock bar is %d thick afterwards", sz.what, pTop->GetThickness());
+        fx.CheckInvariants(pTop);
+        UI_CHECK(fx.InDock(pA) == rectA && fx.InDock(pB) == rectB, "%s: A (%ld,%ld,%ld,%ld) B (%ld,%ld,%ld,%ld)",
+                 sz.what, fx.InDock(pA).left, fx.InDock(pA).top, fx.InDock(pA).right, fx.InDock(pA).bottom,
+                 fx.InDock(pB).left, fx.InDock(pB).top, fx.InDock(pB).right, fx.InDock(pB).bottom);
+    }
+}
+
 UI_TEST(DockBarDragWithTheMouse) {
     // One real drag through the bar's mouse messages: the bar follows the
     // cursor along its row, and leaves a shared row once the cursor is more
