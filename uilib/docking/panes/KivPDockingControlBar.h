@@ -188,6 +188,11 @@ public:
     }
     // The group slider the pane was last docked in (NULL when it is gone).
     CKivPSlider* GetRecentSlider() const;
+    // The tabbed bar that holds the pane the last LoadState named as
+    // another tab of its group (NULL when none is there).
+    HWND RestoredTabbedBar() const;
+    // Another pane of the group it was torn off, by id, to save (0: none).
+    int RecentTabPeerID() const;
     // The node of that slider's tree the pane left (NULL when it is gone).
     CKivPBarContainer* GetRecentContainer() const;
     // The pane goes elsewhere than its recent place: the node and the
@@ -305,6 +310,10 @@ public:
     // frame: the place a double click brings it back to.
     HWND m_hRecentTabbedBar = nullptr;
     int m_nRecentTab = -1;  // its tab's place there, -1 the end
+    // That group as the last LoadState read it, named by a pane that was
+    // another of its tabs (0 none): the group is made anew at each start,
+    // its window is no name to keep.
+    int m_nRestoredTabPeerID = 0;
     // The place among the frame's groups of the group it floated out of,
     // as the last LoadState read it (1 the outermost, 0 none).
     int m_nRestoredGroupPlace = 0;

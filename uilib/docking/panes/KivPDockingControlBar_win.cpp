@@ -24,6 +24,7 @@
 #include "KivPMDIFrameWnd.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPPaneSizing.h"
+#include "KivPRegistry.h"
 #include "KivPSlider.h"
 #include "KivPSystemData.h"
 #include "KivPVisualManager.h"
@@ -803,6 +804,7 @@ void CKivPDockingControlBar::StoreRecentDockInfo() {
     if (m_bAutoHideMode) return;
     CKivPControlBar::StoreRecentDockInfo();
     m_nRestoredGroupPlace = 0;
+    m_nRestoredTabPeerID = 0;
     // A place stored while it is no tab replaces the group it left.
     if (GetParentTabbedBar() == nullptr) m_hRecentTabbedBar = nullptr;
     CKivPSlider* pSlider = GetDefaultSlider();
@@ -862,8 +864,9 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
     // Back among the tabs of the group it was torn off, when that group is
     // still there; else beside the neighbour it left when that one is
     // still docked, else at the frame edge it was docked at.
-    const HWND hGroup = m_hRecentTabbedBar;
+    const HWND hGroup = m_hRecentTabbedBar != nullptr ? m_hRecentTabbedBar : RestoredTabbedBar();
     m_hRecentTabbedBar = nullptr;
+    m_nRestoredTabPeerID = 0;
     auto* pGroup = hGroup != nullptr && ::IsWindow(hGroup)
                        ? dynamic_cast<CKivPDockingControlBar*>(CWnd::FromHandlePermanent(hGroup))
                        : nullptr;
@@ -1027,6 +1030,31 @@ void CKivPDockingControlBar::AdjustDockingLayout() {
     else KivPLayoutDockingGroups(pFrame);
 }
 
+HWND CKivPDockingControlBar::RestoredTabbedBar() const {
+    if (m_nRestoredTabPeerID <= 0) return nullptr;
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSiteFrame());
+    auto* pPeer = pManager != nullptr ? dynamic_cast<CKivPDockingControlBar*>(pManager->FindBarByID(
+                                            static_cast<UINT>(m_nRestoredTabPeerID), TRUE))
+                                      : nullptr;
+    CKivPBaseTabbedBar* pTabbed = pPeer != nullptr && pPeer != this ? pPeer->GetParentTabbedBar() : nullptr;
+    return pTabbed != nullptr ? pTabbed->GetSafeHwnd() : nullptr;
+}
+
+int CKivPDockingControlBar::RecentTabPeerID() const {
+    auto* pTabbed = m_hRecentTabbedBar != nullptr && ::IsWindow(m_hRecentTabbedBar)
+                        ? dynamic_cast<CKivPBaseTabbedBar*>(CWnd::FromHandlePermanent(m_hRecentTabbedBar))
+                        : nullptr;
+    // Not read back since the start: what the last LoadState read stands.
+    if (pTabbed == nullptr) return GetParentMiniFrame() != nullptr ? m_nRestoredTabPeerID : 0;
+    for (int i = 0; i < pTabbed->GetTabsNum(); ++i) {
+        CWnd* pTab = pTabbed->GetTabWnd(i);
+        if (pTab == nullptr || pTab == this) continue;
+        const int nID = pTab->GetDlgCtrlID();
+        if (nID > 0 && nID <= 0xFFFF) return nID;
+    }
+    return 0;
+}
+
 BOOL CKivPDockingControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     CFrameWnd* pFrame = GetDockSiteFrame();
     if (pFrame != nullptr && GetDefaultSlider() != nullptr && GetParentMiniFrame() == nullptr && !IsAutoHideMode() &&
@@ -1045,12 +1073,39 @@ BOOL CKivPDockingControlBar::SaveState(LPCTSTR lpszProfileName, int nIndex, UINT
         nPlace = m_nRestoredGroupPlace;
     }
     GetRecentDockInfo().m_nRecentRowIndex = std::max(nPlace, 0);
-    return CKivPControlBar::SaveState(lpszProfileName, nIndex, uiID);
+    if (!CKivPControlBar::SaveState(lpszProfileName, nIndex, uiID)) return FALSE;
+    // The group it was torn off, so that a double click after a restart
+    // still takes it back among those tabs (0: none).
+    const int nID = uiID == (UINT)-1 ? GetDlgCtrlID() : static_cast<int>(uiID);
+    CKivPRegistryPtr holder;
+    CKivPRegistry& reg = holder.Create(false, false);
+    const int nPeer = GetParentMiniFrame() != nullptr ? RecentTabPeerID() : 0;
+    return reg.CreateKey(KivPBarStateKey(CKivPControlBar::m_szCtrlBarRegEntry, lpszProfileName, "KivPControlBar", nID,
+                                         nIndex)) &&
+                   reg.Write("RecentTabGroupPeer", nPeer) &&
+                   reg.Write("RecentTabIndex", nPeer != 0 ? m_nRecentTab : -1)
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CKivPDockingControlBar::LoadState(LPCTSTR lpszProfileName, int nIndex, UINT uiID) {
     const BOOL bLoaded = CKivPControlBar::LoadState(lpszProfileName, nIndex, uiID);
     m_nRestoredGroupPlace = bLoaded && WasFloatingWhenSaved() ? GetRecentDockInfo().m_nRecentRowIndex : 0;
+    m_nRestoredTabPeerID = 0;
+    if (bLoaded && WasFloatingWhenSaved()) {
+        // Layouts of earlier builds lack these values: the pane then goes
+        // back as it did before, beside its neighbour or to its edge.
+        const int nID = uiID == (UINT)-1 ? GetDlgCtrlID() : static_cast<int>(uiID);
+        CKivPRegistryPtr holder;
+        CKivPRegistry& reg = holder.Create(false, true);
+        int nPeer = 0, nTab = -1;
+        if (reg.Open(KivPBarStateKey(CKivPControlBar::m_szCtrlBarRegEntry, lpszProfileName, "KivPControlBar", nID,
+                                     nIndex)) &&
+            reg.Read("RecentTabGroupPeer", nPeer) && nPeer > 0 && nPeer <= 0xFFFF && nPeer != nID) {
+            m_nRestoredTabPeerID = nPeer;
+            m_nRecentTab = reg.Read("RecentTabIndex", nTab) && nTab >= 0 && nTab < 1024 ? nTab : -1;
+        }
+    }
     return bLoaded;
 }
 

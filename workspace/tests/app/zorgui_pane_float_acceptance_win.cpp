@@ -353,11 +353,26 @@ TEST_F(ZorguiPaneFloat, RestoredTornOffPageDocksBackWithItsCaption) {
     ASSERT_NE(hPage, nullptr);
     const HWND hFrame = FrameOf(hPage);
     ASSERT_NE(hFrame, c.main) << "the page came back docked";
+    // The group it was torn off came back docked with the other pages.
+    HWND hGroup = nullptr;
+    for (HWND h : TreePages(c.main))
+        if (h != hPage && (hGroup = TabGroupOf(h, c.main)) != nullptr) break;
+    ASSERT_NE(hGroup, nullptr) << "the other pages came back as no tab group";
+    auto tabsOf = [&](HWND hTabs) {
+        size_t n = 0;
+        for (HWND h : TreePages(c.main)) n += TabGroupOf(h, c.main) == hTabs ? 1 : 0;
+        return n;
+    };
+    const size_t nTabs = tabsOf(hGroup);
     DoubleClick(FrameCaption(hFrame));
     ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hPage) == c.main; }, 8000))
         << "the page did not dock again";
     WaitPainted(c.hMain);
     SnapWindow(c.hMain, "zorgui_pane_float_restored_page_back");
+    // Back among the tabs it was torn off, not a pane of its own at an edge.
+    EXPECT_EQ(TabGroupOf(hPage, c.main), hGroup) << "the page is not back in its group, its parent "
+                                                  << ::GetParent(hPage);
+    EXPECT_EQ(tabsOf(hGroup), nTabs + 1) << "the group did not take the page as a tab";
     // Its caption: the band above its tree, unless it is a tab again (its
     // group's caption is then its caption).
     if (TabGroupOf(hPage, c.main) == nullptr) {
