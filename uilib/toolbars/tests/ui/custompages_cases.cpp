@@ -406,6 +406,18 @@ bool TableHas(HACCEL hAccel, BYTE fVirt, WORD key, WORD cmd) {
     return false;
 }
 
+// The frame menu's commands in the sheet, a category for each menu.
+void AddFrameMenuCommands(CPagesSheet* pSheet) {
+    CMenu menu;
+    UI_CHECK(menu.LoadMenu(kFrameMenu), "menu");
+    for (int i = 0; i < static_cast<int>(menu.GetMenuItemCount()); i++) {
+        CString strName;
+        menu.GetMenuString(i, strName, MF_BYPOSITION);
+        strName.Remove('&');
+        pSheet->AddMenuCommands(menu.GetSubMenu(i), TRUE, strName);
+    }
+}
+
 }  // namespace
 
 // A taken key shows its owner and cannot be assigned; a free one is put in
@@ -417,14 +429,7 @@ UI_TEST(KeyboardPageAssignsAndRemovesShortcuts) {
     fx.pFrame->m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kAccel));
     UI_CHECK(fx.pFrame->m_hAccelTable != nullptr, "accelerators");
     auto* pSheet = new CPagesSheet(fx.pFrame, 0, FALSE);
-    CMenu menu;
-    UI_CHECK(menu.LoadMenu(kFrameMenu), "menu");
-    for (int i = 0; i < static_cast<int>(menu.GetMenuItemCount()); i++) {
-        CString strName;
-        menu.GetMenuString(i, strName, MF_BYPOSITION);
-        strName.Remove('&');
-        pSheet->AddMenuCommands(menu.GetSubMenu(i), TRUE, strName);
-    }
+    AddFrameMenuCommands(pSheet);
     UI_CHECK(pSheet->Create(), "sheet");
     auto* pPage = static_cast<CKivPKeyboardPage*>(pSheet->Show(pSheet->Keyboard()));
 
@@ -714,14 +719,7 @@ UI_TEST(KeysTypedInTheSheetReachItWhileAMenuStaysOpen) {
     PagesFixture fx(true);
     fx.pFrame->m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(kAccel));
     auto* pSheet = new CPagesSheet(fx.pFrame, 0, TRUE);
-    CMenu menu;
-    UI_CHECK(menu.LoadMenu(kFrameMenu), "menu");
-    for (int i = 0; i < static_cast<int>(menu.GetMenuItemCount()); i++) {
-        CString strName;
-        menu.GetMenuString(i, strName, MF_BYPOSITION);
-        strName.Remove('&');
-        pSheet->AddMenuCommands(menu.GetSubMenu(i), TRUE, strName);
-    }
+    AddFrameMenuCommands(pSheet);
     UI_CHECK(pSheet->Create(), "sheet");
     auto* pMenuPage = static_cast<CKivPMenuPage*>(pSheet->Show(pSheet->Menu()));
     pMenuPage->ContextMenus().SetCurSel(1);
