@@ -91,33 +91,52 @@ Strip Measure(CObject* pEntry, BOOL bDockBarsHidden) {
 }
 
 // The groups along the top and bottom edges share the frame's height that
-// the other bars there leave, less what the documents keep: 50 pixels, or
-// half of that room in a frame too small for them; the groups at the left
-// and right share its width the same way. When they want more than that,
-// each gets a part in proportion to the thickness it wants.
-void ShareRoom(std::vector<Strip>& strips, const CRect& rectFrame) {
+// the other bars there leave, less what the documents keep; the groups at
+// the left and right share its width the same way. When they want more
+// than that, each gets a part in proportion to the thickness it wants.
+// The documents keep 50 pixels, or as much as a group across the other way
+// needs when it lies beside them (the trees at the left, laid out after the
+// list along the bottom, are as high as the documents), and no more than
+// half of that room in a frame too small for both. Returns what they keep
+// (width, height).
+CSize ShareRoom(std::vector<Strip>& strips, const CRect& rectFrame) {
+    CSize sizeKept;
     for (bool bAcross : {true, false}) {
+        auto onAxis = [bAcross](const Strip& s) {
+            return s.bLayOut && (bAcross ? IsAcross(s.dwAlignment) : IsAlong(s.dwAlignment));
+        };
         long long nWanted = 0;
-        int nFixed = 0;
+        int nFixed = 0, nBeside = 0;
+        bool bGroupBefore = false;
         for (const Strip& s : strips) {
-            if (!s.bLayOut || !(bAcross ? IsAcross(s.dwAlignment) : IsAlong(s.dwAlignment))) continue;
-            if (s.pGroup != nullptr) nWanted += s.nWanted;
-            else nFixed += std::max(0, static_cast<int>(bAcross ? s.size.cy : s.size.cx));
+            if (onAxis(s)) {
+                if (s.pGroup != nullptr) nWanted += s.nWanted;
+                else nFixed += std::max(0, static_cast<int>(bAcross ? s.size.cy : s.size.cx));
+                bGroupBefore = bGroupBefore || s.pGroup != nullptr;
+            } else if (bGroupBefore && s.bLayOut && s.pGroup != nullptr) {
+                // Laid out after a group of this axis: as long as what the
+                // groups of this axis leave.
+                KivPSz sizeMin;
+                s.pGroup->GetContainerManager()->GetMinSize(sizeMin);
+                nBeside = std::max(nBeside, bAcross ? sizeMin.cy : sizeMin.cx);
+            }
         }
         const int nRoom = std::max(0, static_cast<int>(bAcross ? rectFrame.Height() : rectFrame.Width()) - nFixed);
-        const int nGroups = nRoom - std::min(KIVP_MIN_DOCUMENTS, nRoom / 2);
+        const int nKept = std::min(std::max(KIVP_MIN_DOCUMENTS, nBeside), nRoom / 2);
+        (bAcross ? sizeKept.cy : sizeKept.cx) = nKept;
+        const int nGroups = nRoom - nKept;
         if (nWanted <= nGroups) continue;
         // Parts of the running sum, so that they add up to the room exactly
         // and the documents keep no pixel more than their least size.
         long long nSum = 0;
         for (Strip& s : strips) {
-            if (!s.bLayOut || s.pGroup == nullptr || !(bAcross ? IsAcross(s.dwAlignment) : IsAlong(s.dwAlignment)))
-                continue;
+            if (!onAxis(s) || s.pGroup == nullptr) continue;
             const long long nBefore = nSum * nGroups / nWanted;
             nSum += s.nWanted;
             s.nShare = static_cast<int>(nSum * nGroups / nWanted - nBefore);
         }
     }
+    return sizeKept;
 }
 
 // A group gets no more than its share of the room, but keeps the thickness
@@ -192,7 +211,11 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
     std::vector<Strip> strips;
     strips.reserve(order.size());
     for (CObject* pEntry : order) strips.push_back(Measure(pEntry, m_bIsPrintPreviewMode || m_bHiddenForOLE));
-    ShareRoom(strips, rectStart);
+    const CSize sizeKept = ShareRoom(strips, rectStart);
+    if (!bQueryOnly) {
+        m_sizeDocumentsLeast = sizeKept;
+        m_bDocumentsLeastSize = TRUE;
+    }
     for (const Strip& s : strips) {
         CKivPBaseControlBar* pBar = s.pBar;
         BOOL bLayOut = s.bLayOut;

@@ -162,15 +162,18 @@ void DragTowardTheDocuments(CColourPane* pPane) {
 
 // Panes made as large as the drags let them in a large frame, the frame
 // then made smaller than they are: the documents keep 50 pixels each way
-// (half the frame where it has less than 100), the groups along one edge
-// pair share what is left by their sizes, no group is squeezed to nothing
-// (the trees, beside the documents above the list, kept no height), and
-// drags toward the documents take nothing more from them. Made large again,
-// every pane has the size it had.
+// (half the frame where it has less than 100); the trees, which lie beside
+// them above the list, keep their least height where half the frame holds
+// it (they kept none); the groups at the left and right share the width by
+// their sizes; drags toward the documents take nothing more from them or
+// the trees. Made large again, every pane has the size it had.
 UI_TEST(DocumentsKeepTheirRoomInAFrameSmallerThanItsPanes) {
     PaneFixture f(false, 1000, 760);
     Workspace w(f);
     CColourPane* pRight = f.AddPane("Salida", 454, RGB(160, 0, 0), CBRS_ALIGN_RIGHT, 160, 200);
+    // Trees that need more height than the documents keep.
+    w.pTop->SetLeastSize(CSize(40, 70));
+    w.pBelow->SetLeastSize(CSize(40, 70));
     f.m_pFrame->RecalcLayout();
     UiPump();
     CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
@@ -186,6 +189,11 @@ UI_TEST(DocumentsKeepTheirRoomInAFrameSmallerThanItsPanes) {
     for (CColourPane* p : panes) DragTowardTheDocuments(p);
     UI_CHECK(documents().Width() >= 50 && documents().Height() >= 50, "after the drags the documents are %s",
              Text(documents()).c_str());
+    // The trees beside them keep their least height.
+    UI_CHECK(f.InFrame(w.pTop).Height() >= w.pTop->GetBarMinSize().cy &&
+                 f.InFrame(w.pBelow).Height() >= w.pBelow->GetBarMinSize().cy,
+             "after the drags the trees are %s and %s", Text(f.InFrame(w.pTop)).c_str(),
+             Text(f.InFrame(w.pBelow)).c_str());
     const Sizes before(f, w);
     const CRect rectRightBefore = f.InFrame(pRight);
     UI_CHECK(before.list.Height() > 400 && before.top.Width() + rectRightBefore.Width() > 700,
@@ -217,11 +225,18 @@ UI_TEST(DocumentsKeepTheirRoomInAFrameSmallerThanItsPanes) {
                      "%s, %s: the documents are %s in a client area %s (list %s, trees %s, right %s)", s.what, when,
                      Text(docs).c_str(), Text(rectClient).c_str(), Text(now.list).c_str(), Text(now.top).c_str(),
                      Text(right).c_str());
-            // Every group keeps some of the frame, the trees some height.
+            // Every group keeps some of the frame; the trees keep their
+            // least height where half the frame holds it.
             UI_CHECK(now.list.Height() > 0 && now.top.Width() > 0 && right.Width() > 0 &&
                          now.top.Height() + now.below.Height() > 0,
                      "%s, %s: a group has nothing: list %s, trees %s and %s, right %s", s.what, when,
                      Text(now.list).c_str(), Text(now.top).c_str(), Text(now.below).c_str(), Text(right).c_str());
+            const int nTreesLeast = w.pTop->GetBarMinSize().cy + w.pBelow->GetBarMinSize().cy;
+            UI_CHECK(rectClient.Height() / 2 < nTreesLeast + 4 ||
+                         (now.top.Height() >= w.pTop->GetBarMinSize().cy &&
+                          now.below.Height() >= w.pBelow->GetBarMinSize().cy),
+                     "%s, %s: the trees are %d and %d high, at least %d and %d", s.what, when, now.top.Height(),
+                     now.below.Height(), w.pTop->GetBarMinSize().cy, w.pBelow->GetBarMinSize().cy);
             // The two side groups share by their sizes (within what a
             // pane's least size and the rounding change).
             if (nDrag == 0 && now.top.Width() >= 60 && right.Width() >= 60) {
