@@ -488,11 +488,12 @@ void CKivPBarContainerManager::GetMinMaxOffset(KivPContainerSlider* pSlider, int
         // what they have beyond it.
         const KivPRc d = m_pDockSite ? m_pDockSite->GetDocumentsArea() : KivPRc{};
         if (!d.IsEmpty()) {
+            const KivPSz least = m_pDockSite->GetDocumentsLeastSize();
             switch (pSlider->GetSliderAlignment() & KIVP_ALIGN_ANY) {
-            case KIVP_ALIGN_LEFT: nMaxOffset = std::min(nMaxOffset, d.right - KIVP_MIN_DOCUMENTS - s.right); break;
-            case KIVP_ALIGN_TOP: nMaxOffset = std::min(nMaxOffset, d.bottom - KIVP_MIN_DOCUMENTS - s.bottom); break;
-            case KIVP_ALIGN_RIGHT: nMinOffset = std::max(nMinOffset, d.left + KIVP_MIN_DOCUMENTS - s.left); break;
-            case KIVP_ALIGN_BOTTOM: nMinOffset = std::max(nMinOffset, d.top + KIVP_MIN_DOCUMENTS - s.top); break;
+            case KIVP_ALIGN_LEFT: nMaxOffset = std::min(nMaxOffset, d.right - least.cx - s.right); break;
+            case KIVP_ALIGN_TOP: nMaxOffset = std::min(nMaxOffset, d.bottom - least.cy - s.bottom); break;
+            case KIVP_ALIGN_RIGHT: nMinOffset = std::max(nMinOffset, d.left + least.cx - s.left); break;
+            case KIVP_ALIGN_BOTTOM: nMinOffset = std::max(nMinOffset, d.top + least.cy - s.top); break;
             default: break;
             }
         }

@@ -151,6 +151,10 @@ public:
     // The frame's documents area (screen), which a group's slider may not
     // squeeze below a usable size; empty when the site has none.
     virtual KivPRc GetDocumentsArea() const { return {}; }
+    // How wide and high the documents stay at least: the frame's last
+    // layout may keep more than KIVP_MIN_DOCUMENTS for the groups that lie
+    // beside them, and less in a frame too small for either.
+    virtual KivPSz GetDocumentsLeastSize() const { return {KIVP_MIN_DOCUMENTS, KIVP_MIN_DOCUMENTS}; }
     virtual void RegisterBar(KivPContainerBar* /*pBar*/, bool /*bAtTail*/) {}
 
     // A bar or slider of another group is re-parented to this window.

@@ -435,8 +435,9 @@ void CKivPSlider::Move(CPoint ptOffset, BOOL bAdjustLayout) {
     CRect rc;
     GetWindowRect(&rc);
     const int nDelta = IsHorizontal() ? ptOffset.y : ptOffset.x;
-    // A size chosen by hand replaces the one a small frame took away.
-    m_nSqueezedFrom = 0;
+    // A size chosen by hand replaces the one a small frame took away; a
+    // drag that ends where it began (held at a limit) chooses none.
+    if (nDelta != 0) m_nSqueezedFrom = 0;
     if (IsHorizontal())
         rc.OffsetRect(0, nDelta);
     else

@@ -16,6 +16,8 @@ struct KivPDockManagerLink {
     static bool (*pfnGetOuterEdges)(CWnd* pDockSite, RECT* pRect);
     // The frame's documents area, screen coordinates.
     static bool (*pfnGetDocumentsArea)(CWnd* pDockSite, RECT* pRect);
+    // The least size the frame's layout keeps for the documents.
+    static bool (*pfnGetDocumentsLeastSize)(CWnd* pDockSite, SIZE* pSize);
     static void (*pfnRegisterBar)(CWnd* pDockSite, KivPContainerBar* pBar, bool bAtTail);
     // A bar leaves the dock manager's lists (and its window is destroyed
     // with bDestroy).
@@ -36,6 +38,7 @@ public:
     KivPContainerBar* FindDockingBar(int nID) const override;
     KivPRc GetOuterEdges() const override;
     KivPRc GetDocumentsArea() const override;
+    KivPSz GetDocumentsLeastSize() const override;
     void RegisterBar(KivPContainerBar* pBar, bool bAtTail) override;
     void AdoptBar(KivPContainerBar* pBar) override;
     void AdoptSlider(KivPContainerSlider* pSlider) override;

@@ -7,6 +7,7 @@ bool (*KivPDockManagerLink::pfnHasDockManager)(CWnd*) = nullptr;
 KivPContainerBar* (*KivPDockManagerLink::pfnFindDockingBar)(CWnd*, int) = nullptr;
 bool (*KivPDockManagerLink::pfnGetOuterEdges)(CWnd*, RECT*) = nullptr;
 bool (*KivPDockManagerLink::pfnGetDocumentsArea)(CWnd*, RECT*) = nullptr;
+bool (*KivPDockManagerLink::pfnGetDocumentsLeastSize)(CWnd*, SIZE*) = nullptr;
 void (*KivPDockManagerLink::pfnRegisterBar)(CWnd*, KivPContainerBar*, bool) = nullptr;
 void (*KivPDockManagerLink::pfnRemoveBar)(CWnd*, CWnd*, bool) = nullptr;
 
@@ -64,6 +65,13 @@ KivPRc CKivPWndContainerSite::GetDocumentsArea() const {
     if (KivPDockManagerLink::pfnGetDocumentsArea && KivPDockManagerLink::pfnGetDocumentsArea(m_pWnd, &rc))
         return KivPFromRect(rc);
     return {};
+}
+
+KivPSz CKivPWndContainerSite::GetDocumentsLeastSize() const {
+    SIZE size{};
+    if (KivPDockManagerLink::pfnGetDocumentsLeastSize && KivPDockManagerLink::pfnGetDocumentsLeastSize(m_pWnd, &size))
+        return {size.cx, size.cy};
+    return KivPContainerSite::GetDocumentsLeastSize();
 }
 
 void CKivPWndContainerSite::RegisterBar(KivPContainerBar* pBar, bool bAtTail) {

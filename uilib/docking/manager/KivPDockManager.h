@@ -120,6 +120,11 @@ public:
     // Screen coordinates.
     void GetClientAreaBounds(CRect& rect) const;
     void GetOuterEdgeBounds(CRect& rect) const;
+    // How wide and high the last layout pass kept the documents at least
+    // (what a group's slider may not take from them either); none before
+    // the first pass.
+    BOOL HasDocumentsLeastSize() const { return m_bDocumentsLeastSize; }
+    CSize GetDocumentsLeastSize() const { return m_sizeDocumentsLeast; }
 
     // ---- Virtual operations
     void Serialize(CArchive& ar) override;
@@ -188,6 +193,8 @@ public:
     CFrameWnd* m_pParentWnd = nullptr;
     CRect m_rectClientAreaBounds;
     CRect m_rectOuterEdgeBounds;
+    CSize m_sizeDocumentsLeast;
+    BOOL m_bDocumentsLeastSize = FALSE;
     DWORD m_dwEnabledDockBars = 0;
     DWORD m_dwEnabledSlideBars = 0;
     CKivPBaseControlBar* m_pLastTargetBar = nullptr;

@@ -3,12 +3,14 @@
 #include "KivPDockManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "KivPAutoHideDockBar.h"
 #include "KivPBarContainerManager.h"
 #include "KivPBarGlobals.h"
 #include "KivPBaseControlBar.h"
+#include "KivPContainerParts.h"
 #include "KivPDockBar.h"
 #include "KivPDockingControlBar.h"
 #include "KivPMiniFrameWnd.h"
@@ -34,22 +36,125 @@ BOOL IsBottomEdgeBar(const CObject* p) {
            !pBar->CanFloat() && pBar->GetCurrentAlignment() == CBRS_ALIGN_BOTTOM;
 }
 
-// A group gets no more than the room left, but keeps the thickness it
-// had before a frame too small for it squeezed it, and takes it back as
+// What one entry of the list takes along its edge, measured before any is
+// placed.
+struct Strip {
+    CKivPBaseControlBar* pBar = nullptr;
+    CKivPSlider* pGroup = nullptr;  // a shown group of panes: fitted to its share
+    BOOL bLayOut = FALSE;
+    BOOL bDockBar = FALSE;
+    BOOL bHorz = FALSE;
+    DWORD dwAlignment = 0;
+    CSize size;
+    int nWanted = 0;          // a group: the thickness it asks for
+    int nShare = INT_MAX;     // a group: the most it may take
+};
+
+bool IsAcross(DWORD dwAlignment) { return dwAlignment == CBRS_ALIGN_TOP || dwAlignment == CBRS_ALIGN_BOTTOM; }
+bool IsAlong(DWORD dwAlignment) { return dwAlignment == CBRS_ALIGN_LEFT || dwAlignment == CBRS_ALIGN_RIGHT; }
+
+// Whether an entry takes a strip, and how thick: dock bars and bars as
+// they lay themselves out, a group as thick as its panes plus the slider,
+// or as thick as it was before a frame too small for it squeezed it.
+Strip Measure(CObject* pEntry, BOOL bDockBarsHidden) {
+    Strip s;
+    auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, pEntry);
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) return s;
+    s.pBar = pBar;
+    s.bDockBar = IsDockBarEntry(pBar);
+    auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, pBar);
+    s.bLayOut = KivPIsShownWnd(pBar);
+    if (!s.bLayOut && s.bDockBar) s.bLayOut = !bDockBarsHidden;
+    if (s.bLayOut && IsInSlider(pBar)) s.bLayOut = FALSE;
+    // A group whose panes all left (or are hidden) takes no room.
+    const BOOL bGroup = pSlider != nullptr && pSlider->GetContainerManager() != nullptr;
+    if (s.bLayOut && bGroup && (pSlider->GetContainerManager()->IsEmpty() || !pSlider->HasVisibleContents()))
+        s.bLayOut = FALSE;
+    if (!s.bLayOut) return s;
+    s.dwAlignment = pBar->GetCurrentAlignment();
+    s.bHorz = pBar->IsHorizontal();
+    s.size = pBar->CalcFixedLayout(FALSE, s.bHorz);
+    if (bGroup) {
+        KivPRc rcGroup;
+        pSlider->GetContainerManager()->GetWindowRect(rcGroup);
+        s.size = CSize(rcGroup.Width() + pSlider->GetSliderSize(), rcGroup.Height() + pSlider->GetSliderSize());
+    }
+    // A hidden group takes no room, whatever a small frame took from it.
+    if (!s.bDockBar && !KivPIsShownWnd(pBar)) {
+        s.size = CSize(0, 0);
+    } else if (bGroup) {
+        s.pGroup = pSlider;
+        s.nWanted = std::max(static_cast<int>(IsAcross(s.dwAlignment) ? s.size.cy : s.size.cx),
+                             pSlider->GetSqueezedFrom());
+    }
+    return s;
+}
+
+// The groups along the top and bottom edges share the frame's height that
+// the other bars there leave, less what the documents keep; the groups at
+// the left and right share its width the same way. When they want more
+// than that, each gets a part in proportion to the thickness it wants.
+// The documents keep 50 pixels, or as much as a group across the other way
+// needs when it lies beside them (the trees at the left, laid out after the
+// list along the bottom, are as high as the documents), and no more than
+// half of that room in a frame too small for both. Returns what they keep
+// (width, height).
+CSize ShareRoom(std::vector<Strip>& strips, const CRect& rectFrame) {
+    CSize sizeKept;
+    for (bool bAcross : {true, false}) {
+        auto onAxis = [bAcross](const Strip& s) {
+            return s.bLayOut && (bAcross ? IsAcross(s.dwAlignment) : IsAlong(s.dwAlignment));
+        };
+        long long nWanted = 0;
+        int nFixed = 0, nBeside = 0;
+        bool bGroupBefore = false;
+        for (const Strip& s : strips) {
+            if (onAxis(s)) {
+                if (s.pGroup != nullptr) nWanted += s.nWanted;
+                else nFixed += std::max(0, static_cast<int>(bAcross ? s.size.cy : s.size.cx));
+                bGroupBefore = bGroupBefore || s.pGroup != nullptr;
+            } else if (bGroupBefore && s.bLayOut && s.pGroup != nullptr) {
+                // Laid out after a group of this axis: as long as what the
+                // groups of this axis leave.
+                KivPSz sizeMin;
+                s.pGroup->GetContainerManager()->GetMinSize(sizeMin);
+                nBeside = std::max(nBeside, bAcross ? sizeMin.cy : sizeMin.cx);
+            }
+        }
+        const int nRoom = std::max(0, static_cast<int>(bAcross ? rectFrame.Height() : rectFrame.Width()) - nFixed);
+        const int nKept = std::min(std::max(KIVP_MIN_DOCUMENTS, nBeside), nRoom / 2);
+        (bAcross ? sizeKept.cy : sizeKept.cx) = nKept;
+        const int nGroups = nRoom - nKept;
+        if (nWanted <= nGroups) continue;
+        // Parts of the running sum, so that they add up to the room exactly
+        // and the documents keep no pixel more than their least size.
+        long long nSum = 0;
+        for (Strip& s : strips) {
+            if (!onAxis(s) || s.pGroup == nullptr) continue;
+            const long long nBefore = nSum * nGroups / nWanted;
+            nSum += s.nWanted;
+            s.nShare = static_cast<int>(nSum * nGroups / nWanted - nBefore);
+        }
+    }
+    return sizeKept;
+}
+
+// A group gets no more than its share of the room, but keeps the thickness
+// it had before a frame too small for it squeezed it, and takes it back as
 // the frame grows again: panes squeezed to a strip while the frame was
 // tiny would otherwise stay a strip in the maximised frame.
-void FitGroup(CKivPSlider* pSlider, DWORD dwAlignment, const CRect& rectRemain, CSize& size, BOOL bQueryOnly) {
-    const bool bAcross = (dwAlignment & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+void FitGroup(const Strip& s, const CRect& rectRemain, CSize& size, BOOL bQueryOnly) {
+    const bool bAcross = IsAcross(s.dwAlignment);
     LONG& nThick = bAcross ? size.cy : size.cx;
-    const int nRoom = std::max(0, static_cast<int>(bAcross ? rectRemain.Height() : rectRemain.Width()));
-    const int nWanted = std::max(static_cast<int>(nThick), pSlider->GetSqueezedFrom());
+    const int nRoom = std::min(std::max(0, static_cast<int>(bAcross ? rectRemain.Height() : rectRemain.Width())),
+                               s.nShare);
     // Too short along its edge for its panes, the group is squeezed too:
     // what its panes keep of their thickness then is no size of its own.
     KivPSz sizeMin;
-    pSlider->GetContainerManager()->GetMinSize(sizeMin);
+    s.pGroup->GetContainerManager()->GetMinSize(sizeMin);
     const bool bShort = (bAcross ? rectRemain.Width() : rectRemain.Height()) < (bAcross ? sizeMin.cx : sizeMin.cy);
-    if (!bQueryOnly) pSlider->SetSqueezedFrom(nWanted > nRoom || bShort ? nWanted : 0);
-    nThick = std::min(nWanted, nRoom);
+    if (!bQueryOnly) s.pGroup->SetSqueezedFrom(s.nWanted > nRoom || bShort ? s.nWanted : 0);
+    nThick = std::min(s.nWanted, nRoom);
 }
 
 }  // namespace
@@ -103,39 +208,28 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
         CObject* p = m_lstControlBars.GetNext(pos);
         if (!IsBottomEdgeBar(p)) order.push_back(p);
     }
-    for (CObject* pEntry : order) {
-        auto* pBar = DYNAMIC_DOWNCAST(CKivPBaseControlBar, pEntry);
-        if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) continue;
-        const BOOL bDockBar = IsDockBarEntry(pBar);
-        auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, pBar);
-        BOOL bLayOut = KivPIsShownWnd(pBar);
-        if (!bLayOut && bDockBar) bLayOut = !m_bIsPrintPreviewMode && !m_bHiddenForOLE;
-        if (bLayOut && IsInSlider(pBar)) bLayOut = FALSE;
-        // A group whose panes all left (or are hidden) takes no room.
-        if (bLayOut && pSlider != nullptr && pSlider->GetContainerManager() != nullptr &&
-            (pSlider->GetContainerManager()->IsEmpty() || !pSlider->HasVisibleContents()))
-            bLayOut = FALSE;
+    std::vector<Strip> strips;
+    strips.reserve(order.size());
+    for (CObject* pEntry : order) strips.push_back(Measure(pEntry, m_bIsPrintPreviewMode || m_bHiddenForOLE));
+    const CSize sizeKept = ShareRoom(strips, rectStart);
+    if (!bQueryOnly) {
+        m_sizeDocumentsLeast = sizeKept;
+        m_bDocumentsLeastSize = TRUE;
+    }
+    for (const Strip& s : strips) {
+        CKivPBaseControlBar* pBar = s.pBar;
+        BOOL bLayOut = s.bLayOut;
         if (bLayOut) {
-            const DWORD dwAlignment = pBar->GetCurrentAlignment();
-            const BOOL bHorz = pBar->IsHorizontal();
-            CRect rect;
-            pBar->GetWindowRect(rect);
-            m_pParentWnd->ScreenToClient(rect);
-            CSize size = pBar->CalcFixedLayout(FALSE, bHorz);
-            if (pSlider != nullptr && pSlider->GetContainerManager() != nullptr) {
-                // A group is as thick as its panes plus the slider.
-                KivPRc rcGroup;
-                pSlider->GetContainerManager()->GetWindowRect(rcGroup);
-                size = CSize(rcGroup.Width() + pSlider->GetSliderSize(), rcGroup.Height() + pSlider->GetSliderSize());
-            }
-            const BOOL bHidden = !bDockBar && !KivPIsShownWnd(pBar);
-            if (bHidden) size = CSize(0, 0);
-            // A hidden group takes no room, whatever a small frame took from it.
-            if (!bHidden && pSlider != nullptr && pSlider->GetContainerManager() != nullptr)
-                FitGroup(pSlider, dwAlignment, rectRemain, size, bQueryOnly);
+            const DWORD dwAlignment = s.dwAlignment;
+            const BOOL bHorz = s.bHorz;
+            const BOOL bDockBar = s.bDockBar;
+            auto* pSlider = DYNAMIC_DOWNCAST(CKivPSlider, pBar);
+            CSize size = s.size;
+            if (s.pGroup != nullptr) FitGroup(s, rectRemain, size, bQueryOnly);
             // Never more than what is left (a group restored into a small frame).
             size.cx = std::max(0, std::min(static_cast<int>(size.cx), rectRemain.Width()));
             size.cy = std::max(0, std::min(static_cast<int>(size.cy), rectRemain.Height()));
+            CRect rect;
             switch (dwAlignment) {
             case CBRS_ALIGN_TOP:
                 rect = CRect(rectRemain.left, rectRemain.top, rectRemain.right, rectRemain.top + size.cy);
@@ -186,7 +280,7 @@ CRect CKivPDockManager::LayoutBars(CRect rectStart, HDWP& hdwp, BOOL bQueryOnly)
                 }
             }
         }
-        if (pEntry == pLastDockBar) m_rectOuterEdgeBounds = rectRemain;
+        if (s.pBar != nullptr && s.pBar == pLastDockBar) m_rectOuterEdgeBounds = rectRemain;
     }
     return rectRemain;
 }

@@ -95,6 +95,12 @@ struct LinkInstaller {
             *pRect = rect;
             return !rect.IsRectEmpty();
         };
+        KivPDockManagerLink::pfnGetDocumentsLeastSize = [](CWnd* pSite, SIZE* pSize) {
+            CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite);
+            if (pManager == nullptr || !pManager->HasDocumentsLeastSize()) return false;
+            *pSize = pManager->GetDocumentsLeastSize();
+            return true;
+        };
         KivPDockManagerLink::pfnRegisterBar = [](CWnd* pSite, KivPContainerBar* pBar, bool bAtTail) {
             CKivPDockManager* pManager = CKivPDockManager::FromFrame(pSite);
             auto* pWnd = dynamic_cast<CKivPBaseControlBar*>(pBar);

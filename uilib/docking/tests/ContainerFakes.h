@@ -104,6 +104,7 @@ struct Site : KivPContainerSite {
     bool failSliders = false;
     KivPRc outer{0, 0, 1000, 800};
     KivPRc documents;  // none unless a case sets it
+    KivPSz least{KIVP_MIN_DOCUMENTS, KIVP_MIN_DOCUMENTS};
     bool multiMiniFrame = false;  // a floating frame of several bars
     bool onCaption = false;       // every point lies on its caption
     std::vector<KivPContainerBar*> registered;
@@ -134,6 +135,7 @@ struct Site : KivPContainerSite {
     }
     KivPRc GetOuterEdges() const override { return outer; }
     KivPRc GetDocumentsArea() const override { return documents; }
+    KivPSz GetDocumentsLeastSize() const override { return least; }
     void RegisterBar(KivPContainerBar* pBar, bool) override { registered.push_back(pBar); }
     bool IsMiniFrame() const override { return multiMiniFrame; }
     bool IsMultiMiniFrame() const override { return multiMiniFrame; }

@@ -99,15 +99,20 @@ TEST(ContainerManager, TheGroupsOwnSliderMovesTheGroupsEdge) {
 
 TEST(ContainerManager, TheGroupsOwnSliderLeavesTheDocumentsAUsableSize) {
     // The documents right of the group, from its slider to the frame's
-    // edge, or already narrower than they may become.
+    // edge, or already narrower than they may become; kept wider where the
+    // frame's layout keeps more for them (a group across the other way lies
+    // beside them).
     struct Case {
         KivPRc documents;
+        int nLeast;
         int nMax;
     };
-    for (const Case& c : {Case{{204, 0, 1000, 400}, 1000 - KIVP_MIN_DOCUMENTS - 204},
-                          Case{{204, 0, 240, 400}, 0}}) {
+    for (const Case& c : {Case{{204, 0, 1000, 400}, KIVP_MIN_DOCUMENTS, 1000 - KIVP_MIN_DOCUMENTS - 204},
+                          Case{{204, 0, 240, 400}, KIVP_MIN_DOCUMENTS, 0},
+                          Case{{204, 0, 1000, 400}, 150, 1000 - 150 - 204}}) {
         DockedLeft d;
         d.g.site.documents = c.documents;
+        d.g.site.least = {c.nLeast, 300};
         int nMin = 0, nMax = 0, nStep = 0;
         d.g.mgr.GetMinMaxOffset(&d.def, nMin, nMax, nStep);
         EXPECT_EQ(nMin, 50 - 200 + 1) << c.documents.right;

@@ -16,6 +16,7 @@
 
 #include <windows.h>
 
+#include "XInput.h"
 #include "ZorguiHarness.h"
 
 using namespace zorgui_test;
@@ -383,5 +384,142 @@ TEST_F(ZorguiPaneLayout, GroupsTakeTheirThicknessBackAfterATinyWindowAndARestart
     EXPECT_TRUE(SameThickness(PaneRects(hMain), before))
         << "after a restart: " << Describe(PaneRects(hMain)) << "before: " << Describe(before);
     EXPECT_EQ(TopBars(hMain), barsBefore) << "after a restart";
+    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+}
+
+namespace {
+
+// A drag with the left button through the X server, in steps, as a hand
+// makes it (the pauses are the hand's pace; the caller waits for what the
+// drag does).
+void HandDrag(POINT from, POINT to) {
+    std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                      " sleep 0.15 mousedown 1 sleep 0.25";
+    for (int step = 1; step <= 12; step++)
+        cmd += " mousemove " + std::to_string(from.x + (to.x - from.x) * step / 12) + " " +
+               std::to_string(from.y + (to.y - from.y) * step / 12) + " sleep 0.06";
+    XDo(cmd + " sleep 0.3 mouseup 1");
+}
+
+// The slider of a docked group: the shown slider along the group's edge
+// that faces the documents (above the list, right of the trees).
+HWND GroupSlider(const std::string& hMain, HWND hGroup, bool bAbove) {
+    const RECT rcGroup = RectOf(hGroup);
+    for (const ChildWindow& w : Children(hMain)) {
+        const HWND h = ToHwnd(w.hwnd);
+        if (w.cls.rfind("KivSlider", 0) != 0 || !::IsWindowVisible(h)) continue;
+        const RECT rc = RectOf(h);
+        if (bAbove ? (rc.bottom <= rcGroup.top && rc.bottom >= rcGroup.top - 8 && rc.left <= rcGroup.left &&
+                      rc.right >= rcGroup.right)
+                   : (rc.left >= rcGroup.right && rc.left <= rcGroup.right + 8 && rc.top <= rcGroup.top &&
+                      rc.bottom >= rcGroup.bottom))
+            return h;
+    }
+    return nullptr;
+}
+
+// A docked group's slider dragged by hand toward the documents, to the
+// point given along its axis (beyond the drag's limit: as far as it goes).
+void DragGroupSlider(const std::string& hMain, HWND hGroup, bool bList, LONG nTo) {
+    const HWND hSlider = GroupSlider(hMain, hGroup, bList);
+    ASSERT_NE(hSlider, nullptr) << "no slider by the group " << Text(RectOf(hGroup)) << "\n"
+                                << ChildrenDump(Children(hMain));
+    const RECT rc = RectOf(hSlider);
+    const POINT from{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    HandDrag(from, bList ? POINT{from.x, nTo} : POINT{nTo, from.y});
+    PostedHandled(hMain);
+    WaitPainted(hMain);
+}
+
+// The trees' tabbed group (the tree pages are its tabs).
+HWND TreeGroup(const std::string& hMain) {
+    for (HWND h : TreePanes(hMain))
+        if (::IsWindowVisible(h)) return ::GetParent(::GetParent(h));
+    return nullptr;
+}
+
+SIZE SizeOf(const RECT& rc) { return SIZE{rc.right - rc.left, rc.bottom - rc.top}; }
+
+}  // namespace
+
+// The list dragged to two thirds of the maximised main window's height and
+// the trees as wide as they go, the window restored and its corner dragged
+// by hand until it is about 500 x 400: the documents keep 50 pixels each
+// way and the trees keep their caption and tabs (the list took all the
+// height, the trees' group had none and the documents no room at all);
+// drags toward the documents take nothing more from them; maximised again,
+// the panes are as large as they were.
+TEST_F(ZorguiPaneLayout, PanesGiveWayToTheDocumentsInASmallMainWindow) {
+    TempFolder work("zorgui-pane-small");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+    WriteDword(kPrefsKey, "LoadWsp", 1);
+    WriteDword(kPrefsKey, "ConfirmExit", 0);
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const MainParts parts = LoadedMainParts(hMain);
+    const HWND hMainWnd = ToHwnd(hMain), hClient = ToHwnd(parts.hClient);
+    if (!::IsZoomed(hMainWnd)) Maximise(hMain);
+    ::SetForegroundWindow(hMainWnd);
+    WaitPainted(hMain);
+    const HWND hList = ListPane(hMain);
+    ASSERT_NE(hList, nullptr) << ChildrenDump(Children(hMain));
+    ASSERT_NE(TreeGroup(hMain), nullptr) << ChildrenDump(Children(hMain));
+
+    const RECT rcMax = RectOf(hMainWnd);
+    DragGroupSlider(hMain, hList, true, rcMax.top + (rcMax.bottom - rcMax.top) / 3);
+    DragGroupSlider(hMain, TreeGroup(hMain), false, ::GetSystemMetrics(SM_CXSCREEN) - 2);
+    const std::vector<RECT> large = PaneRects(hMain);
+    const SIZE docsLarge = SizeOf(RectOf(hClient)), listLarge = SizeOf(RectOf(hList));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_small_large").empty());
+    ASSERT_EQ(large.size(), 2u) << ChildrenDump(Children(hMain));
+    // The trees' drag stopped with the documents at their least width.
+    EXPECT_TRUE(docsLarge.cx >= 46 && docsLarge.cx <= 120 && listLarge.cy > (rcMax.bottom - rcMax.top) / 2)
+        << "documents " << Text(RectOf(hClient)) << " panes " << Describe(large);
+
+    // Restored, then its corner dragged by hand to about 500 x 400.
+    Driver("post " + hMain + " 274 61728 0");  // WM_SYSCOMMAND SC_RESTORE
+    PostedHandled(hMain);
+    ASSERT_TRUE(WaitFor([&] { return !::IsZoomed(hMainWnd); }, 5000));
+    WaitPainted(hMain);
+    const RECT rcRestored = RectOf(hMainWnd);
+    const POINT corner{rcRestored.right - 2, rcRestored.bottom - 2};
+    HandDrag(corner, POINT{rcRestored.left + 500 - 2, rcRestored.top + 400 - 2});
+    const bool bSized = WaitFor(
+        [&] {
+            const SIZE now = SizeOf(RectOf(hMainWnd));
+            return std::abs(now.cx - 500) <= 4 && std::abs(now.cy - 400) <= 4;
+        },
+        5000);
+    ASSERT_TRUE(bSized) << "the corner drag left the main window at " << Text(RectOf(hMainWnd)) << " from "
+                        << Text(rcRestored);
+    PostedHandled(hMain);
+    WaitPainted(hMain);
+
+    for (int nDrags = 0; nDrags < 2; nDrags++) {
+        const char* when = nDrags == 0 ? "made small" : "dragged toward the documents";
+        if (nDrags == 1) {
+            DragGroupSlider(hMain, hList, true, 2);
+            if (HWND hGroup = TreeGroup(hMain))
+                DragGroupSlider(hMain, hGroup, false, ::GetSystemMetrics(SM_CXSCREEN) - 2);
+        }
+        const SIZE docs = SizeOf(RectOf(hClient));
+        const HWND hGroup = TreeGroup(hMain);
+        ASSERT_NE(hGroup, nullptr) << when;
+        const SIZE trees = SizeOf(RectOf(hGroup)), list = SizeOf(RectOf(hList));
+        EXPECT_TRUE(docs.cx >= 46 && docs.cy >= 46)
+            << when << ": documents " << Text(RectOf(hClient)) << " in a main window " << Text(RectOf(hMainWnd))
+            << ", trees " << Text(RectOf(hGroup)) << ", list " << Text(RectOf(hList));
+        // The trees' group keeps its caption and tabs, the list some height.
+        EXPECT_TRUE(trees.cy >= 40 && trees.cx >= 40 && list.cy >= 40)
+            << when << ": trees " << Text(RectOf(hGroup)) << ", list " << Text(RectOf(hList)) << " in a main window "
+            << Text(RectOf(hMainWnd));
+        EXPECT_FALSE(SnapWindow(hMain, nDrags == 0 ? "zorgui_pane_small" : "zorgui_pane_small_dragged").empty());
+    }
+
+    Maximise(hMain);
+    WaitFor([&] { return SameThickness(PaneRects(hMain), large); }, 5000);
+    EXPECT_TRUE(SameThickness(PaneRects(hMain), large))
+        << "maximised again: " << Describe(PaneRects(hMain)) << "before: " << Describe(large);
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
 }

@@ -8,6 +8,7 @@
 #include "KivPDockManager.h"
 #include "KivPSlider.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -130,5 +131,124 @@ UI_TEST(PanesSavedInATinyFrameComeBackAtTheirSizes) {
         UiPump();
         ResizeFrame(f, rectFrame.Width(), rectFrame.Height());
         CheckSizesBack(c.what, Sizes(f, w), before);
+    }
+}
+
+namespace {
+
+// A group's own slider dragged as far toward the documents as it goes
+// (the drag's limits stop it), through the messages a drag brings.
+void DragTowardTheDocuments(CColourPane* pPane) {
+    CKivPSlider* pSlider = pPane->GetDefaultSlider();
+    UI_CHECK(pSlider != nullptr, "%u: no group", pPane->GetDlgCtrlID());
+    CRect rect;
+    pSlider->GetClientRect(rect);
+    const CPoint ptFrom = rect.CenterPoint();
+    CPoint ptTo = ptFrom;
+    switch (pSlider->GetCurrentAlignment()) {
+    case CBRS_ALIGN_LEFT: ptTo.x += 3000; break;
+    case CBRS_ALIGN_RIGHT: ptTo.x -= 3000; break;
+    case CBRS_ALIGN_TOP: ptTo.y += 3000; break;
+    default: ptTo.y -= 3000; break;
+    }
+    const LPARAM lFrom = MAKELPARAM(ptFrom.x, ptFrom.y), lTo = MAKELPARAM(ptTo.x, ptTo.y);
+    pSlider->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, lFrom);
+    pSlider->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, lTo);
+    pSlider->SendMessage(WM_LBUTTONUP, 0, lTo);
+    UiPump();
+}
+
+}  // namespace
+
+// Panes made as large as the drags let them in a large frame, the frame
+// then made smaller than they are: the documents keep 50 pixels each way
+// (half the frame where it has less than 100); the trees, which lie beside
+// them above the list, keep their least height where half the frame holds
+// it (they kept none); the groups at the left and right share the width by
+// their sizes; drags toward the documents take nothing more from them or
+// the trees. Made large again, every pane has the size it had.
+UI_TEST(DocumentsKeepTheirRoomInAFrameSmallerThanItsPanes) {
+    PaneFixture f(false, 1000, 760);
+    Workspace w(f);
+    CColourPane* pRight = f.AddPane("Salida", 454, RGB(160, 0, 0), CBRS_ALIGN_RIGHT, 160, 200);
+    // Trees that need more height than the documents keep.
+    w.pTop->SetLeastSize(CSize(40, 70));
+    w.pBelow->SetLeastSize(CSize(40, 70));
+    f.m_pFrame->RecalcLayout();
+    UiPump();
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(f.m_pFrame);
+    auto documents = [&] {
+        CRect rect;
+        pManager->GetClientAreaBounds(rect);
+        f.m_pFrame->ScreenToClient(rect);
+        return rect;
+    };
+    CColourPane* const panes[] = {w.pList, w.pTop, pRight};
+    // In the large frame too the drags stop where the documents keep
+    // their least size.
+    for (CColourPane* p : panes) DragTowardTheDocuments(p);
+    UI_CHECK(documents().Width() >= 50 && documents().Height() >= 50, "after the drags the documents are %s",
+             Text(documents()).c_str());
+    // The trees beside them keep their least height.
+    UI_CHECK(f.InFrame(w.pTop).Height() >= w.pTop->GetBarMinSize().cy &&
+                 f.InFrame(w.pBelow).Height() >= w.pBelow->GetBarMinSize().cy,
+             "after the drags the trees are %s and %s", Text(f.InFrame(w.pTop)).c_str(),
+             Text(f.InFrame(w.pBelow)).c_str());
+    const Sizes before(f, w);
+    const CRect rectRightBefore = f.InFrame(pRight);
+    UI_CHECK(before.list.Height() > 400 && before.top.Width() + rectRightBefore.Width() > 700,
+             "the panes did not grow: %s %s %s", Text(before.list).c_str(), Text(before.top).c_str(),
+             Text(rectRightBefore).c_str());
+    CRect rectFrame;
+    f.m_pFrame->GetWindowRect(rectFrame);
+
+    const struct {
+        const char* what;
+        int cx, cy;
+    } sizes[] = {{"the size of a small main window", 500, 400},
+                 {"a frame a third as large", 340, 260},
+                 {"a frame with less than 100 pixels for the documents", 150, 120},
+                 {"a wide flat frame", 1000, 200},
+                 {"a narrow tall frame", 220, 760}};
+    for (const auto& s : sizes) {
+        for (int nDrag = 0; nDrag < 2; nDrag++) {
+            if (nDrag == 0) ResizeFrame(f, s.cx, s.cy);
+            else for (CColourPane* p : panes) DragTowardTheDocuments(p);
+            const char* when = nDrag == 0 ? "made small" : "dragged toward the documents";
+            CRect rectClient;
+            f.m_pFrame->GetClientRect(rectClient);
+            const CRect docs = documents();
+            const Sizes now(f, w);
+            const CRect right = f.InFrame(pRight);
+            UI_CHECK(docs.Width() >= std::min(50, rectClient.Width() / 2) &&
+                         docs.Height() >= std::min(50, rectClient.Height() / 2),
+                     "%s, %s: the documents are %s in a client area %s (list %s, trees %s, right %s)", s.what, when,
+                     Text(docs).c_str(), Text(rectClient).c_str(), Text(now.list).c_str(), Text(now.top).c_str(),
+                     Text(right).c_str());
+            // Every group keeps some of the frame; the trees keep their
+            // least height where half the frame holds it.
+            UI_CHECK(now.list.Height() > 0 && now.top.Width() > 0 && right.Width() > 0 &&
+                         now.top.Height() + now.below.Height() > 0,
+                     "%s, %s: a group has nothing: list %s, trees %s and %s, right %s", s.what, when,
+                     Text(now.list).c_str(), Text(now.top).c_str(), Text(now.below).c_str(), Text(right).c_str());
+            const int nTreesLeast = w.pTop->GetBarMinSize().cy + w.pBelow->GetBarMinSize().cy;
+            UI_CHECK(rectClient.Height() / 2 < nTreesLeast + 4 ||
+                         (now.top.Height() >= w.pTop->GetBarMinSize().cy &&
+                          now.below.Height() >= w.pBelow->GetBarMinSize().cy),
+                     "%s, %s: the trees are %d and %d high, at least %d and %d", s.what, when, now.top.Height(),
+                     now.below.Height(), w.pTop->GetBarMinSize().cy, w.pBelow->GetBarMinSize().cy);
+            // The two side groups share by their sizes (within what a
+            // pane's least size and the rounding change).
+            if (nDrag == 0 && now.top.Width() >= 60 && right.Width() >= 60) {
+                const double was = static_cast<double>(before.top.Width()) / rectRightBefore.Width();
+                const double is = static_cast<double>(now.top.Width()) / right.Width();
+                UI_CHECK(std::abs(is - was) <= 0.15 * was, "%s: the trees and the right pane are %d and %d wide, were %d and %d",
+                         s.what, now.top.Width(), right.Width(), before.top.Width(), rectRightBefore.Width());
+            }
+        }
+        ResizeFrame(f, rectFrame.Width(), rectFrame.Height());
+        CheckSizesBack(s.what, Sizes(f, w), before);
+        UI_CHECK(std::abs(f.InFrame(pRight).Width() - rectRightBefore.Width()) <= 2, "%s: the right pane is %d wide, was %d",
+                 s.what, f.InFrame(pRight).Width(), rectRightBefore.Width());
     }
 }

@@ -21,6 +21,7 @@ class CColourPane : public CKivPDockingControlBar {
 public:
     explicit CColourPane(COLORREF clr) : m_clr(clr) {}
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void SetLeastSize(CSize size) { m_sizeMin = size; }
     COLORREF m_clr;
 };
 
