@@ -64,5 +64,7 @@ protected:
     afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos);
     afx_msg void OnGetMinMaxInfo(MINMAXINFO* lpMMI);
     void UpdateMainTabs();
+    // Asks the main client area to set its scroll bars again.
+    void UpdateClientScrollBars();
     DECLARE_MESSAGE_MAP()
 };

@@ -204,6 +204,13 @@ void CKivPMDIChildWnd::UpdateMainTabs() {
     if (m_pMDIFrame != nullptr && m_pMDIFrame->AreMDITabs()) m_pMDIFrame->GetClientArea().UpdateTabs(FALSE);
 }
 
+void CKivPMDIChildWnd::UpdateClientScrollBars() {
+    if (m_pMDIFrame == nullptr) return;
+    CKivPMainClientAreaWnd& client = m_pMDIFrame->GetClientArea();
+    if (client.GetSafeHwnd() != nullptr && client.GetSafeHwnd() == ::GetParent(m_hWnd))
+        client.GetScroller().PostUpdate();
+}
+
 void CKivPMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle) {
     CMDIChildWnd::OnUpdateFrameTitle(bAddToTitle);
     UpdateMainTabs();
@@ -220,6 +227,15 @@ LRESULT CKivPMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_pMDIFrame != nullptr && m_pMDIFrame->AreMDITabs())
             m_pMDIFrame->GetClientArea().PostMessage(KIVP_WM_UPDATE_MDI_TABS, FALSE);
         break;
+    case WM_WINDOWPOSCHANGED: {
+        // Moved, sized, shown or hidden: the client's scroll bars follow.
+        const UINT uFlags = reinterpret_cast<const WINDOWPOS*>(lParam)->flags;
+        if ((uFlags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE) ||
+            (uFlags & (SWP_SHOWWINDOW | SWP_HIDEWINDOW)) != 0)
+            UpdateClientScrollBars();
+        break;
+    }
+    case WM_DESTROY: UpdateClientScrollBars(); break;
     default: break;
     }
     return lResult;

@@ -1,12 +1,14 @@
 // The MDI client window of a library MDI frame, subclassed: one tab per
 // visible MDI child (title and small icon) kept in step with the children,
-// the MDI menu messages routed through the frame's menu bar, and the
-// background left to the frame when it wants to paint it.
+// scroll bars of its own for children that reach beyond it, the MDI menu
+// messages routed through the frame's menu bar, and the background left to
+// the frame when it wants to paint it.
 #pragma once
 
 #include "afxwin.h"
 #include "afxtempl.h"
 
+#include "KivPMDIClientScroller.h"
 #include "KivPTabWnd.h"
 
 // Posted (or sent) to the client to refresh the tabs; wParam: redraw.
@@ -30,6 +32,7 @@ public:
     void UpdateTabs(BOOL bRedraw = FALSE);
     void SetActiveTab(HWND hwnd);
     CKivPTabWnd& GetMDITabs() { return m_wndTab; }
+    CKivPMDIClientScroller& GetScroller() { return m_scroller; }
     // The tab index of a child, -1 when it has none.
     int FindTab(HWND hwnd) const;
     int GetIconCount() const { return m_nIcons; }
@@ -48,6 +51,7 @@ public:
     int m_nIcons = 0;
     // Set while the tabs are brought in step with the children.
     BOOL m_bUpdatingTabs = FALSE;
+    CKivPMDIClientScroller m_scroller{this};
 
 protected:
     LRESULT OnMDIDestroy(WPARAM wParam, LPARAM lParam);

@@ -18,6 +18,10 @@ CKivPMDIFrameWnd* LibraryFrameOf(CWnd* pClient) {
 
 const UINT kRedrawAll = RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME;
 
+// What the system's MDI child posts to its client when it moved or sized,
+// for the client to set its scroll bars.
+const UINT kMDICalcChildScroll = 0x003F;
+
 }  // namespace
 
 CKivPMainClientAreaWnd::CKivPMainClientAreaWnd() = default;
@@ -189,6 +193,7 @@ LRESULT CKivPMainClientAreaWnd::OnMDIDestroy(WPARAM wParam, LPARAM lParam) {
     if (!bClosing) {
         SetRedraw(TRUE);
         if (pFrame != nullptr) pFrame->RedrawWindow(nullptr, nullptr, kRedrawAll);
+        m_scroller.PostUpdate();
     }
     return lResult;
 }
@@ -223,6 +228,28 @@ LRESULT CKivPMainClientAreaWnd::WindowProc(UINT message, WPARAM wParam, LPARAM l
         return OnEraseBkgnd(pDC);
     }
     case KIVP_WM_UPDATE_MDI_TABS: UpdateTabs(static_cast<BOOL>(wParam)); return 0;
+    // The bars are the client's own: the system's MDI client would set
+    // them only while the client had the scroll styles, and takes a style
+    // away with the bar.
+    case KIVP_WM_UPDATE_MDI_SCROLL: m_scroller.OnUpdatePosted(); return 0;
+    case kMDICalcChildScroll: m_scroller.PostUpdate(); return 0;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+        if (lParam != 0) return CWnd::WindowProc(message, wParam, lParam);  // a scroll-bar control's
+        m_scroller.OnScroll(message == WM_HSCROLL ? SB_HORZ : SB_VERT, LOWORD(wParam),
+                            static_cast<short>(HIWORD(wParam)));
+        return 0;
+    // What moves, sizes, shows or removes children sets the bars afterwards.
+    case WM_SIZE:
+    case WM_MDIMAXIMIZE:
+    case WM_MDIRESTORE:
+    case WM_MDITILE:
+    case WM_MDICASCADE:
+    case WM_MDIICONARRANGE: {
+        const LRESULT lResult = CWnd::WindowProc(message, wParam, lParam);
+        m_scroller.PostUpdate();
+        return lResult;
+    }
     default: return CWnd::WindowProc(message, wParam, lParam);
     }
 }

@@ -454,6 +454,115 @@ TEST_F(ZorguiAcceptance, OutputViewsOpenFromTheTreeOnceEachAndAreReadOnly) {
 
 namespace {
 
+std::string At(POINT pt) { return std::to_string(pt.x) + " " + std::to_string(pt.y); }
+
+RECT ScreenRect(HWND h) {
+    RECT rc{};
+    ::GetWindowRect(h, &rc);
+    return rc;
+}
+
+// The client area of a window of the program on the screen.
+RECT ClientOnScreen(HWND h) {
+    RECT rc{};
+    ::GetClientRect(h, &rc);
+    ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
+}
+
+bool HasStyle(HWND h, LONG_PTR style) { return (::GetWindowLongPtrA(h, GWL_STYLE) & style) == style; }
+
+}  // namespace
+
+// An output window dragged by its caption so that it reaches beyond the
+// documents area (past its right and bottom edges) brings the documents
+// area's scroll bars; clicks on their arrows bring its far corner into view,
+// and the bars go once the window is maximised.
+TEST_F(ZorguiAcceptance, AnOutputWindowBeyondTheDocumentsScrollsIntoView) {
+    TempFolder work("zorgui-mdi-scroll");
+    ASSERT_TRUE(MakeExampleWorkspace(work.Path()));
+    NoExitQuestion();
+    WriteDword(kPrefsKey, "MultipleSimTree", 0);
+    Program program;
+    const std::string hMain = StartProgram(program, work.Path());
+    ASSERT_FALSE(hMain.empty());
+    const MainParts parts = LoadedMainParts(hMain);
+    ASSERT_FALSE(parts.hTree.empty());
+    ASSERT_FALSE(parts.hClient.empty());
+    Driver("click " + parts.hTree + " 60 8");
+    const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B;
+    SelectAndDoubleClick(parts.hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});  // "Salida", "Standard"
+    std::string hFrameText;
+    WaitFor(
+        [&] {
+            for (const ChildWindow& w : Children(parts.hClient))
+                if (w.text.size() > 9 && w.text.compare(w.text.size() - 9, 9, " - StdOut") == 0) hFrameText = w.hwnd;
+            return !hFrameText.empty();
+        },
+        10000, 250);
+    ASSERT_FALSE(hFrameText.empty()) << ChildrenDump(Children(parts.hClient));
+    HWND hClient = ToHwnd(parts.hClient), hFrame = ToHwnd(hFrameText);
+    ASSERT_FALSE(HasStyle(hFrame, WS_MAXIMIZE)) << "the output window opened maximised";
+    ASSERT_TRUE(WaitPainted(hMain));
+    EXPECT_FALSE(HasStyle(hClient, WS_HSCROLL) || HasStyle(hClient, WS_VSCROLL)) << "bars before the drag";
+
+    // The caption taken at its left end and dropped near the documents
+    // area's bottom right corner, as a hand drags it.
+    const RECT rcFrame = ScreenRect(hFrame), rcInner = ClientOnScreen(hFrame);
+    const POINT from{rcFrame.left + 40, (rcFrame.top + rcInner.top) / 2};
+    RECT rcDocs = ClientOnScreen(hClient);
+    const POINT to{rcDocs.right - 120, rcDocs.bottom - 60};
+    std::string drag = "mousemove --sync " + At(from) + " sleep 0.3 mousedown 1 sleep 0.4";
+    for (int step = 1; step <= 16; step++)
+        drag += " mousemove " + At(POINT{from.x + (to.x - from.x) * step / 16, from.y + (to.y - from.y) * step / 16}) +
+                " sleep 0.08";
+    std::string error;
+    ASSERT_TRUE(XDoTool(drag + " sleep 0.4 mouseup 1", &error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return ScreenRect(hFrame).left > rcFrame.left + 100; }, 10000, 100))
+        << "the drag did not move the window";
+    // Both bars come: the window's far corner lies beyond both edges.
+    EXPECT_TRUE(WaitFor([&] { return HasStyle(hClient, WS_HSCROLL) && HasStyle(hClient, WS_VSCROLL); }, 10000, 100))
+        << "no scroll bars: horizontal " << HasStyle(hClient, WS_HSCROLL) << ", vertical "
+        << HasStyle(hClient, WS_VSCROLL);
+    ASSERT_TRUE(WaitPainted(hMain));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_beyond_documents").empty());
+
+    // Clicks on the right arrow, then on the down arrow, until the window's
+    // far edge is in view: it comes to lie on the documents area's edge.
+    const int cxArrow = ::GetSystemMetrics(SM_CXHSCROLL), cyArrow = ::GetSystemMetrics(SM_CYVSCROLL);
+    for (const bool bHorz : {true, false}) {
+        rcDocs = ClientOnScreen(hClient);
+        const POINT arrow = bHorz ? POINT{rcDocs.right - cxArrow / 2, rcDocs.bottom + cyArrow / 2}
+                                  : POINT{rcDocs.right + cxArrow / 2, rcDocs.bottom - cyArrow / 2};
+        auto farEdge = [&] { return bHorz ? ScreenRect(hFrame).right : ScreenRect(hFrame).bottom; };
+        auto docsEdge = [&] { return bHorz ? ClientOnScreen(hClient).right : ClientOnScreen(hClient).bottom; };
+        // (A move to where the pointer already is would wait for a motion
+        // that never comes: the pointer goes to the arrow once.)
+        ASSERT_TRUE(XDoTool("mousemove --sync " + At(arrow), &error)) << error;
+        int clicks = 0;
+        while (clicks < 60 && farEdge() > docsEdge()) {
+            const int before = farEdge();
+            ASSERT_TRUE(XDoTool("click 1", &error)) << error;
+            clicks++;
+            ASSERT_TRUE(WaitFor([&] { return farEdge() < before; }, 5000, 50))
+                << (bHorz ? "the right" : "the down") << " arrow's click " << clicks << " did not scroll";
+        }
+        EXPECT_EQ(farEdge(), docsEdge()) << (bHorz ? "right" : "bottom") << " edge after " << clicks << " clicks";
+        EXPECT_GT(clicks, 1);
+    }
+    ASSERT_TRUE(WaitPainted(hMain));
+    EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_scrolled_into_view").empty());
+
+    // Maximised, the window fills the documents area: no bars.
+    Driver("post " + hFrameText + " 274 " + std::to_string(SC_MAXIMIZE) + " 0");  // WM_SYSCOMMAND
+    EXPECT_TRUE(
+        WaitFor([&] { return !HasStyle(hClient, WS_HSCROLL) && !HasStyle(hClient, WS_VSCROLL); }, 10000, 100))
+        << "bars with the output window maximised";
+    CloseProgram(program, hMain);
+}
+
+namespace {
+
 const char kSimSheetTitle[] = "Propiedades de la Simulación";
 
 // The catalogues the program ships in its data folder: isotopes, and the
