@@ -1,7 +1,8 @@
 // Panes moved with real input through the X server: a pane floated (as a
 // double click floats it) and docked back by a double click on its floating
 // frame comes back to its very place (alone at an edge, beside another pane in a
-// group, or among the tabs of a group); a pane dropped onto the caption of
+// group, or among the tabs of a group); a pane moved by double clicks between
+// its docked group and a floating frame of several panes finds each place; a pane dropped onto the caption of
 // a pane that floats alone joins it as a tab in that floating frame; a tab
 // torn off in one quick pull ends under the pointer; a pane floating out of
 // a group it was alone in, saved and read back by a new frame, docks back at
@@ -12,6 +13,7 @@
 #include "KivPBaseTabWnd.h"
 #include "KivPDockManager.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "KivPTabbedControlBar.h"
 
@@ -366,4 +368,101 @@ UI_TEST(DoubleClickOnAFrameNearADockEdgeDocksBackAtItsPlace) {
     UI_CHECK(FrameOf(pPane) == nullptr, "it did not dock back");
     UI_CHECK(f.InFrame(pPane) == rectBefore, "back at %s, was at %s", Text(f.InFrame(pPane)).c_str(),
              Text(rectBefore).c_str());
+}
+
+// A pane docked in a group (or alone at an edge) that joined another pane in
+// a floating frame of several panes: a double click on its caption there
+// docks it back at its place in its group, a double click on its caption
+// docked puts it back into that frame at its place there, and so on: each
+// place stays as the pane left it, whatever it did in the other.
+UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
+    struct Case {
+        const char* what;
+        DWORD dwDocked;    // its side of the pane docked with it (0: alone at the bottom edge)
+        DWORD dwFloating;  // its side of the pane it floats with
+    };
+    const Case cases[] = {
+        {"below a docked pane, below in the frame", CBRS_ALIGN_BOTTOM, CBRS_ALIGN_BOTTOM},
+        {"below a docked pane, right in the frame", CBRS_ALIGN_BOTTOM, CBRS_ALIGN_RIGHT},
+        {"alone at an edge, above in the frame", 0, CBRS_ALIGN_TOP},
+    };
+    for (const Case& k : cases) {
+        PaneFixture f(false);
+        CColourPane* pPane = nullptr;
+        CColourPane* pDocked = nullptr;
+        if (k.dwDocked == 0) {
+            pPane = f.AddPane("Movil", 501, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+            pDocked = f.AddPane("Izquierda", 502, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+        } else {
+            pDocked = f.AddPane("Arriba", 502, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+            pPane = f.AddPane("Movil", 501, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+            pPane->UndockControlBar(TRUE);
+            UI_CHECK(pPane->DockToBarSide(pDocked, k.dwDocked), "%s: docked beside", k.what);
+        }
+        CColourPane* pFloating = f.AddPane("Flota", 503, RGB(0, 128, 0), CBRS_ALIGN_RIGHT);
+        for (CColourPane* p : {pPane, pFloating}) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
+        UiPump();
+        BringToFront(f.m_pFrame);
+        // The frame of several panes floats right of the test's frame.
+        const CRect rectMain = ScreenRect(f.m_pFrame);
+        UI_CHECK(pFloating->FloatControlBar(CRect(rectMain.right + 30, 150, rectMain.right + 290, 450),
+                                            KIVP_DM_DBL_CLICK, true),
+                 "%s: floats", k.what);
+        UiPump();
+        auto* pFrame = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, FrameOf(pFloating));
+        UI_CHECK(pFrame != nullptr, "%s: no floating frame of several panes", k.what);
+        const HWND hFrame = pFrame->m_hWnd;
+        const CRect rectDocked = f.InFrame(pPane), rectGroupAlone = f.InFrame(pDocked);
+        // The pane is dropped on that side of the floating pane.
+        const CRect rectThere = ScreenRect(pFloating);
+        const CPoint ptDrop = k.dwFloating == CBRS_ALIGN_BOTTOM ? CPoint(rectThere.CenterPoint().x, rectThere.bottom - 5)
+                              : k.dwFloating == CBRS_ALIGN_RIGHT ? CPoint(rectThere.right - 5, rectThere.CenterPoint().y)
+                                                                 : CPoint(rectThere.CenterPoint().x, rectThere.top + 5);
+        ::SetCursorPos(ptDrop.x, ptDrop.y);
+        UI_CHECK(!pFrame->DockBar(pPane), "%s: the drop was refused", k.what);
+        UiPump();
+        UI_CHECK(FrameOf(pPane) == pFrame && pFrame->GetControlBarCount() == 2, "%s: not in the floating frame",
+                 k.what);
+        // The docked panes close up behind it (as after a user's drop).
+        pDocked->AdjustDockingLayout();
+        UiPump();
+        const CRect rectFloating = ScreenRect(pPane), rectOtherFloating = ScreenRect(pFloating);
+        const CRect rectGroupWithout = f.InFrame(pDocked);
+        for (int trip = 1; trip <= 2; trip++) {
+            // From the floating frame to its group.
+            InFront(pFrame);
+            UI_CHECK(DoubleClick(CaptionOf(pPane)), "%s: double click in the frame", k.what);
+            UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
+            UiPump();
+            UI_CHECK(FrameOf(pPane) == nullptr, "%s, trip %d: it did not dock", k.what, trip);
+            UI_CHECK(pPane->IsWindowVisible(), "%s, trip %d: hidden", k.what, trip);
+            UI_CHECK(f.InFrame(pPane) == rectDocked, "%s, trip %d: docked at %s, was at %s", k.what, trip,
+                     Text(f.InFrame(pPane)).c_str(), Text(rectDocked).c_str());
+            UI_CHECK(f.InFrame(pDocked) == rectGroupAlone, "%s, trip %d: the docked pane at %s, was at %s", k.what,
+                     trip, Text(f.InFrame(pDocked)).c_str(), Text(rectGroupAlone).c_str());
+            if (k.dwDocked != 0)
+                UI_CHECK(pPane->GetDefaultSlider() == pDocked->GetDefaultSlider() && pPane->GetDefaultSlider() != nullptr,
+                         "%s, trip %d: not in its group", k.what, trip);
+            else
+                UI_CHECK(pPane->GetDefaultSlider() != pDocked->GetDefaultSlider(), "%s, trip %d: in the other group",
+                         k.what, trip);
+            UI_CHECK(::IsWindow(hFrame) && FrameOf(pFloating) == pFrame && pFrame->GetControlBarCount() == 1,
+                     "%s, trip %d: the floating frame lost its other pane", k.what, trip);
+            // From its group back into the floating frame.
+            BringToFront(f.m_pFrame);
+            UI_CHECK(DoubleClick(CaptionOf(pPane)), "%s: double click docked", k.what);
+            UiPumpUntil([&] { return FrameOf(pPane) != nullptr; }, 5000);
+            UiPump();
+            UI_CHECK(FrameOf(pPane) == pFrame, "%s, trip %d: it floats %s", k.what, trip,
+                     FrameOf(pPane) == nullptr ? "nowhere" : "alone, in a frame of its own");
+            UI_CHECK(pFrame->GetControlBarCount() == 2, "%s, trip %d: %d panes in the frame", k.what, trip,
+                     pFrame->GetControlBarCount());
+            UI_CHECK(ScreenRect(pPane) == rectFloating && ScreenRect(pFloating) == rectOtherFloating,
+                     "%s, trip %d: floats at %s beside %s, was at %s beside %s", k.what, trip,
+                     Text(ScreenRect(pPane)).c_str(), Text(ScreenRect(pFloating)).c_str(), Text(rectFloating).c_str(),
+                     Text(rectOtherFloating).c_str());
+            UI_CHECK(f.InFrame(pDocked) == rectGroupWithout, "%s, trip %d: the docked pane at %s, was at %s", k.what,
+                     trip, Text(f.InFrame(pDocked)).c_str(), Text(rectGroupWithout).c_str());
+        }
+    }
 }
