@@ -141,6 +141,12 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     // It left the tab window hidden: in its own frame it shows, unless
     // asked to stay hidden.
     if (!bHide && !pControlBar->IsWindowVisible()) pControlBar->ShowWindow(SW_SHOWNOACTIVATE);
+    // Its frame is told that it shows: a frame of several panes names its
+    // pane only while it is the one shown, and the drag that goes on would
+    // carry an empty caption until the drop.
+    if (!bHide)
+        if (auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pControlBar->GetParentMiniFrame()))
+            pFrame->OnShowControlBar(pControlBar, TRUE);
     if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
         static_cast<CKivPDockingControlBar*>(pBar)->SetRecentTabbedBar(this, nTabNum);
     return TRUE;

@@ -4,10 +4,13 @@
 // group, or among the tabs of a group); a pane moved by double clicks between
 // its docked group and a floating frame of several panes finds each place; a pane dropped onto the caption of
 // a pane that floats alone joins it as a tab in that floating frame; a tab
-// torn off in one quick pull ends under the pointer; a pane floating out of
+// torn off by its tab ends under the pointer, its frame named after it all
+// along; a pane floating out of
 // a group it was alone in, saved and read back by a new frame, docks back at
 // that group's place.
 #include "pane_support.h"
+
+#include "dock_support.h"
 
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabWnd.h"
@@ -234,28 +237,76 @@ UI_TEST(PaneDroppedOnALoneFloatingPanesCaptionJoinsItAsATab) {
     }
 }
 
-UI_TEST(TabTornOffInAQuickPullEndsUnderThePointer) {
-    PaneFixture f(false);
-    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(441, CBRS_ALIGN_LEFT);
-    CColourPane* pDos = f.m_panes[1];
-    BringToFront(f.m_pFrame);
-    const CPoint from = TabOf(pTabbed, pDos);
-    const CPoint to(from.x + 330, from.y - 180);
-    // Four long jumps with no pause and the button let go at once: the
-    // moves reach the program as a burst.
-    std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.15 mousedown 1 sleep 0.1", from.x, from.y);
-    for (int i = 1; i <= 4; i++)
-        cmd += UiFormat(" mousemove %ld %ld", from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-    cmd += " mouseup 1";
-    UI_CHECK(UiXdo(cmd), "xdotool");
-    UiPumpUntil([&] { return FrameOf(pDos) != nullptr && ::GetCapture() == nullptr; }, 5000);
-    UiPump();
-    CKivPMiniFrameWnd* pFrame = FrameOf(pDos);
-    UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "the tab was not torn off");
-    const CRect rectFrame = ScreenRect(pFrame);
-    UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40, "the frame %s is not under the pointer at (%ld,%ld)",
-             Text(rectFrame).c_str(), to.x, to.y);
-    UI_CHECK(pTabbed->GetTabsNum() == 1, "%d tabs left", pTabbed->GetTabsNum());
+// A tab torn off by a drag of its tab floats under the pointer, its frame
+// named after it from the moment it comes off (not only at the drop): in a
+// plain floating frame and in a frame of several panes, pulled off in one
+// quick burst of moves or dragged as a hand drags.
+UI_TEST(TabTornOffEndsUnderThePointerWithItsTitle) {
+    struct Case {
+        const char* what;
+        bool bQuick;   // four long jumps with no pause, else ten steps at a hand's pace
+        bool bShared;  // it floats in a frame of several panes
+    };
+    const Case cases[] = {
+        {"quick pull, plain frame", true, false},
+        {"quick pull, frame of several panes", true, true},
+        {"held drag, plain frame", false, false},
+        {"held drag, frame of several panes", false, true},
+    };
+    for (const Case& k : cases) {
+        PaneFixture f(false);
+        CKivPBaseTabbedBar* pTabbed = f.TabbedPair(441, CBRS_ALIGN_LEFT);
+        CColourPane* pDos = f.m_panes[1];
+        if (k.bShared)
+            for (CColourPane* p : f.m_panes) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
+        BringToFront(f.m_pFrame);
+        const CPoint from = TabOf(pTabbed, pDos);
+        const CPoint to(from.x + 330, from.y - 180);
+        const int nSteps = k.bQuick ? 4 : 10;
+        std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.15 mousedown 1 sleep 0.1", from.x, from.y);
+        for (int i = 1; i <= nSteps; i++)
+            cmd += UiFormat(" mousemove %ld %ld%s", from.x + (to.x - from.x) * i / nSteps,
+                            from.y + (to.y - from.y) * i / nSteps, k.bQuick ? "" : " sleep 0.05");
+        UI_CHECK(UiXdo(cmd), "%s: xdotool", k.what);
+        // The button is still down: the frame follows the pointer, and its
+        // caption shows the page's title on the screen.
+        CKivPMiniFrameWnd* pFrame = nullptr;
+        auto titleShown = [&] {
+            CRect rectCaption;
+            pFrame->GetCaptionRect(rectCaption);
+            UiFlushToScreen();
+            const COLORREF clrBand = UiScreenPixel(rectCaption.left + 2, rectCaption.top + 2);
+            int nText = 0;
+            for (int x = rectCaption.left + 2; x < rectCaption.left + 40; x++)
+                if (UiScreenPixel(x, rectCaption.CenterPoint().y) != clrBand) nText++;
+            return nText > 0;
+        };
+        UiPumpUntil(
+            [&] {
+                pFrame = FrameOf(pDos);
+                return pFrame != nullptr && pFrame->IsWindowVisible() && pFrame->GetCaptionText() == "Dos" &&
+                       titleShown();
+            },
+            5000);
+        UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "%s: the tab was not torn off", k.what);
+        UI_CHECK(k.bShared == (DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pFrame) != nullptr), "%s: frame of the wrong kind",
+                 k.what);
+        ScreenshotWindow(pFrame->m_hWnd, k.bShared ? "tab_torn_off_shared_frame" : "tab_torn_off_plain_frame");
+        UI_CHECK(pFrame->GetCaptionText() == "Dos", "%s: the frame is named '%s' while the button is down", k.what,
+                 (LPCTSTR)pFrame->GetCaptionText());
+        UI_CHECK(titleShown(), "%s: no title drawn in the caption while the button is down", k.what);
+        UI_CHECK(UiXdo("mouseup 1"), "%s: release", k.what);
+        UiPumpUntil([&] { return FrameOf(pDos) != nullptr && ::GetCapture() == nullptr; }, 5000);
+        UiPump();
+        pFrame = FrameOf(pDos);
+        UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "%s: the tab went back", k.what);
+        const CRect rectFrame = ScreenRect(pFrame);
+        UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40,
+                 "%s: the frame %s is not under the pointer at (%ld,%ld)", k.what, Text(rectFrame).c_str(), to.x, to.y);
+        UI_CHECK(pFrame->GetCaptionText() == "Dos", "%s: the frame is named '%s' after the drop", k.what,
+                 (LPCTSTR)pFrame->GetCaptionText());
+        UI_CHECK(pTabbed->GetTabsNum() == 1, "%s: %d tabs left", k.what, pTabbed->GetTabsNum());
+    }
 }
 
 // A pane alone at the bottom in the outer group there (the left group ends
