@@ -214,10 +214,12 @@ public:
     // The same for its place in a floating frame of several panes.
     void ForgetRecentFloatingPlace();
     // Takes the places another pane remembers (a tabbed bar that takes its
-    // first tab's place, the tabs of a tabbed bar that goes): the node
-    // references are its own. The first form takes one of them only.
-    void TakeRecentPlaceOf(const CKivPDockingControlBar* pOther, bool bDocked);
-    void TakeRecentPlacesOf(const CKivPDockingControlBar* pOther);
+    // first tab's place, the tabs of a tabbed bar): with bNodes the nodes
+    // too, each referenced for this pane; without, the groups, sides and
+    // neighbours only (the node a pane stored keeps a group for it alone).
+    // The first form takes one of the two places only.
+    void TakeRecentPlaceOf(const CKivPDockingControlBar* pOther, bool bDocked, bool bNode);
+    void TakeRecentPlacesOf(const CKivPDockingControlBar* pOther, bool bNodes);
     void SetDefaultSlider(CKivPSlider* pSlider);
     BOOL DockToRecentPos() override;
     void UndockControlBar(BOOL bDelay = FALSE) override;

@@ -84,19 +84,28 @@ void CKivPDockingControlBar::ForgetRecentFloatingPlace() {
 }
 
 void CKivPDockingControlBar::ReleaseRecentNodes() {
-    for (const bool bDocked : {true, false}) {
-        CKivPBarContainer* pNode = GetRecentContainer(bDocked);
-        GetRecentDockInfo().Half(bDocked).pos.pRecentContainer = nullptr;
+    // A group kept empty for it alone goes with it, unless the frame is
+    // going too (it takes its groups along; it hides first).
+    CFrameWnd* pSite = GetDockSiteFrame();
+    if (pSite != nullptr && pSite->IsWindowVisible()) {
+        ForgetRecentPlace();
+    } else {
+        CKivPBarContainer* pNode = GetRecentContainer(true);
+        GetRecentDockInfo().m_docked.pos.pRecentContainer = nullptr;
+        GetRecentDockInfo().m_docked.hGroup = nullptr;
         if (pNode != nullptr) pNode->Release();
     }
-    GetRecentDockInfo().m_docked.hGroup = nullptr;
+    // The floating frame it left tidies its tree (and goes when empty).
+    CKivPMultiMiniFrameWnd* pFrame = GetRecentMultiMiniFrame();
+    ForgetRecentFloatingPlace();
+    if (pFrame != nullptr) pFrame->PostMessage(KivPCheckEmptyMiniFrameMessage());
 }
 
-void CKivPDockingControlBar::TakeRecentPlaceOf(const CKivPDockingControlBar* pOther, bool bDocked) {
+void CKivPDockingControlBar::TakeRecentPlaceOf(const CKivPDockingControlBar* pOther, bool bDocked, bool bNode) {
     if (pOther == nullptr || pOther == this) return;
     // The other's node, while its tree holds it, is referenced for this
     // pane before its own is let go (it may be the same node).
-    CKivPBarContainer* pNew = pOther->GetRecentContainer(bDocked);
+    CKivPBarContainer* pNew = bNode ? pOther->GetRecentContainer(bDocked) : nullptr;
     CKivPBarContainer* pOld = GetRecentContainer(bDocked);
     if (pNew != nullptr) pNew->AddRef();
     KivPRecentGroupPlace& place = GetRecentDockInfo().Half(bDocked);
@@ -105,15 +114,15 @@ void CKivPDockingControlBar::TakeRecentPlaceOf(const CKivPDockingControlBar* pOt
     if (pOld != nullptr) pOld->Release();
 }
 
-void CKivPDockingControlBar::TakeRecentPlacesOf(const CKivPDockingControlBar* pOther) {
+void CKivPDockingControlBar::TakeRecentPlacesOf(const CKivPDockingControlBar* pOther, bool bNodes) {
     if (pOther == nullptr || pOther == this) return;
     CKivPRecentDockInfo& info = GetRecentDockInfo();
     const KivPRecentGroupPlace docked = info.m_docked, floating = info.m_floating;
     info = pOther->GetRecentDockInfo();
     info.m_docked = docked;
     info.m_floating = floating;
-    TakeRecentPlaceOf(pOther, true);
-    TakeRecentPlaceOf(pOther, false);
+    TakeRecentPlaceOf(pOther, true, bNodes);
+    TakeRecentPlaceOf(pOther, false, bNodes);
 }
 
 void CKivPDockingControlBar::SetRecentSiblings(const std::vector<KivPContainerBar*>& siblings, bool bDocked) {
@@ -146,6 +155,8 @@ bool CKivPDockingControlBar::CheckRecentDockState(const CKivPBarContainer* pNode
 
 void CKivPDockingControlBar::StoreGroupPlace(bool bDocked, CKivPBarContainerManager* pGroup, HWND hGroup) {
     KivPRecentGroupPlace& place = GetRecentDockInfo().Half(bDocked);
+    // The floating frame it left before, which kept its node for it.
+    const HWND hFrameBefore = !bDocked && place.hGroup != hGroup ? place.hGroup : nullptr;
     // The node of the group's tree that holds it, its side and share
     // there: where it goes back to.
     CKivPBarContainer* pOldNode = GetRecentContainer(bDocked);
@@ -173,6 +184,9 @@ void CKivPDockingControlBar::StoreGroupPlace(bool bDocked, CKivPBarContainerMana
         if (pOldNode != nullptr) pOldNode->Release();
     }
     place.hGroup = hGroup;
+    // That frame waits for it no more: it goes once it finds itself empty.
+    if (hFrameBefore != nullptr && ::IsWindow(hFrameBefore))
+        ::PostMessage(hFrameBefore, KivPCheckEmptyMiniFrameMessage(), 0, 0);
     // The neighbour it lies beside, and on which side of it.
     place.hNeighbour = nullptr;
     if (pGroup == nullptr) return;

@@ -346,7 +346,7 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
         }
         pTabbedBar->EnableDocking(pTarget->GetEnabledAlignment());
         pTabbedBar->SetBarAlignment(pTarget->GetCurrentAlignment());
-        pTabbedBar->TakeRecentPlacesOf(pTarget);
+        pTabbedBar->TakeRecentPlacesOf(pTarget, false);
         pTabbedBar->AddTab(pTarget, TRUE, TRUE, TRUE);
         // Its frame was measured while the target still lay beside it (in a
         // floating frame, two bars there are docked in it and show their

@@ -78,7 +78,7 @@ BOOL CKivPBaseTabbedBar::AddTab(CWnd* pNewBar, BOOL bVisible, BOOL bSetActive, B
                 static_cast<CKivPDockingControlBar*>(m.pWnd)->EnableGripper(FALSE);
             AddTab(m.pWnd, m.bVisible, FALSE, m.bDetachable);
             if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
-                static_cast<CKivPDockingControlBar*>(m.pWnd)->TakeRecentPlacesOf(pOther);
+                static_cast<CKivPDockingControlBar*>(m.pWnd)->TakeRecentPlacesOf(pOther, false);
             else if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
                 static_cast<CKivPControlBar*>(m.pWnd)->GetRecentDockInfo() = pOther->GetRecentDockInfo();
         }
@@ -442,7 +442,7 @@ void CKivPBaseTabbedBar::StoreRecentDockInfo() {
         CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
         if (pWnd == nullptr || !pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) continue;
         auto* pBar = static_cast<CKivPDockingControlBar*>(pWnd);
-        pBar->TakeRecentPlaceOf(this, true);
+        pBar->TakeRecentPlaceOf(this, true, false);
         pBar->GetRecentDockInfo().m_dwRecentAlignmentToFrame = GetRecentDockInfo().m_dwRecentAlignmentToFrame;
     }
 }

@@ -517,3 +517,55 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
         }
     }
 }
+
+// A pane destroyed away from the places it keeps lets them go: the group it
+// left empty at the frame's edge (kept for it alone) goes, and the floating
+// frame of several panes it left keeps no node for it.
+UI_TEST(PaneDestroyedAwayFromItsPlacesLetsThemGo) {
+    for (const bool bFloatingPlace : {false, true}) {
+        const char* what = bFloatingPlace ? "its place in a floating frame" : "its group at an edge";
+        PaneFixture f(false);
+        CColourPane* pPane = f.AddPane("Abajo", 471, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+        CColourPane* pLeft = f.AddPane("Izquierda", 472, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+        BringToFront(f.m_pFrame);
+        if (!bFloatingPlace) {
+            const HWND hGroup = pPane->GetDefaultSlider()->m_hWnd;
+            Float(pPane);
+            UI_CHECK(FrameOf(pPane) != nullptr, "%s: it did not float", what);
+            UI_CHECK(::IsWindow(hGroup), "%s: the group it left was not kept for it", what);
+            pPane->DestroyWindow();
+            UiPump();
+            UI_CHECK(!::IsWindow(hGroup), "%s: the empty group stays after the pane went", what);
+            pLeft->AdjustDockingLayout();
+            UiPump();
+            CRect rectClient;
+            f.m_pFrame->GetClientRect(rectClient);
+            UI_CHECK(f.InFrame(pLeft).bottom == rectClient.bottom, "%s: the left pane ends at %ld, not at %ld", what,
+                     f.InFrame(pLeft).bottom, rectClient.bottom);
+            continue;
+        }
+        // The pane joins another in a floating frame and docks back from it.
+        CColourPane* pFloating = f.AddPane("Flota", 473, RGB(0, 128, 0), CBRS_ALIGN_RIGHT);
+        for (CColourPane* p : {pPane, pFloating}) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
+        const CRect rectMain = ScreenRect(f.m_pFrame);
+        UI_CHECK(pFloating->FloatControlBar(CRect(rectMain.right + 30, 150, rectMain.right + 290, 450),
+                                            KIVP_DM_DBL_CLICK, true),
+                 "%s: floats", what);
+        UiPump();
+        auto* pFrame = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, FrameOf(pFloating));
+        UI_CHECK(pFrame != nullptr, "%s: no floating frame of several panes", what);
+        const CRect rectThere = ScreenRect(pFloating);
+        ::SetCursorPos(rectThere.CenterPoint().x, rectThere.bottom - 5);
+        UI_CHECK(!pFrame->DockBar(pPane), "%s: the drop was refused", what);
+        UiPump();
+        UI_CHECK(pFrame->DockPaneBack(pPane), "%s: it did not dock back", what);
+        UiPump();
+        const CKivPBarContainerManager& tree = pFrame->GetContainerManager();
+        UI_CHECK(tree.GetTotalRefCount() == 1, "%s: the frame keeps %d places", what, tree.GetTotalRefCount());
+        pPane->DestroyWindow();
+        UiPump();
+        UI_CHECK(::IsWindow(pFrame->m_hWnd) && FrameOf(pFloating) == pFrame, "%s: the frame went", what);
+        UI_CHECK(tree.GetTotalRefCount() == 0, "%s: the frame keeps %d places after the pane went", what,
+                 tree.GetTotalRefCount());
+    }
+}
