@@ -730,7 +730,7 @@ void CKivPBarContainer::DeleteControlBar(KivPContainerBar* pBar, BOOL bLeft) {
 
 CKivPBarContainer* CKivPBarContainer::AddRecentControlBar(KivPContainerBar* pBar) {
     if (pBar == nullptr) return nullptr;
-    RecentDockPosition recent = pBar->GetRecentDock();
+    RecentDockPosition recent = pBar->GetRecentDock(m_pContainerManager == nullptr || m_pContainerManager->IsDockedGroup());
     BOOL bLeft = recent.bIsLeft;
     if (CKivPBarContainer* pSub = bLeft ? m_pLeftContainer : m_pRightContainer) return pSub->AddRecentControlBar(pBar);
     // The remembered side is taken by another bar: the free side, if any.

@@ -346,7 +346,7 @@ CKivPBarContainer* CKivPBarContainerManager::AddControlBarToRecentContainer(KivP
         if (p->GetSlider() == nullptr && p->GetSavedSliderStyle())
             p->SetSlider(CreateSlider(p->GetSavedSliderRect(), p->GetSavedSliderStyle()));
 
-    std::vector<KivPContainerBar*> siblings = pBar->GetRecentSiblings();
+    std::vector<KivPContainerBar*> siblings = pBar->GetRecentSiblings(IsDockedGroup());
     CKivPBarContainer* pTaken = pContainer->AddRecentControlBar(pBar);
     if (pTaken == nullptr || HasBar(pBar)) return pTaken;
     if (pTaken == pContainer) CheckForVisibility();
@@ -369,7 +369,7 @@ BOOL CKivPBarContainerManager::AddControlBarByRecentInfo(KivPContainerBar* pBar,
     }
     // The neighbour: a bar it left here, else the one the group shows first.
     KivPContainerBar* pTarget = nullptr;
-    for (KivPContainerBar* pSibling : pBar->GetRecentSiblings())
+    for (KivPContainerBar* pSibling : pBar->GetRecentSiblings(IsDockedGroup()))
         if (HasBar(pSibling) && pSibling->IsBarVisible()) {
             pTarget = pSibling;
             break;
@@ -405,7 +405,7 @@ BOOL CKivPBarContainerManager::RemoveControlBar(KivPContainerBar* pBar) {
     auto it = std::find(m_lstControlBars.begin(), m_lstControlBars.end(), pBar);
     if (it != m_lstControlBars.end()) {
         m_lstControlBars.erase(it);
-        pBar->SetRecentSiblings(m_lstControlBars, m_pDockSite == nullptr || !m_pDockSite->IsMiniFrame());
+        pBar->SetRecentSiblings(m_lstControlBars, IsDockedGroup());
     }
     return TRUE;
 }

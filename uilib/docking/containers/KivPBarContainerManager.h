@@ -62,6 +62,9 @@ public:
     virtual BOOL CanAcceptControlBarInTab(KivPPt ptScreen, KivPContainerBar*& pBar);
     virtual KivPContainerBar* GetFirstControlBar() const;
     virtual KivPContainerSite* GetDockSite() const { return m_pDockSite; }
+    // Whether the group is docked at a frame's side (not floating in a
+    // frame of its own): which of a bar's remembered places it is.
+    bool IsDockedGroup() const { return m_pDockSite == nullptr || !m_pDockSite->IsMiniFrame(); }
     virtual KivPContainerBar* GetFirstVisibleBar() const;
     virtual BOOL AllBarsPassDockingTest() const;
     virtual void SetBarsState(int nState);

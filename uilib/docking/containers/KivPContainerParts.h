@@ -71,12 +71,13 @@ public:
     virtual bool IsTabbedBar() const { return false; }
     virtual std::vector<int> GetTabBarIDs() const { return {}; }
 
-    // The bar's remembered place (empty record when it keeps none).
-    virtual RecentDockPosition GetRecentDock() const { return {}; }
+    // The bar's remembered place in a group docked at a frame's side
+    // (bDocked) or in a floating group (empty record when it keeps none).
+    virtual RecentDockPosition GetRecentDock(bool /*bDocked*/) const { return {}; }
     // Told the bars of the group it leaves (the window side keeps them as
     // handles, so that bars destroyed meanwhile are not touched later).
     virtual void SetRecentSiblings(const std::vector<KivPContainerBar*>& /*siblings*/, bool /*bDocked*/) {}
-    virtual std::vector<KivPContainerBar*> GetRecentSiblings() const { return {}; }
+    virtual std::vector<KivPContainerBar*> GetRecentSiblings(bool /*bDocked*/) const { return {}; }
     // Whether the bar remembers this slider as the one it was docked at
     // (its group's slider then stays when the bar leaves it empty).
     virtual bool RemembersSlider(const KivPContainerSlider* /*pSlider*/) const { return false; }

@@ -78,14 +78,19 @@ public:
     // pTarget on its dwSide, or (pTarget NULL) as a new group at that side
     // of pSite. FALSE when nothing docked.
     BOOL DockTree(CFrameWnd* pSite, CKivPDockingControlBar* pTarget, DWORD dwSide);
-    // A pane comes back to the place it last had in the frame.
+    // A pane comes back to the place it last had in the frame: into the
+    // node of the frame's tree it left, else beside the pane it lay
+    // beside, else below the first pane.
     virtual void DockBarToRecentPlace(CKivPDockingControlBar* pBar);
-    // The pane remembers its place in this frame (the neighbour it lies
-    // beside and the side) to come back to it. The pane keeps one such
-    // place for docking and floating alike: bDocked only says which one
-    // the caller stores, the plain form stores the floating one.
+    // The pane remembers its place in this frame (the node that holds it,
+    // its side and share there, a pane it lies beside) to come back to it,
+    // as its floating place; bDocked stores it as its docked place instead.
+    // The pane's other place stays as it is.
     virtual void StoreRecentContainer(CKivPDockingControlBar* pBar) { StoreRecentContainerEx(pBar, FALSE); }
     virtual void StoreRecentContainerEx(CKivPDockingControlBar* pBar, BOOL bDocked);
+    // One pane of several leaves the frame for where it was docked (a
+    // double click on its caption); the frame keeps its place for it.
+    BOOL DockPaneBack(CKivPDockingControlBar* pBar);
     // Every pane docks back to its recent place; the frame then goes.
     BOOL DockBarBack() override;
     // One pane of the frame leaves the floating list and docks back to its

@@ -575,23 +575,38 @@ BOOL CKivPMultiMiniFrameWnd::DockFrameAsTabs(CKivPDockingControlBar* pTarget) {
 
 void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar* pBar) {
     if (pBar == nullptr || m_barContainerManager.HasBar(pBar)) return;
+    const KivPRecentGroupPlace& place = pBar->GetRecentDockInfo().m_floating;
+    const bool bLeftHere = place.hGroup == m_hWnd;
     if (m_barContainerManager.IsEmpty()) {
         if (pBar->GetParent() != this) pBar->ChangeParent(this, KIVP_DM_DBL_CLICK);
         AddControlBar(pBar);
     } else {
-        // Beside the pane it left when that one is still here, else below
-        // the first pane.
-        CWnd* pNeighbour = pBar->m_hRecentNeighbour != nullptr && ::IsWindow(pBar->m_hRecentNeighbour)
-                               ? CWnd::FromHandlePermanent(pBar->m_hRecentNeighbour)
-                               : nullptr;
-        auto* pTarget = dynamic_cast<CKivPDockingControlBar*>(pNeighbour);
-        DWORD dwSide = pBar->m_dwRecentSide;
-        if (pTarget == nullptr || !m_barContainerManager.HasBar(pTarget)) {
-            pTarget = FirstBar();
-            dwSide = CBRS_ALIGN_BOTTOM;
-        }
+        CKivPBarContainer* pNode = bLeftHere ? pBar->GetRecentContainer(false) : nullptr;
         if (pBar->GetParent() != this) pBar->ChangeParent(this, KIVP_DM_DBL_CLICK);
-        if (!m_barContainerManager.InsertControlBar(pBar, pTarget, dwSide)) return;
+        // Into the node it left, at its side and share there.
+        if (pNode != nullptr && m_barContainerManager.AddControlBarToRecentContainer(pBar, pNode) != nullptr &&
+            m_barContainerManager.HasBar(pBar)) {
+            pBar->GetRecentDockInfo().m_floating.pos.pRecentContainer = nullptr;
+            pNode->Release();
+        } else {
+            // Beside the pane it lay beside when that one is still here,
+            // else below the first pane.
+            CWnd* pNeighbour = bLeftHere && place.hNeighbour != nullptr && ::IsWindow(place.hNeighbour)
+                                   ? CWnd::FromHandlePermanent(place.hNeighbour)
+                                   : nullptr;
+            auto* pTarget = dynamic_cast<CKivPDockingControlBar*>(pNeighbour);
+            DWORD dwSide = place.dwSide;
+            if (pTarget == nullptr || !m_barContainerManager.HasBar(pTarget)) {
+                pTarget = FirstBar();
+                dwSide = CBRS_ALIGN_BOTTOM;
+            }
+            if (!m_barContainerManager.InsertControlBar(pBar, pTarget, dwSide)) {
+                // No slider could be made: the pane goes back where it came from.
+                pBar->DockToRecentPos();
+                return;
+            }
+        }
+        m_barContainerManager.CheckForVisibility();
         RegisterFloatingBar(pBar, TRUE);
     }
     pBar->m_dwBarStyle |= CBRS_FLOATING;
@@ -600,23 +615,22 @@ void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar* pBar) 
     StartRollUpIfAllowed();
 }
 
-void CKivPMultiMiniFrameWnd::StoreRecentContainerEx(CKivPDockingControlBar* pBar, BOOL) {
-    // The pane remembers its neighbour in the frame and its side, so that
-    // it can come back beside it.
+void CKivPMultiMiniFrameWnd::StoreRecentContainerEx(CKivPDockingControlBar* pBar, BOOL bDocked) {
     if (pBar == nullptr || !m_barContainerManager.HasBar(pBar)) return;
-    CRect rectThis;
-    pBar->GetWindowRect(rectThis);
-    for (CKivPDockingControlBar* pOther : Panes()) {
-        if (pOther == pBar) continue;
-        CRect rectOther;
-        pOther->GetWindowRect(rectOther);
-        pBar->m_hRecentNeighbour = pOther->m_hWnd;
-        if (rectThis.left >= rectOther.right) pBar->m_dwRecentSide = CBRS_ALIGN_RIGHT;
-        else if (rectThis.right <= rectOther.left) pBar->m_dwRecentSide = CBRS_ALIGN_LEFT;
-        else if (rectThis.top >= rectOther.bottom) pBar->m_dwRecentSide = CBRS_ALIGN_BOTTOM;
-        else pBar->m_dwRecentSide = CBRS_ALIGN_TOP;
-        return;
-    }
+    pBar->StoreGroupPlace(bDocked != FALSE, &m_barContainerManager, m_hWnd);
+}
+
+BOOL CKivPMultiMiniFrameWnd::DockPaneBack(CKivPDockingControlBar* pBar) {
+    if (pBar == nullptr || !m_barContainerManager.HasBar(pBar)) return FALSE;
+    LeaveDragMode();
+    SaveRecentRect();
+    StoreRecentContainer(pBar);
+    const HWND hWnd = m_hWnd;
+    const BOOL bDocked = CheckEmpty(pBar);
+    if (!::IsWindow(hWnd)) return bDocked;
+    if (!bDocked && m_barContainerManager.HasBar(pBar)) RegisterFloatingBar(pBar, TRUE);
+    SendMessage(g_nMultiCheckEmptyMessage);
+    return bDocked;
 }
 
 BOOL CKivPMultiMiniFrameWnd::DockBarBack() {

@@ -22,6 +22,8 @@ class CKivPBaseTabbedBar;
 class CKivPAutoHideToolBar;
 class CKivPAutoHideButton;
 class CKivPAutoHideDockBar;
+class CKivPBarContainerManager;
+class CKivPMultiMiniFrameWnd;
 
 // What a pane dragged over another pane (or the frame's edge) would do.
 enum : int {
@@ -194,10 +196,30 @@ public:
     // Another pane of the group it was torn off, by id, to save (0: none).
     int RecentTabPeerID() const;
     // The node of that slider's tree the pane left (NULL when it is gone).
-    CKivPBarContainer* GetRecentContainer() const;
+    CKivPBarContainer* GetRecentContainer() const { return GetRecentContainer(true); }
+    // The node the pane left in its docked group (bDocked) or in its
+    // floating frame of several panes: NULL when that group's tree no
+    // longer holds it.
+    CKivPBarContainer* GetRecentContainer(bool bDocked) const;
+    // The floating frame of several panes the pane last left (NULL when it
+    // is gone).
+    CKivPMultiMiniFrameWnd* GetRecentMultiMiniFrame() const;
+    // Remembers the node that holds the pane in its group's tree (its
+    // docked group or its floating frame), its side, share and rectangle
+    // there, and a pane it lies beside.
+    void StoreGroupPlace(bool bDocked, CKivPBarContainerManager* pGroup, HWND hGroup);
     // The pane goes elsewhere than its recent place: the node and the
     // group it left no longer wait for it (an emptied group goes).
     void ForgetRecentPlace();
+    // The same for its place in a floating frame of several panes.
+    void ForgetRecentFloatingPlace();
+    // Takes the places another pane remembers (a tabbed bar that takes its
+    // first tab's place, the tabs of a tabbed bar): with bNodes the nodes
+    // too, each referenced for this pane; without, the groups, sides and
+    // neighbours only (the node a pane stored keeps a group for it alone).
+    // The first form takes one of the two places only.
+    void TakeRecentPlaceOf(const CKivPDockingControlBar* pOther, bool bDocked, bool bNode);
+    void TakeRecentPlacesOf(const CKivPDockingControlBar* pOther, bool bNodes);
     void SetDefaultSlider(CKivPSlider* pSlider);
     BOOL DockToRecentPos() override;
     void UndockControlBar(BOOL bDelay = FALSE) override;
@@ -250,9 +272,9 @@ public:
     void EnableBarGripper(bool bEnable) override { EnableGripper(bEnable); }
     void SetGroupAlignment(unsigned dwAlignment) override { SetBarAlignment(dwAlignment); }
     bool CanBarFloat() const override { return CanFloat() != FALSE; }
-    RecentDockPosition GetRecentDock() const override { return m_recentDock; }
+    RecentDockPosition GetRecentDock(bool bDocked) const override { return GetRecentDockInfo().Half(bDocked).pos; }
     void SetRecentSiblings(const std::vector<KivPContainerBar*>& siblings, bool bDocked) override;
-    std::vector<KivPContainerBar*> GetRecentSiblings() const override;
+    std::vector<KivPContainerBar*> GetRecentSiblings(bool bDocked) const override;
     bool RemembersSlider(const KivPContainerSlider* pSlider) const override;
     bool CheckRecentDockState(const CKivPBarContainer* pNode) const override;
 
@@ -268,6 +290,10 @@ public:
     afx_msg void OnPaint();
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    // A double click moves the pane between its two places: out of a
+    // floating frame of several panes to where it was docked, and from
+    // there back into that frame while it is still there.
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnCancelMode();
     afx_msg void OnClose();
@@ -295,17 +321,6 @@ public:
     HWND m_hDefaultSlider = nullptr;
     UINT m_nHotButton = 0, m_nPressedButton = 0;
     int m_nRecentPercent = 50;
-    // Where the pane sat in its group when it left it: the slider, the
-    // side of its neighbour it was docked on, and that neighbour.
-    HWND m_hRecentSlider = nullptr;
-    HWND m_hRecentNeighbour = nullptr;
-    DWORD m_dwRecentSide = 0;
-    // The node of its group's tree that held it when it last left its
-    // group (the pane holds a reference on it, so that the node and the
-    // group's slider stay for it), and its place in that node; the other
-    // panes of the group then.
-    RecentDockPosition m_recentDock;
-    std::vector<HWND> m_recentSiblings;
     // The tabbed bar it was a tab of when it last left one for a floating
     // frame: the place a double click brings it back to.
     HWND m_hRecentTabbedBar = nullptr;
@@ -350,6 +365,10 @@ public:
     static UINT m_nTimeOutBeforeAutoHide;
 
 protected:
+    // Releases the node references both remembered places hold.
+    void ReleaseRecentNodes();
+    // Notes its extent across that side of the frame, where it lies docked.
+    void NoteSideExtent(DWORD dwAlignment);
     void RedrawCaptionButton(CKivPCaptionButton* pButton);
     static void RedrawButtonOf(CWnd* pOwner, CKivPCaptionButton* pButton);
     void ArrangeCaptionButtons();

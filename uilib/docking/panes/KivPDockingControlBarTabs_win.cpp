@@ -346,10 +346,7 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
         }
         pTabbedBar->EnableDocking(pTarget->GetEnabledAlignment());
         pTabbedBar->SetBarAlignment(pTarget->GetCurrentAlignment());
-        pTabbedBar->GetRecentDockInfo() = pTarget->GetRecentDockInfo();
-        pTabbedBar->m_hRecentSlider = pTarget->m_hRecentSlider;
-        pTabbedBar->m_hRecentNeighbour = pTarget->m_hRecentNeighbour;
-        pTabbedBar->m_dwRecentSide = pTarget->m_dwRecentSide;
+        pTabbedBar->TakeRecentPlacesOf(pTarget, false);
         pTabbedBar->AddTab(pTarget, TRUE, TRUE, TRUE);
         // Its frame was measured while the target still lay beside it (in a
         // floating frame, two bars there are docked in it and show their

@@ -44,6 +44,7 @@ ON_WM_NCLBUTTONDBLCLK()
 ON_WM_PAINT()
 ON_WM_LBUTTONDOWN()
 ON_WM_LBUTTONUP()
+ON_WM_LBUTTONDBLCLK()
 ON_WM_MOUSEMOVE()
 ON_WM_CANCELMODE()
 ON_WM_CLOSE()
@@ -141,9 +142,9 @@ int CKivPDockingControlBar::OnCreate(LPCREATESTRUCT lpCreateStruct) {
 
 void CKivPDockingControlBar::OnDestroy() {
     m_bDestroying = TRUE;
-    // A pane that goes waits for no place: its group goes when it empties.
-    m_recentDock.pRecentContainer = nullptr;
-    m_hRecentSlider = nullptr;
+    // A pane that goes waits for no place: the nodes it kept in its groups
+    // go with them (a group it alone kept goes when it empties).
+    ReleaseRecentNodes();
     KillAutoHideTimers();
     KivPDeleteCaptionButtons(m_lstCaptionButtons);
     // An auto-hidden pane's button and slider go with it.
@@ -615,61 +616,6 @@ CKivPSlider* CKivPDockingControlBar::GetDefaultSlider() const {
     return pWnd != nullptr && pWnd->IsKindOf(RUNTIME_CLASS(CKivPSlider)) ? static_cast<CKivPSlider*>(pWnd) : nullptr;
 }
 
-CKivPSlider* CKivPDockingControlBar::GetRecentSlider() const {
-    return m_hRecentSlider != nullptr && ::IsWindow(m_hRecentSlider)
-               ? DYNAMIC_DOWNCAST(CKivPSlider, CWnd::FromHandlePermanent(m_hRecentSlider))
-               : nullptr;
-}
-
-CKivPBarContainer* CKivPDockingControlBar::GetRecentContainer() const {
-    // The node lives as long as its group's tree: it is trusted only while
-    // that tree still holds it.
-    CKivPSlider* pSlider = GetRecentSlider();
-    if (m_recentDock.pRecentContainer == nullptr || pSlider == nullptr || pSlider->GetContainerManager() == nullptr) return nullptr;
-    CKivPBarContainer* pRoot = pSlider->GetContainerManager()->GetRootContainer();
-    return pRoot != nullptr && pRoot->FindSubContainer(m_recentDock.pRecentContainer, CKivPBarContainer::findContainer) != nullptr
-               ? m_recentDock.pRecentContainer
-               : nullptr;
-}
-
-void CKivPDockingControlBar::ForgetRecentPlace() {
-    CKivPBarContainer* pNode = GetRecentContainer();
-    CKivPSlider* pSlider = GetRecentSlider();
-    m_recentDock.pRecentContainer = nullptr;
-    m_hRecentSlider = nullptr;
-    if (pNode != nullptr) pNode->Release();
-    // The group it left empty was kept for it alone.
-    if (pSlider != nullptr && pSlider != GetDefaultSlider() && pSlider->IsDefault() && !pSlider->IsAutoHideMode())
-        pSlider->DestroyIfEmpty();
-}
-
-void CKivPDockingControlBar::SetRecentSiblings(const std::vector<KivPContainerBar*>& siblings, bool) {
-    m_recentSiblings.clear();
-    for (KivPContainerBar* pBar : siblings)
-        if (auto* pWnd = dynamic_cast<CWnd*>(pBar); pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr)
-            m_recentSiblings.push_back(pWnd->m_hWnd);
-}
-
-std::vector<KivPContainerBar*> CKivPDockingControlBar::GetRecentSiblings() const {
-    std::vector<KivPContainerBar*> bars;
-    for (HWND h : m_recentSiblings)
-        if (::IsWindow(h))
-            if (auto* pBar = dynamic_cast<KivPContainerBar*>(CWnd::FromHandlePermanent(h))) bars.push_back(pBar);
-    return bars;
-}
-
-bool CKivPDockingControlBar::RemembersSlider(const KivPContainerSlider* pSlider) const {
-    const auto* pWnd = dynamic_cast<const CKivPSlider*>(pSlider);
-    // Only the place the pane itself stored there keeps the group: a tabbed
-    // bar that goes with its last tab took its slider from its first tab.
-    return pWnd != nullptr && pWnd->GetSafeHwnd() != nullptr && pWnd->m_hWnd == m_hRecentSlider && !m_bDestroying &&
-           GetRecentContainer() != nullptr;
-}
-
-bool CKivPDockingControlBar::CheckRecentDockState(const CKivPBarContainer* pNode) const {
-    return pNode != nullptr && pNode == GetRecentContainer();
-}
-
 void CKivPDockingControlBar::SetDefaultSlider(CKivPSlider* pSlider) {
     m_hDefaultSlider = pSlider != nullptr ? pSlider->m_hWnd : nullptr;
 }
@@ -696,6 +642,15 @@ int CKivPDockingControlBar::GetRecentSideExtent(DWORD dwAlignment) const {
     const CKivPRecentDockInfo& info = const_cast<CKivPDockingControlBar*>(this)->GetRecentDockInfo();
     if (SideIndex(info.m_dwRecentAlignmentToFrame) != i || info.m_rectRecentDocked.IsRectEmpty()) return 0;
     return (dwAlignment & CBRS_ORIENT_VERT) != 0 ? info.m_rectRecentDocked.Width() : info.m_rectRecentDocked.Height();
+}
+
+void CKivPDockingControlBar::NoteSideExtent(DWORD dwAlignment) {
+    const int iSide = SideIndex(dwAlignment);
+    if (iSide < 0 || GetParentMiniFrame() != nullptr) return;
+    CRect rectWindow;
+    GetWindowRect(rectWindow);
+    const int nExtent = (dwAlignment & CBRS_ORIENT_VERT) != 0 ? rectWindow.Width() : rectWindow.Height();
+    if (nExtent > 0) m_anRecentSideExtent[iSide] = nExtent;
 }
 
 void CKivPDockingControlBar::TakeSideExtent(DWORD dwAlignment) {
@@ -795,171 +750,6 @@ BOOL CKivPDockingControlBar::DockToBarSide(CKivPDockingControlBar* pTarget, DWOR
     EnableGripper(TRUE);
     ShowWindow(SW_SHOWNOACTIVATE);
     AdjustDockingLayout();
-    return TRUE;
-}
-
-void CKivPDockingControlBar::StoreRecentDockInfo() {
-    // An auto-hidden pane keeps the place it had when it was pinned: its
-    // auto-hide slider is no place to go back to.
-    if (m_bAutoHideMode) return;
-    CKivPControlBar::StoreRecentDockInfo();
-    m_nRestoredGroupPlace = 0;
-    m_nRestoredTabPeerID = 0;
-    // A place stored while it is no tab replaces the group it left.
-    if (GetParentTabbedBar() == nullptr) m_hRecentTabbedBar = nullptr;
-    CKivPSlider* pSlider = GetDefaultSlider();
-    if (pSlider == nullptr) return;
-    // The node of its group's tree that holds it, its side and share
-    // there: where it goes back to.
-    CKivPBarContainer* pOldNode = GetRecentContainer();
-    CKivPBarContainerManager* pGroup = pSlider->GetContainerManager();
-    BOOL bLeft = TRUE;
-    CKivPBarContainer* pNode =
-        pGroup != nullptr && GetParentMiniFrame() == nullptr ? pGroup->FindContainer(this, bLeft) : nullptr;
-    if (pNode != nullptr) {
-        pNode->AddRef();
-        if (pOldNode != nullptr) pOldNode->Release();
-        m_recentDock.pRecentContainer = pNode;
-        KivPRc rcNode;
-        pNode->GetWindowRect(rcNode, TRUE);
-        const KivPRc rcBar = GetBarWindowRect();
-        const bool bHorz = pNode->GetSlider() != nullptr ? pNode->IsSliderHorz() != FALSE
-                                                         : (pSlider->GetCurrentAlignment() & CBRS_ORIENT_HORZ) != 0;
-        const int nNode = bHorz ? rcNode.Height() : rcNode.Width(), nBar = bHorz ? rcBar.Height() : rcBar.Width();
-        m_recentDock.rect = rcBar;
-        m_recentDock.bIsLeft = bLeft != FALSE;
-        m_recentDock.nNodeLength = nNode;
-        m_recentDock.nPercent = nNode > 0 ? std::clamp((nBar * 100 + nNode - 1) / nNode, 1, 99) : 50;
-    }
-    m_hRecentSlider = pSlider->m_hWnd;
-    GetRecentDockInfo().m_dwRecentAlignmentToFrame = pSlider->GetCurrentAlignment();
-    if (const int iSide = SideIndex(pSlider->GetCurrentAlignment()); iSide >= 0 && GetParentMiniFrame() == nullptr) {
-        CRect rectWindow;
-        GetWindowRect(rectWindow);
-        const int nExtent = (pSlider->GetCurrentAlignment() & CBRS_ORIENT_VERT) != 0 ? rectWindow.Width()
-                                                                                      : rectWindow.Height();
-        if (nExtent > 0) m_anRecentSideExtent[iSide] = nExtent;
-    }
-    // The neighbour it lies beside, and on which side of it.
-    m_hRecentNeighbour = nullptr;
-    CKivPBarContainerManager* pManager = pSlider->GetContainerManager();
-    if (pManager == nullptr) return;
-    CRect rectThis;
-    GetWindowRect(rectThis);
-    for (KivPContainerBar* pBar : pManager->GetBars()) {
-        auto* pOther = dynamic_cast<CKivPDockingControlBar*>(pBar);
-        if (pOther == nullptr || pOther == this || !::IsWindow(pOther->m_hWnd)) continue;
-        CRect rectOther;
-        pOther->GetWindowRect(rectOther);
-        m_hRecentNeighbour = pOther->m_hWnd;
-        if (rectThis.left >= rectOther.right) m_dwRecentSide = CBRS_ALIGN_RIGHT;
-        else if (rectThis.right <= rectOther.left) m_dwRecentSide = CBRS_ALIGN_LEFT;
-        else if (rectThis.top >= rectOther.bottom) m_dwRecentSide = CBRS_ALIGN_BOTTOM;
-        else m_dwRecentSide = CBRS_ALIGN_TOP;
-        break;
-    }
-}
-
-BOOL CKivPDockingControlBar::DockToRecentPos() {
-    // Back among the tabs of the group it was torn off, when that group is
-    // still there; else beside the neighbour it left when that one is
-    // still docked, else at the frame edge it was docked at.
-    const HWND hGroup = m_hRecentTabbedBar != nullptr ? m_hRecentTabbedBar : RestoredTabbedBar();
-    m_hRecentTabbedBar = nullptr;
-    m_nRestoredTabPeerID = 0;
-    auto* pGroup = hGroup != nullptr && ::IsWindow(hGroup)
-                       ? dynamic_cast<CKivPDockingControlBar*>(CWnd::FromHandlePermanent(hGroup))
-                       : nullptr;
-    if (pGroup != nullptr && pGroup != this && pGroup->IsWindowVisible() && !pGroup->IsAutoHideMode() &&
-        AttachToTabWnd(pGroup, KIVP_DM_DBL_CLICK, TRUE) != nullptr) {
-        // Its tab where it was among the others.
-        if (CKivPBaseTabbedBar* pTabbed = GetParentTabbedBar()) {
-            CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
-            const int iTab = pTabbed->FindTabOf(this);
-            if (pTabs != nullptr && iTab >= 0 && m_nRecentTab >= 0 && m_nRecentTab < iTab) {
-                pTabs->MoveTab(iTab, m_nRecentTab);
-                pTabs->SetActiveTab(m_nRecentTab);
-            }
-        }
-        m_nRecentTab = -1;
-        ShowWindow(SW_SHOWNOACTIVATE);
-        return TRUE;
-    }
-    // Back into the node of its group it left, at its side and share there,
-    // while that group still lies at the frame's side.
-    CKivPSlider* pGroupSlider = GetRecentSlider();
-    CKivPBarContainer* pNode = GetRecentContainer();
-    if (pNode != nullptr && pGroupSlider->IsDefault() && !pGroupSlider->IsAutoHideMode() &&
-        pGroupSlider->GetContainerManager() != nullptr && !pGroupSlider->GetContainerManager()->HasBar(this)) {
-        CWnd* pSite = pGroupSlider->GetParent();
-        if (pSite != nullptr && GetParent() != pSite) ChangeParent(pSite, KIVP_DM_RECT);
-        m_dwBarStyle &= ~CBRS_FLOATING;
-        SetDefaultSlider(pGroupSlider);
-        SetBarAlignment(pGroupSlider->GetCurrentAlignment());
-        EnableGripper(TRUE);
-        pGroupSlider->AddRecentControlBar(this, pNode);
-        if (pGroupSlider->GetContainerManager()->HasBar(this)) {
-            m_recentDock.pRecentContainer = nullptr;
-            pNode->Release();
-            ShowWindow(SW_SHOWNOACTIVATE);
-            pGroupSlider->CheckVisibility();
-            AdjustDockingLayout();
-            return TRUE;
-        }
-        SetDefaultSlider(nullptr);
-    }
-    // Its node is gone or taken by others, and the neighbour it left is no
-    // longer beside it there, while its group still holds panes at the
-    // frame's side: back into that group, beside a pane it left there, on
-    // the side where it lay, at its size then as far as the group allows.
-    CWnd* pRecentNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
-                                 ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
-                                 : nullptr;
-    auto* pLeftBeside = dynamic_cast<CKivPDockingControlBar*>(pRecentNeighbour);
-    if (pLeftBeside != nullptr && pLeftBeside->GetParentTabbedBar() != nullptr)
-        pLeftBeside = pLeftBeside->GetParentTabbedBar();
-    const bool bNeighbourInGroup = pLeftBeside != nullptr && pGroupSlider != nullptr &&
-                                   pLeftBeside->GetDefaultSlider() == pGroupSlider &&
-                                   pLeftBeside->GetParentMiniFrame() == nullptr;
-    if (!bNeighbourInGroup && pGroupSlider != nullptr && pGroupSlider->IsDefault() && !pGroupSlider->IsAutoHideMode() &&
-        pGroupSlider->GetContainerManager() != nullptr && !pGroupSlider->GetContainerManager()->IsEmpty() &&
-        !pGroupSlider->GetContainerManager()->HasBar(this)) {
-        CWnd* pSite = pGroupSlider->GetParent();
-        if (pSite != nullptr && GetParent() != pSite) ChangeParent(pSite, KIVP_DM_RECT);
-        if (!m_recentDock.rect.IsEmpty())
-            SetWindowPos(nullptr, 0, 0, m_recentDock.rect.Width(), m_recentDock.rect.Height(),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        m_dwBarStyle &= ~CBRS_FLOATING;
-        SetDefaultSlider(pGroupSlider);
-        SetBarAlignment(pGroupSlider->GetCurrentAlignment());
-        EnableGripper(TRUE);
-        if (pGroupSlider->AddControlBarByRecentInfo(this, m_recentDock)) {
-            ShowWindow(SW_SHOWNOACTIVATE);
-            AdjustDockingLayout();
-            return TRUE;
-        }
-        SetDefaultSlider(nullptr);
-    }
-    CWnd* pNeighbour = m_hRecentNeighbour != nullptr && ::IsWindow(m_hRecentNeighbour)
-                           ? CWnd::FromHandlePermanent(m_hRecentNeighbour)
-                           : nullptr;
-    auto* pTarget = dynamic_cast<CKivPDockingControlBar*>(pNeighbour);
-    // A neighbour that became a tab stands in its tabbed bar.
-    if (pTarget != nullptr && pTarget->GetParentTabbedBar() != nullptr) pTarget = pTarget->GetParentTabbedBar();
-    if (pTarget != nullptr && pTarget->GetDefaultSlider() != nullptr && pTarget->GetParentMiniFrame() == nullptr &&
-        !pTarget->IsAutoHideMode()) {
-        if (DockToBarSide(pTarget, m_dwRecentSide)) return TRUE;
-    }
-    // A group of its own, at the place among the frame's groups that the
-    // one it left had when the layout was saved.
-    const int nPlace = m_nRestoredGroupPlace;
-    m_nRestoredGroupPlace = 0;
-    if (!DockToFrameEdge(GetRecentDockInfo().m_dwRecentAlignmentToFrame)) return FALSE;
-    CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSiteFrame());
-    if (nPlace > 0 && pManager != nullptr && GetDefaultSlider() != nullptr) {
-        pManager->PlaceGroupAt(GetDefaultSlider(), nPlace - 1);
-        AdjustDockingLayout();
-    }
     return TRUE;
 }
 

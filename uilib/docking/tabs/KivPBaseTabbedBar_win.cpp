@@ -77,7 +77,9 @@ BOOL CKivPBaseTabbedBar::AddTab(CWnd* pNewBar, BOOL bVisible, BOOL bSetActive, B
             if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
                 static_cast<CKivPDockingControlBar*>(m.pWnd)->EnableGripper(FALSE);
             AddTab(m.pWnd, m.bVisible, FALSE, m.bDetachable);
-            if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
+            if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
+                static_cast<CKivPDockingControlBar*>(m.pWnd)->TakeRecentPlacesOf(pOther, false);
+            else if (m.pWnd->IsKindOf(RUNTIME_CLASS(CKivPControlBar)))
                 static_cast<CKivPControlBar*>(m.pWnd)->GetRecentDockInfo() = pOther->GetRecentDockInfo();
         }
         pOther->UndockControlBar(TRUE);
@@ -139,6 +141,12 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     // It left the tab window hidden: in its own frame it shows, unless
     // asked to stay hidden.
     if (!bHide && !pControlBar->IsWindowVisible()) pControlBar->ShowWindow(SW_SHOWNOACTIVATE);
+    // Its frame is told that it shows: a frame of several panes names its
+    // pane only while it is the one shown, and the drag that goes on would
+    // carry an empty caption until the drop.
+    if (!bHide)
+        if (auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pControlBar->GetParentMiniFrame()))
+            pFrame->OnShowControlBar(pControlBar, TRUE);
     if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
         static_cast<CKivPDockingControlBar*>(pBar)->SetRecentTabbedBar(this, nTabNum);
     return TRUE;
@@ -281,7 +289,7 @@ BOOL CKivPBaseTabbedBar::Dock(CKivPDockBar* pDockBar, LPCRECT lpRect, int nDockM
         return CKivPDockingControlBar::Dock(pDockBar, lpRect, nDockMethod);
     // The tabbed bar itself has a place of the other state: it goes there.
     const BOOL bFloating = GetParentMiniFrame() != nullptr;
-    const BOOL bOwnPlace = bFloating ? m_hRecentSlider != nullptr && ::IsWindow(m_hRecentSlider) : TRUE;
+    const BOOL bOwnPlace = bFloating ? GetRecentSlider() != nullptr : TRUE;
     if (bOwnPlace) return CKivPDockingControlBar::Dock(pDockBar, lpRect, nDockMethod);
     // Else each pane goes back to its own place.
     ShowWindow(SW_HIDE);
@@ -434,9 +442,7 @@ void CKivPBaseTabbedBar::StoreRecentDockInfo() {
         CWnd* pWnd = m_pTabWnd->GetTabWnd(i);
         if (pWnd == nullptr || !pWnd->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) continue;
         auto* pBar = static_cast<CKivPDockingControlBar*>(pWnd);
-        pBar->m_hRecentSlider = m_hRecentSlider;
-        pBar->m_hRecentNeighbour = m_hRecentNeighbour;
-        pBar->m_dwRecentSide = m_dwRecentSide;
+        pBar->TakeRecentPlaceOf(this, true, false);
         pBar->GetRecentDockInfo().m_dwRecentAlignmentToFrame = GetRecentDockInfo().m_dwRecentAlignmentToFrame;
     }
 }

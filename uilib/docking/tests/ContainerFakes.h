@@ -41,9 +41,9 @@ struct Bar : KivPContainerBar {
     void SetRecentPercent(int n) override { percent = n; }
     bool IsTabbedBar() const override { return !tabs.empty() || id == -1; }
     std::vector<int> GetTabBarIDs() const override { return tabs; }
-    RecentDockPosition GetRecentDock() const override { return recent; }
+    RecentDockPosition GetRecentDock(bool) const override { return recent; }
     void SetRecentSiblings(const std::vector<KivPContainerBar*>& s, bool) override { siblings = s; }
-    std::vector<KivPContainerBar*> GetRecentSiblings() const override { return siblings; }
+    std::vector<KivPContainerBar*> GetRecentSiblings(bool) const override { return siblings; }
     KivPContainerBar* tabOf = nullptr;  // the bar it became a tab of
     bool refusesTabs = false;
     bool AttachAsTabTo(KivPContainerBar* pTarget) override {

@@ -1,17 +1,22 @@
 // Panes moved with real input through the X server: a pane floated (as a
 // double click floats it) and docked back by a double click on its floating
 // frame comes back to its very place (alone at an edge, beside another pane in a
-// group, or among the tabs of a group); a pane dropped onto the caption of
+// group, or among the tabs of a group); a pane moved by double clicks between
+// its docked group and a floating frame of several panes finds each place; a pane dropped onto the caption of
 // a pane that floats alone joins it as a tab in that floating frame; a tab
-// torn off in one quick pull ends under the pointer; a pane floating out of
+// torn off by its tab ends under the pointer, its frame named after it all
+// along; a pane floating out of
 // a group it was alone in, saved and read back by a new frame, docks back at
 // that group's place.
 #include "pane_support.h"
+
+#include "dock_support.h"
 
 #include "KivPBarContainerManager.h"
 #include "KivPBaseTabWnd.h"
 #include "KivPDockManager.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "KivPTabbedControlBar.h"
 
@@ -232,28 +237,76 @@ UI_TEST(PaneDroppedOnALoneFloatingPanesCaptionJoinsItAsATab) {
     }
 }
 
-UI_TEST(TabTornOffInAQuickPullEndsUnderThePointer) {
-    PaneFixture f(false);
-    CKivPBaseTabbedBar* pTabbed = f.TabbedPair(441, CBRS_ALIGN_LEFT);
-    CColourPane* pDos = f.m_panes[1];
-    BringToFront(f.m_pFrame);
-    const CPoint from = TabOf(pTabbed, pDos);
-    const CPoint to(from.x + 330, from.y - 180);
-    // Four long jumps with no pause and the button let go at once: the
-    // moves reach the program as a burst.
-    std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.15 mousedown 1 sleep 0.1", from.x, from.y);
-    for (int i = 1; i <= 4; i++)
-        cmd += UiFormat(" mousemove %ld %ld", from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
-    cmd += " mouseup 1";
-    UI_CHECK(UiXdo(cmd), "xdotool");
-    UiPumpUntil([&] { return FrameOf(pDos) != nullptr && ::GetCapture() == nullptr; }, 5000);
-    UiPump();
-    CKivPMiniFrameWnd* pFrame = FrameOf(pDos);
-    UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "the tab was not torn off");
-    const CRect rectFrame = ScreenRect(pFrame);
-    UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40, "the frame %s is not under the pointer at (%ld,%ld)",
-             Text(rectFrame).c_str(), to.x, to.y);
-    UI_CHECK(pTabbed->GetTabsNum() == 1, "%d tabs left", pTabbed->GetTabsNum());
+// A tab torn off by a drag of its tab floats under the pointer, its frame
+// named after it from the moment it comes off (not only at the drop): in a
+// plain floating frame and in a frame of several panes, pulled off in one
+// quick burst of moves or dragged as a hand drags.
+UI_TEST(TabTornOffEndsUnderThePointerWithItsTitle) {
+    struct Case {
+        const char* what;
+        bool bQuick;   // four long jumps with no pause, else ten steps at a hand's pace
+        bool bShared;  // it floats in a frame of several panes
+    };
+    const Case cases[] = {
+        {"quick pull, plain frame", true, false},
+        {"quick pull, frame of several panes", true, true},
+        {"held drag, plain frame", false, false},
+        {"held drag, frame of several panes", false, true},
+    };
+    for (const Case& k : cases) {
+        PaneFixture f(false);
+        CKivPBaseTabbedBar* pTabbed = f.TabbedPair(441, CBRS_ALIGN_LEFT);
+        CColourPane* pDos = f.m_panes[1];
+        if (k.bShared)
+            for (CColourPane* p : f.m_panes) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
+        BringToFront(f.m_pFrame);
+        const CPoint from = TabOf(pTabbed, pDos);
+        const CPoint to(from.x + 330, from.y - 180);
+        const int nSteps = k.bQuick ? 4 : 10;
+        std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.15 mousedown 1 sleep 0.1", from.x, from.y);
+        for (int i = 1; i <= nSteps; i++)
+            cmd += UiFormat(" mousemove %ld %ld%s", from.x + (to.x - from.x) * i / nSteps,
+                            from.y + (to.y - from.y) * i / nSteps, k.bQuick ? "" : " sleep 0.05");
+        UI_CHECK(UiXdo(cmd), "%s: xdotool", k.what);
+        // The button is still down: the frame follows the pointer, and its
+        // caption shows the page's title on the screen.
+        CKivPMiniFrameWnd* pFrame = nullptr;
+        auto titleShown = [&] {
+            CRect rectCaption;
+            pFrame->GetCaptionRect(rectCaption);
+            UiFlushToScreen();
+            const COLORREF clrBand = UiScreenPixel(rectCaption.left + 2, rectCaption.top + 2);
+            int nText = 0;
+            for (int x = rectCaption.left + 2; x < rectCaption.left + 40; x++)
+                if (UiScreenPixel(x, rectCaption.CenterPoint().y) != clrBand) nText++;
+            return nText > 0;
+        };
+        UiPumpUntil(
+            [&] {
+                pFrame = FrameOf(pDos);
+                return pFrame != nullptr && pFrame->IsWindowVisible() && pFrame->GetCaptionText() == "Dos" &&
+                       titleShown();
+            },
+            5000);
+        UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "%s: the tab was not torn off", k.what);
+        UI_CHECK(k.bShared == (DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pFrame) != nullptr), "%s: frame of the wrong kind",
+                 k.what);
+        ScreenshotWindow(pFrame->m_hWnd, k.bShared ? "tab_torn_off_shared_frame" : "tab_torn_off_plain_frame");
+        UI_CHECK(pFrame->GetCaptionText() == "Dos", "%s: the frame is named '%s' while the button is down", k.what,
+                 (LPCTSTR)pFrame->GetCaptionText());
+        UI_CHECK(titleShown(), "%s: no title drawn in the caption while the button is down", k.what);
+        UI_CHECK(UiXdo("mouseup 1"), "%s: release", k.what);
+        UiPumpUntil([&] { return FrameOf(pDos) != nullptr && ::GetCapture() == nullptr; }, 5000);
+        UiPump();
+        pFrame = FrameOf(pDos);
+        UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "%s: the tab went back", k.what);
+        const CRect rectFrame = ScreenRect(pFrame);
+        UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40,
+                 "%s: the frame %s is not under the pointer at (%ld,%ld)", k.what, Text(rectFrame).c_str(), to.x, to.y);
+        UI_CHECK(pFrame->GetCaptionText() == "Dos", "%s: the frame is named '%s' after the drop", k.what,
+                 (LPCTSTR)pFrame->GetCaptionText());
+        UI_CHECK(pTabbed->GetTabsNum() == 1, "%s: %d tabs left", k.what, pTabbed->GetTabsNum());
+    }
 }
 
 // A pane alone at the bottom in the outer group there (the left group ends
@@ -366,4 +419,153 @@ UI_TEST(DoubleClickOnAFrameNearADockEdgeDocksBackAtItsPlace) {
     UI_CHECK(FrameOf(pPane) == nullptr, "it did not dock back");
     UI_CHECK(f.InFrame(pPane) == rectBefore, "back at %s, was at %s", Text(f.InFrame(pPane)).c_str(),
              Text(rectBefore).c_str());
+}
+
+// A pane docked in a group (or alone at an edge) that joined another pane in
+// a floating frame of several panes: a double click on its caption there
+// docks it back at its place in its group, a double click on its caption
+// docked puts it back into that frame at its place there, and so on: each
+// place stays as the pane left it, whatever it did in the other.
+UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
+    struct Case {
+        const char* what;
+        DWORD dwDocked;    // its side of the pane docked with it (0: alone at the bottom edge)
+        DWORD dwFloating;  // its side of the pane it floats with
+    };
+    const Case cases[] = {
+        {"below a docked pane, below in the frame", CBRS_ALIGN_BOTTOM, CBRS_ALIGN_BOTTOM},
+        {"below a docked pane, right in the frame", CBRS_ALIGN_BOTTOM, CBRS_ALIGN_RIGHT},
+        {"alone at an edge, above in the frame", 0, CBRS_ALIGN_TOP},
+    };
+    for (const Case& k : cases) {
+        PaneFixture f(false);
+        CColourPane* pPane = nullptr;
+        CColourPane* pDocked = nullptr;
+        if (k.dwDocked == 0) {
+            pPane = f.AddPane("Movil", 501, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+            pDocked = f.AddPane("Izquierda", 502, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+        } else {
+            pDocked = f.AddPane("Arriba", 502, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+            pPane = f.AddPane("Movil", 501, RGB(0, 0, 160), CBRS_ALIGN_RIGHT);
+            pPane->UndockControlBar(TRUE);
+            UI_CHECK(pPane->DockToBarSide(pDocked, k.dwDocked), "%s: docked beside", k.what);
+        }
+        CColourPane* pFloating = f.AddPane("Flota", 503, RGB(0, 128, 0), CBRS_ALIGN_RIGHT);
+        for (CColourPane* p : {pPane, pFloating}) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
+        UiPump();
+        BringToFront(f.m_pFrame);
+        // The frame of several panes floats right of the test's frame.
+        const CRect rectMain = ScreenRect(f.m_pFrame);
+        UI_CHECK(pFloating->FloatControlBar(CRect(rectMain.right + 30, 150, rectMain.right + 290, 450),
+                                            KIVP_DM_DBL_CLICK, true),
+                 "%s: floats", k.what);
+        UiPump();
+        auto* pFrame = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, FrameOf(pFloating));
+        UI_CHECK(pFrame != nullptr, "%s: no floating frame of several panes", k.what);
+        const HWND hFrame = pFrame->m_hWnd;
+        const CRect rectDocked = f.InFrame(pPane), rectGroupAlone = f.InFrame(pDocked);
+        // The pane is dropped on that side of the floating pane.
+        const CRect rectThere = ScreenRect(pFloating);
+        const CPoint ptDrop = k.dwFloating == CBRS_ALIGN_BOTTOM ? CPoint(rectThere.CenterPoint().x, rectThere.bottom - 5)
+                              : k.dwFloating == CBRS_ALIGN_RIGHT ? CPoint(rectThere.right - 5, rectThere.CenterPoint().y)
+                                                                 : CPoint(rectThere.CenterPoint().x, rectThere.top + 5);
+        ::SetCursorPos(ptDrop.x, ptDrop.y);
+        UI_CHECK(!pFrame->DockBar(pPane), "%s: the drop was refused", k.what);
+        UiPump();
+        UI_CHECK(FrameOf(pPane) == pFrame && pFrame->GetControlBarCount() == 2, "%s: not in the floating frame",
+                 k.what);
+        // The docked panes close up behind it (as after a user's drop).
+        pDocked->AdjustDockingLayout();
+        UiPump();
+        const CRect rectFloating = ScreenRect(pPane), rectOtherFloating = ScreenRect(pFloating);
+        const CRect rectGroupWithout = f.InFrame(pDocked);
+        for (int trip = 1; trip <= 2; trip++) {
+            // From the floating frame to its group.
+            InFront(pFrame);
+            UI_CHECK(DoubleClick(CaptionOf(pPane)), "%s: double click in the frame", k.what);
+            UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
+            UiPump();
+            UI_CHECK(FrameOf(pPane) == nullptr, "%s, trip %d: it did not dock", k.what, trip);
+            UI_CHECK(pPane->IsWindowVisible(), "%s, trip %d: hidden", k.what, trip);
+            UI_CHECK(f.InFrame(pPane) == rectDocked, "%s, trip %d: docked at %s, was at %s", k.what, trip,
+                     Text(f.InFrame(pPane)).c_str(), Text(rectDocked).c_str());
+            UI_CHECK(f.InFrame(pDocked) == rectGroupAlone, "%s, trip %d: the docked pane at %s, was at %s", k.what,
+                     trip, Text(f.InFrame(pDocked)).c_str(), Text(rectGroupAlone).c_str());
+            if (k.dwDocked != 0)
+                UI_CHECK(pPane->GetDefaultSlider() == pDocked->GetDefaultSlider() && pPane->GetDefaultSlider() != nullptr,
+                         "%s, trip %d: not in its group", k.what, trip);
+            else
+                UI_CHECK(pPane->GetDefaultSlider() != pDocked->GetDefaultSlider(), "%s, trip %d: in the other group",
+                         k.what, trip);
+            UI_CHECK(::IsWindow(hFrame) && FrameOf(pFloating) == pFrame && pFrame->GetControlBarCount() == 1,
+                     "%s, trip %d: the floating frame lost its other pane", k.what, trip);
+            // From its group back into the floating frame.
+            BringToFront(f.m_pFrame);
+            UI_CHECK(DoubleClick(CaptionOf(pPane)), "%s: double click docked", k.what);
+            UiPumpUntil([&] { return FrameOf(pPane) != nullptr; }, 5000);
+            UiPump();
+            UI_CHECK(FrameOf(pPane) == pFrame, "%s, trip %d: it floats %s", k.what, trip,
+                     FrameOf(pPane) == nullptr ? "nowhere" : "alone, in a frame of its own");
+            UI_CHECK(pFrame->GetControlBarCount() == 2, "%s, trip %d: %d panes in the frame", k.what, trip,
+                     pFrame->GetControlBarCount());
+            UI_CHECK(ScreenRect(pPane) == rectFloating && ScreenRect(pFloating) == rectOtherFloating,
+                     "%s, trip %d: floats at %s beside %s, was at %s beside %s", k.what, trip,
+                     Text(ScreenRect(pPane)).c_str(), Text(ScreenRect(pFloating)).c_str(), Text(rectFloating).c_str(),
+                     Text(rectOtherFloating).c_str());
+            UI_CHECK(f.InFrame(pDocked) == rectGroupWithout, "%s, trip %d: the docked pane at %s, was at %s", k.what,
+                     trip, Text(f.InFrame(pDocked)).c_str(), Text(rectGroupWithout).c_str());
+        }
+    }
+}
+
+// A pane destroyed away from the places it keeps lets them go: the group it
+// left empty at the frame's edge (kept for it alone) goes, and the floating
+// frame of several panes it left keeps no node for it.
+UI_TEST(PaneDestroyedAwayFromItsPlacesLetsThemGo) {
+    for (const bool bFloatingPlace : {false, true}) {
+        const char* what = bFloatingPlace ? "its place in a floating frame" : "its group at an edge";
+        PaneFixture f(false);
+        CColourPane* pPane = f.AddPane("Abajo", 471, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
+        CColourPane* pLeft = f.AddPane("Izquierda", 472, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
+        BringToFront(f.m_pFrame);
+        if (!bFloatingPlace) {
+            const HWND hGroup = pPane->GetDefaultSlider()->m_hWnd;
+            Float(pPane);
+            UI_CHECK(FrameOf(pPane) != nullptr, "%s: it did not float", what);
+            UI_CHECK(::IsWindow(hGroup), "%s: the group it left was not kept for it", what);
+            pPane->DestroyWindow();
+            UiPump();
+            UI_CHECK(!::IsWindow(hGroup), "%s: the empty group stays after the pane went", what);
+            pLeft->AdjustDockingLayout();
+            UiPump();
+            CRect rectClient;
+            f.m_pFrame->GetClientRect(rectClient);
+            UI_CHECK(f.InFrame(pLeft).bottom == rectClient.bottom, "%s: the left pane ends at %ld, not at %ld", what,
+                     f.InFrame(pLeft).bottom, rectClient.bottom);
+            continue;
+        }
+        // The pane joins another in a floating frame and docks back from it.
+        CColourPane* pFloating = f.AddPane("Flota", 473, RGB(0, 128, 0), CBRS_ALIGN_RIGHT);
+        for (CColourPane* p : {pPane, pFloating}) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
+        const CRect rectMain = ScreenRect(f.m_pFrame);
+        UI_CHECK(pFloating->FloatControlBar(CRect(rectMain.right + 30, 150, rectMain.right + 290, 450),
+                                            KIVP_DM_DBL_CLICK, true),
+                 "%s: floats", what);
+        UiPump();
+        auto* pFrame = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, FrameOf(pFloating));
+        UI_CHECK(pFrame != nullptr, "%s: no floating frame of several panes", what);
+        const CRect rectThere = ScreenRect(pFloating);
+        ::SetCursorPos(rectThere.CenterPoint().x, rectThere.bottom - 5);
+        UI_CHECK(!pFrame->DockBar(pPane), "%s: the drop was refused", what);
+        UiPump();
+        UI_CHECK(pFrame->DockPaneBack(pPane), "%s: it did not dock back", what);
+        UiPump();
+        const CKivPBarContainerManager& tree = pFrame->GetContainerManager();
+        UI_CHECK(tree.GetTotalRefCount() == 1, "%s: the frame keeps %d places", what, tree.GetTotalRefCount());
+        pPane->DestroyWindow();
+        UiPump();
+        UI_CHECK(::IsWindow(pFrame->m_hWnd) && FrameOf(pFloating) == pFrame, "%s: the frame went", what);
+        UI_CHECK(tree.GetTotalRefCount() == 0, "%s: the frame keeps %d places after the pane went", what,
+                 tree.GetTotalRefCount());
+    }
 }
