@@ -62,6 +62,7 @@ KivPRowModel CKivPDockBarRow::BuildModel(BOOL) const {
     model.height = m_nRowHeight;
     model.visible = m_bVisible != FALSE;
     model.extraThickness = m_nExtraThickness;
+    model.horizontal = bHorz != FALSE;
     int i = 0;
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr; i++) {
         const CKivPControlBar* pBar = static_cast<const CKivPControlBar*>(m_lstControlBars.GetNext(pos));
@@ -471,32 +472,7 @@ void CKivPDockBarRow::OnResizeEdge(LPCRECT lpRectNew, int nSide, BOOL bExpand, i
         return;
     }
     KivPRowModel model = BuildModel(FALSE);
-    model.rowLength = bHorz ? rectNew.Width() : rectNew.Height();
-    if (bExpand && nSide != -1) {
-        // Room came back: bars return toward where the user put them, by
-        // at most the amount, and shrunk bars grow again.
-        // Only a resize along the row brings them back.
-        const BOOL bAlong = bHorz ? (nSide == WMSZ_LEFT || nSide == WMSZ_RIGHT)
-                                  : (nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM);
-        for (int i = 0; bAlong && i < static_cast<int>(model.bars.size()); i++) {
-            const KivPRowBar& bar = model.bars[static_cast<size_t>(i)];
-            if (!bar.visible || bar.pos == bar.virtPos) continue;
-            const int nStep = std::min(std::abs(bar.virtPos - bar.pos), std::abs(nAmount));
-            const int nAllowed = model.CanMoveBar(i, bar.virtPos > bar.pos ? nStep : -nStep);
-            model.MoveBarAlong(i, std::abs(nAllowed), nAllowed > 0);
-        }
-        model.StretchBars();
-    } else {
-        model.ArrangeBars(-1);
-    }
-    // The first and the last bar lie inside the row's new extent.
-    int nFirst = 0;
-    while (nFirst + 1 < static_cast<int>(model.bars.size()) && !model.bars[static_cast<size_t>(nFirst)].visible)
-        nFirst++;
-    model.ClampBarToRect(nFirst, 0, model.rowLength);
-    int nLast = static_cast<int>(model.bars.size()) - 1;
-    while (nLast > 0 && !model.bars[static_cast<size_t>(nLast)].visible) nLast--;
-    model.ClampBarToRect(nLast, 0, model.rowLength);
+    model.ResizeEdge(nSide, bHorz ? rectNew.Width() : rectNew.Height(), bExpand != FALSE, nAmount);
     ApplyModelOrder(std::move(model));
 }
 
