@@ -297,8 +297,9 @@ void KivPRowModel::ResizeAtEnd(int nNewLength, bool bExpand, int nAmount, bool b
     const bool bShrunk = std::any_of(bars.begin(), bars.end(), [](const KivPRowBar& b) { return b.visible && b.len < b.fullLen; });
     if (bExpand && bShrunk && D > 0) {
         // Room came back: shrunk bars take it from the first bar on, each
-        // pushing the bars after it by what it took.
-        int remaining = D;
+        // pushing the bars after it by what it took (bars that overflowed
+        // the row first take back their own overflow).
+        int remaining = std::min(D, A + D);
         for (int i = first; i >= 0 && remaining > 0; i = NextVisible(i, true)) {
             const int took = bars[static_cast<size_t>(i)].Stretch(remaining);
             remaining -= took;
@@ -327,15 +328,23 @@ void KivPRowModel::ResizeAtEnd(int nNewLength, bool bExpand, int nAmount, bool b
     if (bRefit || !bAlong || !bExpand || AvailableLength() + D <= 0)
         return;
     // Bars that gave way return toward where the user put them, by at most
-    // what the edge moved, as far as the row has room.
+    // what the edge moved, into the room beside them: those going forward
+    // from the row's end on, those going back from its start on, so that
+    // none passes another.
+    const int nStep = std::abs(nAmount);
+    for (int i = NextVisible(static_cast<int>(bars.size()), false); i >= 0; i = NextVisible(i, false)) {
+        const KivPRowBar& b = bars[static_cast<size_t>(i)];
+        const int next = NextVisible(i, true);
+        const int room = (next >= 0 ? bars[static_cast<size_t>(next)].pos : rowLength) - b.End();
+        if (b.virtPos > b.pos)
+            MoveBarAlong(i, std::max(0, std::min({b.virtPos - b.pos, nStep, room})), true);
+    }
     for (int i = first; i >= 0; i = NextVisible(i, true)) {
         const KivPRowBar& b = bars[static_cast<size_t>(i)];
-        const int dist = b.virtPos - b.pos;
-        if (dist == 0)
-            continue;
-        const int step = std::min(std::abs(dist), std::abs(nAmount));
-        const int allowed = CanMoveBar(i, dist > 0 ? step : -step);
-        MoveBarAlong(i, std::abs(allowed), allowed > 0);
+        const int prev = NextVisible(i, false);
+        const int room = b.pos - (prev >= 0 ? bars[static_cast<size_t>(prev)].End() : 0);
+        if (b.virtPos < b.pos)
+            MoveBarAlong(i, std::max(0, std::min({b.pos - b.virtPos, nStep, room})), false);
     }
 }
 
