@@ -42,8 +42,7 @@ struct SqueezeFixture {
                                AFX_IDW_PANE_FIRST),
                  "view");
         pFrame->SetActiveView(pView);
-        // Shown maximised from the start, as a main window is.
-        pFrame->ShowWindow(SW_SHOWMAXIMIZED);
+        pFrame->ShowWindow(SW_SHOWNORMAL);
         UI_CHECK(pFrame->EnableDocking(CBRS_ALIGN_ANY), "docking");
         HMENU hMenu = ::CreateMenu();
         for (const char* title : {"&Archivo", "&Simulación", "&Ver", "&Herramientas", "Ay&uda"}) {
@@ -134,15 +133,18 @@ UI_TEST(MenuBarAndToolBarTakeTheirLengthsBackAfterATinyFrame) {
     } paths[] = {
         {"tiny", {CSize(120, 80)}},
         {"tiny, then middling", {CSize(120, 80), CSize(400, 300)}},
-        {"narrower than the tool bar", {CSize(150, 400)}},
+        {"narrower than the tool bar", {CSize(120, 500)}},
         {"dragged small in steps", {CSize(600, 400), CSize(450, 320), CSize(300, 240), CSize(180, 150),
                                     CSize(120, 80), CSize(300, 240), CSize(450, 320)}},
     };
     for (const auto& path : paths) {
+        // Docked in the restored frame, then maximised: the menu bar
+        // grows with the frame past the length it docked with.
         SqueezeFixture f;
+        f.Maximise();
         const BarsSeen before(f);
         UI_CHECK(before.menu == before.strip && before.hidden.empty() && before.tool > 0,
-                 "%s: the bars to start from: %s", path.what, before.Text().c_str());
+                 "%s: maximised: %s", path.what, before.Text().c_str());
         for (const CSize& size : path.sizes) f.Size(size.cx, size.cy);
         const BarsSeen squeezed(f);
         UI_CHECK(squeezed.menu < before.menu, "%s: the small frame left the menu bar %d wide", path.what,
