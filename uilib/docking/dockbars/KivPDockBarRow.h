@@ -97,9 +97,10 @@ public:
 private:
     // The row as plain numbers, and the results applied to the windows.
     KivPRowModel BuildModel(BOOL bFromStored) const;
-    void ApplyModel(const KivPRowModel& model, CKivPControlBar* pExclude = nullptr);
+    // bBatch: the windows move together, in one deferred batch.
+    void ApplyModel(const KivPRowModel& model, CKivPControlBar* pExclude = nullptr, BOOL bBatch = FALSE);
     CKivPControlBar* BarAt(int i) const;
     int IndexOf(const CKivPControlBar* pBar) const;
     // The model's order back into the bar list (a drag may swap bars).
-    void ApplyModelOrder(KivPRowModel model);
+    void ApplyModelOrder(KivPRowModel model, BOOL bBatch = FALSE);
 };

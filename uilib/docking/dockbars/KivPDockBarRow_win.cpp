@@ -62,6 +62,7 @@ KivPRowModel CKivPDockBarRow::BuildModel(BOOL) const {
     model.height = m_nRowHeight;
     model.visible = m_bVisible != FALSE;
     model.extraThickness = m_nExtraThickness;
+    model.horizontal = bHorz != FALSE;
     int i = 0;
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr; i++) {
         const CKivPControlBar* pBar = static_cast<const CKivPControlBar*>(m_lstControlBars.GetNext(pos));
@@ -83,9 +84,12 @@ KivPRowModel CKivPDockBarRow::BuildModel(BOOL) const {
     return model;
 }
 
-void CKivPDockBarRow::ApplyModel(const KivPRowModel& model, CKivPControlBar* pExclude) {
+void CKivPDockBarRow::ApplyModel(const KivPRowModel& model, CKivPControlBar* pExclude, BOOL bBatch) {
     const BOOL bHorz = IsHorizontal();
     const int nCross = m_nRowOffset + (m_nExtraAlignment == 1 ? m_nExtraThickness : 0);
+    // In a batch the windows keep their places until its end: each bar's
+    // new rectangle is worked out here rather than read back.
+    HDWP hdwp = bBatch ? ::BeginDeferWindowPos(static_cast<int>(model.bars.size())) : nullptr;
     for (const KivPRowBar& bar : model.bars) {
         CKivPControlBar* pBar = BarAt(bar.id);
         if (pBar == nullptr || pBar == pExclude) continue;
@@ -94,16 +98,21 @@ void CKivPDockBarRow::ApplyModel(const KivPRowModel& model, CKivPControlBar* pEx
         m_pParentDockBar->ScreenToClient(rect);
         const int nLen = bHorz ? rect.Width() : rect.Height();
         int nNewLen = nLen;
-        if (bar.len != nLen) nNewLen += pBar->StretchBar(bar.len - nLen, nullptr);
+        if (bar.len != nLen) nNewLen += pBar->StretchBar(bar.len - nLen, hdwp != nullptr ? &hdwp : nullptr);
         const CPoint pt = bHorz ? CPoint(bar.pos, nCross) : CPoint(nCross, bar.pos);
         if (pt != rect.TopLeft() || nNewLen != nLen)
-            pBar->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, nullptr);
-        pBar->GetWindowRect(rect);
-        m_pParentDockBar->ScreenToClient(rect);
+            hdwp = pBar->SetWindowPos(nullptr, pt.x, pt.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, hdwp);
+        if (bBatch) {
+            rect = CRect(pt, bHorz ? CSize(nNewLen, rect.Height()) : CSize(rect.Width(), nNewLen));
+        } else {
+            pBar->GetWindowRect(rect);
+            m_pParentDockBar->ScreenToClient(rect);
+        }
         if (bHorz) rect.OffsetRect(bar.virtPos - rect.left, 0);
         else rect.OffsetRect(0, bar.virtPos - rect.top);
         pBar->m_rectVirtual = rect;
     }
+    if (hdwp != nullptr) ::EndDeferWindowPos(hdwp);
 }
 
 // ---- Sizes
@@ -375,13 +384,13 @@ int CKivPDockBarRow::IndexOf(const CKivPControlBar* pBar) const {
     return -1;
 }
 
-void CKivPDockBarRow::ApplyModelOrder(KivPRowModel model) {
+void CKivPDockBarRow::ApplyModelOrder(KivPRowModel model, BOOL bBatch) {
     CObList order;
     for (const KivPRowBar& bar : model.bars) order.AddTail(BarAt(bar.id));
     for (size_t i = 0; i < model.bars.size(); i++) model.bars[i].id = static_cast<int>(i);
     m_lstControlBars.RemoveAll();
     m_lstControlBars.AddTail(&order);
-    ApplyModel(model);
+    ApplyModel(model, nullptr, bBatch);
 }
 
 void CKivPDockBarRow::MoveControlBar(CKivPControlBar* pBar, int dx, int dy, BOOL bSwap, HDWP*) {
@@ -471,33 +480,8 @@ void CKivPDockBarRow::OnResizeEdge(LPCRECT lpRectNew, int nSide, BOOL bExpand, i
         return;
     }
     KivPRowModel model = BuildModel(FALSE);
-    model.rowLength = bHorz ? rectNew.Width() : rectNew.Height();
-    if (bExpand && nSide != -1) {
-        // Room came back: bars return toward where the user put them, by
-        // at most the amount, and shrunk bars grow again.
-        // Only a resize along the row brings them back.
-        const BOOL bAlong = bHorz ? (nSide == WMSZ_LEFT || nSide == WMSZ_RIGHT)
-                                  : (nSide == WMSZ_TOP || nSide == WMSZ_BOTTOM);
-        for (int i = 0; bAlong && i < static_cast<int>(model.bars.size()); i++) {
-            const KivPRowBar& bar = model.bars[static_cast<size_t>(i)];
-            if (!bar.visible || bar.pos == bar.virtPos) continue;
-            const int nStep = std::min(std::abs(bar.virtPos - bar.pos), std::abs(nAmount));
-            const int nAllowed = model.CanMoveBar(i, bar.virtPos > bar.pos ? nStep : -nStep);
-            model.MoveBarAlong(i, std::abs(nAllowed), nAllowed > 0);
-        }
-        model.StretchBars();
-    } else {
-        model.ArrangeBars(-1);
-    }
-    // The first and the last bar lie inside the row's new extent.
-    int nFirst = 0;
-    while (nFirst + 1 < static_cast<int>(model.bars.size()) && !model.bars[static_cast<size_t>(nFirst)].visible)
-        nFirst++;
-    model.ClampBarToRect(nFirst, 0, model.rowLength);
-    int nLast = static_cast<int>(model.bars.size()) - 1;
-    while (nLast > 0 && !model.bars[static_cast<size_t>(nLast)].visible) nLast--;
-    model.ClampBarToRect(nLast, 0, model.rowLength);
-    ApplyModelOrder(std::move(model));
+    model.ResizeEdge(nSide, bHorz ? rectNew.Width() : rectNew.Height(), bExpand != FALSE, nAmount);
+    ApplyModelOrder(std::move(model), TRUE);
 }
 
 int CKivPDockBarRow::ArrangeAutoHideBars(int nStart, int nSpacing) {

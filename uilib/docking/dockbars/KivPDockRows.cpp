@@ -263,6 +263,91 @@ void KivPRowModel::MoveBar(int id, int d, bool bSwap) {
     ArrangeBars(i);
 }
 
+void KivPRowModel::Mirror() {
+    for (KivPRowBar& b : bars) {
+        b.virtPos = rowLength - (b.virtPos + b.len);
+        b.pos = rowLength - b.End();
+    }
+    std::reverse(bars.begin(), bars.end());
+}
+
+void KivPRowModel::ResizeEdge(int nSide, int nNewLength, bool bExpand, int nAmount) {
+    if (bars.empty() || VisibleCount() == 0 || rowLength <= 0)
+        return;
+    const bool bRefit = nSide == -1;
+    const bool bAlong = bRefit || (horizontal ? nSide == 1 || nSide == 2 : nSide == 3 || nSide == 6);
+    // A leading edge is the trailing one of the row seen from its end.
+    const bool bLeading = bAlong && (nSide == 1 || nSide == 3);
+    if (bLeading)
+        Mirror();
+    ResizeAtEnd(nNewLength, bExpand, nAmount, bAlong, bRefit);
+    if (bLeading)
+        Mirror();
+    // Bars that cannot shrink enough overflow at the end, never the start.
+    const int first = NextVisible(-1, true);
+    if (bars[static_cast<size_t>(first)].pos < 0)
+        ShiftBars(first, -bars[static_cast<size_t>(first)].pos, true);
+}
+
+void KivPRowModel::ResizeAtEnd(int nNewLength, bool bExpand, int nAmount, bool bAlong, bool bRefit) {
+    const int D = nNewLength - rowLength;
+    const int A = AvailableLength();
+    const int first = NextVisible(-1, true);
+    const int last = NextVisible(static_cast<int>(bars.size()), false);
+    const bool bShrunk = std::any_of(bars.begin(), bars.end(), [](const KivPRowBar& b) { return b.visible && b.len < b.fullLen; });
+    if (bExpand && bShrunk && D > 0) {
+        // Room came back: shrunk bars take it from the first bar on, each
+        // pushing the bars after it by what it took (bars that overflowed
+        // the row first take back their own overflow).
+        int remaining = std::min(D, A + D);
+        for (int i = first; i >= 0 && remaining > 0; i = NextVisible(i, true)) {
+            const int took = bars[static_cast<size_t>(i)].Stretch(remaining);
+            remaining -= took;
+            for (int j = NextVisible(i, true); took > 0 && j >= 0; j = NextVisible(j, true))
+                MoveBarAlong(j, took, true);
+        }
+    } else if (!bExpand && D < 0 && (A < 0 || A < -D)) {
+        // Room went: the free room goes first (the bars close up toward
+        // the start), then the bars shrink from the last one on; a bar that
+        // cannot give all that is left moves back by the rest.
+        int deficit = D;
+        if (A >= 0) {
+            const int gapAtEnd = rowLength - bars[static_cast<size_t>(last)].End();
+            ShiftBars(-1, -(A - gapAtEnd), false);
+            deficit = A + D;
+        }
+        for (int i = last; i >= 0 && deficit < 0; i = NextVisible(i, false)) {
+            const int took = bars[static_cast<size_t>(i)].Stretch(deficit);
+            deficit -= took;
+            MoveBarAlong(i, -deficit, false);
+        }
+    }
+    rowLength = nNewLength;
+    ClampBarToRect(first, 0, rowLength);
+    ClampBarToRect(NextVisible(static_cast<int>(bars.size()), false), 0, rowLength);
+    if (bRefit || !bAlong || !bExpand || AvailableLength() + D <= 0)
+        return;
+    // Bars that gave way return toward where the user put them, by at most
+    // what the edge moved, into the room beside them: those going forward
+    // from the row's end on, those going back from its start on, so that
+    // none passes another.
+    const int nStep = std::abs(nAmount);
+    for (int i = NextVisible(static_cast<int>(bars.size()), false); i >= 0; i = NextVisible(i, false)) {
+        const KivPRowBar& b = bars[static_cast<size_t>(i)];
+        const int next = NextVisible(i, true);
+        const int room = (next >= 0 ? bars[static_cast<size_t>(next)].pos : rowLength) - b.End();
+        if (b.virtPos > b.pos)
+            MoveBarAlong(i, std::max(0, std::min({b.virtPos - b.pos, nStep, room})), true);
+    }
+    for (int i = first; i >= 0; i = NextVisible(i, true)) {
+        const KivPRowBar& b = bars[static_cast<size_t>(i)];
+        const int prev = NextVisible(i, false);
+        const int room = b.pos - (prev >= 0 ? bars[static_cast<size_t>(prev)].End() : 0);
+        if (b.virtPos < b.pos)
+            MoveBarAlong(i, std::max(0, std::min({b.pos - b.virtPos, nStep, room})), false);
+    }
+}
+
 bool KivPRowModel::Invariant() const {
     int minTotal = 0;
     for (const KivPRowBar& b : bars)

@@ -36,6 +36,7 @@ public:
     int height = 0;
     bool visible = true;
     int extraThickness = 0;
+    bool horizontal = true;        // lies along a top or bottom edge
     std::vector<KivPRowBar> bars;  // in order along the row
 
     int Find(int id) const;
@@ -62,6 +63,15 @@ public:
     // places as soon as the two overlap, else it is pushed ahead.
     void MoveBar(int id, int d, bool bSwap);
     void RecordVirtual();
+    // A frame edge moved and the row takes nNewLength. nSide is the edge
+    // (1 left, 2 right, 3 top, 6 bottom; -1 re-fits the row in place);
+    // bExpand tells a growing frame, nAmount how far the edge moved. Shrunk
+    // bars take back what the row gains, from the first bar on; a row that
+    // loses room uses its free room first, then shrinks its bars from the
+    // last one on. A left or top edge takes or gives its room at the row's
+    // start (the bars keep their places from the row's end); an edge across
+    // the row changes nothing but lets bars moved off their places return.
+    void ResizeEdge(int nSide, int nNewLength, bool bExpand, int nAmount);
 
     // The small steps the rules above are made of; i is a bar's index.
     // Leading edge of bar i at nOffset from the row's start.
@@ -90,6 +100,9 @@ public:
 private:
     int NextVisible(int i, bool bForward) const;
     void RestoreFromVirtual(int nDragged, int d);
+    // The row seen from its end: positions from the end, order reversed.
+    void Mirror();
+    void ResizeAtEnd(int nNewLength, bool bExpand, int nAmount, bool bAlong, bool bRefit);
 };
 
 // What a drag across the rows does with the bar.

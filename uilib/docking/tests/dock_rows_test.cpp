@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 #include "KivPDockRows.h"
 
 namespace {
@@ -220,6 +223,146 @@ TEST(DockRows, DraggingOutOfATwoBarRowMakesANewRow) {
         EXPECT_EQ(dock.rows[static_cast<size_t>(at)].bars[0].pos, 200);  // keeps its place along the row
         EXPECT_EQ(dock.thickness, 52);
         EXPECT_TRUE(dock.Invariant());
+    }
+}
+
+// A frame edge that moves along the row (left or right for a row along the
+// top, top or bottom for one along a side). Each scenario is written for
+// the far edge (right, bottom); the near edge (left, top) gives and takes
+// its room at the row's start instead, the bars keeping their distance from
+// the row's end where they can.
+TEST(DockRows, AFrameEdgeGivesAndTakesRoomAlongTheRow) {
+    struct Placed {
+        int pos, len;
+    };
+    struct Case {
+        const char* what;
+        int rowLength, newLength;
+        bool expand;
+        std::vector<KivPRowBar> bars;
+        std::vector<Placed> farEdge, nearEdge;
+    };
+    auto shrunk = [](KivPRowBar b, int len) {
+        b.len = len;
+        return b;
+    };
+    auto pushed = [](KivPRowBar b, int pos) {
+        b.pos = pos;
+        return b;
+    };
+    const Case cases[] = {
+        {"free room at the far end takes the loss", 400, 300, false,
+         {Bar(1, 0, 100), Bar(2, 150, 100)}, {{0, 100}, {150, 100}}, {{0, 100}, {100, 100}}},
+        {"the gaps close, then the bar by the edge shrinks", 300, 180, false,
+         {Bar(1, 0, 100), Bar(2, 150, 100)}, {{0, 100}, {100, 80}}, {{0, 80}, {80, 100}}},
+        {"bars that cannot shrink enough overflow at the end", 300, 100, false,
+         {Bar(1, 0, 100, 26, 60), Bar(2, 100, 100, 26, 60)}, {{0, 60}, {60, 60}}, {{0, 60}, {60, 60}}},
+        {"a shrunk bar grows back and returns to its place", 180, 300, true,
+         {Bar(1, 0, 100), shrunk(pushed(Bar(2, 150, 100), 100), 80)}, {{0, 100}, {150, 100}},
+         {{100, 100}, {200, 100}}},
+        {"a pushed bar returns by what the edge moved", 250, 270, true,
+         {Bar(1, 0, 100), pushed(Bar(2, 150, 100), 100)}, {{0, 100}, {120, 100}}, {{20, 100}, {140, 100}}},
+        {"a pushed bar returns to its place, no further", 250, 400, true,
+         {Bar(1, 0, 100), pushed(Bar(2, 150, 100), 100)}, {{0, 100}, {150, 100}}, {{150, 100}, {300, 100}}},
+        {"room for nobody's use changes nothing", 300, 400, true,
+         {Bar(1, 0, 100), Bar(2, 150, 100)}, {{0, 100}, {150, 100}}, {{100, 100}, {250, 100}}},
+    };
+    for (const Case& c : cases) {
+        for (const int side : {1, 2, 3, 6}) {
+            const bool bNear = side == 1 || side == 3;
+            KivPRowModel r = Row(c.rowLength, {});
+            r.bars = c.bars;
+            r.horizontal = side == 1 || side == 2;
+            r.ResizeEdge(side, c.newLength, c.expand, std::abs(c.newLength - c.rowLength));
+            EXPECT_EQ(r.rowLength, c.newLength) << c.what << ", side " << side;
+            const std::vector<Placed>& expect = bNear ? c.nearEdge : c.farEdge;
+            ASSERT_EQ(r.bars.size(), expect.size()) << c.what;
+            for (size_t i = 0; i < expect.size(); i++) {
+                EXPECT_EQ(r.bars[i].id, c.bars[i].id) << c.what << ", side " << side << ": the order";
+                EXPECT_EQ(r.bars[i].pos, expect[i].pos) << c.what << ", side " << side << ", bar " << i;
+                EXPECT_EQ(r.bars[i].len, expect[i].len) << c.what << ", side " << side << ", bar " << i;
+            }
+            EXPECT_TRUE(r.Invariant()) << c.what << ", side " << side;
+        }
+    }
+}
+
+// An edge across the row (the bottom of the frame for a row along its top)
+// leaves the row's length as it was: shrunk bars stay shrunk, pushed bars
+// stay where they are, whether the frame grew or shrank.
+TEST(DockRows, AnEdgeAlongTheRowLeavesItsBarsAlone) {
+    for (const bool horizontal : {true, false}) {
+        for (const int side : {1, 2, 3, 6}) {
+            if ((side == 1 || side == 2) == horizontal)
+                continue;
+            for (const bool expand : {true, false}) {
+                KivPRowModel r = Row(250, {Bar(1, 0, 100), Bar(2, 150, 100)});
+                r.horizontal = horizontal;
+                r.bars[0].len = 70;   // shrunk
+                r.bars[1].pos = 100;  // pushed back from 150
+                r.ResizeEdge(side, 250, expand, 300);
+                EXPECT_EQ(r.bars[0].pos, 0) << side << " " << expand;
+                EXPECT_EQ(r.bars[0].len, 70) << side << " " << expand;
+                EXPECT_EQ(r.bars[1].pos, 100) << side << " " << expand;
+                EXPECT_EQ(r.bars[1].len, 100) << side << " " << expand;
+            }
+        }
+    }
+}
+
+// A main window made tiny, then middling, then maximised, one frame-edge
+// call per size as the dock bar makes them: a bar that takes any length (a
+// stretched menu bar) spans the row again, and the bars of a shared row
+// get their full lengths and their places back.
+TEST(DockRows, BarsShrunkByATinyFrameGrowBackWithIt) {
+    KivPRowBar menu = Bar(1, 0, 1270, 22, 30);
+    menu.fullLen = 1270 + 65535;
+    KivPRowModel menuRow = Row(1270, {menu});
+    KivPRowModel toolRow = Row(1270, {Bar(2, 0, 224, 26, 40), Bar(3, 230, 150, 26, 40)});
+    int length = 1270;
+    for (const int next : {112, 392, 1270}) {
+        for (KivPRowModel* r : {&menuRow, &toolRow}) {
+            r->ResizeEdge(2, next, next > length, std::abs(next - length));
+            EXPECT_TRUE(r->Invariant()) << next;
+        }
+        length = next;
+        if (next == 112) {
+            EXPECT_EQ(menuRow.bars[0].len, 112);
+            EXPECT_EQ(toolRow.bars[0].len + toolRow.bars[1].len, 112);
+        }
+    }
+    EXPECT_EQ(menuRow.bars[0].pos, 0);
+    EXPECT_EQ(menuRow.bars[0].len, 1270);
+    EXPECT_EQ(toolRow.bars[0].pos, 0);
+    EXPECT_EQ(toolRow.bars[0].len, 224);
+    EXPECT_EQ(toolRow.bars[1].pos, 230);
+    EXPECT_EQ(toolRow.bars[1].len, 150);
+}
+
+// Random frame edges, growing and shrinking, keep every invariant.
+TEST(DockRows, InvariantsHoldUnderRandomFrameEdges) {
+    uint32_t x = 2024;
+    auto next = [&x]() {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return x;
+    };
+    const int sides[] = {-1, 1, 2, 3, 6};
+    for (int round = 0; round < 200; round++) {
+        KivPRowModel r = Row(400, {});
+        r.horizontal = next() % 2 == 0;
+        for (int i = 0, n = 1 + static_cast<int>(next() % 4); i < n; i++)
+            r.InsertByPosition(Bar(i + 1, static_cast<int>(next() % 400), 30 + static_cast<int>(next() % 120), 26, 20));
+        for (int step = 0; step < 20; step++) {
+            const int newLength = 20 + static_cast<int>(next() % 600);
+            const int side = sides[next() % 5];
+            r.ResizeEdge(side, side == -1 ? r.rowLength : newLength, newLength > r.rowLength,
+                         std::abs(newLength - r.rowLength));
+            ASSERT_TRUE(r.Invariant()) << "round " << round << ", step " << step;
+            for (const KivPRowBar& b : r.bars)
+                ASSERT_TRUE(b.len >= std::min(b.minLen, b.fullLen) && b.len <= b.fullLen) << "round " << round;
+        }
     }
 }
 

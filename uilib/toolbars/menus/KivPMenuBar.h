@@ -109,6 +109,11 @@ public:
 
     // ---- Tool-bar overrides
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // Docked and stretched, the bar takes any length its row gives it: it
+    // answers 65535 (shrunk by any length), and a request to show all it
+    // has grows it only to the length of its side.
+    int IsShrunk() const override;
+    int StretchBar(int nLength, HDWP* pHdwp = nullptr) override;
     int GetRowHeight() const override;
     int GetColumnWidth() const override;
     // Finds whether a title shows a picture; answers the row height.

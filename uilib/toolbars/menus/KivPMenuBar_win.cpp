@@ -267,6 +267,23 @@ CSize CKivPMenuBar::CalcFixedLayout(BOOL bStretch, BOOL bHorz) {
     return size;
 }
 
+int CKivPMenuBar::IsShrunk() const {
+    if (m_bStretched && !IsFloating()) return 65535;
+    return CKivPToolBar::IsShrunk();
+}
+
+int CKivPMenuBar::StretchBar(int nLength, HDWP* pHdwp) {
+    if (nLength == 65535 && IsShrunk() == 65535) {
+        const BOOL bHorz = IsHorizontal();
+        const CSize size = CalcFixedLayout(TRUE, bHorz);
+        CRect rect;
+        GetWindowRect(rect);
+        nLength = bHorz ? size.cx - rect.Width() : size.cy - rect.Height();
+        if (nLength <= 0) return 0;
+    }
+    return CKivPToolBar::StretchBar(nLength, pHdwp);
+}
+
 // ---- Menus -----------------------------------------------------------------------------------
 
 void CKivPMenuBar::CloseDroppedMenu(CKivPToolbarMenuButton* pExcept) {

@@ -705,6 +705,9 @@ void CKivPToolBar::AdjustLayout() {
     }
     if (GetSafeHwnd() != nullptr) {
         const CSize size = CalcFixedLayout(FALSE, bHorz);
+        // Docked, this is the bar's full size: the length its row gives
+        // back to it after a frame too small for it squeezed it.
+        if (GetParentDockBar() != nullptr && !IsFloating()) StoreSizedRect(size.cx, size.cy);
         CRect rectWindow;
         GetWindowRect(&rectWindow);
         // The bar takes its computed size both ways: across, a bar that

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -323,6 +324,57 @@ std::string TopBars(const std::string& hMain, bool bLengths = true) {
     return s;
 }
 
+const int kMenuBarId = 0xE81B, kToolBarId = 0xE800;
+
+// What the top strip does not show of its bars, in words (empty when it
+// shows them whole): the menu bar as wide as the strip, and every button
+// of the tool bar in a place of its own before the chevron, its last
+// button (a button the chevron hides keeps the place of the one after it,
+// or lies under the chevron).
+std::string TopBarsCut(const std::string& hMain) {
+    const std::vector<ChildWindow> children = Children(hMain);
+    const HWND hDock = ToHwnd(ChildById(children, kTopDockBarId));
+    HWND hMenu = nullptr;
+    std::string hTool;
+    for (const ChildWindow& w : children) {
+        const HWND h = ToHwnd(w.hwnd);
+        if (::GetParent(h) != hDock) continue;
+        if (w.id == kMenuBarId) hMenu = h;
+        if (w.id == kToolBarId) hTool = w.hwnd;
+    }
+    if (hDock == nullptr || hMenu == nullptr || hTool.empty()) return "no strip, menu bar or tool bar";
+    std::string cut;
+    RECT rcDock{}, rcMenu{};
+    ::GetClientRect(hDock, &rcDock);
+    ::GetWindowRect(hMenu, &rcMenu);
+    if (rcMenu.right - rcMenu.left != rcDock.right) {
+        cut += "the menu bar is " + std::to_string(rcMenu.right - rcMenu.left) + " wide in a strip of " +
+               std::to_string(rcDock.right) + "; ";
+    }
+    std::vector<RECT> rects;
+    std::vector<std::string> texts;
+    std::istringstream in(Driver("buttonstates " + hTool).out);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        long id = 0, state = 0, style = 0;
+        RECT rc{};
+        fields >> id >> state >> style >> rc.left >> rc.top >> rc.right >> rc.bottom;
+        std::string text;
+        std::getline(fields >> std::ws, text);
+        rects.push_back(rc);
+        texts.push_back(text);
+    }
+    if (rects.size() < 2) return cut + "the tool bar has no buttons";
+    const RECT chevron = rects.back();
+    long end = 0;
+    for (size_t i = 0; i + 1 < rects.size(); i++) {
+        if (rects[i].left < end || (chevron.right > chevron.left && rects[i].right > chevron.left))
+            cut += "button " + std::to_string(i) + " \"" + texts[i] + "\" hidden at " + Text(rects[i]) + "; ";
+        end = std::max(end, rects[i].right);
+    }
+    return cut;
+}
+
 // The main window restored and made as small as a hand drags it.
 void MakeTiny(const std::string& hMain) {
     Driver("post " + hMain + " 274 61728 0");  // WM_SYSCOMMAND SC_RESTORE
@@ -363,13 +415,32 @@ TEST_F(ZorguiPaneLayout, GroupsTakeTheirThicknessBackAfterATinyWindowAndARestart
         barsBefore = TopBars(hMain);
         const std::string rowsBefore = TopBars(hMain, false);
 
-        MakeTiny(hMain);
-        Maximise(hMain);
-        WaitFor([&] { return SameThickness(PaneRects(hMain), before) && TopBars(hMain, false) == rowsBefore; },
+        ASSERT_EQ(TopBarsCut(hMain), "") << "at the start";
+
+        // Maximised straight from tiny, and through a middling size.
+        for (const bool bMiddling : {false, true}) {
+            const char* what = bMiddling ? "after a tiny window and 400 x 300" : "after a tiny window";
+            MakeTiny(hMain);
+            if (bMiddling) {
+                ::SetWindowPos(ToHwnd(hMain), nullptr, 0, 0, 400, 300, SWP_NOMOVE | SWP_NOZORDER);
+                PostedHandled(hMain);
+            }
+            Maximise(hMain);
+            WaitFor(
+                [&] {
+                    return SameThickness(PaneRects(hMain), before) && TopBars(hMain, false) == rowsBefore &&
+                           TopBarsCut(hMain).empty();
+                },
                 5000);
-        EXPECT_TRUE(SameThickness(PaneRects(hMain), before))
-            << "after a tiny window: " << Describe(PaneRects(hMain)) << "before: " << Describe(before);
-        EXPECT_EQ(TopBars(hMain, false), rowsBefore) << "after a tiny window";
+            if (bMiddling) {
+                EXPECT_FALSE(SnapWindow(hMain, "zorgui_pane_squeeze_maximised").empty());
+            }
+            EXPECT_TRUE(SameThickness(PaneRects(hMain), before))
+                << what << ": " << Describe(PaneRects(hMain)) << "before: " << Describe(before);
+            EXPECT_EQ(TopBars(hMain, false), rowsBefore) << what;
+            EXPECT_EQ(TopBarsCut(hMain), "") << what << ": " << TopBars(hMain) << " (at the start: " << barsBefore
+                                             << ")";
+        }
 
         MakeTiny(hMain);
         ASSERT_TRUE(CloseProgramAndWait(program, hMain));
