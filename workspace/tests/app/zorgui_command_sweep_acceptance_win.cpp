@@ -125,6 +125,14 @@ std::string PopupBar(const std::string& hPopup) {
 }
 bool IsPopupMenu(const std::string& hwnd) { return !PopupBar(hwnd).empty() && WindowText(hwnd).empty(); }
 
+// Whether a window listed a moment ago is one a command opened or left: no
+// pop-up menu, and still there and shown once its children were read. A
+// menu that was clicked hides, then goes with its bar: read in between it
+// has no bar and no caption, yet it is the menu.
+bool IsWindowOfItsOwn(const std::string& hwnd) {
+    return !IsPopupMenu(hwnd) && IsWindowAlive(hwnd) && ::IsWindowVisible(ToHwnd(hwnd));
+}
+
 // Whether a window lies over the main window: wholly inside it.
 bool InsideFrame(const std::string& hwnd, const std::string& hMain) {
     const RECT a = WindowRect(hwnd), b = WindowRect(hMain);
@@ -254,7 +262,7 @@ struct Sweep {
         WaitFor(
             [&] {
                 for (const std::string& h : TopWindows(hMain))
-                    if (std::find(before.begin(), before.end(), h) == before.end() && !IsPopupMenu(h)) {
+                    if (std::find(before.begin(), before.end(), h) == before.end() && IsWindowOfItsOwn(h)) {
                         found = h;
                         return true;
                     }
@@ -279,7 +287,7 @@ struct Sweep {
     // closed, so that the walk goes on.
     void DismissStrays() {
         for (const std::string& h : TopWindows(hMain))
-            if (!IsPopupMenu(h)) {
+            if (IsWindowOfItsOwn(h)) {
                 Note("", 0, "", "a window was left open: " + Describe(h), false);
                 Dismiss(h);
             }
@@ -323,32 +331,53 @@ struct Sweep {
     }
 };
 
-// What a window that came says: its caption, and a message box's text (a
-// dialog's first static text), on one line.
+// What a window that came says: its caption (its class when it has none),
+// and a message box's text (a dialog's first static text), on one line.
 std::string Describe(const std::string& hwnd) {
     std::string text = MessageBoxText(hwnd);
     text = text.substr(0, text.find('\n'));
-    std::string d = "\"" + WindowText(hwnd) + "\"";
+    const std::string caption = WindowText(hwnd);
+    std::string d = "\"" + caption + "\"";
+    if (caption.empty()) {
+        char cls[64] = "";
+        d = ::GetClassNameA(ToHwnd(hwnd), cls, sizeof cls) > 0 ? std::string("of class \"") + cls + "\" with no caption"
+                                                              : hwnd + " (gone)";
+    }
     if (!text.empty()) d += " saying \"" + text.substr(0, 90) + "\"";
     return d;
 }
 
-// A window that came: over the main window (wholly inside it), its
-// caption or a message box's text holding the language's words (any when
-// the text is nullptr); dismissed with that button.
-std::string JudgeWindow(Sweep& s, const std::string& h, Said words, int dismiss, bool& ok) {
+// A window that came (one not among the windows before the command):
+// over the main window (wholly inside it), its caption or a message box's
+// text holding the language's words (any when the text is nullptr);
+// dismissed with that button.
+std::string JudgeWindow(Sweep& s, std::string h, const std::vector<std::string>& before, Said words, int dismiss,
+                        bool& ok) {
     const char* want = s.Text(words);
     // A window is listed as soon as it is made, before its dialog has set
     // its caption and texts: the new simulation's sheet takes some 16 s
     // to come under the suite's load and has taken over two minutes on a
     // machine loaded eight times over. Wait for the words, not only for the
-    // window to answer.
-    WaitFor(
-        [&] {
-            return Answers(h, 2000) &&
-                   (want == nullptr || (WindowText(h) + "\n" + MessageBoxText(h)).find(want) != std::string::npos);
-        },
-        240000, 200);
+    // window to answer. A window that goes meanwhile was not the command's
+    // (a pop-up menu on its way out, read as it went): the command's window
+    // is looked for again.
+    for (int windows = 1;; ++windows) {
+        const std::string seen = Describe(h);
+        WaitFor(
+            [&] {
+                return !IsWindowAlive(h) ||
+                       (Answers(h, 2000) &&
+                        (want == nullptr || (WindowText(h) + "\n" + MessageBoxText(h)).find(want) != std::string::npos));
+            },
+            240000, 200);
+        if (IsWindowAlive(h)) break;
+        const std::string next = windows < 3 ? s.NewWindow(before, 20000) : std::string();
+        if (next.empty()) {
+            ok = false;
+            return "window " + seen + " went before it was judged, and no other came";
+        }
+        h = next;
+    }
     std::string out = "window " + Describe(h);
     if (want != nullptr && (WindowText(h) + "\n" + MessageBoxText(h)).find(want) == std::string::npos) {
         ok = false;
@@ -376,7 +405,7 @@ Check Opens(Said words, int dismiss = IDCANCEL) {
             ok = false;
             return std::string("nothing came");
         }
-        return JudgeWindow(s, h, words, dismiss, ok);
+        return JudgeWindow(s, h, before, words, dismiss, ok);
     };
 }
 
@@ -469,7 +498,7 @@ Check Help(Said viewer, Said missing) {
         WaitFor(
             [&] {
                 for (const std::string& w : TopWindows(s.hMain))
-                    if (std::find(before.begin(), before.end(), w) == before.end() && !IsPopupMenu(w) &&
+                    if (std::find(before.begin(), before.end(), w) == before.end() && IsWindowOfItsOwn(w) &&
                         (WindowText(w) == s.Text(viewer) || MessageBoxText(w) == s.Text(missing))) {
                         h = w;
                         return true;
@@ -525,7 +554,7 @@ Check Starts(Said sheet) {
             WaitFor([&] { return s.RowStateOf("si-boron") != s.Running(); }, 30000);
             return std::string("the run started (stopped again)");
         }
-        return JudgeWindow(s, h, sheet, IDCANCEL, ok);
+        return JudgeWindow(s, h, before, sheet, IDCANCEL, ok);
     };
 }
 
