@@ -78,11 +78,22 @@ const Item* FindItem(const std::vector<Item>& items, int id) {
     return nullptr;
 }
 
+// A click of a button of the pointer at a point of the screen. The walk
+// opens a menu again from where the pointer already is; xdotool's
+// "mousemove --sync" to the pointer's own place over a Wine window waits
+// some 15 s for a move that never comes, so the pointer steps one pixel
+// aside first (that move not waited for).
+void ClickScreen(POINT pt, int button) {
+    const LONG aside = pt.x > 0 ? pt.x - 1 : pt.x + 1;
+    XDo("mousemove " + std::to_string(aside) + " " + std::to_string(pt.y) + " mousemove --sync " +
+        std::to_string(pt.x) + " " + std::to_string(pt.y) + " click " + std::to_string(button));
+}
+
 // A click of a button of the pointer at the middle of an item of a bar.
 void ClickItem(const std::string& hBar, const Item& item, int button = 1) {
     POINT pt{(item.rc.left + item.rc.right) / 2, (item.rc.top + item.rc.bottom) / 2};
     ::ClientToScreen(ToHwnd(hBar), &pt);
-    XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) + " click " + std::to_string(button));
+    ClickScreen(pt, button);
 }
 
 std::string Hex(HWND h) {
@@ -233,6 +244,9 @@ struct Sweep {
     std::set<int> giveOnly;
     // The result and the graph under the pointer, and where a bitmap goes.
     std::string resultName, resultPath, graphName, hGraphFrame, bitmapPath;
+    // Why the command being judged could not be given by its item (its menu
+    // did not open, its item was missing or greyed); "" once it was.
+    std::string notGiven;
 
     const char* Text(const Said& s) const { return english ? s.en : s.es; }
     // The list's state of a run that goes on.
@@ -911,8 +925,14 @@ void Judge(Sweep& s, std::vector<Seen>& deferred, const Seen& seen, bool runDefe
     }
     s.given.insert({id, seen.place});
     bool ok = true;
-    const std::string outcome = c->does(s, seen.invoke, ok);
+    s.notGiven.clear();
+    std::string outcome = c->does(s, seen.invoke, ok);
     s.CloseMenus();
+    // What a command did that was never given says nothing of it.
+    if (!s.notGiven.empty()) {
+        ok = false;
+        outcome = "not given: " + s.notGiven + " (then: " + outcome + ")";
+    }
     s.Note(seen.where, id, c->name, "enabled: " + outcome, ok);
 }
 
@@ -992,10 +1012,15 @@ void WalkMenu(Sweep& s, std::vector<Seen>& deferred, const std::string& where, P
             for (int attempt = 0; attempt < 2; ++attempt) {
                 const std::string again = OpenMenuPath(s, opener, path);
                 const std::vector<Item> now = again.empty() ? std::vector<Item>() : Items(again);
-                if (const Item* it = FindItem(now, id)) {
+                const Item* it = FindItem(now, id);
+                if (it != nullptr && it->Enabled()) {
                     ClickItem(again, *it);
+                    s.notGiven.clear();
                     return;
                 }
+                s.notGiven = again.empty()      ? "its menu did not open when asked again"
+                             : it == nullptr    ? "its item was missing from its menu opened again"
+                                                : "its item was greyed in its menu opened again";
                 s.CloseMenus();
             }
         };
@@ -1007,7 +1032,7 @@ void WalkMenu(Sweep& s, std::vector<Seen>& deferred, const std::string& where, P
 void ClickClientWith(const std::string& hwnd, int x, int y, int button) {
     POINT pt{x, y};
     ::ClientToScreen(ToHwnd(hwnd), &pt);
-    XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) + " click " + std::to_string(button));
+    ClickScreen(pt, button);
 }
 
 int ListRowOf(Sweep& s, const std::string& name) {
@@ -1060,9 +1085,14 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
     for (size_t i = 0; i + 1 < buttons.size(); ++i) {
         if (buttons[i].id == 0) continue;
         Seen seen{"tool bar", kFrame, buttons[i], nullptr};
-        seen.invoke = [hToolBar, i] {
+        seen.invoke = [&s, hToolBar, i, id = buttons[i].id] {
             const std::vector<Item> now = Items(hToolBar);
-            if (i < now.size()) ClickItem(hToolBar, now[i]);
+            if (i >= now.size() || now[i].id != id)
+                s.notGiven = "its button was no longer in its place on the tool bar";
+            else if (!now[i].Enabled())
+                s.notGiven = "its button was greyed when it was to be clicked";
+            else
+                ClickItem(hToolBar, now[i]);
         };
         Judge(s, deferred, seen, false);
     }
@@ -1070,8 +1100,7 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
     // The bars' menu, on the tool bar.
     WalkMenu(s, deferred, "bars menu", kFrame, [hToolBar] {
         const RECT rc = WindowRect(hToolBar);
-        XDo("mousemove --sync " + std::to_string(rc.right - 40) + " " + std::to_string((rc.top + rc.bottom) / 2) +
-            " click 3");
+        ClickScreen(POINT{rc.right - 40, (rc.top + rc.bottom) / 2}, 3);
     });
     s.DismissStrays();
     // The list's menu, on the selected row or, with none, below the rows.
