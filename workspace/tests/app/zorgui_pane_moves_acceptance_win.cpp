@@ -585,10 +585,11 @@ Move TearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
             [pane](const Ctx& c) { return Floats(c, pane(c)) && TabGroupOf(pane(c), c.main) == nullptr; }};
 }
 
-// A tear-off as a quick hand makes it: the pointer leaves the tab strip in
-// a few long jumps with no pause, and the button goes up at once where the
-// jumps end; the floating frame must end under the pointer, not where the
-// pane came off.
+// A tear-off as a quick hand makes it: the button goes down as soon as the
+// pointer is back on the tab, the pointer leaves the tab strip in a few long
+// jumps with no pause, and the button goes up at once where the jumps end;
+// the floating frame must end under the pointer, not where the pane came
+// off.
 Move FastTearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
     auto to = std::make_shared<POINT>();
     return {who + ": torn off its group by its tab in one quick pull",
@@ -600,8 +601,17 @@ Move FastTearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pan
                 }
                 const POINT mid = FloatDropPoint(c);
                 *to = POINT{mid.x - 50, mid.y + 20};
-                std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                                  " sleep 0.15 mousedown 1 sleep 0.1";
+                // The click that found the tab left the pointer on it: the
+                // pointer steps aside and rests longer than a double click
+                // lasts, or the press would make a double click with that
+                // click (which floats the pane where it lay). The step aside
+                // also spares xdotool's wait of some 15 s for a move to where
+                // the pointer already is.
+                char rest[16];
+                std::snprintf(rest, sizeof rest, "%.2f", (::GetDoubleClickTime() + 200) / 1000.0);
+                std::string cmd = "mousemove " + std::to_string(from.x - 1) + " " + std::to_string(from.y) +
+                                  " sleep " + rest + " mousemove --sync " + std::to_string(from.x) + " " +
+                                  std::to_string(from.y) + " mousedown 1";
                 for (int step = 1; step <= 4; step++)
                     cmd += " mousemove " + std::to_string(from.x + (to->x - from.x) * step / 4) + " " +
                            std::to_string(from.y + (to->y - from.y) * step / 4);
