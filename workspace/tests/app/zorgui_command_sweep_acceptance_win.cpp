@@ -78,11 +78,22 @@ const Item* FindItem(const std::vector<Item>& items, int id) {
     return nullptr;
 }
 
+// A click of a button of the pointer at a point of the screen. The walk
+// opens a menu again from where the pointer already is; xdotool's
+// "mousemove --sync" to the pointer's own place over a Wine window waits
+// some 15 s for a move that never comes, so the pointer steps one pixel
+// aside first (that move not waited for).
+void ClickScreen(POINT pt, int button) {
+    const LONG aside = pt.x > 0 ? pt.x - 1 : pt.x + 1;
+    XDo("mousemove " + std::to_string(aside) + " " + std::to_string(pt.y) + " mousemove --sync " +
+        std::to_string(pt.x) + " " + std::to_string(pt.y) + " click " + std::to_string(button));
+}
+
 // A click of a button of the pointer at the middle of an item of a bar.
 void ClickItem(const std::string& hBar, const Item& item, int button = 1) {
     POINT pt{(item.rc.left + item.rc.right) / 2, (item.rc.top + item.rc.bottom) / 2};
     ::ClientToScreen(ToHwnd(hBar), &pt);
-    XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) + " click " + std::to_string(button));
+    ClickScreen(pt, button);
 }
 
 std::string Hex(HWND h) {
@@ -124,6 +135,14 @@ std::string PopupBar(const std::string& hPopup) {
     return std::string();
 }
 bool IsPopupMenu(const std::string& hwnd) { return !PopupBar(hwnd).empty() && WindowText(hwnd).empty(); }
+
+// Whether a window listed a moment ago is one a command opened or left: no
+// pop-up menu, and still there and shown once its children were read. A
+// menu that was clicked hides, then goes with its bar: read in between it
+// has no bar and no caption, yet it is the menu.
+bool IsWindowOfItsOwn(const std::string& hwnd) {
+    return !IsPopupMenu(hwnd) && IsWindowAlive(hwnd) && ::IsWindowVisible(ToHwnd(hwnd));
+}
 
 // Whether a window lies over the main window: wholly inside it.
 bool InsideFrame(const std::string& hwnd, const std::string& hMain) {
@@ -225,6 +244,9 @@ struct Sweep {
     std::set<int> giveOnly;
     // The result and the graph under the pointer, and where a bitmap goes.
     std::string resultName, resultPath, graphName, hGraphFrame, bitmapPath;
+    // Why the command being judged could not be given by its item (its menu
+    // did not open, its item was missing or greyed); "" once it was.
+    std::string notGiven;
 
     const char* Text(const Said& s) const { return english ? s.en : s.es; }
     // The list's state of a run that goes on.
@@ -254,7 +276,7 @@ struct Sweep {
         WaitFor(
             [&] {
                 for (const std::string& h : TopWindows(hMain))
-                    if (std::find(before.begin(), before.end(), h) == before.end() && !IsPopupMenu(h)) {
+                    if (std::find(before.begin(), before.end(), h) == before.end() && IsWindowOfItsOwn(h)) {
                         found = h;
                         return true;
                     }
@@ -279,7 +301,7 @@ struct Sweep {
     // closed, so that the walk goes on.
     void DismissStrays() {
         for (const std::string& h : TopWindows(hMain))
-            if (!IsPopupMenu(h)) {
+            if (IsWindowOfItsOwn(h)) {
                 Note("", 0, "", "a window was left open: " + Describe(h), false);
                 Dismiss(h);
             }
@@ -323,32 +345,53 @@ struct Sweep {
     }
 };
 
-// What a window that came says: its caption, and a message box's text (a
-// dialog's first static text), on one line.
+// What a window that came says: its caption (its class when it has none),
+// and a message box's text (a dialog's first static text), on one line.
 std::string Describe(const std::string& hwnd) {
     std::string text = MessageBoxText(hwnd);
     text = text.substr(0, text.find('\n'));
-    std::string d = "\"" + WindowText(hwnd) + "\"";
+    const std::string caption = WindowText(hwnd);
+    std::string d = "\"" + caption + "\"";
+    if (caption.empty()) {
+        char cls[64] = "";
+        d = ::GetClassNameA(ToHwnd(hwnd), cls, sizeof cls) > 0 ? std::string("of class \"") + cls + "\" with no caption"
+                                                              : hwnd + " (gone)";
+    }
     if (!text.empty()) d += " saying \"" + text.substr(0, 90) + "\"";
     return d;
 }
 
-// A window that came: over the main window (wholly inside it), its
-// caption or a message box's text holding the language's words (any when
-// the text is nullptr); dismissed with that button.
-std::string JudgeWindow(Sweep& s, const std::string& h, Said words, int dismiss, bool& ok) {
+// A window that came (one not among the windows before the command):
+// over the main window (wholly inside it), its caption or a message box's
+// text holding the language's words (any when the text is nullptr);
+// dismissed with that button.
+std::string JudgeWindow(Sweep& s, std::string h, const std::vector<std::string>& before, Said words, int dismiss,
+                        bool& ok) {
     const char* want = s.Text(words);
     // A window is listed as soon as it is made, before its dialog has set
     // its caption and texts: the new simulation's sheet takes some 16 s
     // to come under the suite's load and has taken over two minutes on a
     // machine loaded eight times over. Wait for the words, not only for the
-    // window to answer.
-    WaitFor(
-        [&] {
-            return Answers(h, 2000) &&
-                   (want == nullptr || (WindowText(h) + "\n" + MessageBoxText(h)).find(want) != std::string::npos);
-        },
-        240000, 200);
+    // window to answer. A window that goes meanwhile was not the command's
+    // (a pop-up menu on its way out, read as it went): the command's window
+    // is looked for again.
+    for (int windows = 1;; ++windows) {
+        const std::string seen = Describe(h);
+        WaitFor(
+            [&] {
+                return !IsWindowAlive(h) ||
+                       (Answers(h, 2000) &&
+                        (want == nullptr || (WindowText(h) + "\n" + MessageBoxText(h)).find(want) != std::string::npos));
+            },
+            240000, 200);
+        if (IsWindowAlive(h)) break;
+        const std::string next = windows < 3 ? s.NewWindow(before, 20000) : std::string();
+        if (next.empty()) {
+            ok = false;
+            return "window " + seen + " went before it was judged, and no other came";
+        }
+        h = next;
+    }
     std::string out = "window " + Describe(h);
     if (want != nullptr && (WindowText(h) + "\n" + MessageBoxText(h)).find(want) == std::string::npos) {
         ok = false;
@@ -376,7 +419,7 @@ Check Opens(Said words, int dismiss = IDCANCEL) {
             ok = false;
             return std::string("nothing came");
         }
-        return JudgeWindow(s, h, words, dismiss, ok);
+        return JudgeWindow(s, h, before, words, dismiss, ok);
     };
 }
 
@@ -469,7 +512,7 @@ Check Help(Said viewer, Said missing) {
         WaitFor(
             [&] {
                 for (const std::string& w : TopWindows(s.hMain))
-                    if (std::find(before.begin(), before.end(), w) == before.end() && !IsPopupMenu(w) &&
+                    if (std::find(before.begin(), before.end(), w) == before.end() && IsWindowOfItsOwn(w) &&
                         (WindowText(w) == s.Text(viewer) || MessageBoxText(w) == s.Text(missing))) {
                         h = w;
                         return true;
@@ -525,7 +568,7 @@ Check Starts(Said sheet) {
             WaitFor([&] { return s.RowStateOf("si-boron") != s.Running(); }, 30000);
             return std::string("the run started (stopped again)");
         }
-        return JudgeWindow(s, h, sheet, IDCANCEL, ok);
+        return JudgeWindow(s, h, before, sheet, IDCANCEL, ok);
     };
 }
 
@@ -882,8 +925,14 @@ void Judge(Sweep& s, std::vector<Seen>& deferred, const Seen& seen, bool runDefe
     }
     s.given.insert({id, seen.place});
     bool ok = true;
-    const std::string outcome = c->does(s, seen.invoke, ok);
+    s.notGiven.clear();
+    std::string outcome = c->does(s, seen.invoke, ok);
     s.CloseMenus();
+    // What a command did that was never given says nothing of it.
+    if (!s.notGiven.empty()) {
+        ok = false;
+        outcome = "not given: " + s.notGiven + " (then: " + outcome + ")";
+    }
     s.Note(seen.where, id, c->name, "enabled: " + outcome, ok);
 }
 
@@ -963,10 +1012,15 @@ void WalkMenu(Sweep& s, std::vector<Seen>& deferred, const std::string& where, P
             for (int attempt = 0; attempt < 2; ++attempt) {
                 const std::string again = OpenMenuPath(s, opener, path);
                 const std::vector<Item> now = again.empty() ? std::vector<Item>() : Items(again);
-                if (const Item* it = FindItem(now, id)) {
+                const Item* it = FindItem(now, id);
+                if (it != nullptr && it->Enabled()) {
                     ClickItem(again, *it);
+                    s.notGiven.clear();
                     return;
                 }
+                s.notGiven = again.empty()      ? "its menu did not open when asked again"
+                             : it == nullptr    ? "its item was missing from its menu opened again"
+                                                : "its item was greyed in its menu opened again";
                 s.CloseMenus();
             }
         };
@@ -978,7 +1032,7 @@ void WalkMenu(Sweep& s, std::vector<Seen>& deferred, const std::string& where, P
 void ClickClientWith(const std::string& hwnd, int x, int y, int button) {
     POINT pt{x, y};
     ::ClientToScreen(ToHwnd(hwnd), &pt);
-    XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) + " click " + std::to_string(button));
+    ClickScreen(pt, button);
 }
 
 int ListRowOf(Sweep& s, const std::string& name) {
@@ -1031,9 +1085,14 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
     for (size_t i = 0; i + 1 < buttons.size(); ++i) {
         if (buttons[i].id == 0) continue;
         Seen seen{"tool bar", kFrame, buttons[i], nullptr};
-        seen.invoke = [hToolBar, i] {
+        seen.invoke = [&s, hToolBar, i, id = buttons[i].id] {
             const std::vector<Item> now = Items(hToolBar);
-            if (i < now.size()) ClickItem(hToolBar, now[i]);
+            if (i >= now.size() || now[i].id != id)
+                s.notGiven = "its button was no longer in its place on the tool bar";
+            else if (!now[i].Enabled())
+                s.notGiven = "its button was greyed when it was to be clicked";
+            else
+                ClickItem(hToolBar, now[i]);
         };
         Judge(s, deferred, seen, false);
     }
@@ -1041,8 +1100,7 @@ void WalkState(Sweep& s, State state, const std::string& hView = std::string()) 
     // The bars' menu, on the tool bar.
     WalkMenu(s, deferred, "bars menu", kFrame, [hToolBar] {
         const RECT rc = WindowRect(hToolBar);
-        XDo("mousemove --sync " + std::to_string(rc.right - 40) + " " + std::to_string((rc.top + rc.bottom) / 2) +
-            " click 3");
+        ClickScreen(POINT{rc.right - 40, (rc.top + rc.bottom) / 2}, 3);
     });
     s.DismissStrays();
     // The list's menu, on the selected row or, with none, below the rows.

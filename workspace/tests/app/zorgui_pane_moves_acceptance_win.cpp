@@ -548,7 +548,12 @@ RECT TabStrip(HWND hPane) {
 }
 
 // The point on a pane's tab: the strip is walked with real clicks until
-// the pane is the one shown (a click on a tab shows its page).
+// the pane is the one shown (a click on a tab shows its page). The pointer
+// is then left a pixel aside, resting longer than a double click lasts: a
+// press on the tab right after the click would make a double click with it
+// (which floats the pane where it lies, whatever the drag after it does),
+// and xdotool's synced move back onto the tab would wait some 15 s for a
+// move that never comes, had the pointer stayed there.
 bool FindTab(const Ctx& c, HWND hPane, POINT& pt) {
     if (TabGroupOf(hPane, c.main) == nullptr) return false;
     const RECT rc = TabStrip(hPane);
@@ -559,6 +564,9 @@ bool FindTab(const Ctx& c, HWND hPane, POINT& pt) {
         WaitFor([&] { return Answers(c.hMain, 2000) && ::IsWindowVisible(hPane); }, 1000, 100);
         if (::IsWindowVisible(hPane)) {
             pt = POINT{x, y};
+            char rest[16];
+            std::snprintf(rest, sizeof rest, "%.2f", (::GetDoubleClickTime() + 200) / 1000.0);
+            XDoTool("mousemove " + std::to_string(x - 1) + " " + std::to_string(y) + " sleep " + rest, &error);
             return true;
         }
     }
@@ -585,10 +593,11 @@ Move TearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
             [pane](const Ctx& c) { return Floats(c, pane(c)) && TabGroupOf(pane(c), c.main) == nullptr; }};
 }
 
-// A tear-off as a quick hand makes it: the pointer leaves the tab strip in
-// a few long jumps with no pause, and the button goes up at once where the
-// jumps end; the floating frame must end under the pointer, not where the
-// pane came off.
+// A tear-off as a quick hand makes it: the button goes down as soon as the
+// pointer is back on the tab, the pointer leaves the tab strip in a few long
+// jumps with no pause, and the button goes up at once where the jumps end;
+// the floating frame must end under the pointer, not where the pane came
+// off.
 Move FastTearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pane) {
     auto to = std::make_shared<POINT>();
     return {who + ": torn off its group by its tab in one quick pull",
@@ -601,7 +610,7 @@ Move FastTearOffMove(const std::string& who, std::function<HWND(const Ctx&)> pan
                 const POINT mid = FloatDropPoint(c);
                 *to = POINT{mid.x - 50, mid.y + 20};
                 std::string cmd = "mousemove --sync " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                                  " sleep 0.15 mousedown 1 sleep 0.1";
+                                  " mousedown 1";
                 for (int step = 1; step <= 4; step++)
                     cmd += " mousemove " + std::to_string(from.x + (to->x - from.x) * step / 4) + " " +
                            std::to_string(from.y + (to->y - from.y) * step / 4);

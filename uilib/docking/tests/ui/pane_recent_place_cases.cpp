@@ -309,6 +309,50 @@ UI_TEST(TabTornOffEndsUnderThePointerWithItsTitle) {
     }
 }
 
+// A quick pull pressed the moment the pointer reaches the tab (from off the
+// tabs, after a rest longer than a double click) tears the tab off too.
+UI_TEST(TabTornOffInAQuickPullEndsUnderThePointer) {
+    struct Case {
+        const char* what;
+        // What the pointer does on the tab before and after the button
+        // goes down.
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"pressed after a short rest on the tab", " sleep 0.15", " sleep 0.1"},
+        // The press in the same burst as the move that brought the pointer
+        // onto the tab, the pull right after it.
+        {"pressed as the pointer arrives", "", ""},
+    };
+    for (const Case& k : cases) {
+        PaneFixture f(false);
+        CKivPBaseTabbedBar* pTabbed = f.TabbedPair(441, CBRS_ALIGN_LEFT);
+        CColourPane* pDos = f.m_panes[1];
+        BringToFront(f.m_pFrame);
+        const CPoint from = TabOf(pTabbed, pDos);
+        const CPoint to(from.x + 330, from.y - 180);
+        // The pointer comes from off the tabs, resting there longer than a
+        // double click lasts; then four long jumps with no pause and the
+        // button let go at once: the moves reach the program as a burst.
+        std::string cmd = UiFormat("mousemove --sync %ld %ld sleep %.2f mousemove --sync %ld %ld%s mousedown 1%s", from.x,
+                                   from.y - 40, (::GetDoubleClickTime() + 200) / 1000.0, from.x, from.y, k.before,
+                                   k.after);
+        for (int i = 1; i <= 4; i++)
+            cmd += UiFormat(" mousemove %ld %ld", from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4);
+        cmd += " mouseup 1";
+        UI_CHECK(UiXdo(cmd), "%s: xdotool", k.what);
+        UiPumpUntil([&] { return FrameOf(pDos) != nullptr && ::GetCapture() == nullptr; }, 5000);
+        UiPump();
+        CKivPMiniFrameWnd* pFrame = FrameOf(pDos);
+        UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "%s: the tab was not torn off", k.what);
+        const CRect rectFrame = ScreenRect(pFrame);
+        UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40,
+                 "%s: the frame %s is not under the pointer at (%ld,%ld)", k.what, Text(rectFrame).c_str(), to.x, to.y);
+        UI_CHECK(pTabbed->GetTabsNum() == 1, "%s: %d tabs left", k.what, pTabbed->GetTabsNum());
+    }
+}
+
 // A pane alone at the bottom in the outer group there (the left group ends
 // above it) floats, the layout is saved, and a new frame with the same panes
 // reads it: the group the pane left was kept for it but is not saved, and
