@@ -446,7 +446,7 @@ bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeLis
     return all;
 }
 
-bool CRemoteRunThread::FetchStderr() {
+bool CRemoteRunThread::FetchStderr(bool bLast) {
     const CString& title = m_pOwner->m_strRunTitle;
     ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
@@ -454,7 +454,11 @@ bool CRemoteRunThread::FetchStderr() {
     // Fetched beside the file and moved over it: a view may be reading the
     // file, and what the engine said must wait for that read, not be lost.
     const CString path = m_pOwner->GetStderrPath();
-    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", path + ".part", false, Stopped()) &&
+    // Told, not read from the stop event: the process thread takes that
+    // event in its own waits and sets it again, so a look at it may just
+    // miss the stop, and the fetch would then be aborted as an ordinary one.
+    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", path + ".part", false,
+                       bLast || Stopped()) &&
               ReplaceFileWithWait(path + ".part", path, kReportWait);
     // Posted, also while the run goes on, and not under the run lock: this
     // thread never waits for the user-interface thread here, so a lost
@@ -554,7 +558,7 @@ void CRemoteRunThread::PollResults() {
         DWORD w = ::WaitForMultipleObjects(2, waits, FALSE, std::min(untilDownload, untilStderr));
         if (w == WAIT_OBJECT_0 || w == WAIT_FAILED) {
             m_pStopEvent->SetEvent();
-            FetchStderr();
+            FetchStderr(true);
             return;
         }
         bool ended = w == WAIT_OBJECT_0 + 1;
@@ -562,7 +566,9 @@ void CRemoteRunThread::PollResults() {
         if (ended) {
             m_pEndedEvent->SetEvent();
             TellRemoteStatus();
-            FetchStderr();
+            // Without a bound while the run goes on; a stop that cuts it
+            // short has it made again as the stopped run's last fetch.
+            if (!FetchStderr() && Stopped()) FetchStderr(true);
         }
         bool entered = false, gotAll = true;
         if (ended || now - lastDownload >= interval) {
