@@ -44,21 +44,19 @@ CString UnderSims(const CString& name) {
     return ZorSimsPath(name);
 }
 
-// The run failed for the library's reason, told in the program's words
-// with the host: the user is told at once, and the run keeps the reason
-// for its standard error.
-void ShowError(CSimRun* run, CSSHException* e, const ConnectionParams& params) {
+// The library's reason for a failure, in the program's words with the host.
+CString FailureText(CSSHException* e, const ConnectionParams& params) {
     CString why = RemoteConnectionErrorText(e->GetMessage(), params.hostName, params.userName, params.port);
     e->Release();
-    run->RecordFailure(why);
-    ZorMessageBox(why, ZOR_MB_ICONERROR);
+    return why;
 }
 
-// A failure of the program's own, already in its words.
-void ShowOwnError(CSimRun* run, CSSHException* e) {
-    CString why(e->GetMessage());
-    e->Release();
+// The run failed for that reason: the run keeps it for its standard error,
+// then the stop ends the other thread (the supervisor tells the reason it
+// finds recorded when it ends the run), and the user is told at once.
+void FailRun(CSimRun* run, CEvent* pStopEvent, const CString& why) {
     run->RecordFailure(why);
+    pStopEvent->SetEvent();
     ZorMessageBox(why, ZOR_MB_ICONERROR);
 }
 
@@ -232,16 +230,14 @@ int CRemoteProcessThread::Run() {
                 if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
             }
         } catch (CSSHException* e) {
-            m_pStopEvent->SetEvent();
             // A connection that went down after the login is told in the
             // program's words, whatever the library's were.
             HANDLE receive = static_cast<HANDLE>(m_Shell.receiveThread);
             if (connected && receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0) {
-                CString text = ZorFormatString(IDS_REMOTE_CONNECTION_LOST, params.hostName);
                 e->Release();
-                ShowOwnError(run, new CSSHException(text, 0, nullptr));
+                FailRun(run, m_pStopEvent, ZorFormatString(IDS_REMOTE_CONNECTION_LOST, params.hostName));
             } else {
-                ShowError(run, e, params);
+                FailRun(run, m_pStopEvent, FailureText(e, params));
             }
         }
     }
@@ -652,8 +648,7 @@ int CRemoteRunThread::Run() {
         }
     } catch (CSSHException* e) {
         // The process thread ends too.
-        m_pStopEvent->SetEvent();
-        ShowError(run, e, *m_pParams);
+        FailRun(run, m_pStopEvent, FailureText(e, *m_pParams));
     }
     if (!m_bCompleted) ReportFailure();
     run->SetEnded(m_bCompleted);
