@@ -101,7 +101,9 @@ protected:
     bool DownloadFolder(const CStringList* pList, bool bExcludeListed, bool bRecord);
     bool RemoteFileUnchanged(const WIN32_FIND_DATAA& local, const CString& remoteName, UINT nFlags) const;
     bool LocalFileUnchanged(const CString& folder, const RemoteFileEntry& remote, UINT nFlags) const;
-    bool FetchStderr();
+    // bLast: the run's last fetch (it ended or is stopping), made whole
+    // whatever the stop event shows meanwhile.
+    bool FetchStderr(bool bLast = false);
     void TellRemoteStatus();
     void ReportFailure();
     void Prepare();

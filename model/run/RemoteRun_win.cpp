@@ -44,21 +44,19 @@ CString UnderSims(const CString& name) {
     return ZorSimsPath(name);
 }
 
-// The run failed for the library's reason, told in the program's words
-// with the host: the user is told at once, and the run keeps the reason
-// for its standard error.
-void ShowError(CSimRun* run, CSSHException* e, const ConnectionParams& params) {
+// The library's reason for a failure, in the program's words with the host.
+CString FailureText(CSSHException* e, const ConnectionParams& params) {
     CString why = RemoteConnectionErrorText(e->GetMessage(), params.hostName, params.userName, params.port);
     e->Release();
-    run->RecordFailure(why);
-    ZorMessageBox(why, ZOR_MB_ICONERROR);
+    return why;
 }
 
-// A failure of the program's own, already in its words.
-void ShowOwnError(CSimRun* run, CSSHException* e) {
-    CString why(e->GetMessage());
-    e->Release();
+// The run failed for that reason: the run keeps it for its standard error,
+// then the stop ends the other thread (the supervisor tells the reason it
+// finds recorded when it ends the run), and the user is told at once.
+void FailRun(CSimRun* run, CEvent* pStopEvent, const CString& why) {
     run->RecordFailure(why);
+    pStopEvent->SetEvent();
     ZorMessageBox(why, ZOR_MB_ICONERROR);
 }
 
@@ -232,16 +230,14 @@ int CRemoteProcessThread::Run() {
                 if (w == WAIT_OBJECT_0 + 1) m_Shell.Interrupt(false);
             }
         } catch (CSSHException* e) {
-            m_pStopEvent->SetEvent();
             // A connection that went down after the login is told in the
             // program's words, whatever the library's were.
             HANDLE receive = static_cast<HANDLE>(m_Shell.receiveThread);
             if (connected && receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0) {
-                CString text = ZorFormatString(IDS_REMOTE_CONNECTION_LOST, params.hostName);
                 e->Release();
-                ShowOwnError(run, new CSSHException(text, 0, nullptr));
+                FailRun(run, m_pStopEvent, ZorFormatString(IDS_REMOTE_CONNECTION_LOST, params.hostName));
             } else {
-                ShowError(run, e, params);
+                FailRun(run, m_pStopEvent, FailureText(e, params));
             }
         }
     }
@@ -446,7 +442,7 @@ bool CRemoteRunThread::DownloadFolder(const CStringList* pList, bool bExcludeLis
     return all;
 }
 
-bool CRemoteRunThread::FetchStderr() {
+bool CRemoteRunThread::FetchStderr(bool bLast) {
     const CString& title = m_pOwner->m_strRunTitle;
     ::CreateDirectoryA(ZorSimsPath(m_pOwner->m_pOwner->GetFolderName()), nullptr);
     // Also for a run that is stopping: what the engine said up to then is
@@ -454,7 +450,11 @@ bool CRemoteRunThread::FetchStderr() {
     // Fetched beside the file and moved over it: a view may be reading the
     // file, and what the engine said must wait for that read, not be lost.
     const CString path = m_pOwner->GetStderrPath();
-    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", path + ".part", false, Stopped()) &&
+    // Told, not read from the stop event: the process thread takes that
+    // event in its own waits and sets it again, so a look at it may just
+    // miss the stop, and the fetch would then be aborted as an ordinary one.
+    bool ok = Transfer(m_strRemoteBase + m_pOwner->m_strRunPath + title + "_stderr", path + ".part", false,
+                       bLast || Stopped()) &&
               ReplaceFileWithWait(path + ".part", path, kReportWait);
     // Posted, also while the run goes on, and not under the run lock: this
     // thread never waits for the user-interface thread here, so a lost
@@ -554,7 +554,7 @@ void CRemoteRunThread::PollResults() {
         DWORD w = ::WaitForMultipleObjects(2, waits, FALSE, std::min(untilDownload, untilStderr));
         if (w == WAIT_OBJECT_0 || w == WAIT_FAILED) {
             m_pStopEvent->SetEvent();
-            FetchStderr();
+            FetchStderr(true);
             return;
         }
         bool ended = w == WAIT_OBJECT_0 + 1;
@@ -562,7 +562,9 @@ void CRemoteRunThread::PollResults() {
         if (ended) {
             m_pEndedEvent->SetEvent();
             TellRemoteStatus();
-            FetchStderr();
+            // Without a bound while the run goes on; a stop that cuts it
+            // short has it made again as the stopped run's last fetch.
+            if (!FetchStderr() && Stopped()) FetchStderr(true);
         }
         bool entered = false, gotAll = true;
         if (ended || now - lastDownload >= interval) {
@@ -646,8 +648,7 @@ int CRemoteRunThread::Run() {
         }
     } catch (CSSHException* e) {
         // The process thread ends too.
-        m_pStopEvent->SetEvent();
-        ShowError(run, e, *m_pParams);
+        FailRun(run, m_pStopEvent, FailureText(e, *m_pParams));
     }
     if (!m_bCompleted) ReportFailure();
     run->SetEnded(m_bCompleted);

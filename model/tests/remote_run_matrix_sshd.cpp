@@ -309,22 +309,30 @@ TEST_F(RemoteRunMatrix, ALineTheLoginRefusesShowsNoneOfTheLastRunsError) {
 // A simulation saved under another name while its engine runs: the engine's
 // standard error still has the name the run started with on the host, and
 // the renamed simulation's Error view gets what the engine said there (the
-// run stopped here, so that it is told after the rename).
+// run stopped here, so that it is told after the rename). Also with the
+// standard error fetched back to back: the stop then comes during a fetch
+// or just as one ends, and the fetch that follows the stop still brings
+// the engine's words.
 TEST_F(RemoteRunMatrix, ASimulationSavedUnderAnotherNameKeepsItsRunsError) {
     const std::string user = SshdEnv("BRISCA_SSHD_USER");
     m_homes.push_back(Home(user));
-    CSimulation* sim = MakeSim("Mold", user, "renamed", 1, 1000000);
-    CSimRun* run = sim->m_pRun;
-    ASSERT_TRUE(run->Start());
-    ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 240000))
-        << Text(run->m_StdOut);
-    ASSERT_TRUE(sim->Save((m_base + "sims\\Mnew.sim").c_str(), false, false));
-    ASSERT_EQ(std::string(sim->GetTitle()), "Mnew");
-    ASSERT_TRUE(run->Stop(false));
-    ASSERT_TRUE(WaitEnded(sim, 240000));
-    const std::string err = ReadAll(m_base + "sims\\Mnew\\Mnew_stderr");
-    EXPECT_NE(err.find("Tables"), std::string::npos) << "the engine's words are lost\n" << err;
-    EXPECT_EQ(std::string(run->GetFailure()), "");
+    for (DWORD refreshMs : {300u, 1u}) {
+        SCOPED_TRACE("standard error fetched every " + std::to_string(refreshMs) + " ms");
+        ZorSetStdRefreshTimeOut(refreshMs);
+        const std::string before = "Mold" + std::to_string(refreshMs), after = "Mnew" + std::to_string(refreshMs);
+        CSimulation* sim = MakeSim(before, user, "renamed", 1, 1000000);
+        CSimRun* run = sim->m_pRun;
+        ASSERT_TRUE(run->Start());
+        ASSERT_TRUE(PumpUntil([&] { return Text(run->m_StdOut).find("\n      2 ") != std::string::npos; }, 240000))
+            << Text(run->m_StdOut);
+        ASSERT_TRUE(sim->Save((m_base + "sims\\" + after + ".sim").c_str(), false, false));
+        ASSERT_EQ(std::string(sim->GetTitle()), after);
+        ASSERT_TRUE(run->Stop(false));
+        ASSERT_TRUE(WaitEnded(sim, 240000));
+        const std::string err = ReadAll(m_base + "sims\\" + after + "\\" + after + "_stderr");
+        EXPECT_NE(err.find("Tables"), std::string::npos) << "the engine's words are lost\n" << err;
+        EXPECT_EQ(std::string(run->GetFailure()), "");
+    }
 }
 
 // The English library's text of a string, for a string hook.

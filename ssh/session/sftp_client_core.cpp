@@ -602,6 +602,9 @@ bool SftpClientCore::BeginTransfer(const char* first, const char* second, bool r
 {
     if (busy.exchange(true))
         return false;
+    // An abort asked for while no transfer ran was meant for one that has
+    // ended (it finished just as the request came): it is not this one's.
+    abort = false;
     // No thread owns the connection until the transfer runs on one.
     transferThread = std::thread::id();
     if (!TakeTransferNames(first, second, restartFlag))
@@ -649,6 +652,7 @@ bool SftpClientCore::TransferHere(bool upload)
         OnTransferDone(0);
         return false;
     }
+    abort = false;  // as in BeginTransfer
     return DoTransfer(upload);
 }
 

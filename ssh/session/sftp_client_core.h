@@ -57,7 +57,7 @@ public:
     char* remoteDir;
     char* homeDir;
     char* localDir;
-    std::atomic<bool> abort;  // set by another thread to stop a transfer
+    std::atomic<bool> abort;  // set by another thread to stop the transfer under way
     std::atomic<bool> busy;   // a transfer is running
     char sourceName[NAME_SIZE + 1];
     char destName[NAME_SIZE + 1];

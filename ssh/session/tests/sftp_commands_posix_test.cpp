@@ -36,6 +36,7 @@ public:
     std::vector<int> done;
     std::vector<std::pair<uint64_t, uint64_t>> progress;
     std::function<void()> onProgress;
+    std::function<void(int)> onDone;  // after the transfer has left its busy state
 
     bool Has(const std::string& line) const
     {
@@ -73,7 +74,12 @@ protected:
         if (onProgress)
             onProgress();
     }
-    void OnTransferDone(int result) override { done.push_back(result); }
+    void OnTransferDone(int result) override
+    {
+        done.push_back(result);
+        if (onDone)
+            onDone(result);
+    }
 };
 
 class SftpCommands : public ::testing::Test {
@@ -624,6 +630,55 @@ TEST_F(SftpCommands, TransferOnItsOwnThreadOwnsTheConnection)
     EXPECT_EQ(t.done, std::vector<int>({1, 0}));
     EXPECT_TRUE(t.Has("\nSFTP: Transfer aborted:big.bin\n"));
     EXPECT_TRUE(t.MakeDir("after"));
+}
+
+// The waiting thread asks for an abort when it finds the transfer busy, and
+// the transfer may end by itself before the request lands: the request then
+// belongs to a transfer that is over. The next transfer runs whole (a run
+// stopped as a refresh of the engine's standard error ended lost the last
+// fetch of that file, the engine's words).
+TEST_F(SftpCommands, AnAbortAfterItsTransferEndedSparesTheNextOne)
+{
+    const std::string data = random_bytes(300000, 41);
+    spit(remote + "/r.bin", data);
+    spit(local + "/l.bin", data);
+    struct {
+        bool threaded;
+        bool upload;
+    } cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+    int n = 0;
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(std::string(cs.upload ? "upload" : "download") +
+                     (cs.threaded ? " on its own thread" : " on the caller's thread"));
+        ThreadedClient threaded;
+        PipeClient plain;
+        PipeClient& client = cs.threaded ? static_cast<PipeClient&>(threaded) : plain;
+        ASSERT_TRUE(client.Start(remote));
+        ASSERT_TRUE(client.StartSftp());
+        ASSERT_TRUE(client.LocalChangeDir(local.c_str()));
+        const std::string name = "copy" + std::to_string(n++) + ".bin";
+        auto transfer = [&](const std::string& dest) {
+            const int ended = threaded.ended;  // no transfer runs meanwhile
+            bool started = cs.upload ? client.StartPut("l.bin", dest.c_str(), false)
+                                     : client.StartGet("r.bin", dest.c_str(), false);
+            if (started && cs.threaded)
+                started = threaded.WaitEnded(ended + 1);
+            if (cs.threaded && threaded.worker.joinable())
+                threaded.worker.join();
+            return started;
+        };
+        // Asked for once the first transfer has left its busy state.
+        client.onDone = [&client](int) { client.abort = true; };
+        ASSERT_TRUE(transfer("first-" + name));
+        ASSERT_EQ(client.done, std::vector<int>{1});
+        client.onDone = nullptr;
+        EXPECT_TRUE(transfer(name));
+        EXPECT_EQ(client.done, std::vector<int>({1, 1}));
+        EXPECT_FALSE(client.Has("\nSFTP: Transfer aborted:" + std::string(cs.upload ? "l.bin" : "r.bin") + "\n"));
+        const std::string copy = slurp((cs.upload ? remote : local) + "/" + name);
+        EXPECT_TRUE(copy == data) << copy.size() << " of " << data.size() << " bytes";
+        EXPECT_FALSE(client.busy);
+    }
 }
 
 }  // namespace

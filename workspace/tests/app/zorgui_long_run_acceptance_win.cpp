@@ -1,8 +1,9 @@
 // Runs of a hundred thousand ions with the engine's standard output open in
 // its view, locally and on the loopback OpenSSH server of the SSH tests
 // (when the program runs under ssh/tests/sshd_fixture.sh): all the while
-// the program opens a menu and a message box for real keys within a
-// second, its StdOut view shows the engine's last lines within one refresh
+// the program opens a menu and a message box within a second of real keys
+// and its user-interface thread is never held a second, its StdOut view
+// shows the engine's last lines within one refresh
 // of the run's end, and a connection cut by the server (the connection's
 // sshd process killed) ends the run "Parada" within 30 s of the message.
 // The worst times seen are printed.
@@ -12,11 +13,15 @@
 #include <richedit.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "RunWindows.h"
@@ -146,19 +151,155 @@ std::vector<HWND> ShownWindows(HWND hMain) {
     return search.found;
 }
 
-// The times the program took to answer real input, worst of all rounds.
+// Milliseconds since 1970 (UTC): the clock of the shell's "date" too.
+ULONGLONG WallMs() {
+    FILETIME ft;
+    ::GetSystemTimeAsFileTime(&ft);
+    const ULONGLONG t = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return t / 10000 - 11644473600000ULL;
+}
+
+// Presses keys as a user does (xdotool), noting (WallMs) when the tool
+// started and when it ended: the shell that runs it writes both times.
+// Zeros when that failed. Wine starting the shell, and the test's look for
+// the shell's end (every 50 ms), take the machine's time, not the
+// program's. Counted from the tool's start, the tool's own start and its
+// pause of 80 ms behind the keys still count against the program.
+struct KeysSent {
+    ULONGLONG toolStart = 0, toolEnd = 0;
+};
+KeysSent PressKeys(const std::string& keys) {
+    static int n = 0;
+    char stamp[128];
+    std::snprintf(stamp, sizeof stamp, "/tmp/zor-keys-%lu-%llu-%d", ::GetCurrentProcessId(),
+                  static_cast<unsigned long long>(::GetTickCount64()), ++n);
+    const std::string note = std::string(" && date +%s%3N >> ") + stamp;
+    const bool ok = RunUnixShell("true" + note + " && xdotool key --delay 80 " + keys + note);
+    const std::string path = zor_windows_path(stamp);
+    const std::string text = FileBytes(path);
+    ::DeleteFileA(path.c_str());
+    EXPECT_TRUE(ok) << "xdotool key " << keys;
+    KeysSent sent;
+    char* end = nullptr;
+    if (ok) sent.toolStart = std::strtoull(text.c_str(), &end, 10);
+    if (ok && end != nullptr) sent.toolEnd = std::strtoull(end, nullptr, 10);
+    return sent;
+}
+
+// When a condition first held (WallMs), looked at every 10 ms on a thread
+// of its own from its construction on: the keys' tool keeps the test's
+// thread until it has ended, and the window may show before that.
+class FirstSeen {
+public:
+    explicit FirstSeen(std::function<bool()> condition)
+        : m_condition(std::move(condition)), m_thread([this] { Watch(); }) {}
+    ~FirstSeen() {
+        m_stop = true;
+        m_thread.join();
+    }
+    // Waits up to waitMs (scaled) for it: its time, 0 when it never held.
+    ULONGLONG Wait(int waitMs) {
+        const DWORD start = ::GetTickCount();
+        while (m_seen == 0 && ::GetTickCount() - start < static_cast<DWORD>(ScaledWait(waitMs))) ::Sleep(10);
+        return m_seen;
+    }
+
+private:
+    void Watch() {
+        while (!m_stop && m_seen == 0) {
+            if (m_condition())
+                m_seen = WallMs();
+            else
+                ::Sleep(10);
+        }
+    }
+    std::function<bool()> m_condition;
+    std::atomic<bool> m_stop{false};
+    std::atomic<ULONGLONG> m_seen{0};
+    std::thread m_thread;
+};
+
+// The program's user-interface thread while the rounds go on: how long it
+// took at worst to answer a message of another thread (sent every 50 ms),
+// and the processor time it used.
+class UiThreadWatch {
+public:
+    explicit UiThreadWatch(HWND hMain) : m_hMain(hMain) {
+        const DWORD thread = ::GetWindowThreadProcessId(hMain, nullptr);
+        m_hThread = ::OpenThread(THREAD_QUERY_INFORMATION, FALSE, thread);
+        m_nCpuStart = CpuMs();
+        m_nStart = ::GetTickCount();
+        m_probe = std::thread([this] { Probe(); });
+    }
+    ~UiThreadWatch() {
+        Stop();
+        if (m_hThread != nullptr) ::CloseHandle(m_hThread);
+    }
+    void Stop() {
+        if (!m_probe.joinable()) return;
+        m_stop = true;
+        m_probe.join();
+        m_nCpu = m_hThread != nullptr ? CpuMs() - m_nCpuStart : -1;
+        m_nElapsed = ::GetTickCount() - m_nStart;
+    }
+    DWORD WorstAnswerMs() const { return m_nWorst; }
+    // Processor time of the thread, -1 when it cannot be read.
+    long long CpuMsUsed() const { return m_nCpu; }
+    DWORD ElapsedMs() const { return m_nElapsed; }
+
+private:
+    long long CpuMs() const {
+        FILETIME created, exited, kernel, user;
+        if (!::GetThreadTimes(m_hThread, &created, &exited, &kernel, &user)) return 0;
+        auto ms = [](const FILETIME& t) {
+            return static_cast<long long>(((static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000);
+        };
+        return ms(kernel) + ms(user);
+    }
+    void Probe() {
+        while (!m_stop) {
+            ::Sleep(50);
+            const DWORD start = ::GetTickCount();
+            DWORD_PTR result = 0;
+            ::SendMessageTimeoutA(m_hMain, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+            m_nWorst = std::max<DWORD>(m_nWorst, ::GetTickCount() - start);
+        }
+    }
+
+    HWND m_hMain;
+    HANDLE m_hThread = nullptr;
+    long long m_nCpuStart = 0, m_nCpu = -1;
+    DWORD m_nStart = 0, m_nElapsed = 0;
+    std::atomic<DWORD> m_nWorst{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_probe;
+};
+
+// How the program answered while a run went on, worst of all rounds: from
+// the start of the keys' tool to the window it showed for them, the same
+// from the test's call (with the tool's start through wine), and its
+// user-interface thread's worst answer to a message.
 struct Responses {
     DWORD menuMs = 0, boxMs = 0;
+    DWORD menuWithToolMs = 0, boxWithToolMs = 0;
     int rounds = 0;
+    DWORD threadWorstMs = 0;
+    long long threadCpuMs = -1;
+    DWORD elapsedMs = 0;
     void Print(const char* run) const {
-        std::printf("%s: %d rounds; worst menu %lu ms, worst message box %lu ms\n", run, rounds,
-                    static_cast<unsigned long>(menuMs), static_cast<unsigned long>(boxMs));
+        std::printf("%s: %d rounds; worst menu %lu ms (%lu ms from the test's call), worst message box %lu ms "
+                    "(%lu ms); the user-interface thread answered within %lu ms at worst and used %lld ms of "
+                    "processor in %lu ms\n",
+                    run, rounds, static_cast<unsigned long>(menuMs), static_cast<unsigned long>(menuWithToolMs),
+                    static_cast<unsigned long>(boxMs), static_cast<unsigned long>(boxWithToolMs),
+                    static_cast<unsigned long>(threadWorstMs), threadCpuMs, static_cast<unsigned long>(elapsedMs));
     }
 };
 
 // One round as a user makes it: alt+A opens "Archivo" (a new window of the
 // program shows), S chooses "Salir", whose question comes in a message box,
-// and No keeps the program. Each time counts from the keys to the window.
+// and No keeps the program. Each time counts from the keys' tool to the
+// window.
 void AnswerRound(const std::string& hMain, Responses& r) {
     const DWORD roundStart = ::GetTickCount();
     const HWND hwndMain = ToHwnd(hMain);
@@ -172,23 +313,39 @@ void AnswerRound(const std::string& hMain, Responses& r) {
     static int side = 0;
     ClickAt((rc.left + rc.right) / 2 + (++side % 2 == 0 ? -20 : 20), (rc.top + rc.bottom) / 2);
     const std::vector<HWND> before = ShownWindows(hwndMain);
-    DWORD start = ::GetTickCount();
-    Keys("alt+a");
-    const bool opened = WaitFor([&] { return ShownWindows(hwndMain).size() > before.size(); }, 10000, 10);
-    const DWORD menuMs = ::GetTickCount() - start;
-    EXPECT_TRUE(opened) << "alt+A opened no menu";
-    if (!opened) {
+    // From the tool's start to the window (none when the tool's times are
+    // missing), and from the test's call.
+    auto answer = [](const KeysSent& sent, ULONGLONG shown) {
+        return static_cast<DWORD>(sent.toolStart == 0 || shown <= sent.toolStart ? 0 : shown - sent.toolStart);
+    };
+    ULONGLONG start = WallMs(), shown = 0;
+    KeysSent sent;
+    {
+        FirstSeen menu([&] { return ShownWindows(hwndMain).size() > before.size(); });
+        sent = PressKeys("alt+a");
+        shown = menu.Wait(10000);
+    }
+    EXPECT_NE(shown, 0u) << "alt+A opened no menu";
+    if (shown == 0) {
         Keys("Escape Escape");
         return;
     }
-    start = ::GetTickCount();
-    Keys("s");
-    HWND hBox = nullptr;
-    WaitFor([&] { return (hBox = ::FindWindowA("#32770", kBoxTitle)) != nullptr && ::IsWindowVisible(hBox); },
-            10000, 10);
-    const DWORD boxMs = ::GetTickCount() - start;
+    const DWORD menuMs = answer(sent, shown), menuWithToolMs = static_cast<DWORD>(shown - start);
+    const long long menuToolRan = static_cast<long long>(sent.toolEnd - sent.toolStart);
+    start = WallMs();
+    {
+        FirstSeen box([] {
+            const HWND h = ::FindWindowA("#32770", kBoxTitle);
+            return h != nullptr && ::IsWindowVisible(h);
+        });
+        sent = PressKeys("s");
+        shown = box.Wait(10000);
+    }
+    const HWND hBox = ::FindWindowA("#32770", kBoxTitle);
     EXPECT_NE(hBox, nullptr) << "Salir asked nothing";
-    if (hBox == nullptr) return;
+    if (hBox == nullptr || shown == 0) return;
+    const DWORD boxMs = answer(sent, shown), boxWithToolMs = static_cast<DWORD>(shown - start);
+    const long long boxToolRan = static_cast<long long>(sent.toolEnd - sent.toolStart);
     char sz[32];
     std::snprintf(sz, sizeof sz, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(hBox)));
     EXPECT_NE(MessageBoxText(sz).find("Realmente desea salir?"), std::string::npos) << MessageBoxText(sz);
@@ -196,9 +353,13 @@ void AnswerRound(const std::string& hMain, Responses& r) {
     EXPECT_TRUE(WaitGone(sz, 10000));
     r.menuMs = std::max(r.menuMs, menuMs);
     r.boxMs = std::max(r.boxMs, boxMs);
+    r.menuWithToolMs = std::max(r.menuWithToolMs, menuWithToolMs);
+    r.boxWithToolMs = std::max(r.boxWithToolMs, boxWithToolMs);
     ++r.rounds;
-    std::printf("  round %d: menu %lu ms, message box %lu ms, the round %lu ms\n", r.rounds,
-                static_cast<unsigned long>(menuMs), static_cast<unsigned long>(boxMs),
+    std::printf("  round %d: menu %lu ms (%lu ms from the call, xdotool ran %lld ms), message box %lu ms (%lu ms, "
+                "%lld ms), the round %lu ms\n",
+                r.rounds, static_cast<unsigned long>(menuMs), static_cast<unsigned long>(menuWithToolMs), menuToolRan,
+                static_cast<unsigned long>(boxMs), static_cast<unsigned long>(boxWithToolMs), boxToolRan,
                 static_cast<unsigned long>(::GetTickCount() - roundStart));
     std::fflush(stdout);
 }
@@ -206,15 +367,25 @@ void AnswerRound(const std::string& hMain, Responses& r) {
 // Rounds until the condition holds (checked between them), at most waitMs.
 Responses AnswerUntil(const std::string& hMain, const std::function<bool()>& done, int waitMs) {
     Responses r;
+    UiThreadWatch watch(ToHwnd(hMain));
     const DWORD start = ::GetTickCount();
     while (!done() && ::GetTickCount() - start < static_cast<DWORD>(ScaledWait(waitMs)) && !::testing::Test::HasFailure())
         AnswerRound(hMain, r);
+    watch.Stop();
+    r.threadWorstMs = watch.WorstAnswerMs();
+    r.threadCpuMs = watch.CpuMsUsed();
+    r.elapsedMs = watch.ElapsedMs();
     return r;
 }
 
+// The program answers within a second, scaled for the machine: its thread
+// is never held longer by the output streaming in, and a window for keys
+// shows within that time of the keys' tool's start (the time before it is
+// the machine's: see PressKeys).
 void ExpectQuickAnswers(const Responses& r, const char* run) {
     r.Print(run);
     EXPECT_GE(r.rounds, 3) << run << ": too few rounds while it ran";
+    EXPECT_LT(r.threadWorstMs, static_cast<DWORD>(ScaledWait(1000))) << run << ": the user-interface thread";
     EXPECT_LT(r.menuMs, static_cast<DWORD>(ScaledWait(1000))) << run << ": the menu";
     EXPECT_LT(r.boxMs, static_cast<DWORD>(ScaledWait(1000))) << run << ": the message box";
 }
