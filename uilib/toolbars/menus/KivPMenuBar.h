@@ -47,9 +47,9 @@ public:
 
     // The keys that put the bar in menu mode, as the library's frames hand
     // them over: Alt pressed and released alone, or F10, highlights the
-    // first title and takes the keyboard (again: leaves it); any other key
-    // or a click between Alt's press and release makes Alt no key of its
-    // own. TRUE when the key was the bar's.
+    // first title and takes the keyboard (Alt alone again leaves it); any
+    // other key or a click between Alt's press and release makes Alt no key
+    // of its own. TRUE when the key was the bar's.
     BOOL TranslateMenuModeKeys(MSG* pMsg);
     // The same for a frame that has no other way to Alt+letter (its
     // PreTranslateMessage calls this first): Alt+letter also opens that

@@ -532,14 +532,6 @@ void CKivPMenuBar::ActivateKeyboard() {
 
 BOOL CKivPMenuBar::TranslateMenuModeKeys(MSG* pMsg) {
     if (!IsWindowVisible()) return FALSE;
-    // F10 and Alt alone switch the bar's keyboard mode on, and off again.
-    auto toggle = [this] {
-        if (m_iHighlighted >= 0 && GetFocus() == this) {
-            Deactivate();
-        } else {
-            ActivateKeyboard();
-        }
-    };
     switch (pMsg->message) {
     case WM_SYSKEYDOWN:
         if (pMsg->wParam == VK_MENU) {
@@ -550,14 +542,16 @@ BOOL CKivPMenuBar::TranslateMenuModeKeys(MSG* pMsg) {
         m_bAltAlone = FALSE;
         // Shift+F10 is the context menu's key.
         if (pMsg->wParam == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0) {
-            toggle();
+            ActivateKeyboard();
             return TRUE;
         }
         return FALSE;
     case WM_SYSKEYUP:
         if (pMsg->wParam == VK_MENU && m_bAltAlone) {
             m_bAltAlone = FALSE;
-            toggle();
+            // Alt alone switches the bar's keyboard mode on, and off again.
+            if (m_iHighlighted >= 0 && GetFocus() == this) Deactivate();
+            else ActivateKeyboard();
             return TRUE;
         }
         return pMsg->wParam == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0;

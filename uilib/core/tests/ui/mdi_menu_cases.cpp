@@ -170,8 +170,8 @@ void CloseMenus() {
 
 // Real keys through the X server on a frame with the focus: Alt pressed
 // and released alone, or F10, lights the first title and gives the bar the
-// keyboard, where the arrows walk the titles and open their menus, and the
-// same key again, or Esc, gives the keyboard back. Alt with a letter opens
+// keyboard, where the arrows walk the titles and open their menus, and
+// Alt alone again, or Esc, gives the keyboard back. Alt with a letter opens
 // that title's menu instead, and Shift+F10 is not the bar's.
 UI_TEST(MDIFrameMenuBarTakesTheKeysOnAltAloneAndF10) {
     Workspace state;
@@ -192,11 +192,11 @@ UI_TEST(MDIFrameMenuBarTakesTheKeysOnAltAloneAndF10) {
         bool menu;
     };
     const Case cases[] = {
-        {"alt", 0, 1, false},          {"F10", 0, 1, false},         {"alt alt", -1, 0, false},
-        {"F10 F10", -1, 0, false},     {"alt F10", -1, 0, false},    {"alt Right", 1, 1, false},
-        {"F10 Left", 1, 1, false},     {"F10 Right Right", 0, 1, false}, {"alt Escape", -1, 0, false},
-        {"alt Down", 0, -1, true},     {"F10 Right Return", 1, -1, true}, {"alt+f", 0, -1, true},
-        {"shift+F10", -1, 0, false},   {"ctrl+alt", -1, 0, false},
+        {"alt", 0, 1, false},           {"F10", 0, 1, false},              {"alt alt", -1, 0, false},
+        {"F10 alt", -1, 0, false},      {"alt Right", 1, 1, false},        {"F10 Left", 1, 1, false},
+        {"F10 Right Right", 0, 1, false}, {"alt Escape", -1, 0, false},    {"F10 Escape", -1, 0, false},
+        {"alt Down", 0, -1, true},      {"F10 Right Return", 1, -1, true}, {"alt+f", 0, -1, true},
+        {"shift+F10", -1, 0, false},    {"ctrl+alt", -1, 0, false},
     };
     for (const Case& k : cases) {
         // From a frame at rest: no menu, nothing lit, the focus its own.
