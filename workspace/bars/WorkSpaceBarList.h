@@ -13,6 +13,7 @@
 
 class CKivPMDIFrameWnd;
 class CKivPBaseControlBar;
+class CKivPDockingControlBar;
 class CSimulation;
 class CSimListBar;
 class CWorkSpaceBar2;
@@ -56,6 +57,11 @@ public:
     // 1 or 0 for the list bar (1) and the shared tree bar (2); -1 for the
     // tree with a tree per simulation, and for other kinds.
     int IsBarVisible(int nKind) const;
+    // Whether the view menu shows a bar as on: a bar on the screen, or
+    // one whose auto-hide button shows (it slides out when pointed at); a
+    // page of a group that was closed as a whole (its floating frame's
+    // close button) is off, whatever its own tab says.
+    static bool IsBarOn(CKivPDockingControlBar* pBar);
 
     // The per-simulation bar of a simulation, or null.
     CWorkSpaceBarX* FindTreeBar(const CSimulation* pSim) const;

@@ -7,6 +7,7 @@
 
 #include "GUIOutlookBar.h"
 #include "GuiApp.h"
+#include "KivPAutoHideButton.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPDockingControlBar.h"
 #include "KivPMDIFrameWnd.h"
@@ -311,15 +312,30 @@ void CWorkSpaceBarList::ToggleBar(int nKind) {
     CKivPDockingControlBar* pBar = nKind == 1 ? static_cast<CKivPDockingControlBar*>(m_pListBar.get())
                                    : nKind == 2 ? static_cast<CKivPDockingControlBar*>(m_pTreeBar.get())
                                                 : nullptr;
-    if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr) pBar->ShowControlBar(!pBar->IsVisible(), FALSE, TRUE);
+    if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr) pBar->ShowControlBar(!IsBarOn(pBar), FALSE, TRUE);
     if (CKivPMDIFrameWnd* pFrame = Frame()) pFrame->RecalcLayout();
 }
 
+bool CWorkSpaceBarList::IsBarOn(CKivPDockingControlBar* pBar) {
+    if (pBar == nullptr || pBar->GetSafeHwnd() == nullptr) return false;
+    // An auto-hidden bar (or group) is on while its button shows.
+    auto onItsEdge = [](CKivPDockingControlBar* p) {
+        if (CKivPAutoHideButton* pButton = p->GetAutoHideButton()) return pButton->IsVisible() != FALSE;
+        return (p->GetStyle() & WS_VISIBLE) != 0;
+    };
+    if (pBar->IsAutoHideMode()) return onItsEdge(pBar);
+    if (CKivPBaseTabbedBar* pGroup = pBar->GetParentTabbedBar()) {
+        const bool bGroupOn = pGroup->IsAutoHideMode() ? onItsEdge(pGroup) : (pGroup->GetStyle() & WS_VISIBLE) != 0;
+        if (!bGroupOn) return false;
+    }
+    return pBar->IsVisible() != FALSE;
+}
+
 int CWorkSpaceBarList::IsBarVisible(int nKind) const {
-    if (nKind == 1) return m_pListBar->GetSafeHwnd() != nullptr && m_pListBar->IsVisible() ? 1 : 0;
+    if (nKind == 1) return IsBarOn(m_pListBar.get()) ? 1 : 0;
     if (nKind == 2) {
         if (BarPrefs().MultipleSimTree) return -1;
-        return m_pTreeBar->GetSafeHwnd() != nullptr && m_pTreeBar->IsVisible() ? 1 : 0;
+        return IsBarOn(m_pTreeBar.get()) ? 1 : 0;
     }
     return -1;
 }

@@ -1,6 +1,7 @@
 // The pre-translation every library main frame runs before its base
-// class's: keys and clicks for open pop-up menus and tool bars, Escape out
-// of full screen, Alt and Alt+F4 on a minimised frame.
+// class's: keys and clicks for open pop-up menus and tool bars, Alt alone
+// and F10 for the menu bar, Escape to a window dragged with the mouse and
+// out of full screen, Alt and Alt+F4 on a minimised frame.
 #pragma once
 
 #include "afxwin.h"

@@ -1,9 +1,11 @@
 #include "KivPFrameInput.h"
 
+#include "KivPControlBar.h"
 #include "KivPDockBar.h"
 #include "KivPDockManager.h"
 #include "KivPFrameCore.h"
 #include "KivPMenuBar.h"
+#include "KivPMiniFrameWnd.h"
 #include "KivPPopupMenu.h"
 #include "KivPToolBar.h"
 
@@ -17,10 +19,31 @@ BOOL IsPopupOpen() {
     return pPopup != nullptr && ::IsWindow(pPopup->GetSafeHwnd());
 }
 
+// Escape goes to the window with the focus; while a floating frame or a
+// pane is dragged with the mouse (it holds the capture), it is the dragged
+// window's: it ends the drag.
+BOOL PassEscapeToDrag(const MSG* pMsg) {
+    const HWND hCapture = ::GetCapture();
+    if (hCapture == nullptr || hCapture == pMsg->hwnd) return FALSE;
+    CWnd* pCapture = CWnd::FromHandlePermanent(hCapture);
+    if (pCapture == nullptr || (!pCapture->IsKindOf(RUNTIME_CLASS(CKivPMiniFrameWnd)) &&
+                                !pCapture->IsKindOf(RUNTIME_CLASS(CKivPControlBar))))
+        return FALSE;
+    pCapture->SendMessage(WM_CHAR, VK_ESCAPE, pMsg->lParam);
+    return TRUE;
+}
+
 }  // namespace
 
 BOOL KivPFramePreTranslate(CKivPFrameCore& core, MSG* pMsg, BOOL bFullScreenEscape) {
     CFrameWnd* pFrame = core.GetFrame();
+    // Alt alone and F10 put the menu bar in its keyboard mode (not over an
+    // open pop-up menu, which Alt closes, nor on a minimised frame).
+    CKivPMenuBar* pMenuBar = core.GetMenuBar();
+    if (pMenuBar != nullptr && pMenuBar->GetSafeHwnd() != nullptr && !IsPopupOpen() &&
+        !CKivPToolBar::IsCustomizeMode() && (pFrame == nullptr || !pFrame->IsIconic()) &&
+        pMenuBar->TranslateMenuModeKeys(pMsg))
+        return TRUE;
     switch (pMsg->message) {
     case WM_SYSKEYDOWN:
     case WM_CONTEXTMENU:
@@ -34,6 +57,7 @@ BOOL KivPFramePreTranslate(CKivPFrameCore& core, MSG* pMsg, BOOL bFullScreenEsca
         if (pMsg->message == WM_SYSKEYDOWN && core.ProcessKeyboard(static_cast<int>(pMsg->wParam))) return TRUE;
         return FALSE;
     case WM_KEYDOWN:
+        if (pMsg->wParam == VK_ESCAPE && PassEscapeToDrag(pMsg)) return TRUE;
         if (!CKivPFrameCore::IsHelpKey(pMsg) && core.ProcessKeyboard(static_cast<int>(pMsg->wParam))) return TRUE;
         if (bFullScreenEscape && pMsg->wParam == VK_ESCAPE && core.IsFullScreen()) core.FullScreen().RestoreState(pFrame);
         return FALSE;

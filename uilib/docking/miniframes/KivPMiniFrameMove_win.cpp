@@ -512,6 +512,7 @@ BOOL CKivPMiniFrameWnd::CreateFromRecord(const KivPMiniFrameRecord& rec, CWnd* p
     if (!Create("", rec.dwStyle & ~WS_VISIBLE, rect, pDockSite)) return FALSE;
     m_nRestoredBarID = static_cast<UINT>(rec.nBarID);
     m_nRestoredTabID = rec.nTabID;
+    m_bRestoredVisible = rec.bVisible != 0;
     m_dwCaptionButtons = rec.dwCaptionButtons;
     m_bPinned = rec.bPinned != 0;
     return TRUE;
@@ -544,10 +545,12 @@ BOOL CKivPMiniFrameWnd::RestoreBarFromState(CKivPDockManager*) {
         return FALSE;
     }
     // A run-time tabbed bar keeps no visibility of its own: it shows while
-    // a tab does.
+    // a tab does, unless its frame had been closed when the layout was
+    // saved (its tabs are shown again as the program makes its panes).
     auto* pTabbedBar = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pControlBar);
-    const BOOL bVisible = pTabbedBar != nullptr && pTabbedBar->GetDlgCtrlID() == -1 ? pTabbedBar->GetVisibleTabsNum() > 0
-                                                                                   : pControlBar->IsVisible();
+    const BOOL bVisible = pTabbedBar != nullptr && pTabbedBar->GetDlgCtrlID() == -1
+                              ? pTabbedBar->GetVisibleTabsNum() > 0 && m_bRestoredVisible
+                              : pControlBar->IsVisible();
     CRect rectFrame;
     GetWindowRect(rectFrame);
     if (pControlBar->GetParentMiniFrame() == nullptr) {

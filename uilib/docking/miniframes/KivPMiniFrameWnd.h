@@ -258,6 +258,8 @@ public:
     HWND m_hWndLastFocus = nullptr;
     UINT m_nRestoredBarID = 0;
     int m_nRestoredTabID = 0;  // with a bar id of -1: its first tab's
+    // Whether the frame was on the screen when its layout was saved.
+    BOOL m_bRestoredVisible = TRUE;
     CRect m_rectRecentFloat;
     CPoint m_ptLastMove;       // the cursor at the last move step (screen)
     // Where the press on the frame that started the move was (screen); a

@@ -205,8 +205,12 @@ BOOL CKivPBaseTabbedBar::ShowTab(CWnd* pBar, BOOL bShow, BOOL bDelay, BOOL bActi
     const int iTab = FindTabOf(pBar);
     if (iTab < 0) return FALSE;
     m_pTabWnd->ShowTab(iTab, bShow, !bDelay, bActivate);
+    // Showing a tab shows its group; hiding the last one hides it. A group
+    // closed as a whole (its floating frame's close button) stays closed
+    // while tabs are hidden in it, whatever the others show.
     const BOOL bAny = GetVisibleTabsNum() > 0;
-    if (bAny != ((GetStyle() & WS_VISIBLE) != 0)) CKivPDockingControlBar::ShowControlBar(bAny, bDelay, FALSE);
+    const BOOL bShown = (GetStyle() & WS_VISIBLE) != 0;
+    if (bShow ? (bAny && !bShown) : (!bAny && bShown)) CKivPDockingControlBar::ShowControlBar(bAny, bDelay, FALSE);
     return TRUE;
 }
 

@@ -45,8 +45,15 @@ public:
     // Takes the frame's Win32 menu away and shows it here.
     BOOL TakeFrameMenu(CFrameWnd* pFrame, UINT uiMenuResId = 0);
 
-    // The frame's keys (its PreTranslateMessage calls this first): Alt
-    // alone and F10 activate the bar, Alt+letter opens that title's menu.
+    // The keys that put the bar in menu mode, as the library's frames hand
+    // them over: Alt pressed and released alone, or F10, highlights the
+    // first title and takes the keyboard (Alt alone again leaves it); any
+    // other key or a click between Alt's press and release makes Alt no key
+    // of its own. TRUE when the key was the bar's.
+    BOOL TranslateMenuModeKeys(MSG* pMsg);
+    // The same for a frame that has no other way to Alt+letter (its
+    // PreTranslateMessage calls this first): Alt+letter also opens that
+    // title's menu.
     BOOL TranslateFrameMessage(MSG* pMsg);
     // Highlights the first title and takes the keyboard focus.
     void ActivateKeyboard();

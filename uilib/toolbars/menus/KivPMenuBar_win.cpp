@@ -547,38 +547,47 @@ void CKivPMenuBar::ActivateKeyboard() {
     UpdateWindow();
 }
 
-BOOL CKivPMenuBar::TranslateFrameMessage(MSG* pMsg) {
+BOOL CKivPMenuBar::TranslateMenuModeKeys(MSG* pMsg) {
     if (!IsWindowVisible()) return FALSE;
     switch (pMsg->message) {
     case WM_SYSKEYDOWN:
         if (pMsg->wParam == VK_MENU) {
-            m_bAltAlone = (pMsg->lParam & (1 << 30)) == 0 || m_bAltAlone;
+            // Ctrl+Alt is no menu key (it starts shortcuts and characters).
+            m_bAltAlone = ((pMsg->lParam & (1 << 30)) == 0 || m_bAltAlone) && ::GetKeyState(VK_CONTROL) >= 0;
             return FALSE;
         }
         m_bAltAlone = FALSE;
-        if (pMsg->wParam == VK_F10) {
+        // Shift+F10 is the context menu's key.
+        if (pMsg->wParam == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0) {
             ActivateKeyboard();
             return TRUE;
         }
-        if (HIWORD(pMsg->lParam) & KF_ALTDOWN) return TranslateChar(static_cast<UINT>(pMsg->wParam));
         return FALSE;
     case WM_SYSKEYUP:
         if (pMsg->wParam == VK_MENU && m_bAltAlone) {
             m_bAltAlone = FALSE;
-            if (m_iHighlighted >= 0 && GetFocus() == this) {
-                Deactivate();
-            } else {
-                ActivateKeyboard();
-            }
+            // Alt alone switches the bar's keyboard mode on, and off again.
+            if (m_iHighlighted >= 0 && GetFocus() == this) Deactivate();
+            else ActivateKeyboard();
             return TRUE;
         }
-        if (pMsg->wParam == VK_F10) return TRUE;
-        return FALSE;
+        return pMsg->wParam == VK_F10 && ::GetKeyState(VK_SHIFT) >= 0 && ::GetKeyState(VK_CONTROL) >= 0;
     case WM_KEYDOWN:
     case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN: m_bAltAlone = FALSE; return FALSE;
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN: m_bAltAlone = FALSE; return FALSE;
     default: return FALSE;
     }
+}
+
+BOOL CKivPMenuBar::TranslateFrameMessage(MSG* pMsg) {
+    if (!IsWindowVisible()) return FALSE;
+    if (TranslateMenuModeKeys(pMsg)) return TRUE;
+    if (pMsg->message == WM_SYSKEYDOWN && pMsg->wParam != VK_MENU && (HIWORD(pMsg->lParam) & KF_ALTDOWN))
+        return TranslateChar(static_cast<UINT>(pMsg->wParam));
+    return FALSE;
 }
 
 BOOL CKivPMenuBar::OnMenuKey(UINT nChar) {

@@ -4,13 +4,19 @@
 // its frame last had when torn off again; a pane floated by a double click
 // on its caption floats where it lay; a frame brought back by a restart
 // carries its pane's title, and a torn-off page it brings back docks again
-// with its caption; and the exit question asked while a floating
-// frame is the active window belongs to the main window, in front of it.
+// with its caption; the exit question asked while a floating
+// frame is the active window belongs to the main window, in front of it; a
+// group closed by its caption's button stays closed through restarts; and
+// the "Ver" menu, walked by keys, says what a closed group holds and
+// brings it back with the pane chosen.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +106,52 @@ void DoubleClick(POINT pt) {
 POINT FrameCaption(HWND hFrame) {
     const RECT rc = RectOf(hFrame);
     return POINT{rc.left + 30, rc.top + 9};
+}
+
+std::string Hex(HWND h) {
+    char sz[32];
+    std::snprintf(sz, sizeof sz, "0x%llX", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h)));
+    return sz;
+}
+
+// The state (TBSTATE_*) of the item with that command in a menu open on the
+// screen; -1 when no open menu shows it.
+int OpenMenuItemState(HWND hMain, int id) {
+    for (HWND h : ProgramWindows(hMain)) {
+        if (!IsChildWindow(h) || !::IsWindowVisible(h) || ::GetAncestor(h, GA_ROOT) == hMain) continue;
+        std::istringstream lines(Driver("buttonstates " + Hex(h)).out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream cells(line);
+            std::string cmd, state;
+            if (std::getline(cells, cmd, '\t') && std::getline(cells, state, '\t') && std::atoi(cmd.c_str()) == id)
+                return std::atoi(state.c_str());
+        }
+    }
+    return -1;
+}
+
+// Keys as a user types them, to the main window.
+void KeysToMain(HWND hMain, const std::string& keys) {
+    ::SetForegroundWindow(hMain);
+    XDo("key --delay 250 " + keys);
+}
+
+// Whether any tree page shows on the screen.
+bool AnyTreeShown(HWND hMain) {
+    for (HWND h : TreePages(hMain))
+        if (::IsWindowVisible(h)) return true;
+    return false;
+}
+
+// The close button of a floating frame's caption, found by clicks from its
+// right end leftwards until the frame goes.
+bool CloseFloatingFrame(HWND hFrame) {
+    const RECT rc = RectOf(hFrame);
+    for (LONG x = rc.right - 8; x > rc.right - 40; x -= 5) {
+        XDo("mousemove --sync " + std::to_string(x) + " " + std::to_string(rc.top + 9) + " sleep 0.3 click 1");
+        if (WaitFor([&] { return !::IsWindowVisible(hFrame); }, 1500, 100)) return true;
+    }
+    return false;
 }
 
 class ZorguiPaneFloat : public ZorguiPaneTest {};
@@ -388,4 +440,173 @@ TEST_F(ZorguiPaneFloat, RestoredTornOffPageDocksBackWithItsCaption) {
             << "the caption's close button did not close the page";
     }
     EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+}
+
+// The trees' group closed by its caption's button, floating (the frame's
+// button) or docked (the group's own, once for each of its tabs): it is
+// closed at the next start and the one after, though the program makes
+// their trees again at each start.
+TEST_F(ZorguiPaneFloat, ClosedTreeGroupStaysClosedAfterARestart) {
+    for (const bool bFloating : {true, false}) {
+        SCOPED_TRACE(bFloating ? "floating" : "docked");
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        WriteDword(kPrefsKey, "LoadWsp", 1);
+        WriteDword(kPrefsKey, "ConfirmExit", 0);
+        {
+            Program program;
+            PaneCtx c;
+            ASSERT_TRUE(Start(program, c));
+            const std::vector<HWND> pages = TreePages(c.main);
+            ASSERT_GE(pages.size(), 2u);
+            const HWND hGroup = TabGroupOf(pages.front(), c.main);
+            ASSERT_NE(hGroup, nullptr) << "the trees are no tab group";
+            const RECT rcGroup = RectOf(hGroup);
+            if (bFloating) {
+                DoubleClick(POINT{rcGroup.left + 24, rcGroup.top + 7});
+                ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hGroup) != c.main; }, 8000))
+                    << "the trees did not float";
+                WaitPainted(c.hMain);
+                ASSERT_TRUE(CloseFloatingFrame(FrameOf(hGroup))) << "the frame's close button did not close it";
+            } else {
+                // The group's button closes the tab shown; the last one
+                // closes the group.
+                for (size_t i = 0; i < pages.size() && ::IsWindowVisible(hGroup); i++) {
+                    XDo("mousemove --sync " + std::to_string(rcGroup.right - 8) + " " +
+                        std::to_string(rcGroup.top + 7) + " sleep 0.3 click 1");
+                    const size_t nLeft = pages.size() - i - 1;
+                    WaitFor([&] {
+                        size_t n = 0;
+                        for (HWND h : pages) n += ::IsWindowVisible(h) ? 1 : 0;
+                        return Answers(c.hMain, 2000) && n <= nLeft;
+                    }, 5000, 100);
+                }
+                ASSERT_FALSE(::IsWindowVisible(hGroup)) << "the group's close button did not close it";
+            }
+            WaitPainted(c.hMain);
+            SnapWindow(c.hMain, std::string("zorgui_pane_float_group_closed_") + (bFloating ? "floating" : "docked"));
+            ASSERT_FALSE(AnyTreeShown(c.main));
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+        }
+        for (int start = 1; start <= 2; start++) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            Program program;
+            PaneCtx c;
+            ASSERT_TRUE(Start(program, c));
+            ASSERT_GE(TreePages(c.main).size(), 2u) << "the trees were not made";
+            SnapWindow(c.hMain, "zorgui_pane_float_group_restart_" + std::string(bFloating ? "floating_" : "docked_") +
+                                    std::to_string(start));
+            EXPECT_FALSE(AnyTreeShown(c.main)) << "the closed trees came back";
+            for (HWND h : TreePages(c.main)) {
+                const HWND hFrame = FrameOf(h);
+                EXPECT_TRUE(hFrame == c.main || !::IsWindowVisible(hFrame)) << "a frame of the trees shows";
+            }
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+        }
+    }
+}
+
+// The list made a tab of the trees' group, the group floated and its frame
+// closed: the "Ver" menu, walked with the keys alone (Alt, then the
+// arrows), shows the list unticked; chosen, it brings the frame back with
+// the list shown in it. Esc during a drag of the frame by its caption
+// leaves the frame where it was. Through two restarts: closed, the frame
+// stays closed; shown, it comes back.
+TEST_F(ZorguiPaneFloat, ClosedFloatingGroupComesBackFromTheMenuByKeys) {
+    const int kListCommand = kListBarId;
+    // Opens "Ver" > "Barras de herramientas" by keys: Alt alone lights the
+    // first title, Right twice goes to "Ver", Down opens it, "b" its
+    // submenu; the list's item state there (-1: no such item showing).
+    auto openBarsMenu = [&](const PaneCtx& c) {
+        KeysToMain(c.main, "alt Right Right Down b");
+        int state = -1;
+        WaitFor([&] { return (state = OpenMenuItemState(c.main, kListCommand)) >= 0; }, 5000, 250);
+        return state;
+    };
+    auto listShown = [&](const PaneCtx& c) {
+        const HWND hList = PaneById(c.main, kListBarId);
+        return hList != nullptr && ::IsWindowVisible(hList) != FALSE;
+    };
+    HWND hList = nullptr;
+    {
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        hList = PaneById(c.main, kListBarId);
+        ASSERT_NE(hList, nullptr);
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_FALSE(pages.empty());
+        const HWND hGroup = TabGroupOf(pages.front(), c.main);
+        ASSERT_NE(hGroup, nullptr) << "the trees are no tab group";
+        // The list by its caption onto the group's caption: one of its tabs.
+        const RECT rcList = RectOf(hList), rcGroup = RectOf(hGroup);
+        Drag(POINT{rcList.left + 24, rcList.top + 7}, POINT{(rcGroup.left + rcGroup.right) / 2, rcGroup.top + 7});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && TabGroupOf(hList, c.main) == hGroup; }, 8000))
+            << "the list is no tab of the trees' group";
+        WaitPainted(c.hMain);
+        const RECT rcDocked = RectOf(hGroup);
+        DoubleClick(POINT{rcDocked.left + 24, rcDocked.top + 7});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hGroup) != c.main; }, 8000))
+            << "the group did not float";
+        WaitPainted(c.hMain);
+        const HWND hFrame = FrameOf(hGroup);
+        EXPECT_EQ(FrameOf(hList), hFrame);
+
+        // Dragged by its caption across the documents, Esc on the way:
+        // the frame stays where it was (the documents have the focus).
+        ::SetForegroundWindow(c.main);
+        const RECT rcBefore = RectOf(hFrame);
+        const POINT docs = Middle(RectOf(c.client));
+        Drag(FrameCaption(hFrame), POINT{docs.x + 120, docs.y + 90}, [] { XDo("key Escape"); });
+        WaitFor([&] { return Answers(c.hMain, 2000) && ::GetKeyState(VK_LBUTTON) >= 0; }, 3000);
+        WaitPainted(c.hMain);
+        SnapWindow(c.hMain, "zorgui_pane_float_drag_escaped");
+        const RECT rcAfter = RectOf(hFrame);
+        EXPECT_TRUE(::EqualRect(&rcAfter, &rcBefore) != FALSE)
+            << "Esc left the frame at " << Text(rcAfter) << ", it was at " << Text(rcBefore);
+        EXPECT_EQ(FrameOf(hList), hFrame) << "the list left the frame";
+
+        ASSERT_TRUE(CloseFloatingFrame(hFrame)) << "the frame's close button did not close it";
+        WaitPainted(c.hMain);
+        EXPECT_FALSE(listShown(c));
+        const int state = openBarsMenu(c);
+        SnapScreenArea(c.hMain, "zorgui_pane_float_closed_group_menu");
+        ASSERT_GE(state, 0) << "no list item in the menu the keys opened";
+        EXPECT_EQ(state & TBSTATE_CHECKED, 0) << "the list is ticked while its group is closed";
+        XDo("key l");
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && listShown(c); }, 8000))
+            << "choosing the list did not show it";
+        WaitPainted(c.hMain);
+        SnapWindow(c.hMain, "zorgui_pane_float_closed_group_back");
+        EXPECT_TRUE(::IsWindowVisible(FrameOf(hList))) << "the list's frame is not shown";
+        EXPECT_NE(FrameOf(hList), c.main) << "the list does not float with its group";
+
+        // Closed again for the restart.
+        ASSERT_TRUE(CloseFloatingFrame(FrameOf(hList)));
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
+    for (const bool bClosed : {true, false}) {
+        SCOPED_TRACE(bClosed ? "restarted closed" : "restarted shown");
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        ASSERT_NE(PaneById(c.main, kListBarId), nullptr);
+        SnapWindow(c.hMain, std::string("zorgui_pane_float_list_group_restart_") + (bClosed ? "closed" : "shown"));
+        // Its group's frame (the list's tab need not be the one shown).
+        const HWND hListFrame = FrameOf(PaneById(c.main, kListBarId));
+        ASSERT_NE(hListFrame, c.main) << "the list does not float with its group";
+        EXPECT_EQ(::IsWindowVisible(hListFrame) != FALSE, !bClosed) << "the list's group came back as it was not left";
+        const int state = openBarsMenu(c);
+        ASSERT_GE(state, 0) << "no list item in the menu the keys opened";
+        EXPECT_EQ((state & TBSTATE_CHECKED) != 0, !bClosed) << "the list's tick";
+        XDo("key Escape Escape Escape");
+        WaitFor([&] { return OpenMenuItemState(c.main, kListCommand) < 0; }, 3000);
+        if (bClosed) {
+            openBarsMenu(c);
+            XDo("key l");
+            ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && listShown(c); }, 8000))
+                << "choosing the list did not show it";
+            EXPECT_NE(FrameOf(PaneById(c.main, kListBarId)), c.main) << "the list does not float with its group";
+        }
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
 }
