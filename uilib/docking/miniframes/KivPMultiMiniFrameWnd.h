@@ -148,6 +148,14 @@ protected:
     std::vector<CKivPDockingControlBar*> Panes() const;
     void SetEmbeddedFromManager();
     void AfterGroupChange();
+    // The frame whose docked group pBar lies in (nullptr when it floats, is
+    // a tab or lies in no group): taken before the pane comes in, for
+    // CloseUpGroupLeft once it is here.
+    static CFrameWnd* DockedSiteOf(CKivPDockingControlBar* pBar);
+    // The frame the pane left lays out its docking again: the rest of its
+    // group takes the pane's room, or the documents' area when the group
+    // went with it.
+    static void CloseUpGroupLeft(CFrameWnd* pSite);
 
     // The group's window as its manager sees it (constructed before the
     // manager, which keeps a pointer to it).

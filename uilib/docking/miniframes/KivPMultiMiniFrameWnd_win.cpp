@@ -94,6 +94,18 @@ void CKivPMultiMiniFrameWnd::AfterGroupChange() {
     SendMessage(WM_NCPAINT);
 }
 
+CFrameWnd* CKivPMultiMiniFrameWnd::DockedSiteOf(CKivPDockingControlBar* pBar) {
+    if (pBar == nullptr || pBar->GetDefaultSlider() == nullptr || pBar->GetParentMiniFrame() != nullptr ||
+        pBar->GetParentTabbedBar() != nullptr)
+        return nullptr;
+    return pBar->GetDockSiteFrame();
+}
+
+void CKivPMultiMiniFrameWnd::CloseUpGroupLeft(CFrameWnd* pSite) {
+    if (pSite == nullptr || !::IsWindow(pSite->m_hWnd)) return;
+    pSite->RecalcLayout(FALSE);
+}
+
 // ---- The panes it holds
 
 BOOL CKivPMultiMiniFrameWnd::IsBarVisible() const { return m_barContainerManager.GetVisibleBarCount() > 0; }
@@ -267,6 +279,7 @@ BOOL CKivPMultiMiniFrameWnd::DockBar(CKivPDockingControlBar* pBar) {
     CRect rectTarget;
     pTarget->GetWindowRect(rectTarget);
     const DWORD dwSide = NearestSide(rectTarget, pt);
+    CFrameWnd* pSiteLeft = DockedSiteOf(pBar);
     // The pane leaves its place (a slider group or another frame) and
     // becomes a child of this frame.
     if (pBar->GetParent() != this) pBar->ChangeParent(this, KIVP_DM_MOUSE);
@@ -279,6 +292,7 @@ BOOL CKivPMultiMiniFrameWnd::DockBar(CKivPDockingControlBar* pBar) {
     RegisterFloatingBar(pBar, TRUE);
     pBar->ShowWindow(SW_SHOWNOACTIVATE);
     AfterGroupChange();
+    CloseUpGroupLeft(pSiteLeft);
     StartRollUpIfAllowed();
     if (pBar->CanTakeFocus()) pBar->SetFocus();
     return FALSE;
@@ -577,6 +591,7 @@ void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar* pBar) 
     if (pBar == nullptr || m_barContainerManager.HasBar(pBar)) return;
     const KivPRecentGroupPlace& place = pBar->GetRecentDockInfo().m_floating;
     const bool bLeftHere = place.hGroup == m_hWnd;
+    CFrameWnd* pSiteLeft = DockedSiteOf(pBar);
     if (m_barContainerManager.IsEmpty()) {
         if (pBar->GetParent() != this) pBar->ChangeParent(this, KIVP_DM_DBL_CLICK);
         AddControlBar(pBar);
@@ -612,6 +627,7 @@ void CKivPMultiMiniFrameWnd::DockBarToRecentPlace(CKivPDockingControlBar* pBar) 
     pBar->m_dwBarStyle |= CBRS_FLOATING;
     pBar->ShowControlBar(TRUE, FALSE, FALSE);
     AfterGroupChange();
+    CloseUpGroupLeft(pSiteLeft);
     StartRollUpIfAllowed();
 }
 

@@ -518,8 +518,6 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
         UiPump();
         UI_CHECK(FrameOf(pPane) == pFrame && pFrame->GetControlBarCount() == 2, "%s: not in the floating frame",
                  k.what);
-        // The docked panes close up behind it (as after a user's drop).
-        pDocked->AdjustDockingLayout();
         UiPump();
         const CRect rectFloating = ScreenRect(pPane), rectOtherFloating = ScreenRect(pFloating);
         const CRect rectGroupWithout = f.InFrame(pDocked);
