@@ -10,6 +10,7 @@
 #include "KivPBaseTabWnd.h"
 #include "KivPLibrary.h"
 #include "KivPMiniFrameWnd.h"
+#include "KivPMultiMiniFrameWnd.h"
 #include "KivPSlider.h"
 #include "KivPTabbedBarHook.h"
 #include "KivPTabbedBarRecord.h"
@@ -131,6 +132,23 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     }
     if (!pBar->IsKindOf(RUNTIME_CLASS(CKivPControlBar))) return FALSE;
     auto* pControlBar = static_cast<CKivPControlBar*>(pBar);
+    // A page double-clicked after it left a floating frame of several
+    // panes goes back into that frame, at its place there, while the frame
+    // holds panes (a frame of its own would lie over that one).
+    if (nDockMethod == KIVP_DM_DBL_CLICK && !bHide && pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) {
+        auto* pPane = static_cast<CKivPDockingControlBar*>(pBar);
+        CKivPMultiMiniFrameWnd* pFrame = (pPane->GetBarStyle() & CBRS_FLOAT_MULTI) != 0 ? pPane->GetRecentMultiMiniFrame()
+                                                                                        : nullptr;
+        if (pFrame != nullptr && pFrame->GetControlBarCount() > 0 && pFrame->CanAcceptBar(pPane)) {
+            pPane->OnBeforeDockRequest();
+            pFrame->DockBarToRecentPlace(pPane);
+            if (pPane->GetParentMiniFrame() == pFrame) {
+                if (!pPane->IsWindowVisible()) pPane->ShowWindow(SW_SHOWNOACTIVATE);
+                pPane->SetRecentTabbedBar(this, nTabNum);
+                return TRUE;
+            }
+        }
+    }
     CRect rectFloat = pControlBar->GetFloatRectToUse();
     if (rectFloat.IsRectEmpty()) rectFloat = CRect(rectPage.TopLeft(), rectPage.TopLeft());
     if (!pControlBar->FloatControlBar(rectFloat, nDockMethod, !bHide)) {

@@ -475,17 +475,24 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
         const char* what;
         DWORD dwDocked;    // its side of the pane docked with it (0: alone at the bottom edge)
         DWORD dwFloating;  // its side of the pane it floats with
+        bool bTab = false;  // a page of a docked group of tabs (double-clicked on its tab there)
     };
     const Case cases[] = {
         {"below a docked pane, below in the frame", CBRS_ALIGN_BOTTOM, CBRS_ALIGN_BOTTOM},
         {"below a docked pane, right in the frame", CBRS_ALIGN_BOTTOM, CBRS_ALIGN_RIGHT},
         {"alone at an edge, above in the frame", 0, CBRS_ALIGN_TOP},
+        {"a page of a docked group of tabs, below in the frame", 0, CBRS_ALIGN_BOTTOM, true},
     };
     for (const Case& k : cases) {
         PaneFixture f(false);
         CColourPane* pPane = nullptr;
         CColourPane* pDocked = nullptr;
-        if (k.dwDocked == 0) {
+        CKivPBaseTabbedBar* pTabbed = nullptr;
+        if (k.bTab) {
+            pTabbed = f.TabbedPair(501, CBRS_ALIGN_LEFT);
+            pDocked = f.m_panes[f.m_panes.size() - 2];
+            pPane = f.m_panes.back();
+        } else if (k.dwDocked == 0) {
             pPane = f.AddPane("Movil", 501, RGB(0, 0, 160), CBRS_ALIGN_BOTTOM);
             pDocked = f.AddPane("Izquierda", 502, RGB(255, 255, 255), CBRS_ALIGN_LEFT);
         } else {
@@ -508,6 +515,9 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
         UI_CHECK(pFrame != nullptr, "%s: no floating frame of several panes", k.what);
         const HWND hFrame = pFrame->m_hWnd;
         const CRect rectDocked = f.InFrame(pPane), rectGroupAlone = f.InFrame(pDocked);
+        // A page leaves its tabs for a frame of its own first, as a tab
+        // torn off by a hand.
+        if (k.bTab) Float(pPane);
         // The pane is dropped on that side of the floating pane.
         const CRect rectThere = ScreenRect(pFloating);
         const CPoint ptDrop = k.dwFloating == CBRS_ALIGN_BOTTOM ? CPoint(rectThere.CenterPoint().x, rectThere.bottom - 5)
@@ -533,7 +543,10 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
                      Text(f.InFrame(pPane)).c_str(), Text(rectDocked).c_str());
             UI_CHECK(f.InFrame(pDocked) == rectGroupAlone, "%s, trip %d: the docked pane at %s, was at %s", k.what,
                      trip, Text(f.InFrame(pDocked)).c_str(), Text(rectGroupAlone).c_str());
-            if (k.dwDocked != 0)
+            if (k.bTab)
+                UI_CHECK(pPane->GetParentTabbedBar() == pTabbed && pTabbed->FindTabOf(pPane) == 1,
+                         "%s, trip %d: not back at its tab", k.what, trip);
+            else if (k.dwDocked != 0)
                 UI_CHECK(pPane->GetDefaultSlider() == pDocked->GetDefaultSlider() && pPane->GetDefaultSlider() != nullptr,
                          "%s, trip %d: not in its group", k.what, trip);
             else
@@ -543,7 +556,7 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
                      "%s, trip %d: the floating frame lost its other pane", k.what, trip);
             // From its group back into the floating frame.
             BringToFront(f.m_pFrame);
-            UI_CHECK(DoubleClick(CaptionOf(pPane)), "%s: double click docked", k.what);
+            UI_CHECK(DoubleClick(k.bTab ? TabOf(pTabbed, pPane) : CaptionOf(pPane)), "%s: double click docked", k.what);
             UiPumpUntil([&] { return FrameOf(pPane) != nullptr; }, 5000);
             UiPump();
             UI_CHECK(FrameOf(pPane) == pFrame, "%s, trip %d: it floats %s", k.what, trip,
