@@ -45,6 +45,10 @@ struct RecentDockPosition {
     // known): a node of the same length when the bar comes back gives it
     // its very length again, not the length its share rounds to.
     int nNodeLength = 0;
+    // For a bar that was a tab: the node that held its tabbed bar, kept in
+    // place of the node above (with a reference too); the fields above then
+    // tell the tabbed bar's side, share and rectangle there.
+    CKivPBarContainer* pTabbedBarContainer = nullptr;
 };
 
 // A docking bar as the tree sees it.

@@ -206,8 +206,18 @@ public:
     CKivPMultiMiniFrameWnd* GetRecentMultiMiniFrame() const;
     // Remembers the node that holds the pane in its group's tree (its
     // docked group or its floating frame), its side, share and rectangle
-    // there, and a pane it lies beside.
-    void StoreGroupPlace(bool bDocked, CKivPBarContainerManager* pGroup, HWND hGroup);
+    // there, and a pane it lies beside; given the tabbed bar the pane is a
+    // tab of, the same of that tabbed bar, its node kept as the tabbed
+    // bar's node.
+    void StoreGroupPlace(bool bDocked, CKivPBarContainerManager* pGroup, HWND hGroup,
+                         const CKivPDockingControlBar* pTabbedBar = nullptr);
+    // A tab leaving pTabbedBar docked in its group keeps the node that holds
+    // the tabbed bar there, the way back among its tabs.
+    void StoreTabbedBarPlace(const CKivPDockingControlBar* pTabbedBar);
+    // The node that held its tabbed bar when it was torn off (NULL when it
+    // is gone), and the bar that lies there now on the tabbed bar's side.
+    CKivPBarContainer* GetRecentTabbedBarContainer() const;
+    CKivPDockingControlBar* GetRecentTabbedBar() const;
     // The pane goes elsewhere than its recent place: the node and the
     // group it left no longer wait for it (an emptied group goes).
     void ForgetRecentPlace();
@@ -367,6 +377,8 @@ public:
 protected:
     // Releases the node references both remembered places hold.
     void ReleaseRecentNodes();
+    // Lets go of the node of the tabbed bar it was torn off.
+    void ReleaseRecentTabbedBarNode();
     // Notes its extent across that side of the frame, where it lies docked.
     void NoteSideExtent(DWORD dwAlignment);
     void RedrawCaptionButton(CKivPCaptionButton* pButton);

@@ -28,6 +28,13 @@ CKivPBarContainerManager* GroupOf(HWND hGroup, bool bDocked) {
     return pFrame != nullptr ? &pFrame->GetContainerManager() : nullptr;
 }
 
+// Whether the tree of the group whose window is hGroup still holds pNode.
+bool GroupHolds(HWND hGroup, bool bDocked, const CKivPBarContainer* pNode) {
+    CKivPBarContainerManager* pGroup = pNode != nullptr ? GroupOf(hGroup, bDocked) : nullptr;
+    CKivPBarContainer* pRoot = pGroup != nullptr ? pGroup->GetRootContainer() : nullptr;
+    return pRoot != nullptr && pRoot->FindSubContainer(pNode, CKivPBarContainer::findContainer) != nullptr;
+}
+
 // The side of rectOther that rectThis lies on.
 DWORD SideOf(const CRect& rectThis, const CRect& rectOther) {
     if (rectThis.left >= rectOther.right) return CBRS_ALIGN_RIGHT;
@@ -55,15 +62,39 @@ CKivPBarContainer* CKivPDockingControlBar::GetRecentContainer(bool bDocked) cons
     // The node lives as long as its group's tree: it is trusted only while
     // that tree still holds it.
     const KivPRecentGroupPlace& place = GetRecentDockInfo().Half(bDocked);
-    CKivPBarContainerManager* pGroup = GroupOf(place.hGroup, bDocked);
-    if (place.pos.pRecentContainer == nullptr || pGroup == nullptr) return nullptr;
-    CKivPBarContainer* pRoot = pGroup->GetRootContainer();
-    return pRoot != nullptr && pRoot->FindSubContainer(place.pos.pRecentContainer, CKivPBarContainer::findContainer) != nullptr
-               ? place.pos.pRecentContainer
-               : nullptr;
+    return GroupHolds(place.hGroup, bDocked, place.pos.pRecentContainer) ? place.pos.pRecentContainer : nullptr;
+}
+
+CKivPBarContainer* CKivPDockingControlBar::GetRecentTabbedBarContainer() const {
+    const KivPRecentGroupPlace& place = GetRecentDockInfo().m_docked;
+    return GroupHolds(place.hGroup, true, place.pos.pTabbedBarContainer) ? place.pos.pTabbedBarContainer : nullptr;
+}
+
+CKivPDockingControlBar* CKivPDockingControlBar::GetRecentTabbedBar() const {
+    CKivPBarContainer* pNode = GetRecentTabbedBarContainer();
+    if (pNode == nullptr) return nullptr;
+    auto* pBar = dynamic_cast<CKivPDockingControlBar*>(
+        GetRecentDockInfo().m_docked.pos.bIsLeft ? pNode->GetLeftBar() : pNode->GetRightBar());
+    return pBar != nullptr && pBar != this && ::IsWindow(pBar->GetSafeHwnd()) ? pBar : nullptr;
+}
+
+void CKivPDockingControlBar::ReleaseRecentTabbedBarNode() {
+    CKivPBarContainer* pNode = GetRecentTabbedBarContainer();
+    GetRecentDockInfo().m_docked.pos.pTabbedBarContainer = nullptr;
+    if (pNode != nullptr) pNode->Release();
+}
+
+void CKivPDockingControlBar::StoreTabbedBarPlace(const CKivPDockingControlBar* pTabbedBar) {
+    // Only a tabbed bar docked in a group has a node to keep.
+    CKivPSlider* pSlider = pTabbedBar != nullptr ? pTabbedBar->GetDefaultSlider() : nullptr;
+    if (pSlider == nullptr || pTabbedBar->GetParentMiniFrame() != nullptr || pTabbedBar->IsAutoHideMode() ||
+        pSlider->IsAutoHideMode() || pSlider->GetContainerManager() == nullptr)
+        return;
+    StoreGroupPlace(true, pSlider->GetContainerManager(), pSlider->m_hWnd, pTabbedBar);
 }
 
 void CKivPDockingControlBar::ForgetRecentPlace() {
+    ReleaseRecentTabbedBarNode();
     CKivPBarContainer* pNode = GetRecentContainer(true);
     CKivPSlider* pSlider = GetRecentSlider();
     GetRecentDockInfo().m_docked.pos.pRecentContainer = nullptr;
@@ -90,6 +121,7 @@ void CKivPDockingControlBar::ReleaseRecentNodes() {
     if (pSite != nullptr && pSite->IsWindowVisible()) {
         ForgetRecentPlace();
     } else {
+        ReleaseRecentTabbedBarNode();
         CKivPBarContainer* pNode = GetRecentContainer(true);
         GetRecentDockInfo().m_docked.pos.pRecentContainer = nullptr;
         GetRecentDockInfo().m_docked.hGroup = nullptr;
@@ -106,12 +138,17 @@ void CKivPDockingControlBar::TakeRecentPlaceOf(const CKivPDockingControlBar* pOt
     // The other's node, while its tree holds it, is referenced for this
     // pane before its own is let go (it may be the same node).
     CKivPBarContainer* pNew = bNode ? pOther->GetRecentContainer(bDocked) : nullptr;
+    CKivPBarContainer* pNewTabbed = bNode && bDocked ? pOther->GetRecentTabbedBarContainer() : nullptr;
     CKivPBarContainer* pOld = GetRecentContainer(bDocked);
+    CKivPBarContainer* pOldTabbed = bDocked ? GetRecentTabbedBarContainer() : nullptr;
     if (pNew != nullptr) pNew->AddRef();
+    if (pNewTabbed != nullptr) pNewTabbed->AddRef();
     KivPRecentGroupPlace& place = GetRecentDockInfo().Half(bDocked);
     place = pOther->GetRecentDockInfo().Half(bDocked);
     place.pos.pRecentContainer = pNew;
+    place.pos.pTabbedBarContainer = pNewTabbed;
     if (pOld != nullptr) pOld->Release();
+    if (pOldTabbed != nullptr) pOldTabbed->Release();
 }
 
 void CKivPDockingControlBar::TakeRecentPlacesOf(const CKivPDockingControlBar* pOther, bool bNodes) {
@@ -153,23 +190,31 @@ bool CKivPDockingControlBar::CheckRecentDockState(const CKivPBarContainer* pNode
     return pNode != nullptr && (pNode == GetRecentContainer(true) || pNode == GetRecentContainer(false));
 }
 
-void CKivPDockingControlBar::StoreGroupPlace(bool bDocked, CKivPBarContainerManager* pGroup, HWND hGroup) {
+void CKivPDockingControlBar::StoreGroupPlace(bool bDocked, CKivPBarContainerManager* pGroup, HWND hGroup,
+                                             const CKivPDockingControlBar* pTabbedBar) {
     KivPRecentGroupPlace& place = GetRecentDockInfo().Half(bDocked);
     // The floating frame it left before, which kept its node for it.
     const HWND hFrameBefore = !bDocked && place.hGroup != hGroup ? place.hGroup : nullptr;
     // The node of the group's tree that holds it, its side and share
-    // there: where it goes back to.
+    // there: where it goes back to. Given the tabbed bar the pane is a tab
+    // of, the tabbed bar's (its way back among the tabs) in their place.
+    const CKivPDockingControlBar* pStored = pTabbedBar != nullptr ? pTabbedBar : this;
     CKivPBarContainer* pOldNode = GetRecentContainer(bDocked);
+    CKivPBarContainer* pOldTabbed = bDocked ? GetRecentTabbedBarContainer() : nullptr;
     BOOL bLeft = TRUE;
-    CKivPBarContainer* pNode = pGroup != nullptr ? pGroup->FindContainer(this, bLeft) : nullptr;
+    CKivPBarContainer* pNode =
+        pGroup != nullptr ? pGroup->FindContainer(const_cast<CKivPDockingControlBar*>(pStored), bLeft) : nullptr;
+    if (pNode != nullptr) pNode->AddRef();
+    if (pOldNode != nullptr) pOldNode->Release();
+    if (pOldTabbed != nullptr) pOldTabbed->Release();
+    place.pos.pRecentContainer = nullptr;
+    place.pos.pTabbedBarContainer = nullptr;
     if (pNode != nullptr) {
-        pNode->AddRef();
-        if (pOldNode != nullptr) pOldNode->Release();
-        place.pos.pRecentContainer = pNode;
+        (pTabbedBar != nullptr ? place.pos.pTabbedBarContainer : place.pos.pRecentContainer) = pNode;
         KivPRc rcNode;
         pNode->GetWindowRect(rcNode, TRUE);
-        const KivPRc rcBar = GetBarWindowRect();
-        CKivPSlider* pSlider = bDocked ? GetDefaultSlider() : nullptr;
+        const KivPRc rcBar = pStored->GetBarWindowRect();
+        CKivPSlider* pSlider = bDocked ? pStored->GetDefaultSlider() : nullptr;
         const bool bHorz = pNode->GetSlider() != nullptr ? pNode->IsSliderHorz() != FALSE
                            : pSlider != nullptr      ? (pSlider->GetCurrentAlignment() & CBRS_ORIENT_HORZ) != 0
                                                      : rcNode.Width() > rcNode.Height();
@@ -178,10 +223,6 @@ void CKivPDockingControlBar::StoreGroupPlace(bool bDocked, CKivPBarContainerMana
         place.pos.bIsLeft = bLeft != FALSE;
         place.pos.nNodeLength = nNode;
         place.pos.nPercent = nNode > 0 ? std::clamp((nBar * 100 + nNode - 1) / nNode, 1, 99) : 50;
-    } else {
-        // No node holds it there: the one it kept elsewhere waits no more.
-        place.pos.pRecentContainer = nullptr;
-        if (pOldNode != nullptr) pOldNode->Release();
     }
     place.hGroup = hGroup;
     // That frame waits for it no more: it goes once it finds itself empty.
@@ -191,10 +232,10 @@ void CKivPDockingControlBar::StoreGroupPlace(bool bDocked, CKivPBarContainerMana
     place.hNeighbour = nullptr;
     if (pGroup == nullptr) return;
     CRect rectThis;
-    GetWindowRect(rectThis);
+    pStored->GetWindowRect(rectThis);
     for (KivPContainerBar* pBar : pGroup->GetBars()) {
         auto* pOther = dynamic_cast<CKivPDockingControlBar*>(pBar);
-        if (pOther == nullptr || pOther == this || !::IsWindow(pOther->m_hWnd)) continue;
+        if (pOther == nullptr || pOther == this || pOther == pStored || !::IsWindow(pOther->m_hWnd)) continue;
         CRect rectOther;
         pOther->GetWindowRect(rectOther);
         place.hNeighbour = pOther->m_hWnd;
@@ -229,7 +270,12 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
     // Back among the tabs of the group it was torn off, when that group is
     // still there; else beside the neighbour it left when that one is
     // still docked, else at the frame edge it was docked at.
-    const HWND hGroup = m_hRecentTabbedBar != nullptr ? m_hRecentTabbedBar : RestoredTabbedBar();
+    // The bar that lies where its tabbed bar lay in its docked group comes
+    // first: the tabbed bar's node is kept for it however the group moved.
+    CKivPDockingControlBar* pAtTabbedPlace = GetRecentTabbedBar();
+    const HWND hGroup = pAtTabbedPlace != nullptr      ? pAtTabbedPlace->m_hWnd
+                        : m_hRecentTabbedBar != nullptr ? m_hRecentTabbedBar
+                                                        : RestoredTabbedBar();
     m_hRecentTabbedBar = nullptr;
     m_nRestoredTabPeerID = 0;
     auto* pGroup = hGroup != nullptr && ::IsWindow(hGroup)
@@ -247,6 +293,7 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
             }
         }
         m_nRecentTab = -1;
+        ReleaseRecentTabbedBarNode();
         ShowWindow(SW_SHOWNOACTIVATE);
         return TRUE;
     }
@@ -255,6 +302,14 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
     // while that group still lies at the frame's side.
     CKivPSlider* pGroupSlider = GetRecentSlider();
     CKivPBarContainer* pNode = GetRecentContainer(true);
+    // A tab whose tabbed bar went, nothing else taking its side of the
+    // node that held it: there, at the tabbed bar's side and share (the
+    // group's other tabs that come back join it there).
+    CKivPBarContainer* pTabbedNode = GetRecentTabbedBarContainer();
+    const bool bTabbedNode = pNode == nullptr && pTabbedNode != nullptr &&
+                             (place.pos.bIsLeft ? pTabbedNode->GetLeftBar() : pTabbedNode->GetRightBar()) == nullptr &&
+                             (place.pos.bIsLeft ? pTabbedNode->GetLeftContainer() : pTabbedNode->GetRightContainer()) == nullptr;
+    if (bTabbedNode) pNode = pTabbedNode;
     if (pNode != nullptr && pGroupSlider->IsDefault() && !pGroupSlider->IsAutoHideMode() &&
         pGroupSlider->GetContainerManager() != nullptr && !pGroupSlider->GetContainerManager()->HasBar(this)) {
         CWnd* pSite = pGroupSlider->GetParent();
@@ -265,7 +320,7 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
         EnableGripper(TRUE);
         pGroupSlider->AddRecentControlBar(this, pNode);
         if (pGroupSlider->GetContainerManager()->HasBar(this)) {
-            place.pos.pRecentContainer = nullptr;
+            (bTabbedNode ? place.pos.pTabbedBarContainer : place.pos.pRecentContainer) = nullptr;
             pNode->Release();
             ShowWindow(SW_SHOWNOACTIVATE);
             pGroupSlider->CheckVisibility();
@@ -274,6 +329,7 @@ BOOL CKivPDockingControlBar::DockToRecentPos() {
         }
         SetDefaultSlider(nullptr);
     }
+    ReleaseRecentTabbedBarNode();
     // Its node is gone or taken by others, and the neighbour it left is no
     // longer beside it there, while its group still holds panes at the
     // frame's side: back into that group, beside a pane it left there, on

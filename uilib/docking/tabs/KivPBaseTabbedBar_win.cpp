@@ -165,8 +165,12 @@ BOOL CKivPBaseTabbedBar::DetachControlBar(CWnd* pBar, int nTabNum, int nDockMeth
     if (!bHide)
         if (auto* pFrame = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pControlBar->GetParentMiniFrame()))
             pFrame->OnShowControlBar(pControlBar, TRUE);
-    if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar)))
-        static_cast<CKivPDockingControlBar*>(pBar)->SetRecentTabbedBar(this, nTabNum);
+    if (pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) {
+        auto* pDockingBar = static_cast<CKivPDockingControlBar*>(pBar);
+        pDockingBar->SetRecentTabbedBar(this, nTabNum);
+        // Docked in a group, the node that holds this tabbed bar there.
+        if (GetTabsNum() > 0) pDockingBar->StoreTabbedBarPlace(this);
+    }
     return TRUE;
 }
 

@@ -5,7 +5,9 @@
 // its docked group and a floating frame of several panes finds each place; a pane dropped onto the caption of
 // a pane that floats alone joins it as a tab in that floating frame; a tab
 // torn off by its tab ends under the pointer, its frame named after it all
-// along; a pane floating out of
+// along; a tab torn off a docked group goes back among its tabs however the
+// group's other panes moved, or to the group's place when the group went; a
+// pane floating out of
 // a group it was alone in, saved and read back by a new frame, docks back at
 // that group's place.
 #include "pane_support.h"
@@ -622,5 +624,121 @@ UI_TEST(PaneDestroyedAwayFromItsPlacesLetsThemGo) {
         UI_CHECK(::IsWindow(pFrame->m_hWnd) && FrameOf(pFloating) == pFrame, "%s: the frame went", what);
         UI_CHECK(tree.GetTotalRefCount() == 0, "%s: the frame keeps %d places after the pane went", what,
                  tree.GetTotalRefCount());
+    }
+}
+
+// A tab torn off a docked group of tabs and docked back by a double click on
+// its floating frame goes back among those tabs, also when the group's
+// other panes moved meanwhile (those beside it in its docked group, or its
+// other tabs) and the group's place in its docked tree changed with them;
+// when the other tabs were closed, the group going with them, the tab takes
+// the group's place at the group's size.
+UI_TEST(TabTornOffGoesBackToItsGroupAfterTheOthersMoved) {
+    struct Case {
+        const char* what;
+        // Run once the tab is torn off: moves others about.
+        void (*move)(PaneFixture& f, CKivPBaseTabbedBar* pGroup);
+        // The group lies where it lay when the tab was torn off.
+        bool bAtItsPlace;
+        // The group is gone: the tab comes back alone in its place.
+        bool bGroupGone;
+    };
+    const Case cases[] = {
+        {"nothing moved", [](PaneFixture&, CKivPBaseTabbedBar*) {}, true, false},
+        // Its floating frame dragged elsewhere by its caption first.
+        {"its frame dragged",
+         [](PaneFixture& f, CKivPBaseTabbedBar*) {
+             CKivPMiniFrameWnd* pFrame = FrameOf(f.m_panes[0]);
+             InFront(pFrame);
+             const CPoint from = CaptionOf(pFrame);
+             Drag(from, from + CPoint(60, 40));
+             UiPumpUntil([&] { return CaptionOf(pFrame) != from; }, 3000);
+             UI_CHECK(CaptionOf(pFrame) != from, "the frame did not move");
+         },
+         true, false},
+        // The pane below floats: the group's node empties of it.
+        {"the pane below floated", [](PaneFixture& f, CKivPBaseTabbedBar*) { Float(f.m_panes[3]); }, false, false},
+        // A new pane docks beside the group: the group moves into a node of
+        // its own under the one it had.
+        {"a pane docked beside",
+         [](PaneFixture& f, CKivPBaseTabbedBar* pGroup) {
+             CColourPane* pNew = f.AddPane("Nuevo", 439, RGB(160, 0, 0));
+             UI_CHECK(pNew->DockToBarSide(pGroup, CBRS_ALIGN_RIGHT), "docked beside the group");
+             UiPump();
+         },
+         false, false},
+        // The other tabs change order and another tab floats and comes back.
+        {"the other tabs moved",
+         [](PaneFixture& f, CKivPBaseTabbedBar* pGroup) {
+             pGroup->GetUnderlyingTabWnd()->MoveTab(1, 0);
+             UiPump();
+             CColourPane* pDos = f.m_panes[1];
+             Float(pDos);
+             UI_CHECK(FrameOf(pDos) != nullptr, "Dos did not float");
+             UI_CHECK(pDos->DockToRecentPos(), "Dos docked back");
+             UiPump();
+             UI_CHECK(pDos->GetParentTabbedBar() == pGroup, "Dos not back among the tabs");
+         },
+         true, false},
+        // The other tabs closed for good (their documents closed).
+        {"the other tabs closed",
+         [](PaneFixture& f, CKivPBaseTabbedBar*) {
+             f.m_panes[1]->DestroyWindow();
+             f.m_panes[2]->DestroyWindow();
+             UiPump();
+         },
+         false, true},
+    };
+    for (const Case& k : cases) {
+        PaneFixture f(false);
+        CKivPBaseTabbedBar* pGroup = f.TabbedPair(431, CBRS_ALIGN_LEFT);
+        CColourPane* pTres = f.AddPane("Tres", 433, RGB(0, 128, 0));
+        pTres->AttachToTabWnd(pGroup, KIVP_DM_RECT, TRUE);
+        CColourPane* pBelow = f.AddPane("Debajo", 434, RGB(200, 200, 0));
+        UI_CHECK(pBelow->DockToBarSide(pGroup, CBRS_ALIGN_BOTTOM), "%s: docked below the group", k.what);
+        UiPump();
+        // The group takes more than half of its node.
+        const auto& sliders = pBelow->GetDefaultSlider()->GetContainerManager()->GetSliders();
+        auto* pInner = sliders.empty() ? nullptr : dynamic_cast<CKivPSlider*>(sliders.front());
+        UI_CHECK(pInner != nullptr, "%s: no slider between the group and the pane below", k.what);
+        pInner->MoveSliderBy(ScreenRect(pBelow).Height() / 3);
+        UiPump();
+        BringToFront(f.m_pFrame);
+        CColourPane* pUno = f.m_panes[0];
+        const CRect rectTorn = ScreenRect(pGroup);
+        UI_CHECK(pUno->GetParentTabbedBar() == pGroup, "%s: Uno no tab", k.what);
+        Float(pUno);
+        UI_CHECK(FrameOf(pUno) != nullptr, "%s: Uno did not float", k.what);
+        k.move(f, pGroup);
+        if (k.bGroupGone) {
+            UI_CHECK(!::IsWindow(pGroup->m_hWnd), "%s: the group stayed", k.what);
+            pGroup = nullptr;
+            // The node kept for the tab takes no room meanwhile: the pane
+            // below fills the group, no slider shown above it.
+            UI_CHECK(ScreenRect(pBelow).top == rectTorn.top, "%s: the pane below at %s", k.what,
+                     Text(ScreenRect(pBelow)).c_str());
+            for (KivPContainerSlider* p : pBelow->GetDefaultSlider()->GetContainerManager()->GetSliders())
+                if (auto* pSlider = dynamic_cast<CKivPSlider*>(p))
+                    UI_CHECK(!pSlider->IsWindowVisible(), "%s: a slider shows in the group", k.what);
+        } else {
+            UI_CHECK(::IsWindow(pGroup->m_hWnd) && pGroup->GetTabsNum() == 2, "%s: the group is gone", k.what);
+        }
+        const CRect rectGroup = pGroup != nullptr ? ScreenRect(pGroup) : rectTorn;
+        if (k.bAtItsPlace)
+            UI_CHECK(rectGroup == rectTorn, "%s: the group at %s, was at %s", k.what, Text(rectGroup).c_str(),
+                     Text(rectTorn).c_str());
+        InFront(FrameOf(pUno));
+        UI_CHECK(DoubleClick(CaptionOf(FrameOf(pUno))), "%s: double click on the frame", k.what);
+        UiPumpUntil([&] { return FrameOf(pUno) == nullptr; }, 5000);
+        UiPump();
+        UI_CHECK(FrameOf(pUno) == nullptr, "%s: Uno did not dock back", k.what);
+        UI_CHECK(pUno->IsWindowVisible(), "%s: Uno hidden", k.what);
+        UI_CHECK(pUno->GetParentTabbedBar() == pGroup, "%s: Uno not back among its group's tabs", k.what);
+        CWnd* pPlace = pGroup != nullptr ? static_cast<CWnd*>(pGroup) : pUno;
+        UI_CHECK(ScreenRect(pPlace) == rectGroup, "%s: the group at %s, was at %s", k.what,
+                 Text(ScreenRect(pPlace)).c_str(), Text(rectGroup).c_str());
+        if (pGroup != nullptr)
+            UI_CHECK(pGroup->GetTabsNum() == 3 && pGroup->IsWindowVisible(), "%s: %d tabs", k.what,
+                     pGroup->GetTabsNum());
     }
 }
