@@ -92,6 +92,11 @@ void CKivPMultiMiniFrameWnd::AfterGroupChange() {
     RecalcLayout();
     SetWindowPos(nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     SendMessage(WM_NCPAINT);
+    // The moves above keep the panes' old bits where they can, yet a pane
+    // that lost or got its caption shows its client at another place, and
+    // the room a leaving pane and its slider had is another pane's now: the
+    // whole frame, its panes and their frames, paints anew.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 CFrameWnd* CKivPMultiMiniFrameWnd::DockedSiteOf(CKivPDockingControlBar* pBar) {
