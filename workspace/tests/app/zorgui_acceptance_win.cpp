@@ -539,6 +539,14 @@ TEST_F(ZorguiAcceptance, AnOutputWindowBeyondTheDocumentsScrollsIntoView) {
         // (A move to where the pointer already is would wait for a motion
         // that never comes: the pointer goes to the arrow once.)
         ASSERT_TRUE(XDoTool("mousemove --sync " + At(arrow), &error)) << error;
+        // One click scrolls one line: a tenth of the documents area, at
+        // least an arrow's length, and never past the window's far edge.
+        // (How far the window reaches beyond depends on where the drag
+        // ended, which a loaded machine may cut short.)
+        const int overhang = farEdge() - docsEdge();
+        ASSERT_GT(overhang, 0) << (bHorz ? "right" : "bottom") << " edge not beyond the documents area";
+        const int line = std::max(bHorz ? cxArrow : cyArrow,
+                                  static_cast<int>(bHorz ? rcDocs.right - rcDocs.left : rcDocs.bottom - rcDocs.top) / 10);
         int clicks = 0;
         while (clicks < 60 && farEdge() > docsEdge()) {
             const int before = farEdge();
@@ -546,9 +554,12 @@ TEST_F(ZorguiAcceptance, AnOutputWindowBeyondTheDocumentsScrollsIntoView) {
             clicks++;
             ASSERT_TRUE(WaitFor([&] { return farEdge() < before; }, 5000, 50))
                 << (bHorz ? "the right" : "the down") << " arrow's click " << clicks << " did not scroll";
+            if (clicks == 1) {
+                EXPECT_EQ(before - farEdge(), std::min(overhang, line))
+                    << (bHorz ? "the right" : "the down") << " arrow's first click, " << overhang << " px beyond";
+            }
         }
         EXPECT_EQ(farEdge(), docsEdge()) << (bHorz ? "right" : "bottom") << " edge after " << clicks << " clicks";
-        EXPECT_GT(clicks, 1);
     }
     ASSERT_TRUE(WaitPainted(hMain));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_output_scrolled_into_view").empty());
