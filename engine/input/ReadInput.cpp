@@ -1,7 +1,11 @@
 // Simulation::ReadInput: the input file, its checks and completions, the
 // dose pieces, the output directory and the parameter echo.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "transport/DoseSplitting.h"
 #include "support/Fatal.h"
@@ -15,6 +19,53 @@ namespace {
 const std::string kReadInputWhere = "# Error: Simulation::ReadInput, ";
 
 bool ValidIndex(int32_t index, int32_t count) { return index >= 1 && index <= count; }
+
+// A depth as "%g" writes it, with as many more digits as it takes to read
+// back as the same number: two depths that differ must not be shown alike.
+std::string DepthText(double depth) {
+  char text[40];
+  for (int digits = 6; digits <= 17; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, depth);
+    if (std::strtod(text, nullptr) == depth) break;
+  }
+  return text;
+}
+
+// The ion enters at depth 0 and the ion loop looks a depth up in the first
+// layer (in input order) whose range holds it: a target with nothing at
+// the surface, a gap between two layers or two layers over one depth would
+// run to a profile of something else than the target described (an ion
+// that never meets the surface is never sputtered or backscattered; a gap
+// stops the run half-way; in an overlap the layer an ion is in depends on
+// where it came from). Taken by depth, in whatever order the input gives
+// them, the layers must begin at 0 and each begin where the one before
+// ends.
+void CheckLayersFollowEachOther(const List<LayerRecord>& layers) {
+  struct Range {
+    int number;
+    double xMin, xMax;
+  };
+  std::vector<Range> byDepth;
+  int number = 0;
+  for (const LayerRecord& layer : layers) byDepth.push_back({++number, layer.xMin, layer.xMax});
+  if (byDepth.empty()) return;
+  std::stable_sort(byDepth.begin(), byDepth.end(), [](const Range& a, const Range& b) { return a.xMin < b.xMin; });
+  auto name = [](const Range& r) { return "layer " + std::to_string(r.number); };
+  const Range& front = byDepth.front();
+  if (front.xMin != 0.0)
+    FatalError(512, kReadInputWhere + "The target must begin at the surface: " + name(front) + " begins at XMin " +
+                        DepthText(front.xMin) + ", not at 0\n");
+  for (size_t i = 1; i < byDepth.size(); ++i) {
+    const Range& before = byDepth[i - 1];
+    const Range& next = byDepth[i];
+    if (next.xMin == before.xMax) continue;
+    const std::string between = name(before) + " (XMin " + DepthText(before.xMin) + ", XMax " +
+                                DepthText(before.xMax) + ") and " + name(next) + " (XMin " + DepthText(next.xMin) +
+                                ", XMax " + DepthText(next.xMax) + ")";
+    FatalError(512, kReadInputWhere + (next.xMin > before.xMax ? "Gap between " : "Overlap of ") + between +
+                        ": each layer must begin where the one before it ends\n");
+  }
+}
 
 // Checks of values that later stages would otherwise turn into assertions,
 // out-of-range indices or meaningless results.
@@ -46,6 +97,7 @@ void CheckConsistency(Simulation& s) {
     if (!(layer.xMin < layer.xMax))
       FatalError(506, kReadInputWhere + "XMin of " + which + " must be below its XMax\n");
   }
+  CheckLayersFollowEachOther(s.layers);
 
   // Every ion of a block weighs ImplantationArea x Dose / (NumberOfImplants x
   // 1e16): with no weight its profiles would be all zero, with no real ion

@@ -166,6 +166,28 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NextSimulation ENERGY -1e-3", 511, R + "ENERGY of block 2 must be greater than 0\n"},
         BadInput{"XMin 100 XMax 0", 506, R + "XMin of layer 1 must be below its XMax\n"},
         BadInput{"NextLayer XMin 50 XMax 50", 506, R + "XMin of layer 2 must be below its XMax\n"},
+        // Targets the ion loop cannot follow rightly: nothing at the surface
+        // (the layers that "Eliminar Capa" left behind), a gap, an overlap.
+        BadInput{"XMin 1e10 XMax 2e10", 512,
+                 R + "The target must begin at the surface: layer 1 begins at XMin 1e+10, not at 0\n"},
+        BadInput{"XMin 100 XMax 200 NextLayer XMin 200 XMax 300", 512,
+                 R + "The target must begin at the surface: layer 1 begins at XMin 100, not at 0\n"},
+        BadInput{"XMin -5 XMax 100", 512, R + "The target must begin at the surface: layer 1 begins at XMin -5, not at 0\n"},
+        BadInput{"XMax 30 NextLayer XMin 40 XMax 1e9", 512,
+                 R + "Gap between layer 1 (XMin 0, XMax 30) and layer 2 (XMin 40, XMax 1e+09): each layer must "
+                     "begin where the one before it ends\n"},
+        BadInput{"XMax 100 NextLayer XMin 100.00000001 XMax 1e9", 512,
+                 R + "Gap between layer 1 (XMin 0, XMax 100) and layer 2 (XMin 100.00000001, XMax 1e+09): each "
+                     "layer must begin where the one before it ends\n"},
+        BadInput{"XMin 100 XMax 1e9 NextLayer XMax 30", 512,
+                 R + "Gap between layer 2 (XMin 0, XMax 30) and layer 1 (XMin 100, XMax 1e+09): each layer must "
+                     "begin where the one before it ends\n"},
+        BadInput{"XMax 100 NextLayer XMin 50 XMax 1e9", 512,
+                 R + "Overlap of layer 1 (XMin 0, XMax 100) and layer 2 (XMin 50, XMax 1e+09): each layer must "
+                     "begin where the one before it ends\n"},
+        BadInput{"XMax 100 NextLayer", 512,
+                 R + "Overlap of layer 1 (XMin 0, XMax 100) and layer 2 (XMin 0, XMax 1e+09): each layer must "
+                     "begin where the one before it ends\n"},
         BadInput{"Dose 0", 403, R + "Dose of block 1 must be greater than 0 (RealIons <=0)\n"},
         BadInput{"NextSimulation Dose -1e14", 403, R + "Dose of block 2 must be greater than 0 (RealIons <=0)\n"},
         BadInput{"ImplantationArea 0", 403, R + "ImplantationArea must be greater than 0 (RealIons <=0)\n"},
@@ -183,10 +205,34 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Driver, InputsThatWouldSimulateNothingMakeNoFolder) {
   ScratchDir dir;
   const std::pair<const char*, int> refused[] = {
-      {"NumberOfImplants 3 DoseSplitting On Dose 1e24", 406}, {"XMin 100 XMax 0", 506}, {"Dose 0", 403}};
+      {"NumberOfImplants 3 DoseSplitting On Dose 1e24", 406}, {"XMin 100 XMax 0", 506}, {"Dose 0", 403},
+      {"XMin 1e10 XMax 2e10", 512}};
   for (const auto& [text, code] : refused) {
     EXPECT_EXIT(RunInput("z.in", text), zortest::ExitCode(code), "# Error: ") << text;
     EXPECT_FALSE(fs::exists("Dz.in")) << text;
+  }
+}
+
+// Layers that tile the depth from the surface on are read, in whatever
+// order the input lists them.
+TEST(Driver, LayersThatFollowEachOtherAreRead) {
+  ScratchDir dir;
+  const std::pair<const char*, int> targets[] = {
+      {"", 1},
+      {"XMin 0 XMax 100 NextLayer XMin 100 XMax 1e9", 2},
+      {"XMin 0 XMax 1e-3 NextLayer XMin 1e-3 XMax 2.5e-3 NextLayer XMin 2.5e-3 XMax 1e9", 3},
+      {"XMin 100 XMax 200 NextLayer XMin 0 XMax 100 NextLayer XMin 200 XMax 300", 3},
+  };
+  int n = 0;
+  for (const auto& [text, layers] : targets) {
+    const std::string name = "t" + std::to_string(++n) + ".in";
+    zortest::WriteFile(name, text);
+    std::string program = "zorsim", input = name;
+    char* argv[] = {program.data(), input.data(), nullptr};
+    Simulation sim;
+    sim.SetDefaults();
+    sim.ReadInput(2, argv);
+    EXPECT_EQ(layers, sim.layers.NumberOfElements()) << text;
   }
 }
 

@@ -319,12 +319,14 @@ TEST(IonLoop, LayersAndTheirGaps) {
   });
   EXPECT_GE(rotations, ions);
 
-  // Nothing between 30 and 40 A: the first ion to get there stops the run.
+  // Nothing between 30 and 40 A: the first ion to get there would stop the
+  // run half-way; the input is refused before any ion runs.
   std::string gap = oxide;
   gap.replace(gap.find("XMin 30"), 7, "XMin 40");
-  NeedTables();
-  EXPECT_EXIT(zortest::RunInput("g.in", gap + "NumberOfImplants 10"), zortest::ExitCode(405),
-              zortest::Literal("MAIN.CPP: No layers found at ( ") + ".*" + zortest::Literal(" )\n"));
+  EXPECT_EXIT(zortest::RunInput("g.in", gap + "NumberOfImplants 10"), zortest::ExitCode(512),
+              zortest::Literal("# Error: Simulation::ReadInput, Gap between layer 1 (XMin 0, XMax 30) and layer 2 "
+                               "(XMin 40, XMax 1e+09)"));
+  EXPECT_FALSE(fs::exists("Dg.in"));
 }
 
 }  // namespace
