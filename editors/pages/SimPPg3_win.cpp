@@ -261,6 +261,7 @@ void CSimPPg3::RemoveLayer() {
         AfxMessageBox(SimLoadString(IDS_MSG_ONE_LAYER, "Al menos debe existir una capa"), MB_ICONINFORMATION);
         return;
     }
+    TargetCloseUpBehind(m_wndPropList, pLayer);
     pLayer->Delete();
     m_wndPropList.NumberRows(TARGET_ROW_LAYER, "Capa", 0, nullptr);
     SetModified(TRUE);

@@ -1,5 +1,7 @@
 #include "TargetPageRows.h"
 
+#include <algorithm>
+
 #include "Cell.h"
 #include "ElementChoiceRows.h"
 #include "KivPPropListCore.h"
@@ -168,10 +170,31 @@ void TargetBuildLayer(const CKivPProp* pLayerGroup, CLayer& layer) {
 }
 
 SimFault TargetValidate(const CKivPPropListCore& grid) {
+    bool bFirst = true;
+    double dBeforeEnds = 0.0;
     for (CKivPProp* pLayer : TargetLayerGroups(grid)) {
         for (DWORD_PTR id : {TARGET_ROW_XMIN, TARGET_ROW_XMAX})
             if (CKivPProp* p = SimGroupRow(pLayer, id))
                 if (SimRowDouble(p) < 0.0) return SimPositiveFault(p);
+        // The ion enters at depth 0 and the engine refuses a target with
+        // nothing there, a gap between two layers or two layers over one
+        // depth: the layers, surface first, begin at 0 and each where the
+        // one before it ends.
+        CKivPProp* pXMin = SimGroupRow(pLayer, TARGET_ROW_XMIN);
+        CKivPProp* pXMax = SimGroupRow(pLayer, TARGET_ROW_XMAX);
+        if (pXMin != nullptr && pXMax != nullptr) {
+            const double dXMin = SimRowDouble(pXMin), dXMax = SimRowDouble(pXMax);
+            if (bFirst && dXMin != 0.0)
+                return SimMakeFault(pXMin, IDS_MSG_LAYER_SURFACE,
+                                    "La primera capa ha de empezar en la superficie (X Mínimo 0)");
+            if (!bFirst && dXMin != dBeforeEnds)
+                return SimMakeFault(pXMin, IDS_MSG_LAYER_GAP,
+                                    "La capa ha de empezar donde acaba la anterior (su X Máximo)");
+            if (!(dXMax > dXMin))
+                return SimMakeFault(pXMax, IDS_MSG_LAYER_DEPTHS, "X Máximo ha de ser mayor que X Mínimo");
+            dBeforeEnds = dXMax;
+            bFirst = false;
+        }
         for (DWORD_PTR id : {TARGET_ROW_LATTICE_X, TARGET_ROW_LATTICE_Y, TARGET_ROW_LATTICE_Z})
             if (CKivPProp* p = SimGroupRow(pLayer, id))
                 if (!(SimRowDouble(p) > 0.0)) return SimPositiveFault(p);
@@ -229,6 +252,24 @@ CLayer TargetNextLayer(const CKivPPropListCore& grid, const CLayer& material) {
     layer.m_dXMin = SimGroupDouble(groups.back(), TARGET_ROW_XMAX);
     layer.m_dXMax = layer.m_dXMin + thickness;
     return layer;
+}
+
+void TargetCloseUpBehind(const CKivPPropListCore& grid, const CKivPProp* pRemoved) {
+    const std::vector<CKivPProp*> groups = TargetLayerGroups(grid);
+    auto at = std::find(groups.begin(), groups.end(), pRemoved);
+    if (at == groups.end()) return;
+    double dBegins = SimGroupDouble(pRemoved, TARGET_ROW_XMIN);
+    for (++at; at != groups.end(); ++at) {
+        CKivPProp* pXMin = SimGroupRow(*at, TARGET_ROW_XMIN);
+        CKivPProp* pXMax = SimGroupRow(*at, TARGET_ROW_XMAX);
+        if (pXMin == nullptr || pXMax == nullptr) return;
+        // Set, not shifted: a layer begins exactly where the one before it
+        // now ends, whatever the rounding of a difference would give.
+        const double dThickness = SimRowDouble(pXMax) - SimRowDouble(pXMin);
+        pXMin->SetValue(SimDoubleValue(dBegins));
+        dBegins += dThickness;
+        pXMax->SetValue(SimDoubleValue(dBegins));
+    }
 }
 
 CKivPProp* TargetCrystalOf(const CKivPProp* pRow) {

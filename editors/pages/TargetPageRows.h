@@ -55,7 +55,9 @@ CSimProp* TargetBuildCellGroup(const CCell& cell, const std::vector<CString>& sy
 // angles and one cell per cell group, with symbols and element numbers).
 void TargetBuildLayer(const CKivPProp* pLayerGroup, CLayer& layer);
 
-// The first fault, layer by layer: depths below 0, lattice parameters not
+// The first fault, layer by layer: depths below 0, a first layer that does
+// not begin at 0 or a later one that does not begin where the one before
+// it ends, a maximum depth not above the minimum, lattice parameters not
 // above 0, angles outside (0, 180), then cell by cell a ratio outside
 // [0, 1] and displacement energies not above 0.
 SimFault TargetValidate(const CKivPPropListCore& grid);
@@ -70,6 +72,10 @@ std::vector<CKivPProp*> TargetLayerGroups(const CKivPPropListCore& grid);
 // when there is none), so that it follows the layers instead of covering
 // them.
 CLayer TargetNextLayer(const CKivPPropListCore& grid, const CLayer& material);
+// Before the layer group goes: the layers behind it move up into its place,
+// each keeping its thickness, so that the layers still follow each other
+// from where it began (removing the surface layer leaves the next at 0).
+void TargetCloseUpBehind(const CKivPPropListCore& grid, const CKivPProp* pRemoved);
 // The crystal group of the row's layer: the crystal group that holds the
 // row, else the one of the layer group that holds it; null outside layers.
 CKivPProp* TargetCrystalOf(const CKivPProp* pRow);

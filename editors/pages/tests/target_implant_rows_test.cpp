@@ -100,16 +100,113 @@ TEST(TargetPage, ChecksEachRowWithItsMessage) {
             << c.row << " " << c.text;
         EXPECT_EQ(fault.pRow, pRow) << c.row << " " << c.text;
     }
-    // XMin is not compared with XMax; the first of several faults is named.
+    // The first of several faults is named.
     Grid grid;
-    grid.AddRow(TargetBuildLayerGroup(SiliconLayer(), kSymbols));
-    grid.AddRow(TargetBuildLayerGroup(SiliconLayer(), kSymbols));
-    ASSERT_TRUE(grid.Row(TARGET_ROW_XMIN)->CommitText("100"));
-    ASSERT_TRUE(grid.Row(TARGET_ROW_XMAX)->CommitText("1"));
+    CLayer top = SiliconLayer();
+    top.m_dXMax = 100;
+    CLayer below = SiliconLayer();
+    below.m_dXMin = 100;
+    grid.AddRow(TargetBuildLayerGroup(top, kSymbols));
+    grid.AddRow(TargetBuildLayerGroup(below, kSymbols));
     EXPECT_FALSE(TargetValidate(grid).IsFault());
     ASSERT_TRUE(grid.Row(TARGET_ROW_ED1, 3)->CommitText("0"));
     ASSERT_TRUE(grid.Row(TARGET_ROW_LATTICE_Y, 1)->CommitText("0"));
     EXPECT_EQ(TargetValidate(grid).pRow, grid.Row(TARGET_ROW_LATTICE_Y, 1));
+}
+
+// The layers' depths as typed into a stack of layers [0, 100], [100, 300],
+// [300, 1e10]: the first must begin at the surface, each later one where
+// the one before it ends (no gap, no overlap), and each must end below its
+// beginning; the fault names the row to mend.
+TEST(TargetPage, LayersBeginWhereTheOneBeforeEnds) {
+    const char kSurface[] = "La primera capa ha de empezar en la superficie (X Mínimo 0)";
+    const char kGap[] = "La capa ha de empezar donde acaba la anterior (su X Máximo)";
+    const char kDepths[] = "X Máximo ha de ser mayor que X Mínimo";
+    struct Edit {
+        DWORD_PTR row;
+        int layer;
+        const char* text;
+    };
+    struct Case {
+        std::vector<Edit> edits;
+        DWORD_PTR faultRow;  // 0: passes
+        int faultLayer;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, nullptr},
+        {{{TARGET_ROW_XMIN, 0, "1e10"}}, TARGET_ROW_XMIN, 0, kSurface},
+        {{{TARGET_ROW_XMIN, 0, "1e-300"}}, TARGET_ROW_XMIN, 0, kSurface},
+        {{{TARGET_ROW_XMIN, 1, "140"}}, TARGET_ROW_XMIN, 1, kGap},
+        {{{TARGET_ROW_XMIN, 1, "50"}}, TARGET_ROW_XMIN, 1, kGap},
+        {{{TARGET_ROW_XMAX, 0, "100.0000001"}}, TARGET_ROW_XMIN, 1, kGap},
+        {{{TARGET_ROW_XMAX, 0, "140"}, {TARGET_ROW_XMIN, 1, "140"}}, 0, 0, nullptr},
+        {{{TARGET_ROW_XMAX, 2, "300"}}, TARGET_ROW_XMAX, 2, kDepths},
+        {{{TARGET_ROW_XMAX, 2, "200"}}, TARGET_ROW_XMAX, 2, kDepths},
+        {{{TARGET_ROW_XMAX, 0, "0"}, {TARGET_ROW_XMIN, 1, "0"}}, TARGET_ROW_XMAX, 0, kDepths},
+        {{{TARGET_ROW_XMIN, 0, "-1"}}, TARGET_ROW_XMIN, 0, kPositive},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        ++n;
+        Grid grid;
+        const double depths[][2] = {{0, 100}, {100, 300}, {300, 1e10}};
+        for (const auto& d : depths) {
+            CLayer layer = SiliconLayer();
+            layer.m_dXMin = d[0];
+            layer.m_dXMax = d[1];
+            grid.AddRow(TargetBuildLayerGroup(layer, kSymbols));
+        }
+        for (const Edit& e : c.edits) ASSERT_TRUE(grid.Row(e.row, e.layer)->CommitText(e.text)) << n;
+        const SimFault fault = TargetValidate(grid);
+        if (c.message == nullptr) {
+            EXPECT_FALSE(fault.IsFault()) << "case " << n << ": " << static_cast<LPCTSTR>(fault.strText);
+            continue;
+        }
+        EXPECT_EQ(fault.pRow, grid.Row(c.faultRow, c.faultLayer)) << "case " << n;
+        EXPECT_EQ(fault.strText, c.message == kPositive ? PositiveRefusal(fault.pRow).c_str() : c.message)
+            << "case " << n;
+    }
+}
+
+// A layer removed from a stack: the layers behind it move up into its
+// place, each keeping its thickness, and the stack passes the checks; the
+// layers before it stay.
+TEST(TargetPage, RemovingALayerKeepsTheStackWhole) {
+    using Depths = std::vector<std::pair<double, double>>;
+    const struct {
+        Depths before;
+        int removed;
+        Depths after;
+    } cases[] = {
+        // A catalogue material added below "Material Blanco", which then goes.
+        {{{0, 1e10}, {1e10, 2e10}}, 0, {{0, 1e10}}},
+        {{{0, 100}, {100, 300}, {300, 1e10}}, 0, {{0, 200}, {200, 1e10 - 100}}},
+        {{{0, 100}, {100, 300}, {300, 1e10}}, 1, {{0, 100}, {100, 1e10 - 200}}},
+        {{{0, 100}, {100, 300}, {300, 1e10}}, 2, {{0, 100}, {100, 300}}},
+        {{{0, 0.1}, {0.1, 0.3}, {0.3, 0.7}, {0.7, 1.9}}, 1, {{0, 0.1}, {0.1, 0.5}, {0.5, 1.7}}},
+    };
+    for (const auto& c : cases) {
+        Grid grid;
+        for (const auto& d : c.before) {
+            CLayer layer = SiliconLayer();
+            layer.m_dXMin = d.first;
+            layer.m_dXMax = d.second;
+            grid.AddRow(TargetBuildLayerGroup(layer, kSymbols));
+        }
+        CKivPProp* pRemoved = grid.GetProperty(c.removed);
+        TargetCloseUpBehind(grid, pRemoved);
+        static_cast<CSimProp*>(pRemoved)->Delete();
+        Depths after;
+        for (CKivPProp* pLayer : TargetLayerGroups(grid))
+            after.emplace_back(SimGroupDouble(pLayer, TARGET_ROW_XMIN), SimGroupDouble(pLayer, TARGET_ROW_XMAX));
+        ASSERT_EQ(after.size(), c.after.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_DOUBLE_EQ(after[i].first, c.after[i].first) << "layer " << i + 1 << " after removing " << c.removed + 1;
+            EXPECT_DOUBLE_EQ(after[i].second, c.after[i].second) << "layer " << i + 1 << " after removing " << c.removed + 1;
+        }
+        EXPECT_FALSE(TargetValidate(grid).IsFault()) << static_cast<LPCTSTR>(TargetValidate(grid).strText);
+    }
 }
 
 // The rows carry the layer (state and centring by option index, element
