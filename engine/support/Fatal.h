@@ -7,7 +7,8 @@
 
 #include <string>
 
-// Writes text to standard error exactly as given and exits with code.
+// Writes text to standard error exactly as given and exits with code. The
+// lock files the run holds go first (the exit skips their destructors).
 [[noreturn]] void FatalError(int code, const std::string& text);
 
 // Programs that read many inputs in one process (the input fuzzers) cannot

@@ -1,5 +1,6 @@
 #include "support/ProcessLockFile.h"
 
+#include <atomic>
 #include <cstdio>
 
 #ifdef _WIN32
@@ -8,8 +9,16 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <csignal>
 #include <unistd.h>
 #endif
+
+namespace {
+// This process's holds, for the exits that skip their destructors. Slots of
+// plain atomics, not a container: a signal handler reads them.
+constexpr int kHoldSlots = 64;
+std::atomic<ProcessLockFile*> g_holds[kHoldSlots];
+}  // namespace
 
 // The name is kept as a path: on Windows its native (wide) form names the
 // file, since a path turned back into a narrow string comes out in UTF-8,
@@ -17,6 +26,7 @@
 ProcessLockFile::ProcessLockFile(const std::filesystem::path& path, const std::string& text) : name_(path) {
 #ifdef _WIN32
   file_ = INVALID_HANDLE_VALUE;
+  removeOnEnd_ = INVALID_HANDLE_VALUE;
 #endif
   // A holder that ends removes its lock file while it holds it. A process
   // that opened the file just before may then get the hold of a file no
@@ -38,10 +48,21 @@ ProcessLockFile::ProcessLockFile(const std::filesystem::path& path, const std::s
     }
     if (!held_ || StillInFolder()) break;
   }
-  if (held_) SetText(text);
+  if (!held_) return;
+#ifdef _WIN32
+  removeOnEnd_ = CreateFileW(name_.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+#endif
+  Register();
+  SetText(text);
 }
 
-ProcessLockFile::~ProcessLockFile() {
+ProcessLockFile::~ProcessLockFile() { Release(); }
+
+void ProcessLockFile::Release() {
+  // Out of the list first: a signal that comes now must not remove the file
+  // once it is gone, when another process may have made it anew.
+  Unregister();
 #ifdef _WIN32
   if (held_) {
     FILE_DISPOSITION_INFO remove = {};
@@ -52,6 +73,44 @@ ProcessLockFile::~ProcessLockFile() {
   if (held_) unlink(name_.c_str());
 #endif
   Close();
+}
+
+void ProcessLockFile::Register() {
+  for (auto& slot : g_holds) {
+    ProcessLockFile* none = nullptr;
+    if (slot.compare_exchange_strong(none, this)) return;
+  }
+  // More holds than slots: this one's file goes with its destructor only.
+}
+
+void ProcessLockFile::Unregister() {
+  for (auto& slot : g_holds) {
+    ProcessLockFile* self = this;
+    if (slot.compare_exchange_strong(self, nullptr)) return;
+  }
+}
+
+void ProcessLockFile::ReleaseAll() {
+  for (auto& slot : g_holds)
+    if (ProcessLockFile* hold = slot.exchange(nullptr)) hold->Release();
+}
+
+void ProcessLockFile::RemoveAllFromSignal(int signal) {
+#ifndef _WIN32
+  // Only what a signal handler may do: unlink the files by their names.
+  for (auto& slot : g_holds)
+    if (ProcessLockFile* hold = slot.exchange(nullptr)) unlink(hold->name_.c_str());
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+#else
+  (void)signal;
+#endif
+}
+
+void ProcessLockFile::ReleaseAllOnSignals() {
+#ifndef _WIN32
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT}) std::signal(signal, &RemoveAllFromSignal);
+#endif
 }
 
 bool ProcessLockFile::opened() const {
@@ -133,6 +192,8 @@ void ProcessLockFile::Close() {
 #ifdef _WIN32
   if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
   file_ = INVALID_HANDLE_VALUE;
+  if (removeOnEnd_ != INVALID_HANDLE_VALUE) CloseHandle(removeOnEnd_);
+  removeOnEnd_ = INVALID_HANDLE_VALUE;
 #else
   if (file_ >= 0) close(file_);
   file_ = -1;

@@ -263,3 +263,21 @@ TEST(ResultsFolder, OutputReachesAPipeWhileTheRunGoesOn) {
 #endif
 
 }  // namespace
+
+namespace {
+
+// A run that ends on an error while it holds the build of a table (here the
+// isolated-atom density it needs to build the layer's table is missing)
+// leaves neither the table's lock file in the table folder nor its own in
+// its results folder.
+TEST(ResultsFolder, AnErrorWhileATableIsBuiltLeavesNoLockFile) {
+  ScratchDir dir;
+  EXPECT_EXIT(RunInput("e.in", kInput + "EDTFile[ lost.edt ] NumberOfImplants 1\n"), ExitCode(300),
+              Literal("# Error: EDT1D::ReadTable, File (1D) not found: "));
+  EXPECT_TRUE(fs::is_directory("Tables"));
+  for (const auto& entry : fs::recursive_directory_iterator("."))
+    EXPECT_EQ(std::string::npos, entry.path().filename().string().find(".lock")) << entry.path();
+  EXPECT_TRUE(fs::is_directory("De.in"));
+}
+
+}  // namespace

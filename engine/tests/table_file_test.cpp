@@ -5,14 +5,24 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <exception>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "EngineTestSupport.h"
+#include "support/Fatal.h"
+#include "support/ProcessLockFile.h"
 #include "support/TableBuild.h"
 #include "support/TableFile.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#endif
 
 namespace {
 
@@ -130,6 +140,55 @@ TEST(TableBuild, AKilledBuilderHoldsNothing) {
   EXPECT_FALSE(next.waited());
   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
   EXPECT_FALSE(std::filesystem::exists("V.lit"));
+}
+
+// Every way a run can end without its destructors running leaves no lock
+// file of the tables it was building (and the next run finds the folder as
+// it was): an error's exit, a failed check, an uncaught exception's end, the
+// termination signals, and on Windows TerminateProcess (a local run's stop).
+TEST(TableBuild, NoLockFileOutlivesAnEndThatSkipsDestructors) {
+  zortest::ScratchDir dir;
+  struct End {
+    const char* name;
+    std::function<void()> end;
+    // How the process must end, for the death test.
+    std::function<bool(int)> status;
+  };
+  auto anyDeath = [](int status) { return status != 0; };
+  std::vector<End> ends = {
+      {"error exit", [] { FatalError(301, "# Error: the end\n"); }, zortest::ExitCode(301)},
+      {"failed check", [] { ZOR_ASSERT(1 + 1 == 3); }, anyDeath},
+      // Where an exception nobody catches ends up, without unwinding.
+      {"terminate", [] { std::terminate(); }, anyDeath},
+#ifdef _WIN32
+      {"TerminateProcess", [] { TerminateProcess(GetCurrentProcess(), 7); }, testing::ExitedWithCode(7)},
+#else
+      {"SIGTERM", [] { std::raise(SIGTERM); }, testing::KilledBySignal(SIGTERM)},
+      {"SIGINT", [] { std::raise(SIGINT); }, testing::KilledBySignal(SIGINT)},
+      {"SIGHUP", [] { std::raise(SIGHUP); }, testing::KilledBySignal(SIGHUP)},
+#endif
+  };
+  int n = 0;
+  for (const End& e : ends) {
+    ++n;
+    const std::string first = "First" + std::to_string(n) + ".lit", second = "Second" + std::to_string(n) + ".lit";
+    std::printf("ending with: %s\n", e.name);
+    auto holdTwoAndEnd = [&] {
+      ProcessLockFile::ReleaseAllOnSignals();
+      TableBuild a(first);
+      TableBuild b(second);
+      if (!a.held() || !b.held() || !std::filesystem::exists(first + ".lock")) std::_Exit(0);
+      e.end();
+      std::_Exit(0);
+    };
+    EXPECT_EXIT(holdTwoAndEnd(), e.status, "") << e.name;
+    EXPECT_FALSE(std::filesystem::exists(first + ".lock")) << e.name;
+    EXPECT_FALSE(std::filesystem::exists(second + ".lock")) << e.name;
+    // The build is free for the next run at once.
+    TableBuild next(first, 60.0);
+    EXPECT_TRUE(next.held()) << e.name;
+    EXPECT_FALSE(next.waited()) << e.name;
+  }
 }
 
 }  // namespace
