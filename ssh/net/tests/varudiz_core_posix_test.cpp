@@ -7,9 +7,11 @@
 #include "util/tests/source_tree.h"
 
 #include "../../crypto/tests/peer_tools.h"
+#include "../../crypto/tests/test_keys.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -32,6 +34,27 @@ std::string der_integer(std::string m) {
     if ((unsigned char)m[0] & 0x80)
         m.insert(0, 1, '\0');
     return std::string(1, '\x02') + (char)m.size() + m;
+}
+
+// The modulus of an ssh-rsa public blob, as big-endian magnitude bytes.
+std::string rsa_modulus(const std::string& blob) {
+    AgentReplyReader r{blob};
+    r.str();  // "ssh-rsa"
+    r.str();  // e
+    std::string n = r.str();
+    while (n.size() > 1 && n[0] == 0)
+        n.erase(0, 1);
+    return n;
+}
+
+// An ssh-rsa signature as PKCS#1 wants it: the protocol carries the
+// signature's magnitude (a value that happens to begin with a zero byte
+// comes a byte short, one signature in 256), openssl takes exactly the
+// modulus's length.
+std::string pkcs1_signature(std::string s, size_t modulus_bytes) {
+    if (s.size() < modulus_bytes)
+        s.insert(0, modulus_bytes - s.size(), '\0');
+    return s;
 }
 
 class VarudizCore : public ::testing::Test {
@@ -70,7 +93,47 @@ protected:
                 run("cut -d\" \" -f2 " + key + ".pub | openssl base64 -d -A > " + key + ".blob", &out) != 0)
                 return "making the " + kind + " key failed: " + out;
         }
+        return make_fixed_rsa_key();
+    }
+    // The fixed key of the crypto tests as "rsa-fixed" (its PEM, key file,
+    // public PEM and blob): its signatures are the same every run.
+    static std::string make_fixed_rsa_key() {
+        std::string key = keys_->file("rsa-fixed"), out;
+        const std::string numbers = std::string("n=0x") + test_keys::rsa_n + "\ne=0x" + test_keys::rsa_e +
+                                    "\nd=0x" + test_keys::rsa_d + "\np=0x" + test_keys::rsa_p +
+                                    "\nq=0x" + test_keys::rsa_q + "\n";
+        peer::write_file(key + ".py",
+                         "import sys\n"
+                         "from cryptography.hazmat.primitives.asymmetric import rsa\n"
+                         "from cryptography.hazmat.primitives import serialization as s\n" +
+                             numbers +
+                             "k = rsa.RSAPrivateNumbers(p, q, d, d % (p - 1), d % (q - 1), rsa.rsa_crt_iqmp(p, q),\n"
+                             "                          rsa.RSAPublicNumbers(e, n)).private_key()\n"
+                             "open(sys.argv[1], 'wb').write(k.private_bytes(s.Encoding.PEM,\n"
+                             "    s.PrivateFormat.TraditionalOpenSSL, s.NoEncryption()))\n");
+        if (run("/usr/bin/python3 " + key + ".py " + key, &out) != 0 ||
+            run("/usr/bin/python3 " + here() + "/../../crypto/tests/make_key_files.py " + key + " ssh2 " + key +
+                    ".zkey --comment \"fixed rsa key\"",
+                &out) != 0 ||
+            run("openssl pkey -in " + key + " -pubout -out " + key + ".pub.pem", &out) != 0)
+            return "making the fixed rsa key failed: " + out;
+        std::string blob;
+        varudiz::put_str(blob, "ssh-rsa");
+        varudiz::put_str(blob, mpint(test_keys::rsa_e));
+        varudiz::put_str(blob, mpint(test_keys::rsa_n));
+        peer::write_file(key + ".blob", blob);
         return "";
+    }
+    // An SSH mpint's bytes from hexadecimal digits.
+    static std::string mpint(std::string hex) {
+        if (hex.size() % 2)
+            hex.insert(0, 1, '0');
+        std::string m;
+        for (size_t i = 0; i < hex.size(); i += 2)
+            m += (char)std::stoi(hex.substr(i, 2), nullptr, 16);
+        if ((unsigned char)m[0] & 0x80)
+            m.insert(0, 1, '\0');
+        return m;
     }
 
     void SetUp() override {
@@ -137,11 +200,37 @@ TEST_F(VarudizCore, SignaturesVerifyWithOpenssl) {
             ASSERT_EQ(40u, s.size());
             std::string seq = der_integer(s.substr(0, 20)) + der_integer(s.substr(20));
             s = std::string(1, '\x30') + (char)seq.size() + seq;
+        } else {
+            s = pkcs1_signature(s, rsa_modulus(slurp(dir.file("rsa.blob"))).size());
         }
         EXPECT_TRUE(openssl_verifies(kind, data, s)) << kind;
         // The check is not vacuous: other data does not verify.
         EXPECT_FALSE(openssl_verifies(kind, data + "!", s)) << kind;
     }
+}
+
+// About one RSA signature in 256 is a byte short of the modulus; with the
+// fresh keys above one comes only now and then. The suite's fixed key signs
+// "message 83" to a 127-byte value under its 128-byte modulus, every run:
+// the agent sends it short, as the protocol allows, and padded it verifies.
+TEST_F(VarudizCore, ShortRsaSignatureVerifies) {
+    varudiz::Core core;
+    ASSERT_EQ("", core.add_key_file(dir.file("rsa-fixed.zkey")));
+    const std::string blob = slurp(dir.file("rsa-fixed.blob"));
+    const size_t modulus_bytes = rsa_modulus(blob).size();
+    ASSERT_EQ(128u, modulus_bytes);
+    const std::string data = "message 83";
+    AgentReplyReader r{ask(core, sign_request(blob, data))};
+    r.u32();
+    ASSERT_EQ(varudiz::SIGN_RESPONSE, r.byte());
+    AgentReplyReader sig{r.str()};
+    ASSERT_EQ("ssh-rsa", sig.str());
+    const std::string s = sig.str();
+    ASSERT_EQ(127u, s.size()) << "the magnitude, without the leading zero byte";
+    EXPECT_NE(0, (unsigned char)s[0]);
+    EXPECT_FALSE(openssl_verifies("rsa-fixed", data, s)) << "openssl wants the modulus's length";
+    EXPECT_TRUE(openssl_verifies("rsa-fixed", data, pkcs1_signature(s, modulus_bytes)));
+    EXPECT_FALSE(openssl_verifies("rsa-fixed", data + "!", pkcs1_signature(s, modulus_bytes)));
 }
 
 TEST_F(VarudizCore, RefusesWhatItCannotAnswer) {
