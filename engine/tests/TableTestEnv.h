@@ -6,6 +6,12 @@
 #include <fstream>
 #include <string>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 inline void SetEnvVar(const char* name, const std::string& value) {
 #ifdef _WIN32
   _putenv_s(name, value.c_str());
@@ -23,10 +29,19 @@ inline void UnsetEnvVar(const char* name) {
 }
 
 // A fresh directory under the temporary directory; its path ends with '/'.
+// Named by the process and a count: two runs of one test program at once
+// (two clones' suites on one machine) must not share, nor empty, each
+// other's directory, as names drawn at random now and then did.
 inline std::string FreshTableDir(const std::string& tag) {
   namespace fs = std::filesystem;
-  fs::path d = fs::temp_directory_path() / ("zor_" + tag + "_" + std::to_string(std::rand()) + "_" +
-                                            std::to_string(reinterpret_cast<uintptr_t>(&tag) & 0xfffff));
+  static int made = 0;
+#ifdef _WIN32
+  const long process = static_cast<long>(_getpid());
+#else
+  const long process = static_cast<long>(getpid());
+#endif
+  fs::path d = fs::temp_directory_path() /
+               ("zor_" + tag + "_" + std::to_string(process) + "_" + std::to_string(++made));
   fs::remove_all(d);
   fs::create_directories(d);
   return d.generic_string() + "/";
