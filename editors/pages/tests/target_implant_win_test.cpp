@@ -329,6 +329,69 @@ TEST(TargetPage, LayersCellsMaterialsAndChecks) {
     EXPECT_EQ(CellOf(gaas, 1).m_nFirst, 0);
 }
 
+// A catalogue material added below the surface layer, then the surface
+// layer removed with "Eliminar Capa": the material's layer moves up to the
+// surface, keeping its thickness. A gap typed between two layers keeps the
+// sheet open on OK, naming the layer's "X Mínimo" row; mended, OK stores
+// layers that follow each other from 0.
+TEST(TargetPage, LayersStayContiguousFromTheSurface) {
+    Catalog catalog;
+    auto sim = NewSimulation({"Si"});
+    static_cast<CCell*>(static_cast<CLayer*>(sim->m_Layers.GetHead())->m_Cells.GetHead())->m_nFirst = 1;
+    Sheet sheet(sim.get(), 2);
+    UiMessageBoxReader boxes(IDOK);
+    std::vector<std::pair<double, double>> added, afterRemoval;
+    int nActiveOnGap = -1;
+    DWORD_PTR selectedOnGap = 0;
+    CKivPProp* pGapRow = nullptr;
+    bool gapRowSelected = false;
+    auto depths = [](CSimPropList& grid) {
+        std::vector<std::pair<double, double>> d;
+        for (CKivPProp* pLayer : TargetLayerGroups(grid))
+            d.emplace_back(SimGroupDouble(pLayer, TARGET_ROW_XMIN), SimGroupDouble(pLayer, TARGET_ROW_XMAX));
+        return d;
+    };
+    sheet.m_step = [&](Sheet& s) {
+        CSimPPg3& page = s.m_Page3;
+        CSimPropList& grid = page.m_wndPropList;
+        page.SendMessage(WM_COMMAND, CMaterialsMenu::kFirstId + 2, 0);  // "Añadir Capa" > the third material
+        added = depths(grid);
+        // "Eliminar Capa" on a row of "Capa 1".
+        grid.SetCurSel(Row(grid, TARGET_ROW_STATE, 0));
+        Click(page, IDC_REMOVE_LAYER);
+        afterRemoval = depths(grid);
+        ASSERT_EQ(grid.GetPropertyCount(), 1);
+        EXPECT_EQ(grid.GetProperty(0)->GetName(), "Capa 1");
+
+        // A second layer again, and a gap typed before it.
+        page.SendMessage(WM_COMMAND, CMaterialsMenu::kFirstId + 0, 0);
+        pGapRow = Row(grid, TARGET_ROW_XMIN, 1);
+        TypeInto(grid, pGapRow, "1.5e10");
+        Click(s, IDOK);
+        UiPump();  // the Apply the sheet posts to itself
+        nActiveOnGap = s.GetActiveIndex();
+        selectedOnGap = grid.GetCurSel() != nullptr ? grid.GetCurSel()->GetData() : 0;
+        gapRowSelected = grid.GetCurSel() == pGapRow;
+        Enter(grid, pGapRow, "1e10");
+        Click(s, IDOK);
+    };
+    EXPECT_EQ(sheet.DoModal(), IDOK);
+    ASSERT_TRUE(sheet.m_bStepRan);
+    using D = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(added, (D{{0, 1e10}, {1e10, 2e10}}));
+    EXPECT_EQ(afterRemoval, (D{{0, 1e10}}));
+    ASSERT_GE(boxes.Count(), 1);
+    EXPECT_EQ(boxes.Text(0), "La capa ha de empezar donde acaba la anterior (su X Máximo)");
+    EXPECT_EQ(nActiveOnGap, 2);
+    EXPECT_EQ(selectedOnGap, static_cast<DWORD_PTR>(TARGET_ROW_XMIN));
+    EXPECT_TRUE(gapRowSelected);
+    ASSERT_EQ(sim->m_Layers.GetCount(), 2);
+    EXPECT_EQ(LayerOf(*sim, 0).m_dXMin, 0.0);
+    EXPECT_EQ(LayerOf(*sim, 0).m_dXMax, 1e10);
+    EXPECT_EQ(LayerOf(*sim, 1).m_dXMin, 1e10);
+    EXPECT_EQ(LayerOf(*sim, 1).m_dXMax, 2e10);
+}
+
 // The implants page: a distribution larger than the dose is reported at
 // once and keeps the page; noise 10 is refused; the last projectile and
 // the only sub-implant stay; OK stores every sub-implant.
