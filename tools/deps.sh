@@ -24,6 +24,23 @@ zor_configure() {
     || { cat "$dir.configure.log"; return 1; }
 }
 
+# zor_configure_again_if_tools_came BUILD_DIR: a tree configured while a
+# program it looks for was missing keeps that program's "not found" in its
+# cache, and building it does not look again (a tree configured before
+# mingw-w64-tools was installed never builds GreltShim). When packages were
+# installed since the tree was configured, it configures again, keeping its
+# settings: cmake looks again for every program it did not find.
+zor_configure_again_if_tools_came() {
+  dir=$1
+  [ -f "$dir/CMakeCache.txt" ] || return 0
+  grep -q '^[A-Za-z0-9_]*:FILEPATH=.*-NOTFOUND$' "$dir/CMakeCache.txt" || return 0
+  [ /var/lib/dpkg/status -nt "$dir/CMakeCache.txt" ] || return 0
+  echo "== configuring $dir again: packages came since it looked for its tools"
+  cmake "$dir" >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; return 1; }
+  # Looked again: the cache is newer than the packages now, found or not.
+  touch "$dir/CMakeCache.txt"
+}
+
 # zor_configure_win64 BUILD_DIR [cmake args...]: the x86_64 Windows tree as
 # tools/test.sh builds it (tools/gui.sh builds the same, so that either finds
 # the other's compiles in the tree and the compiler cache). Each library

@@ -17,7 +17,12 @@
 set -euo pipefail
 ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 . "$ZOR_ROOT/tools/deps.sh"
-zor_need_packages build-essential cmake ninja-build ccache mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine fonts-wine python3 python3-periodictable
+# Everything the two trees below look for: they are the test trees (their
+# configuration builds the tests' framework too), mingw-w64-tools gives
+# widl (the type library of GreltShim, the crystal page's COM server) and
+# fp-utils chmcmd (the program's help files).
+zor_need_packages build-essential cmake ninja-build ccache libgtest-dev googletest mingw-w64 g++-mingw-w64-x86-64-posix \
+  mingw-w64-tools fp-utils wine64 wine fonts-wine python3 python3-periodictable
 zor_ccache_env
 
 B=${ZOR_GUI_BUILD:-$ZOR_ROOT/build/win64}
@@ -32,10 +37,14 @@ fi
 # other's compiles, here and in the compiler cache).
 mkdir -p "$(dirname "$B")"
 [ -f "$B/build.ninja" ] || zor_configure_win64 "$B"
-cmake --build "$B" -j "$ZOR_JOBS" --target zorgui zorsim zorgui_examples
+zor_configure_again_if_tools_came "$B"
+grep -q '^ZOR_WIDL:FILEPATH=/' "$B/CMakeCache.txt" ||
+  { echo "gui.sh: $B found no widl (package mingw-w64-tools): GreltShim cannot be built" >&2; exit 1; }
+cmake --build "$B" -j "$ZOR_JOBS" --target zorgui zorsim zorgui_examples GreltShim
 L=${ZOR_GUI_UNIX_BUILD:-$ZOR_ROOT/build/opt}
 mkdir -p "$L"
 [ -f "$L/build.ninja" ] || zor_configure "$L" native
+zor_configure_again_if_tools_came "$L"
 cmake --build "$L" -j "$ZOR_JOBS" --target zorsim
 
 exe() { find "$B" -name "$1" -type f -not -path "*/CMakeFiles/*" | head -n 1; }
@@ -44,7 +53,13 @@ winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
 zorgui=$(exe zorgui.exe)
 zorsim=$(exe zorsim.exe)
 examples=$(exe zorgui_examples.exe)
-[ -n "$zorgui" ] && [ -n "$zorsim" ] && [ -n "$examples" ] || { echo "gui.sh: a program is missing in $B" >&2; exit 1; }
+greltshim=$(exe GreltShim.dll)
+[ -n "$zorgui" ] && [ -n "$zorsim" ] && [ -n "$examples" ] && [ -n "$greltshim" ] ||
+  { echo "gui.sh: a program is missing in $B" >&2; exit 1; }
+# The crystal page's control is a COM server: registered in the prefix
+# (again on every start, so that the prefix names this build's file).
+"$B/wine-run.sh" regsvr32 /s "$(winpath "$greltshim")" ||
+  { echo "gui.sh: registering $greltshim failed" >&2; exit 1; }
 
 if [ ! -f "$W/data/workspace.dat" ]; then
   mkdir -p "$W"

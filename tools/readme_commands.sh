@@ -29,9 +29,19 @@ own_input() {
 }
 
 # zorgui under Wine: the command must bring up the main window; it is then
-# closed by ending its prefix.
+# closed by ending its prefix. The tree it builds holds every deliverable,
+# GreltShim among them, registered in its prefix, also when the tree was
+# configured on a machine that lacked widl then: its cache is made to say so
+# first (as a tree configured before mingw-w64-tools was installed does),
+# and gui.sh must configure it again.
+gui_tree=$ROOT/build/win64
 gui() {
   [ -n "${DISPLAY:-}" ] || { echo "gui.sh needs DISPLAY" >&2; return 1; }
+  if [ -f "$gui_tree/CMakeCache.txt" ]; then
+    sed -i 's|^ZOR_WIDL:FILEPATH=.*$|ZOR_WIDL:FILEPATH=ZOR_WIDL-NOTFOUND|' "$gui_tree/CMakeCache.txt"
+    touch -d '2000-01-01' "$gui_tree/CMakeCache.txt"
+    rm -f "$gui_tree/pluginhost/GreltShim.dll"
+  fi
   local prefix=$work/gui-prefix
   ( cd "$ROOT" && ZOR_GUI_WORKSPACE=$work/gui-ws ZOR_GUI_PREFIX=$prefix eval "$1" ) >"$work/gui.log" 2>&1 &
   local pid=$! found=1
@@ -45,8 +55,17 @@ gui() {
   done
   WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
   wait $pid 2>/dev/null
-  [ $found = 0 ] || tail -n 20 "$work/gui.log" >&2
-  return $found
+  [ $found = 0 ] || { tail -n 20 "$work/gui.log" >&2; return 1; }
+  if [ ! -f "$gui_tree/pluginhost/GreltShim.dll" ] || ! grep -q '^ZOR_WIDL:FILEPATH=/' "$gui_tree/CMakeCache.txt"; then
+    echo "gui.sh's tree $gui_tree holds no GreltShim.dll" >&2
+    return 1
+  fi
+  # Registered in the prefix the program ran in (its class's server is the
+  # file just built).
+  if ! grep -qi 'GreltShim.dll' "$prefix/system.reg"; then
+    echo "GreltShim is not registered in gui.sh's prefix" >&2
+    return 1
+  fi
 }
 
 for c in "${commands[@]}"; do
