@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -686,12 +687,24 @@ int EngineProcesses() {
     return n;
 }
 
+// The lock files below the folder: a table being built, a results folder
+// in use.
+std::vector<std::string> LockFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".lock") found.push_back(it->path().string());
+    return found;
+}
+
 }  // namespace
 
 // "Detener" on a run that is still going (the first run of a fresh
 // workspace builds the engine's tables, which takes a while): the row shows
 // "Simulando" while the engine runs, then "Parada", and no engine process
-// is left behind.
+// is left behind, nor a lock file of the tables it was building (the stop
+// ends the engine at once, without its destructors).
 TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
     TempFolder work("zorgui-stop");
     ASSERT_TRUE(MakeExampleWorkspace(work.Path(), zor_windows_path(ZOR_ZORSIM_EXE)));
@@ -714,6 +727,9 @@ TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
         WaitFor([&] { return RowState(hList, 1) == "Simulando" && EngineProcesses() > 0; }, 30000);
     ASSERT_TRUE(engineSeen) << RowState(hList, 1);
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_running").empty());
+    std::vector<std::string> held;
+    WaitFor([&] { return !(held = LockFiles(work.Path())).empty(); }, 30000);
+    EXPECT_FALSE(held.empty()) << "the engine held no lock file while it built its tables";
     SendCommand(hList, 162);  // Detener
     std::string state;
     WaitFor([&] { return (state = RowState(hList, 1)) != "Simulando"; }, 30000);
@@ -721,6 +737,7 @@ TEST_F(ZorguiAcceptance, StoppingALocalRunLeavesItStoppedWithoutEngine) {
     int engines = -1;
     WaitFor([&] { return (engines = EngineProcesses()) == 0; }, 10000);
     EXPECT_EQ(engines, 0) << "the engine still runs after Detener";
+    EXPECT_EQ(LockFiles(work.Path()), std::vector<std::string>{});
     // It stays stopped: nothing reports it finished later (the run's last
     // word, posted to the main window, has come through by now).
     EXPECT_TRUE(PostedHandled(hList));
