@@ -10,6 +10,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <csignal>
+#include <signal.h>
 #include <unistd.h>
 #endif
 
@@ -109,7 +110,13 @@ void ProcessLockFile::RemoveAllFromSignal(int signal) {
 
 void ProcessLockFile::ReleaseAllOnSignals() {
 #ifndef _WIN32
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT}) std::signal(signal, &RemoveAllFromSignal);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT}) {
+    // A signal the process was started to ignore (a run under nohup, in
+    // the background of a shell) stays ignored.
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) == 0 && now.sa_handler == SIG_IGN) continue;
+    std::signal(signal, &RemoveAllFromSignal);
+  }
 #endif
 }
 

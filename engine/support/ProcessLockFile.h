@@ -39,7 +39,7 @@ class ProcessLockFile {
   // signal (SIGINT, SIGTERM, SIGHUP, SIGQUIT) or an abort (SIGABRT: a
   // failed check, an uncaught exception), before the signal ends it as it
   // would have. For a program's main: it replaces the signals' default
-  // handling. (Windows needs none.)
+  // handling; a signal already ignored stays ignored. (Windows needs none.)
   static void ReleaseAllOnSignals();
 
  private:

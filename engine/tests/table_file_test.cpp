@@ -191,4 +191,19 @@ TEST(TableBuild, NoLockFileOutlivesAnEndThatSkipsDestructors) {
   }
 }
 
+#ifndef _WIN32
+// A run started to ignore a hang-up (under nohup) keeps ignoring it.
+TEST(TableBuild, AnIgnoredSignalStaysIgnored) {
+  zortest::ScratchDir dir;
+  auto ignoreHangUp = [] {
+    std::signal(SIGHUP, SIG_IGN);
+    ProcessLockFile::ReleaseAllOnSignals();
+    TableBuild build("H.lit");
+    std::raise(SIGHUP);
+    std::_Exit(std::filesystem::exists("H.lit.lock") ? 3 : 4);
+  };
+  EXPECT_EXIT(ignoreHangUp(), testing::ExitedWithCode(3), "");
+}
+#endif
+
 }  // namespace
