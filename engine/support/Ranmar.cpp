@@ -418,17 +418,20 @@ __attribute__((target("avx512f"))) void StreamAvx512Raw(int32_t* value, size_t n
 #endif
 #if !defined(_WIN32) && defined(__x86_64__)
 #define ZOR_RANMAR_LANES8 1
-// With 8 lanes (AVX2) the sequence goes a vector at a time too, put into
-// itself once: x[m] = x[m - 97] - x[m - 130] + x[m - 66]. In vectors of
-// eight (X_v = values 8v .. 8v + 7 of the new ones) the nearest lag, 66,
-// is vector v - 8 and the one before it two lanes on: those nine vectors
-// are held in registers that take turns, and the lane shift (a swap of the
-// 128-bit halves and a byte shift within them) is made from them; the
-// far lags, 97 and 130, are read back from the values stored twelve and
-// more vectors before, long enough for the stores to be out of the way.
-// Each vector then waits on the one eight before through a shift and an
-// addition, and costs two shuffles, two loads, two additions and its
-// store. The arithmetic is modulo 2^32, of which 2^24 is a divisor: the
+// With 8 lanes (AVX2) the sequence goes a vector at a time too, from the
+// recurrence put into itself: x[m] = x[m - 66] - x[m - 64] - x[m - 130] +
+// x[m - 161] (from x[m] = x[m - 97] - x[m - 130] + x[m - 66], its lag 97
+// taken back to the lags 64 and 161). In vectors of eight (X_v = values
+// 8v .. 8v + 7 of the new ones) the near lags are vector v - 8 itself (64)
+// and it with the one before two lanes on (66): those nine vectors are held
+// in registers that take turns, and the lane shift (a swap of the 128-bit
+// halves and a byte shift within them) is made from them. The far lags,
+// 130 and 161, are read back from the values stored sixteen and twenty
+// vectors before: a load across stores made only twelve vectors before
+// (the lag 97 of the shorter form) waits for them, and took a fifth more
+// time. Each vector then waits on the one eight before through a shift and
+// two additions, and costs two shuffles, two loads, three additions and
+// its store. The arithmetic is modulo 2^32, of which 2^24 is a divisor: the
 // values are right only in their low 24 bits but for the last 128 and the
 // n % 8 after them (the table to come). value[0..96] is the table
 // (value[k] = u[i - k]); needs n >= 128.
@@ -438,37 +441,45 @@ __attribute__((target("avx2"))) void RecurLanes8(int32_t* value, size_t n) {
 #define ZOR_AT(m) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + (m)))
 #define ZOR_PUT(m, x) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (m)), x)
   // The first nine vectors by the recurrence itself (lag 33: the table and
-  // the values just made).
-  __m256i r[9];
-  for (size_t v = 0; v < 9; ++v) {
+  // the values just made), the next eight by its form with lags 66, 97
+  // and 130 from memory (the far lags need 161 values before).
+  size_t v = 0;
+  for (; v < 9; ++v) {
     const ptrdiff_t m = static_cast<ptrdiff_t>(8 * v);
-    r[v] = _mm256_sub_epi32(ZOR_AT(m - 97), ZOR_AT(m - 33));
-    ZOR_PUT(m, r[v]);
+    ZOR_PUT(m, _mm256_sub_epi32(ZOR_AT(m - 97), ZOR_AT(m - 33)));
   }
-  // Vector v from X_{v-8} (in register (k + 1) % 9) and X_{v-9} (in
-  // register k % 9, which then takes X_v).
-#define ZOR_STEP(k, later, earlier)                                                        \
-  {                                                                                        \
-    const ptrdiff_t m = static_cast<ptrdiff_t>(8 * (v + (k)));                             \
-    const __m256i middle = _mm256_permute2x128_si256(earlier, later, 0x21);                \
-    const __m256i lag66 = _mm256_alignr_epi8(later, middle, 8);                            \
-    earlier = _mm256_add_epi32(_mm256_sub_epi32(ZOR_AT(m - 97), ZOR_AT(m - 130)), lag66); \
-    ZOR_PUT(m, earlier);                                                                   \
+  constexpr size_t kHead = 17;
+  for (; v < kHead && v < vectors; ++v) {
+    const ptrdiff_t m = static_cast<ptrdiff_t>(8 * v);
+    ZOR_PUT(m, _mm256_add_epi32(_mm256_sub_epi32(ZOR_AT(m - 97), ZOR_AT(m - 130)), ZOR_AT(m - 66)));
   }
-  size_t v = 9;
-  __m256i r0 = r[0], r1 = r[1], r2 = r[2], r3 = r[3], r4 = r[4], r5 = r[5], r6 = r[6], r7 = r[7], r8 = r[8];
-  for (; v + 9 <= vectors; v += 9) {
-    ZOR_STEP(0, r1, r0)
-    ZOR_STEP(1, r2, r1)
-    ZOR_STEP(2, r3, r2)
-    ZOR_STEP(3, r4, r3)
-    ZOR_STEP(4, r5, r4)
-    ZOR_STEP(5, r6, r5)
-    ZOR_STEP(6, r7, r6)
-    ZOR_STEP(7, r8, r7)
-    ZOR_STEP(8, r0, r8)
+  if (vectors >= kHead + 9) {
+    // Vector w from X_{w-8} (later) and X_{w-9} (earlier, whose register
+    // then takes X_w); register k holds X_{v-9+k} at the start of a round.
+#define ZOR_STEP(k, later, earlier)                                                         \
+  {                                                                                         \
+    const ptrdiff_t m = static_cast<ptrdiff_t>(8 * (v + (k)));                              \
+    const __m256i middle = _mm256_permute2x128_si256(earlier, later, 0x21);                 \
+    const __m256i near = _mm256_sub_epi32(_mm256_alignr_epi8(later, middle, 8), later);     \
+    earlier = _mm256_add_epi32(_mm256_sub_epi32(ZOR_AT(m - 161), ZOR_AT(m - 130)), near);   \
+    ZOR_PUT(m, earlier);                                                                    \
   }
+    __m256i r0 = ZOR_AT(8 * (kHead - 9)), r1 = ZOR_AT(8 * (kHead - 8)), r2 = ZOR_AT(8 * (kHead - 7)),
+            r3 = ZOR_AT(8 * (kHead - 6)), r4 = ZOR_AT(8 * (kHead - 5)), r5 = ZOR_AT(8 * (kHead - 4)),
+            r6 = ZOR_AT(8 * (kHead - 3)), r7 = ZOR_AT(8 * (kHead - 2)), r8 = ZOR_AT(8 * (kHead - 1));
+    for (; v + 9 <= vectors; v += 9) {
+      ZOR_STEP(0, r1, r0)
+      ZOR_STEP(1, r2, r1)
+      ZOR_STEP(2, r3, r2)
+      ZOR_STEP(3, r4, r3)
+      ZOR_STEP(4, r5, r4)
+      ZOR_STEP(5, r6, r5)
+      ZOR_STEP(6, r7, r6)
+      ZOR_STEP(7, r8, r7)
+      ZOR_STEP(8, r0, r8)
+    }
 #undef ZOR_STEP
+  }
   // The vectors left (fewer than nine), from those stored.
   for (; v < vectors; ++v) {
     const ptrdiff_t m = static_cast<ptrdiff_t>(8 * v);

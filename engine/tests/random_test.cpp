@@ -222,7 +222,7 @@ TEST(Ranmar, RawStreamGivesEveryDraw) {
                                    304u, 320u, 336u, 352u, 368u, 384u, 400u, 416u, 432u, 448u, 463u, 1000u, 6912u, 6913u};
     // And for the 8-lane route: every number of vectors left after its
     // rounds of nine, each with a remainder of single draws.
-    for (size_t v = 16; v < 16 + 18; ++v) lengths.push_back(8 * v + v % 8);
+    for (size_t v = 16; v < 16 + 28; ++v) lengths.push_back(8 * v + v % 8);
     for (size_t n : lengths) {
       for (int again = 0; again < 2; ++again, offset = (offset + 5) % 16) {
         std::vector<int32_t> all(n);
