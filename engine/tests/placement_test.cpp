@@ -134,6 +134,25 @@ bool Same(const Particle& a, const Particle& b) {
          a.start == b.start && a.site == b.site && a.status == b.status && a.weight == b.weight;
 }
 
+// The placement's outcome (its count, neighbours, displaced atoms, the
+// smallest miss where it was asked for, the step and the nearest site)
+// against the site-by-site one.
+void SameAsExpected(const Result& expected, int placed, const List<Particle>& neighbours, const Crystal& crystal,
+                    const double* minMiss2, const Particle& q, int trial) {
+  ASSERT_EQ(expected.placed, placed) << trial;
+  ASSERT_EQ(expected.placed, neighbours.NumberOfElements()) << trial;
+  size_t k = 0;
+  for (const Particle& n : neighbours) ASSERT_TRUE(Same(expected.neighbours[k++], n)) << trial;
+  ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.Displaced().NumberOfElements())) << trial;
+  k = 0;
+  for (const Vec3& v : crystal.Displaced()) ASSERT_EQ(expected.displaced[k++], v) << trial;
+  if (minMiss2 != nullptr) {
+    ASSERT_EQ(expected.minMiss2, *minMiss2) << trial;
+  }
+  ASSERT_EQ(expected.step, q.step) << trial;
+  ASSERT_EQ(expected.nearest.atom.position, crystal.nearest.atom.position) << trial;
+}
+
 TEST(Placement, SameAsSiteBySite) {
   OnEveryRoute(false, true, [] {
     // A silicon-germanium diamond lattice (shared sites, two amplitudes).
@@ -190,18 +209,8 @@ TEST(Placement, SameAsSiteBySite) {
       const int placed = crystal.PlaceThermalNeighbors(neighbours, q, ranmar, sign, thermal, axes, top, 1e9,
                                                        askMiss ? &minMiss2 : nullptr);
 
-      ASSERT_EQ(expected.placed, placed) << trial;
-      ASSERT_EQ(expected.placed, neighbours.NumberOfElements());
-      size_t k = 0;
-      for (const Particle& n : neighbours) ASSERT_TRUE(Same(expected.neighbours[k++], n)) << trial;
-      ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.Displaced().NumberOfElements())) << trial;
-      k = 0;
-      for (const Vec3& v : crystal.Displaced()) ASSERT_EQ(expected.displaced[k++], v) << trial;
-      if (askMiss) {
-        ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
-      }
-      ASSERT_EQ(expected.step, q.step) << trial;
-      ASSERT_EQ(expected.nearest.atom.position, crystal.nearest.atom.position) << trial;
+      SameAsExpected(expected, placed, neighbours, crystal, askMiss ? &minMiss2 : nullptr, q, trial);
+      if (::testing::Test::HasFatalFailure()) return;
       ASSERT_EQ(reference.Next24(), ranmar.Next24()) << trial;
       ASSERT_EQ(referenceSign.Next(), sign.Next()) << trial;
       (placed > 0 ? withNeighbours : without) += 1;
@@ -265,17 +274,8 @@ TEST(Placement, SameAsSiteBySiteInALatticeTurnedOften) {
         size_t k = 0;
         for (const Vec3& v : copy.Displaced()) ASSERT_EQ(expected.displaced[k++], v) << trial;
       }
-      ASSERT_EQ(expected.placed, placed) << trial;
-      size_t k = 0;
-      for (const Particle& n : neighbours) ASSERT_TRUE(Same(expected.neighbours[k++], n)) << trial;
-      ASSERT_EQ(expected.displaced.size(), static_cast<size_t>(crystal.Displaced().NumberOfElements())) << trial;
-      k = 0;
-      for (const Vec3& v : crystal.Displaced()) ASSERT_EQ(expected.displaced[k++], v) << trial;
-      if (askMiss) {
-        ASSERT_EQ(expected.minMiss2, minMiss2) << trial;
-      }
-      ASSERT_EQ(expected.step, q.step) << trial;
-      ASSERT_EQ(expected.nearest.atom.position, crystal.nearest.atom.position) << trial;
+      SameAsExpected(expected, placed, neighbours, crystal, askMiss ? &minMiss2 : nullptr, q, trial);
+      if (::testing::Test::HasFatalFailure()) return;
       placedSome += placed > 0 ? 1 : 0;
     }
     EXPECT_GT(placedSome, 50);
