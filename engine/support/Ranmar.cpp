@@ -603,6 +603,7 @@ const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
 }
 
 const int32_t* Ranmar::Stream24Raw(size_t n, int32_t* buffer, int32_t& carry0) {
+#if defined(ZOR_RANMAR_AVX512) || defined(ZOR_RANMAR_LANES8)
   const Route route = TakenRoute();
   if (route != kPlain && n >= 128) {
     // The values start on a 64-byte boundary, where a vector is stored in
@@ -628,6 +629,7 @@ const int32_t* Ranmar::Stream24Raw(size_t n, int32_t* buffer, int32_t& carry0) {
     return value + 97;
 #endif
   }
+#endif
   return Stream24(n, buffer, carry0);
 }
 
