@@ -30,7 +30,8 @@
 # on one that has it: both engines are built with bench/no_avx512.h forced
 # into their sources (the old one from its commit, the new one from this
 # working tree's engine in place of NEW_ZORSIM), so that each finds no
-# 512-bit instructions and takes its other routes, the same way.
+# 512-bit instructions and takes its other routes, the same way (an
+# OLD_ZORSIM given is run as it was built).
 # The script prints the processor's vector extensions and the routes each
 # engine takes (ZORSIM_ROUTES; engines older than that line print none).
 # For figures on a shared machine run it on a few idle cores:
