@@ -26,6 +26,14 @@
 # commit at hand the new program is compared with itself, which says so.
 # ZOR_SPEED_SCALE scales the ion counts (1 for the figures, 0.05 for a
 # smoke run), ZOR_SPEED_REPS the repetitions (default 5).
+# ZOR_SPEED_NO_AVX512=1 measures the routes of a processor without AVX-512
+# on one that has it: both engines are built with bench/no_avx512.h forced
+# into their sources (the old one from its commit, the new one from this
+# working tree's engine in place of NEW_ZORSIM), so that each finds no
+# 512-bit instructions and takes its other routes, the same way (an
+# OLD_ZORSIM given is run as it was built).
+# The script prints the processor's vector extensions and the routes each
+# engine takes (ZORSIM_ROUTES; engines older than that line print none).
 # For figures on a shared machine run it on a few idle cores:
 #   taskset -c 2-7 bench/engine_speed.sh build/native/engine/zorsim
 set -uo pipefail
@@ -37,24 +45,34 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 NEW=$(realpath "$1")
 DENS=$(dirname "$NEW")/zordens
 WORK=${ZOR_SPEED_WORK:-/tmp/zor_engine_speed}
-BASE=${ZOR_SPEED_BASE:-dc99c43}
-RANDOM_BASE=${ZOR_SPEED_RANDOM_BASE:-dc99c43}
+BASE=${ZOR_SPEED_BASE:-e8c4e636}
+RANDOM_BASE=${ZOR_SPEED_RANDOM_BASE:-$BASE}
 SCALE=${ZOR_SPEED_SCALE:-1}
 REPS=${ZOR_SPEED_REPS:-5}
 mkdir -p "$WORK"
 export EDTDIR=$WORK/Tables/ TABLES3DDIR=$WORK/Tables/
 mkdir -p "$EDTDIR"
 
+# Both engines kept off the 512-bit routes the same way, or neither.
+FLAGS=""
+SUFFIX=""
+if [ "${ZOR_SPEED_NO_AVX512:-0}" != 0 ]; then
+  FLAGS="-include $ROOT/bench/no_avx512.h"
+  SUFFIX=-noavx512
+  NEW=$("$ROOT/bench/old_engine.sh" . "$WORK/new$SUFFIX" "$FLAGS") || { echo "== the engine of this tree did not build" >&2; exit 1; }
+  DENS=$(dirname "$NEW")/zordens
+fi
+
 OLD=${2:-}
 if [ -n "$OLD" ]; then
   OLD=$(realpath "$OLD")
   OLD_RANDOM=$OLD
 else
-  OLD=$("$ROOT/bench/old_engine.sh" "$BASE" "$WORK/old") || OLD=""
+  OLD=$("$ROOT/bench/old_engine.sh" "$BASE" "$WORK/old$SUFFIX" "$FLAGS") || OLD=""
   if [ "$RANDOM_BASE" = "$BASE" ]; then
     OLD_RANDOM=$OLD
   else
-    OLD_RANDOM=$("$ROOT/bench/old_engine.sh" "$RANDOM_BASE" "$WORK/old-random") || OLD_RANDOM=""
+    OLD_RANDOM=$("$ROOT/bench/old_engine.sh" "$RANDOM_BASE" "$WORK/old-random$SUFFIX" "$FLAGS") || OLD_RANDOM=""
   fi
   if [ -z "$OLD_RANDOM" ]; then
     echo "== no engine of $RANDOM_BASE at hand: the random medium is compared with the new program itself"
@@ -125,9 +143,20 @@ run_case() {  # title, few, many, input-writing command (takes the ion count), o
 
 # n x the scale, at least least.
 count() { awk -v n="$1" -v s="$SCALE" -v l="$2" 'BEGIN { c = int(n * s + 0.5); print (c < l) ? l : c }'; }
+# What ran: the processor's vector extensions and each engine's routes.
+routes() {
+  local said
+  said=$(cd "$WORK" && ZORSIM_ROUTES=1 "$1" no-such-input.in 2>&1 >/dev/null | grep '^zorsim routes:' | head -1)
+  echo "${said:-(prints no routes)}"
+}
+echo "processor: $(grep -m1 '^model name' /proc/cpuinfo 2>/dev/null | sed 's/.*: //'); $(grep -m1 '^flags' /proc/cpuinfo 2>/dev/null | tr ' ' '\n' | grep -E '^(avx2|fma|avx512f|avx512bw|avx512vl)$' | tr '\n' ' ')"
+[ -z "$FLAGS" ] || echo "both engines built with $FLAGS (no 512-bit routes)"
 echo "old: $OLD"
+echo "     $(routes "$OLD")"
 echo "old for the random medium: $OLD_RANDOM"
 echo "new: $NEW"
+echo "     $(routes "$NEW")"
+echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(getconf _NPROCESSORS_ONLN) cores"
 run_case "B 10 keV, Si <100> 7 deg, projectiles only" "$(count 20 2)" "$(count 1000 10)" boron_input "$OLD"
 run_case "Si 40 keV, Si <100> 7 deg, full cascades" "$(count 2 1)" "$(count 40 3)" silicon_input "$OLD"
 run_case "B 10 keV, random medium Si, projectiles only" "$(count 20 2)" "$(count 1000 10)" random_input "$OLD_RANDOM"

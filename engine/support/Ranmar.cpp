@@ -145,7 +145,6 @@ inline void RecurBlocks(int32_t* value, size_t n, size_t older) {
   }
 }
 
-void RecurPlain(int32_t* value, size_t n, size_t older) { RecurBlocks<false>(value, n, older); }
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 __attribute__((target("avx2"))) void RecurAvx2(int32_t* value, size_t n, size_t older) {
@@ -417,35 +416,127 @@ __attribute__((target("avx512f"))) void StreamAvx512Raw(int32_t* value, size_t n
   TableTurn(value + n, next, u);
 }
 #endif
-void (*PickWide())(int32_t*, size_t, size_t) {
-#ifdef ZOR_RANMAR_AVX512
-  if (__builtin_cpu_supports("avx512f")) return RecurAvx512;
+#if !defined(_WIN32) && defined(__x86_64__)
+#define ZOR_RANMAR_LANES8 1
+// With 8 lanes (AVX2) the sequence goes a vector at a time too, from the
+// recurrence put into itself: x[m] = x[m - 66] - x[m - 64] - x[m - 130] +
+// x[m - 161] (from x[m] = x[m - 97] - x[m - 130] + x[m - 66], its lag 97
+// taken back to the lags 64 and 161). In vectors of eight (X_v = values
+// 8v .. 8v + 7 of the new ones) the near lags are vector v - 8 itself (64)
+// and it with the one before two lanes on (66): those nine vectors are held
+// in registers that take turns, and the lane shift (a swap of the 128-bit
+// halves and a byte shift within them) is made from them. The far lags,
+// 130 and 161, are read back from the values stored sixteen and twenty
+// vectors before: a load across stores made only twelve vectors before
+// (the lag 97 of the shorter form) waits for them, and took a fifth more
+// time. Each vector then waits on the one eight before through a shift and
+// two additions, and costs two shuffles, two loads, three additions and
+// its store. The arithmetic is modulo 2^32, of which 2^24 is a divisor: the
+// values are right only in their low 24 bits but for the last 128 and the
+// n % 8 after them (the table to come). value[0..96] is the table
+// (value[k] = u[i - k]); needs n >= 128.
+__attribute__((target("avx2"))) void RecurLanes8(int32_t* value, size_t n) {
+  int32_t* const out = value + 97;
+  const size_t vectors = n / 8;
+#define ZOR_AT(m) _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out + (m)))
+#define ZOR_PUT(m, x) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + (m)), x)
+  // The first nine vectors by the recurrence itself (lag 33: the table and
+  // the values just made), the next eight by its form with lags 66, 97
+  // and 130 from memory (the far lags need 161 values before).
+  size_t v = 0;
+  for (; v < 9; ++v) {
+    const ptrdiff_t m = static_cast<ptrdiff_t>(8 * v);
+    ZOR_PUT(m, _mm256_sub_epi32(ZOR_AT(m - 97), ZOR_AT(m - 33)));
+  }
+  constexpr size_t kHead = 17;
+  for (; v < kHead && v < vectors; ++v) {
+    const ptrdiff_t m = static_cast<ptrdiff_t>(8 * v);
+    ZOR_PUT(m, _mm256_add_epi32(_mm256_sub_epi32(ZOR_AT(m - 97), ZOR_AT(m - 130)), ZOR_AT(m - 66)));
+  }
+  if (vectors >= kHead + 9) {
+    // Vector w from X_{w-8} (later) and X_{w-9} (earlier, whose register
+    // then takes X_w); register k holds X_{v-9+k} at the start of a round.
+#define ZOR_STEP(k, later, earlier)                                                         \
+  {                                                                                         \
+    const ptrdiff_t m = static_cast<ptrdiff_t>(8 * (v + (k)));                              \
+    const __m256i middle = _mm256_permute2x128_si256(earlier, later, 0x21);                 \
+    const __m256i near = _mm256_sub_epi32(_mm256_alignr_epi8(later, middle, 8), later);     \
+    earlier = _mm256_add_epi32(_mm256_sub_epi32(ZOR_AT(m - 161), ZOR_AT(m - 130)), near);   \
+    ZOR_PUT(m, earlier);                                                                    \
+  }
+    __m256i r0 = ZOR_AT(8 * (kHead - 9)), r1 = ZOR_AT(8 * (kHead - 8)), r2 = ZOR_AT(8 * (kHead - 7)),
+            r3 = ZOR_AT(8 * (kHead - 6)), r4 = ZOR_AT(8 * (kHead - 5)), r5 = ZOR_AT(8 * (kHead - 4)),
+            r6 = ZOR_AT(8 * (kHead - 3)), r7 = ZOR_AT(8 * (kHead - 2)), r8 = ZOR_AT(8 * (kHead - 1));
+    for (; v + 9 <= vectors; v += 9) {
+      ZOR_STEP(0, r1, r0)
+      ZOR_STEP(1, r2, r1)
+      ZOR_STEP(2, r3, r2)
+      ZOR_STEP(3, r4, r3)
+      ZOR_STEP(4, r5, r4)
+      ZOR_STEP(5, r6, r5)
+      ZOR_STEP(6, r7, r6)
+      ZOR_STEP(7, r8, r7)
+      ZOR_STEP(8, r0, r8)
+    }
+#undef ZOR_STEP
+  }
+  // The vectors left (fewer than nine), from those stored.
+  for (; v < vectors; ++v) {
+    const ptrdiff_t m = static_cast<ptrdiff_t>(8 * v);
+    ZOR_PUT(m, _mm256_add_epi32(_mm256_sub_epi32(ZOR_AT(m - 97), ZOR_AT(m - 130)), ZOR_AT(m - 66)));
+  }
+  // The table to come, in its 24 bits.
+  const __m256i mask = _mm256_set1_epi32(0xffffff);
+  for (ptrdiff_t m = static_cast<ptrdiff_t>(8 * vectors) - 128; m < static_cast<ptrdiff_t>(8 * vectors); m += 8)
+    ZOR_PUT(m, _mm256_and_si256(ZOR_AT(m), mask));
+#undef ZOR_AT
+#undef ZOR_PUT
+  for (size_t g = 8 * vectors; g < n; ++g) {
+    int32_t x = value[g] - value[g + 64];
+    x += (x >> 31) & 16777216;
+    value[97 + g] = x;
+  }
+}
 #endif
-  if (__builtin_cpu_supports("avx2")) return RecurAvx2;
-  return nullptr;
+
+Ranmar::Route BestRoute() {
+#ifdef ZOR_RANMAR_AVX512
+  if (__builtin_cpu_supports("avx512f")) return Ranmar::kLanes16;
+#endif
+#ifdef ZOR_RANMAR_LANES8
+  if (__builtin_cpu_supports("avx2")) return Ranmar::kLanes8;
+#endif
+  return Ranmar::kPlain;
+}
+Ranmar::Route& TakenRoute() {
+  static Ranmar::Route route = BestRoute();
+  return route;
 }
 // Whether the sequence is made in registers, needing no history before the
 // table and going fastest in one long run.
-bool InRegisters() {
-#ifdef ZOR_RANMAR_AVX512
-  static const bool registers = PickWide() == RecurAvx512;
-  return registers;
-#else
-  return false;
-#endif
-}
+bool InRegisters() { return TakenRoute() != Ranmar::kPlain; }
 void RecurWide(int32_t* value, size_t n, size_t older) {
-  static void (*const wide)(int32_t*, size_t, size_t) = PickWide();
-  wide(value, n, older);
-}
-bool HasWide() {
-  static const bool wide = PickWide() != nullptr;
-  return wide;
+  switch (TakenRoute()) {
+#ifdef ZOR_RANMAR_AVX512
+    case Ranmar::kLanes16:
+      RecurAvx512(value, n, older);
+      return;
+#endif
+    default:
+      break;
+  }
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) RecurAvx2(value, n, older);
+  else RecurBlocks<false>(value, n, older);
 }
 #else
 void RecurWide(int32_t* value, size_t n, size_t older) { RecurBlocks<false>(value, n, older); }
-bool HasWide() { return false; }
 bool InRegisters() { return false; }
+Ranmar::Route BestRoute() { return Ranmar::kPlain; }
+Ranmar::Route& TakenRoute() {
+  static Ranmar::Route route = Ranmar::kPlain;
+  return route;
+}
 #endif
 
 }  // namespace
@@ -477,6 +568,27 @@ void Ranmar::AdvanceCarry(size_t n) {
 
 bool Ranmar::StreamIsFastest() { return InRegisters(); }
 
+Ranmar::Route Ranmar::BulkRoute() { return TakenRoute(); }
+
+bool Ranmar::TakeBulkRoute(Route route) {
+  const Route best = BestRoute();
+  // The routes are ordered by the instructions they need.
+  if (route > best) return false;
+  TakenRoute() = route;
+  return true;
+}
+
+const char* Ranmar::RouteName(Route route) {
+  switch (route) {
+    case kLanes16:
+      return "16 lanes (AVX-512)";
+    case kLanes8:
+      return "8 lanes (AVX2)";
+    default:
+      return "plain";
+  }
+}
+
 const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
   // The table as a sequence: buffer[k] is u[i - k] (indices modulo 97), the
   // value the (k - 97)-th draw from now would read as its "u[i]"; u[j] is
@@ -484,54 +596,63 @@ const int32_t* Ranmar::Stream24(size_t n, int32_t* buffer, int32_t& carry0) {
   // table, laid out the same way from the new i.
   carry0 = c;
   UnpackTable(buffer);
-  if (HasWide()) RecurWide(buffer, n, 0);
-  else RecurPlain(buffer, n, 0);
+  RecurWide(buffer, n, 0);
   RepackTable(buffer + n, n);
   AdvanceCarry(n);
   return buffer + 97;
 }
 
 const int32_t* Ranmar::Stream24Raw(size_t n, int32_t* buffer, int32_t& carry0) {
-#ifdef ZOR_RANMAR_AVX512
-  if (InRegisters() && n >= 128) {
+#if defined(ZOR_RANMAR_AVX512) || defined(ZOR_RANMAR_LANES8)
+  const Route route = TakenRoute();
+  if (route != kPlain && n >= 128) {
     // The values start on a 64-byte boundary, where a vector is stored in
     // one piece: a store across two cache lines costs about as much again.
     const size_t misfit = (reinterpret_cast<uintptr_t>(buffer + 97) & 63) / sizeof(int32_t);
     int32_t* const value = buffer + (misfit == 0 ? 0 : 16 - misfit);
     carry0 = c;
     const int32_t next = static_cast<int32_t>((static_cast<size_t>(i) + 97 * ((n / 97) + 1) - n) % 97);
-    StreamAvx512Raw(value, n, u, i, next);
-    i = next;
-    j = (next + 33) % 97;
+#ifdef ZOR_RANMAR_AVX512
+    if (route == kLanes16) {
+      StreamAvx512Raw(value, n, u, i, next);
+      i = next;
+      j = (next + 33) % 97;
+      AdvanceCarry(n);
+      return value + 97;
+    }
+#endif
+#ifdef ZOR_RANMAR_LANES8
+    UnpackTable(value);
+    RecurLanes8(value, n);
+    RepackTable(value + n, n);
     AdvanceCarry(n);
     return value + 97;
+#endif
   }
 #endif
   return Stream24(n, buffer, carry0);
 }
 
 void Ranmar::Advance24(size_t n, const uint32_t* wanted, size_t count, int32_t* raw, int32_t& carry0) {
+  if (InRegisters()) {
+    thread_local std::vector<int32_t> stream;
+    if (stream.size() < n + 97 + 15) stream.resize(n + 97 + 15);
+    const int32_t* all = Stream24Raw(n, stream.data(), carry0);
+    for (size_t w = 0; w < count; ++w) raw[w] = all[wanted[w]] & 0xffffff;
+    return;
+  }
   // As Stream24, a segment at a time in a small buffer that stays in the
   // fastest cache, picking out the wanted values as they go by. The buffer
   // keeps 99 values before the table's 97 for the recurrence's history.
-  if (InRegisters()) {
-    thread_local std::vector<int32_t> stream;
-    if (stream.size() < n + 97) stream.resize(n + 97);
-    const int32_t* all = Stream24(n, stream.data(), carry0);
-    for (size_t w = 0; w < count; ++w) raw[w] = all[wanted[w]];
-    return;
-  }
   constexpr size_t kSegment = 1024, kOlder = 99;
   int32_t buffer[kOlder + 97 + kSegment];
   int32_t* value = buffer + kOlder;
   carry0 = c;
   UnpackTable(value);
-  const bool wide = HasWide();
   size_t done = 0, w = 0, older = 0;
   while (done < n) {
     const size_t length = std::min(kSegment, n - done);
-    if (wide) RecurWide(value, length, older);
-    else RecurPlain(value, length, older);
+    RecurWide(value, length, older);
     for (; w < count && wanted[w] < done + length; ++w) raw[w] = value[97 + (wanted[w] - done)];
     const size_t keep = std::min(kOlder, older + length);
     std::memmove(value - keep, value + length - keep, (keep + 97) * sizeof(int32_t));

@@ -44,6 +44,15 @@ class Ranmar {
   // Advance24 (which then streams them too): a caller that may need more of
   // the draws later can then keep the whole stream.
   static bool StreamIsFastest();
+  // The ways through the bulk draws, by the vector instructions they need
+  // (each needs those of the ones before): every route gives the same
+  // draws. The best one the processor has is taken; another one that it
+  // has can be taken instead (for tests and measurements), which returns
+  // false and changes nothing where the processor lacks it.
+  enum Route { kPlain, kLanes8, kLanes16 };
+  static Route BulkRoute();
+  static bool TakeBulkRoute(Route route);
+  static const char* RouteName(Route route);
   static int32_t Carried(int32_t raw, int32_t carry0, size_t m) {
     int64_t carry = (static_cast<int64_t>(carry0) - static_cast<int64_t>(m + 1) * 7654321) % 16777213;
     if (carry < 0) carry += 16777213;

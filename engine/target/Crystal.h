@@ -193,6 +193,17 @@ bool LookNearSites(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d,
 // outside the sphere, else minus infinity.
 bool LookNearSitesInOrder(const CrystalSites::Flat& flat, const Vec3& c, const Vec3& d, double sphere,
                           double cylinder, double from, uint32_t* sites, float* key, size_t& count);
+// The ways of the placement's quick look, by the vector instructions they
+// need (each needs those of the ones before): none (the sites near the
+// path are gathered from bins of the lattice), 8 lanes (AVX2 and FMA), 16
+// lanes (AVX-512). The placement's results are the same on every route. The
+// best one the processor has is taken; another one that it has can be
+// taken instead (for tests and measurements), which returns false and
+// changes nothing where the processor lacks it.
+enum class LookRoute { kBins, kLanes8, kLanes16 };
+LookRoute PlacementLookRoute();
+bool TakePlacementLookRoute(LookRoute route);
+const char* LookRouteName(LookRoute route);
 // Writes the numbers of the sites marked in marks (one bit per site number),
 // ascending, to out and returns their count; out has room for 16 more than
 // that.

@@ -22,6 +22,7 @@
 // smallest miss among them might not be the smallest of all (rare), every
 // site is treated.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -145,9 +146,117 @@ __attribute__((target("avx512f"))) uint32_t* LookAvx512(const CrystalSites::Flat
   return found;
 }
 
-bool HaveAvx512() {
-  static const bool have = __builtin_cpu_supports("avx512f");
-  return have;
+LookRoute BestLookRoute() {
+  if (__builtin_cpu_supports("avx512f")) return LookRoute::kLanes16;
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return LookRoute::kLanes8;
+  return LookRoute::kBins;
+}
+LookRoute& TakenLook() {
+  static LookRoute route = BestLookRoute();
+  return route;
+}
+bool HaveAvx512() { return TakenLook() == LookRoute::kLanes16; }
+
+// The look with 8 lanes (AVX2 and FMA), as LookAvx512 does it (the same
+// bounds and the same arithmetic), a group's 16 lanes as two halves. The
+// lanes picked by a mask are packed by a permutation from a table of the
+// 256 masks' lane orders (AVX2 has no packing instruction).
+constexpr std::array<uint32_t, 256> MakePackTable() {
+  std::array<uint32_t, 256> table{};
+  for (uint32_t mask = 0; mask < 256; ++mask) {
+    uint32_t order = 0, place = 0;
+    for (uint32_t lane = 0; lane < 8; ++lane)
+      if (mask & (1u << lane)) order |= lane << (4 * place++);
+    table[mask] = order;
+  }
+  return table;
+}
+constexpr std::array<uint32_t, 256> kPack = MakePackTable();
+
+// The lanes of x picked by mask, packed to the lowest lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i Packed(__m256i x, unsigned mask) {
+  const __m256i order = _mm256_and_si256(
+      _mm256_srlv_epi32(_mm256_set1_epi32(static_cast<int>(kPack[mask & 0xffu])), _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28)),
+      _mm256_set1_epi32(7));
+  return _mm256_permutevar8x32_epi32(x, order);
+}
+
+__attribute__((target("avx2,fma"), always_inline)) inline void See8(__m256 x, __m256 y, __m256 z, __m256 cx,
+                                                                    __m256 cy, __m256 cz, __m256 dx, __m256 dy,
+                                                                    __m256 dz, __m256& rho2, __m256& t,
+                                                                    __m256& miss2) {
+  const __m256 vx = _mm256_sub_ps(x, cx), vy = _mm256_sub_ps(y, cy), vz = _mm256_sub_ps(z, cz);
+  rho2 = _mm256_fmadd_ps(vz, vz, _mm256_fmadd_ps(vy, vy, _mm256_mul_ps(vx, vx)));
+  t = _mm256_fmadd_ps(vz, dz, _mm256_fmadd_ps(vy, dy, _mm256_mul_ps(vx, dx)));
+  miss2 = _mm256_fnmadd_ps(t, t, rho2);
+}
+
+__attribute__((target("avx2,fma"))) uint32_t* LookAvx2(const CrystalSites::Flat& f, const SiteLook& q,
+                                                       uint32_t* found, float* key) {
+  const __m256 cx = _mm256_set1_ps(q.cx), cy = _mm256_set1_ps(q.cy), cz = _mm256_set1_ps(q.cz);
+  const __m256 dx = _mm256_set1_ps(q.dx), dy = _mm256_set1_ps(q.dy), dz = _mm256_set1_ps(q.dz);
+  const __m256 sphere = _mm256_set1_ps(q.sphere), cylinder = _mm256_set1_ps(q.cylinder);
+  const __m256 from = _mm256_set1_ps(q.from);
+  const __m256 sphereRoot = _mm256_set1_ps(std::sqrt(q.sphere)), cylinderRoot = _mm256_set1_ps(std::sqrt(q.cylinder));
+  const __m256 area = _mm256_set1_ps(q.area), length = _mm256_set1_ps(q.length);
+  const __m256 widen = _mm256_set1_ps(1.0f + 1e-5f);
+  const __m256 below = _mm256_set1_ps(2.0f * q.length), none = _mm256_set1_ps(-HUGE_VALF);
+  const __m256 sphereOnly = _mm256_set1_ps(HUGE_VALF);
+  const size_t groups = f.groups;
+  const float *fx = f.fx.data(), *fy = f.fy.data(), *fz = f.fz.data();
+  const uint32_t* groupSite = f.groupSite.data();
+  const uint16_t* groupValid = f.groupValid.data();
+  constexpr size_t kMaxNear = 512;
+  uint32_t nearGroup[kMaxNear + 16];
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (size_t start = 0; start < groups; start += kMaxNear) {
+    const size_t end = std::min(groups, start + kMaxNear);
+    size_t nearCount = 0;
+    for (size_t g0 = start; g0 < end; g0 += 8) {
+      __m256 rho2, t, miss2;
+      See8(_mm256_loadu_ps(f.groupX.data() + g0), _mm256_loadu_ps(f.groupY.data() + g0),
+           _mm256_loadu_ps(f.groupZ.data() + g0), cx, cy, cz, dx, dy, dz, rho2, t, miss2);
+      const __m256 r = _mm256_add_ps(_mm256_loadu_ps(f.groupRadius.data() + g0), length);
+      const __m256 s = _mm256_add_ps(sphereRoot, r), y = _mm256_add_ps(cylinderRoot, r);
+      const __m256 sphereAround = _mm256_fmadd_ps(_mm256_mul_ps(s, s), widen, area);
+      const __m256 cylinderAround = _mm256_fmadd_ps(_mm256_mul_ps(y, y), widen, area);
+      const __m256 fromAround = _mm256_sub_ps(_mm256_sub_ps(from, r), length);
+      const __m256 near = _mm256_or_ps(_mm256_cmp_ps(rho2, sphereAround, _CMP_LT_OQ),
+                                       _mm256_and_ps(_mm256_cmp_ps(miss2, cylinderAround, _CMP_LT_OQ),
+                                                     _mm256_cmp_ps(t, fromAround, _CMP_GT_OQ)));
+      unsigned in = static_cast<unsigned>(_mm256_movemask_ps(near));
+      if (end - g0 < 8) in &= (1u << (end - g0)) - 1u;
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(nearGroup + nearCount),
+                          Packed(_mm256_add_epi32(lanes, _mm256_set1_epi32(static_cast<int>(g0))), in));
+      nearCount += static_cast<size_t>(std::popcount(in));
+    }
+    for (size_t i = 0; i < nearCount; ++i) {
+      const size_t g = nearGroup[i];
+      for (size_t half = 0; half < 2; ++half) {
+        const size_t k = CrystalSites::Flat::kGroupLanes * g + 8 * half;
+        const unsigned valid = static_cast<unsigned>(groupValid[g] >> (8 * half)) & 0xffu;
+        if (valid == 0) continue;
+        __m256 rho2, t, miss2;
+        See8(_mm256_loadu_ps(fx + k), _mm256_loadu_ps(fy + k), _mm256_loadu_ps(fz + k), cx, cy, cz, dx, dy, dz,
+             rho2, t, miss2);
+        const __m256 ahead =
+            _mm256_and_ps(_mm256_cmp_ps(miss2, cylinder, _CMP_LT_OQ), _mm256_cmp_ps(t, from, _CMP_GT_OQ));
+        const unsigned in =
+            static_cast<unsigned>(_mm256_movemask_ps(_mm256_or_ps(_mm256_cmp_ps(rho2, sphere, _CMP_LT_OQ), ahead))) &
+            valid;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(found),
+                            Packed(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(groupSite + k)), in));
+        const __m256 beyond = _mm256_cmp_ps(rho2, sphere, _CMP_GT_OQ);
+        const __m256 lowest =
+            _mm256_blendv_ps(sphereOnly, _mm256_blendv_ps(none, _mm256_sub_ps(t, below), beyond), ahead);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(key), Packed(_mm256_castps_si256(lowest), in));
+        const int count = std::popcount(in);
+        found += count;
+        key += count;
+      }
+    }
+  }
+  return found;
 }
 
 // Clears in bits (one per value) the bits of the values above bound, of
@@ -234,7 +343,8 @@ namespace {
 bool LookFound(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double sphere, double cylinder,
                double from, const uint32_t*& sites, const float*& keys, size_t& count) {
   const double size = f.extent + std::fmax(std::fabs(c.x), std::fmax(std::fabs(c.y), std::fabs(c.z)));
-  if (!HaveAvx512() || f.groupSite.size() != f.groups * CrystalSites::Flat::kGroupLanes ||
+  const LookRoute route = TakenLook();
+  if (route == LookRoute::kBins || f.groupSite.size() != f.groups * CrystalSites::Flat::kGroupLanes ||
       f.groupValid.size() != f.groups || f.groupX.size() < f.groups || !(size < 1e6) || !std::isfinite(c.x) ||
       !std::isfinite(c.y) || !std::isfinite(c.z) || !std::isfinite(d.x) || !std::isfinite(d.y) ||
       !std::isfinite(d.z) || !(std::fabs(Norm(d) - 1.0) < 1e-3) || !(sphere >= 0.0 && sphere < 1e12) ||
@@ -261,7 +371,9 @@ bool LookFound(const CrystalSites::Flat& f, const Vec3& c, const Vec3& d, double
     found.resize(f.groupSite.size() + 16);
     foundKey.resize(f.groupSite.size() + 16);
   }
-  count = static_cast<size_t>(LookAvx512(f, q, found.data(), foundKey.data()) - found.data());
+  uint32_t* const end = route == LookRoute::kLanes16 ? LookAvx512(f, q, found.data(), foundKey.data())
+                                                     : LookAvx2(f, q, found.data(), foundKey.data());
+  count = static_cast<size_t>(end - found.data());
   sites = found.data();
   keys = foundKey.data();
   return true;
@@ -287,6 +399,82 @@ __attribute__((target("avx512f"))) void RankAvx512(const uint32_t* found, const 
     for (int j = 0; j < Q; ++j) place += std::popcount(static_cast<unsigned>(_mm512_cmplt_epu32_mask(v[j], a)));
     sites[place] = found[i];
     sortedKeys[place] = keys[i];
+  }
+}
+
+// As RankAvx512, 8 at a time (count at most 8 x Q; the site numbers are
+// below 2^31, so the signed comparison orders them).
+template <int Q>
+__attribute__((target("avx2"))) void RankAvx2(const uint32_t* found, const float* keys, size_t count,
+                                              uint32_t* sites, float* sortedKeys) {
+  __m256i v[Q];
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (int j = 0; j < Q; ++j) {
+    const size_t left = count > 8u * j ? count - 8u * j : 0;
+    // (Lanes past the end hold the largest number: never below a site.)
+    const __m256i valid = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int>(std::min<size_t>(left, 8))), lanes);
+    v[j] = _mm256_blendv_epi8(_mm256_set1_epi32(std::numeric_limits<int32_t>::max()),
+                              _mm256_maskload_epi32(reinterpret_cast<const int*>(found + 8 * j), valid), valid);
+  }
+  for (size_t i = 0; i < count; ++i) {
+    const __m256i a = _mm256_set1_epi32(static_cast<int>(found[i]));
+    int place = 0;
+    for (int j = 0; j < Q; ++j)
+      place += std::popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(a, v[j])))));
+    sites[place] = found[i];
+    sortedKeys[place] = keys[i];
+  }
+}
+
+// Ranks the look's sites among themselves where there are few; false where
+// there are too many for it.
+bool RankFew(const uint32_t* found, const float* keys, size_t count, uint32_t* sites, float* key) {
+  if (count == 0) return true;
+  if (TakenLook() == LookRoute::kLanes16) {
+    switch ((count + 15) / 16) {
+      case 1:
+        RankAvx512<1>(found, keys, count, sites, key);
+        return true;
+      case 2:
+        RankAvx512<2>(found, keys, count, sites, key);
+        return true;
+      case 3:
+        RankAvx512<3>(found, keys, count, sites, key);
+        return true;
+      case 4:
+        RankAvx512<4>(found, keys, count, sites, key);
+        return true;
+      default:
+        return false;
+    }
+  }
+  switch ((count + 7) / 8) {
+    case 1:
+      RankAvx2<1>(found, keys, count, sites, key);
+      return true;
+    case 2:
+      RankAvx2<2>(found, keys, count, sites, key);
+      return true;
+    case 3:
+      RankAvx2<3>(found, keys, count, sites, key);
+      return true;
+    case 4:
+      RankAvx2<4>(found, keys, count, sites, key);
+      return true;
+    case 5:
+      RankAvx2<5>(found, keys, count, sites, key);
+      return true;
+    case 6:
+      RankAvx2<6>(found, keys, count, sites, key);
+      return true;
+    case 7:
+      RankAvx2<7>(found, keys, count, sites, key);
+      return true;
+    case 8:
+      RankAvx2<8>(found, keys, count, sites, key);
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -318,24 +506,7 @@ bool LookNearSitesInOrder(const CrystalSites::Flat& f, const Vec3& c, const Vec3
   if (!LookFound(f, c, d, sphere, cylinder, from, found, keys, count)) return false;
   // A few sites are ranked among themselves; many (a long cylinder, a
   // large sphere) through marks, one bit per site of the block.
-  switch ((count + 15) / 16) {
-    case 0:
-      return true;
-    case 1:
-      RankAvx512<1>(found, keys, count, sites, key);
-      return true;
-    case 2:
-      RankAvx512<2>(found, keys, count, sites, key);
-      return true;
-    case 3:
-      RankAvx512<3>(found, keys, count, sites, key);
-      return true;
-    case 4:
-      RankAvx512<4>(found, keys, count, sites, key);
-      return true;
-    default:
-      break;
-  }
+  if (RankFew(found, keys, count, sites, key)) return true;
   thread_local std::vector<uint64_t> marks;
   thread_local std::vector<float> keyOf;
   const size_t n = f.rx.size();
@@ -353,6 +524,36 @@ bool LookNearSitesInOrder(const CrystalSites::Flat& f, const Vec3& c, const Vec3
   count = 0;
   return false;
 #endif
+}
+
+LookRoute PlacementLookRoute() {
+#ifdef ZOR_PLACEMENT_AVX512
+  return TakenLook();
+#else
+  return LookRoute::kBins;
+#endif
+}
+
+bool TakePlacementLookRoute(LookRoute route) {
+#ifdef ZOR_PLACEMENT_AVX512
+  // The routes are ordered by the instructions they need.
+  if (route > BestLookRoute()) return false;
+  TakenLook() = route;
+  return true;
+#else
+  return route == LookRoute::kBins;
+#endif
+}
+
+const char* LookRouteName(LookRoute route) {
+  switch (route) {
+    case LookRoute::kLanes16:
+      return "16 lanes (AVX-512)";
+    case LookRoute::kLanes8:
+      return "8 lanes (AVX2, FMA)";
+    default:
+      return "bins";
+  }
 }
 
 namespace {

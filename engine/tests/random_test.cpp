@@ -12,6 +12,23 @@
 
 namespace {
 
+// Runs body once on every route of the bulk draws that this processor has
+// (the failures name the route), then goes back to the best one.
+template <class Body>
+void OnEveryRoute(Body body) {
+  const Ranmar::Route best = Ranmar::BulkRoute();
+  int routes = 0;
+  for (Ranmar::Route route : {Ranmar::kPlain, Ranmar::kLanes8, Ranmar::kLanes16}) {
+    if (!Ranmar::TakeBulkRoute(route)) continue;
+    ++routes;
+    SCOPED_TRACE(Ranmar::RouteName(route));
+    body();
+    if (::testing::Test::HasFatalFailure()) break;
+  }
+  EXPECT_TRUE(Ranmar::TakeBulkRoute(best));
+  EXPECT_GE(routes, 1);
+}
+
 TEST(Ranmar, PublishedTestSequence) {
   Ranmar r;  // seeded 1802, 9373 on construction
   for (int n = 0; n < 20000; ++n) r.Uniform();
@@ -125,62 +142,66 @@ TEST(Ranmar, BulkDrawsAreTheSequence) {
 
 // Advancing without drawing every value keeps the sequences as they are.
 TEST(Ranmar, AdvanceKeepsTheWantedDraws) {
-  Ranmar one, bulk;
-  SignGenerator oneSign, bulkSign;
-  // Lengths about the vector sizes of the bulk paths, each with a
-  // few draws kept here and there, with every draw kept, and with none.
-  for (size_t n : {5u, 33u, 100u, 127u, 128u, 129u, 143u, 208u, 255u, 513u, 600u, 6912u, 6913u}) {
-    for (int pattern = 0; pattern < 3; ++pattern) {
-      std::vector<int32_t> all(n);
-      one.Fill24(all.data(), n);
-      std::vector<uint32_t> wanted;
-      if (pattern == 0) {
-        for (uint32_t m = 0; m < n; m += 1 + m % 7) wanted.push_back(m);
-        if (wanted.back() != n - 1) wanted.push_back(static_cast<uint32_t>(n - 1));
-      } else if (pattern == 1) {
-        for (uint32_t m = 0; m < n; ++m) wanted.push_back(m);
+  OnEveryRoute([] {
+    Ranmar one, bulk;
+    SignGenerator oneSign, bulkSign;
+    // Lengths about the vector sizes of the bulk paths, each with a
+    // few draws kept here and there, with every draw kept, and with none.
+    for (size_t n : {5u, 33u, 100u, 127u, 128u, 129u, 143u, 208u, 255u, 513u, 600u, 6912u, 6913u}) {
+      for (int pattern = 0; pattern < 3; ++pattern) {
+        std::vector<int32_t> all(n);
+        one.Fill24(all.data(), n);
+        std::vector<uint32_t> wanted;
+        if (pattern == 0) {
+          for (uint32_t m = 0; m < n; m += 1 + m % 7) wanted.push_back(m);
+          if (wanted.back() != n - 1) wanted.push_back(static_cast<uint32_t>(n - 1));
+        } else if (pattern == 1) {
+          for (uint32_t m = 0; m < n; ++m) wanted.push_back(m);
+        }
+        std::vector<int32_t> raw(wanted.size() + 1);
+        int32_t carry0 = 0;
+        bulk.Advance24(n, wanted.data(), wanted.size(), raw.data(), carry0);
+        for (size_t w = 0; w < wanted.size(); ++w)
+          ASSERT_EQ(all[wanted[w]], Ranmar::Carried(raw[w], carry0, wanted[w])) << n << " " << wanted[w];
+        ASSERT_EQ(one.i, bulk.i);
+        ASSERT_EQ(one.c, bulk.c);
+        ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << n << " " << pattern;
+        ASSERT_EQ(one.Next24(), bulk.Next24());
       }
-      std::vector<int32_t> raw(wanted.size() + 1);
-      int32_t carry0 = 0;
-      bulk.Advance24(n, wanted.data(), wanted.size(), raw.data(), carry0);
-      for (size_t w = 0; w < wanted.size(); ++w)
-        ASSERT_EQ(all[wanted[w]], Ranmar::Carried(raw[w], carry0, wanted[w])) << n << " " << wanted[w];
-      ASSERT_EQ(one.i, bulk.i);
-      ASSERT_EQ(one.c, bulk.c);
-      ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << n << " " << pattern;
-      ASSERT_EQ(one.Next24(), bulk.Next24());
-    }
 
-    for (size_t k = 0; k < n; ++k) oneSign.Next();
-    bulkSign.Skip(n);
-    ASSERT_EQ(oneSign.state, bulkSign.state);
-  }
-  EXPECT_EQ(one.draws, bulk.draws);
-  EXPECT_EQ(oneSign.draws, bulkSign.draws);
+      for (size_t k = 0; k < n; ++k) oneSign.Next();
+      bulkSign.Skip(n);
+      ASSERT_EQ(oneSign.state, bulkSign.state);
+    }
+    EXPECT_EQ(one.draws, bulk.draws);
+    EXPECT_EQ(oneSign.draws, bulkSign.draws);
+  });
 }
 
 // The streamed table values give every draw, and the generator goes on
 // from where the draws end (lengths across the wraps of both indices, and
 // a start in the middle of the table).
 TEST(Ranmar, StreamGivesEveryDraw) {
-  Ranmar one, bulk;
-  (void)one.Next24();
-  (void)bulk.Next24();
-  for (size_t n : {1u, 31u, 32u, 33u, 64u, 96u, 97u, 98u, 200u, 6913u}) {
-    std::vector<int32_t> all(n), buffer(n + 97);
-    one.Fill24(all.data(), n);
-    int32_t carry0 = 0;
-    const int32_t* raw = bulk.Stream24(n, buffer.data(), carry0);
-    for (size_t m = 0; m < n; ++m) {
-      ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << m;
-      ASSERT_EQ(raw[m] & 0xffffff, raw[m]) << n << " " << m;  // the table values themselves
+  OnEveryRoute([] {
+    Ranmar one, bulk;
+    (void)one.Next24();
+    (void)bulk.Next24();
+    for (size_t n : {1u, 31u, 32u, 33u, 64u, 96u, 97u, 98u, 200u, 6913u}) {
+      std::vector<int32_t> all(n), buffer(n + 97);
+      one.Fill24(all.data(), n);
+      int32_t carry0 = 0;
+      const int32_t* raw = bulk.Stream24(n, buffer.data(), carry0);
+      for (size_t m = 0; m < n; ++m) {
+        ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << m;
+        ASSERT_EQ(raw[m] & 0xffffff, raw[m]) << n << " " << m;  // the table values themselves
+      }
+      ASSERT_EQ(one.i, bulk.i);
+      ASSERT_EQ(one.j, bulk.j);
+      ASSERT_EQ(one.c, bulk.c);
+      ASSERT_EQ(one.Next24(), bulk.Next24());
     }
-    ASSERT_EQ(one.i, bulk.i);
-    ASSERT_EQ(one.j, bulk.j);
-    ASSERT_EQ(one.c, bulk.c);
-    ASSERT_EQ(one.Next24(), bulk.Next24());
-  }
-  EXPECT_EQ(one.draws, bulk.draws);
+    EXPECT_EQ(one.draws, bulk.draws);
+  });
 }
 
 // The quicker stream of the thermal placement gives every draw in the low 24
@@ -191,33 +212,39 @@ TEST(Ranmar, StreamGivesEveryDraw) {
 // number of vectors left after its rounds, and a whole step of the
 // placement; the buffer at every offset from a 64-byte boundary.
 TEST(Ranmar, RawStreamGivesEveryDraw) {
-  Ranmar one, bulk;
-  (void)one.Next24();
-  (void)bulk.Next24();
-  std::vector<int32_t> store(6913 + 97 + 15 + 64);
-  size_t offset = 0;
-  for (size_t n : {1u, 127u, 128u, 129u, 144u, 160u, 176u, 192u, 208u, 224u, 240u, 256u, 272u, 288u, 304u, 320u,
-                   336u, 352u, 368u, 384u, 400u, 416u, 432u, 448u, 463u, 1000u, 6912u, 6913u}) {
-    for (int again = 0; again < 2; ++again, offset = (offset + 5) % 16) {
-      std::vector<int32_t> all(n);
-      one.Fill24(all.data(), n);
-      // store's first 64-byte boundary is at most 15 values in.
-      int32_t* const buffer = store.data() + (16 - (reinterpret_cast<uintptr_t>(store.data()) & 63) / 4) % 16 + offset;
-      std::fill(store.begin(), store.end(), -1);
-      int32_t carry0 = 0;
-      const int32_t* raw = bulk.Stream24Raw(n, buffer, carry0);
-      ASSERT_GE(raw, buffer + 97);
-      ASSERT_LE(raw + n, buffer + n + 97 + 15);
-      for (size_t m = 0; m < n; ++m)
-        ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << offset << " " << m;
-      ASSERT_EQ(one.i, bulk.i);
-      ASSERT_EQ(one.j, bulk.j);
-      ASSERT_EQ(one.c, bulk.c);
-      ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << n << " " << offset;
-      ASSERT_EQ(one.Next24(), bulk.Next24());
+  OnEveryRoute([] {
+    Ranmar one, bulk;
+    (void)one.Next24();
+    (void)bulk.Next24();
+    std::vector<int32_t> store(6913 + 97 + 15 + 64);
+    size_t offset = 0;
+    std::vector<size_t> lengths = {1u,   127u, 128u, 129u, 144u, 160u, 176u, 192u, 208u, 224u,  240u,  256u,  272u,  288u,
+                                   304u, 320u, 336u, 352u, 368u, 384u, 400u, 416u, 432u, 448u, 463u, 1000u, 6912u, 6913u};
+    // And for the 8-lane route: every number of vectors left after its
+    // rounds of nine, each with a remainder of single draws.
+    for (size_t v = 16; v < 16 + 28; ++v) lengths.push_back(8 * v + v % 8);
+    for (size_t n : lengths) {
+      for (int again = 0; again < 2; ++again, offset = (offset + 5) % 16) {
+        std::vector<int32_t> all(n);
+        one.Fill24(all.data(), n);
+        // store's first 64-byte boundary is at most 15 values in.
+        int32_t* const buffer = store.data() + (16 - (reinterpret_cast<uintptr_t>(store.data()) & 63) / 4) % 16 + offset;
+        std::fill(store.begin(), store.end(), -1);
+        int32_t carry0 = 0;
+        const int32_t* raw = bulk.Stream24Raw(n, buffer, carry0);
+        ASSERT_GE(raw, buffer + 97);
+        ASSERT_LE(raw + n, buffer + n + 97 + 15);
+        for (size_t m = 0; m < n; ++m)
+          ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << n << " " << offset << " " << m;
+        ASSERT_EQ(one.i, bulk.i);
+        ASSERT_EQ(one.j, bulk.j);
+        ASSERT_EQ(one.c, bulk.c);
+        ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << n << " " << offset;
+        ASSERT_EQ(one.Next24(), bulk.Next24());
+      }
     }
-  }
-  EXPECT_EQ(one.draws, bulk.draws);
+    EXPECT_EQ(one.draws, bulk.draws);
+  });
 }
 
 // The quicker stream takes the table from the generator and puts it back
@@ -225,24 +252,26 @@ TEST(Ranmar, RawStreamGivesEveryDraw) {
 // place of the vectors: a single draw then 128 move the top on by 32 places,
 // which visits all 97.
 TEST(Ranmar, RawStreamFromEveryTableTop) {
-  Ranmar one, bulk;
-  one.Init(4711, 815);
-  bulk.Init(4711, 815);
-  const size_t n = 128;
-  std::vector<int32_t> all(n), store(n + 97 + 15 + 16);
-  std::vector<bool> seen(97, false);
-  for (int turn = 0; turn < 97; ++turn) {
-    ASSERT_EQ(one.Next24(), bulk.Next24());
-    seen[static_cast<size_t>(bulk.i)] = true;
-    one.Fill24(all.data(), n);
-    int32_t carry0 = 0;
-    const int32_t* raw = bulk.Stream24Raw(n, store.data(), carry0);
-    for (size_t m = 0; m < n; ++m) ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << turn << " " << m;
-    ASSERT_EQ(one.i, bulk.i);
-    ASSERT_EQ(one.j, bulk.j);
-    ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << turn;
-  }
-  EXPECT_EQ(97, std::count(seen.begin(), seen.end(), true));
+  OnEveryRoute([] {
+    Ranmar one, bulk;
+    one.Init(4711, 815);
+    bulk.Init(4711, 815);
+    const size_t n = 128;
+    std::vector<int32_t> all(n), store(n + 97 + 15 + 16);
+    std::vector<bool> seen(97, false);
+    for (int turn = 0; turn < 97; ++turn) {
+      ASSERT_EQ(one.Next24(), bulk.Next24());
+      seen[static_cast<size_t>(bulk.i)] = true;
+      one.Fill24(all.data(), n);
+      int32_t carry0 = 0;
+      const int32_t* raw = bulk.Stream24Raw(n, store.data(), carry0);
+      for (size_t m = 0; m < n; ++m) ASSERT_EQ(all[m], Ranmar::Carried(raw[m], carry0, m)) << turn << " " << m;
+      ASSERT_EQ(one.i, bulk.i);
+      ASSERT_EQ(one.j, bulk.j);
+      ASSERT_EQ(0, std::memcmp(one.u, bulk.u, sizeof one.u)) << turn;
+    }
+    EXPECT_EQ(97, std::count(seen.begin(), seen.end(), true));
+  });
 }
 
 }  // namespace
