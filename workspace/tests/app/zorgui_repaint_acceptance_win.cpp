@@ -93,8 +93,10 @@ std::string CheckDrawn(const PaneCtx& c, HWND hChild, const std::string& step, c
         }
         before.push_back(px);
     }
-    // Drawn afresh, the screen shows the same there.
-    SnapWindow(c.hMain, shot);
+    // As the screen stood; then drawn afresh, it shows the same there.
+    SnapScreenArea(c.hMain, shot);
+    ::RedrawWindow(c.main, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    WaitPainted(c.hMain);
     for (size_t i = 0; i < before.size(); i++) {
         WindowPixels after;
         if (!ReadScreenPixels(parts[i].rc, after)) continue;
