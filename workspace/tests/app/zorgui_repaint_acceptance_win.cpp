@@ -128,16 +128,16 @@ void SelectAndDoubleClick(const std::string& hTree, const std::vector<int>& keys
 class ZorguiRepaint : public ZorguiPaneTest {
 protected:
     // Starts the program with the first simulation's standard output open
-    // in a document window (not maximised): the window, or null.
-    HWND StartWithOutputView(Program& program, PaneCtx& c) {
+    // in a document window (not maximised) and finds its tool bar: false
+    // when either is missing.
+    bool StartWithOutputView() {
         WriteDword(kPrefsKey, "MultipleSimTree", 0);
-        if (!Start(program, c)) return nullptr;
+        if (!Start(program, c)) return false;
         const MainParts parts = LoadedMainParts(c.hMain);
-        if (parts.hTree.empty()) return nullptr;
+        if (parts.hTree.empty()) return false;
         Driver("click " + parts.hTree + " 60 8");
         const int kHome = 0x24, kDown = 0x28, kExpand = 0x6B;
         SelectAndDoubleClick(parts.hTree, {kHome, kExpand, kDown, kDown, kExpand, kDown});  // "Salida", "Standard"
-        HWND hChild = nullptr;
         WaitFor(
             [&] {
                 hChild = ::GetWindow(c.client, GW_CHILD);
@@ -145,22 +145,26 @@ protected:
                 return hChild != nullptr;
             },
             10000, 250);
-        if (hChild == nullptr) return nullptr;
+        hBar = ToolBar(c.main);
+        if (hChild == nullptr || hBar == nullptr) return false;
         ::SetForegroundWindow(c.main);
         MoveTo(POINT{RectOf(c.client).right - 40, RectOf(c.client).bottom - 40});
-        return WaitPainted(c.hMain) ? hChild : nullptr;
+        return WaitPainted(c.hMain);
     }
+    void Close() {
+        Driver("close " + c.hMain);
+        EXPECT_TRUE(program.WaitForExit(kStartWait));
+    }
+
+    Program program;
+    PaneCtx c;
+    HWND hChild = nullptr, hBar = nullptr;
 };
 
 }  // namespace
 
 TEST_F(ZorguiRepaint, HidingAndShowingTheToolBarRedrawsTheTabsAndTheDocumentsCaption) {
-    Program program;
-    PaneCtx c;
-    HWND hChild = StartWithOutputView(program, c);
-    ASSERT_NE(hChild, nullptr) << "no output view opened";
-    HWND hBar = ToolBar(c.main);
-    ASSERT_NE(hBar, nullptr);
+    ASSERT_TRUE(StartWithOutputView()) << "no output view or no tool bar";
     EXPECT_EQ(CheckDrawn(c, hChild, "at the start", "zorgui_repaint_start"), "");
     for (const bool bShow : {false, true}) {
         const std::string step = bShow ? "the tool bar shown again" : "the tool bar hidden";
@@ -169,17 +173,11 @@ TEST_F(ZorguiRepaint, HidingAndShowingTheToolBarRedrawsTheTabsAndTheDocumentsCap
         ASSERT_TRUE(WaitFor([&] { return (::IsWindowVisible(hBar) != FALSE) == bShow; }, 10000, 100)) << step;
         EXPECT_EQ(CheckDrawn(c, hChild, step, bShow ? "zorgui_repaint_bar_shown" : "zorgui_repaint_bar_hidden"), "");
     }
-    Driver("close " + c.hMain);
-    EXPECT_TRUE(program.WaitForExit(kStartWait));
+    Close();
 }
 
 TEST_F(ZorguiRepaint, FloatingTheToolBarAndDockingItBackRedrawsWhatMoved) {
-    Program program;
-    PaneCtx c;
-    HWND hChild = StartWithOutputView(program, c);
-    ASSERT_NE(hChild, nullptr) << "no output view opened";
-    HWND hBar = ToolBar(c.main);
-    ASSERT_NE(hBar, nullptr);
+    ASSERT_TRUE(StartWithOutputView()) << "no output view or no tool bar";
     // Floated by its gripper onto the documents.
     const RECT rcBar = RectOf(hBar), rcDocs = RectOf(c.client);
     Drag(POINT{rcBar.left + 3, (rcBar.top + rcBar.bottom) / 2}, POINT{rcDocs.right - 250, rcDocs.bottom - 120});
@@ -210,6 +208,5 @@ TEST_F(ZorguiRepaint, FloatingTheToolBarAndDockingItBackRedrawsWhatMoved) {
     int nOther = 0;
     for (unsigned p : px.pixels) nOther += p != face;
     EXPECT_GT(nOther, 4) << "the customise arrow at " << Text(rcArrow) << " is not drawn";
-    Driver("close " + c.hMain);
-    EXPECT_TRUE(program.WaitForExit(kStartWait));
+    Close();
 }
