@@ -809,6 +809,7 @@ UI_TEST(PropListEveryScrollRepaintsWhatItScrolls) {
     auto* pLast = new CKivPProp("Otro", 2);
     f.list.AddProperty(pLast);
     pLast->AddSubItem(new CKivPProp("Dentro", KivPLongValue(3)));
+    f.list.EnableDescriptionArea(TRUE);
     f.list.AdjustLayout();
     UiPump();
     UI_CHECK(f.list.m_nVertScrollTotal > 0, "nothing to scroll");
