@@ -62,6 +62,11 @@ BOOL CKivPPropList::OnDrawProperty(CDC* pDC, CKivPProp* pProp) const {
             CRect rectRow = ToRect(rc);
             CRect rectList = ToRect(m_rectList);
             const BOOL bPlainGroup = pProp->IsPlainGroup();
+            // Nothing of a row that the list's edges cut (its margin and
+            // group fills included) reaches beyond the list: a scroll moves
+            // only what lies inside it, and what leaked outside would stay.
+            const int nSavedRow = pDC->SaveDC();
+            pDC->IntersectClipRect(rectList);
 
             if (m_bAlternateLook) {
                 CRect rectMargin(rectList.left, rectRow.top, rectRow.left, rectRow.bottom);
@@ -133,6 +138,7 @@ BOOL CKivPPropList::OnDrawProperty(CDC* pDC, CKivPProp* pProp) const {
                 pDC->LineTo(rectList.right, rectRow.bottom);
             }
             pDC->SetTextColor(clrOldText);
+            pDC->RestoreDC(nSavedRow);
         }
     }
     if (pProp->IsExpanded())

@@ -238,12 +238,7 @@ TEST_F(ZorguiRepaint, FloatingTheToolBarAndDockingItBackRedrawsWhatMoved) {
     Close();
 }
 
-// Off for now: the values no longer show twice, but after the wheel one
-// pixel row remains that a fresh paint draws otherwise, the list's last
-// (across the partly shown last row, right of its indentation); the
-// library's own case (uitest PropListEveryScrollRepaintsWhatItScrolls)
-// passes. Enable once that row is mended.
-TEST_F(ZorguiRepaint, DISABLED_ThePropertyListScrolledByTheWheelShowsEachValueOnce) {
+TEST_F(ZorguiRepaint, ThePropertyListScrolledByTheWheelShowsEachValueOnce) {
     // The catalogues the sheet reads; without them it first reports each.
     for (const char* name : {"isotopes.dat", "tbldefup.dat", "tbldefdw.dat", "resdefdw.dat"})
         if (FILE* f = std::fopen((work.Path() + "\\data\\" + name).c_str(), "wb")) std::fclose(f);

@@ -810,6 +810,7 @@ UI_TEST(PropListEveryScrollRepaintsWhatItScrolls) {
     f.list.AddProperty(pLast);
     pLast->AddSubItem(new CKivPProp("Dentro", KivPLongValue(3)));
     f.list.EnableDescriptionArea(TRUE);
+    f.list.SetAlternateLook(TRUE);
     f.list.AdjustLayout();
     UiPump();
     UI_CHECK(f.list.m_nVertScrollTotal > 0, "nothing to scroll");
