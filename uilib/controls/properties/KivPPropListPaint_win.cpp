@@ -43,9 +43,11 @@ void CKivPPropList::OnFillBackground(CDC* pDC, CRect rectClient) {
 void CKivPPropList::OnDrawList(CDC* pDC) {
     CPen pen(PS_SOLID, 1, m_bAlternateLook ? m_clrGray : GetShadowColor());
     CPen* pOldPen = pDC->SelectObject(&pen);
+    // Down to the list's last pixel row: a scroll moves the divider along,
+    // and a fresh paint draws it where the scroll left it.
     int x = GetColumnDividerX();
     pDC->MoveTo(x, m_rectList.top);
-    pDC->LineTo(x, m_rectList.bottom - 1);
+    pDC->LineTo(x, m_rectList.bottom);
     for (POSITION pos = m_lstProps.GetHeadPosition(); pos != nullptr;)
         if (!OnDrawProperty(pDC, m_lstProps.GetNext(pos))) break;
     OnDrawHook();
@@ -60,6 +62,11 @@ BOOL CKivPPropList::OnDrawProperty(CDC* pDC, CKivPProp* pProp) const {
             CRect rectRow = ToRect(rc);
             CRect rectList = ToRect(m_rectList);
             const BOOL bPlainGroup = pProp->IsPlainGroup();
+            // Nothing of a row that the list's edges cut (its margin and
+            // group fills included) reaches beyond the list: a scroll moves
+            // only what lies inside it, and what leaked outside would stay.
+            const int nSavedRow = pDC->SaveDC();
+            pDC->IntersectClipRect(rectList);
 
             if (m_bAlternateLook) {
                 CRect rectMargin(rectList.left, rectRow.top, rectRow.left, rectRow.bottom);
@@ -111,11 +118,16 @@ BOOL CKivPPropList::OnDrawProperty(CDC* pDC, CKivPProp* pProp) const {
             }
 
             if (pProp->HasValueColumn()) {
-                CRect rectValue(GetColumnDividerX() + 1, rectRow.top, rectRow.right, rectRow.bottom);
-                rectValue.bottom = std::min(rectValue.bottom, rectList.bottom);
-                if (rectValue.top < rectValue.bottom) {
+                // A row that the list's bottom cuts is clipped there, not
+                // squeezed: its value stays where the whole row puts it (the
+                // name does too), so that what a scroll moves into view
+                // joins what was drawn of it before.
+                const CRect rectValue(GetColumnDividerX() + 1, rectRow.top, rectRow.right, rectRow.bottom);
+                CRect rectValueClip = rectValue;
+                rectValueClip.bottom = std::min(rectValueClip.bottom, rectList.bottom);
+                if (rectValueClip.top < rectValueClip.bottom) {
                     int nSaved = pDC->SaveDC();
-                    pDC->IntersectClipRect(rectValue);
+                    pDC->IntersectClipRect(rectValueClip);
                     pProp->OnDrawValue(pDC, rectValue);
                     if (!pProp->m_rectButton.IsEmpty()) pProp->OnDrawButton(pDC, ToRect(pProp->m_rectButton));
                     pDC->RestoreDC(nSaved);
@@ -126,6 +138,7 @@ BOOL CKivPPropList::OnDrawProperty(CDC* pDC, CKivPProp* pProp) const {
                 pDC->LineTo(rectList.right, rectRow.bottom);
             }
             pDC->SetTextColor(clrOldText);
+            pDC->RestoreDC(nSavedRow);
         }
     }
     if (pProp->IsExpanded())

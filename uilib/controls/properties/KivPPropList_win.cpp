@@ -329,6 +329,8 @@ void CKivPPropList::SetCurSel(CKivPProp* pProp, BOOL bRedraw) {
     if (pOld == pProp) return;
     if (pOld != nullptr && pOld->m_bInPlaceEdit) EndEditItem(FALSE);
     OnChangeSelection(pProp, pOld);
+    // The old row's button is drawn over until its place is painted again.
+    const KivPRc rectOldButton = pOld != nullptr ? pOld->m_rectButton : KivPRc{};
     if (pOld != nullptr) {
         pOld->OnKillSelection(pProp);
         pOld->m_rectButton = KivPRc{};
@@ -346,6 +348,7 @@ void CKivPPropList::SetCurSel(CKivPProp* pProp, BOOL bRedraw) {
         InvalidateRect(rect);
         if (!p->m_rectButton.IsEmpty()) InvalidateRect(ToRect(p->m_rectButton));
     }
+    if (!rectOldButton.IsEmpty()) InvalidateRect(ToRect(rectOldButton));
     if (m_bDescriptionArea) {
         CRect rectClient;
         GetClientRect(rectClient);
@@ -375,7 +378,11 @@ void CKivPPropList::SetScrollPos(int nFirst) {
     ScrollWindow(0, (nOld - nFirst) * m_nRowHeight, rectList, rectList);
     if (m_pSel != nullptr && !m_pSel->m_rectButton.IsEmpty()) InvalidateRect(ToRect(m_pSel->m_rectButton));
     // The scrolled pixels leave the child windows where they are: an open
-    // editor moves with its row.
+    // editor moves with its row. The scroll has already moved what the
+    // screen showed under it (the list does not clip its children), so the
+    // pixels at its old place belong to another row by now: the system must
+    // not carry them along, and the editor paints itself whole at its new
+    // place (else it shows the next row's value over its own).
     if (m_pSel != nullptr && m_pSel->m_bInPlaceEdit) {
         for (CWnd* pWnd : {m_pSel->m_pWndInPlace, static_cast<CWnd*>(m_pSel->m_pWndCombo),
                            static_cast<CWnd*>(m_pSel->m_pWndSpin)}) {
@@ -384,7 +391,9 @@ void CKivPPropList::SetScrollPos(int nFirst) {
             pWnd->GetWindowRect(rect);
             ScreenToClient(rect);
             rect.OffsetRect(0, (nOld - nFirst) * m_nRowHeight);
-            pWnd->SetWindowPos(nullptr, rect.left, rect.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            pWnd->SetWindowPos(nullptr, rect.left, rect.top, 0, 0,
+                               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+            pWnd->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         }
     }
     UpdateWindow();

@@ -83,6 +83,7 @@ LRESULT CKivPFrameWnd::OnMenuChar(UINT nChar, UINT, CMenu*) {
 
 void CKivPFrameWnd::RecalcLayout(BOOL bNotify) {
     if (m_bInRecalcLayout || IsIconic()) return;
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), m_hWnd);
     m_bInRecalcLayout = TRUE;
     m_dockManager.RecalcLayout(bNotify);
     if (auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, GetActiveView())) {

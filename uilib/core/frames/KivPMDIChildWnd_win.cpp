@@ -62,6 +62,7 @@ void CKivPMDIChildWnd::AddDockedControlBar(CKivPBaseControlBar* pBar) {
 
 void CKivPMDIChildWnd::AdjustDockingLayout(HDWP hdwp) {
     if (!m_dockManager.IsLayoutEnabled()) return;
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), m_hWnd);
     m_dockManager.AdjustDockingLayout(hdwp);
     AdjustClientArea();
 }
@@ -84,6 +85,7 @@ void CKivPMDIChildWnd::AdjustClientArea() { KivPPlaceFrameView(this, m_dockManag
 
 void CKivPMDIChildWnd::RecalcLayout(BOOL bNotify) {
     if (m_bInRecalcLayout) return;
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), m_hWnd);
     m_bInRecalcLayout = TRUE;
     // A child without bars of its own lays its view out as MFC does.
     if (m_dockManager.GetBarList().IsEmpty()) {

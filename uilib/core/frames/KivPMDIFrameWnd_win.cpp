@@ -247,6 +247,7 @@ void CKivPMDIFrameWnd::OnWindowNew() {
 
 void CKivPMDIFrameWnd::RecalcLayout(BOOL bNotify) {
     if (m_bInRecalcLayout || IsIconic()) return;
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), m_hWnd);
     m_bInRecalcLayout = TRUE;
     // A print preview is the frame's own view while it lasts.
     if (auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, GetActiveView())) {

@@ -59,6 +59,7 @@ void CKivPMainFrameBase<TFrame>::ShowControlBar(CKivPBaseControlBar* pBar, BOOL 
 template <class TFrame>
 void CKivPMainFrameBase<TFrame>::AdjustDockingLayout(HDWP hdwp) {
     if (!m_dockManager.IsLayoutEnabled()) return;
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), this->m_hWnd);
     m_dockManager.AdjustDockingLayout(hdwp);
     AdjustClientArea();
 }

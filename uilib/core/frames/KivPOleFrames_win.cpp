@@ -83,11 +83,13 @@ void CKivPOleCntrFrameWnd::AdjustDockingLayout(HDWP hdwp) {
         m_pInPlaceFrame->GetWindowRect(rectFrame);
         m_pInPlaceFrame->RenegotiateBorders(rectFrame);
     }
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), m_hWnd);
     m_dockManager.AdjustDockingLayout(hdwp);
 }
 
 void CKivPOleCntrFrameWnd::RecalcLayout(BOOL bNotify) {
     if (m_bInRecalc || m_hWnd == nullptr) return;
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), m_hWnd);
     m_bInRecalc = TRUE;
     if (m_pInPlaceFrame != nullptr && ::IsWindow(m_pInPlaceFrame->GetSafeHwnd())) {
         CRect rectFrame;
@@ -159,6 +161,7 @@ BOOL CKivPOleIPFrameSupport::OnCommand(WPARAM wParam, LPARAM, BOOL& bHandled) {
 
 void CKivPOleIPFrameSupport::RecalcLayout(BOOL bNotify, BOOL& bInRecalc) {
     if (bInRecalc) return;
+    CKivPLayoutRepaint::Scope pass(m_dockManager.GetLayoutRepaint(), m_pFrame->GetSafeHwnd());
     bInRecalc = TRUE;
     m_dockManager.RecalcLayout(bNotify);
     if (auto* pPreview = DYNAMIC_DOWNCAST(CKivPPrintPreviewView, m_pFrame->GetActiveView())) {

@@ -21,6 +21,8 @@
 #include "afxwin.h"
 #include "afxframe.h"
 
+#include "KivPLayoutRepaint.h"
+
 class CKivPBaseControlBar;
 class CKivPDockBar;
 class CKivPDockingControlBar;
@@ -112,6 +114,9 @@ public:
     BOOL IsLayoutEnabled() const { return m_bEnableAdjustLayout; }
     void DisableRecalcLayout(BOOL bDisable) { m_bDisableRecalcLayout = bDisable; }
     BOOL IsInAdjustLayout() const { return m_bAdjustingBarLayout; }
+    // The frame's layout pass (the bars' and the client area's): what it
+    // moves is repainted whole when the outermost pass ends.
+    CKivPLayoutRepaint& GetLayoutRepaint() { return m_layoutRepaint; }
     BOOL IsLoadFailed() const { return m_bDisableSetDockState; }
 
     // ---- What the layout pass leaves (frame client coordinates)
@@ -211,6 +216,7 @@ public:
     std::vector<HWND> m_lstHiddenMiniFrames;
     // What the last LoadState read and checked, until SetDockState.
     std::unique_ptr<KivPDockLayout> m_pLoadedLayout;
+    CKivPLayoutRepaint m_layoutRepaint;
 
 protected:
     // The saved layout, read and checked whole, applied to the frame; every

@@ -310,6 +310,10 @@ CRect CKivPDockManager::RunLayout(CRect rectStart, HDWP hdwpGiven, BOOL bQueryOn
     const CRect rectOuterOld = m_rectOuterEdgeBounds;
     HDWP hdwp = hdwpGiven;
     const BOOL bOwnBatch = hdwp == nullptr && !bQueryOnly && !m_bIsPrintPreviewMode;
+    // A batch of the caller's moves the windows after this returns: its
+    // caller's pass repaints them.
+    const BOOL bRepaint = !bQueryOnly && hdwpGiven == nullptr;
+    if (bRepaint) m_layoutRepaint.Begin(m_pParentWnd->GetSafeHwnd());
     if (bOwnBatch) hdwp = ::BeginDeferWindowPos(static_cast<int>(m_lstControlBars.GetCount()));
     const CRect rectRemain = LayoutBars(rectStart, hdwp, bQueryOnly);
     m_rectClientAreaBounds = rectRemain;
@@ -326,6 +330,7 @@ CRect CKivPDockManager::RunLayout(CRect rectStart, HDWP hdwpGiven, BOOL bQueryOn
     }
     if (bOwnBatch && hdwp != nullptr) ::EndDeferWindowPos(hdwp);
     m_bAdjustingBarLayout = FALSE;
+    if (bRepaint) m_layoutRepaint.End();
     return rectRemain;
 }
 

@@ -507,21 +507,30 @@ void CKivPToolBar::AdjustLocations() {
     std::vector<CKivPToolbarButton*> buttons;
     CollectLayoutItems(&dc, bHorz, items, buttons);
     const KivPLayoutResult result = KivPPlaceButtons(items, params);
+    // A button that moves, shows or hides (the chevron too) is drawn again
+    // where it was and where it is: the bar's window may not have changed
+    // at all (docked back at the size it floated at), and then nothing
+    // else paints it.
+    BOOL bMoved = FALSE;
     for (size_t i = 0; i < items.size(); i++) {
         CKivPToolbarButton* pButton = buttons[i];
         const BOOL bHidden = items[i].hidden;
         if (pButton->m_bIsHidden != bHidden) {
             pButton->m_bIsHidden = bHidden;
             pButton->OnShow(!bHidden);
+            bMoved = TRUE;
         }
         const CRect rect(items[i].rect.left, items[i].rect.top, items[i].rect.right, items[i].rect.bottom);
         if (pButton->Rect() != rect) {
             pButton->SetRect(rect);
             pButton->OnMove();
+            bMoved = TRUE;
         }
     }
     for (int i : result.hiddenInChevron) m_lstHidden.AddTail(ButtonToIndex(buttons[static_cast<size_t>(i)]));
     if (m_pCustomizeBtn != nullptr) {
+        const CRect rectChevronWas = m_pCustomizeBtn->Rect();
+        const BOOL bChevronWasHidden = m_pCustomizeBtn->m_bIsHidden;
         if (result.chevronShown) {
             m_pCustomizeBtn->SetRect(CRect(result.chevronRect.left, result.chevronRect.top, result.chevronRect.right,
                                            result.chevronRect.bottom));
@@ -531,8 +540,11 @@ void CKivPToolBar::AdjustLocations() {
             m_pCustomizeBtn->m_bIsHidden = TRUE;
             static_cast<CCustomizeButton*>(m_pCustomizeBtn)->m_bCollapsed = TRUE;
         }
+        if (m_pCustomizeBtn->Rect() != rectChevronWas || m_pCustomizeBtn->m_bIsHidden != bChevronWasHidden)
+            bMoved = TRUE;
     }
     dc.SelectObject(pOldFont);
+    if (bMoved) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 
     // One tool per visible button with a command.
     if (m_wndToolTip.GetSafeHwnd() != nullptr) {

@@ -18,6 +18,9 @@
 #include "KivPVisualManagerXP.h"
 #include "../../../tests/ui/uicore_support.h"
 
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -760,4 +763,119 @@ UI_TEST(PropListButtonsAreTheLooksToolBarButtons) {
         pBrowse->Hold(FALSE);
     }
     CKivPVisualManager::SelectVisualTheme(nullptr);
+}
+
+namespace {
+
+std::string HexColour(COLORREF clr) {
+    return UiFormat("%02x%02x%02x", GetRValue(clr), GetGValue(clr), GetBValue(clr));
+}
+
+// Whether the list on the screen is what it draws afresh: "" or where not.
+std::string ListDrawn(PropFixture& f, const std::string& shot) {
+    UiPumpFor(100);
+    UiFlushToScreen();
+    const UiCapture screen(::GetDesktopWindow());
+    POINT pt{};
+    const int nLeft = UiPixelsLeftOver(f.Hwnd(), &pt);
+    if (nLeft != 0) screen.SavePng(shot.c_str());
+    return nLeft == 0 ? std::string()
+                      : UiFormat("%d pixels change when the list paints again, the first at (%ld,%ld) showing %s", nLeft,
+                                 pt.x, pt.y, HexColour(UiScreenPixel(pt.x, pt.y)).c_str());
+}
+
+}  // namespace
+
+// Every way the list scrolls repaints what it scrolls: the open editor of a
+// list-only row (which moves with its row) shows its own value, not the
+// row's that the scroll brought under it, and the value column is not left
+// drawn twice. The steps walk the wheel (real input through the X server,
+// and the message), the scroll bar's arrows and page area, the keys and
+// expanding and collapsing; each prints what it did when it fails.
+UI_TEST(PropListEveryScrollRepaintsWhatItScrolls) {
+    UiSetFixedSysColors();
+    PropFixture f(300, 200);
+    auto* pGroup = new CKivPProp("Celda", 1);
+    f.list.AddProperty(pGroup);
+    std::vector<CKivPProp*> rows;
+    for (int i = 0; i < 16; ++i) {
+        CKivPTextValue value(i % 2 == 0 ? "Indefinido" : "Centrado de cara");
+        auto* pRow = new CKivPProp(UiFormat("Fila %d", i).c_str(), value, "", 10 + i);
+        for (const char* s : {"Indefinido", "Centrado de cara", "Centrado de cuerpo"}) pRow->AddOption(s);
+        pRow->AllowEdit(FALSE);
+        pGroup->AddSubItem(pRow);
+        rows.push_back(pRow);
+    }
+    auto* pLast = new CKivPProp("Otro", 2);
+    f.list.AddProperty(pLast);
+    pLast->AddSubItem(new CKivPProp("Dentro", KivPLongValue(3)));
+    f.list.EnableDescriptionArea(TRUE);
+    f.list.SetAlternateLook(TRUE);
+    f.list.AdjustLayout();
+    UiPump();
+    UI_CHECK(f.list.m_nVertScrollTotal > 0, "nothing to scroll");
+    CRect rectWnd;
+    f.list.GetWindowRect(rectWnd);
+
+    struct Step {
+        const char* what;
+        bool bEditor;  // the editor of the fourth row is opened first
+        std::function<void()> act;
+    };
+    auto wheelX = [&](int nButton, int nClicks) {
+        UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld click --repeat %d --delay 80 %d", rectWnd.left + 60,
+                                rectWnd.top + 60, nClicks, nButton)),
+                 "xdotool");
+    };
+    auto wheelMsg = [&](int nNotches) {
+        UiPostAndPump(f.Hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(nNotches * WHEEL_DELTA)),
+                      MAKELPARAM(rectWnd.left + 60, rectWnd.top + 60));
+    };
+    auto barClick = [&](bool bDown, bool bPage) {
+        CRect rectBar;
+        f.list.GetVertScrollBar().GetWindowRect(rectBar);
+        const int cyArrow = ::GetSystemMetrics(SM_CYVSCROLL);
+        const int y = bPage ? (bDown ? rectBar.bottom - cyArrow - 3 : rectBar.top + cyArrow + 3)
+                            : (bDown ? rectBar.bottom - cyArrow / 2 : rectBar.top + cyArrow / 2);
+        UI_CHECK(UiXdoClick(CPoint(rectBar.CenterPoint().x, y)), "xdotool");
+    };
+    const Step steps[] = {
+        {"three notches of the real wheel down", true, [&] { wheelX(5, 3); }},
+        {"one notch of the real wheel up", true, [&] { wheelX(4, 1); }},
+        {"two notches down by message", true, [&] { wheelMsg(-2); }},
+        {"two notches up by message", true, [&] { wheelMsg(2); }},
+        {"the scroll bar's down arrow", false, [&] { barClick(true, false); }},
+        {"the scroll bar's page below the thumb", false, [&] { barClick(true, true); }},
+        {"the scroll bar's up arrow", false, [&] { barClick(false, false); }},
+        {"End", false, [&] { f.list.SetFocus(); f.Key(VK_END); }},
+        {"Home", false, [&] { f.list.SetFocus(); f.Key(VK_HOME); }},
+        {"Page Down", false, [&] { f.list.SetFocus(); f.Key(VK_NEXT); }},
+        {"Down", false, [&] { f.list.SetFocus(); f.Key(VK_DOWN); }},
+        {"collapsed by the keypad's minus", false,
+         [&] {
+             f.list.SetFocus();
+             f.list.SetCurSel(pGroup);
+             f.Key(VK_SUBTRACT);
+         }},
+        {"expanded by the keypad's plus", false, [&] { f.list.SetFocus(); f.Key(VK_ADD); }},
+    };
+    std::string fails;
+    for (const Step& step : steps) {
+        if (step.bEditor) {
+            f.list.EnsureVisible(rows[3]);
+            UiPump();
+            f.Click(f.Value(rows[3]));
+            UI_CHECK(rows[3]->GetInPlaceWnd() != nullptr, "%s: no editor opened", step.what);
+        }
+        const int nBefore = f.list.m_nVertScrollOffset;
+        step.act();
+        UiPumpUntil([&] { return f.list.m_nVertScrollOffset != nBefore; }, 2000);
+        const std::string drawn = ListDrawn(f, UiFormat("proplist_scroll_left_over_%d", static_cast<int>(&step - steps)));
+        std::printf("  %s: first row %d, was %d%s%s\n", step.what, f.list.m_nVertScrollOffset, nBefore,
+                    drawn.empty() ? "" : ": ", drawn.c_str());
+        if (!drawn.empty()) fails += UiFormat("%s: %s; ", step.what, drawn.c_str());
+        if (step.bEditor && f.list.m_nVertScrollOffset == nBefore)
+            fails += UiFormat("%s: the list did not scroll; ", step.what);
+    }
+    UI_CHECK(fails.empty(), "%s", fails.c_str());
 }
