@@ -9,6 +9,7 @@
 
 #include "dock_support.h"
 
+#include "KivPBaseTabWnd.h"
 #include "KivPMiniFrameWnd.h"
 #include "KivPMultiMiniFrameWnd.h"
 
@@ -93,6 +94,9 @@ UI_TEST(FloatingTabsDroppedOnTheirDockedTabbedPaneGoBackAmongItsTabs) {
     CKivPBaseTabbedBar* pTree = f.TabbedPair(601, CBRS_ALIGN_LEFT);
     CColourPane* pUno = f.m_panes[0];
     CColourPane* pDos = f.m_panes[1];
+    // As the program's tree pages: a page floats in a frame that takes
+    // several panes; the list floats alone.
+    for (CColourPane* p : {pUno, pDos}) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
     CColourPane* pLista = f.AddPane("Lista", 603, RGB(0, 128, 0), CBRS_ALIGN_BOTTOM);
     f.m_pFrame->RecalcLayout();
     UiPump();
@@ -183,6 +187,21 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
          },
          [&](Setup& s) { HandDrag(FrameCaptionOf(FrameOf(s.pA)), CaptionOf(s.pTabs), "group onto tabs"); },
          [&](Setup& s) { return s.pTabs->GetTabsNum() == 4 && s.pA->GetParentTabbedBar() == s.pTabs; }},
+        {"a floating frame of several panes holding tabs, by its caption onto a docked tabbed pane's caption "
+         "(tabbed bar and frame go)",
+         true,
+         [&](Setup& s) {
+             s.Pair(CBRS_ALIGN_LEFT);
+             CKivPMiniFrameWnd* pFrame = floatAt(s.pA, awayRect(s, 40));
+             UI_CHECK(DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pFrame) != nullptr, "no frame of several panes");
+             s.pB->FloatControlBar(awayRect(s, 300), KIVP_DM_DBL_CLICK, true);
+             UiPump();
+             UI_CHECK(s.pB->AttachToTabWnd(s.pA, KIVP_DM_RECT, TRUE) != nullptr, "A and B tabs");
+             UiPump();
+             return FrameOf(s.pA) != nullptr ? FrameOf(s.pA)->m_hWnd : nullptr;
+         },
+         [&](Setup& s) { HandDrag(FrameCaptionOf(FrameOf(s.pA)), CaptionOf(s.pTabs), "group onto tabs"); },
+         [&](Setup& s) { return s.pTabs->GetTabsNum() == 4 && s.pB->GetParentTabbedBar() == s.pTabs; }},
         {"a floating pane's frame by its caption onto a docked pane's caption (the frame goes)", false,
          [&](Setup& s) {
              s.Pair(CBRS_ALIGN_LEFT);
