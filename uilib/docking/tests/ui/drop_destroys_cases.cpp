@@ -19,37 +19,10 @@
 
 namespace {
 
-CRect ScreenRect(CWnd* pWnd) {
-    CRect rect;
-    pWnd->GetWindowRect(rect);
-    return rect;
-}
-
 CKivPMiniFrameWnd* FrameOf(CKivPDockingControlBar* pPane) {
     // A tab's frame is its tabbed bar's.
     if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar()) pPane = pTabbed;
     return DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pPane->GetParentMiniFrame());
-}
-
-// A docked pane's caption, left of its buttons.
-CPoint CaptionOf(CKivPDockingControlBar* pPane) {
-    const CRect rect = ScreenRect(pPane);
-    return CPoint(rect.left + 20, rect.top + 1 + pPane->GetCaptionHeight() / 2);
-}
-
-CPoint FrameCaptionOf(CKivPMiniFrameWnd* pFrame) {
-    CRect rect;
-    pFrame->GetCaptionRect(rect);
-    return CPoint(rect.left + 14, rect.CenterPoint().y);
-}
-
-// The centre of a tab of a tabbed bar (screen).
-CPoint TabOf(CKivPBaseTabbedBar* pTabbed, int iTab) {
-    CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
-    CRect rect;
-    UI_CHECK(pTabs != nullptr && pTabs->GetTabRect(iTab, rect), "tab %d", iTab);
-    pTabs->ClientToScreen(rect);
-    return rect.CenterPoint();
 }
 
 // A hand's drag: the press held a moment, moves in steps, a rest, the
@@ -101,11 +74,11 @@ UI_TEST(FloatingTabsDroppedOnTheirDockedTabbedPaneGoBackAmongItsTabs) {
     f.m_pFrame->RecalcLayout();
     UiPump();
     RaiseFrame(f);
-    const CRect rectMain = ScreenRect(f.m_pFrame);
+    const CRect rectMain = ScreenRectOf(f.m_pFrame);
     const CPoint ptAway(rectMain.right + 200, rectMain.top + 200);
 
     // Uno's tab to the middle of the screen: a floating frame of its own.
-    HandDrag(TabOf(pTree, pTree->FindTabOf(pUno)), ptAway, "tear off");
+    HandDrag(PaneTabCentre(pTree, pUno), ptAway, "tear off");
     UiPumpUntil([&] { return FrameOf(pUno) != nullptr; }, 3000);
     CKivPMiniFrameWnd* pFloating = FrameOf(pUno);
     UI_CHECK(pFloating != nullptr && pUno->GetParentTabbedBar() == nullptr, "Uno was not torn off");
@@ -115,7 +88,7 @@ UI_TEST(FloatingTabsDroppedOnTheirDockedTabbedPaneGoBackAmongItsTabs) {
     RaiseFrame(f);
     ::SetWindowPos(pFloating->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UiPump();
-    HandDrag(CaptionOf(pLista), FrameCaptionOf(pFloating), "Lista onto the floating frame");
+    HandDrag(CaptionPointOf(pLista), CaptionPointOf(pFloating), "Lista onto the floating frame");
     UiPumpUntil([&] { return pLista->GetParentTabbedBar() != nullptr; }, 3000);
     CKivPBaseTabbedBar* pGroup = pLista->GetParentTabbedBar();
     UI_CHECK(pGroup != nullptr && pGroup == pUno->GetParentTabbedBar() && FrameOf(pLista) != nullptr,
@@ -127,7 +100,7 @@ UI_TEST(FloatingTabsDroppedOnTheirDockedTabbedPaneGoBackAmongItsTabs) {
     RaiseFrame(f);
     ::SetWindowPos(hGroupFrame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     UiPump();
-    HandDrag(FrameCaptionOf(pGroupFrame), CaptionOf(pTree), "the group onto the docked tabs");
+    HandDrag(CaptionPointOf(pGroupFrame), CaptionPointOf(pTree), "the group onto the docked tabs");
     UiPumpUntil([&] { return !::IsWindow(hGroupFrame); }, 3000);
 
     UI_CHECK(!::IsWindow(hGroupFrame) && !::IsWindow(hGroup), "the emptied floating frame or its tabbed bar is left");
@@ -171,7 +144,7 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
         return FrameOf(p);
     };
     auto awayRect = [](Setup& s, int dy) {
-        const CRect rectMain = ScreenRect(s.f->m_pFrame);
+        const CRect rectMain = ScreenRectOf(s.f->m_pFrame);
         return CRect(rectMain.right + 40, rectMain.top + dy, rectMain.right + 300, rectMain.top + dy + 200);
     };
     const Row rows[] = {
@@ -185,7 +158,7 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              UiPump();
              return pFrame != nullptr ? FrameOf(s.pA)->m_hWnd : nullptr;
          },
-         [&](Setup& s) { HandDrag(FrameCaptionOf(FrameOf(s.pA)), CaptionOf(s.pTabs), "group onto tabs"); },
+         [&](Setup& s) { HandDrag(CaptionPointOf(FrameOf(s.pA)), CaptionPointOf(s.pTabs), "group onto tabs"); },
          [&](Setup& s) { return s.pTabs->GetTabsNum() == 4 && s.pA->GetParentTabbedBar() == s.pTabs; }},
         {"a floating frame of several panes holding tabs, by its caption onto a docked tabbed pane's caption "
          "(tabbed bar and frame go)",
@@ -200,7 +173,7 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              UiPump();
              return FrameOf(s.pA) != nullptr ? FrameOf(s.pA)->m_hWnd : nullptr;
          },
-         [&](Setup& s) { HandDrag(FrameCaptionOf(FrameOf(s.pA)), CaptionOf(s.pTabs), "group onto tabs"); },
+         [&](Setup& s) { HandDrag(CaptionPointOf(FrameOf(s.pA)), CaptionPointOf(s.pTabs), "group onto tabs"); },
          [&](Setup& s) { return s.pTabs->GetTabsNum() == 4 && s.pB->GetParentTabbedBar() == s.pTabs; }},
         {"a floating pane's frame by its caption onto a docked pane's caption (the frame goes)", false,
          [&](Setup& s) {
@@ -208,7 +181,7 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              CKivPMiniFrameWnd* pFrame = floatAt(s.pA, awayRect(s, 40));
              return pFrame != nullptr ? pFrame->m_hWnd : nullptr;
          },
-         [&](Setup& s) { HandDrag(FrameCaptionOf(FrameOf(s.pA)), CaptionOf(s.pTabs), "pane onto tabs"); },
+         [&](Setup& s) { HandDrag(CaptionPointOf(FrameOf(s.pA)), CaptionPointOf(s.pTabs), "pane onto tabs"); },
          [&](Setup& s) { return s.pA->GetParentTabbedBar() == s.pTabs && s.pTabs->GetTabsNum() == 3; }},
         {"a floating pane's frame by its caption to the main frame's left edge (the frame goes)", false,
          [&](Setup& s) {
@@ -220,7 +193,7 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              CRect rectClient;
              s.f->m_pFrame->GetClientRect(rectClient);
              s.f->m_pFrame->ClientToScreen(rectClient);
-             HandDrag(FrameCaptionOf(FrameOf(s.pA)), CPoint(rectClient.left + 4, rectClient.CenterPoint().y),
+             HandDrag(CaptionPointOf(FrameOf(s.pA)), CPoint(rectClient.left + 4, rectClient.CenterPoint().y),
                       "pane to the left edge");
          },
          [&](Setup& s) { return FrameOf(s.pA) == nullptr && s.pA->GetDefaultSlider() != nullptr; }},
@@ -230,13 +203,13 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              CKivPMiniFrameWnd* pFrame = floatAt(s.pA, awayRect(s, 40));
              auto* pMulti = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, pFrame);
              UI_CHECK(pMulti != nullptr, "no frame of several panes");
-             CRect rectA = ScreenRect(s.pA);
+             CRect rectA = ScreenRectOf(s.pA);
              ::SetCursorPos(rectA.CenterPoint().x, rectA.bottom - 6);
              UI_CHECK(!pMulti->DockBar(s.pB), "B into A's frame");
              UiPump();
              return pMulti->m_hWnd;
          },
-         [&](Setup& s) { HandDrag(FrameCaptionOf(FrameOf(s.pA)), CaptionOf(s.pTabs), "frame onto tabs"); },
+         [&](Setup& s) { HandDrag(CaptionPointOf(FrameOf(s.pA)), CaptionPointOf(s.pTabs), "frame onto tabs"); },
          [&](Setup& s) {
              return s.pA->GetParentTabbedBar() == s.pTabs && s.pB->GetParentTabbedBar() == s.pTabs &&
                     s.pTabs->GetTabsNum() == 4;
@@ -250,8 +223,8 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              return pFrameB->m_hWnd;
          },
          [&](Setup& s) {
-             const CRect rectA = ScreenRect(s.pA);
-             HandDrag(FrameCaptionOf(FrameOf(s.pB)), CPoint(rectA.CenterPoint().x, rectA.bottom - 10),
+             const CRect rectA = ScreenRectOf(s.pA);
+             HandDrag(CaptionPointOf(FrameOf(s.pB)), CPoint(rectA.CenterPoint().x, rectA.bottom - 10),
                       "frame onto frame");
          },
          [&](Setup& s) { return FrameOf(s.pA) != nullptr && FrameOf(s.pA) == FrameOf(s.pB); }},
@@ -263,7 +236,7 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              UiPump();
              return s.pTabs->m_hWnd;
          },
-         [&](Setup& s) { HandDrag(CaptionOf(s.pTabs), CaptionOf(s.pA), "tabs onto a pane"); },
+         [&](Setup& s) { HandDrag(CaptionPointOf(s.pTabs), CaptionPointOf(s.pA), "tabs onto a pane"); },
          [&](Setup& s) {
              CKivPBaseTabbedBar* pNow = s.pA->GetParentTabbedBar();
              return pNow != nullptr && pNow->GetTabsNum() == 3 && s.pUno->GetParentTabbedBar() == pNow;
@@ -277,7 +250,7 @@ UI_TEST(DropsThatDestroyTheDraggedWindowLeaveNoUseAfterFree) {
              CKivPMiniFrameWnd* pFrame = FrameOf(s.pUno);
              return pFrame != nullptr ? pFrame->m_hWnd : nullptr;
          },
-         [&](Setup& s) { HandDoubleClick(FrameCaptionOf(FrameOf(s.pUno)), "double click"); },
+         [&](Setup& s) { HandDoubleClick(CaptionPointOf(FrameOf(s.pUno)), "double click"); },
          [&](Setup& s) {
              return FrameOf(s.pUno) == nullptr && FrameOf(s.pTabs) == nullptr &&
                     s.pTabs->IsWindowVisible();
