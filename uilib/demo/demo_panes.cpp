@@ -75,7 +75,7 @@ public:
         }
         return CKivPDockingControlBar::WindowProc(message, wParam, lParam);
     }
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override { AfxDeleteWhenUnwound(this); }
 };
 
 struct PaneSpec {

@@ -227,3 +227,74 @@ UI_TEST(WndRunModalLoopReturnsEndCode) {
     UI_CHECK(!wnd.ContinueModal(), "still modal");
     wnd.DestroyWindow();
 }
+
+namespace {
+
+// A window that deletes itself with its window, as the docking library's
+// floating frames and bars do, and notes what its handlers saw.
+struct DeleteLog {
+    int nDeleted = 0;
+    bool bAliveAfterDestroy = false;  // the object was still there, without a window
+    bool bAliveInCaller = false;      // the caller's handler found it after the send
+};
+
+class CSelfDeletingWnd : public CWnd {
+public:
+    explicit CSelfDeletingWnd(DeleteLog& log) : m_log(log) {}
+    ~CSelfDeletingWnd() override { m_log.nDeleted++; }
+    void PostNcDestroy() override { AfxDeleteWhenUnwound(this); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_TEST_USER) {
+            // A drop that empties the window destroys it in its own handler.
+            DestroyWindow();
+            m_log.bAliveAfterDestroy = m_hWnd == nullptr && m_log.nDeleted == 0;
+            return 0;
+        }
+        if (message == WM_TEST_USER + 1) {
+            // A caller's handler: another window's handler destroys this one.
+            ::SendMessageA(reinterpret_cast<HWND>(wParam), WM_TEST_USER + 2, reinterpret_cast<WPARAM>(m_hWnd), 0);
+            m_log.bAliveInCaller = m_hWnd == nullptr && m_log.nDeleted == 0;
+            return 0;
+        }
+        if (message == WM_TEST_USER + 2) {
+            ::DestroyWindow(reinterpret_cast<HWND>(wParam));
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    DeleteLog& m_log;
+};
+
+CSelfDeletingWnd* NewSelfDeleting(DeleteLog& log) {
+    auto* pWnd = new CSelfDeletingWnd(log);
+    UI_CHECK(pWnd->CreateEx(0, AfxRegisterWndClass(0), "", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0), "window");
+    return pWnd;
+}
+
+}  // namespace
+
+UI_TEST(WndDestroyedWhileHandlersRunIsDeletedOnceTheyHaveReturned) {
+    {
+        // Its own handler destroys it.
+        DeleteLog log;
+        CSelfDeletingWnd* pWnd = NewSelfDeleting(log);
+        pWnd->SendMessage(WM_TEST_USER);
+        UI_CHECK(log.bAliveAfterDestroy, "the object was deleted while its handler ran");
+        UI_CHECK(log.nDeleted == 1, "deleted %d times once its handler returned", log.nDeleted);
+    }
+    {
+        // A handler of another window destroys it while its own handler,
+        // which sent the message, is still on the stack.
+        DeleteLog logCaller, logOther;
+        CSelfDeletingWnd* pCaller = NewSelfDeleting(logCaller);
+        CSelfDeletingWnd* pOther = NewSelfDeleting(logOther);
+        pCaller->SendMessage(WM_TEST_USER + 1, reinterpret_cast<WPARAM>(pOther->m_hWnd));
+        UI_CHECK(logCaller.bAliveInCaller, "the caller's object was deleted under its handler");
+        UI_CHECK(logCaller.nDeleted == 1, "deleted %d times after the handlers returned", logCaller.nDeleted);
+        UI_CHECK(logOther.nDeleted == 0 && ::IsWindow(pOther->m_hWnd), "the other window went too");
+        pOther->DestroyWindow();
+        UI_CHECK(logOther.nDeleted == 1, "a window destroyed by no handler is deleted at once");
+    }
+    UI_CHECK(AfxGetHandlerDepth() == 0, "handler depth %d between messages", AfxGetHandlerDepth());
+    UI_CHECK(AfxCheckObjectQuarantine() == 0, "a deleted object was written to");
+}

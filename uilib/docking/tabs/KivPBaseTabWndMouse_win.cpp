@@ -185,6 +185,9 @@ void CKivPBaseTabWnd::OnLButtonDblClk(UINT nFlags, CPoint point) {
     const int iTab = GetTabFromPoint(point);
     if (iTab >= 0 && iTab == m_iActiveTab && m_bRenameAllowed && StartRenameTab(iTab)) return;
     if (GetDblClickTarget(point) == nullptr) DetachTab(2);
+    // The page that went back may have taken the owner, and this window,
+    // with it (the object lives until this handler has returned).
+    if (m_hWnd == nullptr) return;
     CWnd::OnLButtonDblClk(nFlags, point);
 }
 

@@ -610,3 +610,72 @@ TEST_F(ZorguiPaneFloat, ClosedFloatingGroupComesBackFromTheMenuByKeys) {
         ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
     }
 }
+
+// A tree page torn off by its tab, the list dropped by its caption onto the
+// page's floating frame (the two become tabs there), and that frame dropped
+// by its caption onto the docked trees' caption: the floating tabs hand
+// their pages over and go with their frame, inside the frame's own button
+// release. The program lives on, the docked trees hold the page and the
+// list among their tabs, and a restart brings them back there.
+TEST_F(ZorguiPaneFloat, FloatingTabsDroppedOnTheDockedTreesGoBackAmongTheirTabs) {
+    {
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        const std::vector<HWND> pages = TreePages(c.main);
+        ASSERT_GE(pages.size(), 2u);
+        // A page of a simulation (the user took "oxide-si" of the examples).
+        const HWND hPage = pages.back();
+        const HWND hTrees = TabGroupOf(hPage, c.main);
+        ASSERT_NE(hTrees, nullptr) << "the trees are no tab group";
+        const HWND hList = PaneById(c.main, kListBarId);
+        ASSERT_NE(hList, nullptr);
+        const POINT docs = Middle(RectOf(c.client));
+
+        const POINT tab = TabPoint(hPage);
+        ASSERT_NE(tab.x, 0) << "no tab of the page";
+        Drag(tab, POINT{docs.x + 60, docs.y - 60});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && FrameOf(hPage) != c.main; }, 8000))
+            << "the page was not torn off";
+        const HWND hFloating = FrameOf(hPage);
+        WaitPainted(c.hMain);
+
+        // The list by its caption (left of its buttons) onto the frame's.
+        const RECT rcList = RectOf(hList);
+        Drag(POINT{rcList.left + 24, rcList.top + 7}, FrameCaption(hFloating));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return Answers(c.hMain, 2000) && FrameOf(hList) == FrameOf(hPage) && TabGroupOf(hList, c.main) != nullptr;
+            },
+            8000))
+            << "the list did not join the page's frame as a tab";
+        const HWND hGroupFrame = FrameOf(hList);
+        WaitPainted(c.hMain);
+        SnapWindow(c.hMain, "zorgui_pane_float_group_before_drop");
+
+        // That frame by its caption onto the docked trees' caption.
+        const RECT rcTrees = RectOf(hTrees);
+        Drag(FrameCaption(hGroupFrame), POINT{rcTrees.left + 24, rcTrees.top + 7});
+        ASSERT_TRUE(WaitFor([&] { return Answers(c.hMain, 2000) && !::IsWindow(hGroupFrame); }, 8000))
+            << "the program does not answer, or the emptied frame is left";
+        WaitPainted(c.hMain);
+        SnapWindow(c.hMain, "zorgui_pane_float_group_dropped_on_trees");
+        EXPECT_EQ(TabGroupOf(hPage, c.main), hTrees) << "the page is not among the docked trees' tabs";
+        EXPECT_EQ(TabGroupOf(hList, c.main), hTrees) << "the list is not among the docked trees' tabs";
+        EXPECT_EQ(FrameOf(hPage), c.main);
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
+    // The layout the close saved comes back.
+    Program program;
+    PaneCtx c;
+    ASSERT_TRUE(Start(program, c));
+    const HWND hList = PaneById(c.main, kListBarId);
+    ASSERT_NE(hList, nullptr);
+    const std::vector<HWND> pages = TreePages(c.main);
+    ASSERT_FALSE(pages.empty());
+    EXPECT_NE(TabGroupOf(pages.front(), c.main), nullptr);
+    EXPECT_EQ(TabGroupOf(hList, c.main), TabGroupOf(pages.front(), c.main))
+        << "the list left the trees' tabs at the restart";
+    EXPECT_EQ(FrameOf(hList), c.main) << "the list floats after the restart";
+    ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+}

@@ -28,35 +28,8 @@ namespace {
 
 std::string Text(const CRect& r) { return UiFormat("(%ld,%ld,%ld,%ld)", r.left, r.top, r.right, r.bottom); }
 
-CRect ScreenRect(CWnd* pWnd) {
-    CRect rect;
-    pWnd->GetWindowRect(rect);
-    return rect;
-}
-
 CKivPMiniFrameWnd* FrameOf(CKivPDockingControlBar* pPane) {
     return DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, pPane->GetParentMiniFrame());
-}
-
-// A point of a docked pane's caption, left of its buttons.
-CPoint CaptionOf(CKivPDockingControlBar* pPane) {
-    const CRect rect = ScreenRect(pPane);
-    return CPoint(rect.left + 20, rect.top + 1 + pPane->GetCaptionHeight() / 2);
-}
-
-// A point of a floating frame's caption, left of its buttons.
-CPoint CaptionOf(CKivPMiniFrameWnd* pFrame) {
-    CRect rect;
-    pFrame->GetCaptionRect(rect);
-    return CPoint(rect.left + 12, rect.CenterPoint().y);
-}
-
-CPoint TabOf(CKivPBaseTabbedBar* pTabbed, CWnd* pPane) {
-    CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
-    CRect rect;
-    UI_CHECK(pTabs->GetTabRect(pTabbed->FindTabOf(pPane), rect), "no tab");
-    pTabs->ClientToScreen(rect);
-    return rect.CenterPoint();
 }
 
 // The pointer pressed at from, taken to to in steps as a hand does, and
@@ -101,7 +74,7 @@ void BringToFront(CWnd* pFrame) {
 // waits until the screen has it where it will click.
 void InFront(CKivPMiniFrameWnd* pFrame) {
     ::SetWindowPos(pFrame->m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    UiPumpUntil([&] { return ::WindowFromPoint(CaptionOf(pFrame)) == pFrame->m_hWnd; }, 3000);
+    UiPumpUntil([&] { return ::WindowFromPoint(CaptionPointOf(pFrame)) == pFrame->m_hWnd; }, 3000);
 }
 
 }  // namespace
@@ -136,7 +109,7 @@ UI_TEST(PaneDoubleClickedOffAndBackTakesItsPlaceAgain) {
              const auto& sliders = pTop->GetDefaultSlider()->GetContainerManager()->GetSliders();
              auto* pInner = sliders.empty() ? nullptr : dynamic_cast<CKivPSlider*>(sliders.front());
              UI_CHECK(pInner != nullptr, "no slider between the panes");
-             pInner->MoveSliderBy(ScreenRect(pBelow).Height() / 3);
+             pInner->MoveSliderBy(ScreenRectOf(pBelow).Height() / 3);
              UiPump();
              return std::make_pair(pBelow, pTop);
          },
@@ -158,20 +131,20 @@ UI_TEST(PaneDoubleClickedOffAndBackTakesItsPlaceAgain) {
         BringToFront(f.m_pFrame);
         CKivPBaseTabbedBar* pGroup = pPane->GetParentTabbedBar();
         const int iTab = pGroup != nullptr ? pGroup->FindTabOf(pPane) : -1;
-        const CRect rectBefore = ScreenRect(pPane), rectOther = ScreenRect(pOther);
+        const CRect rectBefore = ScreenRectOf(pPane), rectOther = ScreenRectOf(pOther);
         Float(pPane);
         CKivPMiniFrameWnd* pFrame = FrameOf(pPane);
         UI_CHECK(pFrame != nullptr, "%s: it did not float", k.what);
         InFront(pFrame);
-        UI_CHECK(DoubleClick(CaptionOf(pFrame)), "%s: double click on the frame", k.what);
+        UI_CHECK(DoubleClick(CaptionPointOf(pFrame)), "%s: double click on the frame", k.what);
         UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
         UiPump();
         UI_CHECK(FrameOf(pPane) == nullptr, "%s: it did not dock back", k.what);
         UI_CHECK(pPane->IsWindowVisible(), "%s: hidden", k.what);
-        UI_CHECK(ScreenRect(pPane) == rectBefore, "%s: back at %s, was at %s", k.what, Text(ScreenRect(pPane)).c_str(),
+        UI_CHECK(ScreenRectOf(pPane) == rectBefore, "%s: back at %s, was at %s", k.what, Text(ScreenRectOf(pPane)).c_str(),
                  Text(rectBefore).c_str());
-        UI_CHECK(ScreenRect(pOther) == rectOther, "%s: the other pane at %s, was at %s", k.what,
-                 Text(ScreenRect(pOther)).c_str(), Text(rectOther).c_str());
+        UI_CHECK(ScreenRectOf(pOther) == rectOther, "%s: the other pane at %s, was at %s", k.what,
+                 Text(ScreenRectOf(pOther)).c_str(), Text(rectOther).c_str());
         UI_CHECK(pPane->GetParentTabbedBar() == pGroup, "%s: not in its group of tabs", k.what);
         if (pGroup != nullptr)
             UI_CHECK(pGroup->FindTabOf(pPane) == iTab, "%s: tab %d, was %d", k.what, pGroup->FindTabOf(pPane), iTab);
@@ -179,12 +152,12 @@ UI_TEST(PaneDoubleClickedOffAndBackTakesItsPlaceAgain) {
         Float(pPane);
         UI_CHECK(FrameOf(pPane) != nullptr, "%s: it did not float again", k.what);
         InFront(FrameOf(pPane));
-        UI_CHECK(DoubleClick(CaptionOf(FrameOf(pPane))), "%s: double click on the frame", k.what);
+        UI_CHECK(DoubleClick(CaptionPointOf(FrameOf(pPane))), "%s: double click on the frame", k.what);
         UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
         UiPump();
         UI_CHECK(FrameOf(pPane) == nullptr, "%s: it did not dock back again", k.what);
-        UI_CHECK(ScreenRect(pPane) == rectBefore, "%s: back again at %s, was at %s", k.what,
-                 Text(ScreenRect(pPane)).c_str(), Text(rectBefore).c_str());
+        UI_CHECK(ScreenRectOf(pPane) == rectBefore, "%s: back again at %s, was at %s", k.what,
+                 Text(ScreenRectOf(pPane)).c_str(), Text(rectBefore).c_str());
     }
 }
 
@@ -214,9 +187,9 @@ UI_TEST(PaneDroppedOnALoneFloatingPanesCaptionJoinsItAsATab) {
         UI_CHECK(FrameOf(pDragged) != nullptr, "%s: the dragged pane does not float", k.what);
         InFront(FrameOf(pDragged));
         InFront(pFrame);
-        CRect rectBody = ScreenRect(pTarget);
-        const CPoint to = k.bOnCaption ? CaptionOf(pFrame) + CSize(40, 0) : rectBody.CenterPoint();
-        Drag(CaptionOf(FrameOf(pDragged)), to);
+        CRect rectBody = ScreenRectOf(pTarget);
+        const CPoint to = k.bOnCaption ? CaptionPointOf(pFrame) + CSize(40, 0) : rectBody.CenterPoint();
+        Drag(CaptionPointOf(FrameOf(pDragged)), to);
         UiPumpUntil([&] { return pDragged->GetParentTabbedBar() != nullptr; }, k.bOnCaption ? 5000 : 600);
         UiPump();
         CKivPBaseTabbedBar* pTabbed = pDragged->GetParentTabbedBar();
@@ -262,7 +235,7 @@ UI_TEST(TabTornOffEndsUnderThePointerWithItsTitle) {
         if (k.bShared)
             for (CColourPane* p : f.m_panes) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
         BringToFront(f.m_pFrame);
-        const CPoint from = TabOf(pTabbed, pDos);
+        const CPoint from = PaneTabCentre(pTabbed, pDos);
         const CPoint to(from.x + 330, from.y - 180);
         const int nSteps = k.bQuick ? 4 : 10;
         std::string cmd = UiFormat("mousemove --sync %ld %ld sleep 0.15 mousedown 1 sleep 0.1", from.x, from.y);
@@ -302,7 +275,7 @@ UI_TEST(TabTornOffEndsUnderThePointerWithItsTitle) {
         UiPump();
         pFrame = FrameOf(pDos);
         UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "%s: the tab went back", k.what);
-        const CRect rectFrame = ScreenRect(pFrame);
+        const CRect rectFrame = ScreenRectOf(pFrame);
         UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40,
                  "%s: the frame %s is not under the pointer at (%ld,%ld)", k.what, Text(rectFrame).c_str(), to.x, to.y);
         UI_CHECK(pFrame->GetCaptionText() == "Dos", "%s: the frame is named '%s' after the drop", k.what,
@@ -332,7 +305,7 @@ UI_TEST(TabTornOffInAQuickPullEndsUnderThePointer) {
         CKivPBaseTabbedBar* pTabbed = f.TabbedPair(441, CBRS_ALIGN_LEFT);
         CColourPane* pDos = f.m_panes[1];
         BringToFront(f.m_pFrame);
-        const CPoint from = TabOf(pTabbed, pDos);
+        const CPoint from = PaneTabCentre(pTabbed, pDos);
         const CPoint to(from.x + 330, from.y - 180);
         // The pointer comes from off the tabs, resting there longer than a
         // double click lasts; then four long jumps with no pause and the
@@ -348,7 +321,7 @@ UI_TEST(TabTornOffInAQuickPullEndsUnderThePointer) {
         UiPump();
         CKivPMiniFrameWnd* pFrame = FrameOf(pDos);
         UI_CHECK(pFrame != nullptr && pDos->GetParentTabbedBar() == nullptr, "%s: the tab was not torn off", k.what);
-        const CRect rectFrame = ScreenRect(pFrame);
+        const CRect rectFrame = ScreenRectOf(pFrame);
         UI_CHECK(rectFrame.PtInRect(to) && to.y - rectFrame.top < 40,
                  "%s: the frame %s is not under the pointer at (%ld,%ld)", k.what, Text(rectFrame).c_str(), to.x, to.y);
         UI_CHECK(pTabbed->GetTabsNum() == 1, "%s: %d tabs left", k.what, pTabbed->GetTabsNum());
@@ -388,7 +361,7 @@ UI_TEST(PaneFloatingOutOfItsOwnGroupDocksBackAtItsPlaceAfterARestart) {
     UI_CHECK(pFrame != nullptr, "it does not float after the restart");
     BringToFront(f.m_pFrame);
     InFront(pFrame);
-    UI_CHECK(DoubleClick(CaptionOf(pFrame)), "double click on the frame");
+    UI_CHECK(DoubleClick(CaptionPointOf(pFrame)), "double click on the frame");
     UiPumpUntil([&] { return FrameOf(pBottom) == nullptr; }, 5000);
     UiPump();
     UI_CHECK(FrameOf(pBottom) == nullptr, "it did not dock back");
@@ -452,14 +425,14 @@ UI_TEST(DoubleClickOnAFrameNearADockEdgeDocksBackAtItsPlace) {
     CRect rectClient;
     f.m_pFrame->GetClientRect(rectClient);
     f.m_pFrame->ClientToScreen(rectClient);
-    CRect rectFrame = ScreenRect(pFrame);
+    CRect rectFrame = ScreenRectOf(pFrame);
     // The caption's middle 6 pixels below the frame's client top.
-    const int dy = rectClient.top + 6 - CaptionOf(pFrame).y;
+    const int dy = rectClient.top + 6 - CaptionPointOf(pFrame).y;
     pFrame->SetWindowPos(nullptr, rectClient.left + 120, rectFrame.top + dy, 0, 0,
                          SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     UiPump();
     InFront(pFrame);
-    UI_CHECK(DoubleClick(CaptionOf(pFrame)), "double click on the frame");
+    UI_CHECK(DoubleClick(CaptionPointOf(pFrame)), "double click on the frame");
     UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
     UiPump();
     UI_CHECK(FrameOf(pPane) == nullptr, "it did not dock back");
@@ -508,7 +481,7 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
         UiPump();
         BringToFront(f.m_pFrame);
         // The frame of several panes floats right of the test's frame.
-        const CRect rectMain = ScreenRect(f.m_pFrame);
+        const CRect rectMain = ScreenRectOf(f.m_pFrame);
         UI_CHECK(pFloating->FloatControlBar(CRect(rectMain.right + 30, 150, rectMain.right + 290, 450),
                                             KIVP_DM_DBL_CLICK, true),
                  "%s: floats", k.what);
@@ -521,7 +494,7 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
         // torn off by a hand.
         if (k.bTab) Float(pPane);
         // The pane is dropped on that side of the floating pane.
-        const CRect rectThere = ScreenRect(pFloating);
+        const CRect rectThere = ScreenRectOf(pFloating);
         const CPoint ptDrop = k.dwFloating == CBRS_ALIGN_BOTTOM ? CPoint(rectThere.CenterPoint().x, rectThere.bottom - 5)
                               : k.dwFloating == CBRS_ALIGN_RIGHT ? CPoint(rectThere.right - 5, rectThere.CenterPoint().y)
                                                                  : CPoint(rectThere.CenterPoint().x, rectThere.top + 5);
@@ -531,12 +504,12 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
         UI_CHECK(FrameOf(pPane) == pFrame && pFrame->GetControlBarCount() == 2, "%s: not in the floating frame",
                  k.what);
         UiPump();
-        const CRect rectFloating = ScreenRect(pPane), rectOtherFloating = ScreenRect(pFloating);
+        const CRect rectFloating = ScreenRectOf(pPane), rectOtherFloating = ScreenRectOf(pFloating);
         const CRect rectGroupWithout = f.InFrame(pDocked);
         for (int trip = 1; trip <= 2; trip++) {
             // From the floating frame to its group.
             InFront(pFrame);
-            UI_CHECK(DoubleClick(CaptionOf(pPane)), "%s: double click in the frame", k.what);
+            UI_CHECK(DoubleClick(CaptionPointOf(pPane)), "%s: double click in the frame", k.what);
             UiPumpUntil([&] { return FrameOf(pPane) == nullptr; }, 5000);
             UiPump();
             UI_CHECK(FrameOf(pPane) == nullptr, "%s, trip %d: it did not dock", k.what, trip);
@@ -558,16 +531,16 @@ UI_TEST(PaneDoubleClickedBetweenItsGroupAndAFloatingFrameFindsEachPlace) {
                      "%s, trip %d: the floating frame lost its other pane", k.what, trip);
             // From its group back into the floating frame.
             BringToFront(f.m_pFrame);
-            UI_CHECK(DoubleClick(k.bTab ? TabOf(pTabbed, pPane) : CaptionOf(pPane)), "%s: double click docked", k.what);
+            UI_CHECK(DoubleClick(k.bTab ? PaneTabCentre(pTabbed, pPane) : CaptionPointOf(pPane)), "%s: double click docked", k.what);
             UiPumpUntil([&] { return FrameOf(pPane) != nullptr; }, 5000);
             UiPump();
             UI_CHECK(FrameOf(pPane) == pFrame, "%s, trip %d: it floats %s", k.what, trip,
                      FrameOf(pPane) == nullptr ? "nowhere" : "alone, in a frame of its own");
             UI_CHECK(pFrame->GetControlBarCount() == 2, "%s, trip %d: %d panes in the frame", k.what, trip,
                      pFrame->GetControlBarCount());
-            UI_CHECK(ScreenRect(pPane) == rectFloating && ScreenRect(pFloating) == rectOtherFloating,
+            UI_CHECK(ScreenRectOf(pPane) == rectFloating && ScreenRectOf(pFloating) == rectOtherFloating,
                      "%s, trip %d: floats at %s beside %s, was at %s beside %s", k.what, trip,
-                     Text(ScreenRect(pPane)).c_str(), Text(ScreenRect(pFloating)).c_str(), Text(rectFloating).c_str(),
+                     Text(ScreenRectOf(pPane)).c_str(), Text(ScreenRectOf(pFloating)).c_str(), Text(rectFloating).c_str(),
                      Text(rectOtherFloating).c_str());
             UI_CHECK(f.InFrame(pDocked) == rectGroupWithout, "%s, trip %d: the docked pane at %s, was at %s", k.what,
                      trip, Text(f.InFrame(pDocked)).c_str(), Text(rectGroupWithout).c_str());
@@ -604,14 +577,14 @@ UI_TEST(PaneDestroyedAwayFromItsPlacesLetsThemGo) {
         // The pane joins another in a floating frame and docks back from it.
         CColourPane* pFloating = f.AddPane("Flota", 473, RGB(0, 128, 0), CBRS_ALIGN_RIGHT);
         for (CColourPane* p : {pPane, pFloating}) p->SetBarStyle(p->GetBarStyle() | CBRS_FLOAT_MULTI);
-        const CRect rectMain = ScreenRect(f.m_pFrame);
+        const CRect rectMain = ScreenRectOf(f.m_pFrame);
         UI_CHECK(pFloating->FloatControlBar(CRect(rectMain.right + 30, 150, rectMain.right + 290, 450),
                                             KIVP_DM_DBL_CLICK, true),
                  "%s: floats", what);
         UiPump();
         auto* pFrame = DYNAMIC_DOWNCAST(CKivPMultiMiniFrameWnd, FrameOf(pFloating));
         UI_CHECK(pFrame != nullptr, "%s: no floating frame of several panes", what);
-        const CRect rectThere = ScreenRect(pFloating);
+        const CRect rectThere = ScreenRectOf(pFloating);
         ::SetCursorPos(rectThere.CenterPoint().x, rectThere.bottom - 5);
         UI_CHECK(!pFrame->DockBar(pPane), "%s: the drop was refused", what);
         UiPump();
@@ -650,10 +623,10 @@ UI_TEST(TabTornOffGoesBackToItsGroupAfterTheOthersMoved) {
          [](PaneFixture& f, CKivPBaseTabbedBar*) {
              CKivPMiniFrameWnd* pFrame = FrameOf(f.m_panes[0]);
              InFront(pFrame);
-             const CPoint from = CaptionOf(pFrame);
+             const CPoint from = CaptionPointOf(pFrame);
              Drag(from, from + CPoint(60, 40));
-             UiPumpUntil([&] { return CaptionOf(pFrame) != from; }, 3000);
-             UI_CHECK(CaptionOf(pFrame) != from, "the frame did not move");
+             UiPumpUntil([&] { return CaptionPointOf(pFrame) != from; }, 3000);
+             UI_CHECK(CaptionPointOf(pFrame) != from, "the frame did not move");
          },
          true, false},
         // The pane below floats: the group's node empties of it.
@@ -701,11 +674,11 @@ UI_TEST(TabTornOffGoesBackToItsGroupAfterTheOthersMoved) {
         const auto& sliders = pBelow->GetDefaultSlider()->GetContainerManager()->GetSliders();
         auto* pInner = sliders.empty() ? nullptr : dynamic_cast<CKivPSlider*>(sliders.front());
         UI_CHECK(pInner != nullptr, "%s: no slider between the group and the pane below", k.what);
-        pInner->MoveSliderBy(ScreenRect(pBelow).Height() / 3);
+        pInner->MoveSliderBy(ScreenRectOf(pBelow).Height() / 3);
         UiPump();
         BringToFront(f.m_pFrame);
         CColourPane* pUno = f.m_panes[0];
-        const CRect rectTorn = ScreenRect(pGroup);
+        const CRect rectTorn = ScreenRectOf(pGroup);
         UI_CHECK(pUno->GetParentTabbedBar() == pGroup, "%s: Uno no tab", k.what);
         Float(pUno);
         UI_CHECK(FrameOf(pUno) != nullptr, "%s: Uno did not float", k.what);
@@ -715,28 +688,28 @@ UI_TEST(TabTornOffGoesBackToItsGroupAfterTheOthersMoved) {
             pGroup = nullptr;
             // The node kept for the tab takes no room meanwhile: the pane
             // below fills the group, no slider shown above it.
-            UI_CHECK(ScreenRect(pBelow).top == rectTorn.top, "%s: the pane below at %s", k.what,
-                     Text(ScreenRect(pBelow)).c_str());
+            UI_CHECK(ScreenRectOf(pBelow).top == rectTorn.top, "%s: the pane below at %s", k.what,
+                     Text(ScreenRectOf(pBelow)).c_str());
             for (KivPContainerSlider* p : pBelow->GetDefaultSlider()->GetContainerManager()->GetSliders())
                 if (auto* pSlider = dynamic_cast<CKivPSlider*>(p))
                     UI_CHECK(!pSlider->IsWindowVisible(), "%s: a slider shows in the group", k.what);
         } else {
             UI_CHECK(::IsWindow(pGroup->m_hWnd) && pGroup->GetTabsNum() == 2, "%s: the group is gone", k.what);
         }
-        const CRect rectGroup = pGroup != nullptr ? ScreenRect(pGroup) : rectTorn;
+        const CRect rectGroup = pGroup != nullptr ? ScreenRectOf(pGroup) : rectTorn;
         if (k.bAtItsPlace)
             UI_CHECK(rectGroup == rectTorn, "%s: the group at %s, was at %s", k.what, Text(rectGroup).c_str(),
                      Text(rectTorn).c_str());
         InFront(FrameOf(pUno));
-        UI_CHECK(DoubleClick(CaptionOf(FrameOf(pUno))), "%s: double click on the frame", k.what);
+        UI_CHECK(DoubleClick(CaptionPointOf(FrameOf(pUno))), "%s: double click on the frame", k.what);
         UiPumpUntil([&] { return FrameOf(pUno) == nullptr; }, 5000);
         UiPump();
         UI_CHECK(FrameOf(pUno) == nullptr, "%s: Uno did not dock back", k.what);
         UI_CHECK(pUno->IsWindowVisible(), "%s: Uno hidden", k.what);
         UI_CHECK(pUno->GetParentTabbedBar() == pGroup, "%s: Uno not back among its group's tabs", k.what);
         CWnd* pPlace = pGroup != nullptr ? static_cast<CWnd*>(pGroup) : pUno;
-        UI_CHECK(ScreenRect(pPlace) == rectGroup, "%s: the group at %s, was at %s", k.what,
-                 Text(ScreenRect(pPlace)).c_str(), Text(rectGroup).c_str());
+        UI_CHECK(ScreenRectOf(pPlace) == rectGroup, "%s: the group at %s, was at %s", k.what,
+                 Text(ScreenRectOf(pPlace)).c_str(), Text(rectGroup).c_str());
         if (pGroup != nullptr)
             UI_CHECK(pGroup->GetTabsNum() == 3 && pGroup->IsWindowVisible(), "%s: %d tabs", k.what,
                      pGroup->GetTabsNum());

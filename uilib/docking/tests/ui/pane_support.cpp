@@ -3,6 +3,8 @@
 #include "KivPDockManager.h"
 #include "KivPFrameDocking.h"
 #include "KivPLibrary.h"
+#include "KivPBaseTabWnd.h"
+#include "KivPMiniFrameWnd.h"
 
 LRESULT CPaneTestFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == KIVM_ON_MOVE_TAB) {
@@ -92,4 +94,29 @@ CPoint CaptionButtonCentre(CKivPDockingControlBar* pPane, UINT nHit) {
     CRect rectWindow;
     pPane->GetWindowRect(rectWindow);
     return pButton->GetRect().CenterPoint() + rectWindow.TopLeft();
+}
+
+CRect ScreenRectOf(CWnd* pWnd) {
+    CRect rect;
+    pWnd->GetWindowRect(rect);
+    return rect;
+}
+
+CPoint CaptionPointOf(CKivPDockingControlBar* pPane) {
+    const CRect rect = ScreenRectOf(pPane);
+    return CPoint(rect.left + 20, rect.top + 1 + pPane->GetCaptionHeight() / 2);
+}
+
+CPoint CaptionPointOf(CKivPMiniFrameWnd* pFrame) {
+    CRect rect;
+    pFrame->GetCaptionRect(rect);
+    return CPoint(rect.left + 12, rect.CenterPoint().y);
+}
+
+CPoint PaneTabCentre(CKivPBaseTabbedBar* pTabbed, CWnd* pPane) {
+    CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
+    CRect rect;
+    UI_CHECK(pTabs != nullptr && pTabs->GetTabRect(pTabbed->FindTabOf(pPane), rect), "no tab");
+    pTabs->ClientToScreen(rect);
+    return rect.CenterPoint();
 }

@@ -46,3 +46,13 @@ struct PaneFixture {
 void UiSetCtrlState(bool bDown);
 // The screen point of a caption button's centre.
 CPoint CaptionButtonCentre(CKivPDockingControlBar* pPane, UINT nHit);
+
+class CKivPMiniFrameWnd;
+// A window's rectangle on the screen.
+CRect ScreenRectOf(CWnd* pWnd);
+// A point of a docked pane's caption, or of a floating frame's, left of
+// its buttons (screen), where a user grabs it.
+CPoint CaptionPointOf(CKivPDockingControlBar* pPane);
+CPoint CaptionPointOf(CKivPMiniFrameWnd* pFrame);
+// The centre of a pane's tab in its tabbed bar (screen).
+CPoint PaneTabCentre(CKivPBaseTabbedBar* pTabbed, CWnd* pPane);
