@@ -3,6 +3,7 @@
 // engine of this build uploaded as the remote engine. This program stands in
 // for the main frame like the local run tests do.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -621,4 +622,75 @@ TEST_F(RemoteRun, StopEndsABusyRunWithinTenSecondsAndANewStartWorks) {
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
     EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << run->GetFailure();
+}
+
+namespace {
+
+// A host that stalls right after the TCP connect: a listening socket whose
+// connections the system completes and nobody ever answers.
+class SilentHost {
+public:
+    SilentHost() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_socket, 8);
+        int length = sizeof a;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &length);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentHost() {
+        ::closesocket(m_socket);
+        WSACleanup();
+    }
+    int port = 0;
+
+private:
+    SOCKET m_socket;
+};
+
+}  // namespace
+
+// A host that keeps both connections open and answers nothing: "Detener"
+// ends the run stopped within 10 s with the stop as its reason and no box,
+// and the simulation starts again at once; left alone, the run ends by
+// itself, stopped, naming the silent host.
+TEST_F(RemoteRun, AHostThatAnswersNothingEndsTheRunEitherWay) {
+    SilentHost host;
+    ASSERT_NE(host.port, 0);
+    CSimulation* sim = MakeSim("Silent", 3);
+    CSimRun* run = sim->m_pRun;
+    run->m_ConnParams.port = host.port;
+    ASSERT_TRUE(run->Start());
+    PumpUntil([] { return false; }, 1500);
+    ASSERT_EQ(run->m_nState, CSimRun::stateRunning);
+    DWORD t0 = GetTickCount();
+    EXPECT_TRUE(run->Stop(false));
+    ASSERT_TRUE(WaitEnded(sim, Scaled(10000))) << "still " << std::string(run->GetStateText());
+    std::printf("silent host stopped after %lu ms\n", static_cast<unsigned long>(GetTickCount() - t0));
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    EXPECT_TRUE(run->WaitStopped(Scaled(10000)));
+    EXPECT_EQ(std::string(run->GetFailure()), "la ejecuci\xf3n se detuvo a petici\xf3n del usuario");
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+
+    g_messages.clear();
+    t0 = GetTickCount();
+    ASSERT_TRUE(run->Start());
+    EXPECT_LT(GetTickCount() - t0, Scaled(CSimRun::kStartWaitMs + 2000));
+    ASSERT_TRUE(WaitEnded(sim, Scaled(150000))) << "still " << std::string(run->GetStateText());
+    std::printf("silent host, no stop: ended after %lu ms: %s\n", static_cast<unsigned long>(GetTickCount() - t0),
+                static_cast<LPCTSTR>(run->GetFailure()));
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    const std::string why(run->GetFailure());
+    EXPECT_TRUE(why.find("dej\xf3 de responder") != std::string::npos ||
+                why.find("se agot\xf3 el tiempo de espera") != std::string::npos)
+        << why;
+    EXPECT_NE(Text(run->m_StdErr).find(why), std::string::npos) << Text(run->m_StdErr);
 }
