@@ -131,6 +131,32 @@ TEST(RemoteShell, AbortEndsTheWaitsOfTheShell)
     EXPECT_EQ(sh.backend, nullptr);
 }
 
+// A keep-alive request is answered by a live server while a command runs
+// silently (so a stalled host can be told from a quiet engine), and the
+// answer disturbs neither the command nor the shell.
+TEST(RemoteShell, KeepAliveIsAnsweredWhileACommandRunsSilently)
+{
+    BRISCA_REQUIRE_SSHD();
+    SshdShell sh;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(bash_user(), 1), 30000)); }), "");
+    EXPECT_EQ(sh.SendCommand("sleep 3; echo slept", 0), unsigned(CSSHShell::kWaitTimeout));
+    for (int i = 0; i < 2; i++) {
+        Sleep(1200);
+        EXPECT_GE(sh.MsSinceServerSpoke(), 1000u);
+        ASSERT_TRUE(sh.SendKeepAlive());
+        auto t0 = std::chrono::steady_clock::now();
+        while (sh.MsSinceServerSpoke() >= 500 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
+            Sleep(20);
+        EXPECT_LT(sh.MsSinceServerSpoke(), 500u) << "no answer to the keep-alive";
+    }
+    // The command's own prompt comes before the next command goes.
+    Sleep(2500);
+    sh.ClearOutput();
+    EXPECT_EQ(raised([&] { EXPECT_EQ(sh.SendCommand("echo after", 20000), 0u); }), "");
+    EXPECT_NE(sh.Output().find("after\r\n"), std::string::npos) << sh.Output();
+    EXPECT_TRUE(sh.Disconnect(50000));
+}
+
 TEST(RemoteShell, PacketLogBlanksThePassword)
 {
     BRISCA_REQUIRE_SSHD();
