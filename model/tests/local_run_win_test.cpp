@@ -242,6 +242,10 @@ TEST_F(LocalRun, StopEndsTheEngineAndARunStartsRightAfter) {
     GetExitCodeProcess(engine, &code);
     EXPECT_EQ(code, 1u);
     CloseHandle(engine);
+    // The standard error says why the run ended.
+    EXPECT_NE(Text(run->m_StdErr).find("Ejecuci\xf3n local fallida: la ejecuci\xf3n se detuvo a petici\xf3n del usuario"),
+              std::string::npos)
+        << Text(run->m_StdErr);
 
     // Straight away, the same simulation runs again, to its end.
     static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_nImplants = 2;
