@@ -259,36 +259,47 @@ bool CSFTPClient::PumpOnce()
     // now in one send; from here on writes queue until the next wait.
     socket_hold_output(socket, false);
     socket_hold_output(socket, true);
-    // The wait for data is taken in short slices, so that an abort from
-    // another thread and a server that keeps the connection open but sends
-    // nothing more both end it. (Where no readiness wait exists the read
-    // event's blocking receive call is the wait.) A lost connection shows
+    // The socket is blocking: the read event's receive call is the wait.
+    // (A separate readiness wait first would double the calls per turn, and
+    // under wine each call is several round trips to the wine server.) Each
+    // receive is bounded to a short slice, so that an abort from another
+    // thread and a server that keeps the connection open but sends nothing
+    // more both end the wait; where the system takes no such bound, a
+    // readiness wait of the same slice comes first. A lost connection shows
     // through the read: the session closes and the socket becomes invalid.
-    const int kSliceMs = 200;
+    const int kSliceMs = 250;
+    if (socket != m_boundSocket) {
+        m_boundSocket = socket;
+        m_receiveBounded = socket_set_receive_timeout(socket, kSliceMs);
+    }
     unsigned waited = 0;
-    const char* failure = nullptr;
     for (;;) {
-        if (AbortRequested()) {
+        const char* failure = nullptr;
+        if (AbortRequested())
             failure = "SFTP: Connection aborted";
-            break;
-        }
-        int r = socket_wait_readable(socket, kSliceMs);
-        if (r != 0)
-            break;
-        waited += unsigned(kSliceMs);
-        if (waited >= replyTimeoutMs) {
+        else if (waited >= replyTimeoutMs)
             failure = "SFTP: The server stopped answering";
-            break;
+        if (failure) {
+            LogPrintf("%s\n", failure);
+            if (!m_closing)
+                session_fatal_printf(static_cast<CSSHSession*>(this), "%s", failure);
+            return false;
         }
+        if (!m_receiveBounded && socket_wait_readable(socket, kSliceMs) == 0) {
+            waited += unsigned(kSliceMs);
+            continue;
+        }
+        const WinSocket reading = socket;
+        const uint64_t before = socket_received_bytes(reading);
+        const auto start = std::chrono::steady_clock::now();
+        HandleSocketEvent(reading, kFdRead);
+        if (socket == kInvalidSocket || socket != reading || socket_received_bytes(reading) != before)
+            return true;
+        // Nothing came within the slice (or a read gave nothing).
+        waited += unsigned(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()) +
+                  1;
     }
-    if (failure) {
-        LogPrintf("%s\n", failure);
-        if (!m_closing)
-            session_fatal_printf(static_cast<CSSHSession*>(this), "%s", failure);
-        return false;
-    }
-    HandleSocketEvent(socket, kFdRead);
-    return true;
 }
 
 bool CSFTPClient::ReceiveData(char* buffer, int length)

@@ -103,4 +103,7 @@ private:
     // Set while Disconnect closes the connection: a failed wait then only
     // ends the close's last read.
     bool m_closing = false;
+    // The socket whose receives are bounded to a slice (or could not be).
+    WinSocket m_boundSocket = kInvalidSocket;
+    bool m_receiveBounded = false;
 };
