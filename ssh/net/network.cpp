@@ -30,6 +30,8 @@ struct NetSocket : Socket {
   bool in_tree = false;
   bool selected = false;  // the session was told of the socket
   bool held = false;      // writes only queue (socket_hold_output)
+  bool receive_timeout = false;  // a timed-out receive is no error (socket_set_receive_timeout)
+  std::uint64_t received = 0;    // bytes read from the socket
   // A socket closed by its owner from inside one of its own callbacks is
   // freed only when the dispatch that made the call has unwound.
   int dispatching = 0;
@@ -625,6 +627,22 @@ void socket_hold_output(WinSocket handle, bool hold) {
   if (!hold && s->writable) socket_try_send(s);
 }
 
+bool socket_set_receive_timeout(WinSocket handle, int ms) {
+  NetSocket* s = tree_find(handle);
+  if (!s || !winsock().p_setsockopt) return false;
+  // SOL_SOCKET and SO_RCVTIMEO; the value is a 32-bit count of milliseconds.
+  std::uint32_t value = ms > 0 ? static_cast<std::uint32_t>(ms) : 0;
+  if (winsock().p_setsockopt(handle, 0xffff, 0x1006, reinterpret_cast<const char*>(&value), sizeof value) != 0)
+    return false;
+  s->receive_timeout = ms > 0;
+  return true;
+}
+
+std::uint64_t socket_received_bytes(WinSocket handle) {
+  NetSocket* s = tree_find(handle);
+  return s ? s->received : 0;
+}
+
 // --- event dispatch --------------------------------------------------------------
 
 int handle_socket_event(WinSocket handle, std::uint32_t word) {
@@ -669,9 +687,12 @@ int handle_socket_event(WinSocket handle, std::uint32_t word) {
       if (n < 0) {
         int e = last_error();
         if (e == kWsaEwouldblock) return 1;
+        // The bound the owner gave the wait passed with nothing to read.
+        if (e == kWsaEtimedout && s->receive_timeout) return 1;
         return plug_closing(s, winsock_error_text(e), e);
       }
       if (n == 0) return plug_closing(s, nullptr, 0);
+      s->received += static_cast<std::uint64_t>(n);
       return plug_receive(s, at_mark ? 0 : 1, buffer, n);
     }
     case kFdOob: {

@@ -146,6 +146,15 @@ int handle_socket_event(WinSocket handle, std::uint32_t event_word);
 // unknown handle is ignored.
 void socket_hold_output(WinSocket handle, bool hold);
 
+// Bounds each blocking receive of a socket to ms milliseconds (0: no
+// bound), so that a session that reads a blocking socket on its own thread
+// regains control while the peer sends nothing: a receive that times out
+// delivers nothing and is no error. True when the system took the bound.
+// An unknown handle is ignored (false).
+bool socket_set_receive_timeout(WinSocket handle, int ms);
+// Bytes received on a socket so far (0 for an unknown handle).
+std::uint64_t socket_received_bytes(WinSocket handle);
+
 // Enumerates the handles of a session's sockets in handle order. The cursor
 // holds the last handle returned, so that sockets opened or closed by other
 // threads in between never make the walk skip or repeat one. The result is

@@ -30,6 +30,7 @@ CSFTPClient::CSFTPClient()
       progressList(nullptr),
       doneList(nullptr),
       synchronous(true),
+      replyTimeoutMs(60000),
       m_transferError(nullptr)
 {
 }
@@ -69,6 +70,7 @@ void CSFTPClient::RemoveCallbacks(const void* owner)
 
 bool CSFTPClient::Connect(ConnectionParams p)
 {
+    m_closing = false;
     if (!PrepareConnection(p))
         return false;
 
@@ -157,7 +159,9 @@ bool CSFTPClient::Disconnect()
             // the channel, which ends this read.
             BackendSpecial(SPECIAL_EOF);
             char byte;
+            m_closing = true;
             ReceiveData(&byte, 1);
+            m_closing = false;
         }
     }
     ResetSftp();
@@ -257,11 +261,45 @@ bool CSFTPClient::PumpOnce()
     socket_hold_output(socket, true);
     // The socket is blocking: the read event's receive call is the wait.
     // (A separate readiness wait first would double the calls per turn, and
-    // under wine each call is several round trips to the wine server.) A
-    // lost connection shows through the read: the session closes and the
-    // socket becomes invalid.
-    HandleSocketEvent(socket, kFdRead);
-    return true;
+    // under wine each call is several round trips to the wine server.) Each
+    // receive is bounded to a short slice, so that an abort from another
+    // thread and a server that keeps the connection open but sends nothing
+    // more both end the wait; where the system takes no such bound, a
+    // readiness wait of the same slice comes first. A lost connection shows
+    // through the read: the session closes and the socket becomes invalid.
+    const int kSliceMs = 250;
+    if (socket != m_boundSocket) {
+        m_boundSocket = socket;
+        m_receiveBounded = socket_set_receive_timeout(socket, kSliceMs);
+    }
+    unsigned waited = 0;
+    for (;;) {
+        const char* failure = nullptr;
+        if (AbortRequested())
+            failure = "SFTP: Connection aborted";
+        else if (waited >= replyTimeoutMs)
+            failure = "SFTP: The server stopped answering";
+        if (failure) {
+            LogPrintf("%s\n", failure);
+            if (!m_closing)
+                session_fatal_printf(static_cast<CSSHSession*>(this), "%s", failure);
+            return false;
+        }
+        if (!m_receiveBounded && socket_wait_readable(socket, kSliceMs) == 0) {
+            waited += unsigned(kSliceMs);
+            continue;
+        }
+        const WinSocket reading = socket;
+        const uint64_t before = socket_received_bytes(reading);
+        const auto start = std::chrono::steady_clock::now();
+        HandleSocketEvent(reading, kFdRead);
+        if (socket == kInvalidSocket || socket != reading || socket_received_bytes(reading) != before)
+            return true;
+        // Nothing came within the slice (or a read gave nothing).
+        waited += unsigned(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()) +
+                  1;
+    }
 }
 
 bool CSFTPClient::ReceiveData(char* buffer, int length)

@@ -5,6 +5,7 @@
 // (events, threads and event selection of sockets).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "session/SSHSession.h"
@@ -31,6 +32,8 @@ public:
         kWaitTimeout = 258,
         kThreadEnded = 1,
         kWaitFailed = 0xFFFFFFFFu,
+        // The session was aborted (CSSHSession::Abort) while it waited.
+        kAborted = 2,
     };
     static const unsigned kInfinite = 0xFFFFFFFFu;
 
@@ -38,7 +41,9 @@ public:
     ~CSSHShell() override;
 
     // Connects, starts the receive thread and sets the prompt marker. Raises
-    // a CSSHException on failure.
+    // a CSSHException on failure. Every wait of the shell (the connection,
+    // each prompt, the close) also ends on an abort of the session, so a
+    // thread that stops a run can end them from outside.
     bool Connect(ConnectionParams params, unsigned timeoutMs);
     virtual unsigned SendCommand(const char* command, unsigned timeoutMs);
     virtual bool Interrupt(bool disconnect);
@@ -46,6 +51,13 @@ public:
     // exit code out-argument (may be null) receives the remote exit status,
     // 1 when there was none.
     bool Disconnect(unsigned timeoutMs, int* exitCode = nullptr);
+
+    // Asks a live server for an answer (SSH-2 only): true when the request
+    // went out. With MsSinceServerSpoke a caller tells a long silent command
+    // from a connection that stalled while keeping TCP open.
+    bool SendKeepAlive();
+    // Milliseconds since the server last sent anything on this connection.
+    unsigned MsSinceServerSpoke() const;
 
     int OnServerData(int stream, const char* data, int length) override;
     const char* SelectSocketEvents(WinSocket socket, int startFlag) override;
@@ -77,6 +89,10 @@ public:
 
 private:
     bool SetPrompt();
+    // Waits for the prompt after a command: the result of SendCommand;
+    // with menu given, the first-login menu appearing also ends the wait
+    // (*menu set, result kWaitTimeout).
+    unsigned WaitForPrompt(unsigned timeoutMs, bool* menu);
     bool DetectPrompt(const char* data, int length);
     bool OnReceiveThread() const;
 
@@ -87,6 +103,10 @@ public:
 private:
 
     ShellPromptScanner m_scanner;
+    // Manual-reset: the first-login menu showed before the first prompt.
+    void* m_menuEvent;
+    // Tick count of the last bytes read from the server.
+    std::atomic<uint32_t> m_lastHeard{0};
     // Set while the receive thread dispatches a failed connection attempt.
     bool m_connectFailing = false;
 };
