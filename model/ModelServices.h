@@ -54,6 +54,20 @@ enum : UINT {
     IDS_REMOTE_NO_STATUS = 8269,
     IDS_REMOTE_MKDIR_FAILED = 8270,
     IDS_REMOTE_SHELL_TYPE = 8282,
+    // The other causes the SSH library reports (its failure codes), the
+    // reason of a run stopped by the user, and a shell that did not answer.
+    IDS_REMOTE_LOST = 8283,
+    IDS_REMOTE_STOPPED_BY_USER = 8284,
+    IDS_REMOTE_SILENT = 8285,
+    IDS_REMOTE_NO_PROMPT = 8286,
+    IDS_REMOTE_USER_REFUSED = 8287,
+    IDS_REMOTE_NO_SFTP = 8288,
+    IDS_REMOTE_ALGORITHMS = 8289,
+    IDS_REMOTE_NETWORK = 8290,
+    IDS_REMOTE_UNKNOWN_SHELL_TYPE = 8291,
+    IDS_REMOTE_INTERNAL = 8292,
+    IDS_REMOTE_PROTOCOL = 8293,
+    IDS_REMOTE_COMMAND_UNANSWERED = 8294,
     // A run that failed, as its standard error ends ("%s": the reason), and
     // the reasons of a local run's own.
     IDS_LOCAL_RUN_FAILED = 8271,

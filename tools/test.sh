@@ -17,8 +17,8 @@ ZOR_ROOT=$(cd "$(dirname "$0")/.." && pwd)
 zor_need_packages build-essential cmake ninja-build ccache libgtest-dev googletest \
   mingw-w64 g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 wine xvfb xauth \
   fonts-wine fonts-liberation mingw-w64-tools \
-  openssh-server openssh-client socat tinyproxy microsocks python3-paramiko python3-cryptography openssl gnuplot \
-  clang libclang-rt-dev tcsh zsh inetutils-telnetd x11-utils x11-apps locales python3-periodictable xdotool xserver-xephyr
+  openssh-server openssh-client zsh socat tinyproxy microsocks python3-paramiko python3-cryptography openssl gnuplot \
+  clang libclang-rt-dev tcsh inetutils-telnetd x11-utils x11-apps locales python3-periodictable xdotool xserver-xephyr
 B=$ZOR_ROOT/build
 mkdir -p "$B"
 export ZOR_JOBS

@@ -53,6 +53,7 @@ public:
 
 protected:
     void StageFiles();
+    void ClearEngineResults();
     void PollResults();
     void CopyChangedFiles(const CString& source, const CString& dest, const CStringList* pList, bool bExcludeListed,
                           bool bRecord);

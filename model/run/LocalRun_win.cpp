@@ -1,4 +1,5 @@
 #include "LocalRun.h"
+#include "RunFolders.h"
 
 #include <string>
 
@@ -209,6 +210,7 @@ void CLocalRunThread::CopyChangedFiles(const CString& source, const CString& des
 
 void CLocalRunThread::StageFiles() {
     CSimRun* run = m_pOwner;
+    ClearEngineResults();
     CopyChangedFiles(ZorSimsPath("Tables\\"), run->m_strTablesPath, &run->m_TablesUp, false, false);
     // The tables directory must exist even with no tables to copy: the
     // engine writes the tables it generates there.
@@ -218,6 +220,26 @@ void CLocalRunThread::StageFiles() {
     if (PeekEvent(*m_pStopEvent)) return;
     m_Disk.CopyFile(CSimulation::GetEngineInputPath(run->m_pOwner->GetPathName()), run->m_strRunPath);
     if (!run->m_strEnvScript.IsEmpty() && !PeekEvent(*m_pStopEvent)) m_Disk.CopyFile(run->m_strEnvScript, run->m_strRunPath);
+}
+
+// The results an earlier run left in the engine's folder would be copied
+// as this run's (an engine that fails at once writes none of its own): the
+// folder is emptied before the engine starts. Only files go, and only from
+// the folder the engine names after this simulation's input.
+void CLocalRunThread::ClearEngineResults() {
+    CSimRun* run = m_pOwner;
+    if (!ZorIsEngineResultsDir(run->m_strResultsPath, run->m_strRunTitle)) return;
+    CString folder = run->m_strResultsPath;
+    if (folder.IsEmpty()) return;
+    if (folder[folder.GetLength() - 1] != '\\') folder += '\\';
+    WIN32_FIND_DATAA fd;
+    HANDLE h = ::FindFirstFileA(folder + "*", &fd);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        ::DeleteFileA(folder + fd.cFileName);
+    } while (::FindNextFileA(h, &fd));
+    ::FindClose(h);
 }
 
 void CLocalRunThread::PollResults() {

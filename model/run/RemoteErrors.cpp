@@ -1,6 +1,7 @@
 #include "RemoteErrors.h"
 
 #include "ModelServices.h"
+#include "session/ssh_failures.h"
 
 namespace {
 
@@ -10,23 +11,33 @@ CString Formatted(UINT nID, LPCTSTR a, LPCTSTR b = "") {
     return text;
 }
 
-bool Has(const CString& text, LPCTSTR part) { return text.Find(part) >= 0; }
-
 }  // namespace
 
 CString RemoteConnectionErrorText(const CString& library, const CString& host, const CString& user, int port) {
     CString portText;
     portText.Format("%d", port);
-    // The host-key text also says "connection refused": it comes first.
-    if (Has(library, "differs from the one stored")) return Formatted(IDS_REMOTE_HOST_KEY_CHANGED, host);
-    if (Has(library, "Unable to authenticate") || Has(library, "No supported authentication") ||
-        Has(library, "Access denied"))
-        return Formatted(IDS_REMOTE_AUTH_FAILED, host, user);
-    if (Has(library, "Connection refused")) return Formatted(IDS_REMOTE_REFUSED, host, portText);
-    if (Has(library, "Host does not exist") || Has(library, "No such host")) return Formatted(IDS_REMOTE_HOST_UNKNOWN, host);
-    if (Has(library, "timed out") || Has(library, "Connection timeout")) return Formatted(IDS_REMOTE_TIMEOUT, host);
+    // Raised by the run itself, not by the library.
     const CString mkdir = "Unable to create remote directory: ";
     if (library.Find(mkdir) == 0) return Formatted(IDS_REMOTE_MKDIR_FAILED, library.Mid(mkdir.GetLength()), host);
+    switch (ssh_failure_code(library)) {
+    case kSshFailureAuth: return Formatted(IDS_REMOTE_AUTH_FAILED, host, user);
+    case kSshFailureRefused: return Formatted(IDS_REMOTE_REFUSED, host, portText);
+    case kSshFailureHostKeyChanged: return Formatted(IDS_REMOTE_HOST_KEY_CHANGED, host);
+    case kSshFailureHostUnknown: return Formatted(IDS_REMOTE_HOST_UNKNOWN, host);
+    case kSshFailureTimeout: return Formatted(IDS_REMOTE_TIMEOUT, host);
+    case kSshFailureLost: return Formatted(IDS_REMOTE_LOST, host);
+    case kSshFailureAborted: return ZorLoadString(IDS_REMOTE_STOPPED_BY_USER);
+    case kSshFailureSilent: return Formatted(IDS_REMOTE_SILENT, host);
+    case kSshFailureNoPrompt: return Formatted(IDS_REMOTE_NO_PROMPT, host);
+    case kSshFailureUserRefused: return Formatted(IDS_REMOTE_USER_REFUSED, host);
+    case kSshFailureNoSftp: return Formatted(IDS_REMOTE_NO_SFTP, host);
+    case kSshFailureAlgorithms: return Formatted(IDS_REMOTE_ALGORITHMS, host);
+    case kSshFailureNetwork: return Formatted(IDS_REMOTE_NETWORK, host);
+    case kSshFailureShellType: return Formatted(IDS_REMOTE_UNKNOWN_SHELL_TYPE, host);
+    case kSshFailureInternal: return Formatted(IDS_REMOTE_INTERNAL, host);
+    case kSshFailureProtocol: return Formatted(IDS_REMOTE_PROTOCOL, host);
+    case kSshFailureOther: break;
+    }
     return Formatted(IDS_REMOTE_SSH_FAILED, host, library);
 }
 

@@ -6,8 +6,9 @@
 #include "afx.h"
 
 // The text for a failure the SSH or SFTP connection to host (as user, on
-// port) reported with the library's text; a cause not recognised is named
-// with the library's text after the host.
+// port) reported with the library's text: the library's failure code of
+// that text decides; only a cause it has no code for is named with the
+// library's text after the host.
 CString RemoteConnectionErrorText(const CString& library, const CString& host, const CString& user, int port);
 
 // The text for the status the engine left in the remote shell: "" for 0.

@@ -44,6 +44,7 @@ public:
 
     void OnCommandDone();
     void OnShellOutput(int nStream, const char* pData, int nLength);
+    void AbortWaits() override { m_Shell.Abort(); }
 
     CSSHShell m_Shell;
 
@@ -52,6 +53,12 @@ protected:
     StatusAnswer QueryStatus(int shellType, int* pStatus);
     DWORD RunCaptured(const CString& command);
     static const DWORD kStatusWait = 30000;
+    // The login (connection, key exchange, authentication, the prompt
+    // set-up) and the answer to a short command such as the "cd".
+    static const DWORD kConnectWait = 60000;
+    static const DWORD kCommandWait = 30000;
+    // The close of the shell: a live server ends it at once.
+    static const DWORD kCloseWait = 10000;
 
     const ConnectionParams* m_pParams;
     CEvent* m_pStartEvent;
@@ -78,6 +85,10 @@ public:
 
     void OnRemoteListing(SftpNames* pListing);
     void OnTransferDone(int nResult);
+    void AbortWaits() override {
+        m_Client.abort = true;
+        m_Client.Abort();
+    }
 
     CSFTPClient m_Client;
 
@@ -107,6 +118,9 @@ protected:
     void TellRemoteStatus();
     void ReportFailure();
     void Prepare();
+    // Empties the engine's own results folder of this simulation on the
+    // host (not a folder the user named otherwise).
+    void ClearRemoteResults();
     void PollResults();
     bool Stopped();
 

@@ -9,6 +9,7 @@
 #include "ResultsList.h"
 #include "RunCommand.h"
 #include "RunFiles.h"
+#include "RunFolders.h"
 #include "RunTables.h"
 #include "SimMessages.h"
 #include "SimRun.h"
@@ -57,7 +58,9 @@ CString FailureText(CSSHException* e, const ConnectionParams& params) {
 void FailRun(CSimRun* run, CEvent* pStopEvent, const CString& why) {
     run->RecordFailure(why);
     pStopEvent->SetEvent();
-    ZorMessageBox(why, ZOR_MB_ICONERROR);
+    // A run the user stopped says why in its standard error; a box then
+    // would only tell of the stop's own closing of the connections.
+    if (!run->m_bStopRequested) ZorMessageBox(why, ZOR_MB_ICONERROR);
 }
 
 }  // namespace
@@ -182,9 +185,17 @@ int CRemoteProcessThread::Run() {
     } else {
         bool connected = false;
         try {
-            if (!m_Shell.Connect(params, 60000)) throw new CSSHException("SSHELL: Unable to connect", 0, nullptr);
+            if (!m_Shell.Connect(params, kConnectWait)) throw new CSSHException("SSHELL: Unable to connect", 0, nullptr);
             connected = true;
-            m_Shell.SendCommand(BuildRemoteCdCommand(run->m_strRunPath), CSSHShell::kInfinite);
+            const CString cd = BuildRemoteCdCommand(run->m_strRunPath);
+            const unsigned answer = m_Shell.SendCommand(cd, kCommandWait);
+            if (answer == CSSHShell::kAborted) throw new CSSHException("SSHELL: Connection aborted", 0, nullptr);
+            if (answer != 0) {
+                // The shell took the line and never showed its prompt again:
+                // nothing after it would be answered either.
+                FailRun(run, m_pStopEvent, ZorFormatString(IDS_REMOTE_COMMAND_UNANSWERED, params.hostName, cd));
+                throw static_cast<CSSHException*>(nullptr);
+            }
             m_Shell.AddOutputCallback(new ShellOutputCallback(this, &CRemoteProcessThread::OnShellOutput));
             // A connection that goes down ends each wait too: its prompt
             // would never come back.
@@ -233,7 +244,14 @@ int CRemoteProcessThread::Run() {
             // A connection that went down after the login is told in the
             // program's words, whatever the library's were.
             HANDLE receive = static_cast<HANDLE>(m_Shell.receiveThread);
-            if (connected && receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0) {
+            if (e == nullptr) {
+                // Told already.
+            } else if (run->m_bStopRequested || m_Shell.AbortRequested()) {
+                // The stop closed the connection: the stop is the reason.
+                e->Release();
+                run->RecordFailure(ZorLoadString(IDS_REMOTE_STOPPED_BY_USER));
+                m_pStopEvent->SetEvent();
+            } else if (connected && receive != nullptr && ::WaitForSingleObject(receive, 0) == WAIT_OBJECT_0) {
                 e->Release();
                 FailRun(run, m_pStopEvent, ZorFormatString(IDS_REMOTE_CONNECTION_LOST, params.hostName));
             } else {
@@ -244,7 +262,9 @@ int CRemoteProcessThread::Run() {
     m_pEndedEvent->SetEvent();
     PostOutput(1);
     try {
-        m_Shell.Disconnect(50000);
+        // A stopped run's shell goes at once: its host may be one that
+        // answers nothing more.
+        m_Shell.Disconnect(run->m_bStopRequested || PeekEvent(*m_pStopEvent) ? 2000 : kCloseWait);
     } catch (CSSHException* e) {
         e->Release();
     }
@@ -508,6 +528,8 @@ void CRemoteRunThread::Prepare() {
     // starts the engine nor empties the file, and its fetch would show the
     // last run's words as this one's.
     m_Client.Remove(m_strRemoteBase + run->m_strRunPath + run->m_strRunTitle + "_stderr");
+    ClearRemoteResults();
+    if (Stopped()) return;
     // The token file as the simulation wrote it, under the name the engine
     // command gives it.
     CString input = CSimulation::GetEngineInputPath(sim->GetPathName());
@@ -533,6 +555,24 @@ void CRemoteRunThread::Prepare() {
     if (Stopped()) return;
     run->m_strRemoteBase = m_strRemoteBase;
     m_pStartEvent->SetEvent();
+}
+
+// The results an earlier run left in the engine's folder would be fetched
+// as this run's (a run whose engine fails at once writes none of its own):
+// the folder is emptied before the engine starts. Only files go, and only
+// from the folder the engine names after this simulation's input.
+void CRemoteRunThread::ClearRemoteResults() {
+    CSimRun* run = m_pOwner;
+    if (!ZorIsEngineResultsDir(run->m_strResultsPath, run->m_strRunTitle)) return;
+    const CString folder = m_strRemoteBase + run->m_strResultsPath;
+    m_Files.clear();
+    if (!m_Client.List(folder)) return;  // not there yet: nothing to clear
+    const CRemoteFileList files = m_Files;
+    for (const RemoteFileEntry& e : files) {
+        if (Stopped()) return;
+        if ((e.nPermissions & 0170000) == 0040000 || e.strName == "." || e.strName == "..") continue;
+        m_Client.Remove(folder + e.strName);
+    }
 }
 
 void CRemoteRunThread::PollResults() {

@@ -66,3 +66,12 @@ CString ZorWithSeparator(const CString& dir, char sep) {
     out.Replace(sep == '/' ? '\\' : '/', sep);
     return out;
 }
+
+bool ZorIsEngineResultsDir(const CString& resultsDir, const CString& title) {
+    if (title.IsEmpty()) return false;
+    int end = resultsDir.GetLength();
+    while (end > 0 && (resultsDir[end - 1] == '/' || resultsDir[end - 1] == '\\')) --end;
+    int start = end;
+    while (start > 0 && resultsDir[start - 1] != '/' && resultsDir[start - 1] != '\\') --start;
+    return end > start && resultsDir.Mid(start, end - start) == "D" + title + ".in";
+}

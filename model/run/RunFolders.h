@@ -12,6 +12,13 @@
 // setting is the user's own and stays.
 CString ZorResultsDirFor(const CString& runDir, const CString& resultsDir, const CString& title);
 
+// Whether a run's results folder (either separator, with or without a
+// trailing one) is the folder the engine makes for the simulation's input
+// ("D" + title + ".in"): only that folder is the engine's own, and may be
+// emptied before a run so that none of an earlier run's results passes for
+// this one's. Any other folder is the user's and keeps its files.
+bool ZorIsEngineResultsDir(const CString& resultsDir, const CString& title);
+
 // The name of a simulation's own folder in the workspace's simulations
 // folder (where its results are collected and its standard error is kept):
 // the title of its file when the file lies in that folder itself, as the

@@ -53,7 +53,11 @@ CSimRun::~CSimRun() {
     // No thread of this run may outlive it, whatever state it is in (a
     // supervisor that has just called SetEnded is still finishing).
     if (m_nState == stateRunning) Stop(true);
-    JoinThreads();
+    if (!WaitStopped(kStopWaitMs)) {
+        // Every wait of the threads has been aborted by now, so they end in
+        // moments; their run must not go before they do.
+        WaitStopped(INFINITE);
+    }
 #endif
     ClearStderrFile(false);
 }

@@ -46,12 +46,31 @@ public:
 #ifdef _WIN32
     // Starts a run (the state must not be running): saves the simulation,
     // empties the output buffers and starts the two worker threads. False
-    // when nothing was started.
+    // when nothing was started; that includes an earlier run of this
+    // simulation still stopping after WaitStopped(kStartWaitMs) (then
+    // IsStopPending() is true and the caller tells the user to try again).
     bool Start();
     // Asks a running run to stop. Without waiting the stop runs on a thread
     // of its own and the caller never blocks; with waiting it returns once
-    // both worker threads have ended.
+    // both worker threads have ended, or false after kStopWaitMs with a
+    // thread still alive (answering messages meanwhile).
     bool Stop(bool bWait);
+    // Waits at most dwMs (answering messages sent to the calling thread)
+    // for every thread of an earlier run and of its stop to end. True when
+    // none is left (and their handles are released); false when one is
+    // still ending: the caller may wait again or leave it, never blocked.
+    bool WaitStopped(DWORD dwMs);
+    // A thread of an earlier run (or of its stop) has not ended yet.
+    bool IsStopPending();
+    // How long Start waits for an earlier run that is still stopping, and
+    // how long a stop with waiting waits for the threads.
+    static constexpr DWORD kStartWaitMs = 3000;
+    static constexpr DWORD kStopWaitMs = 15000;
+    // A stopped thread gets this long to end by itself before its waits on
+    // the remote host are aborted; then this long again to end. Together
+    // within the time a user waits for "Detener".
+    static constexpr DWORD kStopGraceMs = 3000;
+    static constexpr DWORD kAbortedEndMs = 5000;
     static UINT StopThreadProc(LPVOID pRun);
     // Deletes threads that were made but must not run, then state stopped.
     void DeleteThreads();
@@ -128,9 +147,6 @@ protected:
 
 private:
 #ifdef _WIN32
-    // Makes sure no thread of an earlier run (nor a stop thread) is alive:
-    // waits for each, answering messages sent to this thread meanwhile.
-    void JoinThreads();
     void StopThreads();
     CSimThread* TakeThreadForStop(bool bProcess);
     HANDLE m_hProcessJoin;

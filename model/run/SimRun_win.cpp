@@ -17,8 +17,9 @@
 bool CSimRun::Start() {
     if (m_nState == stateRunning || m_pOwner == nullptr) return false;
     // A new run only once every thread of the last one has gone: they use
-    // the same events, buffers and pointers.
-    JoinThreads();
+    // the same events, buffers and pointers. One still stopping (a host
+    // that answers nothing) is waited for a moment, never without bound.
+    if (!WaitStopped(kStartWaitMs)) return false;
     CSimulation* sim = m_pOwner;
     // The engine's input is named after the simulation's file: a simulation
     // that was never saved is saved first, and does not run if it is not.
@@ -126,8 +127,7 @@ bool CSimRun::Stop(bool bWait) {
     if (m_nState != stateRunning) return false;
     if (m_bStopRequested) {
         if (!bWait) return false;
-        JoinThreads();
-        return true;
+        return WaitStopped(kStopWaitMs);
     }
     m_bStopRequested = true;
     if (!bWait) {
@@ -143,7 +143,7 @@ bool CSimRun::Stop(bool bWait) {
         // No thread for it: stop here rather than not at all.
     }
     StopThreads();
-    return true;
+    return !bWait || WaitStopped(kStopWaitMs);
 }
 
 UINT CSimRun::StopThreadProc(LPVOID pRun) {
@@ -162,12 +162,51 @@ CSimThread* CSimRun::TakeThreadForStop(bool bProcess) {
 }
 
 void CSimRun::StopThreads() {
-    if (CSimThread* p = TakeThreadForStop(true)) p->StopAndWait();
-    if (CSimThread* p = TakeThreadForStop(false)) p->StopAndWait();
-    {
+    // Why the run ends, for its standard error (a failure seen first stays).
+    RecordFailure(ZorLoadString(IDS_REMOTE_STOPPED_BY_USER));
+    CSimThread* threads[2] = {TakeThreadForStop(true), TakeThreadForStop(false)};
+    m_StopEvent.SetEvent();
+    // Both threads see the stop at once; each gets a moment to end by
+    // itself (an engine interrupted, a last fetch of its standard error),
+    // then its waits on the host are aborted, and it ends in moments.
+    HANDLE done[2];
+    DWORD n = 0;
+    for (CSimThread* p : threads)
+        if (p != nullptr && p->m_hThread != nullptr) {
+            p->SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
+            done[n++] = p->m_hThread;
+        }
+    auto waitAll = [&](DWORD ms) {
+        const DWORD start = ::GetTickCount();
+        for (DWORD i = 0; i < n; ++i) {
+            DWORD spent = ::GetTickCount() - start;
+            if (::WaitForSingleObject(done[i], spent >= ms ? 0 : ms - spent) != WAIT_OBJECT_0) return false;
+        }
+        return true;
+    };
+    if (!waitAll(kStopGraceMs)) {
+        for (CSimThread* p : threads)
+            if (p != nullptr) p->AbortWaits();
+        waitAll(kAbortedEndMs);
+    }
+    for (CSimThread* p : threads) {
+        if (p == nullptr) continue;
+        if (p->m_hThread == nullptr || ::WaitForSingleObject(p->m_hThread, 0) == WAIT_OBJECT_0) {
+            ClearThread(p);
+            delete p;
+            continue;
+        }
+        // Still ending: it deletes itself when it does (its join handle
+        // tells WaitStopped when).
         CSingleLock lock(&m_RunLock, TRUE);
-        m_pProcessThread = nullptr;
-        m_pRunThread = nullptr;
+        if (!PeekEvent(p->m_DoneEvent)) {
+            p->m_bAutoDelete = TRUE;
+        } else {
+            lock.Unlock();
+            ::WaitForSingleObject(p->m_hThread, kAbortedEndMs);
+            ClearThread(p);
+            delete p;
+        }
     }
     // The supervisor normally ended the run itself (and told the main
     // frame); a run that finished just as the stop came stays finished.
@@ -220,17 +259,33 @@ CString CSimRun::GetFailure() {
     return m_strFailure;
 }
 
-void CSimRun::JoinThreads() {
+bool CSimRun::IsStopPending() {
+    if (m_pStopThread != nullptr && ::WaitForSingleObject(m_pStopThread->m_hThread, 0) == WAIT_TIMEOUT) return true;
+    for (HANDLE h : {m_hProcessJoin, m_hRunJoin})
+        if (h != nullptr && ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT) return true;
+    return false;
+}
+
+bool CSimRun::WaitStopped(DWORD dwMs) {
+    const DWORD start = ::GetTickCount();
+    auto left = [&]() -> DWORD {
+        if (dwMs == INFINITE) return INFINITE;
+        DWORD spent = ::GetTickCount() - start;
+        return spent >= dwMs ? 0 : dwMs - spent;
+    };
     if (m_pStopThread != nullptr) {
-        WaitAnswering(m_pStopThread->m_hThread);
+        if (WaitAnswering(m_pStopThread->m_hThread, left()) != WAIT_OBJECT_0) return false;
         delete m_pStopThread;
         m_pStopThread = nullptr;
     }
     for (HANDLE* ph : {&m_hProcessJoin, &m_hRunJoin}) {
         if (*ph == nullptr) continue;
+        // A run that ended by itself has threads finishing: the stop only
+        // hurries them.
         if (::WaitForSingleObject(*ph, 0) == WAIT_TIMEOUT) m_StopEvent.SetEvent();
-        WaitAnswering(*ph);
+        if (WaitAnswering(*ph, left()) != WAIT_OBJECT_0) return false;
         ::CloseHandle(*ph);
         *ph = nullptr;
     }
+    return true;
 }

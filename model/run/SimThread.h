@@ -36,6 +36,11 @@ public:
     // Sets the run's stop event, waits for this thread to end and deletes
     // it. The caller has turned automatic deletion off under the run lock.
     virtual void StopAndWait();
+    // Ends at once every wait of this thread on something outside the
+    // program (a remote host's answer, a transfer), from another thread:
+    // the stopper's last resort when the stop event alone did not end the
+    // thread in time. The thread then ends within a few seconds.
+    virtual void AbortWaits() {}
 
     CEvent m_DoneEvent;
     CEvent* m_pStopEvent;

@@ -30,6 +30,7 @@ CSFTPClient::CSFTPClient()
       progressList(nullptr),
       doneList(nullptr),
       synchronous(true),
+      replyTimeoutMs(60000),
       m_transferError(nullptr)
 {
 }
@@ -69,6 +70,7 @@ void CSFTPClient::RemoveCallbacks(const void* owner)
 
 bool CSFTPClient::Connect(ConnectionParams p)
 {
+    m_closing = false;
     if (!PrepareConnection(p))
         return false;
 
@@ -157,7 +159,9 @@ bool CSFTPClient::Disconnect()
             // the channel, which ends this read.
             BackendSpecial(SPECIAL_EOF);
             char byte;
+            m_closing = true;
             ReceiveData(&byte, 1);
+            m_closing = false;
         }
     }
     ResetSftp();
@@ -255,11 +259,34 @@ bool CSFTPClient::PumpOnce()
     // now in one send; from here on writes queue until the next wait.
     socket_hold_output(socket, false);
     socket_hold_output(socket, true);
-    // The socket is blocking: the read event's receive call is the wait.
-    // (A separate readiness wait first would double the calls per turn, and
-    // under wine each call is several round trips to the wine server.) A
-    // lost connection shows through the read: the session closes and the
-    // socket becomes invalid.
+    // The wait for data is taken in short slices, so that an abort from
+    // another thread and a server that keeps the connection open but sends
+    // nothing more both end it. (Where no readiness wait exists the read
+    // event's blocking receive call is the wait.) A lost connection shows
+    // through the read: the session closes and the socket becomes invalid.
+    const int kSliceMs = 200;
+    unsigned waited = 0;
+    const char* failure = nullptr;
+    for (;;) {
+        if (AbortRequested()) {
+            failure = "SFTP: Connection aborted";
+            break;
+        }
+        int r = socket_wait_readable(socket, kSliceMs);
+        if (r != 0)
+            break;
+        waited += unsigned(kSliceMs);
+        if (waited >= replyTimeoutMs) {
+            failure = "SFTP: The server stopped answering";
+            break;
+        }
+    }
+    if (failure) {
+        LogPrintf("%s\n", failure);
+        if (!m_closing)
+            session_fatal_printf(static_cast<CSSHSession*>(this), "%s", failure);
+        return false;
+    }
     HandleSocketEvent(socket, kFdRead);
     return true;
 }

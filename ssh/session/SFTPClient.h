@@ -73,6 +73,10 @@ public:
     // Cleared: transfers run on a thread of their own (the run manager's
     // supervisor waits for the done report and may abort meanwhile).
     bool synchronous;
+    // How long a read waits for the server to send anything before the
+    // connection counts as lost ("SFTP: The server stopped answering"):
+    // every request of the protocol is answered at once by a live server.
+    unsigned replyTimeoutMs;
 
 protected:
     bool IsSftpConnected() override;
@@ -92,6 +96,11 @@ private:
     std::atomic<CSSHException*> m_transferError;
 
     // Waits until the socket is readable and hands a read event to the
-    // network layer; false when there is no socket or the wait fails.
+    // network layer; false when there is no socket or the wait fails. The
+    // wait ends on an abort of the session and after replyTimeoutMs of
+    // silence: both close the connection with their reason.
     bool PumpOnce();
+    // Set while Disconnect closes the connection: a failed wait then only
+    // ends the close's last read.
+    bool m_closing = false;
 };

@@ -187,12 +187,25 @@ CSSHSession::CSSHSession()
       logFileList(nullptr),
       oldKeyFileList(nullptr) {
     std::memset(&settings, 0, sizeof settings);
+    m_abortEvent = session_abort_event_create();
     live_sessions++;
     install_front_end();
 }
 
+void CSSHSession::Abort() {
+    m_abortRequested = true;
+    session_abort_event_set(m_abortEvent);
+}
+
+void CSSHSession::ResetAbort() {
+    m_abortRequested = false;
+    session_abort_event_reset(m_abortEvent);
+}
+
 CSSHSession::~CSSHSession() {
     StopNetwork();
+    session_abort_event_close(m_abortEvent);
+    m_abortEvent = nullptr;
     session_lock_close(semaphore);
     semaphore = nullptr;
     if (pendingError) {

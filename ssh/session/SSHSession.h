@@ -179,6 +179,19 @@ public:
     // Dispatches one network event of this connection's sockets.
     int HandleSocketEvent(WinSocket socket, uint32_t eventWord);
 
+    // Ends every wait of the session at once, from any thread: the waits
+    // for the connection, the login, a prompt, a reply or a transfer, and
+    // the close's wait for the server. The operation that waited fails
+    // with the library's "aborted" reason; the session stays aborted (every
+    // later wait ends at once) until ResetAbort. Takes no lock, so it also
+    // reaches a thread that holds the connection while it waits.
+    void Abort();
+    void ResetAbort();
+    bool AbortRequested() const { return m_abortRequested.load(); }
+    // The event an abort signals (Windows; null elsewhere), for waits of
+    // the session's thread.
+    void* AbortEvent() const { return m_abortEvent; }
+
     // Live sessions and loads of the socket library, for tests.
     static int LiveSessions();
     static int NetworkLoads();
@@ -206,6 +219,8 @@ public:
 
 private:
     std::recursive_mutex m_connectionLock;
+    std::atomic<bool> m_abortRequested{false};
+    void* m_abortEvent = nullptr;
     int m_fatalDepth = 0;
 };
 

@@ -31,6 +31,8 @@ public:
         kWaitTimeout = 258,
         kThreadEnded = 1,
         kWaitFailed = 0xFFFFFFFFu,
+        // The session was aborted (CSSHSession::Abort) while it waited.
+        kAborted = 2,
     };
     static const unsigned kInfinite = 0xFFFFFFFFu;
 
@@ -38,7 +40,9 @@ public:
     ~CSSHShell() override;
 
     // Connects, starts the receive thread and sets the prompt marker. Raises
-    // a CSSHException on failure.
+    // a CSSHException on failure. Every wait of the shell (the connection,
+    // each prompt, the close) also ends on an abort of the session, so a
+    // thread that stops a run can end them from outside.
     bool Connect(ConnectionParams params, unsigned timeoutMs);
     virtual unsigned SendCommand(const char* command, unsigned timeoutMs);
     virtual bool Interrupt(bool disconnect);
@@ -77,6 +81,10 @@ public:
 
 private:
     bool SetPrompt();
+    // Waits for the prompt after a command: the result of SendCommand;
+    // with menu given, the first-login menu appearing also ends the wait
+    // (*menu set, result kWaitTimeout).
+    unsigned WaitForPrompt(unsigned timeoutMs, bool* menu);
     bool DetectPrompt(const char* data, int length);
     bool OnReceiveThread() const;
 
@@ -87,6 +95,8 @@ public:
 private:
 
     ShellPromptScanner m_scanner;
+    // Manual-reset: the first-login menu showed before the first prompt.
+    void* m_menuEvent;
     // Set while the receive thread dispatches a failed connection attempt.
     bool m_connectFailing = false;
 };

@@ -44,6 +44,8 @@ unsigned wait_result(DWORD w)
         return 0;
     case WAIT_OBJECT_0 + 1:
         return CSSHShell::kThreadEnded;
+    case WAIT_OBJECT_0 + 2:
+        return CSSHShell::kAborted;
     case WAIT_TIMEOUT:
         return CSSHShell::kWaitTimeout;
     default:
@@ -68,7 +70,8 @@ CSSHShell::CSSHShell()
       skipEcho(true),
       promptSeen(false),
       commandDoneList(nullptr),
-      outputList(nullptr)
+      outputList(nullptr),
+      m_menuEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
     shell_prompt_reset(&m_scanner);
 }
@@ -89,6 +92,7 @@ CSSHShell::~CSSHShell()
     CloseHandle(promptEvent);
     CloseHandle(connectedEvent);
     CloseHandle(stopEvent);
+    CloseHandle(m_menuEvent);
     safe_free(sockets);
     callback_list_clear(&commandDoneList);
     callback_list_clear(&outputList);
@@ -160,6 +164,7 @@ bool CSSHShell::Connect(ConnectionParams p, unsigned timeoutMs)
     markerState = 0;
     skipEcho = true;
     shell_prompt_reset(&m_scanner);
+    ResetEvent(m_menuEvent);
     ResetEvent(stopEvent);
     // Before the thread starts, so that its signal cannot be lost.
     ResetEvent(connectedEvent);
@@ -174,10 +179,12 @@ bool CSSHShell::Connect(ConnectionParams p, unsigned timeoutMs)
         return false;
     }
 
-    HANDLE waits[2] = {connectedEvent, receiveThread};
-    unsigned w = wait_result(WaitForMultipleObjects(2, waits, FALSE, timeoutMs));
+    HANDLE waits[3] = {connectedEvent, receiveThread, AbortEvent()};
+    unsigned w = wait_result(WaitForMultipleObjects(waits[2] ? 3 : 2, waits, FALSE, timeoutMs));
     const char* failure = nullptr;
-    if (w == kThreadEnded)
+    if (w == kAborted || AbortRequested())
+        failure = "SSHELL: Connection aborted";
+    else if (w == kThreadEnded)
         failure = "Receive thread is down";
     else if (w == kWaitTimeout)
         failure = "SSHELL: Connection timeout";
@@ -186,12 +193,12 @@ bool CSSHShell::Connect(ConnectionParams p, unsigned timeoutMs)
     else if (!connected)
         failure = "SSHELL: Unable to connect";
     else if (!SetPrompt()) {
-        failure = "SSHELL: Unable to change prompt";
+        failure = AbortRequested() ? "SSHELL: Connection aborted" : "SSHELL: Unable to change prompt";
         // The connection went down before the marker came (a refused
         // connection is only reported once the receive thread has seen it):
         // the receive thread's own error, recorded by the time it ends, is
         // the one to report.
-        if (!socketOpen || !BackendConnected()) {
+        if (!AbortRequested() && (!socketOpen || !BackendConnected())) {
             WaitForSingleObject(receiveThread, kStopGraceMs);
             failure = "Receive thread is down";
         }
@@ -217,12 +224,32 @@ bool CSSHShell::SetPrompt()
         Disconnect(50000, nullptr);
         ThrowError("Unknown shell type");
     }
-    for (const char* command : orders[type]) {
-        if (SendCommand(command, 20000) != 0)
-            continue;
-        // A result of 0 also means that nothing was sent because the
-        // connection is down: only the marker seen sets the prompt event.
-        return WaitForSingleObject(promptEvent, 0) == WAIT_OBJECT_0;
+    // A new zsh account shows a menu before its first prompt and takes one
+    // key from what was typed ahead (the first character of the command);
+    // the command's rest then runs as another command and sets no prompt.
+    // Once the menu showed, "q" leaves it if it still waits and Ctrl-U
+    // clears that key from the line if the menu had gone, and the commands
+    // are given again.
+    for (int round = 0; round < 3; round++) {
+        bool menu = false;
+        for (const char* command : orders[type]) {
+            unsigned r = SendCommand(command, 0);
+            if (r == kWaitTimeout)
+                r = WaitForPrompt(20000, &menu);
+            if (r == kAborted || r == kThreadEnded || r == kWaitFailed)
+                return false;
+            if (r == 0)
+                // A result of 0 also means that nothing was sent because the
+                // connection is down: only the marker seen sets the prompt event.
+                return WaitForSingleObject(promptEvent, 0) == WAIT_OBJECT_0;
+            if (menu)
+                break;
+        }
+        if (!menu)
+            return false;
+        ResetEvent(m_menuEvent);
+        LogPrintf("SSHELL: leaving the login shell's first-login menu\n");
+        BackendSend("q\x15", 2);
     }
     return false;
 }
@@ -246,10 +273,25 @@ unsigned CSSHShell::SendCommand(const char* command, unsigned timeoutMs)
     }
     if (isExit)
         return 0;
+    return WaitForPrompt(timeoutMs, nullptr);
+}
 
-    HANDLE waits[2] = {promptEvent, receiveThread};
-    unsigned w = wait_result(WaitForMultipleObjects(2, waits, FALSE, timeoutMs));
-    if (w == kThreadEnded)
+unsigned CSSHShell::WaitForPrompt(unsigned timeoutMs, bool* menu)
+{
+    HANDLE waits[4] = {promptEvent, receiveThread, AbortEvent(), m_menuEvent};
+    DWORD count = 2;
+    if (waits[2]) {
+        count = 3;
+        if (menu)
+            count = 4;
+    }
+    DWORD raw = WaitForMultipleObjects(count, waits, FALSE, timeoutMs);
+    if (raw == WAIT_OBJECT_0 + 3) {
+        *menu = true;
+        return kWaitTimeout;
+    }
+    unsigned w = wait_result(raw);
+    if (w == kThreadEnded && !AbortRequested())
         session_fatal_printf(this, "Receive thread is down");
     return w;
 }
@@ -280,10 +322,13 @@ bool CSSHShell::Disconnect(unsigned timeoutMs, int* exitCode)
         SendCommand("exit\r", 0);
     connected = false;
     if (receiveThread) {
-        DWORD w = WaitForSingleObject(receiveThread, timeoutMs);
+        // An aborted session does not wait for the server to close: the
+        // host may be one that answers nothing more.
+        HANDLE waits[2] = {receiveThread, AbortEvent()};
+        DWORD w = WaitForMultipleObjects(waits[1] ? 2 : 1, waits, FALSE, timeoutMs);
         if (w != WAIT_OBJECT_0) {
             SetEvent(stopEvent);
-            w = WaitForSingleObject(receiveThread, timeoutMs > kStopGraceMs ? timeoutMs : kStopGraceMs);
+            w = WaitForSingleObject(receiveThread, kStopGraceMs);
             if (w != WAIT_OBJECT_0)
                 TerminateThread(receiveThread, 1);
         }
@@ -375,6 +420,8 @@ int CSSHShell::OnServerData(int stream, const char* data, int length)
         log_text(static_cast<LogContext*>(logContext), data, length, settings.LogType);
     for (CSSHCallback* node = outputList; node; node = node->m_next)
         static_cast<ShellOutputCallback*>(node)->Invoke(stream, data, length);
+    if (skipEcho && shell_detect_first_login_menu(&m_scanner, data, length))
+        SetEvent(m_menuEvent);
     if (DetectPrompt(data, length)) {
         skipEcho = false;
         promptSeen = true;

@@ -13,3 +13,11 @@ const char* session_network_load();
 void session_network_unload();
 // The library offers event selection, which the receive loops need.
 bool session_network_usable();
+
+// A manual-reset event that an abort of the session signals, so that a wait
+// of the session's own thread can include it (null where the waits are not
+// on events).
+void* session_abort_event_create();
+void session_abort_event_set(void* event);
+void session_abort_event_reset(void* event);
+void session_abort_event_close(void* event);

@@ -31,3 +31,13 @@ void session_network_unload() {}
 bool session_network_usable() {
     return true;
 }
+
+void* session_abort_event_create() {
+    return nullptr;
+}
+
+void session_abort_event_set(void*) {}
+
+void session_abort_event_reset(void*) {}
+
+void session_abort_event_close(void*) {}

@@ -38,3 +38,22 @@ void session_network_unload() {
 bool session_network_usable() {
     return winsock_has_event_select();
 }
+
+void* session_abort_event_create() {
+    return CreateEventA(nullptr, TRUE, FALSE, nullptr);
+}
+
+void session_abort_event_set(void* event) {
+    if (event)
+        SetEvent((HANDLE)event);
+}
+
+void session_abort_event_reset(void* event) {
+    if (event)
+        ResetEvent((HANDLE)event);
+}
+
+void session_abort_event_close(void* event) {
+    if (event)
+        CloseHandle((HANDLE)event);
+}

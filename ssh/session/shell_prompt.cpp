@@ -4,8 +4,9 @@
 
 const char shell_prompt_marker[] = ".:vor-prompt:.#";
 const char shell_prompt_command_csh[] = "prompt .:vor-prompt:.#\r";
-const char shell_prompt_command_bourne[] = "PS1=.:vor-prompt:.#\r";
-const char shell_prompt_command_cshell[] = "set prompt=.:vor-prompt:.#\r";
+const char shell_prompt_command_bourne[] = "PS1=.:vor-''prompt:.#\r";
+const char shell_prompt_command_cshell[] = "set prompt=.:vor-''prompt:.#\r";
+const char shell_first_login_menu[] = "--- Type one of the keys in parentheses ---";
 
 namespace {
 
@@ -15,22 +16,25 @@ constexpr int kMarkerLength = sizeof shell_prompt_marker - 1;
 // prefix of the marker that is also a suffix of it: where a match goes on
 // after a mismatch, so that no occurrence is missed ("." starts the marker
 // and also ends ".:vor-prompt:.").
+template <int N>
 struct Fallback {
-    int next[kMarkerLength + 1];
-    Fallback()
+    int next[N + 1];
+    explicit Fallback(const char* text)
     {
         next[0] = next[1] = 0;
         int k = 0;
-        for (int i = 1; i < kMarkerLength; i++) {
-            while (k > 0 && shell_prompt_marker[i] != shell_prompt_marker[k])
+        for (int i = 1; i < N; i++) {
+            while (k > 0 && text[i] != text[k])
                 k = next[k];
-            if (shell_prompt_marker[i] == shell_prompt_marker[k])
+            if (text[i] == text[k])
                 k++;
             next[i + 1] = k;
         }
     }
 };
-const Fallback fallback;
+const Fallback<kMarkerLength> fallback(shell_prompt_marker);
+constexpr int kMenuLength = sizeof shell_first_login_menu - 1;
+const Fallback<kMenuLength> menuFallback(shell_first_login_menu);
 
 // The texts that come right before the marker in the echo of a
 // prompt-setting command ("set prompt=" ends in "prompt=").
@@ -48,6 +52,26 @@ void shell_prompt_reset(ShellPromptScanner* s)
 {
     s->markerState = 0;
     s->historyLength = 0;
+    s->menuState = 0;
+}
+
+bool shell_detect_first_login_menu(ShellPromptScanner* s, const char* data, int length)
+{
+    bool found = false;
+    int state = s->menuState;
+    for (int i = 0; i < length; i++) {
+        char c = data[i];
+        while (state > 0 && shell_first_login_menu[state] != c)
+            state = menuFallback.next[state];
+        if (shell_first_login_menu[state] == c)
+            state++;
+        if (state == kMenuLength) {
+            found = true;
+            state = 0;
+        }
+    }
+    s->menuState = state;
+    return found;
 }
 
 bool shell_detect_prompt(ShellPromptScanner* s, bool skipEcho, const char* data, int length)
