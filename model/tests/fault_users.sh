@@ -1,14 +1,15 @@
 #!/bin/bash
 # Runs a command (inside ssh/tests/sshd_fixture.sh) with what the tests of
 # runs against misbehaving hosts need, made once per machine:
-#   - the users zorfault1 .. zorfault4 (login shell sh, the fixture user's
-#     password), one per shard of the tests, so that each shard can count
-#     the processes its user left behind; their .profile waits while the
+#   - the users zorfault1 .. zorfault5 (login shell sh, the fixture user's
+#     password), one per shard of the tests (the last for the program's
+#     own test), so that each can count the processes its user left
+#     behind; their .profile waits while the
 #     file ~/.hold-login exists, after leaving ~/login-reached, so that a
 #     test can catch a login before its first prompt;
 #   - the user zorzshnew, whose login shell is zsh with no startup files
-#     (a new account: zsh greets it with its first-login menu); the files
-#     are removed again before every run, since a run may have made them;
+#     (a new account: zsh greets it with its first-login menu; a test
+#     removes any a run made before it runs);
 #   - fault_proxy.py in front of the fixture's server.
 #
 #   fault_users.sh command [args...]
@@ -27,7 +28,7 @@ if [ "$(id -u)" = 0 ] && [ -z "${BRISCA_SSHD_SKIP:-}" ] && [ -n "${BRISCA_SSHD_P
   made=$(
     (
       flock 9
-      for i in 1 2 3 4; do
+      for i in 1 2 3 4 5; do
         name=zorfault$i
         getent passwd "$name" >/dev/null || useradd -m -s /bin/sh "$name" >/dev/null 2>&1 || continue
         echo "$name:$BRISCA_SSHD_PASSWORD" | chpasswd 2>/dev/null || continue

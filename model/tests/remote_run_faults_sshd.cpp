@@ -33,6 +33,7 @@
 #include "ResultsList.h"
 #include "SimResult.h"
 #include "RunTestSupport.h"
+#include "fault_proxy_control.h"
 #include "sshd_fixture_env.h"
 #include "windows_path.h"
 
@@ -54,45 +55,10 @@ DWORD Scaled(DWORD ms) {
     return ms / 2 * static_cast<DWORD>(scale);
 }
 
-// The proxy's control files: one command, one answer, in order.
-class Proxy {
+// The proxy, answering this thread's messages while it waits.
+class Proxy : public FaultProxy {
 public:
-    Proxy() : m_dir(zor_windows_path(SshdEnv("ZOR_FAULT_PROXY_DIR")) + "\\") {}
-    std::string Ask(const std::string& command) {
-        const int n = ++m_count;
-        const std::string name = m_dir + "cmd-" + std::to_string(n);
-        std::ofstream(name + ".w", std::ios::binary) << command;
-        MoveFileA((name + ".w").c_str(), name.c_str());
-        const std::string answer = m_dir + "ans-" + std::to_string(n);
-        std::string text;
-        PumpUntil([&] { return Exists(answer); }, 20000);
-        text = ReadAll(answer);
-        return text;
-    }
-    void Arm(const char* action, const std::string& conn, const std::string& trigger) {
-        Ask(std::string("arm ") + action + " " + conn + " " + trigger);
-    }
-    // True once a connection was stalled or cut as armed.
-    bool Fired() {
-        const std::string s = Ask("status");
-        return s.find(",stall") != std::string::npos || s.find(",cut") != std::string::npos;
-    }
-    // The connections still open, as "number state closer up down steps" lines.
-    std::string Open() {
-        std::istringstream in(Ask("status"));
-        std::string line, open;
-        while (std::getline(in, line)) {
-            std::istringstream words(line);
-            std::string n, state;
-            words >> n >> state;
-            if (state == "open" || state == "stalled") open += line + "\n";
-        }
-        return open;
-    }
-
-private:
-    std::string m_dir;
-    int m_count = 0;
+    Proxy() : FaultProxy([] { PumpUntil([] { return false; }, 10); }) {}
 };
 
 // The threads of this program.
@@ -216,7 +182,7 @@ public:
         if (!names.empty()) s.user = names[static_cast<size_t>(s.shard) % names.size()];
         CopyFileA(s.engineSource.c_str(), (s.base + s.tag).c_str(), FALSE);
         std::ofstream(s.base + "sims\\hold.sh", std::ios::binary) << kHoldScript;
-        ForgetSshdHostKeys(std::atoi(SshdEnv("ZOR_FAULT_PROXY_PORT").c_str()));
+        ForgetSshdHostKeys(FaultProxy::Port());
         s.proxy = new Proxy;
         s.watch = new AnswerWatch(g_frame);
     }
@@ -279,7 +245,7 @@ protected:
         std::snprintf(p.hostName, sizeof p.hostName, "%s", SshdEnv("BRISCA_SSHD_HOST").c_str());
         std::snprintf(p.userName, sizeof p.userName, "%s", (user.empty() ? g_shared.user : user).c_str());
         std::snprintf(p.password, sizeof p.password, "%s", SshdEnv("BRISCA_SSHD_PASSWORD").c_str());
-        p.port = bDirect ? SshdPort() : std::atoi(SshdEnv("ZOR_FAULT_PROXY_PORT").c_str());
+        p.port = bDirect ? SshdPort() : FaultProxy::Port();
         p.shellType = 1;
         run->m_Version.m_strExecutable = (g_shared.base + g_shared.tag).c_str();
         run->m_strRunDir = ("/" + g_shared.tag + "/run/").c_str();
