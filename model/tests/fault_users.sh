@@ -1,7 +1,7 @@
 #!/bin/bash
 # Runs a command (inside ssh/tests/sshd_fixture.sh) with what the tests of
 # runs against misbehaving hosts need, made once per machine:
-#   - the users zorfault1 .. zorfault5 (login shell sh, the fixture user's
+#   - the users zorfault1 .. zorfault7 (login shell sh, the fixture user's
 #     password), one per shard of the tests (the last for the program's
 #     own test), so that each can count the processes its user left
 #     behind; their .profile waits while the
@@ -28,7 +28,7 @@ if [ "$(id -u)" = 0 ] && [ -z "${BRISCA_SSHD_SKIP:-}" ] && [ -n "${BRISCA_SSHD_P
   made=$(
     (
       flock 9
-      for i in 1 2 3 4 5; do
+      for i in 1 2 3 4 5 6 7; do
         name=zorfault$i
         getent passwd "$name" >/dev/null || useradd -m -s /bin/sh "$name" >/dev/null 2>&1 || continue
         echo "$name:$BRISCA_SSHD_PASSWORD" | chpasswd 2>/dev/null || continue

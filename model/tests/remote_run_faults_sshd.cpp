@@ -455,12 +455,17 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
     EXPECT_LE(watch.Worst(), Scaled(5000)) << "the window's thread did not answer";
 }
 
+// The stalls without a stop first: they last until the program gives up on
+// the host (a minute or two each), and the suite deals the cells to its
+// shards in turn, so that these spread over all of them.
 std::vector<Cell> AllCells() {
     std::vector<Cell> cells;
-    for (Step step : {Step::tcp, Step::version, Step::kex, Step::auth, Step::prompt, Step::cd, Step::upload,
-                  Step::engine, Step::download})
-    for (const char* action : {"stall", "cut"})
-        for (bool stop : {true, false}) cells.push_back({step, action, stop});
+    const Step steps[] = {Step::tcp, Step::version, Step::kex, Step::auth, Step::prompt, Step::cd, Step::upload,
+                          Step::engine, Step::download};
+    for (Step step : steps) cells.push_back({step, "stall", false});
+    for (Step step : steps)
+        for (const Cell& c : {Cell{step, "stall", true}, Cell{step, "cut", true}, Cell{step, "cut", false}})
+            cells.push_back(c);
     return cells;
 }
 
