@@ -91,6 +91,8 @@ int CLocalProcessThread::Run() {
         // Consumed: set again so that the supervisor sees it too.
         m_pStopEvent->SetEvent();
     }
+    // A run the user stopped says so where its errors are read.
+    if (m_pOwner->m_bStopRequested) ReportFailure(ZorLoadString(IDS_REMOTE_STOPPED_BY_USER));
     m_pEndedEvent->SetEvent();
     PostOutput(3);
     return ExitInstance();

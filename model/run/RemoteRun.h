@@ -59,6 +59,12 @@ protected:
     static const DWORD kCommandWait = 30000;
     // The close of the shell: a live server ends it at once.
     static const DWORD kCloseWait = 10000;
+    // While a command runs: the quiet after which the server is asked for
+    // an answer, and the silence after such a question that counts as a
+    // stalled connection.
+    static const DWORD kKeepAliveMs = 30000;
+    static const DWORD kServerSilentMs = 90000;
+    bool m_bSilent = false;
 
     const ConnectionParams* m_pParams;
     CEvent* m_pStartEvent;

@@ -170,7 +170,23 @@ DWORD CRemoteProcessThread::RunCaptured(const CString& command) {
     m_Shell.SendCommand(command, 0);
     HANDLE waits[3] = {m_CommandDone.m_hObject, m_pStopEvent->m_hObject, static_cast<HANDLE>(m_Shell.receiveThread)};
     DWORD n = waits[2] != nullptr ? 3 : 2;
-    DWORD w = ::WaitForMultipleObjects(n, waits, FALSE, INFINITE);
+    // An engine may run silent for hours, so the command has no bound of its
+    // own; the connection has: after a quiet while the server is asked for
+    // an answer, and a server that gives none for long (the host keeps the
+    // connection open but has stalled) ends the wait as a lost connection.
+    bool asked = false;
+    DWORD w;
+    for (;;) {
+        w = ::WaitForMultipleObjects(n, waits, FALSE, kKeepAliveMs);
+        if (w != WAIT_TIMEOUT) break;
+        const unsigned silent = m_Shell.MsSinceServerSpoke();
+        if (asked && silent >= kServerSilentMs) {
+            m_bSilent = true;
+            w = WAIT_OBJECT_0 + 2;
+            break;
+        }
+        if (silent + 1000 >= kKeepAliveMs) asked = m_Shell.SendKeepAlive() || asked;
+    }
     m_bCapture = false;
     return w;
 }
@@ -231,7 +247,11 @@ int CRemoteProcessThread::Run() {
                     }
                 }
             }
-            if (w == WAIT_OBJECT_0 + 2) {
+            if (w == WAIT_OBJECT_0 + 2 && m_bSilent) {
+                // Told below as the library's reason for a silent server.
+                connected = false;
+                throw new CSSHException("SSHELL: The server stopped answering", 0, nullptr);
+            } else if (w == WAIT_OBJECT_0 + 2) {
                 // The connection went down under the running engine (the
                 // server cut it): a failure, not the end of the engine,
                 // told below in the program's words with the host it lost.

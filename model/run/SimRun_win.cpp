@@ -162,8 +162,9 @@ CSimThread* CSimRun::TakeThreadForStop(bool bProcess) {
 }
 
 void CSimRun::StopThreads() {
-    // Why the run ends, for its standard error (a failure seen first stays).
-    RecordFailure(ZorLoadString(IDS_REMOTE_STOPPED_BY_USER));
+    // Why the run ends, for its standard error (a failure seen first stays;
+    // a run that has just finished keeps none).
+    if (m_nState == stateRunning) RecordFailure(ZorLoadString(IDS_REMOTE_STOPPED_BY_USER));
     CSimThread* threads[2] = {TakeThreadForStop(true), TakeThreadForStop(false)};
     m_StopEvent.SetEvent();
     // Both threads see the stop at once; each gets a moment to end by
@@ -180,7 +181,8 @@ void CSimRun::StopThreads() {
         const DWORD start = ::GetTickCount();
         for (DWORD i = 0; i < n; ++i) {
             DWORD spent = ::GetTickCount() - start;
-            if (::WaitForSingleObject(done[i], spent >= ms ? 0 : ms - spent) != WAIT_OBJECT_0) return false;
+            // Answering: a worker may be sending to a window of this thread.
+            if (WaitAnswering(done[i], spent >= ms ? 0 : ms - spent) != WAIT_OBJECT_0) return false;
         }
         return true;
     };
@@ -189,6 +191,7 @@ void CSimRun::StopThreads() {
             if (p != nullptr) p->AbortWaits();
         waitAll(kAbortedEndMs);
     }
+    bool allEnded = true;
     for (CSimThread* p : threads) {
         if (p == nullptr) continue;
         if (p->m_hThread == nullptr || ::WaitForSingleObject(p->m_hThread, 0) == WAIT_OBJECT_0) {
@@ -196,21 +199,23 @@ void CSimRun::StopThreads() {
             delete p;
             continue;
         }
-        // Still ending: it deletes itself when it does (its join handle
-        // tells WaitStopped when).
+        // Still ending (a local engine that the system takes long to tear
+        // down): it deletes itself when it does (its join handle tells
+        // WaitStopped when), and its supervisor ends the run.
         CSingleLock lock(&m_RunLock, TRUE);
         if (!PeekEvent(p->m_DoneEvent)) {
             p->m_bAutoDelete = TRUE;
+            allEnded = false;
         } else {
             lock.Unlock();
-            ::WaitForSingleObject(p->m_hThread, kAbortedEndMs);
+            WaitAnswering(p->m_hThread, kAbortedEndMs);
             ClearThread(p);
             delete p;
         }
     }
     // The supervisor normally ended the run itself (and told the main
     // frame); a run that finished just as the stop came stays finished.
-    if (m_nState == stateRunning) {
+    if (allEnded && m_nState == stateRunning) {
         m_nState = stateStopped;
         ZorPostToMainFrame(WM_SIM_STATE, reinterpret_cast<WPARAM>(m_pOwner), 0);
     }

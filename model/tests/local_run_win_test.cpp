@@ -242,6 +242,10 @@ TEST_F(LocalRun, StopEndsTheEngineAndARunStartsRightAfter) {
     GetExitCodeProcess(engine, &code);
     EXPECT_EQ(code, 1u);
     CloseHandle(engine);
+    // The standard error says why the run ended.
+    EXPECT_NE(Text(run->m_StdErr).find("Ejecuci\xf3n local fallida: la ejecuci\xf3n se detuvo a petici\xf3n del usuario"),
+              std::string::npos)
+        << Text(run->m_StdErr);
 
     // Straight away, the same simulation runs again, to its end.
     static_cast<CSubImp*>(sim->m_SubImps.GetHead())->m_nImplants = 2;
@@ -379,3 +383,36 @@ TEST_F(LocalRun, NothingStartsWithoutASavedSimulationOrConfirmedSettings) {
 }
 
 }  // namespace
+
+// A failed run lists none of an earlier run's results: the engine's own
+// results folder is emptied before the engine starts (the user's other
+// files in the run folder stay), so an engine that refuses its input
+// leaves nothing there to be collected as this run's.
+TEST_F(LocalRun, AFailedRunListsNoResultOfAnEarlierOne) {
+    CSimulation* sim = MakeSim("Stale", 3, "runs/stale/");
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdErr);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdErr);
+    ASSERT_NE(sim->m_pResults->FindResult("Histo1D.01_01"), nullptr);
+    const CString runPath = m_base + "sims\\runs\\stale\\";
+    std::ofstream((runPath + "mine.txt").str(), std::ios::binary) << "the user's own";
+
+    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
+    imp->m_bDoseSplitting = true;
+    imp->m_DoseDist = {4e13};
+    ASSERT_TRUE(sim->Save(CString(), false, false));
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdErr);
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+    CResultsList* results = sim->m_pResults;
+    for (POSITION pos = results->m_Results.GetHeadPosition(); pos != nullptr;) {
+        auto* r = static_cast<CSimResult*>(results->m_Results.GetNext(pos));
+        // Whatever is listed, this run's engine wrote.
+        EXPECT_TRUE(Exists(runPath + "DStale.in\\" + r->m_strFileName)) << r->m_strFileName;
+    }
+    EXPECT_EQ(results->FindResult("Histo1D.01_01"), nullptr);
+    EXPECT_FALSE(Exists(runPath + "DStale.in\\Histo1D.01_01"));
+    EXPECT_EQ(Bytes(runPath + "mine.txt"), "the user's own");
+}

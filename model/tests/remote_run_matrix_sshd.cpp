@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "RemoteErrors.h"
 #include "ResultsList.h"
 #include "RunTestSupport.h"
 #include "sshd_fixture_env.h"
@@ -331,7 +332,10 @@ TEST_F(RemoteRunMatrix, ASimulationSavedUnderAnotherNameKeepsItsRunsError) {
         ASSERT_TRUE(WaitEnded(sim, 240000));
         const std::string err = ReadAll(m_base + "sims\\" + after + "\\" + after + "_stderr");
         EXPECT_NE(err.find("Tables"), std::string::npos) << "the engine's words are lost\n" << err;
-        EXPECT_EQ(std::string(run->GetFailure()), "");
+        // Below them, why the run ended.
+        const std::string why = "la ejecuci\xf3n se detuvo a petici\xf3n del usuario";
+        EXPECT_EQ(std::string(run->GetFailure()), why);
+        EXPECT_LT(err.find("Tables"), err.find(why)) << err;
     }
 }
 
@@ -341,6 +345,53 @@ CString EnglishString(UINT nID) {
     char text[1024] = "";
     ::LoadStringA(g_english, nID, text, sizeof text);
     return text;
+}
+
+// Every reason the SSH library gives is told in the interface's language:
+// each of its failure texts becomes a sentence of the program's own, in
+// Spanish and, with the English resources, in English, naming the host;
+// none carries the library's English words but a text it has no code for.
+TEST(RemoteFailureTexts, EveryLibraryReasonInSpanishAndEnglish) {
+    g_english = ::LoadLibraryExA(zor_windows_path(ZOR_EN_EN_DLL).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(g_english, nullptr) << ZOR_EN_EN_DLL;
+    const char* const texts[] = {
+        "Receive thread is down",
+        "Server unexpectedly closed network connection",
+        "SSHELL: Connection aborted",
+        "SFTP: The server stopped answering",
+        "SSHELL: The server stopped answering",
+        "SSHELL: Unable to change prompt",
+        "Unable to authenticate",
+        "SFTP: ssh_init: Network error: Connection refused",
+        "SSHELL: Unable to open connection: Host does not exist",
+        "SSHELL: Connection timeout",
+        "The host key of h (port 22) differs from the one stored for it; connection abandoned",
+        "Connection aborted by user",
+        "SFTP: Unable to initialise SFTP: could not connect",
+        "Couldn't agree a key exchange algorithm (available: curve25519-sha256)",
+        "Network is down",
+        "Unknown shell type",
+        "SSHELL: Unable to start thread",
+        "Incorrect MAC received on packet",
+        "Unable to create remote directory: zor/run",
+    };
+    for (bool english : {false, true}) {
+        if (english) ZorSetStringHook(EnglishString);
+        for (const char* text : texts) {
+            const std::string told(RemoteConnectionErrorText(text, "hostX", "userY", 2222));
+            std::printf("[reasons] %s | %-60s -> %s\n", english ? "en" : "es", text, told.c_str());
+            EXPECT_FALSE(told.empty()) << text;
+            EXPECT_EQ(told.find(text), std::string::npos) << text << " -> " << told;
+            // Spanish words in the Spanish sentence, none in the English one.
+            bool spanish = false;
+            for (const char* word : {" de ", " con ", " la ", " del ", " se ", " el "})
+                spanish = spanish || told.find(word) != std::string::npos;
+            EXPECT_EQ(spanish, !english) << text << " -> " << told;
+            if (std::string(text) != "SSHELL: Connection aborted")
+                EXPECT_NE(told.find("hostX"), std::string::npos) << text << " -> " << told;
+        }
+        ZorSetStringHook(nullptr);
+    }
 }
 
 // Each login shell driven with a shell type written for another: every

@@ -3,6 +3,7 @@
 // engine of this build uploaded as the remote engine. This program stands in
 // for the main frame like the local run tests do.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -535,4 +536,161 @@ TEST_F(RemoteRun, TheSessionLogHoldsEachConnectionsPacketsWithoutThePassword) {
         EXPECT_NE(text.find("Incoming packet type 94 "), std::string::npos) << log << ": the channel's data";
         EXPECT_EQ(text.find(SshdEnv("BRISCA_SSHD_PASSWORD")), std::string::npos) << log;
     }
+}
+
+namespace {
+
+// A wait's bound times the suite's time scale (ZOR_TIME_SCALE).
+DWORD Scaled(DWORD ms) {
+    const char* s = std::getenv("ZOR_TIME_SCALE");
+    int scale = s != nullptr ? std::atoi(s) : 1;
+    return ms * static_cast<DWORD>(scale > 0 ? scale : 1);
+}
+
+}  // namespace
+
+// A failed run lists none of an earlier run's results: the engine's own
+// results folder on the host is emptied before the engine starts (the
+// user's other files in the run folder stay), so an engine that refuses
+// its input leaves nothing there to be fetched as this run's.
+TEST_F(RemoteRun, AFailedRunListsNoResultOfAnEarlierOne) {
+    CSimulation* sim = MakeSim("Stale", 3);
+    CSimRun* run = sim->m_pRun;
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    ASSERT_EQ(run->m_nState, CSimRun::stateFinished) << run->GetFailure();
+    ASSERT_NE(sim->m_pResults->FindResult("Histo1D.01_01"), nullptr);
+    std::ofstream(Remote("mine.txt"), std::ios::binary) << "the user's own";
+
+    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
+    imp->m_bDoseSplitting = true;
+    imp->m_DoseDist = {4e13};
+    ASSERT_TRUE(sim->Save(CString(), false, false));
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateStopped);
+    EXPECT_NE(std::string(run->GetFailure()).find("245"), std::string::npos) << run->GetFailure();
+    std::vector<std::string> listed;
+    for (POSITION pos = sim->m_pResults->m_Results.GetHeadPosition(); pos != nullptr;)
+        listed.push_back(static_cast<LPCTSTR>(
+            static_cast<CSimResult*>(sim->m_pResults->m_Results.GetNext(pos))->m_strFileName));
+    for (const std::string& name : listed) {
+        SCOPED_TRACE(name);
+        // Whatever is listed is there on the host, written by this run.
+        EXPECT_FALSE(ReadAll(Remote("DStale.in/" + name)).empty());
+    }
+    EXPECT_EQ(sim->m_pResults->FindResult("Histo1D.01_01"), nullptr);
+    EXPECT_EQ(GetFileAttributesA(Remote("DStale.in/Histo1D.01_01").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(ReadAll(Remote("mine.txt")), "the user's own");
+}
+
+// "Detener" on a run whose login shell is busy (here its environment
+// script, which waits): the run ends stopped within 10 s, the script's
+// command is interrupted, the connections are gone, the standard error says
+// why, and the same simulation starts again at once.
+TEST_F(RemoteRun, StopEndsABusyRunWithinTenSecondsAndANewStartWorks) {
+    const std::string folder = m_base + "scripts\\";
+    std::filesystem::create_directories(folder);
+    const std::string seconds = "6" + std::to_string(GetCurrentProcessId() % 1000 + 100);
+    std::ofstream(folder + "wait.sh", std::ios::binary) << "sleep " << seconds << "\n";
+    // Its command line as the system keeps it: the arguments end in NULs.
+    const std::string sleeper = std::string("sleep") + '\0' + seconds + '\0';
+    CSimulation* sim = MakeSim("Busy", 3);
+    CSimRun* run = sim->m_pRun;
+    run->m_strEnvScript = (folder + "wait.sh").c_str();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(PumpUntil([&] { return ProcessRunning(sleeper); }, Scaled(60000))) << Text(run->m_StdOut);
+    const DWORD t0 = GetTickCount();
+    EXPECT_TRUE(run->Stop(false));
+    ASSERT_TRUE(WaitEnded(sim, Scaled(10000))) << "still " << std::string(run->GetStateText());
+    std::printf("stopped after %lu ms\n", static_cast<unsigned long>(GetTickCount() - t0));
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    EXPECT_TRUE(run->WaitStopped(Scaled(10000)));
+    EXPECT_FALSE(run->IsStopPending());
+    EXPECT_TRUE(PumpUntil([&] { return !ProcessRunning(sleeper); }, Scaled(10000))) << "the script still runs";
+    const std::string why = "la ejecuci\xf3n se detuvo a petici\xf3n del usuario";
+    EXPECT_EQ(std::string(run->GetFailure()), why);
+    EXPECT_NE(Text(run->m_StdErr).find(why), std::string::npos) << Text(run->m_StdErr);
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+
+    run->m_strEnvScript.Empty();
+    g_messages.clear();
+    ASSERT_TRUE(run->Start());
+    ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
+    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << run->GetFailure();
+}
+
+namespace {
+
+// A host that stalls right after the TCP connect: a listening socket whose
+// connections the system completes and nobody ever answers.
+class SilentHost {
+public:
+    SilentHost() {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_socket, 8);
+        int length = sizeof a;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &length);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentHost() {
+        ::closesocket(m_socket);
+        WSACleanup();
+    }
+    int port = 0;
+
+private:
+    SOCKET m_socket;
+};
+
+}  // namespace
+
+// A host that keeps both connections open and answers nothing: "Detener"
+// ends the run stopped within 10 s with the stop as its reason and no box,
+// and the simulation starts again at once; left alone, the run ends by
+// itself, stopped, naming the silent host.
+TEST_F(RemoteRun, AHostThatAnswersNothingEndsTheRunEitherWay) {
+    SilentHost host;
+    ASSERT_NE(host.port, 0);
+    CSimulation* sim = MakeSim("Silent", 3);
+    CSimRun* run = sim->m_pRun;
+    run->m_ConnParams.port = host.port;
+    ASSERT_TRUE(run->Start());
+    PumpUntil([] { return false; }, 1500);
+    ASSERT_EQ(run->m_nState, CSimRun::stateRunning);
+    DWORD t0 = GetTickCount();
+    EXPECT_TRUE(run->Stop(false));
+    ASSERT_TRUE(WaitEnded(sim, Scaled(10000))) << "still " << std::string(run->GetStateText());
+    std::printf("silent host stopped after %lu ms\n", static_cast<unsigned long>(GetTickCount() - t0));
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    EXPECT_TRUE(run->WaitStopped(Scaled(10000)));
+    EXPECT_EQ(std::string(run->GetFailure()), "la ejecuci\xf3n se detuvo a petici\xf3n del usuario");
+    {
+        std::lock_guard<std::mutex> lock(g_boxLock);
+        EXPECT_TRUE(g_boxes.empty()) << g_boxes.front();
+    }
+
+    g_messages.clear();
+    t0 = GetTickCount();
+    ASSERT_TRUE(run->Start());
+    EXPECT_LT(GetTickCount() - t0, Scaled(CSimRun::kStartWaitMs + 2000));
+    ASSERT_TRUE(WaitEnded(sim, Scaled(150000))) << "still " << std::string(run->GetStateText());
+    std::printf("silent host, no stop: ended after %lu ms: %s\n", static_cast<unsigned long>(GetTickCount() - t0),
+                static_cast<LPCTSTR>(run->GetFailure()));
+    EXPECT_EQ(run->GetStateText(), "Parada");
+    const std::string why(run->GetFailure());
+    EXPECT_TRUE(why.find("dej\xf3 de responder") != std::string::npos ||
+                why.find("se agot\xf3 el tiempo de espera") != std::string::npos)
+        << why;
+    EXPECT_NE(Text(run->m_StdErr).find(why), std::string::npos) << Text(run->m_StdErr);
 }

@@ -5,6 +5,7 @@
 // (events, threads and event selection of sockets).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "session/SSHSession.h"
@@ -50,6 +51,13 @@ public:
     // exit code out-argument (may be null) receives the remote exit status,
     // 1 when there was none.
     bool Disconnect(unsigned timeoutMs, int* exitCode = nullptr);
+
+    // Asks a live server for an answer (SSH-2 only): true when the request
+    // went out. With MsSinceServerSpoke a caller tells a long silent command
+    // from a connection that stalled while keeping TCP open.
+    bool SendKeepAlive();
+    // Milliseconds since the server last sent anything on this connection.
+    unsigned MsSinceServerSpoke() const;
 
     int OnServerData(int stream, const char* data, int length) override;
     const char* SelectSocketEvents(WinSocket socket, int startFlag) override;
@@ -97,6 +105,8 @@ private:
     ShellPromptScanner m_scanner;
     // Manual-reset: the first-login menu showed before the first prompt.
     void* m_menuEvent;
+    // Tick count of the last bytes read from the server.
+    std::atomic<uint32_t> m_lastHeard{0};
     // Set while the receive thread dispatches a failed connection attempt.
     bool m_connectFailing = false;
 };

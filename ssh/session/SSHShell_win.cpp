@@ -165,6 +165,7 @@ bool CSSHShell::Connect(ConnectionParams p, unsigned timeoutMs)
     skipEcho = true;
     shell_prompt_reset(&m_scanner);
     ResetEvent(m_menuEvent);
+    m_lastHeard = GetTickCount();
     ResetEvent(stopEvent);
     // Before the thread starts, so that its signal cannot be lost.
     ResetEvent(connectedEvent);
@@ -396,6 +397,9 @@ void CSSHShell::ReceiveLoop()
                 // The socket connects in the background: a refused or timed-out
                 // attempt arrives here as the connect event's error.
                 m_connectFailing = (words[k] & 0xffffu) == uint32_t(kFdConnect) && (words[k] >> 16) != 0;
+                uint32_t code = words[k] & 0xffffu;
+                if (code == uint32_t(kFdRead) || code == uint32_t(kFdClose) || code == uint32_t(kFdOob))
+                    m_lastHeard = GetTickCount();
                 int r = HandleSocketEvent(sockets[i], words[k]);
                 m_connectFailing = false;
                 socketOpen = socketOpen && r;
@@ -412,6 +416,19 @@ void CSSHShell::ReceiveLoop()
         if (!BackendConnected())
             break;
     }
+}
+
+bool CSSHShell::SendKeepAlive()
+{
+    if (!connected || backend != &ssh_backend)
+        return false;
+    ConnectionGuard g(this);
+    return backendHandle && ssh_send_keepalive(backendHandle) != 0;
+}
+
+unsigned CSSHShell::MsSinceServerSpoke() const
+{
+    return GetTickCount() - m_lastHeard.load();
 }
 
 int CSSHShell::OnServerData(int stream, const char* data, int length)

@@ -62,6 +62,12 @@ struct BackendOps {
 
 extern const BackendOps ssh_backend;
 
+// Sends a keep-alive request that a live SSH-2 server answers at once
+// (a global request "keepalive@openssh.com" wanting a reply; a server that
+// does not know it refuses it, which is an answer too). 1 when sent; 0 when
+// the connection cannot carry one (SSH-1, or no session open yet).
+int ssh_send_keepalive(void* handle);
+
 // A connection record with no socket yet (ssh_init makes one and connects
 // it). Tests attach a socket of their own and feed it through the plug.
 SshConnection* ssh_new_connection(void* frontend, const SessionConfig* cfg);
@@ -147,6 +153,7 @@ struct SshConnection {
     ConnectionState state;
     int size_needed;  // a window size change waits for the session to open
     int eof_needed;   // likewise an EOF
+    int keepalives_pending;  // keep-alive requests sent and not yet answered
 
     SshPacket pktin;
     SshPacket pktout;

@@ -353,6 +353,13 @@ bool ssh2_session_dispatch(SshConnection* ssh, bool* data_to_send) {
     case SSH2_MSG_CHANNEL_OPEN:
         handle_channel_open(ssh);
         return true;
+    case SSH2_MSG_REQUEST_SUCCESS:
+    case SSH2_MSG_REQUEST_FAILURE:
+        // The answer to a keep-alive request; any other is unexpected.
+        if (ssh->keepalives_pending <= 0)
+            return false;
+        ssh->keepalives_pending--;
+        return true;
     default:
         return false;
     }

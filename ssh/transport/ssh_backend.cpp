@@ -605,3 +605,15 @@ void ssh_session_opened(SshConnection* ssh) {
     }
     ssh->send_ok = 1;
 }
+
+int ssh_send_keepalive(void* handle) {
+    SshConnection* ssh = (SshConnection*)handle;
+    if (!ssh || ssh->version != 2 || ssh->state != SSH_STATE_SESSION_OPEN)
+        return 0;
+    ssh2_packet_init(ssh, SSH2_MSG_GLOBAL_REQUEST);
+    ssh2_packet_add_string(ssh, "keepalive@openssh.com");
+    ssh2_packet_add_bool(ssh, 1);
+    ssh2_send_now(ssh);
+    ssh->keepalives_pending++;
+    return 1;
+}

@@ -2,6 +2,7 @@
 // on 127.0.0.1, as a Windows program (the classes drive WinSock).
 #include <gtest/gtest.h>
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include <atomic>
@@ -19,6 +20,7 @@
 
 #include "session/SFTPClient.h"
 #include "session/SSHShell.h"
+#include "session/ssh_failures.h"
 #include "session/tests/file_bytes.h"
 #include "session/tests/recording_shell.h"
 
@@ -78,6 +80,83 @@ TEST(RemoteShell, RunsCommandsUpToTheMarker)
 
 // A packet log of a login holds the password request with the password's
 // bytes blanked, and the password nowhere.
+// A new zsh account (no startup files) shows zsh's first-login menu, which
+// takes one key from what the program typed ahead: the login still ends
+// with the marker prompt, and commands run.
+TEST(RemoteShell, NewZshAccountWithoutStartupFiles)
+{
+    BRISCA_REQUIRE_SSHD();
+    const std::string user = env("BRISCA_ZSH_USER");
+    if (user.empty()) {
+        ADD_FAILURE() << "no zsh user (made by shell_users.sh; is zsh installed?)";
+        return;
+    }
+    SshdShell sh;
+    auto t0 = std::chrono::steady_clock::now();
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(user, 1), 60000)); }), "") << sh.Output();
+    std::printf("zsh login with its first-login menu: %lld ms\n",
+                (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+                    .count());
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("echo shell=$ZSH_NAME", 20000), 0u);
+    EXPECT_NE(sh.Output().find("shell=zsh"), std::string::npos) << sh.Output();
+    sh.ClearOutput();
+    EXPECT_EQ(sh.SendCommand("cd /tmp && pwd", 20000), 0u);
+    EXPECT_NE(sh.Output().find("/tmp\r\n"), std::string::npos) << sh.Output();
+    EXPECT_TRUE(sh.Disconnect(50000));
+}
+
+// An abort from another thread ends a command's wait, however long it was
+// given, and the close that follows does not wait for the server.
+TEST(RemoteShell, AbortEndsTheWaitsOfTheShell)
+{
+    BRISCA_REQUIRE_SSHD();
+    SshdShell sh;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(bash_user(), 1), 30000)); }), "");
+    std::thread aborter([&] {
+        Sleep(1000);
+        sh.Abort();
+    });
+    auto t0 = std::chrono::steady_clock::now();
+    unsigned r = 0;
+    EXPECT_EQ(raised([&] { r = sh.SendCommand("sleep 60", CSSHShell::kInfinite); }), "");
+    aborter.join();
+    EXPECT_EQ(r, unsigned(CSSHShell::kAborted));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(10));
+    // Every later wait ends at once too.
+    EXPECT_EQ(sh.SendCommand("echo x", 20000), unsigned(CSSHShell::kAborted));
+    t0 = std::chrono::steady_clock::now();
+    EXPECT_TRUE(sh.Disconnect(50000));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(15));
+    EXPECT_EQ(sh.backend, nullptr);
+}
+
+// A keep-alive request is answered by a live server while a command runs
+// silently (so a stalled host can be told from a quiet engine), and the
+// answer disturbs neither the command nor the shell.
+TEST(RemoteShell, KeepAliveIsAnsweredWhileACommandRunsSilently)
+{
+    BRISCA_REQUIRE_SSHD();
+    SshdShell sh;
+    ASSERT_EQ(raised([&] { EXPECT_TRUE(sh.Connect(params_for(bash_user(), 1), 30000)); }), "");
+    EXPECT_EQ(sh.SendCommand("sleep 3; echo slept", 0), unsigned(CSSHShell::kWaitTimeout));
+    for (int i = 0; i < 2; i++) {
+        Sleep(1200);
+        EXPECT_GE(sh.MsSinceServerSpoke(), 1000u);
+        ASSERT_TRUE(sh.SendKeepAlive());
+        auto t0 = std::chrono::steady_clock::now();
+        while (sh.MsSinceServerSpoke() >= 500 && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10))
+            Sleep(20);
+        EXPECT_LT(sh.MsSinceServerSpoke(), 500u) << "no answer to the keep-alive";
+    }
+    // The command's own prompt comes before the next command goes.
+    Sleep(2500);
+    sh.ClearOutput();
+    EXPECT_EQ(raised([&] { EXPECT_EQ(sh.SendCommand("echo after", 20000), 0u); }), "");
+    EXPECT_NE(sh.Output().find("after\r\n"), std::string::npos) << sh.Output();
+    EXPECT_TRUE(sh.Disconnect(50000));
+}
+
 TEST(RemoteShell, PacketLogBlanksThePassword)
 {
     BRISCA_REQUIRE_SSHD();
@@ -419,3 +498,100 @@ TEST(SftpFallback, StartsTheServerProgramByCommand)
 }
 
 }  // namespace
+
+namespace {
+
+// A host that stalls right after the TCP connect: a listening socket whose
+// connections the system completes and nobody ever answers.
+class SilentHost {
+public:
+    SilentHost()
+    {
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+        m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = 0;
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(m_socket, 8);
+        int length = sizeof a;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &length);
+        port = ntohs(a.sin_port);
+    }
+    ~SilentHost()
+    {
+        ::closesocket(m_socket);
+        WSACleanup();
+    }
+    int port = 0;
+
+private:
+    SOCKET m_socket;
+};
+
+ConnectionParams silent_params(int port)
+{
+    ConnectionParams p;
+    std::snprintf(p.hostName, sizeof p.hostName, "127.0.0.1");
+    std::snprintf(p.userName, sizeof p.userName, "nobody");
+    std::snprintf(p.password, sizeof p.password, "x");
+    p.port = port;
+    p.shellType = 1;
+    return p;
+}
+
+long long ms_since(std::chrono::steady_clock::time_point t0)
+{
+    return (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0)
+        .count();
+}
+
+}  // namespace
+
+// A host that keeps the connection open and sends nothing: the file
+// transfer's connect fails once the server has been silent for the reply
+// bound, or at once on an abort from another thread; the shell's connect
+// ends on an abort long before its own bound. Each reason has its code.
+TEST(Stalls, SilentHostEndsEveryConnectWithItsReason)
+{
+    SilentHost host;
+    ASSERT_NE(host.port, 0);
+    {
+        CSFTPClient client;
+        client.replyTimeoutMs = 1500;
+        auto t0 = std::chrono::steady_clock::now();
+        std::string why = raised([&] { client.Connect(silent_params(host.port)); });
+        std::printf("silent server, file transfer: \"%s\" after %lld ms\n", why.c_str(), ms_since(t0));
+        EXPECT_EQ(ssh_failure_code(why.c_str()), kSshFailureSilent) << why;
+        EXPECT_LT(ms_since(t0), 15000);
+        EXPECT_EQ(client.backend, nullptr);
+    }
+    struct {
+        const char* what;
+        bool shell;
+    } cases[] = {{"file transfer", false}, {"shell", true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSFTPClient client;
+        CSSHShell shell;
+        CSSHSession* session = c.shell ? static_cast<CSSHSession*>(&shell) : static_cast<CSSHSession*>(&client);
+        std::thread aborter([&] {
+            Sleep(500);
+            session->Abort();
+        });
+        auto t0 = std::chrono::steady_clock::now();
+        std::string why = raised([&] {
+            if (c.shell)
+                shell.Connect(silent_params(host.port), 60000);
+            else
+                client.Connect(silent_params(host.port));
+        });
+        aborter.join();
+        std::printf("silent server, %s aborted: \"%s\" after %lld ms\n", c.what, why.c_str(), ms_since(t0));
+        EXPECT_EQ(ssh_failure_code(why.c_str()), kSshFailureAborted) << why;
+        EXPECT_LT(ms_since(t0), 10000);
+        EXPECT_EQ(session->backend, nullptr);
+    }
+}

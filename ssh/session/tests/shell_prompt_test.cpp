@@ -87,3 +87,63 @@ TEST(ShellPrompt, EchoOfThePromptCommandIsNotThePrompt)
 }
 
 }  // namespace
+
+namespace {
+
+// Every way a line editor may echo a prompt-setting command: whole, cut
+// into pieces, with its first key taken by a start-up menu, redrawn after a
+// cursor movement. None of them shows the marker; the shell's expansion of
+// the prompt does.
+TEST(ShellPrompt, CommandsNeverHoldTheMarkerInTheirEcho)
+{
+    const std::string marker = ".:vor-prompt:.#";
+    for (const char* command : {shell_prompt_command_bourne, shell_prompt_command_cshell}) {
+        std::string line(command);
+        line.pop_back();  // the carriage return
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.find(marker), std::string::npos);
+        const std::vector<std::string> echoes = {
+            line + "\r\n",
+            line.substr(1) + "\r\n",                               // "PS1=" without its "P"
+            "zsh: command not found: " + line.substr(1) + "\r\n",  // and its complaint
+            line.substr(0, 7) + "\x1b[K" + line.substr(7) + "\r\r\n",
+            "\x1b[?2004h" + line + "\x1b[?2004l\r\r\n",
+        };
+        for (const std::string& echo : echoes) {
+            for (bool skipEcho : {true, false}) {
+                ShellPromptScanner s;
+                shell_prompt_reset(&s);
+                for (size_t cut = 0; cut <= echo.size(); cut++) {
+                    shell_prompt_reset(&s);
+                    std::string a = echo.substr(0, cut), b = echo.substr(cut);
+                    EXPECT_FALSE(shell_detect_prompt(&s, skipEcho, a.data(), int(a.size())));
+                    EXPECT_FALSE(shell_detect_prompt(&s, skipEcho, b.data(), int(b.size()))) << cut;
+                    // The prompt after it counts.
+                    EXPECT_TRUE(shell_detect_prompt(&s, skipEcho, marker.data(), int(marker.size()))) << cut;
+                }
+            }
+        }
+    }
+}
+
+TEST(ShellPrompt, FirstLoginMenuFoundAcrossChunks)
+{
+    const std::string menu = "(2)  Populate your ~/.zshrc\r\n\r\n--- Type one of the keys in parentheses --- ";
+    for (size_t cut = 0; cut <= menu.size(); cut++) {
+        ShellPromptScanner s;
+        shell_prompt_reset(&s);
+        std::string a = menu.substr(0, cut), b = menu.substr(cut);
+        bool first = shell_detect_first_login_menu(&s, a.data(), int(a.size()));
+        bool second = shell_detect_first_login_menu(&s, b.data(), int(b.size()));
+        EXPECT_TRUE(first || second) << cut;
+    }
+    ShellPromptScanner s;
+    shell_prompt_reset(&s);
+    const std::string other = "---- Type one of the keys ---\r\n$ ";
+    EXPECT_FALSE(shell_detect_first_login_menu(&s, other.data(), int(other.size())));
+    // An extra dash before it is still the menu's line.
+    const std::string dashes = "---- Type one of the keys in parentheses ---";
+    EXPECT_TRUE(shell_detect_first_login_menu(&s, dashes.data(), int(dashes.size())));
+}
+
+}  // namespace

@@ -287,7 +287,7 @@ TEST(RawShell, MarkerAcrossChunksAndTheEchoOfThePromptCommand)
 
     EXPECT_TRUE(sh.Disconnect(20000, nullptr));
     std::lock_guard<std::mutex> g(server.lock);
-    EXPECT_EQ(server.lines, std::vector<std::string>({"PS1=.:vor-prompt:.#", "echo abc", "partial", "exit"}));
+    EXPECT_EQ(server.lines, std::vector<std::string>({"PS1=.:vor-''prompt:.#", "echo abc", "partial", "exit"}));
 }
 
 }  // namespace

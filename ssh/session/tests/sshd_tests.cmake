@@ -9,7 +9,7 @@ set(BRISCA_SESSION_LOGIN ON CACHE BOOL "Run the session tests that log in" FORCE
 if(WIN32 AND ZOR_TESTS)
   set(_session_sshd_sources ${CMAKE_CURRENT_LIST_DIR}/session_sshd.cpp)
   add_executable(brisca_session_sshd ${_session_sshd_sources})
-  target_link_libraries(brisca_session_sshd PRIVATE brisca GTest::gtest_main GTest::gtest)
+  target_link_libraries(brisca_session_sshd PRIVATE brisca GTest::gtest_main GTest::gtest ws2_32)
   brisca_test_run(_run brisca_session_sshd)
   if(BRISCA_SESSION_LOGIN)
     set(_filter -SftpFallback.*)
@@ -17,7 +17,7 @@ if(WIN32 AND ZOR_TESTS)
     set(_filter *.ClosedPort)
   endif()
   zor_add_command_test(NAME brisca_session_sshd
-    COMMAND bash ${BRISCA_SSHD_FIXTURE} --config "AllowUsers briscabash briscatcsh"
+    COMMAND bash ${BRISCA_SSHD_FIXTURE} --config "AllowUsers briscabash briscatcsh briscazsh"
             -- bash ${CMAKE_CURRENT_LIST_DIR}/shell_users.sh ${_run} --gtest_filter=${_filter}
     LABELS sshd TIMEOUT 600)
   # A server without the "sftp" subsystem: the client starts the server
