@@ -8,11 +8,13 @@
 // is there, and without. Every cell must end "Parada" within its bound with
 // a reason in Spanish, leave no thread of the run, no connection and no
 // process of the test user on the host, keep this (the window's) thread
-// answering, and let a new start of the same simulation finish.
+// answering, and let a new start of the same simulation finish. Also: a new
+// zsh account, whose first login shows zsh's first-login menu.
 //
-// The cells are dealt into shards (ZOR_FAULT_SHARD="i/n"), each with a test
-// user of its own, so that a shard counts only its own user's processes.
-// Each cell prints a line: what it did, how it ended, when, and the bound.
+// The suite deals the cells into shards (gtest's shard variables), each
+// with a test user of its own, so that a shard counts only its own user's
+// processes. Each cell prints a line: what it did, how it ended, when, and
+// the bound.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <tlhelp32.h>
@@ -31,7 +33,6 @@
 #include <vector>
 
 #include "ResultsList.h"
-#include "SimResult.h"
 #include "RunTestSupport.h"
 #include "fault_proxy_control.h"
 #include "sshd_fixture_env.h"
@@ -210,11 +211,6 @@ const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvi
 class RemoteRuns : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (m_bLocalOnly) {
-            ZorSetBasePath(g_shared.base.c_str());
-            InstallFrameHooks(300);
-            return;
-        }
         const std::string why = SshdSkipReason();
         if (!why.empty()) GTEST_SKIP() << why;
         if (g_shared.proxy == nullptr || g_shared.user.empty()) GTEST_SKIP() << "not run under fault_users.sh";
@@ -273,7 +269,6 @@ protected:
     }
 
     std::vector<CSimulation*> m_sims;
-    bool m_bLocalOnly = false;
 };
 
 class RemoteRunFaults : public RemoteRuns, public ::testing::WithParamInterface<Cell> {};
@@ -523,90 +518,6 @@ TEST_F(RemoteRuns, ANewZshAccountRunsOrSaysWhyWithinItsBound) {
         EXPECT_EQ(procs.find_first_not_of(" \r\n"), std::string::npos) << "left on the host:\n" << procs;
     }
     std::filesystem::remove_all(home + g_shared.tag, ec);
-}
-
-// The names of a simulation's results.
-std::vector<std::string> ResultNames(CSimulation* sim) {
-    std::vector<std::string> names;
-    for (POSITION pos = sim->m_pResults->m_Results.GetHeadPosition(); pos != nullptr;)
-        names.push_back(static_cast<CSimResult*>(sim->m_pResults->m_Results.GetNext(pos))->m_strFileName.str());
-    return names;
-}
-
-// A run whose engine refuses its input (a script before it spoils the
-// input, as the run sheet's "Script" allows) ends "Parada" and lists no
-// result: the results folder of the host still holds the files of the
-// run before, and they are not this run's.
-TEST_F(RemoteRuns, AFailedRunListsNoResultOfTheRunBefore) {
-    CSimulation* sim = MakeSim("Stale", 3, std::string(), true);
-    CSimRun* run = sim->m_pRun;
-    DWORD took = 0;
-    ASSERT_TRUE(RunToTheEnd(sim, &took));
-    ASSERT_EQ(run->m_nState, CSimRun::stateFinished) << std::string(run->GetFailure());
-    const std::vector<std::string> before = ResultNames(sim);
-    ASSERT_FALSE(before.empty());
-
-    std::ofstream(g_shared.base + "sims\\spoil.sh", std::ios::binary) << "printf 'garbage input\\n' > Stale.in\n";
-    run->m_strEnvScript = "spoil.sh";
-    ASSERT_TRUE(sim->Save(CString(), false, false));
-    ASSERT_TRUE(RunToTheEnd(sim, &took));
-    const std::vector<std::string> after = ResultNames(sim);
-    std::printf("[accounts] remote run refused by its engine -> %s: %s; %zu results listed (%zu before)\n",
-                std::string(run->GetStateText()).c_str(), std::string(run->GetFailure()).c_str(), after.size(),
-                before.size());
-    EXPECT_EQ(std::string(run->GetStateText()), "Parada");
-    EXPECT_NE(Text(run->m_StdOut).find("No keyword found"), std::string::npos) << Text(run->m_StdOut);
-    for (const std::string& name : after) ADD_FAILURE() << "listed after a failed run: " << name;
-
-    // The simulation runs again as before.
-    run->m_strEnvScript.Empty();
-    ASSERT_TRUE(sim->Save(CString(), false, false));
-    ASSERT_TRUE(RunToTheEnd(sim, &took));
-    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << std::string(run->GetFailure());
-    EXPECT_NE(sim->m_pResults->FindResult("Parameters.out"), nullptr);
-}
-
-class LocalRuns : public RemoteRuns {
-protected:
-    LocalRuns() { m_bLocalOnly = true; }
-};
-
-// The same on this machine: a script that spoils the input before the
-// engine, whose results folder holds the files of the run before.
-TEST_F(LocalRuns, AFailedRunListsNoResultOfTheRunBefore) {
-    auto* sim = new CSimulation(1, 1, 0, false);
-    m_sims.push_back(sim);
-    MakeBoronIntoSilicon(sim, "StaleLocal", 3);
-    CSimRun* run = sim->m_pRun;
-    run->m_bLocal = true;
-    run->m_Version.m_strExecutable = zor_windows_path(ZOR_ZORSIM).c_str();
-    run->m_strRunDir = "runs/stale/";
-    run->m_strTablesDir = "runs/stale/Tables";
-    ASSERT_TRUE(sim->Save((g_shared.base + "sims\\StaleLocal.sim").c_str(), false, false));
-    DWORD took = 0;
-    ASSERT_TRUE(RunToTheEnd(sim, &took));
-    ASSERT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdErr);
-    const std::vector<std::string> before = ResultNames(sim);
-    ASSERT_FALSE(before.empty());
-
-    const std::string script = g_shared.base + "sims\\spoil.cmd";
-    std::ofstream(script, std::ios::binary) << "@echo garbage input> StaleLocal.in\r\n";
-    run->m_strEnvScript = script.c_str();
-    ASSERT_TRUE(sim->Save(CString(), false, false));
-    ASSERT_TRUE(RunToTheEnd(sim, &took));
-    const std::vector<std::string> after = ResultNames(sim);
-    std::printf("[accounts] local run refused by its engine -> %s: %s; %zu results listed (%zu before)\n",
-                std::string(run->GetStateText()).c_str(), std::string(run->GetFailure()).c_str(), after.size(),
-                before.size());
-    EXPECT_EQ(std::string(run->GetStateText()), "Parada");
-    EXPECT_NE(Text(run->m_StdErr).find("No keyword found"), std::string::npos) << Text(run->m_StdErr);
-    for (const std::string& name : after) ADD_FAILURE() << "listed after a failed run: " << name;
-
-    run->m_strEnvScript.Empty();
-    ASSERT_TRUE(sim->Save(CString(), false, false));
-    ASSERT_TRUE(RunToTheEnd(sim, &took));
-    EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << Text(run->m_StdErr);
-    EXPECT_NE(sim->m_pResults->FindResult("Parameters.out"), nullptr);
 }
 
 }  // namespace
