@@ -290,6 +290,14 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
                                                         << Text(run->m_StdOut);
         std::printf("[faults] shard %d/%d, user %s: first run Finalizada in %lu ms\n", shared.shard, shared.shards,
                     shared.user.c_str(), static_cast<unsigned long>(took));
+        // And one whose connection is cut at once: the program's threads
+        // that the first failure starts for good (the system's, not the
+        // run's) are there before the count is taken.
+        proxy.Arm("cut", "1", "accept");
+        ASSERT_TRUE(RunToTheEnd(sim, &took));
+        ASSERT_EQ(run->m_nState, CSimRun::stateStopped);
+        proxy.Ask("reset");
+        ASSERT_TRUE(RunToTheEnd(sim, &took));
         PumpUntil([] { return false; }, 500);
         shared.threads = ThreadCount();
     }
@@ -422,6 +430,8 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
     EXPECT_TRUE(open.empty()) << "connections left open:\n" << open;
     EXPECT_EQ(procs.find_first_not_of(" \r\n"), std::string::npos) << "left on the host:\n" << procs;
     EXPECT_LE(now, threads) << "threads left";
+    EXPECT_TRUE(run->m_pProcessThread == nullptr && run->m_pRunThread == nullptr && !run->IsStopPending())
+        << "a thread of the run is left";
     // Neither the start nor the stop waits for the host.
     EXPECT_LE(startCall, Scaled(5000));
     EXPECT_LE(stopCall, Scaled(5000));
