@@ -607,7 +607,13 @@ TEST_F(ZorguiLongRuns, OverSshTheProgramAnswersAndACutConnectionEndsTheRun) {
 // the run "Parada" within 10 s, "Iniciar" right then answers at once (the
 // run sheet, or a message that the last run is still stopping), the same
 // simulation runs again, and the program closes while the host stalls
-// once more. The worst answer times are printed.
+// once more. The worst answer times are printed. Run by hand (not yet in
+// the suite: through the proxy, wine ended the program's window thread
+// with "wine client error: partial write 90112" during the upload, three
+// times in three; straight to the server it does not):
+//   ssh/tests/sshd_fixture.sh --config "AllowUsers briscatest zorfault7" --
+//     model/tests/fault_users.sh build/win64/wine-run.sh
+//     build/win64/workspace/app/app_zorgui_long_run_acceptance_win_test.exe --gtest_filter=*OverAStalledHost*
 TEST_F(ZorguiLongRuns, OverAStalledHostTheProgramAnswersStopsAndStartsAgain) {
     if (const std::string why = SshdSkipReason(); !why.empty()) GTEST_SKIP() << why;
     if (!FaultProxy::Available() || SshdEnv("ZOR_FAULT_USERS").empty()) GTEST_SKIP() << "not run under fault_users.sh";
@@ -665,6 +671,7 @@ TEST_F(ZorguiLongRuns, OverAStalledHostTheProgramAnswersStopsAndStartsAgain) {
         if (hEdit.empty()) return false;
         const Responses r = AnswerUntil(hMain, [&] { return LastLine(hEdit).find("   ") != std::string::npos; }, 120000);
         ExpectQuickAnswers(r, what);
+        EXPECT_TRUE(program.IsRunning()) << "the program has ended";
         EXPECT_EQ(RowState(parts.hList, 0), "Simulando") << "the run ended before the stall";
         proxy.Arm("stall", "all", "now");
         const bool fired = WaitFor([&] { return proxy.Fired(); }, 10000, 100);
