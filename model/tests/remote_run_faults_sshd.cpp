@@ -293,6 +293,7 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
         // And one whose connection is cut at once: the program's threads
         // that the first failure starts for good (the system's, not the
         // run's) are there before the count is taken.
+        proxy.Ask("reset");
         proxy.Arm("cut", "1", "accept");
         ASSERT_TRUE(RunToTheEnd(sim, &took));
         ASSERT_EQ(run->m_nState, CSimRun::stateStopped);
