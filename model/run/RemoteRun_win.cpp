@@ -694,6 +694,7 @@ int CRemoteRunThread::Run() {
     try {
         if (!m_Client.Connect(params)) {
             m_pStopEvent->SetEvent();
+            run->AbortProcessWaits();
         } else {
             char dir[261] = "";
             m_Client.PrintDir(dir, sizeof dir);
@@ -709,6 +710,9 @@ int CRemoteRunThread::Run() {
     } catch (CSSHException* e) {
         // The process thread ends too.
         FailRun(run, m_pStopEvent, FailureText(e, *m_pParams));
+        // The shell may still be logging in, which the stop does not end:
+        // the run has failed, and the shell has nothing more to give it.
+        run->AbortProcessWaits();
     }
     if (!m_bCompleted) ReportFailure();
     run->SetEnded(m_bCompleted);

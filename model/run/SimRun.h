@@ -87,6 +87,9 @@ public:
     // standard error, and the run ends stopped, never finished.
     void RecordFailure(const CString& strWhy);
     CString GetFailure();
+    // Ends the process thread's waits on the host at once (its login, a
+    // prompt), for a supervisor whose failure ends the run.
+    void AbortProcessWaits();
 #endif
 
     bool m_bLocal;

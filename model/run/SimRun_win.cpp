@@ -259,6 +259,13 @@ void CSimRun::RecordFailure(const CString& strWhy) {
     if (m_strFailure.IsEmpty()) m_strFailure = strWhy;
 }
 
+void CSimRun::AbortProcessWaits() {
+    // Under the lock: the thread deletes itself only after it has cleared
+    // this pointer under the same lock.
+    CSingleLock lock(&m_RunLock, TRUE);
+    if (m_pProcessThread != nullptr) m_pProcessThread->AbortWaits();
+}
+
 CString CSimRun::GetFailure() {
     CSingleLock lock(&m_RunLock, TRUE);
     return m_strFailure;

@@ -158,4 +158,13 @@ inline void MakeBoronIntoSilicon(CSimulation* sim, const char* name, int implant
     run->m_dwDownloadInterval = 1000;
 }
 
+// An input the engine refuses at once (a dose split into more than the
+// dose), saved for the next run.
+inline bool MakeInputRefused(CSimulation* sim) {
+    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
+    imp->m_bDoseSplitting = true;
+    imp->m_DoseDist = {4e13};
+    return sim->Save(CString(), false, false);
+}
+
 }  // namespace runtest

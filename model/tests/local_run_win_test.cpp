@@ -398,10 +398,7 @@ TEST_F(LocalRun, AFailedRunListsNoResultOfAnEarlierOne) {
     const CString runPath = m_base + "sims\\runs\\stale\\";
     std::ofstream((runPath + "mine.txt").str(), std::ios::binary) << "the user's own";
 
-    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
-    imp->m_bDoseSplitting = true;
-    imp->m_DoseDist = {4e13};
-    ASSERT_TRUE(sim->Save(CString(), false, false));
+    ASSERT_TRUE(MakeInputRefused(sim));
     g_messages.clear();
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdErr);

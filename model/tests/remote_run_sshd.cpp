@@ -24,6 +24,7 @@
 #include "SimResult.h"
 #include "sshd_fixture_env.h"
 #include "windows_path.h"
+#include "tests/silent_host.h"
 
 namespace {
 
@@ -562,10 +563,7 @@ TEST_F(RemoteRun, AFailedRunListsNoResultOfAnEarlierOne) {
     ASSERT_NE(sim->m_pResults->FindResult("Histo1D.01_01"), nullptr);
     std::ofstream(Remote("mine.txt"), std::ios::binary) << "the user's own";
 
-    CSubImp* imp = static_cast<CSubImp*>(sim->m_SubImps.GetHead());
-    imp->m_bDoseSplitting = true;
-    imp->m_DoseDist = {4e13};
-    ASSERT_TRUE(sim->Save(CString(), false, false));
+    ASSERT_TRUE(MakeInputRefused(sim));
     g_messages.clear();
     ASSERT_TRUE(run->Start());
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
@@ -623,37 +621,6 @@ TEST_F(RemoteRun, StopEndsABusyRunWithinTenSecondsAndANewStartWorks) {
     ASSERT_TRUE(WaitEnded(sim)) << Text(run->m_StdOut);
     EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << run->GetFailure();
 }
-
-namespace {
-
-// A host that stalls right after the TCP connect: a listening socket whose
-// connections the system completes and nobody ever answers.
-class SilentHost {
-public:
-    SilentHost() {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_socket, 8);
-        int length = sizeof a;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-    }
-    ~SilentHost() {
-        ::closesocket(m_socket);
-        WSACleanup();
-    }
-    int port = 0;
-
-private:
-    SOCKET m_socket;
-};
-
-}  // namespace
 
 // A host that keeps both connections open and answers nothing: "Detener"
 // ends the run stopped within 10 s with the stop as its reason and no box,

@@ -36,6 +36,14 @@ const Fallback<kMarkerLength> fallback(shell_prompt_marker);
 constexpr int kMenuLength = sizeof shell_first_login_menu - 1;
 const Fallback<kMenuLength> menuFallback(shell_first_login_menu);
 
+// The characters of text matched after c, when state were matched before.
+int advance(const char* text, const int* next, int state, char c)
+{
+    while (state > 0 && text[state] != c)
+        state = next[state];
+    return text[state] == c ? state + 1 : state;
+}
+
 // The texts that come right before the marker in the echo of a
 // prompt-setting command ("set prompt=" ends in "prompt=").
 const char* const kEchoPrefixes[] = {"prompt ", "PS1=", "prompt="};
@@ -60,11 +68,7 @@ bool shell_detect_first_login_menu(ShellPromptScanner* s, const char* data, int 
     bool found = false;
     int state = s->menuState;
     for (int i = 0; i < length; i++) {
-        char c = data[i];
-        while (state > 0 && shell_first_login_menu[state] != c)
-            state = menuFallback.next[state];
-        if (shell_first_login_menu[state] == c)
-            state++;
+        state = advance(shell_first_login_menu, menuFallback.next, state, data[i]);
         if (state == kMenuLength) {
             found = true;
             state = 0;
@@ -79,11 +83,7 @@ bool shell_detect_prompt(ShellPromptScanner* s, bool skipEcho, const char* data,
     bool found = false;
     int state = s->markerState;
     for (int i = 0; i < length; i++) {
-        char c = data[i];
-        while (state > 0 && shell_prompt_marker[state] != c)
-            state = fallback.next[state];
-        if (shell_prompt_marker[state] == c)
-            state++;
+        state = advance(shell_prompt_marker, fallback.next, state, data[i]);
         if (state < kMarkerLength)
             continue;
         state = 0;

@@ -23,6 +23,7 @@
 #include "session/ssh_failures.h"
 #include "session/tests/file_bytes.h"
 #include "session/tests/recording_shell.h"
+#include "tests/silent_host.h"
 
 namespace {
 
@@ -500,36 +501,6 @@ TEST(SftpFallback, StartsTheServerProgramByCommand)
 }  // namespace
 
 namespace {
-
-// A host that stalls right after the TCP connect: a listening socket whose
-// connections the system completes and nobody ever answers.
-class SilentHost {
-public:
-    SilentHost()
-    {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-        m_socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = 0;
-        ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_socket, 8);
-        int length = sizeof a;
-        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &length);
-        port = ntohs(a.sin_port);
-    }
-    ~SilentHost()
-    {
-        ::closesocket(m_socket);
-        WSACleanup();
-    }
-    int port = 0;
-
-private:
-    SOCKET m_socket;
-};
 
 ConnectionParams silent_params(int port)
 {
