@@ -149,6 +149,7 @@ struct Shared {
     std::string engineSource, tag, base, user;
     int shard = 0, shards = 1;
     int threads = -1;
+    bool threadsSettled = false;
     DWORD worstAnswer = 0;
     int walked = 0;
     Proxy* proxy = nullptr;
@@ -281,8 +282,7 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
     CSimRun* run = sim->m_pRun;
     std::error_code ec;
     if (shared.threads < 0) {
-        // A first run puts the engine and the tables on the host, and gives
-        // the threads this program has between runs.
+        // A first run puts the engine and the tables on the host.
         proxy.Ask("reset");
         DWORD took = 0;
         ASSERT_TRUE(RunToTheEnd(sim, &took));
@@ -290,19 +290,9 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
                                                         << Text(run->m_StdOut);
         std::printf("[faults] shard %d/%d, user %s: first run Finalizada in %lu ms\n", shared.shard, shared.shards,
                     shared.user.c_str(), static_cast<unsigned long>(took));
-        // And one whose connection is cut at once: the program's threads
-        // that the first failure starts for good (the system's, not the
-        // run's) are there before the count is taken.
-        proxy.Ask("reset");
-        proxy.Arm("cut", "1", "accept");
-        ASSERT_TRUE(RunToTheEnd(sim, &took));
-        ASSERT_EQ(run->m_nState, CSimRun::stateStopped);
-        proxy.Ask("reset");
-        ASSERT_TRUE(RunToTheEnd(sim, &took));
         PumpUntil([] { return false; }, 500);
         shared.threads = ThreadCount();
     }
-    const int threads = shared.threads;
     const std::string what = std::string(StepName(c.step)) + " / " + c.action + (c.stop ? " / Detener" : " / no stop");
     SCOPED_TRACE(what);
     proxy.Ask("reset");
@@ -402,8 +392,6 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
     std::string procs;
     PumpUntil([&] { return (procs = UserProcesses()).find_first_not_of(" \r\n") == std::string::npos; },
               Scaled(30000));
-    int now = ThreadCount();
-    PumpUntil([&] { return (now = ThreadCount()) <= threads; }, Scaled(20000));
     shared.worstAnswer = std::max<DWORD>(shared.worstAnswer, watch.Worst());
     std::printf("[faults] %-28s | %-5s | %-9s -> %s%s%s in %lu ms from the %s (bound %lu ms); calls %lu/%lu ms, "
                 "worst answer %lu ms\n",
@@ -426,11 +414,13 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
     EXPECT_EQ(std::string(run->GetStateText()), "Parada");
     EXPECT_FALSE(why.empty()) << "stopped without a reason";
     EXPECT_TRUE(ReadsSpanish(why)) << why;
+    // A connection the host cut is what the user reads, not what failed
+    // after it.
+    if (!c.stop && std::string(c.action) == "cut") EXPECT_NE(why.find("conexi\xf3n"), std::string::npos) << why;
     const std::string err = ReadAll(shared.base + "sims\\Faults\\Faults_stderr");
     EXPECT_NE(err.find(why), std::string::npos) << "the Error view does not say why\n" << err;
     EXPECT_TRUE(open.empty()) << "connections left open:\n" << open;
     EXPECT_EQ(procs.find_first_not_of(" \r\n"), std::string::npos) << "left on the host:\n" << procs;
-    EXPECT_LE(now, threads) << "threads left";
     EXPECT_TRUE(run->m_pProcessThread == nullptr && run->m_pRunThread == nullptr && !run->IsStopPending())
         << "a thread of the run is left";
     // Neither the start nor the stop waits for the host.
@@ -457,6 +447,17 @@ TEST_P(RemoteRunFaults, EndsStoppedAndStartsAgain) {
     EXPECT_TRUE(restarted);
     EXPECT_EQ(run->m_nState, CSimRun::stateFinished) << std::string(run->GetFailure());
     EXPECT_NE(sim->m_pResults->FindResult("Parameters.out"), nullptr);
+    // No thread is left behind cell after cell: the program keeps the
+    // threads it had after the first cell (the system starts some for good
+    // on a first failure).
+    int now = ThreadCount();
+    if (!shared.threadsSettled) {
+        shared.threads = now;
+        shared.threadsSettled = true;
+    } else {
+        PumpUntil([&] { return (now = ThreadCount()) <= shared.threads; }, Scaled(20000));
+        EXPECT_LE(now, shared.threads) << "threads left";
+    }
     shared.worstAnswer = std::max<DWORD>(shared.worstAnswer, watch.Worst());
     EXPECT_LE(watch.Worst(), Scaled(5000)) << "the window's thread did not answer";
 }
