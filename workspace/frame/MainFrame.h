@@ -80,9 +80,19 @@ public:
     // place, by one that follows this run's.
     void ReplaceErrorWindowOfOtherPlace(CSimulation* pSim);
 
-    // Stops the simulation's run and waits for its threads, closes its
-    // windows, drops it from the panes and deletes it.
-    void CloseSimulation(CSimulation* pSim);
+    // Stops the simulation's run and waits a moment for its threads (see
+    // StopRunsAndWait), closes its windows, drops it from the panes and
+    // deletes it. A run still stopping then is told, and the simulation
+    // stays open: false.
+    bool CloseSimulation(CSimulation* pSim);
+    // Asks the runs of these simulations to stop and waits for them, and
+    // for runs of theirs still stopping, at most kRunsStopWaitMs in all,
+    // answering the messages sent to this thread: the window's thread
+    // never waits longer for a host that does not answer. True when no
+    // thread of theirs is left; otherwise the names of the simulations
+    // still stopping, separated by commas, in pStopping.
+    bool StopRunsAndWait(const std::vector<CSimulation*>& sims, CString* pStopping);
+    static constexpr DWORD kRunsStopWaitMs = 5000;
     // Before a simulation whose last save failed is closed: asks whether to
     // save it (a failed save or Cancel keeps it open, No drops the changes).
     bool AskToSaveSimulation(CSimulation* pSim);

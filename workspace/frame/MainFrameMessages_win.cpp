@@ -61,11 +61,35 @@ bool CMainFrame::AddSimulation(CSimulation* pSim) {
     return true;
 }
 
-void CMainFrame::CloseSimulation(CSimulation* pSim) {
-    if (pSim->m_pRun->m_nState == CSimRun::stateRunning) pSim->m_pRun->Stop(true);
+bool CMainFrame::StopRunsAndWait(const std::vector<CSimulation*>& sims, CString* pStopping) {
+    for (CSimulation* pSim : sims)
+        if (pSim->m_pRun->m_nState == CSimRun::stateRunning) pSim->m_pRun->Stop(false);
+    const DWORD start = ::GetTickCount();
+    bool bAll = true;
+    for (CSimulation* pSim : sims) {
+        const DWORD spent = ::GetTickCount() - start;
+        if (pSim->m_pRun->WaitStopped(spent >= kRunsStopWaitMs ? 0 : kRunsStopWaitMs - spent)) continue;
+        if (pStopping != nullptr) {
+            if (!pStopping->IsEmpty()) *pStopping += ", ";
+            *pStopping += pSim->m_strName;
+        }
+        bAll = false;
+    }
+    return bAll;
+}
+
+bool CMainFrame::CloseSimulation(CSimulation* pSim) {
+    CString stopping;
+    if (!StopRunsAndWait({pSim}, &stopping)) {
+        CString text;
+        text.Format(LoadStringLang(IDS_RUN_STILL_STOPPING), static_cast<LPCTSTR>(stopping));
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
     CloseSimulationDocuments(pSim);
     m_wndBars.RemoveSimulation(pSim);
     GuiApp().m_Simulations.Remove(pSim);
+    return true;
 }
 
 bool CMainFrame::AskToSaveSimulation(CSimulation* pSim) {
@@ -162,6 +186,15 @@ LRESULT CMainFrame::OnSimReplicate(WPARAM wParam, LPARAM) {
 LRESULT CMainFrame::OnSimRunMessage(WPARAM wParam, LPARAM) {
     CSimulation* pSim = Sim(wParam);
     if (!IsOpenSimulation(pSim) || pSim->m_pRun->m_nState == CSimRun::stateRunning) return 1;
+    // The last run of the simulation may still be stopping (its host does
+    // not answer): the start waits only moments for it, then leaves the
+    // start to the user, whose window answers all the while.
+    if (!pSim->m_pRun->WaitStopped(CSimRun::kStartWaitMs)) {
+        CString text;
+        text.Format(LoadStringLang(IDS_RUN_STILL_STOPPING), static_cast<LPCTSTR>(pSim->m_strName));
+        AfxMessageBox(text, MB_OK | MB_ICONINFORMATION);
+        return 1;
+    }
     // The start empties the output windows: long ones are new windows.
     const std::vector<ClosedOutput> closed = CloseLongOutputWindows(pSim);
     const bool bStarted = pSim->m_pRun->Start();

@@ -326,10 +326,18 @@ void CMainFrame::OnClose() {
     for (POSITION pos = app.m_Simulations.GetHeadPosition(); pos != nullptr;)
         if (!AskToSaveSimulation(static_cast<CSimulation*>(app.m_Simulations.GetNext(pos)))) return;
     // No run may go on after its windows and panes are gone: each is
-    // stopped and its threads are waited for first.
-    for (POSITION pos = app.m_Simulations.GetHeadPosition(); pos != nullptr;) {
-        auto* pSim = static_cast<CSimulation*>(app.m_Simulations.GetNext(pos));
-        if (pSim->m_pRun->m_nState == CSimRun::stateRunning) pSim->m_pRun->Stop(true);
+    // stopped and its threads are waited for first, a few seconds at most;
+    // runs still stopping then are the user's to wait for or to leave (the
+    // simulations then wait for their threads as they go, which by then
+    // have had every wait on their host cut short).
+    std::vector<CSimulation*> sims;
+    for (POSITION pos = app.m_Simulations.GetHeadPosition(); pos != nullptr;)
+        sims.push_back(static_cast<CSimulation*>(app.m_Simulations.GetNext(pos)));
+    CString stopping;
+    if (!StopRunsAndWait(sims, &stopping)) {
+        CString text;
+        text.Format(LoadStringLang(IDS_EXIT_RUNS_STOPPING), static_cast<LPCTSTR>(stopping));
+        if (AfxMessageBox(text, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     }
     for (POSITION pos = app.m_Simulations.GetHeadPosition(); pos != nullptr;)
         CloseSimulationDocuments(static_cast<CSimulation*>(app.m_Simulations.GetNext(pos)));

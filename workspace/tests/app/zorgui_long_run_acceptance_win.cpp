@@ -28,6 +28,7 @@
 #include "XInput.h"
 #include "ZorguiHarness.h"
 #include "ZorguiProgramTest.h"
+#include "fault_proxy_control.h"
 #include "sshd_fixture_env.h"
 #include "windows_path.h"
 
@@ -598,5 +599,187 @@ TEST_F(ZorguiLongRuns, OverSshTheProgramAnswersAndACutConnectionEndsTheRun) {
     EXPECT_EQ(FileBytes(remote + "zorsim"), FileBytes(engine));
     EXPECT_FALSE(SnapWindow(hMain, "zorgui_long_remote_run").empty());
     EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+}
+
+// The host stops answering while the engine runs (a proxy in front of the
+// server, model/tests/fault_proxy.py, holds every byte of both connections
+// but keeps them open): the program answers all the while, "Detener" ends
+// the run "Parada" within 10 s, "Iniciar" right then answers at once (the
+// run sheet, or a message that the last run is still stopping), the same
+// simulation runs again, and the program closes while the host stalls
+// once more. The worst answer times are printed. Run by hand (not yet in
+// the suite: through the proxy, wine ended the program's window thread
+// with "wine client error: partial write 90112" during the upload, three
+// times in three; straight to the server it does not):
+//   ssh/tests/sshd_fixture.sh --config "AllowUsers briscatest zorfault7" --
+//     model/tests/fault_users.sh build/win64/wine-run.sh
+//     build/win64/workspace/app/app_zorgui_long_run_acceptance_win_test.exe --gtest_filter=*OverAStalledHost*
+TEST_F(ZorguiLongRuns, OverAStalledHostTheProgramAnswersStopsAndStartsAgain) {
+    if (const std::string why = SshdSkipReason(); !why.empty()) GTEST_SKIP() << why;
+    if (!FaultProxy::Available() || SshdEnv("ZOR_FAULT_USERS").empty()) GTEST_SKIP() << "not run under fault_users.sh";
+    const std::string engine = UnixEngine();
+    if (::GetFileAttributesA(engine.c_str()) == INVALID_FILE_ATTRIBUTES) GTEST_SKIP() << "no Linux engine";
+    ForgetSshdHostKeys(FaultProxy::Port());
+    // The last of the fault tests' users: the model's shards have the others.
+    const std::string users = SshdEnv("ZOR_FAULT_USERS");
+    const std::string user = users.substr(users.find_last_of(' ') + 1);
+    const std::string host = SshdEnv("BRISCA_SSHD_HOST");
+    const std::string tag = SshdUniqueTag("zorgui-stalled-");
+    const std::string userFolder = "/home/" + user + "/" + tag;
+    struct RemoveAtEnd {
+        std::string path;
+        ~RemoveAtEnd() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } removeAtEnd{zor_windows_path(userFolder)};
+    ASSERT_TRUE(RunUnixShell("mkdir -p '" + userFolder + "/run/Tables' && cp '" + std::string(ZOR_ENGINE_TABLES_DIR) +
+                             "'/[!N]* '" + userFolder + "/run/Tables/' && chown -R '" + user + "' '" + userFolder +
+                             "'"));
+    FaultProxy proxy;
+    ASSERT_EQ(proxy.Ask("reset"), "ok\n");
+    TempFolder work("zorgui-stalled");
+    Program program;
+    const std::string hMain = Start(program, work.Path(), engine);
+    ASSERT_FALSE(hMain.empty());
+
+    // Remote through the proxy, the test user, a Unix shell, the Linux
+    // engine, the run folder in the user's home; the password every time.
+    auto fillSheet = [&](const std::string& hSheet, bool bFirst) {
+        const std::vector<ChildWindow> children = Children(hSheet);
+        if (bFirst) {
+            Driver("post " + ChildById(children, 1139) + " " + std::to_string(kBmClick) + " 0 0");  // not local
+            EXPECT_TRUE(PostedHandled(hSheet));
+            Driver("settext " + ChildById(children, 1075) + " " + host);
+            Driver("settext " + ChildById(children, 1098) + " " + std::to_string(FaultProxy::Port()));
+            Driver("settext " + ChildById(children, 1076) + " " + user);
+            ChooseShell(hSheet, 1);  // Unix-Like
+            Pick(SheetPage(hSheet, "Conexi\xf3n"), ChildById(children, 1082), 1082, 0);
+        }
+        Driver("settext " + ChildById(children, 1100) + " " + SshdEnv("BRISCA_SSHD_PASSWORD"));
+        if (bFirst) {
+            Driver("post " + hSheet + " " + std::to_string(WM_USER + 101) + " 1 0");  // "Ficheros y Rutas"
+            std::string hFiles;
+            EXPECT_TRUE(WaitFor([&] { return !(hFiles = SheetPage(hSheet, "Ficheros y Rutas")).empty(); }, 10000, 250));
+            Driver("settext " + ChildById(Children(hFiles), 1077) + " /" + tag + "/run");
+        }
+    };
+    // Until the engine's lines show, the program answering all the while;
+    // then the host stalls. Whether it did.
+    auto runUntilStalled = [&](const std::string& hSheet, const char* what) {
+        const std::string hEdit = RunWithStdOutOpen(hSheet);
+        if (hEdit.empty()) return false;
+        const Responses r = AnswerUntil(hMain, [&] { return LastLine(hEdit).find("   ") != std::string::npos; }, 120000);
+        ExpectQuickAnswers(r, what);
+        EXPECT_TRUE(program.IsRunning()) << "the program has ended";
+        EXPECT_EQ(RowState(parts.hList, 0), "Simulando") << "the run ended before the stall";
+        proxy.Arm("stall", "all", "now");
+        const bool fired = WaitFor([&] { return proxy.Fired(); }, 10000, 100);
+        EXPECT_TRUE(fired) << proxy.Ask("status");
+        return fired;
+    };
+
+    std::string hSheet = OpenRunSheet(parts.hList, 0);
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+    fillSheet(hSheet, true);
+    ASSERT_TRUE(runUntilStalled(hSheet, "run before the stall"));
+    // Some rounds of menu and message box while nothing comes from the host.
+    const DWORD stalledAt = ::GetTickCount();
+    const Responses stalled = AnswerUntil(hMain, [&] { return ::GetTickCount() - stalledAt > 8000; }, 30000);
+    ExpectQuickAnswers(stalled, "stalled host");
+
+    // "Detener": "Parada" within 10 s; a message the run shows meanwhile
+    // (a connection it has lost) is in Spanish and is answered.
+    UiThreadWatch watch(ToHwnd(hMain));
+    const DWORD stopAt = ::GetTickCount();
+    SendCommand(parts.hList, 162);
+    std::vector<std::string> boxes, cells;
+    WaitFor(
+        [&] {
+            const std::string hBox = FindTopWindow("#32770", kBoxTitle, 0);
+            if (!hBox.empty()) {
+                boxes.push_back(MessageBoxText(hBox));
+                SendCommand(hBox, IDOK);
+                WaitGone(hBox, 5000);
+            }
+            cells = RowCells(ListRows(parts.hList).at(0));
+            return cells.size() >= 6 && !cells[5].empty() && cells[1] != "Simulando";
+        },
+        30000, 100);
+    const DWORD untilStopped = ::GetTickCount() - stopAt;
+    std::printf("stalled run: \"%s\" %lu ms after Detener\n", cells.size() > 1 ? cells[1].c_str() : "?",
+                static_cast<unsigned long>(untilStopped));
+    for (const std::string& b : boxes) std::printf("  message: %s\n", b.c_str());
+    ASSERT_GE(cells.size(), 6u) << "the run did not end after Detener";
+    EXPECT_EQ(cells[1], "Parada");
+    EXPECT_LT(untilStopped, static_cast<DWORD>(ScaledWait(10000)));
+    for (const std::string& b : boxes) EXPECT_EQ(b.find("thread"), std::string::npos) << b;
+
+    // "Iniciar" at once: the run sheet, or the message that the last run
+    // is still stopping; either within moments.
+    const DWORD startAt = ::GetTickCount();
+    CommandOnListRow(parts.hList, 0, 161);
+    std::string hDialog;
+    WaitFor([&] { return !(hDialog = FindTopWindow("#32770", "", 0)).empty(); }, 15000, 50);
+    const DWORD untilAnswered = ::GetTickCount() - startAt;
+    ASSERT_FALSE(hDialog.empty()) << "Iniciar showed nothing";
+    if (ChildById(Children(hDialog), 1082).empty()) {
+        const std::string said = MessageBoxText(hDialog);
+        std::printf("Iniciar right after Detener: \"%s\" after %lu ms\n", said.c_str(),
+                    static_cast<unsigned long>(untilAnswered));
+        EXPECT_EQ(said, "La ejecuci\xf3n de si-boron a\xfan se est\xe1 deteniendo. Int\xe9ntelo de nuevo en unos "
+                        "segundos.");
+        SendCommand(hDialog, IDOK);
+        EXPECT_TRUE(WaitGone(hDialog, 5000));
+        Responses r;
+        AnswerRound(hMain, r);
+        r.Print("after the message");
+        EXPECT_LT(r.menuMs, static_cast<DWORD>(ScaledWait(1000))) << "the menu after the message";
+        // The user tries again a little later.
+        hSheet.clear();
+        WaitFor(
+            [&] {
+                hSheet = OpenRunSheet(parts.hList, 0);
+                if (!hSheet.empty() && ChildById(Children(hSheet), 1082).empty()) {
+                    SendCommand(hSheet, IDOK);
+                    WaitGone(hSheet, 5000);
+                    hSheet.clear();
+                }
+                return !hSheet.empty();
+            },
+            30000, 1000);
+    } else {
+        std::printf("Iniciar right after Detener: the run sheet after %lu ms\n",
+                    static_cast<unsigned long>(untilAnswered));
+        hSheet = hDialog;
+    }
+    watch.Stop();
+    std::printf("from Detener to the next start the user-interface thread answered within %lu ms at worst\n",
+                static_cast<unsigned long>(watch.WorstAnswerMs()));
+    EXPECT_LT(untilAnswered, static_cast<DWORD>(ScaledWait(5000)));
+    EXPECT_LT(watch.WorstAnswerMs(), static_cast<DWORD>(ScaledWait(1000)));
+    ASSERT_FALSE(hSheet.empty()) << "no run sheet";
+
+    // Nothing of the stalled run is left on the host.
+    std::string left;
+    WaitFor([&] { return (left = proxy.Processes(user)).find_first_not_of(" \r\n") == std::string::npos; }, 30000,
+            500);
+    EXPECT_EQ(left.find_first_not_of(" \r\n"), std::string::npos) << "left on the host:\n" << left;
+    EXPECT_EQ(proxy.Open(), "") << "connections left open";
+
+    // The same simulation runs again; the host stalls once more, and the
+    // program closes all the same (the exit waits for the run a few
+    // seconds at most, then asks; every question is answered Yes).
+    ASSERT_EQ(proxy.Ask("reset"), "ok\n");
+    fillSheet(hSheet, false);
+    ASSERT_TRUE(runUntilStalled(hSheet, "second run"));
+    const DWORD closeAt = ::GetTickCount();
+    EXPECT_TRUE(CloseProgramAndWait(program, hMain));
+    const DWORD untilClosed = ::GetTickCount() - closeAt;
+    std::printf("closed %lu ms after the close was asked, the host stalling\n", static_cast<unsigned long>(untilClosed));
+    EXPECT_LT(untilClosed, static_cast<DWORD>(ScaledWait(30000)));
+    WaitFor([&] { return (left = proxy.Processes(user)).find_first_not_of(" \r\n") == std::string::npos; }, 30000,
+            500);
+    EXPECT_EQ(left.find_first_not_of(" \r\n"), std::string::npos) << "left on the host:\n" << left;
 }
 #endif
