@@ -27,6 +27,14 @@ public:
     virtual void UnSetAutoHideGroup(CKivPAutoHideToolBar* pToolBar);
     // Takes one pane (every pane when NULL) out of auto-hide.
     virtual void UnSetAutoHideMode(CKivPDockingControlBar* pBar);
+    // Takes pBar out of auto-hide with the panes it was pinned with as the
+    // tabs of one pane (its group on the strip): they come back as those
+    // tabs, in their order, the active one active. A pane pinned alone
+    // leaves alone.
+    void UnSetAutoHideGroupOf(CKivPDockingControlBar* pBar);
+    // The tool bar that starts the group of pToolBar on the strip (pToolBar
+    // when it starts one, NULL when it is not on the strip).
+    CKivPAutoHideToolBar* GroupHeadOf(CKivPAutoHideToolBar* pToolBar) const;
     // The tool bar whose button stands for pBar (NULL when none).
     CKivPAutoHideToolBar* FindToolBarOf(const CKivPDockingControlBar* pBar) const;
 
