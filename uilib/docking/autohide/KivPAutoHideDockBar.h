@@ -21,6 +21,14 @@ public:
     void DockControlBar(CKivPControlBar* pBar, int nDockMethod, LPCRECT lpRect = nullptr) override;
     // Lines the tool bars up from the start of the row.
     void AdjustLayout(LPCRECT lpRectNew) override;
+    // A tool bar that leaves hands its group's first and last marks on to
+    // its neighbours in the group: the rest of the group stays one group,
+    // apart from the groups beside it.
+    void RemoveControlBar(CKivPControlBar* pBar) override;
+    // Makes the group marks of the row agree: a tool bar after the last of
+    // a group starts one, and one that starts a group ends the one before
+    // (after a layout that named panes this build lacks).
+    void NormaliseGroupMarks();
 
     // Takes the group that pToolBar starts out of auto-hide (every group
     // when NULL): the first pane of the group leads the others back.

@@ -90,6 +90,37 @@ void CKivPAutoHideDockBar::AdjustLayout(LPCRECT lpRectNew) {
     }
 }
 
+void CKivPAutoHideDockBar::RemoveControlBar(CKivPControlBar* pBar) {
+    if (CKivPDockBarRow* pRow = pBar != nullptr ? RowFromControlBar(pBar) : nullptr) {
+        const CObList& lst = pRow->GetControlBarList();
+        if (POSITION pos = lst.Find(pBar)) {
+            POSITION posPrev = pos, posNext = pos;
+            lst.GetPrev(posPrev);
+            lst.GetNext(posNext);
+            auto* pPrev = posPrev != nullptr ? static_cast<CKivPControlBar*>(lst.GetAt(posPrev)) : nullptr;
+            auto* pNext = posNext != nullptr ? static_cast<CKivPControlBar*>(lst.GetAt(posNext)) : nullptr;
+            if (pBar->m_bFirstInGroup && pNext != nullptr && !pNext->m_bFirstInGroup) pNext->m_bFirstInGroup = TRUE;
+            if (pBar->m_bLastInGroup && pPrev != nullptr && !pPrev->m_bLastInGroup) pPrev->m_bLastInGroup = TRUE;
+        }
+    }
+    CKivPDockBar::RemoveControlBar(pBar);
+}
+
+void CKivPAutoHideDockBar::NormaliseGroupMarks() {
+    for (POSITION posRow = m_lstDockBarRows.GetHeadPosition(); posRow != nullptr;) {
+        auto* pRow = static_cast<CKivPDockBarRow*>(m_lstDockBarRows.GetNext(posRow));
+        CKivPControlBar* pPrev = nullptr;
+        const CObList& lst = pRow->GetControlBarList();
+        for (POSITION pos = lst.GetHeadPosition(); pos != nullptr;) {
+            auto* pBar = static_cast<CKivPControlBar*>(lst.GetNext(pos));
+            if (pPrev == nullptr || pPrev->m_bLastInGroup) pBar->m_bFirstInGroup = TRUE;
+            else if (pBar->m_bFirstInGroup) pPrev->m_bLastInGroup = TRUE;
+            pPrev = pBar;
+        }
+        if (pPrev != nullptr) pPrev->m_bLastInGroup = TRUE;
+    }
+}
+
 CKivPAutoHideToolBar* CKivPAutoHideDockBar::FindToolBarOf(const CKivPDockingControlBar* pBar) const {
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
         CObject* p = m_lstControlBars.GetNext(pos);

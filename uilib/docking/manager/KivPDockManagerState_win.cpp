@@ -610,6 +610,9 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
         }
         if (!e.bVisible) closedPanes.push_back(pPane);
     }
+    // A group some of whose panes this build lacks stays a group of its own.
+    for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
+        if (CKivPAutoHideDockBar* pStrip = pToolBar->GetParentAutoHideDockBar()) pStrip->NormaliseGroupMarks();
     // The active bar of each group shows its text; the strips re-arrange.
     for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
         if (pToolBar->m_bActiveInGroup && !(pToolBar->m_bFirstInGroup && pToolBar->m_bLastInGroup))

@@ -362,3 +362,47 @@ UI_TEST(AutoHideGroupComesBackWholeByThePinOfAnyPage) {
     }
     std::printf("walked:\n%s", walked.c_str());
 }
+
+// The first page of a pinned group leaves the strip alone (closed, or
+// floated by a double click): the rest of the group stays one group of its
+// own, and the pin of its last page brings back those pages as the tabs of
+// one pane, leaving the pane pinned before the group on the strip.
+UI_TEST(AutoHideGroupWhoseFirstPageLeftStaysApartFromTheGroupBefore) {
+    struct Case {
+        const char* how;
+        void (*leave)(CColourPane*);
+    };
+    const Case cases[] = {
+        {"closed", [](CColourPane* p) { p->OnPressCloseButton(); }},
+        {"floated", [](CColourPane* p) { p->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_DBL_CLICK, true); }},
+    };
+    for (const Case& c : cases) {
+        PaneFixture f(true, 760, 560);
+        CColourPane* pSolo = f.AddPane("Solo", 281, RGB(0, 160, 0), CBRS_ALIGN_LEFT);
+        UI_CHECK(pSolo->SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT, nullptr, FALSE) != nullptr, "%s: Solo pinned", c.how);
+        CKivPBaseTabbedBar* pTabbed = f.TabbedPair(282, CBRS_ALIGN_LEFT);
+        CColourPane* pTres = f.AddPane("Tres", 284, RGB(160, 0, 0));
+        UI_CHECK(pTres->AttachToTabWnd(pTabbed, KIVP_DM_RECT, FALSE) != nullptr, "%s: a third tab", c.how);
+        CColourPane* pUno = f.m_panes[1];
+        CColourPane* pDos = f.m_panes[2];
+        pTabbed->SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT, nullptr, FALSE);
+        UiPump();
+        UI_CHECK(pUno->IsAutoHideMode() && pDos->IsAutoHideMode() && pTres->IsAutoHideMode(), "%s: group pinned",
+                 c.how);
+        c.leave(pUno);
+        UiPump();
+        UI_CHECK(!pUno->IsAutoHideMode(), "%s: Uno still pinned", c.how);
+        pTres->Slide(TRUE, FALSE);
+        UiPump();
+        pTres->ToggleAutoHide();
+        UiPump();
+        UI_CHECK(pSolo->IsAutoHideMode(), "%s: the pane pinned before the group came back with it", c.how);
+        CKivPBaseTabbedBar* pBack = pDos->GetParentTabbedBar();
+        UI_CHECK(!pDos->IsAutoHideMode() && !pTres->IsAutoHideMode() && pBack != nullptr &&
+                     pBack == pTres->GetParentTabbedBar() && pBack->GetTabsNum() == 2 && pBack->FindTabOf(pDos) == 0,
+                 "%s: Dos and Tres are not the tabs of one pane", c.how);
+        UI_CHECK(pSolo->GetParentTabbedBar() == nullptr, "%s: Solo became a tab", c.how);
+        UI_CHECK(f.Strip(CBRS_ALIGN_LEFT)->GetControlBarList().GetCount() == 1, "%s: %d buttons on the strip", c.how,
+                 static_cast<int>(f.Strip(CBRS_ALIGN_LEFT)->GetControlBarList().GetCount()));
+    }
+}
