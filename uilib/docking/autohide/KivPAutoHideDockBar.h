@@ -43,6 +43,8 @@ public:
     // The tool bar that starts the group of pToolBar on the strip (pToolBar
     // when it starts one, NULL when it is not on the strip).
     CKivPAutoHideToolBar* GroupHeadOf(CKivPAutoHideToolBar* pToolBar) const;
+    // The tool bars of the group of pToolBar, in their order on the strip.
+    void CollectGroupOf(CKivPAutoHideToolBar* pToolBar, CObList& lstGroup) const;
     // The tool bar whose button stands for pBar (NULL when none).
     CKivPAutoHideToolBar* FindToolBarOf(const CKivPDockingControlBar* pBar) const;
 

@@ -206,11 +206,17 @@ void CKivPAutoHideDockBar::UnSetAutoHideGroup(CKivPAutoHideToolBar* pToolBar) {
 void CKivPAutoHideDockBar::UnSetAutoHideGroupOf(CKivPDockingControlBar* pBar) {
     CKivPAutoHideToolBar* pToolBar = FindToolBarOf(pBar);
     if (pToolBar == nullptr) return;
-    CKivPAutoHideToolBar* pHead = GroupHeadOf(pToolBar);
     CObList lstGroup;
+    CollectGroupOf(pToolBar, lstGroup);
+    if (lstGroup.GetCount() > 1 && lstGroup.Find(pToolBar) != nullptr)
+        UnSetAutoHideGroup(static_cast<CKivPAutoHideToolBar*>(lstGroup.GetHead()));
+    else
+        pBar->UnSetAutoHideMode(nullptr);
+}
+
+void CKivPAutoHideDockBar::CollectGroupOf(CKivPAutoHideToolBar* pToolBar, CObList& lstGroup) const {
+    CKivPAutoHideToolBar* pHead = GroupHeadOf(pToolBar);
     if (CKivPDockBarRow* pRow = pHead != nullptr ? RowFromControlBar(pHead) : nullptr) pRow->CollectGroup(pHead, lstGroup);
-    if (lstGroup.GetCount() > 1 && lstGroup.Find(pToolBar) != nullptr) UnSetAutoHideGroup(pHead);
-    else pBar->UnSetAutoHideMode(nullptr);
 }
 
 CKivPAutoHideToolBar* CKivPAutoHideDockBar::GroupHeadOf(CKivPAutoHideToolBar* pToolBar) const {

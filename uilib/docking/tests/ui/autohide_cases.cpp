@@ -283,6 +283,12 @@ UI_TEST(AutoHideGroupComesBackWholeByThePinOfAnyPage) {
     UI_CHECK(before.order == "0 1 2" && before.active == 1, "order %s, active %d", before.order.c_str(),
              before.active);
 
+    // Whether every page is so.
+    auto every = [&](bool (*is)(CColourPane*)) {
+        for (CColourPane* p : pages)
+            if (!is(p)) return false;
+        return true;
+    };
     // Each row: the page whose pin is pressed, the page closed meanwhile
     // (-1 none).
     struct Case {
@@ -298,11 +304,7 @@ UI_TEST(AutoHideGroupComesBackWholeByThePinOfAnyPage) {
         UI_CHECK(pGroup != nullptr, "%s: no group to pin", what.c_str());
         // The group's pin, clicked.
         UI_CHECK(UiXdoClick(CaptionButtonCentre(pGroup, CKivPCaptionButton::HitPin)), "xdotool");
-        UI_CHECK(UiPumpUntil([&] {
-                     for (CColourPane* p : pages)
-                         if (!p->IsAutoHideMode()) return false;
-                     return true;
-                 }, 5000),
+        UI_CHECK(UiPumpUntil([&] { return every([](CColourPane* p) { return p->IsAutoHideMode() != FALSE; }); }, 5000),
                  "%s: the group did not go to the strip", what.c_str());
         CKivPAutoHideDockBar* pStrip = f.Strip(CBRS_ALIGN_LEFT);
         UI_CHECK(pStrip->GetControlBarList().GetCount() == 3, "%s: %d buttons", what.c_str(),
@@ -311,11 +313,7 @@ UI_TEST(AutoHideGroupComesBackWholeByThePinOfAnyPage) {
         CRect rectFrame;
         f.m_pFrame->GetWindowRect(rectFrame);
         UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", rectFrame.right - 60, rectFrame.top + 80)), "xdotool");
-        UI_CHECK(UiPumpUntil([&] {
-                     for (CColourPane* p : pages)
-                         if (p->IsWindowVisible()) return false;
-                     return true;
-                 }, 8000),
+        UI_CHECK(UiPumpUntil([&] { return every([](CColourPane* p) { return !p->IsWindowVisible(); }); }, 8000),
                  "%s: a page stays out", what.c_str());
         if (c.closed >= 0) {
             pages[c.closed]->ShowControlBar(FALSE, FALSE, FALSE);
@@ -331,11 +329,7 @@ UI_TEST(AutoHideGroupComesBackWholeByThePinOfAnyPage) {
                  "%s: it did not slide out", what.c_str());
         // Its pin.
         UI_CHECK(UiXdoClick(CaptionButtonCentre(pPage, CKivPCaptionButton::HitPin)), "xdotool");
-        UI_CHECK(UiPumpUntil([&] {
-                     for (CColourPane* p : pages)
-                         if (p->IsAutoHideMode()) return false;
-                     return true;
-                 }, 5000),
+        UI_CHECK(UiPumpUntil([&] { return every([](CColourPane* p) { return !p->IsAutoHideMode(); }); }, 5000),
                  "%s: pages left on the strip", what.c_str());
         UiPump();
         UI_CHECK(pStrip->GetControlBarList().IsEmpty(), "%s: buttons left on the strip", what.c_str());
