@@ -68,6 +68,15 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                      "${verbs}")
     set_tests_properties(kivdemo_panes_hand_${name} PROPERTIES LABELS gui TIMEOUT 240)
   endforeach()
+  # A group of three tabs pinned by a hand on its pin (every page goes to
+  # the strip), the program started again, then the pin of one slid-out
+  # page pressed: the group comes back as it was built (its tabs' order, the
+  # tab in front, every rectangle), and so after another restart.
+  add_test(NAME kivdemo_panes_group_pin
+           COMMAND python3 ${panes_check} group-pin "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                   $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_group_pin ci-panes-group-pin
+                   "tab 202 201$<SEMICOLON> tab 203 201$<SEMICOLON> front 202$<SEMICOLON> pin-hand 201 | pin-hand 203")
+  set_tests_properties(kivdemo_panes_group_pin PROPERTIES LABELS gui TIMEOUT 240)
   # The outline a dragged pane shows where it would go: over another
   # pane's caption a tab outline, at the frame's edge its docked place;
   # the caption buttons' tips.

@@ -28,9 +28,15 @@
 // outline does (2, the default).
 // tip-pane ID close|pin: the mouse rests on that caption button; its tip
 // must show within three seconds.
+// pin-hand ID: a user's hand on the pane's pin (real input): a docked
+// pane's pin (its tabbed bar's for a tab) is clicked; an auto-hidden pane's
+// strip button is rested on until the pane has slid out, then its pin is
+// clicked. The pane must change its mode.
+// front ID: the pane's tab comes in front of its tabbed bar.
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
-// and tab index, slider index and rectangle) and "dockManager" (client and
-// outer rectangles, auto-hide strips and their buttons), each on one line.
+// and tab index, slider index and rectangle), "dockManager" (client and
+// outer rectangles, auto-hide strips and their buttons) and "front" (the
+// panes whose tab is in front), each on one line.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -42,6 +48,7 @@
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPBarContainerManager.h"
+#include "KivPBaseTabWnd.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPBarGlobals.h"
 #include "KivPDockBar.h"
@@ -374,6 +381,53 @@ void TipVerb(CKivPDockingControlBar* pPane, const std::string& which, std::strin
     }, 3000);
 }
 
+void PinByHand(CFrameWnd* pFrame, int nID, std::string& error) {
+    CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+    const bool bPinned = pPane->IsAutoHideMode() != FALSE;
+    CKivPDockingControlBar* pCaption = pPane;
+    if (!bPinned) {
+        if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar()) pCaption = pTabbed;
+    } else {
+        // Rested on its strip button, it slides out.
+        CKivPAutoHideButton* pButton = pPane->GetAutoHideButton();
+        CKivPAutoHideToolBar* pToolBar = pPane->GetAutoHideToolBar();
+        if (pButton == nullptr || pToolBar == nullptr) {
+            error = "pane " + std::to_string(nID) + " has no strip button";
+            return;
+        }
+        CRect rectButton = pButton->GetRect();
+        pToolBar->ClientToScreen(rectButton);
+        const CPoint pt = rectButton.CenterPoint();
+        UiXdo(UiFormat("mousemove --sync %ld %ld sleep 0.1 mousemove --sync %ld %ld", pt.x + 3, pt.y, pt.x, pt.y));
+        if (!UiPumpUntil([&] { return pPane->IsWindowVisible() && pPane->GetSlideTimer() == 0; }, 8000)) {
+            error = "pane " + std::to_string(nID) + " did not slide out";
+            return;
+        }
+    }
+    CKivPCaptionButton* pPin = pCaption->FindCaptionButton(CKivPCaptionButton::HitPin);
+    if (pPin == nullptr || pPin->m_bHidden) {
+        error = "pane " + std::to_string(nID) + " shows no pin";
+        return;
+    }
+    CRect rectCaption;
+    pCaption->GetWindowRect(rectCaption);
+    // The pin's bar may go with the click (a tabbed bar pinned): nothing
+    // of it is used past here.
+    UiXdoClick(pPin->GetRect().CenterPoint() + rectCaption.TopLeft());
+    if (!UiPumpUntil(
+            [&] {
+                CKivPDockingControlBar* p = Pane(pFrame, nID);
+                return p != nullptr && (p->IsAutoHideMode() != FALSE) != bPinned;
+            },
+            5000))
+        error = "pane " + std::to_string(nID) + " kept its mode";
+    // The hand leaves for the documents.
+    const CRect rectClient = CKivPDockManager::FromFrame(pFrame)->GetClientAreaBounds();
+    CPoint ptAway = rectClient.CenterPoint();
+    pFrame->ClientToScreen(&ptAway);
+    UiXdo(UiFormat("mousemove --sync %ld %ld", ptAway.x, ptAway.y));
+}
+
 BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istringstream& in, std::string& error,
                   bool bPreview) {
     std::string how;
@@ -544,6 +598,19 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
     }
     out << "], \"autoHidden\": " << pManager->GetAutoHideBars().GetCount() << ", \"miniFrames\": " << nMiniFrames
         << "}";
+    // The panes whose tab is in front of their tabbed bar.
+    out << ",\n\"front\": [";
+    first = true;
+    for (const PaneSpec& entry : kPanes) {
+        CKivPDockingControlBar* pPane = Pane(pFrame, entry.nID);
+        CKivPBaseTabbedBar* pTabbed = pPane != nullptr ? pPane->GetParentTabbedBar() : nullptr;
+        if (pTabbed == nullptr || pTabbed->GetUnderlyingTabWnd() == nullptr ||
+            pTabbed->GetUnderlyingTabWnd()->GetActiveTab() != pTabbed->FindTabOf(pPane))
+            continue;
+        out << (first ? "" : ", ") << entry.nID;
+        first = false;
+    }
+    out << "]";
     // The classes of the dock manager's list, in layout order (for reading
     // a failed comparison; the checks compare the panes and the rectangles).
     out << ",\n\"barList\": [";
@@ -685,6 +752,21 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
             if (pNamed == nullptr || bOn != (pNamed->IsAutoHideMode() != FALSE))
                 error = "pane " + std::to_string(nID) + " kept its mode";
         }
+        return TRUE;
+    }
+    if (name == "pin-hand") {
+        in >> nID;
+        if (Pane(pFrame, nID) == nullptr) error = "pin-hand needs a pane id";
+        else PinByHand(pFrame, nID, error);
+        return TRUE;
+    }
+    if (name == "front") {
+        in >> nID;
+        CKivPDockingControlBar* pPane = Pane(pFrame, nID);
+        CKivPBaseTabbedBar* pTabbed = pPane != nullptr ? pPane->GetParentTabbedBar() : nullptr;
+        if (pTabbed == nullptr || pTabbed->GetUnderlyingTabWnd() == nullptr)
+            error = "front needs a pane that is a tab";
+        else pTabbed->GetUnderlyingTabWnd()->SetActiveTab(pTabbed->FindTabOf(pPane));
         return TRUE;
     }
     if (name == "tip-pane") {

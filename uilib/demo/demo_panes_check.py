@@ -14,6 +14,11 @@ meaning:   VERBS (an auto-hidden pane among them), close; the saved value
   changed so that its records no longer fit together (the auto-hidden pane
   also in a docked group, a group at no side or at two): each start refuses
   it whole and shows the layout the program builds.
+group-pin: VERBS "SETUP | UNPIN": SETUP builds a group of tabs and pins it
+  (its pin clicked by a hand), close; a restart finds every page of the group
+  on the strip, UNPIN (a page's pin clicked by a hand) brings the group back:
+  the panes, their tabs' order, the tab in front and every rectangle as
+  after SETUP's building, before its pin; a restart shows them so again.
 hand:      VERBS (a user's mouse drags among them), a dump after each: every
   floating frame lies on the work area, the documents keep a third of the
   frame each way; then close, and a restart brings back every pane's place
@@ -195,6 +200,42 @@ elif mode == "meaning":
     for what, hexvalue in cases:
         got = kivdemo(None, out + "_case.json", damaged_value(hexvalue))
         same(built, got, what)
+elif mode == "group-pin":
+    setup, unpin = [part.strip() for part in verbs.split("|")]
+    steps = [v.strip() for v in setup.split(";") if v.strip()]
+    # The last step of SETUP pins the group; the dump before it is the
+    # group as it was built.
+    built = "; ".join(steps[:-1])
+    first = kivdemo("%s; settled; dump %s_built.json; %s" % (built, out, steps[-1]), out + "_1.json", fresh=True)
+
+    def raw(path):
+        with open(path, encoding="cp1252") as f:
+            return json.load(f)
+
+    def group_of(d):
+        # What a user sees of the panes: where each is, its tab's place
+        # and whether it is in front; the documents' rectangle (the tabbed
+        # bar's own number is made afresh with the group).
+        panes = [(p["id"], p["state"], p["visible"], p["alignment"], p["tabIndex"], p["rect"]) for p in d["panes"]]
+        return {"panes": panes, "front": d["front"], "client": d["dockManager"]["client"]}
+
+    before = raw(out + "_built.json")
+    grouped = [p["id"] for p in before["panes"] if p["state"] == "tabbed"]
+    if len(grouped) < 2:
+        sys.exit("SETUP made no group of tabs: %s" % json.dumps(before["panes"]))
+    pinned = raw(out + "_1.json")
+    for d, when in ((pinned, "after its pin"),):
+        left = [p["id"] for p in d["panes"] if p["id"] in grouped and p["state"] != "autohidden"]
+        if left:
+            sys.exit("%s: panes %s are not on the strip" % (when, left))
+    kivdemo("dump %s_restored.json; %s; settled; dump %s_back.json" % (out, unpin, out), out + "_2.json")
+    restored = raw(out + "_restored.json")
+    left = [p["id"] for p in restored["panes"] if p["id"] in grouped and p["state"] != "autohidden"]
+    if left:
+        sys.exit("after a restart: panes %s are not on the strip" % left)
+    same(group_of(before), group_of(raw(out + "_back.json")), "the group as built and back by the pin of a page")
+    kivdemo(None, out + "_3.json")
+    same(group_of(before), group_of(raw(out + "_3.json")), "the group as built and after a restart")
 elif mode == "hand":
     steps = [v.strip() for v in verbs.split(";") if v.strip()]
     script = "; ".join("%s; settled; dump %s_step%d.json" % (v, out, i) for i, v in enumerate(steps))

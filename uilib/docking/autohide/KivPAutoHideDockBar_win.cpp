@@ -6,6 +6,8 @@
 
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
+#include "KivPBaseTabWnd.h"
+#include "KivPBaseTabbedBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPDockingControlBar.h"
 #include "KivPSystemData.h"
@@ -88,6 +90,37 @@ void CKivPAutoHideDockBar::AdjustLayout(LPCRECT lpRectNew) {
     }
 }
 
+void CKivPAutoHideDockBar::RemoveControlBar(CKivPControlBar* pBar) {
+    if (CKivPDockBarRow* pRow = pBar != nullptr ? RowFromControlBar(pBar) : nullptr) {
+        const CObList& lst = pRow->GetControlBarList();
+        if (POSITION pos = lst.Find(pBar)) {
+            POSITION posPrev = pos, posNext = pos;
+            lst.GetPrev(posPrev);
+            lst.GetNext(posNext);
+            auto* pPrev = posPrev != nullptr ? static_cast<CKivPControlBar*>(lst.GetAt(posPrev)) : nullptr;
+            auto* pNext = posNext != nullptr ? static_cast<CKivPControlBar*>(lst.GetAt(posNext)) : nullptr;
+            if (pBar->m_bFirstInGroup && pNext != nullptr && !pNext->m_bFirstInGroup) pNext->m_bFirstInGroup = TRUE;
+            if (pBar->m_bLastInGroup && pPrev != nullptr && !pPrev->m_bLastInGroup) pPrev->m_bLastInGroup = TRUE;
+        }
+    }
+    CKivPDockBar::RemoveControlBar(pBar);
+}
+
+void CKivPAutoHideDockBar::NormaliseGroupMarks() {
+    for (POSITION posRow = m_lstDockBarRows.GetHeadPosition(); posRow != nullptr;) {
+        auto* pRow = static_cast<CKivPDockBarRow*>(m_lstDockBarRows.GetNext(posRow));
+        CKivPControlBar* pPrev = nullptr;
+        const CObList& lst = pRow->GetControlBarList();
+        for (POSITION pos = lst.GetHeadPosition(); pos != nullptr;) {
+            auto* pBar = static_cast<CKivPControlBar*>(lst.GetNext(pos));
+            if (pPrev == nullptr || pPrev->m_bLastInGroup) pBar->m_bFirstInGroup = TRUE;
+            else if (pBar->m_bFirstInGroup) pPrev->m_bLastInGroup = TRUE;
+            pPrev = pBar;
+        }
+        if (pPrev != nullptr) pPrev->m_bLastInGroup = TRUE;
+    }
+}
+
 CKivPAutoHideToolBar* CKivPAutoHideDockBar::FindToolBarOf(const CKivPDockingControlBar* pBar) const {
     for (POSITION pos = m_lstControlBars.GetHeadPosition(); pos != nullptr;) {
         CObject* p = m_lstControlBars.GetNext(pos);
@@ -124,18 +157,81 @@ void CKivPAutoHideDockBar::UnSetAutoHideGroup(CKivPAutoHideToolBar* pToolBar) {
         if (p != pFirst) p->SetGroupLeader(pLeader);
     }
     pToolBar->SetGroupLeader(nullptr);
-    // Out of auto-hide, leader first so that the others find it docked.
-    std::vector<CKivPDockingControlBar*> bars;
+    // What the group showed on the strip: the pane of its active button,
+    // and the panes closed while pinned (their buttons hidden). Windows
+    // are named by handle: a pane may go while the others come back.
+    struct Member {
+        CKivPDockingControlBar* pBar;
+        HWND hWnd;
+        bool bShown;
+    };
+    std::vector<Member> members;
+    // The tab in front when the group went, else the active button's.
+    HWND hFront = nullptr, hActive = nullptr;
     for (POSITION pos = lstGroup.GetHeadPosition(); pos != nullptr;) {
         auto* p = static_cast<CKivPAutoHideToolBar*>(lstGroup.GetNext(pos));
-        if (CKivPDockingControlBar* pBar = p->GetFirstAutoHideWindow()) bars.push_back(pBar);
+        CKivPDockingControlBar* pBar = p->GetFirstAutoHideWindow();
+        if (pBar == nullptr) continue;
+        const CKivPAutoHideButton* pButton = p->FindButtonOf(pBar);
+        members.push_back({pBar, pBar->GetSafeHwnd(), pButton == nullptr || pButton->IsVisible() != FALSE});
+        if (p->m_bGroupFront) hFront = pBar->GetSafeHwnd();
+        if (p->IsActiveInGroup()) hActive = pBar->GetSafeHwnd();
     }
-    for (CKivPDockingControlBar* pBar : bars) {
-        if (!::IsWindow(pBar->GetSafeHwnd()) || !pBar->IsAutoHideMode()) continue;
-        CKivPDockingControlBar* pTarget = pBar->GetAutoHideGroupLeader();
-        pBar->SetAutoHideGroupLeader(nullptr);
-        pBar->UnSetAutoHideMode(pTarget != nullptr && ::IsWindow(pTarget->GetSafeHwnd()) ? pTarget : nullptr);
+    if (hFront != nullptr) hActive = hFront;
+    auto alive = [](const Member& m) {
+        return ::IsWindow(m.hWnd) && CWnd::FromHandlePermanent(m.hWnd) == m.pBar;
+    };
+    // Out of auto-hide, leader first so that the others find it docked.
+    for (const Member& m : members) {
+        if (!alive(m) || !m.pBar->IsAutoHideMode()) continue;
+        CKivPDockingControlBar* pTarget = m.pBar->GetAutoHideGroupLeader();
+        m.pBar->SetAutoHideGroupLeader(nullptr);
+        m.pBar->UnSetAutoHideMode(pTarget != nullptr && ::IsWindow(pTarget->GetSafeHwnd()) ? pTarget : nullptr);
     }
+    if (members.size() < 2) return;
+    // The tab that was in front is in front again; the panes closed while
+    // pinned come back closed, as tabs of the group.
+    for (const Member& m : members) {
+        if (!alive(m) || m.hWnd != hActive || !m.bShown) continue;
+        if (CKivPBaseTabbedBar* pTabbed = m.pBar->GetParentTabbedBar()) {
+            CKivPBaseTabWnd* pTabs = pTabbed->GetUnderlyingTabWnd();
+            const int iTab = pTabbed->FindTabOf(m.pBar);
+            if (pTabs != nullptr && iTab >= 0 && pTabs->GetActiveTab() != iTab) pTabs->SetActiveTab(iTab);
+        }
+    }
+    for (const Member& m : members)
+        if (alive(m) && !m.bShown && m.pBar->GetParentTabbedBar() != nullptr) m.pBar->ShowControlBar(FALSE, FALSE, FALSE);
+}
+
+void CKivPAutoHideDockBar::UnSetAutoHideGroupOf(CKivPDockingControlBar* pBar) {
+    CKivPAutoHideToolBar* pToolBar = FindToolBarOf(pBar);
+    if (pToolBar == nullptr) return;
+    CObList lstGroup;
+    CollectGroupOf(pToolBar, lstGroup);
+    if (lstGroup.GetCount() > 1 && lstGroup.Find(pToolBar) != nullptr)
+        UnSetAutoHideGroup(static_cast<CKivPAutoHideToolBar*>(lstGroup.GetHead()));
+    else
+        pBar->UnSetAutoHideMode(nullptr);
+}
+
+void CKivPAutoHideDockBar::CollectGroupOf(CKivPAutoHideToolBar* pToolBar, CObList& lstGroup) const {
+    CKivPAutoHideToolBar* pHead = GroupHeadOf(pToolBar);
+    if (CKivPDockBarRow* pRow = pHead != nullptr ? RowFromControlBar(pHead) : nullptr) pRow->CollectGroup(pHead, lstGroup);
+}
+
+CKivPAutoHideToolBar* CKivPAutoHideDockBar::GroupHeadOf(CKivPAutoHideToolBar* pToolBar) const {
+    CKivPDockBarRow* pRow = RowFromControlBar(pToolBar);
+    if (pRow == nullptr) return nullptr;
+    const CObList& lst = pRow->GetControlBarList();
+    POSITION pos = lst.Find(pToolBar);
+    CKivPControlBar* pHead = pToolBar;
+    // Back to the bar that starts the group (the row's first at the latest).
+    while (pos != nullptr && !pHead->m_bFirstInGroup) {
+        lst.GetPrev(pos);
+        if (pos == nullptr) break;
+        pHead = static_cast<CKivPControlBar*>(lst.GetAt(pos));
+    }
+    return pHead->IsKindOf(RUNTIME_CLASS(CKivPAutoHideToolBar)) ? static_cast<CKivPAutoHideToolBar*>(pHead) : pToolBar;
 }
 
 void CKivPAutoHideDockBar::UnSetAutoHideMode(CKivPDockingControlBar* pBar) {

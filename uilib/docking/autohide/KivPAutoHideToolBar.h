@@ -54,6 +54,11 @@ public:
     BOOL m_bReadyToDisplay = FALSE;
     UINT_PTR m_nDisplayTimerID = 0;
     BOOL m_bActiveInGroup = FALSE;
+    // The pane of this tool bar was the tab in front of its tabbed bar when
+    // the group went to the strip (the active button follows the pane slid
+    // out last): in front again when the group comes back, and what the
+    // saved layout keeps as the group's active one.
+    BOOL m_bGroupFront = FALSE;
 
     // How long the mouse rests on a button before its pane slides out.
     static const UINT m_nShowAHWndDelay = 400;

@@ -134,20 +134,7 @@ void CKivPAutoHideToolBar::SetActiveInGroup(BOOL bActive) {
     if (pDockBar == nullptr) return;
     // The others of the group step back.
     CObList lstGroup;
-    for (POSITION pos = pDockBar->GetRows().GetHeadPosition(); pos != nullptr;) {
-        auto* pRow = static_cast<CKivPDockBarRow*>(pDockBar->GetRows().GetNext(pos));
-        if (pRow->GetControlBarList().Find(this) == nullptr) continue;
-        // The group's head: walk back to the bar that starts it.
-        const CObList& lst = pRow->GetControlBarList();
-        POSITION p = lst.Find(this);
-        CKivPControlBar* pHead = this;
-        while (p != nullptr && !pHead->m_bFirstInGroup) {
-            lst.GetPrev(p);
-            if (p == nullptr) break;
-            pHead = static_cast<CKivPControlBar*>(lst.GetAt(p));
-        }
-        pRow->CollectGroup(pHead, lstGroup);
-    }
+    pDockBar->CollectGroupOf(this, lstGroup);
     for (POSITION pos = lstGroup.GetHeadPosition(); pos != nullptr;) {
         CObject* p = lstGroup.GetNext(pos);
         if (p != this && p->IsKindOf(RUNTIME_CLASS(CKivPAutoHideToolBar)))

@@ -235,7 +235,11 @@ void CKivPDockManager::Serialize(CArchive& ar) {
             if (CKivPAutoHideToolBar* pToolBar = pPane->GetAutoHideToolBar()) {
                 e.bFirstInGroup = pToolBar->m_bFirstInGroup ? TRUE : FALSE;
                 e.bLastInGroup = pToolBar->m_bLastInGroup ? TRUE : FALSE;
-                e.bActiveInGroup = pToolBar->m_bActiveInGroup ? TRUE : FALSE;
+                // In a group, the tab that was in front when it went: it
+                // comes back in front (the active button follows the pane
+                // slid out last).
+                const BOOL bGroup = !(pToolBar->m_bFirstInGroup && pToolBar->m_bLastInGroup);
+                e.bActiveInGroup = (bGroup ? pToolBar->m_bGroupFront : pToolBar->m_bActiveInGroup) ? TRUE : FALSE;
             }
         }
         CRect rect;
@@ -601,10 +605,14 @@ void CKivPDockManager::ApplyLoadedLayout(KivPDockLayout& layout) {
             pToolBar->m_bFirstInGroup = e.bFirstInGroup;
             pToolBar->m_bLastInGroup = e.bLastInGroup;
             pToolBar->m_bActiveInGroup = e.bActiveInGroup;
+            pToolBar->m_bGroupFront = e.bActiveInGroup;
             restoredToolBars.push_back(pToolBar);
         }
         if (!e.bVisible) closedPanes.push_back(pPane);
     }
+    // A group some of whose panes this build lacks stays a group of its own.
+    for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
+        if (CKivPAutoHideDockBar* pStrip = pToolBar->GetParentAutoHideDockBar()) pStrip->NormaliseGroupMarks();
     // The active bar of each group shows its text; the strips re-arrange.
     for (CKivPAutoHideToolBar* pToolBar : restoredToolBars)
         if (pToolBar->m_bActiveInGroup && !(pToolBar->m_bFirstInGroup && pToolBar->m_bLastInGroup))

@@ -150,8 +150,15 @@ CKivPAutoHideToolBar* CKivPDockingControlBar::SetAutoHideMode(BOOL bMode, DWORD 
 
 void CKivPDockingControlBar::ToggleAutoHide() {
     const DWORD dwAlignment = GetAutoHideAlignment();
-    if (!m_bAutoHideMode && KivPFindAutoHideDockBar(GetDockSiteFrame(), dwAlignment) == nullptr) return;
-    SetAutoHideMode(!m_bAutoHideMode, dwAlignment);
+    if (m_bAutoHideMode) {
+        // The pin of a pane that went to the strip as one of a tabbed bar's
+        // tabs brings the whole group back as those tabs.
+        if (CKivPAutoHideDockBar* pStrip = GetAutoHideDockBar()) pStrip->UnSetAutoHideGroupOf(this);
+        else SetAutoHideMode(FALSE, dwAlignment);
+        return;
+    }
+    if (KivPFindAutoHideDockBar(GetDockSiteFrame(), dwAlignment) == nullptr) return;
+    SetAutoHideMode(TRUE, dwAlignment);
 }
 
 void CKivPDockingControlBar::AutoHideWholeSlider() {

@@ -528,6 +528,7 @@ CKivPAutoHideToolBar* CKivPBaseTabbedBar::SetAutoHideMode(BOOL bMode, DWORD dwAl
         toolBars[k]->m_bFirstInGroup = k == 0;
         toolBars[k]->m_bLastInGroup = k + 1 == toolBars.size();
         toolBars[k]->m_bActiveInGroup = pinned[k] == pActiveWnd || (pActiveWnd == nullptr && k == 0);
+        toolBars[k]->m_bGroupFront = toolBars[k]->m_bActiveInGroup;
     }
     if (!toolBars.empty()) {
         CKivPAutoHideToolBar* pActiveBar = toolBars.front();

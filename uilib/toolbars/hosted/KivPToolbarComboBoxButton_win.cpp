@@ -656,7 +656,28 @@ void CKivPToolbarComboBoxButton::OnDraw(CDC* pDC, const CRect& rect, CKivPButton
     rectInside.DeflateRect(2, 2);
     pDC->FillSolidRect(rectInside, bDisabled ? g.buttonFaceColor : g.windowColor);
     PaintComboDropButton(pTheme, pDC, m_rectButton, bDisabled, bDropped, bHot, m_pWndCombo);
-    if ((m_dwStyle & 3) == CBS_DROPDOWNLIST && m_pWndEdit == nullptr) {
+    if ((m_dwStyle & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0 && m_pWndEdit == nullptr) {
+        // An owner-drawn combo box: its owner draws the selected item in
+        // the box, as the system's box would have asked it to.
+        CRect rectItem = rectInside;
+        rectItem.right = m_rectButton.left;
+        DRAWITEMSTRUCT dis{};
+        dis.CtlType = ODT_COMBOBOX;
+        dis.CtlID = static_cast<UINT>(m_pWndCombo->GetDlgCtrlID());
+        dis.itemID = m_iSelIndex >= 0 ? static_cast<UINT>(m_iSelIndex) : static_cast<UINT>(-1);
+        dis.itemAction = ODA_DRAWENTIRE;
+        dis.itemState = ODS_COMBOBOXEDIT | (bDisabled ? ODS_DISABLED : 0) | (HasFocus() ? ODS_FOCUS : 0);
+        dis.hwndItem = m_pWndCombo->GetSafeHwnd();
+        dis.hDC = pDC->GetSafeHdc();
+        dis.rcItem = rectItem;
+        dis.itemData = m_iSelIndex >= 0 ? GetItemData(m_iSelIndex) : 0;
+        if (CWnd* pOwner = m_pWndCombo->GetOwner()) {
+            // What the owner selects into the device context stays its own.
+            const int nSaved = pDC->SaveDC();
+            pOwner->SendMessage(WM_DRAWITEM, dis.CtlID, reinterpret_cast<LPARAM>(&dis));
+            pDC->RestoreDC(nSaved);
+        }
+    } else if ((m_dwStyle & 3) == CBS_DROPDOWNLIST && m_pWndEdit == nullptr) {
         CRect rectText = rectInside;
         rectText.right = m_rectButton.left;
         rectText.DeflateRect(2, 0);

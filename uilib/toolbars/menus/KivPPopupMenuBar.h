@@ -78,6 +78,14 @@ public:
         return pButton != nullptr && pButton->OnGetCustomToolTipText(strText);
     }
     void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler) override;
+    // The customise context menu of an item: "&Image" never applies; "&Text"
+    // and "Image &and Text" apply to an item that has an image and say
+    // whether its command shows it in menus.
+    BOOL ApplyButtonStateToMenu(CKivPToolbarButton* pButton, CMenu* pPopup) override;
+    // "&Text" (bImage FALSE) or "Image &and Text" chosen for the item
+    // selected while customising: its command shows its image in menus or
+    // not, and the items are laid out again.
+    void ShowSelectedItemImage(BOOL bImage);
 
     CKivPToolBar* m_pRelatedToolbar = nullptr;
     UINT m_uiDefaultMenuCmdId = 0;

@@ -1,8 +1,10 @@
 #include "KivPPopupMenuBar.h"
 
 #include "KivPButtonText.h"
+#include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
 #include "KivPCustomizeMenuButton.h"
+#include "KivPCustomizeRes.h"
 #include "KivPMenuLogic.h"
 #include "KivPMdiChildButtons.h"
 #include "KivPMenuSound.h"
@@ -92,6 +94,15 @@ LRESULT CKivPPopupMenuBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     case WM_NCCALCSIZE: return 0;  // no border, no gripper: the pop-up draws the frame
     case WM_NCPAINT: return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_COMMAND:
+        // The customise context menu's text commands choose, for a menu
+        // item, whether its command shows its image in menus.
+        if (IsCustomizeMode() && lParam == 0 && !m_bPaletteMode &&
+            (LOWORD(wParam) == KIVP_ID_TEXT_ONLY || LOWORD(wParam) == KIVP_ID_IMAGE_AND_TEXT)) {
+            ShowSelectedItemImage(LOWORD(wParam) == KIVP_ID_IMAGE_AND_TEXT);
+            return 0;
+        }
+        break;
     default: break;
     }
     return CKivPToolBar::WindowProc(message, wParam, lParam);
@@ -270,6 +281,9 @@ CSize CKivPPopupMenuBar::CalcMenuSize() {
         }
         nColumnWidth = size.cx > nColumnWidth ? size.cx : nColumnWidth;
         nColumnHeight += size.cy;
+        // Within a menu cut to a width, an item wider than that shows its
+        // label shortened.
+        if (m_iMaxWidth > 0 && !pButton->IsSeparator()) pButton->m_bWholeText = size.cx <= m_iMaxWidth - 2;
     }
     nMaxHeight = nColumnHeight > nMaxHeight ? nColumnHeight : nMaxHeight;
     dc.SelectObject(pOldFont);
@@ -770,4 +784,32 @@ void CKivPPopupMenuBar::OnLButtonUp(UINT, CPoint point) {
 void CKivPPopupMenuBar::OnLButtonDblClk(UINT nFlags, CPoint point) {
     if (IsSubmenuItem(GetButton(HitTest(point)))) return;
     OnLButtonDown(nFlags, point);
+}
+
+// ---- Customising an item's image ----------------------------------------------------------------
+
+BOOL CKivPPopupMenuBar::ApplyButtonStateToMenu(CKivPToolbarButton* pButton, CMenu* pPopup) {
+    if (!CKivPToolBar::ApplyButtonStateToMenu(pButton, pPopup)) return FALSE;
+    if (m_bPaletteMode || pButton->IsSeparator()) return TRUE;
+    const UINT uiByCommand = MF_BYCOMMAND;
+    pPopup->EnableMenuItem(KIVP_ID_IMAGE_ONLY, uiByCommand | MF_GRAYED);
+    const BOOL bHasImage = pButton->GetImage() >= 0;
+    for (UINT nID : {KIVP_ID_TEXT_ONLY, KIVP_ID_IMAGE_AND_TEXT}) {
+        pPopup->EnableMenuItem(nID, uiByCommand | (bHasImage ? MF_ENABLED : MF_GRAYED));
+        pPopup->CheckMenuItem(nID, uiByCommand | MF_UNCHECKED);
+    }
+    pPopup->CheckMenuItem(KIVP_ID_IMAGE_ONLY, uiByCommand | MF_UNCHECKED);
+    const CKivPCommandManager* pCommands = GetCommandManager();
+    const BOOL bWithoutImage = pCommands != nullptr && pCommands->IsMenuItemWithoutImage(pButton->m_nID);
+    pPopup->CheckMenuItem(bWithoutImage || !bHasImage ? KIVP_ID_TEXT_ONLY : KIVP_ID_IMAGE_AND_TEXT,
+                          uiByCommand | MF_CHECKED);
+    return TRUE;
+}
+
+void CKivPPopupMenuBar::ShowSelectedItemImage(BOOL bImage) {
+    CKivPToolbarButton* pButton = GetButton(GetSelectedIndex());
+    if (pButton == nullptr || pButton->IsSeparator() || pButton->GetImage() < 0) return;
+    if (CKivPCommandManager* pCommands = GetCommandManager()) pCommands->EnableMenuItemImage(pButton->m_nID, bImage);
+    AdjustLayout();
+    if (GetSafeHwnd() != nullptr) RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }

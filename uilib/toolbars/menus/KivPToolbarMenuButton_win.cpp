@@ -555,7 +555,9 @@ void CKivPToolbarMenuButton::DrawMenuItem(CDC* pDC, const CRect& rect, CKivPButt
         pDC->SetTextColor(clrText);
         ::DrawTextA(pDC->GetSafeHdc(), s.c_str(), static_cast<int>(s.size()), &r, uiFormat);
     };
-    drawText(label, rectText, DT_SINGLELINE | DT_VCENTER);
+    // An item marked as wider than its menu may be shows its label
+    // shortened, "..." at its end.
+    drawText(label, rectText, DT_SINGLELINE | DT_VCENTER | (m_bWholeText ? 0 : DT_END_ELLIPSIS));
     CRect rectShortcut = rectText;
     rectShortcut.right = rect.right - 3 - CKivPMenuImages::Size().cx;
     drawText(shortcut, rectShortcut, DT_SINGLELINE | DT_VCENTER | DT_RIGHT);

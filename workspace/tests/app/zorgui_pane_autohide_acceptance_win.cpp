@@ -360,3 +360,161 @@ TEST_F(ZorguiPaneAutoHide, ASlidOutPageFloatsOnlyOffItsStrip) {
                "zorgui_pane_autohide_floated_restart_frame");
     EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
 }
+
+namespace {
+
+// The simulations' trees as one group of tabs: its tabbed bar, the pages
+// in the order of their tabs, the page in front, and where each tab lies
+// (a point in it).
+struct TreeGroup {
+    HWND tabbed = nullptr;
+    std::vector<int> order;
+    int active = 0;
+    std::map<int, POINT> tabAt;
+    RECT rect{};
+};
+
+// The tree page shown now (0: none, -1: several).
+int ShownTreePage(HWND hMain) {
+    const std::set<int> shown = ShownPanes(hMain, IsTreePage);
+    return shown.size() == 1 ? *shown.begin() : shown.empty() ? 0 : -1;
+}
+
+// The trees' group as the user finds it: its tabs clicked one after
+// another along their strip (a page comes in front as its tab is clicked),
+// then the page that was in front clicked back. Empty (no tabbed bar) when
+// the pages are not the tabs of one shown group.
+TreeGroup ReadTreeGroup(const PaneCtx& c) {
+    TreeGroup g;
+    const std::map<int, HWND> panes = PanesById(c.main);
+    HWND hTabs = nullptr;
+    for (const auto& [id, h] : panes) {
+        if (!IsTreePage(id)) continue;
+        HWND hParent = ::GetParent(h);
+        if (hParent == c.main || (hTabs != nullptr && hParent != hTabs)) return TreeGroup{};
+        hTabs = hParent;
+    }
+    if (hTabs == nullptr || !::IsWindowVisible(hTabs)) return TreeGroup{};
+    g.tabbed = ::GetParent(hTabs);
+    g.rect = RectOf(g.tabbed);
+    g.active = ShownTreePage(c.main);
+    if (g.active <= 0) return TreeGroup{};
+    // The tabs' strip: the part of the tab window below (or above) its
+    // shown page.
+    const RECT rcTabs = RectOf(hTabs), rcPage = RectOf(panes.at(g.active));
+    const bool below = rcTabs.bottom - rcPage.bottom >= rcPage.top - rcTabs.top;
+    const LONG y = below ? (rcPage.bottom + rcTabs.bottom) / 2 : (rcTabs.top + rcPage.top) / 2;
+    for (LONG x = rcTabs.left + 6; x < rcTabs.right - 6; x += 14) {
+        // A hand's pace between clicks: two clicks of one tab never count
+        // as a double click (which floats its page).
+        XDo("mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.6 click 1");
+        int shown = 0;
+        WaitFor([&] { return (shown = ShownTreePage(c.main)) > 0 && Answers(c.hMain, 2000); }, 3000, 100);
+        if (shown > 0 && g.tabAt.count(shown) == 0) {
+            g.order.push_back(shown);
+            g.tabAt[shown] = POINT{x, y};
+        }
+    }
+    if (g.tabAt.count(g.active)) {
+        const POINT pt = g.tabAt[g.active];
+        XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) + " sleep 0.6 click 1");
+        WaitFor([&] { return ShownTreePage(c.main) == g.active; }, 3000, 100);
+    }
+    MoveTo(Middle(RectOf(c.client)));
+    return g;
+}
+
+std::string Describe(const TreeGroup& g) {
+    if (g.tabbed == nullptr) return "(no group of tabs)";
+    std::string s = "tabs";
+    char buf[24];
+    for (int id : g.order) {
+        std::snprintf(buf, sizeof buf, " 0x%x", id);
+        s += buf;
+    }
+    std::snprintf(buf, sizeof buf, ", front 0x%x, at ", g.active);
+    return s + buf + Text(g.rect);
+}
+
+}  // namespace
+
+// The simulations' trees pinned by their group's pin (every page goes to
+// the strip), the program closed and started again (the pages come back on
+// the strip), then the pin of one slid-out page pressed: the trees come
+// back as the group they were, every page a tab in its order, the same page
+// in front, the group where it lay and the list where it lay; a restart
+// brings that group back as it was. The workspace is the one tools/gui.sh
+// writes (the four examples).
+TEST_F(ZorguiPaneAutoHide, ThePinOfOnePageBringsTheTreesBackAsTheyWent) {
+    {
+        Program examples;
+        ASSERT_TRUE(examples.Start(zor_windows_path(ZOR_ZORGUI_EXAMPLES_EXE), work.Path(), "\"C:\\zor\\zorsim.exe\"") &&
+                    examples.WaitForExit(kStartWait))
+            << "the examples' workspace";
+    }
+    TreeGroup before;
+    RECT rcList{};
+    {
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        TreeGroup first = ReadTreeGroup(c);
+        ASSERT_NE(first.tabbed, nullptr) << "the trees are no group of tabs";
+        ASSERT_EQ(first.order.size(), 4u) << Describe(first);
+        // The second page in front: neither end of the tabs.
+        const POINT pt = first.tabAt[first.order[1]];
+        XDo("mousemove --sync " + std::to_string(pt.x) + " " + std::to_string(pt.y) + " sleep 0.6 click 1");
+        ASSERT_TRUE(WaitFor([&] { return ShownTreePage(c.main) == first.order[1]; }, 3000)) << "its tab";
+        MoveTo(Middle(RectOf(c.client)));
+        before = first;
+        before.active = first.order[1];
+        rcList = RectOf(PanesById(c.main).at(kListBarId));
+        std::printf("before: %s, list at %s\n", Describe(before).c_str(), Text(rcList).c_str());
+        Pin(c, PanesById(c.main).at(first.order[1]), "trees' group");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(StripButtons(c.main).size(), 4u) << "a strip button a page";
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
+    {
+        Program program;
+        PaneCtx c;
+        ASSERT_TRUE(Start(program, c));
+        // Back on the strip, a button a page.
+        EXPECT_TRUE(ShownPanes(c.main, IsTreePage).empty()) << "a tree page shows after the restart";
+        std::vector<HWND> buttons = StripButtons(c.main);
+        ASSERT_EQ(buttons.size(), 4u) << "the pages' strip buttons after the restart";
+        // Along the strip, as the tabs lay.
+        std::sort(buttons.begin(), buttons.end(), [](HWND a, HWND b) {
+            const RECT ra = RectOf(a), rb = RectOf(b);
+            return ra.top != rb.top ? ra.top < rb.top : ra.left < rb.left;
+        });
+        // The third button's page (neither the first tab nor the one in
+        // front), slid out, and its pin.
+        MoveTo(Middle(RectOf(buttons[2])));
+        const int page = WaitOneSlidOut(c, IsTreePage);
+        ASSERT_EQ(page, before.order[2]) << "the third button slid out another page";
+        const POINT pin = PinPoint(PanesById(c.main).at(page));
+        ASSERT_NE(pin.x, 0) << "no pin on the slid-out page";
+        XDo("mousemove --sync " + std::to_string(pin.x - 6) + " " + std::to_string(pin.y) + " sleep 0.2 mousemove " +
+            std::to_string(pin.x) + " " + std::to_string(pin.y) + " sleep 0.3 click 1");
+        ASSERT_TRUE(WaitFor([&] { return StripButtons(c.main).empty() && Answers(c.hMain, 2000); }, 8000))
+            << StripButtons(c.main).size() << " buttons stay on the strip";
+        MoveTo(Middle(RectOf(c.client)));
+        WaitPainted(c.hMain);
+        SnapWindow(c.hMain, "zorgui_pane_autohide_group_back");
+        const TreeGroup back = ReadTreeGroup(c);
+        std::printf("back by the pin of 0x%x: %s\n", page, Describe(back).c_str());
+        EXPECT_EQ(Describe(back), Describe(before)) << "the trees did not come back as they went";
+        EXPECT_EQ(Text(RectOf(PanesById(c.main).at(kListBarId))), Text(rcList)) << "the list moved";
+        ASSERT_TRUE(CloseProgramAndWait(program, c.hMain));
+    }
+    Program program;
+    PaneCtx c;
+    ASSERT_TRUE(Start(program, c));
+    const TreeGroup restarted = ReadTreeGroup(c);
+    std::printf("after a restart: %s\n", Describe(restarted).c_str());
+    EXPECT_EQ(Describe(restarted), Describe(before)) << "the trees after a restart";
+    EXPECT_EQ(Text(RectOf(PanesById(c.main).at(kListBarId))), Text(rcList)) << "the list after a restart";
+    EXPECT_TRUE(StripButtons(c.main).empty()) << "strip buttons after a restart";
+    EXPECT_TRUE(CloseProgramAndWait(program, c.hMain));
+}

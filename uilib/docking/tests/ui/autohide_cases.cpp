@@ -1,16 +1,23 @@
 // Auto-hide driven through the API, the timers by calling their handlers:
 // pinning puts a button on the edge, pointing at it for a while slides the
 // pane out in about twelve steps, the mouse away slides it back, Ctrl+pin
-// takes a whole slider, and closing leaves auto-hide first.
+// takes a whole slider, and closing leaves auto-hide first. A tabbed bar's
+// pages pinned as one group come back as that tabbed bar by the pin of any
+// one of them (real input through the X server).
 #include "pane_support.h"
 
 #include "KivPAutoHideButton.h"
 #include "KivPAutoHideToolBar.h"
 #include "KivPDockManager.h"
+#include "KivPBaseTabWnd.h"
 #include "KivPBaseTabbedBar.h"
 #include "KivPDockBarRow.h"
 #include "KivPSlider.h"
 #include "KivPSystemData.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -228,57 +235,168 @@ UI_TEST(AutoHideBarOfTheDockManagerAndTheAutoHiddenPanesState) {
     UI_CHECK(pPane->IsAutoHideMode(), "no longer auto-hidden");
 }
 
-// The pages of a pinned tabbed bar unpinned one by one with their pins (the
-// group stays on the strip meanwhile): each comes back docked at the edge
-// its group had, in a place of its own beside the ones back before it (the
-// second laid over the first where it had slid out, docked nowhere, and
-// the layout never moved it).
-UI_TEST(AutoHideTabsUnpinnedOneByOneDockBesideEachOther) {
-    PaneFixture f(true);
-    f.AddPane("Abajo", 261, RGB(0, 160, 0), CBRS_ALIGN_BOTTOM);
+// A tabbed bar pinned by its pin (its pages go to the strip as one group)
+// comes back whole when the pin of any one of its pages is pressed, slid
+// out from its strip button: one tabbed pane again, its pages in their
+// order, the same page in front, at the place it left, the pane beside it
+// where it was. A page closed while pinned comes back closed, a tab of the
+// group. Real input: the pointer rests on the strip button and clicks the
+// pin.
+UI_TEST(AutoHideGroupComesBackWholeByThePinOfAnyPage) {
+    PaneFixture f(true, 760, 560);
+    CColourPane* pBottom = f.AddPane("Abajo", 261, RGB(0, 160, 0), CBRS_ALIGN_BOTTOM);
     CKivPBaseTabbedBar* pTabbed = f.TabbedPair(262, CBRS_ALIGN_LEFT);
     CColourPane* pTres = f.AddPane("Tres", 264, RGB(160, 0, 0));
     UI_CHECK(pTres->AttachToTabWnd(pTabbed, KIVP_DM_RECT, FALSE) != nullptr, "a third tab");
+    const std::vector<CColourPane*> pages{f.m_panes[1], f.m_panes[2], pTres};
+    const char* const names[] = {"Uno", "Dos", "Tres"};
+    f.m_pFrame->SetForegroundWindow();
+    UiPumpUntil([&] { return ::GetForegroundWindow() == f.m_pFrame->m_hWnd; }, 3000);
     UiPump();
-    const CColourPane* pBottom = f.m_panes[0];
-    pTabbed->SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT);
-    UiPump();
-    MouseAway(f);
-    std::vector<CColourPane*> back;
-    for (CColourPane* pPage : {f.m_panes[1], pTres, f.m_panes[2]}) {
-        CString strPage;
-        pPage->GetWindowText(strPage);
-        UI_CHECK(pPage->IsAutoHideMode(), "%s pinned", static_cast<const char*>(strPage));
-        // Slid out, then its pin.
-        pPage->Slide(TRUE, FALSE);
-        UiPump();
-        pPage->ToggleAutoHide();
-        UiPump();
-        back.push_back(pPage);
-        for (CColourPane* p : back) {
-            CString name;
-            p->GetWindowText(name);
-            UI_CHECK(!p->IsAutoHideMode() && p->IsWindowVisible(), "%s not back", static_cast<const char*>(name));
-            CKivPSlider* pSlider = p->GetDefaultSlider();
-            if (CKivPBaseTabbedBar* pHolder = p->GetParentTabbedBar()) pSlider = pHolder->GetDefaultSlider();
-            UI_CHECK(pSlider != nullptr && !pSlider->IsAutoHideMode() &&
-                         (pSlider->GetCurrentAlignment() & CBRS_ALIGN_ANY) == CBRS_ALIGN_LEFT,
-                     "%s docked nowhere at the left", static_cast<const char*>(name));
+
+    // The group as it lies: its pages in order, the one in front, places.
+    struct Seen {
+        std::string order;
+        int active = -1;
+        CRect rectGroup, rectBottom;
+    };
+    auto look = [&](const char* when) {
+        Seen seen;
+        CKivPBaseTabbedBar* pGroup = pages[0]->GetParentTabbedBar();
+        UI_CHECK(pGroup != nullptr, "%s: Uno is no tab", when);
+        for (size_t k = 0; k < pages.size(); k++) {
+            UI_CHECK(!pages[k]->IsAutoHideMode() && pages[k]->GetParentTabbedBar() == pGroup, "%s: %s is %s", when,
+                     names[k], pages[k]->IsAutoHideMode() ? "still pinned" : "out of the group");
+            const int iTab = pGroup->FindTabOf(pages[k]);
+            seen.order += UiFormat("%s%d", k == 0 ? "" : " ", iTab);
         }
-        // No two of them, nor one of them and the pane at the bottom, lie
-        // over each other.
-        std::vector<CRect> rects{f.InFrame(const_cast<CColourPane*>(pBottom))};
-        for (CColourPane* p : back)
-            if (p->GetParentTabbedBar() == nullptr) rects.push_back(f.InFrame(p));
-            else rects.push_back(f.InFrame(p->GetParentTabbedBar()));
-        for (size_t i = 0; i < rects.size(); i++)
-            for (size_t j = i + 1; j < rects.size(); j++) {
-                CRect both;
-                UI_CHECK(rects[i] == rects[j] || !both.IntersectRect(rects[i], rects[j]),
-                         "after %zu: [%ld %ld %ld %ld] over [%ld %ld %ld %ld]", back.size(), rects[i].left,
-                         rects[i].top, rects[i].right, rects[i].bottom, rects[j].left, rects[j].top, rects[j].right,
-                         rects[j].bottom);
-            }
+        seen.active = pGroup->GetUnderlyingTabWnd()->GetActiveTab();
+        seen.rectGroup = f.InFrame(pGroup);
+        seen.rectBottom = f.InFrame(pBottom);
+        UI_CHECK(pGroup->IsWindowVisible() && !pGroup->IsAutoHideMode(), "%s: the group is not shown docked", when);
+        return seen;
+    };
+    // The middle page in front.
+    pTabbed->GetUnderlyingTabWnd()->SetActiveTab(1);
+    UiPump();
+    const Seen before = look("before");
+    UI_CHECK(before.order == "0 1 2" && before.active == 1, "order %s, active %d", before.order.c_str(),
+             before.active);
+
+    // Whether every page is so.
+    auto every = [&](bool (*is)(CColourPane*)) {
+        for (CColourPane* p : pages)
+            if (!is(p)) return false;
+        return true;
+    };
+    // Each row: the page whose pin is pressed, the page closed meanwhile
+    // (-1 none).
+    struct Case {
+        int pressed, closed;
+    };
+    const Case cases[] = {{1, -1}, {0, -1}, {2, -1}, {0, 2}};
+    std::string walked;
+    for (const Case& c : cases) {
+        const std::string what = UiFormat("pin of %s%s%s", names[c.pressed], c.closed >= 0 ? ", closed " : "",
+                                          c.closed >= 0 ? names[c.closed] : "");
+        walked += "  " + what + "\n";
+        CKivPBaseTabbedBar* pGroup = pages[0]->GetParentTabbedBar();
+        UI_CHECK(pGroup != nullptr, "%s: no group to pin", what.c_str());
+        // The group's pin, clicked.
+        UI_CHECK(UiXdoClick(CaptionButtonCentre(pGroup, CKivPCaptionButton::HitPin)), "xdotool");
+        UI_CHECK(UiPumpUntil([&] { return every([](CColourPane* p) { return p->IsAutoHideMode() != FALSE; }); }, 5000),
+                 "%s: the group did not go to the strip", what.c_str());
+        CKivPAutoHideDockBar* pStrip = f.Strip(CBRS_ALIGN_LEFT);
+        UI_CHECK(pStrip->GetControlBarList().GetCount() == 3, "%s: %d buttons", what.c_str(),
+                 static_cast<int>(pStrip->GetControlBarList().GetCount()));
+        // Away from it: every page slides in.
+        CRect rectFrame;
+        f.m_pFrame->GetWindowRect(rectFrame);
+        UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld", rectFrame.right - 60, rectFrame.top + 80)), "xdotool");
+        UI_CHECK(UiPumpUntil([&] { return every([](CColourPane* p) { return !p->IsWindowVisible(); }); }, 8000),
+                 "%s: a page stays out", what.c_str());
+        if (c.closed >= 0) {
+            pages[c.closed]->ShowControlBar(FALSE, FALSE, FALSE);
+            UiPump();
+        }
+        // The pressed page's button, rested on: it slides out.
+        CColourPane* pPage = pages[c.pressed];
+        const CPoint ptButton = ButtonCentreOnScreen(pPage);
+        UI_CHECK(UiXdo(UiFormat("mousemove --sync %ld %ld sleep 0.1 mousemove --sync %ld %ld", ptButton.x + 3,
+                                ptButton.y, ptButton.x, ptButton.y)),
+                 "xdotool");
+        UI_CHECK(UiPumpUntil([&] { return pPage->IsWindowVisible() && pPage->GetSlideTimer() == 0; }, 8000),
+                 "%s: it did not slide out", what.c_str());
+        // Its pin.
+        UI_CHECK(UiXdoClick(CaptionButtonCentre(pPage, CKivPCaptionButton::HitPin)), "xdotool");
+        UI_CHECK(UiPumpUntil([&] { return every([](CColourPane* p) { return !p->IsAutoHideMode(); }); }, 5000),
+                 "%s: pages left on the strip", what.c_str());
+        UiPump();
+        UI_CHECK(pStrip->GetControlBarList().IsEmpty(), "%s: buttons left on the strip", what.c_str());
+        const Seen after = look(what.c_str());
+        UI_CHECK(after.order == before.order, "%s: tabs %s, were %s", what.c_str(), after.order.c_str(),
+                 before.order.c_str());
+        const int activeWant = c.closed == before.active ? -2 : before.active;
+        if (activeWant >= 0)
+            UI_CHECK(after.active == activeWant, "%s: tab %d in front, was %d", what.c_str(), after.active,
+                     activeWant);
+        UI_CHECK(after.rectGroup == before.rectGroup, "%s: the group at (%ld,%ld,%ld,%ld), was (%ld,%ld,%ld,%ld)",
+                 what.c_str(), after.rectGroup.left, after.rectGroup.top, after.rectGroup.right,
+                 after.rectGroup.bottom, before.rectGroup.left, before.rectGroup.top, before.rectGroup.right,
+                 before.rectGroup.bottom);
+        UI_CHECK(after.rectBottom == before.rectBottom, "%s: the pane below moved", what.c_str());
+        if (c.closed >= 0) {
+            CKivPBaseTabbedBar* pBack = pages[0]->GetParentTabbedBar();
+            const int iClosed = pBack->FindTabOf(pages[c.closed]);
+            UI_CHECK(!pBack->GetUnderlyingTabWnd()->IsTabVisible(iClosed), "%s: the closed page shows", what.c_str());
+            pages[c.closed]->ShowControlBar(TRUE, FALSE, FALSE);
+            UiPump();
+        }
+        UiCapture(f.m_pFrame->m_hWnd).SavePng(UiFormat("autohide_group_back_%d", c.pressed).c_str());
     }
-    UI_CHECK(f.Strip(CBRS_ALIGN_LEFT)->GetControlBarList().IsEmpty(), "buttons left on the strip");
+    std::printf("walked:\n%s", walked.c_str());
+}
+
+// The first page of a pinned group leaves the strip alone (closed, or
+// floated by a double click): the rest of the group stays one group of its
+// own, and the pin of its last page brings back those pages as the tabs of
+// one pane, leaving the pane pinned before the group on the strip.
+UI_TEST(AutoHideGroupWhoseFirstPageLeftStaysApartFromTheGroupBefore) {
+    struct Case {
+        const char* how;
+        void (*leave)(CColourPane*);
+    };
+    const Case cases[] = {
+        {"closed", [](CColourPane* p) { p->OnPressCloseButton(); }},
+        {"floated", [](CColourPane* p) { p->FloatControlBar(CRect(300, 200, 500, 360), KIVP_DM_DBL_CLICK, true); }},
+    };
+    for (const Case& c : cases) {
+        PaneFixture f(true, 760, 560);
+        CColourPane* pSolo = f.AddPane("Solo", 281, RGB(0, 160, 0), CBRS_ALIGN_LEFT);
+        UI_CHECK(pSolo->SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT, nullptr, FALSE) != nullptr, "%s: Solo pinned", c.how);
+        CKivPBaseTabbedBar* pTabbed = f.TabbedPair(282, CBRS_ALIGN_LEFT);
+        CColourPane* pTres = f.AddPane("Tres", 284, RGB(160, 0, 0));
+        UI_CHECK(pTres->AttachToTabWnd(pTabbed, KIVP_DM_RECT, FALSE) != nullptr, "%s: a third tab", c.how);
+        CColourPane* pUno = f.m_panes[1];
+        CColourPane* pDos = f.m_panes[2];
+        pTabbed->SetAutoHideMode(TRUE, CBRS_ALIGN_LEFT, nullptr, FALSE);
+        UiPump();
+        UI_CHECK(pUno->IsAutoHideMode() && pDos->IsAutoHideMode() && pTres->IsAutoHideMode(), "%s: group pinned",
+                 c.how);
+        c.leave(pUno);
+        UiPump();
+        UI_CHECK(!pUno->IsAutoHideMode(), "%s: Uno still pinned", c.how);
+        pTres->Slide(TRUE, FALSE);
+        UiPump();
+        pTres->ToggleAutoHide();
+        UiPump();
+        UI_CHECK(pSolo->IsAutoHideMode(), "%s: the pane pinned before the group came back with it", c.how);
+        CKivPBaseTabbedBar* pBack = pDos->GetParentTabbedBar();
+        UI_CHECK(!pDos->IsAutoHideMode() && !pTres->IsAutoHideMode() && pBack != nullptr &&
+                     pBack == pTres->GetParentTabbedBar() && pBack->GetTabsNum() == 2 && pBack->FindTabOf(pDos) == 0,
+                 "%s: Dos and Tres are not the tabs of one pane", c.how);
+        UI_CHECK(pSolo->GetParentTabbedBar() == nullptr, "%s: Solo became a tab", c.how);
+        UI_CHECK(f.Strip(CBRS_ALIGN_LEFT)->GetControlBarList().GetCount() == 1, "%s: %d buttons on the strip", c.how,
+                 static_cast<int>(f.Strip(CBRS_ALIGN_LEFT)->GetControlBarList().GetCount()));
+    }
 }

@@ -1,7 +1,8 @@
 // The combo box and edit box buttons: like buttons on two bars follow each
 // other's typing once (no echo), a vertical bar hides their windows, an
 // out-of-range selection changes nothing, and their archives carry the
-// context menu id and the calculator flag by the stored-state version.
+// context menu id and the calculator flag by the stored-state version. An
+// owner-drawn combo box's owner draws its selection.
 #include "uiharness.h"
 
 #include "KivPFrameDocking.h"
@@ -505,4 +506,115 @@ UI_TEST(EditBoxFrameIsTheLooksToDraw) {
     UI_CHECK(frames.back().first == pEdit && frames.back().second == rectEdit, "frame (%ld,%ld)-(%ld,%ld)",
              frames.back().second.left, frames.back().second.top, frames.back().second.right,
              frames.back().second.bottom);
+}
+
+namespace {
+
+// An owner-drawn combo box that paints the item it is asked for green (its
+// owner reflects WM_DRAWITEM to it) and notes what it was asked.
+class CPaintedCombo : public CComboBox {
+public:
+    std::vector<DRAWITEMSTRUCT> m_draws;
+    void DrawItem(LPDRAWITEMSTRUCT p) override {
+        m_draws.push_back(*p);
+        CDC::FromHandle(p->hDC)->FillSolidRect(&p->rcItem, RGB(0, 160, 0));
+    }
+};
+
+class CPaintedComboButton : public CKivPToolbarComboBoxButton {
+    DECLARE_SERIAL(CPaintedComboButton)
+public:
+    CPaintedComboButton() = default;
+    CPaintedComboButton(UINT uiID, DWORD dwStyle) : CKivPToolbarComboBoxButton(uiID, -1, dwStyle, 140) {}
+    CPaintedCombo* Painted() const { return static_cast<CPaintedCombo*>(GetComboBox()); }
+
+protected:
+    CComboBox* CreateCombo(CWnd* pWndParent, const CRect& rect) override {
+        auto* pCombo = new CPaintedCombo;
+        if (!pCombo->Create(GetComboStyle(), rect, pWndParent, m_nID)) {
+            delete pCombo;
+            return nullptr;
+        }
+        return pCombo;
+    }
+};
+IMPLEMENT_SERIAL(CPaintedComboButton, CKivPToolbarComboBoxButton, 1)
+
+// A bar that notes the WM_DRAWITEM its hosted windows' owners get.
+class CDrawItemNotingBar : public CKivPToolBar {
+public:
+    int m_nDrawItems = 0;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_DRAWITEM) m_nDrawItems++;
+        return CKivPToolBar::WindowProc(message, wParam, lParam);
+    }
+};
+
+}  // namespace
+
+// An owner-drawn drop-down list on a bar: its owner (the bar, which hands
+// the message to the combo box) is asked to draw the selected item inside
+// the drawn box, and what it draws is on the screen; a list that is not
+// owner-drawn asks nothing and shows its text.
+UI_TEST(OwnerDrawnComboButtonAsksItsOwnerToDrawTheSelection) {
+    struct Case {
+        const char* what;
+        DWORD dwStyle;
+        bool bOwnerDrawn;
+    };
+    const Case cases[] = {
+        {"owner-drawn fixed", CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, true},
+        {"owner-drawn variable", CBS_DROPDOWNLIST | CBS_OWNERDRAWVARIABLE | CBS_HASSTRINGS, true},
+        {"plain list", CBS_DROPDOWNLIST, false},
+    };
+    for (const Case& c : cases) {
+        // The bar's object outlives the frame that destroys its window.
+        auto bar = std::make_unique<CDrawItemNotingBar>();
+        HostFixture fx;
+        CDrawItemNotingBar* pBar = bar.get();
+        UI_CHECK(pBar->CreateEx(fx.pFrame, TBSTYLE_FLAT, WS_CHILD | WS_VISIBLE | CBRS_TOP, CRect(1, 1, 1, 1), 0xE803),
+                 "%s: bar", c.what);
+        CPaintedComboButton combo(kCombo, c.dwStyle);
+        const DWORD values[] = {11, 22, 33};
+        int i = 0;
+        for (const char* s : {"alpha", "beta", "gamma"}) combo.AddItem(s, values[i++]);
+        pBar->InsertButtonCopy(combo);
+        pBar->EnableDocking(CBRS_ALIGN_ANY);
+        UI_CHECK(KivPDockControlBar(fx.pFrame, pBar, CBRS_ALIGN_TOP), "%s: docked", c.what);
+        pBar->AdjustLayout();
+        fx.pFrame->RecalcLayout();
+        UiPump();
+        auto* pButton = DYNAMIC_DOWNCAST(CPaintedComboButton, pBar->GetButton(0));
+        UI_CHECK(pButton != nullptr && pButton->Painted() != nullptr, "%s: a painted combo box", c.what);
+        UI_CHECK(pButton->SelectItem(1, FALSE), "%s: selected", c.what);
+        pButton->Painted()->m_draws.clear();
+        pBar->m_nDrawItems = 0;
+        pBar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        UiPump();
+        const std::vector<DRAWITEMSTRUCT> draws = pButton->Painted()->m_draws;
+        const CRect rectButton = pButton->Rect();
+        UiCapture cap(pBar->m_hWnd);
+        cap.SavePng(c.bOwnerDrawn ? "host_combo_owner_drawn" : "host_combo_plain");
+        if (!c.bOwnerDrawn) {
+            UI_CHECK(pBar->m_nDrawItems == 0 && draws.empty(), "%s: %d WM_DRAWITEM", c.what, pBar->m_nDrawItems);
+            continue;
+        }
+        UI_CHECK(pBar->m_nDrawItems >= 1 && !draws.empty(), "%s: %d WM_DRAWITEM to the bar, %zu drawn", c.what,
+                 pBar->m_nDrawItems, draws.size());
+        const DRAWITEMSTRUCT& d = draws.back();
+        UI_CHECK(d.CtlType == ODT_COMBOBOX && d.CtlID == kCombo && d.itemID == 1 && d.itemData == 22 &&
+                     d.itemAction == ODA_DRAWENTIRE && (d.itemState & ODS_COMBOBOXEDIT) != 0 &&
+                     d.hwndItem == pButton->GetComboBox()->m_hWnd,
+                 "%s: type %u id %u item %u data %lu action %u state %x", c.what, d.CtlType, d.CtlID, d.itemID,
+                 static_cast<unsigned long>(d.itemData), d.itemAction, d.itemState);
+        const CRect rectItem(d.rcItem);
+        CRect both;
+        UI_CHECK(!rectItem.IsRectEmpty() && both.IntersectRect(rectItem, rectButton) && both == rectItem,
+                 "%s: the item's rectangle (%ld,%ld,%ld,%ld) outside the button (%ld,%ld,%ld,%ld)", c.what,
+                 rectItem.left, rectItem.top, rectItem.right, rectItem.bottom, rectButton.left, rectButton.top,
+                 rectButton.right, rectButton.bottom);
+        const CPoint pt = rectItem.CenterPoint();
+        UI_CHECK(cap.Pixel(pt.x, pt.y) == RGB(0, 160, 0), "%s: %06lx where the owner drew", c.what,
+                 static_cast<unsigned long>(cap.Pixel(pt.x, pt.y)));
+    }
 }

@@ -3,19 +3,23 @@
 // submenus beside their item, keys that walk, open, choose and close,
 // commands that arrive posted, the show delay, tall menus that scroll, the
 // recent files and the menu bar built from a frame's menu with its Alt and
-// F10 keys.
+// F10 keys; items wider than a menu cut to a width, and the image of an
+// item chosen while customising.
 #include "uiharness.h"
 
 #include <functional>
 #include "tear_off_menus_on.h"
 
+#include "KivPCommandManager.h"
 #include "KivPContextMenuManager.h"
+#include "KivPCustomizeRes.h"
 #include "KivPFrameDocking.h"
 #include "KivPFrameWnd.h"
 #include "KivPHelpComboBoxButton.h"
 #include "KivPMenuBar.h"
 #include "KivPMenuLogic.h"
 #include "KivPPopupMenu.h"
+#include "KivPPopupMenuBar.h"
 #include "KivPToolbarMenuButton.h"
 #include "KivPUserTool.h"
 #include "KivPUserToolsManager.h"
@@ -949,4 +953,91 @@ UI_TEST(MenuBarClosedWithNoCommandLeavesTheIdlePrompt) {
         UiKey(fx.Frame(), VK_ESCAPE);
         UiPump();
     }
+}
+
+// A menu cut to a width marks the items wider than it (they show their
+// labels shortened), not the others. While customising, the context menu
+// of a menu item never offers "&Image", offers "&Text" and "Image &and
+// Text" for an item with an image, checked as its command shows its image
+// in menus, and choosing one switches that; an item without an image
+// offers neither.
+UI_TEST(MenuItemsMarkedWiderThanTheMenuAndTheirImageChosenWhileCustomising) {
+    MenuFixture fx(false);
+    const UINT kPictured = 28495, kPlain = 28496;
+    HMENU hMenu = ::CreatePopupMenu();
+    ::AppendMenuA(hMenu, MF_STRING, kPictured, "Cut");
+    ::AppendMenuA(hMenu, MF_STRING, kPlain, "Paste the clipboard's contents at the very end of the document");
+    struct Width {
+        int nMax;
+        bool bLongFits;
+    };
+    for (const Width& w : {Width{160, false}, Width{-1, true}}) {
+        auto* pPopup = new CKivPPopupMenu;
+        pPopup->m_bAutoDestroyMenu = FALSE;
+        pPopup->m_iMaxWidth = w.nMax;
+        UI_CHECK(pPopup->Create(fx.pFrame, 100, 50, hMenu, FALSE, TRUE), "menu cut to %d", w.nMax);
+        UiPump();
+        CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+        const CSize size = pBar->CalcMenuSize();
+        UI_CHECK(w.nMax < 0 ? size.cx > 160 : size.cx == w.nMax, "cut to %d: %ld wide", w.nMax, size.cx);
+        UI_CHECK(pBar->GetButton(0)->m_bWholeText && (pBar->GetButton(1)->m_bWholeText != FALSE) == w.bLongFits,
+                 "cut to %d: short item marked %d, long %d", w.nMax, pBar->GetButton(0)->m_bWholeText,
+                 pBar->GetButton(1)->m_bWholeText);
+        UiCapture(pBar->m_hWnd).SavePng(w.nMax > 0 ? "menu_cut_to_width" : "menu_uncut");
+        pPopup->DestroyWindow();
+        UiPump();
+    }
+
+    CKivPToolBar::DefaultImages().SetAt(kPictured, 0);
+    GetCommandManager()->EnableMenuItemImage(kPictured, TRUE);
+    CKivPToolBar::SetCustomizeMode(TRUE);
+    auto* pPopup = new CKivPPopupMenu;
+    pPopup->m_bAutoDestroyMenu = FALSE;
+    UI_CHECK(pPopup->Create(fx.pFrame, 100, 50, hMenu, FALSE, TRUE), "menu while customising");
+    UiPump();
+    CKivPPopupMenuBar* pBar = pPopup->GetMenuBar();
+    UI_CHECK(pBar->GetButton(0)->GetImage() >= 0 && pBar->GetButton(1)->GetImage() < 0, "images %d %d",
+             pBar->GetButton(0)->GetImage(), pBar->GetButton(1)->GetImage());
+    // An item selected as a click selects it while customising (the
+    // release waits in the queue, so a drag ends before it begins).
+    auto select = [&](int i) {
+        const CPoint pt = pBar->GetButton(i)->Rect().CenterPoint();
+        pBar->PostMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+        pBar->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+        UiPump();
+        UI_CHECK(pBar->GetSelectedIndex() == i, "item %d not selected (%d)", i, pBar->GetSelectedIndex());
+    };
+    // The states the item's context menu shows: enabled and checked, of
+    // "&Image", "&Text" and "Image &and Text".
+    auto states = [&](int i) {
+        CMenu menu;
+        menu.Attach(::CreatePopupMenu());
+        ::AppendMenuA(menu.m_hMenu, MF_STRING, KIVP_ID_IMAGE_ONLY, "&Image");
+        ::AppendMenuA(menu.m_hMenu, MF_STRING, KIVP_ID_TEXT_ONLY, "&Text");
+        ::AppendMenuA(menu.m_hMenu, MF_STRING, KIVP_ID_IMAGE_AND_TEXT, "Image &and Text");
+        UI_CHECK(pBar->ApplyButtonStateToMenu(pBar->GetButton(i), &menu), "item %d: no menu state", i);
+        std::string s;
+        for (UINT nID : {KIVP_ID_IMAGE_ONLY, KIVP_ID_TEXT_ONLY, KIVP_ID_IMAGE_AND_TEXT}) {
+            const UINT st = menu.GetMenuState(nID, MF_BYCOMMAND);
+            s += (st & MF_GRAYED) ? "-" : "+";
+            s += (st & MF_CHECKED) ? "v " : "_ ";
+        }
+        menu.DestroyMenu();
+        return s;
+    };
+    select(0);
+    UI_CHECK_EQ_STR(states(0), "-_ +_ +v ");
+    pBar->SendMessage(WM_COMMAND, KIVP_ID_TEXT_ONLY, 0);
+    UI_CHECK(GetCommandManager()->IsMenuItemWithoutImage(kPictured), "\"&Text\" left the image on");
+    UI_CHECK_EQ_STR(states(0), "-_ +v +_ ");
+    pBar->SendMessage(WM_COMMAND, KIVP_ID_IMAGE_AND_TEXT, 0);
+    UI_CHECK(!GetCommandManager()->IsMenuItemWithoutImage(kPictured), "\"Image &and Text\" left the image off");
+    UI_CHECK_EQ_STR(states(0), "-_ +_ +v ");
+    select(1);
+    UI_CHECK_EQ_STR(states(1), "-_ -v -_ ");
+    pPopup->DestroyWindow();
+    UiPump();
+    CKivPToolBar::SetCustomizeMode(FALSE);
+    CKivPToolBar::DefaultImages().RemoveKey(kPictured);
+    ::DestroyMenu(hMenu);
 }
