@@ -68,6 +68,20 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                      "${verbs}")
     set_tests_properties(kivdemo_panes_hand_${name} PROPERTIES LABELS gui TIMEOUT 240)
   endforeach()
+  # A seeded random walk of the real mouse over the panes (verb "walk"),
+  # each seed in sessions closed and started again: the suite's seeds dealt
+  # into two tests that run side by side. ZOR_WALK_SEED replays a seed,
+  # ZOR_WALK_SOAK_MINUTES walks fresh ones for that long.
+  set(walk_shards "1:11 23" "2:37 41")
+  foreach(w ${walk_shards})
+    string(REGEX REPLACE ":.*" "" n "${w}")
+    string(REGEX REPLACE "^[^:]*:" "" seeds "${w}")
+    add_test(NAME kivdemo_panes_walk-${n}of2
+             COMMAND python3 ${panes_check} walk "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                     $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_walk_${n} ci-panes-walk-${n} "${seeds}")
+    set_tests_properties(kivdemo_panes_walk-${n}of2 PROPERTIES LABELS gui TIMEOUT 900
+                         ENVIRONMENT "ZOR_UI_ARTEFACTS=${kivdemo_out}")
+  endforeach()
   # The outline a dragged pane shows where it would go: over another
   # pane's caption a tab outline, at the frame's edge its docked place;
   # the caption buttons' tips.
