@@ -267,7 +267,7 @@ elif mode == "walk":
         report = ""
         for session in range(sessions):
             # A document open (with its tab) in every other session.
-            script = ("children 1; " if (seed + session) % 2 else "") + "walk %d %d %d" % (seed, session, moves)
+            script = ("children 1; mditabs on; " if (seed + session) % 2 else "") + "walk %d %d %d" % (seed, session, moves)
             closed, made = walk_session(seed, session, script, "%s_%d_%d.json" % (out, seed, session), session == 0)
             if closed is None:
                 report = made

@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -982,9 +983,23 @@ std::vector<std::pair<std::string, RECT>> Bands(const Ctx& c) {
             RECT rc = TopBand(h);
             if (rc.bottom - rc.top >= 8) bands.push_back({"the caption of pane " + Text(RectOf(h)), rc});
         }
+    // A tab window's strip: what its shown pages leave of it (all of it
+    // for the documents' tabs, which hold no page).
     for (HWND h : ProgramWindows(c.main)) {
-        if (!Shown(h) || ::GetAncestor(h, GA_ROOT) != c.main || ClassName(h).rfind("KivTab", 0) != 0) continue;
-        bands.push_back({"the tab window " + Text(RectOf(h)), RectOf(h)});
+        std::string cls = ClassName(h);
+        std::transform(cls.begin(), cls.end(), cls.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        if (!Shown(h) || ::GetAncestor(h, GA_ROOT) != c.main || cls.find("tab") == std::string::npos ||
+            cls.rfind("kiv", 0) != 0)
+            continue;
+        RECT strip = RectOf(h);
+        for (HWND p = ::GetWindow(h, GW_CHILD); p != nullptr; p = ::GetWindow(p, GW_HWNDNEXT)) {
+            if (!Shown(p)) continue;
+            const RECT page = RectOf(p);
+            if (page.bottom < strip.bottom - 4) strip.top = std::max(strip.top, page.bottom);
+            else strip.bottom = std::min(strip.bottom, page.top);
+        }
+        if (strip.bottom - strip.top >= 8 && strip.bottom - strip.top <= 40)
+            bands.push_back({"the tab strip of " + ClassName(h) + " " + Text(RectOf(h)), strip});
     }
     for (HWND h : Documents(c.client))
         if (!::IsZoomed(h)) bands.push_back({"the caption of document " + Text(RectOf(h)), TopBand(h)});
@@ -1292,11 +1307,13 @@ protected:
 
     // Everything a restart must bring back: the panes, the tool bar, the
     // documents' area.
-    std::string Layout(const Ctx& c) {
+    // The documents' area counts when no document is open: the documents'
+    // tabs take a strip of it, and a start opens none.
+    std::string Layout(const Ctx& c, bool withDocuments) {
         std::string s = Describe(SettledPanes(c.hMain));
         HWND hBar = ToolBar(c.main);
         s += "tool bar " + std::string(Shown(hBar) ? Text(RectOf(hBar)) : "hidden") + "\n";
-        s += "documents " + Text(RectOf(c.client)) + "\n";
+        if (withDocuments) s += "documents " + Text(RectOf(c.client)) + "\n";
         return s;
     }
 
@@ -1334,6 +1351,7 @@ protected:
         UiWalkRandom r(seed);
         walked.clear();
         std::string closed;
+        bool withDocuments = true;
         for (int s = 0; s < sessions && !failed(); s++) {
             {
                 Program program;
@@ -1342,7 +1360,7 @@ protected:
                 WaitPainted(c.hMain);
                 if (!closed.empty()) {
                     MoveTo(DocumentsMiddle(c));
-                    const std::string now = Layout(c);
+                    const std::string now = Layout(c, withDocuments);
                     EXPECT_EQ(now, closed) << "after restart " << s << "\n" << UiWalkReport(seed, walked);
                     walked.push_back("restart: " + std::string(now == closed ? "as closed" : "CHANGED"));
                 }
@@ -1367,7 +1385,8 @@ protected:
                     break;
                 }
                 MoveTo(DocumentsMiddle(c));
-                closed = Layout(c);
+                withDocuments = Documents(c.client).empty();
+                closed = Layout(c, withDocuments);
                 ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << UiWalkReport(seed, walked);
             }
         }
@@ -1377,7 +1396,7 @@ protected:
             ASSERT_TRUE(Start(program, c)) << UiWalkReport(seed, walked);
             WaitPainted(c.hMain);
             MoveTo(DocumentsMiddle(c));
-            const std::string now = Layout(c);
+            const std::string now = Layout(c, withDocuments);
             EXPECT_EQ(now, closed) << "after the last restart\n" << UiWalkReport(seed, walked);
             ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << UiWalkReport(seed, walked);
         }
