@@ -343,6 +343,13 @@ function(zor_scale_timeouts)
     math(EXPR timeout "${timeout} * ${ZOR_TIME_SCALE}")
     set_property(TEST ${t} PROPERTY TIMEOUT ${timeout})
     set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT ZOR_TIME_SCALE=${ZOR_TIME_SCALE})
+    # The Windows programs the tests run (the test programs, kivdemo, zorgui
+    # started by its tests) keep deleted window objects poisoned and out of
+    # reuse: a use after free faults at once (afxobj.h). The shipped program
+    # runs without it.
+    if(WIN32)
+      set_property(TEST ${t} APPEND PROPERTY ENVIRONMENT ZOR_OBJECT_QUARANTINE=1)
+    endif()
   endforeach()
 endfunction()
 function(zor_defer_timeout_scaling)

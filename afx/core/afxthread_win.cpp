@@ -153,6 +153,7 @@ BOOL CWinThread::IsIdleMessage(MSG* pMsg) {
 }
 
 BOOL CWinThread::OnIdle(LONG lCount) {
+    AFX_HANDLER_SCOPE scope;
     if (lCount <= 0) {
         // Count 0: the command-update of the main window and everything in
         // it (bars, status texts, titles).
@@ -177,6 +178,9 @@ BOOL CWinThread::OnIdle(LONG lCount) {
 BOOL CWinThread::PumpMessage() {
     BOOL r = ::GetMessageA(&m_msgCur, nullptr, 0, 0);
     if (r == 0 || r == -1) return FALSE;
+    // The pre-translation calls windows' code as a handler does: a window it
+    // destroys is deleted once it has returned.
+    AFX_HANDLER_SCOPE scope;
     if (!PreTranslateMessage(&m_msgCur)) {
         ::TranslateMessage(&m_msgCur);
         ::DispatchMessageA(&m_msgCur);

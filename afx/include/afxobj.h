@@ -11,6 +11,9 @@
 
 #include "afxtypes.h"
 
+#include <cstddef>
+#include <new>
+
 class CObject;
 class CArchive;
 
@@ -60,6 +63,15 @@ public:
 
     static CRuntimeClass classCObject;
 
+    // Objects come from the global heap; a deleted one goes through the
+    // quarantine when it is on (AfxEnableObjectQuarantine).
+    static void* PASCAL operator new(size_t nSize);
+    static void* PASCAL operator new(size_t nSize, const std::nothrow_t&) noexcept;
+    static void* PASCAL operator new(size_t, void* p) noexcept { return p; }
+    static void PASCAL operator delete(void* p, size_t nSize);
+    static void PASCAL operator delete(void* p, const std::nothrow_t&) noexcept;
+    static void PASCAL operator delete(void*, void*) noexcept {}
+
 protected:
     CObject() = default;
 
@@ -67,6 +79,23 @@ public:
     CObject(const CObject&) = delete;
     CObject& operator=(const CObject&) = delete;
 };
+
+// The quarantine of deleted objects, for the window tests: a deleted
+// CObject is filled with the poison byte (0xFE: its virtual table pointer
+// then points nowhere, so a virtual call on it faults at once, and its
+// pointers and handles are no values a program makes) and its memory is
+// kept from reuse until more than nMaxBytes of later deletes have come (or
+// nMaxObjects). Memory written after the delete is found when it leaves the
+// quarantine or at AfxCheckObjectQuarantine: the program says so on
+// standard error and aborts. Off unless switched on here, or by the
+// environment variable ZOR_OBJECT_QUARANTINE=1 (read at the first delete;
+// the test runner sets it). Switching off frees what it holds.
+void AFXAPI AfxEnableObjectQuarantine(BOOL bEnable, size_t nMaxBytes = 64u << 20, size_t nMaxObjects = 65536);
+BOOL AFXAPI AfxIsObjectQuarantineOn();
+// Checks every quarantined object's poison; the number of objects found
+// written to after their delete (each also reported on standard error).
+int AFXAPI AfxCheckObjectQuarantine();
+const unsigned char AFX_OBJECT_POISON = 0xFE;
 
 #define RUNTIME_CLASS(class_name) (&class_name::class##class_name)
 #define ASSERT_KINDOF(class_name, object) ASSERT((object)->IsKindOf(RUNTIME_CLASS(class_name)))

@@ -501,6 +501,27 @@ BOOL AFXAPI AfxUnhookWindowCreate();
 LPCTSTR AFXAPI AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor = nullptr, HBRUSH hbrBackground = nullptr,
                                    HICON hIcon = nullptr);
 BOOL AFXAPI AfxRegisterClass(WNDCLASSA* lpWndClass);
+// Deletes a window object (or an object a window's handlers use) once no
+// message handler of this thread is running any more: at once when none
+// runs, else when the outermost one has returned. A window that destroys
+// itself, or whose caller's drop or dock destroys it, is gone as a window at
+// once (its WM_DESTROY bookkeeping done), while the handlers still on the
+// stack find an object with no window (m_hWnd NULL) rather than freed memory.
+void AFXAPI AfxDeleteWhenUnwound(CObject* pObject);
+// How many message handlers of this thread are running (nested sends and
+// the message pump's pre-translation count); 0 between messages.
+int AFXAPI AfxGetHandlerDepth();
+// A message handler running for its lifetime: objects given to
+// AfxDeleteWhenUnwound meanwhile are deleted when the outermost such scope
+// ends. The window procedure and the message pump open one; code that runs
+// handlers from elsewhere (a test's pump) may too.
+class AFX_HANDLER_SCOPE {
+public:
+    AFX_HANDLER_SCOPE();
+    ~AFX_HANDLER_SCOPE();
+    AFX_HANDLER_SCOPE(const AFX_HANDLER_SCOPE&) = delete;
+    AFX_HANDLER_SCOPE& operator=(const AFX_HANDLER_SCOPE&) = delete;
+};
 // Called when a thread's temporary objects are freed at idle; libraries
 // with temporary wrapper objects of their own (GDI, menus) register here.
 typedef void (AFXAPI* AFX_TEMPMAP_CLEANUP)();

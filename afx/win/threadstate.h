@@ -18,6 +18,9 @@ struct AFX_THREAD_WND_STATE {
     INT_PTR nLastHit = -1;
     TOOLINFOA lastInfo{};
     BOOL bInTempCleanup = FALSE;
+    int nHandlerDepth = 0;                  // message handlers running (AFX_HANDLER_SCOPE)
+    std::vector<CObject*> deletesWhenUnwound;  // objects to delete once no handler runs
+    BOOL bDeletingUnwound = FALSE;
 };
 
 AFX_THREAD_WND_STATE* AfxGetThreadWndState();

@@ -60,7 +60,41 @@ LRESULT FailureResult(UINT nMsg) {
 
 }  // namespace
 
+// ---- Objects deleted once the handlers on the stack have returned
+
+AFX_HANDLER_SCOPE::AFX_HANDLER_SCOPE() { AfxGetThreadWndState()->nHandlerDepth++; }
+
+AFX_HANDLER_SCOPE::~AFX_HANDLER_SCOPE() {
+    AFX_THREAD_WND_STATE* pState = AfxGetThreadWndState();
+    if (--pState->nHandlerDepth > 0 || pState->bDeletingUnwound) return;
+    // The outermost handler has returned. A destructor may destroy windows
+    // whose objects join the list (and whose own handlers end here again):
+    // the loop takes them after the object that destroyed them.
+    pState->bDeletingUnwound = TRUE;
+    while (!pState->deletesWhenUnwound.empty()) {
+        std::vector<CObject*> batch;
+        batch.swap(pState->deletesWhenUnwound);
+        for (CObject* pObject : batch) delete pObject;
+    }
+    pState->bDeletingUnwound = FALSE;
+}
+
+void AFXAPI AfxDeleteWhenUnwound(CObject* pObject) {
+    if (pObject == nullptr) return;
+    AFX_THREAD_WND_STATE* pState = AfxGetThreadWndState();
+    if (pState->nHandlerDepth == 0 && !pState->bDeletingUnwound) {
+        delete pObject;
+        return;
+    }
+    for (CObject* p : pState->deletesWhenUnwound)
+        if (p == pObject) return;  // asked twice: deleted once
+    pState->deletesWhenUnwound.push_back(pObject);
+}
+
+int AFXAPI AfxGetHandlerDepth() { return AfxGetThreadWndState()->nHandlerDepth; }
+
 LRESULT AFXAPI AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam) {
+    AFX_HANDLER_SCOPE scope;
     AFX_THREAD_WND_STATE* pState = AfxGetThreadWndState();
     MSG oldState = pState->lastSentMsg;
     pState->lastSentMsg.hwnd = hWnd;
@@ -484,6 +518,7 @@ BOOL PumpOneMessage() {
     MSG msg;
     BOOL r = ::GetMessageA(&msg, nullptr, 0, 0);
     if (r == 0 || r == -1) return FALSE;
+    AFX_HANDLER_SCOPE scope;
     if (!CWnd::WalkPreTranslateTree(nullptr, &msg)) {
         ::TranslateMessage(&msg);
         ::DispatchMessageA(&msg);

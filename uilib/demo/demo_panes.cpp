@@ -82,7 +82,7 @@ public:
         }
         return CKivPDockingControlBar::WindowProc(message, wParam, lParam);
     }
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override { AfxDeleteWhenUnwound(this); }
 };
 
 struct PaneSpec {

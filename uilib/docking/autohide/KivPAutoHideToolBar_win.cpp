@@ -55,7 +55,7 @@ void CKivPAutoHideToolBar::OnNcDestroy() {
     CWnd::OnNcDestroy();
 }
 
-void CKivPAutoHideToolBar::PostNcDestroy() { delete this; }
+void CKivPAutoHideToolBar::PostNcDestroy() { AfxDeleteWhenUnwound(this); }
 
 CKivPAutoHideButton* CKivPAutoHideToolBar::AddAutoHideWindow(CKivPDockingControlBar* pBar, DWORD dwAlignment) {
     if (pBar == nullptr || !pBar->IsKindOf(RUNTIME_CLASS(CKivPDockingControlBar))) return nullptr;
@@ -100,7 +100,8 @@ void CKivPAutoHideToolBar::RemoveAutoHideWindow(CKivPDockingControlBar* pBar) {
     if (m_pHighlightedButton == pButton) m_pHighlightedButton = nullptr;
     m_lstAutoHideButtons.RemoveAt(posFound);
     if (pBar != nullptr && pBar->GetAutoHideButton() == pButton) pBar->SetAutoHideParents(nullptr, nullptr);
-    delete pButton;
+    // The button may be the one whose click or hover timer is being handled.
+    AfxDeleteWhenUnwound(pButton);
     if (!m_lstAutoHideButtons.IsEmpty()) UpdateVisibility();
     if (CKivPAutoHideDockBar* pDockBar = GetParentAutoHideDockBar()) {
         if (m_lstAutoHideButtons.IsEmpty()) pDockBar->RemoveControlBar(this);

@@ -148,6 +148,10 @@ void CKivPControlBar::OnLButtonUp(UINT nFlags, CPoint point) {
         if (!m_bDockRequestPending && pMiniFrame->IsWindowVisible()) {
             MapWindowPoints(pMiniFrame, &point, 1);
             pMiniFrame->SendMessage(WM_LBUTTONUP, nFlags, MAKELPARAM(point.x, point.y));
+            // The frame's release may dock this bar, and a tabbed bar merged
+            // into another goes with its window: its row and default
+            // handling are no more.
+            if (m_hWnd == nullptr) return;
         }
     }
     m_bDockRequestPending = FALSE;

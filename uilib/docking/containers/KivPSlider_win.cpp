@@ -163,7 +163,7 @@ void CKivPSlider::DestroySlider() {
     if (GetSafeHwnd())
         DestroyWindow();  // the object goes with its window
     else
-        delete this;
+        AfxDeleteWhenUnwound(this);
 }
 
 KivPSliderRecord CKivPSlider::GetSliderRecord() const {
@@ -496,4 +496,6 @@ void CKivPSlider::OnNcDestroy() {
     CKivPBaseControlBar::OnNcDestroy();
 }
 
-void CKivPSlider::PostNcDestroy() { delete this; }
+// A handler of the slider, or of the drop that emptied its group, may still
+// be on the stack: the object goes once they have returned.
+void CKivPSlider::PostNcDestroy() { AfxDeleteWhenUnwound(this); }

@@ -69,7 +69,7 @@ BOOL CKivPDockBar::CreateEx(DWORD dwStyleEx, DWORD dwAlignment, const RECT&, CWn
     return TRUE;
 }
 
-void CKivPDockBar::PostNcDestroy() { delete this; }
+void CKivPDockBar::PostNcDestroy() { AfxDeleteWhenUnwound(this); }
 
 // ---- Queries
 
@@ -181,7 +181,9 @@ void CKivPDockBar::RemoveRow(CKivPDockBarRow* pRow) {
     OnRemoveRow(pos, FALSE);
     m_lstDockBarRows.RemoveAt(pos);
     if (bVisible) ResizeDockBar(-pRow->GetRowHeight(), TRUE);
-    delete pRow;
+    // A row's arrangement may be what emptied it (a bar leaving while the
+    // row lays its bars out).
+    AfxDeleteWhenUnwound(pRow);
 }
 
 int CKivPDockBar::ResizeRow(CKivPDockBarRow* pRow, int nNewHeight, BOOL bAdjustLayout) {

@@ -44,7 +44,7 @@ public:
         if (message == WM_DESTROY) m_manager.Create(nullptr);
         return CWnd::WindowProc(message, wParam, lParam);
     }
-    void PostNcDestroy() override { delete this; }
+    void PostNcDestroy() override { AfxDeleteWhenUnwound(this); }
 };
 
 CKivPDockManager* KivPAttachDockManager(CFrameWnd* pFrame) {

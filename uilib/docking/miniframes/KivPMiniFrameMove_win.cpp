@@ -223,6 +223,9 @@ void CKivPMiniFrameWnd::OnMouseMove(UINT nFlags, CPoint point) {
     if (CKivPDockManager* pManager = CKivPDockManager::FromFrame(GetDockSite())) {
         if (!pManager->OnMoveMiniFrame(this)) return;  // docked: the frame goes
     }
+    // A dock or merge while moving may have emptied and destroyed the frame
+    // (the object lives until this handler has returned, without a window).
+    if (m_hWnd == nullptr) return;
     FollowCursor();
     ::SetCursor(::LoadCursor(nullptr, IDC_SIZEALL));
 }
@@ -242,6 +245,9 @@ BOOL CKivPMiniFrameWnd::DockWhileMoving() {
                                                              pBar->GetEnabledAlignment())) {
         bDocked = pBar->DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE);
     }
+    // Whatever the answer, a frame whose window went with the drop has no
+    // drag to go on with.
+    if (m_hWnd == nullptr) return TRUE;
     if (!bDocked) {
         EnterDragMode(FALSE);
         return FALSE;
@@ -294,10 +300,14 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
     LeaveDragMode();
     RestoreFocus();
     const HWND hSite = m_hDockSite;
-    if (OnMoveEnd()) {
-        // The frame may be gone. The room the docked bar takes and the
-        // documents it pushed aside are drawn anew, not left with bits
-        // copied from where the bar's outline or frame lay.
+    const BOOL bDocked = OnMoveEnd();
+    // Docked, or emptied by the drop (a tabbed bar merged into another one
+    // goes with its window, and this frame with it; the object lives until
+    // this handler has returned, without a window): nothing of the frame is
+    // touched any more. The room the docked bar takes and the documents it
+    // pushed aside are drawn anew, not left with bits copied from where the
+    // bar's outline or frame lay.
+    if (bDocked || m_hWnd == nullptr) {
         if (::IsWindow(hSite)) ::RedrawWindow(hSite, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return;
     }
@@ -305,9 +315,12 @@ void CKivPMiniFrameWnd::OnLButtonUp(UINT nFlags, CPoint point) {
         CKivPControlBar* pBar = AsControlBar(GetControlBar());
         CPoint pt;
         ::GetCursorPos(&pt);
-        CKivPDockBar* pDockBar = KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt,
-                                                      KivPBarGlobals::nDockSensitivity, pBar->GetEnabledAlignment());
-        if (pBar->DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE)) return;
+        CKivPDockBar* pDockBar =
+            pBar != nullptr ? KivPDockBarFromPoint(CWnd::FromHandle(m_hDockSite), pt, KivPBarGlobals::nDockSensitivity,
+                                                   pBar->GetEnabledAlignment())
+                            : nullptr;
+        if (pDockBar != nullptr && pBar->DockToBar(pDockBar, nullptr, KIVP_DM_MOUSE)) return;
+        if (m_hWnd == nullptr) return;
     }
     if (!rectOutline.IsRectEmpty()) {
         SetWindowPos(nullptr, rectOutline.left, rectOutline.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -167,7 +167,9 @@ void CKivPMiniFrameWnd::OnNcDestroy() {
 }
 
 // The frames are made with new and go with their window.
-void CKivPMiniFrameWnd::PostNcDestroy() { delete this; }
+// A drop, dock or merge the frame's own handlers started empties it and
+// destroys it while they still run: the object goes once they have returned.
+void CKivPMiniFrameWnd::PostNcDestroy() { AfxDeleteWhenUnwound(this); }
 
 // ---- The bar it holds
 

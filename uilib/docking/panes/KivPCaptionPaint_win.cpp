@@ -74,8 +74,9 @@ CKivPCaptionButton* KivPFindCaptionButton(const std::vector<CKivPCaptionButton*>
 }
 
 void KivPDeleteCaptionButtons(std::vector<CKivPCaptionButton*>& buttons) {
+    // A button's own press or release may be what changes the set.
     for (CKivPCaptionButton* pButton : buttons)
-        delete pButton;
+        AfxDeleteWhenUnwound(pButton);
     buttons.clear();
 }
 

@@ -42,7 +42,7 @@ void CKivPDockingCBWrapper::OnSize(UINT nType, int cx, int cy) {
 
 void CKivPDockingCBWrapper::PostNcDestroy() {
     CKivPDockingControlBar::PostNcDestroy();
-    if (m_bAutoDelete) delete this;
+    if (m_bAutoDelete) AfxDeleteWhenUnwound(this);
 }
 
 CString CKivPDockingCBWrapper::GetWrapperKey(LPCTSTR lpszProfileName, int nIndex, UINT uiID) const {

@@ -361,7 +361,21 @@ CKivPDockingControlBar* CKivPDockingControlBar::AttachToTabWnd(CKivPDockingContr
     StoreRecentDockInfo();
     EnableGripper(FALSE);
     if (!TakeMiniFrameState()) return nullptr;
-    if (!pTabbedBar->AddTab(this, TRUE, bSetActive, TRUE)) return nullptr;
+    const HWND hWndSelf = m_hWnd;
+    const BOOL bAdded = pTabbedBar->AddTab(this, TRUE, bSetActive, TRUE);
+    if (!::IsWindow(hWndSelf)) {
+        // A tabbed bar handed all its tabs over and went with its window
+        // (its object lives on, without a window, until the handlers on the
+        // stack have returned): the drop succeeded, and nothing of this bar
+        // is touched any more.
+        pTabbedBar->ShowWindow(SW_SHOWNOACTIVATE);
+        pTabbedBar->UpdateStoredRect();
+        pTabbedBar->AdjustDockingLayout();
+        if (pSiteLeft != nullptr && pTabbedBar->GetParentMiniFrame() != nullptr) pSiteLeft->RecalcLayout(FALSE);
+        if (ppTabbedBar != nullptr) *ppTabbedBar = pTabbedBar;
+        return pTabbedBar;
+    }
+    if (!bAdded) return nullptr;
     // Its place is now among these tabs: the group it left waits no more.
     ForgetRecentPlace();
     m_dwBarStyle &= ~CBRS_FLOATING;

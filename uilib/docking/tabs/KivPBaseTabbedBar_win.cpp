@@ -561,14 +561,16 @@ void CKivPBaseTabbedBar::OnSetFocus(CWnd*) {
 }
 
 void CKivPBaseTabbedBar::OnNcDestroy() {
-    delete m_pTabWnd;
+    // The tab window's own handler may be what emptied the bar (a tab
+    // dragged off, a page's close): its object goes once that has returned.
+    AfxDeleteWhenUnwound(m_pTabWnd);
     m_pTabWnd = nullptr;
     // Detaches the window; PostNcDestroy then deletes a library-made bar.
     CWnd::OnNcDestroy();
 }
 
 void CKivPBaseTabbedBar::PostNcDestroy() {
-    if (m_bAutoDestroy) delete this;
+    if (m_bAutoDestroy) AfxDeleteWhenUnwound(this);
 }
 
 BOOL CKivPBaseTabbedBar::OnEraseBkgnd(CDC*) { return TRUE; }
