@@ -575,8 +575,8 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
 // button clicked (a pinned pane is slid out by its strip button and pinned
 // back). After each move: the documents keep their least size, every pane
 // that went is shown again as "show" does (the host's "Ver"), floating
-// frames lie on the work area, and the panes' captions, the documents' tab
-// strip and the documents' captions show no blank band. Each move goes to
+// frames keep part of their captions on the work area, and the panes' captions, the documents' tab
+// strip and the documents' captions show no blank (white) band. Each move goes to
 // the error output before its input ("walk SEED.SESSION N: ..."), so a
 // crash leaves the list of moves that led to it.
 
@@ -836,12 +836,13 @@ std::string WalkStep(CFrameWnd* pFrame, UiWalkRandom& r, std::string& error) {
     return what;
 }
 
-// A band is blank where a row across it is one colour, white or the
-// documents' grey, over more than half its width (only where the screen
-// shows the band's own window). "" or what was found.
+// A band is blank where a row across it is white over more than half its
+// width (only where the screen shows the band's own window): no caption,
+// tab strip or button of the looks is white, while a part that a layout
+// change left unpainted is. (The documents' grey is no sign: the looks
+// draw an inactive caption in it too.) "" or what was found.
 std::string WalkBlankBand(const UiCapture& screen, CWnd* pWnd, CRect band, const std::string& what) {
     if (band.Width() < 40 || band.Height() < 4) return std::string();
-    const COLORREF grey = ::GetSysColor(COLOR_APPWORKSPACE);
     for (int y = band.top + 2; y < band.bottom - 2; y += 3) {
         int run = 0, longest = 0;
         COLORREF last = CLR_INVALID;
@@ -856,10 +857,10 @@ std::string WalkBlankBand(const UiCapture& screen, CWnd* pWnd, CRect band, const
             const COLORREF v = screen.Pixel(x, y);
             run = v == last ? run + 1 : 1;
             last = v;
-            if ((v == RGB(255, 255, 255) || v == grey) && run > longest) longest = run;
+            if (v == RGB(255, 255, 255) && run > longest) longest = run;
         }
         if (longest * 2 > band.Width())
-            return what + ": row " + std::to_string(y) + " one colour over " + std::to_string(longest) + " of " +
+            return what + ": row " + std::to_string(y) + " white over " + std::to_string(longest) + " of " +
                    std::to_string(band.Width()) + " pixels";
     }
     return std::string();
@@ -884,11 +885,14 @@ std::string WalkCheck(CFrameWnd* pFrame) {
     }
     RECT rectWork{};
     ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    // A frame the mouse dragged past the screen's edge keeps part of its
+    // caption on the work area, where the mouse reaches it again.
     for (CKivPMiniFrameWnd* pMini : FloatingFrames(pFrame)) {
-        CRect rect, both;
+        CRect rect, rectCaption, both;
         pMini->GetWindowRect(rect);
-        if (!both.IntersectRect(rect, &rectWork) || both != rect)
-            return "a floating frame lies at " + Rect(rect) + ", off the work area " + Rect(CRect(rectWork));
+        pMini->GetCaptionRect(rectCaption);
+        if (!both.IntersectRect(rectCaption, &rectWork))
+            return "a floating frame lies at " + Rect(rect) + ", its caption off the work area " + Rect(CRect(rectWork));
     }
     // The bands, as the screen shows them.
     UiFlushToScreen();
@@ -912,10 +916,14 @@ std::string WalkCheck(CFrameWnd* pFrame) {
         }
         CMDIChildWnd* pChild = pMDI->MDIGetActive();
         if (found.empty() && pChild != nullptr && !pChild->IsZoomed()) {
+            // The caption inside the window's border (whose edges have
+            // white lines of their own).
             CRect rect, rectClient;
             pChild->GetWindowRect(rect);
             pChild->GetClientRect(rectClient);
             pChild->ClientToScreen(rectClient);
+            const int nBorder = rectClient.left - rect.left;
+            rect.DeflateRect(nBorder, nBorder, nBorder, 0);
             rect.bottom = rectClient.top;
             found = WalkBlankBand(screen, pChild, rect, "the caption of the active document");
         }

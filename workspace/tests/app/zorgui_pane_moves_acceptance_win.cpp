@@ -749,7 +749,10 @@ protected:
 
     // What every settled state must show: the documents' room, floating
     // frames on the work area, no picture left in the documents.
-    void CheckState(const Ctx& c, const std::string& when) {
+    // A frame that a hand dragged wherever it liked (anywhere) need only
+    // keep part of its caption on the work area, where the pointer reaches
+    // it: the frames keep that much of themselves on the screen, not more.
+    void CheckState(const Ctx& c, const std::string& when, bool anywhere = false) {
         const RECT docs = RectOf(c.client);
         EXPECT_GE(docs.right - docs.left, kMinDocuments) << when << ": documents " << Text(docs);
         EXPECT_GE(docs.bottom - docs.top, kMinDocuments) << when << ": documents " << Text(docs);
@@ -761,8 +764,13 @@ protected:
             if (h == c.main || (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) || !::IsWindowVisible(h) ||
                 std::string(cls).rfind("Kiv", 0) != 0)
                 continue;
-            EXPECT_TRUE(Inside(RectOf(h), work)) << when << ": floating frame " << cls << " " << Text(RectOf(h))
-                                                 << " outside the work area " << Text(work);
+            RECT caption = RectOf(h), client{}, both{};
+            ::GetClientRect(h, &client);
+            ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            caption.bottom = client.top;
+            EXPECT_TRUE(anywhere ? ::IntersectRect(&both, &caption, &work) != FALSE : Inside(RectOf(h), work))
+                << when << ": floating frame " << cls << " " << Text(RectOf(h)) << " outside the work area "
+                << Text(work);
             frames.push_back(h);
         }
         // Each floating frame as the screen shows it, which is where the
@@ -963,12 +971,16 @@ std::vector<HWND> Documents(HWND hClient) {
     return docs;
 }
 
-// The band of a window from its top to its client area (its caption and
-// border), in screen coordinates.
+// The band of a window from inside its border to its client area (its
+// caption), in screen coordinates: a window's border has white lines of
+// its own.
 RECT TopBand(HWND h) {
     RECT rc = RectOf(h), client{};
     ::GetClientRect(h, &client);
     ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const LONG border = client.left - rc.left;
+    ::InflateRect(&rc, -border, 0);
+    rc.top += border;
     rc.bottom = client.top;
     return rc;
 }
@@ -1006,15 +1018,14 @@ std::vector<std::pair<std::string, RECT>> Bands(const Ctx& c) {
     return bands;
 }
 
-// A band is blank where a row across it is one colour, white or the
-// documents' grey, over more than half its width: a part that a layout
-// change left unpainted (white) or painted by what lay there before. Only
-// points where the band's own window is what the screen shows count (not
-// under a floating frame). "" when none is, else which and where.
+// A band is blank where a row across it is white over more than half its
+// width: no caption or tab strip of the program's look is white, while a
+// part that a layout change left unpainted is. (The documents' grey is no
+// sign: an inactive caption is drawn in it too.) Only points where the
+// band's own window is what the screen shows count (not under a floating
+// frame). "" when none is, else which and where.
 std::string BlankBands(const Ctx& c, WindowPixels& shot) {
     if (!ReadWindowPixels(c.main, shot) || shot.cx == 0) return "the frame's pixels could not be read";
-    const COLORREF docs = ::GetSysColor(COLOR_APPWORKSPACE);
-    const unsigned grey = (GetRValue(docs) << 16) | (GetGValue(docs) << 8) | GetBValue(docs);
     std::vector<RECT> over;
     for (HWND h : FloatingFrames(c.main)) over.push_back(RectOf(h));
     std::string found;
@@ -1036,10 +1047,10 @@ std::string BlankBands(const Ctx& c, WindowPixels& shot) {
                 const unsigned v = shot.pixels[py * shot.cx + px] & 0xFFFFFF;
                 run = (v == last) ? run + 1 : 1;
                 last = v;
-                if ((v == 0xFFFFFF || v == grey) && run > longest) longest = run;
+                if (v == 0xFFFFFF && run > longest) longest = run;
             }
             if (longest * 2 > width) {
-                found += name + ": row " + std::to_string(y) + " one colour over " + std::to_string(longest) + " of " +
+                found += name + ": row " + std::to_string(y) + " white over " + std::to_string(longest) + " of " +
                          std::to_string(width) + " pixels; ";
                 break;
             }
@@ -1377,7 +1388,7 @@ protected:
                     WaitPainted(c.hMain);
                     MoveTo(DocumentsMiddle(c));
                     SettledPanes(c.hMain);
-                    CheckState(c, walked.back());
+                    CheckState(c, walked.back(), true);
                     CheckWalkState(c, walked.back());
                 }
                 if (failed()) {
