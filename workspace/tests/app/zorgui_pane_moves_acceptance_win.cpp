@@ -889,8 +889,8 @@ HWND Page(const Ctx& c) {
 // sessions ended by a close and a restart, some with an output view open.
 // After each move: the program answers, the checks of the moves above
 // (CheckState: the documents keep their least size, no picture left
-// behind, floating frames seen on the work area), every pane is listed in
-// "Ver" > "Barras de herramientas", and the tab strip, the documents'
+// behind, floating frames seen on the work area), the panes and the tool
+// bar are listed in "Ver" > "Barras de herramientas", and the tab strip, the documents'
 // captions and the panes' captions show no blank band; after each restart
 // every pane, the tool bar and the documents are where they were. A
 // failure prints its seed and the moves walked; ZOR_WALK_SEED replays a
@@ -1233,22 +1233,35 @@ protected:
                     WaitFor([&] { return Answers(c.hMain, 2000) && !Shown(h); }, 8000, 200);
                     WaitPainted(c.hMain);
                     // Back from the strip: each button in turn slides its
-                    // pane out (the caption shown that was not before),
-                    // whose pin docks it again.
-                    std::vector<HWND> rest = CaptionOwners(c);
+                    // pane out (one of those that went), whose pin docks
+                    // it again.
+                    std::vector<HWND> gone = c.Pages();
+                    gone.push_back(c.List());
+                    gone.erase(std::remove_if(gone.begin(), gone.end(), [](HWND g) { return g == nullptr || Shown(g); }),
+                               gone.end());
                     for (int round = 0; round < 6; round++) {
                         const std::vector<HWND> buttons = AutoHideButtons(c.main);
                         if (buttons.empty()) break;
-                        MoveTo(Centre(RectOf(buttons.front())));
+                        const RECT rcButton = RectOf(buttons.front());
+                        MoveTo(POINT{rcButton.left + 2, rcButton.top + 2});
+                        MoveTo(Centre(rcButton));
                         POINT pinOut{};
+                        HWND out = nullptr;
                         WaitFor([&] {
-                            for (HWND o : CaptionOwners(c))
-                                if (std::find(rest.begin(), rest.end(), o) == rest.end() && !Floats(c, o) &&
-                                    (pinOut = CaptionButton(o, 9)).x != 0)
-                                    return true;
+                            for (HWND g : gone)
+                                if (Shown(g)) {
+                                    out = g;
+                                    pinOut = CaptionButton(g, 9);
+                                    if (pinOut.x == 0) pinOut = CaptionButton(g, 8);
+                                    return pinOut.x != 0;
+                                }
                             return false;
                         }, 6000, 200);
-                        if (pinOut.x == 0) break;
+                        if (pinOut.x == 0) {
+                            ADD_FAILURE() << "no pane slid out with its pin from the strip button " << Text(rcButton)
+                                          << (out != nullptr ? ", " + PaneName(out) + " shows " + Text(RectOf(out)) : std::string());
+                            break;
+                        }
                         XDoTool("mousemove --sync " + std::to_string(pinOut.x - 6) + " " + std::to_string(pinOut.y) +
                                     " sleep 0.2 mousemove " + std::to_string(pinOut.x) + " " + std::to_string(pinOut.y) +
                                     " sleep 0.3 click 1",
@@ -1256,7 +1269,6 @@ protected:
                         MoveTo(DocumentsMiddle(c));
                         WaitFor([&] { return Answers(c.hMain, 2000) && AutoHideButtons(c.main).size() < buttons.size(); }, 8000, 200);
                         WaitPainted(c.hMain);
-                        rest = CaptionOwners(c);
                     }
                     EXPECT_TRUE(AutoHideButtons(c.main).empty()) << "a pane stayed on its strip after its pin";
                     return "the pin of " + name + ", then slid out and pinned back";
@@ -1302,17 +1314,21 @@ protected:
         if (!blank.empty() && shot.cx > 0)
             UiWritePng(UiArtefactDir() + "\\zorgui_pane_walk_blank_" + std::to_string(walked.size()) + ".png", shot.cx,
                        shot.cy, shot.pixels.data());
+        // The panes' items: the list's, the trees' (every page), the tool
+        // bar's.
         const std::vector<std::string> items = BarsMenuItems(c);
-        std::vector<HWND> panes = c.Pages();
-        panes.push_back(c.List());
-        for (HWND h : panes) {
-            const std::string name = PaneName(h);
+        for (const char* name : {"Lista de Simulaciones", "Arbol de Simulaciones", "Barra Standard"}) {
             EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const std::string& t) {
                 std::string plain;
                 for (char ch : t)
                     if (ch != '&') plain += ch;
                 return plain == name;
-            })) << when << ": \"" << name << "\" is not in \"Ver\" > \"Barras de herramientas\"";
+            })) << when << ": \"" << name << "\" is not in \"Ver\" > \"Barras de herramientas\", which lists: "
+                << [&] {
+                       std::string all;
+                       for (const std::string& t : items) all += "\"" + t + "\" ";
+                       return all;
+                   }();
         }
     }
 
