@@ -280,10 +280,12 @@ double StaleShare(const std::string& hMain, HWND hClient) {
     ::InflateRect(&rc, -3, -3);
     const COLORREF bk = ::GetSysColor(COLOR_APPWORKSPACE);
     const unsigned want = (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk);
-    // The program's floating frames lie in front of the documents.
+    // The program's floating frames lie in front of the documents, and the
+    // documents' own windows in them.
     std::vector<RECT> over;
     for (HWND h : ProgramWindows(ToHwnd(hMain)))
-        if (h != ToHwnd(hMain) && !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && ::IsWindowVisible(h))
+        if ((h != ToHwnd(hMain) && !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && ::IsWindowVisible(h)) ||
+            (::GetParent(h) == hClient && ::IsWindowVisible(h)))
             over.push_back(RectOf(h));
     long other = 0, all = 0;
     for (LONG y = rc.top; y < rc.bottom; y += 2)
@@ -1235,13 +1237,30 @@ protected:
                     // Back from the strip: each button in turn slides its
                     // pane out (one of those that went), whose pin docks
                     // it again.
-                    std::vector<HWND> gone = c.Pages();
-                    gone.push_back(c.List());
-                    gone.erase(std::remove_if(gone.begin(), gone.end(), [](HWND g) { return g == nullptr || Shown(g); }),
-                               gone.end());
+                    auto shownPanes = [&] {
+                        std::vector<HWND> all = c.Pages(), shown;
+                        all.push_back(c.List());
+                        for (HWND g : all)
+                            if (Shown(g)) shown.push_back(g);
+                        return shown;
+                    };
                     for (int round = 0; round < 6; round++) {
                         const std::vector<HWND> buttons = AutoHideButtons(c.main);
                         if (buttons.empty()) break;
+                        // The panes shown once the last one has slid in.
+                        std::vector<HWND> before = shownPanes();
+                        WaitFor([&] {
+                            const std::vector<HWND> now = shownPanes();
+                            const bool same = now == before;
+                            before = now;
+                            return same;
+                        }, 4000, 300);
+                        std::vector<HWND> gone = c.Pages();
+                        gone.push_back(c.List());
+                        gone.erase(std::remove_if(gone.begin(), gone.end(), [&](HWND g) {
+                                       return g == nullptr || std::find(before.begin(), before.end(), g) != before.end();
+                                   }),
+                                   gone.end());
                         const RECT rcButton = RectOf(buttons.front());
                         MoveTo(POINT{rcButton.left + 2, rcButton.top + 2});
                         MoveTo(Centre(rcButton));
@@ -1258,8 +1277,16 @@ protected:
                             return false;
                         }, 6000, 200);
                         if (pinOut.x == 0) {
-                            ADD_FAILURE() << "no pane slid out with its pin from the strip button " << Text(rcButton)
-                                          << (out != nullptr ? ", " + PaneName(out) + " shows " + Text(RectOf(out)) : std::string());
+                            std::string seen;
+                            for (HWND g : gone) {
+                                const RECT rg = RectOf(g);
+                                seen += "\n  " + PaneName(g) + (Shown(g) ? " shown " : " hidden ") + Text(rg) + " hits:";
+                                for (LONG x = rg.right - 2; x > rg.right - 60; x -= 4)
+                                    seen += " " + std::to_string(::SendMessageA(g, WM_NCHITTEST, 0, MAKELPARAM(x, rg.top + 7)));
+                            }
+                            ADD_FAILURE() << "no pane slid out with its pin from the strip button " << Text(rcButton) << seen
+                                          << "\n" << WindowTree(c.main);
+                            SnapWindow(c.hMain, "zorgui_pane_walk_no_slide");
                             break;
                         }
                         XDoTool("mousemove --sync " + std::to_string(pinOut.x - 6) + " " + std::to_string(pinOut.y) +
