@@ -51,6 +51,8 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "move-to-top:drag-pane 203 by 0 -300$<SEMICOLON> drag-pane 203 edge top"
     "tab-autohide:drag-pane 203 caption 201$<SEMICOLON> autohide 201 on"
     "float-tab-autohide:drag-pane 204 caption 202$<SEMICOLON> autohide 202 on$<SEMICOLON> drag-pane 203 by 0 -200"
+    # Onto a floating pane's frame: the two come back as tabs of that frame.
+    "float-tab-group:drag-pane 201 frame-caption 204"
     # The frame itself follows the mouse: resting on a target with the
     # button held docks the pane there before the release; Ctrl held, never.
     "rest-dock-right:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right hold"

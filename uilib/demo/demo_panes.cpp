@@ -14,6 +14,7 @@
 // drag-pane ID TARGET: a user's mouse drag by the pane's caption (its
 // floating frame's when it floats alone) to TARGET: "edge SIDE" (just
 // inside the frame's edge), "caption ID2" (onto another pane's caption),
+// "frame-caption ID2" (onto the caption of another pane's floating frame),
 // "by DX DY" or "to X Y" (screen).
 // preview-pane ID TARGET NAME: the same drag held before the release: the
 // screen is written as NAME.png (artefacts) and the outline where the pane
@@ -419,6 +420,16 @@ BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istring
         CRect rect;
         pOnto->GetWindowRect(rect);
         ptTo = CPoint(rect.CenterPoint().x, rect.top + std::max(pOnto->GetCaptionHeight(), 2) / 2);
+    } else if (how == "frame-caption") {
+        // Onto the caption of another pane's floating frame.
+        int nOnto = 0;
+        in >> nOnto;
+        CKivPDockingControlBar* pOnto = Pane(pFrame, nOnto);
+        if (pOnto == nullptr || pOnto->GetParentMiniFrame() == nullptr) {
+            error = "drag-pane frame-caption needs a floating pane's id";
+            return TRUE;
+        }
+        ptTo = GrabPoint(pOnto, true) + CSize(30, 0);
     } else if (how == "by" || how == "to") {
         int x = 0, y = 0;
         in >> x >> y;
