@@ -276,7 +276,11 @@ RECT DockArea(HWND hMain, HWND hClient) {
 double StaleShare(const std::string& hMain, HWND hClient) {
     WindowPixels shot;
     if (!ReadWindowPixels(ToHwnd(hMain), shot) || shot.cx == 0) return 1.0;
-    RECT rc = RectOf(hClient);
+    // Inside the documents' scroll bars, which show while a document
+    // reaches past their edge.
+    RECT rc{};
+    ::GetClientRect(hClient, &rc);
+    ::MapWindowPoints(hClient, nullptr, reinterpret_cast<POINT*>(&rc), 2);
     ::InflateRect(&rc, -3, -3);
     const COLORREF bk = ::GetSysColor(COLOR_APPWORKSPACE);
     const unsigned want = (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk);
@@ -1226,6 +1230,13 @@ protected:
                 HWND h = docked[r.Below(static_cast<int>(docked.size()))];
                 const std::string name = PaneName(h);
                 const POINT pin = CaptionButton(h, 9);
+                // The panes the pin sends to the strip: the caption's own,
+                // or every tab of its group.
+                std::vector<HWND> pinned = c.Pages();
+                pinned.push_back(c.List());
+                pinned.erase(std::remove_if(pinned.begin(), pinned.end(),
+                                            [&](HWND g) { return g == nullptr || !Shown(g) || CaptionOwner(g, c.main) != h; }),
+                             pinned.end());
                 if (pin.x != 0) {
                     XDoTool("mousemove --sync " + std::to_string(pin.x - 6) + " " + std::to_string(pin.y) +
                                 " sleep 0.2 mousemove " + std::to_string(pin.x) + " " + std::to_string(pin.y) +
@@ -1237,30 +1248,18 @@ protected:
                     // Back from the strip: each button in turn slides its
                     // pane out (one of those that went), whose pin docks
                     // it again.
-                    auto shownPanes = [&] {
-                        std::vector<HWND> all = c.Pages(), shown;
-                        all.push_back(c.List());
-                        for (HWND g : all)
-                            if (Shown(g)) shown.push_back(g);
-                        return shown;
-                    };
                     for (int round = 0; round < 6; round++) {
                         const std::vector<HWND> buttons = AutoHideButtons(c.main);
                         if (buttons.empty()) break;
-                        // The panes shown once the last one has slid in.
-                        std::vector<HWND> before = shownPanes();
+                        // Every pinned pane slid in first (the pointer moved
+                        // about the documents, away from them).
+                        const POINT mid = DocumentsMiddle(c);
                         WaitFor([&] {
-                            const std::vector<HWND> now = shownPanes();
-                            const bool same = now == before;
-                            before = now;
-                            return same;
-                        }, 4000, 300);
-                        std::vector<HWND> gone = c.Pages();
-                        gone.push_back(c.List());
-                        gone.erase(std::remove_if(gone.begin(), gone.end(), [&](HWND g) {
-                                       return g == nullptr || std::find(before.begin(), before.end(), g) != before.end();
-                                   }),
-                                   gone.end());
+                            MoveTo(POINT{mid.x + 20, mid.y + 10});
+                            MoveTo(mid);
+                            return std::none_of(pinned.begin(), pinned.end(), [](HWND g) { return Shown(g); });
+                        }, 6000, 300);
+                        const std::vector<HWND> gone = pinned;
                         const RECT rcButton = RectOf(buttons.front());
                         MoveTo(POINT{rcButton.left + 2, rcButton.top + 2});
                         MoveTo(Centre(rcButton));
@@ -1296,6 +1295,7 @@ protected:
                         MoveTo(DocumentsMiddle(c));
                         WaitFor([&] { return Answers(c.hMain, 2000) && AutoHideButtons(c.main).size() < buttons.size(); }, 8000, 200);
                         WaitPainted(c.hMain);
+                        pinned.erase(std::remove(pinned.begin(), pinned.end(), out), pinned.end());
                     }
                     EXPECT_TRUE(AutoHideButtons(c.main).empty()) << "a pane stayed on its strip after its pin";
                     return "the pin of " + name + ", then slid out and pinned back";
