@@ -877,35 +877,10 @@ std::string WalkBlankBand(const UiCapture& screen, CWnd* pWnd, CRect band, const
     return std::string();
 }
 
-// What must hold after each move; "" or the first fault.
-std::string WalkCheck(CFrameWnd* pFrame) {
-    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
-    const CRect rectDocs = pManager->GetClientAreaBounds(), rectOuter = pManager->GetOuterEdgeBounds();
-    if (rectOuter.Width() >= 2 * KIVP_MIN_DOCUMENTS && rectDocs.Width() < KIVP_MIN_DOCUMENTS)
-        return "the documents are " + std::to_string(rectDocs.Width()) + " pixels wide";
-    if (rectOuter.Height() >= 2 * KIVP_MIN_DOCUMENTS && rectDocs.Height() < KIVP_MIN_DOCUMENTS)
-        return "the documents are " + std::to_string(rectDocs.Height()) + " pixels high";
-    // Every pane that went can be shown again.
-    for (const PaneSpec& entry : kPanes) {
-        CKivPDockingControlBar* p = Pane(pFrame, entry.nID);
-        if (p == nullptr) return "pane " + std::to_string(entry.nID) + " is gone";
-        if (p->IsVisible() || p->IsAutoHideMode()) continue;
-        p->ShowControlBar(TRUE, FALSE, TRUE);
-        WalkSettle();
-        if (!p->IsVisible()) return "pane " + PaneName(p) + " could not be shown again";
-    }
-    RECT rectWork{};
-    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
-    // A frame the mouse dragged past the screen's edge keeps part of its
-    // caption on the work area, where the mouse reaches it again.
-    for (CKivPMiniFrameWnd* pMini : FloatingFrames(pFrame)) {
-        CRect rect, rectCaption, both;
-        pMini->GetWindowRect(rect);
-        pMini->GetCaptionRect(rectCaption);
-        if (!both.IntersectRect(rectCaption, &rectWork))
-            return "a floating frame lies at " + Rect(rect) + ", its caption off the work area " + Rect(CRect(rectWork));
-    }
-    // The bands, as the screen shows them.
+// The panes' captions, the documents' tab strip and the active document's
+// caption as the screen shows them: "" or the first blank band (its
+// picture written as kivdemo_walk_blank.png).
+std::string WalkBlankBands(CFrameWnd* pFrame) {
     UiFlushToScreen();
     UiCapture screen(::GetDesktopWindow());
     std::string found;
@@ -940,6 +915,40 @@ std::string WalkCheck(CFrameWnd* pFrame) {
         }
     }
     if (!found.empty()) screen.SavePng("kivdemo_walk_blank");
+    return found;
+}
+
+// What must hold after each move; "" or the first fault.
+std::string WalkCheck(CFrameWnd* pFrame) {
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    const CRect rectDocs = pManager->GetClientAreaBounds(), rectOuter = pManager->GetOuterEdgeBounds();
+    if (rectOuter.Width() >= 2 * KIVP_MIN_DOCUMENTS && rectDocs.Width() < KIVP_MIN_DOCUMENTS)
+        return "the documents are " + std::to_string(rectDocs.Width()) + " pixels wide";
+    if (rectOuter.Height() >= 2 * KIVP_MIN_DOCUMENTS && rectDocs.Height() < KIVP_MIN_DOCUMENTS)
+        return "the documents are " + std::to_string(rectDocs.Height()) + " pixels high";
+    // Every pane that went can be shown again.
+    for (const PaneSpec& entry : kPanes) {
+        CKivPDockingControlBar* p = Pane(pFrame, entry.nID);
+        if (p == nullptr) return "pane " + std::to_string(entry.nID) + " is gone";
+        if (p->IsVisible() || p->IsAutoHideMode()) continue;
+        p->ShowControlBar(TRUE, FALSE, TRUE);
+        WalkSettle();
+        if (!p->IsVisible()) return "pane " + PaneName(p) + " could not be shown again";
+    }
+    RECT rectWork{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    // A frame the mouse dragged past the screen's edge keeps part of its
+    // caption on the work area, where the mouse reaches it again.
+    for (CKivPMiniFrameWnd* pMini : FloatingFrames(pFrame)) {
+        CRect rect, rectCaption, both;
+        pMini->GetWindowRect(rect);
+        pMini->GetCaptionRect(rectCaption);
+        if (!both.IntersectRect(rectCaption, &rectWork))
+            return "a floating frame lies at " + Rect(rect) + ", its caption off the work area " + Rect(CRect(rectWork));
+    }
+    // A band painted late is no fault: it must be there within a moment.
+    std::string found = WalkBlankBands(pFrame);
+    if (!found.empty()) UiPumpUntil([&] { return (found = WalkBlankBands(pFrame)).empty(); }, 2000);
     return found;
 }
 

@@ -1235,7 +1235,7 @@ protected:
                 std::vector<HWND> pinned = c.Pages();
                 pinned.push_back(c.List());
                 pinned.erase(std::remove_if(pinned.begin(), pinned.end(),
-                                            [&](HWND g) { return g == nullptr || !Shown(g) || CaptionOwner(g, c.main) != h; }),
+                                            [&](HWND g) { return g == nullptr || (g != h && TabGroupOf(g, c.main) != h); }),
                              pinned.end());
                 if (pin.x != 0) {
                     XDoTool("mousemove --sync " + std::to_string(pin.x - 6) + " " + std::to_string(pin.y) +
