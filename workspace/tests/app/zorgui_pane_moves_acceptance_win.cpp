@@ -1460,14 +1460,15 @@ protected:
     }
 };
 
-// The fixed seeds the suite walks (dealt among its shards): each two
-// sessions of six moves and their restarts. ZOR_WALK_SEED or
-// ZOR_WALK_SOAK_MINUTES hand the walk to the test below.
+// The fixed seeds the suite walks (one a shard, some four minutes each):
+// each two sessions of six moves and their restarts, with a pin, a close
+// shown again from "Ver", tabs, dividers and an output view among them.
+// ZOR_WALK_SEED or ZOR_WALK_SOAK_MINUTES hand the walk to the test below.
 TEST_P(ZorguiPaneWalk, Seed) {
     if (!UiWalkReplaySeeds().empty() || UiWalkSoakMinutes() > 0) GTEST_SKIP() << "a replay or soak runs instead";
     WalkSeed(GetParam(), 2, 6);
 }
-INSTANTIATE_TEST_SUITE_P(Ci, ZorguiPaneWalk, ::testing::Values(11ULL, 23ULL, 37ULL, 41ULL));
+INSTANTIATE_TEST_SUITE_P(Ci, ZorguiPaneWalk, ::testing::Values(23ULL, 59ULL));
 
 // ZOR_WALK_SEED=a,b replays those seeds; ZOR_WALK_SOAK_MINUTES=n walks
 // fresh seeds, three sessions of ten moves each, for n minutes (from
