@@ -51,6 +51,8 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     "move-to-top:drag-pane 203 by 0 -300$<SEMICOLON> drag-pane 203 edge top"
     "tab-autohide:drag-pane 203 caption 201$<SEMICOLON> autohide 201 on"
     "float-tab-autohide:drag-pane 204 caption 202$<SEMICOLON> autohide 202 on$<SEMICOLON> drag-pane 203 by 0 -200"
+    # Onto a floating pane's frame: the two come back as tabs of that frame.
+    "float-tab-group:drag-pane 201 frame-caption 204"
     # The frame itself follows the mouse: resting on a target with the
     # button held docks the pane there before the release; Ctrl held, never.
     "rest-dock-right:dock-mode 203 1$<SEMICOLON> drag-pane 203 by 0 -250$<SEMICOLON> drag-pane 203 edge right hold"
@@ -77,6 +79,20 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
                    $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_group_pin ci-panes-group-pin
                    "tab 202 201$<SEMICOLON> tab 203 201$<SEMICOLON> front 202$<SEMICOLON> pin-hand 201 | pin-hand 203")
   set_tests_properties(kivdemo_panes_group_pin PROPERTIES LABELS gui TIMEOUT 240)
+  # A seeded random walk of the real mouse over the panes (verb "walk"),
+  # each seed in sessions closed and started again: the suite's seeds dealt
+  # into two tests that run side by side. ZOR_WALK_SEED replays a seed,
+  # ZOR_WALK_SOAK_MINUTES walks fresh ones for that long.
+  set(walk_shards "1:11 23" "2:37 41")
+  foreach(w ${walk_shards})
+    string(REGEX REPLACE ":.*" "" n "${w}")
+    string(REGEX REPLACE "^[^:]*:" "" seeds "${w}")
+    add_test(NAME kivdemo_panes_walk-${n}of2
+             COMMAND python3 ${panes_check} walk "${CMAKE_CROSSCOMPILING_EMULATOR}" $<TARGET_FILE:kivdemo>
+                     $<TARGET_FILE:dock_layout_decode> ${kivdemo_out}/panes_walk_${n} ci-panes-walk-${n} "${seeds}")
+    set_tests_properties(kivdemo_panes_walk-${n}of2 PROPERTIES LABELS gui TIMEOUT 900
+                         ENVIRONMENT "ZOR_UI_ARTEFACTS=${kivdemo_out}")
+  endforeach()
   # The outline a dragged pane shows where it would go: over another
   # pane's caption a tab outline, at the frame's edge its docked place;
   # the caption buttons' tips.

@@ -14,6 +14,7 @@
 // drag-pane ID TARGET: a user's mouse drag by the pane's caption (its
 // floating frame's when it floats alone) to TARGET: "edge SIDE" (just
 // inside the frame's edge), "caption ID2" (onto another pane's caption),
+// "frame-caption ID2" (onto the caption of another pane's floating frame),
 // "by DX DY" or "to X Y" (screen).
 // preview-pane ID TARGET NAME: the same drag held before the release: the
 // screen is written as NAME.png (artefacts) and the outline where the pane
@@ -33,6 +34,8 @@
 // strip button is rested on until the pane has slid out, then its pin is
 // clicked. The pane must change its mode.
 // front ID: the pane's tab comes in front of its tabbed bar.
+// walk SEED SESSION MOVES: a seeded random walk of the real mouse over the
+// panes (below).
 // Dump: "panes" (per pane: state, alignment, mini-frame class, tabbed bar
 // and tab index, slider index and rectangle), "dockManager" (client and
 // outer rectangles, auto-hide strips and their buttons) and "front" (the
@@ -62,7 +65,12 @@
 #include "demo_hand.h"
 #include "KivPDragFrame.h"
 #include "KivPCaptionButton.h"
+#include "KivPContainerParts.h"
+#include "KivPMDIFrameWnd.h"
+#include "demo_bars.h"
+#include "KivPBaseTabWnd.h"
 #include "uiharness.h"
+#include "uiwalk.h"
 
 #include <atomic>
 #include <thread>
@@ -466,6 +474,16 @@ BOOL DragPaneVerb(CFrameWnd* pFrame, CKivPDockingControlBar* pPane, std::istring
         CRect rect;
         pOnto->GetWindowRect(rect);
         ptTo = CPoint(rect.CenterPoint().x, rect.top + std::max(pOnto->GetCaptionHeight(), 2) / 2);
+    } else if (how == "frame-caption") {
+        // Onto the caption of another pane's floating frame.
+        int nOnto = 0;
+        in >> nOnto;
+        CKivPDockingControlBar* pOnto = Pane(pFrame, nOnto);
+        if (pOnto == nullptr || pOnto->GetParentMiniFrame() == nullptr) {
+            error = "drag-pane frame-caption needs a floating pane's id";
+            return TRUE;
+        }
+        ptTo = GrabPoint(pOnto, true) + CSize(30, 0);
     } else if (how == "by" || how == "to") {
         int x = 0, y = 0;
         in >> x >> y;
@@ -621,6 +639,403 @@ void Dump(std::ostream& out, CFrameWnd* pFrame) {
         first = false;
     }
     out << "]";
+}
+
+// ---- A seeded random walk of the mouse over the panes (verb "walk")
+//
+// walk SEED SESSION MOVES: MOVES moves drawn from the seed and the session
+// (a restart between sessions is the caller's), each made with the real
+// mouse through the X server: the left button pressed on a source (a
+// pane's caption, a page's tab, a floating frame's caption, the tool bar's
+// gripper, a divider) and let go over a target (another caption, a tab
+// strip, an edge of the frame, the documents, a floating frame, the
+// desktop, a corner past the screen's edge), or a pane's pin or close
+// button clicked (a pinned pane is slid out by its strip button and pinned
+// back). After each move: the documents keep their least size, every pane
+// that went is shown again as "show" does (the host's "Ver"), floating
+// frames keep part of their captions on the work area, and the panes' captions, the documents' tab
+// strip and the documents' captions show no blank (white) band. Each move goes to
+// the error output before its input ("walk SEED.SESSION N: ..."), so a
+// crash leaves the list of moves that led to it.
+
+// The panes shown now where a user grabs them, once each: a tab group by
+// its caption, a floating frame of one pane by its own.
+std::vector<CKivPDockingControlBar*> ShownPanes(CFrameWnd* pFrame) {
+    std::vector<CKivPDockingControlBar*> panes;
+    for (const PaneSpec& entry : kPanes) {
+        CKivPDockingControlBar* pPane = Pane(pFrame, entry.nID);
+        if (pPane == nullptr || !pPane->IsWindowVisible() || pPane->IsAutoHideMode()) continue;
+        CKivPDockingControlBar* pOwner = pPane;
+        if (CKivPBaseTabbedBar* pTabbed = pPane->GetParentTabbedBar()) {
+            if (pTabbed->IsAutoHideMode() || !pTabbed->IsWindowVisible()) continue;
+            pOwner = pTabbed;
+        }
+        if (std::find(panes.begin(), panes.end(), pOwner) == panes.end()) panes.push_back(pOwner);
+    }
+    return panes;
+}
+
+// The point of a caption button of a docked pane (by its hit-test code),
+// (0, 0) when it shows none.
+CPoint CaptionButtonPoint(CKivPDockingControlBar* pPane, UINT nHit) {
+    CRect rect;
+    pPane->GetWindowRect(rect);
+    const int y = rect.top + std::max(pPane->GetCaptionHeight(), 2) / 2;
+    for (int x = rect.right - 1; x > rect.right - 100; x--)
+        if (static_cast<UINT>(pPane->HitTest(CPoint(x, y), FALSE)) == nHit) return CPoint(x - 3, y);
+    return CPoint(0, 0);
+}
+
+std::vector<CKivPMiniFrameWnd*> FloatingFrames(CFrameWnd* pFrame) {
+    std::vector<CKivPMiniFrameWnd*> frames;
+    for (HWND hWnd : CKivPMiniFrameWnd::GetFrames()) {
+        auto* p = DYNAMIC_DOWNCAST(CKivPMiniFrameWnd, CWnd::FromHandlePermanent(hWnd));
+        if (p != nullptr && p->GetSafeHwnd() != nullptr && p->m_hDockSite == pFrame->m_hWnd && p->IsWindowVisible() &&
+            p->GetControlBarCount() > 0)
+            frames.push_back(p);
+    }
+    return frames;
+}
+
+std::string PaneName(CWnd* pWnd) {
+    CString text;
+    pWnd->GetWindowText(text);
+    return std::string(static_cast<LPCSTR>(text)) + " (" + std::to_string(pWnd->GetDlgCtrlID()) + ")";
+}
+
+// The pointer at rest and every message it brought handled.
+void WalkSettle() {
+    UiPumpUntil([] { return HIWORD(::GetQueueStatus(QS_ALLINPUT)) == 0 && ::GetKeyState(VK_LBUTTON) >= 0; }, 3000);
+    UiIdle();
+    UiPumpFor(150);  // a hand's pace between two moves: the slides and timers of the last one run
+}
+
+CPoint WalkTarget(CFrameWnd* pFrame, UiWalkRandom& r, std::string& name) {
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    CRect rectOuter = pManager->GetOuterEdgeBounds(), rectDocs = pManager->GetClientAreaBounds();
+    pFrame->ClientToScreen(rectOuter);
+    pFrame->ClientToScreen(rectDocs);
+    switch (r.Below(10)) {
+    case 0: {
+        const auto panes = ShownPanes(pFrame);
+        if (panes.empty()) break;
+        CKivPDockingControlBar* p = panes[r.Below(static_cast<int>(panes.size()))];
+        name = "the caption of " + PaneName(p);
+        return GrabPoint(p);
+    }
+    case 1: {
+        std::vector<CKivPBaseTabbedBar*> groups;
+        for (CKivPDockingControlBar* p : ShownPanes(pFrame))
+            if (auto* t = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, p)) groups.push_back(t);
+        if (groups.empty()) break;
+        auto* pTabs = DYNAMIC_DOWNCAST(CKivPBaseTabWnd, groups[r.Below(static_cast<int>(groups.size()))]->GetUnderlinedWindow());
+        CRect rect;
+        if (pTabs == nullptr || !pTabs->GetTabRect(0, rect)) break;
+        pTabs->ClientToScreen(rect);
+        name = "a tab strip";
+        return CPoint(rect.right + 6, rect.CenterPoint().y);
+    }
+    case 2: name = "the left edge"; return CPoint(rectOuter.left + 4, rectOuter.CenterPoint().y);
+    case 3: name = "the top edge"; return CPoint(rectOuter.CenterPoint().x, rectOuter.top + 4);
+    case 4: name = "the right edge"; return CPoint(rectOuter.right - 4, rectOuter.CenterPoint().y);
+    case 5: name = "the bottom edge"; return CPoint(rectOuter.CenterPoint().x, rectOuter.bottom - 4);
+    case 6: {
+        name = "the documents";
+        const int w = std::max(1, rectDocs.Width() - 20), h = std::max(1, rectDocs.Height() - 20);
+        return CPoint(rectDocs.left + 10 + r.Below(w), rectDocs.top + 10 + r.Below(h));
+    }
+    case 7: {
+        const auto frames = FloatingFrames(pFrame);
+        if (frames.empty()) break;
+        CRect rect;
+        frames[r.Below(static_cast<int>(frames.size()))]->GetWindowRect(rect);
+        name = "a floating frame's middle";
+        return rect.CenterPoint();
+    }
+    case 8: {
+        CRect rect;
+        pFrame->GetWindowRect(rect);
+        const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+        name = "the desktop";
+        if (rect.right < cx - 30) return CPoint((rect.right + cx) / 2, cy / 2);
+        if (rect.bottom < cy - 30) return CPoint(cx / 2, (rect.bottom + cy) / 2);
+        return CPoint(cx - 1, cy / 2);
+    }
+    default: {
+        const int k = r.Below(4);
+        name = std::string("past the ") + (k < 2 ? "top " : "bottom ") + (k % 2 ? "right" : "left") + " corner";
+        const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+        return CPoint(k % 2 ? cx - 1 : 0, k < 2 ? 0 : cy - 1);
+    }
+    }
+    name = "the documents' middle";
+    return rectDocs.CenterPoint();
+}
+
+// The move about to be made, on the error output ("walk SEED.SESSION N:
+// ..."), before its input goes: a crash leaves it there.
+std::string g_walkPrefix;
+std::string WalkSay(const std::string& what) {
+    std::fprintf(stderr, "%s%s\n", g_walkPrefix.c_str(), what.c_str());
+    std::fflush(stderr);
+    return what;
+}
+
+bool WalkClick(CPoint pt) {
+    return UiXdo(UiFormat("mousemove --sync %ld %ld sleep 0.2 mousemove %ld %ld sleep 0.3 click 1",
+                          static_cast<long>(pt.x - 6), static_cast<long>(pt.y), static_cast<long>(pt.x),
+                          static_cast<long>(pt.y)));
+}
+
+// One move drawn and made; its description.
+std::string WalkStep(CFrameWnd* pFrame, UiWalkRandom& r, std::string& error) {
+    const int nSource = r.Below(9);
+    std::string to;
+    if (nSource == 3) {  // a page's tab
+        std::vector<CKivPDockingControlBar*> tabs;
+        for (const PaneSpec& entry : kPanes) {
+            CKivPDockingControlBar* p = Pane(pFrame, entry.nID);
+            CKivPBaseTabbedBar* t = p != nullptr ? p->GetParentTabbedBar() : nullptr;
+            if (t != nullptr && t->IsWindowVisible() && !t->IsAutoHideMode()) tabs.push_back(p);
+        }
+        if (!tabs.empty()) {
+            CKivPDockingControlBar* p = tabs[r.Below(static_cast<int>(tabs.size()))];
+            CKivPBaseTabbedBar* t = p->GetParentTabbedBar();
+            auto* pTabs = DYNAMIC_DOWNCAST(CKivPBaseTabWnd, t->GetUnderlinedWindow());
+            CRect rect;
+            if (pTabs != nullptr && pTabs->GetTabRect(t->FindTabOf(p), rect)) {
+                pTabs->ClientToScreen(rect);
+                const CPoint ptTo = WalkTarget(pFrame, r, to);
+                const std::string what = WalkSay("the tab of " + PaneName(p) + " to " + to);
+                UiXdoDrag(rect.CenterPoint(), ptTo);
+                return what;
+            }
+        }
+    }
+    if (nSource == 4) {  // a floating frame's caption
+        const auto frames = FloatingFrames(pFrame);
+        if (!frames.empty()) {
+            CKivPMiniFrameWnd* pMini = frames[r.Below(static_cast<int>(frames.size()))];
+            CRect rect;
+            pMini->GetCaptionRect(rect);
+            const CPoint ptTo = WalkTarget(pFrame, r, to);
+            const std::string what = WalkSay("a floating frame by its caption to " + to);
+            UiXdoDrag(CPoint(rect.left + 12, rect.CenterPoint().y), ptTo);
+            return what;
+        }
+    }
+    if (nSource == 5) {  // the tool bar's gripper
+        CWnd* pBar = reinterpret_cast<CWnd*>(DemoStandardBar());
+        if (pBar != nullptr && pBar->GetSafeHwnd() != nullptr && pBar->IsWindowVisible() &&
+            pBar->GetParentFrame() == pFrame) {
+            CRect rect;
+            pBar->GetWindowRect(rect);
+            const bool bVertical = rect.Height() > rect.Width();
+            const CPoint ptFrom = bVertical ? CPoint(rect.CenterPoint().x, rect.top + 3) : CPoint(rect.left + 3, rect.CenterPoint().y);
+            const CPoint ptTo = WalkTarget(pFrame, r, to);
+            const std::string what = WalkSay("the tool bar by its gripper to " + to);
+            UiXdoDrag(ptFrom, ptTo);
+            return what;
+        }
+    }
+    if (nSource == 6) {  // a divider
+        std::vector<CWnd*> sliders;
+        for (CKivPDockingControlBar* p : ShownPanes(pFrame)) {
+            CKivPSlider* s = p->GetDefaultSlider();
+            if (s != nullptr && s->GetSafeHwnd() != nullptr && s->IsWindowVisible() && p->GetParentMiniFrame() == nullptr &&
+                std::find(sliders.begin(), sliders.end(), s) == sliders.end())
+                sliders.push_back(s);
+        }
+        if (!sliders.empty()) {
+            CRect rect;
+            sliders[r.Below(static_cast<int>(sliders.size()))]->GetWindowRect(rect);
+            const CPoint ptTo = WalkTarget(pFrame, r, to);
+            const std::string what = WalkSay("a divider to " + to);
+            UiXdoDrag(rect.CenterPoint(), ptTo);
+            return what;
+        }
+    }
+    if (nSource == 7 || nSource == 8) {  // a pin, a close button
+        std::vector<CKivPDockingControlBar*> docked;
+        for (CKivPDockingControlBar* p : ShownPanes(pFrame))
+            if (p->GetParentMiniFrame() == nullptr) docked.push_back(p);
+        if (!docked.empty()) {
+            CKivPDockingControlBar* p = docked[r.Below(static_cast<int>(docked.size()))];
+            const std::string name = PaneName(p);
+            const CPoint pt = CaptionButtonPoint(p, nSource == 7 ? CKivPCaptionButton::HitPin : CKivPCaptionButton::HitCloseDocking);
+            if (pt.x != 0 && nSource == 8) {
+                const std::string what = WalkSay("the close button of " + name);
+                WalkClick(pt);
+                return what;
+            }
+            if (pt.x != 0) {
+                const std::string what = WalkSay("the pin of " + name + ", then slid out and pinned back");
+                WalkClick(pt);
+                WalkSettle();
+                // Out by its strip button, and pinned back.
+                for (int round = 0; round < 4; round++) {
+                    CKivPDockingControlBar* pNamed = nullptr;
+                    for (const PaneSpec& entry : kPanes) {
+                        CKivPDockingControlBar* q = Pane(pFrame, entry.nID);
+                        if (q != nullptr && q->IsAutoHideMode()) pNamed = q;
+                    }
+                    if (pNamed == nullptr) break;
+                    CKivPAutoHideToolBar* pStrip = pNamed->GetAutoHideToolBar();
+                    if (pStrip == nullptr || pStrip->GetButtons().IsEmpty()) break;
+                    auto* pButton = static_cast<CKivPAutoHideButton*>(pStrip->GetButtons().GetHead());
+                    CRect rectButton = pButton->GetRect();
+                    pStrip->ClientToScreen(rectButton);
+                    CKivPDockingControlBar* pOut = pButton->GetAutoHideWindow();
+                    UiXdo(UiFormat("mousemove --sync %ld %ld", static_cast<long>(rectButton.CenterPoint().x),
+                                   static_cast<long>(rectButton.CenterPoint().y)));
+                    CPoint ptPin;
+                    UiPumpUntil([&] {
+                        ptPin = pOut != nullptr && pOut->IsWindowVisible() ? CaptionButtonPoint(pOut, CKivPCaptionButton::HitPin) : CPoint(0, 0);
+                        return ptPin.x != 0;
+                    }, 5000);
+                    if (ptPin.x == 0) {
+                        error = "pane " + PaneName(pOut) + " did not slide out from its strip button";
+                        break;
+                    }
+                    WalkClick(ptPin);
+                    WalkSettle();
+                }
+                return what;
+            }
+        }
+    }
+    // A caption (the sources above fall back to one when theirs is not there).
+    const auto panes = ShownPanes(pFrame);
+    if (panes.empty()) return WalkSay("no caption to drag");
+    CKivPDockingControlBar* p = panes[r.Below(static_cast<int>(panes.size()))];
+    const CPoint ptTo = WalkTarget(pFrame, r, to);
+    const std::string what = WalkSay("the caption of " + PaneName(p) + " to " + to);
+    UiXdoDrag(GrabPoint(p), ptTo);
+    return what;
+}
+
+// A band is blank where a row across it is white over more than half its
+// width (only where the screen shows the band's own window): no caption,
+// tab strip or button of the looks is white, while a part that a layout
+// change left unpainted is. (The documents' grey is no sign: the looks
+// draw an inactive caption in it too.) "" or what was found.
+std::string WalkBlankBand(const UiCapture& screen, CWnd* pWnd, CRect band, const std::string& what) {
+    if (band.Width() < 40 || band.Height() < 4) return std::string();
+    for (int y = band.top + 2; y < band.bottom - 2; y += 3) {
+        int run = 0, longest = 0;
+        COLORREF last = CLR_INVALID;
+        for (int x = band.left + 2; x < band.right - 2; x++) {
+            HWND hAt = ::WindowFromPoint(POINT{x, y});
+            const bool mine = hAt == pWnd->m_hWnd || ::IsChild(pWnd->m_hWnd, hAt);
+            if (!mine || x < 0 || y < 0 || x >= screen.Width() || y >= screen.Height()) {
+                run = 0;
+                last = CLR_INVALID;
+                continue;
+            }
+            const COLORREF v = screen.Pixel(x, y);
+            run = v == last ? run + 1 : 1;
+            last = v;
+            if (v == RGB(255, 255, 255) && run > longest) longest = run;
+        }
+        if (longest * 2 > band.Width())
+            return what + ": row " + std::to_string(y) + " white over " + std::to_string(longest) + " of " +
+                   std::to_string(band.Width()) + " pixels";
+    }
+    return std::string();
+}
+
+// The panes' captions, the documents' tab strip and the active document's
+// caption as the screen shows them: "" or the first blank band (its
+// picture written as kivdemo_walk_blank.png).
+std::string WalkBlankBands(CFrameWnd* pFrame) {
+    UiFlushToScreen();
+    UiCapture screen(::GetDesktopWindow());
+    std::string found;
+    for (CKivPDockingControlBar* p : ShownPanes(pFrame)) {
+        if (p->GetParentMiniFrame() != nullptr) continue;
+        CRect rect, rectClient;
+        p->GetWindowRect(rect);
+        p->GetClientRect(rectClient);
+        p->ClientToScreen(rectClient);
+        rect.bottom = rectClient.top;
+        if (found.empty()) found = WalkBlankBand(screen, p, rect, "the caption of " + PaneName(p));
+    }
+    if (auto* pMDI = DYNAMIC_DOWNCAST(CKivPMDIFrameWnd, pFrame)) {
+        CWnd& tabs = pMDI->GetClientArea().GetMDITabs();
+        if (found.empty() && tabs.GetSafeHwnd() != nullptr && tabs.IsWindowVisible()) {
+            CRect rect;
+            tabs.GetWindowRect(rect);
+            found = WalkBlankBand(screen, &tabs, rect, "the documents' tab strip");
+        }
+        CMDIChildWnd* pChild = pMDI->MDIGetActive();
+        if (found.empty() && pChild != nullptr && !pChild->IsZoomed()) {
+            // The caption inside the window's border (whose edges have
+            // white lines of their own).
+            CRect rect, rectClient;
+            pChild->GetWindowRect(rect);
+            pChild->GetClientRect(rectClient);
+            pChild->ClientToScreen(rectClient);
+            const int nBorder = rectClient.left - rect.left;
+            rect.DeflateRect(nBorder, nBorder, nBorder, 0);
+            rect.bottom = rectClient.top;
+            found = WalkBlankBand(screen, pChild, rect, "the caption of the active document");
+        }
+    }
+    if (!found.empty()) screen.SavePng("kivdemo_walk_blank");
+    return found;
+}
+
+// What must hold after each move; "" or the first fault.
+std::string WalkCheck(CFrameWnd* pFrame) {
+    CKivPDockManager* pManager = CKivPDockManager::FromFrame(pFrame);
+    const CRect rectDocs = pManager->GetClientAreaBounds(), rectOuter = pManager->GetOuterEdgeBounds();
+    if (rectOuter.Width() >= 2 * KIVP_MIN_DOCUMENTS && rectDocs.Width() < KIVP_MIN_DOCUMENTS)
+        return "the documents are " + std::to_string(rectDocs.Width()) + " pixels wide";
+    if (rectOuter.Height() >= 2 * KIVP_MIN_DOCUMENTS && rectDocs.Height() < KIVP_MIN_DOCUMENTS)
+        return "the documents are " + std::to_string(rectDocs.Height()) + " pixels high";
+    // Every pane that went can be shown again.
+    for (const PaneSpec& entry : kPanes) {
+        CKivPDockingControlBar* p = Pane(pFrame, entry.nID);
+        if (p == nullptr) return "pane " + std::to_string(entry.nID) + " is gone";
+        if (p->IsVisible() || p->IsAutoHideMode()) continue;
+        p->ShowControlBar(TRUE, FALSE, TRUE);
+        WalkSettle();
+        if (!p->IsVisible()) return "pane " + PaneName(p) + " could not be shown again";
+    }
+    RECT rectWork{};
+    ::SystemParametersInfoA(SPI_GETWORKAREA, 0, &rectWork, 0);
+    // A frame the mouse dragged past the screen's edge keeps part of its
+    // caption on the work area, where the mouse reaches it again.
+    for (CKivPMiniFrameWnd* pMini : FloatingFrames(pFrame)) {
+        CRect rect, rectCaption, both;
+        pMini->GetWindowRect(rect);
+        pMini->GetCaptionRect(rectCaption);
+        if (!both.IntersectRect(rectCaption, &rectWork))
+            return "a floating frame lies at " + Rect(rect) + ", its caption off the work area " + Rect(CRect(rectWork));
+    }
+    // A band painted late is no fault: it must be there within a moment.
+    std::string found = WalkBlankBands(pFrame);
+    if (!found.empty()) UiPumpUntil([&] { return (found = WalkBlankBands(pFrame)).empty(); }, 2000);
+    return found;
+}
+
+BOOL WalkVerb(CFrameWnd* pFrame, std::istringstream& in, std::string& error) {
+    unsigned long long seed = 0;
+    int nSession = 0, nMoves = 0;
+    in >> seed >> nSession >> nMoves;
+    if (in.fail() || nMoves <= 0) {
+        error = "walk needs a seed, a session and a number of moves";
+        return TRUE;
+    }
+    UiWalkRandom r(seed * 1000003ULL + static_cast<unsigned long long>(nSession));
+    for (int i = 1; i <= nMoves && error.empty(); i++) {
+        g_walkPrefix = "walk " + std::to_string(seed) + "." + std::to_string(nSession) + " " + std::to_string(i) + ": ";
+        const std::string what = WalkStep(pFrame, r, error);
+        WalkSettle();
+        if (error.empty()) error = WalkCheck(pFrame);
+        if (!error.empty()) error = "walk " + std::to_string(seed) + "." + std::to_string(nSession) + " move " + std::to_string(i) + " (" + what + "): " + error;
+    }
+    return TRUE;
 }
 
 BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, std::string& error, const DemoLog&) {
@@ -791,6 +1206,7 @@ BOOL Verb(CFrameWnd* pFrame, const std::string& name, const std::string& args, s
         else pPane->m_nDockMode = nMode;
         return TRUE;
     }
+    if (name == "walk") return WalkVerb(pFrame, in, error);
     if (name == "slide") {
         in >> nID >> word;
         CKivPDockingControlBar* pPane = Pane(pFrame, nID);

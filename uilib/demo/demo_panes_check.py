@@ -23,11 +23,20 @@ hand:      VERBS (a user's mouse drags among them), a dump after each: every
   floating frame lies on the work area, the documents keep a third of the
   frame each way; then close, and a restart brings back every pane's place
   and rectangle.
+walk:      VERBS are seeds: for each, sessions of the verb "walk" (a seeded
+  random walk of the real mouse over the panes, with a document open in
+  some), each closed and started again: the restart brings back every
+  pane's place and rectangle. A failure names its seed and the moves that
+  led to it. ZOR_WALK_SEED=a,b replays those seeds instead;
+  ZOR_WALK_SOAK_MINUTES=n walks fresh seeds for n minutes (from
+  ZOR_WALK_SOAK_FROM, else from one the clock gives).
 """
+import itertools
 import json
 import os
 import subprocess
 import sys
+import time
 
 mode, emu, demo, decoder, out, profile, verbs = sys.argv[1:8]
 key = "Software\\Zor\\%s\\Settings\\KivPDockManager-0" % profile
@@ -256,5 +265,71 @@ elif mode == "hand":
                                                                           d["dockManager"]["outer"]))
     second = kivdemo(None, out + "_2.json")
     same(first, second, "layout before and after the restart")
+elif mode == "walk":
+    replay = [int(v, 0) for v in os.environ.get("ZOR_WALK_SEED", "").split(",") if v.strip()]
+    minutes = int(os.environ.get("ZOR_WALK_SOAK_MINUTES", "0") or "0")
+    sessions, moves = 2, 8
+    if replay:
+        seeds = replay
+    elif minutes > 0:
+        sessions, moves = 3, 12
+        seeds = itertools.count(int(os.environ.get("ZOR_WALK_SOAK_FROM", str(int(time.time()) % 1000000007)), 0))
+    else:
+        seeds = [int(v) for v in verbs.split()]
+    end = time.time() + 60 * minutes
+    failed, walked = [], 0
+
+    def walk_session(seed, session, script, dump, fresh):
+        """One start: SCRIPT, then a dump and a close. The error output's
+        "walk" lines are the moves made; None and the report when it failed."""
+        if os.path.exists(dump):
+            os.remove(dump)
+        args = [demo, "--panes", "--profile", profile] + (["--fresh"] if fresh else [])
+        args += ["--script", "; ".join(([script, "settled"] if script else []) + ["dump " + dump, "quit"])]
+        try:
+            r = subprocess.run([emu] + args, capture_output=True, text=True, errors="replace", timeout=300 * TIME_SCALE)
+            code, err = r.returncode, r.stderr
+        except subprocess.TimeoutExpired as e:
+            code = "a time-out"
+            err = e.stderr.decode(errors="replace") if isinstance(e.stderr, bytes) else (e.stderr or "")
+        moves_made = [l for l in err.splitlines() if l.startswith("walk ")]
+        if code != 0 or not os.path.exists(dump):
+            others = [l for l in err.splitlines() if not l.startswith("walk ") and "fixme:" not in l]
+            return None, ("walk seed %d session %d: kivdemo ended with %s (replay with ZOR_WALK_SEED=%d)\n"
+                          "moves:\n  %s\nerror output:\n  %s" %
+                          (seed, session, code, seed, "\n  ".join(moves_made) or "(none)", "\n  ".join(others[-20:])))
+        return layout_of(dump), "\n  ".join(moves_made)
+
+    for seed in seeds:
+        if minutes > 0 and not replay and time.time() >= end:
+            break
+        walked += 1
+        print("walk seed %d (ZOR_WALK_SEED=%d replays it)" % (seed, seed), flush=True)
+        report = ""
+        for session in range(sessions):
+            # A document open (with its tab) in every other session.
+            script = ("children 1; mditabs on; " if (seed + session) % 2 else "") + "walk %d %d %d" % (seed, session, moves)
+            closed, made = walk_session(seed, session, script, "%s_%d_%d.json" % (out, seed, session), session == 0)
+            if closed is None:
+                report = made
+                break
+            print("  session %d:\n  %s" % (session, made), flush=True)
+            again, err = walk_session(seed, session, None, "%s_%d_%d_restart.json" % (out, seed, session), False)
+            if again is None:
+                report = err
+                break
+            if again != closed:
+                report = ("walk seed %d session %d: the restart changed the layout (replay with ZOR_WALK_SEED=%d)\n"
+                          "moves:\n  %s\nclosed:   %s\nrestored: %s" %
+                          (seed, session, seed, made, json.dumps(closed), json.dumps(again)))
+                break
+        if report:
+            print("FAILED " + report, flush=True)
+            failed.append(seed)
+            if not minutes:
+                break
+    print("walk: %d seeds walked, failed: %s" % (walked, failed or "none"), flush=True)
+    if failed:
+        sys.exit("walk failed for seeds %s" % failed)
 else:
     sys.exit("unknown mode " + mode)

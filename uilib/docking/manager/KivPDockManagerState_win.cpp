@@ -369,20 +369,34 @@ static BOOL CALLBACK CollectPaneProc(HWND hWnd, LPARAM lParam) {
 // again in the order the frame's panes are found.
 static void GatherFloatingTabs(CWnd* pSite, CKivPMiniFrameWnd* pFrame, const CRect& rectSaved,
                                const std::vector<CKivPDockingControlBar*>& placed) {
+    if (pSite == nullptr) return;
     auto* pTabbed = DYNAMIC_DOWNCAST(CKivPBaseTabbedBar, pFrame->GetControlBar());
-    if (pTabbed == nullptr || pSite == nullptr) return;
+    // Without a group the program made again, the frame holds its first
+    // tab alone: the group is made anew from it and the panes saved in the
+    // frame, or they would go back to where they were docked before.
+    auto* pFirst = pTabbed == nullptr ? DYNAMIC_DOWNCAST(CKivPDockingControlBar, pFrame->GetControlBar()) : nullptr;
+    if (pTabbed == nullptr && (pFirst == nullptr || !pFirst->CanBeAttached())) return;
     std::vector<CKivPDockingControlBar*> found;
     ::EnumChildWindows(pSite->m_hWnd, CollectPaneProc, reinterpret_cast<LPARAM>(&found));
     for (CKivPDockingControlBar* pPane : found) {
         if (std::find(placed.begin(), placed.end(), pPane) != placed.end() || !pPane->WasFloatingWhenSaved() ||
-            pPane->GetRecentDockInfo().m_rectRecentFloatingRect != rectSaved || pTabbed->FindTabOf(pPane) >= 0 ||
-            pPane->IsAutoHideMode() || !pPane->CanBeAttached())
+            pPane->GetRecentDockInfo().m_rectRecentFloatingRect != rectSaved || pPane == pFirst ||
+            (pTabbed != nullptr && pTabbed->FindTabOf(pPane) >= 0) || pPane->IsAutoHideMode() ||
+            !pPane->CanBeAttached())
             continue;
         if (CKivPBaseTabbedBar* pHolder = pPane->GetParentTabbedBar()) {
             pHolder->RemoveControlBar(pPane);
             if (pPane->GetParent() != pSite) pPane->SetParent(pSite);
         } else if (pPane->GetDefaultSlider() != nullptr) {
             pPane->UndockControlBar(TRUE);
+        }
+        if (pTabbed == nullptr) {
+            // The first pane joins the frame's pane as a tab, which makes
+            // the group in the frame; the others are its tabs after it.
+            pPane->AttachToTabWnd(pFirst, KIVP_DM_RECT);
+            pTabbed = pFirst->GetParentTabbedBar();
+            if (pTabbed == nullptr) return;
+            continue;
         }
         pTabbed->AddTab(pPane, pPane->IsVisible(), FALSE, TRUE);
     }

@@ -12,12 +12,14 @@
 // inside the work area and is seen on the screen. Floating frames that a
 // start restores are moved by the pointer in the session after. The moves
 // are chained in sessions that share their restarts; each test prints what
-// it walked.
+// it walked. A seeded random walk of such moves (below) runs from fixed
+// seeds, and replays or soaks on demand.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -27,6 +29,7 @@
 
 #include "ZorguiHarness.h"
 #include "uiharness.h"
+#include "uiwalk.h"
 
 using namespace zorgui_test;
 
@@ -273,14 +276,20 @@ RECT DockArea(HWND hMain, HWND hClient) {
 double StaleShare(const std::string& hMain, HWND hClient) {
     WindowPixels shot;
     if (!ReadWindowPixels(ToHwnd(hMain), shot) || shot.cx == 0) return 1.0;
-    RECT rc = RectOf(hClient);
+    // Inside the documents' scroll bars, which show while a document
+    // reaches past their edge.
+    RECT rc{};
+    ::GetClientRect(hClient, &rc);
+    ::MapWindowPoints(hClient, nullptr, reinterpret_cast<POINT*>(&rc), 2);
     ::InflateRect(&rc, -3, -3);
     const COLORREF bk = ::GetSysColor(COLOR_APPWORKSPACE);
     const unsigned want = (GetRValue(bk) << 16) | (GetGValue(bk) << 8) | GetBValue(bk);
-    // The program's floating frames lie in front of the documents.
+    // The program's floating frames lie in front of the documents, and the
+    // documents' own windows in them.
     std::vector<RECT> over;
     for (HWND h : ProgramWindows(ToHwnd(hMain)))
-        if (h != ToHwnd(hMain) && !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && ::IsWindowVisible(h))
+        if ((h != ToHwnd(hMain) && !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && ::IsWindowVisible(h)) ||
+            (::GetParent(h) == hClient && ::IsWindowVisible(h)))
             over.push_back(RectOf(h));
     long other = 0, all = 0;
     for (LONG y = rc.top; y < rc.bottom; y += 2)
@@ -746,7 +755,10 @@ protected:
 
     // What every settled state must show: the documents' room, floating
     // frames on the work area, no picture left in the documents.
-    void CheckState(const Ctx& c, const std::string& when) {
+    // A frame that a hand dragged wherever it liked (anywhere) need only
+    // keep part of its caption on the work area, where the pointer reaches
+    // it: the frames keep that much of themselves on the screen, not more.
+    void CheckState(const Ctx& c, const std::string& when, bool anywhere = false) {
         const RECT docs = RectOf(c.client);
         EXPECT_GE(docs.right - docs.left, kMinDocuments) << when << ": documents " << Text(docs);
         EXPECT_GE(docs.bottom - docs.top, kMinDocuments) << when << ": documents " << Text(docs);
@@ -758,8 +770,13 @@ protected:
             if (h == c.main || (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) || !::IsWindowVisible(h) ||
                 std::string(cls).rfind("Kiv", 0) != 0)
                 continue;
-            EXPECT_TRUE(Inside(RectOf(h), work)) << when << ": floating frame " << cls << " " << Text(RectOf(h))
-                                                 << " outside the work area " << Text(work);
+            RECT caption = RectOf(h), client{}, both{};
+            ::GetClientRect(h, &client);
+            ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&client), 2);
+            caption.bottom = client.top;
+            EXPECT_TRUE(anywhere ? ::IntersectRect(&both, &caption, &work) != FALSE : Inside(RectOf(h), work))
+                << when << ": floating frame " << cls << " " << Text(RectOf(h)) << " outside the work area "
+                << Text(work);
             frames.push_back(h);
         }
         // Each floating frame as the screen shows it, which is where the
@@ -865,6 +882,616 @@ HWND Page(const Ctx& c) {
     return pages.empty() ? nullptr : pages.back();
 }
 }  // namespace
+
+// ---- A seeded random walk of the pointer over the panes
+//
+// Moves drawn from a seed: the left button pressed on a source (a pane's
+// caption, a page's tab, a floating frame's caption, the tool bar's
+// gripper, a divider) and let go over a target (another caption, a tab
+// strip, an edge of the frame, the documents, a floating frame, the
+// desktop, a corner past the screen's edge), or a pane's pin or close
+// button clicked (pinned panes are slid out from their strip and pinned
+// back, a closed list is shown again from "Ver"). The moves run in
+// sessions ended by a close and a restart, some with an output view open.
+// After each move: the program answers, the checks of the moves above
+// (CheckState: the documents keep their least size, no picture left
+// behind, floating frames seen on the work area), the panes and the tool
+// bar are listed in "Ver" > "Barras de herramientas", and the tab strip, the documents'
+// captions and the panes' captions show no blank band; after each restart
+// every pane, the tool bar and the documents are where they were. A
+// failure prints its seed and the moves walked; ZOR_WALK_SEED replays a
+// seed, ZOR_WALK_SOAK_MINUTES walks fresh seeds for that long.
+namespace {
+
+const int kToolBarId = 0xE800;
+
+std::string ClassName(HWND h) {
+    char cls[128] = "";
+    ::GetClassNameA(h, cls, sizeof cls);
+    return cls;
+}
+
+bool Shown(HWND h) { return h != nullptr && ::IsWindowVisible(h) != FALSE; }
+
+POINT Centre(const RECT& rc) { return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2}; }
+
+// The program's floating frames (shown top-level windows of the library).
+std::vector<HWND> FloatingFrames(HWND hMain) {
+    std::vector<HWND> frames;
+    for (HWND h : ProgramWindows(hMain))
+        if (h != hMain && !(::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) && Shown(h) &&
+            ClassName(h).rfind("Kiv", 0) == 0)
+            frames.push_back(h);
+    return frames;
+}
+
+// The windows that show a pane's caption, once each: the list, the trees'
+// group (or each page where they are apart), a floating frame of one pane.
+std::vector<HWND> CaptionOwners(const Ctx& c) {
+    std::vector<HWND> all = c.Pages();
+    all.push_back(c.List());
+    std::vector<HWND> owners;
+    for (HWND h : all) {
+        if (!Shown(h)) continue;
+        HWND o = CaptionOwner(h, c.main);
+        if (std::find(owners.begin(), owners.end(), o) == owners.end()) owners.push_back(o);
+    }
+    return owners;
+}
+
+// The point of a caption button (by its hit-test code: 9 pin, 19 close) of
+// a docked pane; (0, 0) when it shows none.
+POINT CaptionButton(HWND hOwner, LRESULT hit) {
+    const RECT rc = RectOf(hOwner);
+    const LONG y = rc.top + 7;
+    for (LONG x = rc.right - 2; x > rc.right - 90; x--)
+        if (::SendMessageA(hOwner, WM_NCHITTEST, 0, MAKELPARAM(x, y)) == hit) return POINT{x - 3, y};
+    return POINT{0, 0};
+}
+
+// The auto-hide strips' buttons: a tool bar of its own each, on a dock bar
+// of the frame.
+std::vector<HWND> AutoHideButtons(HWND hMain) {
+    std::vector<HWND> buttons;
+    for (HWND h = ::GetWindow(hMain, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT)) {
+        if (ClassName(h).rfind("KivDockBar", 0) != 0) continue;
+        for (HWND b = ::GetWindow(h, GW_CHILD); b != nullptr; b = ::GetWindow(b, GW_HWNDNEXT))
+            if (ClassName(b).rfind("KivControlBar", 0) == 0 && Shown(b)) buttons.push_back(b);
+    }
+    return buttons;
+}
+
+HWND ToolBar(HWND hMain) {
+    for (HWND h : ProgramWindows(hMain))
+        if (::GetDlgCtrlID(h) == kToolBarId && (::GetWindowLongPtrA(h, GWL_STYLE) & WS_CHILD) &&
+            ClassName(h).rfind("KivControlBar", 0) == 0)
+            return h;
+    return nullptr;
+}
+
+// The documents' windows (MDI children) shown.
+std::vector<HWND> Documents(HWND hClient) {
+    std::vector<HWND> docs;
+    for (HWND h = ::GetWindow(hClient, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+        if (Shown(h)) docs.push_back(h);
+    return docs;
+}
+
+// The band of a window from inside its border to its client area (its
+// caption), in screen coordinates: a window's border has white lines of
+// its own.
+RECT TopBand(HWND h) {
+    RECT rc = RectOf(h), client{};
+    ::GetClientRect(h, &client);
+    ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    const LONG border = client.left - rc.left;
+    ::InflateRect(&rc, -border, 0);
+    rc.top += border;
+    rc.bottom = client.top;
+    return rc;
+}
+
+// The bands a user reads the layout by: each docked pane's caption, the
+// tab strips of the frame (the documents' tabs, the trees' tabs) and each
+// document's caption. Named for the failure message.
+std::vector<std::pair<std::string, RECT>> Bands(const Ctx& c) {
+    std::vector<std::pair<std::string, RECT>> bands;
+    for (HWND h : CaptionOwners(c))
+        if (!Floats(c, h)) {
+            RECT rc = TopBand(h);
+            if (rc.bottom - rc.top >= 8) bands.push_back({"the caption of pane " + Text(RectOf(h)), rc});
+        }
+    // A tab window's strip: what its shown pages leave of it (all of it
+    // for the documents' tabs, which hold no page).
+    for (HWND h : ProgramWindows(c.main)) {
+        std::string cls = ClassName(h);
+        std::transform(cls.begin(), cls.end(), cls.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+        if (!Shown(h) || ::GetAncestor(h, GA_ROOT) != c.main || cls.find("tab") == std::string::npos ||
+            cls.rfind("kiv", 0) != 0)
+            continue;
+        RECT strip = RectOf(h);
+        for (HWND p = ::GetWindow(h, GW_CHILD); p != nullptr; p = ::GetWindow(p, GW_HWNDNEXT)) {
+            if (!Shown(p)) continue;
+            const RECT page = RectOf(p);
+            if (page.bottom < strip.bottom - 4) strip.top = std::max(strip.top, page.bottom);
+            else strip.bottom = std::min(strip.bottom, page.top);
+        }
+        if (strip.bottom - strip.top >= 8 && strip.bottom - strip.top <= 40)
+            bands.push_back({"the tab strip of " + ClassName(h) + " " + Text(RectOf(h)), strip});
+    }
+    for (HWND h : Documents(c.client))
+        if (!::IsZoomed(h)) bands.push_back({"the caption of document " + Text(RectOf(h)), TopBand(h)});
+    return bands;
+}
+
+// A band is blank where a row across it is white over more than half its
+// width: no caption or tab strip of the program's look is white, while a
+// part that a layout change left unpainted is. (The documents' grey is no
+// sign: an inactive caption is drawn in it too.) Only points where the
+// band's own window is what the screen shows count (not under a floating
+// frame). "" when none is, else which and where.
+std::string BlankBands(const Ctx& c, WindowPixels& shot) {
+    if (!ReadWindowPixels(c.main, shot) || shot.cx == 0) return "the frame's pixels could not be read";
+    std::vector<RECT> over;
+    for (HWND h : FloatingFrames(c.main)) over.push_back(RectOf(h));
+    std::string found;
+    for (const auto& [name, rc] : Bands(c)) {
+        const LONG width = rc.right - rc.left;
+        if (width < 40) continue;
+        for (LONG y = rc.top + 2; y < rc.bottom - 2; y += 3) {
+            LONG run = 0, longest = 0;
+            unsigned last = 1u << 31;
+            for (LONG x = rc.left + 2; x < rc.right - 2; x++) {
+                const POINT pt{x, y};
+                const LONG px = x - shot.origin.x, py = y - shot.origin.y;
+                const bool covered = std::any_of(over.begin(), over.end(), [&](const RECT& r) { return ::PtInRect(&r, pt) != FALSE; });
+                if (covered || px < 0 || py < 0 || px >= shot.cx || py >= shot.cy) {
+                    run = 0;
+                    last = 1u << 31;
+                    continue;
+                }
+                const unsigned v = shot.pixels[py * shot.cx + px] & 0xFFFFFF;
+                run = (v == last) ? run + 1 : 1;
+                last = v;
+                if (v == 0xFFFFFF && run > longest) longest = run;
+            }
+            if (longest * 2 > width) {
+                found += name + ": row " + std::to_string(y) + " white over " + std::to_string(longest) + " of " +
+                         std::to_string(width) + " pixels; ";
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The items of "Ver" > "Barras de herramientas" as the menu shows them:
+// opened with the keyboard, read, closed with Escape.
+std::vector<std::string> BarsMenuItems(const Ctx& c) {
+    ::SetForegroundWindow(c.main);
+    std::vector<HWND> before = ProgramWindows(c.main);
+    std::string error;
+    XDoTool("key --delay 200 alt+v b", &error);
+    std::vector<std::string> items;
+    WaitFor(
+        [&] {
+            items.clear();
+            for (HWND h : ProgramWindows(c.main)) {
+                if (!Shown(h) || std::find(before.begin(), before.end(), h) != before.end()) continue;
+                for (const std::string& t : ButtonTexts(Hex(h))) items.push_back(t);
+            }
+            // Both menus are open: "Ver" and its bars' submenu.
+            return std::find_if(items.begin(), items.end(), [](const std::string& t) {
+                       return t.find("Standard") != std::string::npos;
+                   }) != items.end();
+        },
+        5000, 200);
+    XDoTool("key --delay 150 Escape Escape Escape", &error);
+    WaitFor([&] { return Answers(c.hMain, 2000); }, 4000, 100);
+    return items;
+}
+
+// A pane's name as the bars' menu lists it: its window text.
+std::string PaneName(HWND h) {
+    char text[128] = "";
+    ::GetWindowTextA(h, text, sizeof text);
+    return text;
+}
+
+// Where a walk's drag may end, by name.
+enum WalkTarget { kToCaption, kToTabStrip, kToLeft, kToTop, kToRight, kToBottom, kToDocuments, kToFrame, kToDesktop,
+                  kToCorner, kTargetCount };
+
+}  // namespace
+
+class ZorguiPaneWalk : public ZorguiPaneMoves, public ::testing::WithParamInterface<unsigned long long> {
+protected:
+    // A point for a drag to end at, and its name (the documents' middle
+    // when the target is not there now).
+    POINT TargetPoint(const Ctx& c, UiWalkRandom& r, std::string& name) {
+        const RECT docs = RectOf(c.client);
+        const POINT mid = DocumentsMiddle(c);
+        switch (r.Below(kTargetCount)) {
+        case kToCaption: {
+            const std::vector<HWND> owners = CaptionOwners(c);
+            if (owners.empty()) break;
+            HWND h = owners[r.Below(static_cast<int>(owners.size()))];
+            name = "the caption of " + PaneName(h);
+            HWND hRoot = ::GetAncestor(h, GA_ROOT);
+            const RECT rc = RectOf(hRoot != c.main ? hRoot : h);
+            return POINT{(rc.left + rc.right) / 2, rc.top + (hRoot != c.main ? 9 : 7)};
+        }
+        case kToTabStrip: {
+            std::vector<HWND> grouped;
+            for (HWND h : c.Pages())
+                if (Shown(h) && TabGroupOf(h, c.main) != nullptr) grouped.push_back(h);
+            if (grouped.empty()) break;
+            const RECT rc = TabStrip(grouped[r.Below(static_cast<int>(grouped.size()))]);
+            name = "the trees' tab strip";
+            return POINT{rc.left + (rc.right - rc.left) * (1 + r.Below(3)) / 4, (rc.top + rc.bottom) / 2};
+        }
+        case kToLeft: name = "the left edge"; return EdgePoint(c, kLeft);
+        case kToTop: name = "the top edge"; return EdgePoint(c, kTop);
+        case kToRight: name = "the right edge"; return EdgePoint(c, kRight);
+        case kToBottom: name = "the bottom edge"; return EdgePoint(c, kBottom);
+        case kToDocuments: {
+            name = "the documents";
+            const LONG w = std::max<LONG>(1, docs.right - docs.left - 40), h = std::max<LONG>(1, docs.bottom - docs.top - 40);
+            return POINT{docs.left + 20 + r.Below(w), docs.top + 20 + r.Below(h)};
+        }
+        case kToFrame: {
+            const std::vector<HWND> frames = FloatingFrames(c.main);
+            if (frames.empty()) break;
+            name = "a floating frame's middle";
+            return Centre(RectOf(frames[r.Below(static_cast<int>(frames.size()))]));
+        }
+        case kToDesktop: {
+            // Beside the main window where the screen shows it, else just
+            // past its edge (a maximised frame covers the screen).
+            const RECT rc = RectOf(c.main);
+            name = "the desktop";
+            const int cx = ::GetSystemMetrics(SM_CXSCREEN), cy = ::GetSystemMetrics(SM_CYSCREEN);
+            if (rc.right < cx - 20) return POINT{(rc.right + cx) / 2, cy / 2};
+            if (rc.bottom < cy - 20) return POINT{cx / 2, (rc.bottom + cy) / 2};
+            return POINT{cx - 1, cy / 2 + r.Below(cy / 3)};
+        }
+        default: {
+            // Past a corner of the screen: the pointer stops at the corner.
+            const int k = r.Below(4);
+            name = std::string("past the ") + (k < 2 ? "top " : "bottom ") + (k % 2 ? "right" : "left") + " corner";
+            return POINT{k % 2 ? 5000 : -5000, k < 2 ? -5000 : 5000};
+        }
+        }
+        name = "the documents' middle";
+        return mid;
+    }
+
+    // One move drawn from r and made; its description. Panes pinned or
+    // closed are brought back at once (slid out and pinned back, shown
+    // from "Ver"), which the move checks too.
+    std::string Step(const Ctx& c, UiWalkRandom& r) {
+        const int source = r.Below(9);
+        std::string error;
+        // Sources: 0-2 a caption, 3 a tab, 4 a floating frame, 5 the
+        // gripper, 6 a divider, 7 a pin, 8 the list's close button.
+        if (source == 3) {
+            std::vector<HWND> grouped;
+            for (HWND h : c.Pages())
+                if (Shown(h) && TabGroupOf(h, c.main) != nullptr) grouped.push_back(h);
+            if (!grouped.empty()) {
+                HWND h = grouped[r.Below(static_cast<int>(grouped.size()))];
+                std::string to;
+                const POINT pt = TargetPoint(c, r, to);
+                POINT from{};
+                if (!FindTab(c, h, from)) return "no tab of " + PaneName(h) + " found";
+                Drag(from, pt);
+                return "the tab of " + PaneName(h) + " to " + to;
+            }
+        }
+        if (source == 4) {
+            const std::vector<HWND> frames = FloatingFrames(c.main);
+            if (!frames.empty()) {
+                HWND h = frames[r.Below(static_cast<int>(frames.size()))];
+                std::string to;
+                const POINT pt = TargetPoint(c, r, to);
+                const RECT rc = RectOf(h);
+                Drag(POINT{rc.left + 30, rc.top + 9}, pt);
+                return "the floating frame " + Text(rc) + " by its caption to " + to;
+            }
+        }
+        if (source == 5) {
+            HWND hBar = ToolBar(c.main);
+            if (Shown(hBar) && !Floats(c, hBar)) {
+                std::string to;
+                const POINT pt = TargetPoint(c, r, to);
+                const RECT rc = RectOf(hBar);
+                const bool vertical = rc.bottom - rc.top > rc.right - rc.left;
+                Drag(vertical ? POINT{(rc.left + rc.right) / 2, rc.top + 4} : POINT{rc.left + 4, (rc.top + rc.bottom) / 2}, pt);
+                return "the tool bar by its gripper to " + to;
+            }
+        }
+        if (source == 6) {
+            std::vector<HWND> sliders;
+            for (HWND h = ::GetWindow(c.main, GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+                if (Shown(h) && ClassName(h).rfind("KivSlider", 0) == 0) sliders.push_back(h);
+            if (!sliders.empty()) {
+                const RECT rc = RectOf(sliders[r.Below(static_cast<int>(sliders.size()))]);
+                std::string to;
+                const POINT pt = TargetPoint(c, r, to);
+                Drag(Centre(rc), pt);
+                return "the divider " + Text(rc) + " to " + to;
+            }
+        }
+        if (source == 7) {
+            std::vector<HWND> docked;
+            for (HWND h : CaptionOwners(c))
+                if (!Floats(c, h)) docked.push_back(h);
+            if (!docked.empty()) {
+                HWND h = docked[r.Below(static_cast<int>(docked.size()))];
+                const std::string name = PaneName(h);
+                const POINT pin = CaptionButton(h, 9);
+                // The panes the pin sends to the strip: the caption's own,
+                // or every tab of its group.
+                std::vector<HWND> pinned = c.Pages();
+                pinned.push_back(c.List());
+                pinned.erase(std::remove_if(pinned.begin(), pinned.end(),
+                                            [&](HWND g) { return g == nullptr || (g != h && TabGroupOf(g, c.main) != h); }),
+                             pinned.end());
+                if (pin.x != 0) {
+                    XDoTool("mousemove --sync " + std::to_string(pin.x - 6) + " " + std::to_string(pin.y) +
+                                " sleep 0.2 mousemove " + std::to_string(pin.x) + " " + std::to_string(pin.y) +
+                                " sleep 0.3 click 1",
+                            &error);
+                    MoveTo(DocumentsMiddle(c));
+                    WaitFor([&] { return Answers(c.hMain, 2000) && !Shown(h); }, 8000, 200);
+                    WaitPainted(c.hMain);
+                    // Back from the strip: each button in turn slides its
+                    // pane out (one of those that went), whose pin docks
+                    // it again.
+                    for (int round = 0; round < 6; round++) {
+                        const std::vector<HWND> buttons = AutoHideButtons(c.main);
+                        if (buttons.empty()) break;
+                        // Every pinned pane slid in first (the pointer moved
+                        // about the documents, away from them).
+                        const POINT mid = DocumentsMiddle(c);
+                        WaitFor([&] {
+                            MoveTo(POINT{mid.x + 20, mid.y + 10});
+                            MoveTo(mid);
+                            return std::none_of(pinned.begin(), pinned.end(), [](HWND g) { return Shown(g); });
+                        }, 6000, 300);
+                        const std::vector<HWND> gone = pinned;
+                        const RECT rcButton = RectOf(buttons.front());
+                        MoveTo(POINT{rcButton.left + 2, rcButton.top + 2});
+                        MoveTo(Centre(rcButton));
+                        POINT pinOut{};
+                        HWND out = nullptr;
+                        WaitFor([&] {
+                            for (HWND g : gone)
+                                if (Shown(g)) {
+                                    out = g;
+                                    pinOut = CaptionButton(g, 9);
+                                    if (pinOut.x == 0) pinOut = CaptionButton(g, 8);
+                                    return pinOut.x != 0;
+                                }
+                            return false;
+                        }, 6000, 200);
+                        if (pinOut.x == 0) {
+                            std::string seen;
+                            for (HWND g : gone) {
+                                const RECT rg = RectOf(g);
+                                seen += "\n  " + PaneName(g) + (Shown(g) ? " shown " : " hidden ") + Text(rg) + " hits:";
+                                for (LONG x = rg.right - 2; x > rg.right - 60; x -= 4)
+                                    seen += " " + std::to_string(::SendMessageA(g, WM_NCHITTEST, 0, MAKELPARAM(x, rg.top + 7)));
+                            }
+                            ADD_FAILURE() << "no pane slid out with its pin from the strip button " << Text(rcButton) << seen
+                                          << "\n" << WindowTree(c.main);
+                            SnapWindow(c.hMain, "zorgui_pane_walk_no_slide");
+                            break;
+                        }
+                        XDoTool("mousemove --sync " + std::to_string(pinOut.x - 6) + " " + std::to_string(pinOut.y) +
+                                    " sleep 0.2 mousemove " + std::to_string(pinOut.x) + " " + std::to_string(pinOut.y) +
+                                    " sleep 0.3 click 1",
+                                &error);
+                        MoveTo(DocumentsMiddle(c));
+                        WaitFor([&] { return Answers(c.hMain, 2000) && AutoHideButtons(c.main).size() < buttons.size(); }, 8000, 200);
+                        WaitPainted(c.hMain);
+                        pinned.erase(std::remove(pinned.begin(), pinned.end(), out), pinned.end());
+                    }
+                    EXPECT_TRUE(AutoHideButtons(c.main).empty()) << "a pane stayed on its strip after its pin";
+                    return "the pin of " + name + ", then slid out and pinned back";
+                }
+            }
+        }
+        if (source == 8) {
+            HWND hList = c.List();
+            HWND h = hList != nullptr ? CaptionOwner(hList, c.main) : nullptr;
+            if (Shown(hList) && h == hList && !Floats(c, h)) {
+                const POINT close = CaptionButton(h, 19);
+                if (close.x != 0) {
+                    XDoTool("mousemove --sync " + std::to_string(close.x) + " " + std::to_string(close.y) +
+                                " sleep 0.2 click 1",
+                            &error);
+                    MoveTo(DocumentsMiddle(c));
+                    const bool closed = WaitFor([&] { return Answers(c.hMain, 2000) && !Shown(c.List()); }, 8000, 200);
+                    EXPECT_TRUE(closed) << "the list did not close";
+                    ::SetForegroundWindow(c.main);
+                    XDoTool("key --delay 250 alt+v b l", &error);
+                    const bool back = WaitFor([&] { return Answers(c.hMain, 2000) && Shown(c.List()); }, 8000, 200);
+                    EXPECT_TRUE(back) << "the list did not come back from \"Ver\"";
+                    return "the close button of the list, then the list shown from \"Ver\"";
+                }
+            }
+        }
+        // A caption (the sources above fall back to one when theirs is not
+        // there now).
+        const std::vector<HWND> owners = CaptionOwners(c);
+        if (owners.empty()) return "no caption to drag";
+        HWND h = owners[r.Below(static_cast<int>(owners.size()))];
+        std::string to;
+        const POINT pt = TargetPoint(c, r, to);
+        Drag(CaptionPoint(h, c.main), pt);
+        return "the caption of " + PaneName(h) + " to " + to;
+    }
+
+    // What must hold after each move, besides CheckState.
+    void CheckWalkState(const Ctx& c, const std::string& when) {
+        WindowPixels shot;
+        const std::string blank = BlankBands(c, shot);
+        EXPECT_EQ(blank, "") << when << ": a blank band";
+        if (!blank.empty() && shot.cx > 0)
+            UiWritePng(UiArtefactDir() + "\\zorgui_pane_walk_blank_" + std::to_string(walked.size()) + ".png", shot.cx,
+                       shot.cy, shot.pixels.data());
+        // The panes' items: the list's, the trees' (every page), the tool
+        // bar's.
+        const std::vector<std::string> items = BarsMenuItems(c);
+        for (const char* name : {"Lista de Simulaciones", "Arbol de Simulaciones", "Barra Standard"}) {
+            EXPECT_TRUE(std::any_of(items.begin(), items.end(), [&](const std::string& t) {
+                std::string plain;
+                for (char ch : t)
+                    if (ch != '&') plain += ch;
+                return plain == name;
+            })) << when << ": \"" << name << "\" is not in \"Ver\" > \"Barras de herramientas\", which lists: "
+                << [&] {
+                       std::string all;
+                       for (const std::string& t : items) all += "\"" + t + "\" ";
+                       return all;
+                   }();
+        }
+    }
+
+    // Everything a restart must bring back: the panes, the tool bar, the
+    // documents' area.
+    // The documents' area counts when no document is open: the documents'
+    // tabs take a strip of it, and a start opens none.
+    std::string Layout(const Ctx& c, bool withDocuments) {
+        std::string s = Describe(SettledPanes(c.hMain));
+        HWND hBar = ToolBar(c.main);
+        s += "tool bar " + std::string(Shown(hBar) ? Text(RectOf(hBar)) : "hidden") + "\n";
+        if (withDocuments) s += "documents " + Text(RectOf(c.client)) + "\n";
+        return s;
+    }
+
+    // Opens the first simulation's standard output in a document window.
+    void OpenOutputView(const Ctx& c) {
+        const std::vector<HWND> pages = c.Pages();
+        if (pages.empty()) return;
+        HWND hTree = nullptr;
+        for (HWND h = ::GetWindow(pages.front(), GW_CHILD); h != nullptr; h = ::GetWindow(h, GW_HWNDNEXT))
+            if (ClassName(h) == "SysTreeView32") hTree = h;
+        if (hTree == nullptr) return;
+        const std::string t = Hex(hTree);
+        Driver("click " + t + " 60 8");
+        for (int key : {0x24, 0x6B, 0x28, 0x28, 0x6B, 0x28}) Driver("post " + t + " 256 " + std::to_string(key) + " 0");
+        PostedHandled(t);
+        Driver("post " + t + " 515 1 " + std::to_string((8 << 16) | 60));
+        EXPECT_TRUE(WaitFor([&] { return !Documents(c.client).empty(); }, 10000)) << "no output view opened";
+        WaitPainted(c.hMain);
+    }
+
+    // One seed: sessions of moves, each closed and started again.
+    static int FailureCount() {
+        return ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+    }
+
+    void WalkSeed(unsigned long long seed, int sessions, int moves) {
+        const int failuresBefore = FailureCount();
+        auto failed = [&] { return FailureCount() > failuresBefore; };
+        SCOPED_TRACE("walk seed " + std::to_string(seed));
+        std::printf("walk seed %llu (ZOR_WALK_SEED=%llu replays it)\n", seed, seed);
+        std::fflush(stdout);
+        DeleteKeyTree(HKEY_CURRENT_USER, kAppKey);
+        WriteDword(kPrefsKey, "LoadWsp", 1);
+        WriteDword(kPrefsKey, "ConfirmExit", 0);
+        UiWalkRandom r(seed);
+        walked.clear();
+        std::string closed;
+        bool withDocuments = true;
+        for (int s = 0; s < sessions && !failed(); s++) {
+            {
+                Program program;
+                Ctx c;
+                ASSERT_TRUE(Start(program, c)) << UiWalkReport(seed, walked);
+                WaitPainted(c.hMain);
+                if (!closed.empty()) {
+                    MoveTo(DocumentsMiddle(c));
+                    const std::string now = Layout(c, withDocuments);
+                    EXPECT_EQ(now, closed) << "after restart " << s << "\n" << UiWalkReport(seed, walked);
+                    walked.push_back("restart: " + std::string(now == closed ? "as closed" : "CHANGED"));
+                }
+                if (r.OneIn(2)) {
+                    OpenOutputView(c);
+                    walked.push_back("an output view opened");
+                }
+                for (int m = 0; m < moves && !failed(); m++) {
+                    walked.push_back(Step(c, r));
+                    std::printf("  %zu. %s\n", walked.size(), walked.back().c_str());
+                    std::fflush(stdout);
+                    const bool answers = WaitFor([&] { return Answers(c.hMain, 2000); }, 10000, 250);
+                    ASSERT_TRUE(IsWindowAlive(c.hMain) && answers) << "the program died or hangs\n" << UiWalkReport(seed, walked);
+                    WaitPainted(c.hMain);
+                    MoveTo(DocumentsMiddle(c));
+                    SettledPanes(c.hMain);
+                    CheckState(c, walked.back(), true);
+                    CheckWalkState(c, walked.back());
+                }
+                if (failed()) {
+                    SnapWindow(c.hMain, "zorgui_pane_walk_failed");
+                    break;
+                }
+                MoveTo(DocumentsMiddle(c));
+                withDocuments = Documents(c.client).empty();
+                closed = Layout(c, withDocuments);
+                ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << UiWalkReport(seed, walked);
+            }
+        }
+        if (!failed() && !closed.empty()) {
+            Program program;
+            Ctx c;
+            ASSERT_TRUE(Start(program, c)) << UiWalkReport(seed, walked);
+            WaitPainted(c.hMain);
+            MoveTo(DocumentsMiddle(c));
+            const std::string now = Layout(c, withDocuments);
+            EXPECT_EQ(now, closed) << "after the last restart\n" << UiWalkReport(seed, walked);
+            ASSERT_TRUE(CloseProgramAndWait(program, c.hMain)) << UiWalkReport(seed, walked);
+        }
+        if (failed()) std::printf("FAILED %s", UiWalkReport(seed, walked).c_str());
+        else std::printf("walk seed %llu: %zu steps, passed\n", seed, walked.size());
+        std::fflush(stdout);
+    }
+};
+
+// The fixed seeds the suite walks (one a shard, some four minutes each):
+// each two sessions of six moves and their restarts, with a pin, a close
+// shown again from "Ver", tabs, dividers and an output view among them.
+// ZOR_WALK_SEED or ZOR_WALK_SOAK_MINUTES hand the walk to the test below.
+TEST_P(ZorguiPaneWalk, Seed) {
+    if (!UiWalkReplaySeeds().empty() || UiWalkSoakMinutes() > 0) GTEST_SKIP() << "a replay or soak runs instead";
+    WalkSeed(GetParam(), 2, 6);
+}
+INSTANTIATE_TEST_SUITE_P(Ci, ZorguiPaneWalk, ::testing::Values(23ULL, 59ULL));
+
+// ZOR_WALK_SEED=a,b replays those seeds; ZOR_WALK_SOAK_MINUTES=n walks
+// fresh seeds, three sessions of ten moves each, for n minutes (from
+// ZOR_WALK_SOAK_FROM, else from a seed the clock gives, each printed).
+using ZorguiPaneWalkOnDemand = ZorguiPaneWalk;
+TEST_F(ZorguiPaneWalkOnDemand, ReplayOrSoak) {
+    const std::vector<unsigned long long> replay = UiWalkReplaySeeds();
+    const int minutes = UiWalkSoakMinutes();
+    if (replay.empty() && minutes <= 0) GTEST_SKIP() << "neither ZOR_WALK_SEED nor ZOR_WALK_SOAK_MINUTES is set";
+    for (unsigned long long seed : replay) WalkSeed(seed, 2, 6);
+    if (minutes <= 0) return;
+    const ULONGLONG end = ::GetTickCount64() + static_cast<ULONGLONG>(minutes) * 60000ULL;
+    int walks = 0, failed = 0;
+    for (unsigned long long seed = UiWalkSoakFirstSeed(); ::GetTickCount64() < end; seed++) {
+        const int before = FailureCount();
+        WalkSeed(seed, 3, 10);
+        walks++;
+        if (FailureCount() > before) failed++;
+        // A failed seed is printed; the soak goes on with the next ones
+        // from a start of their own.
+    }
+    std::printf("soak: %d seeds walked in %d minutes, %d failed\n", walks, minutes, failed);
+}
 
 // Double-click round trips of the list and the trees from the layout of a
 // first start, and of the trees from a restored one (their floating frame
