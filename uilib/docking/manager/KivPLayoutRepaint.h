@@ -54,6 +54,7 @@ private:
         BOOL bVisible;
     };
     static std::vector<Place> Snapshot(HWND hFrame);
+    static BOOL CALLBACK AddPlace(HWND hWnd, LPARAM places);
 
     HWND m_hFrame = nullptr;
     int m_nDepth = 0;

@@ -12,21 +12,22 @@ bool SameRect(const RECT& a, const RECT& b) {
 
 }  // namespace
 
+// A callback of the system's calling convention (a lambda converts to it on
+// 64-bit Windows only, where there is one convention).
+BOOL CALLBACK CKivPLayoutRepaint::AddPlace(HWND h, LPARAM l) {
+    Place place{h, {}, {}, ::IsWindowVisible(h)};
+    ::GetWindowRect(h, &place.rectWindow);
+    ::GetClientRect(h, &place.rectClient);
+    ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&place.rectClient), 2);
+    reinterpret_cast<std::vector<Place>*>(l)->push_back(place);
+    return TRUE;
+}
+
 std::vector<CKivPLayoutRepaint::Place> CKivPLayoutRepaint::Snapshot(HWND hFrame) {
     std::vector<Place> places;
     // Every window inside the frame, at any depth (floating frames are
     // windows of their own, not inside it).
-    ::EnumChildWindows(
-        hFrame,
-        [](HWND h, LPARAM l) -> BOOL {
-            Place place{h, {}, {}, ::IsWindowVisible(h)};
-            ::GetWindowRect(h, &place.rectWindow);
-            ::GetClientRect(h, &place.rectClient);
-            ::MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&place.rectClient), 2);
-            reinterpret_cast<std::vector<Place>*>(l)->push_back(place);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&places));
+    ::EnumChildWindows(hFrame, AddPlace, reinterpret_cast<LPARAM>(&places));
     return places;
 }
 
