@@ -53,7 +53,7 @@ void CheckLayersFollowEachOther(const List<LayerRecord>& layers) {
   auto name = [](const Range& r) { return "layer " + std::to_string(r.number); };
   const Range& front = byDepth.front();
   if (front.xMin != 0.0)
-    FatalError(512, kReadInputWhere + "The target must begin at the surface: " + name(front) + " begins at XMin " +
+    FatalError(508, kReadInputWhere + "The target must begin at the surface: " + name(front) + " begins at XMin " +
                         DepthText(front.xMin) + ", not at 0\n");
   for (size_t i = 1; i < byDepth.size(); ++i) {
     const Range& before = byDepth[i - 1];
@@ -62,7 +62,7 @@ void CheckLayersFollowEachOther(const List<LayerRecord>& layers) {
     const std::string between = name(before) + " (XMin " + DepthText(before.xMin) + ", XMax " +
                                 DepthText(before.xMax) + ") and " + name(next) + " (XMin " + DepthText(next.xMin) +
                                 ", XMax " + DepthText(next.xMax) + ")";
-    FatalError(512, kReadInputWhere + (next.xMin > before.xMax ? "Gap between " : "Overlap of ") + between +
+    FatalError(508, kReadInputWhere + (next.xMin > before.xMax ? "Gap between " : "Overlap of ") + between +
                         ": each layer must begin where the one before it ends\n");
   }
 }

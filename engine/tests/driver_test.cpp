@@ -168,24 +168,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"NextLayer XMin 50 XMax 50", 506, R + "XMin of layer 2 must be below its XMax\n"},
         // Targets the ion loop cannot follow rightly: nothing at the surface
         // (the layers that "Eliminar Capa" left behind), a gap, an overlap.
-        BadInput{"XMin 1e10 XMax 2e10", 512,
+        BadInput{"XMin 1e10 XMax 2e10", 508,
                  R + "The target must begin at the surface: layer 1 begins at XMin 1e+10, not at 0\n"},
-        BadInput{"XMin 100 XMax 200 NextLayer XMin 200 XMax 300", 512,
+        BadInput{"XMin 100 XMax 200 NextLayer XMin 200 XMax 300", 508,
                  R + "The target must begin at the surface: layer 1 begins at XMin 100, not at 0\n"},
-        BadInput{"XMin -5 XMax 100", 512, R + "The target must begin at the surface: layer 1 begins at XMin -5, not at 0\n"},
-        BadInput{"XMax 30 NextLayer XMin 40 XMax 1e9", 512,
+        BadInput{"XMin -5 XMax 100", 508, R + "The target must begin at the surface: layer 1 begins at XMin -5, not at 0\n"},
+        BadInput{"XMax 30 NextLayer XMin 40 XMax 1e9", 508,
                  R + "Gap between layer 1 (XMin 0, XMax 30) and layer 2 (XMin 40, XMax 1e+09): each layer must "
                      "begin where the one before it ends\n"},
-        BadInput{"XMax 100 NextLayer XMin 100.00000001 XMax 1e9", 512,
+        BadInput{"XMax 100 NextLayer XMin 100.00000001 XMax 1e9", 508,
                  R + "Gap between layer 1 (XMin 0, XMax 100) and layer 2 (XMin 100.00000001, XMax 1e+09): each "
                      "layer must begin where the one before it ends\n"},
-        BadInput{"XMin 100 XMax 1e9 NextLayer XMax 30", 512,
+        BadInput{"XMin 100 XMax 1e9 NextLayer XMax 30", 508,
                  R + "Gap between layer 2 (XMin 0, XMax 30) and layer 1 (XMin 100, XMax 1e+09): each layer must "
                      "begin where the one before it ends\n"},
-        BadInput{"XMax 100 NextLayer XMin 50 XMax 1e9", 512,
+        BadInput{"XMax 100 NextLayer XMin 50 XMax 1e9", 508,
                  R + "Overlap of layer 1 (XMin 0, XMax 100) and layer 2 (XMin 50, XMax 1e+09): each layer must "
                      "begin where the one before it ends\n"},
-        BadInput{"XMax 100 NextLayer", 512,
+        BadInput{"XMax 100 NextLayer", 508,
                  R + "Overlap of layer 1 (XMin 0, XMax 100) and layer 2 (XMin 0, XMax 1e+09): each layer must "
                      "begin where the one before it ends\n"},
         BadInput{"Dose 0", 403, R + "Dose of block 1 must be greater than 0 (RealIons <=0)\n"},
@@ -206,7 +206,7 @@ TEST(Driver, InputsThatWouldSimulateNothingMakeNoFolder) {
   ScratchDir dir;
   const std::pair<const char*, int> refused[] = {
       {"NumberOfImplants 3 DoseSplitting On Dose 1e24", 406}, {"XMin 100 XMax 0", 506}, {"Dose 0", 403},
-      {"XMin 1e10 XMax 2e10", 512}};
+      {"XMin 1e10 XMax 2e10", 508}};
   for (const auto& [text, code] : refused) {
     EXPECT_EXIT(RunInput("z.in", text), zortest::ExitCode(code), "# Error: ") << text;
     EXPECT_FALSE(fs::exists("Dz.in")) << text;

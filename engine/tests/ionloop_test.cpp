@@ -323,7 +323,7 @@ TEST(IonLoop, LayersAndTheirGaps) {
   // run half-way; the input is refused before any ion runs.
   std::string gap = oxide;
   gap.replace(gap.find("XMin 30"), 7, "XMin 40");
-  EXPECT_EXIT(zortest::RunInput("g.in", gap + "NumberOfImplants 10"), zortest::ExitCode(512),
+  EXPECT_EXIT(zortest::RunInput("g.in", gap + "NumberOfImplants 10"), zortest::ExitCode(508),
               zortest::Literal("# Error: Simulation::ReadInput, Gap between layer 1 (XMin 0, XMax 30) and layer 2 "
                                "(XMin 40, XMax 1e+09)"));
   EXPECT_FALSE(fs::exists("Dg.in"));
