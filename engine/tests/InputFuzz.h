@@ -75,7 +75,7 @@ inline std::vector<std::string> EngineInputSeeds() {
   }
   seeds.push_back(
       "Atom Ga 31 69.72 240\nAtom As 33 74.92 240\nABC 1 0 0\nFLAT 0 1 0\n"
-      "XTal2 1 2 0.5 6 0 0 0 15 16\nXTal 2 6 0.25 0.25 0.25 15\nEDTFile[ EDT_GaAs ]\nEDTCreate 1\nNextLayer\n"
+      "XTal2 1 2 0.5 6 0 0 0 15 16\nXTal 2 6 0.25 0.25 0.25 15\nEDTFile[ EDT_GaAs ]\nEDTCreate 1\nXMax 1000\nNextLayer\n"
       "Amorphous 2\nXMin 1000\nXMax 2000\nSpecificPotential 31 33 4\n"
       "Projectiles 1 2 0\nDoseSplitting On\nDoseDistribution 1e13 2e13 0.0\nDose 1e14\nNextSimulation\n"
       "ENERGY 5000\nRS0 1.5 1.6 0\nGPInit[ set term png ]\nHSTFile[ out. ]\n");
