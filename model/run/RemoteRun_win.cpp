@@ -362,8 +362,10 @@ bool CRemoteRunThread::Transfer(const CString& source, const CString& dest, bool
         return false;
     }
     if (bEvenStopped) {
-        if (::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait) == WAIT_OBJECT_0 && m_bTransferResult)
-            return true;
+        if (::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait) == WAIT_OBJECT_0) {
+            if (!m_bTransferResult) CheckConnection();
+            return m_bTransferResult;
+        }
         if (m_Client.busy) m_Client.abort = true;
         ::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait);
         CheckConnection();
