@@ -20,6 +20,7 @@
 #include "RunTestSupport.h"
 #include "SimResult.h"
 #include "SimulationList.h"
+#include "tests/silent_host.h"
 
 namespace {
 
@@ -390,16 +391,8 @@ TEST_F(LocalRun, NothingStartsWithoutASavedSimulationOrConfirmedSettings) {
 // threads and without freeing what they still use; they end on their own.
 TEST_F(LocalRun, QuittingWhileARunIsStillStoppingLeavesItsSimulationToItsThreads) {
     // A host that takes the connection and never says a word.
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listener, 8);
-    int length = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+    SilentHost host;
+    ASSERT_NE(host.port, 0);
 
     CSimulation* sim = MakeSim("Stalled", 3, "runs/stalled/");
     m_sims.erase(std::find(m_sims.begin(), m_sims.end(), sim));
@@ -409,7 +402,7 @@ TEST_F(LocalRun, QuittingWhileARunIsStillStoppingLeavesItsSimulationToItsThreads
     std::snprintf(p.hostName, sizeof p.hostName, "127.0.0.1");
     std::snprintf(p.userName, sizeof p.userName, "nobody");
     std::snprintf(p.password, sizeof p.password, "x");
-    p.port = ntohs(a.sin_port);
+    p.port = host.port;
     p.shellType = 1;
     ASSERT_TRUE(run->Start());
     PumpUntil([] { return false; }, 1500);
@@ -426,8 +419,6 @@ TEST_F(LocalRun, QuittingWhileARunIsStillStoppingLeavesItsSimulationToItsThreads
     // Its threads end on their own, with every part of it still there.
     EXPECT_TRUE(run->WaitStopped(60000));
     delete sim;
-    ::closesocket(listener);
-    WSACleanup();
 }
 
 }  // namespace

@@ -573,16 +573,12 @@ TEST(Stalls, SilentHostEndsEveryConnectWithItsReason)
 // connect ends on an abort from another thread, at once.
 TEST(Stalls, AbortEndsAConnectThatNeverCompletes)
 {
-    WSADATA data;
-    WSAStartup(MAKEWORD(2, 2), &data);
-    SOCKET listener = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    SilentHost host(0);
+    ASSERT_NE(host.port, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(listener, 0);
-    int length = sizeof a;
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+    a.sin_port = htons(static_cast<u_short>(host.port));
     // Connections nobody accepts fill the queue.
     std::vector<SOCKET> fillers;
     for (int i = 0; i < 4; i++) {
@@ -609,6 +605,4 @@ TEST(Stalls, AbortEndsAConnectThatNeverCompletes)
         EXPECT_EQ(client.backend, nullptr);
     }
     for (SOCKET f : fillers) ::closesocket(f);
-    ::closesocket(listener);
-    WSACleanup();
 }
