@@ -129,6 +129,8 @@ protected:
     void ClearRemoteResults();
     void PollResults();
     bool Stopped();
+    // Raises the transfer connection's failure once it is gone.
+    void CheckConnection();
 
     static const DWORD kLastFetchWait = 30000;
     // How long the failure's line waits for a reader of the standard-error file.

@@ -344,20 +344,38 @@ void CRemoteRunThread::OnTransferDone(int nResult) {
 
 bool CRemoteRunThread::Stopped() { return PeekEvent(*m_pStopEvent); }
 
+// A command of the transfer connection that failed on a live connection
+// failed for its file alone (a name the host refuses, a file that is not
+// there); on a connection that is gone, nothing more of the run can be
+// sent or fetched: the run fails at once, with the connection's reason.
+void CRemoteRunThread::CheckConnection() {
+    if (!m_Client.ConnectionUp()) throw new CSSHException("Receive thread is down", 0, nullptr);
+}
+
 bool CRemoteRunThread::Transfer(const CString& source, const CString& dest, bool bUpload, bool bEvenStopped) {
     if (!bEvenStopped && Stopped()) return false;
     m_TransferDone.ResetEvent();
     const char* to = dest.IsEmpty() ? nullptr : static_cast<LPCTSTR>(dest);
     bool started = bUpload ? m_Client.StartPut(source, to, false) : m_Client.StartGet(source, to, false);
-    if (!started) return false;
+    if (!started) {
+        CheckConnection();
+        return false;
+    }
     if (bEvenStopped) {
-        if (::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait) == WAIT_OBJECT_0) return m_bTransferResult;
+        if (::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait) == WAIT_OBJECT_0) {
+            if (!m_bTransferResult) CheckConnection();
+            return m_bTransferResult;
+        }
         if (m_Client.busy) m_Client.abort = true;
         ::WaitForSingleObject(m_TransferDone.m_hObject, kLastFetchWait);
+        CheckConnection();
         return false;
     }
     HANDLE waits[2] = {m_TransferDone.m_hObject, m_pStopEvent->m_hObject};
-    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) return m_bTransferResult;
+    if (::WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+        if (!m_bTransferResult) CheckConnection();
+        return m_bTransferResult;
+    }
     m_pStopEvent->SetEvent();
     if (m_Client.busy) m_Client.abort = true;
     // An aborted transfer reports its end; bounded all the same.
@@ -368,12 +386,14 @@ bool CRemoteRunThread::Transfer(const CString& source, const CString& dest, bool
 void CRemoteRunThread::CreateRemoteDirectory(const CString& name) {
     if (m_Client.ChangeDir(name)) return;
     if (m_Client.MakeDir(name) && m_Client.ChangeDir(name)) return;
+    CheckConnection();
     CString text = "Unable to create remote directory: " + name;
     throw new CSSHException(text, 0, nullptr);
 }
 
 void CRemoteRunThread::MakeRemotePath(const CString& path) {
     if (m_Client.ChangeDir(path)) return;
+    CheckConnection();
     // Created below the folder it names: an absolute path from the root.
     if (!path.IsEmpty() && path[0] == '/' && !m_Client.ChangeDir("/")) CreateRemoteDirectory("/");
     int start = 0;
@@ -392,7 +412,7 @@ void CRemoteRunThread::SetLocalDir(const CString& folder) {
 
 void CRemoteRunThread::ListRemote() {
     m_Files.clear();
-    m_Client.List(nullptr);
+    if (!m_Client.List(nullptr)) CheckConnection();
 }
 
 // Unchanged means: the copy has the same size and (when asked) was made
@@ -517,6 +537,7 @@ void CRemoteRunThread::TellRemoteStatus() {
     const CString file = run->m_strRunTitle + "_stderr";
     m_Files.clear();
     const bool listed = m_Client.List(m_strRemoteBase + run->m_strRunPath);
+    if (!listed) CheckConnection();
     bool made = false;
     for (const RemoteFileEntry& e : m_Files) made = made || e.strName == file;
     if (listed && !made && !Stopped())
@@ -547,7 +568,7 @@ void CRemoteRunThread::Prepare() {
     // The last run's standard error goes: a line the shell refuses never
     // starts the engine nor empties the file, and its fetch would show the
     // last run's words as this one's.
-    m_Client.Remove(m_strRemoteBase + run->m_strRunPath + run->m_strRunTitle + "_stderr");
+    if (!m_Client.Remove(m_strRemoteBase + run->m_strRunPath + run->m_strRunTitle + "_stderr")) CheckConnection();
     ClearRemoteResults();
     if (Stopped()) return;
     // The token file as the simulation wrote it, under the name the engine
@@ -570,7 +591,7 @@ void CRemoteRunThread::Prepare() {
         if (FindLocal(local, fd) && !RemoteFileUnchanged(fd, remote, findSize | findLastWrite))
             Transfer(local, remote, true);
         if (Stopped()) return;
-        if (m_pParams->shellType != 0) m_Client.ChangeMode(remote, "u+x");
+        if (m_pParams->shellType != 0 && !m_Client.ChangeMode(remote, "u+x")) CheckConnection();
     }
     if (Stopped()) return;
     run->m_strRemoteBase = m_strRemoteBase;
@@ -586,12 +607,15 @@ void CRemoteRunThread::ClearRemoteResults() {
     if (!ZorIsEngineResultsDir(run->m_strResultsPath, run->m_strRunTitle)) return;
     const CString folder = m_strRemoteBase + run->m_strResultsPath;
     m_Files.clear();
-    if (!m_Client.List(folder)) return;  // not there yet: nothing to clear
+    if (!m_Client.List(folder)) {
+        CheckConnection();
+        return;  // not there yet: nothing to clear
+    }
     const CRemoteFileList files = m_Files;
     for (const RemoteFileEntry& e : files) {
         if (Stopped()) return;
         if ((e.nPermissions & 0170000) == 0040000 || e.strName == "." || e.strName == "..") continue;
-        m_Client.Remove(folder + e.strName);
+        if (!m_Client.Remove(folder + e.strName)) CheckConnection();
     }
 }
 
@@ -629,6 +653,7 @@ void CRemoteRunThread::PollResults() {
         bool entered = false, gotAll = true;
         if (ended || now - lastDownload >= interval) {
             entered = m_Client.ChangeDir(m_strRemoteBase + run->m_strResultsPath);
+            if (!entered) CheckConnection();
             if (!prepared && entered) {
                 sim->m_pResults->m_strFolder = folder;
                 ::CreateDirectoryA(folder, nullptr);
@@ -652,6 +677,8 @@ void CRemoteRunThread::PollResults() {
             if (m_Client.ChangeDir(m_strRemoteBase + run->m_strTablesPath)) {
                 SetLocalDir(ZorSimsPath("Tables\\"));
                 DownloadFolder(&run->m_TablesDown, false, false);
+            } else {
+                CheckConnection();
             }
             // An engine that failed leaves the run stopped, not finished.
             m_bCompleted = !Stopped() && m_pOwner->GetFailure().IsEmpty();
@@ -697,7 +724,7 @@ int CRemoteRunThread::Run() {
             run->AbortProcessWaits();
         } else {
             char dir[261] = "";
-            m_Client.PrintDir(dir, sizeof dir);
+            if (m_Client.PrintDir(dir, sizeof dir) <= 0) CheckConnection();
             m_strRemoteBase = dir;
             while (!m_strRemoteBase.IsEmpty() && (m_strRemoteBase[m_strRemoteBase.GetLength() - 1] == '/' ||
                                                    m_strRemoteBase[m_strRemoteBase.GetLength() - 1] == '\\'))
@@ -708,11 +735,30 @@ int CRemoteRunThread::Run() {
             m_Client.Disconnect();
         }
     } catch (CSSHException* e) {
-        // The process thread ends too.
-        FailRun(run, m_pStopEvent, FailureText(e, *m_pParams));
+        const bool stopping = Stopped();
+        if (run->m_bStopRequested || m_Client.AbortRequested()) {
+            // The stop closed the connection: the stop is the reason.
+            e->Release();
+            run->RecordFailure(ZorLoadString(IDS_REMOTE_STOPPED_BY_USER));
+            m_pStopEvent->SetEvent();
+        } else if (stopping && !run->GetFailure().IsEmpty()) {
+            // The other thread failed first and has told why; the lost
+            // transfer connection is part of the same fault.
+            e->Release();
+        } else {
+            // The process thread ends too.
+            FailRun(run, m_pStopEvent, FailureText(e, *m_pParams));
+        }
         // The shell may still be logging in, which the stop does not end:
         // the run has failed, and the shell has nothing more to give it.
         run->AbortProcessWaits();
+        // What is left of the transfer connection goes now, not with this
+        // object.
+        try {
+            m_Client.Disconnect();
+        } catch (CSSHException* e2) {
+            e2->Release();
+        }
     }
     if (!m_bCompleted) ReportFailure();
     run->SetEnded(m_bCompleted);

@@ -33,9 +33,6 @@ public:
     // At the end of the thread: sets the done event; with automatic
     // deletion clears the run's pointer to this thread and deletes it.
     void Delete() override;
-    // Sets the run's stop event, waits for this thread to end and deletes
-    // it. The caller has turned automatic deletion off under the run lock.
-    virtual void StopAndWait();
     // Ends at once every wait of this thread on something outside the
     // program (a remote host's answer, a transfer), from another thread:
     // the stopper's last resort when the stop event alone did not end the

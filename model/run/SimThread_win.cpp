@@ -38,20 +38,6 @@ void CSimThread::Delete() {
     delete this;
 }
 
-void CSimThread::StopAndWait() {
-    m_bAutoDelete = FALSE;
-    if (m_pStopEvent != nullptr) m_pStopEvent->SetEvent();
-    if (m_hThread != nullptr) {
-        SetThreadPriority(THREAD_PRIORITY_ABOVE_NORMAL);
-        HANDLE waits[1] = {m_hThread};
-        // The done event comes first, the end of the system thread just after.
-        WaitAnswering(m_DoneEvent.m_hObject);
-        WaitAnswering(1, waits);
-    }
-    m_pOwner->ClearThread(this);
-    delete this;
-}
-
 void CSimThread::NotifyOutput(LPARAM lParam) {
     if (m_pOwner->IsStopping())
         PostOutput(lParam);

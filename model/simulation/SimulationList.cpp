@@ -2,6 +2,7 @@
 
 #include "ModelServices.h"
 #include "SimMessages.h"
+#include "SimRun.h"
 #include "Simulation.h"
 #include "TextFile.h"
 
@@ -32,7 +33,16 @@ void CSimulationList::Remove(CSimulation* pSim) {
 }
 
 void CSimulationList::DeleteAll() {
-    while (!IsEmpty()) delete static_cast<CSimulation*>(RemoveHead());
+    while (!IsEmpty()) {
+        auto* pSim = static_cast<CSimulation*>(RemoveHead());
+#ifdef _WIN32
+        // A run still stopping (the user quit all the same) has threads
+        // that use every part of its simulation: it is left to them, never
+        // waited for here nor freed under them; the process ends with them.
+        if (pSim->m_pRun != nullptr && pSim->m_pRun->IsStopPending()) continue;
+#endif
+        delete pSim;
+    }
 }
 
 bool CSimulationList::SaveInPlace(CSimulation* pSim) {

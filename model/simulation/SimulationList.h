@@ -25,7 +25,8 @@ public:
     // Takes the simulation out of the list and deletes it (a saved one
     // writes its files first); a simulation not listed is left alone.
     void Remove(CSimulation* pSim);
-    // Removes and deletes every simulation, from the head.
+    // Removes and deletes every simulation, from the head; one whose run is
+    // still stopping is only removed (its threads still use it).
     void DeleteAll();
     // CSimulation::SaveInPlace for a listed simulation whose file no other
     // open simulation has: two that share one file (one saved over the

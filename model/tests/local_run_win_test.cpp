@@ -2,10 +2,13 @@
 // frame: a message-only window records the run's messages, a message loop
 // with a deadline drives it, and message boxes go to a recording hook.
 #include <gtest/gtest.h>
+#include <winsock2.h>
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,7 @@
 #include "RunTestSupport.h"
 #include "SimResult.h"
 #include "SimulationList.h"
+#include "tests/silent_host.h"
 
 namespace {
 
@@ -380,6 +384,41 @@ TEST_F(LocalRun, NothingStartsWithoutASavedSimulationOrConfirmedSettings) {
     EXPECT_TRUE(sim->m_pRun->m_strResultsDir.IsEmpty());
     PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(g_messages.empty());
+}
+
+// The program's quit when the user leaves runs still stopping: the list of
+// simulations lets go of such a simulation at once, without waiting for its
+// threads and without freeing what they still use; they end on their own.
+TEST_F(LocalRun, QuittingWhileARunIsStillStoppingLeavesItsSimulationToItsThreads) {
+    // A host that takes the connection and never says a word.
+    SilentHost host;
+    ASSERT_NE(host.port, 0);
+
+    CSimulation* sim = MakeSim("Stalled", 3, "runs/stalled/");
+    m_sims.erase(std::find(m_sims.begin(), m_sims.end(), sim));
+    CSimRun* run = sim->m_pRun;
+    run->m_bLocal = false;
+    ConnectionParams& p = run->m_ConnParams;
+    std::snprintf(p.hostName, sizeof p.hostName, "127.0.0.1");
+    std::snprintf(p.userName, sizeof p.userName, "nobody");
+    std::snprintf(p.password, sizeof p.password, "x");
+    p.port = host.port;
+    p.shellType = 1;
+    ASSERT_TRUE(run->Start());
+    PumpUntil([] { return false; }, 1500);
+    ASSERT_TRUE(run->Stop(false));
+    ASSERT_TRUE(run->IsStopPending());
+    CSimulationList list;
+    ASSERT_TRUE(list.Add(sim));
+    const DWORD start = GetTickCount();
+    list.DeleteAll();
+    const DWORD took = GetTickCount() - start;
+    std::printf("the list let go of a simulation still stopping in %lu ms\n", static_cast<unsigned long>(took));
+    EXPECT_LT(took, 1000u);
+    EXPECT_TRUE(list.IsEmpty());
+    // Its threads end on their own, with every part of it still there.
+    EXPECT_TRUE(run->WaitStopped(60000));
+    delete sim;
 }
 
 }  // namespace

@@ -504,6 +504,74 @@ NetAddress* x11_unix_address(const char*) {
 // instead of calling through an empty table.
 const char* const kNotStarted = "Network error: A successful WSAStartup call must occur before using this function";
 
+// A socket its session reads on its own thread stays blocking, and a
+// blocking connect to a host that never answers waits for the system's own
+// time-out (minutes): such a socket connects without blocking, within
+// kConnectBoundMs, and the session's abort ends the wait. A socket the
+// session watches with network events (already non-blocking: it cannot be
+// made blocking again) is left to those events. False with s->error set
+// when the connection failed; s->writable once connected.
+constexpr int kConnectBoundMs = 30000;
+constexpr std::int32_t kWsFionbio = static_cast<std::int32_t>(0x8004667e);
+constexpr int kWsaEalready = 10037;
+constexpr int kWsaEisconn = 10056;
+
+bool connect_blocking_bounded(NetSocket* s, const WsSockAddrIn& remote) {
+  const WinsockApi& ws = winsock();
+  if (!ws.p_ioctlsocket || !ws.p_select || !ws.p_connect) return true;
+  const WinSocket h = s->handle;
+  std::uint32_t mode = 0;
+  if (ws.p_ioctlsocket(h, kWsFionbio, &mode) != 0) return true;  // event-driven: not ours to wait for
+  mode = 1;
+  if (ws.p_ioctlsocket(h, kWsFionbio, &mode) != 0) return true;
+  const WsSockAddr* to = reinterpret_cast<const WsSockAddr*>(&remote);
+  int err = 0;
+  if (ws.p_connect(h, to, sizeof remote) != 0) {
+    err = last_error();
+    if (err == kWsaEwouldblock || err == kWsaEalready) err = kWsaEwouldblock;
+  }
+  void* session = s->plug ? s->plug->session : nullptr;
+  const int kSliceMs = 250;
+  for (int waited = 0; err == kWsaEwouldblock;) {
+    if (session_aborted(session)) {
+      s->error = "Connection aborted";
+      break;
+    }
+    if (waited >= kConnectBoundMs) {
+      s->error = winsock_error_text(kWsaEtimedout);
+      break;
+    }
+    WsFdSet writable, failed;
+    std::memset(&writable, 0, sizeof writable);
+    std::memset(&failed, 0, sizeof failed);
+    writable.count = failed.count = 1;
+    writable.sockets[0] = failed.sockets[0] = h;
+    WsTimeVal tv;
+    tv.sec = 0;
+    tv.usec = kSliceMs * 1000;
+    const int r = ws.p_select(1, nullptr, &writable, &failed, &tv);
+    if (r < 0) {
+      err = last_error();
+      break;
+    }
+    if (r == 0) {
+      waited += kSliceMs;
+      continue;
+    }
+    // Done either way: a second connect tells how.
+    err = ws.p_connect(h, to, sizeof remote) == 0 ? 0 : last_error();
+    if (err == kWsaEisconn) err = 0;
+    if (err == kWsaEwouldblock || err == kWsaEalready || err == kWsaEinval)
+      err = failed.count > 0 ? kWsaEconnrefused : kWsaEwouldblock;
+  }
+  if (!s->error && err != 0) s->error = winsock_error_text(err);
+  if (s->error) return false;
+  mode = 0;
+  ws.p_ioctlsocket(h, kWsFionbio, &mode);
+  s->writable = true;
+  return true;
+}
+
 Socket* open_tcp_socket(NetAddress* address, int port, bool privileged, bool oob_inline, bool no_delay,
                         Plug* plug) {
   const WinsockApi& ws = winsock();
@@ -549,7 +617,10 @@ Socket* open_tcp_socket(NetAddress* address, int port, bool privileged, bool oob
   remote.family = kWsAfInet;
   remote.port = port_to_network(port);
   remote.addr.addr = to_network(address->ipv4);
-  if (ws.p_connect(h, reinterpret_cast<const WsSockAddr*>(&remote), sizeof remote) == 0) {
+  if (!connect_blocking_bounded(s, remote)) return s;
+  if (s->writable) {
+    // Connected (a socket its session reads on its own thread).
+  } else if (ws.p_connect(h, reinterpret_cast<const WsSockAddr*>(&remote), sizeof remote) == 0) {
     s->writable = true;
   } else {
     int err = last_error();

@@ -187,6 +187,13 @@ bool CSFTPClient::IsSftpConnected()
     return connected;
 }
 
+bool CSFTPClient::ConnectionUp()
+{
+    if (CSSHException* e = m_transferError.exchange(nullptr))
+        throw e;
+    return connected && backend && socket != kInvalidSocket && !AbortRequested();
+}
+
 void CSFTPClient::JoinTransferThread()
 {
     if (!m_transferThread.joinable())

@@ -33,6 +33,11 @@ public:
     // Raises a CSSHException on failure.
     bool Connect(ConnectionParams params);
     bool Disconnect();
+    // Whether the connection still carries commands: raises the failure a
+    // transfer on its own thread met (once), and is false once the
+    // connection has closed, lost its socket or been aborted. A command
+    // that failed on a live connection failed for its file alone.
+    bool ConnectionUp();
 
     // Front end of the protocol core.
     int OnServerData(int stream, const char* data, int length) override;

@@ -75,9 +75,11 @@ void fe_warn_old_key_file(void* s) {
     as_session(s)->WarnOldKeyFile();
 }
 
+int fe_aborted(void* s) { return as_session(s)->AbortRequested() ? 1 : 0; }
+
 const FrontEndOps session_frontend = {
     fe_fatal,      fe_deliver_data,        fe_log_event,          fe_prompt,           fe_select_socket,
-    fe_verify_host_key, fe_confirm_cipher, fe_ask_log_file_action, fe_warn_old_key_file,
+    fe_verify_host_key, fe_confirm_cipher, fe_ask_log_file_action, fe_warn_old_key_file, fe_aborted,
 };
 
 void fatal_without_session(const char* text) {

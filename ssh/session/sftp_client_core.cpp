@@ -609,7 +609,17 @@ bool SftpClientCore::BeginTransfer(const char* first, const char* second, bool r
     transferThread = std::thread::id();
     if (!TakeTransferNames(first, second, restartFlag))
         return FinishTransfer(false);
-    if (!Connected()) {
+    bool up;
+    try {
+        up = Connected();
+    } catch (...) {
+        // The connection's failure (met by an earlier transfer) goes to the
+        // caller; the transfer never started, and a busy flag left set
+        // would hold every later command and the close for good.
+        busy = false;
+        throw;
+    }
+    if (!up) {
         Refuse(nullptr);
         return FinishTransfer(false);
     }

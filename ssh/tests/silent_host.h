@@ -7,7 +7,9 @@
 
 class SilentHost {
 public:
-    SilentHost()
+    // backlog: the connections the system completes before it drops the
+    // first packet of the next ones (whose connect then never completes).
+    explicit SilentHost(int backlog = 8)
     {
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
@@ -16,7 +18,7 @@ public:
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(m_socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        ::listen(m_socket, 8);
+        ::listen(m_socket, backlog);
         int length = sizeof a;
         ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&a), &length);
         port = ntohs(a.sin_port);

@@ -108,3 +108,9 @@ void fatal_error_printf(const char* format, ...)
     std::fputc('\n', stderr);
     std::abort();
 }
+
+bool session_aborted(void* session)
+{
+    const FrontEndOps* ops = ops_for(session);
+    return ops && ops->aborted && ops->aborted(session) != 0;
+}

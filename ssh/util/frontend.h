@@ -29,6 +29,9 @@ struct FrontEndOps {
     // fileName is a 260-character buffer, passed as a copy.
     int (*ask_log_file_action)(void* session, const char* file_name);
     void (*warn_old_key_file)(void* session);
+    // Nonzero once the session was asked to give up every wait (from any
+    // thread); null: never.
+    int (*aborted)(void* session);
 };
 
 // Installs the host's table (null removes it). Returns the previous one.
@@ -49,6 +52,7 @@ void session_verify_host_key(void* session, const char* host, int port, const ch
 void session_confirm_cipher(void* session, const char* name, int direction);
 int session_ask_log_file_action(void* session, const char* file_name);
 void session_warn_old_key_file(void* session);
+bool session_aborted(void* session);
 
 // Errors without a session (such as "Out of memory!"). The installed handler
 // (by the session layer: save the random seed and raise the library's

@@ -566,3 +566,43 @@ TEST(Stalls, SilentHostEndsEveryConnectWithItsReason)
         EXPECT_EQ(session->backend, nullptr);
     }
 }
+
+// A host whose TCP handshake never completes (its listener's queue is full,
+// so the system drops the new connection's first packet and the connect
+// waits for the system's own time-out, minutes): the file transfer's
+// connect ends on an abort from another thread, at once.
+TEST(Stalls, AbortEndsAConnectThatNeverCompletes)
+{
+    SilentHost host(0);
+    ASSERT_NE(host.port, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<u_short>(host.port));
+    // Connections nobody accepts fill the queue.
+    std::vector<SOCKET> fillers;
+    for (int i = 0; i < 4; i++) {
+        SOCKET f = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        u_long nonBlocking = 1;
+        ::ioctlsocket(f, FIONBIO, &nonBlocking);
+        ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fillers.push_back(f);
+    }
+    Sleep(300);
+    {
+        CSFTPClient client;
+        std::thread aborter([&] {
+            Sleep(1000);
+            client.Abort();
+        });
+        auto t0 = std::chrono::steady_clock::now();
+        std::string why = raised([&] { client.Connect(silent_params(ntohs(a.sin_port))); });
+        aborter.join();
+        std::printf("connect never completes, file transfer aborted: \"%s\" after %lld ms\n", why.c_str(),
+                    ms_since(t0));
+        EXPECT_EQ(ssh_failure_code(why.c_str()), kSshFailureAborted) << why;
+        EXPECT_LT(ms_since(t0), 10000);
+        EXPECT_EQ(client.backend, nullptr);
+    }
+    for (SOCKET f : fillers) ::closesocket(f);
+}
