@@ -43,7 +43,7 @@ inline std::string Literal(const std::string& text) {
 // A code whose low 8 bits are 0 arrives as a clean exit there, so a remote
 // run would take the failure for success: no code of the engine may be one.
 inline ::testing::ExitedWithCode ExitCode(int code) {
-  if ((code & 0xff) == 0) ADD_FAILURE() << "exit code " << code << " arrives as 0 on POSIX systems";
+  if (code != 0 && (code & 0xff) == 0) ADD_FAILURE() << "exit code " << code << " arrives as 0 on POSIX systems";
 #ifdef _WIN32
   return ::testing::ExitedWithCode(code);
 #else

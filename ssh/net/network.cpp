@@ -561,8 +561,13 @@ bool connect_blocking_bounded(NetSocket* s, const WsSockAddrIn& remote) {
     // Done either way: a second connect tells how.
     err = ws.p_connect(h, to, sizeof remote) == 0 ? 0 : last_error();
     if (err == kWsaEisconn) err = 0;
-    if (err == kWsaEwouldblock || err == kWsaEalready || err == kWsaEinval)
-      err = failed.count > 0 ? kWsaEconnrefused : kWsaEwouldblock;
+    // A failed attempt: the second connect does not always say how (Wine
+    // answers "connection abort"), and a closed port is what fails at once.
+    if (failed.count > 0 && (err == kWsaEwouldblock || err == kWsaEalready || err == kWsaEinval ||
+                             err == kWsaEconnaborted))
+      err = kWsaEconnrefused;
+    else if (err == kWsaEwouldblock || err == kWsaEalready || err == kWsaEinval)
+      err = kWsaEwouldblock;
   }
   if (!s->error && err != 0) s->error = winsock_error_text(err);
   if (s->error) return false;
